@@ -1,0 +1,60 @@
+# Helpers shared by every deliverable.
+
+set(OV_TEST_WORK_DIR ${CMAKE_BINARY_DIR}/testwork)
+
+# ov_target_defaults(<target>): include root and common settings for a target of ours.
+function(ov_target_defaults target)
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
+endfunction()
+
+# ov_add_shared(<name> SOURCES ... LIBS ...): a deliverable shared library (lib<name>.so in bin/).
+function(ov_add_shared name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} SHARED ${A_SOURCES})
+  ov_target_defaults(${name})
+  target_link_libraries(${name} PUBLIC ${A_LIBS})
+endfunction()
+
+# ov_add_plugin(<name> SOURCES ... LIBS ...): a library loaded by name at run time: <name>.so, no prefix.
+function(ov_add_plugin name)
+  cmake_parse_arguments(A "" "OUTPUT_NAME" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} MODULE ${A_SOURCES})
+  ov_target_defaults(${name})
+  set_target_properties(${name} PROPERTIES PREFIX "")
+  if(A_OUTPUT_NAME)
+    set_target_properties(${name} PROPERTIES OUTPUT_NAME ${A_OUTPUT_NAME})
+  endif()
+  target_link_libraries(${name} PRIVATE ${A_LIBS})
+endfunction()
+
+# ov_add_resource(<target> <component> <language> <source>): a language resource library named
+# <component>.<language>, compiled from a string-table source.
+function(ov_add_resource target component language source)
+  cmake_parse_arguments(A "" "" "DEPENDS" ${ARGN})
+  set(gen ${CMAKE_CURRENT_BINARY_DIR}/${component}.${language}.cpp)
+  add_custom_command(OUTPUT ${gen}
+    COMMAND rescomp ${source} ${gen} ${component}.${language}
+    DEPENDS rescomp ${source} ${A_DEPENDS}
+    COMMENT "Compiling string table ${component}.${language}")
+  add_library(${target} MODULE ${gen})
+  ov_target_defaults(${target})
+  target_link_libraries(${target} PRIVATE ov_core)
+  set_target_properties(${target} PROPERTIES PREFIX "" SUFFIX "" OUTPUT_NAME ${component}.${language})
+endfunction()
+
+# ov_add_test(<name> SOURCES ... LIBS ... [DEPENDS targets]): one GoogleTest binary per deliverable.
+function(ov_add_test name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  ov_target_defaults(${name})
+  target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${name} PRIVATE OV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+                                             OV_BIN_DIR="${OV_BIN_DIR}")
+  if(A_DEPENDS)
+    add_dependencies(${name} ${A_DEPENDS})
+  endif()
+  file(MAKE_DIRECTORY ${OV_TEST_WORK_DIR}/${name})
+  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${OV_TEST_WORK_DIR}/${name})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+endfunction()

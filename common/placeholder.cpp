@@ -1,0 +1,1 @@
+int ov_commonlib_placeholder;

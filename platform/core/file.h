@@ -1,0 +1,33 @@
+// Whole-file reading and writing, and path helpers.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ov {
+
+// The file's bytes, or nullopt with error set. Files larger than maxSize are refused.
+std::optional<std::string> ReadFileBytes(const std::string& path, std::string& error,
+                                         uint64_t maxSize = uint64_t(1) << 31);
+// Writes bytes to path through a temporary file in the same folder and a rename.
+bool WriteFileBytes(const std::string& path, std::string_view bytes, std::string& error);
+
+bool FileExists(const std::string& path);
+bool IsDirectory(const std::string& path);
+bool IsAbsolutePath(std::string_view path);
+// folder + "/" + name, without doubling the slash.
+std::string JoinPath(std::string_view folder, std::string_view name);
+// The folder part of a path ("." when it has none).
+std::string DirName(std::string_view path);
+// The file-name part of a path.
+std::string BaseName(std::string_view path);
+// The absolute, normalised form of path (".." and "." removed, symlinks not resolved).
+std::string NormalisePath(std::string_view path);
+// True when path, normalised, lies inside folder (or is folder).
+bool IsInsideFolder(std::string_view path, std::string_view folder);
+// The current directory.
+std::string CurrentDirectory();
+
+}  // namespace ov

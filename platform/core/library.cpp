@@ -1,0 +1,89 @@
+#include "platform/core/library.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
+#include <mutex>
+
+#include "platform/core/text.h"
+
+namespace ov {
+
+const std::string& ProgramFolder() {
+    static const std::string folder = [] {
+        char buf[PATH_MAX];
+        ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+        if (n <= 0) return std::string(".");
+        std::string path(buf, static_cast<size_t>(n));
+        size_t slash = path.rfind('/');
+        if (slash == std::string::npos) return std::string(".");
+        if (slash == 0) return std::string("/");
+        return path.substr(0, slash);
+    }();
+    return folder;
+}
+
+bool IsPlainFileName(std::string_view name) {
+    if (name.empty() || name == "." || name == ".." || name.size() > 255) return false;
+    for (char c : name)
+        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 32) return false;
+    return true;
+}
+
+std::string ResolveLibraryPath(std::string_view name, std::string& error) {
+    if (!IsPlainFileName(name)) {
+        error = "library name must be a plain file name: " + std::string(name);
+        return {};
+    }
+    std::string file(name);
+    if (file.size() > 4 && EqualsNoCase(std::string_view(file).substr(file.size() - 4), ".dll"))
+        file = file.substr(0, file.size() - 4) + ".so";
+    return ProgramFolder() + "/" + file;
+}
+
+std::string PlainEntryName(std::string_view entry) {
+    if (entry.size() > 2 && entry[0] == '_') {
+        size_t at = entry.rfind('@');
+        if (at != std::string_view::npos && at > 1 && at + 1 < entry.size()) {
+            bool digits = true;
+            for (size_t i = at + 1; i < entry.size(); ++i) digits = digits && IsAsciiDigit(entry[i]);
+            if (digits) return std::string(entry.substr(1, at - 1));
+        }
+    }
+    return std::string(entry);
+}
+
+Library::Library(void* handle, std::string name, std::string path)
+    : m_handle(handle), m_name(std::move(name)), m_path(std::move(path)) {}
+
+Library::~Library() {
+    if (m_handle) dlclose(m_handle);
+}
+
+std::unique_ptr<Library> Library::Load(std::string_view name, std::string& error) {
+    std::string path = ResolveLibraryPath(name, error);
+    if (path.empty()) return nullptr;
+    if (access(path.c_str(), F_OK) != 0) {
+        error = "library not found: " + path;
+        return nullptr;
+    }
+    // dlerror is process-wide state.
+    static std::mutex lock;
+    std::lock_guard guard(lock);
+    dlerror();
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        const char* why = dlerror();
+        error = why ? why : ("cannot load " + path);
+        return nullptr;
+    }
+    return std::unique_ptr<Library>(new Library(handle, std::string(name), std::move(path)));
+}
+
+void* Library::Entry(std::string_view name) const {
+    std::string plain = PlainEntryName(name);
+    return dlsym(m_handle, plain.c_str());
+}
+
+}  // namespace ov

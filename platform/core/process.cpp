@@ -1,0 +1,106 @@
+#include "platform/core/process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <thread>
+
+#include "platform/core/text.h"
+
+extern char** environ;
+
+namespace ov {
+
+namespace {
+
+ProcessResult Spawn(const std::vector<std::string>& argv, pid_t& pid) {
+    ProcessResult r;
+    if (argv.empty()) {
+        r.error = "no program given";
+        return r;
+    }
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        r.error = std::strerror(rc);
+        return r;
+    }
+    r.started = true;
+    return r;
+}
+
+}  // namespace
+
+ProcessResult RunProcess(const std::vector<std::string>& argv, std::chrono::milliseconds timeout) {
+    pid_t pid = 0;
+    ProcessResult r = Spawn(argv, pid);
+    if (!r.started) return r;
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        int status = 0;
+        pid_t w = waitpid(pid, &status, WNOHANG);
+        if (w == pid) {
+            if (WIFEXITED(status)) {
+                r.exitCode = WEXITSTATUS(status);
+            } else {
+                r.exitCode = -1;
+                r.error = "terminated by a signal";
+            }
+            // posix_spawnp reports a missing program as exit code 127 of the child.
+            return r;
+        }
+        if (w < 0 && errno != EINTR) {
+            r.error = std::strerror(errno);
+            return r;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            r.timedOut = true;
+            return r;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+ProcessResult StartProcess(const std::vector<std::string>& argv) {
+    pid_t pid = 0;
+    return Spawn(argv, pid);
+}
+
+bool IsOpenableUrl(const std::string& text) {
+    return StartsWithNoCase(text, "http://") || StartsWithNoCase(text, "https://") ||
+           StartsWithNoCase(text, "mailto:");
+}
+
+OpenResult OpenWithDesktop(const std::string& target) {
+    if (target.empty() || target[0] == '-') return OpenResult::refused;
+    if (!IsOpenableUrl(target)) {
+        if (target.find("://") != std::string::npos) return OpenResult::refused;
+        struct stat st{};
+        if (stat(target.c_str(), &st) != 0) return OpenResult::notFound;
+        if (!S_ISREG(st.st_mode)) return OpenResult::refused;
+        if (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) return OpenResult::refused;
+    }
+    ProcessResult r = RunProcess({"xdg-open", target}, std::chrono::seconds(20));
+    if (!r.started || r.exitCode == 127) return OpenResult::noAssociation;
+    if (r.timedOut) return OpenResult::opened;
+    switch (r.exitCode) {
+        case 0: return OpenResult::opened;
+        case 2: return OpenResult::notFound;
+        case 3: return OpenResult::noAssociation;
+        default: return OpenResult::failed;
+    }
+}
+
+}  // namespace ov

@@ -1,0 +1,41 @@
+// Starting programs with argument vectors (never through a shell), and handing documents and URLs
+// to the desktop's opener.
+#pragma once
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace ov {
+
+struct ProcessResult {
+    bool started = false;  // false when the program could not be started
+    bool timedOut = false; // still running when the wait ended (it is left running)
+    int exitCode = -1;
+    std::string error;
+};
+
+// Runs argv[0] (looked up in PATH when it has no slash) with the given arguments and waits for it
+// at most timeout. Standard input comes from /dev/null.
+ProcessResult RunProcess(const std::vector<std::string>& argv,
+                         std::chrono::milliseconds timeout = std::chrono::seconds(30));
+
+// Starts a program without waiting for it.
+ProcessResult StartProcess(const std::vector<std::string>& argv);
+
+// What the desktop opener did with a document or URL.
+enum class OpenResult {
+    opened,
+    notFound,        // the document does not exist
+    noAssociation,   // nothing opens this kind of document, or no opener is installed
+    refused,         // not a document or an allowed URL (programs are never opened)
+    failed,
+};
+
+// Opens an existing document (not an executable file, not a folder) or an http, https or mailto
+// URL with the desktop's opener (xdg-open).
+OpenResult OpenWithDesktop(const std::string& target);
+
+// True when text starts with http://, https:// or mailto: (case-insensitive).
+bool IsOpenableUrl(const std::string& text);
+
+}  // namespace ov

@@ -1,0 +1,76 @@
+#include "platform/core/library.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/core/object.h"
+
+namespace {
+
+TEST(LibraryTest, ResolvesPlainNamesInTheProgramFolder) {
+    struct Case { const char* name; const char* want; };
+    const Case cases[] = {
+        {"x.dll", "/x.so"},              // a .dll name becomes the shared object
+        {"X.DLL", "/X.so"},              // extension compared without regard to case
+        {"cmnrespack.ENU", "/cmnrespack.ENU"},
+        {"plain", "/plain"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        EXPECT_EQ(ov::ResolveLibraryPath(c.name, error), ov::ProgramFolder() + c.want);
+    }
+}
+
+TEST(LibraryTest, RefusesNamesWithFolders) {
+    for (const char* name : {"../x.so", "/tmp/x.so", "sub/x.so", "a\\b.dll", "", "..", "."}) {
+        SCOPED_TRACE(name);
+        std::string error;
+        EXPECT_EQ(ov::ResolveLibraryPath(name, error), "");
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(ov::Library::Load(name, error), nullptr);
+    }
+}
+
+TEST(LibraryTest, DecoratedEntryNames) {
+    EXPECT_EQ(ov::PlainEntryName("_ResourceDLLInit@0"), "ResourceDLLInit");
+    EXPECT_EQ(ov::PlainEntryName("_QRXSqlObjLogon@24"), "QRXSqlObjLogon");
+    EXPECT_EQ(ov::PlainEntryName("QRXDLLInit"), "QRXDLLInit");
+    EXPECT_EQ(ov::PlainEntryName("_x@"), "_x@");
+    EXPECT_EQ(ov::PlainEntryName("_x@1a"), "_x@1a");
+}
+
+TEST(LibraryTest, ProgramFolderHasNoTrailingSlash) {
+    const std::string& f = ov::ProgramFolder();
+    ASSERT_FALSE(f.empty());
+    EXPECT_NE(f.back(), '/');
+    EXPECT_EQ(f, OV_BIN_DIR);
+}
+
+const ov::RuntimeClass* FindAnywhere(const char* name) { return ov::FindClassExact(name); }
+
+TEST(LibraryTest, LoadedPluginRegistersItsClassesUntilUnloaded) {
+    EXPECT_EQ(FindAnywhere("CoreTestPluginThing"), nullptr);
+    std::string error;
+    auto lib = ov::Library::Load("ov_core_testplugin.dll", error);
+    ASSERT_NE(lib, nullptr) << error;
+    auto value = lib->EntryAs<int (*)()>("_CoreTestValue@0");
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value(), 42);
+    EXPECT_EQ(lib->Entry("Missing"), nullptr);
+    const ov::RuntimeClass* cls = FindAnywhere("CoreTestPluginThing");
+    ASSERT_NE(cls, nullptr);
+    std::unique_ptr<ov::Object> obj(cls->CreateObject());
+    ASSERT_NE(obj, nullptr);
+    EXPECT_TRUE(obj->IsKindOf(OV_RUNTIME_CLASS(ov::Object)));
+    obj.reset();
+    lib.reset();
+    EXPECT_EQ(FindAnywhere("CoreTestPluginThing"), nullptr);
+}
+
+TEST(LibraryTest, MissingLibraryGivesAnError) {
+    std::string error;
+    EXPECT_EQ(ov::Library::Load("no_such_library.dll", error), nullptr);
+    EXPECT_NE(error.find("no_such_library.so"), std::string::npos);
+}
+
+}  // namespace
