@@ -24,6 +24,15 @@ const std::string& ProgramFolder() {
     return folder;
 }
 
+std::string ModuleFolderOf(const void* address) {
+    Dl_info info{};
+    if (!dladdr(address, &info) || !info.dli_fname || !*info.dli_fname) return ProgramFolder();
+    std::string path = info.dli_fname;
+    if (path[0] != '/') return ProgramFolder();  // the program itself, named as it was started
+    size_t slash = path.rfind('/');
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
 bool IsPlainFileName(std::string_view name) {
     if (name.empty() || name == "." || name == ".." || name.size() > 255) return false;
     for (char c : name)

@@ -14,6 +14,10 @@ namespace ov {
 // The folder of the running executable, without a trailing slash.
 const std::string& ProgramFolder();
 
+// The folder of the module (program or shared library) that holds address, without a trailing
+// slash; the program folder when it cannot be told.
+std::string ModuleFolderOf(const void* address);
+
 // True for a name without folder separators, "." or "..", control characters or a NUL.
 bool IsPlainFileName(std::string_view name);
 

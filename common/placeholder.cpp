@@ -1,1 +1,0 @@
-int ov_commonlib_placeholder;

@@ -1,0 +1,18 @@
+// Plain string utilities shared across the system: quoting, search literals, command tokens,
+// file names, hash-table sizes and the external error numbers given to scripts.
+#pragma once
+#include <cstdint>
+#include <string>
+
+void AddQuotes(std::string& text, char quote);
+void DelQuotes(std::string& text, char quote);
+void StripQuotes(std::string& text);
+// A search-specification literal that matches value exactly.
+void FieldDataToSearch(std::string& value);
+void SearchToFieldData(std::string& literal);
+// The next token of a command text; cursor moves behind it. Quoted tokens keep their quotes.
+std::string& GetNextToken(std::string& token, const char*& cursor);
+void GetBaseAndExtension(const std::string& path, std::string& name, std::string& extension);
+unsigned GetNearPrime(unsigned n);
+int GetTranslatedErrCode(uint16_t number);
+int QRXGetToken(const char* text, const char* key, std::string& value);

@@ -1,0 +1,175 @@
+#include "common/commonlib.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "common/local_strings.h"
+#include "platform/core/file.h"
+#include "platform/core/resource.h"
+
+// Defined by the program itself as well as by the test plug-ins.
+class COVTestShadow : public COVObjectBase {
+    OV_DECLARE_DYNCREATE(COVTestShadow)
+};
+OV_IMPLEMENT_DYNCREATE(COVTestShadow, COVObjectBase)
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(CommonLibInitTest, InitsAndExitsAreCounted) {
+    ASSERT_EQ(QRXCommonUseCount(), 0);
+    ASSERT_EQ(QRXCommonDLLInit("ENU"), 0) << QRXCommonInitError();
+    std::string text;
+    EXPECT_TRUE(ov::LoadString(25287, text));  // the resource library is in the chain
+    EXPECT_EQ(QRXCommonDLLInit("ENU"), 0);
+    EXPECT_EQ(QRXCommonUseCount(), 2);
+    QRXCommonDLLExit();
+    EXPECT_TRUE(ov::LoadString(25287, text));  // still loaded after the first exit
+    QRXCommonDLLExit();
+    EXPECT_FALSE(ov::LoadString(25287, text));  // freed at the last
+    EXPECT_EQ(QRXCommonUseCount(), 0);
+    QRXCommonDLLExit();  // an unmatched exit does not go below zero
+    EXPECT_EQ(QRXCommonUseCount(), 0);
+}
+
+TEST(CommonLibInitTest, FailedFirstInitLeavesNoUse) {
+    for (const char* bad : {"XXX", "E", "ENGLISHXX", "../x", "EN U", ""}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(QRXCommonDLLInit(bad), -1);
+        EXPECT_EQ(QRXCommonUseCount(), 0);
+        EXPECT_STRNE(QRXCommonInitError(), "");
+    }
+    EXPECT_EQ(QRXCommonDLLInit(nullptr), -1);
+    EXPECT_EQ(QRXCommonUseCount(), 0);
+}
+
+TEST(CommonLibInitTest, UnusableClockIsReportedNotFatal) {
+    QRXCommonSetClock([] { return static_cast<std::time_t>(0x7FFFFFFFFFFFFFFF); });
+    EXPECT_EQ(QRXCommonDLLInit("ENU"), -2);
+    EXPECT_EQ(QRXCommonUseCount(), 0);
+    std::string text;
+    EXPECT_FALSE(ov::LoadString(25287, text));
+    QRXCommonSetClock(nullptr);
+    EXPECT_EQ(QRXCommonDLLInit("ENU"), 0);
+    QRXCommonDLLExit();
+}
+
+using CountFn = int (*)();
+using VariantFn = const char* (*)(COVObjectBase*);
+
+TEST(ClassLookupTest, FindsClassesCaseInsensitivelyLaterLibraryWins) {
+    EXPECT_EQ(QRXGetRuntimeClass("COVObjectBase"), OV_RUNTIME_CLASS(COVObjectBase));
+    EXPECT_EQ(QRXGetRuntimeClass("covobjectbase"), OV_RUNTIME_CLASS(COVObjectBase));
+    EXPECT_EQ(QRXGetRuntimeClass("COVTestWidget"), nullptr);
+    EXPECT_EQ(QRXGetRuntimeClass(nullptr), nullptr);
+
+    std::string error;
+    auto a = QRXLoadLibrary("cmntestplugin_a.dll", &error);
+    ASSERT_NE(a, nullptr) << error;
+    auto b = QRXLoadLibrary("cmntestplugin_b.dll", &error);
+    ASSERT_NE(b, nullptr) << error;
+    auto initA = a->EntryAs<int (*)(const char*)>("_QRXDLLInit@4");
+    auto initB = b->EntryAs<int (*)(const char*)>("_QRXDLLInit@4");
+    auto exitB = b->EntryAs<void (*)()>("_QRXDLLExit@0");
+    ASSERT_TRUE(initA && initB && exitB);
+    EXPECT_EQ(initA("ENU"), 1);
+    EXPECT_EQ(initB("ENU"), 1);
+    EXPECT_EQ(initB("ENU"), 2);
+    exitB();
+    EXPECT_EQ(b->EntryAs<CountFn>("TestInitCount")(), 2);
+    EXPECT_EQ(b->EntryAs<CountFn>("TestExitCount")(), 1);
+    EXPECT_EQ(a->EntryAs<CountFn>("TestExitCount")(), 0);
+
+    const ov::RuntimeClass* widget = QRXGetRuntimeClass("covtestWIDGET");
+    ASSERT_NE(widget, nullptr);
+    std::unique_ptr<ov::Object> obj(widget->CreateObject());
+    auto* base = dynamic_cast<COVObjectBase*>(obj.get());
+    ASSERT_NE(base, nullptr);
+    EXPECT_STREQ(b->EntryAs<VariantFn>("TestVariantOf")(base), "B");  // the later library's class
+    EXPECT_TRUE(QRXClassIsKindOf(widget, OV_RUNTIME_CLASS(COVObjectBase)));
+    EXPECT_FALSE(QRXClassIsKindOf(OV_RUNTIME_CLASS(COVObjectBase), widget));
+    EXPECT_FALSE(QRXClassIsKindOf(nullptr, widget));
+    obj.reset();
+
+    // The program's own class comes before any library's.
+    EXPECT_EQ(QRXGetRuntimeClass("covtestshadow"), OV_RUNTIME_CLASS(COVTestShadow));
+
+    b.reset();  // unloading B leaves A's class
+    widget = QRXGetRuntimeClass("COVTestWidget");
+    ASSERT_NE(widget, nullptr);
+    obj.reset(widget->CreateObject());
+    EXPECT_STREQ(a->EntryAs<VariantFn>("TestVariantOf")(dynamic_cast<COVObjectBase*>(obj.get())), "A");
+    obj.reset();
+    a.reset();
+    EXPECT_EQ(QRXGetRuntimeClass("COVTestWidget"), nullptr);
+}
+
+TEST(LibraryFunctionsTest, LoadsOnlyPlainNamesFromTheProgramFolder) {
+    std::string error;
+    EXPECT_EQ(QRXLoadLibrary("/tmp/cmntestplugin_a.so", &error), nullptr);
+    EXPECT_EQ(QRXLoadLibrary("../bin/cmntestplugin_a.so", &error), nullptr);
+    EXPECT_EQ(QRXLoadLibrary(nullptr, &error), nullptr);
+    std::string dll;
+    QRXGetDllPath(dll);
+    EXPECT_EQ(dll, OV_BIN_DIR);
+    EXPECT_NE(dll.back(), '/');
+    std::string cwd = ov::CurrentDirectory(), previous;
+    QRXSetPathToModule(previous);
+    EXPECT_EQ(previous, cwd);
+    EXPECT_EQ(ov::CurrentDirectory(), cwd);  // never changed
+}
+
+// A stand-in desktop opener on PATH records what it was asked to open.
+class ShellExecuteTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = ov::CurrentDirectory() + "/opener";
+        fs::create_directories(folder);
+        std::ofstream(folder + "/xdg-open") << "#!/bin/sh\necho \"$1\" >> \"" << folder
+                                            << "/opened.txt\"\ncase \"$1\" in *.noassoc) exit 3;; esac\nexit 0\n";
+        fs::permissions(folder + "/xdg-open", fs::perms::owner_all);
+        fs::remove(folder + "/opened.txt");
+        oldPath = std::getenv("PATH");
+        setenv("PATH", (folder + ":" + oldPath).c_str(), 1);
+        std::ofstream(folder + "/letter.txt") << "hello";
+        std::ofstream(folder + "/x.noassoc") << "x";
+        std::ofstream(folder + "/tool.sh") << "#!/bin/sh\n";
+        fs::permissions(folder + "/tool.sh", fs::perms::owner_all);
+    }
+    void TearDown() override { setenv("PATH", oldPath.c_str(), 1); }
+    std::string Opened() {
+        std::string error;
+        return ov::ReadFileBytes(folder + "/opened.txt", error).value_or("");
+    }
+    std::string folder, oldPath;
+};
+
+TEST_F(ShellExecuteTest, OpensDocumentsAndWebAddressesOnly) {
+    struct Case { std::string file; uint16_t want; CStringArray params; bool reachesOpener; };
+    const Case cases[] = {
+        {folder + "/letter.txt", 0, {}, true},
+        {"https://example.com/a?b=c", 0, {}, true},
+        {"mailto:someone@example.com", 0, {}, true},
+        {folder + "/missing.doc", 26978, {folder + "/missing.doc"}, false},
+        {folder + "/x.noassoc", 26979, {"NOASSOC"}, true},
+        {folder + "/tool.sh", 26976, {folder + "/tool.sh"}, false},      // programs are never started
+        {"/bin/sh", 26976, {"/bin/sh"}, false},
+        {"file:///etc/passwd", 26976, {"file:///etc/passwd"}, false},   // only http, https, mailto
+        {"-e", 26976, {"-e"}, false},                                    // never read as an option
+        {folder, 26976, {folder}, false},                                // a folder is not a document
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::string before = Opened();
+        CStringArray params{"stale"};
+        EXPECT_EQ(OVShellExecute(c.file.c_str(), params), c.want);
+        EXPECT_EQ(params, c.params);
+        EXPECT_EQ(Opened() != before, c.reachesOpener);
+    }
+}
+
+}  // namespace
