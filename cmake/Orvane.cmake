@@ -27,14 +27,14 @@ function(ov_add_plugin name)
   target_link_libraries(${name} PRIVATE ${A_LIBS})
 endfunction()
 
-# ov_add_resource(<target> <component> <language> <source>): a language resource library named
-# <component>.<language>, compiled from a string-table source.
-function(ov_add_resource target component language source)
-  cmake_parse_arguments(A "" "" "DEPENDS" ${ARGN})
+# ov_add_resource(<target> <component> <language> SOURCES ... [VARS NAME=VALUE ...]): a language
+# resource library named <component>.<language>, compiled from string-table sources.
+function(ov_add_resource target component language)
+  cmake_parse_arguments(A "" "" "SOURCES;VARS" ${ARGN})
   set(gen ${CMAKE_CURRENT_BINARY_DIR}/${component}.${language}.cpp)
   add_custom_command(OUTPUT ${gen}
-    COMMAND rescomp ${source} ${gen} ${component}.${language}
-    DEPENDS rescomp ${source} ${A_DEPENDS}
+    COMMAND rescomp ${gen} ${component}.${language} ${A_SOURCES} ${A_VARS}
+    DEPENDS rescomp ${A_SOURCES}
     COMMENT "Compiling string table ${component}.${language}")
   add_library(${target} MODULE ${gen})
   ov_target_defaults(${target})
