@@ -1,0 +1,346 @@
+#include "platform/core/registry.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <map>
+#include <optional>
+
+#include "platform/core/file.h"
+#include "platform/core/text.h"
+
+namespace ov {
+
+namespace {
+
+// Lets the maps be searched with a string_view.
+struct NameLess {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const { return CompareNoCase(a, b) < 0; }
+};
+
+}  // namespace
+
+struct Registry::Node {
+    std::map<std::string, std::string, NameLess> values;  // "" is the default value
+    std::map<std::string, std::unique_ptr<Node>, NameLess> children;
+};
+
+namespace {
+
+const char* const kRoots[] = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE"};
+
+// The platform's own limits; they also keep a hostile file from nesting keys without end.
+constexpr size_t kMaxNameLength = 255;
+constexpr size_t kMaxDepth = 512;
+
+// The names of a key path, the root spelled as above; nullopt when the path is not valid.
+std::optional<std::vector<std::string_view>> SplitPath(std::string_view path) {
+    if (!path.empty() && path.back() == '\\') path.remove_suffix(1);
+    std::vector<std::string_view> names;
+    size_t start = 0;
+    for (;;) {
+        size_t sep = path.find('\\', start);
+        std::string_view name = path.substr(start, sep == std::string_view::npos ? sep : sep - start);
+        if (name.empty() || name.size() > kMaxNameLength || name.find_first_of("\r\n") != std::string_view::npos)
+            return std::nullopt;
+        names.push_back(name);
+        if (names.size() > kMaxDepth) return std::nullopt;
+        if (sep == std::string_view::npos) break;
+        start = sep + 1;
+    }
+    for (const char* root : kRoots) {
+        if (EqualsNoCase(names[0], root)) {
+            names[0] = root;
+            return names;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string_view ValueKey(std::string_view name) { return name == "@" ? std::string_view() : name; }
+
+std::string Quote(std::string_view s) {
+    std::string out = "\"";
+    for (char c : s) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\r': out += "\\r"; break;
+            case '\n': out += "\\n"; break;
+            default: out += c;
+        }
+    }
+    out += '"';
+    return out;
+}
+
+// Reads a quoted string at the start of s; on success s is left after its closing quote.
+std::optional<std::string> Unquote(std::string_view& s) {
+    if (s.empty() || s[0] != '"') return std::nullopt;
+    std::string out;
+    for (size_t i = 1; i < s.size(); ++i) {
+        char c = s[i];
+        if (c == '"') {
+            s.remove_prefix(i + 1);
+            return out;
+        }
+        if (c == '\\' && i + 1 < s.size()) {
+            char e = s[++i];
+            switch (e) {
+                case '"': out += '"'; break;
+                case '\\': out += '\\'; break;
+                case 'r': out += '\r'; break;
+                case 'n': out += '\n'; break;
+                default:  // a person's stray backslash: keep what was written
+                    out += '\\';
+                    out += e;
+            }
+        } else {
+            out += c;
+        }
+    }
+    return std::nullopt;
+}
+
+// A value line: @="v" or "name"="v". nullopt for anything else (other value types included).
+std::optional<std::pair<std::string, std::string>> ParseValueLine(std::string_view line) {
+    std::string name;
+    if (line[0] == '@') {
+        line.remove_prefix(1);
+    } else {
+        std::optional<std::string> n = Unquote(line);
+        if (!n) return std::nullopt;
+        name = std::move(*n);
+    }
+    line = TrimLeft(line);
+    if (line.empty() || line[0] != '=') return std::nullopt;
+    line = TrimLeft(line.substr(1));
+    std::optional<std::string> value = Unquote(line);
+    if (!value || !Trim(line).empty()) return std::nullopt;
+    return std::make_pair(std::move(name), std::move(*value));
+}
+
+std::string HomeFolder() {
+    if (const char* home = std::getenv("HOME"); home && *home) return home;
+    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buf(size > 0 ? static_cast<size_t>(size) : 16384);
+    passwd pw{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &pw, buf.data(), buf.size(), &found) == 0 && found && found->pw_dir)
+        return found->pw_dir;
+    return {};
+}
+
+bool MakeFolders(const std::string& folder, std::string& error) {
+    if (folder.empty() || IsDirectory(folder)) return true;
+    std::string parent = DirName(folder);
+    if (parent != folder && !MakeFolders(parent, error)) return false;
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        error = "cannot create " + folder;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+Registry::Registry() : m_top(std::make_unique<Node>()) {
+    for (const char* root : kRoots) m_top->children.emplace(root, std::make_unique<Node>());
+}
+
+Registry::~Registry() = default;
+
+std::string Registry::DefaultPath() {
+    if (const char* env = std::getenv("ORVANE_REGISTRY"); env && *env) return env;
+    // A relative XDG_CONFIG_HOME is to be ignored.
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/')
+        return JoinPath(JoinPath(xdg, "orvane"), "registry.reg");
+    std::string home = HomeFolder();
+    if (home.empty()) return {};
+    return JoinPath(home, ".config/orvane/registry.reg");
+}
+
+bool Registry::Load(const std::string& path, std::string& error) {
+    Lock lock(m_lock);
+    std::optional<std::string> bytes;
+    struct stat st{};
+    if (stat(path.c_str(), &st) != 0 && errno == ENOENT)
+        bytes.emplace();
+    else
+        bytes = ReadFileBytes(path, error);
+    LoadText(bytes ? std::string_view(*bytes) : std::string_view());
+    m_path = path;
+    if (!bytes) m_loadError = error;
+    return bytes.has_value();
+}
+
+void Registry::LoadText(std::string_view text) {
+    Lock lock(m_lock);
+    m_top = std::make_unique<Node>();
+    for (const char* root : kRoots) m_top->children.emplace(root, std::make_unique<Node>());
+    m_path.clear();
+    m_loadError.clear();
+
+    Node* current = nullptr;  // values before a valid key line go nowhere
+    for (std::string_view raw : Split(text, '\n')) {
+        std::string_view line = Trim(raw);
+        if (line.empty() || line[0] == ';') continue;
+        if (line[0] == '[') {
+            current = line.back() == ']' ? Find(line.substr(1, line.size() - 2), true) : nullptr;
+            continue;
+        }
+        if (!current) continue;
+        if (auto value = ParseValueLine(line))
+            current->values.insert_or_assign(std::move(value->first), std::move(value->second));
+    }
+}
+
+Registry::Node* Registry::Find(std::string_view keyPath, bool create) const {
+    std::optional<std::vector<std::string_view>> names = SplitPath(keyPath);
+    if (!names) return nullptr;
+    Node* node = m_top.get();
+    for (std::string_view name : *names) {
+        auto it = node->children.find(name);
+        if (it == node->children.end()) {
+            if (!create) return nullptr;
+            it = node->children.emplace(std::string(name), std::make_unique<Node>()).first;
+        }
+        node = it->second.get();
+    }
+    return node;
+}
+
+bool Registry::KeyExists(std::string_view keyPath) const {
+    Lock lock(m_lock);
+    return Find(keyPath, false) != nullptr;
+}
+
+bool Registry::CreateKey(std::string_view keyPath) {
+    Lock lock(m_lock);
+    return Find(keyPath, true) != nullptr;
+}
+
+bool Registry::DeleteKey(std::string_view keyPath) {
+    Lock lock(m_lock);
+    std::optional<std::vector<std::string_view>> names = SplitPath(keyPath);
+    if (!names || names->size() < 2) return false;
+    std::string_view last = names->back();
+    names->pop_back();
+    Node* parent = m_top.get();
+    for (std::string_view name : *names) {
+        auto it = parent->children.find(name);
+        if (it == parent->children.end()) return false;
+        parent = it->second.get();
+    }
+    auto it = parent->children.find(last);
+    if (it == parent->children.end()) return false;
+    parent->children.erase(it);
+    return true;
+}
+
+std::vector<std::string> Registry::SubKeys(std::string_view keyPath) const {
+    Lock lock(m_lock);
+    std::vector<std::string> out;
+    if (const Node* node = Find(keyPath, false))
+        for (const auto& [name, child] : node->children) out.push_back(name);
+    return out;
+}
+
+std::vector<std::string> Registry::ValueNames(std::string_view keyPath) const {
+    Lock lock(m_lock);
+    std::vector<std::string> out;
+    if (const Node* node = Find(keyPath, false))
+        for (const auto& [name, value] : node->values) out.push_back(name);
+    return out;
+}
+
+bool Registry::GetValue(std::string_view keyPath, std::string_view name, std::string& out) const {
+    Lock lock(m_lock);
+    const Node* node = Find(keyPath, false);
+    if (!node) return false;
+    auto it = node->values.find(ValueKey(name));
+    if (it == node->values.end()) return false;
+    out = it->second;
+    return true;
+}
+
+bool Registry::SetValue(std::string_view keyPath, std::string_view name, std::string_view value) {
+    Lock lock(m_lock);
+    Node* node = Find(keyPath, true);
+    if (!node) return false;
+    std::string_view key = ValueKey(name);
+    auto it = node->values.find(key);
+    if (it == node->values.end())
+        node->values.emplace(std::string(key), std::string(value));
+    else
+        it->second = value;
+    return true;
+}
+
+bool Registry::DeleteValue(std::string_view keyPath, std::string_view name) {
+    Lock lock(m_lock);
+    Node* node = Find(keyPath, false);
+    if (!node) return false;
+    auto it = node->values.find(ValueKey(name));
+    if (it == node->values.end()) return false;
+    node->values.erase(it);
+    return true;
+}
+
+void Registry::Write(std::string& out, const std::string& path, const Node& node, bool isRoot) {
+    // A root is always there, so it needs a section only for values of its own.
+    if (!isRoot || !node.values.empty()) {
+        if (!out.empty()) out += '\n';
+        out += "[" + path + "]\n";
+        for (const auto& [name, value] : node.values)
+            out += (name.empty() ? std::string("@") : Quote(name)) + "=" + Quote(value) + "\n";
+    }
+    for (const auto& [name, child] : node.children) Write(out, path + "\\" + name, *child, false);
+}
+
+std::string Registry::Text() const {
+    Lock lock(m_lock);
+    std::string out;
+    for (const auto& [name, root] : m_top->children) Write(out, name, *root, true);
+    return out;
+}
+
+std::string Registry::Path() const {
+    Lock lock(m_lock);
+    return m_path;
+}
+
+bool Registry::Save(std::string& error) const {
+    Lock lock(m_lock);
+    if (m_path.empty()) {
+        error = "the registry has no file";
+        return false;
+    }
+    if (!m_loadError.empty()) {
+        // Writing now would replace a file whose keys were never read.
+        error = "not saving the registry: " + m_loadError;
+        return false;
+    }
+    return MakeFolders(DirName(m_path), error) && WriteFileBytes(m_path, Text(), error);
+}
+
+Registry& TheRegistry() {
+    static Registry registry;
+    static std::once_flag loaded;
+    std::call_once(loaded, [] {
+        std::string error;
+        (void)registry.Load(Registry::DefaultPath(), error);
+    });
+    return registry;
+}
+
+bool ReopenTheRegistry(std::string& error) {
+    Registry& registry = TheRegistry();
+    return registry.Load(Registry::DefaultPath(), error);
+}
+
+}  // namespace ov
