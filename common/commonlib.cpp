@@ -8,6 +8,7 @@
 #include "common/string_utils.h"
 #include "platform/core/file.h"
 #include "platform/core/process.h"
+#include "platform/core/registry.h"
 #include "platform/core/resource.h"
 #include "platform/core/text.h"
 
@@ -149,9 +150,18 @@ bool HandOff(const std::string& file) {
     } else if (lower[0] != '/' && !(lower.size() > 1 && lower[1] == ':') && lower.rfind("\\\\", 0) != 0) {
         url = "http://" + file;
     } else {
-        // A local path goes to the browser only when its file type opens with that browser; no
-        // file types are registered for the hand-off here, so it stays with the desktop opener.
-        return false;
+        // A local path goes to the browser only when its file type opens with that browser.
+        std::string name, extension, type, command;
+        GetBaseAndExtension(file, name, extension);
+        ov::Registry& registry = ov::TheRegistry();
+        if (extension.empty() || g_state.browserName.empty() ||
+            !registry.GetValue("HKEY_CLASSES_ROOT\\." + extension, "", type) || type.empty() ||
+            !registry.GetValue("HKEY_CLASSES_ROOT\\" + type + "\\shell\\open\\command", "", command) ||
+            ov::ToLower(command).find(g_state.browserName) == std::string::npos)
+            return false;
+        if (lower[0] == '/') url = "file://" + file;
+        else if (lower.size() > 1 && lower[1] == ':') url = "file:///" + file.substr(0, 1) + "|" + file.substr(2);
+        else url = "file://" + file;
     }
     g_state.handOffUrl = url;
     return ov::PostWindowMessage(g_state.handOffWindow, 1025, 0,

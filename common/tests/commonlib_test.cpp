@@ -8,6 +8,7 @@
 
 #include "common/local_strings.h"
 #include "platform/core/file.h"
+#include "platform/core/registry.h"
 #include "platform/core/resource.h"
 
 // Defined by the program itself as well as by the test plug-ins.
@@ -170,6 +171,57 @@ TEST_F(ShellExecuteTest, OpensDocumentsAndWebAddressesOnly) {
         EXPECT_EQ(params, c.params);
         EXPECT_EQ(Opened() != before, c.reachesOpener);
     }
+}
+
+}  // namespace
+
+namespace {
+
+struct Posted {
+    ov::WindowHandle window = 0;
+    unsigned message = 0;
+    std::string url;
+};
+Posted g_posted;
+
+bool RecordPost(ov::WindowHandle window, unsigned message, uintptr_t, intptr_t lparam) {
+    g_posted = {window, message, reinterpret_cast<const char*>(lparam)};
+    return true;
+}
+
+TEST_F(ShellExecuteTest, RegisteredWindowTakesUrlsAndBrowserDocuments) {
+    std::ofstream(folder + "/registry.reg") << "[HKEY_CLASSES_ROOT\\.htm]\n@=\"htmlfile\"\n"
+                                            << "[HKEY_CLASSES_ROOT\\htmlfile\\shell\\open\\command]\n"
+                                            << "@=\"/usr/bin/WebView \\\"%1\\\"\"\n";
+    setenv("ORVANE_REGISTRY", (folder + "/registry.reg").c_str(), 1);
+    std::string error;
+    ASSERT_TRUE(ov::ReopenTheRegistry(error)) << error;
+    ov::SetWindowPoster(&RecordPost);
+    QRXShellExecuteInit(77, "WEBVIEW");
+
+    struct Case { std::string file; std::string url; };  // empty url: left to the desktop opener
+    const Case cases[] = {
+        {"https://a.example/x", "https://a.example/x"},
+        {"www.example.com\\page", "http://www.example.com\\page"},
+        {"http://h\\a\\b", "http://h/a/b"},       // backslashes become slashes
+        {"file://h\\a", "file://h\\a"},          // except in file URLs
+        {folder + "/page.htm", "file://" + folder + "/page.htm"},
+        {folder + "/letter.txt", ""},            // its type does not open with the browser
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        g_posted = {};
+        CStringArray params;
+        OVShellExecute(c.file.c_str(), params);
+        EXPECT_EQ(g_posted.url, c.url);
+        if (!c.url.empty()) {
+            EXPECT_EQ(g_posted.window, 77u);
+            EXPECT_EQ(g_posted.message, 1025u);
+        }
+    }
+    QRXShellExecuteInit(0, nullptr);
+    ov::SetWindowPoster(nullptr);
+    unsetenv("ORVANE_REGISTRY");
 }
 
 }  // namespace
