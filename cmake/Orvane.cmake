@@ -58,3 +58,23 @@ function(ov_add_test name)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 endfunction()
+
+# ov_compile_repository(<target> OUTPUT <file.rep> SOURCES <file.rdef>... [VERSION <text>]):
+# compiles repository source with repoc at build time; <target> builds the file.
+function(ov_compile_repository target)
+  cmake_parse_arguments(A "" "OUTPUT;VERSION" "SOURCES" ${ARGN})
+  if(NOT A_OUTPUT OR NOT A_SOURCES)
+    message(FATAL_ERROR "ov_compile_repository(${target}) needs OUTPUT and SOURCES")
+  endif()
+  if(NOT A_VERSION)
+    set(A_VERSION ${PROJECT_VERSION})
+  endif()
+  get_filename_component(out_dir ${A_OUTPUT} DIRECTORY)
+  add_custom_command(OUTPUT ${A_OUTPUT}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${out_dir}
+    COMMAND repoc -o ${A_OUTPUT} --version-text ${A_VERSION} ${A_SOURCES}
+    DEPENDS repoc ${A_SOURCES}
+    COMMENT "Compiling repository ${A_OUTPUT}"
+    VERBATIM)
+  add_custom_target(${target} ALL DEPENDS ${A_OUTPUT})
+endfunction()

@@ -1,0 +1,1021 @@
+#include "datamgr/repository/cdf.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "common/string_utils.h"
+#include "platform/core/archive.h"
+#include "platform/core/compound_file.h"
+#include "platform/core/file.h"
+#include "platform/core/text.h"
+
+namespace {
+
+constexpr uint16_t kErrCompileSize = 26969;
+constexpr uint16_t kErrCreate = 26970;
+constexpr uint16_t kErrOpen = 26971;
+constexpr uint16_t kErrRecord = 26972;
+constexpr uint16_t kErrObject = 26973;
+constexpr uint16_t kErrVersion = 26974;
+
+constexpr uint32_t kFlushInterval = 5000;  // milliseconds
+constexpr int kFlushAfterObjects = 20;
+constexpr size_t kMaxSymbols = 65536;      // symbol numbers are 16-bit
+constexpr size_t kMaxRecordText = 127;
+
+const char kSymbols[] = "Symbols";
+const char kObjectNames[] = "ObjectNames";
+const char kTypes[] = "Types";
+const char kDenormTables[] = "DenormTables";
+const char kExtensionTables[] = "ExtensionTables";
+const char kVersion[] = "Version";
+const char kFullCompile[] = "Full Compile";
+const char kIncrCompile[] = "Last Incr. Compile";
+const char* const kHeaderStreams[] = {kSymbols, kObjectNames, kTypes, kDenormTables,
+                                      kExtensionTables, kVersion, kFullCompile, kIncrCompile};
+
+// The inner map of a type in "Types": object number in decimal -> null object.
+class CdfObjectMap : public ov::Object {
+public:
+    static const ov::RuntimeClass ov_runtimeClass;
+    const ov::RuntimeClass* GetRuntimeClass() const override { return &ov_runtimeClass; }
+    static ov::Object* CreateObject() { return new CdfObjectMap; }
+
+    void Serialize(ov::Archive& ar) override {
+        if (ar.IsStoring()) {
+            ar.WriteCount(keys.size());
+            for (const std::string& key : keys) {
+                ar.WriteString(key);
+                ar.WriteObject(nullptr);
+            }
+            return;
+        }
+        size_t count = ar.ReadCount();
+        if (count > ar.remaining()) ar.Fail("map count larger than its stream");
+        for (size_t i = 0; i < count && ar.ok(); ++i) {
+            keys.push_back(ar.ReadString());
+            if (ar.ReadWord() != 0) ar.Fail("object map holds a value");
+        }
+    }
+
+    std::vector<std::string> keys;
+};
+
+// The extension table names of a base table.
+class CdfStringArray : public ov::Object {
+public:
+    static const ov::RuntimeClass ov_runtimeClass;
+    const ov::RuntimeClass* GetRuntimeClass() const override { return &ov_runtimeClass; }
+    static ov::Object* CreateObject() { return new CdfStringArray; }
+
+    void Serialize(ov::Archive& ar) override {
+        if (ar.IsStoring()) {
+            ar.WriteCount(values.size());
+            for (const std::string& v : values) ar.WriteString(v);
+            return;
+        }
+        size_t count = ar.ReadCount();
+        if (count > ar.remaining()) ar.Fail("array count larger than its stream");
+        for (size_t i = 0; i < count && ar.ok(); ++i) values.push_back(ar.ReadString());
+    }
+
+    CStringArray values;
+};
+
+// The class names are the archive's, so they differ from the C++ names.
+const ov::RuntimeClass CdfObjectMap::ov_runtimeClass = {
+    "CMapStringToOb", static_cast<int>(sizeof(CdfObjectMap)), 0, &CdfObjectMap::CreateObject,
+    &ov::Object::ov_runtimeClass};
+const ov::RuntimeClass CdfStringArray::ov_runtimeClass = {
+    "CStringArray", static_cast<int>(sizeof(CdfStringArray)), 0, &CdfStringArray::CreateObject,
+    &ov::Object::ov_runtimeClass};
+const ov::ClassRegistrar s_objectMapClass(&CdfObjectMap::ov_runtimeClass);
+const ov::ClassRegistrar s_stringArrayClass(&CdfStringArray::ov_runtimeClass);
+
+COVCdf::MTErrorObjHook s_mtErrorObjHook = nullptr;
+
+uint32_t GetU32(const std::string& bytes, size_t at) {
+    const auto* p = reinterpret_cast<const uint8_t*>(bytes.data()) + at;
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+void PutU32(std::string& bytes, uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>(v >> (8 * i)));
+}
+
+// A zero-terminated text field of size bytes; the last byte is always zero.
+void GetText(const std::string& bytes, size_t at, char* field, size_t size) {
+    std::memcpy(field, bytes.data() + at, size);
+    field[size - 1] = '\0';
+}
+
+void PutText(std::string& bytes, const char* field, size_t size) {
+    size_t n = strnlen(field, size - 1);
+    bytes.append(field, n);
+    bytes.append(size - n, '\0');
+}
+
+// Copies text into a record field, cut at a character boundary to fit.
+void SetText(char* field, size_t size, const std::string& text) {
+    size_t n = text.size();
+    if (n > size - 1) {
+        n = size - 1;
+        while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+    }
+    std::memset(field, 0, size);
+    std::memcpy(field, text.data(), n);
+}
+
+std::string EncodeVersion(const COVCdfVersionInfo& v) {
+    std::string b;
+    PutU32(b, kCdfVersionInfoSize);
+    PutText(b, v.m_firstText, sizeof v.m_firstText);
+    PutText(b, v.m_versionText, sizeof v.m_versionText);
+    PutU32(b, v.m_formatVersion);
+    return b;
+}
+
+void DecodeVersion(const std::string& b, COVCdfVersionInfo& v) {
+    v.m_recordSize = GetU32(b, 0);
+    GetText(b, 4, v.m_firstText, sizeof v.m_firstText);
+    GetText(b, 132, v.m_versionText, sizeof v.m_versionText);
+    v.m_formatVersion = GetU32(b, 260);
+}
+
+std::string EncodeCompile(const COVCdfCompileInfo& c) {
+    std::string b;
+    PutU32(b, kCdfCompileInfoSize);
+    PutU32(b, c.m_compileTime);
+    PutText(b, c.m_text1, sizeof c.m_text1);
+    PutText(b, c.m_text2, sizeof c.m_text2);
+    PutText(b, c.m_text3, sizeof c.m_text3);
+    PutText(b, c.m_text4, sizeof c.m_text4);
+    PutText(b, c.m_text5, sizeof c.m_text5);
+    PutText(b, c.m_text6, sizeof c.m_text6);
+    return b;
+}
+
+void DecodeCompile(const std::string& b, COVCdfCompileInfo& c) {
+    c.m_recordSize = GetU32(b, 0);
+    c.m_compileTime = GetU32(b, 4);
+    GetText(b, 8, c.m_text1, sizeof c.m_text1);
+    GetText(b, 136, c.m_text2, sizeof c.m_text2);
+    GetText(b, 140, c.m_text3, sizeof c.m_text3);
+    GetText(b, 172, c.m_text4, sizeof c.m_text4);
+    GetText(b, 300, c.m_text5, sizeof c.m_text5);
+    GetText(b, 332, c.m_text6, sizeof c.m_text6);
+}
+
+// An object number key of "Types": decimal without leading zeros, below limit.
+bool ParseObjectNumber(const std::string& key, size_t limit, uint32_t& number) {
+    if (key.empty() || key.size() > 10 || (key.size() > 1 && key[0] == '0')) return false;
+    uint64_t v = 0;
+    for (char c : key) {
+        if (!ov::IsAsciiDigit(c)) return false;
+        v = v * 10 + static_cast<unsigned>(c - '0');
+    }
+    if (v >= limit) return false;
+    number = static_cast<uint32_t>(v);
+    return true;
+}
+
+std::string ArchiveBytes(const std::vector<uint8_t>& out) {
+    return std::string(reinterpret_cast<const char*>(out.data()), out.size());
+}
+
+uint32_t SteadyTicks() {
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
+    return static_cast<uint32_t>(ms.count());
+}
+
+// A type name that can name a storage beside the header streams and the other types.
+bool IsValidTypeName(const std::string& name, const std::map<std::string, std::map<std::string, std::string>>& storages) {
+    if (name.empty() || !ov::IsValidUtf8(name)) return false;
+    size_t units = 0;
+    for (size_t i = 0; i < name.size(); i = ov::NextChar(name, i))
+        units += ov::CharLength(name, i) == 4 ? 2 : 1;
+    if (units > 31 || name.find_first_of("/\\:!") != std::string::npos) return false;
+    for (const char* header : kHeaderStreams)
+        if (ov::CompareCompoundNames(name, header) == 0) return false;
+    for (const auto& [other, streams] : storages)
+        if (other != name && ov::CompareCompoundNames(other, name) == 0) return false;
+    return true;
+}
+
+}  // namespace
+
+COVCdf::COVCdf() : m_pBuffer(new uint8_t[kBufferSize]()), m_ticks(SteadyTicks) {}
+
+// A writer destroyed without Close writes nothing, like a transacted file that is never committed.
+COVCdf::~COVCdf() {
+    if (m_bReadOnly) Close();
+}
+
+int COVCdf::GetMTErrorObj(COVObjectBase*& target) {
+    if (!s_mtErrorObjHook) return 0;
+    COVObjectBase* obj = s_mtErrorObjHook();
+    if (!obj || obj == this) return 0;
+    target = obj;
+    return 1;
+}
+
+void COVCdf::SetMTErrorObjHook(MTErrorObjHook hook) { s_mtErrorObjHook = hook; }
+
+void COVCdf::SetTickSource(TickSource ticks) { m_ticks = ticks ? std::move(ticks) : TickSource(SteadyTicks); }
+
+void COVCdf::Reset() {
+    m_bObjOpen = 0;
+    m_bFileOpen = 0;
+    m_bObjReadMode = 1;
+    m_bufPos = 0;
+    m_bufFill = 0;
+    m_currentType.clear();
+    m_denormTables.clear();
+    m_enumObjStarted = false;
+    m_enumTypeStarted = false;
+    m_extensionTables.clear();
+    m_openedSinceFlush = 0;
+    m_nSymbolCount = 0;
+    m_objectNames.clear();
+    m_objectNumbers.clear();
+    m_pFullCompile.reset();
+    m_pIncrCompile.reset();
+    m_root.reset();
+    m_symbolTexts.clear();
+    m_pVersion.reset();
+    m_symbolList.clear();
+    m_symbolOffsets.clear();
+    m_symbolNumbers.clear();
+    m_types.clear();
+    m_objName.clear();
+    m_objStatus = 0;
+    m_typeOpen = false;
+    m_storages.clear();
+    m_otherStreams.clear();
+    m_pModelStream = nullptr;
+    m_detail.clear();
+}
+
+// --- Reading ---------------------------------------------------------------------------------
+
+uint16_t COVCdf::OpenRoot() {
+    std::string error;
+    ++m_rootOpens;
+    m_root = ov::CompoundFile::Open(m_fileName, error);
+    if (!m_root) {
+        m_detail = error;
+        return Fail(kErrOpen, {m_fileName});
+    }
+    return 0;
+}
+
+bool COVCdf::ReadRootStream(const char* name, bool& present, std::string& bytes) {
+    ov::CompoundFile::Entry entry;
+    present = m_root && m_root->Find(m_root->Root(), name, entry) && !entry.isStorage;
+    bytes.clear();
+    if (!present) return true;
+    std::string error;
+    if (!m_root->ReadStream(entry.id, bytes, error)) {
+        m_detail = std::string(name) + ": " + error;
+        return false;
+    }
+    return true;
+}
+
+uint16_t COVCdf::LoadSymbols(const std::string& b) {
+    auto damaged = [&](const char* why) {
+        m_detail = std::string("Symbols: ") + why;
+        return Fail(kErrOpen, {m_fileName});
+    };
+    if (b.size() < 4) return damaged("no text size");
+    uint64_t textSize = GetU32(b, 0);
+    if (textSize > b.size() - 4 || b.size() - 4 - textSize < 4) return damaged("text area larger than the stream");
+    uint64_t tableSize = GetU32(b, 4 + textSize);
+    size_t tableAt = 8 + textSize;
+    if (tableSize > b.size() - tableAt) return damaged("offset table larger than the stream");
+    if (tableSize % 4 != 0) return damaged("offset table size is not a multiple of 4");
+    if (tableSize / 4 > kMaxSymbols) return damaged("more symbols than 16-bit numbers can address");
+    // Every text must end with a zero inside the area: the area's last byte is one.
+    if (tableSize > 0 && (textSize == 0 || b[4 + textSize - 1] != '\0')) return damaged("text area not terminated");
+    m_symbolTexts.assign(b, 4, textSize);
+    m_symbolOffsets.resize(tableSize / 4);
+    for (size_t i = 0; i < m_symbolOffsets.size(); ++i) {
+        m_symbolOffsets[i] = GetU32(b, tableAt + 4 * i);
+        if (m_symbolOffsets[i] >= textSize) return damaged("symbol offset outside the text area");
+    }
+    m_nSymbolCount = static_cast<int>(m_symbolOffsets.size());
+    return 0;
+}
+
+uint16_t COVCdf::LoadHeaders() {
+    auto failed = [&](const char* stream, const std::string& why) {
+        m_detail = std::string(stream) + ": " + why;
+        return Fail(kErrOpen, {m_fileName});
+    };
+    bool present = false;
+    std::string bytes;
+    if (!ReadRootStream(kSymbols, present, bytes)) return Fail(kErrOpen, {m_fileName});
+    if (!present) return failed(kSymbols, "missing");
+    if (uint16_t status = LoadSymbols(bytes)) return status;
+
+    // Objects read from the archives stay alive until their stream is read: a back reference
+    // returns a pointer to one of them, which is refused (the writer never shares values).
+    auto readStream = [&](const char* name, auto&& body) -> uint16_t {
+        if (!ReadRootStream(name, present, bytes)) return Fail(kErrOpen, {m_fileName});
+        if (!present) return failed(name, "missing");
+        if (bytes.empty()) return 0;
+        ov::Archive ar(bytes);
+        std::vector<std::unique_ptr<ov::Object>> owned;
+        auto take = [&](ov::Object* obj) -> ov::Object* {
+            if (!obj) return nullptr;
+            for (const auto& o : owned)
+                if (o.get() == obj) {
+                    ar.Fail("shared value");
+                    return nullptr;
+                }
+            owned.emplace_back(obj);
+            return obj;
+        };
+        size_t count = ar.ReadCount();
+        if (count > ar.remaining()) ar.Fail("count larger than the stream");
+        for (size_t i = 0; i < count && ar.ok(); ++i) body(ar, take);
+        if (!ar.ok()) return failed(name, ar.error());
+        return 0;
+    };
+
+    uint16_t status = readStream(kObjectNames, [&](ov::Archive& ar, auto&) {
+        m_objectNames.push_back(ar.ReadString());
+    });
+    if (status) return status;
+
+    status = readStream(kTypes, [&](ov::Archive& ar, auto& take) {
+        std::string type = ar.ReadString();
+        auto* map = static_cast<CdfObjectMap*>(take(ar.ReadObject(&CdfObjectMap::ov_runtimeClass)));
+        if (!ar.ok()) return;
+        std::set<uint32_t>& numbers = m_types[type];
+        numbers.clear();
+        if (!map) return;
+        for (const std::string& key : map->keys) {
+            uint32_t number = 0;
+            if (!ParseObjectNumber(key, m_objectNames.size(), number)) {
+                ar.Fail("object number " + key + " of type " + type + " names no object");
+                return;
+            }
+            numbers.insert(number);
+        }
+    });
+    if (status) return status;
+
+    status = readStream(kDenormTables, [&](ov::Archive& ar, auto&) {
+        std::string table = ar.ReadString();
+        if (ar.ReadWord() != 0) ar.Fail("table map holds a value");
+        if (ar.ok()) m_denormTables.insert(table);
+    });
+    if (status) return status;
+
+    return readStream(kExtensionTables, [&](ov::Archive& ar, auto& take) {
+        std::string base = ar.ReadString();
+        auto* names = static_cast<CdfStringArray*>(take(ar.ReadObject(&CdfStringArray::ov_runtimeClass)));
+        if (ar.ok()) m_extensionTables[base] = names ? names->values : CStringArray{};
+    });
+}
+
+uint16_t COVCdf::LoadRecords() {
+    bool present = false;
+    std::string bytes;
+    if (!ReadRootStream(kVersion, present, bytes)) return Fail(kErrRecord);
+    if (!present || bytes.size() < 4 || GetU32(bytes, 0) != kCdfVersionInfoSize) return Fail(kErrVersion);
+    if (bytes.size() < kCdfVersionInfoSize) return Fail(kErrRecord);
+    auto version = std::make_unique<COVCdfVersionInfo>();
+    DecodeVersion(bytes, *version);
+    if (version->m_formatVersion != kCdfFormatVersion) return Fail(kErrVersion);
+    m_pVersion = std::move(version);
+
+    for (const char* name : {kFullCompile, kIncrCompile}) {
+        if (!ReadRootStream(name, present, bytes)) return Fail(kErrRecord);
+        if (!present) continue;
+        if (bytes.size() < 4) return Fail(kErrRecord);
+        if (GetU32(bytes, 0) != kCdfCompileInfoSize) return Fail(kErrCompileSize);
+        if (bytes.size() < kCdfCompileInfoSize) return Fail(kErrRecord);
+        auto info = std::make_unique<COVCdfCompileInfo>();
+        DecodeCompile(bytes, *info);
+        (name == kFullCompile ? m_pFullCompile : m_pIncrCompile) = std::move(info);
+    }
+    return 0;
+}
+
+// Update mode: every element of the file into memory, for the writer to write back at Close.
+uint16_t COVCdf::LoadModel() {
+    std::string error;
+    for (const ov::CompoundFile::Entry& e : m_root->Children(m_root->Root())) {
+        if (!e.isStorage) {
+            bool header = false;
+            for (const char* h : kHeaderStreams) header = header || e.name == h;
+            if (header) continue;
+            std::string& bytes = m_otherStreams[e.name];
+            if (!m_root->ReadStream(e.id, bytes, error)) {
+                m_detail = e.name + ": " + error;
+                return Fail(kErrOpen, {m_fileName});
+            }
+            continue;
+        }
+        auto& streams = m_storages[e.name];
+        for (const ov::CompoundFile::Entry& s : m_root->Children(e.id)) {
+            if (s.isStorage) {
+                m_detail = e.name + "/" + s.name + ": a storage inside a type storage";
+                return Fail(kErrOpen, {m_fileName});
+            }
+            if (!m_root->ReadStream(s.id, streams[s.name], error)) {
+                m_detail = e.name + "/" + s.name + ": " + error;
+                return Fail(kErrOpen, {m_fileName});
+            }
+        }
+    }
+    m_root.reset();
+    return 0;
+}
+
+uint16_t COVCdf::Open(const std::string& fileName, int readOnly) {
+    if (m_bFileOpen) Close();
+    Reset();
+    m_fileName = fileName;
+    m_openedSinceFlush = 0;
+    m_bReadOnly = readOnly ? 1 : 0;
+
+    uint16_t status = OpenRoot();
+    if (!status) status = LoadHeaders();
+    if (!status) {
+        m_bFileOpen = 1;
+        m_bObjReadMode = 1;
+        status = FlushStorage();
+    }
+    if (!status) {
+        m_objectNumbers.rehash(GetNearPrime(static_cast<unsigned>(m_objectNames.size() * 1.2)));
+        for (size_t i = 0; i < m_objectNames.size(); ++i)
+            m_objectNumbers[m_objectNames[i]] = static_cast<uint32_t>(i);
+        if (!m_bReadOnly) {
+            m_symbolNumbers.rehash(GetNearPrime(static_cast<unsigned>(m_nSymbolCount * 1.2)));
+            for (int i = 0; i < m_nSymbolCount; ++i) {
+                m_symbolList.emplace_back(m_symbolTexts.c_str() + m_symbolOffsets[static_cast<size_t>(i)]);
+                m_symbolNumbers.emplace(m_symbolList.back(), static_cast<uint16_t>(i));
+            }
+            m_symbolTexts.clear();
+            m_symbolOffsets.clear();
+        }
+        status = LoadRecords();
+    }
+    if (!status && !m_bReadOnly) status = LoadModel();
+    if (status) {
+        std::string detail = m_detail;
+        std::string name = m_fileName;
+        Reset();
+        m_detail = detail;
+        m_fileName = name;
+        return status;
+    }
+    ClearErrorMsg();
+    return 0;
+}
+
+uint16_t COVCdf::FlushStorage() {
+    if (!m_bReadOnly) return 0;
+    CloseObj();
+    m_typeOpen = false;
+    m_currentType.clear();
+    m_root.reset();
+    return OpenRoot();
+}
+
+uint16_t COVCdf::EnableFlushing() {
+    m_bFlushEnabled = 1;
+    return m_bFileOpen ? FlushStorage() : 0;
+}
+
+uint32_t COVCdf::ObjectNumber(const std::string& objName) {
+    auto it = m_objectNumbers.find(objName);
+    if (it != m_objectNumbers.end()) return it->second;
+    auto number = static_cast<uint32_t>(m_objectNames.size());
+    m_objectNames.push_back(objName);
+    m_objectNumbers.emplace(objName, number);
+    return number;
+}
+
+uint16_t COVCdf::OpenObj(const std::string& objName, const std::string& typeName) {
+    if (m_bReadOnly && m_bFlushEnabled && m_bFileOpen) {
+        ++m_openedSinceFlush;
+        uint32_t now = m_ticks();
+        if (static_cast<uint32_t>(now - m_lastFlushTime) > kFlushInterval && m_openedSinceFlush > kFlushAfterObjects) {
+            if (uint16_t status = FlushStorage()) return status;
+            m_openedSinceFlush = 0;
+            m_lastFlushTime = now;
+        }
+    }
+    CloseObj();
+    m_objName = objName;
+    m_objStatus = 0;
+    auto fail = [&] { return Fail(kErrObject, {typeName, objName}); };
+    if (!m_bFileOpen) return fail();
+    uint32_t number = ObjectNumber(objName);
+
+    if (!m_typeOpen || typeName != m_currentType) {
+        m_typeOpen = false;
+        m_currentType = typeName;
+        ov::CompoundFile::Entry entry;
+        if (m_bReadOnly) {
+            if (m_root && m_root->Find(m_root->Root(), typeName, entry) && entry.isStorage) {
+                m_typeStorage = entry.id;
+                m_typeOpen = true;
+            }
+        } else {
+            m_typeOpen = m_storages.count(typeName) != 0;
+        }
+        if (!m_typeOpen) {
+            m_currentType.clear();
+            return fail();
+        }
+        ++m_typeOpens;
+    }
+
+    std::string streamName = std::to_string(number);
+    if (m_bReadOnly) {
+        ov::CompoundFile::Entry entry;
+        if (!m_root->Find(m_typeStorage, streamName, entry) || entry.isStorage) return fail();
+        m_objStream = entry.id;
+        m_objSize = entry.size;
+    } else {
+        auto& streams = m_storages[typeName];
+        auto it = streams.find(streamName);
+        if (it == streams.end()) return fail();
+        m_pModelStream = &it->second;
+        m_objSize = it->second.size();
+    }
+    m_objOffset = 0;
+    m_bufPos = 0;
+    m_bufFill = 0;
+    m_bObjOpen = 1;
+    m_bObjReadMode = 1;
+    return 0;
+}
+
+uint16_t COVCdf::FailObj() {
+    m_objStatus = kErrObject;
+    return Fail(kErrObject, {m_currentType, m_objName});
+}
+
+bool COVCdf::ReadObjChunk(size_t count, std::string& chunk) {
+    chunk.clear();
+    if (m_objOffset >= m_objSize) return true;
+    if (!m_bReadOnly) {
+        chunk = m_pModelStream->substr(static_cast<size_t>(m_objOffset), count);
+        return true;
+    }
+    std::string error;
+    if (!m_root || !m_root->ReadStream(m_objStream, m_objOffset, count, chunk, error)) {
+        m_detail = error;
+        return false;
+    }
+    return true;
+}
+
+uint16_t COVCdf::NextSymbol(uint16_t& number) {
+    number = 0;
+    if (m_objStatus) return m_objStatus;
+    if (!m_bObjOpen || !m_bObjReadMode) return FailObj();
+    if (m_bufFill - m_bufPos < 2) {
+        // A number may straddle two fills: keep its first byte.
+        size_t left = static_cast<size_t>(m_bufFill - m_bufPos);
+        if (left) m_pBuffer[0] = m_pBuffer[m_bufPos];
+        std::string chunk;
+        if (!ReadObjChunk(kBufferSize - left, chunk)) return FailObj();
+        std::memcpy(m_pBuffer.get() + left, chunk.data(), chunk.size());
+        m_objOffset += chunk.size();
+        m_bufFill = static_cast<int>(left + chunk.size());
+        m_bufPos = 0;
+        if (m_bufFill < 2) {
+            m_detail = "record read past its end";
+            return FailObj();
+        }
+    }
+    number = static_cast<uint16_t>(m_pBuffer[m_bufPos] | m_pBuffer[m_bufPos + 1] << 8);
+    m_bufPos = static_cast<uint16_t>(m_bufPos + 2);
+    if (number >= m_nSymbolCount) {
+        m_detail = "symbol number " + std::to_string(number) + " not below the symbol count";
+        return FailObj();
+    }
+    return 0;
+}
+
+bool COVCdf::AtObjEnd() {
+    if (!m_bObjOpen || m_objStatus) return true;
+    uint64_t left = static_cast<uint64_t>(m_bufFill - m_bufPos) + (m_objSize - m_objOffset);
+    return left < 2;
+}
+
+std::string COVCdf::GetSymbol(uint16_t number) const {
+    if (number >= m_nSymbolCount) return {};
+    if (!m_bReadOnly) return m_symbolList[number];
+    return std::string(m_symbolTexts.c_str() + m_symbolOffsets[number]);
+}
+
+uint16_t COVCdf::GetNextProp(std::string& value) {
+    uint16_t number = 0;
+    if (uint16_t status = NextSymbol(number)) return status;
+    value = GetSymbol(number);
+    return 0;
+}
+
+uint16_t COVCdf::GetNextProp(int& flag) {
+    std::string text;
+    if (uint16_t status = GetNextProp(text)) return status;
+    if (!text.empty()) flag = (text[0] == 'Y' || text[0] == 'y') ? 1 : 0;
+    return 0;
+}
+
+uint16_t COVCdf::GetNextIntProp(int& value) {
+    std::string text;
+    if (uint16_t status = GetNextProp(text)) return status;
+    if (!text.empty()) {
+        long v = std::strtol(text.c_str(), nullptr, 10);
+        value = v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int>(v);
+    }
+    return 0;
+}
+
+uint16_t COVCdf::GetNextSubObj(std::string& typeName) { return GetNextProp(typeName); }
+
+int COVCdf::GetObjMarker() {
+    std::string text;
+    if (GetNextProp(text)) return 0;
+    return text == "NULL" ? 1 : 0;
+}
+
+uint16_t COVCdf::CloseObj() {
+    if (!m_bObjOpen) return 0;
+    if (!m_bObjReadMode) FlushWriteBuffer();
+    m_bufPos = 0;
+    m_bufFill = 0;
+    m_bObjOpen = 0;
+    m_bObjReadMode = 1;
+    m_pModelStream = nullptr;
+    return 0;
+}
+
+uint16_t COVCdf::LoadBLOB(const std::string& objName, const std::string& typeName, std::string& bytes) {
+    bytes.clear();
+    if (uint16_t status = OpenObj(objName, typeName)) return status;
+    std::string error;
+    bool ok = true;
+    if (m_bReadOnly) {
+        ok = m_root->ReadStream(m_objStream, bytes, error);
+        if (!ok) m_detail = error;
+    } else {
+        bytes = *m_pModelStream;
+    }
+    CloseObj();
+    if (!ok) {
+        bytes.clear();
+        return Fail(kErrObject, {typeName, objName});
+    }
+    return 0;
+}
+
+int COVCdf::EnumObjects(int first, const std::string& typeName, std::string& objName) {
+    if (first) {
+        m_enumObjType = typeName;
+        m_enumObjStarted = false;
+    }
+    auto t = m_types.find(m_enumObjType);
+    if (t == m_types.end()) return 0;
+    auto it = m_enumObjStarted ? t->second.upper_bound(m_enumObjLast) : t->second.begin();
+    if (it == t->second.end()) return 0;
+    m_enumObjLast = *it;
+    m_enumObjStarted = true;
+    objName = m_objectNames[*it];  // numbers were checked against the names at Open
+    return 1;
+}
+
+int COVCdf::EnumTypes(int first, std::string& typeName) {
+    if (first) m_enumTypeStarted = false;
+    auto it = m_enumTypeStarted ? m_types.upper_bound(m_enumTypeLast) : m_types.begin();
+    if (it == m_types.end()) return 0;
+    m_enumTypeLast = it->first;
+    m_enumTypeStarted = true;
+    typeName = it->first;
+    return 1;
+}
+
+void COVCdf::GetDenormTables(CStringArray& tables) const {
+    tables.assign(m_denormTables.begin(), m_denormTables.end());
+}
+
+void COVCdf::GetExtensionTables(std::map<std::string, CStringArray>& tables) const {
+    for (const auto& [base, names] : m_extensionTables) tables[base] = names;
+}
+
+int COVCdf::GetFullCompileInfo(const COVCdfCompileInfo*& info) const {
+    info = m_pFullCompile.get();
+    return info != nullptr;
+}
+
+int COVCdf::GetIncrementalCompileInfo(const COVCdfCompileInfo*& info) const {
+    info = m_pIncrCompile.get();
+    return info != nullptr;
+}
+
+int COVCdf::GetLastCompileInfo(const COVCdfCompileInfo*& info) const {
+    info = m_pIncrCompile ? m_pIncrCompile.get() : m_pFullCompile.get();
+    return info != nullptr;
+}
+
+int COVCdf::GetVersionInfo(const COVCdfVersionInfo*& info) const {
+    info = m_pVersion.get();
+    return info != nullptr;
+}
+
+int COVCdf::GetFileName(std::string& name) const {
+    name = m_fileName;
+    return 1;
+}
+
+uint32_t COVCdf::GetFormatVersion() const { return m_pVersion ? m_pVersion->m_formatVersion : 0; }
+
+uint16_t COVCdf::Close() {
+    if (!m_bFileOpen) return 0;
+    CloseObj();
+    uint16_t status = m_bReadOnly ? 0 : WriteFile();
+    m_typeOpen = false;
+    m_currentType.clear();
+    m_root.reset();
+    m_types.clear();
+    m_extensionTables.clear();
+    m_denormTables.clear();
+    m_symbolTexts.clear();
+    m_symbolOffsets.clear();
+    m_symbolList.clear();
+    m_symbolNumbers.clear();
+    m_nSymbolCount = 0;
+    m_storages.clear();
+    m_otherStreams.clear();
+    m_bFileOpen = 0;
+    m_bReadOnly = 1;
+    return status;
+}
+
+// --- Writing ---------------------------------------------------------------------------------
+
+uint16_t COVCdf::Create(const std::string& fileName, const COVCdfCompileInfo* fullCompile,
+                        const std::string& versionText, const std::string& firstText) {
+    if (m_bFileOpen) Close();
+    Reset();
+    m_fileName = fileName;
+    if (fileName.empty() || !ov::IsDirectory(ov::DirName(fileName)) || ov::IsDirectory(fileName))
+        return Fail(kErrCreate, {fileName});
+    if (fullCompile) {
+        if (fullCompile->m_recordSize != 0 && fullCompile->m_recordSize != kCdfCompileInfoSize)
+            return Fail(kErrCompileSize);
+        m_pFullCompile = std::make_unique<COVCdfCompileInfo>(*fullCompile);
+        m_pFullCompile->m_recordSize = kCdfCompileInfoSize;
+    }
+    m_pVersion = std::make_unique<COVCdfVersionInfo>();
+    SetText(m_pVersion->m_versionText, sizeof m_pVersion->m_versionText, versionText);
+    SetText(m_pVersion->m_firstText, sizeof m_pVersion->m_firstText, firstText);
+    m_bFileOpen = 1;
+    m_bReadOnly = 0;
+    m_bObjReadMode = 1;
+    uint16_t null = 0;
+    EnterSymbol("NULL", null);
+    ClearErrorMsg();
+    return 0;
+}
+
+uint16_t COVCdf::OpenUpdate(const std::string& fileName, const std::string& versionText,
+                            const std::string& firstText) {
+    if (uint16_t status = Open(fileName, 0)) return status;
+    SetText(m_pVersion->m_versionText, sizeof m_pVersion->m_versionText, versionText);
+    SetText(m_pVersion->m_firstText, sizeof m_pVersion->m_firstText, firstText);
+    return 0;
+}
+
+uint16_t COVCdf::OpenCompile(const std::string& fileName, const COVCdfCompileInfo* incrementalCompile) {
+    if (uint16_t status = Open(fileName, 0)) return status;
+    if (incrementalCompile) {
+        if (incrementalCompile->m_recordSize != 0 && incrementalCompile->m_recordSize != kCdfCompileInfoSize) {
+            Reset();  // nothing is written
+            return Fail(kErrCompileSize);
+        }
+        m_pIncrCompile = std::make_unique<COVCdfCompileInfo>(*incrementalCompile);
+        m_pIncrCompile->m_recordSize = kCdfCompileInfoSize;
+    }
+    return 0;
+}
+
+uint16_t COVCdf::EnterSymbol(const std::string& text, uint16_t& number) {
+    auto it = m_symbolNumbers.find(text);
+    if (it != m_symbolNumbers.end()) {
+        number = it->second;
+        return 0;
+    }
+    // Texts are stored zero-terminated, and numbers are 16-bit.
+    if (text.find('\0') != std::string::npos) {
+        m_detail = "a text holds a zero byte";
+        return Fail(kErrRecord);
+    }
+    if (m_symbolList.size() >= kMaxSymbols) {
+        m_detail = "more than 65536 distinct texts";
+        return Fail(kErrRecord);
+    }
+    number = static_cast<uint16_t>(m_symbolList.size());
+    m_symbolList.push_back(text);
+    m_symbolNumbers.emplace(text, number);
+    m_nSymbolCount = static_cast<int>(m_symbolList.size());
+    return 0;
+}
+
+uint16_t COVCdf::CreateObj(const std::string& objName, const std::string& typeName) {
+    CloseObj();
+    if (!m_bFileOpen || m_bReadOnly) return Fail(kErrRecord);
+    if (!IsValidTypeName(typeName, m_storages)) {
+        m_detail = "\"" + typeName + "\" cannot name a type storage";
+        return Fail(kErrRecord);
+    }
+    uint32_t number = ObjectNumber(objName);
+    m_types[typeName].insert(number);
+    std::string& stream = m_storages[typeName][std::to_string(number)];
+    stream.clear();
+    m_pModelStream = &stream;
+    m_currentType = typeName;
+    m_typeOpen = true;
+    m_objName = objName;
+    m_objStatus = 0;
+    m_objOffset = 0;
+    m_objSize = 0;
+    m_bufPos = 0;
+    m_bufFill = 0;
+    m_bObjOpen = 1;
+    m_bObjReadMode = 0;
+    return 0;
+}
+
+void COVCdf::FlushWriteBuffer() {
+    if (m_pModelStream && m_bufPos) m_pModelStream->append(reinterpret_cast<const char*>(m_pBuffer.get()), m_bufPos);
+    m_bufPos = 0;
+    m_bufFill = 0;
+}
+
+uint16_t COVCdf::WriteProp(const std::string& text) {
+    if (!m_bObjOpen || m_bObjReadMode) return Fail(kErrRecord);
+    uint16_t number = 0;
+    if (uint16_t status = EnterSymbol(text, number)) return status;
+    m_pBuffer[m_bufPos] = static_cast<uint8_t>(number);
+    m_pBuffer[m_bufPos + 1] = static_cast<uint8_t>(number >> 8);
+    m_bufPos = static_cast<uint16_t>(m_bufPos + 2);
+    m_bufFill = m_bufPos;
+    if (m_bufPos == kBufferSize) FlushWriteBuffer();
+    return 0;
+}
+
+uint16_t COVCdf::CreateSubObj(const std::string& typeName) { return WriteProp(typeName); }
+
+uint16_t COVCdf::WriteBLOB(const std::string& objName, const std::string& typeName, std::string_view bytes) {
+    if (uint16_t status = CreateObj(objName, typeName)) return status;
+    m_pModelStream->assign(bytes);
+    return CloseObj();
+}
+
+uint16_t COVCdf::DeleteBLOB(const std::string& objName, const std::string& typeName) {
+    CloseObj();
+    if (!m_bFileOpen || m_bReadOnly) return Fail(kErrRecord);
+    auto number = m_objectNumbers.find(objName);
+    auto storage = m_storages.find(typeName);
+    if (number == m_objectNumbers.end() || storage == m_storages.end() ||
+        storage->second.erase(std::to_string(number->second)) == 0)
+        return Fail(kErrObject, {typeName, objName});
+    auto type = m_types.find(typeName);
+    if (type != m_types.end()) type->second.erase(number->second);
+    if (storage->second.empty()) {
+        m_storages.erase(storage);
+        if (type != m_types.end() && type->second.empty()) m_types.erase(type);
+        if (m_currentType == typeName) {
+            m_currentType.clear();
+            m_typeOpen = false;
+        }
+    }
+    return 0;
+}
+
+void COVCdf::AddDenormTable(const std::string& table) { m_denormTables.insert(table); }
+
+void COVCdf::AddExtensionTable(const std::string& baseTable, const std::string& extensionTable) {
+    CStringArray& names = m_extensionTables[baseTable];
+    for (const std::string& n : names)
+        if (n == extensionTable) return;
+    names.push_back(extensionTable);
+}
+
+uint16_t COVCdf::WriteFile() {
+    ov::CompoundFileWriter w;
+    std::string error;
+    bool ok = true;
+    auto add = [&](uint32_t parent, const std::string& name, std::string bytes) {
+        if (ok && !w.AddStream(parent, name, std::move(bytes), error)) {
+            ok = false;
+            m_detail = name + ": " + error;
+        }
+    };
+
+    std::string texts, symbols;
+    std::vector<uint32_t> offsets;
+    for (const std::string& s : m_symbolList) {
+        offsets.push_back(static_cast<uint32_t>(texts.size()));
+        texts.append(s);
+        texts.push_back('\0');
+    }
+    PutU32(symbols, static_cast<uint32_t>(texts.size()));
+    symbols += texts;
+    PutU32(symbols, static_cast<uint32_t>(offsets.size() * 4));
+    for (uint32_t o : offsets) PutU32(symbols, o);
+    add(w.Root(), kSymbols, std::move(symbols));
+
+    {
+        std::vector<uint8_t> out;
+        ov::Archive ar(out);
+        ar.WriteCount(m_objectNames.size());
+        for (const std::string& n : m_objectNames) ar.WriteString(n);
+        add(w.Root(), kObjectNames, ArchiveBytes(out));
+    }
+    {
+        // A type without objects has neither an entry nor a storage.
+        std::vector<std::unique_ptr<CdfObjectMap>> maps;
+        std::vector<const std::string*> names;
+        for (const auto& [type, numbers] : m_types) {
+            if (numbers.empty()) continue;
+            auto map = std::make_unique<CdfObjectMap>();
+            for (uint32_t n : numbers) map->keys.push_back(std::to_string(n));
+            maps.push_back(std::move(map));
+            names.push_back(&type);
+        }
+        std::vector<uint8_t> out;
+        ov::Archive ar(out);
+        ar.WriteCount(maps.size());
+        for (size_t i = 0; i < maps.size(); ++i) {
+            ar.WriteString(*names[i]);
+            ar.WriteObject(maps[i].get());
+        }
+        add(w.Root(), kTypes, ArchiveBytes(out));
+    }
+    {
+        std::vector<uint8_t> out;
+        ov::Archive ar(out);
+        ar.WriteCount(m_denormTables.size());
+        for (const std::string& t : m_denormTables) {
+            ar.WriteString(t);
+            ar.WriteObject(nullptr);
+        }
+        add(w.Root(), kDenormTables, ArchiveBytes(out));
+    }
+    {
+        std::vector<std::unique_ptr<CdfStringArray>> arrays;
+        std::vector<uint8_t> out;
+        ov::Archive ar(out);
+        ar.WriteCount(m_extensionTables.size());
+        for (const auto& [base, names] : m_extensionTables) {
+            arrays.push_back(std::make_unique<CdfStringArray>());
+            arrays.back()->values = names;
+            ar.WriteString(base);
+            ar.WriteObject(arrays.back().get());
+        }
+        add(w.Root(), kExtensionTables, ArchiveBytes(out));
+    }
+    add(w.Root(), kVersion, EncodeVersion(*m_pVersion));
+    if (m_pFullCompile) add(w.Root(), kFullCompile, EncodeCompile(*m_pFullCompile));
+    if (m_pIncrCompile) add(w.Root(), kIncrCompile, EncodeCompile(*m_pIncrCompile));
+    for (const auto& [name, bytes] : m_otherStreams) add(w.Root(), name, bytes);
+    for (const auto& [type, streams] : m_storages) {
+        if (!ok || streams.empty()) continue;
+        auto storage = w.AddStorage(w.Root(), type, error);
+        if (!storage) {
+            ok = false;
+            m_detail = type + ": " + error;
+            break;
+        }
+        for (const auto& [name, bytes] : streams) add(*storage, name, bytes);
+    }
+    if (!ok) return Fail(kErrRecord);
+    if (!w.Save(m_fileName, error)) {
+        m_detail = error;
+        return Fail(kErrCreate, {m_fileName});
+    }
+    return 0;
+}
+
+extern "C" int GetQMFInfo(const char* fileName, char* buffer, int length) {
+    if (!fileName || length < 0 || (!buffer && length > 0)) return -1;
+    COVCdf cdf;
+    const COVCdfVersionInfo* version = nullptr;
+    if (cdf.OpenRead(fileName) || !cdf.GetVersionInfo(version)) return -1;
+    if (length > 0) std::strncpy(buffer, version->m_versionText, static_cast<size_t>(length));
+    return length;
+}

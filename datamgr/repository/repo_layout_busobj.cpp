@@ -1,0 +1,54 @@
+// Record layouts of business objects, and of the joins and multi-value links of business
+// components.
+#include "datamgr/repository/repo_layout.h"
+
+namespace repo {
+
+namespace {
+
+using K = PropKind;
+
+constexpr PropLayout kBusObj[] = {{"Name", K::Text}, {"Primary Business Component", K::Text}};
+constexpr const char* kBusObjChildren[] = {"Business Object Component"};
+constexpr PropLayout kBusObjComp[] = {
+    {"Business Component", K::Text}, {"Link", K::Text}, {"Unused 3", K::Text},
+};
+
+constexpr PropLayout kJoin[] = {{"Alias", K::Text}, {"Outer Join", K::YesNo}, {"Table", K::Text}};
+constexpr const char* kJoinChildren[] = {"Join Specification"};
+constexpr PropLayout kJoinSpec[] = {
+    {"Destination Column", K::Text}, {"Unused 2", K::Text}, {"Source Field", K::Text},
+};
+
+constexpr PropLayout kMVLink[] = {
+    {"Auto Primary", K::Text},
+    {"Switch 2", K::YesNo},
+    {"Destination Business Component", K::Text},
+    {"Destination Link", K::Text},
+    {"Name", K::Text},
+    {"Switch 6", K::YesNo},
+    {"Switch 7", K::YesNo},
+    {"Switch 8", K::YesNo},
+    {"Switch 9", K::YesNo},
+    {"Switch 10", K::YesNo},
+    {"Switch 11", K::YesNo},
+    {"Primary Id Field", K::Text},
+    {"Source Field", K::Text},
+    {"Text 14", K::Text},
+    {"Text 15", K::Text},
+    {"Use Primary Join", K::YesNo},
+};
+
+constexpr TypeLayout kTypes[] = {
+    {"Business Object", kBusObj, 0, kBusObjChildren, true},
+    {"Business Object Component", kBusObjComp, 0, {}, false},
+    {"Join", kJoin, 0, kJoinChildren, false},
+    {"Join Specification", kJoinSpec, -1, {}, false},
+    {"Multi Value Link", kMVLink, 4, {}, false},
+};
+
+}  // namespace
+
+std::span<const TypeLayout> BusObjTypeLayouts() { return kTypes; }
+
+}  // namespace repo

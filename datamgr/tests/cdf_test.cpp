@@ -1,0 +1,676 @@
+#include "datamgr/repository/cdf.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <map>
+
+#include "common/commonlib.h"
+#include "datamgr/repository/repo_layout.h"
+#include "platform/core/compound_file.h"
+#include "platform/core/file.h"
+#include "platform/core/library.h"
+
+namespace {
+
+// Every stream of a compound file by path ("Symbols", "Applet/3").
+using Streams = std::map<std::string, std::string>;
+
+Streams ReadStreams(const std::string& path) {
+    std::string error;
+    auto file = ov::CompoundFile::Open(path, error);
+    EXPECT_TRUE(file) << error;
+    Streams out;
+    if (!file) return out;
+    std::function<void(uint32_t, const std::string&)> walk = [&](uint32_t id, const std::string& prefix) {
+        for (const auto& e : file->Children(id)) {
+            if (e.isStorage) {
+                walk(e.id, prefix + e.name + "/");
+            } else {
+                EXPECT_TRUE(file->ReadStream(e.id, out[prefix + e.name], error)) << error;
+            }
+        }
+    };
+    walk(file->Root(), "");
+    return out;
+}
+
+void WriteStreams(const std::string& path, const Streams& streams) {
+    ov::CompoundFileWriter w;
+    std::map<std::string, uint32_t> storages;
+    std::string error;
+    for (const auto& [name, bytes] : streams) {
+        uint32_t parent = w.Root();
+        size_t slash = name.find('/');
+        if (slash != std::string::npos) {
+            std::string storage = name.substr(0, slash);
+            auto it = storages.find(storage);
+            if (it == storages.end()) {
+                auto id = w.AddStorage(w.Root(), storage, error);
+                ASSERT_TRUE(id) << error;
+                it = storages.emplace(storage, *id).first;
+            }
+            parent = it->second;
+        }
+        ASSERT_TRUE(w.AddStream(parent, name.substr(slash == std::string::npos ? 0 : slash + 1), bytes, error))
+            << error;
+    }
+    ASSERT_TRUE(w.Save(path, error)) << error;
+}
+
+std::string U32(uint32_t v) {
+    std::string b;
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<char>(v >> (8 * i)));
+    return b;
+}
+
+std::string Symbol(uint16_t n) { return std::string{static_cast<char>(n & 0xFF), static_cast<char>(n >> 8)}; }
+std::string Word(uint16_t n) { return Symbol(n); }
+// An archive string of fewer than 255 bytes.
+std::string Str(const std::string& s) { return static_cast<char>(s.size()) + s; }
+std::string NewClass(const std::string& name) { return Word(0xFFFF) + Word(0) + Word(static_cast<uint16_t>(name.size())) + name; }
+
+uint32_t GetU32(const std::string& b, size_t at) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(b[at + static_cast<size_t>(i)]);
+    return v;
+}
+
+class CdfTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_EQ(QRXCommonDLLInit("ENU"), 0) << QRXCommonInitError(); }
+    static void TearDownTestSuite() { QRXCommonDLLExit(); }
+
+    // A small file: an applet with a child, a table, an object name shared by two types.
+    static void WriteSmall(const std::string& path, bool withCompile = true) {
+        COVCdf cdf;
+        COVCdfCompileInfo compile;
+        compile.m_recordSize = 0;  // the writer fills it in
+        compile.m_compileTime = 1234567;
+        std::strcpy(compile.m_text1, "one");
+        std::strcpy(compile.m_text6, "six");
+        ASSERT_EQ(cdf.Create(path, withCompile ? &compile : nullptr, "1.0", "Sample"), 0);
+        ASSERT_EQ(cdf.CreateObj("Account List Applet", "Applet"), 0);
+        for (const char* v : {"Account", "Y", "", "42"}) ASSERT_EQ(cdf.WriteProp(v), 0);
+        ASSERT_EQ(cdf.CreateSubObj("Control"), 0);
+        ASSERT_EQ(cdf.WriteProp("Name"), 0);
+        ASSERT_EQ(cdf.WriteProp("NULL"), 0);
+        ASSERT_EQ(cdf.WriteProp("NULL"), 0);
+        ASSERT_EQ(cdf.CreateObj("Account", "Business Component"), 0);
+        ASSERT_EQ(cdf.WriteProp("OV_ACCOUNT"), 0);
+        ASSERT_EQ(cdf.WriteProp("NULL"), 0);
+        ASSERT_EQ(cdf.CreateObj("Account", "Business Object"), 0);
+        ASSERT_EQ(cdf.WriteProp("Account"), 0);
+        ASSERT_EQ(cdf.WriteProp("NULL"), 0);
+        cdf.AddDenormTable("OV_ACCOUNT");
+        cdf.AddExtensionTable("OV_ACCOUNT", "OV_ACCOUNT_X");
+        cdf.AddExtensionTable("OV_ACCOUNT", "OV_ACCOUNT_Y");
+        ASSERT_EQ(cdf.Close(), 0) << cdf.GetDetail();
+    }
+
+    static std::string FirstMessage(COVCdf& cdf) {
+        uint16_t number = 0;
+        std::string text;
+        int more = 0;
+        cdf.GetErrorMsg(0, number, text, more);
+        return text;
+    }
+
+    static std::vector<std::string> ReadAll(COVCdf& cdf) {
+        std::vector<std::string> values;
+        while (!cdf.AtObjEnd()) {
+            std::string v;
+            if (cdf.GetNextProp(v)) break;
+            values.push_back(v);
+        }
+        return values;
+    }
+};
+
+TEST_F(CdfTest, ReadsWhatTheWriterWrote) {
+    WriteSmall("small.rep");
+    COVCdf cdf;
+    ASSERT_EQ(cdf.OpenRead("small.rep"), 0) << cdf.GetDetail();
+    EXPECT_TRUE(cdf.IsOpen());
+    EXPECT_EQ(cdf.GetSymbol(0), "NULL");  // the writer enters it first
+
+    ASSERT_EQ(cdf.OpenObj("Account List Applet", "Applet"), 0);
+    EXPECT_EQ(ReadAll(cdf), (std::vector<std::string>{"Account", "Y", "", "42", "Control", "Name", "NULL", "NULL"}));
+    ASSERT_EQ(cdf.OpenObj("Account", "Business Component"), 0);
+    EXPECT_EQ(ReadAll(cdf), (std::vector<std::string>{"OV_ACCOUNT", "NULL"}));
+    ASSERT_EQ(cdf.OpenObj("Account", "Business Object"), 0);
+    EXPECT_EQ(ReadAll(cdf), (std::vector<std::string>{"Account", "NULL"}));
+    EXPECT_EQ(cdf.CloseObj(), 0);
+
+    std::vector<std::string> types;
+    std::string name;
+    for (int first = 1; cdf.EnumTypes(first, name); first = 0) types.push_back(name);
+    EXPECT_EQ(types, (std::vector<std::string>{"Applet", "Business Component", "Business Object"}));
+    std::vector<std::string> objects;
+    for (int first = 1; cdf.EnumObjects(first, "Business Object", name); first = 0) objects.push_back(name);
+    EXPECT_EQ(objects, std::vector<std::string>{"Account"});
+    EXPECT_EQ(cdf.EnumObjects(1, "View", name), 0);  // an unknown type yields none
+
+    CStringArray denorm{"stale"};
+    cdf.GetDenormTables(denorm);
+    EXPECT_EQ(denorm, CStringArray{"OV_ACCOUNT"});
+    std::map<std::string, CStringArray> ext{{"OTHER", {"KEPT"}}};
+    cdf.GetExtensionTables(ext);
+    EXPECT_EQ(ext["OV_ACCOUNT"], (CStringArray{"OV_ACCOUNT_X", "OV_ACCOUNT_Y"}));
+    EXPECT_EQ(ext["OTHER"], CStringArray{"KEPT"});
+
+    const COVCdfVersionInfo* v = nullptr;
+    ASSERT_TRUE(cdf.GetVersionInfo(v));
+    EXPECT_EQ(v->m_recordSize, 264u);
+    EXPECT_STREQ(v->m_versionText, "1.0");
+    EXPECT_STREQ(v->m_firstText, "Sample");
+    EXPECT_EQ(v->m_formatVersion, 12u);
+    const COVCdfCompileInfo* c = nullptr;
+    ASSERT_TRUE(cdf.GetFullCompileInfo(c));
+    EXPECT_EQ(c->m_recordSize, 364u);
+    EXPECT_EQ(c->m_compileTime, 1234567u);
+    EXPECT_STREQ(c->m_text1, "one");
+    EXPECT_STREQ(c->m_text6, "six");
+    const COVCdfCompileInfo* last = nullptr;
+    EXPECT_TRUE(cdf.GetLastCompileInfo(last));
+    EXPECT_EQ(last, c);
+    std::string file;
+    EXPECT_EQ(cdf.GetFileName(file), 1);
+    EXPECT_EQ(file, "small.rep");
+
+    // Close frees the tables; the version and compile records stay with the reader.
+    EXPECT_EQ(cdf.Close(), 0);
+    EXPECT_FALSE(cdf.IsOpen());
+    EXPECT_EQ(cdf.EnumTypes(1, name), 0);
+    EXPECT_TRUE(cdf.GetVersionInfo(v));
+    EXPECT_EQ(cdf.Close(), 0);
+}
+
+TEST_F(CdfTest, LaysTheFileOutAsReadersExpect) {
+    WriteSmall("layout.rep");
+    Streams s = ReadStreams("layout.rep");
+    // Object numbers follow first use; names shared by two types share the number.
+    EXPECT_EQ(s["ObjectNames"], std::string("\x02\x00\x13" "Account List Applet\x07" "Account", 30));
+    EXPECT_TRUE(s.count("Applet/0"));
+    EXPECT_TRUE(s.count("Business Component/1"));
+    EXPECT_TRUE(s.count("Business Object/1"));
+    EXPECT_EQ(s["Business Object/1"], Symbol(1) + Symbol(0));  // "Account" was the first text after "NULL"
+    const std::string types = s["Types"];
+    // Count 3; "Applet" -> new class CMapStringToOb (schema 0) with one entry "0" -> null.
+    EXPECT_EQ(types.substr(0, 2), std::string("\x03\x00", 2));
+    EXPECT_EQ(types.substr(2, 7), std::string("\x06" "Applet"));
+    EXPECT_EQ(types.substr(9, 20), std::string("\xFF\xFF\x00\x00\x0E\x00" "CMapStringToOb", 20));
+    EXPECT_EQ(types.substr(29, 6), std::string("\x01\x00\x01" "0\x00\x00", 6));
+    // The second map reuses the class by number: 0x8001.
+    EXPECT_NE(types.find(std::string("\x12" "Business Component\x01\x80", 21)), std::string::npos);
+    EXPECT_EQ(s["DenormTables"], std::string("\x01\x00\x0AOV_ACCOUNT\x00\x00", 15));
+    EXPECT_NE(s["ExtensionTables"].find(std::string("\xFF\xFF\x00\x00\x0C\x00" "CStringArray\x02\x00", 20)),
+              std::string::npos);
+    const std::string symbols = s["Symbols"];
+    ASSERT_GE(symbols.size(), 9u);
+    EXPECT_EQ(symbols.substr(4, 5), std::string("NULL\0", 5));
+    EXPECT_EQ(s["Version"].size(), 264u);
+    EXPECT_EQ(s["Version"].substr(0, 4), U32(264));
+    EXPECT_EQ(s["Version"].substr(260, 4), U32(12));
+    EXPECT_EQ(s["Full Compile"].size(), 364u);
+    EXPECT_FALSE(s.count("Last Incr. Compile"));
+}
+
+TEST_F(CdfTest, ReadsTheCompiledFixture) {
+    COVCdf cdf;
+    ASSERT_EQ(cdf.OpenRead(OV_REPO_FIXTURE_DIR "/tiny.rep"), 0) << cdf.GetDetail();
+    ASSERT_EQ(cdf.OpenObj("Account", "Business Component"), 0);
+    repo::Record bc(*repo::FindType("Business Component"));
+    ASSERT_EQ(bc.Read(cdf, cdf.GetFormatVersion()), 0);
+    EXPECT_EQ(bc.Name(), "Account");
+    EXPECT_EQ(bc.Text("Table"), "OV_ACCOUNT");
+    EXPECT_EQ(bc.Flag("Dirty Reads", 1), 0);
+    EXPECT_EQ(bc.Flag("Log Changes", 1), 1);  // unset: the default stays
+    std::string child;
+    ASSERT_EQ(cdf.GetNextSubObj(child), 0);
+    ASSERT_EQ(child, "Field");
+    repo::Record field(*repo::FindType("Field"));
+    ASSERT_EQ(field.Read(cdf, cdf.GetFormatVersion()), 0);
+    EXPECT_EQ(field.Name(), "Name");
+    EXPECT_EQ(field.Number("Text Length", 255), 100);
+    EXPECT_EQ(field.Flag("Required", 0), 1);
+    EXPECT_EQ(cdf.GetObjMarker(), 1);
+    ASSERT_EQ(cdf.GetNextSubObj(child), 0);
+    EXPECT_EQ(child, "Business Component User Prop");
+
+    // A table record stores Switch 1 in this format version, so the name is the second value.
+    ASSERT_EQ(cdf.OpenObj("OV_ACCOUNT", "Table"), 0);
+    repo::Record table(*repo::FindType("Table"));
+    ASSERT_EQ(table.Read(cdf, cdf.GetFormatVersion()), 0);
+    EXPECT_EQ(table.Name(), "OV_ACCOUNT");
+    ASSERT_EQ(cdf.OpenObj("Account", "Table"), 0);  // same name as the business component
+    ASSERT_EQ(table.Read(cdf, cdf.GetFormatVersion()), 0);
+    EXPECT_EQ(table.Name(), "Account");
+}
+
+TEST_F(CdfTest, FailsToOpenBadHeaders) {
+    WriteSmall("good.rep");
+    const Streams good = ReadStreams("good.rep");
+    auto version = [&](uint32_t size, uint32_t format, size_t length = 264) {
+        std::string v = good.at("Version");
+        v.replace(0, 4, U32(size));
+        v.replace(260, 4, U32(format));
+        return v.substr(0, length);
+    };
+    std::string symbols = good.at("Symbols");
+    std::string offsetOutside = symbols;
+    offsetOutside.replace(offsetOutside.size() - 4, 4, U32(100000));
+    std::string unterminated = symbols;
+    unterminated[4 + GetU32(symbols, 0) - 1] = 'x';
+
+    struct Case { const char* what; std::function<void(Streams&)> change; uint16_t want; };
+    const Case cases[] = {
+        {"format version 11", [&](Streams& s) { s["Version"] = version(264, 11); }, 26974},
+        {"version size 263", [&](Streams& s) { s["Version"] = version(263, 12); }, 26974},
+        {"no version", [&](Streams& s) { s.erase("Version"); }, 26974},
+        {"short version", [&](Streams& s) { s["Version"] = version(264, 12, 100); }, 26972},
+        {"compile size 300", [&](Streams& s) { s["Full Compile"].replace(0, 4, U32(300)); }, 26969},
+        {"short compile", [&](Streams& s) { s["Full Compile"].resize(200); }, 26972},
+        {"incr. compile size 300", [&](Streams& s) { s["Last Incr. Compile"] = U32(300) + std::string(360, '\0'); }, 26969},
+        {"no Symbols", [&](Streams& s) { s.erase("Symbols"); }, 26971},
+        {"no ObjectNames", [&](Streams& s) { s.erase("ObjectNames"); }, 26971},
+        {"no Types", [&](Streams& s) { s.erase("Types"); }, 26971},
+        {"no DenormTables", [&](Streams& s) { s.erase("DenormTables"); }, 26971},
+        {"no ExtensionTables", [&](Streams& s) { s.erase("ExtensionTables"); }, 26971},
+        {"truncated Symbols", [&](Streams& s) { s["Symbols"].resize(s["Symbols"].size() - 3); }, 26971},
+        {"Symbols text size too large", [&](Streams& s) { s["Symbols"].replace(0, 4, U32(0xFFFFFFF0)); }, 26971},
+        {"symbol offset outside the texts", [&](Streams& s) { s["Symbols"] = offsetOutside; }, 26971},
+        {"unterminated symbol text", [&](Streams& s) { s["Symbols"] = unterminated; }, 26971},
+        {"truncated ObjectNames", [&](Streams& s) { s["ObjectNames"].resize(10); }, 26971},
+        {"huge ObjectNames count", [&](Streams& s) { s["ObjectNames"] = std::string("\xFF\xFF\xFF\xFF\xFF\x7F", 6); }, 26971},
+        {"Types number beyond the names", [&](Streams& s) {
+             s["Types"] = Word(1) + Str("T") + NewClass("CMapStringToOb") + Word(1) + Str("9") + Word(0);
+         }, 26971},
+        {"Types of an unknown class", [&](Streams& s) {
+             s["Types"] = Word(1) + Str("T") + NewClass("CFoo") + Word(0);
+         }, 26971},
+        {"Types sharing one map", [&](Streams& s) {
+             // The second entry refers back to the first entry's map (object number 2).
+             s["Types"] = Word(2) + Str("T") + NewClass("CMapStringToOb") + Word(0) + Str("U") + Word(2);
+         }, 26971},
+        {"DenormTables with a value", [&](Streams& s) { s["DenormTables"] = Word(1) + Str("T") + Word(1); }, 26971},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Streams s = good;
+        c.change(s);
+        WriteStreams("bad.rep", s);
+        for (int readOnly : {1, 0}) {
+            COVCdf cdf;
+            EXPECT_EQ(cdf.Open("bad.rep", readOnly), c.want) << cdf.GetDetail();
+            EXPECT_EQ(cdf.GetErrorCode(), c.want);
+            EXPECT_FALSE(cdf.IsOpen());
+            if (c.want == 26971) {
+                EXPECT_NE(FirstMessage(cdf).find("bad.rep"), std::string::npos) << FirstMessage(cdf);
+            }
+            EXPECT_EQ(cdf.Close(), 0);  // nothing to close
+        }
+    }
+}
+
+TEST_F(CdfTest, OpensWithoutCompileRecordsAndWithEmptyHeaderStreams) {
+    WriteSmall("nocompile.rep", false);
+    Streams s = ReadStreams("nocompile.rep");
+    ASSERT_FALSE(s.count("Full Compile"));
+    s["Types"].clear();
+    s["DenormTables"].clear();
+    s["ExtensionTables"].clear();
+    WriteStreams("empty.rep", s);
+    COVCdf cdf;
+    ASSERT_EQ(cdf.OpenRead("empty.rep"), 0) << cdf.GetDetail();
+    const COVCdfCompileInfo* info = reinterpret_cast<const COVCdfCompileInfo*>(&cdf);
+    EXPECT_FALSE(cdf.GetLastCompileInfo(info));
+    EXPECT_EQ(info, nullptr);
+    EXPECT_FALSE(cdf.GetFullCompileInfo(info));
+    std::string name;
+    EXPECT_EQ(cdf.EnumTypes(1, name), 0);
+    EXPECT_EQ(cdf.EnumObjects(1, "Applet", name), 0);
+    CStringArray denorm;
+    cdf.GetDenormTables(denorm);
+    EXPECT_TRUE(denorm.empty());
+}
+
+TEST_F(CdfTest, LastCompileInfoPrefersTheIncrementalRecord) {
+    WriteSmall("incr.rep");
+    COVCdf writer;
+    COVCdfCompileInfo incr;
+    incr.m_compileTime = 99;
+    ASSERT_EQ(writer.OpenCompile("incr.rep", &incr), 0);
+    ASSERT_EQ(writer.Close(), 0);
+    COVCdf cdf;
+    ASSERT_EQ(cdf.OpenRead("incr.rep"), 0);
+    const COVCdfCompileInfo* last = nullptr;
+    ASSERT_TRUE(cdf.GetLastCompileInfo(last));
+    EXPECT_EQ(last->m_compileTime, 99u);
+    const COVCdfCompileInfo* full = nullptr;
+    ASSERT_TRUE(cdf.GetFullCompileInfo(full));
+    EXPECT_EQ(full->m_compileTime, 1234567u);
+}
+
+TEST_F(CdfTest, AnUnknownObjectFailsWithTypeAndName) {
+    WriteSmall("unknown.rep");
+    COVCdf cdf;
+    ASSERT_EQ(cdf.OpenRead("unknown.rep"), 0);
+    struct Case { const char* name; const char* type; };
+    const Case cases[] = {
+        {"No Such Applet", "Applet"},       // not in ObjectNames
+        {"Account", "Applet"},              // a name of another type's object
+        {"Account List Applet", "Screen"},  // no storage of that type
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(cdf.OpenObj(c.name, c.type), 26973);
+        EXPECT_EQ(cdf.GetErrorCode(), 26973);
+        std::string text = FirstMessage(cdf);
+        EXPECT_NE(text.find(c.type), std::string::npos) << text;
+        EXPECT_NE(text.find(c.name), std::string::npos) << text;
+        std::string v;
+        EXPECT_EQ(cdf.GetNextProp(v), 26973);  // no object is open
+    }
+    ASSERT_EQ(cdf.OpenObj("Account", "Business Component"), 0);  // the reader goes on
+}
+
+TEST_F(CdfTest, KeepsTheTypeStorageOpenWhileTheTypeStays) {
+    COVCdf writer;
+    ASSERT_EQ(writer.Create("types.rep", nullptr, "1", ""), 0);
+    for (const char* n : {"A", "B"}) {
+        ASSERT_EQ(writer.CreateObj(n, "Applet"), 0);
+        ASSERT_EQ(writer.WriteProp("NULL"), 0);
+    }
+    ASSERT_EQ(writer.CreateObj("A", "View"), 0);
+    ASSERT_EQ(writer.WriteProp("NULL"), 0);
+    ASSERT_EQ(writer.Close(), 0);
+
+    COVCdf cdf;
+    ASSERT_EQ(cdf.OpenRead("types.rep"), 0);
+    ASSERT_EQ(cdf.OpenObj("A", "Applet"), 0);
+    ASSERT_EQ(cdf.OpenObj("B", "Applet"), 0);
+    EXPECT_EQ(cdf.GetTypeStorageOpenCount(), 1u);
+    ASSERT_EQ(cdf.OpenObj("A", "View"), 0);
+    ASSERT_EQ(cdf.OpenObj("B", "Applet"), 0);
+    EXPECT_EQ(cdf.GetTypeStorageOpenCount(), 3u);
+}
+
+TEST_F(CdfTest, FlushesAfterMoreThanTwentyObjectsAndFiveSeconds) {
+    WriteSmall("flush.rep");
+    COVCdf cdf;
+    uint32_t now = 1000;
+    cdf.SetTickSource([&] { return now; });
+    ASSERT_EQ(cdf.OpenRead("flush.rep"), 0);
+    unsigned opens = cdf.GetRootOpenCount();  // Open itself reopens once after the header streams
+    EXPECT_EQ(opens, 2u);
+
+    now = 100000;  // long after the last flush: only the count holds it back
+    for (int i = 1; i <= 20; ++i) ASSERT_EQ(cdf.OpenObj("Account", "Business Component"), 0);
+    EXPECT_EQ(cdf.GetRootOpenCount(), opens);
+    ASSERT_EQ(cdf.OpenObj("Account", "Business Component"), 0);  // the 21st
+    EXPECT_EQ(cdf.GetRootOpenCount(), opens + 1);
+    std::string v;
+    ASSERT_EQ(cdf.GetNextProp(v), 0);  // the object opened after the flush is readable
+    EXPECT_EQ(v, "OV_ACCOUNT");
+
+    // The count restarts at the flush; now time holds it back while the count grows.
+    now += 5000;  // not more than 5000 milliseconds
+    for (int i = 1; i <= 30; ++i) ASSERT_EQ(cdf.OpenObj("Account", "Business Component"), 0);
+    EXPECT_EQ(cdf.GetRootOpenCount(), opens + 1);
+    now += 1;
+    ASSERT_EQ(cdf.OpenObj("Account", "Business Component"), 0);  // at once: the count is past 20
+    EXPECT_EQ(cdf.GetRootOpenCount(), opens + 2);
+
+    // The tick difference is unsigned: a wrapped clock still counts the elapsed time.
+    now = 0xFFFFFFF0u;
+    for (int i = 1; i <= 21; ++i) ASSERT_EQ(cdf.OpenObj("Account", "Business Component"), 0);
+    EXPECT_EQ(cdf.GetRootOpenCount(), opens + 3);
+    now = 5000;  // 5016 milliseconds later
+    for (int i = 1; i <= 21; ++i) ASSERT_EQ(cdf.OpenObj("Account", "Business Component"), 0);
+    EXPECT_EQ(cdf.GetRootOpenCount(), opens + 4);
+
+    EXPECT_EQ(cdf.EnableFlushing(), 0);  // flushes at once
+    EXPECT_EQ(cdf.GetRootOpenCount(), opens + 5);
+}
+
+TEST_F(CdfTest, ReadsARecordLongerThanTheBuffer) {
+    const int count = 40000;  // 80000 bytes: three buffer fills
+    COVCdf writer;
+    ASSERT_EQ(writer.Create("long.rep", nullptr, "1", ""), 0);
+    ASSERT_EQ(writer.CreateObj("Long", "Applet"), 0);
+    for (int i = 0; i < count; ++i) ASSERT_EQ(writer.WriteProp("v" + std::to_string(i % 30000)), 0);
+    ASSERT_EQ(writer.Close(), 0);
+    EXPECT_EQ(ReadStreams("long.rep")["Applet/0"].size(), 2u * count);
+
+    COVCdf cdf;
+    ASSERT_EQ(cdf.OpenRead("long.rep"), 0);
+    ASSERT_EQ(cdf.OpenObj("Long", "Applet"), 0);
+    for (int i = 0; i < count; ++i) {
+        std::string v;
+        ASSERT_EQ(cdf.GetNextProp(v), 0) << i;
+        ASSERT_EQ(v, "v" + std::to_string(i % 30000)) << i;
+    }
+    EXPECT_TRUE(cdf.AtObjEnd());
+    std::string v;
+    EXPECT_EQ(cdf.GetNextProp(v), 26973);  // past the end
+}
+
+TEST_F(CdfTest, ReadsValuesAsFlagsAndNumbers) {
+    COVCdf writer;
+    ASSERT_EQ(writer.Create("values.rep", nullptr, "1", ""), 0);
+    ASSERT_EQ(writer.CreateObj("V", "Applet"), 0);
+    for (const char* v : {"", "yes", "N", "Maybe", "", "  42abc", "-7", "x"}) ASSERT_EQ(writer.WriteProp(v), 0);
+    ASSERT_EQ(writer.Close(), 0);
+
+    COVCdf cdf;
+    ASSERT_EQ(cdf.OpenRead("values.rep"), 0);
+    ASSERT_EQ(cdf.OpenObj("V", "Applet"), 0);
+    struct Flag { int before; int want; };
+    for (const Flag f : {Flag{5, 5}, Flag{0, 1}, Flag{1, 0}, Flag{1, 0}}) {  // empty leaves it; y; N; other
+        int flag = f.before;
+        ASSERT_EQ(cdf.GetNextProp(flag), 0);
+        EXPECT_EQ(flag, f.want);
+    }
+    for (const Flag n : {Flag{9, 9}, Flag{0, 42}, Flag{0, -7}, Flag{3, 0}}) {  // empty; leading digits; sign; none
+        int value = n.before;
+        ASSERT_EQ(cdf.GetNextIntProp(value), 0);
+        EXPECT_EQ(value, n.want);
+    }
+}
+
+TEST_F(CdfTest, ADamagedRecordFailsAndKeepsFailing) {
+    WriteSmall("records.rep");
+    const Streams good = ReadStreams("records.rep");
+    struct Case { const char* what; std::string record; int goodValues; };
+    const Case cases[] = {
+        {"symbol number beyond the table", Symbol(1) + Symbol(0xFFFF) + Symbol(0), 1},
+        {"record ends inside its values", Symbol(1), 1},
+        {"half a symbol number at the end", Symbol(1) + std::string(1, '\x01'), 1},
+        {"empty record", std::string(), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Streams s = good;
+        s["Business Component/1"] = c.record;
+        WriteStreams("damaged.rep", s);
+        COVCdf cdf;
+        ASSERT_EQ(cdf.OpenRead("damaged.rep"), 0);
+        ASSERT_EQ(cdf.OpenObj("Account", "Business Component"), 0);
+        std::string v;
+        for (int i = 0; i < c.goodValues; ++i) ASSERT_EQ(cdf.GetNextProp(v), 0);
+        v = "stale";
+        EXPECT_EQ(cdf.GetNextProp(v), 26973);
+        EXPECT_EQ(v, "stale");
+        std::string text = FirstMessage(cdf);
+        EXPECT_NE(text.find("Business Component"), std::string::npos) << text;
+        EXPECT_NE(text.find("Account"), std::string::npos) << text;
+        EXPECT_EQ(cdf.GetNextSubObj(v), 26973);  // a loader's child loop ends instead of repeating
+        EXPECT_EQ(cdf.GetObjMarker(), 0);
+        ASSERT_EQ(cdf.OpenObj("Account", "Business Object"), 0);  // the next object reads again
+        EXPECT_EQ(cdf.GetNextProp(v), 0);
+        EXPECT_EQ(v, "Account");
+    }
+}
+
+// Makes the sector chain of the file's largest regular stream point back at its own first sector.
+void MakeChainCyclic(const std::string& path) {
+    std::string error;
+    auto bytes = ov::ReadFileBytes(path, error);
+    ASSERT_TRUE(bytes) << error;
+    std::string& b = *bytes;
+    auto sector = [](uint32_t n) { return 512 + size_t(n) * 512; };
+    uint32_t fat = GetU32(b, 0x4C);  // the first FAT sector; small files have one
+    uint32_t dir = GetU32(b, 0x30);
+    uint32_t bestStart = 0, bestSize = 0;
+    for (uint32_t s = dir; s < 0xFFFFFFFA; s = GetU32(b, sector(fat) + 4 * s)) {
+        for (int e = 0; e < 4; ++e) {
+            size_t at = sector(s) + 128 * size_t(e);
+            if (b[at + 0x42] == 2 && GetU32(b, at + 0x78) > bestSize) {
+                bestSize = GetU32(b, at + 0x78);
+                bestStart = GetU32(b, at + 0x74);
+            }
+        }
+    }
+    ASSERT_GE(bestSize, 4096u);  // a regular stream, not in the mini stream
+    b.replace(sector(fat) + 4 * bestStart, 4, U32(bestStart));
+    ASSERT_TRUE(ov::WriteFileBytes(path, b, error)) << error;
+}
+
+TEST_F(CdfTest, ACyclicSectorChainFailsCleanly) {
+    COVCdf writer;
+    ASSERT_EQ(writer.Create("cyclic.rep", nullptr, "1", ""), 0);
+    ASSERT_EQ(writer.CreateObj("Big", "Applet"), 0);
+    for (int i = 0; i < 5000; ++i) ASSERT_EQ(writer.WriteProp("x"), 0);
+    ASSERT_EQ(writer.Close(), 0);
+    MakeChainCyclic("cyclic.rep");
+
+    // The header streams are intact; the damage shows when the record is read.
+    COVCdf cdf;
+    ASSERT_EQ(cdf.OpenRead("cyclic.rep"), 0) << cdf.GetDetail();
+    ASSERT_EQ(cdf.OpenObj("Big", "Applet"), 0);
+    uint16_t status = 0;
+    std::string v;
+    for (int i = 0; status == 0 && i < 5000; ++i) status = cdf.GetNextProp(v);
+    EXPECT_EQ(status, 26973);
+    std::string bytes;
+    EXPECT_NE(cdf.LoadBLOB("Big", "Applet", bytes), 0);
+    EXPECT_TRUE(bytes.empty());
+}
+
+TEST_F(CdfTest, GetQMFInfoReadsTheVersionText) {
+    WriteSmall("qmf.rep");  // version text "1.0"
+    char buffer[16];
+    std::memset(buffer, 'x', sizeof buffer);
+    EXPECT_EQ(GetQMFInfo("qmf.rep", buffer, 10), 10);
+    EXPECT_EQ(std::string(buffer, 10), std::string("1.0\0\0\0\0\0\0\0", 10));
+    EXPECT_EQ(buffer[10], 'x');  // nothing beyond length
+    EXPECT_EQ(GetQMFInfo("qmf.rep", buffer, 2), 2);
+    EXPECT_EQ(std::string(buffer, 3), "1.0");  // not terminated when the text is that long
+    EXPECT_EQ(GetQMFInfo("no-such-file.rep", buffer, 10), -1);
+    EXPECT_EQ(GetQMFInfo(nullptr, buffer, 10), -1);
+    EXPECT_EQ(GetQMFInfo("qmf.rep", buffer, -1), -1);
+
+    std::string error;
+    auto lib = ov::Library::Load("libdatamgr.so", error);
+    ASSERT_TRUE(lib) << error;
+    EXPECT_EQ(lib->Entry("GetQMFInfo"), reinterpret_cast<void*>(&GetQMFInfo));  // exported by that name
+}
+
+TEST_F(CdfTest, UpdatesAFileInPlace) {
+    WriteSmall("update.rep");
+    {
+        COVCdf cdf;
+        ASSERT_EQ(cdf.OpenUpdate("update.rep", "2.0", "Updated"), 0) << cdf.GetDetail();
+        // Reading works in update mode, and the old symbols keep their numbers.
+        ASSERT_EQ(cdf.OpenObj("Account", "Business Component"), 0);
+        std::string v;
+        ASSERT_EQ(cdf.GetNextProp(v), 0);
+        EXPECT_EQ(v, "OV_ACCOUNT");
+        ASSERT_EQ(cdf.CreateObj("Contact", "Business Component"), 0);
+        ASSERT_EQ(cdf.WriteProp("OV_CONTACT"), 0);
+        ASSERT_EQ(cdf.WriteProp("NULL"), 0);
+        ASSERT_EQ(cdf.WriteBLOB("Logo", "Bitmap", std::string("\x00\x01\x02", 3)), 0);
+        ASSERT_EQ(cdf.WriteBLOB("Old", "Bitmap", "old"), 0);
+        ASSERT_EQ(cdf.DeleteBLOB("Old", "Bitmap"), 0);
+        EXPECT_EQ(cdf.DeleteBLOB("Old", "Bitmap"), 26973);
+        ASSERT_EQ(cdf.Close(), 0) << cdf.GetDetail();
+    }
+    COVCdf cdf;
+    ASSERT_EQ(cdf.OpenRead("update.rep"), 0) << cdf.GetDetail();
+    const COVCdfVersionInfo* v = nullptr;
+    ASSERT_TRUE(cdf.GetVersionInfo(v));
+    EXPECT_STREQ(v->m_versionText, "2.0");
+    EXPECT_STREQ(v->m_firstText, "Updated");
+    ASSERT_EQ(cdf.OpenObj("Account List Applet", "Applet"), 0);
+    EXPECT_EQ(ReadAll(cdf), (std::vector<std::string>{"Account", "Y", "", "42", "Control", "Name", "NULL", "NULL"}));
+    ASSERT_EQ(cdf.OpenObj("Contact", "Business Component"), 0);
+    EXPECT_EQ(ReadAll(cdf), (std::vector<std::string>{"OV_CONTACT", "NULL"}));
+    std::string bytes;
+    ASSERT_EQ(cdf.LoadBLOB("Logo", "Bitmap", bytes), 0);
+    EXPECT_EQ(bytes, std::string("\x00\x01\x02", 3));
+    std::vector<std::string> bitmaps;
+    std::string name;
+    for (int first = 1; cdf.EnumObjects(first, "Bitmap", name); first = 0) bitmaps.push_back(name);
+    EXPECT_EQ(bitmaps, std::vector<std::string>{"Logo"});
+    std::map<std::string, CStringArray> ext;
+    cdf.GetExtensionTables(ext);
+    EXPECT_EQ(ext["OV_ACCOUNT"].size(), 2u);  // the header streams were carried over
+}
+
+TEST_F(CdfTest, WriterRefusesWhatTheFileCannotHold) {
+    COVCdfCompileInfo wrongSize;
+    wrongSize.m_recordSize = 300;
+    struct Case { const char* what; std::function<uint16_t(COVCdf&)> run; uint16_t want; };
+    const Case cases[] = {
+        {"a folder that does not exist", [](COVCdf& c) { return c.Create("nowhere/x.rep", nullptr, "1", ""); }, 26970},
+        {"compile record size 300", [&](COVCdf& c) { return c.Create("x.rep", &wrongSize, "1", ""); }, 26969},
+        {"an object of a read-only file", [](COVCdf& c) {
+             WriteSmall("ro.rep");
+             c.OpenRead("ro.rep");
+             return c.CreateObj("A", "Applet");
+         }, 26972},
+        {"a value with no object open", [](COVCdf& c) {
+             c.Create("x.rep", nullptr, "1", "");
+             return c.WriteProp("v");
+         }, 26972},
+        {"a text with a zero byte", [](COVCdf& c) {
+             c.Create("x.rep", nullptr, "1", "");
+             c.CreateObj("A", "Applet");
+             return c.WriteProp(std::string("a\0b", 3));
+         }, 26972},
+        {"a type that cannot name a storage", [](COVCdf& c) {
+             c.Create("x.rep", nullptr, "1", "");
+             return c.CreateObj("A", "A/B");
+         }, 26972},
+        {"a type named like a header stream", [](COVCdf& c) {
+             c.Create("x.rep", nullptr, "1", "");
+             return c.CreateObj("A", "symbols");
+         }, 26972},
+        {"more texts than symbol numbers", [](COVCdf& c) {
+             c.Create("x.rep", nullptr, "1", "");
+             c.CreateObj("A", "Applet");
+             for (int i = 1; i < 65536; ++i)
+                 if (uint16_t s = c.WriteProp(std::to_string(i))) return uint16_t(s + 1);  // too early
+             return c.WriteProp("one too many");
+         }, 26972},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        COVCdf cdf;
+        EXPECT_EQ(c.run(cdf), c.want);
+        EXPECT_EQ(cdf.GetErrorCode(), c.want);
+    }
+}
+
+TEST_F(CdfTest, AWriterThatIsNotClosedWritesNothing) {
+    {
+        COVCdf cdf;
+        ASSERT_EQ(cdf.Create("abandoned.rep", nullptr, "1", ""), 0);
+        ASSERT_EQ(cdf.CreateObj("A", "Applet"), 0);
+    }
+    EXPECT_FALSE(ov::FileExists("abandoned.rep"));
+}
+
+}  // namespace
