@@ -13,6 +13,7 @@ namespace {
 // Every area's table; a new area adds its function here.
 std::span<const TypeLayout> (*const kAreas[])() = {
     AppTypeLayouts, AppletTypeLayouts, BusCompTypeLayouts, TableTypeLayouts, BusObjTypeLayouts,
+    ReportTypeLayouts, SideTypeLayouts, ClassTypeLayouts,
 };
 
 constexpr std::string_view kBinaryTypes[] = {

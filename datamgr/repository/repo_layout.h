@@ -87,10 +87,13 @@ int FlagValue(const std::string& text, int def);
 int NumberValue(const std::string& text, int def);
 
 // Each area's types (repo_layout_<area>.cpp).
-std::span<const TypeLayout> AppTypeLayouts();       // application, screen, view
-std::span<const TypeLayout> AppletTypeLayouts();    // applet and its children
+std::span<const TypeLayout> AppTypeLayouts();       // application, screen, view, command, toolbar, bitmap
+std::span<const TypeLayout> AppletTypeLayouts();    // applet and its children, find, pick list
 std::span<const TypeLayout> BusCompTypeLayouts();   // business component, field
 std::span<const TypeLayout> TableTypeLayouts();     // table, column, index
 std::span<const TypeLayout> BusObjTypeLayouts();    // business object, join, multi-value link
+std::span<const TypeLayout> ReportTypeLayouts();    // report, sub-report
+std::span<const TypeLayout> SideTypeLayouts();      // search engine, import, pager, activity, assignment
+std::span<const TypeLayout> ClassTypeLayouts();     // class, library
 
 }  // namespace repo

@@ -1,4 +1,5 @@
-// Record layouts of the application level: application, screen, view and their children.
+// Record layouts of the application level: application, screen, view and their children;
+// commands, toolbars and bitmap categories.
 #include "datamgr/repository/repo_layout.h"
 
 namespace repo {
@@ -86,6 +87,22 @@ constexpr PropLayout kViewLayout[] = {
 };
 constexpr PropLayout kViewReport[] = {{"Unused 1", K::Text}, {"Report", K::Text}, {"Unused 3", K::Text}};
 
+constexpr PropLayout kCommand[] = {
+    {"Bitmap", K::Text},         {"Target", K::Text},         {"Command Text 3", K::Text},
+    {"Command Text 4", K::Text}, {"Method", K::Text},         {"Command Text 6", K::Text},
+    {"Command Text 7", K::Text}, {"Command Text 8", K::Text}, {"Tooltip", K::Text},
+};
+
+constexpr PropLayout kToolbar[] = {{"Display Name", K::Text}, {"Name", K::Text}};
+constexpr const char* kToolbarChildren[] = {"Toolbar Item"};
+// The item is a command name, or hyphens for a separator.
+constexpr PropLayout kToolbarItem[] = {{"Command", K::Text}, {"Unused 2", K::Text}};
+
+constexpr PropLayout kBitmapCategory[] = {{"Name", K::Text}, {"Category Flag", K::YesNo}};
+constexpr const char* kBitmapCategoryChildren[] = {"Bitmap"};
+// The colour is "red green blue" in decimal; the image is the "Bitmap" object named by Blob.
+constexpr PropLayout kBitmap[] = {{"Blob", K::Text}, {"Name", K::Text}, {"Transparent Color", K::Text}};
+
 constexpr TypeLayout kTypes[] = {
     {"Application", kApplication, -1, kApplicationChildren, true},
     {"Application Find", kApplicationFind, 0, {}, false},
@@ -99,6 +116,11 @@ constexpr TypeLayout kTypes[] = {
     {"View", kView, 5, kViewChildren, true},
     {"View Layout", kViewLayout, 0, {}, false},
     {"View Report", kViewReport, 1, {}, false},
+    {"Command", kCommand, -1, {}, true},
+    {"Toolbar", kToolbar, 1, kToolbarChildren, true},
+    {"Toolbar Item", kToolbarItem, 0, {}, false},
+    {"Bitmap Category", kBitmapCategory, 0, kBitmapCategoryChildren, true},
+    {"Bitmap", kBitmap, 1, {}, false},
 };
 
 }  // namespace

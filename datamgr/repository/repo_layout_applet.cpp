@@ -1,5 +1,6 @@
 // Record layouts of the applet level: applet with its lists, controls, charts, drilldowns, trees
-// and their children; and a field's pick maps, which the same loaders read.
+// and their children; the application's finds; pick lists and a field's pick maps, which the
+// same loaders read.
 #include "datamgr/repository/repo_layout.h"
 
 namespace repo {
@@ -176,6 +177,23 @@ constexpr PropLayout kPickMap[] = {
 constexpr const char* kPickMapChildren[] = {"Pick Map UpdOnlyIfNull"};
 constexpr PropLayout kPickMapUpdOnlyIfNull[] = {{"Field", K::Text}, {"Unused 2", K::Text}};
 
+constexpr PropLayout kFind[] = {
+    {"Applet", K::Text},      {"Default", K::YesNo}, {"Unused 3", K::Text},
+    {"Find Text 4", K::Text}, {"Name", K::Text},     {"Title", K::Text},
+};
+constexpr const char* kFindChildren[] = {"Find Field", "Find View"};
+constexpr PropLayout kFindField[] = {
+    {"Caption", K::Text}, {"Field", K::Text}, {"Unused 3", K::Text}, {"Unused 4", K::Text},
+};
+constexpr PropLayout kFindView[] = {{"Unused 1", K::Text}, {"Unused 2", K::Text}, {"View", K::Text}};
+
+constexpr PropLayout kPickList[] = {
+    {"Bounded", K::YesNo},       {"Business Component", K::Text},   {"Find By Query", K::YesNo},
+    {"Name", K::Text},           {"No Delete", K::YesNo},           {"No Insert", K::YesNo},
+    {"No Merge", K::YesNo},      {"No Update", K::YesNo},           {"Search Specification", K::Text},
+    {"Sort Specification", K::Text}, {"Type Field", K::Text},       {"Type Value", K::Text},
+};
+
 constexpr TypeLayout kTypes[] = {
     {"Applet", kApplet, 11, kAppletChildren, true},
     {"Applet User Prop", kUserProp, 0, {}, false},
@@ -195,6 +213,10 @@ constexpr TypeLayout kTypes[] = {
     {"Applet Script", kAppletScript, 0, {}, false},
     {"Pick Map", kPickMap, 1, kPickMapChildren, false},
     {"Pick Map UpdOnlyIfNull", kPickMapUpdOnlyIfNull, 0, {}, false},
+    {"Find", kFind, 4, kFindChildren, true},
+    {"Find Field", kFindField, 1, {}, false},
+    {"Find View", kFindView, 2, {}, false},
+    {"Pick List", kPickList, 3, {}, true},
 };
 
 }  // namespace

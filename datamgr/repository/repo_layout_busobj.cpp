@@ -1,5 +1,5 @@
-// Record layouts of business objects, and of the joins and multi-value links of business
-// components.
+// Record layouts of business objects, links, the joins and multi-value links of business
+// components, and string maps.
 #include "datamgr/repository/repo_layout.h"
 
 namespace repo {
@@ -39,12 +39,41 @@ constexpr PropLayout kMVLink[] = {
     {"Use Primary Join", K::YesNo},
 };
 
+constexpr PropLayout kLink[] = {
+    {"Cascade Delete", K::Text},             // "None", "Clear" or "Delete"
+    {"Child Business Component", K::Text},
+    {"Destination Field", K::Text},
+    {"Inter Child Column", K::Text},
+    {"Inter Child Delete", K::YesNo},
+    {"Inter Parent Column", K::Text},
+    {"Inter Table", K::Text},
+    {"Name", K::Text},
+    {"Switch 9", K::YesNo},
+    {"Switch 10", K::YesNo},
+    {"Switch 11", K::YesNo},
+    {"Switch 12", K::YesNo},
+    {"Switch 13", K::YesNo},
+    {"Parent Business Component", K::Text},
+    {"Text 15", K::Text},
+    {"Search Specification", K::Text},
+    {"Sort Specification", K::Text},
+    {"Source Field", K::Text},
+    {"Visibility Rule Applied", K::Text},
+};
+
+constexpr PropLayout kStringMap[] = {{"Name", K::Text}};
+constexpr const char* kStringMapChildren[] = {"String"};
+constexpr PropLayout kString[] = {{"Unused 1", K::Text}, {"Key", K::Text}, {"Text", K::Text}};
+
 constexpr TypeLayout kTypes[] = {
     {"Business Object", kBusObj, 0, kBusObjChildren, true},
     {"Business Object Component", kBusObjComp, 0, {}, false},
     {"Join", kJoin, 0, kJoinChildren, false},
     {"Join Specification", kJoinSpec, -1, {}, false},
     {"Multi Value Link", kMVLink, 4, {}, false},
+    {"Link", kLink, 7, {}, true},
+    {"String Map", kStringMap, 0, kStringMapChildren, true},
+    {"String", kString, 1, {}, false},
 };
 
 }  // namespace

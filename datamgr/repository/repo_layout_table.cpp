@@ -1,4 +1,5 @@
-// Record layouts of the physical model: tables with their columns and indexes.
+// Record layouts of the physical model: tables with their columns and indexes; and the tree of
+// types with their attributes.
 #include "datamgr/repository/repo_layout.h"
 
 namespace repo {
@@ -34,11 +35,22 @@ constexpr PropLayout kIndex[] = {{"Name", K::Text}, {"Unique", K::YesNo}};
 constexpr const char* kIndexChildren[] = {"Index Column"};
 constexpr PropLayout kIndexColumn[] = {{"Column", K::Text}};
 
+constexpr PropLayout kType[] = {
+    {"Text 1", K::Text},   {"Text 2", K::Text},      {"Unused 3", K::Text}, {"Name", K::Text},
+    {"Switch 5", K::YesNo}, {"Parent Type", K::Text}, {"Text 7", K::Text},
+};
+constexpr const char* kTypeChildren[] = {"Attribute"};
+constexpr PropLayout kAttribute[] = {
+    {"Text 1", K::Text}, {"Text 2", K::Text}, {"Name", K::Text}, {"Switch 4", K::YesNo}, {"Switch 5", K::YesNo},
+};
+
 constexpr TypeLayout kTypes[] = {
     {"Table", kTable, 1, kTableChildren, true},
     {"Column", kColumn, 4, {}, false},
     {"Index", kIndex, 0, kIndexChildren, false},
     {"Index Column", kIndexColumn, 0, {}, false},
+    {"Type", kType, 3, kTypeChildren, true},
+    {"Attribute", kAttribute, 2, {}, false},
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 // orvane-inspect: starts the system's libraries on a client configuration and reports what they
-// loaded: the configuration, its data sources and the repository's definitions.
+// loaded: the configuration, its data sources, the repository's definitions, and the configured
+// application as the definitions store loads it (its screens and their views).
 //
 //   orvane-inspect [/C <configuration file>] [/L <language>]
 // The configuration defaults to the sample's, beside the program folder (../sample/ORVANE.CFG).
@@ -10,6 +11,7 @@
 
 #include "common/commonlib.h"
 #include "datamgr/repository/cdf.h"
+#include "datamgr/repository/def_store.h"
 #include "datamgr/repository/product_config.h"
 #include "platform/core/file.h"
 #include "platform/core/library.h"
@@ -23,6 +25,44 @@ void PrintErrors(const char* what, COVObjectBase& object) {
     int more = 0;
     for (uint16_t i = 0; object.GetErrorMsg(i, number, text, more); ++i)
         std::fprintf(stderr, "  [%u] %s\n", number, text.c_str());
+}
+
+// The configured application through the definitions store: its screen menu, each screen with
+// its views, and what the store noticed while loading.
+int InspectApplication(const COVProductConfig& config, const std::string& repository) {
+    COVDefStore store;
+    COVDataSource* dataSource = nullptr;
+    config.LookupDataSource(config.m_dataSourceName.c_str(), dataSource);
+    if (store.Load(config, dataSource, repository) != 0) {
+        PrintErrors("cannot load the application's definitions", store);
+        return 1;
+    }
+    std::printf("Application: \"%s\"\n", store.GetApplicationName().c_str());
+    std::string screenName;
+    int index = 0;
+    for (int more = store.EnumMenuScreens(1, screenName, index); more; more = store.EnumMenuScreens(0, screenName, index)) {
+        COVUdfScreen* screen = nullptr;
+        if (store.GetScreenDef(screenName, screen) != 0) {
+            PrintErrors("cannot load a screen", store);
+            return 1;
+        }
+        std::printf("  Screen \"%s\"", screen->m_name.c_str());
+        if (!screen->m_tabText.empty()) std::printf(" (tab \"%s\")", screen->m_tabText.c_str());
+        std::printf("\n");
+        for (const std::string& viewName : screen->m_viewNames) {
+            COVUdfView* view = nullptr;
+            if (store.GetViewDef(viewName, view) != 0) {
+                PrintErrors("cannot load a view", store);
+                return 1;
+            }
+            std::printf("    View \"%s\": ", view->m_name.c_str());
+            for (size_t i = 0; i < view->m_appletNames.size(); ++i)
+                std::printf("%s\"%s\"", i ? ", " : "", view->m_appletNames[i].c_str());
+            std::printf("\n");
+        }
+    }
+    for (const std::string& notice : store.GetLoadNotices()) std::printf("  Notice: %s\n", notice.c_str());
+    return 0;
 }
 
 int Inspect(const std::string& configPath) {
@@ -62,7 +102,7 @@ int Inspect(const std::string& configPath) {
         }
         std::printf("\n");
     }
-    return 0;
+    return InspectApplication(config, repository);
 }
 
 }  // namespace

@@ -6,13 +6,18 @@
 #include <vector>
 
 #include "common/commonlib.h"
+#include "platform/core/file.h"
+#include "tools/repoc/ddl.h"
 #include "tools/repoc/rdef.h"
 
 namespace {
 
 const char kUsage[] =
-    "usage: repoc -o OUTPUT.rep [--version-text TEXT] [--first-text TEXT] [--time SECONDS] SOURCE.rdef...\n"
+    "usage: repoc [-o OUTPUT.rep] [--ddl SCHEMA.sql] [--version-text TEXT] [--first-text TEXT] [--time SECONDS]\n"
+    "             SOURCE.rdef...\n"
     "Compiles the source files, merged into one repository, into OUTPUT.rep.\n"
+    "  --ddl SCHEMA.sql     also writes the SQLite schema of the repository's tables, read back\n"
+    "                       from the compiled file (at least one of -o and --ddl is needed)\n"
     "  --version-text TEXT  version text of the version record (default \"1.0\")\n"
     "  --first-text TEXT    first text of the version record (default empty)\n"
     "  --time SECONDS       compile time of the full-compile record, seconds since 1970\n"
@@ -31,6 +36,7 @@ bool ParseSeconds(const char* text, uint32_t& out) {
 
 int main(int argc, char** argv) {
     std::string output;
+    std::string ddl;
     repoc::CompileOptions options;
     options.versionText = "1.0";
     bool timeGiven = false;
@@ -49,6 +55,8 @@ int main(int argc, char** argv) {
             return 0;
         } else if (arg == "-o") {
             output = value();
+        } else if (arg == "--ddl") {
+            ddl = value();
         } else if (arg == "--version-text") {
             options.versionText = value();
         } else if (arg == "--first-text") {
@@ -66,7 +74,7 @@ int main(int argc, char** argv) {
             sources.push_back(arg);
         }
     }
-    if (output.empty() || sources.empty()) {
+    if ((output.empty() && ddl.empty()) || sources.empty()) {
         std::fputs(kUsage, stderr);
         return 2;
     }
@@ -84,14 +92,29 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // Without -o the compiled file is only a step on the way to the schema.
+    const bool keep = !output.empty();
+    if (!keep) output = ddl + ".rep.tmp";
+
     // Message texts come from the common library's resource library; without it the numbers show.
     bool common = QRXCommonDLLInit("ENU") == 0;
     std::string error;
-    bool ok = source.Write(output, options, error);
-    if (common) QRXCommonDLLExit();
-    if (!ok) {
+    int rc = 0;
+    if (!source.Write(output, options, error)) {
         std::fprintf(stderr, "repoc: cannot write %s: %s\n", output.c_str(), error.c_str());
-        return 3;
+        rc = 3;
     }
-    return 0;
+    std::string sql;
+    if (rc == 0 && !ddl.empty()) {
+        if (!repoc::WriteSqliteDdl(output, sql, error)) {
+            std::fprintf(stderr, "repoc: no schema for %s: %s\n", ddl.c_str(), error.c_str());
+            rc = 1;
+        } else if (!ov::WriteFileBytes(ddl, sql, error)) {
+            std::fprintf(stderr, "repoc: cannot write %s: %s\n", ddl.c_str(), error.c_str());
+            rc = 3;
+        }
+    }
+    if (common) QRXCommonDLLExit();
+    if (!keep) std::remove(output.c_str());
+    return rc;
 }

@@ -246,6 +246,13 @@ int Streams(const std::string& path) {
 
 int Source(COVCdf& cdf) {
     int status = 0;
+    // The file's list of extension tables, as the entries repoc reads it from.
+    std::map<std::string, CStringArray> ext;
+    cdf.GetExtensionTables(ext);
+    for (const auto& [base, names] : ext) {
+        for (const std::string& n : names)
+            std::printf("Extension Table %s\n  Base Table = %s\n\n", Quoted(n).c_str(), SourceValue(base).c_str());
+    }
     for (const std::string& type : Types(cdf)) {
         for (const std::string& name : ObjectsOf(cdf, type)) {
             status |= DumpObject(cdf, type, name);

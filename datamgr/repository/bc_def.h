@@ -1,0 +1,217 @@
+// Business-component definitions as the repository holds them: COVSqlFieldDef, the SQL-mapped
+// definition of one field (column, table or join, data type and length, case, defaults,
+// calculation, pick maps, user properties), and COVSqlBCDef, the definition of one business
+// component with its fields (system fields first, note fields always last), joins, multi-value
+// links and user properties. The definitions store owns one COVSqlBCDef per name.
+//
+// ReadBusCompValues and ReadBusCompChildren fill a definition from the repository reader
+// positioned in a "Business Component" object; a failure is set on errors and returned.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "common/udf_applet.h"
+#include "datamgr/repository/bo_def.h"
+#include "datamgr/repository/ov_object.h"
+
+class COVCdf;
+class COVDataSource;
+class COVDatum;
+class COVDefStore;
+class COVSqlBCDef;
+namespace ov {
+struct RuntimeClass;
+}
+
+class COVSqlFieldDef : public ov::Object {
+public:
+    explicit COVSqlFieldDef(COVSqlBCDef* owner);
+    ~COVSqlFieldDef() override;
+    COVSqlFieldDef(const COVSqlFieldDef&) = delete;
+    COVSqlFieldDef& operator=(const COVSqlFieldDef&) = delete;
+
+    // The maximum text length, computed on first use (SetupTextLength).
+    int GetTextLength();
+    int IsTextBased() const;
+    int IsNumberBased() const;
+    int IsDateBased() const;
+    // The value class of the data type (COVDatum for an unknown code).
+    const ov::RuntimeClass* GetDatumClass() const;
+    // Initialises datum for this field (case of text, scale of numbers); returns datum.
+    COVDatum* InitDatum(COVDatum* datum) const;
+    // A new value of the field's class, initialised; null when it cannot be made.
+    std::unique_ptr<COVDatum> GetDatum() const;
+    // Computes m_maxTextLength. A multi-valued field takes the length of its destination field,
+    // following further multi-value links; a chain that comes back to a field fails with
+    // OVMSG_DEFINITION_CYCLE on the owner's error stack and leaves the length unset (GetTextLength
+    // then answers with the declared length).
+    uint16_t SetupTextLength();
+    // first != 0 sets index 0, otherwise index + 1; 1 while def is not null.
+    int EnumPickMapDefs(int first, COVPickMapDef*& def, int& index) const;
+
+    int m_bCalculated = 0;
+    int m_bExtensionField = 0;
+    int m_bForceActive = 0;
+    int m_bCaseResolved = 0;
+    int m_bHidden = 0;
+    int m_bLinkSpec = 0;
+    int m_bMultiValued = 0;
+    int m_bNoCopy = 0;
+    int m_bReadOnly = 0;
+    int m_bRequired = 0;
+    int m_bSystemCol = 0;
+    int m_bSystemField = 0;
+    int m_bTransPickList = 0;
+    int m_bSwitch26 = 1;
+    std::string m_calcExpr;
+    std::string m_precisionText;
+    std::string m_scaleText;
+    std::string m_colName;          // for a multi-valued field the destination field
+    std::string m_currCodeField;
+    uint16_t m_dataType = 1;
+    std::string m_displayFormat;
+    std::string m_exchDateField;
+    std::string m_fieldName;
+    uint16_t m_textCase = 0;
+    int m_textLength = 255;
+    std::string m_sequenceName;
+    std::string m_parentName;
+    std::string m_pickListName;
+    COVPickMapDefArray m_pickMapDefs;
+    std::string m_postDefaultExpr;
+    int m_precision = 0;
+    std::string m_preDefaultExpr;
+    COVSqlBCDef* m_pBCDef;
+    int m_scale = 0;
+    std::string m_surrogateName;
+    std::string m_tableName;        // base table, join alias, or multi-value link
+    std::string m_transTableName;
+    std::string m_transType;
+    std::map<std::string, std::string> m_userProps;
+    std::string m_validationSpec;
+    int m_bTextLengthSet = 0;
+    int m_maxTextLength = 255;
+
+private:
+    uint16_t ResolveTextLength(int& length);
+    int FallbackLength() const { return m_textLength ? m_textLength : 255; }
+};
+
+class COVSqlBCDef : public COVObject {
+public:
+    COVSqlBCDef();
+    ~COVSqlBCDef() override;
+
+    // Takes ownership. 0 (field deleted) when a field of that name exists; a field without a
+    // table gets the base table; note fields stay after every other field. 1 when added.
+    int AddSqlFieldDef(std::unique_ptr<COVSqlFieldDef> field);
+    // 27439 (name, business component) when a link of that name exists (the link is deleted).
+    uint16_t AddMVLinkDef(std::unique_ptr<COVMVLinkDef> link);
+    // Appends the join; the alias map takes the later of two joins of one alias.
+    void AddJoinDef(std::unique_ptr<COVJoinDef> join);
+    // The standard fields on the base table ("Id", "Mod Id", "Created By", "Updated By",
+    // "Created", "Updated", "Conflict Id") and the calculated "QRX Primary Field".
+    void AddSystemFields();
+    // A field added by the system; null when the name exists.
+    COVSqlFieldDef* AddField(const std::string& name, const std::string& column, uint16_t dataType, int hidden,
+                             int required, int readOnly, const std::string& table, const std::string& preDefault);
+    COVSqlFieldDef* AddSystemField(const std::string& name, const std::string& column, uint16_t dataType,
+                                   const std::string& table, const std::string& preDefault, int linkSpec);
+
+    // Removes the fields, joins, multi-value links, user properties and the script mark, and
+    // clears m_bLoaded: the state before the children are read.
+    void ClearChildren();
+
+    int GetSqlFieldDef(const std::string& name, COVSqlFieldDef*& def) const;
+    int GetJoinDef(const std::string& alias, COVJoinDef*& def) const;
+    int GetMVLinkDef(const std::string& name, COVMVLinkDef*& def) const;
+
+    // Takes the data source's settings (SQL style, table owner, limits) with the repository's
+    // overrides; once, until the store resets it. Numeric defaults: precision and scale of
+    // number, currency and integer fields without their own. 27363 (text) for an unknown
+    // extension type; OVMSG_BAD_DB_NAME for a table owner that is not a valid name; 27340 when
+    // the data-source finder knows no data source of that name.
+    uint16_t SetupDataSource(int numericDefaults);
+    void ResetDataSource();
+    // Finds the data source of a definition (an empty name: the session's); installed by the
+    // session model. Without a finder the set-up takes no data-source settings.
+    using DataSourceFinder = std::function<const COVDataSource*(const std::string& name)>;
+    static void SetDataSourceFinder(DataSourceFinder finder);
+
+    int m_bCacheCursors = 0;
+    int m_bDataSourceSetUp = 0;
+    int m_bDistinct = 0;
+    int m_bAllFieldsActive = 0;
+    int m_bPrimarySwitch = 0;
+    int m_bHasScript = 0;
+    int m_bInsUpdAllCols = 0;
+    int m_bLogChanges = 1;
+    int m_bSwitch13 = 0;
+    int m_bNoDelete = 0;
+    int m_bNoInsert = 0;
+    int m_bSwitch17 = 0;
+    int m_bNoUpdate = 0;
+    int m_bOwnerDelete = 1;
+    int m_bChildVisibility = 0;
+    int m_bLoaded = 0;              // fields, joins and multi-value links read (complete)
+    std::string m_name;
+    std::string m_className;
+    std::string m_dataSourceName;
+    std::string m_enclosureIdField;
+    uint16_t m_extensionType = 0;
+    int m_firstNoteIndex = -1;
+    std::string m_personField;
+    std::string m_visMVLink;
+    std::string m_ownerField;
+    std::string m_positionField;
+    std::string m_ownerExceptionField;
+    std::string m_recipientIdField;
+    std::string m_sortSpec;
+    int m_sqlStyle = 0;
+    std::string m_searchSpec;
+    std::string m_rowStatusField;
+    std::string m_synonymField;
+    std::string m_tableName;
+    std::string m_tableOwner;
+    std::map<std::string, std::string> m_userProps;
+    int m_bDirtyReads = 1;
+    std::string m_extTypeText;
+    std::string m_insUpdAllColsText;
+    std::string m_maxCursorSizeText;
+    std::string m_prefetchSizeText;
+    std::string m_reverseFillText;
+    std::map<std::string, std::unique_ptr<COVSqlFieldDef>> m_fieldDefs;
+    CStringArray m_fieldNames;      // every non-note field in the order added, then the note fields
+    std::vector<std::unique_ptr<COVJoinDef>> m_joinDefs;
+    std::map<std::string, COVJoinDef*> m_joinsByAlias;
+    int m_maxCursorSize = -1;
+    std::map<std::string, std::unique_ptr<COVMVLinkDef>> m_mvLinkDefs;
+    int m_prefetchSize = -1;
+    int m_reverseFillThreshold = 100;
+    mutable std::recursive_mutex m_bcLock;
+
+    // The store that owns the definition: fields reach their destination business components
+    // and tables through it.
+    COVDefStore* m_pDefStore = nullptr;
+};
+
+// --- Readers ----------------------------------------------------------------------------------
+
+// Reads a "Pick Map" child into a field's pick maps (the store's pick-map reader).
+using PickMapReader = std::function<uint16_t(COVPickMapDefArray& pickMapDefs)>;
+
+// The 34 values of the open "Business Component" object, into def (a definition read before
+// is read again). 27320 ("Name", the name) for a business component without name.
+uint16_t ReadBusCompValues(COVCdf& cdf, COVObjectBase& errors, COVSqlBCDef& def);
+// The child list: fields, joins, multi-value links, scripts and user properties; sets m_bLoaded.
+uint16_t ReadBusCompChildren(COVCdf& cdf, COVObjectBase& errors, COVSqlBCDef& def, const PickMapReader& pickMaps);
+// One "Field" child into a new field of bcDef.
+uint16_t ReadFieldDef(COVCdf& cdf, COVObjectBase& errors, COVSqlBCDef& bcDef, const PickMapReader& pickMaps);
+
+// The code of one of the twelve data-type names (exact, case-sensitive); false otherwise.
+bool ParseDataTypeName(const std::string& text, uint16_t& code);
