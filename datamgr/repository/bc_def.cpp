@@ -16,6 +16,8 @@
 
 namespace {
 
+using defread::kBadChild;
+
 // Message 26707: the word that switches a text-valued property on.
 constexpr uint16_t kWordOn = 26707;
 // Multi-value links followed at most this deep for a length (a longer chain is taken as a cycle).
@@ -45,6 +47,19 @@ const FieldKind* KindOf(uint16_t code) {
     for (const FieldKind& k : kKinds)
         if (k.code == code) return &k;
     return nullptr;
+}
+
+// Reads a user-property child (name, value, end marker) into props; without the end marker,
+// kBadChild with badEnd.
+uint16_t ReadUserProp(COVCdf& cdf, COVObjectBase& errors, const CStringArray& badEnd,
+                      std::map<std::string, std::string>& props) {
+    std::string name;
+    std::string value;
+    uint16_t status = defread::ReadSymbol(cdf, errors, name);
+    if (!status) status = defread::ReadSymbol(cdf, errors, value);
+    if (!status) status = defread::ReadEndMarker(cdf, errors, kBadChild, badEnd);
+    if (!status) props[name] = value;
+    return status;
 }
 
 }  // namespace
@@ -344,12 +359,8 @@ uint16_t COVSqlBCDef::SetupDataSource(int numericDefaults) {
     std::string extType = !m_extTypeText.empty() ? m_extTypeText : (ds ? ds->m_extensionType : std::string());
     m_extensionType = 0;
     if (!extType.empty()) {
-        if (defread::IsWord(extType, 26799))
-            m_extensionType = 1;
-        else if (defread::IsWord(extType, 26800))
-            m_extensionType = 2;
-        else
-            return Fail(27363, {extType});
+        m_extensionType = static_cast<uint16_t>(defread::ExtensionTypeCode(extType));
+        if (!m_extensionType) return Fail(27363, {extType});
     }
     if (numericDefaults) {
         bool wide = m_sqlStyle == 2 || m_sqlStyle == 5;
@@ -432,22 +443,13 @@ uint16_t ReadBusCompChildren(COVCdf& cdf, COVObjectBase& errors, COVSqlBCDef& de
             // One value (the script's name; its text is a binary object of its own) and the
             // end marker of the child's list, which the compiler writes for every child.
             std::string name;
-            std::string end;
             status = defread::ReadSymbol(cdf, errors, name);
-            if (!status) status = defread::ReadSymbol(cdf, errors, end);
-            if (!status && end != "NULL") status = errors.Fail(27407, {"Business Component", def.m_name});
+            if (!status) status = defread::ReadEndMarker(cdf, errors, kBadChild, {"Business Component", def.m_name});
             if (!status) def.m_bHasScript = 1;
         } else if (child == "Business Component User Prop") {
-            std::string name;
-            std::string value;
-            std::string end;
-            status = defread::ReadSymbol(cdf, errors, name);
-            if (!status) status = defread::ReadSymbol(cdf, errors, value);
-            if (!status) status = defread::ReadSymbol(cdf, errors, end);
-            if (!status && end != "NULL") status = errors.Fail(27407, {"Business Component", def.m_name});
-            if (!status) def.m_userProps[name] = value;
+            status = ReadUserProp(cdf, errors, {"Business Component", def.m_name}, def.m_userProps);
         } else {
-            status = errors.Fail(27407, {"Business Component", def.m_name});
+            status = errors.Fail(kBadChild, {"Business Component", def.m_name});
         }
         if (status) return status;
     }
@@ -506,20 +508,13 @@ uint16_t ReadFieldDef(COVCdf& cdf, COVObjectBase& errors, COVSqlBCDef& bc, const
         if (uint16_t status = defread::ReadSymbol(cdf, errors, child)) return status;
         if (child == "NULL") break;
         if (child == "Field User Prop") {
-            std::string name;
-            std::string value;
-            std::string end;
-            uint16_t status = defread::ReadSymbol(cdf, errors, name);
-            if (!status) status = defread::ReadSymbol(cdf, errors, value);
-            if (!status) status = defread::ReadSymbol(cdf, errors, end);
-            if (status) return status;
-            if (end != "NULL") return errors.Fail(27407, {"Field", f.m_fieldName, bc.m_name});
-            f.m_userProps[name] = value;
+            if (uint16_t status = ReadUserProp(cdf, errors, {"Field", f.m_fieldName, bc.m_name}, f.m_userProps))
+                return status;
         } else if (child == "Pick Map") {
-            if (!pickMaps) return errors.Fail(27407, {"Field", f.m_fieldName, bc.m_name});
+            if (!pickMaps) return errors.Fail(kBadChild, {"Field", f.m_fieldName, bc.m_name});
             if (uint16_t status = pickMaps(f.m_pickMapDefs)) return status;
         } else {
-            return errors.Fail(27407, {"Field", f.m_fieldName, bc.m_name});
+            return errors.Fail(kBadChild, {"Field", f.m_fieldName, bc.m_name});
         }
     }
 

@@ -8,24 +8,7 @@
 #include "datamgr/repository/def_reading.h"
 #include "platform/core/text.h"
 
-namespace {
-
-struct Word {
-    uint16_t id;
-    int16_t code;
-};
-
-bool ParseWords(const std::string& text, const Word* words, size_t count, int16_t& code) {
-    for (size_t i = 0; i < count; ++i) {
-        if (defread::IsWord(text, words[i].id)) {
-            code = words[i].code;
-            return true;
-        }
-    }
-    return false;
-}
-
-}  // namespace
+using defread::kBadChild;
 
 bool ParseCascadeDelete(const std::string& text, int16_t& code) {
     struct Name { const char* text; int16_t code; };
@@ -40,13 +23,13 @@ bool ParseCascadeDelete(const std::string& text, int16_t& code) {
 }
 
 bool ParseVisRuleApplied(const std::string& text, int16_t& code) {
-    constexpr Word kWords[] = {{26759, 0}, {26819, 1}, {26760, 2}, {26765, 3}};
-    return ParseWords(text, kWords, std::size(kWords), code);
+    constexpr defread::WordCode<int16_t> kWords[] = {{26759, 0}, {26819, 1}, {26760, 2}, {26765, 3}};
+    return defread::ParseWord(text, kWords, code);
 }
 
 bool ParseAutoPrimary(const std::string& text, int16_t& code) {
-    constexpr Word kWords[] = {{26820, 0}, {26823, 1}, {26763, 2}};
-    return ParseWords(text, kWords, std::size(kWords), code);
+    constexpr defread::WordCode<int16_t> kWords[] = {{26820, 0}, {26823, 1}, {26763, 2}};
+    return defread::ParseWord(text, kWords, code);
 }
 
 // --- COVJoinDef -------------------------------------------------------------------------------
@@ -114,9 +97,9 @@ uint16_t ReadBusObjCompDef(COVCdf& cdf, COVObjectBase& errors, COVBODef& boDef) 
     auto member = std::make_unique<COVBCDef>();
     member->m_busCompName = r.At(0);
     member->m_linkName = r.At(1);
-    std::string end;
-    if (uint16_t status = defread::ReadSymbol(cdf, errors, end)) return status;
-    if (end != "NULL") return errors.Fail(27407, {"Business Object Component", member->m_busCompName});
+    if (uint16_t status =
+            defread::ReadEndMarker(cdf, errors, kBadChild, {"Business Object Component", member->m_busCompName}))
+        return status;
     std::string key = member->m_busCompName;
     boDef.m_busCompDefs[key] = std::move(member);  // a later member of the same name wins
     return 0;
@@ -129,13 +112,10 @@ uint16_t ReadBusObjDef(COVCdf& cdf, COVObjectBase& errors, const std::string& na
     auto bo = std::make_unique<COVBODef>();
     bo->m_name = r.At(0);
     bo->m_primaryBusComp = r.At(1);
-    for (;;) {
-        std::string child;
-        if (uint16_t status = defread::ReadSymbol(cdf, errors, child)) return status;
-        if (child == "NULL") break;
-        if (child != "Business Object Component") return errors.Fail(27407, {"Business Object", name});
-        if (uint16_t status = ReadBusObjCompDef(cdf, errors, *bo)) return status;
-    }
+    if (uint16_t status = defread::ReadChildren(cdf, errors, "Business Object Component", kBadChild,
+                                                {"Business Object", name},
+                                                [&] { return ReadBusObjCompDef(cdf, errors, *bo); }))
+        return status;
     def = std::move(bo);
     return 0;
 }
@@ -147,19 +127,18 @@ uint16_t ReadJoinDef(COVCdf& cdf, COVObjectBase& errors, COVSqlBCDef& bcDef) {
     join->m_alias = r.At(0);
     if (repo::FlagValue(r.At(1), 0)) join->m_bOuterJoin = 1;
     join->m_tableName = r.At(2);
-    for (;;) {
-        std::string child;
-        if (uint16_t status = defread::ReadSymbol(cdf, errors, child)) return status;
-        if (child == "NULL") break;
-        if (child != "Join Specification") return errors.Fail(27407, {"Join", join->m_alias});
-        repo::Record spec(defread::Layout("Join Specification"));
-        if (uint16_t status = defread::ReadValues(cdf, errors, spec)) return status;
-        std::string end;
-        if (uint16_t status = defread::ReadSymbol(cdf, errors, end)) return status;
-        if (end != "NULL") return errors.Fail(27407, {"Join Specification", join->m_alias});
-        if (!spec.At(0).empty()) join->m_destColumns.push_back(spec.At(0));
-        if (!spec.At(2).empty()) join->m_sourceFields.push_back(spec.At(2));
-    }
+    if (uint16_t status = defread::ReadChildren(cdf, errors, "Join Specification", kBadChild, {"Join", join->m_alias},
+                                                [&]() -> uint16_t {
+            repo::Record spec(defread::Layout("Join Specification"));
+            if (uint16_t status = defread::ReadValues(cdf, errors, spec)) return status;
+            if (uint16_t status =
+                    defread::ReadEndMarker(cdf, errors, kBadChild, {"Join Specification", join->m_alias}))
+                return status;
+            if (!spec.At(0).empty()) join->m_destColumns.push_back(spec.At(0));
+            if (!spec.At(2).empty()) join->m_sourceFields.push_back(spec.At(2));
+            return 0;
+        }))
+        return status;
     if (join->m_sourceFields.empty()) join->m_sourceFields.push_back("Id");
     if (join->m_destColumns.empty()) join->m_destColumns.push_back("ROW_ID");
     if (join->m_alias.empty()) join->m_alias = join->m_tableName;
@@ -196,9 +175,7 @@ uint16_t ReadMVLinkDef(COVCdf& cdf, COVObjectBase& errors, COVSqlBCDef& bcDef) {
     l.m_text14 = r.At(13);
     l.m_text15 = r.At(14);
     flag(15, l.m_bUsePrimaryJoin);
-    std::string end;
-    if (uint16_t status = defread::ReadSymbol(cdf, errors, end)) return status;
-    if (end != "NULL") return errors.Fail(27407, {"MVLink", l.m_name});
+    if (uint16_t status = defread::ReadEndMarker(cdf, errors, kBadChild, {"MVLink", l.m_name})) return status;
     if (l.m_destLink.empty()) return errors.Fail(27449);
     if (l.m_sourceField.empty()) l.m_sourceField = "Id";
     if (l.m_name.empty()) l.m_name = l.m_destBusComp;

@@ -4,6 +4,7 @@
 
 #include "datamgr/repository/cdf.h"
 #include "datamgr/repository/data_source.h"
+#include "datamgr/repository/def_reading.h"
 #include "datamgr/repository/product_config.h"
 #include "datamgr/repository/repo_layout.h"
 #include "platform/core/file.h"
@@ -17,7 +18,7 @@ COVDefStore::MTErrorObjHook s_mtErrorObjHook = nullptr;
 constexpr uint16_t kAlreadyLoaded = 27475;
 constexpr uint16_t kLoadedOtherwise = 27476;
 constexpr uint16_t kLanguageSet = 27415;
-constexpr uint16_t kNoObject = 26973;
+using defread::kNoObject;
 
 }  // namespace
 
@@ -210,11 +211,16 @@ void COVDefStore::Retire(std::unique_ptr<COVUdfRecord> record) {
 
 namespace {
 
-// Sets the lookup's outcome on the store: cleared on success, the loader's message otherwise
-// (the loader put it there already).
-uint16_t Outcome(COVDefStore& store, uint16_t status) {
-    if (status == 0) store.ClearErrorMsg();
-    return status;
+using defread::Outcome;
+
+// The lookups that take both locks before they look (the repository-file lock first).
+template <class Map, class Def, class LoadFn>
+uint16_t LockedLookup(COVDefStore& store, Map& map, ov::CriticalSection& typeLock, const std::string& name, Def*& def,
+                      LoadFn&& load) {
+    COVMTLock fileLock(store.RepositoryLock());
+    COVMTLock lock(typeLock);
+    def = map.Find(name);
+    return def ? 0 : load();
 }
 
 }  // namespace
@@ -289,37 +295,28 @@ uint16_t COVDefStore::GetReport(const std::string& name, COVReportDef*& def) {
     return Outcome(*this, LazyLookup(m_reportDefs, m_reportLock, name, def, [&] { return LoadReportDef(name, def); }));
 }
 
-// These lookups always take the type's lock (behind the repository-file lock).
 uint16_t COVDefStore::GetExtSrchEngDef(const std::string& name, COVExtSrchEngDef*& def) {
-    COVMTLock fileLock(m_repositoryLock);
-    COVMTLock lock(m_extSrchEngLock);
-    def = m_extSrchEngDefs.Find(name);
-    return Outcome(*this, def ? 0 : LoadExtSrchEngDef(name, def));
+    return Outcome(*this, LockedLookup(*this, m_extSrchEngDefs, m_extSrchEngLock, name, def,
+                                       [&] { return LoadExtSrchEngDef(name, def); }));
 }
 
 uint16_t COVDefStore::GetImportObjDef(const std::string& name, COVImportObjDef*& def) {
-    COVMTLock fileLock(m_repositoryLock);
-    COVMTLock lock(m_importObjLock);
-    def = m_importObjDefs.Find(name);
-    return Outcome(*this, def ? 0 : LoadImportObjDef(name, def));
+    return Outcome(*this, LockedLookup(*this, m_importObjDefs, m_importObjLock, name, def,
+                                       [&] { return LoadImportObjDef(name, def); }));
 }
 
 uint16_t COVDefStore::GetPagerObjDef(const std::string& name, COVPagerObjDef*& def) {
-    COVMTLock fileLock(m_repositoryLock);
-    COVMTLock lock(m_pagerObjLock);
-    def = m_pagerObjDefs.Find(name);
-    return Outcome(*this, def ? 0 : LoadPagerObjDef(name, def));
+    return Outcome(*this, LockedLookup(*this, m_pagerObjDefs, m_pagerObjLock, name, def,
+                                       [&] { return LoadPagerObjDef(name, def); }));
 }
 
 uint16_t COVDefStore::GetSysActObjDef(const std::string& name, COVSysActObjDef*& def) {
-    COVMTLock fileLock(m_repositoryLock);
-    COVMTLock lock(m_sysActObjLock);
-    def = m_sysActObjDefs.Find(name);
-    if (def) return 0;
-    LockErrorMsg();
-    uint16_t status = LoadSysActObjDef(name, def);
-    UnLockErrorMsg();
-    return status;
+    return LockedLookup(*this, m_sysActObjDefs, m_sysActObjLock, name, def, [&] {
+        LockErrorMsg();
+        uint16_t status = LoadSysActObjDef(name, def);
+        UnLockErrorMsg();
+        return status;
+    });
 }
 
 uint16_t COVDefStore::GetAssignAttrDef(const std::string& name, COVAssignAttrDef*& def) {

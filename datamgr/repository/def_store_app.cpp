@@ -6,37 +6,30 @@
 #include <cstdio>
 #include <utility>
 
-#include "datamgr/repository/cdf.h"
+#include "datamgr/repository/def_reading.h"
 #include "datamgr/repository/repo_layout.h"
 #include "platform/core/text.h"
 
 namespace {
 
-constexpr uint16_t kNoMessage = 0xFFFF;
-constexpr uint16_t kBadChild = 27407;
+using defread::kBadChild;
+using defread::kNoMessage;
+using defread::OwnName;
+
 constexpr uint16_t kSmallScreenRule = 27142;
 constexpr uint16_t kMenuPositionTaken = 27144;
 constexpr uint16_t kBadMenuPosition = 27167;
 constexpr uint16_t kTooManyLevels = 27174;
 constexpr uint16_t kNoMenuPosition = 27195;
 constexpr uint16_t kNoMenuText = 27196;
-// Notices.
+// Notice.
 constexpr uint16_t kViewDeclaredTwice = 27660;
-constexpr uint16_t kNameDiffers = 27661;
 
 constexpr const char* kFullClientOnly = "Full Client Only";
 constexpr const char* kThinClientOnly = "Thin Client Only";
 constexpr std::string_view kTitlePrefix = "Orvane - ";
 // A menu position level beyond this is no position anybody writes.
 constexpr long kMaxMenuLevel = 99999;
-
-int16_t VisibilityCode(const std::string& text) {
-    if (text == "Manager") return OV_VIS_MANAGER;
-    if (text == "Sales Rep") return OV_VIS_SALES_REP;
-    if (text == "Personal") return OV_VIS_PERSONAL;
-    if (text == "All") return OV_VIS_ALL;
-    return OV_VIS_NOT_GIVEN;
-}
 
 // The colour of a bitmap: "red green blue" in decimal; light grey for any other text.
 uint32_t TransparentColor(const std::string& text) {
@@ -237,76 +230,67 @@ uint16_t COVDefStore::LoadMethodMenuItem(COVUdfMenu& menu) {
 // --- Screens --------------------------------------------------------------------------------------
 
 uint16_t COVDefStore::LoadScreen(const std::string& name, COVUdfScreen*& def) {
-    def = nullptr;
+    // A screen registers the views it declares: the view lock too, behind the file lock.
     COVMTLock fileLock(m_repositoryLock);
     COVMTLock viewLock(m_viewLock);
-    if (uint16_t status = OpenObj(name, "Screen")) return status;
-    auto screen = std::make_unique<COVUdfScreen>();
-    repo::Record rec(LayoutOf("Screen"));
-    if (uint16_t status = ReadRecord(rec)) return status;
-    screen->m_bitmapCategory = rec.Text("Bitmap Category");
-    screen->m_defaultView = rec.Text("Default View");
-    screen->m_helpId = rec.Number("Help Id", 0);
-    screen->m_name = rec.Text("Name");
-    screen->m_showAllViews = rec.Flag("Show All Views", 0);
-    screen->m_title = rec.Text("Title");
+    return defread::LoadNamedDef(*this, m_screenDefs, name, "Screen", def, OwnName::Noted,
+                                 [&](const repo::Record& rec, COVUdfScreen& screen) -> uint16_t {
+        screen.m_bitmapCategory = rec.Text("Bitmap Category");
+        screen.m_defaultView = rec.Text("Default View");
+        screen.m_helpId = rec.Number("Help Id", 0);
+        screen.m_name = rec.Text("Name");
+        screen.m_showAllViews = rec.Flag("Show All Views", 0);
+        screen.m_title = rec.Text("Title");
+        return defread::ReadChildren(*this, "Screen View", {"Screen", name}, [&]() -> uint16_t {
+            repo::Record entry(LayoutOf("Screen View"));
+            if (uint16_t status = ReadRecord(entry)) return status;
+            const std::string& viewName = entry.Text("View");
+            const std::string& clientKind = entry.Text("Client Kind");
+            if (m_bThinClient && clientKind == kFullClientOnly) ExcludeView(viewName);
+            bool rows = (m_maxYSectors == 3 && entry.Flag("Show In Three Rows", 0)) ||
+                        (m_maxYSectors == 4 && entry.Flag("Show In Four Rows", 0));
+            bool client = clientKind.empty() || (clientKind == kThinClientOnly && m_bThinClient) ||
+                          (clientKind == kFullClientOnly && !m_bThinClient);
+            if (rows && client) {
+                auto bar = std::make_unique<COVViewbarItemDef>();
+                bar->m_caption = entry.Text("Bar Text");
+                bar->m_text2 = entry.Text("Bar Text 2");
+                bar->m_busObjName = entry.Text("Business Object");
 
-    std::string child;
-    for (;;) {
-        if (uint16_t status = NextChild(child)) return status;
-        if (child == "NULL") break;
-        if (child != "Screen View") return Fail(kBadChild, {"Screen", name});
-        repo::Record entry(LayoutOf("Screen View"));
-        if (uint16_t status = ReadRecord(entry)) return status;
-        const std::string& viewName = entry.Text("View");
-        const std::string& clientKind = entry.Text("Client Kind");
-        if (m_bThinClient && clientKind == kFullClientOnly) ExcludeView(viewName);
-        bool rows = (m_maxYSectors == 3 && entry.Flag("Show In Three Rows", 0)) ||
-                    (m_maxYSectors == 4 && entry.Flag("Show In Four Rows", 0));
-        bool client = clientKind.empty() || (clientKind == kThinClientOnly && m_bThinClient) ||
-                      (clientKind == kFullClientOnly && !m_bThinClient);
-        if (rows && client) {
-            auto bar = std::make_unique<COVViewbarItemDef>();
-            bar->m_caption = entry.Text("Bar Text");
-            bar->m_text2 = entry.Text("Bar Text 2");
-            bar->m_busObjName = entry.Text("Business Object");
-
-            COVUdfView* known = m_viewDefs.Find(viewName);
-            if (!known) {
-                auto view = std::make_unique<COVUdfView>();
-                view->m_name = viewName;
-                view->m_busObjName = entry.Text("Business Object");
-                view->m_statusText = entry.Text("Status Text");
-                view->m_inViewMenu = entry.Flag("In View Menu", view->m_inViewMenu);
-                view->m_screenViewText1 = entry.Text("Screen View Text");
-                view->m_subMenuText = entry.Text("Sub Menu Text");
-                view->m_barText2 = entry.Text("Bar Text 2");
-                view->m_menuText = entry.Text("Menu Text");
-                view->m_barText = entry.Text("Bar Text");
-                view->m_screenName = name;
-                m_viewDefs.Insert(viewName, std::move(view));
-            } else if (known->m_screenName.empty()) {
-                // Loaded on its own before its screen: it takes the screen's texts, and keeps
-                // its own values where it has them.
-                known->m_screenViewText1 = entry.Text("Screen View Text");
-                known->m_subMenuText = entry.Text("Sub Menu Text");
-                known->m_barText2 = entry.Text("Bar Text 2");
-                known->m_menuText = entry.Text("Menu Text");
-                known->m_barText = entry.Text("Bar Text");
-                known->m_screenName = name;
-            } else if (known->m_screenName != name) {
-                // Others may hold the first record: it stays, the second declaration is reported.
-                AddLoadNotice(kViewDeclaredTwice, {viewName, known->m_screenName, name});
+                COVUdfView* known = m_viewDefs.Find(viewName);
+                if (!known) {
+                    auto view = std::make_unique<COVUdfView>();
+                    view->m_name = viewName;
+                    view->m_busObjName = entry.Text("Business Object");
+                    view->m_statusText = entry.Text("Status Text");
+                    view->m_inViewMenu = entry.Flag("In View Menu", view->m_inViewMenu);
+                    view->m_screenViewText1 = entry.Text("Screen View Text");
+                    view->m_subMenuText = entry.Text("Sub Menu Text");
+                    view->m_barText2 = entry.Text("Bar Text 2");
+                    view->m_menuText = entry.Text("Menu Text");
+                    view->m_barText = entry.Text("Bar Text");
+                    view->m_screenName = name;
+                    m_viewDefs.Insert(viewName, std::move(view));
+                } else if (known->m_screenName.empty()) {
+                    // Loaded on its own before its screen: it takes the screen's texts, and keeps
+                    // its own values where it has them.
+                    known->m_screenViewText1 = entry.Text("Screen View Text");
+                    known->m_subMenuText = entry.Text("Sub Menu Text");
+                    known->m_barText2 = entry.Text("Bar Text 2");
+                    known->m_menuText = entry.Text("Menu Text");
+                    known->m_barText = entry.Text("Bar Text");
+                    known->m_screenName = name;
+                } else if (known->m_screenName != name) {
+                    // Others may hold the first record: it stays, the second declaration is reported.
+                    AddLoadNotice(kViewDeclaredTwice, {viewName, known->m_screenName, name});
+                }
+                screen.m_viewNames.push_back(viewName);
+                screen.m_barItems.push_back(std::move(bar));
             }
-            screen->m_viewNames.push_back(viewName);
-            screen->m_barItems.push_back(std::move(bar));
-        }
-        if (!ReadEndMarker()) return Fail(kBadChild, {"Screen View", viewName});
-    }
-    if (screen->m_name != name) AddLoadNotice(kNameDiffers, {"Screen", name, screen->m_name});
-    def = m_screenDefs.Insert(name, std::move(screen));
-    ClearErrorMsg();
-    return 0;
+            if (!ReadEndMarker()) return Fail(kBadChild, {"Screen View", viewName});
+            return 0;
+        });
+    });
 }
 
 // --- Views ----------------------------------------------------------------------------------------
@@ -345,7 +329,7 @@ uint16_t COVDefStore::LoadView(const std::string& name, COVUdfView*& def, int co
         view->m_title.erase(0, kTitlePrefix.size());
     view->m_leftColumnWidth = rec.Number("Left Column Width", view->m_leftColumnWidth);
     view->m_visibilityApplet = rec.Text("Visibility Applet");
-    view->m_visibility = VisibilityCode(rec.Text("Visibility"));
+    view->m_visibility = defread::VisibilityCode(rec.Text("Visibility"));
 
     CStringArray reportNames;
     std::string child;
@@ -363,7 +347,7 @@ uint16_t COVDefStore::LoadView(const std::string& name, COVUdfView*& def, int co
             repo::Record reportRec(LayoutOf("View Report"));
             if (uint16_t status = ReadRecord(reportRec)) return status;
             if (!reportRec.Text("Report").empty()) reportNames.push_back(reportRec.Text("Report"));
-            if (!ReadEndMarker()) return Fail(kBadChild);
+            if (!ReadEndMarker()) return Fail(kBadChild, {"View Report", view->m_name});
         } else {
             return kNoMessage;
         }
@@ -410,7 +394,7 @@ uint16_t COVDefStore::LoadView(const std::string& name, COVUdfView*& def, int co
     if (m_maxYSectors == 3 && view->m_smallScreenMerge.empty() && view->m_appletNames.size() >= 2)
         return Fail(kSmallScreenRule);
 
-    if (view->m_name != name) AddLoadNotice(kNameDiffers, {"View", name, view->m_name});
+    defread::NoteOwnName(*this, "View", name, view->m_name);
     if (target) {
         // The view's own values win; the screen's texts stay.
         target->m_adminMode = view->m_adminMode;
@@ -444,48 +428,31 @@ uint16_t COVDefStore::LoadView(const std::string& name, COVUdfView*& def, int co
 // --- Commands and toolbars -------------------------------------------------------------------------
 
 uint16_t COVDefStore::LoadCommand(const std::string& name, COVCommandDef*& def) {
-    def = nullptr;
-    COVMTLock fileLock(m_repositoryLock);
-    if (uint16_t status = OpenObj(name, "Command")) return status;
-    repo::Record rec(LayoutOf("Command"));
-    if (uint16_t status = ReadRecord(rec)) return status;
-    auto command = std::make_unique<COVCommandDef>();
-    command->m_bitmap = rec.Text("Bitmap");
-    command->m_target = rec.Text("Target");
-    command->m_cmdText3 = rec.Text("Command Text 3");
-    command->m_cmdText4 = rec.Text("Command Text 4");
-    command->m_method = rec.Text("Method");
-    command->m_cmdText6 = rec.Text("Command Text 6");
-    command->m_cmdText7 = rec.Text("Command Text 7");
-    command->m_cmdText8 = rec.Text("Command Text 8");
-    command->m_tooltip = rec.Text("Tooltip");
-    def = m_commandDefs.Insert(name, std::move(command));
-    ClearErrorMsg();
-    return 0;
+    // A command's record has no name of its own.
+    return defread::LoadNamedDef(*this, m_commandDefs, name, "Command", def, OwnName::Ignored,
+                                 [](const repo::Record& rec, COVCommandDef& command) -> uint16_t {
+        command.m_bitmap = rec.Text("Bitmap");
+        command.m_target = rec.Text("Target");
+        command.m_cmdText3 = rec.Text("Command Text 3");
+        command.m_cmdText4 = rec.Text("Command Text 4");
+        command.m_method = rec.Text("Method");
+        command.m_cmdText6 = rec.Text("Command Text 6");
+        command.m_cmdText7 = rec.Text("Command Text 7");
+        command.m_cmdText8 = rec.Text("Command Text 8");
+        command.m_tooltip = rec.Text("Tooltip");
+        return 0;
+    });
 }
 
 uint16_t COVDefStore::LoadToolbar(const std::string& name, COVToolbarDef*& def) {
-    def = nullptr;
-    COVMTLock fileLock(m_repositoryLock);
-    if (uint16_t status = OpenObj(name, "Toolbar")) return status;
-    repo::Record rec(LayoutOf("Toolbar"));
-    if (uint16_t status = ReadRecord(rec)) return status;
-    auto toolbar = std::make_unique<COVToolbarDef>();
-    toolbar->m_displayName = rec.Text("Display Name");
-    toolbar->m_name = rec.Text("Name");
-    std::string child;
-    for (;;) {
-        if (uint16_t status = NextChild(child)) return status;
-        if (child == "NULL") break;
-        if (child != "Toolbar Item") return Fail(kBadChild, {"Toolbar Item"});
-        repo::Record item(LayoutOf("Toolbar Item"));
-        if (uint16_t status = ReadRecord(item)) return status;
-        toolbar->m_items.push_back(item.Text("Command"));
-        if (!ReadEndMarker()) return Fail(kBadChild, {"Toolbar Item"});
-    }
-    def = m_toolbarDefs.Insert(name, std::move(toolbar));
-    ClearErrorMsg();
-    return 0;
+    return defread::LoadNamedDef(*this, m_toolbarDefs, name, "Toolbar", def, OwnName::Ignored,
+                                 [&](const repo::Record& rec, COVToolbarDef& toolbar) -> uint16_t {
+        toolbar.m_displayName = rec.Text("Display Name");
+        toolbar.m_name = rec.Text("Name");
+        return defread::ReadLeafChildren(
+            *this, "Toolbar Item", {"Toolbar", name}, {"Toolbar Item", name},
+            [&](const repo::Record& item) { toolbar.m_items.push_back(item.Text("Command")); });
+    });
 }
 
 namespace {
@@ -494,11 +461,7 @@ namespace {
 // skips names already registered. The first failure ends the step.
 template <class Map, class Def, class LoadFn>
 uint16_t LoadAll(COVCdf* cdf, const char* typeName, Map& map, Def* /*tag*/, LoadFn&& load) {
-    if (!cdf) return 0;
-    CStringArray names;
-    std::string name;
-    for (int first = 1; cdf->EnumObjects(first, typeName, name); first = 0) names.push_back(name);
-    for (const std::string& n : names) {
+    for (const std::string& n : defread::ObjectNamesOf(cdf, typeName)) {
         if (map.Find(n)) continue;
         Def* def = nullptr;
         if (uint16_t status = load(n, def)) return status;
@@ -525,33 +488,20 @@ uint16_t COVDefStore::LoadAllToolbars() {
 // --- Bitmap categories -------------------------------------------------------------------------------
 
 uint16_t COVDefStore::LoadBitmapCategory(const std::string& name, COVBitmapCategoryDef*& def) {
-    def = nullptr;
-    COVMTLock fileLock(m_repositoryLock);
-    if (uint16_t status = OpenObj(name, "Bitmap Category")) return status;
-    repo::Record rec(LayoutOf("Bitmap Category"));
-    if (uint16_t status = ReadRecord(rec)) return status;
-    auto category = std::make_unique<COVBitmapCategoryDef>();
-    category->m_name = rec.Text("Name");
-    category->m_categoryFlag = rec.Flag("Category Flag", 0);
-    std::string child;
-    for (;;) {
-        if (uint16_t status = NextChild(child)) return status;
-        if (child == "NULL") break;
-        if (child != "Bitmap") return Fail(kBadChild, {"Bitmap Category", name});
-        repo::Record entry(LayoutOf("Bitmap"));
-        if (uint16_t status = ReadRecord(entry)) return status;
-        auto bitmap = std::make_unique<COVBitmapDef>();
-        bitmap->m_blobName = entry.Text("Blob");
-        bitmap->m_name = entry.Text("Name");
-        const std::string& color = entry.Text("Transparent Color");
-        bitmap->m_hasTransparentColor = color.empty() ? 0 : 1;
-        bitmap->m_transparentColor = color.empty() ? 0xFFFFFF : TransparentColor(color);
-        std::string key = bitmap->m_name;
-        category->m_bitmaps[key] = std::move(bitmap);
-        if (!ReadEndMarker()) return Fail(kBadChild, {"Bitmap Category", name});
-    }
-    if (category->m_name != name) AddLoadNotice(kNameDiffers, {"Bitmap Category", name, category->m_name});
-    def = m_bitmapCategoryDefs.Insert(name, std::move(category));
-    ClearErrorMsg();
-    return 0;
+    return defread::LoadNamedDef(*this, m_bitmapCategoryDefs, name, "Bitmap Category", def, OwnName::Noted,
+                                 [&](const repo::Record& rec, COVBitmapCategoryDef& category) -> uint16_t {
+        category.m_name = rec.Text("Name");
+        category.m_categoryFlag = rec.Flag("Category Flag", 0);
+        const CStringArray badChild{"Bitmap Category", name};
+        return defread::ReadLeafChildren(*this, "Bitmap", badChild, badChild, [&](const repo::Record& entry) {
+            auto bitmap = std::make_unique<COVBitmapDef>();
+            bitmap->m_blobName = entry.Text("Blob");
+            bitmap->m_name = entry.Text("Name");
+            const std::string& color = entry.Text("Transparent Color");
+            bitmap->m_hasTransparentColor = color.empty() ? 0 : 1;
+            bitmap->m_transparentColor = color.empty() ? 0xFFFFFF : TransparentColor(color);
+            std::string key = bitmap->m_name;
+            category.m_bitmaps[key] = std::move(bitmap);
+        });
+    });
 }

@@ -7,27 +7,21 @@
 #include <cstdlib>
 
 #include "datamgr/repository/bo_def.h"
+#include "datamgr/repository/def_reading.h"
 #include "datamgr/repository/repo_layout.h"
 #include "platform/core/text.h"
 
 namespace {
 
-constexpr uint16_t kNoMessage = 0xFFFF;
-constexpr uint16_t kBadChild = 27407;
+using defread::kBadChild;
+using defread::kNoMessage;
+using defread::OwnName;
+
 constexpr uint16_t kTreeSlotTaken = 27241;
 constexpr uint16_t kTreeParentUnknown = 27242;
-constexpr uint16_t kNameDiffers = 27661;
 
 // More children at one tree level than this is no tree anybody draws.
 constexpr long kMaxTreeSlot = 9999;
-
-int16_t VisibilityCode(const std::string& text) {
-    if (text == "Manager") return OV_VIS_MANAGER;
-    if (text == "Sales Rep") return OV_VIS_SALES_REP;
-    if (text == "Personal") return OV_VIS_PERSONAL;
-    if (text == "All") return OV_VIS_ALL;
-    return OV_VIS_NOT_GIVEN;
-}
 
 int16_t InsertPosition(const std::string& text) {
     if (ov::EqualsNoCase(text, "After")) return 1;
@@ -52,109 +46,90 @@ void InsertBySequence(std::vector<std::unique_ptr<T>>& items, std::unique_ptr<T>
     items.insert(at, std::move(item));
 }
 
-// A tree slot number: the whole text a decimal number from 1 to the limit, else 0.
-long SlotNumber(const std::string& text) {
-    std::string_view t = ov::Trim(text);
-    if (t.empty() || t.size() > 6) return 0;
-    long n = 0;
-    for (char c : t) {
-        if (!ov::IsAsciiDigit(c)) return 0;
-        n = n * 10 + (c - '0');
-    }
-    return n >= 1 && n <= kMaxTreeSlot ? n : 0;
-}
-
 }  // namespace
 
 // --- Applets -----------------------------------------------------------------------------------
 
 uint16_t COVDefStore::LoadApplet(const std::string& name, COVUdfFrame*& def) {
-    def = nullptr;
-    COVMTLock fileLock(m_repositoryLock);
-    if (uint16_t status = OpenObj(name, "Applet")) return status;
-    repo::Record rec(LayoutOf("Applet"));
-    if (uint16_t status = ReadRecord(rec)) return status;
-    auto applet = std::make_unique<COVUdfFrame>();
-    applet->m_assocApplet = rec.Text("Assoc Applet");
-    applet->m_background = rec.Text("Background");
-    applet->m_backgroundStyle = rec.Text("Background Style");
-    applet->m_busCompName = rec.Text("Business Component");
-    applet->m_className = rec.Text("Class");
-    applet->m_height = LeadingNumber(rec.Text("Height"));
-    if (applet->m_height <= 4) applet->m_height *= 156;
-    applet->m_helpId = rec.Number("Help Id", 0);
-    applet->m_newRecordApplet = rec.Text("New Record Applet");
-    if (!rec.Text("Insert Position").empty()) applet->m_insertPosition = InsertPosition(rec.Text("Insert Position"));
-    applet->m_mailAddressField = rec.Text("Mail Address Field");
-    applet->m_appletText11 = rec.Text("Applet Text 11");
-    applet->m_name = rec.Text("Name");
-    applet->m_noDelete = rec.Flag("No Delete", applet->m_noDelete);
-    applet->m_noInsert = rec.Flag("No Insert", applet->m_noInsert);
-    applet->m_noMerge = rec.Flag("No Merge", applet->m_noMerge);
-    applet->m_noUpdate = rec.Flag("No Update", applet->m_noUpdate);
-    applet->m_appletText18 = rec.Text("Applet Text 18");
-    applet->m_searchSpec = rec.Text("Search Specification");
-    applet->m_title = rec.Text("Title");
-    const std::string appletType = rec.Text("Type");
-    applet->m_width = LeadingNumber(rec.Text("Width"));
-    if (applet->m_width <= 2) applet->m_width *= 512;
+    return defread::LoadNamedDef(*this, m_frameDefs, name, "Applet", def, OwnName::Noted,
+                                 [&](const repo::Record& rec, COVUdfFrame& applet) -> uint16_t {
+        applet.m_assocApplet = rec.Text("Assoc Applet");
+        applet.m_background = rec.Text("Background");
+        applet.m_backgroundStyle = rec.Text("Background Style");
+        applet.m_busCompName = rec.Text("Business Component");
+        applet.m_className = rec.Text("Class");
+        applet.m_height = LeadingNumber(rec.Text("Height"));
+        if (applet.m_height <= 4) applet.m_height *= 156;
+        applet.m_helpId = rec.Number("Help Id", 0);
+        applet.m_newRecordApplet = rec.Text("New Record Applet");
+        if (!rec.Text("Insert Position").empty()) applet.m_insertPosition = InsertPosition(rec.Text("Insert Position"));
+        applet.m_mailAddressField = rec.Text("Mail Address Field");
+        applet.m_appletText11 = rec.Text("Applet Text 11");
+        applet.m_name = rec.Text("Name");
+        applet.m_noDelete = rec.Flag("No Delete", applet.m_noDelete);
+        applet.m_noInsert = rec.Flag("No Insert", applet.m_noInsert);
+        applet.m_noMerge = rec.Flag("No Merge", applet.m_noMerge);
+        applet.m_noUpdate = rec.Flag("No Update", applet.m_noUpdate);
+        applet.m_appletText18 = rec.Text("Applet Text 18");
+        applet.m_searchSpec = rec.Text("Search Specification");
+        applet.m_title = rec.Text("Title");
+        const std::string appletType = rec.Text("Type");
+        applet.m_width = LeadingNumber(rec.Text("Width"));
+        if (applet.m_width <= 2) applet.m_width *= 512;
 
-    const std::string& popup = rec.Text("Popup Dimensions");
-    if (!popup.empty()) {
-        applet->m_hasPopupSize = 1;
-        size_t digits = 0;
-        while (digits < popup.size() && ov::IsAsciiDigit(popup[digits])) ++digits;
-        if (digits == 0 || digits == popup.size()) {
-            applet->m_width = 560;
-            applet->m_height = 220;
-        } else {
-            applet->m_width = LeadingNumber(popup);
-            size_t at = digits + 1;  // the separator after the width, whatever it is
-            while (at < popup.size() && !ov::IsAsciiDigit(popup[at])) ++at;
-            applet->m_height = at >= popup.size() ? 220 : LeadingNumber(popup, at);
+        const std::string& popup = rec.Text("Popup Dimensions");
+        if (!popup.empty()) {
+            applet.m_hasPopupSize = 1;
+            size_t digits = 0;
+            while (digits < popup.size() && ov::IsAsciiDigit(popup[digits])) ++digits;
+            if (digits == 0 || digits == popup.size()) {
+                applet.m_width = 560;
+                applet.m_height = 220;
+            } else {
+                applet.m_width = LeadingNumber(popup);
+                size_t at = digits + 1;  // the separator after the width, whatever it is
+                while (at < popup.size() && !ov::IsAsciiDigit(popup[at])) ++at;
+                applet.m_height = at >= popup.size() ? 220 : LeadingNumber(popup, at);
+            }
+            if (applet.m_width > 500 && applet.m_width < 560) applet.m_width = 560;
         }
-        if (applet->m_width > 500 && applet->m_width < 560) applet->m_width = 560;
-    }
 
-    std::string child;
-    for (;;) {
-        if (uint16_t status = NextChild(child)) return status;
-        if (child == "NULL") break;
-        uint16_t status = 0;
-        if (child == "Drilldown Object") {
-            status = LoadDrilldown(*applet);
-        } else if (child == "List") {
-            status = LoadList(*applet);
-        } else if (child == "Control") {
-            status = LoadControl(*applet);
-        } else if (child == "Chart") {
-            status = LoadChart(*applet);
-        } else if (child == "Applet Script" || child == "Applet User Prop") {
-            repo::Record value(LayoutOf(child));
-            if ((status = ReadRecord(value)) != 0) return status;
-            if (child == "Applet Script")
-                applet->m_hasScript = 1;
-            else
-                applet->m_userProps[value.Text("Name")] = value.Text("Value");
-            if (!ReadEndMarker()) status = Fail(kBadChild, {"Applet", name});
-        } else if (child == "Applet Toggle") {
-            status = LoadAppletToggle(*applet);
-        } else if (child == "Applet Method Menu Item") {
-            status = LoadAppletMethodMenuItem(*applet);
-        } else if (child == "Tree") {
-            status = LoadTree(*applet);
-        } else {
-            status = Fail(kBadChild, {"Applet", name});
+        std::string child;
+        for (;;) {
+            if (uint16_t status = NextChild(child)) return status;
+            if (child == "NULL") break;
+            uint16_t status = 0;
+            if (child == "Drilldown Object") {
+                status = LoadDrilldown(applet);
+            } else if (child == "List") {
+                status = LoadList(applet);
+            } else if (child == "Control") {
+                status = LoadControl(applet);
+            } else if (child == "Chart") {
+                status = LoadChart(applet);
+            } else if (child == "Applet Script" || child == "Applet User Prop") {
+                status = defread::ReadLeafRecord(*this, child, {"Applet", name}, [&](const repo::Record& value) {
+                    if (child == "Applet Script")
+                        applet.m_hasScript = 1;
+                    else
+                        applet.m_userProps[value.Text("Name")] = value.Text("Value");
+                });
+            } else if (child == "Applet Toggle") {
+                status = LoadAppletToggle(applet);
+            } else if (child == "Applet Method Menu Item") {
+                status = LoadAppletMethodMenuItem(applet);
+            } else if (child == "Tree") {
+                status = LoadTree(applet);
+            } else {
+                status = Fail(kBadChild, {"Applet", name});
+            }
+            if (status) return status;
         }
-        if (status) return status;
-    }
 
-    if (uint16_t status = PlaceTreeNodes(*applet)) return status;
-    if (!appletType.empty() && appletType != "Standard") applet->m_busCompName.clear();
-    if (applet->m_name != name) AddLoadNotice(kNameDiffers, {"Applet", name, applet->m_name});
-    def = m_frameDefs.Insert(name, std::move(applet));
-    ClearErrorMsg();
-    return 0;
+        if (uint16_t status = PlaceTreeNodes(applet)) return status;
+        if (!appletType.empty() && appletType != "Standard") applet.m_busCompName.clear();
+        return 0;
+    });
 }
 
 uint16_t COVDefStore::LoadList(COVUdfFrame& applet) {
@@ -164,30 +139,17 @@ uint16_t COVDefStore::LoadList(COVUdfFrame& applet) {
     applet.m_showTotals = rec.Flag("Show Totals", applet.m_showTotals);
     applet.m_totalsAllowed = rec.Flag("Totals Allowed", applet.m_totalsAllowed);
     applet.m_multiLineRows = rec.Flag("Multi Line Rows", applet.m_multiLineRows);
-    std::string child;
-    for (;;) {
-        if (uint16_t status = NextChild(child)) return status;
-        if (child == "NULL") return 0;
-        if (child != "List Column") return Fail(kBadChild, {"List", applet.m_name});
-        if (uint16_t status = LoadListColumn(applet)) return status;
-    }
+    return defread::ReadChildren(*this, "List Column", {"List", applet.m_name}, [&] { return LoadListColumn(applet); });
 }
 
 namespace {
 
 // Reads the user-property children of a control or list column; 0 at the closing "NULL".
-template <class Store>
-uint16_t ReadItemChildren(Store& store, COVUdfField& item, const char* propType, const char* ownerType) {
-    std::string child;
-    for (;;) {
-        if (uint16_t status = store.NextChild(child)) return status;
-        if (child == "NULL") return 0;
-        if (child != propType) return store.Fail(kBadChild, {ownerType, item.m_name});
-        repo::Record prop(COVDefStore::LayoutOf(propType));
-        if (uint16_t status = store.ReadRecord(prop)) return status;
+uint16_t ReadItemChildren(COVDefStore& store, COVUdfField& item, const char* propType, const char* ownerType) {
+    const CStringArray bad{ownerType, item.m_name};
+    return defread::ReadLeafChildren(store, propType, bad, bad, [&](const repo::Record& prop) {
         item.m_userProps[prop.Text("Name")] = prop.Text("Value");
-        if (!store.ReadEndMarker()) return store.Fail(kBadChild, {ownerType, item.m_name});
-    }
+    });
 }
 
 }  // namespace
@@ -299,13 +261,9 @@ uint16_t COVDefStore::LoadChart(COVUdfFrame& applet) {
     chart->m_seriesField = rec.Text("Series Field");
     chart->m_type = rec.Text("Type");
     chart->m_chartText17 = rec.Text("Chart Text 17");
-    std::string child;
-    for (;;) {
-        if (uint16_t status = NextChild(child)) return status;
-        if (child == "NULL") break;
-        if (child != "Chart Element") return Fail(kBadChild, {"Chart", chartName});
-        if (uint16_t status = LoadChartElement(*chart)) return status;
-    }
+    if (uint16_t status = defread::ReadChildren(*this, "Chart Element", {"Chart", chartName},
+                                                [&] { return LoadChartElement(*chart); }))
+        return status;
     applet.m_chart = std::move(chart);
     return 0;
 }
@@ -350,15 +308,11 @@ uint16_t COVDefStore::LoadDrilldown(COVUdfFrame& applet) {
     drilldown->m_sequence = rec.Number("Sequence", drilldown->m_sequence);
     drilldown->m_sourceField = rec.Text("Source Field");
     drilldown->m_viewName = rec.Text("View");
-    drilldown->m_visibility = VisibilityCode(rec.Text("Visibility"));
-    std::string child;
-    for (;;) {
-        if (uint16_t status = NextChild(child)) return status;
-        if (child == "NULL") break;
-        if (child != "Dynamic Drilldown Destination")
-            return Fail(kBadChild, {"Dynamic Drilldown Destination", drilldown->m_name});
-        if (uint16_t status = LoadDynDrilldown(*drilldown)) return status;
-    }
+    drilldown->m_visibility = defread::VisibilityCode(rec.Text("Visibility"));
+    if (uint16_t status = defread::ReadChildren(*this, "Dynamic Drilldown Destination",
+                                                {"Dynamic Drilldown Destination", drilldown->m_name},
+                                                [&] { return LoadDynDrilldown(*drilldown); }))
+        return status;
     if (drilldown->m_destField.empty() && !drilldown->m_sourceField.empty()) drilldown->m_destField = "Id";
     if (drilldown->m_viewName.empty() && !drilldown->m_busCompName.empty())
         drilldown->m_viewName = COVDrilldownDef::kSameView;
@@ -382,7 +336,7 @@ uint16_t COVDefStore::LoadDynDrilldown(COVDrilldownDef& drilldown) {
 uint16_t COVDefStore::LoadAppletToggle(COVUdfFrame& applet) {
     repo::Record rec(LayoutOf("Applet Toggle"));
     if (uint16_t status = ReadRecord(rec)) return status;
-    if (!ReadEndMarker()) return Fail(kBadChild, {"Applet Toggle"});
+    if (!ReadEndMarker()) return Fail(kBadChild, {"Applet Toggle", applet.m_name});
     applet.m_toggleApplets.push_back(rec.Text("Applet"));
     applet.m_toggleFields.push_back(rec.Text("Field"));
     applet.m_toggleValues.push_back(rec.Text("Value"));
@@ -400,13 +354,7 @@ uint16_t COVDefStore::LoadTree(COVUdfFrame& applet) {
     if (applet.m_treeIconCategory.empty()) applet.m_treeIconCategory = COVUdfFrame::kTreeIconCategory;
     repo::Record rec(LayoutOf("Tree"));
     if (uint16_t status = ReadRecord(rec)) return status;
-    std::string child;
-    for (;;) {
-        if (uint16_t status = NextChild(child)) return status;
-        if (child == "NULL") return 0;
-        if (child != "Tree Node") return Fail(kBadChild, {"Tree", applet.m_name});
-        if (uint16_t status = LoadTreeNode(applet)) return status;
-    }
+    return defread::ReadChildren(*this, "Tree Node", {"Tree", applet.m_name}, [&] { return LoadTreeNode(applet); });
 }
 
 uint16_t COVDefStore::LoadTreeNode(COVUdfFrame& applet) {
@@ -467,7 +415,7 @@ uint16_t COVDefStore::PlaceTreeNodes(COVUdfFrame& applet) {
             parent = it->second;
         }
         // A slot number that is not a positive number within reason names no slot.
-        const long n = SlotNumber(slotText);
+        const long n = defread::SlotNumber(slotText, kMaxTreeSlot);
         if (n == 0) {
             status = Fail(kTreeParentUnknown, {node->m_position, node->m_name, applet.m_name});
             break;
@@ -509,13 +457,13 @@ uint16_t COVDefStore::LoadFind(const std::string& name, COVFindDef*& def) {
         if (uint16_t status = NextChild(child)) return status;
         if (child == "NULL") break;
         if (child == "Find Field") {
-            repo::Record field(LayoutOf("Find Field"));
-            if (uint16_t status = ReadRecord(field)) return status;
-            auto item = std::make_unique<COVUdfField>();
-            item->m_caption = field.Text("Caption");
-            item->m_fieldName = field.Text("Field");
-            find->m_fields.push_back(std::move(item));
-            if (!ReadEndMarker()) return Fail(kBadChild, {"Find Field"});
+            auto read = [&](const repo::Record& field) {
+                auto item = std::make_unique<COVUdfField>();
+                item->m_caption = field.Text("Caption");
+                item->m_fieldName = field.Text("Field");
+                find->m_fields.push_back(std::move(item));
+            };
+            if (uint16_t status = defread::ReadLeafRecord(*this, "Find Field", {"Find Field", find->m_name}, read)) return status;
         } else if (child == "Find View") {
             repo::Record view(LayoutOf("Find View"));
             if (uint16_t status = ReadRecord(view)) return status;
@@ -548,28 +496,21 @@ uint16_t COVDefStore::LoadAppFinds() {
 // --- Pick lists and pick maps ------------------------------------------------------------------------
 
 uint16_t COVDefStore::LoadPickList(const std::string& name, COVPickListDef*& def) {
-    def = nullptr;
-    COVMTLock fileLock(m_repositoryLock);
-    if (uint16_t status = OpenObj(name, "Pick List")) return status;
-    repo::Record rec(LayoutOf("Pick List"));
-    if (uint16_t status = ReadRecord(rec)) return status;
-    auto pick = std::make_unique<COVPickListDef>();
-    pick->m_bounded = rec.Flag("Bounded", pick->m_bounded);
-    pick->m_busCompName = rec.Text("Business Component");
-    pick->m_findByQuery = rec.Flag("Find By Query", pick->m_findByQuery);
-    pick->m_noDelete = rec.Flag("No Delete", pick->m_noDelete);
-    pick->m_noInsert = rec.Flag("No Insert", pick->m_noInsert);
-    pick->m_noMerge = rec.Flag("No Merge", pick->m_noMerge);
-    pick->m_noUpdate = rec.Flag("No Update", pick->m_noUpdate);
-    pick->m_searchSpec = rec.Text("Search Specification");
-    pick->m_sortSpec = rec.Text("Sort Specification");
-    pick->m_typeField = rec.Text("Type Field");
-    pick->m_typeValue = rec.Text("Type Value");
-    // Registered under the name asked for, so that the next lookup finds it.
-    if (rec.Name() != name) AddLoadNotice(kNameDiffers, {"Pick List", name, rec.Name()});
-    def = m_pickListDefs.Insert(name, std::move(pick));
-    ClearErrorMsg();
-    return 0;
+    return defread::LoadNamedDef(*this, m_pickListDefs, name, "Pick List", def, OwnName::Noted,
+                                 [](const repo::Record& rec, COVPickListDef& pick) -> uint16_t {
+        pick.m_bounded = rec.Flag("Bounded", pick.m_bounded);
+        pick.m_busCompName = rec.Text("Business Component");
+        pick.m_findByQuery = rec.Flag("Find By Query", pick.m_findByQuery);
+        pick.m_noDelete = rec.Flag("No Delete", pick.m_noDelete);
+        pick.m_noInsert = rec.Flag("No Insert", pick.m_noInsert);
+        pick.m_noMerge = rec.Flag("No Merge", pick.m_noMerge);
+        pick.m_noUpdate = rec.Flag("No Update", pick.m_noUpdate);
+        pick.m_searchSpec = rec.Text("Search Specification");
+        pick.m_sortSpec = rec.Text("Sort Specification");
+        pick.m_typeField = rec.Text("Type Field");
+        pick.m_typeValue = rec.Text("Type Value");
+        return 0;
+    });
 }
 
 uint16_t COVDefStore::LoadPickMap(COVPickMapDefArray& pickMapDefs) {
@@ -581,16 +522,11 @@ uint16_t COVDefStore::LoadPickMap(COVPickMapDefArray& pickMapDefs) {
     map->m_pmFlag4 = rec.Flag("Pick Map Flag 4", map->m_pmFlag4);
     map->m_pickField = rec.Text("Pick Field");
     map->m_sequence = rec.Number("Sequence", map->m_sequence);
-    std::string child;
-    for (;;) {
-        if (uint16_t status = NextChild(child)) return status;
-        if (child == "NULL") break;
-        if (child != "Pick Map UpdOnlyIfNull") return Fail(kBadChild, {"Pick Map"});
-        repo::Record upd(LayoutOf("Pick Map UpdOnlyIfNull"));
-        if (uint16_t status = ReadRecord(upd)) return status;
-        if (!upd.Text("Field").empty()) map->m_updOnlyIfNull.push_back(upd.Text("Field"));
-        if (!ReadEndMarker()) return Fail(kBadChild, {"Pick Map UpdOnlyIfNull"});
-    }
+    if (uint16_t status = defread::ReadLeafChildren(*this, "Pick Map UpdOnlyIfNull", {"Pick Map", map->m_field},
+                                                    {"Pick Map UpdOnlyIfNull", map->m_field}, [&](const repo::Record& upd) {
+            if (!upd.Text("Field").empty()) map->m_updOnlyIfNull.push_back(upd.Text("Field"));
+        }))
+        return status;
     InsertBySequence(pickMapDefs, std::move(map));
     return 0;
 }

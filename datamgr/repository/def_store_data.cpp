@@ -22,7 +22,10 @@ void COVDefStore::DataDefDeleter::operator()(COVTypeDef* def) const { delete def
 
 namespace {
 
-constexpr uint16_t kNoObject = 26973;
+using defread::kNoObject;
+using defread::ObjectNamesOf;
+using defread::Outcome;
+
 constexpr uint16_t kNoBusComp = 27319;
 constexpr const char* kTableBCPrefix = "System Default BC - ";
 
@@ -31,15 +34,16 @@ COVDefStore::DataDefPtr<T> Adopt(std::unique_ptr<T> def) {
     return COVDefStore::DataDefPtr<T>(def.release());
 }
 
-// Every object name of a type, read before any of them is opened (opening one moves the reader).
-CStringArray ObjectNamesOf(COVCdf* cdf, const std::string& type) {
-    CStringArray names;
-    std::string name;
-    if (cdf)
-        for (int first = 1; cdf->EnumObjects(first, type, name); first = 0) names.push_back(name);
-    return names;
+// Registers def under its own name; false when the name is taken (def is dropped).
+template <class Map, class Ptr>
+bool InsertUnderOwnName(Map& map, Ptr def) {
+    std::string name = def->m_name;
+    bool inserted = false;
+    map.Insert(name, std::move(def), &inserted);
+    return inserted;
 }
 
+// Unlike the user-interface enumerations (def_store.cpp), pos is left at the next definition.
 template <class Map, class T>
 int EnumMap(const Map& map, int first, T*& def, COVDefPos& pos) {
     if (first) pos = 0;
@@ -73,15 +77,11 @@ int COVDefStore::GetTypeDef(const std::string& name, COVTypeDef*& def) {
 }
 
 uint16_t COVDefStore::GetBusObjDef(const std::string& name, COVBODef*& def) {
-    uint16_t status = LazyLookup(m_busObjDefs, m_busObjLock, name, def, [&] { return LoadBusObjDef(name, def); });
-    if (!status) ClearErrorMsg();
-    return status;
+    return Outcome(*this, LazyLookup(m_busObjDefs, m_busObjLock, name, def, [&] { return LoadBusObjDef(name, def); }));
 }
 
 uint16_t COVDefStore::GetLinkDef(const std::string& name, COVLinkDef*& def) {
-    uint16_t status = LazyLookup(m_linkDefs, m_linkLock, name, def, [&] { return LoadLinkDef(name, def); });
-    if (!status) ClearErrorMsg();
-    return status;
+    return Outcome(*this, LazyLookup(m_linkDefs, m_linkLock, name, def, [&] { return LoadLinkDef(name, def); }));
 }
 
 uint16_t COVDefStore::GetSqlBCDef(const std::string& name, COVSqlBCDef*& def, int complete, int setup) {
@@ -230,30 +230,21 @@ int COVDefStore::EnumTypeDefs(int first, COVTypeDef*& def, COVDefPos& pos) {
 
 uint16_t COVDefStore::AddSqlBCDef(DataDefPtr<COVSqlBCDef> def) {
     std::string name = def->m_name;
-    bool inserted = false;
-    m_sqlBCDefs.Insert(name, std::move(def), &inserted);
-    return inserted ? 0 : Fail(27354, {name});
+    return InsertUnderOwnName(m_sqlBCDefs, std::move(def)) ? 0 : Fail(27354, {name});
 }
 
 uint16_t COVDefStore::AddTableDef(DataDefPtr<COVTableDef> def) {
     std::string name = def->m_name;
-    bool inserted = false;
-    m_tableDefs.Insert(name, std::move(def), &inserted);
-    return inserted ? 0 : Fail(27352, {name});
+    return InsertUnderOwnName(m_tableDefs, std::move(def)) ? 0 : Fail(27352, {name});
 }
 
 uint16_t COVDefStore::AddTypeDef(DataDefPtr<COVTypeDef> def) {
     std::string name = def->m_name;
-    bool inserted = false;
-    m_typeDefs.Insert(name, std::move(def), &inserted);
-    return inserted ? 0 : Fail(27353, {name});
+    return InsertUnderOwnName(m_typeDefs, std::move(def)) ? 0 : Fail(27353, {name});
 }
 
 int COVDefStore::AddStringMapDef(DataDefPtr<COVStringMapDef> def) {
-    std::string name = def->m_name;
-    bool inserted = false;
-    m_stringMapDefs.Insert(name, std::move(def), &inserted);
-    return inserted ? 1 : 0;
+    return InsertUnderOwnName(m_stringMapDefs, std::move(def)) ? 1 : 0;
 }
 
 COVLinkDef* COVDefStore::AddLinkDef(DataDefPtr<COVLinkDef> def) {
@@ -280,16 +271,10 @@ int COVDefStore::ParseVisRuleApplied(const char* text, int16_t& value) const { r
 int COVDefStore::ParseAutoPrimary(const char* text, int16_t& value) const { return ParseMVLinkWord(text, value); }
 
 int COVDefStore::ParseExtensionType(const char* text, int16_t& value) const {
-    if (!text) return 0;
-    if (defread::IsWord(text, 26799)) {
-        value = 1;
-        return 1;
-    }
-    if (defread::IsWord(text, 26800)) {
-        value = 2;
-        return 1;
-    }
-    return 0;
+    const int code = text ? defread::ExtensionTypeCode(text) : 0;
+    if (!code) return 0;
+    value = static_cast<int16_t>(code);
+    return 1;
 }
 
 int COVDefStore::ParseDataTypeName(const char* text, uint16_t& code) {
@@ -299,6 +284,8 @@ int COVDefStore::ParseDataTypeName(const char* text, uint16_t& code) {
 int COVDefStore::IsSystemColumn(const char* name) { return name && IsSystemColumnName(name) ? 1 : 0; }
 
 // --- Tables and types -------------------------------------------------------------------------
+// Data-side definitions are registered under their own names, the way the public Add functions
+// register them; the user-interface loaders register under the name asked for.
 
 uint16_t COVDefStore::LoadTableDef(const std::string& name, COVTableDef*& def) {
     COVMTLock fileLock(m_repositoryLock);

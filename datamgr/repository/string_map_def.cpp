@@ -33,9 +33,7 @@ uint16_t ReadStringEntry(COVCdf& cdf, COVObjectBase& errors, COVStringMapDef& ma
     repo::Record r(defread::Layout("String"));
     if (uint16_t status = defread::ReadValues(cdf, errors, r)) return status;
     const std::string& key = r.At(1);
-    std::string end;
-    if (uint16_t status = defread::ReadSymbol(cdf, errors, end)) return status;
-    if (end != "NULL") return errors.Fail(27407, {"String", key});
+    if (uint16_t status = defread::ReadEndMarker(cdf, errors, defread::kBadChild, {"String", key})) return status;
     if (key.empty()) return errors.Fail(27511, {"Key", key, map.m_name});
     if (!map.AddString(key, r.At(2))) return errors.Fail(27350, {key, map.m_name});
     return 0;
@@ -47,13 +45,9 @@ uint16_t ReadStringMapDef(COVCdf& cdf, COVObjectBase& errors, std::unique_ptr<CO
     if (uint16_t status = defread::ReadValues(cdf, errors, r)) return status;
     auto map = std::make_unique<COVStringMapDef>();
     map->m_name = r.At(0);
-    for (;;) {
-        std::string child;
-        if (uint16_t status = defread::ReadSymbol(cdf, errors, child)) return status;
-        if (child == "NULL") break;
-        if (child != "String") return errors.Fail(27407, {"String Map", map->m_name});
-        if (uint16_t status = ReadStringEntry(cdf, errors, *map)) return status;
-    }
+    if (uint16_t status = defread::ReadChildren(cdf, errors, "String", defread::kBadChild, {"String Map", map->m_name},
+                                                [&] { return ReadStringEntry(cdf, errors, *map); }))
+        return status;
     if (map->m_name.empty()) return errors.Fail(27512, {"Name"});
     def = std::move(map);
     return 0;

@@ -9,6 +9,7 @@
 
 namespace {
 
+using defread::kBadChild;
 using defread::kNoMessage;
 
 constexpr const char* kSystemColumns[] = {
@@ -21,16 +22,9 @@ int StepIndex(int first, int& index) { return index = first ? 0 : index + 1; }
 }  // namespace
 
 bool ParseTextCase(const std::string& text, uint16_t& textCase) {
-    struct Word { uint16_t id; uint16_t code; };
-    constexpr Word kWords[] = {{26820, OVCASE_NONE}, {26830, OVCASE_UPPER}, {26803, OVCASE_LOWER},
-                               {26802, OVCASE_FIRSTUPPER}};
-    for (const Word& w : kWords) {
-        if (defread::IsWord(text, w.id)) {
-            textCase = w.code;
-            return true;
-        }
-    }
-    return false;
+    constexpr defread::WordCode<uint16_t> kWords[] = {
+        {26820, OVCASE_NONE}, {26830, OVCASE_UPPER}, {26803, OVCASE_LOWER}, {26802, OVCASE_FIRSTUPPER}};
+    return defread::ParseWord(text, kWords, textCase);
 }
 
 bool IsSystemColumnName(const std::string& name) {
@@ -256,9 +250,7 @@ uint16_t ReadColumnDef(COVCdf& cdf, COVObjectBase& errors, COVTableDef& table) {
     c.m_bSwitch13 = repo::FlagValue(r.At(12), c.m_bSwitch13);
     c.m_userKeySeq = repo::NumberValue(r.At(13), c.m_userKeySeq);
 
-    std::string end;
-    if (uint16_t status = defread::ReadSymbol(cdf, errors, end)) return status;
-    if (end != "NULL") return errors.Fail(27407, {"Column", c.m_name});
+    if (uint16_t status = defread::ReadEndMarker(cdf, errors, kBadChild, {"Column", c.m_name})) return status;
     if (uint16_t status = CheckDbName(errors, c.m_name, "Column", table.m_name)) return status;
     if (uint16_t status = CheckDbName(errors, c.m_foreignKeyTable, "Foreign Key Table", c.m_name, true)) return status;
     if (uint16_t status = CheckDbName(errors, c.m_transTable, "Translation Table", c.m_name, true)) return status;
@@ -275,20 +267,17 @@ uint16_t ReadIndexDef(COVCdf& cdf, COVObjectBase& errors, COVTableDef& table) {
     auto index = std::make_unique<COVIndexDef>();
     index->m_name = r.At(0);
     index->m_bUnique = repo::FlagValue(r.At(1), index->m_bUnique);
-    for (;;) {
-        std::string child;
-        if (uint16_t status = defread::ReadSymbol(cdf, errors, child)) return status;
-        if (child == "NULL") break;
-        if (child != "Index Column") return errors.Fail(27407, {"Index", index->m_name});
-        std::string column;
-        std::string end;
-        if (uint16_t status = defread::ReadSymbol(cdf, errors, column)) return status;
-        if (uint16_t status = defread::ReadSymbol(cdf, errors, end)) return status;
-        if (end != "NULL") return errors.Fail(kNoMessage);
-        if (column.empty()) continue;
-        if (uint16_t status = CheckDbName(errors, column, "Index Column", index->m_name)) return status;
-        index->m_columns.push_back(column);
-    }
+    if (uint16_t status = defread::ReadChildren(cdf, errors, "Index Column", kBadChild, {"Index", index->m_name},
+                                                [&]() -> uint16_t {
+            std::string column;
+            if (uint16_t status = defread::ReadSymbol(cdf, errors, column)) return status;
+            if (uint16_t status = defread::ReadEndMarker(cdf, errors, kNoMessage)) return status;
+            if (column.empty()) return 0;
+            if (uint16_t status = CheckDbName(errors, column, "Index Column", index->m_name)) return status;
+            index->m_columns.push_back(column);
+            return 0;
+        }))
+        return status;
     if (uint16_t status = CheckDbName(errors, index->m_name, "Index", table.m_name)) return status;
     std::string name = index->m_name;
     if (!table.AddIndexDef(std::move(index))) return errors.Fail(27349, {name, table.m_name});
@@ -337,9 +326,8 @@ uint16_t ReadAttributeDef(COVCdf& cdf, COVObjectBase& errors, COVTypeDef& type) 
     attribute->m_name = r.At(2);
     attribute->m_bSwitch4 = repo::FlagValue(r.At(3), attribute->m_bSwitch4);
     attribute->m_bSwitch5 = repo::FlagValue(r.At(4), attribute->m_bSwitch5);
-    std::string end;
-    if (uint16_t status = defread::ReadSymbol(cdf, errors, end)) return status;
-    if (end != "NULL") return errors.Fail(27407, {"Attribute", attribute->m_name});
+    if (uint16_t status = defread::ReadEndMarker(cdf, errors, kBadChild, {"Attribute", attribute->m_name}))
+        return status;
     std::string name = attribute->m_name;
     if (!type.AddAttributeDef(std::move(attribute))) return errors.Fail(27344, {name, type.m_name});
     return 0;
@@ -356,13 +344,9 @@ uint16_t ReadTypeDef(COVCdf& cdf, COVObjectBase& errors, std::unique_ptr<COVType
     type->m_bSwitch5 = repo::FlagValue(r.At(4), type->m_bSwitch5);
     type->m_parentName = r.At(5);
     type->m_text7 = r.At(6);
-    for (;;) {
-        std::string child;
-        if (uint16_t status = defread::ReadSymbol(cdf, errors, child)) return status;
-        if (child == "NULL") break;
-        if (child != "Attribute") return errors.Fail(kNoMessage);
-        if (uint16_t status = ReadAttributeDef(cdf, errors, *type)) return status;
-    }
+    if (uint16_t status = defread::ReadChildren(cdf, errors, "Attribute", kNoMessage, {},
+                                                [&] { return ReadAttributeDef(cdf, errors, *type); }))
+        return status;
     def = std::move(type);
     return 0;
 }
