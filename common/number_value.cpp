@@ -452,25 +452,11 @@ COVInteger& COVInteger::operator-=(int32_t v) { return *this -= static_cast<doub
 COVInteger& COVInteger::operator*=(int32_t v) { return *this *= static_cast<double>(v); }
 COVInteger& COVInteger::operator/=(int32_t v) { return *this /= static_cast<double>(v); }
 
-COVInteger& COVInteger::operator+=(double v) {
-    SetValue(m_dValue + v);
-    return *this;
-}
-
-COVInteger& COVInteger::operator-=(double v) {
-    SetValue(m_dValue - v);
-    return *this;
-}
-
-COVInteger& COVInteger::operator*=(double v) {
-    SetValue(m_dValue * v);
-    return *this;
-}
-
-COVInteger& COVInteger::operator/=(double v) {
-    SetValue(m_dValue / v);
-    return *this;
-}
+// The floating forms are the number's; only the result type differs.
+COVInteger& COVInteger::operator+=(double v) { COVNumber::operator+=(v); return *this; }
+COVInteger& COVInteger::operator-=(double v) { COVNumber::operator-=(v); return *this; }
+COVInteger& COVInteger::operator*=(double v) { COVNumber::operator*=(v); return *this; }
+COVInteger& COVInteger::operator/=(double v) { COVNumber::operator/=(v); return *this; }
 
 COVInteger& COVInteger::operator++(int) { return *this += 1.0; }
 COVInteger& COVInteger::operator--(int) { return *this -= 1.0; }

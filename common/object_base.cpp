@@ -11,11 +11,6 @@ OV_IMPLEMENT_DYNCREATE(COVObjectBase, ov::Object)
 
 namespace {
 constexpr size_t kMaxErrorParameters = 8;
-
-// Replaces every "%k" left to right in one pass, not rescanning the inserted text.
-void SubstitutePass(std::string& text, const std::string& placeholder, const std::string& value) {
-    text = ov::ReplaceAll(text, placeholder, value);
-}
 }  // namespace
 
 std::string OVFormatMessage(uint16_t number, const CStringArray& parameters, size_t maxParameters) {
@@ -25,7 +20,8 @@ std::string OVFormatMessage(uint16_t number, const CStringArray& parameters, siz
         text = ov::Format("Unable to load message 0x%x", number);
         for (size_t k = 1; k <= n; ++k) text += ov::Format("\nParameter %zu = %%%zu", k, k);
     }
-    for (size_t k = 1; k <= n; ++k) SubstitutePass(text, ov::Format("%%%zu", k), parameters[k - 1]);
+    // One pass per parameter, left to right, never rescanning what a pass inserted.
+    for (size_t k = 1; k <= n; ++k) text = ov::ReplaceAll(text, ov::Format("%%%zu", k), parameters[k - 1]);
     return text;
 }
 
