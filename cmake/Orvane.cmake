@@ -1,6 +1,14 @@
 # Helpers shared by every deliverable.
 
 set(OV_TEST_WORK_DIR ${CMAKE_BINARY_DIR}/testwork)
+set(OV_TEST_ENVIRONMENT
+    "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0"
+    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+    "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1"
+    "OV_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+    "OV_BIN_DIR=${OV_BIN_DIR}")
+set(OV_TEST_PCH_HEADERS <gtest/gtest.h> <gmock/gmock.h> <algorithm> <cstdint> <cstring> <functional>
+                        <map> <memory> <set> <string> <string_view> <vector>)
 
 # ov_target_defaults(<target>): include root and common settings for a target of ours.
 function(ov_target_defaults target)
@@ -48,15 +56,17 @@ function(ov_add_test name)
   add_executable(${name} ${A_SOURCES})
   ov_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
-  target_compile_definitions(${name} PRIVATE OV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-                                             OV_BIN_DIR="${OV_BIN_DIR}")
+  # GoogleTest and the standard headers every test file includes, compiled once per program.
+  # Paths of the checkout reach the tests at run time (platform/core/tests/test_paths.h), never
+  # as compile definitions, so the compiler cache serves every clone.
+  target_precompile_headers(${name} PRIVATE ${OV_TEST_PCH_HEADERS})
   if(A_DEPENDS)
     add_dependencies(${name} ${A_DEPENDS})
   endif()
   file(MAKE_DIRECTORY ${OV_TEST_WORK_DIR}/${name})
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${OV_TEST_WORK_DIR}/${name})
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+    ENVIRONMENT "${OV_TEST_ENVIRONMENT}")
 endfunction()
 
 # ov_compile_repository(<target> OUTPUT <file.rep> SOURCES <file.rdef>... [VERSION <text>]):

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/commonlib.h"
+#include "datamgr/tests/store_test_util.h"
 #include "common/datum.h"
 #include "common/number_value.h"
 #include "common/string_value.h"
@@ -34,7 +35,7 @@ protected:
             if (name == "BadOwner") return &m_badOwner;
             return nullptr;
         });
-        ASSERT_EQ(m_store.OpenRepository(OV_REPO_FIXTURE_DIR "/data_business.rep"), 0);
+        ASSERT_EQ(m_store.OpenRepository(storetest::Fixture("data_business")), 0);
     }
     void TearDown() override { COVSqlBCDef::SetDataSourceFinder(nullptr); }
 
@@ -407,7 +408,7 @@ class BusCompCycleTest : public BusCompTest {
 protected:
     void SetUp() override {
         BusCompTest::SetUp();
-        ASSERT_EQ(m_cycles.OpenRepository(OV_REPO_FIXTURE_DIR "/data_cycle.rep"), 0);
+        ASSERT_EQ(m_cycles.OpenRepository(storetest::Fixture("data_cycle")), 0);
     }
     COVDefStore m_cycles;
 };
@@ -439,7 +440,7 @@ TEST(SampleRepositoryTest, ItsBusinessComponentsObjectsAndLinksLoad) {
     ASSERT_EQ(QRXCommonDLLInit("ENU"), 0);
     {
         COVDefStore store;
-        ASSERT_EQ(store.OpenRepository(OV_BIN_DIR "/../sample/orvane.rep"), 0);
+        ASSERT_EQ(store.OpenRepository(ov::test::BuildDir() + "/sample/orvane.rep"), 0);
         struct Case { const char* bc; const char* field; int length; const char* table; };
         const Case cases[] = {
             {"Account", "Name", 100, "OV_ACCOUNT"},

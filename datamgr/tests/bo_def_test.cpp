@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/commonlib.h"
+#include "datamgr/tests/store_test_util.h"
 #include "datamgr/repository/db_name.h"
 #include "datamgr/repository/def_store.h"
 #include "datamgr/repository/product_config.h"
@@ -14,7 +15,7 @@ class BusObjTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ASSERT_EQ(QRXCommonDLLInit("ENU"), 0) << QRXCommonInitError(); }
     static void TearDownTestSuite() { QRXCommonDLLExit(); }
-    void SetUp() override { ASSERT_EQ(m_store.OpenRepository(OV_REPO_FIXTURE_DIR "/data_business.rep"), 0); }
+    void SetUp() override { ASSERT_EQ(m_store.OpenRepository(storetest::Fixture("data_business")), 0); }
 
     std::string ErrorText() {
         uint16_t number = 0;
@@ -199,7 +200,7 @@ protected:
     uint16_t Load(COVDefStore& store, const char* file) {
         COVProductConfig config;
         config.m_applicationName = "Data Test";
-        return store.Load(config, nullptr, std::string(OV_REPO_FIXTURE_DIR "/") + file);
+        return store.Load(config, nullptr, storetest::FixtureDir() + "/" + file);
     }
 };
 

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "common/commonlib.h"
+#include "datamgr/tests/store_test_util.h"
 #include "datamgr/repository/repo_layout.h"
 #include "platform/core/compound_file.h"
 #include "platform/core/file.h"
@@ -219,7 +220,7 @@ TEST_F(CdfTest, LaysTheFileOutAsReadersExpect) {
 
 TEST_F(CdfTest, ReadsTheCompiledFixture) {
     COVCdf cdf;
-    ASSERT_EQ(cdf.OpenRead(OV_REPO_FIXTURE_DIR "/tiny.rep"), 0) << cdf.GetDetail();
+    ASSERT_EQ(cdf.OpenRead(storetest::Fixture("tiny")), 0) << cdf.GetDetail();
     ASSERT_EQ(cdf.OpenObj("Account", "Business Component"), 0);
     repo::Record bc(*repo::FindType("Business Component"));
     ASSERT_EQ(bc.Read(cdf, cdf.GetFormatVersion()), 0);

@@ -8,6 +8,7 @@
 
 #include "common/commonlib.h"
 #include "common/property_set.h"
+#include "platform/core/tests/test_paths.h"
 
 namespace {
 
@@ -278,7 +279,7 @@ TEST_F(ProductConfigTest, ThePropertySetHasEveryMemberButTheCredentials) {
 
 TEST_F(ProductConfigTest, TheSampleConfigurationReads) {
     COVProductConfig cfg;
-    const std::string path = std::string(OV_SOURCE_DIR) + "/sample/ORVANE.CFG";
+    const std::string path = ov::test::SourceDir() + "/sample/ORVANE.CFG";
     ASSERT_EQ(cfg.ReadFile(path.c_str()), 1) << path;
     EXPECT_EQ(cfg.m_cdfName, "orvane.rep");
     EXPECT_EQ(cfg.m_applicationName, "Orvane Sales");

@@ -11,10 +11,13 @@
 #include "datamgr/repository/cdf.h"
 #include "datamgr/repository/def_store.h"
 #include "datamgr/repository/product_config.h"
+#include "platform/core/tests/test_paths.h"
 
 namespace storetest {
 
-inline std::string Fixture(const std::string& stem) { return std::string(OV_REPO_FIXTURE_DIR) + "/" + stem + ".rep"; }
+// The compiled repository fixtures of the build.
+inline std::string FixtureDir() { return ov::test::BuildDir() + "/datamgr/fixtures"; }
+inline std::string Fixture(const std::string& stem) { return FixtureDir() + "/" + stem + ".rep"; }
 
 inline std::unique_ptr<COVProductConfig> Config(const std::string& application, int maxYSectors = 4) {
     auto config = std::make_unique<COVProductConfig>();

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "common/commonlib.h"
+#include "datamgr/tests/store_test_util.h"
 #include "datamgr/repository/db_name.h"
 #include "datamgr/repository/def_store.h"
 #include "datamgr/repository/product_config.h"
@@ -15,7 +16,7 @@ class TableDefTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ASSERT_EQ(QRXCommonDLLInit("ENU"), 0) << QRXCommonInitError(); }
     static void TearDownTestSuite() { QRXCommonDLLExit(); }
-    void SetUp() override { ASSERT_EQ(m_store.OpenRepository(OV_REPO_FIXTURE_DIR "/data_tables.rep"), 0); }
+    void SetUp() override { ASSERT_EQ(m_store.OpenRepository(storetest::Fixture("data_tables")), 0); }
 
     COVTableDef* Table(const char* name) {
         COVTableDef* def = nullptr;
@@ -159,7 +160,7 @@ TEST_F(TableDefTest, LoadReadsTheDenormalisedTablesAtOnce) {
     COVDefStore store;
     COVProductConfig config;
     config.m_applicationName = "Data Test";
-    ASSERT_EQ(store.Load(config, nullptr, OV_REPO_FIXTURE_DIR "/data_tables.rep"), 0);
+    ASSERT_EQ(store.Load(config, nullptr, storetest::Fixture("data_tables")), 0);
     COVTableDef* parent = nullptr;
     COVDefPos pos = 0;
     CStringArray loaded;
@@ -250,7 +251,7 @@ TEST(TableDefCycleTest, TypesWhoseParentsLoopAreRejected) {
     ASSERT_EQ(QRXCommonDLLInit("ENU"), 0);
     {
         COVDefStore store;
-        ASSERT_EQ(store.OpenRepository(OV_REPO_FIXTURE_DIR "/data_cycle.rep"), 0);
+        ASSERT_EQ(store.OpenRepository(storetest::Fixture("data_cycle")), 0);
         for (int attempt = 0; attempt < 2; ++attempt) {
             COVTypeDef* def = nullptr;
             EXPECT_FALSE(store.GetTypeDef("Outside", def));

@@ -4,6 +4,7 @@
 
 #include "common/commonlib.h"
 #include "platform/core/file.h"
+#include "platform/core/tests/test_paths.h"
 #include "tools/repoc/rdef.h"
 
 namespace {
@@ -27,10 +28,10 @@ protected:
 
 TEST_F(DdlTest, WritesTheSchemaOfTheTables) {
     std::string text, error, sql;
-    auto source = ov::ReadFileBytes(OV_SOURCE_DIR "/tools/repoc/tests/ddl/schema.rdef", error);
+    auto source = ov::ReadFileBytes(ov::test::SourceDir() + "/tools/repoc/tests/ddl/schema.rdef", error);
     ASSERT_TRUE(source) << error;
     ASSERT_TRUE(Schema(*source, sql, error)) << error;
-    auto golden = ov::ReadFileBytes(OV_SOURCE_DIR "/tools/repoc/tests/ddl/schema.sql", error);
+    auto golden = ov::ReadFileBytes(ov::test::SourceDir() + "/tools/repoc/tests/ddl/schema.sql", error);
     ASSERT_TRUE(golden) << error;
     EXPECT_EQ(sql, *golden);
 }
