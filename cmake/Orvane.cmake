@@ -60,6 +60,11 @@ function(ov_add_test name)
   # Paths of the checkout reach the tests at run time (platform/core/tests/test_paths.h), never
   # as compile definitions, so the compiler cache serves every clone.
   target_precompile_headers(${name} PRIVATE ${OV_TEST_PCH_HEADERS})
+  # Under the sanitizers the test programs' own code is compiled without optimisation: it halves
+  # their compile time, and the code under test keeps its optimised, instrumented build.
+  if(OV_SANITIZE OR OV_TSAN)
+    target_compile_options(${name} PRIVATE -O0)
+  endif()
   if(A_DEPENDS)
     add_dependencies(${name} ${A_DEPENDS})
   endif()

@@ -23,7 +23,6 @@ constexpr uint16_t kErrVersion = 26974;
 constexpr uint32_t kFlushInterval = 5000;  // milliseconds
 constexpr int kFlushAfterObjects = 20;
 constexpr size_t kMaxSymbols = 65536;      // symbol numbers are 16-bit
-constexpr size_t kMaxRecordText = 127;
 
 const char kSymbols[] = "Symbols";
 const char kObjectNames[] = "ObjectNames";

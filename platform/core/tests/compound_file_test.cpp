@@ -415,8 +415,9 @@ TEST(CompoundFileTest, AnIndependentReaderSeesTheSameTree) {
         if (path != "*root*") got[path] = kind + " " + size;
     }
     for (const auto& [path, bytes] : tree) {
+        const std::string prefix = path + "/";
         bool hasChildren = std::any_of(tree.begin(), tree.end(),
-                                       [&](const auto& p) { return p.first.rfind(path + "/", 0) == 0; });
+                                       [&](const auto& p) { return p.first.rfind(prefix, 0) == 0; });
         want[path] = bytes ? "f " + std::to_string(bytes->size()) : hasChildren ? "d 0" : "f 0";
     }
     EXPECT_EQ(got, want);
