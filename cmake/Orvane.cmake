@@ -59,7 +59,11 @@ function(ov_add_test name)
   # GoogleTest and the standard headers every test file includes, compiled once per program.
   # Paths of the checkout reach the tests at run time (platform/core/tests/test_paths.h), never
   # as compile definitions, so the compiler cache serves every clone.
-  target_precompile_headers(${name} PRIVATE ${OV_TEST_PCH_HEADERS})
+  # (g++ only: clang names its precompiled header by absolute path, which the cache cannot share
+  # between clones.)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_precompile_headers(${name} PRIVATE ${OV_TEST_PCH_HEADERS})
+  endif()
   # Under the sanitizers the test programs' own code is compiled without optimisation: it halves
   # their compile time, and the code under test keeps its optimised, instrumented build.
   if(OV_SANITIZE OR OV_TSAN)
