@@ -71,6 +71,10 @@ const ParseCase kCases[] = {
     // A bare word on the right that names a field is the text of its name.
     {"[A] = B", Mode::Spec, nullptr, 0, "[A] = \"B\"", "(= [A] s:B)"},
     {"[A] = [B]", Mode::Spec, nullptr, 0, "[A] = [B]", "(= [A] [B])"},
+    // Bare words alone are a text, as bare words are anywhere but on the left of a comparison.
+    {"abc", Mode::Spec, nullptr, 0, "\"abc\"", "s:abc"},
+    {"Account Name", Mode::Spec, nullptr, 0, "\"Account Name\"", "s:Account Name"},
+    {"(B)", Mode::Spec, nullptr, 0, "\"B\"", "s:B"},
 
     // Literals: quoted dates and date-times, times, numbers.
     {"[Dt] = '01/02/1998'", Mode::Spec, nullptr, 0, "[Dt] = \"01/02/1998\"", "(= [Dt] d:01/02/1998)"},

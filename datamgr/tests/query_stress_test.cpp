@@ -229,7 +229,6 @@ protected:
             EXPECT_EQ(q.GetRoot(), nullptr) << source;
             return;
         }
-        if (q.GetRoot() && q.GetRoot()->GetKind() == COVQueryNode::kName) return;  // a bare word has no text form
         CheckReadsBack(q, source, false);
     }
 };
