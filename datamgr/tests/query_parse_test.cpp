@@ -98,6 +98,9 @@ const ParseCase kCases[] = {
     {"[A] = ''", Mode::Spec, nullptr, 0, "[A] IS NULL", "(= [A] s:)"},
     {"[A] <> \"\"", Mode::Spec, nullptr, 0, "[A] IS NOT NULL", "(<> [A] s:)"},
     {"[A] ~= ''", Mode::Spec, nullptr, 0, "[A] IS NULL", ""},
+    // Under NOT the empty text is written out: NOT over a null test would read back as the opposite test.
+    {"NOT [A] = ''", Mode::Spec, nullptr, 0, "NOT ([A] = \"\")", "(NOT (= [A] s:))"},
+    {"NOT [A] ~<> ''", Mode::Spec, nullptr, 0, "NOT ([A] ~<> \"\")", "(NOT (~<> [A] s:))"},
 
     // Constants beside a number field are written without quotes when they read back the same.
     {"[N] = '5'", Mode::Spec, nullptr, 0, "[N] = 5", "(= [N] s:5)"},

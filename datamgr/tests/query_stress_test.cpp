@@ -81,7 +81,7 @@ public:
         }
     }
 
-    // A quoted text; never empty (an empty text compares as a null test).
+    // A quoted text, now and then empty (a comparison with it is a null test).
     std::string TextLiteral() {
         static const std::string kBytes = "abcXYZ *?\\'\"()=,+-~[]01/: ";
         std::string content;
@@ -141,14 +141,13 @@ public:
 
 private:
     static constexpr const char* kSpecialTexts[] = {"01/02/1998", "01/02/1998 10:00:00", "10:00:00", "AND", "or",
-                                                    " lead", "trail ", "say \"hi\"", "x]]y", "A"};
+                                                    " lead", "trail ", "say \"hi\"", "x]]y", "A", ""};
     std::mt19937 m_rng;
 };
 
 // The tree as Shape writes it without constant types, with the readings the normal form does
 // not keep made equal: chains of AND and of OR as one list (both are associative), a comparison
-// of a field with the empty text as the null test it is written as, NOT over a null test as the
-// opposite test.
+// of a field with the empty text as the null test it is written as.
 std::string Meaning(const COVQueryNode* node) {
     auto* binary = dynamic_cast<const COVBinOpNode*>(node);
     if (!binary) {
@@ -160,10 +159,7 @@ std::string Meaning(const COVQueryNode* node) {
         }
         auto* unary = dynamic_cast<const COVUnOpNode*>(node);
         if (!unary) return Shape(node, false);
-        const std::string operand = Meaning(unary->GetOperand());
-        // NOT over a null test reads back as the opposite test.
-        if (unary->GetOp() == OVOP_NOT && operand.rfind("(IS NULL ", 0) == 0) return "(IS NOT NULL " + operand.substr(9);
-        return std::string("(") + OVOperatorName(unary->GetOp()) + " " + operand + ")";
+        return std::string("(") + OVOperatorName(unary->GetOp()) + " " + Meaning(unary->GetOperand()) + ")";
     }
     const int op = binary->GetOp();
     auto* constant = dynamic_cast<const COVConstNode*>(binary->GetRight());
