@@ -25,11 +25,6 @@ struct ParseCase {
 };
 
 std::string Nested(int depth) { return std::string(depth, '(') + "1" + std::string(depth, ')'); }
-std::string Repeated(const std::string& piece, int count) {
-    std::string text;
-    for (int i = 0; i < count; ++i) text += piece;
-    return text;
-}
 
 const ParseCase kCases[] = {
     // Arithmetic binding: * and / before + and -, all from the left.

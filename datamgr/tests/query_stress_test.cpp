@@ -269,4 +269,26 @@ TEST_F(QueryStressTest, GeneratedFieldValuesReadBackFromTheirNormalForm) {
     }
 }
 
+TEST_F(QueryStressTest, LongTextsWithoutADateStopAreReadInOnePass) {
+    // Every token of these once tried the whole rest of the text as a date.
+    struct Case {
+        const char* field;  // parsed as an expression of this field, or as a specification
+        std::string text;
+    };
+    Field("Dt").m_strFormat = "MMM DD YYYY";
+    const Case cases[] = {
+        {nullptr, Repeated("1/", 2000) + std::string(400000, '1')},
+        {nullptr, Repeated("1-", 2000) + std::string(400000, '1')},
+        {"Dt", Repeated("a/", 2000) + std::string(400000, 'a')},
+    };
+    for (const Case& c : cases) {
+        COVQuery q;
+        q.SetFieldResolver(&fields);
+        const uint16_t status = c.field ? q.ParseFieldExpr(&Field(c.field), c.text) : q.Parse(c.text);
+        const std::string source = std::string(c.field ? c.field : "") + ": " + c.text.substr(0, 20) + "...";
+        EXPECT_EQ(status, 0) << source;
+        CheckOutcome(q, status, source);
+    }
+}
+
 }  // namespace
