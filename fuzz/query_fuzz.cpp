@@ -69,11 +69,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!query.IsEmpty() || query.GetRoot()) __builtin_trap();
         return 0;
     }
-    if (!query.GetRoot() || query.GetRoot()->GetKind() == COVQueryNode::kName) return 0;
+    if (!query.GetRoot()) return 0;
     std::string normal;
     if (query.GetQueryText(normal)) __builtin_trap();
     (void)query.CanBeQBE();
-    (void)query.UsesTable("S_CONTACT");
+    (void)query.UsesTable("OV_CONTACT");
     CStringArray names;
     (void)query.GetSimpleSearchFields(names);
     // The names of the current field mean something only while a field is parsed for.

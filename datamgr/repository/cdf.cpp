@@ -479,13 +479,14 @@ uint16_t COVCdf::Open(const std::string& fileName, int readOnly) {
     return 0;
 }
 
+// The file stays open: its streams are read on demand, so reopening would drop nothing, and a
+// file replaced in the meantime would be read with the headers of the one it replaced.
 uint16_t COVCdf::FlushStorage() {
     if (!m_bReadOnly) return 0;
     CloseObj();
     m_typeOpen = false;
     m_currentType.clear();
-    m_root.reset();
-    return OpenRoot();
+    return 0;
 }
 
 uint16_t COVCdf::EnableFlushing() {

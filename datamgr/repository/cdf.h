@@ -121,7 +121,8 @@ public:
     // Milliseconds for the flush timing (a steady clock unless replaced, e.g. by a test).
     using TickSource = std::function<uint32_t()>;
     void SetTickSource(TickSource ticks);
-    // How often the root storage and a type storage were opened (flushing reopens the root).
+    // How often the file and a type storage were opened (a flush keeps the file open and
+    // releases the type storage).
     unsigned GetRootOpenCount() const { return m_rootOpens; }
     unsigned GetTypeStorageOpenCount() const { return m_typeOpens; }
 

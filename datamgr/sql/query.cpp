@@ -63,6 +63,9 @@ int COVQuery::RunParser(const std::string& text, int localeMode, std::unique_ptr
         return 1;
     }
     tree = UseNode(root);
+    // A bare word alone is the text of its word, as bare words below an operator become.
+    if (auto* word = dynamic_cast<COVNameNode*>(tree.get()))
+        tree = std::make_unique<COVConstNode>(*this, COVConstNode::kText, word->GetWord());
     // Every node the parser made hangs below the root now; anything left over is dropped.
     ClearNodes();
     return 0;

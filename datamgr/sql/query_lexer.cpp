@@ -16,7 +16,8 @@ int IsDateLike(uint16_t type) { return type >= DTYPE_DATE && type <= DTYPE_DATET
 
 constexpr std::string_view kDateStops = " +~*=<>(),";
 constexpr std::string_view kTimeStops = "+~*=<>(),";
-constexpr size_t kMaxTimePiece = 64;
+// No date or time is longer than this, which keeps reading a long text linear.
+constexpr size_t kMaxLiteralPiece = 64;
 
 // Case rules of the lexer, in the field's order of preference.
 constexpr int kCaseFirstUpper = 1;
@@ -131,16 +132,15 @@ QueryToken COVQueryLexer::Next() {
     return QueryToken::Error;
 }
 
-std::string_view COVQueryLexer::PieceUntil(std::string_view stops) const {
-    std::string_view rest = std::string_view(m_text).substr(m_pos);
-    size_t end = rest.find_first_of(stops);
+std::string_view COVQueryLexer::DatePiece() const {
+    std::string_view rest = std::string_view(m_text).substr(m_pos, kMaxLiteralPiece);
+    size_t end = rest.find_first_of(kDateStops);
     return rest.substr(0, end == std::string_view::npos ? rest.size() : end);
 }
 
 std::string_view COVQueryLexer::TimePiece() const {
-    // A time may hold blanks ("10:00 AM"), but a keyword after a blank is no part of it; no time
-    // is longer than kMaxTimePiece, which keeps reading a long text linear.
-    const std::string_view rest = std::string_view(m_text).substr(m_pos, kMaxTimePiece);
+    // A time may hold blanks ("10:00 AM"), but a keyword after a blank is no part of it.
+    const std::string_view rest = std::string_view(m_text).substr(m_pos, kMaxLiteralPiece);
     size_t end = 0;
     while (end < rest.size() && kTimeStops.find(rest[end]) == std::string_view::npos) {
         if (rest[end] == ' ') {
@@ -245,7 +245,7 @@ QueryToken COVQueryLexer::MakeConst(int constType, std::string text, QueryToken 
 QueryToken COVQueryLexer::ReadWord() {
     if (m_bMonthNameDates) {
         std::string canonical;
-        if (size_t taken = ReadLiteral(kLitDate, PieceUntil(kDateStops), canonical)) {
+        if (size_t taken = ReadLiteral(kLitDate, DatePiece(), canonical)) {
             m_strToken = m_text.substr(m_pos, taken);
             m_pos += taken;
             return MakeConst(COVConstNode::kDate, std::move(canonical), QueryToken::String);
@@ -269,7 +269,7 @@ QueryToken COVQueryLexer::ReadWord() {
 
 QueryToken COVQueryLexer::ReadDigitStart() {
     std::string canonical;
-    if (size_t taken = ReadLiteral(kLitDate, PieceUntil(kDateStops), canonical)) {
+    if (size_t taken = ReadLiteral(kLitDate, DatePiece(), canonical)) {
         m_strToken = m_text.substr(m_pos, taken);
         m_pos += taken;
         return MakeConst(COVConstNode::kDate, std::move(canonical), QueryToken::String);

@@ -70,8 +70,9 @@ private:
     QueryToken ReadOperator();
     QueryToken MakeConst(int constType, std::string text, QueryToken token);
 
-    // The text from the current position up to the first of stops (or the end).
-    std::string_view PieceUntil(std::string_view stops) const;
+    // The piece tried as a date: the text from the current position up to a blank or an
+    // operator other than "-" and "/", at most as long as the longest date.
+    std::string_view DatePiece() const;
     // A time piece: blanks allowed, ended also before a blank-separated keyword.
     std::string_view TimePiece() const;
     std::string_view NumberPiece() const;

@@ -431,8 +431,12 @@ uint16_t COVBinOpNode::GetText(std::string& text, COVBindVarArray*, int sql, int
     }
     if (uint16_t status = GetSideText(*m_pLeft, 0, text, 0, leftQuote, qbeValue)) return status;
     text += ' ';
-    if (m_nOp <= OVOP_GT && leftField && rightConst && rightConst->GetConstText().empty()) {
-        // Comparing with the empty text tests for null; the case-insensitive mark would not read back.
+    // Comparing with the empty text tests for null, except under NOT, where the null test would
+    // read back as the opposite test.
+    auto* parent = dynamic_cast<COVUnOpNode*>(m_pParent);
+    const bool underNot = parent && parent->GetOp() == OVOP_NOT;
+    if (m_nOp <= OVOP_GT && leftField && rightConst && rightConst->GetConstText().empty() && !underNot) {
+        // The case-insensitive mark would not read back.
         const bool negative = m_nOp == OVOP_NOTLIKE || m_nOp == OVOP_NE || m_nOp == OVOP_LT || m_nOp == OVOP_GT;
         text += GetLocalString(negative ? OVSTR_QUERY_IS_NOT_NULL : OVSTR_QUERY_IS_NULL);
         return 0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -399,19 +400,18 @@ TEST_F(CdfTest, KeepsTheTypeStorageOpenWhileTheTypeStays) {
 }
 
 TEST_F(CdfTest, FlushesAfterMoreThanTwentyObjectsAndFiveSeconds) {
+    // A flush releases the type storage, so the next object of the same type opens it again.
     WriteSmall("flush.rep");
     COVCdf cdf;
     uint32_t now = 1000;
     cdf.SetTickSource([&] { return now; });
     ASSERT_EQ(cdf.OpenRead("flush.rep"), 0);
-    unsigned opens = cdf.GetRootOpenCount();  // Open itself reopens once after the header streams
-    EXPECT_EQ(opens, 2u);
 
     now = 100000;  // long after the last flush: only the count holds it back
     for (int i = 1; i <= 20; ++i) ASSERT_EQ(cdf.OpenObj("Account", "Business Component"), 0);
-    EXPECT_EQ(cdf.GetRootOpenCount(), opens);
+    EXPECT_EQ(cdf.GetTypeStorageOpenCount(), 1u);
     ASSERT_EQ(cdf.OpenObj("Account", "Business Component"), 0);  // the 21st
-    EXPECT_EQ(cdf.GetRootOpenCount(), opens + 1);
+    EXPECT_EQ(cdf.GetTypeStorageOpenCount(), 2u);
     std::string v;
     ASSERT_EQ(cdf.GetNextProp(v), 0);  // the object opened after the flush is readable
     EXPECT_EQ(v, "OV_ACCOUNT");
@@ -419,21 +419,73 @@ TEST_F(CdfTest, FlushesAfterMoreThanTwentyObjectsAndFiveSeconds) {
     // The count restarts at the flush; now time holds it back while the count grows.
     now += 5000;  // not more than 5000 milliseconds
     for (int i = 1; i <= 30; ++i) ASSERT_EQ(cdf.OpenObj("Account", "Business Component"), 0);
-    EXPECT_EQ(cdf.GetRootOpenCount(), opens + 1);
+    EXPECT_EQ(cdf.GetTypeStorageOpenCount(), 2u);
     now += 1;
     ASSERT_EQ(cdf.OpenObj("Account", "Business Component"), 0);  // at once: the count is past 20
-    EXPECT_EQ(cdf.GetRootOpenCount(), opens + 2);
+    EXPECT_EQ(cdf.GetTypeStorageOpenCount(), 3u);
 
     // The tick difference is unsigned: a wrapped clock still counts the elapsed time.
     now = 0xFFFFFFF0u;
     for (int i = 1; i <= 21; ++i) ASSERT_EQ(cdf.OpenObj("Account", "Business Component"), 0);
-    EXPECT_EQ(cdf.GetRootOpenCount(), opens + 3);
+    EXPECT_EQ(cdf.GetTypeStorageOpenCount(), 4u);
     now = 5000;  // 5016 milliseconds later
     for (int i = 1; i <= 21; ++i) ASSERT_EQ(cdf.OpenObj("Account", "Business Component"), 0);
-    EXPECT_EQ(cdf.GetRootOpenCount(), opens + 4);
+    EXPECT_EQ(cdf.GetTypeStorageOpenCount(), 5u);
 
     EXPECT_EQ(cdf.EnableFlushing(), 0);  // flushes at once
-    EXPECT_EQ(cdf.GetRootOpenCount(), opens + 5);
+    ASSERT_EQ(cdf.OpenObj("Account", "Business Component"), 0);
+    EXPECT_EQ(cdf.GetTypeStorageOpenCount(), 6u);
+    // The file itself stays open throughout.
+    EXPECT_EQ(cdf.GetRootOpenCount(), 1u);
+}
+
+TEST_F(CdfTest, KeepsReadingTheFileItOpenedWhenTheFileIsReplaced) {
+    // The replacement numbers its objects and symbols otherwise: read with the first file's
+    // headers, Account's record would give other texts.
+    auto writeReplacement = [](const std::string& path) {
+        COVCdf cdf;
+        ASSERT_EQ(cdf.Create(path, nullptr, "2.0", "Rebuilt"), 0);
+        for (const auto& [name, table] : {std::pair{"Contact", "OV_CONTACT_NEW"}, {"Account", "OV_ACCOUNT_NEW"}}) {
+            ASSERT_EQ(cdf.CreateObj(name, "Business Component"), 0);
+            ASSERT_EQ(cdf.WriteProp(table), 0);
+            ASSERT_EQ(cdf.WriteProp("NULL"), 0);
+        }
+        ASSERT_EQ(cdf.Close(), 0) << cdf.GetDetail();
+    };
+    struct Case {
+        const char* flush;
+        std::function<void(COVCdf&, uint32_t&)> run;
+    };
+    const Case cases[] = {
+        {"EnableFlushing", [](COVCdf& cdf, uint32_t&) { EXPECT_EQ(cdf.EnableFlushing(), 0); }},
+        {"periodic", [](COVCdf& cdf, uint32_t& now) {
+             now = 100000;
+             for (int i = 0; i < 21; ++i) ASSERT_EQ(cdf.OpenObj("Account List Applet", "Applet"), 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flush);
+        WriteSmall("replaced.rep");
+        COVCdf cdf;
+        uint32_t now = 1000;
+        cdf.SetTickSource([&] { return now; });
+        ASSERT_EQ(cdf.OpenRead("replaced.rep"), 0);
+        ASSERT_EQ(cdf.OpenObj("Account", "Business Component"), 0);
+        EXPECT_EQ(ReadAll(cdf), (std::vector<std::string>{"OV_ACCOUNT", "NULL"}));
+
+        writeReplacement("replacement.rep");
+        ASSERT_EQ(std::rename("replacement.rep", "replaced.rep"), 0);
+        c.run(cdf, now);
+        ASSERT_EQ(cdf.OpenObj("Account", "Business Component"), 0);
+        EXPECT_EQ(ReadAll(cdf), (std::vector<std::string>{"OV_ACCOUNT", "NULL"}));
+        EXPECT_EQ(cdf.OpenObj("Contact", "Business Component"), 26973);
+
+        // A new reader reads the new file.
+        COVCdf fresh;
+        ASSERT_EQ(fresh.OpenRead("replaced.rep"), 0);
+        ASSERT_EQ(fresh.OpenObj("Account", "Business Component"), 0);
+        EXPECT_EQ(ReadAll(fresh), (std::vector<std::string>{"OV_ACCOUNT_NEW", "NULL"}));
+    }
 }
 
 TEST_F(CdfTest, ReadsARecordLongerThanTheBuffer) {

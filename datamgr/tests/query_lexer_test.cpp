@@ -57,6 +57,10 @@ TEST_F(QueryTest, ReadsTokensInExpressionMode) {
         {"'01/02/1998' '01/02/1998 10:00:00' '10:00:00'", "d:01/02/1998 dt:01/02/1998 10:00:00 t:10:00:00"},
         {"'1/2/1998'", "s:1/2/1998"},
         {"01/02/1998 10:00:00", "d:01/02/1998 t:10:00:00"},
+        // A date is found at the start of a piece however long the piece.
+        {"01/02/1998-abcdefghijklmnopqrstuvwxyz-abcdefghijklmnopqrstuvwxyz-abcdefghijklmnopqrstuvwxyz",
+         "d:01/02/1998 - word:abcdefghijklmnopqrstuvwxyz - word:abcdefghijklmnopqrstuvwxyz - "
+         "word:abcdefghijklmnopqrstuvwxyz"},
         {"1.5 .5 5. 12", "n:1.5 n:0.5 n:5. n:12"},
         // A number takes its whole piece; whatever cannot be read gives 0.
         {"12abc", "n:12"},

@@ -25,11 +25,6 @@ struct ParseCase {
 };
 
 std::string Nested(int depth) { return std::string(depth, '(') + "1" + std::string(depth, ')'); }
-std::string Repeated(const std::string& piece, int count) {
-    std::string text;
-    for (int i = 0; i < count; ++i) text += piece;
-    return text;
-}
 
 const ParseCase kCases[] = {
     // Arithmetic binding: * and / before + and -, all from the left.
@@ -71,6 +66,10 @@ const ParseCase kCases[] = {
     // A bare word on the right that names a field is the text of its name.
     {"[A] = B", Mode::Spec, nullptr, 0, "[A] = \"B\"", "(= [A] s:B)"},
     {"[A] = [B]", Mode::Spec, nullptr, 0, "[A] = [B]", "(= [A] [B])"},
+    // Bare words alone are a text, as bare words are anywhere but on the left of a comparison.
+    {"abc", Mode::Spec, nullptr, 0, "\"abc\"", "s:abc"},
+    {"Account Name", Mode::Spec, nullptr, 0, "\"Account Name\"", "s:Account Name"},
+    {"(B)", Mode::Spec, nullptr, 0, "\"B\"", "s:B"},
 
     // Literals: quoted dates and date-times, times, numbers.
     {"[Dt] = '01/02/1998'", Mode::Spec, nullptr, 0, "[Dt] = \"01/02/1998\"", "(= [Dt] d:01/02/1998)"},
@@ -94,6 +93,9 @@ const ParseCase kCases[] = {
     {"[A] = ''", Mode::Spec, nullptr, 0, "[A] IS NULL", "(= [A] s:)"},
     {"[A] <> \"\"", Mode::Spec, nullptr, 0, "[A] IS NOT NULL", "(<> [A] s:)"},
     {"[A] ~= ''", Mode::Spec, nullptr, 0, "[A] IS NULL", ""},
+    // Under NOT the empty text is written out: NOT over a null test would read back as the opposite test.
+    {"NOT [A] = ''", Mode::Spec, nullptr, 0, "NOT ([A] = \"\")", "(NOT (= [A] s:))"},
+    {"NOT [A] ~<> ''", Mode::Spec, nullptr, 0, "NOT ([A] ~<> \"\")", "(NOT (~<> [A] s:))"},
 
     // Constants beside a number field are written without quotes when they read back the same.
     {"[N] = '5'", Mode::Spec, nullptr, 0, "[N] = 5", "(= [N] s:5)"},

@@ -81,7 +81,7 @@ public:
         }
     }
 
-    // A quoted text; never empty (an empty text compares as a null test).
+    // A quoted text, now and then empty (a comparison with it is a null test).
     std::string TextLiteral() {
         static const std::string kBytes = "abcXYZ *?\\'\"()=,+-~[]01/: ";
         std::string content;
@@ -141,14 +141,13 @@ public:
 
 private:
     static constexpr const char* kSpecialTexts[] = {"01/02/1998", "01/02/1998 10:00:00", "10:00:00", "AND", "or",
-                                                    " lead", "trail ", "say \"hi\"", "x]]y", "A"};
+                                                    " lead", "trail ", "say \"hi\"", "x]]y", "A", ""};
     std::mt19937 m_rng;
 };
 
 // The tree as Shape writes it without constant types, with the readings the normal form does
 // not keep made equal: chains of AND and of OR as one list (both are associative), a comparison
-// of a field with the empty text as the null test it is written as, NOT over a null test as the
-// opposite test.
+// of a field with the empty text as the null test it is written as.
 std::string Meaning(const COVQueryNode* node) {
     auto* binary = dynamic_cast<const COVBinOpNode*>(node);
     if (!binary) {
@@ -160,10 +159,7 @@ std::string Meaning(const COVQueryNode* node) {
         }
         auto* unary = dynamic_cast<const COVUnOpNode*>(node);
         if (!unary) return Shape(node, false);
-        const std::string operand = Meaning(unary->GetOperand());
-        // NOT over a null test reads back as the opposite test.
-        if (unary->GetOp() == OVOP_NOT && operand.rfind("(IS NULL ", 0) == 0) return "(IS NOT NULL " + operand.substr(9);
-        return std::string("(") + OVOperatorName(unary->GetOp()) + " " + operand + ")";
+        return std::string("(") + OVOperatorName(unary->GetOp()) + " " + Meaning(unary->GetOperand()) + ")";
     }
     const int op = binary->GetOp();
     auto* constant = dynamic_cast<const COVConstNode*>(binary->GetRight());
@@ -229,7 +225,6 @@ protected:
             EXPECT_EQ(q.GetRoot(), nullptr) << source;
             return;
         }
-        if (q.GetRoot() && q.GetRoot()->GetKind() == COVQueryNode::kName) return;  // a bare word has no text form
         CheckReadsBack(q, source, false);
     }
 };
@@ -271,6 +266,28 @@ TEST_F(QueryStressTest, GeneratedFieldValuesReadBackFromTheirNormalForm) {
         Field(field).m_strQbeSpec.clear();
         CheckOutcome(q, status, std::string(field) + ": " + value);
         if (HasFatalFailure() || HasNonfatalFailure()) break;
+    }
+}
+
+TEST_F(QueryStressTest, LongTextsWithoutADateStopAreReadInOnePass) {
+    // Every token of these once tried the whole rest of the text as a date.
+    struct Case {
+        const char* field;  // parsed as an expression of this field, or as a specification
+        std::string text;
+    };
+    Field("Dt").m_strFormat = "MMM DD YYYY";
+    const Case cases[] = {
+        {nullptr, Repeated("1/", 2000) + std::string(400000, '1')},
+        {nullptr, Repeated("1-", 2000) + std::string(400000, '1')},
+        {"Dt", Repeated("a/", 2000) + std::string(400000, 'a')},
+    };
+    for (const Case& c : cases) {
+        COVQuery q;
+        q.SetFieldResolver(&fields);
+        const uint16_t status = c.field ? q.ParseFieldExpr(&Field(c.field), c.text) : q.Parse(c.text);
+        const std::string source = std::string(c.field ? c.field : "") + ": " + c.text.substr(0, 20) + "...";
+        EXPECT_EQ(status, 0) << source;
+        CheckOutcome(q, status, source);
     }
 }
 

@@ -145,18 +145,18 @@ TEST_F(QueryTest, CollectsTheLinksFunctionsAggregateOver) {
 
 TEST_F(QueryTest, TellsWhichTablesEveryMatchingRowNeeds) {
     COVQueryFieldTable table("Contact");
-    table.Add("Base", DTYPE_TEXT).m_strTable = "S_CONTACT";
-    table.Add("Joined", DTYPE_TEXT).m_strTable = "S_ADDR";
+    table.Add("Base", DTYPE_TEXT).m_strTable = "OV_CONTACT";
+    table.Add("Joined", DTYPE_TEXT).m_strTable = "OV_ADDRESS";
     auto& surrogate = table.Add("Shown", DTYPE_TEXT);
-    surrogate.m_strTable = "S_ADDR";
+    surrogate.m_strTable = "OV_ADDRESS";
     table.Add("Via", DTYPE_TEXT).m_pSurrogate = &surrogate;
     auto& translated = table.Add("Translated", DTYPE_TEXT);
-    translated.m_strTable = "S_CONTACT";
+    translated.m_strTable = "OV_CONTACT";
     translated.m_pTransJoin = &table.Add("TransJoin", DTYPE_TEXT);
-    static_cast<COVQueryPlainField*>(table.FindField("TransJoin"))->m_strTable = "S_LANG";
+    static_cast<COVQueryPlainField*>(table.FindField("TransJoin"))->m_strTable = "OV_LANGUAGE";
     auto& multi = table.Add("Multi", DTYPE_TEXT);
     multi.m_strMvLink = "Addresses";
-    multi.m_strMvLinkSourceTable = "S_CONTACT";
+    multi.m_strMvLinkSourceTable = "OV_CONTACT";
 
     struct Case {
         const char* text;
@@ -164,29 +164,29 @@ TEST_F(QueryTest, TellsWhichTablesEveryMatchingRowNeeds) {
         int want;
     };
     const Case cases[] = {
-        {"[Base] = 1", "S_CONTACT", 2},
-        {"[Joined] = 1", "S_CONTACT", 0},
-        {"[Via] = 1", "S_ADDR", 2},
-        {"[Translated] = 1", "S_LANG", 2},
-        {"[Base] = 1 AND [Joined] = 1", "S_ADDR", 1},
-        {"[Base] = 1 AND [Joined] = 1", "S_CONTACT", 1},
-        {"[Base] = 1 OR [Joined] = 1", "S_ADDR", 0},
-        {"[Joined] = 1 OR [Joined] = 2", "S_ADDR", 2},
-        {"([Joined] = 1 AND [Base] = 1) OR ([Joined] = 2 AND [Base] = 1)", "S_ADDR", 1},
-        {"NOT [Joined] = 1", "S_ADDR", 2},
-        {"[Joined] IS NULL", "S_ADDR", 0},
-        {"[Joined] IS NOT NULL", "S_ADDR", 3},
-        {"EXISTS ([Multi] = 1)", "S_CONTACT", 3},
-        {"EXISTS ([Multi] = 1)", "S_ADDR", 0},
+        {"[Base] = 1", "OV_CONTACT", 2},
+        {"[Joined] = 1", "OV_CONTACT", 0},
+        {"[Via] = 1", "OV_ADDRESS", 2},
+        {"[Translated] = 1", "OV_LANGUAGE", 2},
+        {"[Base] = 1 AND [Joined] = 1", "OV_ADDRESS", 1},
+        {"[Base] = 1 AND [Joined] = 1", "OV_CONTACT", 1},
+        {"[Base] = 1 OR [Joined] = 1", "OV_ADDRESS", 0},
+        {"[Joined] = 1 OR [Joined] = 2", "OV_ADDRESS", 2},
+        {"([Joined] = 1 AND [Base] = 1) OR ([Joined] = 2 AND [Base] = 1)", "OV_ADDRESS", 1},
+        {"NOT [Joined] = 1", "OV_ADDRESS", 2},
+        {"[Joined] IS NULL", "OV_ADDRESS", 0},
+        {"[Joined] IS NOT NULL", "OV_ADDRESS", 3},
+        {"EXISTS ([Multi] = 1)", "OV_CONTACT", 3},
+        {"EXISTS ([Multi] = 1)", "OV_ADDRESS", 0},
         // A null replacement needs the table when both its value and its replacement do.
-        {"IfNull ([Joined], [Joined]) = 'y'", "S_ADDR", 2},
-        {"IfNull ([Joined], 'x') = 'y'", "S_ADDR", 0},
-        {"IfNull ([Base], [Joined]) = 'y'", "S_ADDR", 0},
-        {"Format ([Joined]) = 'y'", "S_ADDR", 2},
-        {"IIf ([Joined] = 1, [Base], [Joined]) = 1", "S_ADDR", 2},
-        {"IIf ([Base] = 1, [Base], [Joined]) = 1", "S_ADDR", 0},
-        {"IIf (1 = 1, [Joined], [Joined]) = 1", "S_ADDR", 2},
-        {"Len ([Joined]) = 1", "S_ADDR", 0},
+        {"IfNull ([Joined], [Joined]) = 'y'", "OV_ADDRESS", 2},
+        {"IfNull ([Joined], 'x') = 'y'", "OV_ADDRESS", 0},
+        {"IfNull ([Base], [Joined]) = 'y'", "OV_ADDRESS", 0},
+        {"Format ([Joined]) = 'y'", "OV_ADDRESS", 2},
+        {"IIf ([Joined] = 1, [Base], [Joined]) = 1", "OV_ADDRESS", 2},
+        {"IIf ([Base] = 1, [Base], [Joined]) = 1", "OV_ADDRESS", 0},
+        {"IIf (1 = 1, [Joined], [Joined]) = 1", "OV_ADDRESS", 2},
+        {"Len ([Joined]) = 1", "OV_ADDRESS", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " / " + c.table);

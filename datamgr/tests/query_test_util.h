@@ -49,6 +49,13 @@ protected:
     COVQuery query;
 };
 
+// piece count times over.
+inline std::string Repeated(const std::string& piece, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += piece;
+    return text;
+}
+
 // The tree as nested lists: (op left right), constants as type:text (s text, n number, dt
 // date-time, d date, t time, v named value), fields as [name]; "~" marks a case-insensitive
 // comparison, "=text" a folded constant join. typed false leaves the constant types out.

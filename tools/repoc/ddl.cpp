@@ -8,6 +8,7 @@
 
 #include "datamgr/repository/cdf.h"
 #include "datamgr/repository/table_def.h"
+#include "platform/core/text.h"
 
 namespace repoc {
 
@@ -71,6 +72,50 @@ bool ColumnType(const COVColumnDef& c, std::string& type) {
     }
 }
 
+// The keywords SQLite does not take as a name of a table, column or index in every place the
+// schema and the engine's statements put one (the other keywords it takes as names).
+constexpr std::string_view kSqliteReservedWords[] = {
+    "ADD",       "ALL",        "ALTER",        "AND",          "AS",                "AUTOINCREMENT", "BETWEEN",
+    "CASE",      "CAST",       "CHECK",        "COLLATE",      "COMMIT",            "CONSTRAINT",    "CREATE",
+    "CURRENT_DATE", "CURRENT_TIME", "CURRENT_TIMESTAMP", "DEFAULT", "DEFERRABLE",   "DELETE",        "DISTINCT",
+    "DROP",      "ELSE",       "ESCAPE",       "EXCEPT",       "EXISTS",            "FOREIGN",       "FROM",
+    "GROUP",     "HAVING",     "IF",           "IN",           "INDEX",             "INSERT",        "INTERSECT",
+    "INTO",      "IS",         "ISNULL",       "JOIN",         "LIMIT",             "NOT",           "NOTHING",
+    "NOTNULL",   "NULL",       "ON",           "OR",           "ORDER",             "PRIMARY",       "RAISE",
+    "REFERENCES", "RETURNING", "SELECT",       "SET",          "TABLE",             "THEN",          "TO",
+    "TRANSACTION", "UNION",    "UNIQUE",       "UPDATE",       "USING",             "VALUES",        "WHEN",
+    "WHERE",
+};
+
+// Why SQLite would refuse name, or empty. schemaObject: a table or index name (a column may
+// begin with sqlite_).
+std::string SqliteNameProblem(const std::string& name, bool schemaObject) {
+    for (std::string_view word : kSqliteReservedWords)
+        if (ov::EqualsNoCase(name, word)) return name + " is a word SQLite reserves";
+    if (name.find('#') != std::string::npos) return "SQLite takes no \"#\" in a name";
+    if (schemaObject && ov::StartsWithNoCase(name, "sqlite_")) return "names beginning with sqlite_ are SQLite's own";
+    return {};
+}
+
+// Names that SQLite compares without regard to case, each with the first spelling met.
+using NoCaseNames = std::map<std::string, std::string, ov::NoCaseLess>;
+
+// Enters name (the object's description what, e.g. "column X of table T") into names; false
+// with error set when SQLite would refuse the name or another differs from it only in case.
+bool EnterName(NoCaseNames& names, const std::string& name, const std::string& what, const char* kind,
+               bool schemaObject, std::string& error) {
+    if (std::string problem = SqliteNameProblem(name, schemaObject); !problem.empty()) {
+        error = what + ": " + problem;
+        return false;
+    }
+    auto [it, added] = names.emplace(name, name);
+    if (!added && it->second != name) {
+        error = what + " differs from " + kind + " " + it->second + " only in case, which the database does not tell apart";
+        return false;
+    }
+    return true;
+}
+
 std::string PhysTypeText(char t) { return t ? std::string("\"") + t + "\"" : std::string("none"); }
 
 }  // namespace
@@ -88,7 +133,9 @@ bool WriteSqliteDdl(const std::string& repositoryFile, std::string& sql, std::st
     std::sort(names.begin(), names.end());
 
     std::map<std::string, std::unique_ptr<COVTableDef>> tables;
+    NoCaseNames tableNames;
     for (const std::string& n : names) {
+        if (!EnterName(tableNames, n, "table " + n, "table", true, error)) return false;
         COVObject errors;
         std::unique_ptr<COVTableDef> table;
         if (cdf.OpenObj(n, "Table")) {
@@ -127,35 +174,40 @@ bool WriteSqliteDdl(const std::string& repositoryFile, std::string& sql, std::st
     sql = "-- The schema of the repository's tables, written by repoc. Text columns compare without\n"
           "-- regard to case; dates and times are ISO 8601 text.\n"
           "BEGIN TRANSACTION;\n";
-    std::set<std::string> indexNames;
+    NoCaseNames indexNames;
     for (const auto& [tableName, table] : tables) {
         std::vector<std::pair<std::string, std::string>> columns;  // name, type
         std::set<std::string> known;
-        for (const StandardColumn& s : StandardColumns()) {
-            columns.emplace_back(s.name, s.type);
-            known.insert(s.name);
-        }
+        NoCaseNames columnNames;
+        auto addColumn = [&](const std::string& name, std::string type) {
+            columns.emplace_back(name, std::move(type));
+            known.insert(name);
+            columnNames.emplace(name, name);
+        };
+        for (const StandardColumn& s : StandardColumns()) addColumn(s.name, s.type);
         auto base = baseOf.find(tableName);
-        if (base != baseOf.end()) {
-            columns.emplace_back("PAR_ROW_ID", "VARCHAR(15) NOT NULL UNIQUE COLLATE NOCASE REFERENCES " + base->second +
-                                                   " (ROW_ID)");
-            known.insert("PAR_ROW_ID");
-        }
+        if (base != baseOf.end())
+            addColumn("PAR_ROW_ID", "VARCHAR(15) NOT NULL UNIQUE COLLATE NOCASE REFERENCES " + base->second + " (ROW_ID)");
+        const auto checkColumn = [&, &owner = tableName](const std::string& name) {
+            return EnterName(columnNames, name, "column " + name + " of table " + owner, "column", false, error);
+        };
         for (const auto& column : table->m_columnDefs) {
             if (known.count(column->m_name)) continue;  // a standard column keeps its standard form
+            if (!checkColumn(column->m_name)) return false;
             std::string type;
             if (!ColumnType(*column, type)) {
                 error = "column " + column->m_name + " of table " + tableName + " has the physical type " +
                         PhysTypeText(column->m_physType) + ", which is none of C, D, N, S, T, V and X";
                 return false;
             }
-            columns.emplace_back(column->m_name, type);
-            known.insert(column->m_name);
+            addColumn(column->m_name, type);
         }
         if (!table->m_lovTableName.empty()) {
             for (const LovColumn& lov : kLovColumns) {
                 const std::string& column = (*table).*lov.member;
-                if (known.insert(column).second) columns.emplace_back(column, lov.type);
+                if (known.count(column)) continue;
+                if (!checkColumn(column)) return false;
+                addColumn(column, lov.type);
             }
         }
 
@@ -165,8 +217,14 @@ bool WriteSqliteDdl(const std::string& repositoryFile, std::string& sql, std::st
         sql += ");\n";
 
         for (const auto& [indexName, index] : table->m_indexDefs) {
-            if (!indexNames.insert(indexName).second) {
+            if (auto seen = indexNames.find(indexName); seen != indexNames.end() && seen->second == indexName) {
                 error = "the index name " + indexName + " is used twice (a database has one set of index names)";
+                return false;
+            }
+            const std::string what = "index " + indexName + " of table " + tableName;
+            if (!EnterName(indexNames, indexName, what, "index", true, error)) return false;
+            if (auto same = tableNames.find(indexName); same != tableNames.end()) {
+                error = what + " has the name of table " + same->second + " (tables and indexes share one set of names)";
                 return false;
             }
             if (index->m_columns.empty()) {

@@ -11,7 +11,9 @@ namespace repoc {
 
 // Writes the DDL of every table of the compiled file into sql; false with error set when a table
 // cannot be read or does not make a valid schema (unknown physical type, index on an unknown
-// column, extension table without definition, index name used twice).
+// column, extension table without definition, index name used twice, names SQLite does not tell
+// apart because they differ only in case, an index named like a table, a word SQLite reserves
+// or a name it otherwise refuses).
 bool WriteSqliteDdl(const std::string& repositoryFile, std::string& sql, std::string& error);
 
 }  // namespace repoc

@@ -1,6 +1,7 @@
 #include "tools/repoc/rdef.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "datamgr/repository/cdf.h"
 #include "platform/core/file.h"
@@ -86,6 +87,8 @@ void Source::ParseFile(const std::string& fileName) {
 }
 
 void Source::Parse(const std::string& fileName, std::string_view text) {
+    // A byte-order mark, as some editors write at the start of UTF-8 text, is no part of it.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     std::vector<Frame> stack;
     std::vector<std::unique_ptr<Object>> pseudo;
     int lineNo = 0;
@@ -252,10 +255,19 @@ void Source::Property(const std::string& file, int line, std::string_view text, 
         }
         std::string folder = ov::DirName(file);
         std::string path = ov::IsAbsolutePath(value) ? value : ov::JoinPath(folder, value);
-        if (!ov::IsInsideFolder(path, folder))
+        // Links are followed before the test, so that none leads out of the folder.
+        std::error_code pathFailure, folderFailure;
+        const std::filesystem::path resolved = std::filesystem::canonical(path, pathFailure);
+        const std::filesystem::path resolvedFolder = std::filesystem::canonical(folder, folderFailure);
+        const bool resolvedBoth = !pathFailure && !folderFailure;
+        if (!ov::IsInsideFolder(path, folder) ||
+            (resolvedBoth && !ov::IsInsideFolder(resolved.string(), resolvedFolder.string())))
             return AddError(file, line, "the file " + Quote(value) + " lies outside the source file's folder");
+        if (!resolvedBoth)
+            return AddError(file, line, "cannot read " + Quote(value) + ": " +
+                                            (pathFailure ? pathFailure : folderFailure).message());
         std::string error;
-        auto bytes = ov::ReadFileBytes(path, error);
+        auto bytes = ov::ReadFileBytes(resolved.string(), error);
         if (!bytes) return AddError(file, line, "cannot read " + Quote(value) + ": " + error);
         obj.bytes = std::move(*bytes);
         return;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "common/commonlib.h"
 #include "datamgr/repository/cdf.h"
 #include "platform/core/file.h"
@@ -197,10 +199,51 @@ TEST_F(RdefTest, BinaryObjectsTakeATextOrAFileInsideTheSourceFolder) {
     ASSERT_EQ(cdf.LoadBLOB("Logo", "Bitmap", bytes), 0);
     EXPECT_EQ(bytes, std::string("BM\0\x01", 4));
 
-    repoc::Source outside;
-    outside.Parse(here, "Bitmap \"Logo\"\n  File = \"../picture.bmp\"\n");
-    ASSERT_EQ(outside.Errors().size(), 1u);
-    EXPECT_NE(outside.Errors()[0].message.find("lies outside the source file's folder"), std::string::npos);
+}
+
+TEST_F(RdefTest, BinaryFilesMustLieInsideTheSourceFolderOnceLinksAreFollowed) {
+    // src/here.rdef names files beside it; secret.bin lies one folder up.
+    namespace fs = std::filesystem;
+    fs::remove_all("src");
+    fs::create_directory("src");
+    std::string error;
+    ASSERT_TRUE(ov::WriteFileBytes("secret.bin", "secret", error)) << error;
+    ASSERT_TRUE(ov::WriteFileBytes("src/picture.bmp", "BM", error)) << error;
+    fs::create_symlink("../secret.bin", "src/link.bmp");
+    fs::create_symlink("picture.bmp", "src/inner.bmp");
+    fs::create_directory_symlink("..", "src/up");
+    const std::string here = ov::JoinPath(ov::CurrentDirectory(), "src/here.rdef");
+    struct Case {
+        const char* file;
+        const char* error;  // nullptr when the file is read
+    };
+    const Case cases[] = {
+        {"picture.bmp", nullptr},
+        {"inner.bmp", nullptr},  // a link to a file inside
+        {"\"../secret.bin\"", "lies outside the source file's folder"},
+        {"link.bmp", "lies outside the source file's folder"},
+        {"up/secret.bin", "lies outside the source file's folder"},
+        {"missing.bmp", "cannot read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        repoc::Source s;
+        s.Parse(here, std::string("Bitmap \"Logo\"\n  File = ") + c.file + "\n");
+        if (!c.error) {
+            EXPECT_TRUE(s.Errors().empty()) << Errors(s);
+            continue;
+        }
+        ASSERT_EQ(s.Errors().size(), 1u);
+        EXPECT_NE(s.Errors()[0].message.find(c.error), std::string::npos) << s.Errors()[0].message;
+    }
+}
+
+TEST_F(RdefTest, ReadsASourceThatStartsWithAByteOrderMark) {
+    repoc::Source s;
+    s.Parse("bom.rdef", std::string("\xEF\xBB\xBF") + kScreen);
+    ASSERT_TRUE(s.Errors().empty()) << Errors(s);
+    ASSERT_EQ(s.Objects().size(), 1u);
+    EXPECT_EQ(s.Objects()[0]->type, "Screen");
 }
 
 TEST_F(RdefTest, ReportsWhyTheFileCannotBeWritten) {
