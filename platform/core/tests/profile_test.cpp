@@ -100,7 +100,7 @@ const char kFixture[] =
     "[Orvane]\n"
     "ApplicationName = Sales   \n"
     "; the file to load\n"
-    "RepositoryFile=old.srf\n"
+    "RepositoryFile=old.rep\n"
     "free text line\n"
     "\n"
     "; about preloads\n"
@@ -110,23 +110,23 @@ const char kFixture[] =
 TEST(ProfileTest, WritesBackChangingOnlyWhatItMust) {
     struct Case { const char* what; const char* section; const char* key; const char* value; const char* want; };
     const Case cases[] = {
-        {"replaced in place", "orvane", "repositoryfile", "new.srf",
-         "; settings\n[Orvane]\nApplicationName = Sales   \n; the file to load\nRepositoryFile=new.srf\n"
+        {"replaced in place", "orvane", "repositoryfile", "new.rep",
+         "; settings\n[Orvane]\nApplicationName = Sales   \n; the file to load\nRepositoryFile=new.rep\n"
          "free text line\n\n; about preloads\n[Preload]\nView1=Accounts\n"},
         {"key spelling and blanks around '=' kept", "Orvane", "APPLICATIONNAME", "Service",
-         "; settings\n[Orvane]\nApplicationName = Service\n; the file to load\nRepositoryFile=old.srf\n"
+         "; settings\n[Orvane]\nApplicationName = Service\n; the file to load\nRepositoryFile=old.rep\n"
          "free text line\n\n; about preloads\n[Preload]\nView1=Accounts\n"},
         {"appended after the section's last line, before what belongs to the next", "Orvane", "TempDir", "/tmp",
-         "; settings\n[Orvane]\nApplicationName = Sales   \n; the file to load\nRepositoryFile=old.srf\n"
+         "; settings\n[Orvane]\nApplicationName = Sales   \n; the file to load\nRepositoryFile=old.rep\n"
          "free text line\nTempDir=/tmp\n\n; about preloads\n[Preload]\nView1=Accounts\n"},
         {"appended to the last section", "Preload", "View2", "Contacts",
-         "; settings\n[Orvane]\nApplicationName = Sales   \n; the file to load\nRepositoryFile=old.srf\n"
+         "; settings\n[Orvane]\nApplicationName = Sales   \n; the file to load\nRepositoryFile=old.rep\n"
          "free text line\n\n; about preloads\n[Preload]\nView1=Accounts\nView2=Contacts\n"},
         {"new section at the end", "DataSources", "Local", "Local Database",
-         "; settings\n[Orvane]\nApplicationName = Sales   \n; the file to load\nRepositoryFile=old.srf\n"
+         "; settings\n[Orvane]\nApplicationName = Sales   \n; the file to load\nRepositoryFile=old.rep\n"
          "free text line\n\n; about preloads\n[Preload]\nView1=Accounts\n\n[DataSources]\nLocal=Local Database\n"},
         {"a value with outer blanks is quoted", "Preload", "View1", " padded ",
-         "; settings\n[Orvane]\nApplicationName = Sales   \n; the file to load\nRepositoryFile=old.srf\n"
+         "; settings\n[Orvane]\nApplicationName = Sales   \n; the file to load\nRepositoryFile=old.rep\n"
          "free text line\n\n; about preloads\n[Preload]\nView1=\" padded \"\n"},
     };
     for (const auto& c : cases) {
