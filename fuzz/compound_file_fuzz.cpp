@@ -1,11 +1,7 @@
 // Feeds arbitrary bytes to the compound-file reader and walks everything it accepts: every
 // storage's children, a lookup of each child by name, every stream whole and in pieces.
 //
-// Build by hand (the library's sources are compiled in):
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. \
-//       fuzz/compound_file_fuzz.cpp platform/core/compound_file.cpp platform/core/file.cpp \
-//       -o compound_file_fuzz
-//   ./compound_file_fuzz -max_len=65536 corpus/
+// Build and run: see fuzz/README.md (seeds in fuzz/corpus/compound_file_fuzz/).
 #include <cstddef>
 #include <cstdint>
 #include <deque>

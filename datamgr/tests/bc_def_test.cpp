@@ -330,7 +330,7 @@ TEST_F(BusCompTest, TableComponentsExposeEveryColumn) {
     EXPECT_EQ(bc->m_name, "System Default BC - T_ACCOUNT");
     struct Case { const char* field; uint16_t type; };
     const Case cases[] = {
-        {"NAME", DTYPE_TEXT}, {"NOTES", DTYPE_NOTE}, {"PR_CON_ID", DTYPE_ID},
+        {"NAME", DTYPE_TEXT}, {"NOTES", DTYPE_NOTE}, {"MAIN_CONTACT_ID", DTYPE_ID},
         {"OPENED", DTYPE_DATE}, {"EMPLOYEES", DTYPE_NUMBER}, {"ACTIVE", DTYPE_BOOL},
         {"Id", DTYPE_ID},  // and the system fields
     };
@@ -444,7 +444,7 @@ TEST(SampleRepositoryTest, ItsBusinessComponentsObjectsAndLinksLoad) {
         struct Case { const char* bc; const char* field; int length; const char* table; };
         const Case cases[] = {
             {"Account", "Name", 100, "OV_ACCOUNT"},
-            {"Account", "Region", 30, "OV_ACCOUNT_X"},        // on the extension table
+            {"Account", "Region", 30, "OV_ACCOUNT_EXTRA"},        // on the extension table
             {"Account", "Primary Contact Last Name", 50, "PrimaryContact"},
             {"Account", "Contact Last Name", 50, "Contact"},  // multi-valued, through Account/Contact
             {"Contact", "Related Account Name", 100, "Account"},

@@ -238,7 +238,7 @@ TEST_F(ProductConfigTest, TheCurrentDataSourceCopiesItsSettingsIn) {
 TEST_F(ProductConfigTest, ThePropertySetHasEveryMemberButTheCredentials) {
     COVProductConfig cfg;
     Read(cfg, std::string(kDataSources) + "[Orvane]\nRepositoryFile=orvane.rep\n");
-    cfg.m_userName = "SADMIN";
+    cfg.m_userName = "RTALBOT";
     cfg.m_password = "s3cret-Pa55";
     cfg.m_sqlLogFile = "trace.sql";
     std::unique_ptr<COVPropertySet> set = cfg.GetAsPropertySet();
@@ -266,7 +266,7 @@ TEST_F(ProductConfigTest, ThePropertySetHasEveryMemberButTheCredentials) {
     std::string key, value;
     for (auto pos = set->GetPropertyStartPosition(); set->GetNextProperty(pos, key, value);) {
         got.insert(key);
-        EXPECT_EQ(value.find("SADMIN"), std::string::npos) << key;
+        EXPECT_EQ(value.find("RTALBOT"), std::string::npos) << key;
         EXPECT_EQ(value.find("s3cret"), std::string::npos) << key;
     }
     EXPECT_EQ(got, want);  // no m_userName, no m_password

@@ -67,8 +67,8 @@ TEST_F(TableDefTest, IndexesCountTheirColumns) {
     ASSERT_NE(t, nullptr);
     COVIndexDef* unique = nullptr;
     COVIndexDef* plain = nullptr;
-    ASSERT_TRUE(t->GetIndexDef("T_KEYS_U1", unique));
-    ASSERT_TRUE(t->GetIndexDef("T_KEYS_M1", plain));
+    ASSERT_TRUE(t->GetIndexDef("T_KEYS_UNIQUE", unique));
+    ASSERT_TRUE(t->GetIndexDef("T_KEYS_PLAIN", plain));
     EXPECT_EQ(unique->GetNumColumns(), 1);  // a unique index's trailing CONFLICT_ID is not counted
     EXPECT_EQ(plain->GetNumColumns(), 2);
     EXPECT_EQ(unique->GetColumnPos("ROW_ID"), 1);
@@ -103,7 +103,7 @@ TEST_F(TableDefTest, TheListOfValuesTableKnowsItsColumnsAndExtensionTablesAreLis
     std::string ext;
     int index = 0;
     ASSERT_TRUE(Table("T_KEYS")->EnumExtTables(1, ext, index));
-    EXPECT_EQ(ext, "T_KEYS_X");
+    EXPECT_EQ(ext, "T_KEYS_EXTRA");
     EXPECT_FALSE(Table("T_KEYS")->EnumExtTables(0, ext, index));
     EXPECT_FALSE(Table("T_PARENT")->EnumExtTables(1, ext, index));
 }

@@ -225,6 +225,11 @@ const RuntimeClass* Archive::ReadClass(const RuntimeClass* expected, unsigned* s
             Fail("unknown class in archive: " + name);
             return nullptr;
         }
+        // The "no schema" marker in the data must not pass for a matching schema.
+        if (cls->schema == kNoSchema) {
+            Fail("class has no archive form: " + name);
+            return nullptr;
+        }
         if (cls->schema != storedSchema) {
             Fail("schema mismatch for class " + name);
             return nullptr;

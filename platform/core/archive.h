@@ -64,8 +64,9 @@ public:
     bool ReadBytes(void* data, size_t size);
     std::string ReadString();
     size_t ReadCount();
-    // Reads a class tag. Fails when the class is unknown, is not derived from expected (when
-    // given), or its schema differs from the stored one. The stored schema goes to schema.
+    // Reads a class tag. Fails when the class is unknown, has no archive form, is not derived from
+    // expected (when given), or its schema differs from the stored one. The stored schema goes to
+    // schema.
     const RuntimeClass* ReadClass(const RuntimeClass* expected = nullptr, unsigned* schema = nullptr);
     // Reads an object written by WriteObject. A new object is created and loaded, and the caller
     // owns it; a reference to an object read before returns that same pointer (not owned again).

@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/core/file.h"
 #include "platform/core/text.h"
@@ -15,35 +17,64 @@ namespace {
 enum class Kind { Blank, Comment, Section, Key, Other };
 
 struct Parsed {
-    Kind kind = Kind::Blank;
-    std::string_view name;   // section or key name, trimmed
-    std::string_view value;  // trimmed, quotes still on
-    size_t valueStart = 0;   // where the value's text starts in the line (after '=' and blanks)
+    Kind kind = Kind::Other;
+    uint32_t nameStart = 0;
+    uint32_t nameSize = 0;
+    uint32_t valueStart = 0;
+    uint32_t valueSize = 0;
 };
 
+// Reads one line, given without its line ending.
 Parsed ParseLine(std::string_view text) {
     Parsed p;
     std::string_view t = TrimLeft(text);
-    if (TrimRight(t).empty()) return p;
+    if (t.empty()) {
+        p.kind = Kind::Blank;
+        return p;
+    }
+    if (text.size() > UINT32_MAX) return p;
+    std::string_view name;
     if (t[0] == ';') {
         p.kind = Kind::Comment;
-    } else if (t[0] == '[') {
+        return p;
+    }
+    if (t[0] == '[') {
         // A header without its ']' names the rest of the line; text after the ']' is ignored.
         std::string_view inner = t.substr(1);
-        size_t close = inner.find(']');
         p.kind = Kind::Section;
-        p.name = Trim(inner.substr(0, close));
+        name = Trim(inner.substr(0, inner.find(']')));
     } else if (size_t eq = t.find('='); eq != std::string_view::npos && !Trim(t.substr(0, eq)).empty()) {
         p.kind = Kind::Key;
-        p.name = Trim(t.substr(0, eq));
+        name = Trim(t.substr(0, eq));
         size_t start = text.size() - t.size() + eq + 1;
         while (start < text.size() && (text[start] == ' ' || text[start] == '\t')) ++start;
-        p.valueStart = start;
-        p.value = Trim(text.substr(start));
+        p.valueStart = static_cast<uint32_t>(start);
+        p.valueSize = static_cast<uint32_t>(TrimRight(text.substr(start)).size());
     } else {
-        p.kind = Kind::Other;
+        return p;
     }
+    p.nameStart = static_cast<uint32_t>(name.data() - text.data());
+    p.nameSize = static_cast<uint32_t>(name.size());
     return p;
+}
+
+// A line starting at start: where its text ends (before "\r\n" or "\n") and where the next
+// line starts.
+struct LineSpan {
+    size_t textEnd;
+    size_t next;
+};
+
+LineSpan SpanAt(std::string_view text, size_t start) {
+    size_t nl = text.find('\n', start);
+    if (nl == std::string_view::npos) return {text.size(), text.size()};
+    return {nl > start && text[nl - 1] == '\r' ? nl - 1 : nl, nl + 1};
+}
+
+// The start of the line holding the byte before pos.
+size_t LineStartBefore(std::string_view text, size_t pos) {
+    size_t nl = pos >= 2 ? text.rfind('\n', pos - 2) : std::string_view::npos;
+    return nl == std::string_view::npos ? 0 : nl + 1;
 }
 
 std::string_view Unquote(std::string_view v) {
@@ -95,21 +126,18 @@ std::vector<std::string> CutList(std::vector<std::string> names, size_t bufferBy
     return out;
 }
 
-// Calls fn(index, parsed) for each key line of section, in all its occurrences, until fn
-// returns false.
-template <class Lines, class Fn>
-void ForEachKey(const Lines& lines, std::string_view section, Fn&& fn) {
-    bool inSection = false;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        Parsed p = ParseLine(lines[i].text);
-        if (p.kind == Kind::Section)
-            inSection = EqualsNoCase(p.name, section);
-        else if (p.kind == Kind::Key && inSection && !fn(i, p))
-            return;
-    }
-}
-
 }  // namespace
+
+Profile Profile::FromText(std::string text) {
+    Profile p;
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        p.m_bom = text.substr(0, 3);
+        text.erase(0, 3);
+    }
+    p.m_text = std::move(text);
+    p.Index();
+    return p;
+}
 
 std::optional<Profile> Profile::Open(const std::string& path, std::string& error) {
     struct stat st{};
@@ -120,48 +148,115 @@ std::optional<Profile> Profile::Open(const std::string& path, std::string& error
     }
     std::optional<std::string> bytes = ReadFileBytes(path, error);
     if (!bytes) return std::nullopt;
-    Profile p = Parse(*bytes);
+    Profile p = FromText(std::move(*bytes));
     p.m_path = path;
     return p;
 }
 
-Profile Profile::Parse(std::string_view text) {
-    Profile p;
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") {
-        p.m_bom = text.substr(0, 3);
-        text.remove_prefix(3);
-    }
+Profile Profile::Parse(std::string_view text) { return FromText(std::string(text)); }
+
+Profile::Entry Profile::ReadEntry(size_t line) const {
+    Parsed p = ParseLine(std::string_view(m_text).substr(line, SpanAt(m_text, line).textEnd - line));
+    return Entry{line, p.nameStart, p.nameSize, p.valueStart, p.valueSize};
+}
+
+uint32_t Profile::AddEntry(size_t line) {
+    m_entries.push_back(ReadEntry(line));
+    return static_cast<uint32_t>(m_entries.size() - 1);
+}
+
+std::string_view Profile::Name(uint32_t entry) const {
+    const Entry& e = m_entries[entry];
+    return std::string_view(m_text).substr(e.line + e.nameStart, e.nameSize);
+}
+
+std::string_view Profile::Value(uint32_t entry) const {
+    const Entry& e = m_entries[entry];
+    return TrimLeft(std::string_view(m_text).substr(e.line + e.valueStart, e.valueSize));
+}
+
+// One pass over the text: the header and key lines become entries, the headers of one name one
+// section, and each section's keys are sorted by name for lookups.
+void Profile::Index() {
+    const std::string_view text(m_text);
+    std::vector<std::pair<uint32_t, uint32_t>> keys;  // key entry, header it follows
     bool eolSeen = false;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t nl = text.find('\n', pos);
-        Line line;
-        if (nl == std::string_view::npos) {
-            line.text = text.substr(pos);
-            pos = text.size();
-        } else {
-            size_t end = (nl > pos && text[nl - 1] == '\r') ? nl - 1 : nl;
-            line.text = text.substr(pos, end - pos);
-            line.eol = text.substr(end, nl + 1 - end);
-            pos = nl + 1;
-            if (!eolSeen) {
-                p.m_eol = line.eol;
-                eolSeen = true;
-            }
+    for (size_t pos = 0; pos < text.size();) {
+        LineSpan span = SpanAt(text, pos);
+        if (!eolSeen && span.next > span.textEnd) {
+            m_eol = text.substr(span.textEnd, span.next - span.textEnd);
+            eolSeen = true;
         }
-        p.m_lines.push_back(std::move(line));
+        Parsed p = ParseLine(text.substr(pos, span.textEnd - pos));
+        if (p.kind == Kind::Section || (p.kind == Kind::Key && !m_headers.empty())) {
+            m_entries.push_back(Entry{pos, p.nameStart, p.nameSize, p.valueStart, p.valueSize});
+            auto entry = static_cast<uint32_t>(m_entries.size() - 1);
+            if (p.kind == Kind::Section)
+                m_headers.push_back(entry);
+            else
+                keys.emplace_back(entry, static_cast<uint32_t>(m_headers.size() - 1));
+        }
+        pos = span.next;
     }
-    return p;
+
+    auto byName = [this](uint32_t a, uint32_t b) { return CompareNoCase(Name(a), Name(b)) < 0; };
+    const auto headers = static_cast<uint32_t>(m_headers.size());
+    std::vector<uint32_t> order(headers);
+    for (uint32_t h = 0; h < headers; ++h) order[h] = h;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](uint32_t a, uint32_t b) { return byName(m_headers[a], m_headers[b]); });
+    // Each header's first header of the same name, then the sections in order of appearance.
+    std::vector<uint32_t> firstOfName(headers);
+    for (size_t i = 0; i < order.size(); ++i) {
+        bool same = i > 0 && EqualsNoCase(Name(m_headers[order[i]]), Name(m_headers[order[i - 1]]));
+        firstOfName[order[i]] = same ? firstOfName[order[i - 1]] : order[i];
+    }
+    std::vector<uint32_t> sectionOf(headers);
+    for (uint32_t h = 0; h < headers; ++h) {
+        if (firstOfName[h] == h) {
+            sectionOf[h] = static_cast<uint32_t>(m_sections.size());
+            m_sections.push_back(Section{m_headers[h], m_headers[h], {}});
+        } else {
+            sectionOf[h] = sectionOf[firstOfName[h]];
+            m_sections[sectionOf[h]].last = m_headers[h];
+        }
+    }
+    for (uint32_t h : order)
+        if (firstOfName[h] == h) m_byName.push_back(sectionOf[h]);
+    for (const auto& [entry, header] : keys) m_sections[sectionOf[header]].keys.push_back(entry);
+    for (Section& s : m_sections) std::stable_sort(s.keys.begin(), s.keys.end(), byName);
+}
+
+size_t Profile::SectionSlot(std::string_view section) const {
+    auto it = std::lower_bound(m_byName.begin(), m_byName.end(), section, [this](uint32_t i, std::string_view name) {
+        return CompareNoCase(Name(m_sections[i].first), name) < 0;
+    });
+    return static_cast<size_t>(it - m_byName.begin());
+}
+
+size_t Profile::SectionIndex(std::string_view section) const {
+    size_t slot = SectionSlot(section);
+    return slot < m_byName.size() && EqualsNoCase(Name(m_sections[m_byName[slot]].first), section) ? m_byName[slot]
+                                                                                                 : kNone;
+}
+
+size_t Profile::KeySlot(const Section& s, std::string_view key) const {
+    auto it = std::lower_bound(s.keys.begin(), s.keys.end(), key,
+                               [this](uint32_t e, std::string_view name) { return CompareNoCase(Name(e), name) < 0; });
+    return static_cast<size_t>(it - s.keys.begin());
+}
+
+size_t Profile::KeyIndex(const Section& s, std::string_view key) const {
+    size_t slot = KeySlot(s, key);
+    return slot < s.keys.size() && EqualsNoCase(Name(s.keys[slot]), key) ? slot : kNone;
 }
 
 std::string Profile::Get(std::string_view section, std::string_view key, std::string_view def,
                          size_t maxChars) const {
     std::string value(def);
-    ForEachKey(m_lines, section, [&](size_t, const Parsed& p) {
-        if (!EqualsNoCase(p.name, key)) return true;
-        value = Unquote(p.value);
-        return false;
-    });
+    if (size_t s = SectionIndex(section); s != kNone) {
+        if (size_t k = KeyIndex(m_sections[s], key); k != kNone) value = Unquote(Value(m_sections[s].keys[k]));
+    }
     size_t end = 0;
     for (size_t n = 0; n < maxChars && end < value.size(); ++n) end = NextChar(value, end);
     value.resize(end);
@@ -169,48 +264,59 @@ std::string Profile::Get(std::string_view section, std::string_view key, std::st
 }
 
 bool Profile::Has(std::string_view section, std::string_view key) const {
-    bool hit = false;
-    ForEachKey(m_lines, section, [&](size_t, const Parsed& p) {
-        hit = EqualsNoCase(p.name, key);
-        return !hit;
-    });
-    return hit;
+    size_t s = SectionIndex(section);
+    return s != kNone && KeyIndex(m_sections[s], key) != kNone;
 }
 
-bool Profile::HasSection(std::string_view section) const {
-    for (const Line& l : m_lines) {
-        Parsed p = ParseLine(l.text);
-        if (p.kind == Kind::Section && EqualsNoCase(p.name, section)) return true;
-    }
-    return false;
-}
-
-namespace {
-
-void AddOnce(std::vector<std::string>& names, std::string_view name) {
-    for (const std::string& n : names)
-        if (EqualsNoCase(n, name)) return;
-    names.emplace_back(name);
-}
-
-}  // namespace
+bool Profile::HasSection(std::string_view section) const { return SectionIndex(section) != kNone; }
 
 std::vector<std::string> Profile::Sections(size_t bufferBytes) const {
     std::vector<std::string> names;
-    for (const Line& l : m_lines) {
-        Parsed p = ParseLine(l.text);
-        if (p.kind == Kind::Section) AddOnce(names, p.name);
-    }
+    names.reserve(m_sections.size());
+    for (const Section& s : m_sections) names.emplace_back(Name(s.first));
     return CutList(std::move(names), bufferBytes);
 }
 
 std::vector<std::string> Profile::Keys(std::string_view section, size_t bufferBytes) const {
     std::vector<std::string> names;
-    ForEachKey(m_lines, section, [&](size_t, const Parsed& p) {
-        AddOnce(names, p.name);
-        return true;
-    });
+    if (size_t s = SectionIndex(section); s != kNone) {
+        // The first entry of each name, in file order.
+        const std::vector<uint32_t>& keys = m_sections[s].keys;
+        std::vector<uint32_t> firsts;
+        for (size_t i = 0; i < keys.size(); ++i)
+            if (i == 0 || !EqualsNoCase(Name(keys[i]), Name(keys[i - 1]))) firsts.push_back(keys[i]);
+        std::sort(firsts.begin(), firsts.end(),
+                  [this](uint32_t a, uint32_t b) { return m_entries[a].line < m_entries[b].line; });
+        names.reserve(firsts.size());
+        for (uint32_t e : firsts) names.emplace_back(Name(e));
+    }
     return CutList(std::move(names), bufferBytes);
+}
+
+void Profile::Shift(size_t from, ptrdiff_t delta) {
+    for (Entry& e : m_entries)
+        if (e.line >= from) e.line = static_cast<size_t>(static_cast<ptrdiff_t>(e.line) + delta);
+}
+
+uint32_t Profile::InsertLine(size_t at, std::string_view text) {
+    m_text.insert(at, std::string(text) + m_eol);
+    Shift(at, static_cast<ptrdiff_t>(text.size() + m_eol.size()));
+    return AddEntry(at);
+}
+
+// Comments and blank lines after the section's last line belong to what follows.
+size_t Profile::SectionEnd(const Section& s) const {
+    const size_t header = m_entries[s.last].line;
+    auto next = std::upper_bound(m_headers.begin(), m_headers.end(), header,
+                                 [this](size_t line, uint32_t h) { return line < m_entries[h].line; });
+    size_t pos = next == m_headers.end() ? m_text.size() : m_entries[*next].line;
+    while (pos > header) {
+        size_t start = LineStartBefore(m_text, pos);
+        std::string_view t = TrimLeft(std::string_view(m_text).substr(start, pos - start));
+        if (!t.empty() && t[0] != ';') break;
+        pos = start;
+    }
+    return pos;
 }
 
 bool Profile::Set(std::string_view section, std::string_view key, std::string_view value) {
@@ -222,51 +328,67 @@ bool Profile::Set(std::string_view section, std::string_view key, std::string_vi
         return false;
     if (HasLineBreak(value)) return false;
     const std::string encoded = Encode(value);
+    const std::string keyLine = std::string(key) + "=" + encoded;
+    if (section.size() + 2 > kMaxLine || keyLine.size() > kMaxLine) return false;
 
-    bool replaced = false;
-    ForEachKey(m_lines, section, [&](size_t i, const Parsed& p) {
-        if (!EqualsNoCase(p.name, key)) return true;
-        // Keep the key as written and the blanks around '='.
-        std::string& text = m_lines[i].text;
-        text = text.substr(0, p.valueStart) + encoded;
-        replaced = true;
-        return false;
-    });
-    if (replaced) return true;
-
-    // The end of the section is its last line that is not blank or a comment, in its last
-    // occurrence; comments and blank lines after it belong to what follows.
-    size_t insertAfter = std::string::npos;
-    bool inSection = false;
-    for (size_t i = 0; i < m_lines.size(); ++i) {
-        Parsed p = ParseLine(m_lines[i].text);
-        if (p.kind == Kind::Section) inSection = EqualsNoCase(p.name, section);
-        if (inSection && p.kind != Kind::Blank && p.kind != Kind::Comment) insertAfter = i;
-    }
-    std::string keyLine = std::string(key) + "=" + encoded;
-    if (insertAfter != std::string::npos) {
-        if (m_lines[insertAfter].eol.empty()) m_lines[insertAfter].eol = m_eol;
-        m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(insertAfter) + 1, Line{keyLine, m_eol});
+    size_t s = SectionIndex(section);
+    if (s != kNone) {
+        Section& sec = m_sections[s];
+        if (size_t k = KeyIndex(sec, key); k != kNone) {
+            // Keep the key as written and the blanks around '='.
+            const uint32_t entry = sec.keys[k];
+            const size_t line = m_entries[entry].line;
+            const size_t from = line + m_entries[entry].valueStart;
+            const size_t end = SpanAt(m_text, line).textEnd;
+            if (from - line + encoded.size() > kMaxLine) return false;
+            m_text.replace(from, end - from, encoded);
+            Shift(line + 1, static_cast<ptrdiff_t>(encoded.size()) - static_cast<ptrdiff_t>(end - from));
+            m_entries[entry] = ReadEntry(line);
+            return true;
+        }
+        size_t at = SectionEnd(sec);
+        if (at == m_text.size() && m_text.back() != '\n') {
+            m_text += m_eol;
+            at = m_text.size();
+        }
+        const size_t slot = KeySlot(sec, key);
+        sec.keys.insert(sec.keys.begin() + static_cast<ptrdiff_t>(slot), InsertLine(at, keyLine));
         return true;
     }
-    if (!m_lines.empty()) {
-        if (m_lines.back().eol.empty()) m_lines.back().eol = m_eol;
-        if (!Trim(m_lines.back().text).empty()) m_lines.push_back(Line{"", m_eol});
+
+    if (!m_text.empty()) {
+        if (m_text.back() != '\n') m_text += m_eol;
+        size_t last = LineStartBefore(m_text, m_text.size());
+        if (!Trim(std::string_view(m_text).substr(last)).empty()) m_text += m_eol;
     }
-    m_lines.push_back(Line{"[" + std::string(section) + "]", m_eol});
-    m_lines.push_back(Line{keyLine, m_eol});
+    const uint32_t header = InsertLine(m_text.size(), "[" + std::string(section) + "]");
+    const uint32_t entry = InsertLine(m_text.size(), keyLine);
+    m_headers.push_back(header);
+    m_sections.push_back(Section{header, header, {entry}});
+    m_byName.insert(m_byName.begin() + static_cast<ptrdiff_t>(SectionSlot(section)),
+                    static_cast<uint32_t>(m_sections.size() - 1));
     return true;
 }
 
 bool Profile::Remove(std::string_view section, std::string_view key) {
-    std::vector<size_t> hits;
-    ForEachKey(m_lines, section, [&](size_t i, const Parsed& p) {
-        if (EqualsNoCase(p.name, key)) hits.push_back(i);
-        return true;
-    });
-    for (auto it = hits.rbegin(); it != hits.rend(); ++it)
-        m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(*it));
-    return !hits.empty();
+    size_t s = SectionIndex(section);
+    if (s == kNone) return false;
+    std::vector<uint32_t>& keys = m_sections[s].keys;
+    size_t first = KeyIndex(m_sections[s], key);
+    if (first == kNone) return false;
+    size_t end = first;
+    while (end < keys.size() && EqualsNoCase(Name(keys[end]), key)) ++end;
+    std::vector<size_t> lines;
+    for (size_t i = first; i < end; ++i) lines.push_back(m_entries[keys[i]].line);
+    keys.erase(keys.begin() + static_cast<ptrdiff_t>(first), keys.begin() + static_cast<ptrdiff_t>(end));
+    // From the last line up, so the earlier ones stay where they are.
+    std::sort(lines.rbegin(), lines.rend());
+    for (size_t line : lines) {
+        size_t next = SpanAt(m_text, line).next;
+        m_text.erase(line, next - line);
+        Shift(next, -static_cast<ptrdiff_t>(next - line));
+    }
+    return true;
 }
 
 bool Profile::Save(std::string& error) const {
@@ -277,13 +399,6 @@ bool Profile::Save(std::string& error) const {
     return WriteFileBytes(m_path, Text(), error);
 }
 
-std::string Profile::Text() const {
-    std::string out = m_bom;
-    for (const Line& l : m_lines) {
-        out += l.text;
-        out += l.eol;
-    }
-    return out;
-}
+std::string Profile::Text() const { return m_bom + m_text; }
 
 }  // namespace ov

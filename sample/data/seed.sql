@@ -11,18 +11,18 @@ INSERT INTO O_LST_OF_VAL (ROW_ID, TYPE, NAME, VAL, LANG_ID, ACTIVE_FLG, ORDER_BY
   ('0-LOV5', 'CONTACT_TITLE', 'Ms.', 'Ms.', 'ENU', 'Y', 2),
   ('0-LOV6', 'CONTACT_TITLE', 'Dr.', 'Dr.', 'ENU', 'Y', 3);
 
-INSERT INTO OV_ACCOUNT (ROW_ID, NAME, LOCATION, MAIN_PHONE, TYPE_CD, PR_CONTACT_ID) VALUES
+INSERT INTO OV_ACCOUNT (ROW_ID, NAME, LOCATION, MAIN_PHONE, ACCOUNT_TYPE, MAIN_CONTACT_ID) VALUES
   ('0-ACC1', 'Harbour Supplies', 'Lisbon', '+351 21 000 0101', 'Customer', '0-CON1'),
-  ('0-ACC2', 'Northwind Mills', 'Leeds', '+44 113 000 0202', 'Partner', '0-CON3'),
+  ('0-ACC2', 'Kettleby Mills', 'Leeds', '+44 113 000 0202', 'Partner', '0-CON3'),
   ('0-ACC3', 'Blue Fern Studio', 'Utrecht', '+31 30 000 0303', 'Customer', NULL);
 
 -- The extension row of one account.
-INSERT INTO OV_ACCOUNT_X (ROW_ID, PAR_ROW_ID, REGION, EMPLOYEES) VALUES
+INSERT INTO OV_ACCOUNT_EXTRA (ROW_ID, PAR_ROW_ID, REGION, EMPLOYEES) VALUES
   ('0-ACX1', '0-ACC1', 'South', 120);
 
 -- Contacts, each with its own account (the link Account/Contact).
-INSERT INTO OV_CONTACT (ROW_ID, FIRST_NAME, LAST_NAME, EMAIL, WORK_PHONE, PER_TITLE, BIRTH_DATE,
-                        ACCOUNT_ID, PR_ACCOUNT_ID) VALUES
+INSERT INTO OV_CONTACT (ROW_ID, FIRST_NAME, LAST_NAME, EMAIL, WORK_PHONE, TITLE, BIRTH_DATE,
+                        ACCOUNT_ID, MAIN_ACCOUNT_ID) VALUES
   ('0-CON1', 'Ana', 'Moreira', 'ana.moreira@example.com', '+351 21 000 0111', 'Ms.', '1984-03-12', '0-ACC1', '0-ACC1'),
   ('0-CON2', 'Rui', 'Teixeira', 'rui.teixeira@example.com', '+351 21 000 0112', 'Mr.', NULL, '0-ACC1', '0-ACC1'),
   ('0-CON3', 'Helen', 'Ashworth', 'helen.ashworth@example.com', '+44 113 000 0212', 'Dr.', '1979-11-02', '0-ACC2', '0-ACC2'),

@@ -33,31 +33,31 @@ endfunction()
 
 expect("PRAGMA integrity_check" "ok")
 expect("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"
-       "OV_ACCOUNT;OV_ACCOUNT_X;OV_CONTACT;OV_CONTACT_ACCOUNT;O_LST_OF_VAL")
-foreach(pair "OV_ACCOUNT=3" "OV_ACCOUNT_X=1" "OV_CONTACT=4" "OV_CONTACT_ACCOUNT=4" "O_LST_OF_VAL=6")
+       "OV_ACCOUNT;OV_ACCOUNT_EXTRA;OV_CONTACT;OV_CONTACT_ACCOUNT;O_LST_OF_VAL")
+foreach(pair "OV_ACCOUNT=3" "OV_ACCOUNT_EXTRA=1" "OV_CONTACT=4" "OV_CONTACT_ACCOUNT=4" "O_LST_OF_VAL=6")
   string(REPLACE "=" ";" pair "${pair}")
   list(GET pair 0 table)
   list(GET pair 1 count)
   expect("SELECT count(*) FROM ${table}" "${count}")
 endforeach()
 # Every table has the standard columns; the extension table its parent's row id.
-foreach(table OV_ACCOUNT OV_ACCOUNT_X OV_CONTACT OV_CONTACT_ACCOUNT O_LST_OF_VAL)
+foreach(table OV_ACCOUNT OV_ACCOUNT_EXTRA OV_CONTACT OV_CONTACT_ACCOUNT O_LST_OF_VAL)
   expect("SELECT count(*) FROM pragma_table_info('${table}') WHERE name IN ('ROW_ID', 'CREATED', 'CREATED_BY', 'LAST_UPD', 'LAST_UPD_BY', 'MODIFICATION_NUM', 'CONFLICT_ID')" "7")
 endforeach()
-expect("SELECT count(*) FROM pragma_table_info('OV_ACCOUNT_X') WHERE name = 'PAR_ROW_ID'" "1")
+expect("SELECT count(*) FROM pragma_table_info('OV_ACCOUNT_EXTRA') WHERE name = 'PAR_ROW_ID'" "1")
 # Text compares without regard to case; CREATED holds ISO 8601 text.
 expect("SELECT ROW_ID FROM OV_ACCOUNT WHERE NAME = 'harbour SUPPLIES'" "0-ACC1")
 expect("SELECT count(*) FROM OV_ACCOUNT WHERE CREATED GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9]'" "3")
 # The extension row joins on PAR_ROW_ID; the link and the multi-value link's rows reach real rows.
-expect("SELECT A.NAME || '|' || X.REGION FROM OV_ACCOUNT A JOIN OV_ACCOUNT_X X ON X.PAR_ROW_ID = A.ROW_ID"
+expect("SELECT A.NAME || '|' || X.REGION FROM OV_ACCOUNT A JOIN OV_ACCOUNT_EXTRA X ON X.PAR_ROW_ID = A.ROW_ID"
        "Harbour Supplies|South")
 expect("SELECT C.LAST_NAME FROM OV_CONTACT C JOIN OV_ACCOUNT A ON C.ACCOUNT_ID = A.ROW_ID WHERE A.ROW_ID = '0-ACC1' ORDER BY 1"
        "Moreira;Teixeira")
 expect("SELECT A.NAME FROM OV_CONTACT_ACCOUNT I JOIN OV_ACCOUNT A ON A.ROW_ID = I.ACCOUNT_ID WHERE I.CONTACT_ID = '0-CON3' ORDER BY 1"
-       "Blue Fern Studio;Northwind Mills")
+       "Blue Fern Studio;Kettleby Mills")
 expect("SELECT count(*) FROM OV_CONTACT_ACCOUNT I LEFT JOIN OV_CONTACT C ON C.ROW_ID = I.CONTACT_ID LEFT JOIN OV_ACCOUNT A ON A.ROW_ID = I.ACCOUNT_ID WHERE C.ROW_ID IS NULL OR A.ROW_ID IS NULL" "0")
 expect("SELECT count(*) FROM O_LST_OF_VAL WHERE TYPE = 'ACCOUNT_TYPE' AND ACTIVE_FLG = 'Y'" "2")
 expect("PRAGMA foreign_key_check" "")
 # The indexes of the table definitions are there.
 expect("SELECT name FROM sqlite_master WHERE type = 'index' AND name NOT LIKE 'sqlite_%' ORDER BY name"
-       "OV_ACCOUNT_U1;OV_CONTACT_ACCOUNT_U1;OV_CONTACT_F1;OV_CONTACT_M1;O_LST_OF_VAL_U1")
+       "OV_ACCOUNT_BY_NAME;OV_CONTACT_ACCOUNT_BY_PAIR;OV_CONTACT_BY_ACCOUNT;OV_CONTACT_BY_NAME;O_LST_OF_VAL_BY_CODE")

@@ -23,6 +23,12 @@ public:
 };
 OV_IMPLEMENT_SERIAL(ArcItem, ov::Object, 3)
 
+// Created dynamically, but with no archive form of its own.
+class ArcPlain : public ArcItem {
+    OV_DECLARE_DYNCREATE(ArcPlain)
+};
+OV_IMPLEMENT_DYNCREATE(ArcPlain, ArcItem)
+
 std::vector<uint8_t> Bytes(std::initializer_list<int> v) {
     std::vector<uint8_t> out;
     for (int b : v) out.push_back(static_cast<uint8_t>(b));
@@ -106,6 +112,8 @@ TEST(ArchiveTest, DamagedDataFailsCleanly) {
         Bytes({0x05, 0x00}),                                 // reference to an object never read
         Bytes({0xFF, 0xFF, 0x09, 0x00, 0x07, 0x00, 'A', 'r', 'c', 'I', 't', 'e', 'm'}),  // schema mismatch
         Bytes({0xFF, 0xFF, 0x03, 0x00, 0x00, 0x01}),        // absurd class-name length
+        // a class without an archive form, stored with the "no schema" marker, and its data
+        Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0x08, 0x00, 'A', 'r', 'c', 'P', 'l', 'a', 'i', 'n', 1, 0, 0, 0, 0, 0}),
     };
     for (const auto& d : damaged) {
         ov::Archive r(d.data(), d.size());

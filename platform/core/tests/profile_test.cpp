@@ -100,7 +100,7 @@ const char kFixture[] =
     "[Orvane]\n"
     "ApplicationName = Sales   \n"
     "; the file to load\n"
-    "RepositoryFile=old.srf\n"
+    "RepositoryFile=old.rep\n"
     "free text line\n"
     "\n"
     "; about preloads\n"
@@ -110,23 +110,23 @@ const char kFixture[] =
 TEST(ProfileTest, WritesBackChangingOnlyWhatItMust) {
     struct Case { const char* what; const char* section; const char* key; const char* value; const char* want; };
     const Case cases[] = {
-        {"replaced in place", "orvane", "repositoryfile", "new.srf",
-         "; settings\n[Orvane]\nApplicationName = Sales   \n; the file to load\nRepositoryFile=new.srf\n"
+        {"replaced in place", "orvane", "repositoryfile", "new.rep",
+         "; settings\n[Orvane]\nApplicationName = Sales   \n; the file to load\nRepositoryFile=new.rep\n"
          "free text line\n\n; about preloads\n[Preload]\nView1=Accounts\n"},
         {"key spelling and blanks around '=' kept", "Orvane", "APPLICATIONNAME", "Service",
-         "; settings\n[Orvane]\nApplicationName = Service\n; the file to load\nRepositoryFile=old.srf\n"
+         "; settings\n[Orvane]\nApplicationName = Service\n; the file to load\nRepositoryFile=old.rep\n"
          "free text line\n\n; about preloads\n[Preload]\nView1=Accounts\n"},
         {"appended after the section's last line, before what belongs to the next", "Orvane", "TempDir", "/tmp",
-         "; settings\n[Orvane]\nApplicationName = Sales   \n; the file to load\nRepositoryFile=old.srf\n"
+         "; settings\n[Orvane]\nApplicationName = Sales   \n; the file to load\nRepositoryFile=old.rep\n"
          "free text line\nTempDir=/tmp\n\n; about preloads\n[Preload]\nView1=Accounts\n"},
         {"appended to the last section", "Preload", "View2", "Contacts",
-         "; settings\n[Orvane]\nApplicationName = Sales   \n; the file to load\nRepositoryFile=old.srf\n"
+         "; settings\n[Orvane]\nApplicationName = Sales   \n; the file to load\nRepositoryFile=old.rep\n"
          "free text line\n\n; about preloads\n[Preload]\nView1=Accounts\nView2=Contacts\n"},
         {"new section at the end", "DataSources", "Local", "Local Database",
-         "; settings\n[Orvane]\nApplicationName = Sales   \n; the file to load\nRepositoryFile=old.srf\n"
+         "; settings\n[Orvane]\nApplicationName = Sales   \n; the file to load\nRepositoryFile=old.rep\n"
          "free text line\n\n; about preloads\n[Preload]\nView1=Accounts\n\n[DataSources]\nLocal=Local Database\n"},
         {"a value with outer blanks is quoted", "Preload", "View1", " padded ",
-         "; settings\n[Orvane]\nApplicationName = Sales   \n; the file to load\nRepositoryFile=old.srf\n"
+         "; settings\n[Orvane]\nApplicationName = Sales   \n; the file to load\nRepositoryFile=old.rep\n"
          "free text line\n\n; about preloads\n[Preload]\nView1=\" padded \"\n"},
     };
     for (const auto& c : cases) {
@@ -205,6 +205,84 @@ TEST(ProfileTest, RemovesEveryLineOfAKey) {
     EXPECT_FALSE(p.Has("A", "k"));  // the second occurrence does not surface
     EXPECT_FALSE(p.Remove("A", "k"));
     EXPECT_EQ(p.Get("B", "k"), "4");
+}
+
+// Every read of the edited profile answers as a fresh reading of its text does.
+void ExpectReadsAsItsText(const ov::Profile& p) {
+    const ov::Profile fresh = ov::Profile::Parse(p.Text());
+    ASSERT_EQ(p.Sections(), fresh.Sections());
+    for (const std::string& s : fresh.Sections()) {
+        ASSERT_EQ(p.Keys(s), fresh.Keys(s)) << s;
+        for (const std::string& k : fresh.Keys(s)) EXPECT_EQ(p.Get(s, k, "def"), fresh.Get(s, k, "def")) << s << "/" << k;
+    }
+}
+
+TEST(ProfileTest, EditsKeepEveryReadInStep) {
+    ov::Profile p = ov::Profile::Parse("top=1\n[A]\r\nk = 1 \r\n; c\r\n[B]\nj=2\n\n[a]\nK=3\nfree text\n\n; tail\n[C]\nx=4");
+    struct Step { const char* section; const char* key; const char* value; };  // null value: remove
+    const Step steps[] = {
+        {"A", "k", "a much longer value than before"},  // the lines after it move
+        {"B", "new", "5"},                               // a line inserted before later sections
+        {"a", "K", nullptr},                             // both occurrences go
+        {"C", "y", "6"},                                 // after a last line without a line break
+        {"D", "z", " 7 "},                               // a new section
+        {"b", "J", ""},
+        {"A", "k", "back"},                              // added again, to the last occurrence
+        {"B", "new", nullptr},
+        {"D", "z", "8"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(std::string(s.section) + "/" + s.key);
+        if (s.value) {
+            ASSERT_TRUE(p.Set(s.section, s.key, s.value));
+            EXPECT_EQ(p.Get(s.section, s.key, "def"), s.value);
+        } else {
+            EXPECT_TRUE(p.Remove(s.section, s.key));
+            EXPECT_FALSE(p.Has(s.section, s.key));
+        }
+        ExpectReadsAsItsText(p);
+    }
+    EXPECT_EQ(p.Text(), "top=1\n[A]\r\n; c\r\n[B]\nj=\n\n[a]\nfree text\nk=back\n\n; tail\n[C]\nx=4\ny=6\n"
+                        "\n[D]\nz=8\n");
+}
+
+TEST(ProfileTest, ReadsLargeFilesOnce) {
+    // Megabytes of empty lines between many keys: each read must not go through the whole file.
+    const int kKeys = 20000;
+    std::string text = "[Big]\n";
+    for (int i = 0; i < kKeys; ++i) {
+        text += "Key" + std::to_string(i) + "=value " + std::to_string(i) + "\n";
+        text.append(200, '\n');
+    }
+    text += "[Other]\nKey0=other\n";
+    ov::Profile p = ov::Profile::Parse(text);
+    EXPECT_EQ(p.Sections(), (Names{"Big", "Other"}));
+    const Names keys = p.Keys("big");
+    ASSERT_EQ(keys.size(), static_cast<size_t>(kKeys));
+    for (int i = 0; i < kKeys; ++i) {
+        const std::string key = "key" + std::to_string(i);
+        ASSERT_EQ(keys[i], "Key" + std::to_string(i));
+        ASSERT_EQ(p.Get("BIG", key), "value " + std::to_string(i));
+        ASSERT_TRUE(p.Has("Big", key));
+    }
+    EXPECT_EQ(p.Get("Other", "Key0"), "other");
+    EXPECT_FALSE(p.Has("Big", "Key" + std::to_string(kKeys)));
+
+    // Rewrites stay in place: only the changed lines differ, the new key follows the last one.
+    std::string want = text;
+    for (int i = 0; i < kKeys; i += 1000) {
+        const std::string key = "Key" + std::to_string(i);
+        ASSERT_TRUE(p.Set("Big", key, "new"));
+        const std::string line = "\n" + key + "=value " + std::to_string(i) + "\n";
+        want.replace(want.find(line), line.size(), "\n" + key + "=new\n");
+    }
+    ASSERT_TRUE(p.Set("Big", "Added", "1"));
+    const std::string last = "Key" + std::to_string(kKeys - 1) + "=value " + std::to_string(kKeys - 1) + "\n";
+    want.insert(want.find(last) + last.size(), "Added=1\n");
+    EXPECT_EQ(p.Text(), want);
+    EXPECT_EQ(p.Get("Big", "Key1000"), "new");
+    EXPECT_EQ(p.Get("Big", "Key1001"), "value 1001");
+    EXPECT_EQ(p.Get("Big", "Added"), "1");
 }
 
 TEST(ProfileTest, RoundTripsThroughAFile) {

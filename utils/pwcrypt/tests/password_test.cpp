@@ -31,8 +31,8 @@ TEST(PasswordTest, OneWayFormsAreFixed) {
     const Case cases[] = {
         // 'a'+'A' = 162, +65 = 227, +66 = 37 ('%'), +67 = 104 'h': growing steps until a letter
         {"AB", "a", "h"},
-        {nullptr, "sadmin", "ghLXE6"},                    // the default key
-        {nullptr, "SADMIN", "GHtquH"},
+        {nullptr, "rtalbot", "fnIWs76"},                  // the default key
+        {nullptr, "RTALBOT", "FNqpnIx"},
         {nullptr, "Password1!", "DhF5S74Hfq"},
         {nullptr, "abcdefghijklmnopqrstu", "UiKOA1RL1TYHr16WqlF6Q"},  // longer than the key
         {"ACME Corp", "secret", "ztKBTX"},               // a key taken from a record
@@ -54,7 +54,7 @@ TEST(PasswordTest, ReversibleFormsAreFixedAndComeBack) {
     const Case cases[] = {
         {"AB", "abcd", "\xA2\xA4" "c" "\xA6"},           // byte 2 takes step 0, byte 3 the key's 'B'
         {"AB", "\xBF\xBE", "AB"},                        // 256 - key char would be 0: the key char instead
-        {nullptr, "sadmin", "\xC4\xB4\xD8\xCE\xD7\xD2"},
+        {nullptr, "rtalbot", "\xC3\xC7\xD5\xCD\xD0\xD3\xD5"},
         {"k", "zzzz", "\xE5zzz"},
         {"", "~ !", "~ !"},
         {nullptr, "", ""},
@@ -119,13 +119,13 @@ TEST(PasswordTest, CopiesCarryTextKeyAndFlags) {
 }
 
 TEST(PasswordTest, DefaultKeyComesFromTheConfiguration) {
-    struct Case { const char* profile; const char* wantKey; const char* wantSadmin; };
+    struct Case { const char* profile; const char* wantKey; const char* wantUser; };
     const Case cases[] = {
-        {"[Orvane]\nPasswordKey = ACME Corp\n", "ACME Corp", "zpL_38"},
-        {"[orvane]\npasswordkey=\"ACME Corp\"\n", "ACME Corp", "zpL_38"},     // platform rules
-        {"[Orvane]\nPasswordKey=\n", "QStandardPin3019", "ghLXE6"},            // empty: built-in
-        {"[Orvane]\nRepository=x.srf\n", "QStandardPin3019", "ghLXE6"},        // not set
-        {"", "QStandardPin3019", "ghLXE6"},
+        {"[Orvane]\nPasswordKey = ACME Corp\n", "ACME Corp", "yXIBQ9R"},
+        {"[orvane]\npasswordkey=\"ACME Corp\"\n", "ACME Corp", "yXIBQ9R"},     // platform rules
+        {"[Orvane]\nPasswordKey=\n", "QStandardPin3019", "fnIWs76"},            // empty: built-in
+        {"[Orvane]\nRepository=x.rep\n", "QStandardPin3019", "fnIWs76"},        // not set
+        {"", "QStandardPin3019", "fnIWs76"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.profile);
@@ -133,9 +133,9 @@ TEST(PasswordTest, DefaultKeyComesFromTheConfiguration) {
         EXPECT_EQ(CPassword::DefaultKey(&configuration), c.wantKey);
         CPassword pw(configuration);
         EXPECT_EQ(pw.GetKey(), c.wantKey);
-        pw.m_text = "sadmin";
+        pw.m_text = "rtalbot";
         ASSERT_EQ(pw.Encrypt(1), 1);
-        EXPECT_EQ(pw.m_text, c.wantSadmin);
+        EXPECT_EQ(pw.m_text, c.wantUser);
     }
     EXPECT_EQ(CPassword::DefaultKey(nullptr), "QStandardPin3019");
     EXPECT_EQ(CPassword().GetKey(), CPassword::BuiltInDefaultKey());
