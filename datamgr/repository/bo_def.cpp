@@ -131,7 +131,8 @@ uint16_t ReadJoinDef(COVCdf& cdf, COVObjectBase& errors, COVSqlBCDef& bcDef) {
                                                 [&]() -> uint16_t {
             repo::Record spec(defread::Layout("Join Specification"));
             if (uint16_t status = defread::ReadValues(cdf, errors, spec)) return status;
-            if (uint16_t status = defread::ReadEndMarker(cdf, errors, kBadChild, {"Join Specification"}))
+            if (uint16_t status =
+                    defread::ReadEndMarker(cdf, errors, kBadChild, {"Join Specification", join->m_alias}))
                 return status;
             if (!spec.At(0).empty()) join->m_destColumns.push_back(spec.At(0));
             if (!spec.At(2).empty()) join->m_sourceFields.push_back(spec.At(2));

@@ -347,7 +347,7 @@ uint16_t COVDefStore::LoadView(const std::string& name, COVUdfView*& def, int co
             repo::Record reportRec(LayoutOf("View Report"));
             if (uint16_t status = ReadRecord(reportRec)) return status;
             if (!reportRec.Text("Report").empty()) reportNames.push_back(reportRec.Text("Report"));
-            if (!ReadEndMarker()) return Fail(kBadChild);
+            if (!ReadEndMarker()) return Fail(kBadChild, {"View Report", view->m_name});
         } else {
             return kNoMessage;
         }
@@ -450,7 +450,7 @@ uint16_t COVDefStore::LoadToolbar(const std::string& name, COVToolbarDef*& def) 
         toolbar.m_displayName = rec.Text("Display Name");
         toolbar.m_name = rec.Text("Name");
         return defread::ReadLeafChildren(
-            *this, "Toolbar Item", {"Toolbar Item"}, {"Toolbar Item"},
+            *this, "Toolbar Item", {"Toolbar", name}, {"Toolbar Item", name},
             [&](const repo::Record& item) { toolbar.m_items.push_back(item.Text("Command")); });
     });
 }

@@ -336,7 +336,7 @@ uint16_t COVDefStore::LoadDynDrilldown(COVDrilldownDef& drilldown) {
 uint16_t COVDefStore::LoadAppletToggle(COVUdfFrame& applet) {
     repo::Record rec(LayoutOf("Applet Toggle"));
     if (uint16_t status = ReadRecord(rec)) return status;
-    if (!ReadEndMarker()) return Fail(kBadChild, {"Applet Toggle"});
+    if (!ReadEndMarker()) return Fail(kBadChild, {"Applet Toggle", applet.m_name});
     applet.m_toggleApplets.push_back(rec.Text("Applet"));
     applet.m_toggleFields.push_back(rec.Text("Field"));
     applet.m_toggleValues.push_back(rec.Text("Value"));
@@ -463,7 +463,7 @@ uint16_t COVDefStore::LoadFind(const std::string& name, COVFindDef*& def) {
                 item->m_fieldName = field.Text("Field");
                 find->m_fields.push_back(std::move(item));
             };
-            if (uint16_t status = defread::ReadLeafRecord(*this, "Find Field", {"Find Field"}, read)) return status;
+            if (uint16_t status = defread::ReadLeafRecord(*this, "Find Field", {"Find Field", find->m_name}, read)) return status;
         } else if (child == "Find View") {
             repo::Record view(LayoutOf("Find View"));
             if (uint16_t status = ReadRecord(view)) return status;
@@ -522,8 +522,8 @@ uint16_t COVDefStore::LoadPickMap(COVPickMapDefArray& pickMapDefs) {
     map->m_pmFlag4 = rec.Flag("Pick Map Flag 4", map->m_pmFlag4);
     map->m_pickField = rec.Text("Pick Field");
     map->m_sequence = rec.Number("Sequence", map->m_sequence);
-    if (uint16_t status = defread::ReadLeafChildren(*this, "Pick Map UpdOnlyIfNull", {"Pick Map"},
-                                                    {"Pick Map UpdOnlyIfNull"}, [&](const repo::Record& upd) {
+    if (uint16_t status = defread::ReadLeafChildren(*this, "Pick Map UpdOnlyIfNull", {"Pick Map", map->m_field},
+                                                    {"Pick Map UpdOnlyIfNull", map->m_field}, [&](const repo::Record& upd) {
             if (!upd.Text("Field").empty()) map->m_updOnlyIfNull.push_back(upd.Text("Field"));
         }))
         return status;

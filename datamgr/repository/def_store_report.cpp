@@ -123,7 +123,7 @@ uint16_t COVDefStore::LoadSubReportDef(COVReportDef& report) {
     sub->m_seqKey = rec.Text("Sequence Key");
     sub->m_text8 = rec.Text("Text 8");
     sub->m_text9 = rec.Text("Text 9");
-    if (uint16_t status = defread::ReadChildren(*this, "Sub Report Field", {"Sub Report"}, [&] {
+    if (uint16_t status = defread::ReadChildren(*this, "Sub Report Field", {"Sub Report", report.m_name}, [&] {
             return ReadFieldChild(*this, "Sub Report Field", sub->m_fields);
         }))
         return status;

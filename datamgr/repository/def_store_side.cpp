@@ -46,7 +46,7 @@ uint16_t COVDefStore::LoadExtSrchEngDef(const std::string& name, COVExtSrchEngDe
 uint16_t COVDefStore::LoadSrchEngPickViewDef(COVExtSrchEngDef& engine) {
     repo::Record rec(LayoutOf("Search Engine Pick View"));
     if (uint16_t status = ReadRecord(rec)) return status;
-    if (!ReadEndMarker()) return Fail(kBadChild, {"Search Engine Pick View"});
+    if (!ReadEndMarker()) return Fail(kBadChild, {"Search Engine Pick View", engine.m_name});
     auto view = std::make_unique<COVSrchEngPickViewDef>();
     view->m_text1 = rec.Text("Text 1");
     view->m_text2 = rec.Text("Text 2");
@@ -115,12 +115,12 @@ uint16_t COVDefStore::LoadImportObjDef(const std::string& name, COVImportObjDef*
             if (child == "Import Source") {
                 status = LoadImportSrcDef(object);
             } else if (child == "Import Aux Field" || child == "Import Key Field") {
-                status = defread::ReadLeafRecord(*this, child, {child}, [&](const repo::Record& field) {
+                status = defread::ReadLeafRecord(*this, child, {child, object.m_name}, [&](const repo::Record& field) {
                     CStringArray& names = child == "Import Aux Field" ? object.m_auxFields : object.m_keyFields;
                     if (!field.Text("Field").empty()) names.push_back(field.Text("Field"));
                 });
             } else if (child == "Import Field") {
-                status = defread::ReadLeafRecord(*this, child, {"Import Field"}, [&](const repo::Record& field) {
+                status = defread::ReadLeafRecord(*this, child, {"Import Field", object.m_name}, [&](const repo::Record& field) {
                     std::string key = field.Text("Display Name Key");
                     if (key.empty()) key = field.Text("Text 3");
                     std::string display;
@@ -168,8 +168,8 @@ uint16_t COVDefStore::LoadImportFieldDef(COVImportSrcDef& source) {
         map->m_firstColumn = rec.Text("First Column");
         map->m_columns.push_back(map->m_firstColumn);
     }
-    if (uint16_t status = defread::ReadLeafChildren(*this, "Import Field Column", {"Import Field Map"},
-                                                    {"Import Field Column"}, [&](const repo::Record& column) {
+    if (uint16_t status = defread::ReadLeafChildren(*this, "Import Field Column", {"Import Field Map", map->m_name},
+                                                    {"Import Field Column", map->m_name}, [&](const repo::Record& column) {
             if (!column.Text("Column").empty()) map->m_columns.push_back(column.Text("Column"));
         }))
         return status;

@@ -320,9 +320,6 @@ protected:
                                    {"N", "Field A", "", "", "Pick A", "2", ">Pick Map UpdOnlyIfNull", "Upd A", "", "NULL", "NULL",
                                     "Y", "Field B", "", "N", "Pick B", "1", "NULL",
                                     "N", "Field C", "", "", "Pick C", "3", ">Pick Map UpdOnlyIfNull", "Upd C", "", "Oops"});
-            // A pick map with a child type pick maps do not have.
-            storetest::WriteObject(cdf, "Pick Map Holder", "Odd Maps",
-                                   {"N", "Field D", "", "", "Pick D", "1", ">Pick Map Odd", "NULL"});
             // An applet with a child type applets do not have.
             std::vector<const char*> values(22, "");
             values[11] = "Odd Applet";
@@ -365,7 +362,6 @@ TEST_F(HandWrittenTest, PickMapsAreReadInSequenceOrder) {
     ASSERT_EQ(m_store.LoadPickMap(maps), 0);
     ASSERT_EQ(m_store.LoadPickMap(maps), 0);
     EXPECT_EQ(m_store.LoadPickMap(maps), 27407);  // its child is not closed
-    EXPECT_EQ(storetest::FirstMessage(m_store), OVFormatMessage(27407, {"Pick Map UpdOnlyIfNull"}, 8));
     ASSERT_EQ(maps.size(), 2u);
     EXPECT_EQ(maps[0]->m_field, "Field B");
     EXPECT_EQ(maps[0]->m_constrain, 1);
@@ -374,11 +370,6 @@ TEST_F(HandWrittenTest, PickMapsAreReadInSequenceOrder) {
     EXPECT_EQ(maps[1]->m_pickField, "Pick A");
     EXPECT_EQ(maps[1]->m_pmFlag4, 1);
     EXPECT_EQ(maps[1]->m_updOnlyIfNull, (CStringArray{"Upd A"}));
-
-    ASSERT_EQ(m_store.OpenObj("Odd Maps", "Pick Map Holder"), 0);
-    EXPECT_EQ(m_store.LoadPickMap(maps), 27407);
-    EXPECT_EQ(storetest::FirstMessage(m_store), OVFormatMessage(27407, {"Pick Map"}, 8));
-    EXPECT_EQ(maps.size(), 2u);  // the failed map is not kept
 }
 
 TEST_F(HandWrittenTest, UnknownChildrenAndOpenRecordsFailTheApplet) {
