@@ -106,8 +106,8 @@ protected:
         ASSERT_EQ(cdf.WriteProp("Account"), 0);
         ASSERT_EQ(cdf.WriteProp("NULL"), 0);
         cdf.AddDenormTable("OV_ACCOUNT");
-        cdf.AddExtensionTable("OV_ACCOUNT", "OV_ACCOUNT_X");
-        cdf.AddExtensionTable("OV_ACCOUNT", "OV_ACCOUNT_Y");
+        cdf.AddExtensionTable("OV_ACCOUNT", "OV_ACCOUNT_EXTRA");
+        cdf.AddExtensionTable("OV_ACCOUNT", "OV_ACCOUNT_MORE");
         ASSERT_EQ(cdf.Close(), 0) << cdf.GetDetail();
     }
 
@@ -159,7 +159,7 @@ TEST_F(CdfTest, ReadsWhatTheWriterWrote) {
     EXPECT_EQ(denorm, CStringArray{"OV_ACCOUNT"});
     std::map<std::string, CStringArray> ext{{"OTHER", {"KEPT"}}};
     cdf.GetExtensionTables(ext);
-    EXPECT_EQ(ext["OV_ACCOUNT"], (CStringArray{"OV_ACCOUNT_X", "OV_ACCOUNT_Y"}));
+    EXPECT_EQ(ext["OV_ACCOUNT"], (CStringArray{"OV_ACCOUNT_EXTRA", "OV_ACCOUNT_MORE"}));
     EXPECT_EQ(ext["OTHER"], CStringArray{"KEPT"});
 
     const COVCdfVersionInfo* v = nullptr;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 
+#include "datamgr/repository/repo_layout.h"
 #include "datamgr/tests/store_test_util.h"
 #include "platform/core/file.h"
 
@@ -547,6 +548,88 @@ TEST_F(DefStoreTest, RecordsTheSourceFormCannotWriteFailCleanly) {
     EXPECT_EQ(again, screen);
     ASSERT_FALSE(store.GetLoadNotices().empty());
     EXPECT_NE(store.GetLoadNotices().back().find("Other Name"), std::string::npos);
+}
+
+// The symbols of records written one after another: "Type:" stands for the empty values of a
+// record of that type and "Type:Name" for those of a record named Name, ">Type" starts a child
+// of that type, any other text is itself.
+std::vector<std::string> Symbols(std::initializer_list<const char*> parts) {
+    std::vector<std::string> out;
+    for (std::string part : parts) {
+        const size_t colon = part.find(':');
+        if (part[0] == '>' || colon == std::string::npos) {
+            out.push_back(part);
+            continue;
+        }
+        const repo::TypeLayout& layout = COVDefStore::LayoutOf(part.substr(0, colon));
+        const size_t first = out.size();
+        out.insert(out.end(), layout.props.size(), "");
+        if (layout.nameProp >= 0) out[first + static_cast<size_t>(layout.nameProp)] = part.substr(colon + 1);
+    }
+    return out;
+}
+
+void WriteSymbols(COVCdf& cdf, const std::string& type, const std::string& name, const std::vector<std::string>& symbols) {
+    ASSERT_EQ(cdf.CreateObj(name, type), 0);
+    for (const std::string& s : symbols)
+        ASSERT_EQ(s.size() > 1 && s[0] == '>' ? cdf.CreateSubObj(s.substr(1)) : cdf.WriteProp(s), 0);
+}
+
+TEST_F(DefStoreTest, ABadChildIsReportedWithWhatTheLoaderKnowsOfIt) {
+    // Children not closed by "NULL" ("X" instead), and child types the record does not take.
+    const std::string path = (std::filesystem::current_path() / "bad_children.rep").string();
+    storetest::WriteRepository(path, [](COVCdf& cdf) {
+        WriteSymbols(cdf, "Application", "Find App", Symbols({"Application:", ">Application Find", "Open Field", "", "",
+                                                              "NULL", "NULL"}));
+        WriteSymbols(cdf, "Find", "Open Field", Symbols({"Find:Open Field", ">Find Field", "Find Field:", "X"}));
+        WriteSymbols(cdf, "Toolbar", "Open Item", Symbols({"Toolbar:Open Item", ">Toolbar Item", "Toolbar Item:", "X"}));
+        WriteSymbols(cdf, "Toolbar", "Odd Child", Symbols({"Toolbar:Odd Child", ">Screen View", "Screen View:", "NULL"}));
+        WriteSymbols(cdf, "View", "Open Report", Symbols({"View:Open Report", ">View Report", "View Report:", "X"}));
+        WriteSymbols(cdf, "Applet", "Open Toggle", Symbols({"Applet:Open Toggle", ">Applet Toggle", "Applet Toggle:", "X"}));
+        WriteSymbols(cdf, "External Search Engine", "Open Pick View",
+                     Symbols({"External Search Engine:Open Pick View", ">Search Engine Pick View", "Search Engine Pick View:", "X"}));
+        WriteSymbols(cdf, "Business Component", "Open Join",
+                     Symbols({"Business Component:Open Join", ">Join", "Join:J", ">Join Specification", "Join Specification:", "X"}));
+        WriteSymbols(cdf, "Report", "Odd Sub Report", Symbols({"Report:Odd Sub Report", ">Sub Report", "Sub Report:", ">Report Field"}));
+        WriteSymbols(cdf, "Import Object", "Open Column",
+                     Symbols({"Import Object:", ">Import Source", "Import Source:S", ">Import Field Map", "Import Field Map:M",
+                              ">Import Field Column", "Import Field Column:", "X"}));
+        WriteSymbols(cdf, "Import Object", "Odd Map Child",
+                     Symbols({"Import Object:", ">Import Source", "Import Source:S", ">Import Field Map", "Import Field Map:M",
+                              ">Import Field", "Import Field:", "NULL"}));
+        WriteSymbols(cdf, "Import Object", "Open Aux", Symbols({"Import Object:Open Aux", ">Import Aux Field", "Import Aux Field:", "X"}));
+        WriteSymbols(cdf, "Import Object", "Open Key", Symbols({"Import Object:Open Key", ">Import Key Field", "Import Key Field:", "X"}));
+        WriteSymbols(cdf, "Import Object", "Open Field", Symbols({"Import Object:Open Field", ">Import Field", "Import Field:", "X"}));
+    });
+    COVDefStore store;
+    // The application's find is loaded with the application.
+    EXPECT_EQ(store.Load(*Config("Find App"), nullptr, path), 27407);
+    EXPECT_EQ(storetest::FirstMessage(store), OVFormatMessage(27407, {"Find Field", "Open Field"}, 8));
+
+    struct Case {
+        std::function<uint16_t()> get;
+        CStringArray parameters;
+    };
+    const Case cases[] = {
+        {[&] { COVToolbarDef* d = nullptr; return store.GetToolbarDef("Open Item", d); }, {"Toolbar Item", "Open Item"}},
+        {[&] { COVToolbarDef* d = nullptr; return store.GetToolbarDef("Odd Child", d); }, {"Toolbar", "Odd Child"}},
+        {[&] { COVUdfView* d = nullptr; return store.GetViewDef("Open Report", d); }, {"View Report", "Open Report"}},
+        {[&] { COVUdfFrame* d = nullptr; return store.GetFrameDef("Open Toggle", d); }, {"Applet Toggle", "Open Toggle"}},
+        {[&] { COVExtSrchEngDef* d = nullptr; return store.GetExtSrchEngDef("Open Pick View", d); },
+         {"Search Engine Pick View", "Open Pick View"}},
+        {[&] { COVSqlBCDef* d = nullptr; return store.GetSqlBCDef("Open Join", d, 1); }, {"Join Specification", "J"}},
+        {[&] { COVReportDef* d = nullptr; return store.GetReport("Odd Sub Report", d); }, {"Sub Report", "Odd Sub Report"}},
+        {[&] { COVImportObjDef* d = nullptr; return store.GetImportObjDef("Open Column", d); }, {"Import Field Column", "M"}},
+        {[&] { COVImportObjDef* d = nullptr; return store.GetImportObjDef("Odd Map Child", d); }, {"Import Field Map", "M"}},
+        {[&] { COVImportObjDef* d = nullptr; return store.GetImportObjDef("Open Aux", d); }, {"Import Aux Field", "Open Aux"}},
+        {[&] { COVImportObjDef* d = nullptr; return store.GetImportObjDef("Open Key", d); }, {"Import Key Field", "Open Key"}},
+        {[&] { COVImportObjDef* d = nullptr; return store.GetImportObjDef("Open Field", d); }, {"Import Field", "Open Field"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.parameters[0] + " " + c.parameters[1]);
+        EXPECT_EQ(c.get(), 27407);
+        EXPECT_EQ(storetest::FirstMessage(store), OVFormatMessage(27407, c.parameters, 8));
+    }
 }
 
 }  // namespace

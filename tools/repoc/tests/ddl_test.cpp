@@ -64,9 +64,9 @@ TEST_F(DdlTest, RefusesWhatMakesNoSchema) {
         {"index without columns", "Table \"T\"\n  Index \"T_I\"\n", "has no columns"},
         {"index name twice", "Table \"A\"\n  Index \"I\"\n    Index Column \"ROW_ID\"\n"
                              "Table \"B\"\n  Index \"I\"\n    Index Column \"ROW_ID\"\n", "is used twice"},
-        {"extension table not defined", "Table \"T\"\nExtension Table \"T_X\"\n  Base Table = T\n",
-         "the extension table T_X of T is not defined"},
-        {"base table not defined", "Table \"T_X\"\nExtension Table \"T_X\"\n  Base Table = T\n",
+        {"extension table not defined", "Table \"T\"\nExtension Table \"T_EXTRA\"\n  Base Table = T\n",
+         "the extension table T_EXTRA of T is not defined"},
+        {"base table not defined", "Table \"T_EXTRA\"\nExtension Table \"T_EXTRA\"\n  Base Table = T\n",
          "but T is not defined"},
         {"name that is not a database name", "Table \"T; DROP TABLE X\"\n", "is not a valid database name"},
         {"column name that is not a database name", "Table \"T\"\n  Column \"A B\"\n    Physical Type = V\n",

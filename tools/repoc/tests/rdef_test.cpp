@@ -121,7 +121,7 @@ TEST_F(RdefTest, WritesRecordsInLayoutOrder) {
             "  Column \"A\"\n"
             "    Length = 15\n"
             "    Denormalization Path = \"[B].[C]\"\n"
-            "Extension Table \"OV_T_X\"\n"
+            "Extension Table \"OV_T_EXTRA\"\n"
             "  Base Table = OV_T\n");
     s.Parse("b.rdef", kScreen);
     ASSERT_TRUE(s.Errors().empty()) << Errors(s);
@@ -146,7 +146,7 @@ TEST_F(RdefTest, WritesRecordsInLayoutOrder) {
     EXPECT_EQ(denorm, CStringArray{"OV_T"});  // it has a column with a denormalisation path
     std::map<std::string, CStringArray> ext;
     cdf.GetExtensionTables(ext);
-    EXPECT_EQ(ext["OV_T"], CStringArray{"OV_T_X"});
+    EXPECT_EQ(ext["OV_T"], CStringArray{"OV_T_EXTRA"});
 
     // Table: Switch 1, Name; then Column with its 14 values; then the end markers.
     ASSERT_EQ(cdf.OpenObj("OV_T", "Table"), 0);
