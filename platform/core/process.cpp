@@ -38,6 +38,7 @@ ProcessResult Spawn(const std::vector<std::string>& argv, pid_t& pid) {
         return r;
     }
     r.started = true;
+    r.pid = static_cast<int>(pid);
     return r;
 }
 
@@ -76,6 +77,14 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, std::chrono::mill
 ProcessResult StartProcess(const std::vector<std::string>& argv) {
     pid_t pid = 0;
     return Spawn(argv, pid);
+}
+
+bool KillProcess(int pid) {
+    if (pid <= 0 || kill(static_cast<pid_t>(pid), SIGKILL) != 0) return false;
+    int status = 0;
+    while (waitpid(static_cast<pid_t>(pid), &status, 0) < 0 && errno == EINTR) {
+    }
+    return true;
 }
 
 bool IsOpenableUrl(const std::string& text) {

@@ -11,6 +11,7 @@ struct ProcessResult {
     bool started = false;  // false when the program could not be started
     bool timedOut = false; // still running when the wait ended (it is left running)
     int exitCode = -1;
+    int pid = 0;           // the started program's process id
     std::string error;
 };
 
@@ -21,6 +22,10 @@ ProcessResult RunProcess(const std::vector<std::string>& argv,
 
 // Starts a program without waiting for it.
 ProcessResult StartProcess(const std::vector<std::string>& argv);
+
+// Ends a program that StartProcess started, at once and without letting it clean up (the way a
+// crash ends it), and waits until it is gone. False when there is no such program.
+bool KillProcess(int pid);
 
 // What the desktop opener did with a document or URL.
 enum class OpenResult {

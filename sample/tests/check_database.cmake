@@ -1,9 +1,10 @@
 # Checks the built sample database in the sqlite3 shell: it opens, holds the tables of the
 # repository (with the standard columns) and the seed rows, compares text without regard to case,
-# and its extension row and intersection rows point at real rows.
-# Run by CTest: cmake -DSQLITE3=... -DDATABASE=... -P check_database.cmake
+# its extension row and intersection rows point at real rows, and its users table holds the
+# sample's user with a salted password hash.
+# Run by CTest: cmake -DSQLITE3=... -DDATABASE=... -DUSER=... -P check_database.cmake
 cmake_minimum_required(VERSION 3.25)
-foreach(var SQLITE3 DATABASE)
+foreach(var SQLITE3 DATABASE USER)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "${var} is not set")
   endif()
@@ -33,7 +34,7 @@ endfunction()
 
 expect("PRAGMA integrity_check" "ok")
 expect("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"
-       "OV_ACCOUNT;OV_ACCOUNT_EXTRA;OV_CONTACT;OV_CONTACT_ACCOUNT;O_LST_OF_VAL")
+       "OV_ACCOUNT;OV_ACCOUNT_EXTRA;OV_CONTACT;OV_CONTACT_ACCOUNT;OV_DB_LOGIN;O_LST_OF_VAL")
 foreach(pair "OV_ACCOUNT=3" "OV_ACCOUNT_EXTRA=1" "OV_CONTACT=4" "OV_CONTACT_ACCOUNT=4" "O_LST_OF_VAL=6")
   string(REPLACE "=" ";" pair "${pair}")
   list(GET pair 0 table)
@@ -61,3 +62,5 @@ expect("PRAGMA foreign_key_check" "")
 # The indexes of the table definitions are there.
 expect("SELECT name FROM sqlite_master WHERE type = 'index' AND name NOT LIKE 'sqlite_%' ORDER BY name"
        "OV_ACCOUNT_BY_NAME;OV_CONTACT_ACCOUNT_BY_PAIR;OV_CONTACT_BY_ACCOUNT;OV_CONTACT_BY_NAME;O_LST_OF_VAL_BY_CODE")
+# One user, whose password is stored only as an Argon2id hash.
+expect("SELECT LOGIN_NAME || '|' || (PASSWORD_HASH LIKE '$argon2id$%') FROM OV_DB_LOGIN" "${USER}|1")

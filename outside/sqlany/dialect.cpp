@@ -1,0 +1,568 @@
+#include "outside/sqlany/dialect.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+
+#include "platform/core/text.h"
+
+namespace esql {
+
+namespace {
+
+// ---- Tokens -------------------------------------------------------------------------------
+
+enum class Tok { word, quoted, literal, number, marker, punct };
+
+struct Token {
+    Tok kind;
+    std::string text;
+    std::string space;  // what stood before it: blanks and comments
+};
+
+bool IsWordStart(unsigned char c) { return ov::IsAsciiAlpha(static_cast<char>(c)) || c == '_' || c >= 0x80; }
+bool IsWordChar(unsigned char c) {
+    return IsWordStart(c) || ov::IsAsciiDigit(static_cast<char>(c)) || c == '$' || c == '#';
+}
+
+bool Tokenize(std::string_view s, std::vector<Token>& out, std::string& trailing, std::string& error) {
+    out.clear();
+    std::string space;
+    size_t i = 0;
+    while (i < s.size()) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        if (ov::IsAsciiSpace(static_cast<char>(c))) {
+            space += s[i++];
+            continue;
+        }
+        if (s.compare(i, 2, "--") == 0) {
+            size_t end = s.find('\n', i);
+            end = end == std::string_view::npos ? s.size() : end;
+            space.append(s.substr(i, end - i));
+            i = end;
+            continue;
+        }
+        if (s.compare(i, 2, "/*") == 0) {
+            size_t end = s.find("*/", i + 2);
+            if (end == std::string_view::npos) {
+                error = "a comment is not closed";
+                return false;
+            }
+            space.append(s.substr(i, end + 2 - i));
+            i = end + 2;
+            continue;
+        }
+        Token t{Tok::punct, {}, std::move(space)};
+        space.clear();
+        size_t start = i;
+        if (c == '\'' || c == '"' || c == '`' || c == '[') {
+            char close = c == '[' ? ']' : static_cast<char>(c);
+            ++i;
+            for (;;) {
+                if (i >= s.size()) {
+                    error = c == '\'' ? "a text literal is not closed" : "a quoted name is not closed";
+                    return false;
+                }
+                if (s[i] == close) {
+                    if (close != ']' && i + 1 < s.size() && s[i + 1] == close) {
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                ++i;
+            }
+            t.kind = c == '\'' ? Tok::literal : Tok::quoted;
+        } else if (IsWordStart(c)) {
+            while (i < s.size() && IsWordChar(static_cast<unsigned char>(s[i]))) ++i;
+            t.kind = Tok::word;
+        } else if (ov::IsAsciiDigit(static_cast<char>(c)) ||
+                   (c == '.' && i + 1 < s.size() && ov::IsAsciiDigit(s[i + 1]))) {
+            while (i < s.size() && (ov::IsAsciiDigit(s[i]) || s[i] == '.')) ++i;
+            if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+                size_t j = i + 1;
+                if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
+                if (j < s.size() && ov::IsAsciiDigit(s[j])) {
+                    i = j;
+                    while (i < s.size() && ov::IsAsciiDigit(s[i])) ++i;
+                }
+            }
+            t.kind = Tok::number;
+        } else if (c == '?') {
+            ++i;
+            if (i < s.size() && ov::IsAsciiDigit(s[i])) {
+                error = "numbered markers are not taken: use \"?\"";
+                return false;
+            }
+            t.kind = Tok::marker;
+        } else {
+            static constexpr std::string_view kPairs[] = {"<=", ">=", "<>", "!=", "||", "==", "<<", ">>"};
+            i += 1;
+            for (std::string_view p : kPairs)
+                if (s.compare(start, 2, p) == 0) i = start + 2;
+        }
+        t.text.assign(s.substr(start, i - start));
+        out.push_back(std::move(t));
+    }
+    trailing = std::move(space);
+    return true;
+}
+
+bool IsWord(const Token& t, std::string_view word) { return t.kind == Tok::word && ov::EqualsNoCase(t.text, word); }
+bool IsPunct(const Token& t, std::string_view p) { return t.kind == Tok::punct && t.text == p; }
+
+bool IsAnyWord(const Token& t, std::initializer_list<std::string_view> words) {
+    for (std::string_view w : words)
+        if (IsWord(t, w)) return true;
+    return false;
+}
+
+std::string Join(const std::vector<Token>& tokens, size_t from = 0, size_t to = std::string::npos) {
+    std::string s;
+    to = std::min(to, tokens.size());
+    for (size_t i = from; i < to; ++i) s += tokens[i].space + tokens[i].text;
+    return s;
+}
+
+// The index of the ")" that closes the "(" at open, or tokens.size().
+size_t Closing(const std::vector<Token>& tokens, size_t open) {
+    int depth = 0;
+    for (size_t i = open; i < tokens.size(); ++i) {
+        if (IsPunct(tokens[i], "(")) ++depth;
+        if (IsPunct(tokens[i], ")") && --depth == 0) return i;
+    }
+    return tokens.size();
+}
+
+// ---- Function names ------------------------------------------------------------------------
+
+void MapFunctions(std::vector<Token>& t) {
+    for (size_t i = 0; i + 1 < t.size(); ++i) {
+        if (t[i].kind != Tok::word || !IsPunct(t[i + 1], "(")) continue;
+        if (IsWord(t[i], "UCASE")) t[i].text = "UPPER";
+        else if (IsWord(t[i], "LCASE")) t[i].text = "LOWER";
+        else if (IsWord(t[i], "ISNULL")) t[i].text = "IFNULL";
+        else if (IsWord(t[i], "TODAY") && i + 2 < t.size() && IsPunct(t[i + 2], ")")) {
+            t[i].text = "date('now', 'localtime')";
+            t.erase(t.begin() + static_cast<std::ptrdiff_t>(i) + 1, t.begin() + static_cast<std::ptrdiff_t>(i) + 3);
+        }
+    }
+}
+
+// ---- Selectivity estimates: "(condition, 50)" becomes "(condition)" ----------------------------
+
+void DropEstimates(std::vector<Token>& t) {
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (!IsPunct(t[i], "(")) continue;
+        // Only a parenthesis that opens a condition: not a function's, an IN list's or VALUES'.
+        if (i > 0 && !IsPunct(t[i - 1], "(") && !IsAnyWord(t[i - 1], {"ON", "AND", "OR", "NOT", "WHERE", "HAVING", "WHEN"}))
+            continue;
+        size_t close = Closing(t, i);
+        if (close >= t.size() || close < i + 4) continue;
+        if (!IsPunct(t[close - 2], ",") || t[close - 1].kind != Tok::number) continue;
+        int depth = 0;
+        int commas = 0;
+        for (size_t k = i + 1; k < close; ++k) {
+            if (IsPunct(t[k], "(")) ++depth;
+            else if (IsPunct(t[k], ")")) --depth;
+            else if (depth == 0 && IsPunct(t[k], ",")) ++commas;
+        }
+        if (commas != 1) continue;
+        t.erase(t.begin() + static_cast<std::ptrdiff_t>(close) - 2, t.begin() + static_cast<std::ptrdiff_t>(close));
+    }
+}
+
+// ---- Markers and variables ---------------------------------------------------------------------
+
+void NumberParameters(std::vector<Token>& t, const std::function<bool(std::string_view)>& isVariable,
+                      Translation& out) {
+    for (Token& tok : t)
+        if (tok.kind == Tok::marker) tok.text = "?" + std::to_string(++out.markers);
+    int next = out.markers;
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (t[i].kind != Tok::word || !isVariable || !isVariable(t[i].text)) continue;
+        if (i > 0 && IsPunct(t[i - 1], ".")) continue;
+        if (i + 1 < t.size() && (IsPunct(t[i + 1], ".") || IsPunct(t[i + 1], "("))) continue;
+        out.variables.push_back(t[i].text);
+        t[i].text = "?" + std::to_string(++next);
+    }
+}
+
+// ---- FROM lists: tables named again are the same table, so the joins form one chain -----------
+
+bool EndsFromList(const Token& t) {
+    return IsAnyWord(t, {"WHERE", "GROUP", "ORDER", "HAVING", "UNION", "EXCEPT", "INTERSECT", "LIMIT", "FOR", "WINDOW"});
+}
+
+// The length of the join keywords starting at i ("LEFT OUTER JOIN", "JOIN", ...), 0 when none.
+size_t JoinKeywords(const std::vector<Token>& t, size_t i, size_t end) {
+    size_t k = i;
+    if (k < end && IsWord(t[k], "NATURAL")) ++k;
+    if (k < end && IsAnyWord(t[k], {"LEFT", "RIGHT", "FULL"})) {
+        ++k;
+        if (k < end && IsWord(t[k], "OUTER")) ++k;
+    } else if (k < end && IsAnyWord(t[k], {"INNER", "CROSS"})) {
+        ++k;
+    }
+    if (k < end && IsWord(t[k], "JOIN")) return k + 1 - i;
+    return 0;
+}
+
+// The name a table reference is known by: its alias, else its name.
+std::string RefKey(const std::vector<Token>& t, size_t from, size_t to) {
+    if (to > from + 1 && t[to - 1].kind == Tok::word && !IsPunct(t[to - 2], ".")) return ov::ToUpper(t[to - 1].text);
+    std::string key;
+    for (size_t i = from; i < to; ++i) key += t[i].text;
+    return ov::ToUpper(key);
+}
+
+struct JoinPart {
+    std::vector<Token> tokens;
+    std::string key;
+};
+struct Chain {
+    std::vector<Token> root;
+    std::vector<JoinPart> joins;
+    bool alive = true;
+};
+
+// Rewrites the FROM list after the FROM at index from; false with error for a table joined twice.
+bool MergeFromList(std::vector<Token>& t, size_t from, std::string& error) {
+    const size_t start = from + 1;
+    size_t end = start;
+    std::vector<std::pair<size_t, size_t>> items;
+    size_t itemStart = start;
+    for (int depth = 0; end < t.size(); ++end) {
+        if (IsPunct(t[end], "(")) ++depth;
+        else if (IsPunct(t[end], ")")) {
+            if (depth == 0) break;
+            --depth;
+        } else if (depth == 0 && EndsFromList(t[end])) {
+            break;
+        } else if (depth == 0 && IsPunct(t[end], ",")) {
+            items.emplace_back(itemStart, end);
+            itemStart = end + 1;
+        }
+    }
+    items.emplace_back(itemStart, end);
+    if (items.size() < 2) return true;
+
+    std::vector<Chain> chains;
+    std::map<std::string, size_t> placed;  // key -> chain
+    bool changed = false;
+    for (auto [a, b] : items) {
+        // Split the item into its first table and its joins, at join keywords outside parentheses.
+        std::vector<size_t> cuts;
+        for (size_t k = a, depth = 0; k < b; ++k) {
+            if (IsPunct(t[k], "(")) ++depth;
+            else if (IsPunct(t[k], ")")) --depth;
+            else if (depth == 0 && k > a && JoinKeywords(t, k, b)) {
+                cuts.push_back(k);
+                k += JoinKeywords(t, k, b) - 1;
+            }
+        }
+        cuts.push_back(b);
+        const size_t rootEnd = cuts.front();
+        std::string rootKey = RefKey(t, a, rootEnd);
+        size_t target;
+        if (auto it = placed.find(rootKey); it != placed.end()) {
+            target = it->second;
+            changed = true;
+        } else {
+            target = chains.size();
+            chains.push_back({std::vector<Token>(t.begin() + static_cast<std::ptrdiff_t>(a),
+                                                 t.begin() + static_cast<std::ptrdiff_t>(rootEnd)), {}});
+            placed[rootKey] = target;
+        }
+        for (size_t c = 0; c + 1 < cuts.size(); ++c) {
+            size_t refStart = cuts[c] + JoinKeywords(t, cuts[c], cuts[c + 1]);
+            size_t refEnd = refStart;
+            while (refEnd < cuts[c + 1] && !IsAnyWord(t[refEnd], {"ON", "USING"})) ++refEnd;
+            JoinPart join{std::vector<Token>(t.begin() + static_cast<std::ptrdiff_t>(cuts[c]),
+                                             t.begin() + static_cast<std::ptrdiff_t>(cuts[c + 1])),
+                          RefKey(t, refStart, refEnd)};
+            auto it = placed.find(join.key);
+            if (it == placed.end()) {
+                placed[join.key] = target;
+                chains[target].joins.push_back(std::move(join));
+                continue;
+            }
+            // The joined table began an earlier chain: that chain continues after this join.
+            size_t other = it->second;
+            if (other == target || RefKey(chains[other].root, 0, chains[other].root.size()) != join.key) {
+                error = "the FROM list joins " + join.key + " twice";
+                return false;
+            }
+            chains[target].joins.push_back(std::move(join));
+            for (JoinPart& j : chains[other].joins) chains[target].joins.push_back(std::move(j));
+            chains[other].alive = false;
+            for (auto& [key, chain] : placed)
+                if (chain == other) chain = target;
+            changed = true;
+        }
+    }
+    if (!changed) return true;
+
+    std::vector<Token> list;
+    for (Chain& chain : chains) {
+        if (!chain.alive) continue;
+        if (!list.empty()) {
+            list.push_back({Tok::punct, ",", ""});
+            if (!chain.root.empty() && chain.root.front().space.empty()) chain.root.front().space = " ";
+        }
+        list.insert(list.end(), chain.root.begin(), chain.root.end());
+        for (JoinPart& j : chain.joins) list.insert(list.end(), j.tokens.begin(), j.tokens.end());
+    }
+    t.erase(t.begin() + static_cast<std::ptrdiff_t>(start), t.begin() + static_cast<std::ptrdiff_t>(end));
+    t.insert(t.begin() + static_cast<std::ptrdiff_t>(start), list.begin(), list.end());
+    return true;
+}
+
+bool MergeFromLists(std::vector<Token>& t, std::string& error) {
+    // From the last FROM back, so that a rewrite never moves a FROM still to be done.
+    for (size_t i = t.size(); i-- > 0;)
+        if (IsWord(t[i], "FROM") && !MergeFromList(t, i, error)) return false;
+    return true;
+}
+
+// ---- Dates -------------------------------------------------------------------------------------
+
+struct Numbers {
+    std::vector<int> values;
+    std::vector<size_t> digits;
+};
+
+// The runs of digits of text; false when it holds a letter or a run too long for a date part.
+bool ReadNumbers(std::string_view text, Numbers& n) {
+    for (size_t i = 0; i < text.size();) {
+        if (ov::IsAsciiAlpha(text[i]) && text[i] != 'T') return false;
+        if (!ov::IsAsciiDigit(text[i])) {
+            ++i;
+            continue;
+        }
+        size_t start = i;
+        while (i < text.size() && ov::IsAsciiDigit(text[i])) ++i;
+        if (i - start > 4) return false;
+        n.values.push_back(std::atoi(std::string(text.substr(start, i - start)).c_str()));
+        n.digits.push_back(i - start);
+    }
+    return true;
+}
+
+int DaysInMonth(int year, int month) {
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+struct Parts {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+};
+
+bool ValidDate(const Parts& p) {
+    return p.year >= 1 && p.year <= 9999 && p.month >= 1 && p.month <= 12 && p.day >= 1 &&
+           p.day <= DaysInMonth(p.year, p.month);
+}
+bool ValidTime(const Parts& p) {
+    return p.hour >= 0 && p.hour <= 23 && p.minute >= 0 && p.minute <= 59 && p.second >= 0 && p.second <= 59;
+}
+
+// Reads hour, minute and optional second from values[at...].
+bool TakeTime(const Numbers& n, size_t at, Parts& p) {
+    size_t count = n.values.size() - at;
+    if (count != 2 && count != 3) return false;
+    p.hour = n.values[at];
+    p.minute = n.values[at + 1];
+    p.second = count == 3 ? n.values[at + 2] : 0;
+    return ValidTime(p);
+}
+
+// Reads a date (its numbers in order, or year first when it has four digits), and its time.
+bool ReadParts(DateKind kind, std::string_view text, std::string_view order, bool stored, Parts& p) {
+    Numbers n;
+    if (!ReadNumbers(text, n) || n.values.empty()) return false;
+    // A stored value may carry a fraction of a second; it is not part of the value.
+    if (stored && n.values.size() == 7 && text.find('.') != std::string_view::npos) n.values.pop_back();
+    if (stored && n.values.size() == 4 && kind == DateKind::time && text.find('.') != std::string_view::npos)
+        n.values.pop_back();
+    bool hasDate = n.values.size() >= 3 && (kind != DateKind::time || n.values.size() >= 5 || n.digits[0] == 4);
+    size_t at = 0;
+    if (hasDate) {
+        std::string o = n.digits[0] == 4 ? "YMD" : ov::ToUpper(order);
+        for (size_t k = 0; k < 3; ++k) {
+            int v = n.values[k];
+            char part = o[k];
+            if (part == 'Y') p.year = v;
+            else if (part == 'M') p.month = v;
+            else p.day = v;
+        }
+        if (!ValidDate(p)) return false;
+        at = 3;
+    } else if (kind != DateKind::time) {
+        return false;
+    }
+    if (at == n.values.size()) return kind != DateKind::time;
+    return TakeTime(n, at, p);
+}
+
+std::string Pad(int v, int width) {
+    std::string s = std::to_string(v);
+    return std::string(s.size() < static_cast<size_t>(width) ? width - s.size() : 0, '0') + s;
+}
+
+std::string FormatParts(const Parts& p, std::string_view format) {
+    struct Field { std::string_view token; int Parts::*part; int width; };
+    static const Field kFields[] = {{"YYYY", &Parts::year, 4}, {"YY", &Parts::year, 2}, {"MM", &Parts::month, 2},
+                                    {"DD", &Parts::day, 2},    {"HH", &Parts::hour, 2}, {"NN", &Parts::minute, 2},
+                                    {"SS", &Parts::second, 2}};
+    std::string out;
+    for (size_t i = 0; i < format.size();) {
+        const Field* hit = nullptr;
+        for (const Field& f : kFields)
+            if (ov::StartsWithNoCase(format.substr(i), f.token)) {
+                hit = &f;
+                break;
+            }
+        if (!hit) {
+            out += format[i++];
+            continue;
+        }
+        int v = p.*(hit->part);
+        out += Pad(hit->token == "YY" ? v % 100 : v, hit->width);
+        i += hit->token.size();
+    }
+    return out;
+}
+
+const char* KindName(DateKind kind) {
+    return kind == DateKind::date ? "date" : kind == DateKind::time ? "time" : "date and time";
+}
+
+}  // namespace
+
+bool TranslateStatement(std::string_view text, const std::function<bool(std::string_view)>& isVariable,
+                        Translation& out, std::string& error) {
+    out = Translation{};
+    std::vector<Token> t;
+    std::string trailing;
+    if (!Tokenize(text, t, trailing, error)) return false;
+
+    // The connection's variable statements.
+    if (t.size() >= 2 && IsWord(t[1], "VARIABLE") && (IsWord(t[0], "CREATE") || IsWord(t[0], "DROP"))) {
+        if (t.size() < 3 || t[2].kind != Tok::word || (IsWord(t[0], "DROP") && t.size() != 3)) {
+            error = "a variable statement names one variable";
+            return false;
+        }
+        out.kind = IsWord(t[0], "CREATE") ? StatementKind::createVariable : StatementKind::dropVariable;
+        out.variable = t[2].text;
+        return true;
+    }
+    if (!t.empty() && IsWord(t[0], "SET")) {
+        if (t.size() < 4 || t[1].kind != Tok::word || !IsPunct(t[2], "=") || IsWord(t[1], "OPTION")) {
+            error = "SET takes a variable, \"=\" and a value (options are set by their own call)";
+            return false;
+        }
+        out.kind = StatementKind::setVariable;
+        out.variable = t[1].text;
+        t.erase(t.begin(), t.begin() + 3);
+    }
+
+    MapFunctions(t);
+    DropEstimates(t);
+    NumberParameters(t, isVariable, out);
+    if (!MergeFromLists(t, error)) return false;
+    out.sql = (out.kind == StatementKind::setVariable ? "SELECT" : "") + Join(t) + trailing;
+    return true;
+}
+
+bool IsDateOrder(std::string_view order) {
+    return ov::EqualsNoCase(order, "MDY") || ov::EqualsNoCase(order, "DMY") || ov::EqualsNoCase(order, "YMD");
+}
+
+bool ToStoredDate(DateKind kind, std::string_view value, const DateOptions& options, std::string& out,
+                  std::string& error) {
+    value = ov::Trim(value);
+    out.clear();
+    if (value.empty()) return true;
+    Parts p;
+    if (!ReadParts(kind, value, options.order, false, p)) {
+        error = std::string("not a ") + KindName(kind) + ": " + std::string(value);
+        return false;
+    }
+    std::string date = Pad(p.year, 4) + "-" + Pad(p.month, 2) + "-" + Pad(p.day, 2);
+    std::string time = Pad(p.hour, 2) + ":" + Pad(p.minute, 2) + ":" + Pad(p.second, 2);
+    out = kind == DateKind::date ? date : kind == DateKind::time ? time : date + " " + time;
+    return true;
+}
+
+bool FromStoredDate(DateKind kind, std::string_view stored, const DateOptions& options, std::string& out,
+                    std::string& error) {
+    stored = ov::Trim(stored);
+    out.clear();
+    if (stored.empty()) return true;
+    Parts p;
+    if (!ReadParts(kind, stored, "YMD", true, p)) {
+        error = std::string("the database holds no ") + KindName(kind) + ": " + std::string(stored);
+        return false;
+    }
+    out = FormatParts(p, kind == DateKind::date ? options.date : kind == DateKind::time ? options.time
+                                                                                         : options.timestamp);
+    return true;
+}
+
+std::string NumberText(double value) {
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value < 0 ? "-Inf" : "Inf";
+    if (value == 0) return "0";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.14e", value);
+    std::string_view s(buf);
+    std::string sign = s[0] == '-' ? "-" : "";
+    if (!sign.empty()) s.remove_prefix(1);
+    size_t e = s.find('e');
+    std::string digits;
+    for (char c : s.substr(0, e))
+        if (c != '.') digits += c;
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    int point = std::atoi(std::string(s.substr(e + 1)).c_str()) + 1;  // digits before the point
+    std::string out;
+    if (point <= 0) out = "0." + std::string(static_cast<size_t>(-point), '0') + digits;
+    else if (static_cast<size_t>(point) >= digits.size()) out = digits + std::string(point - digits.size(), '0');
+    else out = digits.substr(0, point) + "." + digits.substr(point);
+    return sign + out;
+}
+
+bool ParseUniqueFailure(std::string_view message, std::string& table, std::vector<std::string>& columns) {
+    constexpr std::string_view kLead = "UNIQUE constraint failed: ";
+    table.clear();
+    columns.clear();
+    if (message.substr(0, kLead.size()) != kLead) return false;
+    for (const std::string& item : ov::Split(message.substr(kLead.size()), ',')) {
+        std::string_view name = ov::Trim(item);
+        size_t dot = name.rfind('.');
+        if (dot == std::string_view::npos) return false;
+        std::string itemTable(name.substr(0, dot));
+        if (!table.empty() && !ov::EqualsNoCase(table, itemTable)) return false;
+        table = itemTable;
+        columns.emplace_back(name.substr(dot + 1));
+    }
+    return !columns.empty();
+}
+
+std::string DuplicateIndexName(const std::string& table, const std::vector<std::string>& columns,
+                               const std::vector<IndexColumns>& indexes) {
+    auto sorted = [](std::vector<std::string> v) {
+        for (std::string& s : v) s = ov::ToUpper(s);
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    const std::vector<std::string> want = sorted(columns);
+    for (const IndexColumns& index : indexes)
+        if (sorted(index.columns) == want) return index.primaryKey ? table + " primary key" : index.name;
+    return table;
+}
+
+}  // namespace esql

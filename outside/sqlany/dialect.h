@@ -1,0 +1,71 @@
+// What differs between the SQL the connector sends and the SQL SQLite runs, in one place: the
+// statement rewrite (bind markers numbered, connection variables as parameters, the variable
+// statements, selectivity estimates dropped, a FROM list of repeated tables made one join chain,
+// the function names UCASE, LCASE, IsNull and TODAY), dates and times between their stored ISO
+// 8601 form and the forms of the date options, number texts, and the index behind a unique
+// constraint's failure. Owner-qualified names need no rewrite: the database file is attached
+// under the owner's name. Comparisons ignore case through the schema's COLLATE NOCASE, and LIKE
+// with ESCAPE '\' is SQLite's own.
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace esql {
+
+enum class StatementKind { sql, createVariable, dropVariable, setVariable };
+
+struct Translation {
+    StatementKind kind = StatementKind::sql;
+    std::string variable;  // the variable a variable statement names
+    // The SQLite text: the statement, or for SET the SELECT of its expression. ?1 to ?markers are
+    // the caller's values in order; ?markers+1 on are the values of variables, in that order.
+    std::string sql;
+    int markers = 0;
+    std::vector<std::string> variables;
+};
+
+// Rewrites a statement for SQLite; isVariable tells the connection's variable names. False with
+// error when the statement cannot be rewritten (an unfinished literal, a table joined twice).
+bool TranslateStatement(std::string_view text, const std::function<bool(std::string_view)>& isVariable,
+                        Translation& out, std::string& error);
+
+// The date options in force; the defaults are the stored forms.
+struct DateOptions {
+    std::string order = "YMD";
+    std::string date = "YYYY-MM-DD";
+    std::string time = "HH:NN:SS";
+    std::string timestamp = "YYYY-MM-DD HH:NN:SS";
+};
+enum class DateKind { date = 1, time = 2, timestamp = 3 };
+
+// A date or time value in the numbers of the options' order (a date's first number of four digits
+// is a year) to its stored form; a date ignores a time after it, a timestamp without a time is at
+// midnight. The empty text stays empty. False with error when the value does not read.
+bool ToStoredDate(DateKind kind, std::string_view value, const DateOptions& options, std::string& out,
+                  std::string& error);
+// A stored value in the options' format for its kind. False with error when it does not read.
+bool FromStoredDate(DateKind kind, std::string_view stored, const DateOptions& options, std::string& out,
+                    std::string& error);
+// True for a Date_order value the layer reads.
+bool IsDateOrder(std::string_view order);
+
+// A floating-point value as a plain decimal text with at most 15 significant digits, no exponent
+// and no trailing zeros after the point ("12.5", "3", "0.000001").
+std::string NumberText(double value);
+
+// A unique index of a table and its columns.
+struct IndexColumns {
+    std::string name;
+    bool primaryKey = false;
+    std::vector<std::string> columns;
+};
+// The table and columns of SQLite's "UNIQUE constraint failed: T.A, T.B" message.
+bool ParseUniqueFailure(std::string_view message, std::string& table, std::vector<std::string>& columns);
+// The name to report for a duplicate in those columns: the index with exactly those columns (a
+// primary key as "<table> primary key"), else the table's name.
+std::string DuplicateIndexName(const std::string& table, const std::vector<std::string>& columns,
+                               const std::vector<IndexColumns>& indexes);
+
+}  // namespace esql

@@ -1,0 +1,873 @@
+#include "outside/sqlany/esql.h"
+
+#include <sodium.h>
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "outside/sqlany/dialect.h"
+#include "outside/sqlany/users.h"
+#include "platform/core/file.h"
+#include "platform/core/text.h"
+
+namespace {
+
+using Value = std::optional<std::string>;
+
+struct Statement {
+    esql::Translation translation;
+    sqlite3_stmt* stmt = nullptr;  // none for the variable statements
+    bool cursorOpen = false;       // an open cursor steps stmt
+    ~Statement() { sqlite3_finalize(stmt); }
+};
+
+struct Cursor {
+    int32_t statement = 0;
+    sqlite3_stmt* stmt = nullptr;
+    bool ownStmt = false;  // a copy prepared because the statement's own was in use
+    bool open = false;
+    bool done = false;
+    bool hasCurrent = false;
+    std::vector<Value> current;  // the last row fetched, for pieces of long values
+};
+
+struct Connection {
+    sqlite3* db = nullptr;
+    std::string owner;
+    bool lost = false;
+    int32_t nextStatement = 1;
+    std::map<int32_t, std::unique_ptr<Statement>> statements;
+    std::map<std::string, Cursor, ov::NoCaseLess> cursors;
+    std::map<std::string, Value, ov::NoCaseLess> variables;
+    std::map<std::string, std::string, ov::NoCaseLess> options;
+    esql::DateOptions dates;
+
+    ~Connection() {
+        for (auto& [name, cursor] : cursors)
+            if (cursor.ownStmt) sqlite3_finalize(cursor.stmt);
+        cursors.clear();
+        statements.clear();
+        sqlite3_close_v2(db);
+    }
+};
+
+struct State {
+    std::unique_ptr<Connection> conn;
+    std::string error;
+};
+
+State* StateOf(const EsqlArea* area) { return area ? static_cast<State*>(area->state) : nullptr; }
+
+// Starts a call: clears what the last call left in the area.
+State* Begin(EsqlArea* area) {
+    if (!area) return nullptr;
+    area->code = ESQL_OK;
+    area->argLength = 0;
+    area->arg[0] = '\0';
+    std::memset(area->diag, 0, sizeof area->diag);
+    State* state = StateOf(area);
+    if (!state) area->code = ESQL_NOT_CONNECTED;
+    return state;
+}
+
+void Fail(EsqlArea* area, int32_t code, std::string text) {
+    area->code = code;
+    if (State* state = StateOf(area)) state->error = std::move(text);
+}
+
+// The connection of a call, or null with ESQL_NOT_CONNECTED.
+Connection* Connected(EsqlArea* area) {
+    State* state = Begin(area);
+    if (!state) return nullptr;
+    if (!state->conn || state->conn->lost) {
+        Fail(area, ESQL_NOT_CONNECTED, "not connected to a database");
+        return nullptr;
+    }
+    return state->conn.get();
+}
+
+void SetArg(EsqlArea* area, const std::string& arg) {
+    size_t n = std::min(arg.size(), sizeof area->arg - 1);
+    std::memcpy(area->arg, arg.data(), n);
+    area->arg[n] = '\0';
+    area->argLength = static_cast<int32_t>(n);
+}
+
+std::vector<esql::IndexColumns> UniqueIndexes(Connection& c, const std::string& table) {
+    std::vector<esql::IndexColumns> out;
+    const char* sql =
+        "SELECT il.name, il.origin = 'pk', ii.name FROM pragma_index_list(?1, ?2) AS il,"
+        " pragma_index_info(il.name, ?2) AS ii WHERE il.\"unique\" ORDER BY il.seq, ii.seqno";
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(c.db, sql, -1, &stmt, nullptr) != SQLITE_OK) return out;
+    sqlite3_bind_text(stmt, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(stmt, 2, c.owner.c_str(), -1, SQLITE_TRANSIENT);
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        std::string name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        if (out.empty() || out.back().name != name) out.push_back({name, sqlite3_column_int(stmt, 1) != 0, {}});
+        if (const unsigned char* column = sqlite3_column_text(stmt, 2))
+            out.back().columns.emplace_back(reinterpret_cast<const char*>(column));
+    }
+    sqlite3_finalize(stmt);
+    return out;
+}
+
+// Puts SQLite's failure rc into the area by the codes of the layer.
+void FailSqlite(EsqlArea* area, Connection& c, int rc) {
+    const std::string message = sqlite3_errmsg(c.db);
+    const int primary = rc & 0xff;
+    if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY) {
+        std::string table;
+        std::vector<std::string> columns;
+        std::string index = message;
+        if (esql::ParseUniqueFailure(message, table, columns))
+            index = esql::DuplicateIndexName(table, columns, UniqueIndexes(c, table));
+        SetArg(area, index);
+        Fail(area, ESQL_DUPLICATE_KEY, "a duplicate key in index " + index);
+    } else if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
+        Fail(area, ESQL_BUSY, "the database is in use by another connection: " + message);
+    } else if (primary == SQLITE_IOERR || primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT ||
+               primary == SQLITE_CANTOPEN) {
+        c.lost = true;
+        Fail(area, ESQL_LOST, "the database file can no longer be used: " + message);
+    } else if (primary == SQLITE_AUTH) {
+        Fail(area, ESQL_ERROR, message + ": a table, index or view is made under the owner's name (" + c.owner + ".NAME)");
+    } else {
+        Fail(area, ESQL_ERROR, message);
+    }
+}
+
+// ---- Descriptors ---------------------------------------------------------------------------
+
+bool IsStringVar(const EsqlVar& v) { return v.type == ESQL_STRING && v.data && v.length >= 0; }
+
+// The first variable of a one-variable descriptor, or null with ESQL_BAD_CALL.
+EsqlVar* FirstVar(EsqlArea* area, const EsqlDescriptor* d) {
+    if (!d || d->used < 1 || !IsStringVar(d->var[0])) {
+        Fail(area, ESQL_BAD_CALL, "a descriptor of one text variable is needed");
+        return nullptr;
+    }
+    return &d->var[0];
+}
+
+Value VarValue(const EsqlVar& v) {
+    if (v.indicator && *v.indicator < 0) return std::nullopt;
+    return std::string(v.data, strnlen(v.data, static_cast<size_t>(v.length)));
+}
+
+// Copies value from offset on into v, cut to its length; the indicator tells NULL or the full
+// length of a cut value. The bytes copied.
+size_t PutValue(EsqlVar& v, const Value& value, size_t offset = 0) {
+    int32_t indicator = 0;
+    size_t n = 0;
+    if (!value) {
+        indicator = -1;
+    } else {
+        size_t rest = offset < value->size() ? value->size() - offset : 0;
+        n = std::min(rest, static_cast<size_t>(v.length));
+        std::memcpy(v.data, value->data() + offset, n);
+        if (n < rest) indicator = static_cast<int32_t>(value->size());
+    }
+    v.data[n] = '\0';
+    if (v.indicator) *v.indicator = indicator;
+    return n;
+}
+
+// ---- Statements ----------------------------------------------------------------------------
+
+Value ColumnValue(sqlite3_stmt* stmt, int column) {
+    switch (sqlite3_column_type(stmt, column)) {
+        case SQLITE_NULL: return std::nullopt;
+        case SQLITE_FLOAT: return esql::NumberText(sqlite3_column_double(stmt, column));
+        default: {
+            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+            return std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(stmt, column)));
+        }
+    }
+}
+
+// Binds the caller's values to ?1.. and the variables after them.
+bool Bind(EsqlArea* area, Connection& c, sqlite3_stmt* stmt, const esql::Translation& t, const EsqlDescriptor* binds) {
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    const int given = binds ? binds->used : 0;
+    if (given != t.markers) {
+        Fail(area, ESQL_BAD_CALL, ov::Format("the statement has %d markers but %d values were given", t.markers, given));
+        return false;
+    }
+    int index = 0;
+    auto bind = [&](const Value& v) {
+        ++index;
+        int rc = v ? sqlite3_bind_text(stmt, index, v->data(), static_cast<int>(v->size()), SQLITE_TRANSIENT)
+                   : sqlite3_bind_null(stmt, index);
+        if (rc != SQLITE_OK) FailSqlite(area, c, rc);
+        return rc == SQLITE_OK;
+    };
+    for (int i = 0; i < given; ++i) {
+        if (!IsStringVar(binds->var[i])) {
+            Fail(area, ESQL_BAD_CALL, ov::Format("value %d is not a text variable", i + 1));
+            return false;
+        }
+        if (!bind(VarValue(binds->var[i]))) return false;
+    }
+    for (const std::string& name : t.variables) {
+        auto it = c.variables.find(name);
+        if (it == c.variables.end()) {
+            Fail(area, ESQL_ERROR, "there is no variable " + name);
+            return false;
+        }
+        if (!bind(it->second)) return false;
+    }
+    return true;
+}
+
+bool IsChange(const esql::Translation& t) {
+    std::string_view sql = ov::TrimLeft(t.sql);
+    for (std::string_view word : {"INSERT", "UPDATE", "DELETE", "REPLACE"})
+        if (ov::StartsWithNoCase(sql, word)) return true;
+    return false;
+}
+
+// Begins the transaction that lasts until commit or rollback, unless one is open.
+bool BeginChange(EsqlArea* area, Connection& c) {
+    if (!sqlite3_get_autocommit(c.db)) return true;
+    int rc = sqlite3_exec(c.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) FailSqlite(area, c, rc);
+    return rc == SQLITE_OK;
+}
+
+void Run(EsqlArea* area, Connection& c, Statement& s, const EsqlDescriptor* binds) {
+    const esql::Translation& t = s.translation;
+    if (t.kind == esql::StatementKind::createVariable) {
+        if (!c.variables.emplace(t.variable, std::nullopt).second)
+            Fail(area, ESQL_ERROR, "the variable " + t.variable + " exists already");
+        return;
+    }
+    if (t.kind == esql::StatementKind::dropVariable) {
+        if (c.variables.erase(t.variable) == 0) Fail(area, ESQL_ERROR, "there is no variable " + t.variable);
+        return;
+    }
+    if (s.cursorOpen) {
+        Fail(area, ESQL_BAD_CALL, "the statement is open as a cursor");
+        return;
+    }
+    auto target = c.variables.end();
+    if (t.kind == esql::StatementKind::setVariable) {
+        target = c.variables.find(t.variable);
+        if (target == c.variables.end()) {
+            Fail(area, ESQL_ERROR, "there is no variable " + t.variable);
+            return;
+        }
+    }
+    if (!Bind(area, c, s.stmt, t, binds)) return;
+    if (!sqlite3_stmt_readonly(s.stmt) && !BeginChange(area, c)) return;
+    int rc;
+    bool first = true;
+    while ((rc = sqlite3_step(s.stmt)) == SQLITE_ROW) {
+        if (first && target != c.variables.end()) target->second = ColumnValue(s.stmt, 0);
+        first = false;
+    }
+    if (rc != SQLITE_DONE) {
+        FailSqlite(area, c, rc);
+        sqlite3_reset(s.stmt);
+        return;
+    }
+    if (IsChange(t)) {
+        area->diag[2] = static_cast<int32_t>(sqlite3_changes64(c.db));
+        if (area->diag[2] == 0) area->code = ESQL_NO_ROW;
+    }
+    sqlite3_reset(s.stmt);
+}
+
+// Prepares text into a new statement; its number, or 0 after a failure.
+int32_t Prepare(EsqlArea* area, Connection& c, const char* sql) {
+    if (!sql) {
+        Fail(area, ESQL_BAD_CALL, "no statement");
+        return 0;
+    }
+    auto s = std::make_unique<Statement>();
+    std::string error;
+    auto isVariable = [&c](std::string_view name) { return c.variables.count(std::string(name)) > 0; };
+    if (!esql::TranslateStatement(sql, isVariable, s->translation, error)) {
+        Fail(area, ESQL_ERROR, error);
+        return 0;
+    }
+    if (s->translation.kind == esql::StatementKind::sql || s->translation.kind == esql::StatementKind::setVariable) {
+        const char* tail = nullptr;
+        int rc = sqlite3_prepare_v2(c.db, s->translation.sql.c_str(), -1, &s->stmt, &tail);
+        if (rc != SQLITE_OK) {
+            FailSqlite(area, c, rc);
+            return 0;
+        }
+        if (!s->stmt || (tail && !ov::Trim(tail).empty())) {
+            Fail(area, ESQL_ERROR, s->stmt ? "one statement at a time" : "no statement");
+            return 0;
+        }
+    }
+    int32_t number = c.nextStatement++;
+    c.statements[number] = std::move(s);
+    return number;
+}
+
+Statement* FindStatement(EsqlArea* area, Connection& c, int32_t number) {
+    auto it = c.statements.find(number);
+    if (it == c.statements.end()) {
+        Fail(area, ESQL_BAD_CALL, ov::Format("there is no statement %d", number));
+        return nullptr;
+    }
+    return it->second.get();
+}
+
+Cursor* FindCursor(EsqlArea* area, Connection& c, const char* name, bool mustBeOpen) {
+    auto it = name ? c.cursors.find(name) : c.cursors.end();
+    if (it == c.cursors.end() || (mustBeOpen && !it->second.open)) {
+        Fail(area, ESQL_BAD_CALL, std::string("the cursor ") + (name ? name : "") + " is not open");
+        return nullptr;
+    }
+    return &it->second;
+}
+
+void CloseCursor(Connection& c, std::map<std::string, Cursor, ov::NoCaseLess>::iterator it) {
+    Cursor& cursor = it->second;
+    if (cursor.ownStmt) {
+        sqlite3_finalize(cursor.stmt);
+    } else if (cursor.open) {
+        sqlite3_reset(cursor.stmt);
+        sqlite3_clear_bindings(cursor.stmt);
+        if (auto s = c.statements.find(cursor.statement); s != c.statements.end()) s->second->cursorOpen = false;
+    }
+    c.cursors.erase(it);
+}
+
+// ---- Connection parameters -------------------------------------------------------------------
+
+struct Parameters {
+    std::map<std::string, std::string, ov::NoCaseLess> values;
+    ~Parameters() {
+        for (auto& [key, value] : values) sodium_memzero(value.data(), value.size());
+    }
+};
+
+bool ParseParameters(std::string_view text, Parameters& p, std::string& error) {
+    static constexpr std::string_view kKeys[] = {"UID", "PWD", "DBF", "OWNER", "START"};
+    size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == ';' || ov::IsAsciiSpace(text[i])) {
+            ++i;
+            continue;
+        }
+        size_t eq = text.find('=', i);
+        size_t semi = text.find(';', i);
+        if (eq == std::string_view::npos || (semi != std::string_view::npos && semi < eq)) {
+            error = "a connection parameter has no \"=\"";
+            return false;
+        }
+        std::string_view key = ov::Trim(text.substr(i, eq - i));
+        const std::string_view* known = nullptr;
+        for (const std::string_view& k : kKeys)
+            if (ov::EqualsNoCase(key, k)) known = &k;
+        if (!known) {
+            error = "unknown connection parameter (the layer takes UID, PWD, DBF, OWNER and START)";
+            return false;
+        }
+        if (p.values.count(std::string(*known))) {
+            error = "the connection parameter " + std::string(*known) + " is given twice";
+            return false;
+        }
+        // Room for the whole text at once, so no copy of a password is left behind by growth.
+        std::string value;
+        value.reserve(text.size());
+        i = eq + 1;
+        if (i < text.size() && text[i] == '"') {
+            for (++i;; ++i) {
+                if (i >= text.size()) {
+                    error = "a quoted connection parameter is not closed";
+                    return false;
+                }
+                if (text[i] == '"') {
+                    if (i + 1 < text.size() && text[i + 1] == '"') {
+                        value += '"';
+                        ++i;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                value += text[i];
+            }
+            while (i < text.size() && ov::IsAsciiSpace(text[i])) ++i;
+            if (i < text.size() && text[i] != ';') {
+                error = "text follows a quoted connection parameter";
+                return false;
+            }
+        } else {
+            while (i < text.size() && text[i] != ';') value += text[i++];
+        }
+        p.values.emplace(std::string(*known), std::move(value));
+    }
+    return true;
+}
+
+bool IsPlainName(std::string_view name) {
+    if (name.empty() || name.size() > 128 || ov::IsAsciiDigit(name[0])) return false;
+    for (char c : name)
+        if (!ov::IsAsciiAlpha(c) && !ov::IsAsciiDigit(c) && c != '_') return false;
+    return !ov::EqualsNoCase(name, "main") && !ov::EqualsNoCase(name, "temp");
+}
+
+const std::string* Param(const Parameters& p, const char* key) {
+    auto it = p.values.find(key);
+    return it == p.values.end() ? nullptr : &it->second;
+}
+
+// Tables live in the database file, under the owner's name; the connection's own main database
+// is empty and stays so, so that a table created without the owner is refused, not lost.
+int Authorize(void*, int action, const char*, const char*, const char* database, const char*) {
+    switch (action) {
+        case SQLITE_CREATE_TABLE:
+        case SQLITE_CREATE_INDEX:
+        case SQLITE_CREATE_VIEW:
+        case SQLITE_CREATE_TRIGGER:
+        case SQLITE_CREATE_VTABLE:
+            return database && std::strcmp(database, "main") == 0 ? SQLITE_DENY : SQLITE_OK;
+        default: return SQLITE_OK;
+    }
+}
+
+void Connect(EsqlArea* area, State& state, const char* text) {
+    if (state.conn) {
+        Fail(area, ESQL_BAD_CALL, "the area is connected already");
+        return;
+    }
+    Parameters p;
+    std::string error;
+    if (!ParseParameters(text ? text : "", p, error)) {
+        Fail(area, ESQL_BAD_PARAMETERS, error);
+        return;
+    }
+    const std::string* user = Param(p, "UID");
+    const std::string* file = Param(p, "DBF");
+    const std::string* owner = Param(p, "OWNER");
+    const std::string empty;
+    const std::string* password = Param(p, "PWD");
+    if (!password) password = &empty;
+    if (!user || !file || file->empty()) {
+        Fail(area, ESQL_BAD_PARAMETERS, "the connection parameters name no user (UID) or no database file (DBF)");
+        return;
+    }
+    if (!owner || owner->empty()) {
+        Fail(area, ESQL_BAD_PARAMETERS,
+             "the data source names no table owner (TableOwner): the database file is reached under that name");
+        return;
+    }
+    if (!IsPlainName(*owner)) {
+        Fail(area, ESQL_BAD_PARAMETERS,
+             "the table owner is not a plain name (letters, digits and \"_\"; not main or temp)");
+        return;
+    }
+    // An absolute path never reads as a URI, whatever the text says.
+    const std::string path = ov::NormalisePath(*file);
+    if (!ov::FileExists(path)) {
+        Fail(area, ESQL_NO_DATABASE, "the database file " + path + " does not exist");
+        return;
+    }
+    auto c = std::make_unique<Connection>();
+    c->owner = *owner;
+    if (sqlite3_open_v2(":memory:", &c->db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        Fail(area, ESQL_ERROR, "the database library cannot start");
+        return;
+    }
+    sqlite3_extended_result_codes(c->db, 1);
+    sqlite3_db_config(c->db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    sqlite3_enable_load_extension(c->db, 0);
+    sqlite3_busy_timeout(c->db, 5000);
+    const std::string attach = "ATTACH DATABASE ?1 AS " + esql::QuoteName(c->owner);
+    const std::string check = "SELECT count(*) FROM " + esql::QuoteName(c->owner) + ".sqlite_master";
+    sqlite3_stmt* stmt = nullptr;
+    bool ok = sqlite3_prepare_v2(c->db, attach.c_str(), -1, &stmt, nullptr) == SQLITE_OK &&
+              sqlite3_bind_text(stmt, 1, path.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK &&
+              sqlite3_step(stmt) == SQLITE_DONE;
+    sqlite3_finalize(stmt);
+    ok = ok && sqlite3_exec(c->db, check.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!ok) {
+        Fail(area, ESQL_NO_DATABASE, "the file " + path + " is not a database: " + sqlite3_errmsg(c->db));
+        return;
+    }
+    switch (esql::CheckLogon(c->db, c->owner, *user, *password, error)) {
+        case esql::LogonResult::accepted: break;
+        case esql::LogonResult::refused:
+            Fail(area, ESQL_BAD_LOGON, "the user name or the password is not right");
+            return;
+        case esql::LogonResult::failed:
+            Fail(area, ESQL_BAD_LOGON, error);
+            return;
+    }
+    sqlite3_set_authorizer(c->db, Authorize, nullptr);
+    state.conn = std::move(c);
+}
+
+bool IsKnownOption(std::string_view name) {
+    for (std::string_view o : {"Date_order", "Date_format", "Time_format", "Timestamp_format", "Row_counts", "Non_keywords"})
+        if (ov::EqualsNoCase(name, o)) return true;
+    return false;
+}
+
+void Convert(EsqlArea* area, int32_t kind, const char* value, char* out, int32_t size, bool toStored) {
+    State* state = Begin(area);
+    if (!state) return;
+    if (kind < ESQL_DATE || kind > ESQL_TIMESTAMP || !out || size < 1) {
+        Fail(area, ESQL_BAD_CALL, "a date kind and an output buffer are needed");
+        return;
+    }
+    const esql::DateOptions defaults;
+    const esql::DateOptions& options = state->conn ? state->conn->dates : defaults;
+    std::string text;
+    std::string error;
+    auto k = static_cast<esql::DateKind>(kind);
+    bool ok = toStored ? esql::ToStoredDate(k, value ? value : "", options, text, error)
+                       : esql::FromStoredDate(k, value ? value : "", options, text, error);
+    out[0] = '\0';
+    if (!ok) {
+        Fail(area, ESQL_BAD_VALUE, error);
+    } else if (text.size() >= static_cast<size_t>(size)) {
+        Fail(area, ESQL_BAD_CALL, "the output buffer is too small");
+    } else {
+        std::memcpy(out, text.c_str(), text.size() + 1);
+    }
+}
+
+struct Buffers {
+    std::vector<std::vector<char>> data;
+    std::vector<int32_t> indicators;
+};
+
+}  // namespace
+
+extern "C" {
+
+int esql_init(EsqlArea* area) {
+    if (!area) return 0;
+    std::memset(area, 0, sizeof *area);
+    std::memcpy(area->id, "ESQLAREA", 8);
+    area->size = sizeof *area;
+    if (sodium_init() < 0) return 0;
+    area->state = std::make_unique<State>().release();
+    return 1;
+}
+
+void esql_fini(EsqlArea* area) {
+    if (!area) return;
+    std::unique_ptr<State> state(StateOf(area));
+    area->state = nullptr;
+    if (state && state->conn && !state->conn->lost && !sqlite3_get_autocommit(state->conn->db))
+        sqlite3_exec(state->conn->db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void esql_connect(EsqlArea* area, const char* parameters) {
+    if (State* state = Begin(area)) Connect(area, *state, parameters);
+}
+
+void esql_disconnect(EsqlArea* area) {
+    State* state = Begin(area);
+    if (!state) return;
+    if (!state->conn) {
+        Fail(area, ESQL_NOT_CONNECTED, "not connected to a database");
+        return;
+    }
+    if (!state->conn->lost && !sqlite3_get_autocommit(state->conn->db))
+        sqlite3_exec(state->conn->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    state->conn.reset();
+}
+
+int32_t esql_quote_parameter(const char* value, char* out, int32_t size) {
+    const std::string quoted = "\"" + ov::ReplaceAll(value ? value : "", "\"", "\"\"") + "\"";
+    if (out && size > 0) {
+        const bool fits = quoted.size() < static_cast<size_t>(size);
+        std::memcpy(out, quoted.c_str(), fits ? quoted.size() + 1 : 1);
+        if (!fits) out[0] = '\0';
+    }
+    return static_cast<int32_t>(quoted.size());
+}
+
+void esql_set_option(EsqlArea* area, const char* name, const EsqlDescriptor* value) {
+    Connection* c = Connected(area);
+    if (!c) return;
+    EsqlVar* v = FirstVar(area, value);
+    if (!v) return;
+    if (!name || !IsKnownOption(name)) {
+        Fail(area, ESQL_ERROR, std::string("unknown database option ") + (name ? name : ""));
+        return;
+    }
+    const std::string text = VarValue(*v).value_or("");
+    if (ov::EqualsNoCase(name, "Date_order")) {
+        if (!esql::IsDateOrder(text)) {
+            Fail(area, ESQL_ERROR, "Date_order is MDY, DMY or YMD");
+            return;
+        }
+        c->dates.order = ov::ToUpper(text);
+    } else if (ov::EqualsNoCase(name, "Date_format")) {
+        c->dates.date = text;
+    } else if (ov::EqualsNoCase(name, "Time_format")) {
+        c->dates.time = text;
+    } else if (ov::EqualsNoCase(name, "Timestamp_format")) {
+        c->dates.timestamp = text;
+    }
+    c->options[name] = text;
+}
+
+void esql_get_option(EsqlArea* area, const char* name, char* out, int32_t size) {
+    Connection* c = Connected(area);
+    if (!c) return;
+    if (!out || size < 1) {
+        Fail(area, ESQL_BAD_CALL, "an output buffer is needed");
+        return;
+    }
+    out[0] = '\0';
+    auto it = name ? c->options.find(name) : c->options.end();
+    if (it == c->options.end()) {
+        area->code = ESQL_NO_ROW;
+        return;
+    }
+    if (it->second.size() >= static_cast<size_t>(size)) {
+        Fail(area, ESQL_BAD_CALL, "the output buffer is too small");
+        return;
+    }
+    std::memcpy(out, it->second.c_str(), it->second.size() + 1);
+}
+
+void esql_prepare(EsqlArea* area, const char* sql, int32_t* statement) {
+    if (statement) *statement = 0;
+    Connection* c = Connected(area);
+    if (!c) return;
+    int32_t number = Prepare(area, *c, sql);
+    if (statement) *statement = number;
+}
+
+void esql_execute(EsqlArea* area, int32_t statement, const EsqlDescriptor* binds) {
+    Connection* c = Connected(area);
+    if (!c) return;
+    if (Statement* s = FindStatement(area, *c, statement)) Run(area, *c, *s, binds);
+}
+
+void esql_execute_immediate(EsqlArea* area, const char* sql) {
+    Connection* c = Connected(area);
+    if (!c) return;
+    int32_t number = Prepare(area, *c, sql);
+    if (!number) return;
+    Run(area, *c, *c->statements[number], nullptr);
+    c->statements.erase(number);
+}
+
+void esql_drop(EsqlArea* area, int32_t statement) {
+    Connection* c = Connected(area);
+    if (!c || !FindStatement(area, *c, statement)) return;
+    for (auto it = c->cursors.begin(); it != c->cursors.end();) {
+        auto next = std::next(it);
+        if (it->second.statement == statement) CloseCursor(*c, it);
+        it = next;
+    }
+    c->statements.erase(statement);
+}
+
+void esql_declare(EsqlArea* area, const char* cursor, int32_t statement) {
+    Connection* c = Connected(area);
+    if (!c) return;
+    Statement* s = FindStatement(area, *c, statement);
+    if (!s) return;
+    if (!cursor || !*cursor || s->translation.kind != esql::StatementKind::sql || sqlite3_column_count(s->stmt) == 0) {
+        Fail(area, ESQL_BAD_CALL, "a cursor needs a name and a query");
+        return;
+    }
+    if (auto it = c->cursors.find(cursor); it != c->cursors.end()) {
+        if (it->second.open) {
+            Fail(area, ESQL_BAD_CALL, std::string("the cursor ") + cursor + " is open");
+            return;
+        }
+        c->cursors.erase(it);
+    }
+    c->cursors[cursor].statement = statement;
+}
+
+void esql_open(EsqlArea* area, const char* cursor, const EsqlDescriptor* binds) {
+    Connection* c = Connected(area);
+    if (!c) return;
+    Cursor* k = FindCursor(area, *c, cursor, false);
+    if (!k) return;
+    if (k->open) {
+        Fail(area, ESQL_BAD_CALL, std::string("the cursor ") + cursor + " is open");
+        return;
+    }
+    Statement* s = FindStatement(area, *c, k->statement);
+    if (!s) return;
+    if (s->cursorOpen) {
+        int rc = sqlite3_prepare_v2(c->db, s->translation.sql.c_str(), -1, &k->stmt, nullptr);
+        if (rc != SQLITE_OK) {
+            FailSqlite(area, *c, rc);
+            return;
+        }
+        k->ownStmt = true;
+    } else {
+        k->stmt = s->stmt;
+        s->cursorOpen = true;
+    }
+    k->open = true;
+    k->done = false;
+    k->hasCurrent = false;
+    if (!Bind(area, *c, k->stmt, s->translation, binds)) CloseCursor(*c, c->cursors.find(cursor));
+}
+
+void esql_fetch(EsqlArea* area, const char* cursor, EsqlDescriptor* into, int32_t rows) {
+    Connection* c = Connected(area);
+    if (!c) return;
+    Cursor* k = FindCursor(area, *c, cursor, true);
+    if (!k) return;
+    const int columns = sqlite3_column_count(k->stmt);
+    int perRow = 0;
+    if (rows < 1 || (into && into->used % rows != 0)) {
+        Fail(area, ESQL_BAD_CALL, "a fetch needs a row count and a descriptor of whole rows");
+        return;
+    }
+    if (into) {
+        perRow = into->used / rows;
+        if (perRow > columns) {
+            Fail(area, ESQL_BAD_CALL, ov::Format("the descriptor has %d variables a row; the query has %d columns", perRow, columns));
+            return;
+        }
+        for (int i = 0; i < into->used; ++i)
+            if (!IsStringVar(into->var[i])) {
+                Fail(area, ESQL_BAD_CALL, ov::Format("variable %d is not a text variable", i + 1));
+                return;
+            }
+    }
+    int32_t fetched = 0;
+    while (fetched < rows && !k->done) {
+        int rc = sqlite3_step(k->stmt);
+        if (rc == SQLITE_DONE) {
+            k->done = true;
+            k->hasCurrent = false;
+            break;
+        }
+        if (rc != SQLITE_ROW) {
+            FailSqlite(area, *c, rc);
+            area->diag[2] = fetched;
+            return;
+        }
+        k->current.resize(static_cast<size_t>(columns));
+        for (int col = 0; col < columns; ++col) k->current[static_cast<size_t>(col)] = ColumnValue(k->stmt, col);
+        k->hasCurrent = true;
+        for (int col = 0; col < perRow; ++col)
+            PutValue(into->var[fetched * perRow + col], k->current[static_cast<size_t>(col)]);
+        ++fetched;
+    }
+    area->diag[2] = fetched;
+    if (fetched < rows) area->code = ESQL_NO_ROW;
+}
+
+void esql_get_piece(EsqlArea* area, const char* cursor, int32_t column, int32_t offset, EsqlDescriptor* into) {
+    Connection* c = Connected(area);
+    if (!c) return;
+    Cursor* k = FindCursor(area, *c, cursor, true);
+    if (!k) return;
+    EsqlVar* v = FirstVar(area, into);
+    if (!v) return;
+    if (!k->hasCurrent || column < 0 || static_cast<size_t>(column) >= k->current.size() || offset < 0) {
+        Fail(area, ESQL_BAD_CALL, "no such column of a current row, or a negative offset");
+        return;
+    }
+    const Value& value = k->current[static_cast<size_t>(column)];
+    area->diag[2] = static_cast<int32_t>(PutValue(*v, value, static_cast<size_t>(offset)));
+    if (value && static_cast<size_t>(offset) >= value->size()) area->code = ESQL_NO_ROW;
+}
+
+void esql_close(EsqlArea* area, const char* cursor) {
+    Connection* c = Connected(area);
+    if (!c || !FindCursor(area, *c, cursor, true)) return;
+    CloseCursor(*c, c->cursors.find(cursor));
+}
+
+void esql_commit(EsqlArea* area) {
+    Connection* c = Connected(area);
+    if (!c || sqlite3_get_autocommit(c->db)) return;
+    int rc = sqlite3_exec(c->db, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) FailSqlite(area, *c, rc);
+}
+
+void esql_rollback(EsqlArea* area) {
+    Connection* c = Connected(area);
+    if (!c || sqlite3_get_autocommit(c->db)) return;
+    int rc = sqlite3_exec(c->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) FailSqlite(area, *c, rc);
+}
+
+EsqlDescriptor* esql_alloc_descriptor(int32_t count) {
+    if (count < 0 || count > 1000000) return nullptr;
+    // The header and its variables in one block; calloc zeroes both.
+    void* block = std::calloc(1, sizeof(EsqlDescriptor) + sizeof(EsqlVar) * static_cast<size_t>(count));
+    if (!block) return nullptr;
+    auto* d = static_cast<EsqlDescriptor*>(block);
+    std::memcpy(d->id, "ESQLDESC", 8);
+    d->size = sizeof(EsqlDescriptor);
+    d->allocated = d->used = count;
+    d->var = reinterpret_cast<EsqlVar*>(d + 1);
+    return d;
+}
+
+int esql_fill_descriptor(EsqlDescriptor* d) {
+    if (!d || d->used < 0 || d->used > d->allocated) return 0;
+    std::unique_ptr<Buffers> old(static_cast<Buffers*>(d->buffers));
+    d->buffers = nullptr;
+    auto buffers = std::make_unique<Buffers>();
+    buffers->indicators.assign(static_cast<size_t>(d->used), 0);
+    buffers->data.resize(static_cast<size_t>(d->used));
+    for (int i = 0; i < d->used; ++i) {
+        EsqlVar& v = d->var[i];
+        if (v.length < 0) return 0;
+        buffers->data[static_cast<size_t>(i)].assign(static_cast<size_t>(v.length) + 1, '\0');
+        v.data = buffers->data[static_cast<size_t>(i)].data();
+        v.indicator = &buffers->indicators[static_cast<size_t>(i)];
+    }
+    d->buffers = buffers.release();
+    return 1;
+}
+
+void esql_free_descriptor(EsqlDescriptor* d) {
+    if (!d) return;
+    std::unique_ptr<Buffers> buffers(static_cast<Buffers*>(d->buffers));
+    std::free(d);
+}
+
+void esql_error_text(const EsqlArea* area, char* buffer, int32_t size) {
+    if (!buffer || size < 1) return;
+    const State* state = StateOf(area);
+    const std::string& text = state ? state->error : std::string();
+    size_t n = std::min(text.size(), static_cast<size_t>(size) - 1);
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = '\0';
+}
+
+void esql_to_stored(EsqlArea* area, int32_t kind, const char* value, char* out, int32_t size) {
+    Convert(area, kind, value, out, size, true);
+}
+
+void esql_from_stored(EsqlArea* area, int32_t kind, const char* value, char* out, int32_t size) {
+    Convert(area, kind, value, out, size, false);
+}
+
+const EsqlApi* esql_api() {
+    static const EsqlApi api = {
+        esql_init,     esql_fini,          esql_connect,        esql_disconnect,      esql_quote_parameter,
+        esql_set_option, esql_get_option,  esql_prepare,        esql_execute,         esql_execute_immediate,
+        esql_drop,     esql_declare,       esql_open,           esql_fetch,           esql_get_piece,
+        esql_close,    esql_commit,        esql_rollback,       esql_alloc_descriptor, esql_fill_descriptor,
+        esql_free_descriptor, esql_error_text, esql_to_stored,  esql_from_stored,
+    };
+    return &api;
+}
+
+}  // extern "C"

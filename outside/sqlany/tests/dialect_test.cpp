@@ -1,0 +1,214 @@
+#include "outside/sqlany/dialect.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/file.h"
+#include "platform/core/tests/test_paths.h"
+#include "platform/core/text.h"
+
+namespace {
+
+bool IsHoldVariable(std::string_view name) { return ov::StartsWithNoCase(name, "Hold_text"); }
+
+struct Case {
+    std::string title, input, want;
+};
+
+// The cases of dialect_cases.sql: blocks parted by blank lines, each its "--" title, the
+// statement, "=>" and the SQLite text.
+std::vector<Case> ReadCases() {
+    std::string error;
+    auto text = ov::ReadFileBytes(ov::test::SourceDir() + "/outside/sqlany/tests/dialect_cases.sql", error);
+    EXPECT_TRUE(text) << error;
+    std::vector<Case> cases;
+    Case c;
+    bool expected = false;
+    auto flush = [&] {
+        if (!c.input.empty()) cases.push_back(c);
+        c = Case{};
+        expected = false;
+    };
+    for (const std::string& raw : ov::Split(text.value_or(""), '\n')) {
+        std::string line(ov::TrimRight(raw));
+        if (line.empty()) flush();
+        else if (line.rfind("--", 0) == 0 && c.input.empty()) c.title += line;
+        else if (line == "=>") expected = true;
+        else {
+            std::string& target = expected ? c.want : c.input;
+            target += (target.empty() ? "" : "\n") + line;
+        }
+    }
+    flush();
+    return cases;
+}
+
+TEST(DialectTest, RewritesStatementsForSqlite) {
+    const std::vector<Case> cases = ReadCases();
+    ASSERT_GE(cases.size(), 10u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title + "\n" + c.input);
+        esql::Translation t;
+        std::string error;
+        ASSERT_TRUE(esql::TranslateStatement(c.input, IsHoldVariable, t, error)) << error;
+        EXPECT_EQ(t.kind, esql::StatementKind::sql);
+        EXPECT_EQ(t.sql, c.want);
+    }
+}
+
+TEST(DialectTest, VariablesAndTheirStatements) {
+    struct VarCase {
+        const char* input;
+        esql::StatementKind kind;
+        const char* variable;
+        const char* sql;
+        int markers;
+        std::vector<std::string> variables;
+    };
+    const VarCase cases[] = {
+        {"CREATE VARIABLE Hold_text0 LONG VARCHAR", esql::StatementKind::createVariable, "Hold_text0", "", 0, {}},
+        {"DROP VARIABLE Hold_text0", esql::StatementKind::dropVariable, "Hold_text0", "", 0, {}},
+        {"SET Hold_text0 = ''", esql::StatementKind::setVariable, "Hold_text0", "SELECT ''", 0, {}},
+        // The value's own variable is read as a parameter after the markers.
+        {"SET Hold_text1 = Hold_text1 || ?", esql::StatementKind::setVariable, "Hold_text1", "SELECT ?2 || ?1", 1,
+         {"Hold_text1"}},
+        {"INSERT INTO ORV.T (A, NOTE, B) VALUES (?, Hold_text1, ?)", esql::StatementKind::sql, "",
+         "INSERT INTO ORV.T (A, NOTE, B) VALUES (?1, ?3, ?2)", 2, {"Hold_text1"}},
+        // A qualified name or a function of the same name is no variable.
+        {"UPDATE ORV.T SET NOTE = Hold_text2 WHERE T.Hold_text2 = Hold_text2(1)", esql::StatementKind::sql, "",
+         "UPDATE ORV.T SET NOTE = ?1 WHERE T.Hold_text2 = Hold_text2(1)", 0, {"Hold_text2"}},
+    };
+    for (const VarCase& c : cases) {
+        SCOPED_TRACE(c.input);
+        esql::Translation t;
+        std::string error;
+        ASSERT_TRUE(esql::TranslateStatement(c.input, IsHoldVariable, t, error)) << error;
+        EXPECT_EQ(t.kind, c.kind);
+        EXPECT_EQ(t.variable, c.variable);
+        EXPECT_EQ(t.sql, c.sql);
+        EXPECT_EQ(t.markers, c.markers);
+        EXPECT_EQ(t.variables, c.variables);
+    }
+}
+
+TEST(DialectTest, RefusesWhatItCannotRewrite) {
+    const char* cases[] = {
+        "SELECT 'open FROM ORV.A",                                              // literal not closed
+        "SELECT T1.A FROM ORV.A T1 JOIN ORV.B T2 ON 1 = 1, ORV.A T1 JOIN ORV.B T2 ON 2 = 2",  // joined twice
+        "SET OPTION Date_format = 'YYYY'",                                        // options have their call
+        "SELECT ?1",                                                              // numbered marker
+        "DROP VARIABLE",                                                          // no name
+    };
+    for (const char* c : cases) {
+        SCOPED_TRACE(c);
+        esql::Translation t;
+        std::string error;
+        EXPECT_FALSE(esql::TranslateStatement(c, IsHoldVariable, t, error));
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(DialectTest, DatesToAndFromTheStoredForm) {
+    esql::DateOptions canonical;
+    canonical.order = "MDY";
+    canonical.date = "MM/DD/YYYY";
+    canonical.time = "HH:NN:SS";
+    canonical.timestamp = "MM/DD/YYYY HH:NN:SS";
+    using K = esql::DateKind;
+    struct Case {
+        K kind;
+        const char* value;
+        const char* stored;  // null: refused
+    };
+    const Case toStored[] = {
+        {K::date, "01/05/2024", "2024-01-05"},
+        {K::date, "1/5/2024", "2024-01-05"},
+        {K::date, "2024-01-05", "2024-01-05"},              // year first by its four digits
+        {K::date, "12/31/1999 00:00:00", "1999-12-31"},     // a date ignores its time
+        {K::timestamp, "02/29/2024 13:45:07", "2024-02-29 13:45:07"},
+        {K::timestamp, "02/29/2024", "2024-02-29 00:00:00"},
+        {K::time, "08:05:09", "08:05:09"},
+        {K::time, "8:05", "08:05:00"},
+        {K::date, "", ""},
+        {K::date, "02/29/2023", nullptr},                   // not a leap year
+        {K::date, "13/01/2024", nullptr},
+        {K::timestamp, "01/05/2024 24:00:00", nullptr},
+        {K::date, "Jan 5 2024", nullptr},
+        {K::time, "12", nullptr},
+    };
+    for (const Case& c : toStored) {
+        SCOPED_TRACE(c.value);
+        std::string out, error;
+        bool ok = esql::ToStoredDate(c.kind, c.value, canonical, out, error);
+        EXPECT_EQ(ok, c.stored != nullptr) << error;
+        if (c.stored) {
+            EXPECT_EQ(out, c.stored);
+        }
+    }
+    const Case fromStored[] = {
+        {K::date, "2024-01-05", "01/05/2024"},
+        {K::date, "2024-01-05 10:11:12", "01/05/2024"},
+        {K::timestamp, "2024-01-05 10:11:12", "01/05/2024 10:11:12"},
+        {K::timestamp, "2024-01-05T10:11:12.250", "01/05/2024 10:11:12"},
+        {K::timestamp, "2024-01-05", "01/05/2024 00:00:00"},
+        {K::time, "10:11:12", "10:11:12"},
+        {K::time, "2024-01-05 10:11:12", "10:11:12"},
+        {K::date, "", ""},
+        {K::date, "soon", nullptr},
+        {K::time, "2024-01-05", nullptr},
+    };
+    for (const Case& c : fromStored) {
+        SCOPED_TRACE(c.value);
+        std::string out, error;
+        bool ok = esql::FromStoredDate(c.kind, c.value, canonical, out, error);
+        EXPECT_EQ(ok, c.stored != nullptr) << error;
+        if (c.stored) {
+            EXPECT_EQ(out, c.stored);
+        }
+    }
+    // Another order and format.
+    esql::DateOptions european;
+    european.order = "DMY";
+    european.date = "DD.MM.YY";
+    std::string out, error;
+    EXPECT_TRUE(esql::ToStoredDate(K::date, "05.01.2024", european, out, error));
+    EXPECT_EQ(out, "2024-01-05");
+    EXPECT_TRUE(esql::FromStoredDate(K::date, out, european, out, error));
+    EXPECT_EQ(out, "05.01.24");
+}
+
+TEST(DialectTest, NumbersWithoutTrailingZeros) {
+    struct Case {
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {12.5, "12.5"}, {12.0, "12"}, {3.0, "3"}, {0.1, "0.1"}, {-0.25, "-0.25"}, {0.0, "0"},
+        {1e20, "100000000000000000000"}, {1.5e-7, "0.00000015"}, {1234567.89, "1234567.89"},
+        {0.1 + 0.2, "0.3"},  // fifteen digits, as the database prints them
+    };
+    for (const Case& c : cases) EXPECT_EQ(esql::NumberText(c.value), c.text) << c.value;
+}
+
+TEST(DialectTest, DuplicateKeysNameTheirIndex) {
+    std::string table;
+    std::vector<std::string> columns;
+    ASSERT_TRUE(esql::ParseUniqueFailure("UNIQUE constraint failed: OV_ACCOUNT.NAME, OV_ACCOUNT.LOC", table, columns));
+    EXPECT_EQ(table, "OV_ACCOUNT");
+    EXPECT_EQ(columns, (std::vector<std::string>{"NAME", "LOC"}));
+    EXPECT_FALSE(esql::ParseUniqueFailure("NOT NULL constraint failed: OV_ACCOUNT.NAME", table, columns));
+
+    const std::vector<esql::IndexColumns> indexes = {
+        {"sqlite_autoindex_OV_ACCOUNT_1", true, {"ROW_ID"}},
+        {"OV_ACCOUNT_BY_NAME", false, {"NAME", "LOC"}},
+        {"OV_ACCOUNT_U2", false, {"NAME"}},
+    };
+    EXPECT_EQ(esql::DuplicateIndexName("OV_ACCOUNT", {"loc", "name"}, indexes), "OV_ACCOUNT_BY_NAME");
+    EXPECT_EQ(esql::DuplicateIndexName("OV_ACCOUNT", {"NAME"}, indexes), "OV_ACCOUNT_U2");
+    EXPECT_EQ(esql::DuplicateIndexName("OV_ACCOUNT", {"ROW_ID"}, indexes), "OV_ACCOUNT primary key");
+    EXPECT_EQ(esql::DuplicateIndexName("OV_ACCOUNT", {"OTHER"}, indexes), "OV_ACCOUNT");
+}
+
+}  // namespace

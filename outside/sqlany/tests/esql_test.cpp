@@ -1,0 +1,602 @@
+#include "outside/sqlany/esql.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "outside/sqlany/users.h"
+#include "platform/core/file.h"
+#include "platform/core/tests/test_folder.h"
+#include "platform/core/tests/test_paths.h"
+#include "platform/core/text.h"
+
+namespace {
+
+using Value = std::optional<std::string>;
+using Rows = std::vector<std::vector<Value>>;
+
+constexpr const char* kUser = "tester";
+constexpr const char* kPassword = "blue heron; at=dawn \"7\"";  // needs quoting in parameters
+
+std::string Quoted(const std::string& value) {
+    std::vector<char> out(value.size() * 2 + 3);
+    esql_quote_parameter(value.c_str(), out.data(), static_cast<int32_t>(out.size()));
+    return out.data();
+}
+
+std::string Params(const std::string& user, const std::string& password, const std::string& file,
+                   const std::string& owner = "ORV") {
+    return "UID=" + Quoted(user) + ";PWD=" + Quoted(password) + ";DBF=" + Quoted(file) + ";OWNER=" + owner +
+           ";START=engine -d";
+}
+
+std::string ErrorText(const EsqlArea& area) {
+    char text[256];
+    esql_error_text(&area, text, sizeof text);
+    return text;
+}
+
+// A descriptor that frees itself.
+struct Desc {
+    EsqlDescriptor* d = nullptr;
+    explicit Desc(EsqlDescriptor* descriptor) : d(descriptor) {}
+    Desc(Desc&& other) noexcept : d(other.d) { other.d = nullptr; }
+    Desc(const Desc&) = delete;
+    ~Desc() { esql_free_descriptor(d); }
+    EsqlVar& operator[](int i) { return d->var[i]; }
+};
+
+// Text variables holding values; an empty optional is NULL.
+Desc Binds(const std::vector<Value>& values) {
+    Desc d(esql_alloc_descriptor(static_cast<int32_t>(values.size())));
+    for (size_t i = 0; i < values.size(); ++i) {
+        d[static_cast<int>(i)].type = ESQL_STRING;
+        d[static_cast<int>(i)].length = static_cast<int32_t>(values[i] ? values[i]->size() : 0);
+    }
+    EXPECT_EQ(esql_fill_descriptor(d.d), 1);
+    for (size_t i = 0; i < values.size(); ++i) {
+        EsqlVar& v = d[static_cast<int>(i)];
+        if (values[i]) std::memcpy(v.data, values[i]->c_str(), values[i]->size() + 1);
+        *v.indicator = values[i] ? 0 : -1;
+    }
+    return d;
+}
+
+// Result variables: rows x widths.size(), each of its width.
+Desc ResultVars(const std::vector<int32_t>& widths, int rows) {
+    Desc d(esql_alloc_descriptor(static_cast<int32_t>(widths.size()) * rows));
+    for (int r = 0; r < rows; ++r)
+        for (size_t c = 0; c < widths.size(); ++c) {
+            EsqlVar& v = d[r * static_cast<int>(widths.size()) + static_cast<int>(c)];
+            v.type = ESQL_STRING;
+            v.length = widths[c];
+        }
+    EXPECT_EQ(esql_fill_descriptor(d.d), 1);
+    return d;
+}
+
+class EsqlTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = ov::test::FreshTestFolder();
+        m_db = MakeDatabase("test.db");
+        ASSERT_EQ(esql_init(&m_area), 1);
+    }
+    void TearDown() override { esql_fini(&m_area); }
+
+    // An empty database file with the test user.
+    std::string MakeDatabase(const std::string& name) {
+        const std::string path = ov::JoinPath(m_dir, name);
+        std::string error;
+        EXPECT_TRUE(ov::WriteFileBytes(path, "", error)) << error;
+        EXPECT_TRUE(esql::SetUserPassword(path, kUser, kPassword, esql::HashCost::minimal, error)) << error;
+        return path;
+    }
+
+    int32_t Connect(EsqlArea& area, const std::string& params) {
+        esql_connect(&area, params.c_str());
+        return area.code;
+    }
+    void ConnectOrFail(EsqlArea& area) {
+        ASSERT_EQ(Connect(area, Params(kUser, kPassword, m_db)), ESQL_OK) << ErrorText(area);
+    }
+
+    void Exec(const std::string& sql, EsqlArea* area = nullptr) {
+        EsqlArea& a = area ? *area : m_area;
+        esql_execute_immediate(&a, sql.c_str());
+        ASSERT_GE(a.code, 0) << sql << ": " << ErrorText(a);
+    }
+
+    int32_t Prepare(const std::string& sql, EsqlArea* area = nullptr) {
+        EsqlArea& a = area ? *area : m_area;
+        int32_t statement = 0;
+        esql_prepare(&a, sql.c_str(), &statement);
+        EXPECT_EQ(a.code, ESQL_OK) << sql << ": " << ErrorText(a);
+        return statement;
+    }
+
+    // Runs a prepared statement with values; the area's code.
+    int32_t Run(int32_t statement, const std::vector<Value>& values, EsqlArea* area = nullptr) {
+        EsqlArea& a = area ? *area : m_area;
+        Desc binds = Binds(values);
+        esql_execute(&a, statement, values.empty() ? nullptr : binds.d);
+        return a.code;
+    }
+
+    // Every row of a query, fetched in arrays of arraySize rows into buffers of width bytes.
+    Rows Query(const std::string& sql, const std::vector<Value>& values = {}, int columns = 1, int arraySize = 3,
+               int32_t width = 200, EsqlArea* area = nullptr) {
+        EsqlArea& a = area ? *area : m_area;
+        int32_t statement = Prepare(sql, &a);
+        Desc binds = Binds(values);
+        esql_declare(&a, "q1", statement);
+        esql_open(&a, "q1", values.empty() ? nullptr : binds.d);
+        EXPECT_EQ(a.code, ESQL_OK) << ErrorText(a);
+        Desc into = ResultVars(std::vector<int32_t>(static_cast<size_t>(columns), width), arraySize);
+        Rows rows;
+        for (;;) {
+            esql_fetch(&a, "q1", into.d, arraySize);
+            EXPECT_GE(a.code, 0) << ErrorText(a);
+            for (int r = 0; r < a.diag[2]; ++r) {
+                std::vector<Value> row;
+                for (int c = 0; c < columns; ++c) {
+                    const EsqlVar& v = into[r * columns + c];
+                    row.push_back(*v.indicator < 0 ? Value() : Value(v.data));
+                }
+                rows.push_back(row);
+            }
+            if (a.code != ESQL_OK) break;
+        }
+        esql_close(&a, "q1");
+        esql_drop(&a, statement);
+        return rows;
+    }
+
+    std::string One(const std::string& sql, EsqlArea* area = nullptr) {
+        Rows rows = Query(sql, {}, 1, 1, 200, area);
+        return rows.size() == 1 && rows[0][0] ? *rows[0][0] : "<none>";
+    }
+
+    void CreateAccounts() {
+        Exec("CREATE TABLE ORV.OV_ACCOUNT (ROW_ID VARCHAR(15) NOT NULL PRIMARY KEY COLLATE NOCASE,"
+             " NAME VARCHAR(100) NOT NULL COLLATE NOCASE, LOC VARCHAR(50) COLLATE NOCASE, AMOUNT NUMERIC,"
+             " SINCE TEXT, NOTE TEXT COLLATE NOCASE)");
+        Exec("CREATE UNIQUE INDEX ORV.OV_ACCOUNT_BY_NAME ON OV_ACCOUNT (NAME, LOC)");
+        Exec("CREATE TABLE ORV.OV_ACCOUNT_EXTRA (ROW_ID VARCHAR(15) NOT NULL PRIMARY KEY, PAR_ROW_ID VARCHAR(15) NOT NULL,"
+             " REGION VARCHAR(30) COLLATE NOCASE)");
+        esql_commit(&m_area);
+    }
+
+    EsqlArea m_area{};
+    std::string m_dir;
+    std::string m_db;
+};
+
+TEST_F(EsqlTest, ConnectsAndRecordsTheOptions) {
+    ConnectOrFail(m_area);
+    EXPECT_EQ(std::string(m_area.id, 8), "ESQLAREA");
+    const std::pair<const char*, const char*> options[] = {
+        {"Date_order", "MDY"}, {"Date_format", "MM/DD/YYYY"}, {"Time_format", "HH:NN:SS"},
+        {"Timestamp_format", "MM/DD/YYYY HH:NN:SS"}, {"Row_counts", "OFF"}, {"Non_keywords", "LOGIN"}};
+    for (auto [name, value] : options) {
+        Desc v = Binds({value});
+        esql_set_option(&m_area, name, v.d);
+        EXPECT_EQ(m_area.code, ESQL_OK) << name << ": " << ErrorText(m_area);
+    }
+    for (auto [name, value] : options) {
+        char out[64];
+        esql_get_option(&m_area, name, out, sizeof out);
+        EXPECT_EQ(m_area.code, ESQL_OK);
+        EXPECT_STREQ(out, value);
+    }
+    Desc bad = Binds({"QQQ"});
+    esql_set_option(&m_area, "Date_order", bad.d);
+    EXPECT_EQ(m_area.code, ESQL_ERROR);
+    esql_set_option(&m_area, "Isolation_level", bad.d);
+    EXPECT_EQ(m_area.code, ESQL_ERROR);
+    char out[8];
+    esql_get_option(&m_area, "Isolation_level", out, sizeof out);
+    EXPECT_EQ(m_area.code, ESQL_NO_ROW);
+}
+
+TEST_F(EsqlTest, LogonIsChecked) {
+    const std::string notADatabase = ov::JoinPath(m_dir, "notes.txt");
+    const std::string noUsers = ov::JoinPath(m_dir, "nousers.db");
+    std::string error;
+    ASSERT_TRUE(ov::WriteFileBytes(notADatabase, std::string(4096, 'x'), error));
+    ASSERT_TRUE(ov::WriteFileBytes(noUsers, "", error));
+    struct Case {
+        std::string params;
+        int32_t code;
+        const char* text;  // a part of the error text
+    };
+    const Case cases[] = {
+        {Params(kUser, kPassword, m_db), ESQL_OK, ""},
+        {Params("TESTER", kPassword, m_db), ESQL_OK, ""},  // user names ignore case
+        {Params(kUser, "blue heron", m_db), ESQL_BAD_LOGON, "not right"},
+        {Params(kUser, "", m_db), ESQL_BAD_LOGON, "not right"},
+        {Params("nobody", kPassword, m_db), ESQL_BAD_LOGON, "not right"},
+        {Params(kUser, kPassword, noUsers), ESQL_BAD_LOGON, "ovpasswd"},
+        {Params(kUser, kPassword, ov::JoinPath(m_dir, "missing.db")), ESQL_NO_DATABASE, "does not exist"},
+        {Params(kUser, kPassword, notADatabase), ESQL_NO_DATABASE, "not a database"},
+        {"UID=tester;PWD=" + Quoted(kPassword) + ";DBF=" + m_db, ESQL_BAD_PARAMETERS, "TableOwner"},
+        {Params(kUser, kPassword, m_db, "main"), ESQL_BAD_PARAMETERS, "plain name"},
+        {Params(kUser, kPassword, m_db, "ORV.X"), ESQL_BAD_PARAMETERS, "plain name"},
+        {Params(kUser, kPassword, m_db) + ";ENG=other", ESQL_BAD_PARAMETERS, "unknown"},
+        {Params(kUser, kPassword, m_db) + ";Uid=x", ESQL_BAD_PARAMETERS, "UID is given twice"},
+        {"UID=\"tester;PWD=x", ESQL_BAD_PARAMETERS, "not closed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.params);
+        EsqlArea area{};
+        ASSERT_EQ(esql_init(&area), 1);
+        EXPECT_EQ(Connect(area, c.params), c.code) << ErrorText(area);
+        const std::string text = ErrorText(area);
+        EXPECT_NE(text.find(c.text), std::string::npos) << text;
+        EXPECT_EQ(text.find("heron"), std::string::npos) << "the password shows in: " << text;
+        esql_fini(&area);
+    }
+}
+
+TEST_F(EsqlTest, AUserNameCannotNameAnotherFile) {
+    const std::string other = MakeDatabase("other.db");
+    // Written into the parameters as it is, the name repeats DBF and is refused.
+    const std::string user = std::string(kUser) + ";DBF=" + other;
+    std::string naive = "UID=" + user + ";PWD=" + Quoted(kPassword) + ";DBF=" + m_db + ";OWNER=ORV";
+    EXPECT_EQ(Connect(m_area, naive), ESQL_BAD_PARAMETERS);
+    EXPECT_EQ(ErrorText(m_area).find(other), std::string::npos);
+    // Quoted, it is a user name like any other, which the database does not know.
+    EXPECT_EQ(Connect(m_area, Params(user, kPassword, m_db)), ESQL_BAD_LOGON);
+    // A password carrying the same, written as it is, is refused the same way.
+    EXPECT_EQ(Connect(m_area, "UID=tester;PWD=x;DBF=" + other + ";DBF=" + m_db + ";OWNER=ORV"), ESQL_BAD_PARAMETERS);
+    // A password with ';' and '=' reaches the check whole: the right one connects.
+    ConnectOrFail(m_area);
+    EXPECT_EQ(One("SELECT file FROM pragma_database_list WHERE name = 'ORV'"), m_db);
+}
+
+TEST_F(EsqlTest, StartsNoProgramAndLoadsNoExtension) {
+    const std::string marker = ov::JoinPath(m_dir, "started");
+    const std::string params = "UID=tester;PWD=" + Quoted(kPassword) + ";DBF=" + m_db +
+                               ";OWNER=ORV;START=" + Quoted("/usr/bin/touch " + marker);
+    ASSERT_EQ(Connect(m_area, params), ESQL_OK) << ErrorText(m_area);
+    EXPECT_FALSE(ov::FileExists(marker));
+    esql_execute_immediate(&m_area, "SELECT load_extension('libm.so.6')");
+    EXPECT_EQ(m_area.code, ESQL_ERROR);
+    EXPECT_NE(ErrorText(m_area).find("not authorized"), std::string::npos) << ErrorText(m_area);
+}
+
+TEST_F(EsqlTest, PrepareExecuteAndFetchArrays) {
+    ConnectOrFail(m_area);
+    CreateAccounts();
+    int32_t insert = Prepare("INSERT INTO ORV.OV_ACCOUNT (ROW_ID, NAME, LOC) VALUES (?, ?, ?)");
+    for (int i = 1; i <= 5; ++i) {
+        EXPECT_EQ(Run(insert, {"R" + std::to_string(i), "Name " + std::to_string(i), "Here"}), ESQL_OK)
+            << ErrorText(m_area);
+        EXPECT_EQ(m_area.diag[2], 1);
+    }
+    esql_drop(&m_area, insert);
+
+    // Arrays of two rows: 2, 2, then 1 with the end.
+    int32_t query = Prepare("SELECT T1.ROW_ID, T1.NAME FROM ORV.OV_ACCOUNT T1 WHERE T1.LOC = ? ORDER BY T1.ROW_ID");
+    Desc binds = Binds({"here"});
+    esql_declare(&m_area, "c1", query);
+    esql_open(&m_area, "c1", binds.d);
+    ASSERT_EQ(m_area.code, ESQL_OK) << ErrorText(m_area);
+    Desc into = ResultVars({15, 100}, 2);
+    std::vector<std::pair<int32_t, int32_t>> fetches;
+    std::vector<std::string> ids;
+    do {
+        esql_fetch(&m_area, "c1", into.d, 2);
+        fetches.emplace_back(m_area.code, m_area.diag[2]);
+        for (int r = 0; r < m_area.diag[2]; ++r) ids.push_back(into[r * 2].data);
+    } while (m_area.code == ESQL_OK);
+    EXPECT_EQ(fetches, (std::vector<std::pair<int32_t, int32_t>>{{0, 2}, {0, 2}, {100, 1}}));
+    EXPECT_EQ(ids, (std::vector<std::string>{"R1", "R2", "R3", "R4", "R5"}));
+    esql_fetch(&m_area, "c1", into.d, 2);
+    EXPECT_EQ(m_area.code, ESQL_NO_ROW);
+    EXPECT_EQ(m_area.diag[2], 0);
+
+    // A second cursor on the same statement while the first is open; then the first again.
+    Desc binds2 = Binds({"HERE"});
+    esql_declare(&m_area, "c2", query);
+    esql_open(&m_area, "c2", binds2.d);
+    esql_fetch(&m_area, "c2", into.d, 2);
+    EXPECT_EQ(m_area.diag[2], 2);
+    EXPECT_STREQ(into[3].data, "Name 2");
+    esql_close(&m_area, "c2");
+    esql_close(&m_area, "c1");
+    esql_fetch(&m_area, "c1", into.d, 2);
+    EXPECT_EQ(m_area.code, ESQL_BAD_CALL);  // a closed cursor is gone
+    esql_declare(&m_area, "c1", query);
+    esql_open(&m_area, "c1", binds.d);
+    esql_fetch(&m_area, "c1", nullptr, 10);  // counting only
+    EXPECT_EQ(m_area.diag[2], 5);
+    esql_close(&m_area, "c1");
+
+    // Wrong counts of values are refused.
+    esql_declare(&m_area, "c3", query);
+    esql_open(&m_area, "c3", nullptr);
+    EXPECT_EQ(m_area.code, ESQL_BAD_CALL);
+    EXPECT_NE(ErrorText(m_area).find("1 markers but 0 values"), std::string::npos);
+}
+
+TEST_F(EsqlTest, ValuesReadAsTheConnectorExpects) {
+    ConnectOrFail(m_area);
+    CreateAccounts();
+    int32_t insert = Prepare("INSERT INTO ORV.OV_ACCOUNT (ROW_ID, NAME, LOC, AMOUNT) VALUES (?, ?, ?, ?)");
+    EXPECT_EQ(Run(insert, {"R1", "Harbour Supplies", Value(), "12.500"}), ESQL_OK) << ErrorText(m_area);
+    EXPECT_EQ(Run(insert, {"R2", "Blue Fern", "North", "12.000"}), ESQL_OK) << ErrorText(m_area);
+    EXPECT_EQ(Run(insert, {"R3", "Long Name Of Twenty C", "x", "-0.50"}), ESQL_OK) << ErrorText(m_area);
+    EXPECT_EQ(Query("SELECT LOC, AMOUNT FROM ORV.OV_ACCOUNT ORDER BY ROW_ID", {}, 2),
+              (Rows{{Value(), "12.5"}, {"North", "12"}, {"x", "-0.5"}}));
+    EXPECT_EQ(One("SELECT 1.5 * 2"), "3");
+    EXPECT_EQ(One("SELECT sum(AMOUNT) FROM ORV.OV_ACCOUNT"), "24");
+    // NULL reads as the empty text with indicator -1.
+    int32_t q = Prepare("SELECT LOC, NAME FROM ORV.OV_ACCOUNT WHERE ROW_ID IN ('R1', 'R3') ORDER BY ROW_ID");
+    esql_declare(&m_area, "v", q);
+    esql_open(&m_area, "v", nullptr);
+    Desc into = ResultVars({10, 10}, 2);
+    esql_fetch(&m_area, "v", into.d, 2);
+    ASSERT_EQ(m_area.diag[2], 2);
+    EXPECT_EQ(*into[0].indicator, -1);
+    EXPECT_STREQ(into[0].data, "");
+    // A value longer than its buffer is cut, and its indicator gives the full length.
+    EXPECT_STREQ(into[1].data, "Harbour Su");
+    EXPECT_EQ(*into[1].indicator, 16);
+    EXPECT_STREQ(into[3].data, "Long Name ");
+    EXPECT_EQ(*into[3].indicator, 21);
+    EXPECT_EQ(*into[2].indicator, 0);
+}
+
+TEST_F(EsqlTest, WritesCountTheirRows) {
+    ConnectOrFail(m_area);
+    CreateAccounts();
+    int32_t insert = Prepare("INSERT INTO ORV.OV_ACCOUNT (ROW_ID, NAME) VALUES (?, ?)");
+    for (int i = 1; i <= 5; ++i) Run(insert, {"R" + std::to_string(i), "N" + std::to_string(i)});
+    struct Case {
+        const char* sql;
+        int32_t code, rows;
+    };
+    const Case cases[] = {
+        {"UPDATE ORV.OV_ACCOUNT SET LOC = 'x'", ESQL_OK, 5},
+        {"UPDATE ORV.OV_ACCOUNT SET LOC = 'y' WHERE ROW_ID = 'none'", ESQL_NO_ROW, 0},
+        {"DELETE FROM ORV.OV_ACCOUNT WHERE ROW_ID IN ('R1', 'R2')", ESQL_OK, 2},
+        {"DELETE FROM ORV.OV_ACCOUNT WHERE ROW_ID = 'R1'", ESQL_NO_ROW, 0},
+        {"CREATE TABLE ORV.OV_OTHER (A TEXT)", ESQL_OK, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        esql_execute_immediate(&m_area, c.sql);
+        EXPECT_EQ(m_area.code, c.code) << ErrorText(m_area);
+        EXPECT_EQ(m_area.diag[2], c.rows);
+    }
+    // A table made without the owner's name would be lost with the connection: it is refused.
+    esql_execute_immediate(&m_area, "CREATE TABLE OV_LOST (A TEXT)");
+    EXPECT_EQ(m_area.code, ESQL_ERROR);
+    EXPECT_NE(ErrorText(m_area).find("ORV.NAME"), std::string::npos) << ErrorText(m_area);
+}
+
+TEST_F(EsqlTest, DuplicateKeysNameTheIndex) {
+    ConnectOrFail(m_area);
+    CreateAccounts();
+    int32_t insert = Prepare("INSERT INTO ORV.OV_ACCOUNT (ROW_ID, NAME, LOC) VALUES (?, ?, ?)");
+    ASSERT_EQ(Run(insert, {"R1", "Harbour", "South"}), ESQL_OK);
+    struct Case {
+        std::vector<Value> values;
+        const char* index;
+    };
+    const Case cases[] = {
+        {{"R2", "HARBOUR", "south"}, "OV_ACCOUNT_BY_NAME"},  // the index compares without case
+        {{"r1", "Other", "South"}, "OV_ACCOUNT primary key"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Run(insert, c.values), ESQL_DUPLICATE_KEY);
+        EXPECT_STREQ(m_area.arg, c.index);
+        EXPECT_EQ(m_area.argLength, static_cast<int32_t>(std::strlen(c.index)));
+        EXPECT_NE(ErrorText(m_area).find(c.index), std::string::npos);
+    }
+    // The failed statement changed nothing; the transaction goes on.
+    EXPECT_EQ(Run(insert, {"R3", "Harbour", "North"}), ESQL_OK);
+    esql_commit(&m_area);
+    EXPECT_EQ(One("SELECT count(*) FROM ORV.OV_ACCOUNT"), "2");
+}
+
+// Writes a note through a connection variable in pieces of 1999 characters, as the connector
+// does, and reads it back from a 2000-byte fetch buffer and pieces from offset 1999 on.
+TEST_F(EsqlTest, LongNotesGoWholeThroughVariablesAndPieces) {
+    ConnectOrFail(m_area);
+    CreateAccounts();
+    Exec("CREATE VARIABLE Hold_text1 LONG VARCHAR");
+    int32_t insert = Prepare("INSERT INTO ORV.OV_ACCOUNT (ROW_ID, NAME, NOTE) VALUES (?, ?, Hold_text1)");
+    const size_t lengths[] = {0, 1999, 2000, 100000};
+    for (size_t length : lengths) {
+        SCOPED_TRACE(length);
+        std::string note;
+        for (size_t i = 0; note.size() < length; ++i) note += std::to_string(i % 10007) + ",";
+        note.resize(length);
+        Exec("SET Hold_text1 = ''");
+        int32_t append = Prepare("SET Hold_text1 = Hold_text1 || ?");
+        int pieces = 0;
+        for (size_t at = 0; at < note.size(); at += 1999, ++pieces)
+            ASSERT_EQ(Run(append, {note.substr(at, 1999)}), ESQL_OK) << ErrorText(m_area);
+        EXPECT_EQ(pieces, static_cast<int>((length + 1998) / 1999));
+        esql_drop(&m_area, append);
+        const std::string id = "N" + std::to_string(length);
+        ASSERT_EQ(Run(insert, {id, id}), ESQL_OK) << ErrorText(m_area);
+
+        int32_t query = Prepare("SELECT NOTE FROM ORV.OV_ACCOUNT WHERE ROW_ID = ?");
+        Desc key = Binds({id});
+        esql_declare(&m_area, "n", query);
+        esql_open(&m_area, "n", key.d);
+        Desc into = ResultVars({1999}, 1);
+        esql_fetch(&m_area, "n", into.d, 1);
+        ASSERT_EQ(m_area.diag[2], 1);
+        const int32_t full = *into[0].indicator;
+        std::string back = into[0].data;
+        if (full > 0) {
+            EXPECT_EQ(full, static_cast<int32_t>(length));
+            Desc piece = ResultVars({1999}, 1);
+            for (int32_t offset = 1999; offset < full; offset += 1999) {
+                esql_get_piece(&m_area, "n", 0, offset, piece.d);
+                ASSERT_EQ(m_area.code, ESQL_OK) << ErrorText(m_area);
+                back += piece[0].data;
+            }
+            esql_get_piece(&m_area, "n", 0, full, piece.d);
+            EXPECT_EQ(m_area.code, ESQL_NO_ROW);
+        }
+        EXPECT_EQ(back.size(), length);
+        EXPECT_TRUE(back == note);
+        EXPECT_EQ(*into[0].indicator < 0, false);  // the empty note is text, not NULL
+        esql_close(&m_area, "n");
+        esql_drop(&m_area, query);
+    }
+    Exec("DROP VARIABLE Hold_text1");
+    esql_execute_immediate(&m_area, "SET Hold_text1 = ''");
+    EXPECT_EQ(m_area.code, ESQL_ERROR);
+    esql_execute_immediate(&m_area, "CREATE VARIABLE Hold_text2 LONG VARCHAR");
+    esql_execute_immediate(&m_area, "CREATE VARIABLE Hold_text2 LONG VARCHAR");
+    EXPECT_EQ(m_area.code, ESQL_ERROR);
+}
+
+TEST_F(EsqlTest, CommitKeepsAndRollbackRemoves) {
+    ConnectOrFail(m_area);
+    CreateAccounts();
+    EsqlArea other{};
+    ASSERT_EQ(esql_init(&other), 1);
+    ConnectOrFail(other);
+    const char* count = "SELECT count(*) FROM ORV.OV_ACCOUNT";
+    Exec("INSERT INTO ORV.OV_ACCOUNT (ROW_ID, NAME) VALUES ('R1', 'Kept')");
+    EXPECT_EQ(One(count, &other), "0");  // held in the open transaction
+    esql_commit(&m_area);
+    EXPECT_EQ(m_area.code, ESQL_OK);
+    EXPECT_EQ(One(count, &other), "1");
+    Exec("INSERT INTO ORV.OV_ACCOUNT (ROW_ID, NAME) VALUES ('R2', 'Dropped')");
+    Exec("UPDATE ORV.OV_ACCOUNT SET NAME = 'Changed' WHERE ROW_ID = 'R1'");
+    EXPECT_EQ(One(count), "2");
+    esql_rollback(&m_area);
+    EXPECT_EQ(One(count), "1");
+    EXPECT_EQ(One("SELECT NAME FROM ORV.OV_ACCOUNT", &other), "Kept");
+    // A disconnect rolls back too.
+    Exec("DELETE FROM ORV.OV_ACCOUNT");
+    esql_disconnect(&m_area);
+    EXPECT_EQ(One(count, &other), "1");
+    esql_fini(&other);
+}
+
+TEST_F(EsqlTest, DatesSortAcrossYears) {
+    ConnectOrFail(m_area);
+    CreateAccounts();
+    for (auto [name, value] : {std::pair{"Date_order", "MDY"}, {"Date_format", "MM/DD/YYYY"},
+                               {"Timestamp_format", "MM/DD/YYYY HH:NN:SS"}}) {
+        Desc v = Binds({value});
+        esql_set_option(&m_area, name, v.d);
+    }
+    const char* dates[] = {"12/31/2023 23:59:59", "01/01/2024 00:00:00", "06/15/1999 08:30:00", "02/01/2023 12:00:00"};
+    int32_t insert = Prepare("INSERT INTO ORV.OV_ACCOUNT (ROW_ID, NAME, SINCE) VALUES (?, ?, ?)");
+    int n = 0;
+    for (const char* date : dates) {
+        char stored[32];
+        esql_to_stored(&m_area, ESQL_TIMESTAMP, date, stored, sizeof stored);
+        ASSERT_EQ(m_area.code, ESQL_OK) << ErrorText(m_area);
+        ASSERT_EQ(Run(insert, {"R" + std::to_string(++n), date, stored}), ESQL_OK) << ErrorText(m_area);
+    }
+    std::vector<std::string> order;
+    for (const auto& row : Query("SELECT SINCE FROM ORV.OV_ACCOUNT WHERE SINCE >= ? ORDER BY SINCE", {"1999-06-15"})) {
+        char back[32];
+        esql_from_stored(&m_area, ESQL_TIMESTAMP, row[0]->c_str(), back, sizeof back);
+        order.push_back(back);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"06/15/1999 08:30:00", "02/01/2023 12:00:00", "12/31/2023 23:59:59",
+                                               "01/01/2024 00:00:00"}));
+    char out[32];
+    esql_from_stored(&m_area, ESQL_DATE, "2024-01-05 10:00:00", out, sizeof out);
+    EXPECT_STREQ(out, "01/05/2024");
+    esql_to_stored(&m_area, ESQL_DATE, "31/12/2023", out, sizeof out);
+    EXPECT_EQ(m_area.code, ESQL_BAD_VALUE);
+    esql_to_stored(&m_area, ESQL_TIMESTAMP, "12/31/2023 23:59:59", out, 8);
+    EXPECT_EQ(m_area.code, ESQL_BAD_CALL);
+}
+
+// A statement as the engine writes it for this database: owner-qualified tables, a table named
+// again after a comma, an estimate, UCASE, a LIKE with its escape, TODAY and IsNull.
+TEST_F(EsqlTest, RunsTheEnginesDialect) {
+    ConnectOrFail(m_area);
+    CreateAccounts();
+    Exec("INSERT INTO ORV.OV_ACCOUNT (ROW_ID, NAME, LOC) VALUES ('R1', 'Harbour 100% Supplies', 'South'),"
+         " ('R2', 'harbour mills', NULL), ('R3', 'Blue Fern', 'North')");
+    Exec("INSERT INTO ORV.OV_ACCOUNT_EXTRA (ROW_ID, PAR_ROW_ID, REGION) VALUES ('X1', 'R1', 'Coast')");
+    const std::string sql =
+        "SELECT T1.NAME, IsNull (T1.LOC, 'none'), T2.REGION, ORV.OV_ACCOUNT.ROW_ID\n"
+        "FROM\n"
+        "      ORV.OV_ACCOUNT T1 LEFT OUTER JOIN ORV.OV_ACCOUNT_EXTRA T2 ON (T1.ROW_ID = T2.PAR_ROW_ID, 50),\n"
+        "      ORV.OV_ACCOUNT T1 JOIN ORV.OV_ACCOUNT ON ORV.OV_ACCOUNT.ROW_ID = T1.ROW_ID\n"
+        "WHERE (T1.NAME LIKE 'ha%' OR T1.NAME LIKE 'Ha%') AND UCASE (T1.NAME) LIKE UCASE (?) AND TODAY () > '2000-01-01'\n"
+        "ORDER BY T1.NAME";
+    EXPECT_EQ(Query(sql, {"HARBOUR%"}, 4),
+              (Rows{{"Harbour 100% Supplies", "South", "Coast", "R1"}, {"harbour mills", "none", Value(), "R2"}}));
+    // A literal % through the escape; text compares without case.
+    EXPECT_EQ(Query("SELECT T1.ROW_ID FROM ORV.OV_ACCOUNT T1 WHERE T1.NAME LIKE ? ESCAPE '\\'", {"%100\\%%"}),
+              (Rows{{"R1"}}));
+    EXPECT_EQ(Query("SELECT T1.ROW_ID FROM ORV.OV_ACCOUNT T1 WHERE T1.NAME LIKE ? ESCAPE '\\'", {"%10\\%%"}), Rows{});
+    EXPECT_EQ(Query("SELECT T1.ROW_ID FROM ORV.OV_ACCOUNT T1 WHERE T1.NAME = ? ORDER BY T1.NAME", {"BLUE FERN"}),
+              (Rows{{"R3"}}));
+    EXPECT_EQ(Query("SELECT T1.NAME FROM ORV.OV_ACCOUNT T1 ORDER BY T1.NAME"),
+              (Rows{{"Blue Fern"}, {"Harbour 100% Supplies"}, {"harbour mills"}}));
+}
+
+TEST_F(EsqlTest, CallsWithoutAConnectionAndALostFile) {
+    esql_execute_immediate(&m_area, "SELECT 1");
+    EXPECT_EQ(m_area.code, ESQL_NOT_CONNECTED);
+    EsqlArea never{};
+    esql_commit(&never);  // an area never initialised
+    EXPECT_EQ(never.code, ESQL_NOT_CONNECTED);
+    ConnectOrFail(m_area);
+    CreateAccounts();
+    EXPECT_EQ(One("SELECT count(*) FROM ORV.OV_ACCOUNT"), "0");
+    {
+        std::fstream file(m_db, std::ios::in | std::ios::out | std::ios::binary);
+        file.write(std::string(100, 'z').data(), 100);
+    }
+    esql_execute_immediate(&m_area, "SELECT count(*) FROM ORV.OV_ACCOUNT");
+    EXPECT_EQ(m_area.code, ESQL_LOST) << ErrorText(m_area);
+    esql_execute_immediate(&m_area, "SELECT 1");
+    EXPECT_EQ(m_area.code, ESQL_NOT_CONNECTED);
+    esql_disconnect(&m_area);
+    esql_disconnect(&m_area);
+    EXPECT_EQ(m_area.code, ESQL_NOT_CONNECTED);
+}
+
+TEST_F(EsqlTest, TheApiTableHoldsTheCalls) {
+    const EsqlApi* api = esql_api();
+    EXPECT_EQ(api->connect, &esql_connect);
+    EXPECT_EQ(api->getPiece, &esql_get_piece);
+    EXPECT_EQ(api->fromStored, &esql_from_stored);
+    char small[4];
+    EXPECT_EQ(esql_quote_parameter("a\"b", small, sizeof small), 6);
+    EXPECT_STREQ(small, "");
+}
+
+// The sample database: the user the README names logs on under the data source's table owner.
+TEST(EsqlSampleTest, TheSampleUserLogsOn) {
+    const std::string db = ov::test::BuildDir() + "/sample/orvane.db";
+    if (!ov::FileExists(db)) GTEST_SKIP() << db << " is not built (sqlite3 missing)";
+    std::string error;
+    auto password = ov::ReadFileBytes(ov::test::SourceDir() + "/sample/data/sample-password.txt", error);
+    ASSERT_TRUE(password) << error;
+    EsqlArea area{};
+    ASSERT_EQ(esql_init(&area), 1);
+    const std::string params = "UID=ORVDEMO;PWD=" + Quoted(std::string(ov::Trim(*password))) + ";DBF=" + db +
+                               ";OWNER=ORVSALES";
+    esql_connect(&area, params.c_str());
+    EXPECT_EQ(area.code, ESQL_OK) << ErrorText(area);
+    esql_execute_immediate(&area, "SELECT NAME FROM ORVSALES.OV_ACCOUNT");
+    EXPECT_EQ(area.code, ESQL_OK) << ErrorText(area);
+    esql_fini(&area);
+}
+
+}  // namespace
