@@ -15,6 +15,7 @@
 #include "common/commonlib.h"
 #include "common/date_value.h"
 #include "common/locale.h"
+#include "common/tests/test_messages.h"
 #include "platform/core/text.h"
 
 class COVTestLocale : public COVLocale {
@@ -165,12 +166,3 @@ protected:
     COVTestLocale locale;
 };
 
-// The messages on a value's error stack, first first.
-inline std::vector<uint16_t> MessageNumbers(COVObjectBase& o) {
-    std::vector<uint16_t> numbers;
-    uint16_t number = 0;
-    std::string text;
-    int more = 0;
-    for (uint16_t i = 0; o.GetErrorMsg(i, number, text, more); ++i) numbers.push_back(number);
-    return numbers;
-}

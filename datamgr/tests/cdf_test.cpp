@@ -8,6 +8,7 @@
 #include <map>
 
 #include "common/commonlib.h"
+#include "common/tests/test_messages.h"
 #include "datamgr/tests/store_test_util.h"
 #include "datamgr/repository/repo_layout.h"
 #include "platform/core/compound_file.h"
@@ -111,13 +112,7 @@ protected:
         ASSERT_EQ(cdf.Close(), 0) << cdf.GetDetail();
     }
 
-    static std::string FirstMessage(COVCdf& cdf) {
-        uint16_t number = 0;
-        std::string text;
-        int more = 0;
-        cdf.GetErrorMsg(0, number, text, more);
-        return text;
-    }
+    static std::string FirstMessage(COVCdf& cdf) { return FirstMessageText(cdf); }
 
     static std::vector<std::string> ReadAll(COVCdf& cdf) {
         std::vector<std::string> values;

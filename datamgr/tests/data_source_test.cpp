@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "common/commonlib.h"
+#include "common/tests/test_messages.h"
 #include "datamgr/sql/sql_obj.h"
 #include "platform/core/library.h"
 #include "platform/core/profile.h"
@@ -47,13 +48,7 @@ protected:
         EXPECT_EQ(source->Load("DS", ov::Profile::Parse("[DS]\n" + body)), 0);
         return source;
     }
-    static std::string TopMessage(COVObjectBase& obj) {
-        uint16_t number = 0;
-        std::string text;
-        int more = 0;
-        obj.GetErrorMsg(0, number, text, more);
-        return text;
-    }
+    static std::string TopMessage(COVObjectBase& obj) { return FirstMessageText(obj); }
 };
 
 TEST_F(DataSourceTest, ASectionWithOnlyAConnectStringHasTheDefaults) {

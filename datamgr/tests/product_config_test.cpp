@@ -8,6 +8,7 @@
 
 #include "common/commonlib.h"
 #include "common/property_set.h"
+#include "common/tests/test_messages.h"
 #include "platform/core/tests/test_paths.h"
 
 namespace {
@@ -27,13 +28,7 @@ protected:
         EXPECT_TRUE(set.GetProperty(key, value)) << key;
         return value;
     }
-    static std::string TopMessage(COVObjectBase& obj) {
-        uint16_t number = 0;
-        std::string text;
-        int more = 0;
-        obj.GetErrorMsg(0, number, text, more);
-        return text;
-    }
+    static std::string TopMessage(COVObjectBase& obj) { return FirstMessageText(obj); }
 };
 
 TEST_F(ProductConfigTest, AFileThatCannotBeReadGives21604WithItsName) {

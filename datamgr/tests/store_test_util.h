@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/commonlib.h"
+#include "common/tests/test_messages.h"
 #include "datamgr/repository/cdf.h"
 #include "datamgr/repository/def_store.h"
 #include "datamgr/repository/product_config.h"
@@ -27,13 +28,7 @@ inline std::unique_ptr<COVProductConfig> Config(const std::string& application, 
 }
 
 // The first message on an object's error stack.
-inline std::string FirstMessage(COVObjectBase& object) {
-    uint16_t number = 0;
-    std::string text;
-    int more = 0;
-    object.GetErrorMsg(0, number, text, more);
-    return text;
-}
+inline std::string FirstMessage(COVObjectBase& object) { return FirstMessageText(object); }
 
 // Writes a repository file through the writer: write gets the writer with the file created.
 inline void WriteRepository(const std::string& path, const std::function<void(COVCdf&)>& write) {

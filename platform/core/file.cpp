@@ -1,10 +1,14 @@
 #include "platform/core/file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace ov {
@@ -87,6 +91,39 @@ std::string BaseName(std::string_view path) {
 std::string CurrentDirectory() {
     char buf[PATH_MAX];
     return getcwd(buf, sizeof buf) ? std::string(buf) : std::string(".");
+}
+
+std::string UserTempFolder() {
+    const char* tmp = std::getenv("TMPDIR");
+    if (tmp && IsAbsolutePath(tmp) && IsDirectory(tmp)) {
+        std::string folder(tmp);
+        while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+        return folder;
+    }
+    return "/tmp";
+}
+
+std::FILE* CreatePrivateFile(const std::string& path, std::string& error) {
+    struct stat st{};
+    if (lstat(path.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode) || unlink(path.c_str()) != 0) {
+            error = "cannot replace " + path;
+            return nullptr;
+        }
+    }
+    // Exclusive creation: whatever appeared at the name since the removal makes this fail.
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0) {
+        error = "cannot create " + path + ": " + std::strerror(errno);
+        return nullptr;
+    }
+    std::FILE* f = fdopen(fd, "wb");
+    if (!f) {
+        close(fd);
+        unlink(path.c_str());
+        error = "cannot create " + path;
+    }
+    return f;
 }
 
 std::string NormalisePath(std::string_view path) {

@@ -1,6 +1,7 @@
 // Whole-file reading and writing, and path helpers.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,5 +30,12 @@ std::string NormalisePath(std::string_view path);
 bool IsInsideFolder(std::string_view path, std::string_view folder);
 // The current directory.
 std::string CurrentDirectory();
+
+// The user's folder for temporary files: TMPDIR when it names a folder by absolute path, else /tmp.
+std::string UserTempFolder();
+// Creates path as a new file that only its owner may read and write, open for binary writing.
+// An earlier file of that name is removed first; a link there is removed, never followed. Null
+// with error set when the file cannot be created. The caller closes the stream.
+std::FILE* CreatePrivateFile(const std::string& path, std::string& error);
 
 }  // namespace ov

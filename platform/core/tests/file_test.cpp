@@ -1,0 +1,91 @@
+#include "platform/core/file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class PrivateFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = fs::current_path() / "private_file";
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+    }
+    fs::path m_dir;
+};
+
+TEST_F(PrivateFileTest, CreatesANewFileOnlyTheOwnerMayUse) {
+    struct Case { const char* what; bool earlierFile; bool link; };
+    const Case cases[] = {
+        {"no file yet", false, false},
+        {"an earlier file is replaced, not appended to", true, false},
+        {"a link at the name is replaced; its target stays as it was", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path path = m_dir / "trace.txt";
+        const fs::path target = m_dir / "target.txt";
+        fs::remove(path);
+        std::ofstream(target) << "target";
+        if (c.earlierFile) {
+            std::ofstream(path) << "old text";
+            fs::permissions(path, fs::perms::all);
+        }
+        if (c.link) fs::create_symlink(target, path);
+
+        std::string error;
+        std::FILE* f = ov::CreatePrivateFile(path.string(), error);
+        ASSERT_NE(f, nullptr) << error;
+        std::fputs("new", f);
+        std::fclose(f);
+
+        EXPECT_FALSE(fs::is_symlink(path));
+        EXPECT_EQ(Read(path), "new");
+        EXPECT_EQ(Read(target), "target");
+        struct stat st{};
+        ASSERT_EQ(stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+    }
+}
+
+TEST_F(PrivateFileTest, AFolderAtTheNameIsNotReplaced) {
+    fs::create_directories(m_dir / "busy");
+    std::string error;
+    EXPECT_EQ(ov::CreatePrivateFile((m_dir / "busy").string(), error), nullptr);
+    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(fs::is_directory(m_dir / "busy"));
+}
+
+TEST(UserTempFolderTest, ComesFromTmpdirWhenItNamesAFolder) {
+    const char* old = std::getenv("TMPDIR");
+    const std::string saved = old ? old : "";
+    const std::string here = fs::current_path().string();
+    struct Case { const char* tmpdir; std::string want; };
+    const Case cases[] = {
+        {nullptr, "/tmp"},
+        {"relative/folder", "/tmp"},                     // only an absolute folder counts
+        {"/no/such/folder/anywhere", "/tmp"},
+    };
+    for (const auto& c : cases) {
+        if (c.tmpdir) setenv("TMPDIR", c.tmpdir, 1); else unsetenv("TMPDIR");
+        EXPECT_EQ(ov::UserTempFolder(), c.want) << (c.tmpdir ? c.tmpdir : "(unset)");
+    }
+    setenv("TMPDIR", (here + "/").c_str(), 1);
+    EXPECT_EQ(ov::UserTempFolder(), here);               // without the trailing slash
+    if (old) setenv("TMPDIR", saved.c_str(), 1); else unsetenv("TMPDIR");
+}
+
+}  // namespace
