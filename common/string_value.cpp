@@ -672,12 +672,15 @@ uint16_t COVPhone::SetAsString(const char* text) {
             if (m_strNumber.size() < CountOf(m_strFormat, '0')) m_strFormat.clear();
         }
     }
+    // Separators alone hold no number: the value is null, without code or layout.
+    if (m_strNumber.empty()) Init(1);
     m_bNull = m_strNumber.empty() ? 1 : 0;
     return 0;
 }
 
 void COVPhone::GetAsString(std::string& text) const {
     text.clear();
+    if (IsNull()) return;
     if (m_strCountryCode != kNorthAmerica) text = m_strCountryCode;
     text += m_strNumber;
     if (m_bLayoutKept) {
@@ -731,10 +734,7 @@ void COVPhone::GetAsFormattedString(std::string& text, const char*) const {
 }
 
 uint16_t COVPhone::FailDisplay() {
-    m_strNumber.clear();
-    m_strCountryCode.clear();
-    m_strFormat.clear();
-    m_bLayoutKept = 0;
+    Init(1);
     m_bNull = 1;
     m_bError = 1;
     return Fail(OVMSG_DATUM_BAD_VALUE);
@@ -833,7 +833,7 @@ int COVPhone::CanAssign(const COVDatum& source) const {
 uint16_t COVPhone::Assign(const COVDatum& source) {
     uint16_t status = AssignBase(source);
     if (status || source.IsNull()) {
-        m_strNumber.clear();
+        Init(1);
         m_bNull = 1;
         if (status) m_bError = 1;
         return status;

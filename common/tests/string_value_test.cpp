@@ -218,6 +218,8 @@ TEST_F(PhoneValueTest, CanonicalTextsAndTheirDisplay) {
         {"+99 123", "+99123\n000 000", "", "+99 123", 1},                // unknown country code
         {"0123 456", "0123 456", "", "?0123 456", 0},                    // kept exactly as given
         {"4155551212 x12", "415555121212", "+1", "(415) 555-1212 x12", 0},
+        {"---", "", "", "", 0},                                          // no number: null, no text
+        {"+44 ---", "", "", "", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -286,6 +288,11 @@ TEST_F(PhoneValueTest, ComparesNationalNumbersAndAcceptsTexts) {
     COVPhone c;
     EXPECT_EQ(c.Assign(COVNumber(5.0)), OVMSG_DATUM_CANNOT_ASSIGN);
     EXPECT_TRUE(c.IsNull());
+    EXPECT_EQ(c.Assign(b), 0);
+    EXPECT_EQ(c.Assign(COVString()), 0);  // a null keeps no country code
+    EXPECT_TRUE(c.IsNull());
+    EXPECT_EQ(c.GetString(), "");
+    EXPECT_EQ(c.GetFormattedString(), "");
     EXPECT_EQ(c.Assign(a), 0);
     EXPECT_EQ(c.GetString(), "4155551212");
     c.SetFormat("0");  // the mask is set only by parsing
