@@ -631,6 +631,9 @@ uint16_t COVPhone::SetAsString(const char* text) {
     m_strCountryCode.clear();
     m_strFormat.clear();
     m_bLayoutKept = 0;
+    // Every canonical text reads.
+    m_bError = 0;
+    ClearErrorMsg();
     m_bNull = m_strNumber.empty() ? 1 : 0;
     if (m_strNumber.empty() || m_strNumber[0] == '0') return 0;
 
