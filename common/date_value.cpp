@@ -635,14 +635,24 @@ uint16_t COVDateTime::Assign(const COVDatum& source) {
         CopyDatePart(*other);
         CopyTimePart(*other);
         m_bNull = 0;
-    } else {
-        std::string text;
-        source.GetAsString(text);
-        SetAsString(text.c_str());
+    } else if (uint16_t failed = AssignText(source)) {
+        return failed;
     }
     m_bError = 0;
     ClearErrorMsg();
     return 0;
+}
+
+uint16_t COVDateTime::AssignText(const COVDatum& source) {
+    std::string text;
+    source.GetAsString(text);
+    uint16_t status = SetAsString(text.c_str());
+    if (status) {
+        Init(1);
+        m_bNull = 1;
+        m_bError = 1;
+    }
+    return status;
 }
 
 int COVDateTime::Compare(const COVDatum& other, int) const {
@@ -743,10 +753,8 @@ uint16_t COVDate::Assign(const COVDatum& source) {
     } else if (const auto* number = dynamic_cast<const COVNumber*>(&source)) {
         double day = std::trunc(static_cast<double>(*number));
         *this = static_cast<int32_t>(std::clamp<double>(day, kMinJulian, kMaxJulian));
-    } else {
-        std::string text;
-        source.GetAsString(text);
-        SetAsString(text.c_str());
+    } else if (uint16_t failed = AssignText(source)) {
+        return failed;
     }
     m_bError = 0;
     ClearErrorMsg();
@@ -883,10 +891,8 @@ uint16_t COVTime::Assign(const COVDatum& source) {
         m_bNull = 0;
     } else if (const auto* number = dynamic_cast<const COVNumber*>(&source)) {
         *this = static_cast<int32_t>(std::clamp(std::trunc(static_cast<double>(*number)), -2147483648.0, 2147483647.0));
-    } else {
-        std::string text;
-        source.GetAsString(text);
-        SetAsString(text.c_str());
+    } else if (uint16_t failed = AssignText(source)) {
+        return failed;
     }
     m_bError = 0;
     ClearErrorMsg();

@@ -91,6 +91,8 @@ protected:
     // The display format as formatter conversions.
     std::string ToConversions(const std::string& format) const;
     std::string Formatted(const char* conversions) const;
+    // Assign from a text: a failed reading leaves a null with the error flag and its message.
+    uint16_t AssignText(const COVDatum& source);
     void CopyDatePart(const COVDateTime& other);
     void CopyTimePart(const COVDateTime& other);
     int32_t SecondsOfDay() const { return m_nHour * 3600 + m_nMinute * 60 + m_nSecond; }

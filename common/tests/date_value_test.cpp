@@ -205,10 +205,27 @@ TEST_F(DateValueTest, ReadingCanonicalTexts) {
     EXPECT_EQ(timeOnly.GetString(), Today() + " 13:45:00");
     COVDate date;
     EXPECT_EQ(date.SetAsString("hello"), OVMSG_DATUM_BAD_DATETIME);
-    // Assignment from a text reports no parse failure.
-    EXPECT_EQ(date.Assign(COVString("hello")), 0);
     EXPECT_EQ(date.Assign(COVString("03/07/1999 10:00:00")), 0);
     EXPECT_EQ(date.GetString(), "03/07/1999");
+
+    // Assigning a text that does not read fails with the reading's message and leaves a null.
+    struct AssignCase { const char* cls; const char* text; uint16_t status; const char* want; };
+    const AssignCase assigned[] = {
+        {"COVDate", "garbage", OVMSG_DATUM_BAD_DATETIME, ""},
+        {"COVTime", "garbage", OVMSG_DATUM_BAD_DATETIME, ""},
+        {"COVDateTime", "garbage", OVMSG_DATUM_BAD_DATETIME, ""},
+        {"COVDateTime", "13/01/1999", OVMSG_DATUM_BAD_VALUE, ""},
+        {"COVTime", "02/03/1999 13:45:10", 0, "13:45:10"},
+    };
+    for (const auto& c : assigned) {
+        SCOPED_TRACE(std::string(c.cls) + " " + c.text);
+        std::unique_ptr<COVDatum> value(dynamic_cast<COVDatum*>(ov::FindClassExact(c.cls)->CreateObject()));
+        ASSERT_EQ(value->SetAsString("01/01/2000 10:00:00"), 0);
+        EXPECT_EQ(value->Assign(COVString(c.text)), c.status);
+        EXPECT_EQ(value->GetString(), c.want);
+        EXPECT_EQ(value->IsError(), c.status ? 1 : 0);
+        EXPECT_EQ(MessageNumbers(*value), c.status ? std::vector<uint16_t>{c.status} : std::vector<uint16_t>{});
+    }
 }
 
 TEST_F(DateValueTest, ReadingDisplayTexts) {
