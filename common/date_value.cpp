@@ -244,12 +244,14 @@ void COVDateTime::AddTime(int hours, int minutes, int seconds) {
     m_nSecond = static_cast<int>(rest % 60);
 }
 
-void COVDateTime::MoveByDays(double days) {
+bool COVDateTime::MoveByDays(double days) {
     double whole = std::floor(days);
-    if (!std::isfinite(whole)) return;
-    whole = std::clamp(whole, -2147483648.0, 2147483647.0);
+    double target = static_cast<double>(m_nJulian) + whole;
+    // Also false for a count that is no number.
+    if (!(target >= kMinJulian && target <= kMaxJulian)) return false;
     AddDays(static_cast<int>(whole));
     AddTime(0, 0, static_cast<int>(std::trunc((days - whole) * kSecondsPerDay)));
+    return true;
 }
 
 void COVDateTime::GetDate(int& year, int& month, int& day) const {
@@ -647,11 +649,13 @@ uint16_t COVDateTime::AssignText(const COVDatum& source) {
     std::string text;
     source.GetAsString(text);
     uint16_t status = SetAsString(text.c_str());
-    if (status) {
-        Init(1);
-        m_bNull = 1;
-        m_bError = 1;
-    }
+    return status ? FailAssign(status) : 0;
+}
+
+uint16_t COVDateTime::FailAssign(uint16_t status) {
+    Init(1);
+    m_bNull = 1;
+    m_bError = 1;
     return status;
 }
 
@@ -688,7 +692,7 @@ uint16_t COVDateTime::Operate(uint16_t op, const COVDatum& right, std::unique_pt
     if (!IsNull() && !days.IsNull()) {
         outcome = *this;
         double n = static_cast<double>(days);
-        outcome.MoveByDays(op == OVOP_ADD ? n : -n);
+        if (!outcome.MoveByDays(op == OVOP_ADD ? n : -n)) return Fail(OVMSG_DATUM_BAD_VALUE);
     }
     return DeliverOutcome(outcome, result);
 }
@@ -751,6 +755,7 @@ uint16_t COVDate::Assign(const COVDatum& source) {
         CopyDatePart(*other);
         m_bNull = 0;
     } else if (const auto* number = dynamic_cast<const COVNumber*>(&source)) {
+        if (std::isnan(static_cast<double>(*number))) return FailAssign(Fail(OVMSG_DATUM_BAD_VALUE));
         double day = std::trunc(static_cast<double>(*number));
         *this = static_cast<int32_t>(std::clamp<double>(day, kMinJulian, kMaxJulian));
     } else if (uint16_t failed = AssignText(source)) {
@@ -795,8 +800,8 @@ uint16_t COVDate::Operate(uint16_t op, const COVDatum& right, std::unique_ptr<CO
     COVDate outcome;
     if (!IsNull() && !days.IsNull()) {
         outcome = *this;
-        int64_t n = static_cast<int32_t>(days);
-        outcome.AddDays(static_cast<int>(std::clamp<int64_t>(op == OVOP_ADD ? n : -n, INT32_MIN, INT32_MAX)));
+        double n = static_cast<double>(days);
+        if (!outcome.MoveByDays(op == OVOP_ADD ? n : -n)) return Fail(OVMSG_DATUM_BAD_VALUE);
     }
     return DeliverOutcome(outcome, result);
 }
@@ -890,6 +895,7 @@ uint16_t COVTime::Assign(const COVDatum& source) {
         CopyTimePart(*other);
         m_bNull = 0;
     } else if (const auto* number = dynamic_cast<const COVNumber*>(&source)) {
+        if (std::isnan(static_cast<double>(*number))) return FailAssign(Fail(OVMSG_DATUM_BAD_VALUE));
         *this = static_cast<int32_t>(std::clamp(std::trunc(static_cast<double>(*number)), -2147483648.0, 2147483647.0));
     } else if (uint16_t failed = AssignText(source)) {
         return failed;
@@ -934,6 +940,9 @@ uint16_t COVTime::Operate(uint16_t op, const COVDatum& right, std::unique_ptr<CO
     if (seconds.Copy(right)) return FailOperand(op, right, &seconds);
     COVTime outcome;
     if (!IsNull() && !seconds.IsNull()) {
+        // Seconds beyond an integer's range have no place on the clock.
+        double count = static_cast<double>(seconds);
+        if (!(count >= COVInteger::kLowest && count <= COVInteger::kHighest)) return Fail(OVMSG_DATUM_BAD_VALUE);
         outcome = *this;
         int64_t n = static_cast<int32_t>(seconds);
         outcome.AddTime(0, 0, static_cast<int>(std::clamp<int64_t>(op == OVOP_ADD ? n : -n, INT32_MIN, INT32_MAX)), 1);
