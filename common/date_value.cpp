@@ -282,7 +282,8 @@ void COVDateTime::GetDayOfWeek(std::string& name, int abbreviated) const {
 }
 
 void COVDateTime::GetMonth(std::string& name, int abbreviated) const {
-    name = GetLocale()->GetMonthName(m_nMonth, abbreviated);
+    // A time alone has month 0; the locale is asked only for the months it names.
+    name = m_nMonth >= 1 && m_nMonth <= 12 ? GetLocale()->GetMonthName(m_nMonth, abbreviated) : std::string();
 }
 
 int COVDateTime::GetDayOfYear() const { return m_nJulian - JulianOf(m_nYear, 1, 1) + 1; }
@@ -333,8 +334,8 @@ void COVDateTime::_GetAsFormattedString(char* buffer, unsigned size, const char*
                 case 'w': piece = std::to_string(GetDayOfWeek()); break;
                 case 'a': piece = locale->GetDayName(GetDayOfWeek(), 1); break;
                 case 'A': piece = locale->GetDayName(GetDayOfWeek(), 0); break;
-                case 'b': piece = locale->GetMonthName(m_nMonth, 1); break;
-                case 'B': piece = locale->GetMonthName(m_nMonth, 0); break;
+                case 'b': GetMonth(piece, 1); break;
+                case 'B': GetMonth(piece, 0); break;
                 case 'p':
                     piece = (m_nHour < 12 ? locale->GetAMDesignator() : locale->GetPMDesignator())->GetText();
                     break;

@@ -306,6 +306,11 @@ TEST_F(DateValueTest, DisplayFormats) {
     COVDateTime midnight(2005, 1, 2, 0, 0, 0);
     EXPECT_EQ(midnight.GetFormattedString("h p Y"), "12 AM 5");
     EXPECT_EQ(COVDateTime().GetFormattedString("YYYY"), "");
+    const COVTime hour(3600);  // a time has no month to name
+    EXPECT_EQ(hour.GetFormattedString("MMMM|MMM|h"), "||1");
+    std::string month = "x";
+    hour.GetMonth(month, 0);
+    EXPECT_EQ(month, "");
 
     char buffer[6];
     value._GetAsFormattedString(buffer, sizeof buffer, "%Y/%m/%d");
