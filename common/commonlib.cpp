@@ -53,7 +53,8 @@ int16_t QRXCommonDLLInit(const char* language) {
         ++g_state.useCount;
         return 0;
     }
-    std::string lang = language ? language : "";
+    // Resource libraries carry their language in upper case ("cmnrespack.ENU").
+    std::string lang = ov::ToUpper(language ? language : "");
     if (!ov::IsValidLanguageCode(lang)) {
         g_state.initError = "language code must be 2 to 8 letters: \"" + lang + "\"";
         return -1;

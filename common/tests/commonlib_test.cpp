@@ -37,6 +37,17 @@ TEST(CommonLibInitTest, InitsAndExitsAreCounted) {
     EXPECT_EQ(QRXCommonUseCount(), 0);
 }
 
+TEST(CommonLibInitTest, LanguageCodesAreUpperCased) {
+    for (const char* code : {"enu", "Enu"}) {
+        SCOPED_TRACE(code);
+        ASSERT_EQ(QRXCommonDLLInit(code), 0) << QRXCommonInitError();
+        std::string text;
+        EXPECT_TRUE(ov::LoadString(25287, text));
+        QRXCommonDLLExit();
+        EXPECT_EQ(QRXCommonUseCount(), 0);
+    }
+}
+
 TEST(CommonLibInitTest, FailedFirstInitLeavesNoUse) {
     for (const char* bad : {"XXX", "E", "ENGLISHXX", "../x", "EN U", ""}) {
         SCOPED_TRACE(bad);
