@@ -188,7 +188,6 @@ uint16_t OVShellExecute(const char* file, CStringArray& errorParameters) {
             return 26979;
         }
         case ov::OpenResult::refused:
-        case ov::OpenResult::failed:
             break;
     }
     errorParameters.push_back(target);
