@@ -53,7 +53,8 @@ int16_t QRXCommonDLLInit(const char* language) {
         ++g_state.useCount;
         return 0;
     }
-    std::string lang = language ? language : "";
+    // Resource libraries carry their language in upper case ("cmnrespack.ENU").
+    std::string lang = ov::ToUpper(language ? language : "");
     if (!ov::IsValidLanguageCode(lang)) {
         g_state.initError = "language code must be 2 to 8 letters: \"" + lang + "\"";
         return -1;
@@ -187,7 +188,6 @@ uint16_t OVShellExecute(const char* file, CStringArray& errorParameters) {
             return 26979;
         }
         case ov::OpenResult::refused:
-        case ov::OpenResult::failed:
             break;
     }
     errorParameters.push_back(target);

@@ -13,9 +13,10 @@
 #include "platform/core/window_post.h"
 
 extern "C" {
-// 0 on success; -1 when the language code is unusable or its resource library or init entry is
-// missing; -2 when the clock cannot be read as local time. A failed first init leaves the use
-// count as it was. QRXCommonInitError tells why the last init failed.
+// The language code is taken in upper case. 0 on success; -1 when the language code is unusable
+// or its resource library or init entry is missing; -2 when the clock cannot be read as local
+// time. A failed first init leaves the use count as it was. QRXCommonInitError tells why the
+// last init failed.
 int16_t QRXCommonDLLInit(const char* language);
 void QRXCommonDLLExit();
 const char* QRXCommonInitError();

@@ -244,12 +244,14 @@ void COVDateTime::AddTime(int hours, int minutes, int seconds) {
     m_nSecond = static_cast<int>(rest % 60);
 }
 
-void COVDateTime::MoveByDays(double days) {
+bool COVDateTime::MoveByDays(double days) {
     double whole = std::floor(days);
-    if (!std::isfinite(whole)) return;
-    whole = std::clamp(whole, -2147483648.0, 2147483647.0);
+    double target = static_cast<double>(m_nJulian) + whole;
+    // Also false for a count that is no number.
+    if (!(target >= kMinJulian && target <= kMaxJulian)) return false;
     AddDays(static_cast<int>(whole));
     AddTime(0, 0, static_cast<int>(std::trunc((days - whole) * kSecondsPerDay)));
+    return true;
 }
 
 void COVDateTime::GetDate(int& year, int& month, int& day) const {
@@ -280,7 +282,8 @@ void COVDateTime::GetDayOfWeek(std::string& name, int abbreviated) const {
 }
 
 void COVDateTime::GetMonth(std::string& name, int abbreviated) const {
-    name = GetLocale()->GetMonthName(m_nMonth, abbreviated);
+    // A time alone has month 0; the locale is asked only for the months it names.
+    name = m_nMonth >= 1 && m_nMonth <= 12 ? GetLocale()->GetMonthName(m_nMonth, abbreviated) : std::string();
 }
 
 int COVDateTime::GetDayOfYear() const { return m_nJulian - JulianOf(m_nYear, 1, 1) + 1; }
@@ -331,8 +334,8 @@ void COVDateTime::_GetAsFormattedString(char* buffer, unsigned size, const char*
                 case 'w': piece = std::to_string(GetDayOfWeek()); break;
                 case 'a': piece = locale->GetDayName(GetDayOfWeek(), 1); break;
                 case 'A': piece = locale->GetDayName(GetDayOfWeek(), 0); break;
-                case 'b': piece = locale->GetMonthName(m_nMonth, 1); break;
-                case 'B': piece = locale->GetMonthName(m_nMonth, 0); break;
+                case 'b': GetMonth(piece, 1); break;
+                case 'B': GetMonth(piece, 0); break;
                 case 'p':
                     piece = (m_nHour < 12 ? locale->GetAMDesignator() : locale->GetPMDesignator())->GetText();
                     break;
@@ -635,14 +638,26 @@ uint16_t COVDateTime::Assign(const COVDatum& source) {
         CopyDatePart(*other);
         CopyTimePart(*other);
         m_bNull = 0;
-    } else {
-        std::string text;
-        source.GetAsString(text);
-        SetAsString(text.c_str());
+    } else if (uint16_t failed = AssignText(source)) {
+        return failed;
     }
     m_bError = 0;
     ClearErrorMsg();
     return 0;
+}
+
+uint16_t COVDateTime::AssignText(const COVDatum& source) {
+    std::string text;
+    source.GetAsString(text);
+    uint16_t status = SetAsString(text.c_str());
+    return status ? FailAssign(status) : 0;
+}
+
+uint16_t COVDateTime::FailAssign(uint16_t status) {
+    Init(1);
+    m_bNull = 1;
+    m_bError = 1;
+    return status;
 }
 
 int COVDateTime::Compare(const COVDatum& other, int) const {
@@ -678,7 +693,7 @@ uint16_t COVDateTime::Operate(uint16_t op, const COVDatum& right, std::unique_pt
     if (!IsNull() && !days.IsNull()) {
         outcome = *this;
         double n = static_cast<double>(days);
-        outcome.MoveByDays(op == OVOP_ADD ? n : -n);
+        if (!outcome.MoveByDays(op == OVOP_ADD ? n : -n)) return Fail(OVMSG_DATUM_BAD_VALUE);
     }
     return DeliverOutcome(outcome, result);
 }
@@ -741,12 +756,11 @@ uint16_t COVDate::Assign(const COVDatum& source) {
         CopyDatePart(*other);
         m_bNull = 0;
     } else if (const auto* number = dynamic_cast<const COVNumber*>(&source)) {
+        if (std::isnan(static_cast<double>(*number))) return FailAssign(Fail(OVMSG_DATUM_BAD_VALUE));
         double day = std::trunc(static_cast<double>(*number));
         *this = static_cast<int32_t>(std::clamp<double>(day, kMinJulian, kMaxJulian));
-    } else {
-        std::string text;
-        source.GetAsString(text);
-        SetAsString(text.c_str());
+    } else if (uint16_t failed = AssignText(source)) {
+        return failed;
     }
     m_bError = 0;
     ClearErrorMsg();
@@ -787,8 +801,8 @@ uint16_t COVDate::Operate(uint16_t op, const COVDatum& right, std::unique_ptr<CO
     COVDate outcome;
     if (!IsNull() && !days.IsNull()) {
         outcome = *this;
-        int64_t n = static_cast<int32_t>(days);
-        outcome.AddDays(static_cast<int>(std::clamp<int64_t>(op == OVOP_ADD ? n : -n, INT32_MIN, INT32_MAX)));
+        double n = static_cast<double>(days);
+        if (!outcome.MoveByDays(op == OVOP_ADD ? n : -n)) return Fail(OVMSG_DATUM_BAD_VALUE);
     }
     return DeliverOutcome(outcome, result);
 }
@@ -882,11 +896,10 @@ uint16_t COVTime::Assign(const COVDatum& source) {
         CopyTimePart(*other);
         m_bNull = 0;
     } else if (const auto* number = dynamic_cast<const COVNumber*>(&source)) {
+        if (std::isnan(static_cast<double>(*number))) return FailAssign(Fail(OVMSG_DATUM_BAD_VALUE));
         *this = static_cast<int32_t>(std::clamp(std::trunc(static_cast<double>(*number)), -2147483648.0, 2147483647.0));
-    } else {
-        std::string text;
-        source.GetAsString(text);
-        SetAsString(text.c_str());
+    } else if (uint16_t failed = AssignText(source)) {
+        return failed;
     }
     m_bError = 0;
     ClearErrorMsg();
@@ -928,6 +941,9 @@ uint16_t COVTime::Operate(uint16_t op, const COVDatum& right, std::unique_ptr<CO
     if (seconds.Copy(right)) return FailOperand(op, right, &seconds);
     COVTime outcome;
     if (!IsNull() && !seconds.IsNull()) {
+        // Seconds beyond an integer's range have no place on the clock.
+        double count = static_cast<double>(seconds);
+        if (!(count >= COVInteger::kLowest && count <= COVInteger::kHighest)) return Fail(OVMSG_DATUM_BAD_VALUE);
         outcome = *this;
         int64_t n = static_cast<int32_t>(seconds);
         outcome.AddTime(0, 0, static_cast<int>(std::clamp<int64_t>(op == OVOP_ADD ? n : -n, INT32_MIN, INT32_MAX)), 1);

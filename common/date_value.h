@@ -91,11 +91,16 @@ protected:
     // The display format as formatter conversions.
     std::string ToConversions(const std::string& format) const;
     std::string Formatted(const char* conversions) const;
+    // Assign from a text: a failed reading leaves a null with the error flag and its message.
+    uint16_t AssignText(const COVDatum& source);
+    // The failure tail of Assign: a null with the error flag; status is returned.
+    uint16_t FailAssign(uint16_t status);
     void CopyDatePart(const COVDateTime& other);
     void CopyTimePart(const COVDateTime& other);
     int32_t SecondsOfDay() const { return m_nHour * 3600 + m_nMinute * 60 + m_nSecond; }
-    // Moves the value by a fractional count of days.
-    void MoveByDays(double days);
+    // Moves the value by a fractional count of days; false, with the value unchanged, when that
+    // leaves the years a value holds.
+    bool MoveByDays(double days);
 
     int m_nYear = 0;
     int m_nMonth = 0;

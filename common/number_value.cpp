@@ -239,9 +239,11 @@ uint16_t COVNumber::SetAsString(const char* text) {
     if (!text || !*text) {
         m_dValue = 0;
         m_bNull = 1;
-        return 0;
+    } else {
+        SetValue(OVReadDouble(text));
     }
-    SetValue(OVReadDouble(text));
+    m_bError = 0;
+    ClearErrorMsg();
     return 0;
 }
 
@@ -482,17 +484,15 @@ void COVInteger::Init(int fromConstructor) {
 }
 
 uint16_t COVInteger::SetAsString(const char* text) {
-    if (!text || !*text) {
-        m_dValue = 0;
-        m_bNull = 1;
-        return 0;
-    }
+    if (!text || !*text) return COVNumber::SetAsString(text);
     double approximate = OVReadDouble(text);
     if (approximate > kHighest || approximate < kLowest) {
         m_bNull = 0;
+        m_bError = 1;
         return Fail(OVMSG_DATUM_INT_RANGE, {text, "-2147483647", "2147483648"});
     }
     SetValue(ReadLong(text));
+    m_bError = 0;
     ClearErrorMsg();
     return 0;
 }

@@ -109,27 +109,29 @@ void COVObjectBase::DoSetErrorMsg(uint16_t number, const CStringArray* parameter
     }
 }
 
-bool COVObjectBase::InChain(const COVObjectBase* entry) const {
-    for (const COVObjectBase* e = m_pNext; e; e = e->m_pNext)
-        if (e == entry) return true;
-    return false;
-}
-
 COVObjectBase* COVObjectBase::TakeEntry() {
-    for (auto& pooled : m_pool) {
-        if (!InChain(pooled.get())) {
-            pooled->m_pNext = nullptr;
-            return pooled.get();
-        }
-    }
-    m_pool.push_back(std::make_unique<COVObjectBase>());
-    return m_pool.back().get();
+    if (m_nUsed == m_pool.size()) m_pool.push_back(std::make_unique<COVObjectBase>());
+    COVObjectBase* entry = m_pool[m_nUsed++].get();
+    entry->m_pNext = nullptr;
+    return entry;
 }
 
 void COVObjectBase::ResetChain() {
     m_nMsgNum = 0;
     m_strMsgText.clear();
     m_pNext = nullptr;
+    m_pLast = nullptr;
+    m_nUsed = 0;
+}
+
+COVObjectBase* COVObjectBase::ErrorHolder() {
+    COVObjectBase* holder = this;
+    COVObjectBase* target = nullptr;
+    while (holder->GetMTErrorObj(target) && target) {
+        holder = target;
+        target = nullptr;
+    }
+    return holder;
 }
 
 void COVObjectBase::AddErrorMsg(uint16_t number, const char* text, int append) {
@@ -139,9 +141,8 @@ void COVObjectBase::AddErrorMsg(uint16_t number, const char* text, int append) {
     entry->m_nMsgNum = number;
     entry->m_strMsgText = text ? text : "";
     if (append) {
-        COVObjectBase* last = this;
-        while (last->m_pNext) last = last->m_pNext;
-        last->m_pNext = entry;
+        (m_pLast ? m_pLast : this)->m_pNext = entry;
+        m_pLast = entry;
         return;
     }
     if (m_nMsgNum != 0) {
@@ -150,6 +151,7 @@ void COVObjectBase::AddErrorMsg(uint16_t number, const char* text, int append) {
     }
     entry->m_pNext = m_pNext;
     m_pNext = entry;
+    if (!m_pLast) m_pLast = entry;
 }
 
 void COVObjectBase::AddErrorMsg(uint16_t number, const CStringArray& parameters, COVObjectBase* source,
@@ -185,13 +187,13 @@ void COVObjectBase::ClearErrorMsg() {
 
 void COVObjectBase::CopyErrorMsg(COVObjectBase* source) {
     OV_FORWARD(CopyErrorMsg(source));
-    if (m_nLockCount > 0 || !source || source == this) return;
-    // Read the source's messages first: it may share nothing with this stack, but be safe.
+    if (m_nLockCount > 0 || !source) return;
+    source = source->ErrorHolder();
+    if (source == this) return;
+    // The messages GetErrorMsg would give, read in one walk.
     std::vector<std::pair<uint16_t, std::string>> messages;
-    uint16_t number = 0;
-    std::string text;
-    int more = 0;
-    for (uint16_t i = 0; source->GetErrorMsg(i, number, text, more); ++i) messages.emplace_back(number, text);
+    for (const COVObjectBase* e = source; e; e = e->m_pNext)
+        if (e->m_nMsgNum != 0 || !e->m_strMsgText.empty()) messages.emplace_back(e->m_nMsgNum, e->m_strMsgText);
     ResetChain();
     for (size_t i = 0; i < messages.size(); ++i) {
         if (i == 0) {

@@ -48,13 +48,18 @@ private:
                        COVObjectBase* source);
     COVObjectBase* TakeEntry();
     void ResetChain();
-    bool InChain(const COVObjectBase* entry) const;
+    // The object whose stack this object's error operations reach.
+    COVObjectBase* ErrorHolder();
 
     uint16_t m_nMsgNum = 0;
     int32_t m_nLockCount = 0;
     std::string m_strMsgText;
+    // The chain behind the first message is made of the first m_nUsed entries of the pool: they
+    // join it one at a time and leave it all together.
     std::vector<std::unique_ptr<COVObjectBase>> m_pool;
+    size_t m_nUsed = 0;
     COVObjectBase* m_pNext = nullptr;
+    COVObjectBase* m_pLast = nullptr;
 };
 
 // The formatted text of message number: its loaded text with %1..%n replaced in passes, or the

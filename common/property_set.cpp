@@ -12,14 +12,19 @@ COVPropertySet::~COVPropertySet() { Reset(); }
 
 COVPropertySet& COVPropertySet::operator=(const COVPropertySet& other) {
     if (this == &other) return *this;
-    Reset();
-    m_strType = other.m_strType;
-    m_properties = other.m_properties;
-    for (const auto& [type, subset] : other.m_subsets) {
+    // other may be one of this set's own subsets, or hold this set: copy it all before resetting.
+    std::string type = other.m_strType;
+    std::map<std::string, std::string> properties = other.m_properties;
+    std::map<std::string, std::unique_ptr<COVPropertySet>> subsets;
+    for (const auto& [key, subset] : other.m_subsets) {
         auto copy = std::make_unique<COVPropertySet>(*subset);
-        std::string key = copy->m_strType;
-        m_subsets[key] = std::move(copy);
+        std::string copyType = copy->m_strType;
+        subsets[copyType] = std::move(copy);
     }
+    Reset();
+    m_strType = std::move(type);
+    m_properties = std::move(properties);
+    m_subsets = std::move(subsets);
     return *this;
 }
 

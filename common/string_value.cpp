@@ -1,6 +1,7 @@
 #include "common/string_value.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -40,6 +41,39 @@ std::string RoundedDigits(double v, int decimals, int& point) {
     return text.substr(first);
 }
 
+// The shortest decimal text that reads back as |v| (digits as RoundedDigits gives them), rounded
+// half away from zero to at most decimals places; written tells how many places it kept, and
+// significant counts its digits from the first to the last that is not 0.
+std::string ShortestDigits(double v, int decimals, int& point, int& written, int& significant) {
+    char buffer[400];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(v), std::chars_format::fixed);
+    std::string text = ec == std::errc() ? std::string(buffer, end) : std::string("0");
+    size_t dot = text.find('.');
+    point = static_cast<int>(dot == std::string::npos ? text.size() : dot);
+    if (dot != std::string::npos) text.erase(dot, 1);
+    size_t first = text.find_first_not_of('0');
+    size_t last = text.find_last_not_of('0');
+    significant = first == std::string::npos ? 0 : static_cast<int>(last - first + 1);
+    written = static_cast<int>(text.size()) - point;
+    if (written > decimals) {
+        bool up = text[static_cast<size_t>(point + decimals)] >= '5';
+        text.resize(static_cast<size_t>(point + decimals));
+        written = decimals;
+        for (size_t k = text.size(); up && k-- > 0;) {
+            up = text[k] == '9';
+            text[k] = up ? '0' : static_cast<char>(text[k] + 1);
+        }
+        if (up) {
+            text.insert(0, 1, '1');
+            ++point;
+        }
+    }
+    first = text.find_first_not_of('0');
+    if (first == std::string::npos) return {};
+    point -= static_cast<int>(first);
+    return text.substr(first);
+}
+
 bool IsSetMember(std::string_view set, std::string_view character) {
     for (size_t pos = 0; pos < set.size(); pos = ov::NextChar(set, pos)) {
         if (set.substr(pos, ov::CharLength(set, pos)) == character) return true;
@@ -69,12 +103,21 @@ std::string OVDecimalText(double v, int maxDecimals, int minDecimals) {
     const int M = std::clamp(maxDecimals, 0, kMaxDecimalPlaces);
     const int m = std::clamp(minDecimals, 0, kMaxDecimalPlaces);
     int p = v != 0 ? static_cast<int>(std::trunc(std::log10(std::fabs(v)) - 14.5)) : -M;
-    // Nudge the value by one unit below its significant digits so that binary fractions just
-    // under a decimal one (0.1 + 0.2) round the way they read.
-    if (v != std::trunc(v)) v += v > 0 ? std::pow(10.0, p) : -std::pow(10.0, p);
-    const int d = std::min(M, std::max(0, -1 - p));
+    int d = std::min(M, std::max(0, -1 - p));
     int q = 0;
-    std::string digits = RoundedDigits(v, d, q);
+    int written = 0;
+    int significant = 0;
+    std::string digits = v != 0 ? ShortestDigits(v, M, q, written, significant) : std::string();
+    if (v != 0 && (significant <= 15 || -1 - p <= 0)) {
+        // A value that a text of at most 15 digits stands for is written as that text, and so is
+        // a value whose usual digits reach its point: reading the text back gives the same value.
+        d = digits.empty() ? M : written;
+    } else {
+        // Nudge the value by one unit below its written digits so that binary fractions just
+        // under a decimal one (0.1 + 0.2) round the way they read.
+        if (v != std::trunc(v)) v += v > 0 ? std::pow(10.0, p) : -std::pow(10.0, p);
+        digits = RoundedDigits(v, d, q);
+    }
     if (digits.empty()) q = -M;
     if (M > d) digits.append(static_cast<size_t>(M - d), '0');
 
@@ -588,6 +631,9 @@ uint16_t COVPhone::SetAsString(const char* text) {
     m_strCountryCode.clear();
     m_strFormat.clear();
     m_bLayoutKept = 0;
+    // Every canonical text reads.
+    m_bError = 0;
+    ClearErrorMsg();
     m_bNull = m_strNumber.empty() ? 1 : 0;
     if (m_strNumber.empty() || m_strNumber[0] == '0') return 0;
 
@@ -629,12 +675,15 @@ uint16_t COVPhone::SetAsString(const char* text) {
             if (m_strNumber.size() < CountOf(m_strFormat, '0')) m_strFormat.clear();
         }
     }
+    // Separators alone hold no number: the value is null, without code or layout.
+    if (m_strNumber.empty()) Init(1);
     m_bNull = m_strNumber.empty() ? 1 : 0;
     return 0;
 }
 
 void COVPhone::GetAsString(std::string& text) const {
     text.clear();
+    if (IsNull()) return;
     if (m_strCountryCode != kNorthAmerica) text = m_strCountryCode;
     text += m_strNumber;
     if (m_bLayoutKept) {
@@ -688,10 +737,7 @@ void COVPhone::GetAsFormattedString(std::string& text, const char*) const {
 }
 
 uint16_t COVPhone::FailDisplay() {
-    m_strNumber.clear();
-    m_strCountryCode.clear();
-    m_strFormat.clear();
-    m_bLayoutKept = 0;
+    Init(1);
     m_bNull = 1;
     m_bError = 1;
     return Fail(OVMSG_DATUM_BAD_VALUE);
@@ -790,7 +836,7 @@ int COVPhone::CanAssign(const COVDatum& source) const {
 uint16_t COVPhone::Assign(const COVDatum& source) {
     uint16_t status = AssignBase(source);
     if (status || source.IsNull()) {
-        m_strNumber.clear();
+        Init(1);
         m_bNull = 1;
         if (status) m_bError = 1;
         return status;

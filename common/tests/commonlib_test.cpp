@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <thread>
 
 #include "common/local_strings.h"
 #include "platform/core/file.h"
@@ -35,6 +38,17 @@ TEST(CommonLibInitTest, InitsAndExitsAreCounted) {
     EXPECT_EQ(QRXCommonUseCount(), 0);
     QRXCommonDLLExit();  // an unmatched exit does not go below zero
     EXPECT_EQ(QRXCommonUseCount(), 0);
+}
+
+TEST(CommonLibInitTest, LanguageCodesAreUpperCased) {
+    for (const char* code : {"enu", "Enu"}) {
+        SCOPED_TRACE(code);
+        ASSERT_EQ(QRXCommonDLLInit(code), 0) << QRXCommonInitError();
+        std::string text;
+        EXPECT_TRUE(ov::LoadString(25287, text));
+        QRXCommonDLLExit();
+        EXPECT_EQ(QRXCommonUseCount(), 0);
+    }
 }
 
 TEST(CommonLibInitTest, FailedFirstInitLeavesNoUse) {
@@ -124,16 +138,23 @@ TEST(LibraryFunctionsTest, LoadsOnlyPlainNamesFromTheProgramFolder) {
     EXPECT_EQ(ov::CurrentDirectory(), cwd);  // never changed
 }
 
-// A stand-in desktop opener on PATH records what it was asked to open.
+// A stand-in desktop opener on PATH records what it was asked to open. For a ".slow" document it
+// notes its process id and waits (at most 10 s) for a "release" file before it records whether
+// it was released.
 class ShellExecuteTest : public ::testing::Test {
 protected:
     void SetUp() override {
         folder = ov::CurrentDirectory() + "/opener";
         fs::create_directories(folder);
-        std::ofstream(folder + "/xdg-open") << "#!/bin/sh\necho \"$1\" >> \"" << folder
-                                            << "/opened.txt\"\ncase \"$1\" in *.noassoc) exit 3;; esac\nexit 0\n";
+        std::ofstream(folder + "/xdg-open")
+            << "#!/bin/sh\ncd \"" << folder << "\"\n"
+            << "case \"$1\" in *.slow)\n"
+            << "  echo $$ > slow.pid; n=0\n"
+            << "  while [ ! -e release ] && [ $n -lt 100 ]; do sleep 0.1; n=$((n+1)); done\n"
+            << "  if [ -e release ]; then echo released > slow.txt; else echo waited > slow.txt; fi;;\n"
+            << "esac\necho \"$1\" >> opened.txt\nexit 0\n";
         fs::permissions(folder + "/xdg-open", fs::perms::owner_all);
-        fs::remove(folder + "/opened.txt");
+        for (const char* name : {"/opened.txt", "/slow.pid", "/slow.txt", "/release"}) fs::remove(folder + name);
         oldPath = std::getenv("PATH");
         setenv("PATH", (folder + ":" + oldPath).c_str(), 1);
         std::ofstream(folder + "/letter.txt") << "hello";
@@ -142,9 +163,15 @@ protected:
         fs::permissions(folder + "/tool.sh", fs::perms::owner_all);
     }
     void TearDown() override { setenv("PATH", oldPath.c_str(), 1); }
-    std::string Opened() {
+    std::string Read(const char* name) {
         std::string error;
-        return ov::ReadFileBytes(folder + "/opened.txt", error).value_or("");
+        return ov::ReadFileBytes(folder + name, error).value_or("");
+    }
+    std::string Opened() { return Read("/opened.txt"); }
+    // The opener runs on its own: waits up to 20 s for done to hold.
+    static bool WaitFor(const std::function<bool()>& done) {
+        for (int i = 0; i < 400 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return done();
     }
     std::string folder, oldPath;
 };
@@ -156,7 +183,6 @@ TEST_F(ShellExecuteTest, OpensDocumentsAndWebAddressesOnly) {
         {"https://example.com/a?b=c", 0, {}, true},
         {"mailto:someone@example.com", 0, {}, true},
         {folder + "/missing.doc", 26978, {folder + "/missing.doc"}, false},
-        {folder + "/x.noassoc", 26979, {"NOASSOC"}, true},
         {folder + "/tool.sh", 26976, {folder + "/tool.sh"}, false},      // programs are never started
         {"/bin/sh", 26976, {"/bin/sh"}, false},
         {"file:///etc/passwd", 26976, {"file:///etc/passwd"}, false},   // only http, https, mailto
@@ -169,8 +195,30 @@ TEST_F(ShellExecuteTest, OpensDocumentsAndWebAddressesOnly) {
         CStringArray params{"stale"};
         EXPECT_EQ(OVShellExecute(c.file.c_str(), params), c.want);
         EXPECT_EQ(params, c.params);
-        EXPECT_EQ(Opened() != before, c.reachesOpener);
+        if (c.reachesOpener) {
+            EXPECT_TRUE(WaitFor([&] { return Opened() != before; }));
+        } else {
+            EXPECT_EQ(Opened(), before);
+        }
     }
+    setenv("PATH", (folder + "/none").c_str(), 1);  // no opener to start
+    CStringArray params;
+    EXPECT_EQ(OVShellExecute((folder + "/letter.txt").c_str(), params), 26979);
+    EXPECT_EQ(params, CStringArray{"TXT"});
+}
+
+TEST_F(ShellExecuteTest, TheCallerDoesNotWaitForTheOpener) {
+    std::ofstream(folder + "/long.slow") << "x";
+    CStringArray params;
+    ASSERT_EQ(OVShellExecute((folder + "/long.slow").c_str(), params), 0);
+    ASSERT_TRUE(WaitFor([&] { return !Read("/slow.pid").empty(); }));
+    std::ofstream(folder + "/release") << "";
+    ASSERT_TRUE(WaitFor([&] { return !Read("/slow.txt").empty(); }));
+    EXPECT_EQ(Read("/slow.txt"), "released\n");
+    // Once the opener has ended it is collected: no finished process is left behind.
+    std::string pid = Read("/slow.pid");
+    pid.erase(pid.find_last_not_of('\n') + 1);
+    EXPECT_TRUE(WaitFor([&] { return !fs::exists("/proc/" + pid); })) << pid;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -169,7 +170,31 @@ TEST_F(DateValueTest, OperatorsMoveAndSubtract) {
         EXPECT_STREQ(result->GetRuntimeClass()->className, c.resultCls);
         EXPECT_EQ(result->GetString(), c.want);
     }
+    // A count that moves the value out of the years it holds fails on the left value.
+    struct OutOfRange { const char* cls; uint16_t op; double count; };
+    const OutOfRange far[] = {
+        {"COVDateTime", OVOP_ADD, 1e300},
+        {"COVDateTime", OVOP_SUB, 1e300},
+        {"COVDateTime", OVOP_ADD, -1e10},
+        {"COVDateTime", OVOP_ADD, std::numeric_limits<double>::infinity()},
+        {"COVDateTime", OVOP_ADD, std::numeric_limits<double>::quiet_NaN()},
+        {"COVDateTime", OVOP_ADD, 4e8},
+        {"COVDate", OVOP_ADD, 1e300},
+        {"COVDate", OVOP_SUB, 4e8},
+        {"COVTime", OVOP_ADD, 1e300},
+    };
+    for (const auto& c : far) {
+        SCOPED_TRACE(std::string(c.cls) + " " + OVOperatorName(c.op) + " " + std::to_string(c.count));
+        std::unique_ptr<COVDatum> left(dynamic_cast<COVDatum*>(ov::FindClassExact(c.cls)->CreateObject()));
+        ASSERT_EQ(left->SetAsString("03/07/1999 12:00:00"), 0);
+        std::unique_ptr<COVDatum> result;
+        EXPECT_EQ(left->Operate(c.op, COVNumber(c.count), result), OVMSG_DATUM_BAD_VALUE);
+        EXPECT_EQ(result, nullptr);
+        EXPECT_EQ(MessageNumbers(*left), std::vector<uint16_t>{OVMSG_DATUM_BAD_VALUE});
+    }
     std::unique_ptr<COVDatum> result;
+    ASSERT_EQ(COVDate(2000, 1, 1).Operate(OVOP_ADD, COVNumber(3e8), result), 0);  // still a date it holds
+    EXPECT_EQ(result->GetString(), "02/07/823372");
     COVDate date(2000, 1, 1);
     EXPECT_EQ(date.Operate(OVOP_MUL, COVInteger(2), result), OVMSG_DATUM_BAD_OPERATOR);
     EXPECT_EQ(date.Operate(OVOP_ADD, COVPhone(), result), OVMSG_DATUM_BAD_OPERAND);
@@ -205,10 +230,27 @@ TEST_F(DateValueTest, ReadingCanonicalTexts) {
     EXPECT_EQ(timeOnly.GetString(), Today() + " 13:45:00");
     COVDate date;
     EXPECT_EQ(date.SetAsString("hello"), OVMSG_DATUM_BAD_DATETIME);
-    // Assignment from a text reports no parse failure.
-    EXPECT_EQ(date.Assign(COVString("hello")), 0);
     EXPECT_EQ(date.Assign(COVString("03/07/1999 10:00:00")), 0);
     EXPECT_EQ(date.GetString(), "03/07/1999");
+
+    // Assigning a text that does not read fails with the reading's message and leaves a null.
+    struct AssignCase { const char* cls; const char* text; uint16_t status; const char* want; };
+    const AssignCase assigned[] = {
+        {"COVDate", "garbage", OVMSG_DATUM_BAD_DATETIME, ""},
+        {"COVTime", "garbage", OVMSG_DATUM_BAD_DATETIME, ""},
+        {"COVDateTime", "garbage", OVMSG_DATUM_BAD_DATETIME, ""},
+        {"COVDateTime", "13/01/1999", OVMSG_DATUM_BAD_VALUE, ""},
+        {"COVTime", "02/03/1999 13:45:10", 0, "13:45:10"},
+    };
+    for (const auto& c : assigned) {
+        SCOPED_TRACE(std::string(c.cls) + " " + c.text);
+        std::unique_ptr<COVDatum> value(dynamic_cast<COVDatum*>(ov::FindClassExact(c.cls)->CreateObject()));
+        ASSERT_EQ(value->SetAsString("01/01/2000 10:00:00"), 0);
+        EXPECT_EQ(value->Assign(COVString(c.text)), c.status);
+        EXPECT_EQ(value->GetString(), c.want);
+        EXPECT_EQ(value->IsError(), c.status ? 1 : 0);
+        EXPECT_EQ(MessageNumbers(*value), c.status ? std::vector<uint16_t>{c.status} : std::vector<uint16_t>{});
+    }
 }
 
 TEST_F(DateValueTest, ReadingDisplayTexts) {
@@ -264,6 +306,11 @@ TEST_F(DateValueTest, DisplayFormats) {
     COVDateTime midnight(2005, 1, 2, 0, 0, 0);
     EXPECT_EQ(midnight.GetFormattedString("h p Y"), "12 AM 5");
     EXPECT_EQ(COVDateTime().GetFormattedString("YYYY"), "");
+    const COVTime hour(3600);  // a time has no month to name
+    EXPECT_EQ(hour.GetFormattedString("MMMM|MMM|h"), "||1");
+    std::string month = "x";
+    hour.GetMonth(month, 0);
+    EXPECT_EQ(month, "");
 
     char buffer[6];
     value._GetAsFormattedString(buffer, sizeof buffer, "%Y/%m/%d");
@@ -343,6 +390,15 @@ TEST_F(DateValueTest, ConversionsBetweenTheDateClasses) {
         COVTime t;
         ASSERT_EQ(t.Assign(COVNumber(c.number)), 0);
         EXPECT_EQ(t.GetString(), c.time);
+    }
+    COVNumber notANumber;
+    ASSERT_EQ(notANumber.SetAsString("nan"), 0);
+    for (const char* cls : {"COVDate", "COVTime"}) {  // no day and no second
+        SCOPED_TRACE(cls);
+        std::unique_ptr<COVDatum> value(dynamic_cast<COVDatum*>(ov::FindClassExact(cls)->CreateObject()));
+        EXPECT_EQ(value->Assign(notANumber), OVMSG_DATUM_BAD_VALUE);
+        EXPECT_TRUE(value->IsNull());
+        EXPECT_EQ(value->IsError(), 1);
     }
     COVDateTime fromNumber;
     EXPECT_EQ(fromNumber.Assign(COVNumber(5.0)), OVMSG_DATUM_CANNOT_ASSIGN);

@@ -218,6 +218,27 @@ TEST_F(DatumTest, UnsuitableAssignmentLeavesANullWithTheErrorFlag) {
     EXPECT_EQ(MessageNumbers(number), std::vector<uint16_t>{});
 }
 
+TEST_F(DatumTest, TheErrorFlagFollowsTheLastReading) {
+    struct Case { const char* cls; bool displayed; const char* bad; uint16_t status; const char* good; };
+    const Case cases[] = {
+        {"COVNumber", true, "abc", OVMSG_DATUM_BAD_VALUE, "4"},
+        {"COVCurrency", true, "abc", OVMSG_DATUM_BAD_VALUE, "4"},
+        {"COVInteger", false, "9999999999", OVMSG_DATUM_INT_RANGE, "4"},
+        {"COVPhone", true, "555-1212", OVMSG_DATUM_BAD_VALUE, "4155551212"},
+        {"COVDateTime", true, "abc", OVMSG_DATUM_BAD_DATETIME, "03/07/1999 10:00:00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cls);
+        auto value = Make(c.cls);
+        ASSERT_TRUE(value);
+        EXPECT_EQ(c.displayed ? value->SetAsFormattedString(c.bad) : value->SetAsString(c.bad), c.status);
+        EXPECT_EQ(value->IsError(), 1);
+        EXPECT_EQ(value->SetAsString(c.good), 0);
+        EXPECT_EQ(value->IsError(), 0);
+        EXPECT_EQ(MessageNumbers(*value), std::vector<uint16_t>{});
+    }
+}
+
 TEST_F(DatumTest, CloneKeepsClassValueAndFormat) {
     COVDate date(1999, 3, 7);
     date.SetFormat("DD.MM.YYYY");

@@ -299,6 +299,46 @@ TEST_F(NumberValueTest, RoundingToTheMinimumAccountableUnit) {
     EXPECT_EQ(nothing.GetRoundValue(), 0);
 }
 
+// Reading a canonical text and writing it again never changes the value it stands for; a text
+// within a double's 15 digits comes back as it was.
+TEST_F(NumberValueTest, CanonicalTextsReadBackUnchanged) {
+    struct Case { const char* text; int scale; const char* want; };
+    const Case cases[] = {
+        {"50000000000000.5", 15, nullptr},
+        {"123456789012345.67", 15, nullptr},
+        {"4000000000000000.5", 15, nullptr},
+        {"4503599627370495.5", 15, nullptr},     // the last half a double holds
+        {"-99999999999999.9", 15, nullptr},
+        {"1000000000000.45", 15, nullptr},
+        {"0.333333333333333", 15, nullptr},
+        {"9.99999999999999", 15, nullptr},
+        {"0.000000000000001", 15, nullptr},
+        {"0.1", 15, nullptr},
+        {"123.456", 15, nullptr},
+        {"10000000000000.45", 2, nullptr},
+        {"2.35", 2, nullptr},
+        {"12345678901234567890", 15, "12345678901234567168"},  // beyond a double: its exact value
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        COVNumber n;
+        n.SetScale(c.scale);
+        ASSERT_EQ(n.SetAsString(c.text), 0);
+        const double value = static_cast<double>(n);
+        const std::string written = n.GetString();
+        EXPECT_EQ(written, c.want ? c.want : c.text);
+        COVNumber again;
+        again.SetAsString(written.c_str());
+        EXPECT_EQ(static_cast<double>(again), value);
+    }
+    COVCurrency amount;
+    amount.SetCurrency("USD");
+    ASSERT_EQ(amount.SetAsString("10000000000000.45"), 0);
+    EXPECT_EQ(amount.GetString(), "10000000000000.45");
+    EXPECT_EQ(amount.GetFormattedString(), "$10,000,000,000,000.45");
+    EXPECT_EQ(COVNumber(50000000000000.5).GetFormattedString("###,###,###,###,##0.00"), "50,000,000,000,000.50");
+}
+
 TEST_F(NumberValueTest, CanonicalReadingIgnoresTheRuntimeLocaleAndRange) {
     struct Case { const char* text; const char* canonical; };
     const Case cases[] = {

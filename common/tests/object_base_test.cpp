@@ -195,6 +195,28 @@ TEST(ErrorStackTest, EntriesAreReusedAfterClearing) {
     }
 }
 
+// Thousands of messages: an append or a copy that searched the stack for each message would
+// take minutes here.
+TEST(ErrorStackTest, ThousandsOfMessagesAppendAndCopy) {
+    constexpr size_t kCount = 6000;
+    COVObjectBase o;
+    for (size_t i = 0; i < kCount; ++i) o.AddErrorMsg(static_cast<uint16_t>(20000 + i % 7), std::to_string(i).c_str(), 1);
+    o.AddErrorMsg(20009, "first", 0);
+    COVObjectBase copy;
+    copy.CopyErrorMsg(&o);
+    for (COVObjectBase* stack : {&o, &copy}) {
+        Messages got = Stack(*stack);
+        ASSERT_EQ(got.size(), kCount + 1);
+        EXPECT_EQ(got.front(), (std::pair<uint16_t, std::string>{20009, "first"}));
+        EXPECT_EQ(got[1], (std::pair<uint16_t, std::string>{20000, "0"}));
+        EXPECT_EQ(got.back(), (std::pair<uint16_t, std::string>{20000 + (kCount - 1) % 7, std::to_string(kCount - 1)}));
+    }
+    copy.ClearErrorMsg();
+    for (size_t i = 0; i < kCount; ++i) copy.AddErrorMsg(20001, "again", i % 2);  // entries come back
+    EXPECT_EQ(Stack(copy).size(), kCount);
+    EXPECT_EQ(copy.GetErrorCode(), 20001);
+}
+
 TEST(ErrorStackTest, SuppressedRoutineOutcomes) {
     COVObjectBase o;
     for (uint16_t n : {27125, 27145, 27146, 27321, 27322, 27356, 27394, 27459}) EXPECT_EQ(o.SuppressErrorOutput(n), 1) << n;

@@ -142,6 +142,19 @@ TEST(PropertySetTest, SubsetsMergeCopyAndOwnership) {
     ASSERT_TRUE(copy.GetSubset("X", copySub) && base.GetSubset("X", baseSub));
     EXPECT_NE(copySub, baseSub);  // a deep copy
 
+    // A set takes the content of one of its own subsets, or of the set it sits in.
+    auto top = Sample();
+    COVPropertySet* screen = nullptr;
+    ASSERT_TRUE(top->GetSubset("Screen", screen));
+    const std::string screenBytes = screen->ToBytes();
+    *top = *screen;
+    EXPECT_EQ(top->ToBytes(), screenBytes);
+    top = Sample();
+    ASSERT_TRUE(top->GetSubset("Screen", screen));
+    const std::string topBytes = top->ToBytes();
+    *screen = *top;
+    EXPECT_EQ(screen->ToBytes(), topBytes);
+
     std::string key, value;
     auto pos = base.GetPropertyStartPosition();
     int n = 0;

@@ -33,6 +33,13 @@ TEST_F(StringValueTest, DecimalTextOfNumbers) {
         {7.1, 4, 2, "7.10"},
         {123456789.123456789, 15, 0, "123456789.12346"},  // 14 significant digits
         {5, 100000, 0, "5"},                     // a wild scale is bounded
+        {50000000000000.5, 15, 0, "50000000000000.5"},      // digits reaching the point keep the fraction
+        {123456789012345.67, 15, 0, "123456789012345.67"},
+        {4e15 + 0.5, 15, 0, "4000000000000000.5"},
+        {-123456789012345.67, 1, 0, "-123456789012345.7"},
+        {10000000000000.45, 2, 2, "10000000000000.45"},
+        {50000000000000.5, 0, 0, "50000000000001"},         // halves away from zero, as 2.5 above
+        {99999999999999.95, 1, 0, "100000000000000"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.want);
@@ -211,6 +218,8 @@ TEST_F(PhoneValueTest, CanonicalTextsAndTheirDisplay) {
         {"+99 123", "+99123\n000 000", "", "+99 123", 1},                // unknown country code
         {"0123 456", "0123 456", "", "?0123 456", 0},                    // kept exactly as given
         {"4155551212 x12", "415555121212", "+1", "(415) 555-1212 x12", 0},
+        {"---", "", "", "", 0},                                          // no number: null, no text
+        {"+44 ---", "", "", "", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -279,6 +288,11 @@ TEST_F(PhoneValueTest, ComparesNationalNumbersAndAcceptsTexts) {
     COVPhone c;
     EXPECT_EQ(c.Assign(COVNumber(5.0)), OVMSG_DATUM_CANNOT_ASSIGN);
     EXPECT_TRUE(c.IsNull());
+    EXPECT_EQ(c.Assign(b), 0);
+    EXPECT_EQ(c.Assign(COVString()), 0);  // a null keeps no country code
+    EXPECT_TRUE(c.IsNull());
+    EXPECT_EQ(c.GetString(), "");
+    EXPECT_EQ(c.GetFormattedString(), "");
     EXPECT_EQ(c.Assign(a), 0);
     EXPECT_EQ(c.GetString(), "4155551212");
     c.SetFormat("0");  // the mask is set only by parsing

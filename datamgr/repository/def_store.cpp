@@ -9,6 +9,7 @@
 #include "datamgr/repository/repo_layout.h"
 #include "platform/core/file.h"
 #include "platform/core/library.h"
+#include "platform/core/text.h"
 
 namespace {
 
@@ -127,9 +128,11 @@ uint16_t COVDefStore::Load(const COVProductConfig& config, const COVDataSource* 
 
 uint16_t COVDefStore::SetLanguage(const std::string& language, const std::string& localeLanguage) {
     COVMTLock lock(m_languageLock);
-    if (m_bLanguageSet && language != m_language) return Fail(kLanguageSet);
-    m_language = language;
-    m_localeLanguage = localeLanguage.empty() ? language : localeLanguage;
+    // Codes go into file names, which carry them in upper case.
+    const std::string code = ov::ToUpper(language);
+    if (m_bLanguageSet && code != m_language) return Fail(kLanguageSet);
+    m_language = code;
+    m_localeLanguage = localeLanguage.empty() ? code : ov::ToUpper(localeLanguage);
     m_bLanguageSet = 1;
     ClearErrorMsg();
     return 0;

@@ -168,8 +168,8 @@ public:
     // file or data source (multi-thread mode).
     uint16_t Load(const COVProductConfig& config, const COVDataSource* dataSource,
                   const std::string& cdfFileName);
-    // Once before Load; 27415 for a language other than the one set. An empty locale language
-    // takes the language.
+    // Once before Load; 27415 for a language other than the one set. Codes are kept in upper
+    // case; an empty locale language takes the language.
     uint16_t SetLanguage(const std::string& language, const std::string& localeLanguage = {});
     uint16_t OpenRepository(const std::string& path);
     void CloseRepository();

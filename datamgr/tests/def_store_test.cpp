@@ -248,6 +248,12 @@ TEST_F(DefStoreTest, TheLanguageIsSetOnce) {
     EXPECT_EQ(store.GetLocaleLanguage(), "DES");
     EXPECT_EQ(store.SetLanguage("FRA"), 27415);
     EXPECT_EQ(store.GetLanguage(), "DEU");
+
+    COVDefStore lower;  // codes become part of file names in upper case
+    ASSERT_EQ(lower.SetLanguage("deu", "des"), 0);
+    EXPECT_EQ(lower.GetLanguage(), "DEU");
+    EXPECT_EQ(lower.GetLocaleLanguage(), "DES");
+    EXPECT_EQ(lower.SetLanguage("DEU"), 0);
 }
 
 // --- Screens and views ----------------------------------------------------------------------------

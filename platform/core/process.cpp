@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 #include <thread>
 
 #include "platform/core/text.h"
@@ -42,6 +43,20 @@ ProcessResult Spawn(const std::vector<std::string>& argv, pid_t& pid) {
     return r;
 }
 
+// Collects the exit of a child nobody waits for on a thread of its own, so that no finished
+// child stays behind as a zombie.
+void ReapLater(pid_t pid) {
+    try {
+        std::thread([pid] {
+            int status = 0;
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: the child is collected when this process ends.
+    }
+}
+
 }  // namespace
 
 ProcessResult RunProcess(const std::vector<std::string>& argv, std::chrono::milliseconds timeout) {
@@ -68,15 +83,18 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, std::chrono::mill
         }
         if (std::chrono::steady_clock::now() >= deadline) {
             r.timedOut = true;
+            ReapLater(pid);
             return r;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 }
 
-ProcessResult StartProcess(const std::vector<std::string>& argv) {
+ProcessResult StartProcess(const std::vector<std::string>& argv, bool collect) {
     pid_t pid = 0;
-    return Spawn(argv, pid);
+    ProcessResult r = Spawn(argv, pid);
+    if (r.started && collect) ReapLater(pid);
+    return r;
 }
 
 bool KillProcess(int pid) {
@@ -101,15 +119,9 @@ OpenResult OpenWithDesktop(const std::string& target) {
         if (!S_ISREG(st.st_mode)) return OpenResult::refused;
         if (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) return OpenResult::refused;
     }
-    ProcessResult r = RunProcess({"xdg-open", target}, std::chrono::seconds(20));
-    if (!r.started || r.exitCode == 127) return OpenResult::noAssociation;
-    if (r.timedOut) return OpenResult::opened;
-    switch (r.exitCode) {
-        case 0: return OpenResult::opened;
-        case 2: return OpenResult::notFound;
-        case 3: return OpenResult::noAssociation;
-        default: return OpenResult::failed;
-    }
+    // The opener may stay until the program it hands the document to ends: the caller goes on
+    // as soon as it has started.
+    return StartProcess({"xdg-open", target}).started ? OpenResult::opened : OpenResult::noAssociation;
 }
 
 }  // namespace ov

@@ -32,11 +32,12 @@ protected:
     void TearDown() override { unsetenv("ORVANE_LOCK_DIR"); }
 
     // Starts a holder of the named lock and waits until it holds it; its process id.
-    int StartHolder(const char* mode, const char* name, const std::string& tag) {
+    // Without collect the test ends it with KillProcess.
+    int StartHolder(const char* mode, const char* name, const std::string& tag, bool collect = true) {
         const std::string ready = ov::JoinPath(m_dir, tag + ".ready");
         std::string error;
         EXPECT_TRUE(ov::WriteFileBytes(HoldFile(tag), "hold", error)) << error;
-        ov::ProcessResult p = ov::StartProcess({ov::test::BinDir() + "/utllock_holder", mode, name, ready, HoldFile(tag)});
+        ov::ProcessResult p = ov::StartProcess({ov::test::BinDir() + "/utllock_holder", mode, name, ready, HoldFile(tag)}, collect);
         EXPECT_TRUE(p.started) << p.error;
         const auto start = Clock::now();
         while (!ov::FileExists(ready) && MsSince(start) < 20000) std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -154,7 +155,7 @@ TEST_F(UtlLockTest, AKilledHolderBlocksNobody) {
         SCOPED_TRACE(c.holderSide);
         const std::string tag = "holder" + std::to_string(++n);
         const char* name = "Killed\\Holder";
-        int pid = StartHolder(c.holderSide, name, tag);
+        int pid = StartHolder(c.holderSide, name, tag, false);
         utl_lock* lock = utl_lock_create(name, 1, 20);
         ASSERT_TRUE(lock);
         EXPECT_EQ(c.exclusiveAfter ? utl_lock_exclusive(lock, 0) : utl_lock_shared(lock, 0), 0);
