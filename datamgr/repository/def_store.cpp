@@ -2,10 +2,10 @@
 
 #include <atomic>
 
+#include "datamgr/model/data_source.h"
+#include "datamgr/model/product_config.h"
 #include "datamgr/repository/cdf.h"
-#include "datamgr/repository/data_source.h"
 #include "datamgr/repository/def_reading.h"
-#include "datamgr/repository/product_config.h"
 #include "datamgr/repository/repo_layout.h"
 #include "platform/core/file.h"
 #include "platform/core/library.h"

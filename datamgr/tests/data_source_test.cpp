@@ -1,4 +1,4 @@
-#include "datamgr/repository/data_source.h"
+#include "datamgr/model/data_source.h"
 
 #include <gtest/gtest.h>
 

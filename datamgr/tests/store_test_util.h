@@ -8,9 +8,9 @@
 #include <string>
 
 #include "common/commonlib.h"
+#include "datamgr/model/product_config.h"
 #include "datamgr/repository/cdf.h"
 #include "datamgr/repository/def_store.h"
-#include "datamgr/repository/product_config.h"
 #include "platform/core/tests/test_paths.h"
 
 namespace storetest {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <type_traits>
 
-#include "datamgr/repository/data_source.h"
+#include "datamgr/model/data_source.h"
 #include "datamgr/sql/sql_obj.h"
 
 namespace {

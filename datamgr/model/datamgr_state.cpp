@@ -1,6 +1,6 @@
-#include "datamgr/repository/datamgr_state.h"
+#include "datamgr/model/datamgr_state.h"
 
-#include "datamgr/repository/cfg_values.h"
+#include "datamgr/model/cfg_values.h"
 
 int COVDataMgrState::ParseSqlStyleName(const char* name, uint16_t& style) {
     // The order of the comparisons is the order in which the names are tried.

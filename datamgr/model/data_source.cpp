@@ -1,11 +1,11 @@
-#include "datamgr/repository/data_source.h"
+#include "datamgr/model/data_source.h"
 
 #include <optional>
 #include <type_traits>
 
 #include "common/commonlib.h"
-#include "datamgr/repository/cfg_values.h"
-#include "datamgr/repository/datamgr_state.h"
+#include "datamgr/model/cfg_values.h"
+#include "datamgr/model/datamgr_state.h"
 #include "datamgr/sql/sql_obj.h"
 #include "platform/core/library.h"
 #include "platform/core/profile.h"
