@@ -1,11 +1,9 @@
 #include "datamgr/repository/def_store.h"
 
-#include <atomic>
-
+#include "datamgr/model/data_source.h"
+#include "datamgr/model/product_config.h"
 #include "datamgr/repository/cdf.h"
-#include "datamgr/repository/data_source.h"
 #include "datamgr/repository/def_reading.h"
-#include "datamgr/repository/product_config.h"
 #include "datamgr/repository/repo_layout.h"
 #include "platform/core/file.h"
 #include "platform/core/library.h"
@@ -13,7 +11,6 @@
 
 namespace {
 
-std::atomic<bool> s_multiThread{false};
 COVDefStore::MTErrorObjHook s_mtErrorObjHook = nullptr;
 
 constexpr uint16_t kAlreadyLoaded = 27475;
@@ -22,9 +19,6 @@ constexpr uint16_t kLanguageSet = 27415;
 using defread::kNoObject;
 
 }  // namespace
-
-void OVSetMultiThreadMode() { s_multiThread.store(true); }
-bool OVIsMultiThreadMode() { return s_multiThread.load(std::memory_order_relaxed); }
 
 COVDefStore::COVDefStore() = default;
 
@@ -61,7 +55,7 @@ COVDefStore::~COVDefStore() {
 }
 
 int COVDefStore::GetMTErrorObj(COVObjectBase*& target) {
-    if (!OVIsMultiThreadMode() || !s_mtErrorObjHook) return 0;
+    if (!OVIsMultiThreaded() || !s_mtErrorObjHook) return 0;
     COVObjectBase* obj = s_mtErrorObjHook();
     if (!obj || obj == this) return 0;
     target = obj;
@@ -89,7 +83,7 @@ uint16_t COVDefStore::Load(const COVProductConfig& config, const COVDataSource* 
     COVMTLock lock(m_loadLock);
     const std::string dataSourceName = dataSource ? dataSource->GetName() : std::string();
     if (m_bLoaded) {
-        if (!OVIsMultiThreadMode()) return Fail(kAlreadyLoaded);
+        if (!OVIsMultiThreaded()) return Fail(kAlreadyLoaded);
         if (m_applicationName == config.m_applicationName && m_cdfFileName == cdfFileName &&
             m_dataSourceName == dataSourceName) {
             ClearErrorMsg();

@@ -26,6 +26,7 @@
 
 #include "common/udf_app.h"
 #include "common/udf_applet.h"
+#include "datamgr/model/mt_lock.h"
 #include "datamgr/repository/ov_object.h"
 #include "datamgr/repository/report_def.h"
 #include "datamgr/repository/side_defs.h"
@@ -56,27 +57,6 @@ class COVTypeDef;
 // The position of an enumeration over a store map (an index in registration order, stable while
 // other definitions are added).
 using COVDefPos = size_t;
-
-// Multi-thread mode of the data manager: set once, never cleared; the store's locks are taken
-// only when it is set.
-void OVSetMultiThreadMode();
-bool OVIsMultiThreadMode();
-
-// Locks a critical section for its scope, only in multi-thread mode.
-class COVMTLock {
-public:
-    explicit COVMTLock(ov::CriticalSection& cs) : m_cs(OVIsMultiThreadMode() ? &cs : nullptr) {
-        if (m_cs) m_cs->lock();
-    }
-    ~COVMTLock() {
-        if (m_cs) m_cs->unlock();
-    }
-    COVMTLock(const COVMTLock&) = delete;
-    COVMTLock& operator=(const COVMTLock&) = delete;
-
-private:
-    ov::CriticalSection* m_cs;
-};
 
 // A name-keyed map of owned definitions (keys compared exactly), kept in registration order for
 // enumeration. Entries are only added. Finds and inserts are safe against each other in
@@ -127,7 +107,7 @@ public:
 
 private:
     struct SharedGuard {
-        explicit SharedGuard(std::shared_mutex& m) : m_m(OVIsMultiThreadMode() ? &m : nullptr) {
+        explicit SharedGuard(std::shared_mutex& m) : m_m(OVIsMultiThreaded() ? &m : nullptr) {
             if (m_m) m_m->lock_shared();
         }
         ~SharedGuard() {
@@ -136,7 +116,7 @@ private:
         std::shared_mutex* m_m;
     };
     struct UniqueGuard {
-        explicit UniqueGuard(std::shared_mutex& m) : m_m(OVIsMultiThreadMode() ? &m : nullptr) {
+        explicit UniqueGuard(std::shared_mutex& m) : m_m(OVIsMultiThreaded() ? &m : nullptr) {
             if (m_m) m_m->lock();
         }
         ~UniqueGuard() {

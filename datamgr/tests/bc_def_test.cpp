@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "common/commonlib.h"
-#include "datamgr/tests/store_test_util.h"
 #include "common/datum.h"
 #include "common/number_value.h"
 #include "common/string_value.h"
+#include "datamgr/model/data_source.h"
 #include "datamgr/repository/cdf.h"
-#include "datamgr/repository/data_source.h"
 #include "datamgr/repository/db_name.h"
 #include "datamgr/repository/def_store.h"
+#include "datamgr/tests/store_test_util.h"
 #include "platform/core/file.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "datamgr/repository/data_source.h"
+#include "datamgr/model/data_source.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +6,8 @@
 
 #include "common/commonlib.h"
 #include "common/tests/test_messages.h"
+#include "datamgr/repository/bc_def.h"
+#include "datamgr/sql/db_conn.h"
 #include "datamgr/sql/sql_obj.h"
 #include "platform/core/library.h"
 #include "platform/core/profile.h"
@@ -30,7 +32,6 @@ public:
     int Exits() const { return Count("TestConnExits"); }
     int Creates() const { return Count("TestConnCreates"); }
     void* LastDefinition() const { return m_lib->EntryAs<void* (*)()>("TestConnLastDefinition")(); }
-    void* LastModel() const { return m_lib->EntryAs<void* (*)()>("TestConnLastModel")(); }
 
 private:
     int Count(const char* entry) const { return m_lib->EntryAs<int (*)()>(entry)(); }
@@ -247,16 +248,18 @@ TEST_F(DataSourceTest, CreateSqlObjHandsOnTheConnectorsObjectAndMessages) {
     ASSERT_TRUE(conn);
     std::unique_ptr<COVDataSource> ds = FromSection("DLL=dmtestconn.dll\n");
     ASSERT_EQ(ds->Init(), 0);
-    int definition = 0, model = 0;  // stand-ins: the data source only passes them on
-    auto* def = reinterpret_cast<COVSqlBCDef*>(&definition);
-    auto* mdl = reinterpret_cast<COVModelPhysDef*>(&model);
+    // Without a session the object is bound to none; the engine's tests bind it to one.
+    COVSqlBCDef definition;
+    definition.m_name = "Account";
+    COVSqlBCDef* def = &definition;
+    COVModelPhysDef* mdl = nullptr;
 
     COVSqlObj* raw = nullptr;
     EXPECT_EQ(ds->CreateSqlObj(def, mdl, raw), 0);
     std::unique_ptr<COVSqlObj> obj(raw);
-    EXPECT_NE(obj, nullptr);
+    ASSERT_NE(obj, nullptr);
     EXPECT_EQ(conn.LastDefinition(), &definition);
-    EXPECT_EQ(conn.LastModel(), &model);
+    EXPECT_EQ(obj->GetBCDef(), &definition);
 
     // A failing create that hands back an object: its status and messages, the object kept.
     conn.Reset(0, 27555, true);
@@ -269,7 +272,7 @@ TEST_F(DataSourceTest, CreateSqlObjHandsOnTheConnectorsObjectAndMessages) {
 
     // A failing create without an object: the status alone.
     conn.Reset(0, 27556, false);
-    raw = reinterpret_cast<COVSqlObj*>(&model);  // set to null before the call
+    raw = obj.get();  // set to null before the call
     EXPECT_EQ(ds->CreateSqlObj(def, mdl, raw), 27556);
     EXPECT_EQ(raw, nullptr);
     EXPECT_EQ(ds->GetErrorCode(), 27556);
@@ -296,9 +299,13 @@ TEST_F(DataSourceTest, TheLogonEntryIsTheConnectorsOwn) {
     ASSERT_EQ(ds->Init(), 0);
     QRXSqlObjLogonProc logon = ds->GetSqlObjLogonEntry();
     ASSERT_NE(logon, nullptr);
-    COVDbConn* conn = reinterpret_cast<COVDbConn*>(ds.get());
-    EXPECT_EQ(logon("orvane.db", "user", "pw", nullptr, ds.get(), conn), 0);
-    EXPECT_EQ(conn, nullptr);
+    COVDbConn* raw = nullptr;
+    EXPECT_EQ(logon("orvane.db", "user", "pw", nullptr, ds.get(), raw), 0);
+    std::unique_ptr<COVDbConn> conn(raw);  // goes before the library
+    ASSERT_NE(conn, nullptr);
+    EXPECT_EQ(conn->GetConnectString(), "orvane.db");
+    EXPECT_EQ(conn->GetUserName(), "user");
+    EXPECT_EQ(conn->GetDataSource(), ds.get());
 }
 
 }  // namespace

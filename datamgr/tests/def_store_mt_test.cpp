@@ -1,32 +1,23 @@
-// The store in multi-thread mode. The mode is process-wide and never cleared, so each case runs
-// in a child process of its own (a death test that expects a clean exit).
+// The store in multi-thread mode: every thread has its session model, whose error objects take
+// the store's and the repository reader's messages. The mode is process-wide and never cleared,
+// so each case runs in a child process of its own (a death test that expects a clean exit).
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <thread>
 #include <vector>
 
+#include "datamgr/model/model_phys_def.h"
 #include "datamgr/repository/def_store.h"
+#include "datamgr/tests/mt_test_util.h"
 #include "datamgr/tests/store_test_util.h"
 
 namespace {
 
+using mttest::InMultiThreadMode;
+using mttest::OnThreads;
 using storetest::Config;
+using storetest::FirstMessage;
 using storetest::Fixture;
-
-// Runs check in a child process in multi-thread mode; the child exits with 0 when it holds.
-void InMultiThreadMode(bool (*check)()) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            if (QRXCommonDLLInit("ENU") != 0) std::_Exit(2);
-            OVSetMultiThreadMode();
-            bool ok = check();
-            QRXCommonDLLExit();
-            std::_Exit(ok ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
-}
 
 TEST(DefStoreMultiThreadTest, ThreadsAskingAtOnceShareOneDefinition) {
     InMultiThreadMode([] {
@@ -35,29 +26,46 @@ TEST(DefStoreMultiThreadTest, ThreadsAskingAtOnceShareOneDefinition) {
         constexpr int kThreads = 8;
         std::vector<const void*> views(kThreads), screens(kThreads), classes(kThreads);
         std::atomic<int> failures{0};
-        std::vector<std::thread> threads;
-        for (int t = 0; t < kThreads; ++t)
-            threads.emplace_back([&, t] {
-                COVUdfView* view = nullptr;
-                COVUdfScreen* screen = nullptr;
-                COVClassDef* cls = nullptr;
-                // Each thread asks in another order, so loads nest in every order.
-                for (int i = 0; i < 3; ++i) {
-                    switch ((t + i) % 3) {
-                    case 0: failures += store.GetViewDef("Two Applet View", view) != 0; break;
-                    case 1: failures += store.GetScreenDef("Screen Two", screen) != 0; break;
-                    default: failures += store.GetClassDef("Thin Class", cls) != 0; break;
-                    }
+        OnThreads(kThreads, [&](int t, COVModelPhysDef&) {
+            COVUdfView* view = nullptr;
+            COVUdfScreen* screen = nullptr;
+            COVClassDef* cls = nullptr;
+            // Each thread asks in another order, so loads nest in every order.
+            for (int i = 0; i < 3; ++i) {
+                switch ((t + i) % 3) {
+                case 0: failures += store.GetViewDef("Two Applet View", view) != 0; break;
+                case 1: failures += store.GetScreenDef("Screen Two", screen) != 0; break;
+                default: failures += store.GetClassDef("Thin Class", cls) != 0; break;
                 }
-                views[t] = view;
-                screens[t] = screen;
-                classes[t] = cls;
-            });
-        for (auto& thread : threads) thread.join();
+            }
+            views[t] = view;
+            screens[t] = screen;
+            classes[t] = cls;
+        });
         if (failures != 0) return false;
         for (int t = 1; t < kThreads; ++t)
             if (views[t] != views[0] || screens[t] != screens[0] || classes[t] != classes[0]) return false;
         return views[0] != nullptr;
+    });
+}
+
+TEST(DefStoreMultiThreadTest, EachThreadReadsItsOwnFailures) {
+    InMultiThreadMode([] {
+        COVDefStore store;
+        if (store.Load(*Config("Test App"), nullptr, Fixture("ui_app")) != 0) return false;
+        constexpr int kThreads = 8;
+        std::atomic<int> wrong{0};
+        OnThreads(kThreads, [&](int t, COVModelPhysDef& model) {
+            const std::string name = "Missing View " + std::to_string(t);
+            for (int i = 0; i < 20; ++i) {
+                COVUdfView* view = nullptr;
+                if (store.GetViewDef(name, view) == 0) ++wrong;
+                // The store's message is this thread's, on this thread's model.
+                if (FirstMessage(*model.GetStoreErrorObj()).find(name) == std::string::npos) ++wrong;
+                if (FirstMessage(store).find(name) == std::string::npos) ++wrong;
+            }
+        });
+        return wrong == 0;
     });
 }
 

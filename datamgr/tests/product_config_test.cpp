@@ -1,4 +1,4 @@
-#include "datamgr/repository/product_config.h"
+#include "datamgr/model/product_config.h"
 
 #include <gtest/gtest.h>
 

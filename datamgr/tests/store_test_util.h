@@ -9,9 +9,9 @@
 
 #include "common/commonlib.h"
 #include "common/tests/test_messages.h"
+#include "datamgr/model/product_config.h"
 #include "datamgr/repository/cdf.h"
 #include "datamgr/repository/def_store.h"
-#include "datamgr/repository/product_config.h"
 #include "platform/core/tests/test_paths.h"
 
 namespace storetest {

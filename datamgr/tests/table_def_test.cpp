@@ -5,10 +5,10 @@
 #include <algorithm>
 
 #include "common/commonlib.h"
-#include "datamgr/tests/store_test_util.h"
+#include "datamgr/model/product_config.h"
 #include "datamgr/repository/db_name.h"
 #include "datamgr/repository/def_store.h"
-#include "datamgr/repository/product_config.h"
+#include "datamgr/tests/store_test_util.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "common/commonlib.h"
+#include "datamgr/model/product_config.h"
 #include "datamgr/repository/cdf.h"
 #include "datamgr/repository/def_store.h"
-#include "datamgr/repository/product_config.h"
 #include "platform/core/file.h"
 #include "platform/core/library.h"
 

@@ -43,8 +43,12 @@ public:
     static constexpr size_t kValueChars = 1999;
 
     COVDataSource();
-    // Calls the connector's exit entry and frees its library.
+    // Empties the pool of idle SQL objects (they may be of the connector's classes), then calls
+    // the connector's exit entry and frees its library.
     ~COVDataSource() override;
+
+    // In multi-thread mode, the calling thread's model's error object for this data source.
+    int GetMTErrorObj(COVObjectBase*& target) override;
 
     // Reads the section of that name. 27340 (section name) when the section has no keys; 21604
     // (file name) when the file exists but cannot be read.

@@ -1,9 +1,9 @@
-#include "datamgr/repository/product_config.h"
+#include "datamgr/model/product_config.h"
 
 #include <optional>
 
 #include "common/property_set.h"
-#include "datamgr/repository/cfg_values.h"
+#include "datamgr/model/cfg_values.h"
 #include "platform/core/file.h"
 #include "platform/core/profile.h"
 #include "platform/core/text.h"

@@ -1,11 +1,12 @@
-#include "datamgr/repository/data_source.h"
+#include "datamgr/model/data_source.h"
 
 #include <optional>
 #include <type_traits>
 
 #include "common/commonlib.h"
-#include "datamgr/repository/cfg_values.h"
-#include "datamgr/repository/datamgr_state.h"
+#include "datamgr/model/cfg_values.h"
+#include "datamgr/model/datamgr_state.h"
+#include "datamgr/model/model_phys_def.h"
 #include "datamgr/sql/sql_obj.h"
 #include "platform/core/library.h"
 #include "platform/core/profile.h"
@@ -24,9 +25,18 @@ constexpr uint16_t kMsgNoSection = 27340;
 COVDataSource::COVDataSource() = default;
 
 COVDataSource::~COVDataSource() {
+    if (COVDataMgrState* state = COVDataMgrState::GetState()) state->EmptyPool();
     if (!m_hLibrary) return;
     if (auto exitEntry = m_hLibrary->EntryAs<QRXSqlDLLExitProc>(kQRXSqlDLLExitEntry)) exitEntry();
     m_hLibrary.reset();
+}
+
+int COVDataSource::GetMTErrorObj(COVObjectBase*& target) {
+    if (!OVIsMultiThreaded()) return 0;
+    COVModelPhysDef* model = COVModelPhysDef::GetThreadModel();
+    if (!model) return 0;
+    target = model->GetDataSourceErrorObj(m_name);
+    return 1;
 }
 
 uint16_t COVDataSource::Load(const char* section, const char* fileName) {

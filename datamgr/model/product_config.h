@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "datamgr/repository/data_source.h"
+#include "datamgr/model/data_source.h"
 #include "datamgr/repository/ov_object.h"
 
 class COVPropertySet;

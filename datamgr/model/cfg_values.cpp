@@ -1,4 +1,4 @@
-#include "datamgr/repository/cfg_values.h"
+#include "datamgr/model/cfg_values.h"
 
 #include <climits>
 

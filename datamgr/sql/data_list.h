@@ -1,0 +1,73 @@
+// COVDataList, the row cache of one cursor: the fetched rows in display order, each one text per
+// column of the select list, a current-row position and an index from row id to row number that
+// stays right while rows are inserted and deleted at the current position.
+#pragma once
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "datamgr/repository/ov_object.h"
+
+// No current row, or an index outside the rows.
+inline constexpr uint16_t OVMSG_DATALIST_NO_ROW = 27390;
+
+class COVDataList : public COVObject {
+public:
+    COVDataList();
+    ~COVDataList() override;
+    COVDataList(const COVDataList&) = delete;
+    COVDataList& operator=(const COVDataList&) = delete;
+
+    int GetNumRows() const { return static_cast<int>(m_arrRows.size()); }
+    int GetCurrentRowIndex() const { return m_nCurrentRow; }
+    // 27390 unless 0 <= index < rows; the position is then left.
+    uint16_t SetCurrentRowIndex(int index);
+    // Non-zero when the move happened.
+    int GotoFirstRow();
+    int GotoLastRow();
+    int GotoNextRow();
+    int GotoPriorRow();
+
+    // A new row (with that many empty columns when columns > 0) at the current index (at 0
+    // without a current row), made current.
+    void InsertRow(int columns);
+    // A new row after the current row (at 0 without one), made current.
+    void AppendRow(int columns);
+    // Deletes the current row; the following row becomes current at the same index, or the new
+    // last row; with no row left the index is -1. 27390 without a current row.
+    uint16_t DeleteRow();
+    // The current row's column; a column beyond the row reads as empty. 27390 without a current
+    // row.
+    uint16_t GetDataValue(int column, std::string& value);
+    // Grows the row with empty columns up to the column. 27390 without a current row or for a
+    // negative column.
+    uint16_t SetDataValue(int column, const std::string& value);
+
+    // Indexes the id at the current row; 0 when it was indexed already (its number is kept) or
+    // there is no current row. A row inserted before the end moves the later rows' numbers up.
+    int AddIdValue(const std::string& id);
+    // Removes the id (null: the whole index); the numbers from the current row on move down
+    // unless the current row is the last one (or there is none).
+    void DeleteIdValue(const std::string* id);
+    int GetIdIndex(const std::string& id, int& index) const;
+    int HasIdValue(const std::string& id) const;
+    // Every indexed number >= the current index moves down by 1 (removed set) or up by 1;
+    // nothing without a current row.
+    void AdjustIdIndexes(int removed);
+    // Deletes every row, clears the index, no current row, no discarded rows.
+    void Empty();
+
+    int m_nDiscarded = 0;
+
+private:
+    // Fails with 27390 on the error stack.
+    uint16_t NoRow();
+    void SetCurrent(int index);
+    void ShiftIdIndexes(int from, int by);
+
+    std::vector<std::string>* m_pCurrentRow = nullptr;
+    int m_nCurrentRow = -1;
+    std::unordered_map<std::string, int> m_mapIdIndex;
+    std::vector<std::unique_ptr<std::vector<std::string>>> m_arrRows;
+};

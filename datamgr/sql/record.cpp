@@ -1,0 +1,97 @@
+#include "datamgr/sql/record.h"
+
+#include "datamgr/sql/sql_obj.h"
+
+namespace {
+
+std::unique_ptr<std::string> CopyOf(const std::string* value) {
+    return value ? std::make_unique<std::string>(*value) : nullptr;
+}
+
+}  // namespace
+
+COVRecord::COVRecord() = default;
+
+COVRecord::COVRecord(const COVRecord& other) : ov::Object() { CopyRecord(other, 1); }
+
+COVRecord::~COVRecord() { Empty(); }
+
+void COVRecord::Empty() {
+    if (m_pSqlObj) m_pSqlObj->UnRegisterRecord(this);
+    m_strValueLanguage.clear();
+    m_arrValues.clear();
+    m_arrNewValues.clear();
+}
+
+void COVRecord::EmptyFieldData() { m_arrValues.clear(); }
+
+void COVRecord::EmptyNewFieldData() {
+    m_arrNewValues.clear();
+    m_bEditing = 0;
+}
+
+void COVRecord::InitFieldData(int count) {
+    m_arrValues.clear();
+    if (count > 0) m_arrValues.resize(static_cast<size_t>(count));
+}
+
+void COVRecord::InitNewFieldData() {
+    m_arrNewValues.clear();
+    for (const auto& value : m_arrValues) m_arrNewValues.push_back(CopyOf(value.get()));
+    m_bEditing = 1;
+}
+
+void COVRecord::SaveNewFieldData() {
+    if (m_arrValues.size() < m_arrNewValues.size()) m_arrValues.resize(m_arrNewValues.size());
+    for (size_t i = 0; i < m_arrNewValues.size(); ++i) m_arrValues[i] = std::move(m_arrNewValues[i]);
+    m_arrNewValues.clear();
+    m_bEditing = 0;
+}
+
+void COVRecord::AddFieldData(const std::string* value) { m_arrValues.push_back(CopyOf(value)); }
+void COVRecord::AddNewFieldData(const std::string* value) { m_arrNewValues.push_back(CopyOf(value)); }
+
+void COVRecord::SetSlot(Slots& slots, int16_t slot, const std::string* value) {
+    if (slot < 0) return;
+    const auto index = static_cast<size_t>(slot);
+    if (index >= slots.size()) slots.resize(index + 1);
+    slots[index] = CopyOf(value);
+}
+
+const std::string* COVRecord::GetSlot(const Slots& slots, int16_t slot) {
+    if (slot < 0 || static_cast<size_t>(slot) >= slots.size()) return nullptr;
+    return slots[static_cast<size_t>(slot)].get();
+}
+
+void COVRecord::SetFieldData(int16_t slot, const std::string* value) { SetSlot(m_arrValues, slot, value); }
+void COVRecord::SetNewFieldData(int16_t slot, const std::string* value) { SetSlot(m_arrNewValues, slot, value); }
+void COVRecord::GetFieldData(int16_t slot, const std::string*& value) const { value = GetSlot(m_arrValues, slot); }
+void COVRecord::GetNewFieldData(int16_t slot, const std::string*& value) const {
+    value = GetSlot(m_arrNewValues, slot);
+}
+
+void COVRecord::CopyRecord(const COVRecord& other, int emptyFirst) {
+    if (&other == this) return;
+    if (emptyFirst) Empty();
+    m_bEditing = other.m_bEditing;
+    m_bNoRow = other.m_bNoRow;
+    m_nRowNumber = other.m_nRowNumber;
+    m_strValueLanguage = other.m_strValueLanguage;
+    for (size_t i = 0; i < other.m_arrValues.size(); ++i)
+        SetFieldData(static_cast<int16_t>(i), other.m_arrValues[i].get());
+    for (size_t i = 0; i < other.m_arrNewValues.size(); ++i)
+        SetNewFieldData(static_cast<int16_t>(i), other.m_arrNewValues[i].get());
+}
+
+void COVRecord::MergeRecord(const COVRecord& other) {
+    if (&other == this) return;
+    m_bEditing = other.m_bEditing;
+    m_bNoRow = other.m_bNoRow;
+    m_nRowNumber = other.m_nRowNumber;
+    auto merge = [](Slots& into, const Slots& from) {
+        for (size_t i = 0; i < from.size(); ++i)
+            if (from[i] && !from[i]->empty()) SetSlot(into, static_cast<int16_t>(i), from[i].get());
+    };
+    merge(m_arrValues, other.m_arrValues);
+    merge(m_arrNewValues, other.m_arrNewValues);
+}

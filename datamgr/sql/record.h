@@ -1,0 +1,67 @@
+// COVRecord, the record buffer of one row: the current value of each field slot and, while the
+// row is edited, its new value, with the SQL object the record is registered with under its row
+// id. Every value is the record's own copy; a slot may hold no value.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/object.h"
+
+class COVSqlObj;
+
+class COVRecord : public ov::Object {
+public:
+    COVRecord();
+    // The same as CopyRecord (other, 1).
+    explicit COVRecord(const COVRecord& other);
+    COVRecord& operator=(const COVRecord&) = delete;
+    ~COVRecord() override;
+
+    // Unregisters the record from its SQL object, empties the language, frees every value.
+    void Empty();
+    void EmptyFieldData();
+    // Frees the new values and ends editing.
+    void EmptyNewFieldData();
+    // count empty slots of current values.
+    void InitFieldData(int count);
+    // Editing starts: every current value is copied into a new-value slot.
+    void InitNewFieldData();
+    // Each new value replaces its slot's current value (a slot without new value ends without
+    // value); the new values are freed and editing ends.
+    void SaveNewFieldData();
+    // Append a copy of value, or a slot without value for null.
+    void AddFieldData(const std::string* value);
+    void AddNewFieldData(const std::string* value);
+    // Grow the slots to the index when needed and store a copy (null: no value). A negative slot
+    // is ignored.
+    void SetFieldData(int16_t slot, const std::string* value);
+    void SetNewFieldData(int16_t slot, const std::string* value);
+    // The slot's value, or null: also for a slot beyond the record's slots.
+    void GetFieldData(int16_t slot, const std::string*& value) const;
+    void GetNewFieldData(int16_t slot, const std::string*& value) const;
+    int GetNumFieldData() const { return static_cast<int>(m_arrValues.size()); }
+    int GetNumNewFieldData() const { return static_cast<int>(m_arrNewValues.size()); }
+
+    // Copies the flags, the number, the language and every current and new value slot by slot.
+    void CopyRecord(const COVRecord& other, int emptyFirst);
+    // Copies the flags and the number, and every non-empty current and new value of other; empty
+    // or missing values of other leave this record's slots as they are.
+    void MergeRecord(const COVRecord& other);
+
+    int m_bEditing = 0;
+    int m_bNoRow = 0;
+    std::string m_strValueLanguage;
+    COVSqlObj* m_pSqlObj = nullptr;
+    std::string m_strRegisteredId;
+    int m_nRowNumber = -1;
+
+private:
+    using Slots = std::vector<std::unique_ptr<std::string>>;
+    static void SetSlot(Slots& slots, int16_t slot, const std::string* value);
+    static const std::string* GetSlot(const Slots& slots, int16_t slot);
+
+    Slots m_arrValues;
+    Slots m_arrNewValues;
+};

@@ -1,0 +1,97 @@
+// Helpers of the engine's tests: a session logged on to a data source served by the recording
+// test connector, and small business-component definitions to make SQL objects of.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "datamgr/model/data_source.h"
+#include "datamgr/model/datamgr_state.h"
+#include "datamgr/model/model_phys_def.h"
+#include "datamgr/model/product_config.h"
+#include "datamgr/repository/bc_def.h"
+#include "datamgr/sql/db_conn.h"
+#include "datamgr/sql/sql_obj.h"
+#include "datamgr/tests/connectors/recording_connector.h"
+#include "datamgr/tests/store_test_util.h"
+
+namespace enginetest {
+
+// A definition of business component name on table, with the fields given as name=column pairs
+// (all text fields on the base table).
+inline std::unique_ptr<COVSqlBCDef> BusComp(const std::string& name, const std::string& table,
+                                            std::initializer_list<std::pair<const char*, const char*>> fields = {}) {
+    auto def = std::make_unique<COVSqlBCDef>();
+    def->m_name = name;
+    def->m_tableName = table;
+    def->AddSystemFields();
+    for (const auto& [field, column] : fields) def->AddField(field, column, 1, 0, 0, 0, table, "");
+    return def;
+}
+
+// One session: the data manager started, a configuration whose current data source "Rec" is
+// served by the recording connector, a model loaded with it and logged on.
+class Session {
+public:
+    explicit Session(const std::string& dataSourceSettings = {}) {
+        m_started = QRXUtilDLLInit("ENU") == 0;
+        EXPECT_TRUE(m_started);
+        EXPECT_TRUE(m_conn) << m_conn.Error();
+        if (!m_started || !m_conn) return;
+        m_conn->Reset();
+        const std::string file = "engine_session.cfg";
+        std::ofstream(file) << "[Orvane]\nApplicationName = Test App\nDataSource = Rec\n"
+                            << "[DataSources]\nRec = Recording\n"
+                            << "[Rec]\nDLL = dmtestconn.dll\nConnectString = rec.db\n"
+                            << dataSourceSettings;
+        m_config = std::make_unique<COVProductConfig>();
+        EXPECT_EQ(m_config->ReadFile(file.c_str()), 1);
+        m_model = std::make_unique<COVModelPhysDef>(0, 0);
+        m_model->SetRepositoryFileName(storetest::Fixture("ui_app"));
+        EXPECT_EQ(m_model->Load(m_config.get()), 0) << storetest::FirstMessage(*m_model);
+        EXPECT_EQ(m_model->GetDataSource("", m_dataSource), 0);
+        if (!m_dataSource) return;
+        EXPECT_EQ(m_dataSource->Init(), 0);
+        EXPECT_EQ(m_model->Logon(m_dataSource, "TESTER", "secret", m_dbConn), 0);
+        m_conn->TakeCalls();
+    }
+    ~Session() {
+        // Connector objects go before the data source frees the connector library.
+        m_model.reset();
+        m_config.reset();
+        if (m_started) QRXUtilDLLExit();
+    }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // A new SQL object of the connector's class for def, bound to this session; owned by the
+    // caller until it is released.
+    COVSqlObj* NewSqlObj(COVSqlBCDef& def) {
+        COVSqlObj* obj = nullptr;
+        EXPECT_EQ(m_dataSource->CreateSqlObj(&def, m_model.get(), obj), 0) << storetest::FirstMessage(*m_dataSource);
+        return obj;
+    }
+
+    RecConnScript& Script() { return m_conn.Script(); }
+    COVModelPhysDef& Model() { return *m_model; }
+    COVDataSource& DataSource() { return *m_dataSource; }
+    COVDbConn& Conn() { return *m_dbConn; }
+    COVProductConfig* Config() { return m_config.get(); }
+    // Destroys the configuration and its data sources.
+    void DropConfig() {
+        m_model.reset();
+        m_config.reset();
+    }
+
+private:
+    RecConn m_conn;
+    bool m_started = false;
+    std::unique_ptr<COVProductConfig> m_config;
+    std::unique_ptr<COVModelPhysDef> m_model;
+    COVDataSource* m_dataSource = nullptr;
+    COVDbConn* m_dbConn = nullptr;
+};
+
+}  // namespace enginetest

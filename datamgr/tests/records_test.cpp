@@ -1,0 +1,402 @@
+// Record buffers, the row cache, sort specifications, bind variables and statement batches.
+#include "datamgr/sql/record.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "datamgr/sql/bind_var.h"
+#include "datamgr/sql/data_list.h"
+#include "datamgr/sql/sort_spec.h"
+#include "datamgr/sql/sql_field.h"
+#include "datamgr/sql/sql_stmt.h"
+#include "datamgr/tests/engine_test_util.h"
+#include "datamgr/tests/store_test_util.h"
+
+namespace {
+
+using storetest::StoreTest;
+
+// The row cache as text: the rows ("a|b" per row, "-" for an empty row), the current index and
+// the indexed ids in row order, e.g. "[x, y|1] cur 1 ids x:0 y:1".
+std::string Describe(COVDataList& list) {
+    std::string text = "[";
+    const int current = list.GetCurrentRowIndex();
+    std::vector<std::string> ids(static_cast<size_t>(list.GetNumRows()));
+    for (int i = 0; i < list.GetNumRows(); ++i) {
+        list.SetCurrentRowIndex(i);
+        std::string row;
+        for (int c = 0; c < 8; ++c) {
+            std::string value;
+            list.GetDataValue(c, value);
+            row += (c ? "|" : "") + value;
+        }
+        while (!row.empty() && row.back() == '|') row.pop_back();
+        text += (i ? ", " : "") + (row.empty() ? std::string("-") : row);
+    }
+    if (current >= 0) list.SetCurrentRowIndex(current);
+    text += "] cur " + std::to_string(list.GetCurrentRowIndex());
+    for (const char* id : {"a", "b", "c", "d", "e", "f", "n"}) {
+        int index = -1;
+        if (list.GetIdIndex(id, index)) text += std::string(" ") + id + ":" + std::to_string(index);
+    }
+    return text;
+}
+
+// Rows a..e with ids a..e, current row set to current.
+void FiveRows(COVDataList& list, int current) {
+    for (const char* id : {"a", "b", "c", "d", "e"}) {
+        list.AppendRow(0);
+        list.SetDataValue(0, id);
+        list.AddIdValue(id);
+    }
+    list.SetCurrentRowIndex(current);
+}
+
+TEST(RowCacheTest, KeepsRowsPositionAndIdsAsTheOperationsSay) {
+    struct Case {
+        const char* what;
+        std::function<void(COVDataList&)> ops;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"a new cache has no row", [](COVDataList&) {}, "[] cur -1"},
+        {"inserting into an empty cache makes row 0 current", [](COVDataList& l) { l.InsertRow(2); },
+         "[-] cur 0"},
+        {"appending to an empty cache likewise", [](COVDataList& l) { l.AppendRow(0); }, "[-] cur 0"},
+        {"append goes after the current row",
+         [](COVDataList& l) {
+             FiveRows(l, 1);
+             l.AppendRow(0);
+             l.SetDataValue(0, "n");
+         },
+         "[a, b, n, c, d, e] cur 2 a:0 b:1 c:2 d:3 e:4"},
+        {"an id added for an inserted row moves the later rows up",
+         [](COVDataList& l) {
+             FiveRows(l, 2);
+             l.InsertRow(0);
+             l.SetDataValue(0, "n");
+             l.AddIdValue("n");
+         },
+         "[a, b, n, c, d, e] cur 2 a:0 b:1 c:3 d:4 e:5 n:2"},
+        {"an id added twice keeps its first row",
+         [](COVDataList& l) {
+             FiveRows(l, 4);
+             l.SetCurrentRowIndex(0);
+             EXPECT_EQ(l.AddIdValue("e"), 0);
+         },
+         "[a, b, c, d, e] cur 0 a:0 b:1 c:2 d:3 e:4"},
+        {"deleting a middle row: its id first, then the row",
+         [](COVDataList& l) {
+             FiveRows(l, 1);
+             const std::string id = "b";
+             l.DeleteIdValue(&id);
+             EXPECT_EQ(l.DeleteRow(), 0);
+         },
+         "[a, c, d, e] cur 1 a:0 c:1 d:2 e:3"},
+        {"deleting the last row makes the new last row current",
+         [](COVDataList& l) {
+             FiveRows(l, 4);
+             l.DeleteRow();
+         },
+         "[a, b, c, d] cur 3 a:0 b:1 c:2 d:3 e:4"},
+        {"deleting the only row leaves no current row",
+         [](COVDataList& l) {
+             l.AppendRow(1);
+             l.DeleteRow();
+         },
+         "[] cur -1"},
+        {"a value past the row's end grows it with empty columns",
+         [](COVDataList& l) {
+             l.AppendRow(3);
+             l.SetDataValue(0, "x");
+             l.SetDataValue(5, "y");
+         },
+         "[x|||||y] cur 0"},
+        {"moves stop at the ends",
+         [](COVDataList& l) {
+             FiveRows(l, 0);
+             EXPECT_EQ(l.GotoPriorRow(), 0);
+             EXPECT_EQ(l.GotoLastRow(), 1);
+             EXPECT_EQ(l.GotoNextRow(), 0);
+             EXPECT_EQ(l.GotoPriorRow(), 1);
+         },
+         "[a, b, c, d, e] cur 3 a:0 b:1 c:2 d:3 e:4"},
+        {"an index outside the rows leaves the position",
+         [](COVDataList& l) {
+             FiveRows(l, 2);
+             EXPECT_EQ(l.SetCurrentRowIndex(5), 27390);
+             EXPECT_EQ(l.SetCurrentRowIndex(-1), 27390);
+         },
+         "[a, b, c, d, e] cur 2 a:0 b:1 c:2 d:3 e:4"},
+        {"adjusting the ids from the current row on",
+         [](COVDataList& l) {
+             FiveRows(l, 3);
+             l.AdjustIdIndexes(0);
+         },
+         "[a, b, c, d, e] cur 3 a:0 b:1 c:2 d:4 e:5"},
+        {"Empty forgets everything",
+         [](COVDataList& l) {
+             FiveRows(l, 3);
+             l.m_nDiscarded = 4;
+             l.Empty();
+             EXPECT_EQ(l.m_nDiscarded, 0);
+         },
+         "[] cur -1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        COVDataList list;
+        c.ops(list);
+        EXPECT_EQ(Describe(list), c.want);
+    }
+}
+
+TEST(RowCacheTest, WithoutACurrentRowReadsAndWritesFailWith27390) {
+    COVDataList list;
+    std::string value = "kept";
+    EXPECT_EQ(list.GetDataValue(0, value), 27390);
+    EXPECT_EQ(list.SetDataValue(0, "x"), 27390);
+    EXPECT_EQ(list.DeleteRow(), 27390);
+    EXPECT_EQ(list.GetErrorCode(), 27390);
+    EXPECT_EQ(value, "kept");
+    EXPECT_EQ(list.AddIdValue("a"), 0);  // an id needs a row to point at
+    EXPECT_EQ(list.HasIdValue("a"), 0);
+    list.AppendRow(1);
+    EXPECT_EQ(list.SetDataValue(-1, "x"), 27390);
+    EXPECT_EQ(list.GetDataValue(7, value), 0);
+    EXPECT_EQ(value, "");
+}
+
+// Slots of a record as text: "a,-,c" with "-" for a slot without value, then "/" and the new
+// values while they are kept.
+std::string Slots(const COVRecord& r) {
+    auto part = [](int count, auto get) {
+        std::string text;
+        for (int16_t i = 0; i < count; ++i) {
+            const std::string* v = nullptr;
+            get(i, v);
+            text += (i ? "," : "") + (v ? *v : std::string("-"));
+        }
+        return text;
+    };
+    std::string text = part(r.GetNumFieldData(), [&](int16_t i, const std::string*& v) { r.GetFieldData(i, v); });
+    if (r.GetNumNewFieldData())
+        text += "/" + part(r.GetNumNewFieldData(), [&](int16_t i, const std::string*& v) { r.GetNewFieldData(i, v); });
+    return text;
+}
+
+TEST(RecordTest, SlotsKeepTheirOwnCopiesAsTheOperationsSay) {
+    const std::string a = "a", b = "b", c = "c", empty;
+    struct Case {
+        const char* what;
+        std::function<void(COVRecord&)> ops;
+        const char* want;
+        int editing;
+    };
+    const Case cases[] = {
+        {"slots grow to a set index, new slots without value",
+         [&](COVRecord& r) { r.SetFieldData(2, &c); }, "-,-,c", 0},
+        {"a null value stores no value",
+         [&](COVRecord& r) {
+             r.AddFieldData(&a);
+             r.SetFieldData(0, nullptr);
+         },
+         "-", 0},
+        {"InitFieldData gives empty slots",
+         [&](COVRecord& r) {
+             r.AddFieldData(&a);
+             r.InitFieldData(3);
+         },
+         "-,-,-", 0},
+        {"editing copies the current values",
+         [&](COVRecord& r) {
+             r.AddFieldData(&a);
+             r.AddFieldData(&b);
+             r.InitNewFieldData();
+             r.SetNewFieldData(1, &c);
+         },
+         "a,b/a,c", 1},
+        {"saving: new values replace, a null new value leaves no value",
+         [&](COVRecord& r) {
+             r.AddFieldData(&a);
+             r.AddFieldData(&b);
+             r.InitNewFieldData();
+             r.SetNewFieldData(0, nullptr);
+             r.SetNewFieldData(2, &c);
+             r.SaveNewFieldData();
+         },
+         "-,b,c", 0},
+        {"dropping the edit keeps the current values",
+         [&](COVRecord& r) {
+             r.AddFieldData(&a);
+             r.InitNewFieldData();
+             r.SetNewFieldData(0, &b);
+             r.EmptyNewFieldData();
+         },
+         "a", 0},
+        {"a negative slot is ignored",
+         [&](COVRecord& r) {
+             r.AddFieldData(&a);
+             r.SetFieldData(-1, &b);
+         },
+         "a", 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        COVRecord r;
+        k.ops(r);
+        EXPECT_EQ(Slots(r), k.want);
+        EXPECT_EQ(r.m_bEditing, k.editing);
+    }
+    // The record keeps its own copy.
+    std::string text = "before";
+    COVRecord r;
+    r.SetFieldData(0, &text);
+    text = "after";
+    EXPECT_EQ(Slots(r), "before");
+    (void)empty;
+}
+
+TEST(RecordTest, ASlotPastTheEndReadsAsNull) {
+    COVRecord r;
+    const std::string a = "a";
+    r.AddFieldData(&a);
+    r.InitNewFieldData();
+    for (int16_t slot : {int16_t(1), int16_t(40), int16_t(-1), int16_t(32767)}) {
+        SCOPED_TRACE(slot);
+        const std::string* value = &a;
+        r.GetFieldData(slot, value);
+        EXPECT_EQ(value, nullptr);
+        value = &a;
+        r.GetNewFieldData(slot, value);
+        EXPECT_EQ(value, nullptr);
+    }
+}
+
+TEST(RecordTest, CopyTakesEverythingAndMergeOnlyWhatIsThere) {
+    const std::string one = "1", two = "2", three = "3", empty;
+    COVRecord source;
+    source.AddFieldData(&one);
+    source.AddFieldData(&empty);  // slot 1 empty
+    source.AddFieldData(nullptr);
+    source.AddFieldData(&three);
+    source.InitNewFieldData();
+    source.m_bNoRow = 1;
+    source.m_nRowNumber = 7;
+    source.m_strValueLanguage = "DEU";
+
+    COVRecord target;
+    for (const std::string* v : {&two, &two, &two}) target.AddFieldData(v);
+    target.m_strValueLanguage = "ENU";
+    target.MergeRecord(source);
+    EXPECT_EQ(Slots(target), "1,2,2,3/1,-,-,3");  // slots 1 and 2 of the target kept
+    EXPECT_EQ(target.m_bNoRow, 1);
+    EXPECT_EQ(target.m_nRowNumber, 7);
+    EXPECT_EQ(target.m_bEditing, 1);
+    EXPECT_EQ(target.m_strValueLanguage, "ENU");  // merge leaves the language
+
+    COVRecord copy(source);
+    EXPECT_EQ(Slots(copy), "1,,-,3/1,,-,3");
+    EXPECT_EQ(copy.m_strValueLanguage, "DEU");
+    EXPECT_EQ(copy.m_nRowNumber, 7);
+    COVRecord fresh;
+    EXPECT_EQ(fresh.m_nRowNumber, -1);
+    EXPECT_EQ(fresh.m_bNoRow, 0);
+}
+
+class SortSpecTest : public StoreTest {};
+
+TEST_F(SortSpecTest, EntriesKeepTheFirstDirectionAndSystemEntriesFollowTheUser) {
+    auto def = enginetest::BusComp("Account", "OV_ACCOUNT", {{"Name", "NAME"}, {"City", "CITY"}, {"Zip", "ZIP"}});
+    COVSqlFieldDef* stand = def->AddField("Name Key", "NAME_KEY", 1, 0, 0, 0, "T1", "");
+    stand->m_parentName = "Zip";
+    uint16_t status = 1;
+    // An SQL object of the base class needs a connector only for its pure operations, which a
+    // sort specification never calls.
+    struct Obj : COVSqlObj {
+        using COVSqlObj::COVSqlObj;
+        uint16_t FinishWriteRecord(int) override { return 0; }
+        uint16_t GetSqlStyle() const override { return 1; }
+        void CreateSqlCursor(const char*, COVSqlCursor*& c) override { c = nullptr; }
+        void GetBindVarString(std::string&, int) override {}
+        uint16_t DoWriteRecord(COVSqlStmt&, unsigned long&) override { return 0; }
+    };
+    Obj obj(def.get(), nullptr, status);
+    ASSERT_EQ(status, 0);
+    obj.m_bCursorInvalid = 0;
+
+    COVSortSpec& sort = *obj.GetSortSpec();
+    EXPECT_EQ(sort.SetSortField("City", 0, 1), 0);   // system entry
+    EXPECT_EQ(obj.m_bCursorInvalid, 1);
+    EXPECT_EQ(sort.SetSortField("Name", 1, 0), 0);
+    EXPECT_EQ(sort.SetSortField("Name", 0, 0), 0);   // again: the first direction stays
+    EXPECT_EQ(sort.SetSortField("Name Key", 0, 0), 0);  // stands in for Zip
+    EXPECT_EQ(sort.SetSortField("No Such Field", 0, 0), 27366);
+    EXPECT_NE(storetest::FirstMessage(sort).find("No Such Field"), std::string::npos);
+
+    struct Want { const char* name; int descending; int system; const char* column; const char* alias; };
+    const Want wants[] = {
+        {"City", 1, 1, "CITY", "OV_ACCOUNT"},  // takes the following user entry's direction
+        {"Name", 1, 0, "NAME", "OV_ACCOUNT"},
+        {"Zip", 0, 0, "NAME_KEY", "T1"},        // kept under the field it stands in for
+    };
+    COVSortField* entry = nullptr;
+    size_t i = 0;
+    for (int more = sort.EnumSortFields(1, entry); more; more = sort.EnumSortFields(0, entry), ++i) {
+        ASSERT_LT(i, std::size(wants));
+        SCOPED_TRACE(wants[i].name);
+        EXPECT_EQ(entry->m_strFieldName, wants[i].name);
+        EXPECT_EQ(entry->m_bDescending, wants[i].descending);
+        EXPECT_EQ(entry->m_bSystem, wants[i].system);
+        EXPECT_EQ(entry->m_strColumn, wants[i].column);
+        EXPECT_EQ(entry->m_strTableAlias, wants[i].alias);
+    }
+    EXPECT_EQ(i, std::size(wants));
+    EXPECT_EQ(entry, nullptr);
+
+    // A system entry with no user entry after it keeps its own direction.
+    sort.Empty();
+    EXPECT_EQ(sort.GetNumSortFields(), 0);
+    ASSERT_EQ(sort.SetSortField("Zip", 1, 1), 0);
+    ASSERT_EQ(sort.EnumSortFields(1, entry), 1);
+    EXPECT_EQ(entry->m_bDescending, 1);
+}
+
+TEST(BindVarTest, ArraysAndBatchesKeepTheirOrder) {
+    COVBindVarArray binds;
+    binds.AddBindVar("one", nullptr, ":1");
+    binds.AddBindVar("two", nullptr, ":2");
+    binds.AddBindVar("three", nullptr, ":3");
+    binds.RemoveBindVar(1);
+    binds.RemoveBindVar(9);  // beyond the end: nothing
+    COVBindVarArray copy;
+    copy.AddBindVar("old", nullptr, ":9");
+    copy.Copy(&binds);
+    std::string seen;
+    COVBindVar* var = nullptr;
+    for (int more = copy.EnumBindVars(1, var); more; more = copy.EnumBindVars(0, var))
+        seen += var->m_strPlaceholder + "=" + var->m_strValue + " ";
+    EXPECT_EQ(seen, ":1=one :3=three ");
+
+    COVSqlStmtArray batch;
+    batch.RemoveSqlStmt();  // empty: nothing
+    batch.AddSqlStmt("UPDATE A", nullptr, "OV_A", 1);
+    auto stmtBinds = std::make_unique<COVBindVarArray>();
+    stmtBinds->AddBindVar("x", nullptr, ":1");
+    batch.AddSqlStmt("INSERT B", std::move(stmtBinds), "OV_B", 0);
+    batch.AddSqlStmt("DELETE C", nullptr, "", 0);
+    batch.RemoveSqlStmt();
+    ASSERT_EQ(batch.GetNumSqlStmts(), 2);
+    EXPECT_EQ(batch.GetStmtText(1), "INSERT B");
+    EXPECT_EQ(batch.GetStmtText(2), "");
+    EXPECT_EQ(batch.GetStmtBindVarArray(0), nullptr);
+    ASSERT_NE(batch.GetStmtBindVarArray(1), nullptr);
+    EXPECT_EQ(batch.GetStmtBindVarArray(1)->GetNumBindVars(), 1);
+    EXPECT_EQ(batch.GetSqlStmt(0)->m_bMustAffectRow, 1);
+}
+
+}  // namespace
