@@ -2,9 +2,11 @@
 // value typed in query mode, a calculated value, a default or validation expression) held as a
 // tree of nodes. COVQuery reads the text (query_lexer.h, query_parser.h), resolves the names
 // it uses against its owner's fields, folds constant text joins and gives the text back in a
-// normal form; it splits a specification into per-field values and answers the questions the
-// SQL object asks of it (fields used, tables needed, simple equality tests).
+// normal form; it splits a specification into per-field values, answers the questions the
+// SQL object asks of it (fields used, tables needed, simple equality tests) and evaluates the
+// tree on a record in memory (query_eval.h).
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -15,11 +17,16 @@
 #include <vector>
 
 #include "datamgr/repository/ov_object.h"
+#include "datamgr/sql/query_eval.h"
 #include "datamgr/sql/query_field.h"
+#include "platform/core/text.h"
 
 class COVBindVarArray;
+class COVBool;
 class COVDatum;
+class COVFuncEval;
 class COVQuery;
+class COVRecord;
 
 // Messages of the search language.
 inline constexpr uint16_t OVMSG_QUERY_FIELD_SPEC_ARITH = 27310;   // %1 field
@@ -66,6 +73,16 @@ inline constexpr uint16_t OVSTR_QUERY_FUNC_IIF = 26497;
 inline constexpr uint16_t OVSTR_QUERY_FUNC_FORMAT = 26508;
 inline constexpr uint16_t OVSTR_QUERY_FUNC_PARENT_FIELD_VALUE = 26505;
 
+// The entry of table whose name is text: an entry's nameId is a local text of texts, or 0 for
+// its fixed name; both compare without regard to case. Null when none is.
+template <class Entry, size_t N>
+const Entry* FindQueryName(const COVObjectBase& texts, const Entry (&table)[N], const std::string& text) {
+    for (const Entry& entry : table)
+        if (entry.nameId ? texts.IsLocalString(text.c_str(), entry.nameId) != 0 : ov::EqualsNoCase(text, entry.name))
+            return &entry;
+    return nullptr;
+}
+
 // The names that stand for the current field in its own expression.
 inline constexpr const char* kQueryValueName = "**Value**";
 inline constexpr const char* kQueryOldValueName = "**OldValue**";
@@ -98,7 +115,10 @@ public:
     virtual int CanBeSQL();
     // Gives text joins of constants a folded constant that stands for them.
     virtual void FoldConstants();
-    // The node's value on the query's current record; refused by nodes that cannot compute one.
+    // The node's value on the query's current record (query_eval.cpp): value points at the
+    // node's own result, valid until the node is evaluated again. typeOnly makes only a value
+    // of the right class, reading no data; in searchMode a condition the database applied (not
+    // marked m_bEvalInMemory) is true at once. Refused by nodes that cannot compute one.
     virtual uint16_t Evaluate(COVDatum*& value, int typeOnly, int searchMode);
     // Hands each comparison to its field as a per-field value.
     virtual uint16_t GenerateQBE(int exprForm);
@@ -130,6 +150,14 @@ protected:
     void ConvertName(std::unique_ptr<COVQueryNode>& slot);
     // The refusal of a form this node does not have.
     uint16_t RefuseForm();
+    // Evaluation helpers (query_eval.cpp). target takes source's value; source's value
+    // becomes the result (a copy of source when there is none yet); a value as a boolean is
+    // true; the result made a true boolean. A failure is copied to the query.
+    uint16_t AssignValue(COVDatum& target, const COVDatum& source);
+    uint16_t TakeValue(const COVDatum& source);
+    uint16_t IsTrue(const COVDatum& value, int& truth);
+    COVBool& BoolResult();
+    uint16_t GiveTrue(COVDatum*& value);
 
     int m_nKind;
     std::unique_ptr<COVDatum> m_pResult;
@@ -164,7 +192,8 @@ public:
 
     int GetConstType() const { return m_nConstType; }
     const std::string& GetConstText() const { return m_strText; }
-    void SetConstText(std::string text) { m_strText = std::move(text); }
+    // A new text is read again when the constant is next evaluated.
+    void SetConstText(std::string text);
     // 1 when a text constant holds a wildcard (a "*" or "?" that is not escaped, counting every
     // backslash before it).
     int IsPattern() const;
@@ -174,10 +203,15 @@ public:
     int IsConstant() override { return 1; }
     int GetConstantString(std::string& text) override;
     uint16_t ResolveFields(int insideExists) override;
+    uint16_t Evaluate(COVDatum*& value, int typeOnly, int searchMode) override;
 
     int m_bNeedsEscape = 0;
 
 private:
+    // A null value of the literal's class (query_eval.cpp).
+    std::unique_ptr<COVDatum> NewLiteral() const;
+    // A named value, computed at every evaluation (query_functions.cpp).
+    uint16_t EvaluateNamedValue(COVDatum*& value, int typeOnly);
     // Whether the automatic mode quotes value.
     int NeedsQuotes(const std::string& value, int qbeValue) const;
 
@@ -201,6 +235,7 @@ public:
     uint16_t GetSimpleSearchFields(CStringArray& names) override;
     int UsesTable(const std::string& table) override;
     uint16_t ResolveFields(int insideExists) override;
+    uint16_t Evaluate(COVDatum*& value, int typeOnly, int searchMode) override;
 
 private:
     std::string m_strFieldName;
@@ -232,6 +267,7 @@ public:
     void NamesToConstants() override;
     int UsesTable(const std::string& table) override;
     uint16_t ResolveFields(int insideExists) override;
+    uint16_t Evaluate(COVDatum*& value, int typeOnly, int searchMode) override;
 
 private:
     // Writes one side, in parentheses when the binding of the operators needs them.
@@ -264,8 +300,12 @@ public:
     void NamesToConstants() override;
     int UsesTable(const std::string& table) override;
     uint16_t ResolveFields(int insideExists) override;
+    uint16_t Evaluate(COVDatum*& value, int typeOnly, int searchMode) override;
 
 private:
+    // Whether a row of the operand's multi-value group satisfies the operand.
+    uint16_t EvaluateExists(COVBool& result);
+
     int m_nOp;
     std::unique_ptr<COVQueryNode> m_pOperand;
 };
@@ -305,6 +345,8 @@ public:
     void NamesToConstants() override;
     int UsesTable(const std::string& table) override;
     uint16_t ResolveFields(int insideExists) override;
+    // query_functions.cpp.
+    uint16_t Evaluate(COVDatum*& value, int typeOnly, int searchMode) override;
 
     // Function ids of the names the text form and the table test know.
     static constexpr int kIfNull = 1;
@@ -320,6 +362,13 @@ private:
     std::string m_strFuncName;
     int m_nFuncId = 0;
     std::unique_ptr<COVListNode> m_pArgs;
+
+    // Evaluation's steps (query_functions.cpp).
+    friend class COVFuncEval;
+    // The list-of-values tables the node has read, by type: each value with its order, in the
+    // list's order.
+    using LovRows = std::vector<std::pair<std::string, std::string>>;
+    std::map<std::string, LovRows> m_lovTables;
 };
 
 class COVQuery : public COVObject {
@@ -334,6 +383,12 @@ public:
     COVQueryFieldResolver* GetFieldResolver() const { return m_pResolver; }
     void SetRenameMap(const std::map<std::string, std::string>* renameMap) { m_pRenameMap = renameMap; }
     const std::map<std::string, std::string>* GetRenameMap() const { return m_pRenameMap; }
+    // Set by the owner for evaluation: where records, multi-value groups and session values are
+    // read, and where list-of-values look-ups go (not owned; may be null).
+    void SetRecordSource(COVQueryRecordSource* source) { m_pRecordSource = source; }
+    COVQueryRecordSource* GetRecordSource() const { return m_pRecordSource; }
+    void SetLovSource(COVQueryLovSource* source) { m_pLovSource = source; }
+    COVQueryLovSource* GetLovSource() const { return m_pLovSource; }
 
     // A whole search specification or expression; an empty text leaves the query empty.
     uint16_t Parse(const std::string& text);
@@ -349,6 +404,11 @@ public:
     void Invalidate() { m_bQueryTextValid = 0; }
     // The normal-form text of the tree; empty for an empty query.
     uint16_t GetQueryText(std::string& text);
+    // The value of the tree on record (null: the record being edited), with values standing
+    // for the fields they name (may be null); searchMode evaluates only the marked conditions,
+    // the rest being applied by the database. value belongs to the root node and stays valid
+    // until the next evaluation. 27467 on an empty query.
+    uint16_t Evaluate(COVDatum*& value, COVRecord* record, const COVQueryValueMap* values, int searchMode);
     COVQueryNode* GetRoot() const { return m_pRoot.get(); }
 
     int CanBeQBE();
@@ -415,6 +475,12 @@ public:
     void EnterMvgName(const std::string& name) { m_mvgNames.insert(name); }
     COVQueryField* FindField(const std::string& name) const;
     void SetPositionDependent() { m_bPositionDependent = 1; }
+    // The record and the value handed to the evaluation under way (null when none).
+    COVRecord* GetEvalRecord() const { return m_pEvalRecord; }
+    const COVDatum* FindEvalValue(const std::string& name) const;
+    // A null value of the field's class, from the record source when there is one.
+    std::unique_ptr<COVDatum> NewFieldValue(COVQueryField& field);
+    static std::unique_ptr<COVDatum> DefaultFieldValue(const COVQueryField& field);
 
 private:
     uint16_t Lock(std::unique_lock<std::recursive_mutex>& lock);
@@ -435,6 +501,10 @@ private:
     std::unique_ptr<COVQueryNode> m_pRoot;
     COVQueryFieldResolver* m_pResolver = nullptr;
     const std::map<std::string, std::string>* m_pRenameMap = nullptr;
+    COVQueryRecordSource* m_pRecordSource = nullptr;
+    COVQueryLovSource* m_pLovSource = nullptr;
+    COVRecord* m_pEvalRecord = nullptr;
+    const COVQueryValueMap* m_pEvalValues = nullptr;
     int m_bEmpty = 1;
     int m_bQueryTextValid = 0;
     int m_bPositionDependent = 0;

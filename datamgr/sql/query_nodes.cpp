@@ -265,29 +265,8 @@ uint16_t COVConstNode::GetText(std::string& text, COVBindVarArray*, int sql, int
     if (m_pQuery->GetQueryTextFormatRequired() && m_nConstType != kText) {
         const uint16_t fieldType = m_pQuery->GetCurrentFieldDataType();
         const std::string& fieldFormat = m_pQuery->GetCurrentFieldFormatString();
-        std::unique_ptr<COVDatum> typed;
-        uint16_t ownType = 0;
-        switch (m_nConstType) {
-            case kNumber:
-                if (m_strText.find('.') == std::string::npos) {
-                    typed = std::make_unique<COVInteger>();
-                } else {
-                    typed = std::make_unique<COVNumber>();
-                }
-                break;
-            case kDateTime:
-                typed = std::make_unique<COVDateTime>();
-                ownType = DTYPE_DATETIME;
-                break;
-            case kDate:
-                typed = std::make_unique<COVDate>();
-                ownType = DTYPE_DATE;
-                break;
-            default:
-                typed = std::make_unique<COVTime>();
-                ownType = DTYPE_TIME;
-                break;
-        }
+        std::unique_ptr<COVDatum> typed = NewLiteral();
+        const uint16_t ownType = m_nConstType == kNumber ? 0 : typed->GetDataType();
         if (typed->SetAsString(m_strText.c_str()) == 0) {
             const bool ownFormat = ownType && fieldType == ownType && !fieldFormat.empty();
             typed->GetAsFormattedString(value, ownFormat ? fieldFormat.c_str() : nullptr);
@@ -721,15 +700,7 @@ uint16_t COVFuncNode::ResolveFields(int insideExists) {
 }
 
 uint16_t COVFuncNode::ResolveFunction() {
-    const FunctionEntry* entry = nullptr;
-    for (const FunctionEntry& candidate : kFunctions) {
-        const bool match = candidate.nameId ? IsLocalString(m_strFuncName.c_str(), candidate.nameId) != 0
-                                            : ov::EqualsNoCase(m_strFuncName, candidate.name);
-        if (match) {
-            entry = &candidate;
-            break;
-        }
-    }
+    const FunctionEntry* entry = FindQueryName(*this, kFunctions, m_strFuncName);
     if (!entry) return m_pQuery->Fail(OVMSG_QUERY_UNKNOWN_FUNC, {m_strFuncName});
     m_nFuncId = entry->funcId;
 
