@@ -1,0 +1,406 @@
+// The connector through the data source and the embedded-SQL layer on real SQLite files: a
+// database made for each test, and a copy of the built sample database with its configuration.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "connectors/sqlany/tests/conn_test_util.h"
+#include "datamgr/model/datamgr_state.h"
+#include "datamgr/model/model_phys_def.h"
+#include "datamgr/model/product_config.h"
+#include "outside/sqlany/users.h"
+#include "platform/core/file.h"
+#include "platform/core/tests/test_folder.h"
+#include "platform/core/tests/test_paths.h"
+#include "platform/core/text.h"
+
+namespace {
+
+using conntest::Bind;
+using conntest::Def;
+using Table = std::vector<std::vector<std::string>>;
+
+constexpr const char* kUser = "tester";
+constexpr const char* kPassword = "heron; at=dawn \"7\"";
+
+std::string Quoted(const std::string& value) {
+    std::vector<char> out(value.size() * 2 + 3);
+    esql_quote_parameter(value.c_str(), out.data(), static_cast<int32_t>(out.size()));
+    return out.data();
+}
+
+// Runs statements on a database file directly through the layer, and commits.
+void RunOnFile(const std::string& file, const std::vector<std::string>& statements) {
+    EsqlArea area{};
+    ASSERT_EQ(esql_init(&area), 1);
+    const std::string parameters = "UID=" + Quoted(kUser) + ";PWD=" + Quoted(kPassword) + ";DBF=" + Quoted(file) +
+                                   ";OWNER=ORV";
+    esql_connect(&area, parameters.c_str());
+    ASSERT_EQ(area.code, 0);
+    for (const std::string& sql : statements) {
+        esql_execute_immediate(&area, sql.c_str());
+        char text[256];
+        esql_error_text(&area, text, sizeof text);
+        ASSERT_GE(area.code, 0) << sql << ": " << text;
+    }
+    esql_commit(&area);
+    esql_fini(&area);
+}
+
+// A database file with the test user and the table ORV.T.
+std::string MakeDatabase(const std::string& folder, const std::string& name) {
+    const std::string file = ov::JoinPath(folder, name);
+    std::string error;
+    EXPECT_TRUE(ov::WriteFileBytes(file, "", error)) << error;
+    EXPECT_TRUE(esql::SetUserPassword(file, kUser, kPassword, esql::HashCost::minimal, error)) << error;
+    RunOnFile(file, {"CREATE TABLE ORV.T (ID VARCHAR(15) NOT NULL PRIMARY KEY, NAME VARCHAR(50) COLLATE NOCASE,"
+                     " AMOUNT TEXT, QTY NUMERIC, SINCE TEXT, COMMENTS TEXT)",
+                     "CREATE UNIQUE INDEX ORV.T_BY_NAME ON T (NAME)",
+                     "CREATE TABLE ORV.MARK (WHICH TEXT)",
+                     "INSERT INTO ORV.MARK VALUES ('" + name + "')"});
+    return file;
+}
+
+// One session: the data manager started, the configuration read, the model loaded with the
+// sample's repository, the data source's connector bound and logged on.
+class Session {
+public:
+    Session(const std::string& configFile, const std::string& user, const std::string& password) {
+        m_started = QRXUtilDLLInit("ENU") == 0;
+        EXPECT_TRUE(m_started);
+        m_config = std::make_unique<COVProductConfig>();
+        EXPECT_EQ(m_config->ReadFile(configFile.c_str()), 1);
+        m_model = std::make_unique<COVModelPhysDef>(0, 0);
+        m_model->SetRepositoryFileName(ov::test::BuildDir() + "/sample/orvane.rep");
+        EXPECT_EQ(m_model->Load(m_config.get()), 0) << conntest::AllText(*m_model);
+        EXPECT_EQ(m_model->GetDataSource("", m_source), 0);
+        if (!m_source) return;
+        EXPECT_EQ(m_source->Init(), 0) << conntest::AllText(*m_source);
+        m_status = m_model->Logon(m_source, user, password, m_conn);
+    }
+    ~Session() {
+        // Connector objects go before the data source frees the connector library.
+        m_model.reset();
+        m_config.reset();
+        if (m_started) QRXUtilDLLExit();
+    }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    uint16_t Status() const { return m_status; }
+    COVDbConn* Conn() const { return m_conn; }
+    COVModelPhysDef& Model() { return *m_model; }
+    // A SQL object of the connector bound to this session.
+    std::unique_ptr<COVSqlObj> NewSqlObj(COVSqlBCDef& def) {
+        COVSqlObj* obj = nullptr;
+        EXPECT_EQ(m_source->CreateSqlObj(&def, m_model.get(), obj), 0) << conntest::AllText(*m_source);
+        return std::unique_ptr<COVSqlObj>(obj);
+    }
+
+private:
+    bool m_started = false;
+    std::unique_ptr<COVProductConfig> m_config;
+    std::unique_ptr<COVModelPhysDef> m_model;
+    COVDataSource* m_source = nullptr;
+    COVDbConn* m_conn = nullptr;
+    uint16_t m_status = 1;
+};
+
+class SqliteTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = ov::test::FreshTestFolder();
+        setenv("ORVANE_LOCK_DIR", ov::JoinPath(m_dir, "locks").c_str(), 1);
+        m_db = MakeDatabase(m_dir, "test.db");
+    }
+    void TearDown() override { unsetenv("ORVANE_LOCK_DIR"); }
+
+    // A configuration whose data source "Local" names connect and has owner as its table owner.
+    std::string Config(const std::string& connect, const std::string& owner = "ORV") {
+        const std::string file = ov::JoinPath(m_dir, "test.cfg");
+        std::string error;
+        EXPECT_TRUE(ov::WriteFileBytes(file,
+                                       "[Orvane]\nApplicationName = Orvane Sales\nDataSource = Local\n"
+                                       "[DataSources]\nLocal = Local Test\n"
+                                       "[Local]\nDLL = sqlanyconn.dll\nSqlStyle = ANSI\nConnectString = " +
+                                           connect + "\nTableOwner = " + owner + "\n",
+                                       error));
+        return file;
+    }
+    std::unique_ptr<Session> Logon(const std::string& user = kUser, const std::string& password = kPassword) {
+        auto session = std::make_unique<Session>(Config("test.db"), user, password);
+        EXPECT_EQ(session->Status(), 0) << conntest::AllText(session->Model());
+        return session;
+    }
+
+    // The test table's fields.
+    static std::unique_ptr<COVSqlBCDef> TableDef() {
+        return Def({{"Id", "ID", DTYPE_ID, 15},
+                    {"Name", "NAME", DTYPE_TEXT, 50000},
+                    {"Amount", "AMOUNT", DTYPE_NUMBER},
+                    {"Qty", "QTY", DTYPE_NUMBER},
+                    {"Since", "SINCE", DTYPE_DATE},
+                    {"Comments", "COMMENTS", DTYPE_NOTE}});
+    }
+
+    std::string m_dir;
+    std::string m_db;
+};
+
+TEST_F(SqliteTest, LogonChecksTheUserAndNeverOpensAnotherFile) {
+    // The database also knows a user whose name and password hold parameter syntax.
+    const std::string oddUser = "odd;DBF=other.db";
+    const std::string oddPassword = "p;w=\"1\"";
+    std::string error;
+    ASSERT_TRUE(esql::SetUserPassword(m_db, oddUser, oddPassword, esql::HashCost::minimal, error)) << error;
+    const std::string other = MakeDatabase(m_dir, "other.db");
+    ASSERT_TRUE(esql::SetUserPassword(other, "intruder", "x", esql::HashCost::minimal, error)) << error;
+
+    struct Case {
+        std::string user;
+        std::string password;
+        std::string connect;
+        std::string owner;
+        uint16_t status;
+    };
+    const Case cases[] = {
+        {kUser, kPassword, "test.db", "ORV", 0},
+        {kUser, "wrong", "test.db", "ORV", 27422},
+        {"nobody", kPassword, "test.db", "ORV", 27422},
+        {"intruder;DBF=other.db", "x", "test.db", "ORV", 27422},  // the user of the other file is not asked
+        {kUser, "x;DBF=other.db", "test.db", "ORV", 27422},
+        {oddUser, oddPassword, "test.db", "ORV", 0},
+        {kUser, kPassword, "missing.db", "ORV", 27533},
+        {kUser, kPassword, "test.db", "", 27532},  // a data source without a table owner
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.user + " / " + c.connect + " / " + c.owner);
+        Session session(Config(c.connect, c.owner), c.user, c.password);
+        EXPECT_EQ(session.Status(), c.status);
+        const std::string text = conntest::AllText(session.Model());
+        EXPECT_EQ(text.find(c.password), std::string::npos) << text;
+        if (c.status == 27533) {
+            EXPECT_NE(text.find("missing.db"), std::string::npos) << text;
+        }
+        if (c.owner.empty()) {
+            EXPECT_NE(text.find("TableOwner"), std::string::npos) << text;
+        }
+        if (c.status) continue;
+        EXPECT_EQ(session.Conn()->m_bConnected, 1);
+        // The session reads the file its data source names.
+        auto def = Def({{"Which", "WHICH"}});
+        auto obj = session.NewSqlObj(*def);
+        conntest::Rows got = conntest::Query(*obj, "SELECT WHICH FROM ORV.MARK");
+        EXPECT_EQ(got.rows, (Table{{"test.db"}}));
+    }
+}
+
+TEST_F(SqliteTest, WritesCountTheirRowsAndADuplicateNamesItsIndex) {
+    auto session = Logon();
+    auto def = TableDef();
+    auto obj = session->NewSqlObj(*def);
+    const std::string insert = "INSERT INTO ORV.T (ID, NAME, AMOUNT, QTY) VALUES (?, ?, ?, ?)";
+    for (const char* id : {"1", "2", "3", "4", "5"}) {
+        conntest::Written w =
+            conntest::Write(*obj, insert, {{"Id", id}, {"Name", std::string("Name ") + id}, {"Amount", ""}, {"Qty", id}});
+        EXPECT_EQ(w.status, 0) << conntest::AllText(*obj);
+        EXPECT_EQ(w.rows, 1u);
+    }
+    conntest::Written w = conntest::Write(*obj, "UPDATE ORV.T SET QTY = QTY + 1 WHERE ID > ?", {{"Id", "2"}});
+    EXPECT_EQ(w.status, 0);
+    EXPECT_EQ(w.rows, 3u);
+    w = conntest::Write(*obj, "UPDATE ORV.T SET QTY = 0 WHERE ID = ?", {{"Id", "9"}});
+    EXPECT_EQ(w.status, 0);
+    EXPECT_EQ(w.rows, 0u);
+    // Unique without regard to case, as the column compares.
+    w = conntest::Write(*obj, insert, {{"Id", "6"}, {"Name", "NAME 1"}, {"Amount", ""}, {"Qty", ""}});
+    EXPECT_EQ(w.status, 27346);
+    EXPECT_EQ(w.index, "T_BY_NAME");
+    w = conntest::Write(*obj, insert, {{"Id", "1"}, {"Name", "other"}, {"Amount", ""}, {"Qty", ""}});
+    EXPECT_EQ(w.status, 27346);
+    EXPECT_EQ(w.index, "T primary key");
+    EXPECT_TRUE(conntest::ThrottleHeld("Local"));
+    EXPECT_EQ(obj->FinishWriteRecord(0), 0);
+    EXPECT_FALSE(conntest::ThrottleHeld("Local"));
+}
+
+TEST_F(SqliteTest, AQueryIsPreparedExecutedAndFetchedInArrays) {
+    RunOnFile(m_db, {"INSERT INTO ORV.T (ID, NAME, AMOUNT, QTY) VALUES ('1', 'Ash  ', '12.500', 12.000)",
+                     "INSERT INTO ORV.T (ID, NAME, AMOUNT, QTY) VALUES ('2', 'Birch', '.000', 0.25)",
+                     "INSERT INTO ORV.T (ID, NAME, AMOUNT, QTY) VALUES ('3', NULL, NULL, NULL)",
+                     "INSERT INTO ORV.T (ID, NAME, AMOUNT, QTY) VALUES ('4', 'Elm', '7', -3.10)",
+                     "INSERT INTO ORV.T (ID, NAME, AMOUNT, QTY) VALUES ('5', 'Fir', '100', 1e2)",
+                     "INSERT INTO ORV.T (ID, NAME) VALUES ('6', 'Oak')"});
+    auto session = Logon();
+    // Without a note, and with the name's long buffer: rows come two at a time.
+    auto def = Def({{"Id", "ID", DTYPE_ID, 15},
+                    {"Name", "NAME", DTYPE_TEXT, 50000},
+                    {"Amount", "AMOUNT", DTYPE_NUMBER},
+                    {"Qty", "QTY", DTYPE_NUMBER},
+                    {"Since", "SINCE", DTYPE_DATE}});
+    auto obj = session->NewSqlObj(*def);
+    const std::string sql = "SELECT ID, NAME, AMOUNT, QTY, SINCE FROM ORV.T WHERE ID < ? ORDER BY ID";
+    conntest::Rows got = conntest::Query(*obj, sql, {{"Id", "6"}});
+    ASSERT_EQ(got.status, 0) << got.messages.size();
+    const Table want = {
+        {"1", "Ash", "12.5", "12", ""},
+        {"2", "Birch", "0", "0.25", ""},
+        {"3", "", "", "", ""},  // NULL reads as empty
+        {"4", "Elm", "7", "-3.1", ""},
+        {"5", "Fir", "100", "100", ""},
+    };
+    EXPECT_EQ(got.rows, want);
+
+    // The buffer tells what it holds: two rows of a full array, then the last one alone.
+    COVSqlCursor* made = nullptr;
+    obj->CreateSqlCursor(sql.c_str(), made);
+    std::unique_ptr<COVSqlCursor> cursor(made);
+    auto binds = conntest::Binds(*obj, {{"Id", "6"}});
+    ASSERT_EQ(cursor->Prepare(), 0);
+    ASSERT_EQ(cursor->Execute(binds.get()), 0);
+    struct Left {
+        int known;
+        long rows;
+    };
+    const Left left[] = {{0, 1}, {0, 0}, {0, 1}, {0, 0}, {1, 0}};
+    for (const Left& l : left) {
+        ASSERT_EQ(cursor->NextRecord(), 1);
+        long rows = -1;
+        EXPECT_EQ(cursor->GetNumRowsLeft(rows), l.known);
+        EXPECT_EQ(rows, l.rows);
+    }
+    EXPECT_EQ(cursor->NextRecord(), 0);
+}
+
+TEST_F(SqliteTest, NotesAreWrittenAndReadBackWhole) {
+    auto session = Logon();
+    auto def = TableDef();
+    auto obj = session->NewSqlObj(*def);
+    // A two-byte character across the first piece boundary.
+    const std::string across = std::string(1998, 'a') + "\xc3\xa9" + "tail";
+    std::vector<std::string> notes = {"", std::string(1999, 'b'), std::string(2000, 'c'), across};
+    std::string big;
+    for (int i = 0; big.size() < 100000; ++i) big += std::to_string(i) + ' ';
+    big.resize(100000);
+    notes.push_back(big);
+    for (size_t i = 0; i < notes.size(); ++i) {
+        conntest::Written w = conntest::Write(*obj, "INSERT INTO ORV.T (ID, NAME, COMMENTS) VALUES (?, ?, ?)",
+                                              {{"Id", std::to_string(i)}, {"Name", "n" + std::to_string(i)},
+                                               {"Comments", notes[i]}});
+        ASSERT_EQ(w.status, 0) << conntest::AllText(*obj);
+    }
+    ASSERT_EQ(obj->FinishWriteRecord(0), 0);
+    conntest::Rows got = conntest::Query(*obj, "SELECT ID, NAME, AMOUNT, QTY, SINCE, COMMENTS FROM ORV.T ORDER BY ID");
+    ASSERT_EQ(got.status, 0);
+    ASSERT_EQ(got.rows.size(), notes.size());
+    for (size_t i = 0; i < notes.size(); ++i) {
+        SCOPED_TRACE(notes[i].size());
+        EXPECT_EQ(got.rows[i][5].size(), notes[i].size());
+        EXPECT_TRUE(got.rows[i][5] == notes[i]);
+    }
+    // The empty note is stored as an empty text, not as NULL.
+    auto count = Def({{"Count", "N", DTYPE_INTEGER}});
+    auto counter = session->NewSqlObj(*count);
+    EXPECT_EQ(conntest::Query(*counter, "SELECT count(*) FROM ORV.T WHERE COMMENTS = ''").rows, (Table{{"1"}}));
+}
+
+TEST_F(SqliteTest, CommitKeepsAndRollbackRemovesAChange) {
+    auto def = TableDef();
+    const std::string insert = "INSERT INTO ORV.T (ID, NAME) VALUES (?, ?)";
+    const std::string names = "SELECT ID, NAME, AMOUNT, QTY, SINCE, COMMENTS FROM ORV.T ORDER BY ID";
+    {
+        auto session = Logon();
+        auto obj = session->NewSqlObj(*def);
+        ASSERT_EQ(conntest::Write(*obj, insert, {{"Id", "1"}, {"Name", "kept"}}).status, 0);
+        EXPECT_EQ(obj->FinishWriteRecord(0), 0);
+        ASSERT_EQ(conntest::Write(*obj, insert, {{"Id", "2"}, {"Name", "dropped"}}).status, 0);
+        EXPECT_EQ(conntest::Query(*obj, names).rows.size(), 2u);  // the transaction sees its own change
+        EXPECT_EQ(obj->FinishWriteRecord(1), 0);
+        EXPECT_EQ(conntest::Query(*obj, names).rows.size(), 1u);
+        // A change left open when the connection goes is rolled back.
+        ASSERT_EQ(conntest::Write(*obj, insert, {{"Id", "3"}, {"Name", "open"}}).status, 0);
+    }
+    auto session = Logon();
+    auto obj = session->NewSqlObj(*def);
+    conntest::Rows got = conntest::Query(*obj, names);
+    ASSERT_EQ(got.rows.size(), 1u);
+    EXPECT_EQ(got.rows[0][1], "kept");
+}
+
+TEST_F(SqliteTest, DatesAreStoredSoThatTheySortChronologically) {
+    auto session = Logon();
+    auto def = TableDef();
+    auto obj = session->NewSqlObj(*def);
+    const char* dates[] = {"12/31/1999", "01/01/2000", "06/15/1998", "02/29/2000", "03/01/1999"};
+    int id = 0;
+    for (const char* date : dates)
+        ASSERT_EQ(conntest::Write(*obj, "INSERT INTO ORV.T (ID, SINCE) VALUES (?, ?)",
+                                  {{"Id", std::to_string(++id)}, {"Since", date}})
+                      .status,
+                  0)
+            << conntest::AllText(*obj);
+    ASSERT_EQ(obj->FinishWriteRecord(0), 0);
+    auto since = Def({{"Since", "SINCE", DTYPE_DATE}});
+    auto dated = session->NewSqlObj(*since);
+    EXPECT_EQ(conntest::Query(*dated, "SELECT SINCE FROM ORV.T ORDER BY SINCE").rows,
+              (Table{{"06/15/1998"}, {"03/01/1999"}, {"12/31/1999"}, {"01/01/2000"}, {"02/29/2000"}}));
+    // A date bound in a query compares as a date.
+    EXPECT_EQ(conntest::Query(*dated, "SELECT SINCE FROM ORV.T WHERE SINCE > ? ORDER BY SINCE", {{"Since", "12/31/1999"}}).rows,
+              (Table{{"01/01/2000"}, {"02/29/2000"}}));
+    // Stored as ISO 8601 text.
+    auto text = Def({{"Text", "SINCE"}});
+    auto plain = session->NewSqlObj(*text);
+    EXPECT_EQ(conntest::Query(*plain, "SELECT SINCE FROM ORV.T WHERE ID = '1'").rows, (Table{{"1999-12-31"}}));
+}
+
+// The sample's data source on a copy of the built sample database: its configuration's
+// relative database file is taken in the configuration's folder.
+TEST_F(SqliteTest, TheSampleDataSourceUsesTheConnector) {
+    const std::string sample = ov::test::BuildDir() + "/sample";
+    const std::string copy = ov::JoinPath(m_dir, "sample");
+    std::filesystem::create_directories(copy);
+    for (const char* file : {"orvane.db", "ORVANE.CFG"})
+        std::filesystem::copy_file(ov::JoinPath(sample, file), ov::JoinPath(copy, file));
+    std::string error;
+    auto password = ov::ReadFileBytes(ov::test::SourceDir() + "/sample/data/sample-password.txt", error);
+    ASSERT_TRUE(password) << error;
+    const std::string secret(ov::Trim(*password));
+
+    auto account = Def({{"Name", "NAME", DTYPE_TEXT, 100}, {"Location", "LOCATION", DTYPE_TEXT, 50}}, "OV_ACCOUNT");
+    const std::string insert = "INSERT INTO ORVSALES.OV_ACCOUNT (ROW_ID, NAME, LOCATION) VALUES (?, ?, ?)";
+    {
+        Session session(ov::JoinPath(copy, "ORVANE.CFG"), "ORVDEMO", secret);
+        ASSERT_EQ(session.Status(), 0) << conntest::AllText(session.Model());
+        auto contact = Def({{"Last Name", "LAST_NAME", DTYPE_TEXT, 50}, {"Birth Date", "BIRTH_DATE", DTYPE_DATE}},
+                           "OV_CONTACT");
+        auto contacts = session.NewSqlObj(*contact);
+        EXPECT_EQ(conntest::Query(*contacts, "SELECT LAST_NAME, BIRTH_DATE FROM ORVSALES.OV_CONTACT"
+                                             " ORDER BY BIRTH_DATE, LAST_NAME").rows,
+                  (Table{{"de Vries", ""}, {"Teixeira", ""}, {"Ashworth", "11/02/1979"}, {"Moreira", "03/12/1984"}}));
+
+        auto accounts = session.NewSqlObj(*account);
+        conntest::Written w = conntest::Write(*accounts, insert, {{nullptr, "0-ACC9"}, {"Name", "harbour supplies"}, {"Location", "LISBON"}});
+        EXPECT_EQ(w.status, 27346);
+        EXPECT_EQ(w.index, "OV_ACCOUNT_BY_NAME");
+        EXPECT_EQ(accounts->FinishWriteRecord(1), 0);
+        w = conntest::Write(*accounts, insert, {{nullptr, "0-ACC9"}, {"Name", "Larch Yard"}, {"Location", "Ghent"}});
+        EXPECT_EQ(w.status, 0);
+        EXPECT_EQ(w.rows, 1u);
+        EXPECT_EQ(accounts->FinishWriteRecord(0), 0);
+    }
+    {
+        Session session(ov::JoinPath(copy, "ORVANE.CFG"), "ORVDEMO", secret);
+        ASSERT_EQ(session.Status(), 0);
+        auto accounts = session.NewSqlObj(*account);
+        const std::string names = "SELECT NAME, LOCATION FROM ORVSALES.OV_ACCOUNT WHERE ROW_ID = ?";
+        EXPECT_EQ(conntest::Query(*accounts, names, {{nullptr, "0-ACC9"}}).rows, (Table{{"Larch Yard", "Ghent"}}));
+    }
+    Session wrong(ov::JoinPath(copy, "ORVANE.CFG"), "ORVDEMO", secret + "x");
+    EXPECT_EQ(wrong.Status(), 27422);
+}
+
+}  // namespace

@@ -1,0 +1,328 @@
+#include "connectors/sqlany/wc_sql_cursor.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+#include "common/datum.h"
+#include "connectors/sqlany/wc_messages.h"
+#include "datamgr/repository/bc_def.h"
+#include "datamgr/sql/sql_field.h"
+#include "datamgr/sql/sql_obj.h"
+#include "platform/core/text.h"
+
+namespace {
+
+// Rows are fetched in arrays of at most this many bytes of buffers, each variable counted with
+// this much besides its buffer.
+constexpr int kFetchBytes = 130000;
+constexpr int kVarOverhead = 44;
+constexpr int kNoteBufferSize = 2000;
+// A number's text from the database may be longer than the field shows (a sign, fifteen digits,
+// a point and leading zeros): numbers get at least this much room.
+constexpr int kNumberChars = 40;
+
+// Cursor names are never reused within the process.
+std::atomic<unsigned> g_cursorNumber{0};
+
+// The query lock for the time of one layer call or a few.
+class QueryOperation {
+public:
+    explicit QueryOperation(COVWCDbConn& conn) : m_conn(conn) { m_conn.BeginOperation(0); }
+    ~QueryOperation() { m_conn.EndOperation(0); }
+    QueryOperation(const QueryOperation&) = delete;
+    QueryOperation& operator=(const QueryOperation&) = delete;
+
+private:
+    COVWCDbConn& m_conn;
+};
+
+// Trailing blanks go; a number loses the zeros after its point, and the point when nothing
+// follows it.
+void TidyValue(std::string& value, bool numeric) {
+    while (!value.empty() && value.back() == ' ') value.pop_back();
+    if (!numeric) return;
+    const size_t point = value.find('.');
+    if (point == std::string::npos) return;
+    for (size_t i = point + 1; i < value.size(); ++i)
+        if (!ov::IsAsciiDigit(value[i])) return;  // an exponent: left as it is
+    while (value.size() > point + 1 && value.back() == '0') value.pop_back();
+    if (value.size() == point + 1) value.pop_back();
+    if (value.empty() || value == "-" || value == "+") value = "0";
+}
+
+}  // namespace
+
+COVWCSqlCursor::COVWCSqlCursor(const std::string& sql, COVSqlObj* sqlObj, COVDbConn* conn)
+    : COVSqlCursor(sql, sqlObj, conn) {}
+
+COVWCSqlCursor::~COVWCSqlCursor() {
+    COVWCDbConn* conn = WCConn();
+    if (!conn || !IsCurrent(conn)) return;
+    EsqlArea* area = conn->GetSqlCA();
+    if (m_bOpen && conn->m_bConnected) conn->Api().close(area, m_strCursorName.c_str());
+    conn->Api().drop(area, m_nStmt);
+}
+
+COVWCDbConn* COVWCSqlCursor::WCConn() const { return dynamic_cast<COVWCDbConn*>(GetDbConn()); }
+
+bool COVWCSqlCursor::IsCurrent(const COVWCDbConn* conn) const {
+    return conn && m_bStmtPrepared && m_nStmtGeneration == conn->GetGeneration();
+}
+
+// --- Prepare ---------------------------------------------------------------------------------
+
+void COVWCSqlCursor::CollectColumns() {
+    m_cols.clear();
+    COVSqlObj* obj = GetSqlObj();
+    const COVSqlBCDef* def = obj ? obj->GetBCDef() : nullptr;
+    if (def) {
+        for (const std::string& name : def->m_fieldNames) {
+            auto it = obj->m_mapFields.find(name);
+            if (it == obj->m_mapFields.end()) continue;
+            COVSqlField* field = it->second.get();
+            COVSqlFieldDef* fd = field->GetDef();
+            // Multi-valued, calculated and translated fields are not in the select list.
+            if (!fd || fd->m_bMultiValued || fd->m_bCalculated || !fd->m_transTableName.empty()) continue;
+            if (m_strExtTable.empty()) {
+                if (def->m_extensionType == 2 && fd->m_bExtensionField) continue;
+            } else if (!fd->m_bExtensionField || !ov::EqualsNoCase(fd->m_tableName, m_strExtTable)) {
+                continue;
+            }
+            Column c;
+            c.field = field;
+            c.note = fd->m_dataType == DTYPE_NOTE;
+            c.numeric = fd->m_dataType == DTYPE_NUMBER || fd->m_dataType == DTYPE_CURRENCY ||
+                        fd->m_dataType == DTYPE_INTEGER;
+            c.dateKind = OVWCDateKind(fd->m_dataType);
+            c.bufferSize = c.note      ? kNoteBufferSize
+                           : c.numeric ? std::max(fd->GetTextLength(), kNumberChars) + 1
+                                       : fd->GetTextLength() + 1;
+            if (c.note) c.longValue.assign(kNoteBufferSize, '\0');
+            m_cols.push_back(std::move(c));
+        }
+    }
+    m_nCols = static_cast<int>(m_cols.size());
+}
+
+uint16_t COVWCSqlCursor::PrepareStmt() {
+    COVWCDbConn* conn = WCConn();
+    if (!conn) return OVWCFailNoConnection(*this);
+    EsqlArea* area = conn->GetSqlCA();
+    {
+        QueryOperation operation(*conn);
+        if (IsCurrent(conn)) conn->Api().drop(area, m_nStmt);
+        m_bStmtPrepared = false;
+        conn->Api().prepare(area, m_strSql.c_str(), &m_nStmt);
+        if (area->code < 0) {
+            conn->HandleError(kWCMsgPrepare, this);
+            return kWCMsgPrepare;
+        }
+        m_bStmtPrepared = true;
+        m_nStmtGeneration = conn->GetGeneration();
+    }
+
+    CollectColumns();
+    m_pResultDA.reset();
+    m_nFetchArraySize = 1;
+    int bytes = 0;
+    bool note = false;
+    for (const Column& c : m_cols) {
+        bytes += c.bufferSize + kVarOverhead;
+        note = note || c.note;
+    }
+    if (m_nCols == 0 || bytes == 0) return 0;
+    m_nFetchArraySize = note ? 1 : std::max(1, kFetchBytes / bytes);
+
+    m_pResultDA = conn->AllocDescriptor(m_nCols * m_nFetchArraySize);
+    if (!m_pResultDA) return Fail(kWCMsgPrepare);
+    for (int row = 0; row < m_nFetchArraySize; ++row)
+        for (int col = 0; col < m_nCols; ++col) {
+            EsqlVar& v = m_pResultDA->var[row * m_nCols + col];
+            v.type = ESQL_STRING;
+            v.length = m_cols[static_cast<size_t>(col)].bufferSize - 1;
+        }
+    if (!conn->Api().fillDescriptor(m_pResultDA.get())) {
+        m_pResultDA.reset();
+        return Fail(kWCMsgPrepare);
+    }
+    return 0;
+}
+
+// --- Execute and fetch -------------------------------------------------------------------------
+
+bool COVWCSqlCursor::FetchBuffer(COVWCDbConn& conn, uint16_t failStatus) {
+    EsqlArea* area = conn.GetSqlCA();
+    conn.Api().fetch(area, m_strCursorName.c_str(), m_pResultDA.get(), m_nFetchArraySize);
+    if (area->code < 0) {
+        m_nRowsInBuffer = 0;
+        conn.HandleError(failStatus, this);
+        return false;
+    }
+    m_nRowsInBuffer = area->diag[2];
+    return true;
+}
+
+uint16_t COVWCSqlCursor::ExecuteStmt(COVBindVarArray* binds) {
+    COVWCDbConn* conn = WCConn();
+    if (!conn) return OVWCFailNoConnection(*this);
+    EsqlArea* area = conn->GetSqlCA();
+    QueryOperation operation(*conn);
+    m_nRowsInBuffer = 0;
+    m_nCurrentRow = -1;
+    if (m_bOpen) {
+        // Executed again without a close: the cursor of the last execution goes first.
+        m_bOpen = false;
+        if (IsCurrent(conn)) conn->Api().close(area, m_strCursorName.c_str());
+    }
+    // A statement of an earlier database connection is gone, and its number may be another's now.
+    if (!IsCurrent(conn)) return Fail(kWCMsgQuery);
+
+    const std::string number = std::to_string(++g_cursorNumber);
+    const std::string& pattern = GetLocalString(kWCTextCursorName);
+    m_strCursorName = pattern.find("%1") == std::string::npos ? pattern + number : ov::ReplaceAll(pattern, "%1", number);
+
+    conn->Api().declare(area, m_strCursorName.c_str(), m_nStmt);
+    if (area->code < 0) {
+        conn->HandleError(kWCMsgQuery, this);
+        return kWCMsgQuery;
+    }
+    if (uint16_t status = conn->InitBindSqlDA(binds, m_pBindDA, 0, this)) return status;
+    conn->Api().open(area, m_strCursorName.c_str(), m_pBindDA.get());
+    if (area->code < 0) {
+        conn->HandleError(kWCMsgQuery, this);
+        return kWCMsgQuery;
+    }
+    m_bOpen = true;
+    if (!FetchBuffer(*conn, kWCMsgQuery)) return kWCMsgQuery;
+    return 0;
+}
+
+bool COVWCSqlCursor::CheckRow() {
+    for (int col = 0; col < m_nCols; ++col) {
+        const Column& c = m_cols[static_cast<size_t>(col)];
+        const EsqlVar& v = m_pResultDA->var[m_nCurrentRow * m_nCols + col];
+        if (c.note || !v.indicator || *v.indicator <= 0) continue;
+        // Cut, it would read as another value and could be written back so.
+        SetErrorMsg(kWCMsgValueTooLong, {c.field ? c.field->GetErrorName() : std::string(),
+                                         std::to_string(*v.indicator), std::to_string(c.bufferSize - 1)});
+        return false;
+    }
+    return true;
+}
+
+int COVWCSqlCursor::FetchNextRecord() {
+    if (m_nRowsInBuffer <= 0) return 0;
+    if (m_nCurrentRow + 1 >= m_nRowsInBuffer) {
+        // A buffer that was not full held the last rows.
+        if (m_nRowsInBuffer < m_nFetchArraySize) return 0;
+        COVWCDbConn* conn = WCConn();
+        if (!conn || !m_bOpen) return 0;
+        {
+            QueryOperation operation(*conn);
+            if (!FetchBuffer(*conn, kWCMsgQuery)) return -1;
+        }
+        if (m_nRowsInBuffer == 0) return 0;
+        m_nCurrentRow = 0;
+    } else {
+        ++m_nCurrentRow;
+    }
+    for (Column& c : m_cols) c.assembled = false;
+    if (m_pResultDA && !CheckRow()) {
+        m_nRowsInBuffer = 0;
+        return -1;
+    }
+    return 1;
+}
+
+int COVWCSqlCursor::GetNumRowsLeft(long& rows) {
+    rows = std::max(0, m_nRowsInBuffer - m_nCurrentRow - 1);
+    return m_nRowsInBuffer < m_nFetchArraySize ? 1 : 0;
+}
+
+// --- Values ----------------------------------------------------------------------------------
+
+bool COVWCSqlCursor::ReadLongValue(int column, const EsqlVar& fetched) {
+    COVWCDbConn* conn = WCConn();
+    Column& c = m_cols[static_cast<size_t>(column)];
+    const auto full = static_cast<size_t>(*fetched.indicator);
+    if (c.longValue.size() < full + 1) c.longValue.resize(full + 1);
+    size_t offset = strnlen(fetched.data, static_cast<size_t>(fetched.length));
+    std::memcpy(c.longValue.data(), fetched.data, offset);
+    if (!conn) return false;
+    EsqlArea* area = conn->GetSqlCA();
+    if (!m_pPieceDA) {
+        m_pPieceDA = conn->AllocDescriptor(1);
+        if (m_pPieceDA) {
+            m_pPieceDA->var[0].type = ESQL_STRING;
+            m_pPieceDA->var[0].length = kWCPieceChars;
+        }
+        if (!m_pPieceDA || !conn->Api().fillDescriptor(m_pPieceDA.get())) {
+            m_pPieceDA.reset();
+            SetErrorMsg(kWCMsgPiece);
+            return false;
+        }
+    }
+    const EsqlVar& piece = m_pPieceDA->var[0];
+    while (offset < full) {
+        conn->Api().getPiece(area, m_strCursorName.c_str(), column, static_cast<int32_t>(offset), m_pPieceDA.get());
+        if (area->code < 0) {
+            conn->HandleError(kWCMsgPiece, this);
+            return false;
+        }
+        const auto n = std::min(static_cast<size_t>(std::max(area->diag[2], 0)), full - offset);
+        if (n == 0) {
+            // The value ends before its length: never handed out short.
+            SetErrorMsg(kWCMsgPiece);
+            return false;
+        }
+        std::memcpy(c.longValue.data() + offset, piece.data, n);
+        offset += n;
+    }
+    c.longValue[offset] = '\0';
+    c.assembled = true;
+    return true;
+}
+
+const char* COVWCSqlCursor::GetColValue(int column) {
+    if (!m_pResultDA || column < 0 || column >= m_nCols || m_nCurrentRow < 0 || m_nCurrentRow >= m_nRowsInBuffer)
+        return "";
+    Column& c = m_cols[static_cast<size_t>(column)];
+    const EsqlVar& v = m_pResultDA->var[m_nCurrentRow * m_nCols + column];
+    const int32_t indicator = v.indicator ? *v.indicator : 0;
+    c.value.clear();
+    if (indicator < 0) return "";
+    if (indicator > 0 && c.note) {
+        if (!c.assembled && !ReadLongValue(column, v)) return "";
+        c.value = c.longValue.data();
+    } else {
+        c.value = v.data;
+    }
+    TidyValue(c.value, c.numeric);
+    COVWCDbConn* conn = WCConn();
+    if (c.dateKind && !c.value.empty() && conn) {
+        char shown[64] = {};
+        conn->Api().fromStored(conn->GetSqlCA(), c.dateKind, c.value.c_str(), shown, sizeof shown);
+        // A text that is no date stays as it is stored.
+        if (conn->GetSqlCA()->code >= 0) c.value = shown;
+    }
+    return c.value.c_str();
+}
+
+// --- Close -----------------------------------------------------------------------------------
+
+uint16_t COVWCSqlCursor::DoClose() {
+    m_nRowsInBuffer = 0;
+    m_nCurrentRow = -1;
+    if (!m_bOpen) return 0;
+    m_bOpen = false;
+    COVWCDbConn* conn = WCConn();
+    if (!conn || !conn->m_bConnected || !IsCurrent(conn)) return 0;
+    EsqlArea* area = conn->GetSqlCA();
+    conn->Api().close(area, m_strCursorName.c_str());
+    if (area->code < 0) {
+        conn->HandleError(kWCMsgClose, this);
+        return kWCMsgClose;
+    }
+    return 0;
+}
