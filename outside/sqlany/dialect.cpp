@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 
 #include "platform/core/text.h"
@@ -519,6 +520,13 @@ std::string NumberText(double value) {
     if (value == 0) return "0";
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.14e", value);
+    // The largest values round up past the largest double; cut instead, the text still names one.
+    if (std::isinf(std::strtod(buf, nullptr))) {
+        char* last = std::strchr(buf, 'e') - 1;
+        for (; *last == '0' || *last == '.'; --last)
+            if (*last == '0') *last = '9';
+        --*last;
+    }
     std::string_view s(buf);
     std::string sign = s[0] == '-' ? "-" : "";
     if (!sign.empty()) s.remove_prefix(1);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <string>
 #include <vector>
 
@@ -182,12 +183,16 @@ TEST(DialectTest, DatesToAndFromTheStoredForm) {
 TEST(DialectTest, NumbersWithoutTrailingZeros) {
     struct Case {
         double value;
-        const char* text;
+        std::string text;
     };
     const Case cases[] = {
         {12.5, "12.5"}, {12.0, "12"}, {3.0, "3"}, {0.1, "0.1"}, {-0.25, "-0.25"}, {0.0, "0"},
         {1e20, "100000000000000000000"}, {1.5e-7, "0.00000015"}, {1234567.89, "1234567.89"},
         {0.1 + 0.2, "0.3"},  // fifteen digits, as the database prints them
+        // Rounded up, the largest doubles would pass the largest double and read back as infinite.
+        {DBL_MAX, "179769313486231" + std::string(294, '0')},
+        {-DBL_MAX, "-179769313486231" + std::string(294, '0')},
+        {1.7976931348623e308, "179769313486230" + std::string(294, '0')},
     };
     for (const Case& c : cases) EXPECT_EQ(esql::NumberText(c.value), c.text) << c.value;
 }
