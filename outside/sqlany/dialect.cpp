@@ -485,13 +485,14 @@ bool IsDateOrder(std::string_view order) {
 
 bool ToStoredDate(DateKind kind, std::string_view value, const DateOptions& options, std::string& out,
                   std::string& error) {
+    // value may be out itself: it is read in full before out changes.
     value = ov::Trim(value);
-    out.clear();
-    if (value.empty()) return true;
     Parts p;
-    if (!ReadParts(kind, value, options.order, false, p)) {
-        error = std::string("not a ") + KindName(kind) + ": " + std::string(value);
-        return false;
+    const bool read = value.empty() || ReadParts(kind, value, options.order, false, p);
+    if (!read) error = std::string("not a ") + KindName(kind) + ": " + std::string(value);
+    if (!read || value.empty()) {
+        out.clear();
+        return read;
     }
     std::string date = Pad(p.year, 4) + "-" + Pad(p.month, 2) + "-" + Pad(p.day, 2);
     std::string time = Pad(p.hour, 2) + ":" + Pad(p.minute, 2) + ":" + Pad(p.second, 2);
@@ -502,12 +503,12 @@ bool ToStoredDate(DateKind kind, std::string_view value, const DateOptions& opti
 bool FromStoredDate(DateKind kind, std::string_view stored, const DateOptions& options, std::string& out,
                     std::string& error) {
     stored = ov::Trim(stored);
-    out.clear();
-    if (stored.empty()) return true;
     Parts p;
-    if (!ReadParts(kind, stored, "YMD", true, p)) {
-        error = std::string("the database holds no ") + KindName(kind) + ": " + std::string(stored);
-        return false;
+    const bool read = stored.empty() || ReadParts(kind, stored, "YMD", true, p);
+    if (!read) error = std::string("the database holds no ") + KindName(kind) + ": " + std::string(stored);
+    if (!read || stored.empty()) {
+        out.clear();
+        return read;
     }
     out = FormatParts(p, kind == DateKind::date ? options.date : kind == DateKind::time ? options.time
                                                                                          : options.timestamp);

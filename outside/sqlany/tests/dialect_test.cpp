@@ -178,6 +178,24 @@ TEST(DialectTest, DatesToAndFromTheStoredForm) {
     EXPECT_EQ(out, "2024-01-05");
     EXPECT_TRUE(esql::FromStoredDate(K::date, out, european, out, error));
     EXPECT_EQ(out, "05.01.24");
+
+    // The value and the result may be one string: it is read before it is written.
+    struct Same { K kind; bool toStored; const char* value; const char* want; };
+    const Same same[] = {
+        {K::time, true, "8:05", "08:05:00"},
+        {K::date, true, "05.01.2024", "2024-01-05"},
+        {K::date, false, "2024-01-05", "05.01.2024"},
+        {K::date, false, "soon", ""},
+    };
+    european.date = "DD.MM.YYYY";
+    for (const Same& c : same) {
+        SCOPED_TRACE(c.value);
+        std::string text = c.value;
+        bool ok = c.toStored ? esql::ToStoredDate(c.kind, text, european, text, error)
+                             : esql::FromStoredDate(c.kind, text, european, text, error);
+        EXPECT_EQ(ok, *c.want != '\0');
+        EXPECT_EQ(text, c.want);
+    }
 }
 
 TEST(DialectTest, NumbersWithoutTrailingZeros) {
