@@ -220,6 +220,13 @@ std::string RefKey(const std::vector<Token>& t, size_t from, size_t to) {
     return ov::ToUpper(key);
 }
 
+// The table reference itself, for telling a table named again from another table of that name.
+std::string RefText(const std::vector<Token>& t, size_t from, size_t to) {
+    std::string text;
+    for (size_t i = from; i < to; ++i) text += (i > from ? " " : "") + ov::ToUpper(t[i].text);
+    return text;
+}
+
 struct JoinPart {
     std::vector<Token> tokens;
     std::string key;
@@ -252,7 +259,15 @@ bool MergeFromList(std::vector<Token>& t, size_t from, std::string& error) {
     if (items.size() < 2) return true;
 
     std::vector<Chain> chains;
-    std::map<std::string, size_t> placed;  // key -> chain
+    std::map<std::string, size_t> placed;      // key -> chain
+    std::map<std::string, std::string> named;  // key -> the reference it stands for
+    // A name given again must stand for the same table: anything else in it would be dropped.
+    auto sameTable = [&](const std::string& key, size_t from, size_t to) {
+        const std::string ref = RefText(t, from, to);
+        if (named.emplace(key, ref).first->second == ref) return true;
+        error = "the FROM list names " + key + " for two different tables";
+        return false;
+    };
     bool changed = false;
     for (auto [a, b] : items) {
         // Split the item into its first table and its joins, at join keywords outside parentheses.
@@ -268,6 +283,7 @@ bool MergeFromList(std::vector<Token>& t, size_t from, std::string& error) {
         cuts.push_back(b);
         const size_t rootEnd = cuts.front();
         std::string rootKey = RefKey(t, a, rootEnd);
+        if (!sameTable(rootKey, a, rootEnd)) return false;
         size_t target;
         if (auto it = placed.find(rootKey); it != placed.end()) {
             target = it->second;
@@ -285,6 +301,7 @@ bool MergeFromList(std::vector<Token>& t, size_t from, std::string& error) {
             JoinPart join{std::vector<Token>(t.begin() + static_cast<std::ptrdiff_t>(cuts[c]),
                                              t.begin() + static_cast<std::ptrdiff_t>(cuts[c + 1])),
                           RefKey(t, refStart, refEnd)};
+            if (!sameTable(join.key, refStart, refEnd)) return false;
             auto it = placed.find(join.key);
             if (it == placed.end()) {
                 placed[join.key] = target;

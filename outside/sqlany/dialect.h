@@ -27,7 +27,8 @@ struct Translation {
 };
 
 // Rewrites a statement for SQLite; isVariable tells the connection's variable names. False with
-// error when the statement cannot be rewritten (an unfinished literal, a table joined twice).
+// error when the statement cannot be rewritten (an unfinished literal, a table joined twice, a
+// FROM list that gives one name to two tables).
 bool TranslateStatement(std::string_view text, const std::function<bool(std::string_view)>& isVariable,
                         Translation& out, std::string& error);
 

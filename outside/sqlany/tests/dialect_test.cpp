@@ -98,6 +98,8 @@ TEST(DialectTest, RefusesWhatItCannotRewrite) {
     const char* cases[] = {
         "SELECT 'open FROM ORV.A",                                              // literal not closed
         "SELECT T1.A FROM ORV.A T1 JOIN ORV.B T2 ON 1 = 1, ORV.A T1 JOIN ORV.B T2 ON 2 = 2",  // joined twice
+        "SELECT T.A FROM T, ?T",                                                 // a name given again ...
+        "SELECT T1.A FROM ORV.A T1 JOIN ORV.B T2 ON 1 = 1, ORV.C T2",            // ... for another table
         "SET OPTION Date_format = 'YYYY'",                                        // options have their call
         "SELECT ?1",                                                              // numbered marker
         "DROP VARIABLE",                                                          // no name
