@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <string>
 
-#include "common/commonlib.h"
 #include "common/datum.h"
 #include "datamgr/sql/query.h"
 
@@ -35,15 +34,6 @@ COVQueryFieldTable& Fields() {
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // The keywords are texts of the language resource library.
-    if (QRXCommonDLLInit("ENU") != 0) {
-        std::fprintf(stderr, "query_fuzz: %s\n", QRXCommonInitError());
-        return 1;
-    }
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 
 #include "platform/core/text.h"
@@ -219,6 +220,13 @@ std::string RefKey(const std::vector<Token>& t, size_t from, size_t to) {
     return ov::ToUpper(key);
 }
 
+// The table reference itself, for telling a table named again from another table of that name.
+std::string RefText(const std::vector<Token>& t, size_t from, size_t to) {
+    std::string text;
+    for (size_t i = from; i < to; ++i) text += (i > from ? " " : "") + ov::ToUpper(t[i].text);
+    return text;
+}
+
 struct JoinPart {
     std::vector<Token> tokens;
     std::string key;
@@ -251,7 +259,15 @@ bool MergeFromList(std::vector<Token>& t, size_t from, std::string& error) {
     if (items.size() < 2) return true;
 
     std::vector<Chain> chains;
-    std::map<std::string, size_t> placed;  // key -> chain
+    std::map<std::string, size_t> placed;      // key -> chain
+    std::map<std::string, std::string> named;  // key -> the reference it stands for
+    // A name given again must stand for the same table: anything else in it would be dropped.
+    auto sameTable = [&](const std::string& key, size_t from, size_t to) {
+        const std::string ref = RefText(t, from, to);
+        if (named.emplace(key, ref).first->second == ref) return true;
+        error = "the FROM list names " + key + " for two different tables";
+        return false;
+    };
     bool changed = false;
     for (auto [a, b] : items) {
         // Split the item into its first table and its joins, at join keywords outside parentheses.
@@ -267,6 +283,7 @@ bool MergeFromList(std::vector<Token>& t, size_t from, std::string& error) {
         cuts.push_back(b);
         const size_t rootEnd = cuts.front();
         std::string rootKey = RefKey(t, a, rootEnd);
+        if (!sameTable(rootKey, a, rootEnd)) return false;
         size_t target;
         if (auto it = placed.find(rootKey); it != placed.end()) {
             target = it->second;
@@ -284,6 +301,7 @@ bool MergeFromList(std::vector<Token>& t, size_t from, std::string& error) {
             JoinPart join{std::vector<Token>(t.begin() + static_cast<std::ptrdiff_t>(cuts[c]),
                                              t.begin() + static_cast<std::ptrdiff_t>(cuts[c + 1])),
                           RefKey(t, refStart, refEnd)};
+            if (!sameTable(join.key, refStart, refEnd)) return false;
             auto it = placed.find(join.key);
             if (it == placed.end()) {
                 placed[join.key] = target;
@@ -484,13 +502,14 @@ bool IsDateOrder(std::string_view order) {
 
 bool ToStoredDate(DateKind kind, std::string_view value, const DateOptions& options, std::string& out,
                   std::string& error) {
+    // value may be out itself: it is read in full before out changes.
     value = ov::Trim(value);
-    out.clear();
-    if (value.empty()) return true;
     Parts p;
-    if (!ReadParts(kind, value, options.order, false, p)) {
-        error = std::string("not a ") + KindName(kind) + ": " + std::string(value);
-        return false;
+    const bool read = value.empty() || ReadParts(kind, value, options.order, false, p);
+    if (!read) error = std::string("not a ") + KindName(kind) + ": " + std::string(value);
+    if (!read || value.empty()) {
+        out.clear();
+        return read;
     }
     std::string date = Pad(p.year, 4) + "-" + Pad(p.month, 2) + "-" + Pad(p.day, 2);
     std::string time = Pad(p.hour, 2) + ":" + Pad(p.minute, 2) + ":" + Pad(p.second, 2);
@@ -501,12 +520,12 @@ bool ToStoredDate(DateKind kind, std::string_view value, const DateOptions& opti
 bool FromStoredDate(DateKind kind, std::string_view stored, const DateOptions& options, std::string& out,
                     std::string& error) {
     stored = ov::Trim(stored);
-    out.clear();
-    if (stored.empty()) return true;
     Parts p;
-    if (!ReadParts(kind, stored, "YMD", true, p)) {
-        error = std::string("the database holds no ") + KindName(kind) + ": " + std::string(stored);
-        return false;
+    const bool read = stored.empty() || ReadParts(kind, stored, "YMD", true, p);
+    if (!read) error = std::string("the database holds no ") + KindName(kind) + ": " + std::string(stored);
+    if (!read || stored.empty()) {
+        out.clear();
+        return read;
     }
     out = FormatParts(p, kind == DateKind::date ? options.date : kind == DateKind::time ? options.time
                                                                                          : options.timestamp);
@@ -519,6 +538,13 @@ std::string NumberText(double value) {
     if (value == 0) return "0";
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.14e", value);
+    // The largest values round up past the largest double; cut instead, the text still names one.
+    if (std::isinf(std::strtod(buf, nullptr))) {
+        char* last = std::strchr(buf, 'e') - 1;
+        for (; *last == '0' || *last == '.'; --last)
+            if (*last == '0') *last = '9';
+        --*last;
+    }
     std::string_view s(buf);
     std::string sign = s[0] == '-' ? "-" : "";
     if (!sign.empty()) s.remove_prefix(1);

@@ -27,7 +27,8 @@ struct Translation {
 };
 
 // Rewrites a statement for SQLite; isVariable tells the connection's variable names. False with
-// error when the statement cannot be rewritten (an unfinished literal, a table joined twice).
+// error when the statement cannot be rewritten (an unfinished literal, a table joined twice, a
+// FROM list that gives one name to two tables).
 bool TranslateStatement(std::string_view text, const std::function<bool(std::string_view)>& isVariable,
                         Translation& out, std::string& error);
 
@@ -42,7 +43,8 @@ enum class DateKind { date = 1, time = 2, timestamp = 3 };
 
 // A date or time value in the numbers of the options' order (a date's first number of four digits
 // is a year) to its stored form; a date ignores a time after it, a timestamp without a time is at
-// midnight. The empty text stays empty. False with error when the value does not read.
+// midnight. The empty text stays empty. False with error when the value does not read. For both
+// conversions the value and out may be one string.
 bool ToStoredDate(DateKind kind, std::string_view value, const DateOptions& options, std::string& out,
                   std::string& error);
 // A stored value in the options' format for its kind. False with error when it does not read.

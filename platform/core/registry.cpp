@@ -194,8 +194,9 @@ void Registry::LoadText(std::string_view text) {
             continue;
         }
         if (!current) continue;
+        // "@" names the default value here as it does for the callers, quoted or not.
         if (auto value = ParseValueLine(line))
-            current->values.insert_or_assign(std::move(value->first), std::move(value->second));
+            current->values.insert_or_assign(std::string(ValueKey(value->first)), std::move(value->second));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,8 @@ TEST(DialectTest, RefusesWhatItCannotRewrite) {
     const char* cases[] = {
         "SELECT 'open FROM ORV.A",                                              // literal not closed
         "SELECT T1.A FROM ORV.A T1 JOIN ORV.B T2 ON 1 = 1, ORV.A T1 JOIN ORV.B T2 ON 2 = 2",  // joined twice
+        "SELECT T.A FROM T, ?T",                                                 // a name given again ...
+        "SELECT T1.A FROM ORV.A T1 JOIN ORV.B T2 ON 1 = 1, ORV.C T2",            // ... for another table
         "SET OPTION Date_format = 'YYYY'",                                        // options have their call
         "SELECT ?1",                                                              // numbered marker
         "DROP VARIABLE",                                                          // no name
@@ -177,17 +180,39 @@ TEST(DialectTest, DatesToAndFromTheStoredForm) {
     EXPECT_EQ(out, "2024-01-05");
     EXPECT_TRUE(esql::FromStoredDate(K::date, out, european, out, error));
     EXPECT_EQ(out, "05.01.24");
+
+    // The value and the result may be one string: it is read before it is written.
+    struct Same { K kind; bool toStored; const char* value; const char* want; };
+    const Same same[] = {
+        {K::time, true, "8:05", "08:05:00"},
+        {K::date, true, "05.01.2024", "2024-01-05"},
+        {K::date, false, "2024-01-05", "05.01.2024"},
+        {K::date, false, "soon", ""},
+    };
+    european.date = "DD.MM.YYYY";
+    for (const Same& c : same) {
+        SCOPED_TRACE(c.value);
+        std::string text = c.value;
+        bool ok = c.toStored ? esql::ToStoredDate(c.kind, text, european, text, error)
+                             : esql::FromStoredDate(c.kind, text, european, text, error);
+        EXPECT_EQ(ok, *c.want != '\0');
+        EXPECT_EQ(text, c.want);
+    }
 }
 
 TEST(DialectTest, NumbersWithoutTrailingZeros) {
     struct Case {
         double value;
-        const char* text;
+        std::string text;
     };
     const Case cases[] = {
         {12.5, "12.5"}, {12.0, "12"}, {3.0, "3"}, {0.1, "0.1"}, {-0.25, "-0.25"}, {0.0, "0"},
         {1e20, "100000000000000000000"}, {1.5e-7, "0.00000015"}, {1234567.89, "1234567.89"},
         {0.1 + 0.2, "0.3"},  // fifteen digits, as the database prints them
+        // Rounded up, the largest doubles would pass the largest double and read back as infinite.
+        {DBL_MAX, "179769313486231" + std::string(294, '0')},
+        {-DBL_MAX, "-179769313486231" + std::string(294, '0')},
+        {1.7976931348623e308, "179769313486230" + std::string(294, '0')},
     };
     for (const Case& c : cases) EXPECT_EQ(esql::NumberText(c.value), c.text) << c.value;
 }

@@ -163,6 +163,7 @@ TEST(RegistryTest, IgnoresMalformedLines) {
         "\"InUnknownRoot\"=\"x\"\r\n"
         "[HKEY_CLASSES_ROOT\\.OVB]\r\n"
         "\"Later\"=\"merged\"\r\n"
+        "\"@\"=\"quoted at\"\r\n"     // the default value, as "@" is for the callers
         "@=\"last wins\"\r\n"
         "[]\r\n[\\\\]\r\n\"x\"=\"y\"\r\n");
     EXPECT_EQ(reg.SubKeys("HKEY_CLASSES_ROOT"), (Names{".ovb"}));
