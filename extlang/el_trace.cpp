@@ -7,6 +7,9 @@
 #include <mutex>
 #include <string_view>
 
+#include "datamgr/model/model_phys_def.h"
+#include "datamgr/model/sql_trace.h"
+#include "datamgr/sql/bind_var.h"
 #include "platform/core/file.h"
 #include "platform/core/library.h"
 #include "platform/core/text.h"
@@ -34,9 +37,9 @@ struct COVELTraceFile {
 };
 
 // The receiver of the data manager's statements; it writes only while a trace is open.
-class COVELTraceSqlLog : public COVELExternalSqlLog {
+class COVELTraceSqlLog : public COVExternalSqlLog {
 public:
-    uint16_t LogStmt(const std::string& text, const COVELBindValues* binds, const std::string& label) override;
+    uint16_t LogStmt(const std::string& text, COVBindVarArray* binds, const std::string& label) override;
     uint16_t LogExecuteTime(long milliseconds) override;
 
 private:
@@ -82,16 +85,17 @@ const char* MechName(ELMechType kind) { return kind == ELMechBasic ? "Basic" : "
 
 }  // namespace
 
-uint16_t COVELTraceSqlLog::LogStmt(const std::string& text, const COVELBindValues* binds, const std::string& label) {
+uint16_t COVELTraceSqlLog::LogStmt(const std::string& text, COVBindVarArray* binds, const std::string& label) {
     std::lock_guard guard(g_lock);
     if (!g_trace) return 0;
     const std::string number = std::to_string(++m_nStmtCount);
     WriteRecord(*g_trace, {"SQLSTMT", number, label, text});
     if (binds) {
         int position = 0;
-        for (const COVELBindValue& bind : *binds)
-            WriteRecord(*g_trace, {"SQLBIND", number, std::to_string(++position),
-                                   bind.secret ? std::string_view(kELTraceSecretMask) : std::string_view(bind.value)});
+        COVBindVar* bind = nullptr;
+        // A value bound as secret is written masked.
+        for (int more = binds->EnumBindVars(1, bind); more; more = binds->EnumBindVars(0, bind))
+            WriteRecord(*g_trace, {"SQLBIND", number, std::to_string(++position), bind->GetTraceValue()});
     }
     return 0;
 }
@@ -102,7 +106,7 @@ uint16_t COVELTraceSqlLog::LogExecuteTime(long milliseconds) {
     return 0;
 }
 
-int ELTraceOn(const char* file, ELTraceType type, ELMechType kind, COVELSqlLogHost* host) {
+int ELTraceOn(const char* file, ELTraceType type, ELMechType kind, COVModelPhysDef* physDef) {
     std::lock_guard guard(g_lock);
     if (file && *file) {
         if (!g_trace || g_trace->path != file) {
@@ -132,7 +136,7 @@ int ELTraceOn(const char* file, ELTraceType type, ELMechType kind, COVELSqlLogHo
             if (kind != ELMechBasic) g_trace->ole = 1;
             return 1;
         case ELTraceSql:
-            if (host) host->SetExternalSqlLog(&TheSink());
+            if (physDef) physDef->SetExternalSqlLog(&TheSink());
             return 1;
     }
     return 0;

@@ -10,15 +10,17 @@
 #include <ctime>
 #include <string>
 
-#include "extlang/el_sql_log.h"
 #include "extlang/el_types.h"
+
+class COVModelPhysDef;
 
 extern "C" {
 // Opens the trace (file is a plain file name, created new in the user's temporary folder with
 // owner-only permissions) or, with an empty or the same name, goes on with the open one; then
 // switches on allocation records for kind (1 Basic, 2 OLE, else both) or installs the statement
-// receiver in host. 1 on success, 0 when the name is refused or the file cannot be created.
-int ELTraceOn(const char* file, ELTraceType type, ELMechType kind, COVELSqlLogHost* host);
+// receiver in the session's physical model. 1 on success, 0 when the name is refused or the file
+// cannot be created.
+int ELTraceOn(const char* file, ELTraceType type, ELMechType kind, COVModelPhysDef* physDef);
 // Writes STOP and closes the trace with its allocation records; always 1.
 int ELTraceOff();
 // Writes a COMMENT record; 1 when it was written and flushed.
@@ -35,6 +37,3 @@ void ELTraceRecordRelease(uint32_t id);
 std::string ELTraceFilePath();
 // Replaces the clock of the records (null restores the real clock); for tests.
 void ELTraceSetClock(std::time_t (*clock)());
-
-// The text written for the value of a secret field.
-inline constexpr const char* kELTraceSecretMask = "********";

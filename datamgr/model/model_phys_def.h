@@ -3,7 +3,7 @@
 // objects of the data manager (repository reader, state, definitions store, locale, data sources,
 // business-component definitions) use for this thread. Each thread that uses the data manager
 // has exactly one model, made and destroyed on that thread; the process-wide map from thread to
-// model finds it.
+// model finds it. The session's SQL trace and label check log are its own (sql_trace.h).
 #pragma once
 #include <cstdint>
 #include <map>
@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "datamgr/model/sql_trace.h"
 #include "datamgr/repository/ov_object.h"
 
 class COVDataSource;
@@ -69,6 +70,31 @@ public:
 
     int IsThinClient() const { return m_bThinClient; }
 
+    // --- SQL trace and label check log (sql_trace.cpp) -------------------------------------------
+    // Where trace and log files are created: the configuration's temporary folder ("TempDir", a
+    // relative one under the configuration file's folder), else the user's temporary folder.
+    std::string GetLogFolder() const;
+    // Switches tracing on; a non-empty path, which must be a plain file name, opens the trace file
+    // of that name in the log folder, created new for its owner only. 27421 (path, log folder)
+    // when the name is refused or the file cannot be created.
+    uint16_t SetSqlLog(const std::string& path);
+    // Opens the label check log as SetSqlLog opens the trace file; 27421 likewise.
+    uint16_t SetLabelQALog(const std::string& path);
+    // Receives every statement and execution time from now on; not owned, null removes it.
+    void SetExternalSqlLog(COVExternalSqlLog* log) { m_sqlTrace.SetExternalSqlLog(log); }
+    // The login's text callback: when set, trace text goes to it in place of the trace file.
+    void SetSqlTextCallback(OVSqlTextCallback callback) { m_sqlTrace.SetTextCallback(callback); }
+    void LogSqlStmt(const std::string& text, COVBindVarArray* binds, const std::string& label, int repeat) {
+        m_sqlTrace.LogSqlStmt(text, binds, label, repeat);
+    }
+    void LogSqlError(const std::string& text) { m_sqlTrace.LogSqlError(text); }
+    void LogSqlExecuteTime(long milliseconds, int repeat) { m_sqlTrace.LogSqlExecuteTime(milliseconds, repeat); }
+    void LogLabelQAEntry(const std::string& viewName, const std::string& appletName, const std::string& resourceName,
+                         const char* ctrlIdName, const std::string& label, int labelWidth, int ctrlWidth) {
+        m_sqlTrace.LogLabelQAEntry(viewName, appletName, resourceName, ctrlIdName, label, labelWidth, ctrlWidth);
+    }
+    const COVSqlTrace& GetSqlTrace() const { return m_sqlTrace; }
+
 private:
     COVObject m_cdfErrors;
     std::string m_strCdfFileName;
@@ -84,6 +110,7 @@ private:
     std::unordered_map<std::string, std::unique_ptr<COVObject>> m_mapBCErrors;
     COVObject m_lovCacheErrors;
     int m_bThinClient = 0;
+    COVSqlTrace m_sqlTrace;
 
     static std::map<std::thread::id, COVModelPhysDef*> m_threadModelMap;
     // Changes of the map are exclusive; look-ups share it (both only in multi-thread mode).

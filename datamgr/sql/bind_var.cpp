@@ -2,21 +2,22 @@
 
 #include <utility>
 
-COVBindVar::COVBindVar(std::string value, COVSqlField* field, std::string placeholder)
-    : m_strPlaceholder(std::move(placeholder)), m_pField(field), m_strValue(std::move(value)) {}
+COVBindVar::COVBindVar(std::string value, COVSqlField* field, std::string placeholder, bool secret)
+    : m_strPlaceholder(std::move(placeholder)), m_pField(field), m_strValue(std::move(value)), m_bSecret(secret) {}
 
 COVBindVarArray::COVBindVarArray() = default;
 COVBindVarArray::~COVBindVarArray() = default;
 
-void COVBindVarArray::AddBindVar(const std::string& value, COVSqlField* field, const std::string& placeholder) {
-    m_arrBindVars.push_back(std::make_unique<COVBindVar>(value, field, placeholder));
+void COVBindVarArray::AddBindVar(const std::string& value, COVSqlField* field, const std::string& placeholder,
+                                 bool secret) {
+    m_arrBindVars.push_back(std::make_unique<COVBindVar>(value, field, placeholder, secret));
 }
 
 void COVBindVarArray::Copy(const COVBindVarArray* other) {
     if (other == this) return;
     Empty();
     if (!other) return;
-    for (const auto& var : other->m_arrBindVars) AddBindVar(var->m_strValue, var->m_pField, var->m_strPlaceholder);
+    for (const auto& var : other->m_arrBindVars) AddBindVar(var->m_strValue, var->m_pField, var->m_strPlaceholder, var->m_bSecret);
 }
 
 void COVBindVarArray::Empty() {

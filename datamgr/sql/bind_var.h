@@ -1,21 +1,32 @@
 // The values a statement passes as bind variables, each with the placeholder text written into
-// the statement for it and the SQL field it belongs to (if any), in placeholder order.
+// the statement for it and the SQL field it belongs to (if any), in placeholder order. A value
+// bound as secret (a password, the value of a secret field) is shown masked wherever statements
+// are traced.
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "datamgr/repository/ov_object.h"
 
 class COVSqlField;
 
+// What a trace shows in place of a secret value.
+inline constexpr std::string_view kOVSecretValueMask = "********";
+
 class COVBindVar : public COVObject {
 public:
-    COVBindVar(std::string value, COVSqlField* field, std::string placeholder);
+    COVBindVar(std::string value, COVSqlField* field, std::string placeholder, bool secret = false);
+
+    // The value as a trace may show it: the mask for a secret value.
+    std::string_view GetTraceValue() const { return m_bSecret ? kOVSecretValueMask : std::string_view(m_strValue); }
 
     std::string m_strPlaceholder;
     COVSqlField* m_pField;
     std::string m_strValue;
+    // Set by whoever binds a password or the value of a secret field.
+    bool m_bSecret;
 };
 
 class COVBindVarArray : public COVObject {
@@ -25,7 +36,7 @@ public:
     COVBindVarArray(const COVBindVarArray&) = delete;
     COVBindVarArray& operator=(const COVBindVarArray&) = delete;
 
-    void AddBindVar(const std::string& value, COVSqlField* field, const std::string& placeholder);
+    void AddBindVar(const std::string& value, COVSqlField* field, const std::string& placeholder, bool secret = false);
     // Empties this array and appends a copy of every entry of other (nothing for null).
     void Copy(const COVBindVarArray* other);
     void Empty();

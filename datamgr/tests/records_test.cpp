@@ -370,7 +370,7 @@ TEST(BindVarTest, ArraysAndBatchesKeepTheirOrder) {
     COVBindVarArray binds;
     binds.AddBindVar("one", nullptr, ":1");
     binds.AddBindVar("two", nullptr, ":2");
-    binds.AddBindVar("three", nullptr, ":3");
+    binds.AddBindVar("three", nullptr, ":3", true);  // secret: the copy keeps the mark
     binds.RemoveBindVar(1);
     binds.RemoveBindVar(9);  // beyond the end: nothing
     COVBindVarArray copy;
@@ -379,8 +379,8 @@ TEST(BindVarTest, ArraysAndBatchesKeepTheirOrder) {
     std::string seen;
     COVBindVar* var = nullptr;
     for (int more = copy.EnumBindVars(1, var); more; more = copy.EnumBindVars(0, var))
-        seen += var->m_strPlaceholder + "=" + var->m_strValue + " ";
-    EXPECT_EQ(seen, ":1=one :3=three ");
+        seen += var->m_strPlaceholder + "=" + var->m_strValue + (var->m_bSecret ? "(secret) " : " ");
+    EXPECT_EQ(seen, ":1=one :3=three(secret) ");
 
     COVSqlStmtArray batch;
     batch.RemoveSqlStmt();  // empty: nothing

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "datamgr/model/model_phys_def.h"
+#include "datamgr/sql/bind_var.h"
 #include "extlang/el_trace.h"
 #include "extlang/tests/el_test_util.h"
 #include "platform/core/tests/test_paths.h"
@@ -48,13 +50,6 @@ size_t Count(const std::string& text, const std::string& what) {
     for (size_t pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos + 1)) ++n;
     return n;
 }
-
-// The session's physical model as far as the trace sees it.
-class TestHost : public COVELSqlLogHost {
-public:
-    void SetExternalSqlLog(COVELExternalSqlLog* log) override { m_log = log; }
-    COVELExternalSqlLog* m_log = nullptr;
-};
 
 class TraceTest : public eltest::ScriptingTest {
 protected:
@@ -106,31 +101,34 @@ TEST_F(TraceTest, RecordsAsWritten) {
 
 TEST_F(TraceTest, StatementsAreNumberedAcrossOffAndOn) {
     // The only test that hands statements to the trace: their counter lives as long as the process.
-    TestHost host;
-    ASSERT_EQ(ELTraceOn("sql1.trace", ELTraceSql, ELMechNone, &host), 1);
-    ASSERT_NE(host.m_log, nullptr);
-    COVELExternalSqlLog* log = host.m_log;
-    const COVELBindValues binds = {{"Smith", false}, {"s3cret", true}, {"a,b", false}};
-    EXPECT_EQ(log->LogStmt("SELECT ROW_ID FROM O_CONTACT WHERE LAST_NAME = ? AND PWD = ? AND TAGS = ?", &binds,
-                           "Contact"), 0);
-    EXPECT_EQ(log->LogExecuteTime(15), 0);
-    const COVELBindValues none;
-    EXPECT_EQ(log->LogStmt("UPDATE O_CONTACT SET FLAG = 'Y'", &none, "Write"), 0);
-    EXPECT_EQ(log->LogStmt("DELETE FROM O_NOTE", nullptr, "Write"), 0);
+    // The statements reach the trace as the data manager sends them: through the session's model.
+    COVModelPhysDef model(0, 0);
+    ASSERT_EQ(ELTraceOn("sql1.trace", ELTraceSql, ELMechNone, &model), 1);
+    COVBindVarArray binds;
+    binds.AddBindVar("Smith", nullptr, "?");
+    binds.AddBindVar("s3cret", nullptr, "?", true);  // a password: masked
+    binds.AddBindVar("a,b", nullptr, "?");
+    model.LogSqlStmt("SELECT ROW_ID FROM O_CONTACT WHERE LAST_NAME = ? AND PWD = ? AND TAGS = ?", &binds, "Contact", 0);
+    model.LogSqlExecuteTime(15, 0);
+    COVBindVarArray none;
+    model.LogSqlStmt("UPDATE O_CONTACT SET FLAG = 'Y'", &none, "Write", 0);
+    model.LogSqlStmt("DELETE FROM O_NOTE", nullptr, "Write", 1);
     ELTraceOff();
     // Closed: nothing is written and nothing counted; the receiver stays installed.
-    EXPECT_EQ(log->LogStmt("SELECT 1", nullptr, "Lost"), 0);
-    EXPECT_EQ(log->LogExecuteTime(1), 0);
+    model.LogSqlStmt("SELECT 1", nullptr, "Lost", 0);
+    model.LogSqlExecuteTime(1, 0);
 
-    TestHost again;
+    // Another session's model gets the same receiver: the numbers go on.
+    COVModelPhysDef again(0, 0);
     ASSERT_EQ(ELTraceOn("sql2.trace", ELTraceSql, ELMechNone, &again), 1);
-    EXPECT_EQ(again.m_log, log);  // one receiver for the process
-    EXPECT_EQ(log->LogStmt("SELECT NAME FROM O_ACCOUNT", nullptr, "Account"), 0);
-    EXPECT_EQ(log->LogExecuteTime(1005), 0);
+    again.LogSqlStmt("SELECT NAME FROM O_ACCOUNT", nullptr, "Account", 0);
+    again.LogSqlExecuteTime(1005, 0);
     ELTraceOff();
 
     EXPECT_EQ(Read(m_tmp / "sql1.trace"), Golden("sql1.trace"));
     EXPECT_EQ(Read(m_tmp / "sql2.trace"), Golden("sql2.trace"));
+    // The script trace does not open the session's own trace file.
+    EXPECT_EQ(model.GetSqlTrace().IsSqlLogOpen(), 0);
 }
 
 TEST_F(TraceTest, OpeningAgainOrElsewhere) {
