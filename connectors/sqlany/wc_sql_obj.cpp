@@ -6,6 +6,7 @@
 #include "connectors/sqlany/wc_db_conn.h"
 #include "connectors/sqlany/wc_messages.h"
 #include "connectors/sqlany/wc_sql_cursor.h"
+#include "datamgr/model/sql_trace.h"
 #include "datamgr/sql/bind_var.h"
 #include "datamgr/sql/sql_stmt.h"
 
@@ -74,6 +75,7 @@ uint16_t COVWCSqlObj::DoWriteRecord(COVSqlStmt& stmt, unsigned long& rows) {
     if (!conn) return OVWCFailNoConnection(*this);
     // Held until the transaction ends, whichever way.
     conn->BeginOperation(1);
+    OVTraceSqlStmt(GetModel(), stmt.m_strSql, stmt.m_pBindVars.get(), "INSERT/UPDATE", 0);
     EsqlArea* area = conn->GetSqlCA();
     const EsqlApi& api = conn->Api();
 
