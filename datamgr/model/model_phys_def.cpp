@@ -8,6 +8,7 @@
 #include "datamgr/model/product_config.h"
 #include "datamgr/repository/def_store.h"
 #include "datamgr/sql/db_conn.h"
+#include "datamgr/sql/external_sql_log.h"
 
 namespace {
 
@@ -132,4 +133,23 @@ COVObjectBase* COVModelPhysDef::GetBCErrorObj(const std::string& busCompName) {
     std::unique_ptr<COVObject>& obj = m_mapBCErrors[busCompName];
     if (!obj) obj = std::make_unique<COVObject>();
     return obj.get();
+}
+
+uint16_t COVModelPhysDef::SetupBC(COVSqlBCDef* def) {
+    COVDataMgrState* state = COVDataMgrState::GetState();
+    COVDefStore* store = state ? state->GetDefStore() : nullptr;
+    if (!store || !def) return 0;
+    if (uint16_t status = store->SetupBC(def)) {
+        SetErrorMsg(status, nullptr, store);
+        return status;
+    }
+    return 0;
+}
+
+void COVModelPhysDef::LogSqlStmt(const std::string& sql, COVBindVarArray* binds, const std::string& label, int) {
+    if (m_pExternalSqlLog) m_pExternalSqlLog->LogStmt(sql.c_str(), binds, label.c_str());
+}
+
+void COVModelPhysDef::LogSqlExecuteTime(long milliseconds, int) {
+    if (m_pExternalSqlLog) m_pExternalSqlLog->LogExecuteTime(milliseconds);
 }

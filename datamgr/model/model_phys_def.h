@@ -16,9 +16,12 @@
 
 #include "datamgr/repository/ov_object.h"
 
+class COVBindVarArray;
 class COVDataSource;
 class COVDbConn;
+class COVExternalSqlLog;
 class COVProductConfig;
+class COVSqlBCDef;
 
 class COVModelPhysDef : public COVObject {
 public:
@@ -57,6 +60,19 @@ public:
     // Deletes every connection and the per-name error objects.
     void Empty();
 
+    // Completes the definition for querying (the definitions store's set-up); its status with
+    // the store's messages.
+    uint16_t SetupBC(COVSqlBCDef* def);
+
+    // --- SQL trace ------------------------------------------------------------------------------
+    // Statements and times go to the external receiver; the trace file is not written yet.
+    // The receiver of every statement and execution time (not owned; null removes it).
+    void SetExternalSqlLog(COVExternalSqlLog* log) { m_pExternalSqlLog = log; }
+    COVExternalSqlLog* GetExternalSqlLog() const { return m_pExternalSqlLog; }
+    // One statement with its bind variables (binds may be null); repeat marks a re-execution.
+    void LogSqlStmt(const std::string& sql, COVBindVarArray* binds, const std::string& label, int repeat);
+    void LogSqlExecuteTime(long milliseconds, int repeat);
+
     // --- Error objects of the shared objects, for this thread -----------------------------------
     COVObjectBase* GetCdfErrorObj() { return &m_cdfErrors; }
     COVObjectBase* GetStateErrorObj() { return &m_stateErrors; }
@@ -84,6 +100,7 @@ private:
     std::unordered_map<std::string, std::unique_ptr<COVObject>> m_mapBCErrors;
     COVObject m_lovCacheErrors;
     int m_bThinClient = 0;
+    COVExternalSqlLog* m_pExternalSqlLog = nullptr;
 
     static std::map<std::thread::id, COVModelPhysDef*> m_threadModelMap;
     // Changes of the map are exclusive; look-ups share it (both only in multi-thread mode).
