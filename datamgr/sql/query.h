@@ -87,10 +87,11 @@ public:
     COVQueryNode* GetParent() const { return m_pParent; }
     void SetParent(COVQueryNode* parent) { m_pParent = parent; }
 
-    // Appends the node's text. sql 0 writes the query text (the normal form); the SQL form (sql
-    // 1, with bind variables and raw) belongs to the SQL-text builder and is refused by nodes
-    // that do not write it. likeContext: the text is a LIKE pattern; quoteMode kQuote...;
-    // qbeValue: the text is a per-field value. Failures are put on the query.
+    // Appends the node's text. sql 0 writes the query text (the normal form); sql 1 the SQL
+    // text of a WHERE condition (GetSqlText, query_sql.cpp), whose bind variables go to the
+    // array of the query's GetPhysText (binds is not read); raw writes fields as their own
+    // columns. likeContext: the text is a LIKE pattern; quoteMode kQuote...; qbeValue: the text
+    // is a per-field value. Failures are put on the query.
     virtual uint16_t GetText(std::string& text, COVBindVarArray* binds, int sql, int likeContext, int quoteMode,
                              int raw, int qbeValue) = 0;
     // Whether the node splits into per-field values, and whether it can be written as SQL.
@@ -130,6 +131,8 @@ protected:
     void ConvertName(std::unique_ptr<COVQueryNode>& slot);
     // The refusal of a form this node does not have.
     uint16_t RefuseForm();
+    // The SQL text of the node for the query's SQL object; the base refuses.
+    virtual uint16_t GetSqlText(std::string& text, int likeContext, int quoteMode, int raw);
 
     int m_nKind;
     std::unique_ptr<COVDatum> m_pResult;
@@ -177,6 +180,10 @@ public:
 
     int m_bNeedsEscape = 0;
 
+
+protected:
+    uint16_t GetSqlText(std::string& text, int likeContext, int quoteMode, int raw) override;
+
 private:
     // Whether the automatic mode quotes value.
     int NeedsQuotes(const std::string& value, int qbeValue) const;
@@ -201,6 +208,10 @@ public:
     uint16_t GetSimpleSearchFields(CStringArray& names) override;
     int UsesTable(const std::string& table) override;
     uint16_t ResolveFields(int insideExists) override;
+
+
+protected:
+    uint16_t GetSqlText(std::string& text, int likeContext, int quoteMode, int raw) override;
 
 private:
     std::string m_strFieldName;
@@ -232,6 +243,10 @@ public:
     void NamesToConstants() override;
     int UsesTable(const std::string& table) override;
     uint16_t ResolveFields(int insideExists) override;
+
+
+protected:
+    uint16_t GetSqlText(std::string& text, int likeContext, int quoteMode, int raw) override;
 
 private:
     // Writes one side, in parentheses when the binding of the operators needs them.
@@ -265,6 +280,10 @@ public:
     int UsesTable(const std::string& table) override;
     uint16_t ResolveFields(int insideExists) override;
 
+
+protected:
+    uint16_t GetSqlText(std::string& text, int likeContext, int quoteMode, int raw) override;
+
 private:
     int m_nOp;
     std::unique_ptr<COVQueryNode> m_pOperand;
@@ -284,6 +303,10 @@ public:
     int IsConstant() override;
     void NamesToConstants() override;
     uint16_t ResolveFields(int insideExists) override;
+
+
+protected:
+    uint16_t GetSqlText(std::string& text, int likeContext, int quoteMode, int raw) override;
 
 private:
     std::vector<std::unique_ptr<COVQueryNode>> m_items;
@@ -311,6 +334,10 @@ public:
     static constexpr int kFormat = 2;
     static constexpr int kIIf = 6;
     static constexpr int kParentFieldValue = 7;
+
+
+protected:
+    uint16_t GetSqlText(std::string& text, int likeContext, int quoteMode, int raw) override;
 
 private:
     // Finds the name among the functions and checks the arguments.
@@ -346,9 +373,20 @@ public:
     void Empty();
     int IsEmpty() const { return m_bEmpty; }
     // Marks the cached texts stale.
-    void Invalidate() { m_bQueryTextValid = 0; }
+    void Invalidate() {
+        m_bQueryTextValid = 0;
+        m_bPhysTextValid = 0;
+    }
     // The normal-form text of the tree; empty for an empty query.
     uint16_t GetQueryText(std::string& text);
+    // The tree as the text of a WHERE condition in the style of the resolver's SQL object, its
+    // values added to binds as bind variables; empty for an empty query. Kept until Invalidate,
+    // so the caller invalidates before each statement. raw writes every field as its own column.
+    // Refused (27467) without an SQL object.
+    uint16_t GetPhysText(std::string& text, BindVarsPtr& binds, int raw);
+    // While GetPhysText runs: the bind variables it adds to, and its SQL object.
+    BindVarsPtr* GetPhysBinds() const { return m_pPhysBinds; }
+    COVSqlObj* GetPhysSqlObj() const { return m_pPhysSqlObj; }
     COVQueryNode* GetRoot() const { return m_pRoot.get(); }
 
     int CanBeQBE();
@@ -437,6 +475,10 @@ private:
     const std::map<std::string, std::string>* m_pRenameMap = nullptr;
     int m_bEmpty = 1;
     int m_bQueryTextValid = 0;
+    int m_bPhysTextValid = 0;
+    std::string m_strPhysText;
+    BindVarsPtr* m_pPhysBinds = nullptr;
+    COVSqlObj* m_pPhysSqlObj = nullptr;
     int m_bPositionDependent = 0;
     int m_bQueryTextFormatRequired = 0;
     uint16_t m_nCurrentFieldDataType = 0;
