@@ -313,12 +313,16 @@ void COVSqlBCDef::AddJoinSystemFields(COVJoinDef* join) {
 
 uint16_t COVSqlBCDef::GetLinkDef(const std::string& name, COVLinkDef*& link) {
     link = nullptr;
-    std::lock_guard<std::recursive_mutex> lock(m_linkLock);
-    if (auto it = m_linkDefs.find(name); it != m_linkDefs.end()) {
-        link = it->second;
-        return 0;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_linkLock);
+        if (auto it = m_linkDefs.find(name); it != m_linkDefs.end()) {
+            link = it->second;
+            return 0;
+        }
     }
     if (!m_pDefStore) return Fail(defread::kNoObject, {"Link", name});
+    // The store is asked without this definition's lock: its loads take the definition's locks
+    // after their own.
     COVLinkDef* found = nullptr;
     if (uint16_t status = m_pDefStore->GetLinkDef(name, found)) {
         SetErrorMsg(status, nullptr, m_pDefStore);
@@ -332,8 +336,11 @@ uint16_t COVSqlBCDef::GetLinkDef(const std::string& name, COVLinkDef*& link) {
 
 void COVSqlBCDef::AddLink(COVLinkDef* link) {
     if (!link) return;
+    COVTableDef* table = nullptr;
+    if (!link->m_interTable.empty() && m_pDefStore) m_pDefStore->GetTableDef(link->m_interTable, table);
     std::lock_guard<std::recursive_mutex> lock(m_linkLock);
-    m_linkDefs[link->m_name] = link;
+    // A link entered before has its fields already.
+    if (!m_linkDefs.emplace(link->m_name, link).second) return;
     if (link->m_interTable.empty()) return;
     const std::string& inter = link->m_interTable;
     auto add = [&](const std::string& suffix, const std::string& column, uint16_t type, const char* preDefault) {
@@ -351,9 +358,12 @@ void COVSqlBCDef::AddLink(COVLinkDef* link) {
     add(link->m_interChildCol, link->m_interChildCol, DTYPE_ID, "");
     add("Child Id", link->m_interChildCol, DTYPE_ID, "");
     add("Parent Id", link->m_interParentCol, DTYPE_ID, "");
-    COVTableDef* table = nullptr;
-    if (!m_pDefStore || !m_pDefStore->GetTableDef(inter, table)) return;
-    const CStringArray names = m_fieldNames;
+    if (!table) return;
+    CStringArray names;
+    {
+        std::lock_guard<std::recursive_mutex> fields(m_bcLock);
+        names = m_fieldNames;
+    }
     for (const std::string& name : names) {
         COVSqlFieldDef* field = nullptr;
         std::string copy;
@@ -364,11 +374,10 @@ void COVSqlBCDef::AddLink(COVLinkDef* link) {
 }
 
 void COVSqlBCDef::ClearChildren() {
+    // The link lock before the field lock, as when a link adds its fields.
+    std::lock_guard<std::recursive_mutex> linkLock(m_linkLock);
     std::lock_guard<std::recursive_mutex> lock(m_bcLock);
-    {
-        std::lock_guard<std::recursive_mutex> linkLock(m_linkLock);
-        m_linkDefs.clear();
-    }
+    m_linkDefs.clear();
     m_bSetUp = 0;
     m_bJoinsDone = 0;
     m_fieldDefs.clear();

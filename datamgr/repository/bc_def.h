@@ -137,9 +137,9 @@ public:
     // store (27444 with link and business component when its child is another one). The link's
     // intersection fields are added on first use (AddLink).
     uint16_t GetLinkDef(const std::string& name, COVLinkDef*& link);
-    // Enters the link; for a link through an intersection table adds, each named link name + "."
-    // + suffix and owned by the link, the system fields, the intersection columns, "Child Id",
-    // "Parent Id" and the copies the intersection table keeps of base-table columns.
+    // Enters the link (once); for a link through an intersection table adds, each named link
+    // name + "." + suffix and owned by the link, the system fields, the intersection columns,
+    // "Child Id", "Parent Id" and the copies the intersection table keeps of base-table columns.
     void AddLink(COVLinkDef* link);
 
     int GetSqlFieldDef(const std::string& name, COVSqlFieldDef*& def) const;
