@@ -133,3 +133,14 @@ COVObjectBase* COVModelPhysDef::GetBCErrorObj(const std::string& busCompName) {
     if (!obj) obj = std::make_unique<COVObject>();
     return obj.get();
 }
+
+uint16_t COVModelPhysDef::SetupBC(COVSqlBCDef* def) {
+    COVDataMgrState* state = COVDataMgrState::GetState();
+    COVDefStore* store = state ? state->GetDefStore() : nullptr;
+    if (!store || !def) return 0;
+    if (uint16_t status = store->SetupBC(def)) {
+        SetErrorMsg(status, nullptr, store);
+        return status;
+    }
+    return 0;
+}

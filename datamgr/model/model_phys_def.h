@@ -17,9 +17,12 @@
 #include "datamgr/model/sql_trace.h"
 #include "datamgr/repository/ov_object.h"
 
+class COVBindVarArray;
 class COVDataSource;
 class COVDbConn;
+class COVExternalSqlLog;
 class COVProductConfig;
+class COVSqlBCDef;
 
 class COVModelPhysDef : public COVObject {
 public:
@@ -57,6 +60,10 @@ public:
     int IsLoggedOn(const std::string& dataSourceName, COVDbConn*& conn) const;
     // Deletes every connection and the per-name error objects.
     void Empty();
+
+    // Completes the definition for querying (the definitions store's set-up); its status with
+    // the store's messages.
+    uint16_t SetupBC(COVSqlBCDef* def);
 
     // --- Error objects of the shared objects, for this thread -----------------------------------
     COVObjectBase* GetCdfErrorObj() { return &m_cdfErrors; }

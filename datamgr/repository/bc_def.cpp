@@ -292,8 +292,94 @@ void COVSqlBCDef::AddSystemFields() {
     }
 }
 
+void COVSqlBCDef::AddJoinSystemFields(COVJoinDef* join) {
+    if (!join) return;
+    join->m_idFieldName = join->m_alias + ".Id";
+    AddSystemField(join->m_idFieldName, "ROW_ID", DTYPE_ID, join->m_alias, "", 0);
+    if (!join->m_bExtensionJoin) return;
+    struct SystemField { const char* suffix; const char* column; uint16_t type; const char* preDefault; };
+    static const SystemField kFields[] = {
+        {"Mod Id", "MODIFICATION_NUM", DTYPE_INTEGER, "0"},
+        {"Created By", "CREATED_BY", DTYPE_ID, "System: CreatorId"},
+        {"Updated By", "LAST_UPD_BY", DTYPE_ID, "System: CreatorId"},
+        {"Created", "CREATED", DTYPE_DATETIME, "System: Timestamp"},
+        {"Updated", "LAST_UPD", DTYPE_DATETIME, "System: Timestamp"},
+        {"Conflict Id", "CONFLICT_ID", DTYPE_ID, "0"},
+        {"Extension Parent Id", "PAR_ROW_ID", DTYPE_ID, ""},
+    };
+    for (const SystemField& f : kFields)
+        AddSystemField(join->m_alias + "." + f.suffix, f.column, f.type, join->m_alias, f.preDefault, 0);
+}
+
+uint16_t COVSqlBCDef::GetLinkDef(const std::string& name, COVLinkDef*& link) {
+    link = nullptr;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_linkLock);
+        if (auto it = m_linkDefs.find(name); it != m_linkDefs.end()) {
+            link = it->second;
+            return 0;
+        }
+    }
+    if (!m_pDefStore) return Fail(defread::kNoObject, {"Link", name});
+    // The store is asked without this definition's lock: its loads take the definition's locks
+    // after their own.
+    COVLinkDef* found = nullptr;
+    if (uint16_t status = m_pDefStore->GetLinkDef(name, found)) {
+        SetErrorMsg(status, nullptr, m_pDefStore);
+        return status;
+    }
+    if (found->m_childBusComp != m_name) return Fail(27444, {name, m_name});
+    AddLink(found);
+    link = found;
+    return 0;
+}
+
+void COVSqlBCDef::AddLink(COVLinkDef* link) {
+    if (!link) return;
+    COVTableDef* table = nullptr;
+    if (!link->m_interTable.empty() && m_pDefStore) m_pDefStore->GetTableDef(link->m_interTable, table);
+    std::lock_guard<std::recursive_mutex> lock(m_linkLock);
+    // A link entered before has its fields already.
+    if (!m_linkDefs.emplace(link->m_name, link).second) return;
+    if (link->m_interTable.empty()) return;
+    const std::string& inter = link->m_interTable;
+    auto add = [&](const std::string& suffix, const std::string& column, uint16_t type, const char* preDefault) {
+        if (COVSqlFieldDef* field = AddSystemField(link->m_name + "." + suffix, column, type, inter, preDefault, 0))
+            field->m_linkName = link->m_name;
+    };
+    add("Id", "ROW_ID", DTYPE_ID, "");
+    add("Mod Id", "MODIFICATION_NUM", DTYPE_INTEGER, "0");
+    add("Created By", "CREATED_BY", DTYPE_ID, "System: CreatorId");
+    add("Updated By", "LAST_UPD_BY", DTYPE_ID, "System: CreatorId");
+    add("Created", "CREATED", DTYPE_DATETIME, "System: Timestamp");
+    add("Updated", "LAST_UPD", DTYPE_DATETIME, "System: Timestamp");
+    add("Conflict Id", "CONFLICT_ID", DTYPE_ID, "0");
+    add(link->m_interParentCol, link->m_interParentCol, DTYPE_ID, "");
+    add(link->m_interChildCol, link->m_interChildCol, DTYPE_ID, "");
+    add("Child Id", link->m_interChildCol, DTYPE_ID, "");
+    add("Parent Id", link->m_interParentCol, DTYPE_ID, "");
+    if (!table) return;
+    CStringArray names;
+    {
+        std::lock_guard<std::recursive_mutex> fields(m_bcLock);
+        names = m_fieldNames;
+    }
+    for (const std::string& name : names) {
+        COVSqlFieldDef* field = nullptr;
+        std::string copy;
+        if (GetSqlFieldDef(name, field) && field->m_tableName == m_tableName && !field->m_bMultiValued &&
+            table->HasDenormCol(field->m_colName, m_tableName, copy))
+            add(copy, copy, field->m_dataType, "");
+    }
+}
+
 void COVSqlBCDef::ClearChildren() {
+    // The link lock before the field lock, as when a link adds its fields.
+    std::lock_guard<std::recursive_mutex> linkLock(m_linkLock);
     std::lock_guard<std::recursive_mutex> lock(m_bcLock);
+    m_linkDefs.clear();
+    m_bSetUp = 0;
+    m_bJoinsDone = 0;
     m_fieldDefs.clear();
     m_fieldNames.clear();
     m_firstNoteIndex = -1;

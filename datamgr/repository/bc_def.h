@@ -94,6 +94,8 @@ public:
     std::string m_transType;
     std::map<std::string, std::string> m_userProps;
     std::string m_validationSpec;
+    // The link for whose intersection table the field was added (empty for other fields).
+    std::string m_linkName;
     int m_bTextLengthSet = 0;
     int m_maxTextLength = 255;
 
@@ -123,9 +125,22 @@ public:
     COVSqlFieldDef* AddSystemField(const std::string& name, const std::string& column, uint16_t dataType,
                                    const std::string& table, const std::string& preDefault, int linkSpec);
 
-    // Removes the fields, joins, multi-value links, user properties and the script mark, and
-    // clears m_bLoaded: the state before the children are read.
+    // The join's id field (alias + ".Id" on ROW_ID), and for an extension-table join its other
+    // system fields and "Extension Parent Id"; sets the join's m_idFieldName.
+    void AddJoinSystemFields(COVJoinDef* join);
+
+    // Removes the fields, joins, multi-value links, links, user properties and the script mark,
+    // and clears m_bLoaded and the set-up: the state before the children are read.
     void ClearChildren();
+
+    // The link in which this business component is the child: known links first, else from the
+    // store (27444 with link and business component when its child is another one). The link's
+    // intersection fields are added on first use (AddLink).
+    uint16_t GetLinkDef(const std::string& name, COVLinkDef*& link);
+    // Enters the link (once); for a link through an intersection table adds, each named link
+    // name + "." + suffix and owned by the link, the system fields, the intersection columns,
+    // "Child Id", "Parent Id" and the copies the intersection table keeps of base-table columns.
+    void AddLink(COVLinkDef* link);
 
     int GetSqlFieldDef(const std::string& name, COVSqlFieldDef*& def) const;
     int GetJoinDef(const std::string& alias, COVJoinDef*& def) const;
@@ -159,6 +174,8 @@ public:
     int m_bOwnerDelete = 1;
     int m_bChildVisibility = 0;
     int m_bLoaded = 0;              // fields, joins and multi-value links read (complete)
+    int m_bSetUp = 0;               // the set-up for querying has started
+    int m_bJoinsDone = 0;           // set-up step: join fields
     std::string m_name;
     std::string m_className;
     std::string m_dataSourceName;
@@ -193,7 +210,9 @@ public:
     std::map<std::string, std::unique_ptr<COVMVLinkDef>> m_mvLinkDefs;
     int m_prefetchSize = -1;
     int m_reverseFillThreshold = 100;
+    std::map<std::string, COVLinkDef*> m_linkDefs;   // links of the store, by name
     mutable std::recursive_mutex m_bcLock;
+    mutable std::recursive_mutex m_linkLock;
 
     // The store that owns the definition: fields reach their destination business components
     // and tables through it.

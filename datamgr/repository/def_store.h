@@ -260,6 +260,13 @@ public:
     // 27319 when there is no business component of that name.
     uint16_t GetSqlBCDef(const std::string& name, COVSqlBCDef*& def, int complete = 0, int setup = 0);
     int FindSqlBCDef(const std::string& name, COVSqlBCDef*& def);
+    // Completes a definition for querying, once: loads it completely when it was read from this
+    // store and is not loaded yet, then the join fields (each join's id field, its source table,
+    // the join it starts from, intersection-only joins). 27366 for a join's missing source
+    // field, 27440 (business component, table, table) for source fields on two tables. The
+    // other completions (translation, extension-table joins, visibility, multi-value links) are
+    // not built here yet.
+    uint16_t SetupBC(COVSqlBCDef* def);
     int GetStringMapDef(const std::string& name, COVStringMapDef*& map);
     // key + "." + subKey, then key, in the string map; a null key returns true and leaves text.
     int GetString(const char* mapName, const char* key, const char* subKey, std::string& text);

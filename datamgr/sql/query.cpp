@@ -35,6 +35,8 @@ void COVQuery::DropTree() {
     m_bEmpty = 1;
     m_bQueryTextValid = 0;
     m_strQueryText.clear();
+    m_bPhysTextValid = 0;
+    m_strPhysText.clear();
     m_bPositionDependent = 0;
     m_mvgNames.clear();
     m_mainFields.clear();
@@ -75,7 +77,7 @@ uint16_t COVQuery::FinishTree(COVQueryNode& tree) {
     tree.NamesToConstants();
     if (uint16_t status = tree.ResolveFields(0)) return status;
     tree.FoldConstants();
-    m_bQueryTextValid = 0;
+    Invalidate();
     return 0;
 }
 

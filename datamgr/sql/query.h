@@ -104,10 +104,11 @@ public:
     COVQueryNode* GetParent() const { return m_pParent; }
     void SetParent(COVQueryNode* parent) { m_pParent = parent; }
 
-    // Appends the node's text. sql 0 writes the query text (the normal form); the SQL form (sql
-    // 1, with bind variables and raw) belongs to the SQL-text builder and is refused by nodes
-    // that do not write it. likeContext: the text is a LIKE pattern; quoteMode kQuote...;
-    // qbeValue: the text is a per-field value. Failures are put on the query.
+    // Appends the node's text. sql 0 writes the query text (the normal form); sql 1 the SQL
+    // text of a WHERE condition (GetSqlText, query_sql.cpp), whose bind variables go to the
+    // array of the query's GetPhysText (binds is not read); raw writes fields as their own
+    // columns. likeContext: the text is a LIKE pattern; quoteMode kQuote...; qbeValue: the text
+    // is a per-field value. Failures are put on the query.
     virtual uint16_t GetText(std::string& text, COVBindVarArray* binds, int sql, int likeContext, int quoteMode,
                              int raw, int qbeValue) = 0;
     // Whether the node splits into per-field values, and whether it can be written as SQL.
@@ -158,6 +159,8 @@ protected:
     uint16_t IsTrue(const COVDatum& value, int& truth);
     COVBool& BoolResult();
     uint16_t GiveTrue(COVDatum*& value);
+    // The SQL text of the node for the query's SQL object; the base refuses.
+    virtual uint16_t GetSqlText(std::string& text, int likeContext, int quoteMode, int raw);
 
     int m_nKind;
     std::unique_ptr<COVDatum> m_pResult;
@@ -207,6 +210,10 @@ public:
 
     int m_bNeedsEscape = 0;
 
+
+protected:
+    uint16_t GetSqlText(std::string& text, int likeContext, int quoteMode, int raw) override;
+
 private:
     // A null value of the literal's class (query_eval.cpp).
     std::unique_ptr<COVDatum> NewLiteral() const;
@@ -236,6 +243,10 @@ public:
     int UsesTable(const std::string& table) override;
     uint16_t ResolveFields(int insideExists) override;
     uint16_t Evaluate(COVDatum*& value, int typeOnly, int searchMode) override;
+
+
+protected:
+    uint16_t GetSqlText(std::string& text, int likeContext, int quoteMode, int raw) override;
 
 private:
     std::string m_strFieldName;
@@ -268,6 +279,10 @@ public:
     int UsesTable(const std::string& table) override;
     uint16_t ResolveFields(int insideExists) override;
     uint16_t Evaluate(COVDatum*& value, int typeOnly, int searchMode) override;
+
+
+protected:
+    uint16_t GetSqlText(std::string& text, int likeContext, int quoteMode, int raw) override;
 
 private:
     // Writes one side, in parentheses when the binding of the operators needs them.
@@ -302,6 +317,10 @@ public:
     uint16_t ResolveFields(int insideExists) override;
     uint16_t Evaluate(COVDatum*& value, int typeOnly, int searchMode) override;
 
+
+protected:
+    uint16_t GetSqlText(std::string& text, int likeContext, int quoteMode, int raw) override;
+
 private:
     // Whether a row of the operand's multi-value group satisfies the operand.
     uint16_t EvaluateExists(COVBool& result);
@@ -324,6 +343,10 @@ public:
     int IsConstant() override;
     void NamesToConstants() override;
     uint16_t ResolveFields(int insideExists) override;
+
+
+protected:
+    uint16_t GetSqlText(std::string& text, int likeContext, int quoteMode, int raw) override;
 
 private:
     std::vector<std::unique_ptr<COVQueryNode>> m_items;
@@ -353,6 +376,10 @@ public:
     static constexpr int kFormat = 2;
     static constexpr int kIIf = 6;
     static constexpr int kParentFieldValue = 7;
+
+
+protected:
+    uint16_t GetSqlText(std::string& text, int likeContext, int quoteMode, int raw) override;
 
 private:
     // Finds the name among the functions and checks the arguments.
@@ -401,7 +428,10 @@ public:
     void Empty();
     int IsEmpty() const { return m_bEmpty; }
     // Marks the cached texts stale.
-    void Invalidate() { m_bQueryTextValid = 0; }
+    void Invalidate() {
+        m_bQueryTextValid = 0;
+        m_bPhysTextValid = 0;
+    }
     // The normal-form text of the tree; empty for an empty query.
     uint16_t GetQueryText(std::string& text);
     // The value of the tree on record (null: the record being edited), with values standing
@@ -409,6 +439,14 @@ public:
     // the rest being applied by the database. value belongs to the root node and stays valid
     // until the next evaluation. 27467 on an empty query.
     uint16_t Evaluate(COVDatum*& value, COVRecord* record, const COVQueryValueMap* values, int searchMode);
+    // The tree as the text of a WHERE condition in the style of the resolver's SQL object, its
+    // values added to binds as bind variables; empty for an empty query. Kept until Invalidate,
+    // so the caller invalidates before each statement. raw writes every field as its own column.
+    // Refused (27467) without an SQL object.
+    uint16_t GetPhysText(std::string& text, BindVarsPtr& binds, int raw);
+    // While GetPhysText runs: the bind variables it adds to, and its SQL object.
+    BindVarsPtr* GetPhysBinds() const { return m_pPhysBinds; }
+    COVSqlObj* GetPhysSqlObj() const { return m_pPhysSqlObj; }
     COVQueryNode* GetRoot() const { return m_pRoot.get(); }
 
     int CanBeQBE();
@@ -507,6 +545,10 @@ private:
     const COVQueryValueMap* m_pEvalValues = nullptr;
     int m_bEmpty = 1;
     int m_bQueryTextValid = 0;
+    int m_bPhysTextValid = 0;
+    std::string m_strPhysText;
+    BindVarsPtr* m_pPhysBinds = nullptr;
+    COVSqlObj* m_pPhysSqlObj = nullptr;
     int m_bPositionDependent = 0;
     int m_bQueryTextFormatRequired = 0;
     uint16_t m_nCurrentFieldDataType = 0;

@@ -13,7 +13,13 @@
 
 #include "common/object_base.h"
 
+class COVBindVarArray;
 class COVQueryNode;
+class COVSqlObj;
+
+// The bind variables of a statement being written; functions that add one make the array when
+// it is still empty.
+using BindVarsPtr = std::unique_ptr<COVBindVarArray>;
 
 class COVQueryField {
 public:
@@ -63,6 +69,9 @@ public:
     // Makes the field part of the next statement; a failure is put on errors.
     virtual uint16_t ActivateField(const std::string& name, int forQuery, int insideExistsOnly,
                                    COVObjectBase& errors) = 0;
+    // The SQL object whose statements the query's SQL text is written for; null when the query
+    // has none (its SQL text is then refused).
+    virtual COVSqlObj* GetSqlObj() { return nullptr; }
 };
 
 // A plain field: every property is a public member.

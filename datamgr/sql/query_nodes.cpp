@@ -154,6 +154,8 @@ void COVQueryNode::ConvertName(std::unique_ptr<COVQueryNode>& slot) {
 
 uint16_t COVQueryNode::RefuseForm() { return m_pQuery->Fail(OVMSG_QUERY_CANNOT_COMPUTE); }
 
+uint16_t COVQueryNode::GetSqlText(std::string&, int, int, int) { return RefuseForm(); }
+
 int COVQueryNode::CanBeQBE() { return 1; }
 int COVQueryNode::CanBeSQL() { return 1; }
 void COVQueryNode::FoldConstants() {}
@@ -251,8 +253,9 @@ int COVConstNode::NeedsQuotes(const std::string& value, int qbeValue) const {
     return m_pQuery->IsKnownFieldName(value);
 }
 
-uint16_t COVConstNode::GetText(std::string& text, COVBindVarArray*, int sql, int, int quoteMode, int, int qbeValue) {
-    if (sql) return RefuseForm();
+uint16_t COVConstNode::GetText(std::string& text, COVBindVarArray*, int sql, int likeContext, int quoteMode, int raw,
+                                int qbeValue) {
+    if (sql) return GetSqlText(text, likeContext, quoteMode, raw);
     if (m_nConstType == kNamedValue) {
         std::string name = m_strText;
         if (m_pQuery->GetRenameMap() && IsLocalString(name.c_str(), OVSTR_QUERY_PARENT_BUSCOMP_NAME))
@@ -301,8 +304,9 @@ uint16_t COVConstNode::GetText(std::string& text, COVBindVarArray*, int sql, int
 COVFieldNode::COVFieldNode(COVQuery& query, std::string fieldName, COVQueryField* field)
     : COVQueryNode(query, kField), m_strFieldName(std::move(fieldName)), m_pSqlField(field) {}
 
-uint16_t COVFieldNode::GetText(std::string& text, COVBindVarArray*, int sql, int, int, int, int) {
-    if (sql) return RefuseForm();
+uint16_t COVFieldNode::GetText(std::string& text, COVBindVarArray*, int sql, int likeContext, int quoteMode, int raw,
+                                int) {
+    if (sql) return GetSqlText(text, likeContext, quoteMode, raw);
     if (const auto* renameMap = m_pQuery->GetRenameMap()) {
         auto found = renameMap->find(m_strFieldName);
         if (found == renameMap->end()) return m_pQuery->Fail(OVMSG_QUERY_NO_RENAME, {"", "", "", m_strFieldName});
@@ -388,8 +392,9 @@ uint16_t COVBinOpNode::GetSideText(COVQueryNode& side, int isRight, std::string&
     return 0;
 }
 
-uint16_t COVBinOpNode::GetText(std::string& text, COVBindVarArray*, int sql, int, int, int, int qbeValue) {
-    if (sql) return RefuseForm();
+uint16_t COVBinOpNode::GetText(std::string& text, COVBindVarArray*, int sql, int likeContext, int quoteMode, int raw,
+                                int qbeValue) {
+    if (sql) return GetSqlText(text, likeContext, quoteMode, raw);
     auto* leftField = dynamic_cast<COVFieldNode*>(m_pLeft.get());
     auto* rightField = dynamic_cast<COVFieldNode*>(m_pRight.get());
     auto* leftConst = dynamic_cast<COVConstNode*>(m_pLeft.get());
@@ -512,9 +517,9 @@ COVUnOpNode::COVUnOpNode(COVQuery& query, int op, std::unique_ptr<COVQueryNode> 
     m_pOperand = Adopt(std::move(operand));
 }
 
-uint16_t COVUnOpNode::GetText(std::string& text, COVBindVarArray*, int sql, int likeContext, int quoteMode, int,
+uint16_t COVUnOpNode::GetText(std::string& text, COVBindVarArray*, int sql, int likeContext, int quoteMode, int raw,
                               int qbeValue) {
-    if (sql) return RefuseForm();
+    if (sql) return GetSqlText(text, likeContext, quoteMode, raw);
     if (m_nOp == OVOP_NOT || m_nOp == OVOP_EXISTS) {
         text += m_nOp == OVOP_NOT ? "NOT (" : "EXISTS (";
         if (uint16_t status = m_pOperand->GetText(text, nullptr, 0, likeContext, quoteMode, 0, qbeValue)) return status;
@@ -561,9 +566,9 @@ COVListNode::COVListNode(COVQuery& query) : COVQueryNode(query, kList) {}
 
 void COVListNode::Append(std::unique_ptr<COVQueryNode> item) { m_items.push_back(Adopt(std::move(item))); }
 
-uint16_t COVListNode::GetText(std::string& text, COVBindVarArray*, int sql, int likeContext, int quoteMode, int,
+uint16_t COVListNode::GetText(std::string& text, COVBindVarArray*, int sql, int likeContext, int quoteMode, int raw,
                               int qbeValue) {
-    if (sql) return RefuseForm();
+    if (sql) return GetSqlText(text, likeContext, quoteMode, raw);
     text += '(';
     for (size_t i = 0; i < m_items.size(); ++i) {
         if (i) text += ", ";
@@ -651,9 +656,9 @@ COVFuncNode::COVFuncNode(COVQuery& query, std::string funcName, std::unique_ptr<
     m_pArgs = std::move(args);
 }
 
-uint16_t COVFuncNode::GetText(std::string& text, COVBindVarArray*, int sql, int likeContext, int quoteMode, int,
+uint16_t COVFuncNode::GetText(std::string& text, COVBindVarArray*, int sql, int likeContext, int quoteMode, int raw,
                               int qbeValue) {
-    if (sql) return RefuseForm();
+    if (sql) return GetSqlText(text, likeContext, quoteMode, raw);
     std::string name = m_strFuncName;
     if (m_pQuery->GetRenameMap() && IsLocalString(name.c_str(), OVSTR_QUERY_FUNC_PARENT_FIELD_VALUE)) {
         // Renamed into another component, the parent's field is a field of that component.

@@ -1,39 +1,98 @@
-// COVSqlObj, the SQL engine object of one business component in one session. Every connector
-// library derives its own class from it and implements the connector interface, the pure virtual
-// operations below; its create entry hands new objects out, and the object goes back to the data
-// manager's pool of idle objects through Release.
+// COVSqlObj, the SQL engine object of one business component in one session. It holds a run-time
+// field (COVSqlField) per field of the definition with their activation, the search, named
+// searches, link and sort of the next query, and turns them into one SELECT in the SQL style of
+// its connector (the style record of sql_style.h): the select list, the FROM list with its
+// joins and aliases T1..Tn, the WHERE clause (join conditions, named searches, the search
+// specification, the parent link last) and the ORDER BY. Execute runs that statement on a cursor
+// of the connection, taken from its caches where it can.
+//
+// Every connector library derives its own class from it and implements the connector interface,
+// the pure virtual operations below; its create entry hands new objects out, and the object goes
+// back to the data manager's pool of idle objects through Release.
 #pragma once
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "datamgr/repository/ov_object.h"
+#include "datamgr/sql/query.h"
+#include "datamgr/sql/query_field.h"
 
 class COVBindVarArray;
+class COVCachedUpdArray;
 class COVDataList;
 class COVDataSource;
 class COVDbConn;
+class COVJoinDef;
+class COVLinkDef;
+class COVMVLinkDef;
 class COVModelPhysDef;
 class COVRecord;
+class COVSortField;
 class COVSortSpec;
 class COVSqlBCDef;
 class COVSqlCursor;
 class COVSqlField;
 class COVSqlFieldDef;
+class COVSqlId;
+class COVSqlLog;
 class COVSqlStmt;
 class COVSqlStmtArray;
+struct COVSqlStyle;
 
+// Messages of the SQL object.
+inline constexpr uint16_t OVMSG_SQLOBJ_NOT_SORTABLE_CALC = 27506;    // %1 field
+inline constexpr uint16_t OVMSG_SQLOBJ_NOT_SORTABLE_MV = 27508;      // %1 field
+inline constexpr uint16_t OVMSG_SQLOBJ_VALUE_TOO_LONG = 27323;       // %1 field
+inline constexpr uint16_t OVMSG_SQLOBJ_FREE_VALUE_TOO_LONG = 27324;
+inline constexpr uint16_t OVMSG_SQLOBJ_NOT_QUERIED = 27466;
+inline constexpr uint16_t OVMSG_SQLOBJ_NO_QUERY_MODE = 27361;
+inline constexpr uint16_t OVMSG_SQLOBJ_FORWARD_ONLY = 27374;
+inline constexpr uint16_t OVMSG_SQLOBJ_NO_ORDER_BY = 27357;
+inline constexpr uint16_t OVMSG_SQLOBJ_NOT_CONDITION = 27311;
+inline constexpr uint16_t OVMSG_SQLOBJ_NOTE_SEARCH = 27367;          // %1 field
+inline constexpr uint16_t OVMSG_SQLOBJ_NAMED_SEARCH = 27443;         // %1 text, %2 name
+inline constexpr uint16_t OVMSG_SQLOBJ_KEY_MISSING = 27498;
+inline constexpr uint16_t OVMSG_SQLOBJ_WRITE_PENDING = 27526;
 // A statement that must change a row changed none (the row was changed by someone else).
 inline constexpr uint16_t OVMSG_ROW_NOT_UPDATED = 27535;
 
-class COVSqlObj : public COVObject {
+// Local texts: names of the engine's named searches and the trace label of SELECT statements.
+inline constexpr uint16_t OVSTR_SQLOBJ_BCDEF_SEARCH = 26210;
+inline constexpr uint16_t OVSTR_SQLOBJ_SORT_SEARCH = 26175;
+inline constexpr uint16_t OVSTR_SQLOBJ_POSITION_SEARCH = 26418;
+inline constexpr uint16_t OVSTR_SQLOBJ_OWNER_SEARCH = 26419;
+inline constexpr uint16_t OVSTR_SQLOBJ_SELECT_LABEL = 26690;
+
+// Names of the engine's own named searches that are not local texts.
+inline constexpr const char* kJoinSearchPrefix = "System Join Search: ";
+inline constexpr const char* kLinkSearchName = "Link Search Spec Named Search";
+
+// Filter bits of EnumAllSqlFields.
+inline constexpr int kSkipMultiValued = 0x01;
+inline constexpr int kSkipInactive = 0x02;
+inline constexpr int kSkipCalculated = 0x04;
+inline constexpr int kSkipSystem = 0x08;
+inline constexpr int kSkipNotBaseTable = 0x10;
+inline constexpr int kSkipTransCode = 0x20;
+// The fields of the select list: not multi-valued, not inactive, not calculated, no translation.
+inline constexpr int kSelectListFilter = 39;
+
+class COVSqlObj : public COVObject, public COVQueryFieldResolver {
+    friend class COVSqlField;
+    friend struct SqlObjTestAccess;
+
 public:
-    // status receives 0 or the failure of construction (binding to the session, the owner
-    // search); the object is constructed either way, and the caller destroys a failed one.
+    // status receives 0 or the failure of construction (binding to the session, a calculated
+    // expression that does not parse, a dependency cycle, the owner search); the object is
+    // constructed either way, and the caller destroys a failed one.
     COVSqlObj(COVSqlBCDef* def, COVModelPhysDef* model, uint16_t& status);
-    // Clears the back pointer of every registered record and deletes the current cursor.
+    // Clears the back pointer of every registered record, gives the cursors back and deletes
+    // the fields, searches and bind variables.
     ~COVSqlObj() override;
     COVSqlObj(const COVSqlObj&) = delete;
     COVSqlObj& operator=(const COVSqlObj&) = delete;
@@ -41,10 +100,10 @@ public:
     // --- Connector interface ---------------------------------------------------------------
     // Ends the write transaction of the connection: commit, or roll back when rollback is set.
     virtual uint16_t FinishWriteRecord(int rollback) = 0;
-    // The SQL style (1 to 5) of the connector's database.
+    // The SQL style (1 to 5, 0 when none) of the connector's database.
     virtual uint16_t GetSqlStyle() const = 0;
-    // Gives the current cursor back to the connection, clears the error stack and hands the
-    // object to the data manager's pool; the caller must not use the pointer afterwards.
+    // Gives the cursors back to the connection, resets the state of one use and hands the object
+    // to the data manager's pool; the caller must not use the pointer afterwards.
     virtual void Release();
     // Runs DoWriteRecord for each statement in order and stops at the first failure; a statement
     // that must change a row and changed none fails with 27535. A duplicate key (27346) is
@@ -63,42 +122,394 @@ protected:
     virtual int UseIntDateTimeFmt();
 
 public:
-    // Binds the object to the calling session: the model, the data source the definition names
-    // (27340 when the session has none of that name) and the session's connection to it.
+    // --- Session ------------------------------------------------------------------------------
+    // Binds the object to the calling session: the model, the definition's set-up, the data
+    // source the definition names (27340 when the session has none of that name) and the
+    // session's connection to it.
     uint16_t Init(COVModelPhysDef* model);
     // Checks the definition's owner field: 27366 (field, business component) when the object
     // has no field of that name.
     uint16_t InitOwnerSearch();
+    // The record of the connector's style.
+    const COVSqlStyle& GetStyle() const;
 
+    // --- Fields -------------------------------------------------------------------------------
     // The SQL field of that name; 27366 (field, business component) when unknown.
     uint16_t GetSqlField(const std::string& name, COVSqlField*& field);
+    uint16_t GetSqlField(uint16_t nameId, COVSqlField*& field);
+    int IsSqlField(const std::string& name, COVSqlField*& field) const;
+    uint16_t GetIdField(COVSqlField*& field) { return GetSqlField("Id", field); }
+    int GetNumSqlFields() const { return static_cast<int>(m_mapFields.size()); }
+    // Steps through the fields in the definition's order, skipping those of the filter bits
+    // (kSkip...); non-zero while one is returned. position is the field's index.
+    int EnumAllSqlFields(int restart, int filter, COVSqlField*& field, int& position);
+    int EnumSqlFields(int restart, COVSqlField*& field, int& position) {
+        return EnumAllSqlFields(restart, 0, field, position);
+    }
+    // The fields registered for one table alias, in name order.
+    int EnumTableSqlFields(int restart, const std::string& alias, COVSqlField*& field, std::string& position);
+    // Puts the field into the next statement's select list, or with referenced only makes it
+    // usable in WHERE and ORDER BY; with what the field needs (its table, companion fields,
+    // the fields it depends on). An unknown or unavailable field is left alone (0).
+    uint16_t ActivateField(const std::string& name, int referenced, int noSurrogate = 0);
+    uint16_t ActivateField(uint16_t nameId, int referenced) { return ActivateField(GetLocalString(nameId), referenced, 0); }
+    // Marks every field inactive and every join deferred for the next Execute; with keepNeeded
+    // 0 the fields the component always needs are activated again.
+    void DeactivateFields(int keepNeeded);
+    // Numbers the available fields into record slots and the selected columns into row columns.
+    void ResetFieldIndexes();
+    // 1 for fields of the base table, 2 for those read by statements of their own (see
+    // COVSqlStyle::m_nDefaultExtensionType): the definition's type when it names one.
+    uint16_t GetExtensionType() const;
+
+    // --- Search specification and named searches ----------------------------------------------
+    // One text in the search language (query mode 2); an empty text clears it.
+    uint16_t SetSearchSpec(const std::string& text);
+    // One field's search value (query mode 1), made an exact-match literal first with asLiteral.
+    uint16_t SetSearchSpec(const std::string& fieldName, const std::string& text, int asLiteral, int exprForm);
+    // The search specification in the normal text form.
+    uint16_t GetSearchSpec(std::string& text);
+    void ClearSearchSpecs();
+    // 0 none, 1 per-field values, 2 one text.
+    void SetQueryMode(uint16_t mode);
+    uint16_t GetQueryMode() const { return m_nQueryMode; }
+    // An empty text removes the named search; a text that does not parse gives 27443.
+    uint16_t SetNamedSearch(const std::string& name, const std::string& text, int system);
+    uint16_t SetNamedSearch(uint16_t nameId, const std::string& text, int system) {
+        return SetNamedSearch(GetLocalString(nameId), text, system);
+    }
+    // The normal text of the named search, empty when there is none.
+    void GetNamedSearch(const std::string& name, std::string& text);
+    int GetNamedSearch(const std::string& name, COVQuery*& query);
+    // Steps through the named searches in name order; activeOnly skips the owner and position
+    // searches unless the visibility rule applies, and the sort-support search without a
+    // visibility id.
+    int EnumNamedSearches(int restart, std::string& name, COVQuery*& query, std::string& position, int activeOnly);
+    // Switches the join's search specification on (with its fields) or off.
+    uint16_t SetJoinSearchSpec(COVJoinDef* join, int on);
+    // The position restriction, rebuilt when the session's position changed.
+    uint16_t CheckPositionSearch();
+    int IsQBEAvailable();
+
+    // --- Link -----------------------------------------------------------------------------------
+    // Sets the parent link and its parent value; changing only the value swaps the last bind
+    // variable of the statement, so the next Execute runs the same statement again.
+    uint16_t SetLinkSpec(const std::string& linkName, const std::string& parentValue,
+                         const std::map<std::string, std::string>* fieldValues, int visibilityMode);
+    void ClearLinkSpec();
+    void GetLinkSpec(std::string& linkName, std::string& parentValue, std::map<std::string, std::string>& values) const;
+    // Non-zero with the definition of the current link.
+    int GetCurLinkDef(COVLinkDef*& link);
+    uint16_t SetLinkFldVals(const std::map<std::string, std::string>* values);
+    // Whether the visibility rule restricts this object's rows.
+    int UseVisibilityRule();
+    // The visibility multi-value link in force, or null.
+    uint16_t GetMvgVisMVLinkDef(COVMVLinkDef*& link);
+
+    // --- Sort -----------------------------------------------------------------------------------
+    // The system sort, ", " and text, parsed into the sort entries: "Field (DESC)" sorts down.
+    uint16_t SetSortSpec(const std::string& text, int strict = 0, int force = 0);
+    uint16_t SetSystemSortSpec(const std::string& text);
+    void GetSortSpec(std::string& text) const;
+    // The sort entries whose field is available.
+    int EnumSortFields(int restart, COVSortField*& entry);
+    void EnableBCDefSortSpec(int on) { m_bNoBCDefSortSpec = on ? 0 : 1; }
+    void EnableMVGVisibility(int on) { m_bMVGVisibilityOff = on ? 0 : 1; }
+    uint16_t GetDescIndexHint(std::string& text);
+
+    // --- Statement parts -------------------------------------------------------------------------
+    // The table's alias in this statement; a table without one gets the pattern ("T%d" after a
+    // prefix) with the number of aliases so far plus 1.
+    void GetTablePhysAlias(const std::string& table, std::string& alias, const std::string& pattern);
+    int UseTablePhysAlias(const std::string& table, std::string& alias) const;
+    void SetTablePhysAlias(const std::string& table, const std::string& alias) { m_mapTableAlias[table] = alias; }
+    // The physical table of a join alias, or the alias itself.
+    void PhysNameFromAlias(const std::string& alias, std::string& table) const;
+    // Steps through the alias-to-table map in its order.
+    int EnumTables(int restart, std::string& physicalName, std::string& name, size_t& position) const;
+    // The alias (or owner and table) and the column of a field.
+    uint16_t GetQualName(COVSqlField* field, std::string& name);
+    // The FROM list and the table aliases (prefix + "T" + number); subQueryForm writes no line
+    // breaks, no outer joins and no visibility joins.
+    uint16_t BldSqlTableList(const std::string& aliasPrefix, BindVarsPtr& binds, int subQueryForm);
+    // The join conditions of the WHERE clause (empty when joins are written in the FROM list).
+    uint16_t BldSqlJoinSpecs(BindVarsPtr& binds, int subQueryForm, std::string& text);
+    // The restriction of the current parent link, with the parent value as a new bind variable.
+    uint16_t BldSqlLinkSpec(BindVarsPtr& binds);
+    // The join type as this object writes it: an outer join whose table a search uses is inner.
+    uint16_t GetAdjJoinType(COVJoinDef* join, int& type);
+    // column = value for one value; IN lists of at most 254 values joined by OR, in parentheses
+    // from 255 values on.
+    uint16_t AddSqlValuesFrag(std::string& text, const std::string& column, const CStringArray& values,
+                              COVSqlField* field, BindVarsPtr& binds);
+    // column = the field's value in the record; 27498 when it has none.
+    uint16_t AddTableKeySpec(COVSqlField* field, COVRecord* record, std::string& text, BindVarsPtr& binds);
+    // Appends a bind variable; 27323 for a value longer than the field, 27324 for a value of
+    // more than 15 characters without a field, unless noLengthCheck.
+    uint16_t AddBindVarValue(const std::string& value, BindVarsPtr& binds, COVSqlField* field,
+                             const std::string& placeholder, int noLengthCheck);
+    // The connector's placeholder for bind variable number.
+    std::string BindVarString(int number) {
+        std::string text;
+        GetBindVarString(text, number);
+        return text;
+    }
+
+    // --- Query execution ------------------------------------------------------------------------
+    // Builds the SELECT when the object changed since the last one, takes a cached or new cursor,
+    // executes it (noQuery: prepares nothing and runs nothing) and traces it. A connection lost
+    // during the call is retried once.
+    uint16_t Execute(int noQuery, int forwardOnly, int ignoreMaxCursorSize);
+    uint16_t CheckConnection();
+    uint16_t MakeQueryObjValid();
+    // Takes a cached cursor for the statement (the data-set cache first where the definition
+    // caches data); non-zero when one was found, which becomes the current cursor.
+    int GetSqlCursor(const std::string& sql, int& fromDataSet);
+    // Gives a cursor (null: the current one) back to the connection's caches.
+    uint16_t CacheSqlCursor(COVSqlCursor* cursor);
+    // Prepares and executes the current cursor again where needed; 27466 before any Execute.
+    uint16_t ValidateSqlCursor();
+    uint16_t SetForwardOnlyMode();
+    // 1 fills from the first row, 2 from the last (reversed ORDER BY); an executed object runs
+    // its query again.
+    uint16_t SetFillMode(uint16_t mode);
+    // Back to the search and sort of the last successful Execute.
+    uint16_t UndoQuery();
+    int HasDiscardedResults() const;
+    void InvalidateSqlCursor() {
+        m_bCursorInvalid = 1;
+        m_strMvgState.clear();
+    }
+    void InvalidateMvgState() { m_strMvgState.clear(); }
+    // The statement of the last build.
+    const std::string& GetSqlText() const { return m_strSqlText; }
+    // The query field map: whether there is one, and the text that stands for a field.
+    int HasQueryFieldMap() const { return m_mapQueryFields.empty() ? 0 : 1; }
+    int GetQueryFieldText(const std::string& fieldName, std::string& text) const {
+        auto it = m_mapQueryFields.find(fieldName);
+        text = it == m_mapQueryFields.end() ? std::string() : it->second;
+        return it == m_mapQueryFields.end() ? 0 : 1;
+    }
+    COVBindVarArray* GetBindVars() const { return m_pBindVars.get(); }
+    COVSqlCursor* GetCursor() const { return m_pCursor.get(); }
+
+    // --- Rows -----------------------------------------------------------------------------------
+    // Fetches until one row is kept in the row cache or the cursor ends.
+    uint16_t AddListRow(COVRecord* record, int& added);
+    // Puts the record's row into the row cache at the current position.
+    void AddNewListRow(COVRecord* record);
+    // Puts the record's row at a position counted from the first row (> 0) or from the end.
+    uint16_t AddRecListRow(COVRecord* record, int position);
+    // Fetches until the cache holds count rows (count < 0: all); complete tells that it holds
+    // the whole result.
+    uint16_t FillList(int count, int& complete);
+
+    // --- Associations ---------------------------------------------------------------------------
+    // Copies the values of the candidate record of candidates into the new record.
+    uint16_t AddAssocFields(COVRecord* newRecord, COVSqlObj* candidates, COVRecord* candidateRecord, int strict);
+
+    // --- Records --------------------------------------------------------------------------------
     // Removes the record's registration when it is registered under its id with this object,
     // and clears its back pointer and registered id.
     void UnRegisterRecord(COVRecord* record);
+    int FindRegRecord(const std::string& id, COVRecord*& record) const;
+    // Records for the pending write that the table gets an INSERT (insert) or an UPDATE.
+    void SetTableUpdate(const std::string& alias, int insert);
+    void SetTableUpdate(COVSqlField* field, int insert);
 
-    const std::string& GetBusCompName() const;
+    // --- Trace ----------------------------------------------------------------------------------
+    void LogSqlStmt(const std::string& sql, COVBindVarArray* binds, const std::string& label, int reused);
+    void LogSqlExecuteTime(long milliseconds, int reused);
+
+    // --- From the definition and the session ----------------------------------------------------
+    const std::string& GetTableOwner() const;
+    const std::string& GetBaseTable() const;
+    int GetPreFetchSize() const;
+    // -1 while the last Execute ignored it.
+    int GetMaxCursorSize() const;
+    int MaxCursorSizeIgnored() const { return m_bMaxCursorSizeIgnored; }
     COVSqlBCDef* GetBCDef() const { return m_pBCDef; }
     COVModelPhysDef* GetModel() const { return m_pModel; }
     COVDbConn* GetDbConn() const { return m_pDbConn; }
     COVDataSource* GetDataSource() const { return m_pDataSource; }
     uint16_t GetFillMode() const { return m_nFillMode; }
     COVSortSpec* GetSortSpec() const { return m_pSortSpec.get(); }
+    const std::string& GetMvgVisibilityId() const { return m_strMvgVisibilityId; }
+    const std::string& GetFromList() const { return m_strFromList; }
+    int IsExecuted() const { return m_bExecuted; }
+    int HasNoOrderBy() const { return m_bNoOrderBy; }
+    void SetInsertMode(uint16_t mode) { m_nInsertMode = static_cast<int16_t>(mode); }
+    void ClearLocateSpec() { m_mapLocateSpec.clear(); }
 
+    // --- COVQueryFieldResolver ------------------------------------------------------------------
+    COVQueryField* FindField(const std::string& name) override;
+    std::string GetBusCompName() const override;
+    uint16_t ActivateField(const std::string& name, int forQuery, int insideExistsOnly,
+                           COVObjectBase& errors) override;
+    COVSqlObj* GetSqlObj() override { return this; }
+
+protected:
+    // Assembles the SELECT: "SELECT" [DISTINCT], the select list, FROM, WHERE and ORDER BY; the
+    // bind variables in statement order.
+    uint16_t AddSqlParts(std::string& statement, BindVarsPtr& binds);
+
+public:
+    // --- State (the names the engine's Parts use) ------------------------------------------------
+    int m_bExecuted = 0;
+    int m_bNoQuery = 0;
+    int m_bForceUpdate = 0;
+    int m_bForwardOnly = 0;
+    int m_bHasLinkSpecFields = 0;
+    int m_bFieldSpecsChanged = 0;
     // The statement of the current cursor no longer matches the object.
     int m_bCursorInvalid = 1;
+    int m_bMVGVisibilityOff = 0;
+    std::string m_strLinkName;
+    std::string m_strLinkValue;
+    std::string m_strMvgState;
     COVDataSource* m_pDataSource = nullptr;
     std::map<std::string, std::unique_ptr<COVSqlField>> m_mapFields;
+    std::map<std::string, std::string> m_mapLocateSpec;
+    // Join alias to physical table, in the order entered (the FROM list of the comma styles
+    // follows it).
+    std::vector<std::pair<std::string, std::string>> m_mapAliasTable;
+    std::map<std::string, COVRecord*> m_mapMvgRecords;
+    std::string m_strMvgVisibilityId;
+    COVSqlObj* m_pAssocSqlObj = nullptr;
     COVDataList* m_pDataList = nullptr;        // the row cache of the current cursor
     COVDbConn* m_pDbConn = nullptr;
+    // Table or join name to its alias in the current FROM list.
+    std::map<std::string, std::string> m_mapTableAlias;
     COVModelPhysDef* m_pModel = nullptr;
+    COVMVLinkDef* m_pMVLinkDef = nullptr;
     std::unique_ptr<COVSortSpec> m_pSortSpec;
     COVSqlBCDef* m_pBCDef = nullptr;
     std::unique_ptr<COVSqlCursor> m_pCursor;    // the current cursor
+    COVSqlId* m_pSqlId = nullptr;
+    COVSqlLog* m_pSqlLog = nullptr;
+    COVQuery m_query;
+    std::string m_strLinkSql;
+    std::string m_strLastSearchSpec;
+    std::string m_strLastSortSpec;
+    COVRecord* m_pRedoRecord = nullptr;
+    COVRecord* m_pEditRecord = nullptr;
+    int16_t m_nRedoMode = 0;
+    int16_t m_nUpdateState = 0;
+    std::map<std::string, std::string> m_mapActiveMvgs;
+    int m_bNewRecordWritten = 0;
+    int m_bNoBCDefSortSpec = 0;
+    int m_bPositionDependent = 0;
+    int m_bOwnerSearchOff = 0;
+    int m_nVisibilityMode = 0;
     int m_bFieldNamesStale = 1;
+    int m_bMaxCursorSizeIgnored = 0;
+    int m_bCachedUpdates = 0;
+    int m_bInParentFieldValue = 0;
+    int m_bNewRecordPending = 0;
+    int m_bWriting = 0;
+    int m_bNoOrderBy = 0;
+    int m_bMovedForward = 0;
+    std::map<std::string, std::unique_ptr<COVSqlCursor>> m_mapCachedUpdCursors;
+    std::vector<COVSqlField*> m_arrCalcFields;
+    std::string m_strDeleteRowId;
+    std::map<std::string, COVLinkDef*> m_mapDeleteLinks;
+    CStringArray m_arrFieldNames;
+    std::map<std::string, std::unique_ptr<COVSqlCursor>> m_mapExtTableCursors;
+    std::map<std::string, std::string> m_mapExtTableKeys;
     uint16_t m_nFillMode = 1;                   // 1 from the first row, 2 from the last
+    std::map<std::string, int> m_mapPutIds;
+    std::map<std::string, COVJoinDef*> m_mapDeferredJoins;
+    int16_t m_nInsertMode = 0;
+    std::map<std::string, COVSqlObj*> m_mapMvgSqlObjs;
+    std::map<std::string, std::string> m_mapLinkFieldValues;
     std::unique_ptr<COVBindVarArray> m_pBindVars;
+    COVCachedUpdArray* m_pCachedUpdArray = nullptr;
+    std::string m_strVisibilityKey;
+    COVSqlObj* m_pParentSqlObj = nullptr;
+    CStringArray m_arrPrimeKeyFields;
+    uint16_t m_nQueryMode = 0;
     std::unordered_map<std::string, COVRecord*> m_mapRegRecords;
+    std::vector<COVSqlField*> m_arrLastActiveFields;
+    std::string m_strSearchSpec;
+    std::string m_strFromList;
+    std::map<std::string, COVSqlObj*> m_mapSubQuerySqlObjs;
+    std::string m_strSystemSortSpec;
+    std::map<std::string, std::string> m_mapRedoTableUpdate;
+    std::map<std::string, std::map<std::string, COVSqlField*>> m_mapTableFields;
+    std::map<std::string, std::string> m_mapTableUpdate;
+    int16_t m_nWriteState = 0;
+
+    // State of query execution.
+    int m_bExecuting = 0;
+    int m_bRebuildQueryFromFields = 0;
+    int m_nDefaultFetchSize = -1;
+    std::string m_strMvgParentValue;
+    // The statement of the last build, which the current cursor runs.
+    std::string m_strSqlText;
 
 private:
-    void AddSqlField(COVSqlFieldDef* def);
+    struct NamedSearch {
+        std::unique_ptr<COVQuery> query;
+        int system = 0;
+    };
+
+    // Construction step by step; the first failure ends it.
+    uint16_t Construct();
+    void AddSqlField(COVSqlFieldDef* def, int outside, int unavailable);
+    // Rebuilds the alias-to-table map from the definition's joins and the current link.
+    void ResetLogTableMap();
+    const std::string* FindAliasTable(const std::string& alias) const;
+    void AddAliasTable(const std::string& alias, const std::string& table, int replace);
+    uint16_t ActivateTable(const std::string& alias, int referenced);
+    uint16_t ActivateSearchFields();
+    // The fields deactivation leaves active (pick-map sources, owner, multi-value sources).
+    void ActivateNeededFields();
+    // A new query bound to this object.
+    std::unique_ptr<COVQuery> NewQuery();
+    std::map<std::string, NamedSearch>::iterator FindNamedSearch(const std::string& name);
+    // Whether a named search of that name is skipped while the filter of EnumNamedSearches
+    // applies.
+    int IsNamedSearchFiltered(const std::string& name);
+    // The named searches in force (EnumNamedSearches with its filter), in name order.
+    std::vector<COVQuery*> ActiveNamedSearches();
+
+    // Statement parts.
+    uint16_t AddSqlFieldList(std::string& statement);
+    void AddSqlFromList(std::string& statement);
+    uint16_t AddSqlJoinSpecs(std::string& statement, BindVarsPtr& binds, int& conditionWritten);
+    uint16_t AddSqlWhereClause(std::string& statement, BindVarsPtr& binds);
+    uint16_t AddSqlOrderByClause(std::string& statement);
+    void AddQualTableName(const std::string& table, int usePhysicalName, std::string& text) const;
+    // Whether a join is left out of the statement, and whether its visibility form applies.
+    int IsJoinSkipped(COVJoinDef* join, int subQueryForm);
+    int IsVisibilityFormUsed(COVJoinDef* join, size_t specIndex);
+    // The conditions of one join (" AND " between them).
+    uint16_t BldJoinConditions(COVJoinDef* join, int type, int inFromList, BindVarsPtr& binds, std::string& text);
+    // "Local DB Hint Value" as an integer 1 to 100; empty when it is anything else.
+    uint16_t GetEstimateValue(std::string& value);
+    // The index columns that lead the ORDER BY (empty when no index serves it).
+    uint16_t IndexPrefixColumns(const std::string& sortAlias, const CStringArray& sortColumns,
+                                CStringArray& prefix);
+
+    // Sort.
+    uint16_t BldSortSpec();
+    uint16_t AddSortEntry(const std::string& name, int descending, int system, int firstUserItem,
+                          int& replacedEarlier, int strict);
+
+    // Execution.
+    uint16_t DoExecute(int noQuery, int forwardOnly, COVObjectBase*& failing, int& prepareFailed);
+    uint16_t DoAddListRow(COVRecord* record, int& added);
+    void FillRecord(COVRecord* record);
+
+    // Query field map: field name to the SQL text that stands for its column. Its texts are
+    // written into statements as they are, so only the engine itself sets it.
+    void SetQueryFieldMap(const std::map<std::string, std::string>& map) { m_mapQueryFields = map; }
+
+    std::map<std::string, NamedSearch> m_mapNamedSearches;
+    std::map<std::string, std::string> m_mapQueryFields;
+    std::string m_strUserSortSpec;
+    std::string m_strParsedSystemSortSpec;
+    int m_bSortParsed = 0;
+    std::string m_strLastQueryText;
+    std::string m_strRememberedSystemSort;
 };

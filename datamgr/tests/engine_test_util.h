@@ -32,10 +32,11 @@ inline std::unique_ptr<COVSqlBCDef> BusComp(const std::string& name, const std::
 }
 
 // One session: the data manager started, a configuration whose current data source "Rec" is
-// served by the recording connector, a model loaded with it and logged on.
+// served by the recording connector, a model loaded with it (and the compiled fixture of that
+// name as its repository) and logged on.
 class Session {
 public:
-    explicit Session(const std::string& dataSourceSettings = {}) {
+    explicit Session(const std::string& dataSourceSettings = {}, const std::string& repository = "ui_app") {
         m_started = QRXUtilDLLInit("ENU") == 0;
         EXPECT_TRUE(m_started);
         EXPECT_TRUE(m_conn) << m_conn.Error();
@@ -49,7 +50,7 @@ public:
         m_config = std::make_unique<COVProductConfig>();
         EXPECT_EQ(m_config->ReadFile(file.c_str()), 1);
         m_model = std::make_unique<COVModelPhysDef>(0, 0);
-        m_model->SetRepositoryFileName(storetest::Fixture("ui_app"));
+        m_model->SetRepositoryFileName(storetest::Fixture(repository));
         EXPECT_EQ(m_model->Load(m_config.get()), 0) << storetest::FirstMessage(*m_model);
         EXPECT_EQ(m_model->GetDataSource("", m_dataSource), 0);
         if (!m_dataSource) return;

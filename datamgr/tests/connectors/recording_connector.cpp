@@ -48,10 +48,12 @@ std::string CallText(const std::string& call, const std::string& text, const CSt
     return line;
 }
 
-// The scripted failure of a call, set on errors; 0 when it passes.
-uint16_t Failure(const char* call, COVObjectBase& errors) {
+// The scripted failure of a call, set on errors; 0 when it passes. A failure scripted as a lost
+// connection marks conn lost.
+uint16_t Failure(const char* call, COVObjectBase& errors, COVDbConn* conn = nullptr) {
     uint16_t status = g_script.FailureOf(call);
     if (status) errors.SetErrorMsg(status, (std::string("the recording connector refused ") + call).c_str());
+    if (status && conn && g_script.LosesConnection(call)) conn->m_bConnected = 0;
     return status;
 }
 
@@ -65,12 +67,12 @@ public:
 
     uint16_t PrepareStmt() override {
         g_script.Record("prepare " + m_strText);
-        return Failure("prepare", *this);
+        return Failure("prepare", *this, GetDbConn());
     }
     uint16_t ExecuteStmt(COVBindVarArray* binds) override {
         const CStringArray values = ValuesOf(binds);
         g_script.Record(CallText("execute", m_strText, values));
-        if (uint16_t status = Failure("execute", *this)) return status;
+        if (uint16_t status = Failure("execute", *this, GetDbConn())) return status;
         m_rows = g_script.RowsFor(m_strText, values);
         m_nRow = -1;
         return 0;

@@ -24,6 +24,7 @@ public:
         m_calls.clear();
         m_answers.clear();
         m_failures.clear();
+        m_losses.clear();
         m_sqlStyle = 1;
         m_reconnectSupported = 0;
         m_rowsLeftKnown = 0;
@@ -61,6 +62,21 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         auto it = m_failures.find(call);
         return it == m_failures.end() ? 0 : it->second;
+    }
+    // The call fails with status as FailCall does, and the connection finds itself lost
+    // (m_bConnected cleared) while it fails; 0 lets the call pass again.
+    void LoseConnectionOn(const std::string& call, uint16_t status) {
+        FailCall(call, status);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (status) {
+            m_losses[call] = 1;
+        } else {
+            m_losses.erase(call);
+        }
+    }
+    bool LosesConnection(const std::string& call) const {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_losses.count(call) != 0;
     }
     void SetSqlStyle(uint16_t style) { m_sqlStyle = style; }
     uint16_t GetSqlStyle() const { return m_sqlStyle; }
@@ -111,6 +127,7 @@ private:
     CStringArray m_calls;
     std::vector<Answer> m_answers;
     std::map<std::string, uint16_t> m_failures;
+    std::map<std::string, int> m_losses;
     uint16_t m_sqlStyle = 1;
     int m_reconnectSupported = 0;
     int m_rowsLeftKnown = 0;

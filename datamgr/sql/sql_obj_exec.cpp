@@ -1,0 +1,462 @@
+// COVSqlObj: running the query. Execute builds the statement when the object changed, takes a
+// cursor from the connection's caches or the connector, prepares, executes and traces it; the
+// cursor hand-back rules, re-validation, fill, forward-only and query modes, UndoQuery, and the
+// row-cache entries that fetching makes.
+#include <chrono>
+
+#include "datamgr/model/model_phys_def.h"
+#include "datamgr/model/mt_lock.h"
+#include "datamgr/model/sql_trace.h"
+#include "datamgr/repository/bc_def.h"
+#include "datamgr/sql/bind_var.h"
+#include "datamgr/sql/data_list.h"
+#include "datamgr/sql/db_conn.h"
+#include "datamgr/sql/record.h"
+#include "datamgr/sql/sort_spec.h"
+#include "datamgr/sql/sql_cursor.h"
+#include "datamgr/sql/sql_field.h"
+#include "datamgr/sql/sql_obj.h"
+#include "datamgr/sql/sql_style.h"
+
+namespace {
+
+// The connector made no cursor for the statement (%1 business component).
+constexpr uint16_t kMsgNoCursor = 27954;
+
+long ElapsedMilliseconds(std::chrono::steady_clock::time_point start) {
+    return static_cast<long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+}
+
+}  // namespace
+
+uint16_t COVSqlObj::CheckConnection() {
+    if (!m_pDbConn || m_pDbConn->m_bConnected || !m_pDbConn->ReConnectSupported()) return 0;
+    if (uint16_t status = m_pDbConn->ReConnect()) {
+        SetErrorMsg(status, nullptr, m_pDbConn);
+        return status;
+    }
+    return 0;
+}
+
+uint16_t COVSqlObj::Execute(int noQuery, int forwardOnly, int ignoreMaxCursorSize) {
+    const int wasConnected = m_pDbConn && m_pDbConn->m_bConnected;
+    m_bExecuting = 1;
+    m_bExecuted = 0;
+    m_bNoQuery = noQuery;
+    m_bMaxCursorSizeIgnored = ignoreMaxCursorSize;
+    m_bMovedForward = 0;
+    m_mapPutIds.clear();
+    m_pRedoRecord = nullptr;
+    m_nRedoMode = 0;
+    m_mapRedoTableUpdate.clear();
+
+    COVObjectBase* failing = nullptr;
+    int prepareFailed = 0;
+    const uint16_t status = DoExecute(noQuery, forwardOnly, failing, prepareFailed);
+    m_bExecuting = 0;
+    if (status) {
+        if (failing && failing != this) {
+            SetErrorMsg(status, nullptr, failing);
+        } else if (GetErrorCode() != status) {
+            SetErrorMsg(status);
+        }
+        OVTraceSqlError(m_pModel, *this);
+        if (prepareFailed) {
+            m_pCursor.reset();
+            m_pDataList = nullptr;
+        }
+    } else {
+        ClearErrorMsg();
+    }
+    // The connector found the connection lost during this call: once more, reconnecting first.
+    if (wasConnected && m_pDbConn && !m_pDbConn->m_bConnected) return Execute(noQuery, forwardOnly, ignoreMaxCursorSize);
+    return status;
+}
+
+uint16_t COVSqlObj::DoExecute(int noQuery, int forwardOnly, COVObjectBase*& failing, int& prepareFailed) {
+    failing = this;
+    if (uint16_t status = CheckPositionSearch()) return status;
+    if (uint16_t status = CheckConnection()) return status;
+    if (m_pCursor && m_pDbConn && m_pCursor->m_nGeneration != m_pDbConn->GetGeneration()) {
+        m_pCursor.reset();
+        m_pDataList = nullptr;
+        m_bCursorInvalid = 1;
+    }
+    // The recorded states of the multi-value groups belong to the rows of the last query.
+    for (auto& [name, child] : m_mapMvgSqlObjs)
+        if (child) child->m_mapActiveMvgs.clear();
+    m_mapActiveMvgs.clear();
+
+    int kept = 0;
+    int reexecuted = 0;
+    int fromDataSet = 0;
+    const std::string label = GetLocalString(OVSTR_SQLOBJ_SELECT_LABEL);
+    // Without a cursor there is nothing to run again: the statement is built anew.
+    if (m_bCursorInvalid || forwardOnly != m_bForwardOnly || !m_pCursor) {
+        for (auto& [table, cursor] : m_mapExtTableCursors)
+            if (m_pDbConn) m_pDbConn->CacheSqlCursor(cursor.release());
+        m_mapExtTableCursors.clear();
+        m_mapExtTableKeys.clear();
+        // A join's search applies while the join is in the statement.
+        if (m_pBCDef) {
+            for (const auto& join : m_pBCDef->m_joinDefs) {
+                if (join->m_searchSpec.empty()) continue;
+                if (uint16_t status = SetJoinSearchSpec(join.get(), m_mapDeferredJoins.count(join->m_alias) ? 0 : 1))
+                    return status;
+            }
+        }
+        m_query.Invalidate();
+        if (uint16_t status = BldSortSpec()) return status;
+        if (uint16_t status = MakeQueryObjValid()) return status;
+        if (uint16_t status = ActivateSearchFields()) return status;
+        ResetFieldIndexes();
+        if (uint16_t status = CacheSqlCursor(nullptr)) return status;
+        if (uint16_t status = AddSqlParts(m_strSqlText, m_pBindVars)) return status;
+        if (!m_pBindVars) m_pBindVars = std::make_unique<COVBindVarArray>();
+        if (!noQuery) LogSqlStmt(m_strSqlText, m_pBindVars.get(), label, 0);
+    } else if (noQuery) {
+        if (m_pDataList) m_pDataList->Empty();
+        m_bForwardOnly = forwardOnly;
+        m_bExecuted = 1;
+        m_bCursorInvalid = 0;
+        return 0;
+    } else if (m_pBCDef && m_pBCDef->m_bCacheCursors && m_strLinkName.empty() && !forwardOnly) {
+        // The rows of the same statement are still good.
+        kept = 1;
+    } else {
+        if (uint16_t status = m_pCursor->Close()) {
+            failing = m_pCursor.get();
+            return status;
+        }
+        m_pCursor->GetDataList()->Empty();
+        reexecuted = 1;
+        LogSqlStmt(m_pCursor->m_strSql, m_pBindVars.get(), label, 1);
+    }
+
+    m_bForwardOnly = forwardOnly;
+    int mustExecute = 0;
+    bool reused = m_pCursor != nullptr;
+    if (!m_pCursor) reused = GetSqlCursor(m_strSqlText, fromDataSet) != 0;
+    if (!reused) {
+        COVSqlCursor* made = nullptr;
+        CreateSqlCursor(m_strSqlText.c_str(), made);
+        if (!made) return Fail(kMsgNoCursor, {GetBusCompName()});
+        m_pCursor.reset(made);
+        m_pCursor->SetSqlObj(this);
+        if (!noQuery) {
+            if (uint16_t status = m_pCursor->Prepare()) {
+                failing = m_pCursor.get();
+                prepareFailed = 1;
+                return status;
+            }
+        }
+        mustExecute = 1;
+    } else {
+        m_pCursor->SetSqlObj(this);
+        mustExecute = !(kept || fromDataSet);
+        if (!m_pCursor->m_bPrepared) {
+            if (uint16_t status = m_pCursor->Prepare()) {
+                failing = m_pCursor.get();
+                prepareFailed = 1;
+                return status;
+            }
+        }
+        if (kept || fromDataSet) m_pCursor->m_bExecuted = 1;
+        m_pCursor->m_bPrepared = 1;
+    }
+
+    COVSqlCursor* cursor = m_pCursor.get();
+    m_pDataList = cursor->GetDataList();
+    int executedNow = 0;
+    if (mustExecute && !noQuery) {
+        const auto start = std::chrono::steady_clock::now();
+        if (uint16_t status = cursor->Execute(m_pBindVars.get())) {
+            failing = cursor;
+            return status;
+        }
+        LogSqlExecuteTime(ElapsedMilliseconds(start), reexecuted);
+        cursor->m_bExecuted = 1;
+        executedNow = 1;
+    }
+
+    m_bExecuted = 1;
+    m_bCursorInvalid = 0;
+    if (GetSearchSpec(m_strLastSearchSpec)) m_strLastSearchSpec.clear();
+    GetSortSpec(m_strLastSortSpec);
+    ClearErrorMsg();
+    if (executedNow && cursor->m_bExecuted && GetPreFetchSize() > 0 && !m_bForwardOnly) {
+        int complete = 0;
+        return FillList(GetPreFetchSize(), complete);
+    }
+    return 0;
+}
+
+int COVSqlObj::GetSqlCursor(const std::string& sql, int& fromDataSet) {
+    fromDataSet = 0;
+    COVSqlCursor* found = nullptr;
+    if (m_bCachedUpdates) {
+        auto it = m_mapCachedUpdCursors.find(COVDbConn::DataSetKey(sql, m_pBindVars.get(), m_nFillMode));
+        if (it != m_mapCachedUpdCursors.end()) {
+            found = it->second.release();
+            m_mapCachedUpdCursors.erase(it);
+        }
+    } else if (m_pDbConn) {
+        if (m_pBCDef && m_pBCDef->m_bCacheCursors && m_strLinkName.empty() && !m_bForwardOnly &&
+            m_pDbConn->GetDataSqlCursor(sql, m_pBindVars.get(), m_nFillMode, found)) {
+            fromDataSet = 1;
+            m_nFillMode = static_cast<uint16_t>(found->m_nFillMode);
+        }
+        if (!found) m_pDbConn->GetSqlCursor(sql, found);
+    }
+    if (!found) return 0;
+    found->m_bDataChanged = 0;
+    found->SetSqlObj(this);
+    m_pCursor.reset(found);
+    m_pDataList = found->GetDataList();
+    return 1;
+}
+
+uint16_t COVSqlObj::CacheSqlCursor(COVSqlCursor* cursor) {
+    std::unique_ptr<COVSqlCursor> owned;
+    if (!cursor || cursor == m_pCursor.get()) {
+        owned = std::move(m_pCursor);
+        m_pDataList = nullptr;
+    } else {
+        owned.reset(cursor);
+    }
+    if (!owned || !owned->m_bPrepared) return 0;
+    if (m_bCachedUpdates) {
+        const std::string key = COVDbConn::DataSetKey(owned->m_strSql, m_pBindVars.get(), owned->m_nFillMode);
+        m_mapCachedUpdCursors[key] = std::move(owned);
+        return 0;
+    }
+    if (!m_pDbConn) return 0;
+    uint16_t status = 0;
+    if (owned->m_bDataOnly ||
+        (m_pBCDef && m_pBCDef->m_bCacheCursors && m_strLinkName.empty() && owned->m_bExecuted && !m_bForwardOnly)) {
+        status = m_pDbConn->CacheDataSqlCursor(owned.release(), m_pBindVars.get());
+    } else if (OVIsMultiThreaded()) {
+        return 0;
+    } else {
+        status = m_pDbConn->CacheSqlCursor(owned.release());
+    }
+    // The connection deletes a cursor it could not keep; none stays current.
+    if (status) SetErrorMsg(status, nullptr, m_pDbConn);
+    return status;
+}
+
+uint16_t COVSqlObj::ValidateSqlCursor() {
+    if (!m_bExecuted) return Fail(OVMSG_SQLOBJ_NOT_QUERIED);
+    COVSqlCursor* cursor = m_pCursor.get();
+    if (!cursor) return 0;
+    uint16_t status = 0;
+    int prepareFailed = 0;
+    if (!cursor->m_bPrepared) {
+        LogSqlStmt(cursor->m_strSql, m_pBindVars.get(), GetLocalString(OVSTR_SQLOBJ_SELECT_LABEL), 0);
+        status = cursor->Prepare();
+        prepareFailed = status != 0;
+    }
+    if (!status && !cursor->m_bExecuted) status = cursor->Execute(m_pBindVars.get());
+    if (!status) return 0;
+    SetErrorMsg(status, nullptr, cursor);
+    if (prepareFailed) {
+        m_pCursor.reset();
+        m_pDataList = nullptr;
+        m_bExecuted = 0;
+    }
+    return status;
+}
+
+uint16_t COVSqlObj::SetForwardOnlyMode() {
+    if (!m_bForwardOnly) {
+        m_bForwardOnly = 1;
+        m_bMovedForward = 0;
+    }
+    return 0;
+}
+
+uint16_t COVSqlObj::SetFillMode(uint16_t mode) {
+    if (mode == m_nFillMode || (m_pCursor && m_pCursor->m_bEndOfData)) return 0;
+    if (m_bForwardOnly) return Fail(OVMSG_SQLOBJ_FORWARD_ONLY);
+    if (m_bNoOrderBy) return Fail(OVMSG_SQLOBJ_NO_ORDER_BY);
+    if (m_pCursor) m_pCursor->m_nFillMode = m_nFillMode;
+    m_nFillMode = mode;
+    InvalidateSqlCursor();
+    if (m_bExecuted) return Execute(0, 0, m_bMaxCursorSizeIgnored);
+    return 0;
+}
+
+uint16_t COVSqlObj::UndoQuery() {
+    if (uint16_t status = SetSearchSpec(m_strLastSearchSpec)) return status;
+    return SetSortSpec(m_strLastSortSpec, 0, 0);
+}
+
+int COVSqlObj::HasDiscardedResults() const { return m_pCursor ? m_pCursor->m_bClosedAtMax : 0; }
+
+// --- Rows ------------------------------------------------------------------------------------
+
+void COVSqlObj::FillRecord(COVRecord* record) {
+    if (!record || !m_pDataList) return;
+    record->EmptyFieldData();
+    record->InitFieldData(GetNumSqlFields());
+    const bool pendingNew = record == m_pEditRecord && (m_nUpdateState == 1 || m_nUpdateState == 2);
+    COVSqlField* field = nullptr;
+    int position = 0;
+    for (int more = EnumAllSqlFields(1, kSelectListFilter, field, position); more;
+         more = EnumAllSqlFields(0, kSelectListFilter, field, position)) {
+        if (field->m_nSlot < 0 || field->m_nColumn < 0) continue;
+        std::string value;
+        if (!pendingNew) m_pDataList->GetDataValue(field->m_nColumn, value);
+        record->SetFieldData(field->m_nSlot, &value);
+    }
+}
+
+uint16_t COVSqlObj::DoAddListRow(COVRecord* record, int& added) {
+    added = 0;
+    COVSqlCursor* cursor = m_pCursor.get();
+    int columns = 0;
+    cursor->GetNumCols(columns);
+    if (m_nFillMode == 1) {
+        m_pDataList->AppendRow(columns);
+    } else {
+        m_pDataList->InsertRow(columns);
+    }
+    for (int i = 0; i < columns; ++i) {
+        const char* value = cursor->GetColValue(i);
+        if (value && *value) m_pDataList->SetDataValue(i, value);
+    }
+    FillRecord(record);
+    std::string id;
+    COVSqlField* idField = nullptr;
+    if (IsSqlField("Id", idField) && idField->m_nColumn >= 0) m_pDataList->GetDataValue(idField->m_nColumn, id);
+    if (!m_mapPutIds.empty() && m_mapPutIds.count(id)) return m_pDataList->DeleteRow();
+    if (m_bForwardOnly || !m_pDataList->HasIdValue(id)) {
+        if (!m_bForwardOnly) m_pDataList->AddIdValue(id);
+        added = 1;
+        return 0;
+    }
+    return m_pDataList->DeleteRow();
+}
+
+uint16_t COVSqlObj::AddListRow(COVRecord* record, int& added) {
+    added = 0;
+    COVSqlCursor* cursor = m_pCursor.get();
+    if (!cursor || !m_pDataList || cursor->m_bEndOfData || cursor->m_bClosedAtMax) return 0;
+    if (m_nFillMode == 1) {
+        m_pDataList->GotoLastRow();
+    } else {
+        m_pDataList->GotoFirstRow();
+    }
+    while (!added && cursor->NextRecord() == 1) {
+        if (uint16_t status = DoAddListRow(record, added)) {
+            SetErrorMsg(status, nullptr, m_pDataList);
+            return status;
+        }
+    }
+    if (m_bForwardOnly && m_pDataList->GetNumRows() > 1) {
+        const int before = m_pDataList->GetCurrentRowIndex();
+        m_pDataList->SetCurrentRowIndex(0);
+        for (int i = 0; i < before; ++i) {
+            m_pDataList->DeleteRow();
+            ++m_pDataList->m_nDiscarded;
+        }
+        m_pDataList->DeleteIdValue(nullptr);
+    }
+    const int max = GetMaxCursorSize();
+    if (max > 0 && m_pDataList->GetNumRows() >= max) {
+        cursor->Close();
+        cursor->m_bClosedAtMax = 1;
+    }
+    return 0;
+}
+
+uint16_t COVSqlObj::FillList(int count, int& complete) {
+    complete = 1;
+    COVSqlCursor* cursor = m_pCursor.get();
+    if (!cursor || !m_pDataList) return 0;
+    int added = 1;
+    while (added && (count < 0 || m_pDataList->GetNumRows() < count)) {
+        if (uint16_t status = AddListRow(nullptr, added)) return status;
+    }
+    if (!added || cursor->m_bEndOfData) return 0;
+    long left = 0;
+    if (!cursor->GetNumRowsLeft(left)) {
+        complete = 0;
+        return 0;
+    }
+    // The connector holds the rest of the result already: it is taken in now.
+    do {
+        if (uint16_t status = AddListRow(nullptr, added)) return status;
+    } while (added);
+    return 0;
+}
+
+void COVSqlObj::AddNewListRow(COVRecord* record) {
+    if (!record || !m_pDataList) return;
+    if (m_bForwardOnly) m_pDataList->Empty();
+    if (record != m_pEditRecord) m_pDataList->GotoFirstRow();
+    if (m_nUpdateState == 2) {
+        m_pDataList->AppendRow(0);
+    } else {
+        m_pDataList->InsertRow(0);
+    }
+    const bool edited = record == m_pEditRecord;
+    const int separateExtension = GetExtensionType() == 2;
+    COVSqlField* field = nullptr;
+    int position = 0;
+    for (int more = EnumAllSqlFields(1, kSelectListFilter, field, position); more;
+         more = EnumAllSqlFields(0, kSelectListFilter, field, position)) {
+        if ((separateExtension && field->IsExtensionField()) || field->m_nColumn < 0) continue;
+        const std::string* value = nullptr;
+        if (edited) {
+            record->GetNewFieldData(field->m_nSlot, value);
+        } else {
+            record->GetFieldData(field->m_nSlot, value);
+        }
+        if (value && !value->empty()) m_pDataList->SetDataValue(field->m_nColumn, *value);
+    }
+    COVSqlField* idField = nullptr;
+    const std::string* id = nullptr;
+    if (IsSqlField("Id", idField)) record->GetFieldData(idField->m_nSlot, id);
+    if (id && !id->empty()) m_pDataList->AddIdValue(*id);
+}
+
+uint16_t COVSqlObj::AddRecListRow(COVRecord* record, int position) {
+    if (!record || !m_pDataList) return 0;
+    const int rows = m_pDataList->GetNumRows();
+    uint16_t status = 0;
+    if (position > 0) {
+        if (position - 1 >= rows) {
+            m_pDataList->GotoLastRow();
+            m_pDataList->AppendRow(0);
+        } else {
+            status = m_pDataList->SetCurrentRowIndex(position - 1);
+            if (!status) m_pDataList->InsertRow(0);
+        }
+    } else if (position + rows <= 0) {
+        // Counted from the end past the first row: in front of it.
+        m_pDataList->GotoFirstRow();
+        m_pDataList->InsertRow(0);
+    } else {
+        status = m_pDataList->SetCurrentRowIndex(position + rows - 1);
+        if (!status) m_pDataList->AppendRow(0);
+    }
+    if (status) {
+        SetErrorMsg(status, nullptr, m_pDataList);
+        return status;
+    }
+    COVSqlField* field = nullptr;
+    int index = 0;
+    for (int more = EnumAllSqlFields(1, kSelectListFilter, field, index); more;
+         more = EnumAllSqlFields(0, kSelectListFilter, field, index)) {
+        if (field->m_nColumn < 0) continue;
+        const std::string* value = nullptr;
+        record->GetFieldData(field->m_nSlot, value);
+        if (uint16_t failed = m_pDataList->SetDataValue(field->m_nColumn, value ? *value : std::string())) {
+            SetErrorMsg(failed, nullptr, m_pDataList);
+            return failed;
+        }
+    }
+    return 0;
+}

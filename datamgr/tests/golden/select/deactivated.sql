@@ -1,0 +1,115 @@
+-- All fields deactivated, then Name and Account Name activated: the joins that no selected
+-- field needs are left out; the sort fields are referenced (selected under style 4).
+-- style 0
+SELECT
+      T2.ROW_ID,
+      T2.MODIFICATION_NUM,
+      T2.CREATED_BY,
+      T2.LAST_UPD_BY,
+      T2.CREATED,
+      T2.LAST_UPD,
+      T2.CONFLICT_ID,
+      T2.NAME,
+      T2.ACCOUNT_ID,
+      T1.NAME
+   FROM 
+       ORV.O_ACCOUNT T1,
+       ORV.O_ORDER T2
+   WHERE
+      T2.ACCOUNT_ID = T1.ROW_ID
+   ORDER BY
+      T2.NAME, T2.ORDER_DT DESC
+-- style 1
+SELECT
+      T1.ROW_ID,
+      T1.MODIFICATION_NUM,
+      T1.CREATED_BY,
+      T1.LAST_UPD_BY,
+      T1.CREATED,
+      T1.LAST_UPD,
+      T1.CONFLICT_ID,
+      T1.NAME,
+      T1.ACCOUNT_ID,
+      T2.NAME
+   FROM 
+       ORV.O_ORDER T1
+      JOIN ORV.O_ACCOUNT T2 ON T1.ACCOUNT_ID = T2.ROW_ID
+   ORDER BY
+      T1.NAME, T1.ORDER_DT DESC
+-- style 2
+SELECT
+      T2.ROW_ID,
+      T2.MODIFICATION_NUM,
+      T2.CREATED_BY,
+      T2.LAST_UPD_BY,
+      CONVERT (VARCHAR (10),T2.CREATED, 101) + ' ' + CONVERT (VARCHAR (10),T2.CREATED, 108),
+      CONVERT (VARCHAR (10),T2.LAST_UPD, 101) + ' ' + CONVERT (VARCHAR (10),T2.LAST_UPD, 108),
+      T2.CONFLICT_ID,
+      T2.NAME,
+      T2.ACCOUNT_ID,
+      T1.NAME
+   FROM 
+       ORV.O_ACCOUNT T1,
+       ORV.O_ORDER T2
+   WHERE
+      T2.ACCOUNT_ID = T1.ROW_ID
+   ORDER BY
+      T2.NAME, T2.ORDER_DT DESC
+-- style 3
+SELECT
+      T2.ROW_ID,
+      T2.MODIFICATION_NUM,
+      T2.CREATED_BY,
+      T2.LAST_UPD_BY,
+      TO_CHAR(T2.CREATED,'MM/DD/YYYY HH24:MI:SS'),
+      TO_CHAR(T2.LAST_UPD,'MM/DD/YYYY HH24:MI:SS'),
+      T2.CONFLICT_ID,
+      T2.NAME,
+      T2.ACCOUNT_ID,
+      T1.NAME
+   FROM 
+       ORV.O_ACCOUNT T1,
+       ORV.O_ORDER T2
+   WHERE
+      T2.ACCOUNT_ID = T1.ROW_ID
+   ORDER BY
+      T2.NAME, T2.ORDER_DT DESC
+-- style 4
+SELECT
+      T2.ROW_ID,
+      T2.MODIFICATION_NUM,
+      T2.CREATED_BY,
+      T2.LAST_UPD_BY,
+      T2.CREATED,
+      T2.LAST_UPD,
+      T2.CONFLICT_ID,
+      T2.NAME,
+      T2.ORDER_DT,
+      T2.ACCOUNT_ID,
+      T1.NAME
+   FROM 
+       ORV.O_ACCOUNT T1,
+       ORV.O_ORDER T2
+   WHERE
+      T2.ACCOUNT_ID = T1.ROW_ID
+   ORDER BY
+      T2.NAME, T2.ORDER_DT DESC
+-- style 5
+SELECT
+      T2.ROW_ID,
+      T2.MODIFICATION_NUM,
+      T2.CREATED_BY,
+      T2.LAST_UPD_BY,
+      CONVERT (VARCHAR (10),T2.CREATED, 101) + ' ' + CONVERT (VARCHAR (10),T2.CREATED, 108),
+      CONVERT (VARCHAR (10),T2.LAST_UPD, 101) + ' ' + CONVERT (VARCHAR (10),T2.LAST_UPD, 108),
+      T2.CONFLICT_ID,
+      T2.NAME,
+      T2.ACCOUNT_ID,
+      T1.NAME
+   FROM 
+       ORV.O_ACCOUNT T1,
+       ORV.O_ORDER T2
+   WHERE
+      T2.ACCOUNT_ID = T1.ROW_ID
+   ORDER BY
+      T2.NAME, T2.ORDER_DT DESC

@@ -1,0 +1,299 @@
+-- The parent link "Contact/Order" through the intersection table O_ORDER_CON: style 1 starts its
+-- chain with the intersection table; the others join it in the WHERE clause.
+-- style 0
+SELECT
+      T5.ROW_ID,
+      T5.MODIFICATION_NUM,
+      T5.CREATED_BY,
+      T5.LAST_UPD_BY,
+      T5.CREATED,
+      T5.LAST_UPD,
+      T5.CONFLICT_ID,
+      T5.NAME,
+      T5.ORDER_NUM,
+      T5.AMOUNT,
+      T5.ORDER_DT,
+      T5.PLACED_TS,
+      T5.PHONE,
+      T5.STATUS,
+      T5.ACCOUNT_ID,
+      T1.NAME,
+      T5.CONTACT_ID,
+      T2.LAST_NAME,
+      T3.REGION,
+      T1.ROW_ID,
+      T2.ROW_ID,
+      T3.ROW_ID,
+      T4.ROW_ID,
+      T4.MODIFICATION_NUM,
+      T4.CREATED_BY,
+      T4.LAST_UPD_BY,
+      T4.CREATED,
+      T4.LAST_UPD,
+      T4.CONFLICT_ID,
+      T4.CONTACT_ID,
+      T4.ORDER_ID,
+      T4.ORDER_ID,
+      T4.CONTACT_ID,
+      T5.NOTES
+   FROM 
+       ORV.O_ACCOUNT T1,
+       ORV.O_CONTACT T2,
+       ORV.O_ORDER_X T3,
+       ORV.O_ORDER_CON T4,
+       ORV.O_ORDER T5
+   WHERE
+      T5.ACCOUNT_ID = T1.ROW_ID AND
+      T5.CONTACT_ID = T2.ROW_ID AND
+      T5.ROW_ID = T3.PAR_ROW_ID AND T4.ORDER_ID = T5.ROW_ID AND
+      (T4.CONTACT_ID = :1)
+   ORDER BY
+      T5.NAME, T5.ORDER_DT DESC
+-- bind :1 [1-CON]
+-- style 1
+SELECT
+      T2.ROW_ID,
+      T2.MODIFICATION_NUM,
+      T2.CREATED_BY,
+      T2.LAST_UPD_BY,
+      T2.CREATED,
+      T2.LAST_UPD,
+      T2.CONFLICT_ID,
+      T2.NAME,
+      T2.ORDER_NUM,
+      T2.AMOUNT,
+      T2.ORDER_DT,
+      T2.PLACED_TS,
+      T2.PHONE,
+      T2.STATUS,
+      T2.ACCOUNT_ID,
+      T3.NAME,
+      T2.CONTACT_ID,
+      T4.LAST_NAME,
+      T5.REGION,
+      T3.ROW_ID,
+      T4.ROW_ID,
+      T5.ROW_ID,
+      T1.ROW_ID,
+      T1.MODIFICATION_NUM,
+      T1.CREATED_BY,
+      T1.LAST_UPD_BY,
+      T1.CREATED,
+      T1.LAST_UPD,
+      T1.CONFLICT_ID,
+      T1.CONTACT_ID,
+      T1.ORDER_ID,
+      T1.ORDER_ID,
+      T1.CONTACT_ID,
+      T2.NOTES
+   FROM 
+       ORV.O_ORDER_CON T1
+      JOIN ORV.O_ORDER T2 ON T1.ORDER_ID = T2.ROW_ID
+      JOIN ORV.O_ACCOUNT T3 ON T2.ACCOUNT_ID = T3.ROW_ID
+      LEFT OUTER JOIN ORV.O_CONTACT T4 ON T2.CONTACT_ID = T4.ROW_ID
+      LEFT OUTER JOIN ORV.O_ORDER_X T5 ON T2.ROW_ID = T5.PAR_ROW_ID
+   WHERE
+      (T1.CONTACT_ID = :1)
+   ORDER BY
+      T2.NAME, T2.ORDER_DT DESC
+-- bind :1 [1-CON]
+-- style 2
+SELECT
+      T5.ROW_ID,
+      T5.MODIFICATION_NUM,
+      T5.CREATED_BY,
+      T5.LAST_UPD_BY,
+      CONVERT (VARCHAR (10),T5.CREATED, 101) + ' ' + CONVERT (VARCHAR (10),T5.CREATED, 108),
+      CONVERT (VARCHAR (10),T5.LAST_UPD, 101) + ' ' + CONVERT (VARCHAR (10),T5.LAST_UPD, 108),
+      T5.CONFLICT_ID,
+      T5.NAME,
+      T5.ORDER_NUM,
+      T5.AMOUNT,
+      CONVERT (VARCHAR (10),T5.ORDER_DT, 101) + ' ' + CONVERT (VARCHAR (10),T5.ORDER_DT, 108),
+      CONVERT (VARCHAR (10),T5.PLACED_TS, 101) + ' ' + CONVERT (VARCHAR (10),T5.PLACED_TS, 108),
+      T5.PHONE,
+      T5.STATUS,
+      T5.ACCOUNT_ID,
+      T1.NAME,
+      T5.CONTACT_ID,
+      T2.LAST_NAME,
+      T3.REGION,
+      T1.ROW_ID,
+      T2.ROW_ID,
+      T3.ROW_ID,
+      T4.ROW_ID,
+      T4.MODIFICATION_NUM,
+      T4.CREATED_BY,
+      T4.LAST_UPD_BY,
+      CONVERT (VARCHAR (10),T4.CREATED, 101) + ' ' + CONVERT (VARCHAR (10),T4.CREATED, 108),
+      CONVERT (VARCHAR (10),T4.LAST_UPD, 101) + ' ' + CONVERT (VARCHAR (10),T4.LAST_UPD, 108),
+      T4.CONFLICT_ID,
+      T4.CONTACT_ID,
+      T4.ORDER_ID,
+      T4.ORDER_ID,
+      T4.CONTACT_ID,
+      T5.NOTES
+   FROM 
+       ORV.O_ACCOUNT T1,
+       ORV.O_CONTACT T2,
+       ORV.O_ORDER_X T3,
+       ORV.O_ORDER_CON T4,
+       ORV.O_ORDER T5
+   WHERE
+      T5.ACCOUNT_ID = T1.ROW_ID AND
+      T5.CONTACT_ID *= T2.ROW_ID AND
+      T5.ROW_ID *= T3.PAR_ROW_ID AND T4.ORDER_ID = T5.ROW_ID AND
+      (T4.CONTACT_ID = :1)
+   ORDER BY
+      T5.NAME, T5.ORDER_DT DESC
+-- bind :1 [1-CON]
+-- style 3
+SELECT
+      T5.ROW_ID,
+      T5.MODIFICATION_NUM,
+      T5.CREATED_BY,
+      T5.LAST_UPD_BY,
+      TO_CHAR(T5.CREATED,'MM/DD/YYYY HH24:MI:SS'),
+      TO_CHAR(T5.LAST_UPD,'MM/DD/YYYY HH24:MI:SS'),
+      T5.CONFLICT_ID,
+      T5.NAME,
+      T5.ORDER_NUM,
+      T5.AMOUNT,
+      TO_CHAR(T5.ORDER_DT,'MM/DD/YYYY HH24:MI:SS'),
+      TO_CHAR(T5.PLACED_TS,'MM/DD/YYYY HH24:MI:SS'),
+      T5.PHONE,
+      T5.STATUS,
+      T5.ACCOUNT_ID,
+      T1.NAME,
+      T5.CONTACT_ID,
+      T2.LAST_NAME,
+      T3.REGION,
+      T1.ROW_ID,
+      T2.ROW_ID,
+      T3.ROW_ID,
+      T4.ROW_ID,
+      T4.MODIFICATION_NUM,
+      T4.CREATED_BY,
+      T4.LAST_UPD_BY,
+      TO_CHAR(T4.CREATED,'MM/DD/YYYY HH24:MI:SS'),
+      TO_CHAR(T4.LAST_UPD,'MM/DD/YYYY HH24:MI:SS'),
+      T4.CONFLICT_ID,
+      T4.CONTACT_ID,
+      T4.ORDER_ID,
+      T4.ORDER_ID,
+      T4.CONTACT_ID,
+      T5.NOTES
+   FROM 
+       ORV.O_ACCOUNT T1,
+       ORV.O_CONTACT T2,
+       ORV.O_ORDER_X T3,
+       ORV.O_ORDER_CON T4,
+       ORV.O_ORDER T5
+   WHERE
+      T5.ACCOUNT_ID = T1.ROW_ID AND
+      T5.CONTACT_ID = T2.ROW_ID (+) AND
+      T5.ROW_ID = T3.PAR_ROW_ID (+) AND T4.ORDER_ID = T5.ROW_ID AND
+      (T4.CONTACT_ID = :1)
+   ORDER BY
+      T5.NAME, T5.ORDER_DT DESC
+-- bind :1 [1-CON]
+-- style 4
+SELECT
+      T5.ROW_ID,
+      T5.MODIFICATION_NUM,
+      T5.CREATED_BY,
+      T5.LAST_UPD_BY,
+      T5.CREATED,
+      T5.LAST_UPD,
+      T5.CONFLICT_ID,
+      T5.NAME,
+      T5.ORDER_NUM,
+      T5.AMOUNT,
+      T5.ORDER_DT,
+      T5.PLACED_TS,
+      T5.PHONE,
+      T5.STATUS,
+      T5.ACCOUNT_ID,
+      T1.NAME,
+      T5.CONTACT_ID,
+      T2.LAST_NAME,
+      T3.REGION,
+      T1.ROW_ID,
+      T2.ROW_ID,
+      T3.ROW_ID,
+      T4.ROW_ID,
+      T4.MODIFICATION_NUM,
+      T4.CREATED_BY,
+      T4.LAST_UPD_BY,
+      T4.CREATED,
+      T4.LAST_UPD,
+      T4.CONFLICT_ID,
+      T4.CONTACT_ID,
+      T4.ORDER_ID,
+      T4.ORDER_ID,
+      T4.CONTACT_ID,
+      T5.NOTES
+   FROM 
+       ORV.O_ACCOUNT T1,
+       OUTER ORV.O_CONTACT T2,
+       OUTER ORV.O_ORDER_X T3,
+       ORV.O_ORDER_CON T4,
+       ORV.O_ORDER T5
+   WHERE
+      T5.ACCOUNT_ID = T1.ROW_ID AND
+      T5.CONTACT_ID = T2.ROW_ID AND
+      T5.ROW_ID = T3.PAR_ROW_ID AND T4.ORDER_ID = T5.ROW_ID AND
+      (T4.CONTACT_ID = :1)
+   ORDER BY
+      T5.NAME, T5.ORDER_DT DESC
+-- bind :1 [1-CON]
+-- style 5
+SELECT
+      T5.ROW_ID,
+      T5.MODIFICATION_NUM,
+      T5.CREATED_BY,
+      T5.LAST_UPD_BY,
+      CONVERT (VARCHAR (10),T5.CREATED, 101) + ' ' + CONVERT (VARCHAR (10),T5.CREATED, 108),
+      CONVERT (VARCHAR (10),T5.LAST_UPD, 101) + ' ' + CONVERT (VARCHAR (10),T5.LAST_UPD, 108),
+      T5.CONFLICT_ID,
+      T5.NAME,
+      T5.ORDER_NUM,
+      T5.AMOUNT,
+      CONVERT (VARCHAR (10),T5.ORDER_DT, 101) + ' ' + CONVERT (VARCHAR (10),T5.ORDER_DT, 108),
+      CONVERT (VARCHAR (10),T5.PLACED_TS, 101) + ' ' + CONVERT (VARCHAR (10),T5.PLACED_TS, 108),
+      T5.PHONE,
+      T5.STATUS,
+      T5.ACCOUNT_ID,
+      T1.NAME,
+      T5.CONTACT_ID,
+      T2.LAST_NAME,
+      T3.REGION,
+      T1.ROW_ID,
+      T2.ROW_ID,
+      T3.ROW_ID,
+      T4.ROW_ID,
+      T4.MODIFICATION_NUM,
+      T4.CREATED_BY,
+      T4.LAST_UPD_BY,
+      CONVERT (VARCHAR (10),T4.CREATED, 101) + ' ' + CONVERT (VARCHAR (10),T4.CREATED, 108),
+      CONVERT (VARCHAR (10),T4.LAST_UPD, 101) + ' ' + CONVERT (VARCHAR (10),T4.LAST_UPD, 108),
+      T4.CONFLICT_ID,
+      T4.CONTACT_ID,
+      T4.ORDER_ID,
+      T4.ORDER_ID,
+      T4.CONTACT_ID,
+      T5.NOTES
+   FROM 
+       ORV.O_ACCOUNT T1,
+       ORV.O_CONTACT T2,
+       ORV.O_ORDER_X T3,
+       ORV.O_ORDER_CON T4,
+       ORV.O_ORDER T5
+   WHERE
+      T5.ACCOUNT_ID = T1.ROW_ID AND
+      T5.CONTACT_ID *= T2.ROW_ID AND
+      T5.ROW_ID *= T3.PAR_ROW_ID AND T4.ORDER_ID = T5.ROW_ID AND
+      (T4.CONTACT_ID = :1)
+   ORDER BY
+      T5.NAME, T5.ORDER_DT DESC
+-- bind :1 [1-CON]
