@@ -15,6 +15,8 @@
 #include "datamgr/model/product_config.h"
 #include "datamgr/repository/bc_def.h"
 #include "datamgr/sql/data_list.h"
+#include "outside/sqlany/esql.h"
+#include "outside/sqlany/users.h"
 #include "platform/core/file.h"
 #include "platform/core/tests/test_folder.h"
 #include "platform/core/tests/test_paths.h"
@@ -28,6 +30,26 @@ std::string& TraceText() {
     return text;
 }
 void CollectTrace(const char* text) { TraceText() += text ? text : ""; }
+
+std::string Quoted(const std::string& value) {
+    std::vector<char> out(value.size() * 2 + 3);
+    esql_quote_parameter(value.c_str(), out.data(), static_cast<int32_t>(out.size()));
+    return out.data();
+}
+
+// Runs statements on the sample's tables in the database file as its user, and commits.
+void RunOnSample(const std::string& file, const std::string& password, const std::vector<std::string>& statements) {
+    EsqlArea area{};
+    ASSERT_EQ(esql_init(&area), 1);
+    esql_connect(&area, ("UID=ORVDEMO;PWD=" + Quoted(password) + ";DBF=" + Quoted(file) + ";OWNER=ORVSALES").c_str());
+    ASSERT_EQ(area.code, 0);
+    for (const std::string& sql : statements) {
+        esql_execute_immediate(&area, sql.c_str());
+        ASSERT_GE(area.code, 0) << sql;
+    }
+    esql_commit(&area);
+    esql_fini(&area);
+}
 
 class SessionLoginTest : public ::testing::Test {
 protected:
@@ -140,6 +162,30 @@ TEST_F(SessionLoginTest, AWrongPasswordThreeTimesIsRefused) {
     EXPECT_EQ(m.Login(Answer("ORVDEMO", {"wrong", "", m_secret}), nullptr), 0) << conntest::AllText(m);
     EXPECT_EQ(m_calls, 3u);
     EXPECT_EQ(m.GetLoginId(), "0-EMP1");
+}
+
+// An employee without a current or primary position takes the first of its positions for both;
+// a database user who is no employee cannot go on.
+TEST_F(SessionLoginTest, TheFirstPositionStandsInAndANonEmployeeIsRefused) {
+    const std::string file = ov::JoinPath(m_dir, "orvane.db");
+    RunOnSample(file, m_secret,
+                {"UPDATE ORVSALES.OV_EMPLOYEE SET CURR_POSTN_ID = NULL, PRIMARY_POSTN_ID = NULL WHERE ROW_ID = '0-EMP1'"});
+    COVModelPhysDef& m = *m_model;
+    ASSERT_EQ(m.Login(Answer("orvdemo", {m_secret}), nullptr), 0) << conntest::AllText(m);
+    EXPECT_EQ(m.GetPositionId(), "0-POS1");
+    EXPECT_EQ(m.GetPrimaryPositionId(), "0-POS1");
+    EXPECT_EQ(m.GetPositionName(), "Lisbon Sales Lead");
+    EXPECT_EQ(m.GetCurrencyCode(), "EUR");
+    EXPECT_EQ(m.GetDivision(), "Iberia Sales");
+    EXPECT_EQ(m.GetPositionIds().size(), 2u);
+
+    std::string error;
+    ASSERT_TRUE(esql::SetUserPassword(file, "VISITOR", "Visit-Only-3", esql::HashCost::minimal, error)) << error;
+    ASSERT_EQ(m.DisConnect(), 0);
+    ASSERT_EQ(m.SetupDataSource(), 0);
+    EXPECT_EQ(m.Login(Answer("visitor", {"Visit-Only-3"}), nullptr), 27166);
+    EXPECT_TRUE(m.GetLoginId().empty());
+    EXPECT_TRUE(m.GetPositionIds().empty());
 }
 
 // A business component on the second data source logs on to it with the kept credentials,
