@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "common/locale.h"
+#include "common/string_utils.h"
 #include "datamgr/model/data_source.h"
 #include "datamgr/model/datamgr_state.h"
 #include "datamgr/model/model_phys_def.h"
@@ -37,6 +38,11 @@ constexpr uint16_t kStrLoginNameField = 25924;
 constexpr uint16_t kStrPositionField = 25965;
 constexpr uint16_t kStrPositionIdField = 25966;
 constexpr uint16_t kStrCurrentPositionField = 25974;
+// The languages by code, and the operator of the look-up.
+constexpr uint16_t kStrLanguageBusComp = 25373;
+constexpr uint16_t kStrLanguageCodeField = 25896;
+constexpr uint16_t kStrLanguageMatch = 26231;
+constexpr uint16_t kMsgNoLanguage = 27402;
 // The system-preference table and its fields.
 constexpr uint16_t kStrSysPrefBusComp = 25723;
 constexpr uint16_t kStrSysPrefName = 25935;
@@ -329,6 +335,53 @@ uint16_t COVModelPhysDef::ReadUserContext() {
     if (m_strPrimaryPositionId.empty()) m_strPrimaryPositionId = m_strPositionId;
     for (const PerPosition& p : perPosition)
         if (p.current) *p.current = p.values[static_cast<size_t>(currentRow)];
+    return 0;
+}
+
+uint16_t COVModelPhysDef::SetLanguage(const std::string& language, const char* localeLanguage) {
+    COVDefStore* store = Store();
+    if (!store) return Fail(OVMSG_DATAMGR_NOT_STARTED);
+    if (uint16_t status = store->SetLanguage(language, localeLanguage ? localeLanguage : std::string())) {
+        SetErrorMsg(status, nullptr, store);
+        return status;
+    }
+    m_strLocaleLanguage = localeLanguage ? localeLanguage : language;
+    if (language != m_strLanguage) m_strLanguageId.clear();
+    m_strLanguage = language;
+    m_strLovLanguage = language;
+    ClearErrorMsg();
+    return 0;
+}
+
+uint16_t COVModelPhysDef::GetLanguageId(std::string& id) {
+    if (!m_strLanguageId.empty()) {
+        id = m_strLanguageId;
+        return 0;
+    }
+    id.clear();
+    if (m_strLanguage.empty()) return Fail(kMsgNoLanguage);
+    COVSqlBCDef* def = nullptr;
+    if (uint16_t status = GetSqlBCDef(GetLocalString(kStrLanguageBusComp), def, 1, 0)) return status;
+    SqlObjHolder holder;
+    if (uint16_t status = CreateSqlObj(def, holder.obj)) return status;
+    COVSqlObj& obj = *holder.obj;
+    std::string literal = m_strLanguage;
+    FieldDataToSearch(literal);
+    uint16_t status = obj.SetSearchSpec(GetLocalString(kStrLanguageCodeField), GetLocalString(kStrLanguageMatch) + literal, 0, 0);
+    if (!status) status = obj.Execute(0, 0, 0);
+    Rows rows(obj);
+    if (!status) status = rows.Fetch();
+    if (status) {
+        SetErrorMsg(status, nullptr, &obj);
+        return status;
+    }
+    // An unknown language has no row to read the id from.
+    if (rows.Count() == 0) return Fail(OVMSG_DATALIST_NO_ROW, {m_strLanguage});
+    if ((status = rows.Value(0, "Id", m_strLanguageId))) {
+        SetErrorMsg(status, {m_strLanguage}, &obj);
+        return status;
+    }
+    id = m_strLanguageId;
     return 0;
 }
 

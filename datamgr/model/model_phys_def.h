@@ -155,6 +155,12 @@ public:
     const std::string& GetPositionName() const { return m_strPositionName; }
     const std::string& GetPrimaryPositionId() const { return m_strPrimaryPositionId; }
     const std::string& GetLanguage() const { return m_strLanguage; }
+    // The language of the definitions (the store refuses another one once it has one, 27415),
+    // of the lists of values and, unless localeLanguage is given, of the regional settings.
+    uint16_t SetLanguage(const std::string& language, const char* localeLanguage);
+    const std::string& GetLocaleLanguage() const { return m_strLocaleLanguage; }
+    // The row id of the session's language, looked up once; 27402 without a language.
+    uint16_t GetLanguageId(std::string& id);
     const std::string& GetLovLanguage() const { return m_strLovLanguage; }
     const std::string& GetCurrencyCode() const { return m_strCurrencyCode; }
     const std::string& GetFirstName() const { return m_strFirstName; }
@@ -245,6 +251,8 @@ private:
     std::string m_strLanguage = "ENU";
     std::string m_strLovLanguage = "ENU";
     std::string m_strRepositoryId;
+    std::string m_strLocaleLanguage;
+    std::string m_strLanguageId;
     CStringArray m_arrPositionIds;
     CStringArray m_arrPositionNames;
     CStringArray m_arrPositionCurrencies;

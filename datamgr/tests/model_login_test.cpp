@@ -209,4 +209,21 @@ TEST_F(ModelLoginTest, AnUnknownDataSourceOrBusinessComponentIsSaid) {
     EXPECT_NE(storetest::FirstMessage(*m_model).find("Nowhere"), std::string::npos);
 }
 
+// The store takes the language first; once it has one, another is refused and nothing changes.
+TEST_F(ModelLoginTest, TheLanguageIsSetOnce) {
+    m_started = QRXUtilDLLInit("ENU") == 0;
+    ASSERT_TRUE(m_started);
+    m_model = std::make_unique<COVModelPhysDef>(0, 0);
+    EXPECT_EQ(m_model->GetLanguage(), "ENU");
+    ASSERT_EQ(m_model->SetLanguage("NLD", "DEU"), 0) << storetest::FirstMessage(*m_model);
+    EXPECT_EQ(m_model->GetLanguage(), "NLD");
+    EXPECT_EQ(m_model->GetLovLanguage(), "NLD");
+    EXPECT_EQ(m_model->GetLocaleLanguage(), "DEU");
+    ASSERT_EQ(m_model->SetLanguage("NLD", nullptr), 0);
+    EXPECT_EQ(m_model->GetLocaleLanguage(), "NLD");
+    EXPECT_EQ(m_model->SetLanguage("PTG", nullptr), 27415);
+    EXPECT_EQ(m_model->GetLanguage(), "NLD");
+    EXPECT_EQ(m_model->GetLocaleLanguage(), "NLD");
+}
+
 }  // namespace

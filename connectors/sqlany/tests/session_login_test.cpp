@@ -263,4 +263,21 @@ TEST_F(SessionLoginTest, DisconnectThenLogonAgain) {
     obj->Release();
 }
 
+// The session's language is looked up by its code once; another language is not.
+TEST_F(SessionLoginTest, TheLanguageIdIsLookedUpByItsCode) {
+    COVModelPhysDef& m = *m_model;
+    ASSERT_EQ(m.Login(Answer("orvdemo", {m_secret}), CollectTrace), 0) << conntest::AllText(m);
+    EXPECT_EQ(m.GetLanguage(), "ENU");
+    TraceText().clear();
+    std::string id;
+    ASSERT_EQ(m.GetLanguageId(id), 0) << conntest::AllText(m);
+    EXPECT_EQ(id, "0-LNG1");
+    EXPECT_NE(TraceText().find("OV_LANGUAGE"), std::string::npos) << TraceText();
+    // Cached: the second look-up runs no statement.
+    TraceText().clear();
+    ASSERT_EQ(m.GetLanguageId(id), 0);
+    EXPECT_EQ(id, "0-LNG1");
+    EXPECT_TRUE(TraceText().empty()) << TraceText();
+}
+
 }  // namespace
