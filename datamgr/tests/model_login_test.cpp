@@ -13,7 +13,9 @@
 #include "datamgr/model/product_config.h"
 #include "datamgr/repository/bc_def.h"
 #include "datamgr/sql/db_conn.h"
+#include "platform/core/profile.h"
 #include "datamgr/tests/connectors/recording_connector.h"
+#include "datamgr/tests/mt_test_util.h"
 #include "datamgr/tests/store_test_util.h"
 
 namespace {
@@ -224,6 +226,26 @@ TEST_F(ModelLoginTest, TheLanguageIsSetOnce) {
     EXPECT_EQ(m_model->SetLanguage("PTG", nullptr), 27415);
     EXPECT_EQ(m_model->GetLanguage(), "NLD");
     EXPECT_EQ(m_model->GetLocaleLanguage(), "NLD");
+}
+
+// In multi-thread mode a disconnection changes nothing.
+TEST(ModelLoginMultiThreadTest, DisconnectIsRefused) {
+    mttest::InMultiThreadMode([] {
+        RecConn rec;
+        if (!rec) return false;
+        COVModelPhysDef* model = COVModelPhysDef::GetThreadModel();
+        bool ok = false;
+        {
+            COVDataSource source;
+            if (source.Load("Rec", ov::Profile::Parse("[Rec]\nDLL = dmtestconn.dll\n")) || source.Init()) return false;
+            COVDbConn* conn = nullptr;
+            if (model->Logon(&source, "TESTER", "Secret", conn)) return false;
+            ok = model->DisConnect() == 0xFFFF && model->IsLoggedOn("Rec", conn) == 1;
+            // Connector objects go before the data source frees the connector library.
+            model->Empty();
+        }
+        return ok;
+    });
 }
 
 }  // namespace
