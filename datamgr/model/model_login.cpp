@@ -505,3 +505,42 @@ int COVModelPhysDef::GetCdfName(std::string& name) {
 int COVModelPhysDef::IsViewTCAccessible(const std::string& viewName) {
     return FoundInStore([&](COVDefStore& s) { return s.IsViewTCAccessible(viewName); });
 }
+
+int COVModelPhysDef::EnumLinkDefs(int restart, COVLinkDef*& def) {
+    def = nullptr;
+    return FoundInStore([&](COVDefStore& s) { return s.EnumLinkDefs(restart, def, m_linkEnumPos); });
+}
+int COVModelPhysDef::EnumStringMapDefs(int restart, COVStringMapDef*& def) {
+    def = nullptr;
+    return FoundInStore([&](COVDefStore& s) { return s.EnumStringMapDefs(restart, def, m_stringMapEnumPos); });
+}
+int COVModelPhysDef::EnumCommandDefs(int restart, COVCommandDef*& def, size_t& position) {
+    def = nullptr;
+    return FoundInStore([&](COVDefStore& s) { return s.EnumCommandDefs(restart, def, position); });
+}
+int COVModelPhysDef::EnumUdfScreens(int restart, COVUdfScreen*& def, size_t& position) {
+    def = nullptr;
+    return FoundInStore([&](COVDefStore& s) { return s.EnumUdfScreens(restart, def, position); });
+}
+int COVModelPhysDef::EnumUdfViews(int restart, COVUdfView*& def, size_t& position) {
+    def = nullptr;
+    return FoundInStore([&](COVDefStore& s) { return s.EnumUdfViews(restart, def, position); });
+}
+int COVModelPhysDef::EnumTypeDefs(int restart, COVTypeDef*& def, size_t& position) {
+    def = nullptr;
+    return FoundInStore([&](COVDefStore& s) { return s.EnumTypeDefs(restart, def, position); });
+}
+int COVModelPhysDef::EnumToolbarDefs(int restart, COVToolbarDef*& def, int& position) {
+    def = nullptr;
+    return FoundInStore([&](COVDefStore& s) { return s.EnumToolbarDefs(restart, def, position); });
+}
+int COVModelPhysDef::EnumFindDefs(int restart, COVFindDef*& def, int& position) {
+    def = nullptr;
+    return FoundInStore([&](COVDefStore& s) { return s.EnumFindDefs(restart, def, position); });
+}
+int COVModelPhysDef::EnumMenuScreens(int restart, std::string& screenName, int& position) {
+    return FoundInStore([&](COVDefStore& s) { return s.EnumMenuScreens(restart, screenName, position); });
+}
+int COVModelPhysDef::EnumDenormTables(int restart, std::string& table, int& position) {
+    return FoundInStore([&](COVDefStore& s) { return s.EnumDenormTables(restart, table, position); });
+}

@@ -208,6 +208,18 @@ public:
     uint16_t LoadBLOB(const std::string& objName, const std::string& typeName, std::string& bytes);
     int GetCdfName(std::string& name);
     int IsViewTCAccessible(const std::string& viewName);
+    // Enumerations: restart non-zero starts again; non-zero while an item is returned. The links
+    // and string maps keep their position in the model; the others in the caller's position.
+    int EnumLinkDefs(int restart, COVLinkDef*& def);
+    int EnumStringMapDefs(int restart, COVStringMapDef*& def);
+    int EnumCommandDefs(int restart, COVCommandDef*& def, size_t& position);
+    int EnumUdfScreens(int restart, COVUdfScreen*& def, size_t& position);
+    int EnumUdfViews(int restart, COVUdfView*& def, size_t& position);
+    int EnumTypeDefs(int restart, COVTypeDef*& def, size_t& position);
+    int EnumToolbarDefs(int restart, COVToolbarDef*& def, int& position);
+    int EnumFindDefs(int restart, COVFindDef*& def, int& position);
+    int EnumMenuScreens(int restart, std::string& screenName, int& position);
+    int EnumDenormTables(int restart, std::string& table, int& position);
 
 private:
     COVObject m_cdfErrors;
@@ -253,6 +265,8 @@ private:
     std::string m_strRepositoryId;
     std::string m_strLocaleLanguage;
     std::string m_strLanguageId;
+    size_t m_linkEnumPos = 0;
+    size_t m_stringMapEnumPos = 0;
     CStringArray m_arrPositionIds;
     CStringArray m_arrPositionNames;
     CStringArray m_arrPositionCurrencies;

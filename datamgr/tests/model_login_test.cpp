@@ -211,6 +211,30 @@ TEST_F(ModelLoginTest, AnUnknownDataSourceOrBusinessComponentIsSaid) {
     EXPECT_NE(storetest::FirstMessage(*m_model).find("Nowhere"), std::string::npos);
 }
 
+// The definitions by name through the session, with the store's messages on the model.
+TEST_F(ModelLoginTest, DefinitionsComeThroughTheSession) {
+    Load();
+    COVTableDef* table = nullptr;
+    EXPECT_TRUE(m_model->GetTableDef("OV_ACCOUNT", table));
+    EXPECT_TRUE(table);
+    EXPECT_FALSE(m_model->GetTableDef("OV_NOWHERE", table));
+    CStringArray names;
+    EXPECT_EQ(m_model->GetObjectNames("No Such Type", names), 27463);
+    EXPECT_NE(storetest::FirstMessage(*m_model).find("No Such Type"), std::string::npos);
+    COVBODef* bo = nullptr;
+    EXPECT_NE(m_model->GetBusObjDef("No Such Object", bo), 0);
+    EXPECT_FALSE(bo);
+    EXPECT_NE(storetest::FirstMessage(*m_model).find("No Such Object"), std::string::npos)
+        << storetest::FirstMessage(*m_model);
+    // Found without a logon: the store reads the definition's properties.
+    COVSqlBCDef* def = nullptr;
+    EXPECT_TRUE(m_model->IsSqlBCDef("Archive Account", def));
+    EXPECT_TRUE(Logons().empty());
+    std::string path;
+    EXPECT_TRUE(m_model->GetCdfName(path));
+    EXPECT_EQ(path, storetest::Fixture("login"));
+}
+
 // The store takes the language first; once it has one, another is refused and nothing changes.
 TEST_F(ModelLoginTest, TheLanguageIsSetOnce) {
     m_started = QRXUtilDLLInit("ENU") == 0;
