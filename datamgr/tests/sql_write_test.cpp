@@ -4,6 +4,7 @@
 // key, required and validated fields, and a fault at each step of a write.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <regex>
 #include <string>
@@ -345,6 +346,85 @@ TEST_F(WriteTest, AFaultAtEachStepOfAWriteRollsBackAndKeepsTheEdit) {
         EXPECT_EQ(writes.back(), "finish commit");
         m_account.reset();
     }
+}
+
+TEST_F(WriteTest, EmptyColumnsAreLeftOutUnlessTheyNameASequenceOrAllColumnsAreWritten) {
+    struct Case { uint16_t style; int allColumns; const char* sequence; bool scoreWritten, cityWritten, nextValue; };
+    const Case cases[] = {
+        {1, 0, "", false, false, false},          // empty values are left out
+        {1, 0, "W_SCORE_S", false, false, false}, // a sequence only under style 3
+        {3, 0, "W_SCORE_S", true, false, true},
+        {1, 1, "", true, true, false},            // every column, empty ones bound empty
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.style) + " " + c.sequence + " " + std::to_string(c.allColumns));
+        Script().SetSqlStyle(c.style);
+        COVSqlBCDef& def = Def("Account");
+        def.m_bInsUpdAllCols = c.allColumns;
+        COVSqlFieldDef* score = nullptr;
+        ASSERT_TRUE(def.GetSqlFieldDef("Score", score));
+        score->m_sequenceName = c.sequence;
+        m_account = Queried("Account");
+        COVRecord record;
+        ASSERT_EQ(m_account->NewRecord(&record, 0, "1-S"), 0) << FirstMessageText(*m_account);
+        ASSERT_EQ(m_account->SetFieldValue("Name", "Larch Yard"), 0);
+        COVSqlStmtArray batch;
+        ASSERT_EQ(m_account->WriteRecord(&batch, 1), 0) << FirstMessageText(*m_account);
+        ASSERT_EQ(batch.GetNumSqlStmts(), 1);
+        const std::string& sql = batch.GetStmtText(0);
+        const size_t values = sql.find("VALUES (");
+        ASSERT_NE(values, std::string::npos);
+        const std::string columns = sql.substr(0, values);
+        EXPECT_EQ(columns.find("\n      SCORE") != std::string::npos, c.scoreWritten) << sql;
+        EXPECT_EQ(columns.find("\n      CITY") != std::string::npos, c.cityWritten) << sql;
+        EXPECT_EQ(sql.find(",  ORV.W_SCORE_S.NEXTVAL,", values) != std::string::npos, c.nextValue) << sql;
+        ASSERT_EQ(m_account->FinishTransaction(1), 0);
+        ASSERT_EQ(m_account->UndoRecord(), 0);
+        m_account.reset();
+    }
+}
+
+TEST_F(WriteTest, NewRecordsTakeConsecutiveIdsAndPostDefaultsOnlyFillEmptyFields) {
+    MakeGenerator("Z8");
+    m_account = Queried("Account");
+    m_account->m_pSqlId = m_ids.get();
+    std::vector<std::string> ids;
+    for (const char* status : {"Active", ""}) {
+        COVRecord record;
+        ASSERT_EQ(m_account->NewRecord(&record, 0, nullptr), 0) << FirstMessageText(*m_account);
+        ASSERT_EQ(m_account->SetFieldValue("Name", std::string("Mill ") + status), 0);
+        ASSERT_EQ(m_account->SetFieldValue("Status", status), 0);
+        ASSERT_EQ(m_account->WriteRecord(nullptr, 1), 0) << FirstMessageText(*m_account);
+        ids.push_back(Value(*m_account, record, "Id"));
+        EXPECT_EQ(Value(*m_account, record, "Status"), *status ? status : "Prospect");
+        EXPECT_EQ(Value(*m_account, record, "Created By"), "TESTER");
+        EXPECT_EQ(Value(*m_account, record, "Mod Id"), "0");
+    }
+    EXPECT_EQ(ids, (std::vector<std::string>{"7-Z8", "7-Z9"}));
+}
+
+TEST_F(WriteTest, AWriteThatLosesItsConnectionIsWrittenOnceMoreAfterReconnecting) {
+    m_account = Queried("Account", {{{"Id", "1-X"}, {"Mod Id", "6"}, {"Name", "Fenwick Mills"}, {"City", "York"}}});
+    COVRecord record;
+    EditFirstRow(*m_account, record);
+    ASSERT_EQ(m_account->SetFieldValue("City", "Leeds"), 0);
+    Script().SetReconnectSupported(1);
+    Script().LoseConnectionOn("write", kRefused);
+    // Lost again on the second try: the write gives up with the failure.
+    EXPECT_EQ(m_account->WriteRecord(nullptr, 1), kRefused);
+    CStringArray calls = Script().TakeCalls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "reconnect"), 1);
+    EXPECT_EQ(Writes(calls).size(), 4u);  // write, rollback, write again, rollback
+    EXPECT_EQ(m_account->GetWriteState(), 3);
+
+    Script().FailNthCall("write", 1, kRefused);
+    Script().LoseConnectionOn("write", 0);
+    m_session->Conn().m_bConnected = 0;
+    ASSERT_EQ(m_account->CheckConnection(), 0);
+    Script().TakeCalls();
+    Script().FailNthCall("write", 1, kRefused);
+    EXPECT_EQ(m_account->WriteRecord(nullptr, 1), kRefused) << "a failure that keeps the connection is not retried";
+    EXPECT_EQ(Writes(Script().TakeCalls()).size(), 2u);
 }
 
 }  // namespace

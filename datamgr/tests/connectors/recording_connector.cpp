@@ -161,7 +161,7 @@ protected:
     uint16_t DoWriteRecord(COVSqlStmt& stmt, unsigned long& rows) override {
         g_script.Record(CallText("write", stmt.m_strSql, ValuesOf(stmt.m_pBindVars.get())));
         rows = 0;
-        if (uint16_t status = Failure("write", *this)) return status;
+        if (uint16_t status = Failure("write", *this, GetDbConn())) return status;
         rows = g_script.GetWriteRows();
         return 0;
     }
