@@ -402,6 +402,8 @@ public:
     std::string m_strLoginId;
     // The fields SetFieldValue set during the current edit.
     std::map<std::string, int> m_mapChangedFields;
+    // Where translated values find their codes (the session's list-of-values cache).
+    COVQueryLovSource* m_pLovSource = nullptr;
 
     // --- COVQueryFieldResolver ------------------------------------------------------------------
     COVQueryField* FindField(const std::string& name) override;

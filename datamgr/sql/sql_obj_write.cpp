@@ -41,6 +41,7 @@ constexpr uint16_t kMsgCalculated = 27368;          // %1 field
 constexpr uint16_t kMsgRequired = 27497;            // %1 field
 constexpr uint16_t kMsgOtherRecordEdited = 27530;
 constexpr uint16_t kMsgValidation = 27531;          // %1 value, %2 field, %3 and %4 expression
+constexpr uint16_t kMsgNoTransCode = 27520;         // %1 value, %2 code table, %3 language, %4 type
 
 // Names the engine compares with local texts.
 constexpr uint16_t kStrInsertInto = 26668;          // "INSERT INTO"
@@ -64,8 +65,9 @@ std::string Now() {
 }
 
 // Whether a field is left out of every INSERT and UPDATE.
+// A translated field is written through its code field.
 bool NotWritten(COVSqlField* field) {
-    return field->IsMultiValued() || field->IsInactive(3) || field->IsCalculated() ||
+    return field->IsMultiValued() || field->IsInactive(3) || field->IsCalculated() || field->IsTransCodeField() ||
            (field->IsSystemCol() && !field->IsSystemField());
 }
 
@@ -308,6 +310,23 @@ uint16_t COVSqlObj::SetFieldValue(const std::string& name, const std::string& va
     }
     if (field->IsCalculated()) return Fail(kMsgCalculated, {field->GetErrorName()});
 
+    // A translated value is stored as its code, in the code field.
+    COVSqlField* codeField = nullptr;
+    std::string code;
+    if (field->IsTransCodeField() && !text.empty()) {
+        if (uint16_t status = field->GetTransCodeField(codeField)) {
+            SetErrorMsg(status, nullptr, field);
+            return status;
+        }
+        if (m_pLovSource) {
+            if (uint16_t status = m_pLovSource->GetTransCode(text, field->GetTransTableName(), field->GetTransType(), code, *this))
+                return status;
+        }
+        if (code.empty())
+            return Fail(kMsgNoTransCode,
+                        {text, field->GetTransTableName(), m_pEditRecord->m_strValueLanguage, field->GetTransType()});
+    }
+
     const std::string& expression = field->GetValidationSpec();
     if (!text.empty() && !expression.empty() && datum) {
         if (!field->m_pValidationQuery) {
@@ -336,6 +355,11 @@ uint16_t COVSqlObj::SetFieldValue(const std::string& name, const std::string& va
         if (isNew || !field->IsSystemField()) SetTableUpdate(field, isNew);
     } else if (!field->IsSystemField()) {
         SetTableUpdate(field, 0);
+    }
+    if (codeField) {
+        m_mapChangedFields[codeField->GetFieldName()] = 1;
+        if (!codeField->IsSystemField()) SetTableUpdate(codeField, 0);
+        m_pEditRecord->SetNewFieldData(codeField->m_nSlot, &code);
     }
     m_pEditRecord->SetNewFieldData(field->m_nSlot, &text);
     return 0;

@@ -16,6 +16,7 @@
 #include "datamgr/sql/row_id.h"
 #include "datamgr/sql/sql_field.h"
 #include "datamgr/sql/sql_stmt.h"
+#include "datamgr/tests/query_eval_test_util.h"
 #include "datamgr/tests/sql_obj_test_util.h"
 
 namespace {
@@ -425,6 +426,37 @@ TEST_F(WriteTest, AWriteThatLosesItsConnectionIsWrittenOnceMoreAfterReconnecting
     Script().FailNthCall("write", 1, kRefused);
     EXPECT_EQ(m_account->WriteRecord(nullptr, 1), kRefused) << "a failure that keeps the connection is not retried";
     EXPECT_EQ(Writes(Script().TakeCalls()).size(), 2u);
+}
+
+TEST_F(WriteTest, ATranslatedValueIsWrittenAsItsCode) {
+    auto def = enginetest::BusComp("Lead", "W_LEAD", {{"Subject", "SUBJECT"}, {"Priority", "PRIORITY"}});
+    def->AddField("Priority.TransCode", "PRIORITY_CD", DTYPE_TEXT, 0, 0, 0, "W_LEAD", "");
+    COVSqlFieldDef* priority = nullptr;
+    ASSERT_TRUE(def->GetSqlFieldDef("Priority", priority));
+    priority->m_transTableName = "W_LOV";
+    priority->m_transType = "LEAD_PRIORITY";
+    SqlObjPtr obj(m_session->NewSqlObj(*def));
+    ASSERT_EQ(obj->Execute(0, 0, 0), 0) << FirstMessageText(*obj);
+    FakeLovSource lov;
+    lov.m_values[{"W_LOV.LEAD_PRIORITY", "2-HIGH"}] = "High";
+    obj->m_pLovSource = &lov;
+    COVRecord record;
+    ASSERT_EQ(obj->NewRecord(&record, 0, "1-L"), 0) << FirstMessageText(*obj);
+    EXPECT_EQ(obj->SetFieldValue("Priority", "Urgent"), 27520);
+    EXPECT_NE(FirstMessageText(*obj).find("Urgent"), std::string::npos) << FirstMessageText(*obj);
+    ASSERT_EQ(obj->SetFieldValue("Priority", "High"), 0) << FirstMessageText(*obj);
+    EXPECT_EQ(Value(*obj, record, "Priority.TransCode", 1), "2-HIGH");
+    COVSqlStmtArray batch;
+    ASSERT_EQ(obj->WriteRecord(&batch, 1), 0) << FirstMessageText(*obj);
+    const std::string& sql = batch.GetStmtText(0);
+    EXPECT_NE(sql.find("PRIORITY_CD"), std::string::npos) << sql;
+    EXPECT_EQ(sql.find("PRIORITY,"), std::string::npos) << "the shown value has no column of its own";
+    const COVBindVarArray* binds = batch.GetStmtBindVarArray(0);
+    bool codeBound = false;
+    for (int i = 0; i < binds->GetNumBindVars(); ++i) codeBound |= binds->GetBindVar(i)->m_strValue == "2-HIGH";
+    EXPECT_TRUE(codeBound);
+    ASSERT_EQ(obj->FinishTransaction(1), 0);
+    ASSERT_EQ(obj->UndoRecord(), 0);
 }
 
 }  // namespace
