@@ -605,6 +605,16 @@ private:
     // Reads the row of rowId by its own statement into the list and record.
     uint16_t ReadRowById(const std::string& rowId, COVRecord* record);
     uint16_t EvalSystemValue(const std::string& name, std::string& text, int& known);
+    // Extension tables read by statements of their own: the values of one table's fields for
+    // the record's id, and the table's cursor executed for parentId.
+    uint16_t GetExtTableValues(const std::string& table, COVRecord* record);
+    uint16_t GetExtTableSqlCursor(const std::string& table, const std::string& parentId, COVSqlCursor*& cursor,
+                                  int& found);
+    // The SELECT of a table's extension fields for one parent row id, bound as its one variable.
+    uint16_t BldExtTableStmt(const std::string& table, const std::string& parentId, std::string& sql,
+                             BindVarsPtr& binds);
+    // The extension fields of a table in field order.
+    std::vector<COVSqlField*> ExtTableFields(const std::string& table);
     std::unique_ptr<COVQueryRecordSource> m_pRecordSource;
     std::vector<std::string_view> m_arrFetchValues;
 

@@ -15,6 +15,7 @@
 #include "datamgr/model/model_phys_def.h"
 #include "datamgr/repository/bc_def.h"
 #include "datamgr/repository/bo_def.h"
+#include "datamgr/sql/bind_var.h"
 #include "datamgr/sql/data_list.h"
 #include "datamgr/sql/db_conn.h"
 #include "datamgr/sql/query_eval.h"
@@ -216,6 +217,23 @@ uint16_t COVSqlObj::FieldValue(COVRecord* record, const std::string& name, std::
         }
     }
 
+    if (field->IsExtensionField() && !field->IsInactive(4) && GetExtensionType() == 2) {
+        COVRecord scratch;
+        COVRecord* target = record;
+        if (!target) {
+            FillRecord(&scratch);
+            target = &scratch;
+        }
+        if (uint16_t status = GetExtTableValues(field->GetTableName(), target)) return status;
+        const std::string* held = nullptr;
+        if (IsRecordBeingWritten(*this, target)) {
+            target->GetNewFieldData(field->m_nSlot, held);
+        } else {
+            target->GetFieldData(field->m_nSlot, held);
+        }
+        if (held) value = *held;
+        return 0;
+    }
     if (field->IsCalculated()) {
         COVQuery* query = field->GetCalcQuery();
         query->SetRecordSource(GetRecordSource());
@@ -290,6 +308,122 @@ uint16_t COVSqlObj::FieldValue(COVRecord* record, const std::string& name, COVDa
             SetErrorMsg(status, nullptr, &value);
             return status;
         }
+    }
+    return 0;
+}
+
+// --- Extension tables read by their own statement ----------------------------------------------
+
+std::vector<COVSqlField*> COVSqlObj::ExtTableFields(const std::string& table) {
+    std::vector<COVSqlField*> fields;
+    COVSqlField* field = nullptr;
+    int position = 0;
+    for (int more = EnumAllSqlFields(1, kSelectListFilter, field, position); more;
+         more = EnumAllSqlFields(0, kSelectListFilter, field, position))
+        if (field->IsExtensionField() && field->GetTableName() == table) fields.push_back(field);
+    return fields;
+}
+
+uint16_t COVSqlObj::BldExtTableStmt(const std::string& table, const std::string& parentId, std::string& sql,
+                                    BindVarsPtr& binds) {
+    sql = "SELECT ";
+    int first = 1;
+    for (COVSqlField* field : ExtTableFields(table)) {
+        if (!first) sql += ", ";
+        first = 0;
+        if (uint16_t status = field->AddSelectColName(sql, 0)) {
+            SetErrorMsg(status, nullptr, field);
+            return status;
+        }
+    }
+    if (first) sql += "ROW_ID";
+    sql += " FROM";
+    AddQualTableName(table, 1, sql);
+    sql += "WHERE PAR_ROW_ID = ";
+    binds = std::make_unique<COVBindVarArray>();
+    const std::string placeholder = BindVarString(1);
+    binds->AddBindVar(parentId, nullptr, placeholder);
+    sql += placeholder;
+    return 0;
+}
+
+uint16_t COVSqlObj::GetExtTableSqlCursor(const std::string& table, const std::string& parentId,
+                                         COVSqlCursor*& cursor, int& found) {
+    cursor = nullptr;
+    found = 0;
+    auto it = m_mapExtTableCursors.find(table);
+    if (it != m_mapExtTableCursors.end() && (!it->second || (m_pDbConn && it->second->m_nGeneration != m_pDbConn->GetGeneration()))) {
+        m_mapExtTableCursors.erase(it);
+        m_mapExtTableKeys.erase(table);
+        it = m_mapExtTableCursors.end();
+    }
+    if (it != m_mapExtTableCursors.end()) {
+        cursor = it->second.get();
+        auto key = m_mapExtTableKeys.find(table);
+        if (key != m_mapExtTableKeys.end() && key->second == parentId) {
+            found = cursor->m_bEndOfData || cursor->m_bFetchFailed ? 0 : 1;
+            return 0;
+        }
+    }
+    BindVarsPtr binds;
+    if (cursor) {
+        cursor->Close();
+        binds = std::make_unique<COVBindVarArray>();
+        binds->AddBindVar(parentId, nullptr, BindVarString(1));
+    } else {
+        std::string sql;
+        if (uint16_t status = BldExtTableStmt(table, parentId, sql, binds)) return status;
+        COVSqlCursor* made = nullptr;
+        if (!m_pDbConn || !m_pDbConn->GetSqlCursor(sql, made)) CreateSqlCursor(sql.c_str(), made);
+        std::unique_ptr<COVSqlCursor> owned(made);
+        if (!owned) return Fail(OVMSG_ROWS_DIRECT_NOT_FOUND);
+        owned->SetSqlObj(this);
+        owned->m_strSql = sql;
+        owned->m_strExtTable = table;
+        owned->m_strBaseTable = table;
+        if (!owned->m_bPrepared) {
+            LogSqlStmt(sql, binds.get(), GetLocalString(OVSTR_SQLOBJ_SELECT_LABEL), 0);
+            if (uint16_t status = owned->Prepare()) {
+                SetErrorMsg(status, nullptr, owned.get());
+                return status;
+            }
+        }
+        cursor = owned.get();
+        m_mapExtTableCursors[table] = std::move(owned);
+    }
+    if (uint16_t status = cursor->Execute(binds.get())) {
+        SetErrorMsg(status, nullptr, cursor);
+        m_mapExtTableKeys.erase(table);
+        return status;
+    }
+    cursor->m_bExecuted = 1;
+    m_mapExtTableKeys[table] = parentId;
+    const int fetched = cursor->NextRecord();
+    if (fetched < 0) {
+        m_mapExtTableKeys.erase(table);
+        return FetchFailure(cursor);
+    }
+    found = fetched == 1 ? 1 : 0;
+    return 0;
+}
+
+uint16_t COVSqlObj::GetExtTableValues(const std::string& table, COVRecord* record) {
+    std::string id;
+    if (uint16_t status = FieldValue(record, "Id", id)) return status;
+    COVSqlCursor* cursor = nullptr;
+    int found = 0;
+    if (uint16_t status = GetExtTableSqlCursor(table, id, cursor, found)) return status;
+    int column = 0;
+    for (COVSqlField* field : ExtTableFields(table)) {
+        std::string value;
+        if (found) {
+            const char* text = cursor->GetColValue(column);
+            value = text ? text : "";
+            CutDateTime(field->GetDataType(), value);
+        }
+        ++column;
+        record->SetFieldData(field->m_nSlot, &value);
+        if (IsRecordBeingWritten(*this, record)) record->SetNewFieldData(field->m_nSlot, &value);
     }
     return 0;
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -481,6 +482,42 @@ TEST_F(RowsTest, APendingNewRecordFillsEmptyAndTheRowListTakesItsEdits) {
     obj->m_pEditRecord = nullptr;
     EXPECT_EQ(Value(*obj, nullptr, "Name"), "Birch");
     EXPECT_EQ(Value(*obj, nullptr, "Amount"), "10");
+}
+
+TEST_F(RowsTest, UnderStyleFiveAnExtensionValueIsReadByItsOwnStatement) {
+    Script().SetSqlStyle(5);
+    // The definition's set-up does not mark extension-table fields yet; the test does.
+    for (const char* name : {"Colour", "Size"}) {
+        COVSqlFieldDef* field = nullptr;
+        ASSERT_TRUE(Def("Item").GetSqlFieldDef(name, field) && field);
+        field->m_bExtensionField = 1;
+    }
+    Script().AddRows(StatementOf(), {RowOf({{"Id", "1-A"}, {"Name", "Ash"}}), RowOf({{"Id", "1-B"}, {"Name", "Birch"}})});
+    const std::string ext = "SELECT COLOUR, SIZE_CODE FROM ORV.R_ITEM_X WHERE PAR_ROW_ID = :1";
+    Script().AddRows(ext, {"1-A"}, {{"Red", "L"}});
+    SqlObjPtr obj = NewObj("Item");
+    ASSERT_EQ(obj->GetExtensionType(), 2);
+    ASSERT_EQ(obj->Execute(0, 0, 0), 0);
+    COVRecord first;
+    ASSERT_EQ(obj->Home(&first), 0);
+    Script().TakeCalls();
+    EXPECT_EQ(Value(*obj, &first, "Colour"), "Red");
+    EXPECT_EQ(Value(*obj, &first, "Size"), "L");
+    // One statement, prepared and executed once with the row's id; the record keeps both values.
+    const CStringArray calls = Script().TakeCalls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "prepare " + ext), 1) << ::testing::PrintToString(calls);
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [&](const std::string& c) { return c.rfind("execute " + ext, 0) == 0; }), 1);
+    // A row without an extension row reads empty values.
+    COVRecord second;
+    ASSERT_EQ(obj->NextRecord(&second), 0);
+    EXPECT_EQ(Value(*obj, &second, "Colour"), "");
+    // Without a record the current row's id decides; the same id executes nothing again.
+    EXPECT_EQ(Value(*obj, nullptr, "Size"), "");
+    Script().TakeCalls();
+    EXPECT_EQ(Value(*obj, nullptr, "Size"), "");
+    for (const std::string& call : Script().TakeCalls()) EXPECT_NE(call.rfind("execute", 0), 0u) << call;
+    ASSERT_EQ(obj->PriorRecord(nullptr), 0);
+    EXPECT_EQ(Value(*obj, nullptr, "Colour"), "Red");
 }
 
 }  // namespace
