@@ -25,11 +25,15 @@ public:
         m_answers.clear();
         m_failures.clear();
         m_losses.clear();
+        m_nthFailures.clear();
+        m_callCounts.clear();
         m_sqlStyle = 1;
         m_reconnectSupported = 0;
         m_rowsLeftKnown = 0;
         m_writeRows = 1;
         m_logonStatus = 0;
+        m_fetchFailAfter = -1;
+        m_fetchFailStatus = 0;
     }
 
     // --- What the connector answers -----------------------------------------------------------
@@ -63,6 +67,24 @@ public:
         auto it = m_failures.find(call);
         return it == m_failures.end() ? 0 : it->second;
     }
+    // Only the n-th call of that kind from now on (1 the next one) fails with status, once.
+    void FailNthCall(const std::string& call, int n, uint16_t status) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_callCounts[call] = 0;
+        m_nthFailures[call] = {n, status};
+    }
+    // The failure of this call of that kind: counts it for FailNthCall, else as FailureOf.
+    uint16_t TakeFailure(const std::string& call) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto nth = m_nthFailures.find(call);
+        if (nth != m_nthFailures.end() && ++m_callCounts[call] == nth->second.first) {
+            const uint16_t status = nth->second.second;
+            m_nthFailures.erase(nth);
+            return status;
+        }
+        auto it = m_failures.find(call);
+        return it == m_failures.end() ? 0 : it->second;
+    }
     // The call fails with status as FailCall does, and the connection finds itself lost
     // (m_bConnected cleared) while it fails; 0 lets the call pass again.
     void LoseConnectionOn(const std::string& call, uint16_t status) {
@@ -91,6 +113,18 @@ public:
     // The status of the logon entry (its connection is handed out all the same).
     void SetLogonStatus(uint16_t status) { m_logonStatus = status; }
     uint16_t GetLogonStatus() const { return m_logonStatus; }
+
+    // --- Failed fetches ----------------------------------------------------------------------
+    // A cursor's fetch after that many rows fails (answers -1) with status; 0 lets fetches pass.
+    void FailFetchAfter(int rows, uint16_t status) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_fetchFailAfter = rows;
+        m_fetchFailStatus = status;
+    }
+    std::pair<int, uint16_t> FetchFailure() const {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return {m_fetchFailAfter, m_fetchFailStatus};
+    }
 
     // --- What the engine did ------------------------------------------------------------------
     void Record(std::string call) {
@@ -128,11 +162,15 @@ private:
     std::vector<Answer> m_answers;
     std::map<std::string, uint16_t> m_failures;
     std::map<std::string, int> m_losses;
+    std::map<std::string, std::pair<int, uint16_t>> m_nthFailures;
+    std::map<std::string, int> m_callCounts;
     uint16_t m_sqlStyle = 1;
     int m_reconnectSupported = 0;
     int m_rowsLeftKnown = 0;
     unsigned long m_writeRows = 1;
     uint16_t m_logonStatus = 0;
+    int m_fetchFailAfter = -1;
+    uint16_t m_fetchFailStatus = 0;
 };
 
 // The script of a loaded recording connector, held open for the test's lifetime.
