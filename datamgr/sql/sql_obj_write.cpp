@@ -220,6 +220,8 @@ uint16_t COVSqlObj::UpdateRecord(COVRecord* record) {
     if (m_nUpdateState != 0) return Fail(kMsgOtherRecordEdited);
     if (!record) return Fail(kMsgNotEditing);
     if (uint16_t status = RegisterRecord(record)) return status;
+    int moved = 0;
+    if (uint16_t status = PositionOnRec(record, moved)) return status;
     record->InitNewFieldData();
     m_pEditRecord = record;
     m_nUpdateState = 3;
@@ -254,12 +256,13 @@ uint16_t COVSqlObj::SetDefaultValues(int kind, const std::string& table) {
             continue;
         std::string value = field->GetDefaultExpr(kind == 1 ? 1 : 0);
         if (value.empty()) continue;
+        // The system fields' own defaults; every other default is a field expression.
         if (value == "System: CreatorId") {
             value = GetLoginId();
         } else if (value == "System: Timestamp") {
             value = now;
-        } else if (value == "System: Today") {
-            value = now.substr(0, now.find(' '));
+        } else if (uint16_t status = EvalFieldExpr(m_pEditRecord, field, value)) {
+            return status;
         }
         std::string current;
         GetRecordValue(m_pEditRecord, field->GetFieldName(), current, 1);
@@ -331,6 +334,7 @@ uint16_t COVSqlObj::SetFieldValue(const std::string& name, const std::string& va
     if (!text.empty() && !expression.empty() && datum) {
         if (!field->m_pValidationQuery) {
             std::unique_ptr<COVQuery> query = NewQuery();
+            query->SetRecordSource(GetRecordSource());
             if (uint16_t status = query->ParseFieldExpr(field, expression)) {
                 SetErrorMsg(status, nullptr, query.get());
                 return status;
@@ -362,7 +366,8 @@ uint16_t COVSqlObj::SetFieldValue(const std::string& name, const std::string& va
         m_pEditRecord->SetNewFieldData(codeField->m_nSlot, &code);
     }
     m_pEditRecord->SetNewFieldData(field->m_nSlot, &text);
-    return 0;
+    if (codeField) InvalCalcs(codeField, m_pEditRecord);
+    return InvalCalcs(field, m_pEditRecord);
 }
 
 // --- Cancelling and re-reading -------------------------------------------------------------------
@@ -703,7 +708,10 @@ uint16_t COVSqlObj::FinishTransaction(int rollback) {
         // The edit stays as it was before the write, so that it can be written again.
         return 0;
     }
-    if (record) record->SaveNewFieldData();
+    if (record) {
+        UpdateListRow(1);
+        record->SaveNewFieldData();
+    }
     if (m_nInsertMode == 3) {
         m_nInsertMode = 2;
         if (record) record->InitNewFieldData();
@@ -737,6 +745,7 @@ uint16_t COVSqlObj::WriteRecord(COVSqlStmtArray* batch, int commit) {
             if (record) m_nPendingWrite = 1;
             return 0;
         }
+        if (record && trxOpen) UpdateListRow(1);
         if (record) record->SaveNewFieldData();
         if (m_nInsertMode == 3) {
             m_nInsertMode = 2;
@@ -789,6 +798,8 @@ uint16_t COVSqlObj::WriteRecord(COVSqlStmtArray* batch, int commit) {
         return failed(Fail(kMsgRequired, {field->GetErrorName()}));
     }
 
+    int moved = 0;
+    if (uint16_t status = PositionOnRec(record, moved)) return failed(status);
     const std::string& base = GetBaseTable();
     if (!isNew) {
         if (uint16_t status = BldUpdStmt(*batch, now, base, "")) return failed(status);
