@@ -54,6 +54,11 @@ COVSqlObj::~COVSqlObj() {
         record->m_strRegisteredId.clear();
     }
     m_mapRegRecords.clear();
+    // The multi-value children and the associate object belong to this object.
+    for (auto& [name, child] : m_mapMvgSqlObjs) delete child;
+    m_mapMvgSqlObjs.clear();
+    delete m_pAssocSqlObj;
+    m_pAssocSqlObj = nullptr;
     // The connection may be gone already (sessions end before the pool is emptied): the cursors
     // are deleted here, not handed back.
     m_pDataList = nullptr;

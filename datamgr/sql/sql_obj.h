@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -46,6 +47,7 @@ class COVSqlId;
 class COVSqlLog;
 class COVSqlStmt;
 class COVSqlStmtArray;
+class COVTableDef;
 struct COVSqlStyle;
 
 // Messages of the SQL object.
@@ -494,6 +496,103 @@ public:
     std::map<std::string, int> m_mapChangedFields;
     // Where translated values find their codes (the session's list-of-values cache).
     COVQueryLovSource* m_pLovSource = nullptr;
+
+    // --- Deletes, multi-value groups, copy, merge and undo ---------------------------------------
+    // (sql_obj_delete.cpp, sql_obj_mvg.cpp, sql_obj_copy.cpp)
+    // Tables and columns a delete has written its cascade for ("TABLE.COLUMN").
+    using HandledTables = std::set<std::string>;
+    // Deletes the record with its extension rows and cascades (in a link through an intersection
+    // table only its association); without commit the transaction stays open (pending kind 2).
+    uint16_t DeleteRecord(COVRecord* record, int commit);
+    // Every row of the base table, no cascade; 27530 while a record is edited.
+    uint16_t DeleteAllRecords();
+    // The deleted row leaves the row list; a group whose primary it was picks another.
+    uint16_t FinishDeleteRecord();
+    // The one link cascades follow into the base table of busComp (an empty link: all again).
+    uint16_t SetDeleteLink(const std::string& busComp, const std::string& link);
+    uint16_t DoDeleteRecord(COVRecord* record, COVSqlStmtArray& batch, const char* survivor);
+    // The statements that delete the rows of ids (survivor null) or merge them into survivor.
+    uint16_t DoDeleteRecords(const CStringArray& ids, COVSqlStmtArray& batch, const char* survivor);
+    uint16_t DoCascadeDeletes(const CStringArray& ids, COVSqlStmtArray& batch, COVLinkDef* link,
+                              HandledTables& handled);
+    uint16_t DoCascadeClears(const CStringArray& ids, COVSqlStmtArray& batch, COVLinkDef* link,
+                             HandledTables& handled, const char* newValue);
+    uint16_t DoCascadeDelDups(const CStringArray& ids, COVSqlStmtArray& batch, COVLinkDef* link,
+                              HandledTables& handled, const char* survivor);
+    uint16_t DoDeleteAssoc(COVRecord* record, COVSqlStmtArray& batch, COVLinkDef* link, int cascade,
+                           HandledTables& handled);
+    uint16_t DoDeleteAssocs(const CStringArray& ids, COVSqlStmtArray& batch, COVLinkDef* link, int cascade,
+                            HandledTables& handled);
+    uint16_t DoDelDupAssocs(const CStringArray& ids, COVSqlStmtArray& batch, COVLinkDef* link,
+                            HandledTables& handled, const char* survivor);
+    uint16_t DoMoveAssocs(const CStringArray& ids, COVSqlStmtArray& batch, COVLinkDef* link, HandledTables& handled,
+                          const char* survivor);
+    uint16_t DoDeleteExtTableRecords(const CStringArray& ids, const std::string& extTable, COVSqlStmtArray& batch);
+    // The WHERE clause that picks the rows of ids that, re-pointed to survivor, would repeat a
+    // row under a unique index of the table.
+    uint16_t BldDelDupStmt(COVTableDef* table, const std::string& column, std::string& where, BindVarsPtr& binds,
+                           const CStringArray& ids, const std::string& survivor);
+    // A SET clause copying sourceColumns of the sourceTable row rowId into columns.
+    uint16_t BldSelSetClause(const CStringArray& columns, const CStringArray& sourceColumns,
+                             const std::string& sourceTable, const std::string& rowId, std::string& set,
+                             BindVarsPtr& binds);
+    // The links whose parent or child business component is based on this base table.
+    void EnumDeleteLinkDefs(std::vector<COVLinkDef*>& links);
+
+    // Multi-value groups: the child object of a group (fresh: a new one, not kept).
+    uint16_t GetMvgSqlObj(const std::string& mvLink, COVSqlObj*& child, int fresh);
+    uint16_t GetMVLinkDef(const std::string& name, COVMVLinkDef*& link);
+    // On a child: queries again when the parent's source value changed.
+    uint16_t ValidateMvgState();
+    void ResetActiveMvgs();
+    // The key of a group for a row: the link name, the ancestors' ids, a blank and the row id.
+    void BldMvgIdKey(const std::string& name, const std::string& rowId, std::string& key);
+    uint16_t SetMvgActive(COVRecord* record, const std::string& mvLink, const char* status);
+    uint16_t SetMvgActive(const std::string& rowId, const std::string& mvLink, const char* status);
+    uint16_t GetMVGActiveStatus(COVRecord* record, const std::string& mvLink, int& found, std::string& status);
+    void SetMvgRecord(const std::string& name, COVRecord* record);
+    uint16_t SetMvgVisibilityId(const std::string& id);
+    uint16_t GetAutoPrimaryMode();
+    // On a child: makes record (null: the current row) the parent's primary when forced or when
+    // the parent's primary is gone (deletedId) or unset.
+    uint16_t MakeRecPrimary(COVRecord* record, int force, const char* deletedId);
+    uint16_t IsRecordPrimary(COVRecord* record, int& result);
+    uint16_t SetReversePrimaries(COVRecord* record);
+    uint16_t ClearReversePrimaries(COVRecord* record);
+    uint16_t InitAssocIds(COVRecord* record, const std::string& childId);
+    uint16_t NewAssocRecord(COVRecord* record, int beforeCurrent);
+    uint16_t FinishAddAssociation(COVRecord* record);
+    uint16_t GetAssocObj(int activateSame, COVSqlObj*& assoc);
+    int CanAssociate();
+    uint16_t CheckLinkSystemFields(COVLinkDef* link);
+    int GetMvgCopyMode(COVMVLinkDef* link) const;
+    int EnumMvgSqlObjs(int first, std::string& name, COVSqlObj*& child, std::map<std::string, COVSqlObj*>::iterator& pos);
+    // Fetches every remaining row; whether the row list holds the id.
+    int HasIdValue(const std::string& rowId);
+    // The parent's primary id (the served link's primary id field on the parent's current row).
+    uint16_t GetParentPrimaryId(std::string& id);
+
+    // Copy, merge, refresh and redo.
+    uint16_t CopyRecord(COVRecord* source, COVRecord* target, int beforeCurrent);
+    uint16_t CopyMvgRecords(COVMVLinkDef* link, COVRecord* source, COVRecord* target);
+    uint16_t CopyCreateRecord(COVSqlObj* sourceChild, COVSqlStmtArray* batch, std::string& newId);
+    uint16_t CopyAssocRecord(COVSqlObj* sourceChild, COVSqlStmtArray* batch);
+    // Folds the rows of mergedIds into survivor in one transaction; a failure changes nothing.
+    uint16_t MergeRecords(COVRecord* survivor, const CStringArray& mergedIds);
+    uint16_t PutRecord(const std::string& rowId, COVRecord* record);
+    // Gives back the update that UndoRecord cancelled; always 0.
+    uint16_t RedoRecord();
+    // Keeps the cancelled update as the redo state.
+    void SaveRedoState();
+    // Writes an association row (insert mode 1) and, with commit, finishes it.
+    uint16_t AddAssociation(COVRecord* record, COVRecord* associated, int beforeCurrent, int commit);
+    // The statements associating childId with the current parent, into batch.
+    uint16_t AddAssociationId(COVRecord* scratch, const std::string& childId,
+                              const std::map<std::string, std::string>& values, COVSqlStmtArray* batch);
+
+    // State of deletes and groups.
+    std::vector<COVSqlField*> m_arrMvgDependentFields;
+    int m_bAutoPrimaryRunning = 0;
 
     // --- COVQueryFieldResolver ------------------------------------------------------------------
     COVQueryField* FindField(const std::string& name) override;

@@ -375,6 +375,19 @@ uint16_t COVSqlObj::SetFieldValue(const std::string& name, const std::string& va
 uint16_t COVSqlObj::UndoRecord() {
     if (m_nPendingWrite) return Fail(OVMSG_SQLOBJ_WRITE_PENDING);
     COVRecord* record = m_pEditRecord;
+    if (record && (m_nUpdateState == 1 || m_nUpdateState == 2) && m_bNewRecordWritten) {
+        // Part of the new record is in the database: it is deleted with its list row.
+        m_bNewRecordWritten = 0;
+        if (uint16_t status = DeleteRecord(record, 1)) return status;
+        record->EmptyNewFieldData();
+        ResetRedoMode();
+        record = nullptr;
+    } else if (record && m_nUpdateState == 3) {
+        // The cancelled update stays in the record's new values for a redo.
+        SaveRedoState();
+        record->m_bEditing = 0;
+        record = nullptr;
+    }
     if (record) {
         if ((m_nUpdateState == 1 || m_nUpdateState == 2) && !m_bNewRecordWritten) {
             // The new record leaves the row list and its registration.
@@ -431,8 +444,8 @@ uint16_t COVSqlObj::RefreshRecord(COVRecord* record) {
         status = fetched < 0 ? cursor->GetErrorCode() : 0;
         if (status) SetErrorMsg(status, nullptr, cursor.get());
         cursor->Close();
-        // A row that is gone leaves the record as it was.
-        return status;
+        // A row that is gone, or no longer visible, leaves the record as it was.
+        return status ? status : Fail(OVMSG_ROWS_DIRECT_NOT_FOUND);
     }
     COVSqlField* field = nullptr;
     int position = 0;
@@ -702,6 +715,7 @@ uint16_t COVSqlObj::FinishTransaction(int rollback) {
     if (uint16_t status = DoFinishWriteRecord(rollback)) return status;
     const int kind = m_nPendingWrite;
     m_nPendingWrite = 0;
+    if (kind == 2) return rollback ? 0 : FinishDeleteRecord();
     if (kind != 1 && kind != 3) return 0xFFFF;
     COVRecord* record = m_pEditRecord;
     if (rollback) {

@@ -1,0 +1,458 @@
+// Deletes, cascades and merges of the SQL object through the connector on a real SQLite file:
+// what each cascade mode does to the children, intersection rows, ids beyond one IN list, a merge
+// that deletes duplicate children and moves the others, a fault in the middle of a merge, the
+// primary of a group whose primary child is deleted, a re-read of a deleted row, undo and redo.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "connectors/sqlany/tests/conn_test_util.h"
+#include "datamgr/model/datamgr_state.h"
+#include "datamgr/model/model_phys_def.h"
+#include "datamgr/model/product_config.h"
+#include "datamgr/repository/def_store.h"
+#include "datamgr/sql/bind_var.h"
+#include "datamgr/sql/record.h"
+#include "datamgr/sql/sql_stmt.h"
+#include "outside/sqlany/users.h"
+#include "platform/core/file.h"
+#include "platform/core/tests/test_folder.h"
+#include "platform/core/tests/test_paths.h"
+
+namespace {
+
+using Table = std::vector<std::vector<std::string>>;
+
+constexpr const char* kUser = "writer";
+constexpr const char* kPassword = "kestrel-9";
+
+constexpr const char* kSystemColumns =
+    "ROW_ID VARCHAR(15) NOT NULL PRIMARY KEY, CREATED TEXT, CREATED_BY VARCHAR(15), LAST_UPD TEXT,"
+    " LAST_UPD_BY VARCHAR(15), MODIFICATION_NUM NUMERIC NOT NULL, CONFLICT_ID VARCHAR(15) DEFAULT '0'";
+
+// The "deletes" repository's tables: two accounts with contacts, orders, notes, territories.
+std::string MakeDatabase(const std::string& folder) {
+    const std::string file = ov::JoinPath(folder, "deletes.db");
+    std::string error;
+    EXPECT_TRUE(ov::WriteFileBytes(file, "", error)) << error;
+    EXPECT_TRUE(esql::SetUserPassword(file, kUser, kPassword, esql::HashCost::minimal, error)) << error;
+    const std::string sys = kSystemColumns;
+    const std::vector<std::string> statements = {
+        "CREATE TABLE ORV.D_ACCOUNT (" + sys + ", NAME VARCHAR(50), PR_CONTACT_ID VARCHAR(15))",
+        "CREATE UNIQUE INDEX ORV.D_ACCOUNT_U1 ON D_ACCOUNT (NAME)",
+        "CREATE TABLE ORV.D_ACCOUNT_X (" + sys + ", PAR_ROW_ID VARCHAR(15) NOT NULL UNIQUE, REGION VARCHAR(30))",
+        "CREATE TABLE ORV.D_CONTACT (" + sys + ", LAST_NAME VARCHAR(50), ACCOUNT_ID VARCHAR(15))",
+        "CREATE UNIQUE INDEX ORV.D_CONTACT_U1 ON D_CONTACT (ACCOUNT_ID, LAST_NAME)",
+        "CREATE TABLE ORV.D_ORDER (" + sys + ", ACCOUNT_ID VARCHAR(15), AMOUNT NUMERIC)",
+        "CREATE TABLE ORV.D_NOTE (" + sys + ", ACCOUNT_ID VARCHAR(15), BODY VARCHAR(100))",
+        "CREATE TABLE ORV.D_TERRITORY (" + sys + ", NAME VARCHAR(50))",
+        "CREATE TABLE ORV.D_ACCT_TERR (" + sys + ", ACCOUNT_ID VARCHAR(15), TERR_ID VARCHAR(15), ACCOUNT_NAME VARCHAR(50))",
+        "CREATE UNIQUE INDEX ORV.D_ACCT_TERR_U1 ON D_ACCT_TERR (TERR_ID, ACCOUNT_ID)",
+        "CREATE TABLE ORV.W_ROW_ID (" + sys +
+            ", CORP_PREFIX VARCHAR(15), NEXT_PREFIX VARCHAR(15), NEXT_SUFFIX VARCHAR(15), NEXT_FILE_SUFFIX VARCHAR(15))",
+        "INSERT INTO ORV.D_ACCOUNT (ROW_ID, MODIFICATION_NUM, NAME, PR_CONTACT_ID) VALUES ('A1', 1, 'Acme', 'C1')",
+        "INSERT INTO ORV.D_ACCOUNT (ROW_ID, MODIFICATION_NUM, NAME, PR_CONTACT_ID) VALUES ('A2', 1, 'Birch', 'C3')",
+        "INSERT INTO ORV.D_ACCOUNT (ROW_ID, MODIFICATION_NUM, NAME) VALUES ('A3', 1, 'Cedar')",
+        "INSERT INTO ORV.D_ACCOUNT_X (ROW_ID, MODIFICATION_NUM, PAR_ROW_ID, REGION) VALUES ('A1', 0, 'A1', 'North')",
+        "INSERT INTO ORV.D_ACCOUNT_X (ROW_ID, MODIFICATION_NUM, PAR_ROW_ID, REGION) VALUES ('A2', 0, 'A2', 'South')",
+        "INSERT INTO ORV.D_CONTACT (ROW_ID, MODIFICATION_NUM, LAST_NAME, ACCOUNT_ID) VALUES ('C1', 0, 'Ash', 'A1')",
+        "INSERT INTO ORV.D_CONTACT (ROW_ID, MODIFICATION_NUM, LAST_NAME, ACCOUNT_ID) VALUES ('C2', 0, 'Bell', 'A1')",
+        "INSERT INTO ORV.D_CONTACT (ROW_ID, MODIFICATION_NUM, LAST_NAME, ACCOUNT_ID) VALUES ('C3', 0, 'Ash', 'A2')",
+        "INSERT INTO ORV.D_CONTACT (ROW_ID, MODIFICATION_NUM, LAST_NAME, ACCOUNT_ID) VALUES ('C4', 0, 'Dunn', 'A2')",
+        "INSERT INTO ORV.D_ORDER (ROW_ID, MODIFICATION_NUM, ACCOUNT_ID, AMOUNT) VALUES ('O1', 0, 'A1', 10)",
+        "INSERT INTO ORV.D_ORDER (ROW_ID, MODIFICATION_NUM, ACCOUNT_ID, AMOUNT) VALUES ('O2', 0, 'A2', 20)",
+        "INSERT INTO ORV.D_NOTE (ROW_ID, MODIFICATION_NUM, ACCOUNT_ID, BODY) VALUES ('N1', 0, 'A1', 'keep')",
+        "INSERT INTO ORV.D_TERRITORY (ROW_ID, MODIFICATION_NUM, NAME) VALUES ('T1', 0, 'Coast')",
+        "INSERT INTO ORV.D_TERRITORY (ROW_ID, MODIFICATION_NUM, NAME) VALUES ('T2', 0, 'Hills')",
+        "INSERT INTO ORV.D_ACCT_TERR (ROW_ID, MODIFICATION_NUM, ACCOUNT_ID, TERR_ID, ACCOUNT_NAME) VALUES ('R1', 0, 'A1', 'T1', 'Acme')",
+        "INSERT INTO ORV.D_ACCT_TERR (ROW_ID, MODIFICATION_NUM, ACCOUNT_ID, TERR_ID, ACCOUNT_NAME) VALUES ('R2', 0, 'A2', 'T1', 'Birch')",
+        "INSERT INTO ORV.D_ACCT_TERR (ROW_ID, MODIFICATION_NUM, ACCOUNT_ID, TERR_ID, ACCOUNT_NAME) VALUES ('R3', 0, 'A2', 'T2', 'Birch')",
+        "INSERT INTO ORV.W_ROW_ID (ROW_ID, MODIFICATION_NUM, CORP_PREFIX, NEXT_SUFFIX) VALUES ('0-1', 0, '9', '100')",
+    };
+    EsqlArea area{};
+    EXPECT_EQ(esql_init(&area), 1);
+    const std::string parameters = std::string("UID=") + kUser + ";PWD=" + kPassword + ";DBF=" + file + ";OWNER=ORV";
+    esql_connect(&area, parameters.c_str());
+    EXPECT_EQ(area.code, 0);
+    for (const std::string& sql : statements) {
+        esql_execute_immediate(&area, sql.c_str());
+        EXPECT_GE(area.code, 0) << sql;
+    }
+    esql_commit(&area);
+    esql_fini(&area);
+    return file;
+}
+
+// One session on the file: the data manager, the model on the "writes" repository, logged on.
+// Further connections (other database sessions on the same file) come from the connector's
+// logon entry.
+class Session {
+public:
+    Session(const std::string& configFile) {
+        m_started = QRXUtilDLLInit("ENU") == 0;
+        EXPECT_TRUE(m_started);
+        m_config = std::make_unique<COVProductConfig>();
+        EXPECT_EQ(m_config->ReadFile(configFile.c_str()), 1);
+        m_model = std::make_unique<COVModelPhysDef>(0, 0);
+        m_model->SetRepositoryFileName(ov::test::BuildDir() + "/datamgr/fixtures/deletes.rep");
+        EXPECT_EQ(m_model->Load(m_config.get()), 0) << conntest::AllText(*m_model);
+        EXPECT_EQ(m_model->GetDataSource("", m_source), 0);
+        if (!m_source) return;
+        EXPECT_EQ(m_source->Init(), 0) << conntest::AllText(*m_source);
+        COVSqlBCDef::SetDataSourceFinder([this](const std::string&) -> const COVDataSource* { return m_source; });
+        EXPECT_EQ(m_model->Logon(m_source, kUser, kPassword, m_conn), 0) << conntest::AllText(*m_model);
+    }
+    ~Session() {
+        m_objects.clear();
+        m_conns.clear();
+        COVSqlBCDef::SetDataSourceFinder(nullptr);
+        m_model.reset();
+        m_config.reset();
+        if (m_started) QRXUtilDLLExit();
+    }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // Another connection to the file.
+    COVDbConn* NewConn() {
+        COVDbConn* conn = nullptr;
+        EXPECT_EQ(conntest::Library().logon(m_source->m_connectString.c_str(), kUser, kPassword, m_model.get(),
+                                            m_source, conn),
+                  0);
+        m_conns.emplace_back(conn);
+        return conn;
+    }
+    // A new SQL object of the business component on the session's connection, owned by the
+    // caller until it is released.
+    COVSqlObj* NewObj(const std::string& busComp) {
+        COVSqlBCDef* def = nullptr;
+        EXPECT_EQ(COVDataMgrState::GetState()->GetDefStore()->GetSqlBCDef(busComp, def, 1, 0), 0);
+        COVSqlObj* obj = nullptr;
+        EXPECT_EQ(m_source->CreateSqlObj(def, m_model.get(), obj), 0) << conntest::AllText(*m_source);
+        return obj;
+    }
+    // An SQL object of the business component on conn (the session's own when null), owned by
+    // the session.
+    COVSqlObj& Obj(const std::string& busComp, COVDbConn* conn = nullptr) {
+        COVSqlObj* obj = NewObj(busComp);
+        if (conn) obj->m_pDbConn = conn;
+        m_objects.emplace_back(obj);
+        return *obj;
+    }
+    COVDbConn* Conn() const { return m_conn; }
+
+    // The rows of a query of text columns, read on a connection of its own.
+    Table Read(const std::string& sql, int columns) {
+        static const char* const kNames[] = {"C1", "C2", "C3", "C4", "C5", "C6"};
+        if (!m_reader) m_reader = NewConn();
+        auto def = std::make_unique<COVSqlBCDef>();
+        def->m_name = "Reader";
+        for (int i = 0; i < columns && i < 6; ++i) def->AddField(kNames[i], kNames[i], DTYPE_TEXT, 0, 0, 0, "", "");
+        std::unique_ptr<COVSqlObj> obj = conntest::SqlObj(*def, m_reader, m_model.get());
+        conntest::Rows read = conntest::Query(*obj, sql);
+        EXPECT_EQ(read.status, 0) << sql;
+        obj->FinishWriteRecord(1);
+        return read.rows;
+    }
+
+private:
+    bool m_started = false;
+    std::unique_ptr<COVProductConfig> m_config;
+    std::unique_ptr<COVModelPhysDef> m_model;
+    COVDataSource* m_source = nullptr;
+    COVDbConn* m_conn = nullptr;
+    std::vector<std::unique_ptr<COVDbConn>> m_conns;
+    std::vector<std::unique_ptr<COVSqlObj>> m_objects;
+    COVDbConn* m_reader = nullptr;
+};
+
+// The layer's calls with a fault on the n-th prepare, execute or commit once armed.
+struct Faults {
+    static EsqlApi& Api() {
+        static EsqlApi api = [] {
+            EsqlApi a = *esql_api();
+            a.prepare = [](EsqlArea* area, const char* sql, int32_t* number) {
+                if (Hit("prepare", area)) return;
+                esql_api()->prepare(area, sql, number);
+            };
+            a.execute = [](EsqlArea* area, int32_t number, const EsqlDescriptor* binds) {
+                if (Hit("execute", area)) return;
+                esql_api()->execute(area, number, binds);
+            };
+            a.commit = [](EsqlArea* area) {
+                if (Hit("commit", area)) return;
+                esql_api()->commit(area);
+            };
+            return a;
+        }();
+        return api;
+    }
+    static bool Hit(const char* call, EsqlArea* area) {
+        if (armed.empty() || armed != call || ++count != nth) return false;
+        armed.clear();
+        area->code = -1;
+        std::snprintf(area->arg, sizeof area->arg, "fault injected into %s", call);
+        return true;
+    }
+    static inline std::string armed;
+    static inline int nth = 0;
+    static inline int count = 0;
+};
+
+class DeleteSqliteTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = ov::test::FreshTestFolder();
+        setenv("ORVANE_LOCK_DIR", ov::JoinPath(m_dir, "locks").c_str(), 1);
+        m_db = MakeDatabase(m_dir);
+        m_config = ov::JoinPath(m_dir, "deletes.cfg");
+        std::string error;
+        EXPECT_TRUE(ov::WriteFileBytes(m_config,
+                                       "[Orvane]\nApplicationName = Test App\nDataSource = Local\n"
+                                       "[DataSources]\nLocal = Local Test\n"
+                                       "[Local]\nDLL = sqlanyconn.dll\nSqlStyle = ANSI\nConnectString = " +
+                                           m_db + "\nTableOwner = ORV\n",
+                                       error));
+    }
+    void TearDown() override {
+        conntest::Library().setApi(nullptr);
+        unsetenv("ORVANE_LOCK_DIR");
+    }
+
+    // Queries obj and fills record with the row of id.
+    static void ReadRow(COVSqlObj& obj, COVRecord& record, const std::string& id) {
+        ASSERT_EQ(obj.Execute(0, 0, 0), 0) << conntest::AllText(obj);
+        int moved = 0;
+        ASSERT_EQ(obj.PositionById(id, &record, moved, 0), 0) << id << conntest::AllText(obj);
+    }
+    static std::string Value(COVSqlObj& obj, COVRecord& record, const std::string& field, int newValue = 0) {
+        std::string value;
+        EXPECT_EQ(obj.GetRecordValue(&record, field, value, newValue), 0) << field;
+        return value;
+    }
+
+    std::string m_dir;
+    std::string m_db;
+    std::string m_config;
+};
+
+constexpr const char* kAccounts = "SELECT ROW_ID, NAME, PR_CONTACT_ID FROM ORV.D_ACCOUNT ORDER BY ROW_ID";
+constexpr const char* kContacts = "SELECT ROW_ID, LAST_NAME, ACCOUNT_ID FROM ORV.D_CONTACT ORDER BY ROW_ID";
+constexpr const char* kOrders = "SELECT ROW_ID, ACCOUNT_ID FROM ORV.D_ORDER ORDER BY ROW_ID";
+constexpr const char* kNotes = "SELECT ROW_ID, ACCOUNT_ID FROM ORV.D_NOTE ORDER BY ROW_ID";
+constexpr const char* kTerritories =
+    "SELECT ROW_ID, ACCOUNT_ID, TERR_ID, ACCOUNT_NAME FROM ORV.D_ACCT_TERR ORDER BY ROW_ID";
+constexpr const char* kExtension = "SELECT ROW_ID, PAR_ROW_ID FROM ORV.D_ACCOUNT_X ORDER BY ROW_ID";
+
+// How many statements of the batch start with text.
+int CountStmts(const COVSqlStmtArray& batch, const std::string& start) {
+    int count = 0;
+    for (int i = 0; i < batch.GetNumSqlStmts(); ++i)
+        if (batch.GetStmtText(i).rfind(start, 0) == 0) ++count;
+    return count;
+}
+
+
+// Deleting an account: its contacts lose their account (Clear), its orders go (Delete, one
+// statement although two links reach them), its notes stay (None), its territory rows and its
+// extension row go; the other accounts keep everything.
+TEST_F(DeleteSqliteTest, ADeleteCascadesByEachLinksModeAndReachesATableOnce) {
+    Session session(m_config);
+    COVSqlObj& accounts = session.Obj("Account");
+    COVRecord record;
+    ReadRow(accounts, record, "A1");
+
+    COVSqlStmtArray batch;
+    ASSERT_EQ(accounts.DoDeleteRecords({"A1"}, batch, nullptr), 0) << conntest::AllText(accounts);
+    EXPECT_EQ(CountStmts(batch, "DELETE FROM ORV.D_ACCOUNT \n"), 1);
+    EXPECT_EQ(CountStmts(batch, "DELETE FROM ORV.D_ORDER "), 1);
+    EXPECT_EQ(CountStmts(batch, "\nUPDATE ORV.D_CONTACT SET ACCOUNT_ID = "), 1);
+    EXPECT_EQ(CountStmts(batch, "DELETE FROM ORV.D_ACCT_TERR "), 1);
+    EXPECT_EQ(CountStmts(batch, "DELETE FROM ORV.D_ACCOUNT_X "), 1);
+    EXPECT_EQ(batch.GetNumSqlStmts(), 5);
+    EXPECT_EQ(batch.GetStmtText(0), "DELETE FROM ORV.D_ACCOUNT \nWHERE ROW_ID = ?\n");
+    // The id is bound, never written into the text.
+    for (int i = 0; i < batch.GetNumSqlStmts(); ++i) EXPECT_EQ(batch.GetStmtText(i).find("A1"), std::string::npos);
+
+    ASSERT_EQ(accounts.DeleteRecord(&record, 1), 0) << conntest::AllText(accounts);
+    EXPECT_EQ(session.Read(kAccounts, 3), (Table{{"A2", "Birch", "C3"}, {"A3", "Cedar", ""}}));
+    EXPECT_EQ(session.Read(kContacts, 3),
+              (Table{{"C1", "Ash", ""}, {"C2", "Bell", ""}, {"C3", "Ash", "A2"}, {"C4", "Dunn", "A2"}}));
+    EXPECT_EQ(session.Read(kOrders, 2), (Table{{"O2", "A2"}}));
+    EXPECT_EQ(session.Read(kNotes, 2), (Table{{"N1", "A1"}}));
+    EXPECT_EQ(session.Read(kTerritories, 4), (Table{{"R2", "A2", "T1", "Birch"}, {"R3", "A2", "T2", "Birch"}}));
+    EXPECT_EQ(session.Read(kExtension, 2), (Table{{"A2", "A2"}}));
+    // The row left the list: the current row is the next account.
+    long rows = 0;
+    accounts.GetNumRows(rows);
+    EXPECT_EQ(Value(accounts, record, "Id"), "A1");
+    int moved = 0;
+    EXPECT_NE(accounts.PositionById("A1", nullptr, moved, 0), 0);
+}
+
+// 600 ids make three IN lists of at most 254 bound values, joined by OR in one pair of
+// parentheses, and the statement runs.
+TEST_F(DeleteSqliteTest, SixHundredIdsGiveThreeInListsOfBoundValues) {
+    Session session(m_config);
+    COVSqlObj& accounts = session.Obj("Prospect");
+    ASSERT_EQ(accounts.Execute(0, 0, 0), 0) << conntest::AllText(accounts);
+    CStringArray ids;
+    for (int i = 0; i < 599; ++i) ids.push_back("X-" + std::to_string(i));
+    ids.push_back("A3");
+    COVSqlStmtArray batch;
+    ASSERT_EQ(accounts.DoDeleteRecords(ids, batch, nullptr), 0) << conntest::AllText(accounts);
+    const std::string& sql = batch.GetStmtText(0);
+    ASSERT_EQ(sql.rfind("DELETE FROM ORV.D_ACCOUNT \nWHERE (ROW_ID IN (?, ?", 0), 0u) << sql.substr(0, 80);
+    auto count = [&](const std::string& part) {
+        size_t n = 0;
+        for (size_t at = sql.find(part); at != std::string::npos; at = sql.find(part, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count(" IN ("), 3u);
+    EXPECT_EQ(count(") OR ROW_ID IN ("), 2u);
+    EXPECT_EQ(sql.substr(sql.size() - 3), "))\n");
+    EXPECT_EQ(batch.GetStmtBindVarArray(0)->GetNumBindVars(), 600);
+    EXPECT_EQ(count("?"), 600u);
+    ASSERT_EQ(accounts.WriteRecordArray(batch), 0) << conntest::AllText(accounts);
+    ASSERT_EQ(accounts.DoFinishWriteRecord(0), 0);
+    EXPECT_EQ(session.Read(kAccounts, 3), (Table{{"A1", "Acme", "C1"}, {"A2", "Birch", "C3"}}));
+}
+
+// In the territory's accounts a delete removes only the association.
+TEST_F(DeleteSqliteTest, ADeleteInAnIntersectionLinkRemovesOnlyTheAssociation) {
+    Session session(m_config);
+    COVSqlObj& accounts = session.Obj("Account");
+    ASSERT_EQ(accounts.SetLinkSpec("Territory/Account", "T1", nullptr, 0), 0) << conntest::AllText(accounts);
+    COVRecord record;
+    ReadRow(accounts, record, "A2");
+    EXPECT_EQ(Value(accounts, record, "Territory/Account.Id"), "R2");
+    ASSERT_EQ(accounts.DeleteRecord(&record, 1), 0) << conntest::AllText(accounts);
+    EXPECT_EQ(session.Read(kTerritories, 4), (Table{{"R1", "A1", "T1", "Acme"}, {"R3", "A2", "T2", "Birch"}}));
+    EXPECT_EQ(session.Read(kAccounts, 3).size(), 3u);
+    EXPECT_EQ(session.Read(kContacts, 3).size(), 4u);
+}
+
+// Merging Birch into Acme: Birch's contact with Acme's contact's last name and its row for a
+// territory Acme has are deleted; its other contact, order and territory row move to Acme (the
+// moved territory row takes Acme's name); Birch and its extension row go.
+TEST_F(DeleteSqliteTest, AMergeDeletesDuplicateChildrenAndMovesTheOthers) {
+    Session session(m_config);
+    COVSqlObj& accounts = session.Obj("Account");
+    COVRecord survivor;
+    ReadRow(accounts, survivor, "A1");
+    ASSERT_EQ(accounts.MergeRecords(&survivor, {"A2"}), 0) << conntest::AllText(accounts);
+    EXPECT_EQ(session.Read(kAccounts, 3), (Table{{"A1", "Acme", "C1"}, {"A3", "Cedar", ""}}));
+    EXPECT_EQ(session.Read(kContacts, 3), (Table{{"C1", "Ash", "A1"}, {"C2", "Bell", "A1"}, {"C4", "Dunn", "A1"}}));
+    EXPECT_EQ(session.Read(kOrders, 2), (Table{{"O1", "A1"}, {"O2", "A1"}}));
+    EXPECT_EQ(session.Read(kTerritories, 4), (Table{{"R1", "A1", "T1", "Acme"}, {"R3", "A1", "T2", "Acme"}}));
+    EXPECT_EQ(session.Read(kExtension, 2), (Table{{"A1", "A1"}}));
+    int moved = 0;
+    EXPECT_NE(accounts.PositionById("A2", nullptr, moved, 0), 0);
+}
+
+// A fault in any statement of a merge, or in its commit, leaves the database as it was, and the
+// survivor's record as the database has it.
+TEST_F(DeleteSqliteTest, AFaultInTheMiddleOfAMergeLeavesTheDatabaseUnchanged) {
+    struct Case { const char* call; int nth; };
+    const Case cases[] = {{"execute", 3}, {"execute", 6}, {"prepare", 8}, {"commit", 1}};
+    conntest::Library().setApi(&Faults::Api());
+    Session session(m_config);
+    const std::vector<std::pair<std::string, int>> queries = {
+        {kAccounts, 3}, {kContacts, 3}, {kOrders, 2}, {kTerritories, 4}, {kExtension, 2}};
+    std::vector<Table> before;
+    for (const auto& [sql, columns] : queries) before.push_back(session.Read(sql, columns));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.call) + " " + std::to_string(c.nth));
+        COVSqlObj& accounts = session.Obj("Account");
+        COVRecord survivor;
+        ReadRow(accounts, survivor, "A1");
+        Faults::armed = c.call;
+        Faults::nth = c.nth;
+        Faults::count = 0;
+        EXPECT_NE(accounts.MergeRecords(&survivor, {"A2"}), 0);
+        EXPECT_TRUE(Faults::armed.empty()) << "the fault was not reached";
+        Faults::armed.clear();
+        for (size_t i = 0; i < queries.size(); ++i)
+            EXPECT_EQ(session.Read(queries[i].first, queries[i].second), before[i]) << queries[i].first;
+        EXPECT_EQ(Value(accounts, survivor, "Mod Id"), "1");
+        EXPECT_EQ(accounts.GetWriteState(), 0);
+        int moved = 0;
+        EXPECT_EQ(accounts.PositionById("A2", nullptr, moved, 0), 0) << conntest::AllText(accounts);
+    }
+}
+
+// Deleting the primary contact of an account makes the first remaining contact the primary;
+// deleting the last one leaves the no-match marker.
+TEST_F(DeleteSqliteTest, DeletingThePrimaryChildMovesThePrimaryOn) {
+    Session session(m_config);
+    COVSqlObj& accounts = session.Obj("Account");
+    COVRecord account;
+    ReadRow(accounts, account, "A1");
+    COVSqlObj* contacts = nullptr;
+    ASSERT_EQ(accounts.GetMvgSqlObj("Contact", contacts, 0), 0) << conntest::AllText(accounts);
+    ASSERT_EQ(contacts->ValidateMvgState(), 0) << conntest::AllText(*contacts);
+    COVSqlObj* again = nullptr;
+    ASSERT_EQ(accounts.GetMvgSqlObj("Contact", again, 0), 0);
+    EXPECT_EQ(again, contacts);
+
+    ASSERT_EQ(accounts.UpdateRecord(&account), 0);
+    COVRecord contact;
+    int moved = 0;
+    ASSERT_EQ(contacts->PositionById("C1", &contact, moved, 0), 0) << conntest::AllText(*contacts);
+    ASSERT_EQ(contacts->DeleteRecord(&contact, 1), 0) << conntest::AllText(*contacts);
+    EXPECT_EQ(Value(accounts, account, "Primary Contact Id", 1), "C2");
+    int found = 0;
+    std::string status;
+    ASSERT_EQ(accounts.GetMVGActiveStatus(&account, "Contact", found, status), 0);
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(status, "C2");
+    ASSERT_EQ(accounts.WriteRecord(nullptr, 1), 0) << conntest::AllText(accounts);
+    EXPECT_EQ(session.Read(kAccounts, 3)[0], (std::vector<std::string>{"A1", "Acme", "C2"}));
+
+    ASSERT_EQ(accounts.UpdateRecord(&account), 0);
+    ASSERT_EQ(contacts->PositionById("C2", &contact, moved, 0), 0);
+    ASSERT_EQ(contacts->DeleteRecord(&contact, 1), 0) << conntest::AllText(*contacts);
+    const std::string marker = accounts.GetLocalString(OVSTR_ROWS_PRIMARY_UNSET);
+    EXPECT_EQ(Value(accounts, account, "Primary Contact Id", 1), marker);
+    ASSERT_EQ(accounts.WriteRecord(nullptr, 1), 0) << conntest::AllText(accounts);
+    EXPECT_EQ(session.Read(kAccounts, 3)[0], (std::vector<std::string>{"A1", "Acme", marker}));
+    EXPECT_EQ(session.Read(kContacts, 3), (Table{{"C3", "Ash", "A2"}, {"C4", "Dunn", "A2"}}));
+}
+
+// A record whose row another session deleted cannot be re-read (27494); an undone change comes
+// back with a redo, and only once.
+TEST_F(DeleteSqliteTest, RefreshOfADeletedRowAndUndoThenRedoOfAChange) {
+    Session session(m_config);
+    COVSqlObj& accounts = session.Obj("Account");
+    COVSqlObj& other = session.Obj("Account", session.NewConn());
+    COVRecord record;
+    COVRecord otherRecord;
+    ReadRow(accounts, record, "A3");
+    ReadRow(other, otherRecord, "A3");
+    ASSERT_EQ(other.DeleteRecord(&otherRecord, 1), 0) << conntest::AllText(other);
+    EXPECT_EQ(accounts.RefreshRecord(&record), OVMSG_ROWS_DIRECT_NOT_FOUND);
+    EXPECT_EQ(Value(accounts, record, "Name"), "Cedar");
+
+    COVRecord acme;
+    int moved = 0;
+    ASSERT_EQ(accounts.PositionById("A1", &acme, moved, 0), 0);
+    ASSERT_EQ(accounts.UpdateRecord(&acme), 0);
+    ASSERT_EQ(accounts.SetFieldValue("Name", "Acme Works"), 0);
+    ASSERT_EQ(accounts.UndoRecord(), 0);
+    EXPECT_EQ(accounts.GetWriteState(), 0);
+    EXPECT_EQ(Value(accounts, acme, "Name", 1), "Acme");
+    ASSERT_EQ(accounts.RedoRecord(), 0);
+    EXPECT_EQ(accounts.GetWriteState(), 3);
+    EXPECT_EQ(Value(accounts, acme, "Name", 1), "Acme Works");
+    int insert = 1;
+    EXPECT_EQ(accounts.GetTableUpdate("D_ACCOUNT", insert), 1);
+    EXPECT_EQ(insert, 0);
+    ASSERT_EQ(accounts.WriteRecord(nullptr, 1), 0) << conntest::AllText(accounts);
+    EXPECT_EQ(session.Read(kAccounts, 3)[0], (std::vector<std::string>{"A1", "Acme Works", "C1"}));
+    // A second redo has nothing to give back.
+    ASSERT_EQ(accounts.RedoRecord(), 0);
+    EXPECT_EQ(accounts.GetWriteState(), 0);
+}
+}  // namespace
