@@ -497,8 +497,8 @@ public:
     // Where translated values find their codes (the session's list-of-values cache).
     COVQueryLovSource* m_pLovSource = nullptr;
 
-    // --- Deletes, multi-value groups, copy, merge and undo ---------------------------------------
-    // (sql_obj_delete.cpp, sql_obj_mvg.cpp, sql_obj_copy.cpp)
+    // --- Deletes, multi-value groups, merge and redo --------------------------------------------
+    // (sql_obj_delete.cpp, sql_obj_mvg.cpp, sql_obj_merge.cpp)
     // Tables and columns a delete has written its cascade for ("TABLE.COLUMN").
     using HandledTables = std::set<std::string>;
     // Deletes the record with its extension rows and cascades (in a link through an intersection
@@ -564,7 +564,6 @@ public:
     uint16_t FinishAddAssociation(COVRecord* record);
     uint16_t GetAssocObj(int activateSame, COVSqlObj*& assoc);
     int CanAssociate();
-    uint16_t CheckLinkSystemFields(COVLinkDef* link);
     int GetMvgCopyMode(COVMVLinkDef* link) const;
     int EnumMvgSqlObjs(int first, std::string& name, COVSqlObj*& child, std::map<std::string, COVSqlObj*>::iterator& pos);
     // Fetches every remaining row; whether the row list holds the id.
@@ -572,11 +571,7 @@ public:
     // The parent's primary id (the served link's primary id field on the parent's current row).
     uint16_t GetParentPrimaryId(std::string& id);
 
-    // Copy, merge, refresh and redo.
-    uint16_t CopyRecord(COVRecord* source, COVRecord* target, int beforeCurrent);
-    uint16_t CopyMvgRecords(COVMVLinkDef* link, COVRecord* source, COVRecord* target);
-    uint16_t CopyCreateRecord(COVSqlObj* sourceChild, COVSqlStmtArray* batch, std::string& newId);
-    uint16_t CopyAssocRecord(COVSqlObj* sourceChild, COVSqlStmtArray* batch);
+    // Merge, re-reading and redo.
     // Folds the rows of mergedIds into survivor in one transaction; a failure changes nothing.
     uint16_t MergeRecords(COVRecord* survivor, const CStringArray& mergedIds);
     uint16_t PutRecord(const std::string& rowId, COVRecord* record);
@@ -584,15 +579,9 @@ public:
     uint16_t RedoRecord();
     // Keeps the cancelled update as the redo state.
     void SaveRedoState();
-    // Writes an association row (insert mode 1) and, with commit, finishes it.
-    uint16_t AddAssociation(COVRecord* record, COVRecord* associated, int beforeCurrent, int commit);
-    // The statements associating childId with the current parent, into batch.
-    uint16_t AddAssociationId(COVRecord* scratch, const std::string& childId,
-                              const std::map<std::string, std::string>& values, COVSqlStmtArray* batch);
 
     // State of deletes and groups.
     std::vector<COVSqlField*> m_arrMvgDependentFields;
-    int m_bAutoPrimaryRunning = 0;
 
     // --- COVQueryFieldResolver ------------------------------------------------------------------
     COVQueryField* FindField(const std::string& name) override;

@@ -835,7 +835,9 @@ uint16_t COVSqlObj::WriteRecord(COVSqlStmtArray* batch, int commit) {
             DoFinishWriteRecord(1);
             UnLockErrorMsg();
             trxOpen = 0;
-            if (uint16_t refreshed = RefreshRecord(record)) return failed(refreshed);
+            // A row that is gone stays a row changed by someone else.
+            if (uint16_t refreshed = RefreshRecord(record); refreshed && refreshed != OVMSG_ROWS_DIRECT_NOT_FOUND)
+                return failed(refreshed);
             SetErrorMsg(OVMSG_ROW_NOT_UPDATED);
         }
         return failed(status);
