@@ -443,6 +443,9 @@ public:
     // this call started the edit, the record is written at once.
     uint16_t SetUpdated(COVRecord* record);
     void GetUpdateState(COVRecord*& record, int16_t& state, std::map<std::string, std::string>& tables) const;
+    // Restores what GetUpdateState gave: the record's row made current and written into the
+    // list, then the table entries added.
+    uint16_t SetUpdateState(COVRecord* record, int16_t state, const std::map<std::string, std::string>& tables);
     // Pre-defaults (kind 1) or post-defaults (kind 0, empty fields only), for one table when given.
     uint16_t SetDefaultValues(int kind, const std::string& table);
     // Whether the table is marked, and whether for an INSERT.

@@ -149,6 +149,23 @@ void COVSqlObj::GetUpdateState(COVRecord*& record, int16_t& state, std::map<std:
     for (const auto& entry : m_mapTableUpdate) tables.insert(entry);
 }
 
+uint16_t COVSqlObj::SetUpdateState(COVRecord* record, int16_t state, const std::map<std::string, std::string>& tables) {
+    COVRecord* previous = m_pEditRecord;
+    const int16_t previousState = m_nUpdateState;
+    m_pEditRecord = record;
+    m_nUpdateState = state;
+    int moved = 0;
+    uint16_t status = record ? PositionOnRec(record, moved) : 0;
+    if (!status && record) status = UpdateListRow(0);
+    if (status) {
+        m_pEditRecord = previous;
+        m_nUpdateState = previousState;
+        return status;
+    }
+    for (const auto& entry : tables) m_mapTableUpdate.insert(entry);
+    return 0;
+}
+
 int COVSqlObj::GetTableUpdate(const std::string& table, int& insert) const {
     insert = 0;
     auto it = m_mapTableUpdate.find(table);

@@ -459,4 +459,41 @@ TEST_F(WriteTest, ATranslatedValueIsWrittenAsItsCode) {
     ASSERT_EQ(obj->UndoRecord(), 0);
 }
 
+TEST_F(WriteTest, AFileNameTakesTheNextFileSuffixAlone) {
+    m_ids = std::make_unique<COVSqlId>();
+    SqlObjPtr obj = Queried("Row Id", {{{"Id", "0-1"}, {"Mod Id", "2"}, {"Corporate Prefix", "7"},
+                                         {"Next Suffix", "50"}, {"Next File Suffix", "AZ"}}});
+    ASSERT_EQ(m_ids->Create(obj.release()), 0);
+    std::string name;
+    ASSERT_EQ(m_ids->GetNextFileName(name), 0) << FirstMessageText(*m_ids);
+    EXPECT_EQ(name, "7-AZ");
+    const CStringArray writes = Writes(Script().TakeCalls());
+    ASSERT_EQ(writes.size(), 2u);
+    EXPECT_NE(writes[0].find("NEXT_FILE_SUFFIX = :"), std::string::npos) << writes[0];
+    EXPECT_EQ(writes[0].find("NEXT_SUFFIX = :"), std::string::npos) << "the id block is left alone";
+    EXPECT_NE(writes[0].find("[3, B0, "), std::string::npos) << writes[0];
+    // Without the counter fields the generator refuses to start.
+    COVSqlId other;
+    EXPECT_EQ(other.Create(Queried("Account").release()), OVMSG_SQLID_FAILED);
+}
+
+TEST_F(WriteTest, TheUpdateStateGoesBackAsItWasTaken) {
+    m_account = Queried("Account", {{{"Id", "1-X"}, {"Mod Id", "6"}, {"Name", "Fenwick Mills"}, {"City", "York"}}});
+    COVRecord record;
+    EditFirstRow(*m_account, record);
+    ASSERT_EQ(m_account->SetFieldValue("City", "Leeds"), 0);
+    COVRecord* saved = nullptr;
+    int16_t state = 0;
+    std::map<std::string, std::string> tables;
+    m_account->GetUpdateState(saved, state, tables);
+    EXPECT_EQ(saved, &record);
+    EXPECT_EQ(state, 3);
+    EXPECT_EQ(tables, (std::map<std::string, std::string>{{"W_ACCOUNT", "UPDATE"}}));
+    m_account->ResetInsertMode();
+    ASSERT_EQ(m_account->SetUpdateState(saved, state, tables), 0) << FirstMessageText(*m_account);
+    ASSERT_EQ(m_account->WriteRecord(nullptr, 1), 0) << FirstMessageText(*m_account);
+    EXPECT_EQ(Value(*m_account, record, "City"), "Leeds");
+    EXPECT_EQ(Value(*m_account, record, "Mod Id"), "7");
+}
+
 }  // namespace
