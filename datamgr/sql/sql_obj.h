@@ -483,6 +483,8 @@ public:
     // connection's user name.
     std::string GetLoginId() const;
     void SetLoginId(const std::string& id) { m_strLoginId = id; }
+    // The generator new ids come from: the object's own (m_pSqlId), else the session's.
+    COVSqlId* GetRowIdGenerator() const;
     COVRecord* GetEditRecord() const { return m_pEditRecord; }
     int16_t GetWriteState() const { return m_nUpdateState; }
     int16_t GetInsertMode() const { return m_nInsertMode; }

@@ -111,7 +111,13 @@ uint16_t COVSqlObj::GetRecordValue(COVRecord* record, const std::string& name, s
 
 std::string COVSqlObj::GetLoginId() const {
     if (!m_strLoginId.empty()) return m_strLoginId;
+    if (m_pModel && !m_pModel->GetLoginId().empty()) return m_pModel->GetLoginId();
     return m_pDbConn ? m_pDbConn->GetUserName() : std::string();
+}
+
+COVSqlId* COVSqlObj::GetRowIdGenerator() const {
+    if (m_pSqlId) return m_pSqlId;
+    return m_pModel ? m_pModel->GetSqlId() : nullptr;
 }
 
 // --- Registration and state ----------------------------------------------------------------------
@@ -208,8 +214,9 @@ uint16_t COVSqlObj::NewRecord(COVRecord* record, int beforeCurrent, const char* 
 
     std::string id = rowId ? rowId : "";
     if (id.empty()) {
-        if (!m_pSqlId) return failed(Fail(OVMSG_SQLID_FAILED), nullptr);
-        if (uint16_t status = m_pSqlId->GetNextRowId(id)) return failed(status, m_pSqlId);
+        COVSqlId* ids = GetRowIdGenerator();
+        if (!ids) return failed(Fail(OVMSG_SQLID_FAILED), nullptr);
+        if (uint16_t status = ids->GetNextRowId(id)) return failed(status, ids);
     }
     COVSqlField* idField = nullptr;
     if (uint16_t status = GetSqlField(GetLocalString(kStrIdField), idField)) return failed(status, nullptr);
@@ -479,9 +486,10 @@ uint16_t COVSqlObj::BldInsStmt(COVSqlStmtArray& batch, const std::string& table,
     std::string rowId;
     GetRecordValue(record, idField->GetFieldName(), rowId, 1);
     if (rowId.empty()) {
-        if (!m_pSqlId) return Fail(OVMSG_SQLID_FAILED);
-        if (uint16_t status = m_pSqlId->GetNextRowId(rowId)) {
-            SetErrorMsg(status, nullptr, m_pSqlId);
+        COVSqlId* ids = GetRowIdGenerator();
+        if (!ids) return Fail(OVMSG_SQLID_FAILED);
+        if (uint16_t status = ids->GetNextRowId(rowId)) {
+            SetErrorMsg(status, nullptr, ids);
             return status;
         }
         record->SetNewFieldData(idField->m_nSlot, &rowId);

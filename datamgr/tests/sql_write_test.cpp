@@ -80,10 +80,10 @@ protected:
         ASSERT_EQ(added, 1);
         ASSERT_EQ(obj.UpdateRecord(&record), 0) << FirstMessageText(obj);
     }
-    // A generator on the "Row Id" business component whose counter row holds these values.
+    // A generator on the "Id Generator" business component whose counter row holds these values.
     void MakeGenerator(const std::string& nextSuffix, const std::string& modNum = "4") {
         m_ids = std::make_unique<COVSqlId>();
-        SqlObjPtr obj = Queried("Row Id", {{{"Id", "0-1"}, {"Mod Id", modNum}, {"Corporate Prefix", "7"},
+        SqlObjPtr obj = Queried("Id Generator", {{{"Id", "0-1"}, {"Mod Id", modNum}, {"Corporate Prefix", "7"},
                                              {"Next Prefix", ""}, {"Next Suffix", nextSuffix}}});
         ASSERT_EQ(m_ids->Create(obj.release()), 0) << FirstMessageText(*m_ids);
         Script().TakeCalls();
@@ -461,7 +461,7 @@ TEST_F(WriteTest, ATranslatedValueIsWrittenAsItsCode) {
 
 TEST_F(WriteTest, AFileNameTakesTheNextFileSuffixAlone) {
     m_ids = std::make_unique<COVSqlId>();
-    SqlObjPtr obj = Queried("Row Id", {{{"Id", "0-1"}, {"Mod Id", "2"}, {"Corporate Prefix", "7"},
+    SqlObjPtr obj = Queried("Id Generator", {{{"Id", "0-1"}, {"Mod Id", "2"}, {"Corporate Prefix", "7"},
                                          {"Next Suffix", "50"}, {"Next File Suffix", "AZ"}}});
     ASSERT_EQ(m_ids->Create(obj.release()), 0);
     std::string name;

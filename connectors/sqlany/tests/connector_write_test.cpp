@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <set>
@@ -23,6 +24,7 @@
 #include "platform/core/file.h"
 #include "platform/core/tests/test_folder.h"
 #include "platform/core/tests/test_paths.h"
+#include "platform/core/text.h"
 
 namespace {
 
@@ -259,7 +261,7 @@ TEST_F(WriteSqliteTest, TheSecondOfTwoSessionsToChangeARowFailsAndSeesTheFirstOn
 TEST_F(WriteSqliteTest, ANewRecordTakesAnIdAndADuplicateUserKeyNamesItsFields) {
     Session session(m_config);
     COVSqlId ids;
-    ASSERT_EQ(ids.Create(session.NewObj("Row Id")), 0) << conntest::AllText(ids);
+    ASSERT_EQ(ids.Create(session.NewObj("Id Generator")), 0) << conntest::AllText(ids);
     COVSqlObj& accounts = session.Obj("Account");
     accounts.m_pSqlId = &ids;
     ASSERT_EQ(accounts.Execute(0, 0, 0), 0) << conntest::AllText(accounts);
@@ -316,7 +318,7 @@ TEST_F(WriteSqliteTest, TwoProcessesOnOneFileGetDisjointIds) {
     auto draw = [&](const std::string& out) -> bool {
         Session session(m_config);
         COVSqlId ids;
-        if (ids.Create(session.NewObj("Row Id")) != 0) return false;
+        if (ids.Create(session.NewObj("Id Generator")) != 0) return false;
         std::ofstream file(out);
         for (int i = 0; i < kIdsEach; ++i) {
             std::string id;
@@ -344,6 +346,61 @@ TEST_F(WriteSqliteTest, TwoProcessesOnOneFileGetDisjointIds) {
         EXPECT_EQ(count, kIdsEach) << file;
     }
     EXPECT_EQ(all.size(), 2u * kIdsEach);
+}
+
+// After logon on a copy of the sample database, new records of the session take their ids from
+// the session's generator and carry the employee as their creator.
+TEST(SampleWriteTest, ALoggedOnSessionGivesNewRecordsIdsAndItsLoginId) {
+    const std::string dir = ov::test::FreshTestFolder();
+    setenv("ORVANE_LOCK_DIR", ov::JoinPath(dir, "locks").c_str(), 1);
+    const std::string sample = ov::test::BuildDir() + "/sample";
+    for (const char* file : {"orvane.db", "ORVANE.CFG"})
+        std::filesystem::copy_file(ov::JoinPath(sample, file), ov::JoinPath(dir, file));
+    std::string error;
+    auto password = ov::ReadFileBytes(ov::test::SourceDir() + "/sample/data/sample-password.txt", error);
+    ASSERT_TRUE(password) << error;
+    const std::string secret(ov::Trim(*password));
+    ASSERT_EQ(QRXUtilDLLInit("ENU"), 0);
+    {
+        COVProductConfig config;
+        ASSERT_EQ(config.ReadFile(ov::JoinPath(dir, "ORVANE.CFG").c_str()), 1);
+        COVModelPhysDef model(0, 0);
+        model.SetRepositoryFileName(sample + "/orvane.rep");
+        ASSERT_EQ(model.Load(&config), 0) << conntest::AllText(model);
+        ASSERT_EQ(model.SetupDataSource(), 0) << conntest::AllText(model);
+        auto answer = [&](std::string& user, std::string& pass, int, const std::string&, const std::string&, int&,
+                          std::string&) {
+            user = "ORVDEMO";
+            pass = secret;
+            return 1;
+        };
+        ASSERT_EQ(model.Login(answer, nullptr), 0) << conntest::AllText(model);
+        ASSERT_NE(model.GetSqlId(), nullptr);
+        COVSqlBCDef* def = nullptr;
+        ASSERT_EQ(model.GetSqlBCDef("Account", def, 1, 0), 0);
+        for (const char* name : {"Larch Yard", "Harbour Rope"}) {
+            COVSqlObj* obj = nullptr;
+            ASSERT_EQ(model.CreateSqlObj(def, obj), 0) << conntest::AllText(model);
+            ASSERT_EQ(obj->Execute(0, 0, 0), 0) << conntest::AllText(*obj);
+            COVRecord record;
+            ASSERT_EQ(obj->NewRecord(&record, 0, nullptr), 0) << conntest::AllText(*obj);
+            ASSERT_EQ(obj->SetFieldValue("Name", name), 0);
+            ASSERT_EQ(obj->WriteRecord(nullptr, 1), 0) << conntest::AllText(*obj);
+            std::string id;
+            std::string creator;
+            obj->GetRecordValue(&record, "Id", id, 0);
+            obj->GetRecordValue(&record, "Created By", creator, 0);
+            // The seed's counter stands at 10 under the corporate prefix 1.
+            EXPECT_EQ(id, std::string("1-") + (name[0] == 'L' ? "10" : "11"));
+            EXPECT_EQ(creator, model.GetLoginId());
+            EXPECT_FALSE(creator.empty());
+            obj->Release();
+        }
+        EXPECT_EQ(model.DisConnect(), 0);
+        EXPECT_EQ(model.GetSqlId(), nullptr);
+    }
+    QRXUtilDLLExit();
+    unsetenv("ORVANE_LOCK_DIR");
 }
 
 }  // namespace
