@@ -472,6 +472,8 @@ public:
     uint16_t BldLockUpdStmt(const std::string& table, const std::string& rowId, const std::string& modNum,
                             COVSqlStmtArray& batch);
     uint16_t BldExtTableInsUpdStmts(COVSqlStmtArray& batch, const std::string& now);
+    // Carries changed base-table columns into the intersection tables that keep copies of them.
+    uint16_t BldDenormUpdStmts(COVSqlStmtArray& batch);
     // The key fields (display names joined by ", ") and business component of a duplicate key on
     // the base table; non-zero when there are any.
     int BldDupConflictErrParms(const std::string& table, const std::string& index, std::string& fields,

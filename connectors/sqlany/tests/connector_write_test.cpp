@@ -1,6 +1,7 @@
 // The SQL object's writes through the connector on a real SQLite file: two sessions changing
-// the same row, the modification number in the database, a duplicate user key, a fault at each
-// step of a write, and two processes drawing row ids from one counter row.
+// the same row, the modification number and a copied column in the database, a duplicate user
+// key, a fault at each step of a write, two processes drawing row ids from one counter row, and
+// new records of a session logged on to the sample database.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -53,7 +54,13 @@ std::string MakeDatabase(const std::string& folder) {
         "CREATE TABLE ORV.W_ACCOUNT_X (" + sys + ", PAR_ROW_ID VARCHAR(15) NOT NULL UNIQUE, REGION VARCHAR(30))",
         "CREATE TABLE ORV.W_ROW_ID (" + sys +
             ", CORP_PREFIX VARCHAR(15), NEXT_PREFIX VARCHAR(15), NEXT_SUFFIX VARCHAR(15), NEXT_FILE_SUFFIX VARCHAR(15))",
+        "CREATE TABLE ORV.W_CONTACT (" + sys + ", LAST_NAME VARCHAR(50))",
+        "CREATE TABLE ORV.W_ACCOUNT_CON (" + sys +
+            ", ACCOUNT_ID VARCHAR(15), CONTACT_ID VARCHAR(15), ACCOUNT_NAME VARCHAR(50))",
         "INSERT INTO ORV.W_ACCOUNT (ROW_ID, MODIFICATION_NUM, NAME, CITY, STATUS) VALUES ('1-A', 3, 'Fenwick Mills', 'York', 'Active')",
+        "INSERT INTO ORV.W_CONTACT (ROW_ID, MODIFICATION_NUM, LAST_NAME) VALUES ('1-C', 0, 'Ashworth')",
+        "INSERT INTO ORV.W_ACCOUNT_CON (ROW_ID, MODIFICATION_NUM, ACCOUNT_ID, CONTACT_ID, ACCOUNT_NAME)"
+        " VALUES ('1-AC', 0, '1-A', '1-C', 'Fenwick Mills')",
         "INSERT INTO ORV.W_ROW_ID (ROW_ID, MODIFICATION_NUM, CORP_PREFIX, NEXT_SUFFIX) VALUES ('0-1', 0, '9', '100')",
     };
     EsqlArea area{};
@@ -226,6 +233,7 @@ protected:
 };
 
 constexpr const char* kAccounts = "SELECT ROW_ID, MODIFICATION_NUM, NAME, CITY, STATUS FROM ORV.W_ACCOUNT ORDER BY ROW_ID";
+constexpr const char* kCopies = "SELECT ACCOUNT_NAME FROM ORV.W_ACCOUNT_CON";
 
 TEST_F(WriteSqliteTest, TheSecondOfTwoSessionsToChangeARowFailsAndSeesTheFirstOnesValues) {
     Session session(m_config);
@@ -244,6 +252,7 @@ TEST_F(WriteSqliteTest, TheSecondOfTwoSessionsToChangeARowFailsAndSeesTheFirstOn
 
     ASSERT_EQ(a.SetFieldValue("City", "Leeds"), 0);
     ASSERT_EQ(a.SetFieldValue("Status", "Closed"), 0);
+    ASSERT_EQ(a.SetFieldValue("Name", "Fenwick & Daughters"), 0);
     EXPECT_EQ(a.WriteRecord(nullptr, 1), OVMSG_ROW_NOT_UPDATED);
     // A's record now shows what B wrote; its own change waits in its new values.
     EXPECT_EQ(Value(a, recordA, "City"), "Whitby");
@@ -252,10 +261,13 @@ TEST_F(WriteSqliteTest, TheSecondOfTwoSessionsToChangeARowFailsAndSeesTheFirstOn
     EXPECT_EQ(a.GetWriteState(), 3);
     // Nothing of A's change is in the database.
     EXPECT_EQ(session.Read(kAccounts, 5), (Table{{"1-A", "4", "Fenwick Mills", "Whitby", "Active"}}));
+    EXPECT_EQ(session.Read(kCopies, 1), (Table{{"Fenwick Mills"}}));
 
     // Written again on what it now read, A's change goes in and raises the number once more.
     ASSERT_EQ(a.WriteRecord(nullptr, 1), 0) << conntest::AllText(a);
-    EXPECT_EQ(session.Read(kAccounts, 5), (Table{{"1-A", "5", "Fenwick Mills", "Leeds", "Closed"}}));
+    EXPECT_EQ(session.Read(kAccounts, 5), (Table{{"1-A", "5", "Fenwick & Daughters", "Leeds", "Closed"}}));
+    // The intersection's copy of the name follows in the same transaction.
+    EXPECT_EQ(session.Read(kCopies, 1), (Table{{"Fenwick & Daughters"}}));
 }
 
 TEST_F(WriteSqliteTest, ANewRecordTakesAnIdAndADuplicateUserKeyNamesItsFields) {
@@ -286,7 +298,8 @@ TEST_F(WriteSqliteTest, ANewRecordTakesAnIdAndADuplicateUserKeyNamesItsFields) {
 // A fault at any step leaves the database as it was before the write.
 TEST_F(WriteSqliteTest, AFaultAtEachStepOfAWriteLeavesTheDatabaseAsItWas) {
     struct Case { const char* call; int nth; };
-    const Case cases[] = {{"prepare", 1}, {"execute", 1}, {"prepare", 2}, {"execute", 2}, {"commit", 1}};
+    const Case cases[] = {{"prepare", 1}, {"execute", 1}, {"prepare", 2}, {"execute", 2},
+                          {"prepare", 3}, {"execute", 3}, {"commit", 1}};
     // Connections take the layer's calls when they are made.
     conntest::Library().setApi(&Faults::Api());
     Session session(m_config);
