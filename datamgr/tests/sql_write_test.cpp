@@ -522,4 +522,31 @@ TEST_F(WriteTest, ANewNameIsCarriedIntoTheIntersectionRowsThatCopyIt) {
     EXPECT_EQ(third.GetNumSqlStmts(), 1);
 }
 
+TEST_F(WriteTest, AWriteWithoutCommitWaitsForFinishTransaction) {
+    m_account = Queried("Account", {{{"Id", "1-X"}, {"Mod Id", "6"}, {"Name", "Fenwick Mills"}, {"City", "York"}}});
+    COVRecord record;
+    EditFirstRow(*m_account, record);
+    ASSERT_EQ(m_account->SetFieldValue("City", "Leeds"), 0);
+    ASSERT_EQ(m_account->WriteRecord(nullptr, 0), 0) << FirstMessageText(*m_account);
+    CStringArray writes = Writes(Script().TakeCalls());
+    ASSERT_EQ(writes.size(), 1u) << "written, not committed";
+    EXPECT_EQ(m_account->GetPendingWrite(), 1);
+    EXPECT_EQ(m_account->WriteRecord(nullptr, 1), OVMSG_SQLOBJ_WRITE_PENDING);
+    EXPECT_EQ(m_account->UndoRecord(), OVMSG_SQLOBJ_WRITE_PENDING);
+    // Rolled back, the edit stays for another try; committed, the record takes its new values.
+    ASSERT_EQ(m_account->FinishTransaction(1), 0);
+    EXPECT_EQ(Writes(Script().TakeCalls()), (CStringArray{"finish rollback"}));
+    EXPECT_EQ(m_account->GetWriteState(), 3);
+    EXPECT_EQ(Value(*m_account, record, "City"), "York");
+    ASSERT_EQ(m_account->WriteRecord(nullptr, 0), 0);
+    ASSERT_EQ(m_account->FinishTransaction(0), 0);
+    writes = Writes(Script().TakeCalls());
+    ASSERT_EQ(writes.size(), 2u);
+    EXPECT_NE(writes[0].find("[Leeds, 7, "), std::string::npos) << writes[0];
+    EXPECT_EQ(writes[1], "finish commit");
+    EXPECT_EQ(m_account->GetWriteState(), 0);
+    EXPECT_EQ(Value(*m_account, record, "City"), "Leeds");
+    EXPECT_EQ(Value(*m_account, record, "Mod Id"), "7");
+}
+
 }  // namespace
