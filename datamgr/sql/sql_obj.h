@@ -504,8 +504,8 @@ public:
     // Where translated values find their codes (the session's list-of-values cache).
     COVQueryLovSource* m_pLovSource = nullptr;
 
-    // --- Deletes, multi-value groups, merge and redo --------------------------------------------
-    // (sql_obj_delete.cpp, sql_obj_mvg.cpp, sql_obj_merge.cpp)
+    // --- Deletes, multi-value groups, copy, merge and redo --------------------------------------
+    // (sql_obj_delete.cpp, sql_obj_mvg.cpp, sql_obj_copy.cpp, sql_obj_merge.cpp)
     // Tables and columns a delete has written its cascade for ("TABLE.COLUMN").
     using HandledTables = std::set<std::string>;
     // Deletes the record with its extension rows and cascades (in a link through an intersection
@@ -578,7 +578,17 @@ public:
     // The parent's primary id (the served link's primary id field on the parent's current row).
     uint16_t GetParentPrimaryId(std::string& id);
 
-    // Merge, re-reading and redo.
+    // Copy, merge, re-reading and redo.
+    // A new record (being edited) with the source's values and copies of its groups, which are
+    // written and committed at once.
+    uint16_t CopyRecord(COVRecord* source, COVRecord* target, int beforeCurrent);
+    uint16_t CopyMvgRecords(COVMVLinkDef* link, COVRecord* source, COVRecord* target);
+    // On a copy child: a copy of sourceChild's current row, or its association, added to batch.
+    uint16_t CopyCreateRecord(COVSqlObj* sourceChild, COVSqlStmtArray* batch, std::string& newId);
+    uint16_t CopyAssocRecord(COVSqlObj* sourceChild, COVSqlStmtArray* batch);
+    // The intersection row associating childId with the current parent, added to batch.
+    uint16_t AddAssociationId(COVRecord* scratch, const std::string& childId,
+                              const std::map<std::string, std::string>& values, COVSqlStmtArray* batch);
     // Folds the rows of mergedIds into survivor in one transaction; a failure changes nothing.
     uint16_t MergeRecords(COVRecord* survivor, const CStringArray& mergedIds);
     uint16_t PutRecord(const std::string& rowId, COVRecord* record);

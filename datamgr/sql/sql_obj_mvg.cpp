@@ -347,9 +347,10 @@ uint16_t COVSqlObj::InitAssocIds(COVRecord* record, const std::string& childId) 
     if (uint16_t status = SetFieldValue(m_strLinkName + "." + link->m_interParentCol, m_strLinkValue)) return status;
     if (uint16_t status = SetFieldValue(m_strLinkName + "." + link->m_interChildCol, childId)) return status;
     std::string id;
-    if (!m_pSqlId) return Fail(OVMSG_SQLID_FAILED);
-    if (uint16_t status = m_pSqlId->GetNextRowId(id)) {
-        SetErrorMsg(status, nullptr, m_pSqlId);
+    COVSqlId* ids = GetRowIdGenerator();
+    if (!ids) return Fail(OVMSG_SQLID_FAILED);
+    if (uint16_t status = ids->GetNextRowId(id)) {
+        SetErrorMsg(status, nullptr, ids);
         return status;
     }
     if (uint16_t status = SetFieldValue(m_strLinkName + ".Id", id)) return status;

@@ -14,7 +14,9 @@
 #include "datamgr/model/product_config.h"
 #include "datamgr/repository/def_store.h"
 #include "datamgr/sql/bind_var.h"
+#include "datamgr/sql/data_list.h"
 #include "datamgr/sql/record.h"
+#include "datamgr/sql/row_id.h"
 #include "datamgr/sql/sql_stmt.h"
 #include "outside/sqlany/users.h"
 #include "platform/core/file.h"
@@ -40,8 +42,8 @@ std::string MakeDatabase(const std::string& folder) {
     EXPECT_TRUE(esql::SetUserPassword(file, kUser, kPassword, esql::HashCost::minimal, error)) << error;
     const std::string sys = kSystemColumns;
     const std::vector<std::string> statements = {
-        "CREATE TABLE ORV.D_ACCOUNT (" + sys + ", NAME VARCHAR(50), PR_CONTACT_ID VARCHAR(15))",
-        "CREATE UNIQUE INDEX ORV.D_ACCOUNT_U1 ON D_ACCOUNT (NAME)",
+        "CREATE TABLE ORV.D_ACCOUNT (" + sys + ", NAME VARCHAR(50), PR_CONTACT_ID VARCHAR(15), PR_TERR_ID VARCHAR(15))",
+        "CREATE UNIQUE INDEX ORV.D_ACCOUNT_U1 ON D_ACCOUNT (NAME, CONFLICT_ID)",
         "CREATE TABLE ORV.D_ACCOUNT_X (" + sys + ", PAR_ROW_ID VARCHAR(15) NOT NULL UNIQUE, REGION VARCHAR(30))",
         "CREATE TABLE ORV.D_CONTACT (" + sys + ", LAST_NAME VARCHAR(50), ACCOUNT_ID VARCHAR(15))",
         "CREATE UNIQUE INDEX ORV.D_CONTACT_U1 ON D_CONTACT (ACCOUNT_ID, LAST_NAME)",
@@ -52,9 +54,11 @@ std::string MakeDatabase(const std::string& folder) {
         "CREATE UNIQUE INDEX ORV.D_ACCT_TERR_U1 ON D_ACCT_TERR (TERR_ID, ACCOUNT_ID)",
         "CREATE TABLE ORV.W_ROW_ID (" + sys +
             ", CORP_PREFIX VARCHAR(15), NEXT_PREFIX VARCHAR(15), NEXT_SUFFIX VARCHAR(15), NEXT_FILE_SUFFIX VARCHAR(15))",
-        "INSERT INTO ORV.D_ACCOUNT (ROW_ID, MODIFICATION_NUM, NAME, PR_CONTACT_ID) VALUES ('A1', 1, 'Acme', 'C1')",
+        "INSERT INTO ORV.D_ACCOUNT (ROW_ID, MODIFICATION_NUM, NAME, PR_CONTACT_ID, PR_TERR_ID) VALUES ('A1', 1, 'Acme', 'C1', 'T1')",
         "INSERT INTO ORV.D_ACCOUNT (ROW_ID, MODIFICATION_NUM, NAME, PR_CONTACT_ID) VALUES ('A2', 1, 'Birch', 'C3')",
         "INSERT INTO ORV.D_ACCOUNT (ROW_ID, MODIFICATION_NUM, NAME) VALUES ('A3', 1, 'Cedar')",
+        // A conflict duplicate of Acme.
+        "INSERT INTO ORV.D_ACCOUNT (ROW_ID, MODIFICATION_NUM, NAME, CONFLICT_ID) VALUES ('A4', 1, 'Acme', 'A4')",
         "INSERT INTO ORV.D_ACCOUNT_X (ROW_ID, MODIFICATION_NUM, PAR_ROW_ID, REGION) VALUES ('A1', 0, 'A1', 'North')",
         "INSERT INTO ORV.D_ACCOUNT_X (ROW_ID, MODIFICATION_NUM, PAR_ROW_ID, REGION) VALUES ('A2', 0, 'A2', 'South')",
         "INSERT INTO ORV.D_CONTACT (ROW_ID, MODIFICATION_NUM, LAST_NAME, ACCOUNT_ID) VALUES ('C1', 0, 'Ash', 'A1')",
@@ -277,7 +281,7 @@ TEST_F(DeleteSqliteTest, ADeleteCascadesByEachLinksModeAndReachesATableOnce) {
     for (int i = 0; i < batch.GetNumSqlStmts(); ++i) EXPECT_EQ(batch.GetStmtText(i).find("A1"), std::string::npos);
 
     ASSERT_EQ(accounts.DeleteRecord(&record, 1), 0) << conntest::AllText(accounts);
-    EXPECT_EQ(session.Read(kAccounts, 3), (Table{{"A2", "Birch", "C3"}, {"A3", "Cedar", ""}}));
+    EXPECT_EQ(session.Read(kAccounts, 3), (Table{{"A2", "Birch", "C3"}, {"A3", "Cedar", ""}, {"A4", "Acme", ""}}));
     EXPECT_EQ(session.Read(kContacts, 3),
               (Table{{"C1", "Ash", ""}, {"C2", "Bell", ""}, {"C3", "Ash", "A2"}, {"C4", "Dunn", "A2"}}));
     EXPECT_EQ(session.Read(kOrders, 2), (Table{{"O2", "A2"}}));
@@ -317,7 +321,7 @@ TEST_F(DeleteSqliteTest, SixHundredIdsGiveThreeInListsOfBoundValues) {
     EXPECT_EQ(count("?"), 600u);
     ASSERT_EQ(accounts.WriteRecordArray(batch), 0) << conntest::AllText(accounts);
     ASSERT_EQ(accounts.DoFinishWriteRecord(0), 0);
-    EXPECT_EQ(session.Read(kAccounts, 3), (Table{{"A1", "Acme", "C1"}, {"A2", "Birch", "C3"}}));
+    EXPECT_EQ(session.Read(kAccounts, 3), (Table{{"A1", "Acme", "C1"}, {"A2", "Birch", "C3"}, {"A4", "Acme", ""}}));
 }
 
 // In the territory's accounts a delete removes only the association.
@@ -330,7 +334,7 @@ TEST_F(DeleteSqliteTest, ADeleteInAnIntersectionLinkRemovesOnlyTheAssociation) {
     EXPECT_EQ(Value(accounts, record, "Territory/Account.Id"), "R2");
     ASSERT_EQ(accounts.DeleteRecord(&record, 1), 0) << conntest::AllText(accounts);
     EXPECT_EQ(session.Read(kTerritories, 4), (Table{{"R1", "A1", "T1", "Acme"}, {"R3", "A2", "T2", "Birch"}}));
-    EXPECT_EQ(session.Read(kAccounts, 3).size(), 3u);
+    EXPECT_EQ(session.Read(kAccounts, 3).size(), 4u);
     EXPECT_EQ(session.Read(kContacts, 3).size(), 4u);
 }
 
@@ -343,7 +347,7 @@ TEST_F(DeleteSqliteTest, AMergeDeletesDuplicateChildrenAndMovesTheOthers) {
     COVRecord survivor;
     ReadRow(accounts, survivor, "A1");
     ASSERT_EQ(accounts.MergeRecords(&survivor, {"A2"}), 0) << conntest::AllText(accounts);
-    EXPECT_EQ(session.Read(kAccounts, 3), (Table{{"A1", "Acme", "C1"}, {"A3", "Cedar", ""}}));
+    EXPECT_EQ(session.Read(kAccounts, 3), (Table{{"A1", "Acme", "C1"}, {"A3", "Cedar", ""}, {"A4", "Acme", ""}}));
     EXPECT_EQ(session.Read(kContacts, 3), (Table{{"C1", "Ash", "A1"}, {"C2", "Bell", "A1"}, {"C4", "Dunn", "A1"}}));
     EXPECT_EQ(session.Read(kOrders, 2), (Table{{"O1", "A1"}, {"O2", "A1"}}));
     EXPECT_EQ(session.Read(kTerritories, 4), (Table{{"R1", "A1", "T1", "Acme"}, {"R3", "A1", "T2", "Acme"}}));
@@ -455,4 +459,98 @@ TEST_F(DeleteSqliteTest, RefreshOfADeletedRowAndUndoThenRedoOfAChange) {
     ASSERT_EQ(accounts.RedoRecord(), 0);
     EXPECT_EQ(accounts.GetWriteState(), 0);
 }
+// An override names the one link followed into a table: the contacts' own link is not.
+TEST_F(DeleteSqliteTest, ADeleteLinkOverrideKeepsTheOtherLinksOutOfItsTable) {
+    Session session(m_config);
+    COVSqlObj& accounts = session.Obj("Account");
+    ASSERT_EQ(accounts.Execute(0, 0, 0), 0) << conntest::AllText(accounts);
+    ASSERT_EQ(accounts.SetDeleteLink("Contact", "Account/Note"), 0) << conntest::AllText(accounts);
+    COVSqlStmtArray batch;
+    ASSERT_EQ(accounts.DoDeleteRecords({"A1"}, batch, nullptr), 0);
+    EXPECT_EQ(CountStmts(batch, "\nUPDATE ORV.D_CONTACT "), 0);
+    EXPECT_EQ(CountStmts(batch, "DELETE FROM ORV.D_ORDER "), 1);
+    ASSERT_EQ(accounts.SetDeleteLink("Contact", ""), 0);
+    batch.Empty();
+    ASSERT_EQ(accounts.DoDeleteRecords({"A1"}, batch, nullptr), 0);
+    EXPECT_EQ(CountStmts(batch, "\nUPDATE ORV.D_CONTACT "), 1);
+    EXPECT_NE(accounts.SetDeleteLink("Contact", "No Such Link"), 0);
+}
+
+// The list's last fetched row deleted: the next row of the cursor takes its place.
+TEST_F(DeleteSqliteTest, DeletingTheLastListedRowFetchesTheNextOne) {
+    Session session(m_config);
+    COVSqlObj& prospects = session.Obj("Prospect");
+    ASSERT_EQ(prospects.Execute(0, 0, 0), 0) << conntest::AllText(prospects);
+    COVRecord record;
+    int added = 0;
+    ASSERT_EQ(prospects.AddListRow(&record, added), 0);
+    ASSERT_EQ(added, 1);
+    ASSERT_EQ(prospects.m_pDataList->GetNumRows(), 1);
+    const std::string first = Value(prospects, record, "Id");
+    ASSERT_EQ(prospects.DeleteRecord(&record, 1), 0) << conntest::AllText(prospects);
+    EXPECT_EQ(prospects.m_pDataList->GetNumRows(), 1);
+    COVRecord next;
+    ASSERT_EQ(prospects.CurrentRecord(&next), 0);
+    EXPECT_NE(Value(prospects, next, "Id"), first);
+    EXPECT_EQ(session.Read(kAccounts, 3).size(), 3u);
+}
+
+// Merging an account into its conflict duplicate with the same name: the survivor takes over
+// conflict id 0, the merged account's children move to it and its groups choose a primary.
+TEST_F(DeleteSqliteTest, AMergeIntoAConflictDuplicateTakesOverItsConflictId) {
+    Session session(m_config);
+    COVSqlObj& accounts = session.Obj("Account");
+    COVRecord survivor;
+    ReadRow(accounts, survivor, "A4");
+    ASSERT_EQ(accounts.MergeRecords(&survivor, {"A1"}), 0) << conntest::AllText(accounts);
+    EXPECT_EQ(session.Read("SELECT ROW_ID, CONFLICT_ID, PR_CONTACT_ID, PR_TERR_ID FROM ORV.D_ACCOUNT ORDER BY ROW_ID", 4),
+              (Table{{"A2", "0", "C3", ""}, {"A3", "0", "", ""}, {"A4", "0", "C1", "T1"}}));
+    EXPECT_EQ(Value(accounts, survivor, "Conflict Id"), "0");
+    EXPECT_EQ(session.Read(kContacts, 3),
+              (Table{{"C1", "Ash", "A4"}, {"C2", "Bell", "A4"}, {"C3", "Ash", "A2"}, {"C4", "Dunn", "A2"}}));
+    EXPECT_EQ(session.Read(kNotes, 2), (Table{{"N1", "A4"}}));
+    EXPECT_EQ(session.Read(kTerritories, 4),
+              (Table{{"R1", "A4", "T1", "Acme"}, {"R2", "A2", "T1", "Birch"}, {"R3", "A2", "T2", "Birch"}}));
+}
+
+// A copy of Acme: its contacts are copied with new ids onto the copy, which takes the copy of
+// its primary contact; the copy is associated with the same territory and keeps the same
+// primary territory. The groups are in the database before the copy itself is written.
+TEST_F(DeleteSqliteTest, ACopyCopiesOneToManyRowsAndAssociatesTheSameChildren) {
+    Session session(m_config);
+    COVSqlId ids;
+    ASSERT_EQ(ids.Create(session.NewObj("Id Generator")), 0) << conntest::AllText(ids);
+    COVSqlObj& accounts = session.Obj("Account");
+    accounts.m_pSqlId = &ids;
+    COVRecord source;
+    ReadRow(accounts, source, "A1");
+    COVRecord copy;
+    ASSERT_EQ(accounts.CopyRecord(&source, &copy, 0), 0) << conntest::AllText(accounts);
+    const std::string id = Value(accounts, copy, "Id", 1);
+    ASSERT_FALSE(id.empty());
+    EXPECT_EQ(accounts.GetWriteState(), 2);
+    EXPECT_EQ(Value(accounts, copy, "Name", 1), "Acme");
+    EXPECT_EQ(Value(accounts, copy, "Region", 1), "North");
+
+    const Table copied = session.Read("SELECT ROW_ID, LAST_NAME FROM ORV.D_CONTACT WHERE ACCOUNT_ID = '" + id +
+                                          "' ORDER BY LAST_NAME",
+                                      2);
+    ASSERT_EQ(copied.size(), 2u);
+    EXPECT_EQ(copied[0][1], "Ash");
+    EXPECT_EQ(copied[1][1], "Bell");
+    for (const auto& row : copied) EXPECT_TRUE(row[0] != "C1" && row[0] != "C2") << row[0];
+    EXPECT_EQ(Value(accounts, copy, "Primary Contact Id", 1), copied[0][0]);
+    EXPECT_EQ(session.Read("SELECT TERR_ID FROM ORV.D_ACCT_TERR WHERE ACCOUNT_ID = '" + id + "'", 1), (Table{{"T1"}}));
+    EXPECT_EQ(Value(accounts, copy, "Primary Territory Id", 1), "T1");
+
+    ASSERT_EQ(accounts.SetFieldValue("Name", "Acme Copy"), 0);
+    ASSERT_EQ(accounts.WriteRecord(nullptr, 1), 0) << conntest::AllText(accounts);
+    EXPECT_EQ(session.Read("SELECT NAME, PR_CONTACT_ID, PR_TERR_ID FROM ORV.D_ACCOUNT WHERE ROW_ID = '" + id + "'", 3),
+              (Table{{"Acme Copy", copied[0][0], "T1"}}));
+    EXPECT_EQ(session.Read("SELECT REGION FROM ORV.D_ACCOUNT_X WHERE PAR_ROW_ID = '" + id + "'", 1), (Table{{"North"}}));
+    // The source's own rows are as they were.
+    EXPECT_EQ(session.Read("SELECT ROW_ID FROM ORV.D_CONTACT WHERE ACCOUNT_ID = 'A1' ORDER BY ROW_ID", 1),
+              (Table{{"C1"}, {"C2"}}));
+}
+
 }  // namespace
