@@ -311,12 +311,13 @@ uint16_t COVSqlObj::DoCascadeClears(const CStringArray& ids, COVSqlStmtArray& ba
 }
 
 uint16_t COVSqlObj::DoCascadeDelDups(const CStringArray& ids, COVSqlStmtArray& batch, COVLinkDef* link,
-                                     HandledTables&, const char* survivor) {
+                                     HandledTables& handled, const char* survivor) {
     std::string table;
     std::string column;
     if (uint16_t status = LinkDestination(m_pModel, link, table, column, *this)) return status;
     COVTableDef* tableDef = TableDefOf(table);
     if (!tableDef || !tableDef->IsColInUniqueIndex(column)) return 0;
+    if (!handled.insert("duplicates of " + table + "." + column).second) return 0;
     BindVarsPtr binds = std::make_unique<COVBindVarArray>();
     std::string where;
     if (uint16_t status = BldDelDupStmt(tableDef, column, where, binds, ids, survivor ? survivor : "")) return status;
@@ -374,11 +375,13 @@ uint16_t COVSqlObj::DoDeleteAssocs(const CStringArray& ids, COVSqlStmtArray& bat
 }
 
 uint16_t COVSqlObj::DoDelDupAssocs(const CStringArray& ids, COVSqlStmtArray& batch, COVLinkDef* link,
-                                   HandledTables&, const char* survivor) {
+                                   HandledTables& handled, const char* survivor) {
     COVTableDef* tableDef = TableDefOf(link->m_interTable);
     if (!tableDef) return 0;
     for (const std::string& column : InterColumns(m_pModel, link, GetBaseTable())) {
         if (!tableDef->IsColInUniqueIndex(column)) continue;
+        // Another link to the same intersection rows has written this one already.
+        if (!handled.insert("duplicates of " + link->m_interTable + "." + column).second) continue;
         BindVarsPtr binds = std::make_unique<COVBindVarArray>();
         std::string where;
         if (uint16_t status = BldDelDupStmt(tableDef, column, where, binds, ids, survivor ? survivor : ""))
