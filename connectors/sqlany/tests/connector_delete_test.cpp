@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "connectors/sqlany/tests/conn_test_util.h"
+#include "connectors/sqlany/tests/file_session.h"
 #include "datamgr/model/datamgr_state.h"
 #include "datamgr/model/model_phys_def.h"
 #include "datamgr/model/product_config.h"
@@ -25,10 +26,7 @@
 
 namespace {
 
-using Table = std::vector<std::vector<std::string>>;
-
-constexpr const char* kUser = "writer";
-constexpr const char* kPassword = "kestrel-9";
+using conntest::Table;
 
 constexpr const char* kSystemColumns =
     "ROW_ID VARCHAR(15) NOT NULL PRIMARY KEY, CREATED TEXT, CREATED_BY VARCHAR(15), LAST_UPD TEXT,"
@@ -36,10 +34,6 @@ constexpr const char* kSystemColumns =
 
 // The "deletes" repository's tables: two accounts with contacts, orders, notes, territories.
 std::string MakeDatabase(const std::string& folder) {
-    const std::string file = ov::JoinPath(folder, "deletes.db");
-    std::string error;
-    EXPECT_TRUE(ov::WriteFileBytes(file, "", error)) << error;
-    EXPECT_TRUE(esql::SetUserPassword(file, kUser, kPassword, esql::HashCost::minimal, error)) << error;
     const std::string sys = kSystemColumns;
     const std::vector<std::string> statements = {
         "CREATE TABLE ORV.D_ACCOUNT (" + sys + ", NAME VARCHAR(50), PR_CONTACT_ID VARCHAR(15), PR_TERR_ID VARCHAR(15))",
@@ -75,135 +69,15 @@ std::string MakeDatabase(const std::string& folder) {
         "INSERT INTO ORV.D_ACCT_TERR (ROW_ID, MODIFICATION_NUM, ACCOUNT_ID, TERR_ID, ACCOUNT_NAME) VALUES ('R3', 0, 'A2', 'T2', 'Birch')",
         "INSERT INTO ORV.W_ROW_ID (ROW_ID, MODIFICATION_NUM, CORP_PREFIX, NEXT_SUFFIX) VALUES ('0-1', 0, '9', '100')",
     };
-    EsqlArea area{};
-    EXPECT_EQ(esql_init(&area), 1);
-    const std::string parameters = std::string("UID=") + kUser + ";PWD=" + kPassword + ";DBF=" + file + ";OWNER=ORV";
-    esql_connect(&area, parameters.c_str());
-    EXPECT_EQ(area.code, 0);
-    for (const std::string& sql : statements) {
-        esql_execute_immediate(&area, sql.c_str());
-        EXPECT_GE(area.code, 0) << sql;
-    }
-    esql_commit(&area);
-    esql_fini(&area);
-    return file;
+    return conntest::MakeDatabaseFile(folder, "deletes.db", statements);
 }
 
-// One session on the file: the data manager, the model on the "writes" repository, logged on.
-// Further connections (other database sessions on the same file) come from the connector's
-// logon entry.
-class Session {
+// A session on the "deletes" repository.
+class Session : public conntest::FileSession {
 public:
-    Session(const std::string& configFile) {
-        m_started = QRXUtilDLLInit("ENU") == 0;
-        EXPECT_TRUE(m_started);
-        m_config = std::make_unique<COVProductConfig>();
-        EXPECT_EQ(m_config->ReadFile(configFile.c_str()), 1);
-        m_model = std::make_unique<COVModelPhysDef>(0, 0);
-        m_model->SetRepositoryFileName(ov::test::BuildDir() + "/datamgr/fixtures/deletes.rep");
-        EXPECT_EQ(m_model->Load(m_config.get()), 0) << conntest::AllText(*m_model);
-        EXPECT_EQ(m_model->GetDataSource("", m_source), 0);
-        if (!m_source) return;
-        EXPECT_EQ(m_source->Init(), 0) << conntest::AllText(*m_source);
-        COVSqlBCDef::SetDataSourceFinder([this](const std::string&) -> const COVDataSource* { return m_source; });
-        EXPECT_EQ(m_model->Logon(m_source, kUser, kPassword, m_conn), 0) << conntest::AllText(*m_model);
-    }
-    ~Session() {
-        m_objects.clear();
-        m_conns.clear();
-        COVSqlBCDef::SetDataSourceFinder(nullptr);
-        m_model.reset();
-        m_config.reset();
-        if (m_started) QRXUtilDLLExit();
-    }
-    Session(const Session&) = delete;
-    Session& operator=(const Session&) = delete;
-
-    // Another connection to the file.
-    COVDbConn* NewConn() {
-        COVDbConn* conn = nullptr;
-        EXPECT_EQ(conntest::Library().logon(m_source->m_connectString.c_str(), kUser, kPassword, m_model.get(),
-                                            m_source, conn),
-                  0);
-        m_conns.emplace_back(conn);
-        return conn;
-    }
-    // A new SQL object of the business component on the session's connection, owned by the
-    // caller until it is released.
-    COVSqlObj* NewObj(const std::string& busComp) {
-        COVSqlBCDef* def = nullptr;
-        EXPECT_EQ(COVDataMgrState::GetState()->GetDefStore()->GetSqlBCDef(busComp, def, 1, 0), 0);
-        COVSqlObj* obj = nullptr;
-        EXPECT_EQ(m_source->CreateSqlObj(def, m_model.get(), obj), 0) << conntest::AllText(*m_source);
-        return obj;
-    }
-    // An SQL object of the business component on conn (the session's own when null), owned by
-    // the session.
-    COVSqlObj& Obj(const std::string& busComp, COVDbConn* conn = nullptr) {
-        COVSqlObj* obj = NewObj(busComp);
-        if (conn) obj->m_pDbConn = conn;
-        m_objects.emplace_back(obj);
-        return *obj;
-    }
-    COVDbConn* Conn() const { return m_conn; }
-
-    // The rows of a query of text columns, read on a connection of its own.
-    Table Read(const std::string& sql, int columns) {
-        static const char* const kNames[] = {"C1", "C2", "C3", "C4", "C5", "C6"};
-        if (!m_reader) m_reader = NewConn();
-        auto def = std::make_unique<COVSqlBCDef>();
-        def->m_name = "Reader";
-        for (int i = 0; i < columns && i < 6; ++i) def->AddField(kNames[i], kNames[i], DTYPE_TEXT, 0, 0, 0, "", "");
-        std::unique_ptr<COVSqlObj> obj = conntest::SqlObj(*def, m_reader, m_model.get());
-        conntest::Rows read = conntest::Query(*obj, sql);
-        EXPECT_EQ(read.status, 0) << sql;
-        obj->FinishWriteRecord(1);
-        return read.rows;
-    }
-
-private:
-    bool m_started = false;
-    std::unique_ptr<COVProductConfig> m_config;
-    std::unique_ptr<COVModelPhysDef> m_model;
-    COVDataSource* m_source = nullptr;
-    COVDbConn* m_conn = nullptr;
-    std::vector<std::unique_ptr<COVDbConn>> m_conns;
-    std::vector<std::unique_ptr<COVSqlObj>> m_objects;
-    COVDbConn* m_reader = nullptr;
+    explicit Session(const std::string& configFile) : FileSession(configFile, "deletes") {}
 };
-
-// The layer's calls with a fault on the n-th prepare, execute or commit once armed.
-struct Faults {
-    static EsqlApi& Api() {
-        static EsqlApi api = [] {
-            EsqlApi a = *esql_api();
-            a.prepare = [](EsqlArea* area, const char* sql, int32_t* number) {
-                if (Hit("prepare", area)) return;
-                esql_api()->prepare(area, sql, number);
-            };
-            a.execute = [](EsqlArea* area, int32_t number, const EsqlDescriptor* binds) {
-                if (Hit("execute", area)) return;
-                esql_api()->execute(area, number, binds);
-            };
-            a.commit = [](EsqlArea* area) {
-                if (Hit("commit", area)) return;
-                esql_api()->commit(area);
-            };
-            return a;
-        }();
-        return api;
-    }
-    static bool Hit(const char* call, EsqlArea* area) {
-        if (armed.empty() || armed != call || ++count != nth) return false;
-        armed.clear();
-        area->code = -1;
-        std::snprintf(area->arg, sizeof area->arg, "fault injected into %s", call);
-        return true;
-    }
-    static inline std::string armed;
-    static inline int nth = 0;
-    static inline int count = 0;
-};
+using Faults = conntest::LayerFaults;
 
 class DeleteSqliteTest : public ::testing::Test {
 protected:
@@ -213,12 +87,7 @@ protected:
         m_db = MakeDatabase(m_dir);
         m_config = ov::JoinPath(m_dir, "deletes.cfg");
         std::string error;
-        EXPECT_TRUE(ov::WriteFileBytes(m_config,
-                                       "[Orvane]\nApplicationName = Test App\nDataSource = Local\n"
-                                       "[DataSources]\nLocal = Local Test\n"
-                                       "[Local]\nDLL = sqlanyconn.dll\nSqlStyle = ANSI\nConnectString = " +
-                                           m_db + "\nTableOwner = ORV\n",
-                                       error));
+        EXPECT_TRUE(ov::WriteFileBytes(m_config, conntest::FileConfigText(m_db), error));
     }
     void TearDown() override {
         conntest::Library().setApi(nullptr);
