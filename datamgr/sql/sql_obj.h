@@ -543,6 +543,9 @@ public:
     uint16_t BldSelSetClause(const CStringArray& columns, const CStringArray& sourceColumns,
                              const std::string& sourceTable, const std::string& rowId, std::string& set,
                              BindVarsPtr& binds);
+    // "DELETE FROM" the table where column is among ids (bound).
+    uint16_t AddDeleteStmt(const std::string& table, const std::string& column, const CStringArray& ids,
+                           COVSqlStmtArray& batch);
     // The links whose parent or child business component is based on this base table.
     void EnumDeleteLinkDefs(std::vector<COVLinkDef*>& links);
 

@@ -95,6 +95,21 @@ uint16_t COVSqlObj::SetDeleteLink(const std::string& busComp, const std::string&
     return 0;
 }
 
+// "DELETE FROM" the table "WHERE" column among ids, every id bound.
+uint16_t COVSqlObj::AddDeleteStmt(const std::string& table, const std::string& column, const CStringArray& ids,
+                                  COVSqlStmtArray& batch) {
+    COVSqlField* idField = nullptr;
+    if (uint16_t status = GetIdField(idField)) return status;
+    BindVarsPtr binds = std::make_unique<COVBindVarArray>();
+    std::string sql = "DELETE FROM";
+    AddQualTableName(table, 0, sql);
+    sql += "\nWHERE ";
+    if (uint16_t status = AddSqlValuesFrag(sql, column, ids, idField, binds)) return status;
+    sql += "\n";
+    batch.AddSqlStmt(sql, std::move(binds), "", 0);
+    return 0;
+}
+
 // --- Deleting a record ---------------------------------------------------------------------------
 
 uint16_t COVSqlObj::DeleteRecord(COVRecord* record, int commit) {
@@ -197,13 +212,7 @@ uint16_t COVSqlObj::DoDeleteRecords(const CStringArray& ids, COVSqlStmtArray& ba
     COVSqlField* idField = nullptr;
     if (uint16_t status = GetIdField(idField)) return status;
     const std::string& base = GetBaseTable();
-    BindVarsPtr binds = std::make_unique<COVBindVarArray>();
-    std::string where = "WHERE ";
-    if (uint16_t status = AddSqlValuesFrag(where, idField->GetColName(), ids, idField, binds)) return status;
-    std::string sql = "DELETE FROM";
-    AddQualTableName(base, 0, sql);
-    sql += "\n" + where + "\n";
-    batch.AddSqlStmt(sql, std::move(binds), "", 0);
+    if (uint16_t status = AddDeleteStmt(base, idField->GetColName(), ids, batch)) return status;
 
     HandledTables handled;
     std::vector<COVLinkDef*> links;
@@ -278,16 +287,7 @@ uint16_t COVSqlObj::DoCascadeDeletes(const CStringArray& ids, COVSqlStmtArray& b
     std::string column;
     if (uint16_t status = LinkDestination(m_pModel, link, table, column, *this)) return status;
     if (!handled.insert(table + "." + column).second) return 0;
-    COVSqlField* idField = nullptr;
-    if (uint16_t status = GetIdField(idField)) return status;
-    BindVarsPtr binds = std::make_unique<COVBindVarArray>();
-    std::string sql = "DELETE FROM";
-    AddQualTableName(table, 0, sql);
-    sql += "\nWHERE ";
-    if (uint16_t status = AddSqlValuesFrag(sql, column, ids, idField, binds)) return status;
-    sql += "\n";
-    batch.AddSqlStmt(sql, std::move(binds), "", 0);
-    return 0;
+    return AddDeleteStmt(table, column, ids, batch);
 }
 
 uint16_t COVSqlObj::DoCascadeClears(const CStringArray& ids, COVSqlStmtArray& batch, COVLinkDef* link,
@@ -358,18 +358,10 @@ uint16_t COVSqlObj::DoDeleteAssoc(COVRecord* record, COVSqlStmtArray& batch, COV
 
 uint16_t COVSqlObj::DoDeleteAssocs(const CStringArray& ids, COVSqlStmtArray& batch, COVLinkDef* link, int cascade,
                                    HandledTables& handled) {
-    COVSqlField* idField = nullptr;
-    if (uint16_t status = GetIdField(idField)) return status;
     const CStringArray columns = cascade ? InterColumns(m_pModel, link, GetBaseTable()) : CStringArray{"ROW_ID"};
     for (const std::string& column : columns) {
         if (cascade && !handled.insert(link->m_interTable + "." + column).second) continue;
-        BindVarsPtr binds = std::make_unique<COVBindVarArray>();
-        std::string sql = "DELETE FROM";
-        AddQualTableName(link->m_interTable, 0, sql);
-        sql += "\nWHERE ";
-        if (uint16_t status = AddSqlValuesFrag(sql, column, ids, idField, binds)) return status;
-        sql += "\n";
-        batch.AddSqlStmt(sql, std::move(binds), "", 0);
+        if (uint16_t status = AddDeleteStmt(link->m_interTable, column, ids, batch)) return status;
     }
     return 0;
 }
@@ -445,16 +437,7 @@ uint16_t COVSqlObj::DoMoveAssocs(const CStringArray& ids, COVSqlStmtArray& batch
 
 uint16_t COVSqlObj::DoDeleteExtTableRecords(const CStringArray& ids, const std::string& extTable,
                                             COVSqlStmtArray& batch) {
-    COVSqlField* idField = nullptr;
-    if (uint16_t status = GetIdField(idField)) return status;
-    BindVarsPtr binds = std::make_unique<COVBindVarArray>();
-    std::string sql = "DELETE FROM";
-    AddQualTableName(extTable, 0, sql);
-    sql += "\nWHERE ";
-    if (uint16_t status = AddSqlValuesFrag(sql, kParRowId, ids, idField, binds)) return status;
-    sql += "\n";
-    batch.AddSqlStmt(sql, std::move(binds), "", 0);
-    return 0;
+    return AddDeleteStmt(extTable, kParRowId, ids, batch);
 }
 
 // --- Statement parts -----------------------------------------------------------------------------

@@ -33,7 +33,7 @@ constexpr const char* kSystemColumns =
     " LAST_UPD_BY VARCHAR(15), MODIFICATION_NUM NUMERIC NOT NULL, CONFLICT_ID VARCHAR(15) DEFAULT '0'";
 
 // The "deletes" repository's tables: two accounts with contacts, orders, notes, territories.
-std::string MakeDatabase(const std::string& folder) {
+std::string MakeDatabaseIn(const std::string& folder) {
     const std::string sys = kSystemColumns;
     const std::vector<std::string> statements = {
         "CREATE TABLE ORV.D_ACCOUNT (" + sys + ", NAME VARCHAR(50), PR_CONTACT_ID VARCHAR(15), PR_TERR_ID VARCHAR(15))",
@@ -79,20 +79,9 @@ public:
 };
 using Faults = conntest::LayerFaults;
 
-class DeleteSqliteTest : public ::testing::Test {
+class DeleteSqliteTest : public conntest::FileTest {
 protected:
-    void SetUp() override {
-        m_dir = ov::test::FreshTestFolder();
-        setenv("ORVANE_LOCK_DIR", ov::JoinPath(m_dir, "locks").c_str(), 1);
-        m_db = MakeDatabase(m_dir);
-        m_config = ov::JoinPath(m_dir, "deletes.cfg");
-        std::string error;
-        EXPECT_TRUE(ov::WriteFileBytes(m_config, conntest::FileConfigText(m_db), error));
-    }
-    void TearDown() override {
-        conntest::Library().setApi(nullptr);
-        unsetenv("ORVANE_LOCK_DIR");
-    }
+    std::string MakeDatabase(const std::string& folder) override { return ::MakeDatabaseIn(folder); }
 
     // Queries obj and fills record with the row of id.
     static void ReadRow(COVSqlObj& obj, COVRecord& record, const std::string& id) {
@@ -105,10 +94,6 @@ protected:
         EXPECT_EQ(obj.GetRecordValue(&record, field, value, newValue), 0) << field;
         return value;
     }
-
-    std::string m_dir;
-    std::string m_db;
-    std::string m_config;
 };
 
 constexpr const char* kAccounts = "SELECT ROW_ID, NAME, PR_CONTACT_ID FROM ORV.D_ACCOUNT ORDER BY ROW_ID";

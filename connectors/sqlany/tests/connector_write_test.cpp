@@ -38,7 +38,7 @@ constexpr const char* kSystemColumns =
     " LAST_UPD_BY VARCHAR(15), MODIFICATION_NUM NUMERIC NOT NULL, CONFLICT_ID VARCHAR(15)";
 
 // A database file for the "writes" repository: one account, the counter row.
-std::string MakeDatabase(const std::string& folder) {
+std::string MakeDatabaseIn(const std::string& folder) {
     const std::string sys = kSystemColumns;
     const std::vector<std::string> statements = {
         "CREATE TABLE ORV.W_ACCOUNT (" + sys +
@@ -67,20 +67,9 @@ public:
 };
 using Faults = conntest::LayerFaults;
 
-class WriteSqliteTest : public ::testing::Test {
+class WriteSqliteTest : public conntest::FileTest {
 protected:
-    void SetUp() override {
-        m_dir = ov::test::FreshTestFolder();
-        setenv("ORVANE_LOCK_DIR", ov::JoinPath(m_dir, "locks").c_str(), 1);
-        m_db = MakeDatabase(m_dir);
-        m_config = ov::JoinPath(m_dir, "writes.cfg");
-        std::string error;
-        EXPECT_TRUE(ov::WriteFileBytes(m_config, conntest::FileConfigText(m_db), error));
-    }
-    void TearDown() override {
-        conntest::Library().setApi(nullptr);
-        unsetenv("ORVANE_LOCK_DIR");
-    }
+    std::string MakeDatabase(const std::string& folder) override { return ::MakeDatabaseIn(folder); }
 
     // The record of the account row 1-A, being edited.
     static void EditAccount(COVSqlObj& obj, COVRecord& record) {
@@ -95,10 +84,6 @@ protected:
         EXPECT_EQ(obj.GetRecordValue(&record, field, value, newValue), 0) << field;
         return value;
     }
-
-    std::string m_dir;
-    std::string m_db;
-    std::string m_config;
 };
 
 constexpr const char* kAccounts = "SELECT ROW_ID, MODIFICATION_NUM, NAME, CITY, STATUS FROM ORV.W_ACCOUNT ORDER BY ROW_ID";

@@ -17,6 +17,7 @@
 #include "datamgr/repository/def_store.h"
 #include "outside/sqlany/users.h"
 #include "platform/core/file.h"
+#include "platform/core/tests/test_folder.h"
 #include "platform/core/tests/test_paths.h"
 
 namespace conntest {
@@ -171,6 +172,29 @@ struct LayerFaults {
     static inline std::string armed;
     static inline int nth = 0;
     static inline int count = 0;
+};
+
+// A test on a fresh folder with its database file (made by MakeDatabase) and the configuration
+// of one data source on it; the throttle locks of the connector live in the folder.
+class FileTest : public ::testing::Test {
+protected:
+    virtual std::string MakeDatabase(const std::string& folder) = 0;
+    void SetUp() override {
+        m_dir = ov::test::FreshTestFolder();
+        setenv("ORVANE_LOCK_DIR", ov::JoinPath(m_dir, "locks").c_str(), 1);
+        m_db = MakeDatabase(m_dir);
+        m_config = ov::JoinPath(m_dir, "test.cfg");
+        std::string error;
+        EXPECT_TRUE(ov::WriteFileBytes(m_config, FileConfigText(m_db), error)) << error;
+    }
+    void TearDown() override {
+        Library().setApi(nullptr);
+        unsetenv("ORVANE_LOCK_DIR");
+    }
+
+    std::string m_dir;
+    std::string m_db;
+    std::string m_config;
 };
 
 }  // namespace conntest
