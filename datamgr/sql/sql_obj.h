@@ -554,6 +554,8 @@ public:
     uint16_t GetMVLinkDef(const std::string& name, COVMVLinkDef*& link);
     // On a child: queries again when the parent's source value changed.
     uint16_t ValidateMvgState();
+    // Queries the group of the current parent row again and lets it choose its primary.
+    uint16_t RequeryMvgPrimary(const std::string& mvLink);
     void ResetActiveMvgs();
     // The key of a group for a row: the link name, the ancestors' ids, a blank and the row id.
     void BldMvgIdKey(const std::string& name, const std::string& rowId, std::string& key);

@@ -123,19 +123,8 @@ uint16_t COVSqlObj::CopyRecord(COVRecord* source, COVRecord* target, int beforeC
     }
     // The new record's groups are read again and keep or choose their primary.
     if (uint16_t status = PositionOnRec(target, moved)) return failed(status);
-    for (const std::string& name : copied) {
-        COVSqlObj* child = nullptr;
-        if (uint16_t status = GetMvgSqlObj(name, child, 0)) return failed(status);
-        child->m_strMvgParentValue.clear();
-        if (uint16_t status = child->ValidateMvgState()) {
-            SetErrorMsg(status, nullptr, child);
-            return failed(status);
-        }
-        if (uint16_t status = child->MakeRecPrimary(nullptr, 0, nullptr)) {
-            SetErrorMsg(status, nullptr, child);
-            return failed(status);
-        }
-    }
+    for (const std::string& name : copied)
+        if (uint16_t status = RequeryMvgPrimary(name)) return failed(status);
     if (uint16_t status = RegisterRecord(target)) return failed(status);
     ClearErrorMsg();
     return 0;

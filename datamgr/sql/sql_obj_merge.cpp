@@ -154,17 +154,7 @@ uint16_t COVSqlObj::MergeRecords(COVRecord* survivor, const CStringArray& merged
         if (uint16_t status = UpdateRecord(survivor)) return failed(status);
         for (const auto& [name, link] : m_pBCDef->m_mvLinkDefs) {
             if (!link || link->m_primaryIdField.empty()) continue;
-            COVSqlObj* child = nullptr;
-            if (uint16_t status = GetMvgSqlObj(link->m_name, child, 0)) return failed(status);
-            child->m_strMvgParentValue.clear();
-            if (uint16_t status = child->ValidateMvgState()) {
-                SetErrorMsg(status, nullptr, child);
-                return failed(status);
-            }
-            if (uint16_t status = child->MakeRecPrimary(nullptr, 0, nullptr)) {
-                SetErrorMsg(status, nullptr, child);
-                return failed(status);
-            }
+            if (uint16_t status = RequeryMvgPrimary(link->m_name)) return failed(status);
         }
         batch.Empty();
         if (uint16_t status = writeSurvivor()) return failed(status);

@@ -116,6 +116,16 @@ uint16_t COVSqlObj::ValidateMvgState() {
     return status;
 }
 
+uint16_t COVSqlObj::RequeryMvgPrimary(const std::string& mvLink) {
+    COVSqlObj* child = nullptr;
+    if (uint16_t status = GetMvgSqlObj(mvLink, child, 0)) return status;
+    child->m_strMvgParentValue.clear();
+    uint16_t status = child->ValidateMvgState();
+    if (!status) status = child->MakeRecPrimary(nullptr, 0, nullptr);
+    if (status) SetErrorMsg(status, nullptr, child);
+    return status;
+}
+
 // --- Active groups -------------------------------------------------------------------------------
 
 void COVSqlObj::BldMvgIdKey(const std::string& name, const std::string& rowId, std::string& key) {
