@@ -407,4 +407,54 @@ TEST_F(DeleteSqliteTest, ACopyCopiesOneToManyRowsAndAssociatesTheSameChildren) {
               (Table{{"C1"}, {"C2"}}));
 }
 
+// Removing an account from a territory that is its primary territory clears that primary first;
+// associating an account without a primary territory makes the territory its primary, while an
+// account that has one keeps it.
+TEST_F(DeleteSqliteTest, ReversePrimariesFollowTheAssociations) {
+    Session session(m_config);
+    COVSqlObj& accounts = session.Obj("Account");
+    ASSERT_EQ(accounts.SetLinkSpec("Territory/Account", "T1", nullptr, 0), 0) << conntest::AllText(accounts);
+    COVRecord acme;
+    ReadRow(accounts, acme, "A1");
+    ASSERT_EQ(accounts.DeleteRecord(&acme, 1), 0) << conntest::AllText(accounts);
+    const char* primaries = "SELECT ROW_ID, PR_TERR_ID FROM ORV.D_ACCOUNT WHERE ROW_ID IN ('A1', 'A2') ORDER BY ROW_ID";
+    EXPECT_EQ(session.Read(primaries, 2), (Table{{"A1", ""}, {"A2", ""}}));
+    EXPECT_EQ(session.Read(kTerritories, 4), (Table{{"R2", "A2", "T1", "Birch"}, {"R3", "A2", "T2", "Birch"}}));
+
+    COVRecord birch;
+    int moved = 0;
+    ASSERT_EQ(accounts.PositionById("A2", &birch, moved, 0), 0) << conntest::AllText(accounts);
+    ASSERT_EQ(accounts.SetReversePrimaries(&birch), 0) << conntest::AllText(accounts);
+    EXPECT_EQ(session.Read(primaries, 2), (Table{{"A1", ""}, {"A2", "T1"}}));
+    int found = 0;
+    std::string status;
+    ASSERT_EQ(accounts.GetMVGActiveStatus(&birch, "Territory", found, status), 0);
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(status, "T1");
+
+    COVSqlObj& inHills = session.Obj("Account");
+    ASSERT_EQ(inHills.SetLinkSpec("Territory/Account", "T2", nullptr, 0), 0);
+    COVRecord birchInHills;
+    ReadRow(inHills, birchInHills, "A2");
+    ASSERT_EQ(inHills.SetReversePrimaries(&birchInHills), 0) << conntest::AllText(inHills);
+    EXPECT_EQ(session.Read(primaries, 2), (Table{{"A1", ""}, {"A2", "T1"}}));
+    EXPECT_EQ(inHills.GetWriteState(), 0);
+}
+
+// A row put into the list by its id, read with the object's own statement; an id without a row
+// gives 27494 and changes nothing.
+TEST_F(DeleteSqliteTest, PutRecordReadsOneRowIntoTheList) {
+    Session session(m_config);
+    COVSqlObj& accounts = session.Obj("Account");
+    ASSERT_EQ(accounts.Execute(0, 0, 0), 0) << conntest::AllText(accounts);
+    COVRecord record;
+    ASSERT_EQ(accounts.PutRecord("A3", &record), 0) << conntest::AllText(accounts);
+    EXPECT_EQ(Value(accounts, record, "Name"), "Cedar");
+    int moved = 0;
+    EXPECT_EQ(accounts.PositionById("A3", nullptr, moved, 0), 0);
+    COVRecord none;
+    EXPECT_EQ(accounts.PutRecord("ZZ-9", &none), OVMSG_ROWS_DIRECT_NOT_FOUND);
+    EXPECT_EQ(none.GetNumFieldData(), 0);
+}
+
 }  // namespace
