@@ -594,7 +594,9 @@ private:
     // Rows and values.
     // The current row's text of a field's column (dates and times cut from a date-time text).
     uint16_t GetFieldValue(COVSqlField* field, std::string& value);
-    // The status of a fetch (0, or the failure on this object's stack); added as AddListRow.
+    // The fetched row of cursor into the row list after (forward fill) or at the current row.
+    void AddFetchedRow(COVSqlCursor* cursor);
+    // The failure of a fetch of cursor, put on this object's stack.
     uint16_t FetchFailure(COVSqlCursor* cursor);
     // Whether the fetched current row passes the searches evaluated in memory.
     uint16_t EvalRowInMemory(COVRecord* record, int& keep);
