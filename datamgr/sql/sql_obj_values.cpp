@@ -293,7 +293,7 @@ uint16_t COVSqlObj::FieldValue(COVRecord* record, const std::string& name, COVDa
         COVSqlField* related = nullptr;
         if (IsSqlField(field->GetCurrCodeField(), related)) {
             std::string code;
-            if (uint16_t status = FieldValue(nullptr == record ? nullptr : record, related->GetFieldName(), code))
+            if (uint16_t status = FieldValue(record, related->GetFieldName(), code))
                 return status;
             currency->SetCurrency(code.c_str());
         }
@@ -728,10 +728,16 @@ void COVSqlObj::CheckActivation(int& needed) {
 
 uint16_t COVSqlObj::EvalRowInMemory(COVRecord* record, int& keep) {
     keep = 1;
+    // Checked per fetched row: nothing is collected unless some search needs it.
+    bool namedNeeded = false;
+    for (const auto& [name, named] : m_mapNamedSearches)
+        if (named.query && named.query->IsSearchEvalNeeded()) namedNeeded = true;
+    if (!namedNeeded && !m_query.IsSearchEvalNeeded()) return 0;
     std::vector<COVQuery*> queries;
     if (m_query.IsSearchEvalNeeded()) queries.push_back(&m_query);
-    for (COVQuery* named : ActiveNamedSearches())
-        if (named->IsSearchEvalNeeded()) queries.push_back(named);
+    if (namedNeeded)
+        for (COVQuery* named : ActiveNamedSearches())
+            if (named->IsSearchEvalNeeded()) queries.push_back(named);
     if (queries.empty()) return 0;
     if (record) {
         int moved = 0;
