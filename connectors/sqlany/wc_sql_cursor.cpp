@@ -87,6 +87,8 @@ void COVWCSqlCursor::CollectColumns() {
             if (!fd) continue;
             if (m_strExtTable.empty()) {
                 if (obj->GetExtensionType() == 2 && fd->m_bExtensionField) continue;
+                // Fields the object numbered out of its select list (inactive ones) are not in it.
+                if (field->m_nColumn < 0) continue;
             } else if (!fd->m_bExtensionField || !ov::EqualsNoCase(fd->m_tableName, m_strExtTable)) {
                 continue;
             }
