@@ -389,8 +389,8 @@ public:
     // The evaluation side of this object: field values of records and rows, the session's values.
     COVQueryRecordSource* GetRecordSource();
     // Where the session's values come from (login, employee, position, division, organization;
-    // which is a COVQueryRecordSource::SessionValue): non-zero with text set when known. The
-    // logon installs it; without one the values are empty.
+    // which is a COVQueryRecordSource::SessionValue): non-zero with text set when known. Without
+    // one they are the session's logon values (tests install their own).
     using SessionValueReader = std::function<int(COVModelPhysDef* model, int which, std::string& text)>;
     static void SetSessionValueReader(SessionValueReader reader);
 

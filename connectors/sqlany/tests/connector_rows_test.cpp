@@ -15,7 +15,6 @@
 #include "datamgr/model/model_phys_def.h"
 #include "datamgr/model/product_config.h"
 #include "datamgr/repository/bc_def.h"
-#include "datamgr/repository/def_store.h"
 #include "datamgr/sql/record.h"
 #include "datamgr/sql/sql_obj.h"
 #include "platform/core/file.h"
@@ -31,10 +30,9 @@ const std::vector<std::pair<std::string, std::string>> kAccounts = {
 
 class SampleRowsTest : public ::testing::Test {
 protected:
-    void SetUp() override { m_dir = ov::test::FreshTestFolder(); }
-
-    // Opens the session on the copy.
-    void Open() {
+    // The session on a copy of the sample database, logged in as the sample's user.
+    void SetUp() override {
+        m_dir = ov::test::FreshTestFolder();
         setenv("ORVANE_LOCK_DIR", ov::JoinPath(m_dir, "locks").c_str(), 1);
         const std::string sample = ov::test::BuildDir() + "/sample";
         for (const char* file : {"orvane.db", "ORVANE.CFG"})
@@ -42,6 +40,7 @@ protected:
         std::string error;
         auto password = ov::ReadFileBytes(ov::test::SourceDir() + "/sample/data/sample-password.txt", error);
         ASSERT_TRUE(password) << error;
+        const std::string secret(ov::Trim(*password));
 
         m_started = QRXUtilDLLInit("ENU") == 0;
         ASSERT_TRUE(m_started);
@@ -49,33 +48,43 @@ protected:
         ASSERT_EQ(m_config->ReadFile(ov::JoinPath(m_dir, "ORVANE.CFG").c_str()), 1);
         m_model = std::make_unique<COVModelPhysDef>(0, 0);
         m_model->SetRepositoryFileName(sample + "/orvane.rep");
-        ASSERT_EQ(m_model->Load(m_config.get()), 0) << FirstMessageText(*m_model);
+        ASSERT_EQ(m_model->Load(m_config.get()), 0) << conntest::AllText(*m_model);
+        ASSERT_EQ(m_model->SetupDataSource(), 0) << conntest::AllText(*m_model);
+        auto answer = [secret](std::string& user, std::string& password, int, const std::string&, const std::string&,
+                               int& flag, std::string&) {
+            user = "ORVDEMO";
+            password = secret;
+            flag = 1;
+            return 1;
+        };
+        ASSERT_EQ(m_model->Login(answer, nullptr), 0) << conntest::AllText(*m_model);
         ASSERT_EQ(m_model->GetDataSource("", m_source), 0);
         ASSERT_TRUE(m_source);
-        ASSERT_EQ(m_source->Init(), 0) << FirstMessageText(*m_source);
-        COVDbConn* conn = nullptr;
-        ASSERT_EQ(m_model->Logon(m_source, "ORVDEMO", std::string(ov::Trim(*password)), conn), 0)
-            << FirstMessageText(*m_model);
-        COVSqlBCDef::SetDataSourceFinder([this](const std::string&) -> const COVDataSource* { return m_source; });
     }
     void TearDown() override {
-        COVSqlBCDef::SetDataSourceFinder(nullptr);
         m_model.reset();
         m_config.reset();
+        COVDataMgrState::SetSystemPreferenceReader(nullptr);
+        COVSqlBCDef::SetDataSourceFinder(nullptr);
         if (m_started) QRXUtilDLLExit();
         unsetenv("ORVANE_LOCK_DIR");
     }
 
     COVSqlBCDef& Account() {
         COVSqlBCDef* def = nullptr;
-        COVDefStore* store = COVDataMgrState::GetState()->GetDefStore();
-        EXPECT_EQ(store->GetSqlBCDef("Account", def, 1, 0), 0) << FirstMessageText(*store);
+        EXPECT_EQ(m_model->GetSqlBCDef("Account", def, 1, 1), 0) << conntest::AllText(*m_model);
         return *def;
     }
-    std::unique_ptr<COVSqlObj> NewAccounts() {
+    struct Releaser {
+        void operator()(COVSqlObj* obj) const {
+            if (obj) obj->Release();
+        }
+    };
+    using SqlObjPtr = std::unique_ptr<COVSqlObj, Releaser>;
+    SqlObjPtr NewAccounts() {
         COVSqlObj* obj = nullptr;
-        EXPECT_EQ(m_source->CreateSqlObj(&Account(), m_model.get(), obj), 0) << FirstMessageText(*m_source);
-        return std::unique_ptr<COVSqlObj>(obj);
+        EXPECT_EQ(m_model->CreateSqlObj(&Account(), obj), 0) << conntest::AllText(*m_model);
+        return SqlObjPtr(obj);
     }
     static std::string Value(COVSqlObj& obj, COVRecord* record, const char* field) {
         std::string value;
@@ -91,7 +100,6 @@ protected:
 };
 
 TEST_F(SampleRowsTest, TheAccountStatementPreparesAndReturnsTheSeedRows) {
-    Open();
     auto accounts = NewAccounts();
     ASSERT_TRUE(accounts);
     EXPECT_EQ(accounts->GetSqlStyle(), 1);
@@ -111,7 +119,6 @@ TEST_F(SampleRowsTest, TheAccountStatementPreparesAndReturnsTheSeedRows) {
 }
 
 TEST_F(SampleRowsTest, WalksTheAccountsForwardAndBackAndPositionsByIdAndRowNumber) {
-    Open();
     auto accounts = NewAccounts();
     ASSERT_TRUE(accounts);
     ASSERT_EQ(accounts->Execute(0, 0, 0), 0) << conntest::AllText(*accounts) << accounts->GetSqlText();
@@ -170,6 +177,29 @@ TEST_F(SampleRowsTest, WalksTheAccountsForwardAndBackAndPositionsByIdAndRowNumbe
     EXPECT_EQ(accounts->PositionByRowNum(4, &record), OVMSG_ROWS_BEYOND_END);
     // An id the result does not hold.
     EXPECT_EQ(accounts->PositionById("0-NONE", &record, moved, 1), OVMSG_ROWS_AT_END);
+}
+
+TEST_F(SampleRowsTest, SystemValuesAreTheLoggedInSessions) {
+    auto accounts = NewAccounts();
+    ASSERT_TRUE(accounts);
+    ASSERT_EQ(accounts->Execute(0, 0, 0), 0) << conntest::AllText(*accounts);
+    COVRecord record;
+    ASSERT_EQ(accounts->Home(&record), 0);
+    struct Case { const char* expression; std::string want; };
+    const Case cases[] = {
+        {"System: LoginName", "ORVDEMO"},
+        {"System: PositionName", "Northern Accounts Manager"},
+        {"System: PositionId", m_model->GetPositionId()},
+        {"System: LastName", m_model->GetLastName()},
+        {"Field: Location", "Utrecht"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expression);
+        std::string text = c.expression;
+        ASSERT_EQ(accounts->EvalFieldExpr(&record, nullptr, text), 0) << conntest::AllText(*accounts);
+        EXPECT_EQ(text, c.want);
+        EXPECT_FALSE(text.empty());
+    }
 }
 
 }  // namespace
