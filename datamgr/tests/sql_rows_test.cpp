@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "common/date_value.h"
+#include "common/number_value.h"
+#include "common/string_value.h"
 #include "common/tests/test_messages.h"
 #include "datamgr/repository/bc_def.h"
 #include "datamgr/sql/data_list.h"
@@ -518,6 +521,79 @@ TEST_F(RowsTest, UnderStyleFiveAnExtensionValueIsReadByItsOwnStatement) {
     for (const std::string& call : Script().TakeCalls()) EXPECT_NE(call.rfind("execute", 0), 0u) << call;
     ASSERT_EQ(obj->PriorRecord(nullptr), 0);
     EXPECT_EQ(Value(*obj, nullptr, "Colour"), "Red");
+}
+
+TEST_F(RowsTest, TypedValuesAreReadInTheFieldsClass) {
+    Script().AddRows(StatementOf(), {RowOf({{"Id", "1-A"}, {"Amount", "12.5"}, {"Extra", "0.5"}, {"Start", "03/05/2024 10:20:30"}, {"Start Date", "03/05/2024 10:20:30"}})});
+    SqlObjPtr obj = NewObj("Item");
+    ASSERT_EQ(obj->Execute(0, 0, 0), 0);
+    COVRecord record;
+    ASSERT_EQ(obj->Home(&record), 0);
+    COVNumber amount;
+    ASSERT_EQ(obj->FieldValue(&record, "Total", amount), 0) << FirstMessageText(*obj);
+    EXPECT_DOUBLE_EQ(static_cast<double>(amount), 13.0);
+    // A value of another class receives the field's value converted.
+    COVString text;
+    ASSERT_EQ(obj->FieldValue(&record, "Amount", text), 0);
+    std::string shown;
+    text.GetAsString(shown);
+    EXPECT_EQ(shown, "12.5");
+    COVDate date;
+    ASSERT_EQ(obj->FieldValue(&record, "Start Date", date), 0) << FirstMessageText(*obj);
+    date.GetAsString(shown);
+    EXPECT_EQ(shown, "03/05/2024");
+    COVNumber unknown;
+    EXPECT_EQ(obj->FieldValue(&record, "Nothing", unknown), OVMSG_QUERY_NOT_BC_FIELD);
+}
+
+TEST_F(RowsTest, ALimitedSearchByValueComparesThatManyRows) {
+    Script().AddRows(StatementOf(), Items(6));
+    struct Case { int maxRows; int row; uint16_t status; };
+    const Case cases[] = {
+        {-1, 6, 0},                     // no limit
+        {6, 6, 0},                      // the start row counts
+        {5, 6, OVMSG_ROWS_AT_END},      // one row short
+        {1, 1, 0},                      // the start row itself
+        {1, 2, OVMSG_ROWS_AT_END},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.maxRows << " rows for row " << c.row);
+        SqlObjPtr obj = NewObj("Item");
+        ASSERT_EQ(obj->Execute(0, 0, 0), 0);
+        COVRecord record;
+        int moved = 0;
+        EXPECT_EQ(obj->PositionByFldValue("Item " + IdOf(c.row), "Name", &record, moved, c.maxRows), c.status);
+        if (!c.status) {
+            EXPECT_EQ(Value(*obj, &record, "Id"), IdOf(c.row));
+        }
+    }
+}
+
+TEST_F(RowsTest, ActivationAfterDeactivationTellsWhetherTheQueryMustRunAgain) {
+    SqlObjPtr obj = NewObj("Item");
+    // A query of two base-table fields (and the system fields).
+    obj->DeactivateFields(1);
+    ASSERT_EQ(obj->ActivateField("Name", 0), 0);
+    ASSERT_EQ(obj->ActivateField("Amount", 0), 0);
+    ASSERT_EQ(obj->Execute(0, 0, 0), 0);
+    COVSqlField* amount = nullptr;
+    ASSERT_EQ(obj->GetSqlField("Amount", amount), 0);
+    int needed = -1;
+    // Fewer fields of the base table: the result holds their columns, no new query.
+    obj->DeactivateFields(1);
+    ASSERT_EQ(obj->ActivateField("Name", 0), 0);
+    EXPECT_EQ(amount->IsInactive(4), 1);
+    obj->CheckActivation(needed);
+    EXPECT_EQ(needed, 0);
+    EXPECT_EQ(amount->IsInactive(4), 0);
+    // A field the query did not select, or one of a join, needs the query again.
+    for (const char* name : {"Extra", "Colour"}) {
+        SCOPED_TRACE(name);
+        obj->DeactivateFields(1);
+        ASSERT_EQ(obj->ActivateField(name, 0), 0);
+        obj->CheckActivation(needed);
+        EXPECT_EQ(needed, 1);
+    }
 }
 
 }  // namespace
