@@ -133,7 +133,13 @@ uint16_t COVConstNode::Evaluate(COVDatum*& value, int typeOnly, int) {
     if (!m_pResult) {
         // The literal is read once; the value stays until the text changes.
         std::unique_ptr<COVDatum> literal = NewLiteral();
-        if (uint16_t status = literal->SetAsString(m_strText.c_str())) {
+        // Outside a LIKE pattern the escapes of the text stand for the characters they escape,
+        // as in the SQL text.
+        auto* parent = dynamic_cast<COVBinOpNode*>(m_pParent);
+        const bool pattern = parent && parent->GetRight() == this &&
+                             (parent->GetOp() == OVOP_LIKE || parent->GetOp() == OVOP_NOTLIKE);
+        const std::string text = m_nConstType == kText && !pattern ? OVSearchLiteralValue(m_strText) : m_strText;
+        if (uint16_t status = literal->SetAsString(text.c_str())) {
             m_pQuery->CopyErrorMsg(literal.get());
             return status;
         }
