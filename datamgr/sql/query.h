@@ -294,6 +294,9 @@ public:
     int CanBeSQL() override;
     void SetSearchEvalNeeded() override;
     static int NextCaseVariant(std::string& prefix);
+    // A comparison of a field with the empty text is a null test, in SQL and in memory alike:
+    // 1 IS NULL, 2 IS NOT NULL (<>, <, > and NOT LIKE), 0 for any other node.
+    int EmptyTextTest() const;
 
 protected:
     uint16_t GetSqlText(std::string& text, int likeContext, int quoteMode, int raw) override;

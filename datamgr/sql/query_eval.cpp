@@ -192,6 +192,15 @@ uint16_t COVBinOpNode::Evaluate(COVDatum*& value, int typeOnly, int searchMode) 
     }
     // The database has applied what is not marked.
     if (searchMode && !m_bEvalInMemory) return GiveTrue(value);
+    if (const int test = EmptyTextTest()) {
+        // The null test the SQL text writes for it.
+        COVDatum* left = nullptr;
+        if (uint16_t status = m_pLeft->Evaluate(left, typeOnly, 0)) return status;
+        COVBool& result = BoolResult();
+        if (!typeOnly) result = (left->IsNull() ? 1 : 0) == (test == 1 ? 1 : 0);
+        value = &result;
+        return 0;
+    }
     const int sideSearch = searchMode && m_nOp == OVOP_AND;
     COVDatum* left = nullptr;
     COVDatum* right = nullptr;

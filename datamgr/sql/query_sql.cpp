@@ -279,7 +279,7 @@ uint16_t COVBinOpNode::GetSqlText(std::string& text, int likeContext, int quoteM
         if (op == OVOP_EQ && IsTextLike(field->GetDataType()) && style.m_nLongTextLikeLimit &&
             field->GetDef()->GetTextLength() > style.m_nLongTextLikeLimit)
             op = OVOP_LIKE;
-        rightEmpty = rightConst->GetConstText().empty() && rightConst->GetConstType() == COVConstNode::kText;
+        rightEmpty = EmptyTextTest() != 0;
     }
     const bool like = op == OVOP_LIKE || op == OVOP_NOTLIKE;
 
@@ -408,8 +408,7 @@ uint16_t COVBinOpNode::GetSqlText(std::string& text, int likeContext, int quoteM
     if (!upper.empty() || !soundex.empty()) text += ')';
     text += ' ';
     if (rightEmpty) {
-        const bool negative = op == OVOP_NOTLIKE || op == OVOP_NE || op == OVOP_LT || op == OVOP_GT;
-        text += negative ? Style::kIsNotNull : Style::kIsNull;
+        text += EmptyTextTest() == 2 ? Style::kIsNotNull : Style::kIsNull;
         return close();
     }
     if (op == OVOP_NOTLIKE) text += Style::kNot;

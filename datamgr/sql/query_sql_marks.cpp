@@ -8,6 +8,7 @@
 #include <vector>
 #include <string>
 
+#include "common/datum.h"
 #include "datamgr/repository/bc_def.h"
 #include "datamgr/sql/query.h"
 #include "datamgr/sql/query_eval.h"
@@ -94,6 +95,14 @@ int COVBinOpNode::NextCaseVariant(std::string& prefix) {
     next += prefix.substr(copied);
     prefix = std::move(next);
     return 1;
+}
+
+int COVBinOpNode::EmptyTextTest() const {
+    auto* constant = dynamic_cast<COVConstNode*>(m_pRight.get());
+    if (m_nOp < OVOP_LIKE || m_nOp > OVOP_GT || !dynamic_cast<COVFieldNode*>(m_pLeft.get()) || !constant ||
+        constant->GetConstType() != COVConstNode::kText || !constant->GetConstText().empty())
+        return 0;
+    return m_nOp == OVOP_NOTLIKE || m_nOp == OVOP_NE || m_nOp == OVOP_LT || m_nOp == OVOP_GT ? 2 : 1;
 }
 
 int COVUnOpNode::CanBeSQL() { return m_pOperand->CanBeSQL(); }

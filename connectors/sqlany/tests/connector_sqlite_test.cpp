@@ -2,16 +2,23 @@
 // database made for each test, and a copy of the built sample database with its configuration.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "common/date_value.h"
+#include "common/number_value.h"
+#include "common/string_utils.h"
+#include "common/string_value.h"
 #include "connectors/sqlany/tests/conn_test_util.h"
 #include "datamgr/model/datamgr_state.h"
 #include "datamgr/model/model_phys_def.h"
 #include "datamgr/model/product_config.h"
+#include "datamgr/sql/query.h"
+#include "datamgr/sql/query_eval.h"
 #include "outside/sqlany/users.h"
 #include "platform/core/file.h"
 #include "platform/core/tests/test_folder.h"
@@ -404,3 +411,112 @@ TEST_F(SqliteTest, TheSampleDataSourceUsesTheConnector) {
 }
 
 }  // namespace
+
+// --- Search specifications: what the SQL selects is what evaluation in memory keeps ------------
+
+namespace {
+
+struct SearchRow {
+    const char* id;
+    const char* name;  // null: no value
+    const char* qty;
+    const char* since;
+};
+
+const SearchRow kSearchRows[] = {
+    {"1", "Larch Yard", "12", "06/15/1998"},  {"2", "larch yard", "3", "03/01/1999"},
+    {"3", "50% Off", "7", "12/31/1999"},      {"4", "500 Off", "0", "01/01/2000"},
+    {"5", "O'Neil \"Quoted\"", "5", nullptr}, {"6", nullptr, nullptr, "02/29/2000"},
+    {"7", "a_b*c\\d", "9", "07/04/2001"},     {"8", "axb*c\\d", "1", "07/04/2001"},
+    {"9", "C:\\temp\\*", "2", "08/08/2008"},
+};
+
+}  // namespace
+
+TEST_F(SqliteTest, TheRowsTheSqlSelectsAreTheRowsEvaluationKeeps) {
+    const std::vector<std::string> inserts{"CREATE TABLE ORV.S (ROW_ID VARCHAR(15) NOT NULL PRIMARY KEY, NAME VARCHAR(50),"
+                                     " QTY NUMERIC, SINCE TEXT)"};
+    RunOnFile(m_db, inserts);
+    auto session = Logon();
+    ASSERT_TRUE(session->Conn());
+    auto def = Def({{"Name", "NAME", DTYPE_TEXT, 50}, {"Qty", "QTY", DTYPE_NUMBER}, {"Since", "SINCE", DTYPE_DATE}},
+                   "S");
+    {
+        auto writer = session->NewSqlObj(*def);
+        for (const SearchRow& r : kSearchRows) {
+            std::vector<Bind> values{{nullptr, r.id}};
+            values.push_back({"Name", r.name ? r.name : ""});
+            values.push_back({"Qty", r.qty ? r.qty : ""});
+            values.push_back({"Since", r.since ? r.since : ""});
+            ASSERT_EQ(conntest::Write(*writer, "INSERT INTO ORV.S (ROW_ID, NAME, QTY, SINCE) VALUES (?, ?, ?, ?)",
+                                      values)
+                          .status,
+                      0)
+                << conntest::AllText(*writer);
+        }
+        ASSERT_EQ(writer->FinishWriteRecord(0), 0);
+    }
+    std::string literalPath = "C:\\temp\\*";
+    FieldDataToSearch(literalPath);
+    std::string literalQuote = "O'Neil \"Quoted\"";
+    FieldDataToSearch(literalQuote);
+    const std::string searches[] = {
+        "[Name] = \"Larch Yard\"",
+        "[Name] ~= \"LARCH yard\"",
+        "[Name] ~LIKE \"la*\"",
+        "[Name] LIKE \"50%*\"",
+        "[Name] LIKE \"a_b*\"",
+        "[Name] LIKE \"a?b\\*c*\"",
+        "[Qty] > 4 AND [Name] <> \"\"",
+        "[Name] = \"\"",
+        "[Name] IS NULL OR [Qty] < 2",
+        "NOT ([Qty] < 3)",
+        "[Since] > \"12/31/1999\" AND [Since] <= \"07/04/2001\"",
+        "IfNull([Name], \"none\") = \"none\"",
+        "[Qty] > 2 AND IIf([Qty] > 8, \"Y\", \"N\") = \"Y\"",
+        "[Name] = \"\" OR IIf([Qty] > 8, \"Y\", \"N\") = \"Y\"",
+        "[Name] ~LIKE \"50%*\" OR [Name] ~= \"o'neil \"\"quoted\"\"\"",
+        "[Name] = " + literalPath,
+        "[Name] = " + literalQuote,
+    };
+    for (const std::string& search : searches) {
+        SCOPED_TRACE(search);
+        auto obj = session->NewSqlObj(*def);
+        ASSERT_EQ(obj->SetSearchSpec(search), 0) << conntest::AllText(*obj);
+        ASSERT_EQ(obj->Execute(0, 0, 0), 0) << conntest::AllText(*obj);
+        std::vector<std::string> selected;
+        COVSqlCursor* cursor = obj->GetCursor();
+        ASSERT_TRUE(cursor);
+        while (cursor->NextRecord() == 1) selected.emplace_back(cursor->GetColValue(0));
+        // The first column is the name. In memory, on every row of the table: the whole
+        // specification keeps a row exactly when the database selected it and the row filter
+        // (search mode, only the marked parts) lets it through.
+        COVQuery& query = obj->m_query;
+        auto holds = [&](const SearchRow& r, int searchMode) {
+            COVString name(r.name ? r.name : "");
+            COVNumber qty;
+            COVDate since;
+            EXPECT_EQ(r.qty ? qty.SetAsString(r.qty) : 0, 0);
+            EXPECT_EQ(r.since ? since.SetAsString(r.since) : 0, 0);
+            const COVQueryValueMap values{{"Name", &name}, {"Qty", &qty}, {"Since", &since}};
+            COVDatum* result = nullptr;
+            EXPECT_EQ(query.Evaluate(result, nullptr, &values, searchMode), 0) << conntest::AllText(query);
+            return result && !result->IsNull() && result->GetString() == "Y";
+        };
+        std::vector<std::string> kept;
+        std::vector<std::string> filtered;
+        for (const SearchRow& r : kSearchRows) {
+            const std::string name = r.name ? r.name : "";
+            if (holds(r, 0)) kept.push_back(name);
+            if (std::find(selected.begin(), selected.end(), name) != selected.end() && holds(r, 1))
+                filtered.push_back(name);
+        }
+        EXPECT_EQ(filtered, kept) << obj->GetSqlText();
+        if (!query.IsSearchEvalNeeded()) {
+            std::sort(selected.begin(), selected.end());
+            std::sort(kept.begin(), kept.end());
+            EXPECT_EQ(selected, kept) << obj->GetSqlText();
+        }
+        EXPECT_FALSE(kept.empty());
+    }
+}
