@@ -190,6 +190,17 @@ public:
     // The position restriction, rebuilt when the session's position changed.
     uint16_t CheckPositionSearch();
     int IsQBEAvailable();
+    // Search-side operations (sql_obj_search.cpp). The owner restriction of the session's login
+    // id: "[owner field] = id", inside EXISTS for a multi-value owner field, or'ed with
+    // "[exception field] = 'N'" when the definition names one; the id goes in as a search
+    // literal. SetOwnerSearchMode(0) stops applying the owner and position restrictions (they
+    // stay registered). ConvertToQBE hands a whole-text search to the fields as per-field values.
+    uint16_t SetOwnerSearch(const std::string& loginId);
+    void SetOwnerSearchMode(int on);
+    int HasNamedSearches(int activeOnly);
+    uint16_t ConvertToQBE();
+    // One field's per-field search value, the whole-text search distributed first.
+    uint16_t GetSearchSpec(const std::string& fieldName, std::string& text, int exprForm);
 
     // --- Link -----------------------------------------------------------------------------------
     // Sets the parent link and its parent value; changing only the value swaps the last bind
