@@ -111,6 +111,33 @@ TEST_F(WhereTest, AnOrWithTheConditionalLeavesEveryRowToTheFilter) {
     }
 }
 
+// What only memory can evaluate is left out of the SQL text: an AND keeps its other side, every
+// other node over a marked part writes nothing.
+TEST_F(WhereTest, MarkedPartsAreLeftToTheRowFilter) {
+    Script().SetSqlStyle(0);
+    const std::string iif = "IIf([Amount] > 100, \"Y\", \"N\") = \"Y\"";
+    struct Case { std::string search; const char* where; bool filtered; };
+    const Case cases[] = {
+        {"[Amount] > 1 AND " + iif, "T1.AMOUNT > :1", true},
+        {iif + " AND [Amount] > 1", "T1.AMOUNT > :1", true},
+        {"NOT ([Amount] > 1 AND " + iif + ")", "", true},
+        {"[Amount] > 1 AND ([Name] = \"a\" OR " + iif + ")", "T1.AMOUNT > :1", true},
+        {"[Amount] > 1 AND " + iif + " AND [Name] = \"a\"", "T1.AMOUNT > :1 AND T1.NAME = :2", true},
+        {"IfNull([Name], IIf([Amount] > 1, \"a\", \"b\")) = \"a\"", "", true},
+        {"IfNull([Name], \"b\") = \"a\"", "{fn IfNull (T1.NAME, :1)} = :2", false},
+        {"[Double Amount] > 1 AND [Name] IS NULL", "T1.AMOUNT * :1 > :2 AND T1.NAME IS NULL", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.search);
+        const std::string where = WhereOf(c.search);
+        EXPECT_EQ(where.substr(0, where.find('\n')), c.where);
+        SqlObjPtr obj = NewObj("Search Order");
+        ASSERT_EQ(obj->SetSearchSpec(c.search), 0);
+        ASSERT_EQ(obj->Execute(1, 0, 0), 0) << FirstMessageText(*obj);
+        EXPECT_EQ(obj->m_query.IsSearchEvalNeeded() != 0, c.filtered);
+    }
+}
+
 TEST_F(WhereTest, TheCaseExpansionIsCappedWhateverTheConfigurationSays) {
     Script().SetSqlStyle(3);
     struct Case { int factor; size_t patterns; };
