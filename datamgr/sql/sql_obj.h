@@ -198,6 +198,9 @@ public:
     uint16_t SetOwnerSearch(const std::string& loginId);
     void SetOwnerSearchMode(int on);
     int HasNamedSearches(int activeOnly);
+    // EnumNamedSearches with each search's normal text and its system flag.
+    int EnumNamedSearches(int restart, std::string& name, std::string& text, int& system, std::string& position,
+                          int activeOnly);
     uint16_t ConvertToQBE();
     // One field's per-field search value, the whole-text search distributed first.
     uint16_t GetSearchSpec(const std::string& fieldName, std::string& text, int exprForm);

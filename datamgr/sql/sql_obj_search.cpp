@@ -41,6 +41,17 @@ int COVSqlObj::HasNamedSearches(int activeOnly) {
     return EnumNamedSearches(1, name, query, position, activeOnly);
 }
 
+int COVSqlObj::EnumNamedSearches(int restart, std::string& name, std::string& text, int& system, std::string& position,
+                                 int activeOnly) {
+    text.clear();
+    system = 0;
+    COVQuery* query = nullptr;
+    if (!EnumNamedSearches(restart, name, query, position, activeOnly)) return 0;
+    query->GetQueryText(text);
+    system = m_mapNamedSearches.at(name).system;
+    return 1;
+}
+
 uint16_t COVSqlObj::ConvertToQBE() {
     if (m_nQueryMode == 1) return 0;
     // The query stays as it is while the mode changes, which clears the fields' values.

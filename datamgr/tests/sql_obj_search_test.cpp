@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "common/tests/test_messages.h"
 #include "datamgr/repository/bc_def.h"
@@ -76,6 +77,20 @@ TEST_F(OwnerSearchTest, RestrictionsSwitchedOffStayRegisteredAndComeBack) {
     std::string text;
     obj->GetNamedSearch(obj->GetLocalString(OVSTR_SQLOBJ_OWNER_SEARCH), text);
     EXPECT_NE(text.find("1-EMP"), std::string::npos) << text;
+
+    // Listed with their texts and system flags, in name order, whether applied or not.
+    ASSERT_EQ(obj->SetNamedSearch("Mine", "[Status] = 'Open'", 0), 0);
+    std::string name;
+    std::string position;
+    int system = 0;
+    std::vector<std::string> listed;
+    for (int more = obj->EnumNamedSearches(1, name, text, system, position, 0); more;
+         more = obj->EnumNamedSearches(0, name, text, system, position, 0))
+        listed.push_back(name + ":" + std::to_string(system) + ":" + (text.empty() ? "" : "text"));
+    EXPECT_EQ(listed, (std::vector<std::string>{"Mine:0:text", "Owner Search:1:text", "Position Search:1:text"}));
+    ASSERT_EQ(obj->EnumNamedSearches(1, name, text, system, position, 1), 1);
+    EXPECT_EQ(name, "Mine");
+    EXPECT_EQ(obj->EnumNamedSearches(0, name, text, system, position, 1), 0);
 
     obj->SetOwnerSearchMode(1);
     where = Where(*obj);
