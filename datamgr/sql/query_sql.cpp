@@ -4,7 +4,7 @@
 // operator words and functions are the style record's, never texts of the language library.
 // Nodes marked for evaluation in memory write nothing (a marked AND keeps its SQL-able sides);
 // named values, look-ups and Julian numbers of constants are computed before the statement.
-// Conditions on multi-value fields (sub-queries) are refused (27467).
+// A condition on a multi-value field is the SQL object's sub-query.
 #include <algorithm>
 #include <string>
 
@@ -38,6 +38,18 @@ COVSqlField* SqlFieldOf(COVQueryField* field) { return dynamic_cast<COVSqlField*
 // Writes node in SQL form after text.
 uint16_t SqlTextOf(COVQueryNode& node, std::string& text, int likeContext, int quoteMode, int raw) {
     return node.GetText(text, nullptr, 1, likeContext, quoteMode, raw, 0);
+}
+
+// The condition on a multi-value field as the sub-query of the SQL object.
+uint16_t MvgSubQueryText(COVQueryNode& node, COVSqlObj& obj, std::string& text) {
+    std::string name;
+    COVQuery& query = node.GetQuery();
+    if (!node.GetFieldName(name)) return query.Fail(OVMSG_QUERY_CANNOT_COMPUTE);
+    if (uint16_t status = obj.GetMvgSubQuery(name, *query.GetPhysBinds(), &node, text)) {
+        query.SetErrorMsg(status, nullptr, &obj);
+        return status;
+    }
+    return 0;
 }
 
 int IsNumberType(uint16_t type) { return type == DTYPE_NUMBER || type == DTYPE_CURRENCY || type == DTYPE_INTEGER; }
@@ -254,9 +266,9 @@ uint16_t COVBinOpNode::GetSqlText(std::string& text, int likeContext, int quoteM
         text += right;
         return 0;
     }
-    if (m_bMvgSubquery) return RefuseForm();
     COVSqlObj* obj = m_pQuery->GetPhysSqlObj();
     if (!obj) return RefuseForm();
+    if (m_bMvgSubquery) return MvgSubQueryText(*this, *obj, text);
     const Style& style = obj->GetStyle();
     auto* leftField = dynamic_cast<COVFieldNode*>(m_pLeft.get());
     auto* rightConst = dynamic_cast<COVConstNode*>(m_pRight.get());
@@ -428,7 +440,13 @@ uint16_t COVBinOpNode::GetSqlText(std::string& text, int likeContext, int quoteM
 
 uint16_t COVUnOpNode::GetSqlText(std::string& text, int likeContext, int quoteMode, int raw) {
     if (m_bEvalInMemory) return 0;
-    if (m_bMvgSubquery || m_nOp == OVOP_EXISTS) return RefuseForm();
+    if (m_bMvgSubquery) {
+        COVSqlObj* obj = m_pQuery->GetPhysSqlObj();
+        if (!obj) return RefuseForm();
+        return MvgSubQueryText(*this, *obj, text);
+    }
+    // The operand, marked for a sub-query, writes it.
+    if (m_nOp == OVOP_EXISTS) return SqlTextOf(*m_pOperand, text, likeContext, quoteMode, raw);
     if (m_nOp == OVOP_NOT) {
         text += "NOT (";
         if (uint16_t status = SqlTextOf(*m_pOperand, text, likeContext, quoteMode, raw)) return status;

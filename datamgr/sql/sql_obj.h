@@ -204,6 +204,12 @@ public:
     uint16_t ConvertToQBE();
     // One field's per-field search value, the whole-text search distributed first.
     uint16_t GetSearchSpec(const std::string& fieldName, std::string& text, int exprForm);
+    // Sub-queries (sql_obj_subquery.cpp): the condition node on the multi-value field written as
+    // "parent column IN (SELECT child column FROM ... WHERE ...)" over an object of the
+    // multi-value link's destination, nested once more for each multi-value level of the
+    // destination field; the tables of level n are aliased "SQn_T1" ... 27500 for a field that
+    // is not multi-valued.
+    uint16_t GetMvgSubQuery(const std::string& fieldName, BindVarsPtr& binds, COVQueryNode* node, std::string& out);
 
     // --- Link -----------------------------------------------------------------------------------
     // Sets the parent link and its parent value; changing only the value swaps the last bind
@@ -514,6 +520,9 @@ private:
     uint16_t DoExecute(int noQuery, int forwardOnly, COVObjectBase*& failing, int& prepareFailed);
     uint16_t DoAddListRow(COVRecord* record, int& added);
     void FillRecord(COVRecord* record);
+
+    // One level of a sub-query for the multi-value field, numbered count.
+    uint16_t BldSubQuery(COVSqlField* field, int count, BindVarsPtr& binds, COVQueryNode* node, std::string& out);
 
     // Query field map: field name to the SQL text that stands for its column. Its texts are
     // written into statements as they are, so only the engine itself sets it.

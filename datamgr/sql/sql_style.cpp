@@ -15,7 +15,8 @@ const COVSqlStyle kStyles[] = {
     {.m_nStyle = 0, .m_pszIfNullOpen = "{fn IfNull (", .m_pszIfNullClose = ")}"},
     // 1: joins in the FROM list with selectivity estimates; notes can be searched.
     {.m_nStyle = 1, .m_bJoinsInFrom = 1, .m_bEstimates = 1, .m_bNoteSearch = 1, .m_pszUpperFunction = "UCASE",
-     .m_pszTodayWord = "TODAY ()"},
+     .m_pszTodayWord = "TODAY ()",
+     .m_bSubQueryDistinct = 1},
     // 2: an asterisk beside "=" on the side that keeps its rows; dates through CONVERT; canonical
     // numbers; LIKE patterns as literals; "=" on long texts as LIKE.
     {.m_nStyle = 2,

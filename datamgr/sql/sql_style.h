@@ -66,6 +66,8 @@ struct COVSqlStyle {
     const char* m_pszDateOffsetOpen = nullptr;
     const char* m_pszDateOffsetClose = nullptr;
     const char* m_pszConcat = "||";
+    // A sub-query selects its child column with DISTINCT.
+    int m_bSubQueryDistinct = 0;
 
     // --- Other ---------------------------------------------------------------------------------
     // ORDER BY columns are selected, not only referenced.

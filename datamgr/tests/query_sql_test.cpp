@@ -14,6 +14,7 @@
 #include "datamgr/sql/bind_var.h"
 #include "datamgr/sql/query.h"
 #include "datamgr/sql/query_eval.h"
+#include "datamgr/sql/sql_field.h"
 #include "datamgr/sql/sql_obj.h"
 #include "datamgr/tests/sql_obj_test_util.h"
 
@@ -68,11 +69,21 @@ const WhereCase kWhereCases[] = {
      "IfNull([Name], \"none\") = \"none\""},
 };
 
+// Conditions on multi-value fields, written as sub-queries of the "Sub Account" component.
+const WhereCase kSubQueryCases[] = {
+    {"subquery_one_level", "A condition on the contacts of an account: the account's id IN the contacts' account ids.",
+     "EXISTS ([Contact Last Name] = \"Smith\")"},
+    {"subquery_two_levels",
+     "A condition on the phone numbers of an account's contacts: an IN sub-query inside another,\n"
+     "the outer one's tables aliased SQ1_, the inner one's SQ2_.",
+     "EXISTS ([Contact Phone] LIKE \"555*\")"},
+};
+
 class WhereTest : public SqlObjTest {
 protected:
     // The WHERE text of the search specification in the current style, with its bind variables.
-    std::string WhereOf(const std::string& search, int factor = 2) {
-        SqlObjPtr obj = NewObj("Search Order");
+    std::string WhereOf(const std::string& search, int factor = 2, const std::string& component = "Search Order") {
+        SqlObjPtr obj = NewObj(component);
         EXPECT_TRUE(obj);
         if (!obj) return {};
         obj->GetDataSource()->m_insensitivityFactor = factor;
@@ -97,6 +108,28 @@ TEST_F(WhereTest, WhereTextsMatchTheGoldenFiles) {
         }
         sqlobjtest::ExpectGolden(std::string("where/") + c.name, std::string(c.search) + "\n" + c.about, sections);
     }
+}
+
+TEST_F(WhereTest, MultiValueConditionsAreSubQueries) {
+    for (const WhereCase& c : kSubQueryCases) {
+        SCOPED_TRACE(c.name);
+        std::map<int, std::string> sections;
+        for (int style : kStyles) {
+            SCOPED_TRACE(style);
+            Script().SetSqlStyle(static_cast<uint16_t>(style));
+            sections[style] = WhereOf(c.search, 2, "Sub Account");
+        }
+        sqlobjtest::ExpectGolden(std::string("where/") + c.name, std::string(c.search) + "\n" + c.about, sections);
+    }
+    // Outside EXISTS a multi-value field without a surrogate cannot be written.
+    SqlObjPtr obj = NewObj("Sub Account");
+    ASSERT_EQ(obj->SetSearchSpec("[Contact Last Name] = \"Smith\""), 0);
+    EXPECT_EQ(obj->Execute(1, 0, 0), 27432);
+    COVSqlField* name = nullptr;
+    ASSERT_EQ(obj->GetSqlField("Name", name), 0);
+    std::string out;
+    BindVarsPtr binds = std::make_unique<COVBindVarArray>();
+    EXPECT_EQ(obj->GetMvgSubQuery("Name", binds, nullptr, out), 27500);
 }
 
 TEST_F(WhereTest, AnOrWithTheConditionalLeavesEveryRowToTheFilter) {
