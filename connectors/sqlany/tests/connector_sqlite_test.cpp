@@ -17,6 +17,8 @@
 #include "datamgr/model/datamgr_state.h"
 #include "datamgr/model/model_phys_def.h"
 #include "datamgr/model/product_config.h"
+#include "datamgr/repository/def_store.h"
+#include "datamgr/sql/sql_field.h"
 #include "datamgr/sql/query.h"
 #include "datamgr/sql/query_eval.h"
 #include "outside/sqlany/users.h"
@@ -518,5 +520,59 @@ TEST_F(SqliteTest, TheRowsTheSqlSelectsAreTheRowsEvaluationKeeps) {
             EXPECT_EQ(selected, kept) << obj->GetSqlText();
         }
         EXPECT_FALSE(kept.empty());
+    }
+}
+
+// Conditions on multi-value fields of the sample, one and two levels deep, run as IN sub-queries
+// on a copy of the sample database: the accounts of a contact, and the accounts whose contacts
+// work with an account (through the intersection table of the second level).
+TEST_F(SqliteTest, MultiValueSubQueriesRunOnTheSampleDatabase) {
+    const std::string sample = ov::test::BuildDir() + "/sample";
+    const std::string copy = ov::JoinPath(m_dir, "sample");
+    std::filesystem::create_directories(copy);
+    for (const char* file : {"orvane.db", "ORVANE.CFG"})
+        std::filesystem::copy_file(ov::JoinPath(sample, file), ov::JoinPath(copy, file));
+    std::string error;
+    auto password = ov::ReadFileBytes(ov::test::SourceDir() + "/sample/data/sample-password.txt", error);
+    ASSERT_TRUE(password) << error;
+    Session session(ov::JoinPath(copy, "ORVANE.CFG"), "ORVDEMO", std::string(ov::Trim(*password)));
+    ASSERT_EQ(session.Status(), 0) << conntest::AllText(session.Model());
+    COVSqlBCDef* def = nullptr;
+    COVDefStore* store = COVDataMgrState::GetState()->GetDefStore();
+    ASSERT_EQ(store->GetSqlBCDef("Account", def, 1, 0), 0);
+    auto names = Def({{"Name", "NAME", DTYPE_TEXT, 100}}, "OV_ACCOUNT");
+    struct Case { const char* search; std::vector<std::string> names; };
+    const Case cases[] = {
+        {"[Location] = \"Lisbon\"", {"Harbour Supplies"}},
+        {"EXISTS ([Contact Last Name] = \"Moreira\")", {"Harbour Supplies"}},
+        {"EXISTS ([Contact Last Name] LIKE \"*e*\")", {"Blue Fern Studio", "Harbour Supplies"}},
+        {"EXISTS ([Contact Related Account Name] = \"Blue Fern Studio\")", {"Kettleby Mills"}},
+        {"EXISTS ([Contact Related Account Name] = \"Kettleby Mills\")", {"Harbour Supplies", "Kettleby Mills"}},
+        {"EXISTS ([Contact Related Account Name] = \"Harbour Supplies\") AND [Location] = \"Lisbon\"",
+         {"Harbour Supplies"}},
+        {"EXISTS ([Contact Related Account Name] = \"Nobody\")", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.search);
+        auto obj = session.NewSqlObj(*def);
+        ASSERT_EQ(obj->SetSearchSpec(c.search), 0) << conntest::AllText(*obj);
+        ASSERT_EQ(obj->Execute(1, 0, 0), 0) << conntest::AllText(*obj);
+        // The object's statement with the name alone selected, through a cursor whose
+        // component has only that field; the bind values in the statement's order.
+        const std::string& sql = obj->GetSqlText();
+        const std::string statement = "SELECT T1.NAME" + sql.substr(sql.find("\n   FROM"));
+        std::vector<Bind> values;
+        for (int i = 0; obj->GetBindVars() && i < obj->GetBindVars()->GetNumBindVars(); ++i)
+            values.push_back({nullptr, obj->GetBindVars()->GetBindVar(i)->m_strValue});
+        auto reader = session.NewSqlObj(*names);
+        const conntest::Rows got = conntest::Query(*reader, statement, values);
+        ASSERT_EQ(got.status, 0) << statement << conntest::AllText(*reader);
+        std::vector<std::string> names;
+        for (const auto& row : got.rows) names.push_back(row[0]);
+        EXPECT_EQ(names, c.names) << statement;
+        if (std::string(c.search).find("Related") != std::string::npos) {
+            EXPECT_NE(statement.find("SQ2_T"), std::string::npos) << statement;
+            EXPECT_NE(statement.find("OV_CONTACT_ACCOUNT"), std::string::npos) << statement;
+        }
     }
 }
