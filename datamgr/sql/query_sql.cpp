@@ -84,6 +84,16 @@ std::string LeadingChars(const std::string& text, int count, int& taken) {
     return text.substr(0, at);
 }
 
+// A LIKE pattern in search syntax that matches exactly the value the constant stands for.
+std::string PatternOfLiteral(const std::string& constant) {
+    std::string pattern;
+    for (char c : OVSearchLiteralValue(constant)) {
+        if (c == '*' || c == '?' || c == '\\') pattern += '\\';
+        pattern += c;
+    }
+    return pattern;
+}
+
 int CharCount(const std::string& text) {
     int count = 0;
     LeadingChars(text, static_cast<int>(text.size()) + 1, count);
@@ -339,8 +349,10 @@ uint16_t COVBinOpNode::GetSqlText(std::string& text, int likeContext, int quoteM
     if (m_bCaseInsensitive && (op == OVOP_LIKE || op == OVOP_EQ) && factor > 0 && insensitive &&
         insensitive->GetConstType() == COVConstNode::kText && !rightEmpty) {
         const std::string full = insensitive->GetConstText();
+        // The prefixes of an exact comparison are prefixes of the value itself.
+        const std::string asPattern = op == OVOP_EQ ? PatternOfLiteral(full) : full;
         int prefixLength = 0;
-        std::string prefix = ov::ToLower(LeadingChars(full, factor, prefixLength));
+        std::string prefix = ov::ToLower(LeadingChars(asPattern, factor, prefixLength));
         uint16_t status = 0;
         bool needsEscape = false;
         auto pattern = [&](const char* joiner) {
@@ -431,7 +443,12 @@ uint16_t COVBinOpNode::GetSqlText(std::string& text, int likeContext, int quoteM
     const bool offset = dateOffset && style.m_pszDateOffsetOpen;
     text += upper + soundex;
     if (offset) text += style.m_pszDateOffsetOpen;
-    if (uint16_t status = SqlTextOf(*m_pRight, text, like && rightConst, quoteMode, raw)) return status;
+    // An exact comparison written as LIKE matches the value, its wildcards and escapes included.
+    const std::string exact = like && m_nOp == OVOP_EQ && rightConst ? rightConst->GetConstText() : std::string();
+    if (like && m_nOp == OVOP_EQ && rightConst) rightConst->SetConstText(PatternOfLiteral(exact));
+    const uint16_t written = SqlTextOf(*m_pRight, text, like && rightConst, quoteMode, raw);
+    if (like && m_nOp == OVOP_EQ && rightConst) rightConst->SetConstText(exact);
+    if (uint16_t status = written) return status;
     if (offset) text += style.m_pszDateOffsetClose;
     if (!upper.empty() || !soundex.empty()) text += ')';
     if (like && rightConst && rightConst->m_bNeedsEscape && !style.m_bLikeLiterals) text += Style::kEscape;

@@ -16,6 +16,7 @@
 #include "datamgr/sql/query_eval.h"
 #include "datamgr/sql/sql_field.h"
 #include "datamgr/sql/sql_obj.h"
+#include "datamgr/sql/sql_style.h"
 #include "datamgr/tests/sql_obj_test_util.h"
 
 namespace {
@@ -217,6 +218,16 @@ TEST_F(WhereTest, SearchLiteralsCarryTheirValueUnchanged) {
             FieldDataToSearch(literal);
             EXPECT_EQ(WhereOf("[Name] = " + literal), std::string("T1.NAME = :1\n-- bind :1 [") + value + "]\n")
                 << style;
+            // Compared with a text longer than 255 characters style 2 writes LIKE with a literal
+            // pattern: the value with "%", "_" and "[" bracketed, nothing else changed.
+            if (style == 2) {
+                std::string pattern;
+                for (const char* c = value; *c; ++c)
+                    pattern += *c == '%' || *c == '_' ? std::string("[") + *c + "]" : *c == '[' ? "[[]" : std::string(1, *c);
+                std::string quoted = pattern;
+                OVSqlQuoteLiteral(quoted);
+                EXPECT_EQ(WhereOf("[Description] = " + literal), "T1.DESCR LIKE " + quoted + "\n");
+            }
             // In memory too the literal stands for the value and nothing else.
             SqlObjPtr obj = NewObj("Search Order");
             ASSERT_EQ(obj->SetSearchSpec("[Name] = " + literal), 0) << FirstMessageText(*obj);
