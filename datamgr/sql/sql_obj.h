@@ -127,8 +127,8 @@ public:
     // source the definition names (27340 when the session has none of that name) and the
     // session's connection to it.
     uint16_t Init(COVModelPhysDef* model);
-    // Checks the definition's owner field: 27366 (field, business component) when the object
-    // has no field of that name.
+    // The owner restriction of the session's login id (SetOwnerSearch); 27366 (field, business
+    // component) when the object has no field of the definition's owner field name.
     uint16_t InitOwnerSearch();
     // The record of the connector's style.
     const COVSqlStyle& GetStyle() const;

@@ -58,6 +58,16 @@ TEST_F(OwnerSearchTest, TheOwnerRestrictionBindsTheLoginIdAndTheExceptionFlag) {
     EXPECT_EQ(obj->GetSqlText().find("1-"), std::string::npos);
 }
 
+TEST_F(OwnerSearchTest, ConstructionRestrictsToTheSessionsLoginId) {
+    // The test session has not logged on: its login id is empty, and only rows without an owner
+    // (or with the exception flag) qualify.
+    ASSERT_EQ(m_session->Model().GetLoginId(), "");
+    SqlObjPtr obj = NewObj("Order");
+    const std::string where = Where(*obj);
+    EXPECT_NE(where.find("ACCOUNT_ID IS NULL OR "), std::string::npos) << where;
+    EXPECT_NE(where.find("[N]"), std::string::npos) << where;
+}
+
 TEST_F(OwnerSearchTest, RestrictionsSwitchedOffStayRegisteredAndComeBack) {
     Script().SetSqlStyle(0);
     SqlObjPtr obj = NewObj("Order");
