@@ -146,6 +146,20 @@ protected:
         return session;
     }
 
+    // A copy of the built sample database and its configuration in the folder "sample" of the
+    // test's folder; secret receives the sample's password.
+    void CopySample(std::string& secret) {
+        const std::string sample = ov::test::BuildDir() + "/sample";
+        const std::string copy = ov::JoinPath(m_dir, "sample");
+        std::filesystem::create_directories(copy);
+        for (const char* file : {"orvane.db", "ORVANE.CFG"})
+            std::filesystem::copy_file(ov::JoinPath(sample, file), ov::JoinPath(copy, file));
+        std::string error;
+        auto password = ov::ReadFileBytes(ov::test::SourceDir() + "/sample/data/sample-password.txt", error);
+        ASSERT_TRUE(password) << error;
+        secret = std::string(ov::Trim(*password));
+    }
+
     // The test table's fields.
     static std::unique_ptr<COVSqlBCDef> TableDef() {
         return Def({{"Id", "ID", DTYPE_ID, 15},
@@ -369,15 +383,9 @@ TEST_F(SqliteTest, DatesAreStoredSoThatTheySortChronologically) {
 // The sample's data source on a copy of the built sample database: its configuration's
 // relative database file is taken in the configuration's folder.
 TEST_F(SqliteTest, TheSampleDataSourceUsesTheConnector) {
-    const std::string sample = ov::test::BuildDir() + "/sample";
+    std::string secret;
+    ASSERT_NO_FATAL_FAILURE(CopySample(secret));
     const std::string copy = ov::JoinPath(m_dir, "sample");
-    std::filesystem::create_directories(copy);
-    for (const char* file : {"orvane.db", "ORVANE.CFG"})
-        std::filesystem::copy_file(ov::JoinPath(sample, file), ov::JoinPath(copy, file));
-    std::string error;
-    auto password = ov::ReadFileBytes(ov::test::SourceDir() + "/sample/data/sample-password.txt", error);
-    ASSERT_TRUE(password) << error;
-    const std::string secret(ov::Trim(*password));
 
     auto account = Def({{"Name", "NAME", DTYPE_TEXT, 100}, {"Location", "LOCATION", DTYPE_TEXT, 50}}, "OV_ACCOUNT");
     const std::string insert = "INSERT INTO ORVSALES.OV_ACCOUNT (ROW_ID, NAME, LOCATION) VALUES (?, ?, ?)";
@@ -527,15 +535,9 @@ TEST_F(SqliteTest, TheRowsTheSqlSelectsAreTheRowsEvaluationKeeps) {
 // on a copy of the sample database: the accounts of a contact, and the accounts whose contacts
 // work with an account (through the intersection table of the second level).
 TEST_F(SqliteTest, MultiValueSubQueriesRunOnTheSampleDatabase) {
-    const std::string sample = ov::test::BuildDir() + "/sample";
-    const std::string copy = ov::JoinPath(m_dir, "sample");
-    std::filesystem::create_directories(copy);
-    for (const char* file : {"orvane.db", "ORVANE.CFG"})
-        std::filesystem::copy_file(ov::JoinPath(sample, file), ov::JoinPath(copy, file));
-    std::string error;
-    auto password = ov::ReadFileBytes(ov::test::SourceDir() + "/sample/data/sample-password.txt", error);
-    ASSERT_TRUE(password) << error;
-    Session session(ov::JoinPath(copy, "ORVANE.CFG"), "ORVDEMO", std::string(ov::Trim(*password)));
+    std::string secret;
+    ASSERT_NO_FATAL_FAILURE(CopySample(secret));
+    Session session(ov::JoinPath(ov::JoinPath(m_dir, "sample"), "ORVANE.CFG"), "ORVDEMO", secret);
     ASSERT_EQ(session.Status(), 0) << conntest::AllText(session.Model());
     COVSqlBCDef* def = nullptr;
     COVDefStore* store = COVDataMgrState::GetState()->GetDefStore();
