@@ -150,7 +150,8 @@ uint16_t COVSqlObj::Init(COVModelPhysDef* model) {
 uint16_t COVSqlObj::InitOwnerSearch() {
     if (!m_pBCDef || m_pBCDef->m_ownerField.empty()) return 0;
     COVSqlField* field = nullptr;
-    return GetSqlField(m_pBCDef->m_ownerField, field);
+    if (uint16_t status = GetSqlField(m_pBCDef->m_ownerField, field)) return status;
+    return m_pModel ? SetOwnerSearch(m_pModel->GetLoginId()) : 0;
 }
 
 void COVSqlObj::Release() {
