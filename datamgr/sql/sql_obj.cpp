@@ -671,12 +671,16 @@ uint16_t COVSqlObj::SetJoinSearchSpec(COVJoinDef* join, int on) {
 
 uint16_t COVSqlObj::CheckPositionSearch() {
     if (!m_pBCDef || m_pBCDef->m_positionField.empty() || m_bOwnerSearchOff || !UseVisibilityRule()) return 0;
-    if (m_strVisibilityKey == m_strMvgVisibilityId) return 0;
+    // The session's position; a multi-value-group child restricted by its own visibility id
+    // keeps that one.
+    const std::string& positionId =
+        m_pModel && m_strMvgVisibilityId.empty() ? m_pModel->GetPositionId() : m_strMvgVisibilityId;
+    if (m_strVisibilityKey == positionId) return 0;
     COVSqlField* field = nullptr;
     if (uint16_t status = GetSqlField(m_pBCDef->m_positionField, field)) return status;
-    m_strVisibilityKey = m_strMvgVisibilityId;
+    m_strVisibilityKey = positionId;
     // The id becomes a constant of the search language and from there a bind variable.
-    std::string id = m_strMvgVisibilityId;
+    std::string id = positionId;
     FieldDataToSearch(id);
     std::string text = "[" + m_pBCDef->m_positionField + "] = " + id;
     if (field->IsMultiValued()) text = "EXISTS (" + text + ")";
