@@ -39,6 +39,8 @@ CStringArray FieldNamesOf(const COVSqlBCDef& def) {
 
 COVSqlObj::COVSqlObj(COVSqlBCDef* def, COVModelPhysDef* model, uint16_t& status)
     : m_pSortSpec(std::make_unique<COVSortSpec>(this)), m_pBCDef(def) {
+    // The definition is never emptied once an object may point into it.
+    if (m_pBCDef) m_pBCDef->m_bSqlObjsMade = 1;
     m_query.SetFieldResolver(this);
     status = Init(model);
     if (status) return;
