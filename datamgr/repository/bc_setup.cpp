@@ -23,6 +23,7 @@
 #include "datamgr/repository/table_def.h"
 #include "datamgr/sql/db_conn.h"
 #include "datamgr/sql/query.h"
+#include "datamgr/sql/query_field.h"
 #include "datamgr/sql/sql_obj.h"
 
 namespace {
@@ -90,6 +91,25 @@ std::unique_ptr<COVJoinDef> NewJoin(const std::string& sourceTable, const std::s
     join->Init(sourceTable, table, sourceFields, destColumns, alias, outer, nullptr, 0);
     return join;
 }
+
+// The fields of a definition, for parsing its calculated values.
+class DefFieldResolver : public COVQueryFieldResolver {
+public:
+    explicit DefFieldResolver(COVSqlBCDef& def) : m_def(def) {}
+    COVQueryField* FindField(const std::string& name) override {
+        COVSqlFieldDef* field = nullptr;
+        if (!m_def.GetSqlFieldDef(name, field)) return nullptr;
+        auto& made = m_fields[name];
+        if (!made) made = std::make_unique<COVQueryPlainField>(name, field->m_dataType);
+        return made.get();
+    }
+    std::string GetBusCompName() const override { return m_def.m_name; }
+    uint16_t ActivateField(const std::string&, int, int, COVObjectBase&) override { return 0; }
+
+private:
+    COVSqlBCDef& m_def;
+    std::map<std::string, std::unique_ptr<COVQueryPlainField>> m_fields;
+};
 
 // One run of the set-up steps of a definition; failures are set on the store.
 class Setup {
@@ -555,6 +575,7 @@ uint16_t Setup::MVLink(COVMVLinkDef* l, int& counter) {
 
 // The hidden field through which a multi-valued field's primary value is read with the record.
 uint16_t Setup::Surrogate(COVMVLinkDef* l, COVSqlFieldDef* f, COVSqlFieldDef* df, const std::string& alias) {
+    COVSqlBCDef* d = df->m_pBCDef;
     const std::string name = alias + "." + f->m_fieldName;
     COVSqlFieldDef* s = Hidden(name, df->m_colName, df->m_dataType, alias);
     if (!s) {
@@ -564,6 +585,8 @@ uint16_t Setup::Surrogate(COVMVLinkDef* l, COVSqlFieldDef* f, COVSqlFieldDef* df
     s->m_bCalculated = df->m_bCalculated;
     if (!df->m_calcExpr.empty()) {
         COVQuery query;
+        DefFieldResolver resolver(*d);
+        query.SetFieldResolver(&resolver);
         std::string text;
         uint16_t status = query.Parse(df->m_calcExpr);
         if (!status) status = query.GetQueryText(text);
@@ -803,6 +826,9 @@ uint16_t COVSqlBCDef::CreateSqlObj(COVModelPhysDef* model, COVSqlObj*& sqlObj) {
     }
     if ((status = source->CreateSqlObj(this, model, sqlObj))) {
         SetErrorMsg(status, nullptr, source);
+        // A connector may hand back the object it could not complete: it is the caller's.
+        delete sqlObj;
+        sqlObj = nullptr;
         return status;
     }
     ClearErrorMsg();
