@@ -84,6 +84,14 @@ std::string Numbered(const char* pattern, int n) {
     return text;
 }
 
+// The case, switch and number shape of a field taken from the field it stands for.
+void CopyShape(const COVSqlFieldDef& from, COVSqlFieldDef& to) {
+    to.m_bSwitch26 = from.m_bSwitch26;
+    to.m_textCase = from.m_textCase;
+    to.m_precision = from.m_precision;
+    to.m_scale = from.m_scale;
+}
+
 std::unique_ptr<COVJoinDef> NewJoin(const std::string& sourceTable, const std::string& table,
                                     const CStringArray& sourceFields, const CStringArray& destColumns,
                                     const std::string& alias, int outer) {
@@ -375,12 +383,8 @@ uint16_t Setup::VisIntersection() {
             if (!d->GetSqlFieldDef(fieldName, df) || df->m_tableName != dest->m_interTable || df->m_preDefaultExpr.empty())
                 continue;
             if (COVSqlFieldDef* copy = v->AddField(fieldName, df->m_colName, df->m_dataType, 0, 0, 0, df->m_tableName,
-                                                   df->m_preDefaultExpr)) {
-                copy->m_scale = df->m_scale;
-                copy->m_precision = df->m_precision;
-                copy->m_textCase = df->m_textCase;
-                copy->m_bSwitch26 = df->m_bSwitch26;
-            }
+                                                   df->m_preDefaultExpr))
+                CopyShape(*df, *copy);
         }
         auto link = std::make_unique<COVLinkDef>();
         link->m_name = m_def.m_name + "/" + name;
@@ -389,13 +393,8 @@ uint16_t Setup::VisIntersection() {
         link->m_destField = "Parent Id";
         COVLinkDef* registered = m_store.AddLinkDef(COVDefStore::DataDefPtr<COVLinkDef>(link.release()));
         v->AddLink(registered);
-        COVSqlBCDef* raw = v.get();
-        if (m_store.AddSqlBCDef(COVDefStore::DataDefPtr<COVSqlBCDef>(v.release()))) {
-            // Registered meanwhile under that name: the existing one is used.
-            m_store.ClearErrorMsg();
-            raw = nullptr;
-        }
-        (void)raw;
+        // A component registered meanwhile under that name is used in place of this one.
+        if (m_store.AddSqlBCDef(COVDefStore::DataDefPtr<COVSqlBCDef>(v.release()))) m_store.ClearErrorMsg();
     }
     m_def.m_visIntersectionBC = name;
     m_def.m_bVisIntersectionDone = 1;
@@ -440,11 +439,8 @@ uint16_t Setup::MVLink(COVMVLinkDef* l, int& counter) {
         if (uint16_t status = d->ValidateSqlFieldDef(f->m_colName, df)) return From(status, d);
         destOf[f] = df;
         f->m_bRequired = df->m_bRequired;
-        f->m_bSwitch26 = df->m_bSwitch26;
         f->m_dataType = df->m_dataType;
-        f->m_textCase = df->m_textCase;
-        f->m_precision = df->m_precision;
-        f->m_scale = df->m_scale;
+        CopyShape(*df, *f);
         if (df->m_bReadOnly) f->m_bReadOnly = 1;
         if (!f->m_pickListName.empty() && !df->m_transTableName.empty()) f->m_bTransPickList = 1;
         auto mapped = [&](const std::string& destName, std::string& target) -> uint16_t {
@@ -554,12 +550,7 @@ uint16_t Setup::MVLink(COVMVLinkDef* l, int& counter) {
                     const std::string hidden = alias + m_def.GetLocalString(kStrSourceFieldInfix) + sf;
                     COVSqlFieldDef* h = Hidden(hidden, sfd->m_colName, sfd->m_dataType, via);
                     if (!h && !Field(hidden)) return Fail(kMsgTransFieldRefused, {hidden, m_def.m_name, sfd->m_colName, via});
-                    if (h) {
-                        h->m_precision = sfd->m_precision;
-                        h->m_scale = sfd->m_scale;
-                        h->m_textCase = sfd->m_textCase;
-                        h->m_bSwitch26 = sfd->m_bSwitch26;
-                    }
+                    if (h) CopyShape(*sfd, *h);
                     sources.push_back(hidden);
                     if (sourceTable.empty()) sourceTable = via;
                 }
@@ -594,10 +585,7 @@ uint16_t Setup::Surrogate(COVMVLinkDef* l, COVSqlFieldDef* f, COVSqlFieldDef* df
         s->m_calcExpr = text;
     }
     s->m_parentName = f->m_fieldName;
-    s->m_bSwitch26 = df->m_bSwitch26;
-    s->m_textCase = df->m_textCase;
-    s->m_precision = df->m_precision;
-    s->m_scale = df->m_scale;
+    CopyShape(*df, *s);
     s->m_transTableName = df->m_transTableName;
     s->m_transType = df->m_transType;
     if (!s->m_transTableName.empty())
