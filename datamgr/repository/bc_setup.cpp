@@ -23,7 +23,6 @@
 #include "datamgr/repository/table_def.h"
 #include "datamgr/sql/db_conn.h"
 #include "datamgr/sql/query.h"
-#include "datamgr/sql/query_field.h"
 #include "datamgr/sql/sql_obj.h"
 
 namespace {
@@ -100,25 +99,6 @@ std::unique_ptr<COVJoinDef> NewJoin(const std::string& sourceTable, const std::s
     return join;
 }
 
-// The fields of a definition, for parsing its calculated values.
-class DefFieldResolver : public COVQueryFieldResolver {
-public:
-    explicit DefFieldResolver(COVSqlBCDef& def) : m_def(def) {}
-    COVQueryField* FindField(const std::string& name) override {
-        COVSqlFieldDef* field = nullptr;
-        if (!m_def.GetSqlFieldDef(name, field)) return nullptr;
-        auto& made = m_fields[name];
-        if (!made) made = std::make_unique<COVQueryPlainField>(name, field->m_dataType);
-        return made.get();
-    }
-    std::string GetBusCompName() const override { return m_def.m_name; }
-    uint16_t ActivateField(const std::string&, int, int, COVObjectBase&) override { return 0; }
-
-private:
-    COVSqlBCDef& m_def;
-    std::map<std::string, std::unique_ptr<COVQueryPlainField>> m_fields;
-};
-
 // One run of the set-up steps of a definition; failures are set on the store.
 class Setup {
 public:
@@ -177,7 +157,8 @@ private:
     uint16_t VisIntersection();
     uint16_t MVLinks();
     uint16_t MVLink(COVMVLinkDef* link, int& counter);
-    uint16_t Surrogate(COVMVLinkDef* link, COVSqlFieldDef* field, COVSqlFieldDef* dest, const std::string& alias);
+    uint16_t Surrogate(COVMVLinkDef* link, COVSqlFieldDef* field, COVSqlFieldDef* dest, const std::string& alias,
+                       const std::map<std::string, std::string>& names);
     uint16_t VisIntersectionFields();
     uint16_t Visibility();
     uint16_t ReportingJoin();
@@ -559,14 +540,16 @@ uint16_t Setup::MVLink(COVMVLinkDef* l, int& counter) {
                 joinsByTable[df->m_tableName] = alias;
             }
         }
-        if (uint16_t status = Surrogate(l, f, df, alias)) return status;
+        if (uint16_t status = Surrogate(l, f, df, alias, mapping)) return status;
     }
     return 0;
 }
 
 // The hidden field through which a multi-valued field's primary value is read with the record.
-uint16_t Setup::Surrogate(COVMVLinkDef* l, COVSqlFieldDef* f, COVSqlFieldDef* df, const std::string& alias) {
-    COVSqlBCDef* d = df->m_pBCDef;
+// A calculated destination field is calculated here too, its value written with the names this
+// component gives the destination's fields (names).
+uint16_t Setup::Surrogate(COVMVLinkDef* l, COVSqlFieldDef* f, COVSqlFieldDef* df, const std::string& alias,
+                          const std::map<std::string, std::string>& names) {
     const std::string name = alias + "." + f->m_fieldName;
     COVSqlFieldDef* s = Hidden(name, df->m_colName, df->m_dataType, alias);
     if (!s) {
@@ -576,8 +559,7 @@ uint16_t Setup::Surrogate(COVMVLinkDef* l, COVSqlFieldDef* f, COVSqlFieldDef* df
     s->m_bCalculated = df->m_bCalculated;
     if (!df->m_calcExpr.empty()) {
         COVQuery query;
-        DefFieldResolver resolver(*d);
-        query.SetFieldResolver(&resolver);
+        query.SetRenameMap(&names);
         std::string text;
         uint16_t status = query.Parse(df->m_calcExpr);
         if (!status) status = query.GetQueryText(text);

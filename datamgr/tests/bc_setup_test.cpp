@@ -14,6 +14,7 @@
 #include "datamgr/repository/db_name.h"
 #include "datamgr/repository/def_store.h"
 #include "datamgr/repository/table_def.h"
+#include "datamgr/sql/query.h"
 #include "datamgr/sql/sql_obj.h"
 #include "datamgr/tests/engine_test_util.h"
 #include "platform/core/library.h"
@@ -256,10 +257,11 @@ TEST_F(BCSetupTest, MultiValueLinksGetPrimaryAndIntersectionJoinsWithSurrogates)
         EXPECT_TRUE(surrogate.m_bHidden);
         EXPECT_EQ(surrogate.m_parentName, c.field);
     }
-    // The calculated value is parsed again and written in its normal form.
+    // The calculated value is parsed again and written with this component's names of the
+    // contact's fields.
     COVSqlFieldDef& full = Field(ticket, primaryAlias + ".Contact Full Name");
     EXPECT_TRUE(full.m_bCalculated);
-    EXPECT_EQ(full.m_calcExpr, "[First Name] + \" \" + [Last Name]");
+    EXPECT_EQ(full.m_calcExpr, "[Contact First Name] + \" \" + [Contact Last Name]");
 
     COVSqlFieldDef& primaryId = Field(ticket, "Primary Contact Id");
     EXPECT_EQ(primaryId.m_preDefaultExpr, "System: PrimaryId");
@@ -293,7 +295,7 @@ int ConnectorCreates() {
 
 TEST_F(BCSetupTest, ASecondSqlObjectAfterAReleaseIsThePooledOne) {
     COVSqlBCDef* def = nullptr;
-    ASSERT_EQ(Store().GetSqlBCDef("Positioned Ticket", def), 0);
+    ASSERT_EQ(Store().GetSqlBCDef("Ticket", def), 0);
     EXPECT_FALSE(def->m_bSetUp);
     COVSqlObj* first = nullptr;
     const int before = ConnectorCreates();
@@ -302,14 +304,14 @@ TEST_F(BCSetupTest, ASecondSqlObjectAfterAReleaseIsThePooledOne) {
     EXPECT_EQ(ConnectorCreates(), before + 1);
     EXPECT_EQ(first->GetDbConn(), &m_session->Conn());
     first->Release();
-    EXPECT_EQ(COVDataMgrState::GetState()->GetNumPooled("Positioned Ticket"), 1u);
+    EXPECT_EQ(COVDataMgrState::GetState()->GetNumPooled("Ticket"), 1u);
 
     COVSqlObj* second = nullptr;
     ASSERT_EQ(def->CreateSqlObj(&m_session->Model(), second), 0) << storetest::FirstMessage(*def);
     EXPECT_EQ(second, first);
     EXPECT_EQ(ConnectorCreates(), before + 1);
     EXPECT_EQ(second->GetModel(), &m_session->Model());
-    EXPECT_EQ(COVDataMgrState::GetState()->GetNumPooled("Positioned Ticket"), 0u);
+    EXPECT_EQ(COVDataMgrState::GetState()->GetNumPooled("Ticket"), 0u);
     second->Release();
 
     // Another session connection for the row-id generator.
@@ -318,28 +320,40 @@ TEST_F(BCSetupTest, ASecondSqlObjectAfterAReleaseIsThePooledOne) {
     EXPECT_NE(conn, &m_session->Conn());
 }
 
-TEST_F(BCSetupTest, ASetUpThatLeadsBackToItselfFailsEachTime) {
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        SCOPED_TRACE(attempt);
-        COVSqlBCDef* def = nullptr;
-        EXPECT_EQ(Store().GetSqlBCDef("Loop A", def, 1, 1), OVMSG_DEFINITION_CYCLE);
-        ASSERT_NE(def, nullptr);
-        EXPECT_FALSE(def->m_bSetUp);
-        EXPECT_FALSE(def->m_bLoaded);
-        COVSqlBCDef* other = nullptr;
-        ASSERT_TRUE(Store().FindSqlBCDef("Loop B", other));
-        EXPECT_FALSE(other->m_bSetUp);
+TEST_F(BCSetupTest, AFailingSetUpIsReportedEachTimeAndLeavesTheDefinitionNotSetUp) {
+    struct Case {
+        const char* busComp;
+        uint16_t status;
+        const char* named;  // a name the message gives
+    };
+    const Case cases[] = {
+        // Each component's multi-value link reads a joined field of the other.
+        {"Loop A", OVMSG_DEFINITION_CYCLE, "Loop A"},
+        // A calculated destination field naming a field this component has no name for.
+        {"Partial Ticket", OVMSG_QUERY_UNKNOWN_FIELD, "First Name"},
+        {"Gadget", 27517, "O_GADGET_LOV"},
+    };
+    for (const Case& c : cases) {
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            SCOPED_TRACE(std::string(c.busComp) + " attempt " + std::to_string(attempt));
+            COVSqlBCDef* def = nullptr;
+            EXPECT_EQ(Store().GetSqlBCDef(c.busComp, def, 1, 1), c.status);
+            EXPECT_NE(storetest::FirstMessage(Store()).find(c.named), std::string::npos) << storetest::FirstMessage(Store());
+            ASSERT_NE(def, nullptr);
+            EXPECT_FALSE(def->m_bSetUp);
+            EXPECT_FALSE(def->m_bLoaded);
+            EXPECT_EQ(def->GetNumSqlFieldDefs(), 0);
+        }
     }
+    COVSqlBCDef* other = nullptr;
+    ASSERT_TRUE(Store().FindSqlBCDef("Loop B", other));
+    EXPECT_FALSE(other->m_bSetUp);
 }
 
 TEST_F(BCSetupTest, AFailedStepLeavesTheDefinitionForTheNextRequest) {
     COVSqlBCDef* def = nullptr;
     EXPECT_EQ(Store().GetSqlBCDef("Gadget", def, 1, 1), 27517);
-    EXPECT_NE(storetest::FirstMessage(Store()).find("O_GADGET_LOV"), std::string::npos);
     ASSERT_NE(def, nullptr);
-    EXPECT_FALSE(def->m_bSetUp);
-    EXPECT_FALSE(def->m_bLoaded);
-    EXPECT_EQ(def->GetNumSqlFieldDefs(), 0);
 
     // Once the translation table is known, the next request loads and sets it up anew.
     auto table = std::make_unique<COVTableDef>();
