@@ -143,6 +143,13 @@ uint16_t COVSqlObj::Init(COVModelPhysDef* model) {
         SetErrorMsg(status, nullptr, model);
         return status;
     }
+    // A data source that is not SQL has no connection: the session's serves its components.
+    if (m_pDataSource->m_bNonSQL) {
+        if (uint16_t status = model->GetDataSource(std::string(), m_pDataSource)) {
+            SetErrorMsg(status, nullptr, model);
+            return status;
+        }
+    }
     model->IsLoggedOn(m_pDataSource->GetName(), m_pDbConn);
     ClearErrorMsg();
     return 0;

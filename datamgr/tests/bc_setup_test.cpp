@@ -320,6 +320,19 @@ TEST_F(BCSetupTest, ASecondSqlObjectAfterAReleaseIsThePooledOne) {
     EXPECT_NE(conn, &m_session->Conn());
 }
 
+TEST_F(BCSetupTest, AComponentOfANonSqlDataSourceGetsItsObjectsFromTheSessionsDataSource) {
+    m_session.reset();
+    m_session = std::make_unique<enginetest::Session>(
+        "TableOwner = ORV\n[DataSources]\nFiles = Flat Files\n[Files]\nNonSQL = TRUE\n", "bc_setup");
+    COVSqlBCDef* def = nullptr;
+    ASSERT_EQ(Store().GetSqlBCDef("Filed Ticket", def), 0) << storetest::FirstMessage(Store());
+    COVSqlObj* obj = nullptr;
+    ASSERT_EQ(def->CreateSqlObj(&m_session->Model(), obj), 0) << storetest::FirstMessage(*def);
+    EXPECT_EQ(obj->GetDataSource(), &m_session->DataSource());
+    EXPECT_EQ(obj->GetDbConn(), &m_session->Conn());
+    obj->Release();
+}
+
 TEST_F(BCSetupTest, AFailingSetUpIsReportedEachTimeAndLeavesTheDefinitionNotSetUp) {
     struct Case {
         const char* busComp;
