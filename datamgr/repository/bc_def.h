@@ -261,6 +261,9 @@ public:
     int EnumDenormCols(int restart, std::string& column, std::string& fieldName,
                        std::map<std::string, std::string>::const_iterator& position) const;
     int EnumExtTables(int restart, std::string& table, int& index) const;
+    // In multi-thread mode the messages of a shared definition go to the calling thread's
+    // session, to its error object for this business component.
+    int GetMTErrorObj(COVObjectBase*& target) override;
 
     int m_bTransFieldsDone = 0;     // set-up steps
     int m_bExtJoinsDone = 0;

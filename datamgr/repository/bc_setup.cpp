@@ -971,3 +971,11 @@ int COVSqlBCDef::EnumExtTables(int restart, std::string& table, int& index) cons
     if (!m_pDefStore || !m_pDefStore->GetTableDef(m_tableName, def)) return 0;
     return def->EnumExtTables(restart, table, index);
 }
+
+int COVSqlBCDef::GetMTErrorObj(COVObjectBase*& target) {
+    if (!OVIsMultiThreaded()) return 0;
+    COVModelPhysDef* model = COVModelPhysDef::GetThreadModel();
+    if (!model) return 0;
+    target = model->GetBCErrorObj(m_name);
+    return 1;
+}
