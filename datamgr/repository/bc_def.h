@@ -261,6 +261,10 @@ public:
     int EnumDenormCols(int restart, std::string& column, std::string& fieldName,
                        std::map<std::string, std::string>::const_iterator& position) const;
     int EnumExtTables(int restart, std::string& table, int& index) const;
+    // The links whose parent or child lies on this component's base table (both components
+    // known, both with a base table), built once from the store's links; a link naming a
+    // component the store does not know is left out of the store's later enumerations.
+    int EnumDeleteLinkDefs(int restart, COVLinkDef*& def, int& index);
     // In multi-thread mode the messages of a shared definition go to the calling thread's
     // session, to its error object for this business component.
     int GetMTErrorObj(COVObjectBase*& target) override;
@@ -279,6 +283,8 @@ public:
     std::string m_visIntersectionBC;
     std::map<std::string, std::string> m_denormCols;           // copied column -> field
     std::map<std::string, COVMVLinkDef*> m_mvLinksByPrimaryId; // primary-id field -> link
+    std::vector<COVLinkDef*> m_deleteLinks;                     // not owned; under m_linkLock
+    std::atomic<int> m_bDeleteLinksBuilt{0};
     // Set when the first SQL object of this definition is made: from then on live and pooled
     // objects may point into its fields and joins, and it is never emptied.
     std::atomic<int> m_bSqlObjsMade{0};

@@ -972,6 +972,40 @@ int COVSqlBCDef::EnumExtTables(int restart, std::string& table, int& index) cons
     return def->EnumExtTables(restart, table, index);
 }
 
+int COVSqlBCDef::EnumDeleteLinkDefs(int restart, COVLinkDef*& def, int& index) {
+    def = nullptr;
+    if (!m_bDeleteLinksBuilt && m_pDefStore) {
+        // The store's enumeration loads links and definitions under its own locks, taken before
+        // this definition's: the list is made first and entered under the link lock.
+        std::vector<COVLinkDef*> links;
+        COVLinkDef* link = nullptr;
+        COVDefPos pos = 0;
+        for (int more = m_pDefStore->EnumLinkDefs(1, link, pos); more; more = m_pDefStore->EnumLinkDefs(0, link, pos)) {
+            COVSqlBCDef* parent = nullptr;
+            COVSqlBCDef* child = nullptr;
+            if (!m_pDefStore->FindSqlBCDef(link->m_parentBusComp, parent) ||
+                !m_pDefStore->FindSqlBCDef(link->m_childBusComp, child)) {
+                link->m_bExcludedFromEnum = 1;
+                continue;
+            }
+            if (!parent->m_tableName.empty() && !child->m_tableName.empty() &&
+                (parent->m_tableName == m_tableName || child->m_tableName == m_tableName))
+                links.push_back(link);
+        }
+        m_pDefStore->ClearErrorMsg();
+        std::lock_guard<std::recursive_mutex> lock(m_linkLock);
+        if (!m_bDeleteLinksBuilt) {
+            m_deleteLinks = std::move(links);
+            m_bDeleteLinksBuilt = 1;
+        }
+    }
+    std::lock_guard<std::recursive_mutex> lock(m_linkLock);
+    index = restart ? 0 : index + 1;
+    if (index < 0 || static_cast<size_t>(index) >= m_deleteLinks.size()) return 0;
+    def = m_deleteLinks[index];
+    return 1;
+}
+
 int COVSqlBCDef::GetMTErrorObj(COVObjectBase*& target) {
     if (!OVIsMultiThreaded()) return 0;
     COVModelPhysDef* model = COVModelPhysDef::GetThreadModel();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -331,6 +332,25 @@ TEST_F(BCSetupTest, AComponentOfANonSqlDataSourceGetsItsObjectsFromTheSessionsDa
     EXPECT_EQ(obj->GetDataSource(), &m_session->DataSource());
     EXPECT_EQ(obj->GetDbConn(), &m_session->Conn());
     obj->Release();
+}
+
+TEST_F(BCSetupTest, DeleteLinksAreTheLinksOnTheBaseTableOfKnownComponents) {
+    COVSqlBCDef* def = nullptr;
+    ASSERT_EQ(Store().GetSqlBCDef("Ticket", def), 0);
+    std::set<std::string> names;
+    COVLinkDef* link = nullptr;
+    int index = 0;
+    for (int more = def->EnumDeleteLinkDefs(1, link, index); more; more = def->EnumDeleteLinkDefs(0, link, index))
+        names.insert(link->m_name);
+    const std::set<std::string> expected = {"Ticket/Contact", "Ticket/Position", "Loop A/Loop B", "Loop B/Loop A"};
+    EXPECT_EQ(names, expected);
+    // The link from an unknown component is left out of the store's enumerations from now on.
+    COVLinkDef* ghost = nullptr;
+    ASSERT_EQ(Store().GetLinkDef("Ghost/Ticket", ghost), 0);
+    EXPECT_TRUE(ghost->m_bExcludedFromEnum);
+    COVDefPos pos = 0;
+    for (int more = Store().EnumLinkDefs(1, link, pos); more; more = Store().EnumLinkDefs(0, link, pos))
+        EXPECT_NE(link, ghost);
 }
 
 TEST_F(BCSetupTest, AFailingSetUpIsReportedEachTimeAndLeavesTheDefinitionNotSetUp) {
