@@ -848,7 +848,9 @@ void COVSqlBCDef::UnSetup() {
     m_visIntersectionBC.clear();
     m_denormCols.clear();
     m_mvLinksByPrimaryId.clear();
-    m_extensionType = 0;
+    // The data-source set-up runs again with the next load, so that the extension type comes
+    // back with it.
+    ResetDataSource();
 }
 
 uint16_t COVSqlBCDef::ValidateSqlFieldDef(const std::string& name, COVSqlFieldDef*& def) {

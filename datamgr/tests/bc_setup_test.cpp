@@ -365,6 +365,8 @@ TEST_F(BCSetupTest, AFailingSetUpIsReportedEachTimeAndLeavesTheDefinitionNotSetU
         // A calculated destination field naming a field this component has no name for.
         {"Partial Ticket", OVMSG_QUERY_UNKNOWN_FIELD, "First Name"},
         {"Gadget", 27517, "O_GADGET_LOV"},
+        // The language field cannot be added: the language would go unapplied.
+        {"Named Values", 27348, "Translation Language Field"},
     };
     for (const Case& c : cases) {
         for (int attempt = 0; attempt < 2; ++attempt) {
@@ -397,6 +399,9 @@ TEST_F(BCSetupTest, AFailedStepLeavesTheDefinitionForTheNextRequest) {
     ASSERT_EQ(Store().AddTableDef(COVDefStore::DataDefPtr<COVTableDef>(table.release())), 0);
     ASSERT_EQ(Store().GetSqlBCDef("Gadget", def, 1, 1), 0) << storetest::FirstMessage(Store());
     EXPECT_TRUE(def->m_bSetUp);
+    // Its data-source settings are taken again with it.
+    EXPECT_TRUE(def->m_bDataSourceSetUp);
+    EXPECT_EQ(def->m_extensionType, 2);
     // The numbering starts again from 0.
     ExpectJoin(Join(*def, "(Trans Code Join 0) - O_GADGET_LOV"), "O_GADGET_LOV", {"Kind.TransCode"}, {"CODE"}, 1);
     EXPECT_EQ(def->m_generatedJoinCount, 1);
