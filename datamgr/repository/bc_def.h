@@ -163,6 +163,8 @@ public:
     // data-source settings.
     using DataSourceFinder = std::function<const COVDataSource*(const std::string& name)>;
     static void SetDataSourceFinder(DataSourceFinder finder);
+    // Installs finder unless one is installed already.
+    static void SetDataSourceFinderIfNone(DataSourceFinder finder);
 
     int m_bCacheCursors = 0;
     int m_bDataSourceSetUp = 0;
