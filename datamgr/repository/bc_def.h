@@ -231,8 +231,9 @@ public:
     // hands out a pooled SQL object of this business component, else a new one made by the
     // data source's connector (the session's data source for a "NonSQL" one).
     uint16_t CreateSqlObj(COVModelPhysDef* model, COVSqlObj*& sqlObj);
-    // Succeeds when the session holds a connection to the definition's data source; 27435 when
-    // it has none and no logon callback can ask for one.
+    // Logs the session on to the definition's data source (the session's for a "NonSQL" one)
+    // unless it is logged on already, through the session's logon loop and its kept callback:
+    // 27435 without a callback, 27329 when the user cancels, 27422 after three refusals.
     uint16_t Logon(COVModelPhysDef* model);
     // One more connection to the definition's data source, kept in the session's connection
     // list (the row-id generator's, apart from the transaction's).

@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr uint16_t kMsgNoLogon = 27435;
 constexpr uint16_t kMsgTeamFieldRefused = 27348;
 constexpr uint16_t kMsgNoField = 27366;
 constexpr uint16_t kMsgTransFieldRefused = 27411;
@@ -811,14 +810,18 @@ uint16_t COVSqlBCDef::Logon(COVModelPhysDef* model) {
         SetErrorMsg(status, nullptr, model);
         return status;
     }
-    if (source->m_bNonSQL && model->GetDataSource("", source)) return Fail(27340, {std::string()});
-    if (uint16_t status = source->Init()) {
-        SetErrorMsg(status, nullptr, source);
+    if (source->m_bNonSQL) {
+        if (uint16_t status = model->GetDataSource("", source)) {
+            SetErrorMsg(status, nullptr, model);
+            return status;
+        }
+    }
+    // The session's logon loop, with the callback its login keeps.
+    if (uint16_t status = model->LogonDataSource(source)) {
+        SetErrorMsg(status, nullptr, model);
         return status;
     }
-    COVDbConn* conn = nullptr;
-    if (model->IsLoggedOn(source->GetName(), conn)) return 0;
-    return Fail(kMsgNoLogon, {source->GetName()});
+    return 0;
 }
 
 uint16_t COVSqlBCDef::GetNewDbConn(COVModelPhysDef* model, const std::string& user, const std::string& password,
