@@ -235,10 +235,10 @@ public:
     // unless it is logged on already, through the session's logon loop and its kept callback:
     // 27435 without a callback, 27329 when the user cancels, 27422 after three refusals.
     uint16_t Logon(COVModelPhysDef* model);
-    // One more connection to the definition's data source, kept in the session's connection
-    // list (the row-id generator's, apart from the transaction's).
-    uint16_t GetNewDbConn(COVModelPhysDef* model, const std::string& user, const std::string& password,
-                          COVDbConn*& conn);
+    // One more connection to the definition's data source with the session's login name and
+    // password, kept in the session's connection list (the row-id generator's, apart from the
+    // transaction's).
+    uint16_t GetNewDbConn(COVModelPhysDef* model, COVDbConn*& conn);
     // After a failed set-up: empties the definition and clears its set-up, so that the next
     // request loads and sets it up again. Left as it is once SQL objects (live or pooled) of
     // this definition have been made, since they point into its fields and joins.

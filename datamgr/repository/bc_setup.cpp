@@ -824,16 +824,13 @@ uint16_t COVSqlBCDef::Logon(COVModelPhysDef* model) {
     return 0;
 }
 
-uint16_t COVSqlBCDef::GetNewDbConn(COVModelPhysDef* model, const std::string& user, const std::string& password,
-                                   COVDbConn*& conn) {
+uint16_t COVSqlBCDef::GetNewDbConn(COVModelPhysDef* model, COVDbConn*& conn) {
     conn = nullptr;
     if (!model) return Fail(OVMSG_DATAMGR_NOT_STARTED);
     COVDataSource* source = nullptr;
-    if (uint16_t status = model->GetDataSource(m_dataSourceName, source)) {
-        SetErrorMsg(status, nullptr, model);
-        return status;
-    }
-    if (uint16_t status = model->Logon(source, user, password, conn)) {
+    uint16_t status = model->GetDataSource(m_dataSourceName, source);
+    if (!status) status = model->LogonAgain(source, conn);
+    if (status) {
         SetErrorMsg(status, nullptr, model);
         return status;
     }

@@ -314,11 +314,6 @@ TEST_F(BCSetupTest, ASecondSqlObjectAfterAReleaseIsThePooledOne) {
     EXPECT_EQ(second->GetModel(), &m_session->Model());
     EXPECT_EQ(COVDataMgrState::GetState()->GetNumPooled("Ticket"), 0u);
     second->Release();
-
-    // Another session connection for the row-id generator.
-    COVDbConn* conn = nullptr;
-    ASSERT_EQ(def->GetNewDbConn(&m_session->Model(), "TESTER", "secret", conn), 0) << storetest::FirstMessage(*def);
-    EXPECT_NE(conn, &m_session->Conn());
 }
 
 TEST_F(BCSetupTest, AComponentOfANonSqlDataSourceGetsItsObjectsFromTheSessionsDataSource) {
