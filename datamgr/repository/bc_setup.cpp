@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr uint16_t kMsgTeamFieldRefused = 27348;
+constexpr uint16_t kMsgFieldTwice = 27348;  // a field the set-up adds has a namesake
 constexpr uint16_t kMsgNoField = 27366;
 constexpr uint16_t kMsgTransFieldRefused = 27411;
 constexpr uint16_t kMsgNotMapped = 27423;
@@ -226,14 +226,14 @@ uint16_t Setup::TransFields() {
         if (!table.empty()) {
             const std::string name = "Translation Language Field";
             if (!m_def.AddField(name, t->m_lovLangCol, DTYPE_TEXT, 1, 0, 1, table, ""))
-                return Fail(kMsgTeamFieldRefused, {name, m_def.m_name});
+                return Fail(kMsgFieldTwice, {name, m_def.m_name});
             m_def.m_transLangField = name;
         }
     }
     if (!t->m_lovActiveCol.empty() && m_def.m_activeFlagField.empty()) {
         const std::string name = "Active Entry Flag Field";
         if (!m_def.AddField(name, t->m_lovActiveCol, DTYPE_BOOL, 1, 0, 1, base, ""))
-            return Fail(kMsgTeamFieldRefused, {name, m_def.m_name});
+            return Fail(kMsgFieldTwice, {name, m_def.m_name});
         m_def.m_activeFlagField = name;
     }
     m_def.m_bTransFieldsDone = 1;
@@ -642,7 +642,7 @@ uint16_t Setup::Visibility() {
         if (mode == "team") {
             const std::string name = m_def.GetLocalString(kStrVisManagerField);
             COVSqlFieldDef* f = m_def.AddField(name, "Sales Team Reports To", DTYPE_ID, 1, 0, 1, m_def.m_visMVLink, "");
-            if (!f) return Fail(kMsgTeamFieldRefused, {name, m_def.m_name});
+            if (!f) return Fail(kMsgFieldTwice, {name, m_def.m_name});
             f->m_bMultiValued = 1;
             f->m_bNoCopy = 1;
         } else {
