@@ -58,7 +58,7 @@ protected:
                 return 0;
             });
         // The definitions find their data source through the session.
-        m_session = std::make_unique<enginetest::Session>(kSettings, "sql_objects");
+        m_session = std::make_unique<enginetest::Session>(kSettings, Repository());
         m_locale.SetFormat(OVFMT_COUNTRY, "+44");
         g_pLocale = &m_locale;
     }
@@ -67,6 +67,9 @@ protected:
         m_session.reset();
         COVDataMgrState::SetSystemPreferenceReader(nullptr);
     }
+
+    // The repository fixture of the session.
+    virtual std::string Repository() const { return "sql_objects"; }
 
     RecConnScript& Script() { return m_session->Script(); }
     COVDbConn& Conn() { return m_session->Conn(); }
