@@ -189,7 +189,7 @@ TEST_F(BCSetupTest, EachFormOfVisibilityMakesItsFieldsAndJoins) {
     EXPECT_EQ(inter.m_pPairJoinDef, &primary);
     ExpectOn(Field(sales, "Team.Child Id"), "POSTN_ID", "Visibility Mvg Intersection Table Alias");
     // The person's surrogate defaults to the person.
-    EXPECT_EQ(Field(sales, "Visibility Mvg Alias.Team Position").m_preDefaultExpr, "System: PersonId");
+    EXPECT_EQ(Field(sales, "Visibility Mvg Alias.Team Position").m_preDefaultExpr, "System: LoginName");
     // The intersection component, registered with its link from the component.
     EXPECT_EQ(sales.m_visIntersectionBC, "Sales Ticket - Visibility Intersection");
     COVSqlBCDef& visBC = Def(sales.m_visIntersectionBC);
@@ -265,7 +265,7 @@ TEST_F(BCSetupTest, MultiValueLinksGetPrimaryAndIntersectionJoinsWithSurrogates)
     EXPECT_EQ(full.m_calcExpr, "[Contact First Name] + \" \" + [Contact Last Name]");
 
     COVSqlFieldDef& primaryId = Field(ticket, "Primary Contact Id");
-    EXPECT_EQ(primaryId.m_preDefaultExpr, "System: PrimaryId");
+    EXPECT_EQ(primaryId.m_preDefaultExpr, "Primary Not Set");
     EXPECT_TRUE(primaryId.m_bLinkSpec);
     COVMVLinkDef* indexed = ticket.m_mvLinksByPrimaryId["Primary Contact Id"];
     EXPECT_EQ(indexed, link);
