@@ -40,6 +40,8 @@ CStringArray FieldNamesOf(const COVSqlBCDef& def) {
 
 COVSqlObj::COVSqlObj(COVSqlBCDef* def, COVModelPhysDef* model, uint16_t& status)
     : m_pSortSpec(std::make_unique<COVSortSpec>(this)), m_pBCDef(def) {
+    // The definition is never emptied once an object may point into it.
+    if (m_pBCDef) m_pBCDef->m_bSqlObjsMade = 1;
     m_query.SetFieldResolver(this);
     status = Init(model);
     if (status) return;
@@ -141,6 +143,13 @@ uint16_t COVSqlObj::Init(COVModelPhysDef* model) {
     if (uint16_t status = model->GetDataSource(m_pBCDef ? m_pBCDef->m_dataSourceName : std::string(), m_pDataSource)) {
         SetErrorMsg(status, nullptr, model);
         return status;
+    }
+    // A data source that is not SQL has no connection: the session's serves its components.
+    if (m_pDataSource->m_bNonSQL) {
+        if (uint16_t status = model->GetDataSource(std::string(), m_pDataSource)) {
+            SetErrorMsg(status, nullptr, model);
+            return status;
+        }
     }
     model->IsLoggedOn(m_pDataSource->GetName(), m_pDbConn);
     ClearErrorMsg();

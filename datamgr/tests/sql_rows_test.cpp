@@ -489,15 +489,10 @@ TEST_F(RowsTest, APendingNewRecordFillsEmptyAndTheRowListTakesItsEdits) {
 
 TEST_F(RowsTest, UnderStyleFiveAnExtensionValueIsReadByItsOwnStatement) {
     Script().SetSqlStyle(5);
-    // The definition's set-up does not mark extension-table fields yet; the test does.
-    for (const char* name : {"Colour", "Size"}) {
-        COVSqlFieldDef* field = nullptr;
-        ASSERT_TRUE(Def("Item").GetSqlFieldDef(name, field) && field);
-        field->m_bExtensionField = 1;
-    }
+    // The set-up marks the fields of the extension table, its row id among them.
     Script().AddRows(StatementOf(), {RowOf({{"Id", "1-A"}, {"Name", "Ash"}}), RowOf({{"Id", "1-B"}, {"Name", "Birch"}})});
-    const std::string ext = "SELECT COLOUR, SIZE_CODE FROM ORV.R_ITEM_X WHERE PAR_ROW_ID = :1";
-    Script().AddRows(ext, {"1-A"}, {{"Red", "L"}});
+    const std::string ext = "SELECT COLOUR, SIZE_CODE, ROW_ID FROM ORV.R_ITEM_X WHERE PAR_ROW_ID = :1";
+    Script().AddRows(ext, {"1-A"}, {{"Red", "L", "1-X"}});
     SqlObjPtr obj = NewObj("Item");
     ASSERT_EQ(obj->GetExtensionType(), 2);
     ASSERT_EQ(obj->Execute(0, 0, 0), 0);
