@@ -315,15 +315,7 @@ void COVSqlObj::FillRecord(COVRecord* record) {
 uint16_t COVSqlObj::DoAddListRow(COVRecord* record, int& added) {
     added = 0;
     COVSqlCursor* cursor = m_pCursor.get();
-    int columns = 0;
-    cursor->GetNumCols(columns);
-    // The column texts go into the row in one block; the connector keeps them until its next fetch.
-    m_arrFetchValues.resize(static_cast<size_t>(columns > 0 ? columns : 0));
-    for (int i = 0; i < columns; ++i) {
-        const char* value = cursor->GetColValue(i);
-        m_arrFetchValues[static_cast<size_t>(i)] = value ? std::string_view(value) : std::string_view();
-    }
-    m_pDataList->AddRowValues(m_arrFetchValues.data(), columns, m_nFillMode == 1);
+    AddFetchedRow(cursor);
     FillRecord(record);
     COVSqlField* idField = nullptr;
     std::string id;
@@ -341,6 +333,18 @@ uint16_t COVSqlObj::DoAddListRow(COVRecord* record, int& added) {
         return 0;
     }
     return m_pDataList->DeleteRow();
+}
+
+void COVSqlObj::AddFetchedRow(COVSqlCursor* cursor) {
+    int columns = 0;
+    cursor->GetNumCols(columns);
+    // The column texts go into the row in one block; the connector keeps them until its next fetch.
+    m_arrFetchValues.resize(static_cast<size_t>(columns > 0 ? columns : 0));
+    for (int i = 0; i < columns; ++i) {
+        const char* value = cursor->GetColValue(i);
+        m_arrFetchValues[static_cast<size_t>(i)] = value ? std::string_view(value) : std::string_view();
+    }
+    m_pDataList->AddRowValues(m_arrFetchValues.data(), columns, m_nFillMode == 1);
 }
 
 uint16_t COVSqlObj::FetchFailure(COVSqlCursor* cursor) {
