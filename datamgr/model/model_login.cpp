@@ -240,6 +240,12 @@ uint16_t COVModelPhysDef::Login(LogonCallback logonCallback, OVSqlTextCallback t
     const uint16_t style = m_pDataSource ? m_pDataSource->m_sqlStyle : 0;
     if (style != 2 && style != 5) m_strLoginName = ov::ToUpper(m_strLoginName);
     if (uint16_t status = ReadUserContext()) return status;
+    auto ids = std::make_unique<COVSqlId>();
+    if (uint16_t status = ids->Create(idDef, this)) {
+        SetErrorMsg(status, nullptr, ids.get());
+        return status;
+    }
+    m_pSqlId = std::move(ids);
     ClearErrorMsg();
     return 0;
 }
@@ -379,6 +385,7 @@ void COVModelPhysDef::EmptyUserContext() {
 uint16_t COVModelPhysDef::DisConnect() {
     if (IsMultiThreaded()) return kMsgMultiThreaded;
     COVDataMgrState* state = COVDataMgrState::GetState();
+    m_pSqlId.reset();
     if (state) {
         state->FlushLovMaps();
         state->ResetSystemPreferences();

@@ -119,6 +119,8 @@ int COVModelPhysDef::IsLoggedOn(const std::string& dataSourceName, COVDbConn*& c
 }
 
 void COVModelPhysDef::Empty() {
+    // The generator's SQL object works on a connection of the session.
+    m_pSqlId.reset();
     m_mapConnections.clear();
     m_arrConnections.clear();
     m_mapBCErrors.clear();
