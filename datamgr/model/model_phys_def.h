@@ -15,10 +15,16 @@
 #include <vector>
 
 #include "datamgr/model/sql_trace.h"
+#include "datamgr/model/trx_log.h"
 #include "datamgr/repository/ov_object.h"
 
 class COVBindVarArray;
+class COVDataMgrLovSource;
 class COVDataSource;
+class COVDate;
+class COVPropertySet;
+class COVQueryLovSource;
+class COVSqlObj;
 class COVDbConn;
 class COVExternalSqlLog;
 class COVProductConfig;
@@ -102,6 +108,91 @@ public:
     }
     const COVSqlTrace& GetSqlTrace() const { return m_sqlTrace; }
 
+    // --- Session services (model_phys_services.cpp) ------------------------------------------------
+    // Transactions: one at a time, on the connection of the SQL object that began it. 27522 when
+    // one is open; the connection's failure with its messages.
+    uint16_t BeginTransaction(COVSqlObj* sqlObj);
+    // Commit writes the transaction log's saved statements first: a failure of that write is
+    // returned with the log's messages and the transaction stays open. Rollback discards them.
+    // 27462 without a transaction; a failing end keeps the transaction.
+    uint16_t EndTransaction(int rollback);
+    bool IsTrxDbConn(const COVDbConn* conn) const { return conn && conn == m_pTrxDbConn; }
+    COVDbConn* GetTrxDbConn() const { return m_pTrxDbConn; }
+    // Empties the statement-cursor caches of every connection of the session.
+    void EmptyCursorCache();
+    // The transaction log whose saved statements a commit writes; not owned, null for none.
+    void SetTrxLog(COVTrxLog* log) { m_pTrxLog = log; }
+    COVTrxLog* GetTrxLog() const { return m_pTrxLog; }
+
+    // The user's preferences: one subset per section of key -> value texts.
+    bool GetPreference(const std::string& section, const std::string& key, std::string& value) const;
+    int SetPreference(const std::string& section, const std::string& key, const std::string& value);
+    // The section's set, made empty when missing; null gives the whole preference set.
+    COVPropertySet* GetPrefSubset(const char* section);
+    int SetPrefsDirty(int dirty);
+    void SetPrefsUserDirty(int dirty) { m_bPrefsUserDirty = dirty; }
+    int IsPrefsDirty() const { return m_bPrefsDirty; }
+    int IsPrefsUserDirty() const { return m_bPrefsUserDirty; }
+    // The remote profile settings (owned by the model from then on; "Intl <key>" properties
+    // override the regional settings).
+    COVPropertySet* GetRemoteProfileInfo() const { return m_pRemoteProfileInfo.get(); }
+    void SetRemoteProfileInfo(COVPropertySet* info);
+
+    // The process's system preferences, with the state's messages on failure.
+    uint16_t GetSystemPreference(int number, int& value);
+    uint16_t GetSystemPreference(int number, std::string& value);
+
+    // Lists of values, in the session's list-of-values language; failures with the state's
+    // messages, success clears the error stack.
+    uint16_t GetLovNameVal(const std::string& code, const std::string& type, std::string& value);
+    uint16_t GetLovValName(const std::string& value, const std::string& type, std::string& code);
+    int EnumLOVValues(int restart, const std::string& type, std::string& value, int& index);
+    uint16_t GetTransCode(const std::string& value, const std::string& table, const std::string& type,
+                          std::string& code);
+    uint16_t GetTransValue(const std::string& code, const std::string& table, const std::string& type,
+                           std::string& value);
+    // Null or empty gives the session language; a change flushes the lists (27415 in
+    // multi-thread mode).
+    uint16_t SetLOVLanguage(const char* language);
+    const std::string& GetLOVLanguage() const { return m_strLOVLanguage; }
+    void SetLanguage(const std::string& language) { m_strLanguage = language; }
+    const std::string& GetLanguage() const { return m_strLanguage; }
+    // The list-of-values source for evaluating expressions in this session.
+    COVQueryLovSource* GetLovSource();
+
+    // Regional settings through the process locale.
+    void GetCurrencyData(COVPropertySet& set);
+    void GetExchangeRate(const char* from, const char* to, const COVDate& date, COVPropertySet& set);
+    void GetFuncCurrCode(std::string& code);
+    const std::string& GetLocaleProfile(uint16_t kind);
+    void GetPhoneFormats(COVPropertySet& set);
+    const std::string& GetCurrencyCode() const { return m_strCurrencyCode; }
+    void SetCurrencyCode(const std::string& code) { m_strCurrencyCode = code; }
+
+    // File transfer inside the session's temporary folder (GetLogFolder): paths are relative,
+    // without "..", and must stay inside the folder once links are resolved.
+    // Reads the file in chunks of kFileChunk bytes, keeping each file's position between calls;
+    // more is set while a full chunk was read. The last chunk resets the position and, with
+    // removeAtEnd, deletes the file. 0 when the path is refused or the file cannot be read.
+    static constexpr size_t kFileChunk = 1000000;
+    int GetFile(const std::string& path, std::unique_ptr<char[]>& buffer, size_t& length, int& more, int removeAtEnd);
+    // Writes data: appended when the path is the file the last call continued, else a new file;
+    // with continueFlag the next call appends. 0 when the file cannot be opened.
+    int PutFile(const std::string& path, const char* data, size_t length, int continueFlag);
+    // 0 on success, 0xFFFF when either file is refused or cannot be opened or a file error occurs.
+    uint16_t CopyFile(const std::string& source, const std::string& destination);
+    // The checked full path of a transfer path; false when it is refused.
+    bool ResolveTransferPath(const std::string& path, std::string& full) const;
+
+    // A shared environment handle, counted by its users.
+    void RegisterODBCHEnv(void* handle);
+    int GetODBCHEnv(void*& handle);
+    void ReleaseODBCHEnv(int& last);
+
+protected:
+    // True when text is the localized word for true.
+    bool IsTrueValue(const std::string& text) const;
+
 private:
     COVObject m_cdfErrors;
     std::string m_strCdfFileName;
@@ -118,6 +209,22 @@ private:
     COVObject m_lovCacheErrors;
     int m_bThinClient = 0;
     COVSqlTrace m_sqlTrace;
+
+    // Session services.
+    COVDbConn* m_pTrxDbConn = nullptr;
+    COVTrxLog* m_pTrxLog = nullptr;
+    std::unique_ptr<COVPropertySet> m_pPreferences;
+    int m_bPrefsDirty = 0;
+    int m_bPrefsUserDirty = 0;
+    std::unique_ptr<COVPropertySet> m_pRemoteProfileInfo;
+    std::string m_strLanguage;
+    std::string m_strLOVLanguage;
+    std::string m_strCurrencyCode;
+    std::unique_ptr<COVDataMgrLovSource> m_pLovSource;
+    std::map<std::string, size_t> m_mapFilePositions;
+    std::string m_strLastFileWritten;
+    void* m_hODBCEnv = nullptr;
+    int m_nODBCEnvUsers = 0;
 
     static std::map<std::thread::id, COVModelPhysDef*> m_threadModelMap;
     // Changes of the map are exclusive; look-ups share it (both only in multi-thread mode).
