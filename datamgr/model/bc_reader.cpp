@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "common/string_utils.h"
 #include "datamgr/model/data_source.h"
 #include "datamgr/model/datamgr_state.h"
 #include "datamgr/model/model_phys_def.h"
@@ -25,6 +26,17 @@ struct Releaser {
 };
 
 }  // namespace
+
+std::string OVSearchText(const std::vector<OVSearchTerm>& terms) {
+    std::string text;
+    for (const OVSearchTerm& term : terms) {
+        std::string literal = term.value;
+        FieldDataToSearch(literal);
+        if (!text.empty()) text += " AND ";
+        text += "[" + term.field + "] " + term.op + " " + literal;
+    }
+    return text;
+}
 
 uint16_t OVNewSqlObj(COVModelPhysDef* model, COVSqlBCDef* def, COVSqlObj*& obj, COVObjectBase& errors) {
     obj = nullptr;

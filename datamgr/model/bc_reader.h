@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "common/object_base.h"
 
@@ -27,5 +28,14 @@ uint16_t OVReadBusCompRows(COVModelPhysDef* model, COVSqlBCDef* def, const CStri
 uint16_t OVReadBusCompRows(COVModelPhysDef* model, const std::string& busCompName, const CStringArray& fields,
                            const OVBCReadPrepare& prepare, const OVBCReadRow& row, COVObjectBase& errors,
                            int forwardOnly = 0, int ignoreMax = 1);
+// One search text of conditions "[field] op value" joined by AND, each value made a literal by
+// the one quoting helper (so nothing in a value changes the search); conditions in order.
+struct OVSearchTerm {
+    std::string field;
+    std::string op;
+    std::string value;
+};
+std::string OVSearchText(const std::vector<OVSearchTerm>& terms);
+
 // A new SQL object of the session's data source for def (27340 without one); the caller releases it.
 uint16_t OVNewSqlObj(COVModelPhysDef* model, COVSqlBCDef* def, COVSqlObj*& obj, COVObjectBase& errors);

@@ -286,12 +286,11 @@ double COVDataMgrLocale::QueryRate(COVCurrencyInfo& info, const std::string& to,
     std::string dateText;
     date.GetAsString(dateText);
     auto prepare = [&](COVSqlObj& obj) -> uint16_t {
-        if (uint16_t status = obj.SetSearchSpec(Text(kRateType), type, 1, 0)) return status;
-        if (uint16_t status = obj.SetSearchSpec(Text(kRateFrom), from, 1, 0)) return status;
-        if (uint16_t status = obj.SetSearchSpec(Text(kRateTo), to, 1, 0)) return status;
-        std::string literal = dateText;
-        FieldDataToSearch(literal);
-        if (uint16_t status = obj.SetSearchSpec(Text(kRateDate), "<= " + literal, 0, 0)) return status;
+        const std::string search = OVSearchText({{Text(kRateType), "=", type},
+                                                 {Text(kRateFrom), "=", from},
+                                                 {Text(kRateTo), "=", to},
+                                                 {Text(kRateDate), "<=", dateText}});
+        if (uint16_t status = obj.SetSearchSpec(search)) return status;
         return obj.SetSortSpec(Text(kRateDate) + " (DESCENDING)", 0, 0);
     };
     int found = 0;
@@ -342,11 +341,7 @@ void COVDataMgrLocale::LoadPhoneFormats() {
     COVObject errors;
     OVReadBusCompRows(
         model, "List Of Values", {"Order By", "Value"},
-        [](COVSqlObj& obj) -> uint16_t {
-            std::string type = "PHONE_FORMAT";
-            FieldDataToSearch(type);
-            return obj.SetSearchSpec("Type", type, 0, 0);
-        },
+        [](COVSqlObj& obj) -> uint16_t { return obj.SetSearchSpec(OVSearchText({{"Type", "=", "PHONE_FORMAT"}})); },
         [&](const CStringArray& v) {
             const std::string key = "+" + std::to_string(std::atoi(v[0].c_str()));
             m_mapPhoneFormats[key] = v[1];

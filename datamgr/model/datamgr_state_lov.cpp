@@ -135,9 +135,9 @@ uint16_t COVDataMgrLovSource::GetLovOrders(const std::string& type,
     const uint16_t status = OVReadBusCompRows(
         m_pModel, def, {"VAL", "ORDER_BY"},
         [&](COVSqlObj& obj) -> uint16_t {
-            if (uint16_t failed = obj.SetSearchSpec("TYPE", type, 1, 0)) return failed;
-            if (!language.empty())
-                if (uint16_t failed = obj.SetSearchSpec("LANG_ID", language, 1, 0)) return failed;
+            std::vector<OVSearchTerm> terms = {{"TYPE", "=", type}};
+            if (!language.empty()) terms.push_back({"LANG_ID", "=", language});
+            if (uint16_t failed = obj.SetSearchSpec(OVSearchText(terms))) return failed;
             return obj.SetSortSpec("ORDER_BY, VAL", 1, 0);
         },
         [&](const CStringArray& v) { read.emplace_back(v[0], v[1]); }, errors);

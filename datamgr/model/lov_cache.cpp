@@ -118,12 +118,12 @@ uint16_t COVLovCache::ReadList(const std::string& table, const std::string& type
     const std::string language = model ? model->GetLOVLanguage() : std::string();
     auto prepare = [&](COVSqlObj& obj) -> uint16_t {
         // Type and language are values: both reach the search text only as literals.
-        if (!type.empty() && !tableDef->m_lovTypeCol.empty()) {
-            if (uint16_t status = obj.SetSearchSpec(tableDef->m_lovTypeCol, type, 1, 0)) return status;
-        }
-        if (!allLanguages && !tableDef->m_lovLangCol.empty() && !language.empty()) {
-            if (uint16_t status = obj.SetSearchSpec(tableDef->m_lovLangCol, language, 1, 0)) return status;
-        }
+        std::vector<OVSearchTerm> terms;
+        if (!type.empty() && !tableDef->m_lovTypeCol.empty()) terms.push_back({tableDef->m_lovTypeCol, "=", type});
+        if (!allLanguages && !tableDef->m_lovLangCol.empty() && !language.empty())
+            terms.push_back({tableDef->m_lovLangCol, "=", language});
+        if (!terms.empty())
+            if (uint16_t status = obj.SetSearchSpec(OVSearchText(terms))) return status;
         if (!reverse && table == kLovTableName) return obj.SetSortSpec(kLovSort, 1, 0);
         return 0;
     };
