@@ -291,7 +291,7 @@ double COVDataMgrLocale::QueryRate(COVCurrencyInfo& info, const std::string& to,
                                                  {Text(kRateTo), "=", to},
                                                  {Text(kRateDate), "<=", dateText}});
         if (uint16_t status = obj.SetSearchSpec(search)) return status;
-        return obj.SetSortSpec(Text(kRateDate) + " (DESCENDING)", 0, 0);
+        return obj.SetSortSpec(Text(kRateDate) + " (DESCENDING)", 1, 0);
     };
     int found = 0;
     std::string exchangeDate, rateText;
