@@ -86,6 +86,8 @@ void COVWCSqlCursor::CollectColumns() {
             if (!fd || fd->m_bMultiValued || fd->m_bCalculated || !fd->m_transTableName.empty()) continue;
             if (m_strExtTable.empty()) {
                 if (def->m_extensionType == 2 && fd->m_bExtensionField) continue;
+                // Fields the object numbered out of its select list (inactive ones) are not in it.
+                if (field->m_nColumn < 0) continue;
             } else if (!fd->m_bExtensionField || !ov::EqualsNoCase(fd->m_tableName, m_strExtTable)) {
                 continue;
             }

@@ -130,7 +130,7 @@ uint16_t COVDataMgrLovSource::GetLovOrders(const std::string& type,
     COVDefStore* store = state->GetDefStore();
     COVSqlBCDef* def = nullptr;
     if (uint16_t status = store->GetTableBCDef(kLovTableName, def)) return Copied(status, errors, store);
-    const std::string language = m_pModel ? m_pModel->GetLOVLanguage() : std::string();
+    const std::string language = m_pModel ? m_pModel->GetLovLanguage() : std::string();
     std::vector<std::pair<std::string, std::string>> read;
     const uint16_t status = OVReadBusCompRows(
         m_pModel, def, {"VAL", "ORDER_BY"},

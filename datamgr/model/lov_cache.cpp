@@ -115,7 +115,7 @@ uint16_t COVLovCache::ReadList(const std::string& table, const std::string& type
         SetErrorMsg(status, nullptr, m_pDefStore);
         return status;
     }
-    const std::string language = model ? model->GetLOVLanguage() : std::string();
+    const std::string language = model ? model->GetLovLanguage() : std::string();
     auto prepare = [&](COVSqlObj& obj) -> uint16_t {
         // Type and language are values: both reach the search text only as literals.
         std::vector<OVSearchTerm> terms;

@@ -177,10 +177,10 @@ int COVModelPhysDef::EnumLOVValues(int restart, const std::string& type, std::st
 
 uint16_t COVModelPhysDef::SetLOVLanguage(const char* language) {
     const std::string wanted = language && *language ? language : m_strLanguage;
-    if (wanted == m_strLOVLanguage) return 0;
+    if (wanted == m_strLovLanguage) return 0;
     // Other threads' sessions read the shared lists.
     if (IsMultiThreaded()) return Fail(kMsgMultiThreadLanguage);
-    m_strLOVLanguage = wanted;
+    m_strLovLanguage = wanted;
     if (COVDataMgrState* state = COVDataMgrState::GetState()) state->FlushLovMaps();
     return 0;
 }
