@@ -41,17 +41,8 @@ std::string OVSearchText(const std::vector<OVSearchTerm>& terms) {
 uint16_t OVNewSqlObj(COVModelPhysDef* model, COVSqlBCDef* def, COVSqlObj*& obj, COVObjectBase& errors) {
     obj = nullptr;
     if (!model) return Failed(OVMSG_DATAMGR_NOT_STARTED, errors, nullptr);
-    COVDataSource* source = nullptr;
-    if (uint16_t status = model->GetDataSource("", source)) return Failed(status, errors, model);
-    if (uint16_t status = source->CreateSqlObj(def, model, obj)) {
-        if (obj) {
-            errors.SetErrorMsg(status, nullptr, obj);
-            delete obj;
-            obj = nullptr;
-            return status;
-        }
-        return Failed(status, errors, source);
-    }
+    // A pooled object when there is one.
+    if (uint16_t status = model->CreateSqlObj(def, obj)) return Failed(status, errors, model);
     return 0;
 }
 

@@ -37,5 +37,5 @@ struct OVSearchTerm {
 };
 std::string OVSearchText(const std::vector<OVSearchTerm>& terms);
 
-// A new SQL object of the session's data source for def (27340 without one); the caller releases it.
+// A new or pooled SQL object of def for the session; the caller releases it.
 uint16_t OVNewSqlObj(COVModelPhysDef* model, COVSqlBCDef* def, COVSqlObj*& obj, COVObjectBase& errors);

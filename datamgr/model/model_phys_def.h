@@ -199,9 +199,6 @@ public:
     int GetODBCHEnv(void*& handle);
     void ReleaseODBCHEnv(int& last);
 
-protected:
-    // True when text is the localized word for true.
-    bool IsTrueValue(const std::string& text) const;
     // --- Logon, the user's context and the definitions gateway (model_login.cpp) -----------------
     // Asks the user for the credentials of a logon: user and password in and out, the force flag
     // (always 0), the data source's connect string, a text that is always empty, and out the
@@ -288,6 +285,10 @@ protected:
     uint16_t LoadBLOB(const std::string& objName, const std::string& typeName, std::string& bytes);
     int GetCdfName(std::string& name);
     int IsViewTCAccessible(const std::string& viewName);
+
+protected:
+    // True when text is the localized word for true.
+    bool IsTrueValue(const std::string& text) const;
 
 private:
     COVObject m_cdfErrors;
