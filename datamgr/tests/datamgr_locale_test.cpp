@@ -84,7 +84,7 @@ protected:
     }
     std::string CurrencyStatement() {
         return Statement("Currency",
-                         {"Currency Code", "Symbol", "Scale", "Extended Scale", "Minimum Accountable Unit",
+                         {"Position Currency", "Symbol", "Scale", "Extended Scale", "Minimum Accountable Unit",
                           "Issuing Country", "Euro Flag"},
                          "", "");
     }
