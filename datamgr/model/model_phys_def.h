@@ -12,6 +12,7 @@
 #include <shared_mutex>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -26,6 +27,7 @@ class COVDate;
 class COVPropertySet;
 class COVQueryLovSource;
 class COVSqlObj;
+class COVSqlStmtArray;
 class COVDbConn;
 class COVExternalSqlLog;
 class COVProductConfig;
@@ -194,6 +196,43 @@ public:
     // The checked full path of a transfer path; false when it is refused.
     bool ResolveTransferPath(const std::string& path, std::string& full) const;
 
+    // Positions. The primary position and whether it manages others.
+    uint16_t GetPrimaryPosition(std::string& positionId, int& manager);
+    // Makes the index-th of the employee's positions current (with its currency, division and
+    // organization); 0xFFFF for an index outside them.
+    uint16_t SetPositionIndex(int index);
+    // Whether any position reports to the position (cached per position until Empty).
+    uint16_t IsManagerPosition(const std::string& positionId, int& manager);
+    // One reporting relationship: position reports to manager with the relationship text.
+    struct PosRptRel {
+        std::string position;
+        std::string manager;
+        std::string relation;
+        bool operator==(const PosRptRel& other) const = default;
+        bool operator<(const PosRptRel& other) const {
+            return std::tie(position, manager, relation) < std::tie(other.position, other.manager, other.relation);
+        }
+    };
+    // The relationships of the whole hierarchy (position -> parent): a self record for each
+    // manager (for every position with selfRecords), direct for the parent, indirect for the
+    // managers above; a walk ends where it meets a position twice.
+    std::vector<PosRptRel> BuildPosRptRels(const std::map<std::string, std::string>& parents, int selfRecords) const;
+    // Rebuilds the reporting business component from the positions, in one transaction: every
+    // record deleted, the relationships written; on any failure the transaction is rolled back
+    // and the old records stay. 27335 under another user's credentials.
+    uint16_t GenPosRptRelTable(const std::string& posBusComp, const std::string& firstField,
+                               const std::string& parentField, const std::string& rptBusComp, int selfRecords);
+    // Keeps the table up to date for one position: changeType 0 new, 1 parent changed, 2 deleted.
+    uint16_t UpdPosRptRelTable(const std::string& positionId, int changeType, const std::string& oldParent,
+                               const std::string& newParent, const std::string& firstField,
+                               const std::string& secondField, const std::string& searchField1,
+                               const std::string& searchField2, const std::string& searchField3,
+                               const std::string& rptBusComp, const std::string& posBusComp, int selfRecords);
+    // New row ids for the records the session writes itself; installed with the row-id
+    // generator (tests install their own).
+    using NewRowIdSource = std::function<uint16_t(std::string& id)>;
+    void SetNewRowIdSource(NewRowIdSource source) { m_newRowId = std::move(source); }
+
     // A shared environment handle, counted by its users.
     void RegisterODBCHEnv(void* handle);
     int GetODBCHEnv(void*& handle);
@@ -319,6 +358,16 @@ private:
     std::string m_strLastFileWritten;
     void* m_hODBCEnv = nullptr;
     int m_nODBCEnvUsers = 0;
+    std::map<std::string, std::string> m_mapManagerPositions;
+    NewRowIdSource m_newRowId;
+    // Writes the relationships through the reporting business component's SQL object.
+    uint16_t AddPosRptRels(COVSqlObj& obj, const std::vector<PosRptRel>& rels, const std::string& firstField,
+                           const std::string& secondField, COVSqlStmtArray& batch);
+    uint16_t GenPosMgrChain(const std::string& positionId, const std::string& newParent, int withSubordinates,
+                            const std::string& firstField, const std::string& secondField,
+                            const std::string& rptBusComp, const std::string& posBusComp, int selfRecords);
+    uint16_t DelPosMgrChain(const std::string& positionId, int deleteAll, const std::string& firstField,
+                            const std::string& secondField, const std::string& rptBusComp);
     // --- Logon and the user's context (model_login.cpp) ---------------------------------------
     uint16_t ReadUserContext();
     void EmptyUserContext();
