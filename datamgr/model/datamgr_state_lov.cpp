@@ -93,32 +93,41 @@ uint16_t Copied(uint16_t status, COVObjectBase& errors, COVObjectBase* from) {
 
 }  // namespace
 
+COVQueryLovSource* COVDataMgrLovSource::ThreadSource() {
+    static COVDataMgrLovSource source(nullptr);
+    return &source;
+}
+
+COVModelPhysDef* COVDataMgrLovSource::Model() const {
+    return m_pModel ? m_pModel : COVModelPhysDef::GetThreadModel();
+}
+
 uint16_t COVDataMgrLovSource::GetLovNameVal(const std::string& code, const std::string& type, std::string& value,
                                             COVObjectBase& errors) {
     COVDataMgrState* state = COVDataMgrState::GetState();
     if (!state) return errors.Fail(OVMSG_DATAMGR_NOT_STARTED);
-    return Copied(state->GetLovNameVal(m_pModel, code, type, value), errors, state);
+    return Copied(state->GetLovNameVal(Model(), code, type, value), errors, state);
 }
 
 uint16_t COVDataMgrLovSource::GetLovValName(const std::string& value, const std::string& type, std::string& code,
                                             COVObjectBase& errors) {
     COVDataMgrState* state = COVDataMgrState::GetState();
     if (!state) return errors.Fail(OVMSG_DATAMGR_NOT_STARTED);
-    return Copied(state->GetLovValName(m_pModel, value, type, code), errors, state);
+    return Copied(state->GetLovValName(Model(), value, type, code), errors, state);
 }
 
 uint16_t COVDataMgrLovSource::GetTransValue(const std::string& code, const std::string& table,
                                             const std::string& type, std::string& value, COVObjectBase& errors) {
     COVDataMgrState* state = COVDataMgrState::GetState();
     if (!state) return errors.Fail(OVMSG_DATAMGR_NOT_STARTED);
-    return Copied(state->GetTransValue(m_pModel, code, table, type, value), errors, state);
+    return Copied(state->GetTransValue(Model(), code, table, type, value), errors, state);
 }
 
 uint16_t COVDataMgrLovSource::GetTransCode(const std::string& value, const std::string& table,
                                            const std::string& type, std::string& code, COVObjectBase& errors) {
     COVDataMgrState* state = COVDataMgrState::GetState();
     if (!state) return errors.Fail(OVMSG_DATAMGR_NOT_STARTED);
-    return Copied(state->GetTransCode(m_pModel, value, table, type, code), errors, state);
+    return Copied(state->GetTransCode(Model(), value, table, type, code), errors, state);
 }
 
 uint16_t COVDataMgrLovSource::GetLovOrders(const std::string& type,
@@ -130,10 +139,11 @@ uint16_t COVDataMgrLovSource::GetLovOrders(const std::string& type,
     COVDefStore* store = state->GetDefStore();
     COVSqlBCDef* def = nullptr;
     if (uint16_t status = store->GetTableBCDef(kLovTableName, def)) return Copied(status, errors, store);
-    const std::string language = m_pModel ? m_pModel->GetLovLanguage() : std::string();
+    COVModelPhysDef* model = Model();
+    const std::string language = model ? model->GetLovLanguage() : std::string();
     std::vector<std::pair<std::string, std::string>> read;
     const uint16_t status = OVReadBusCompRows(
-        m_pModel, def, {"VAL", "ORDER_BY"},
+        model, def, {"VAL", "ORDER_BY"},
         [&](COVSqlObj& obj) -> uint16_t {
             std::vector<OVSearchTerm> terms = {{"TYPE", "=", type}};
             if (!language.empty()) terms.push_back({"LANG_ID", "=", language});

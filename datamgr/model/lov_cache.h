@@ -94,7 +94,10 @@ private:
 
 class COVDataMgrLovSource : public COVQueryLovSource {
 public:
+    // A null model stands for the calling thread's session at each call.
     explicit COVDataMgrLovSource(COVModelPhysDef* model) : m_pModel(model) {}
+    // The source of every SQL object's expressions: the calling thread's session's lists.
+    static COVQueryLovSource* ThreadSource();
     uint16_t GetLovNameVal(const std::string& code, const std::string& type, std::string& value,
                            COVObjectBase& errors) override;
     uint16_t GetLovValName(const std::string& value, const std::string& type, std::string& code,
@@ -107,5 +110,6 @@ public:
                           COVObjectBase& errors) override;
 
 private:
+    COVModelPhysDef* Model() const;
     COVModelPhysDef* m_pModel;
 };

@@ -8,6 +8,7 @@
 #include "common/string_utils.h"
 #include "datamgr/model/data_source.h"
 #include "datamgr/model/datamgr_state.h"
+#include "datamgr/model/lov_cache.h"
 #include "datamgr/model/model_phys_def.h"
 #include "datamgr/model/mt_lock.h"
 #include "datamgr/repository/bc_def.h"
@@ -40,6 +41,7 @@ CStringArray FieldNamesOf(const COVSqlBCDef& def) {
 COVSqlObj::COVSqlObj(COVSqlBCDef* def, COVModelPhysDef* model, uint16_t& status)
     : m_pSortSpec(std::make_unique<COVSortSpec>(this)), m_pBCDef(def) {
     m_query.SetFieldResolver(this);
+    m_query.SetLovSource(COVDataMgrLovSource::ThreadSource());
     status = Init(model);
     if (status) return;
     status = Construct();
@@ -61,6 +63,7 @@ COVSqlObj::~COVSqlObj() {
 std::unique_ptr<COVQuery> COVSqlObj::NewQuery() {
     auto query = std::make_unique<COVQuery>();
     query->SetFieldResolver(this);
+    query->SetLovSource(COVDataMgrLovSource::ThreadSource());
     return query;
 }
 

@@ -12,6 +12,7 @@
 #include "datamgr/model/model_phys_def.h"
 #include "datamgr/repository/def_store.h"
 #include "datamgr/repository/table_def.h"
+#include "datamgr/sql/query.h"
 #include "datamgr/tests/session_test_util.h"
 
 namespace {
@@ -165,6 +166,19 @@ TEST_F(LovCacheTest, ATypeWithQuotesStaysAValue) {
     const CStringArray calls = Script().TakeCalls();
     EXPECT_NE(std::find(calls.begin(), calls.end(), "execute " + m_forward + " [" + odd + ", ENU]"), calls.end())
         << ::testing::PrintToString(calls);
+}
+
+TEST_F(LovCacheTest, ExpressionsOfSqlObjectsReadTheThreadSessionsLists) {
+    COVQuery query;
+    query.SetLovSource(COVDataMgrLovSource::ThreadSource());
+    ASSERT_EQ(query.Parse("LookupValue ('STATUS', 'closed')"), 0) << FirstMessageText(query);
+    COVDatum* value = nullptr;
+    ASSERT_EQ(query.Evaluate(value, nullptr, nullptr, 0), 0) << FirstMessageText(query);
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->GetString(), "Done");
+    ASSERT_EQ(query.Parse("LookupName ('STATUS', 'Pending')"), 0);
+    ASSERT_EQ(query.Evaluate(value, nullptr, nullptr, 0), 0);
+    EXPECT_EQ(value->GetString(), "PEND");
 }
 
 TEST_F(LovCacheTest, ExpressionsLookUpThroughTheSessionSource) {
