@@ -17,13 +17,6 @@
 
 namespace {
 
-constexpr uint16_t kAbbrDayIds[7] = {25672, 25670, 25674, 25675, 25673, 25669, 25671};
-constexpr uint16_t kDayIds[7] = {25653, 25651, 25655, 25656, 25654, 25650, 25652};
-constexpr uint16_t kAbbrMonthIds[12] = {25676, 25680, 25681, 25682, 25683, 25684,
-                                        25685, 25686, 25687, 25677, 25678, 25679};
-constexpr uint16_t kMonthIds[12] = {25657, 25661, 25662, 25663, 25664, 25665,
-                                    25666, 25667, 25668, 25658, 25659, 25660};
-
 constexpr uint16_t kCurrencyBC = 25643;
 constexpr uint16_t kCurrencyCode = 25645;
 constexpr uint16_t kCurrencyExtScale = 25646;
@@ -185,8 +178,8 @@ void COVDataMgrLocale::LoadNames(int months) {
         m_astrAbbrMonthNames.clear();
         m_astrMonthNames.clear();
         for (int i = 0; i < 12; ++i) {
-            m_astrAbbrMonthNames.push_back(Text(kAbbrMonthIds[i]));
-            m_astrMonthNames.push_back(Text(kMonthIds[i]));
+            m_astrAbbrMonthNames.push_back(Text(kOVAbbrMonthNameIds[i]));
+            m_astrMonthNames.push_back(Text(kOVMonthNameIds[i]));
         }
         m_bMonthNamesLoaded = 1;
         return;
@@ -195,8 +188,8 @@ void COVDataMgrLocale::LoadNames(int months) {
     m_astrAbbrDayNames.clear();
     m_astrDayNames.clear();
     for (int i = 0; i < 7; ++i) {
-        m_astrAbbrDayNames.push_back(Text(kAbbrDayIds[i]));
-        m_astrDayNames.push_back(Text(kDayIds[i]));
+        m_astrAbbrDayNames.push_back(Text(kOVAbbrDayNameIds[i]));
+        m_astrDayNames.push_back(Text(kOVDayNameIds[i]));
     }
     m_bDayNamesLoaded = 1;
 }

@@ -138,6 +138,23 @@ protected:
         return session;
     }
 
+    // A copy of the built sample database with its configuration, in a folder of the test's.
+    std::string CopySample() {
+        const std::string sample = ov::test::BuildDir() + "/sample";
+        const std::string copy = ov::JoinPath(m_dir, "sample");
+        std::filesystem::create_directories(copy);
+        for (const char* file : {"orvane.db", "ORVANE.CFG"})
+            std::filesystem::copy_file(ov::JoinPath(sample, file), ov::JoinPath(copy, file));
+        return copy;
+    }
+    // The sample user's password; empty when it cannot be read.
+    static std::string SamplePassword() {
+        std::string error;
+        auto password = ov::ReadFileBytes(ov::test::SourceDir() + "/sample/data/sample-password.txt", error);
+        EXPECT_TRUE(password) << error;
+        return password ? std::string(ov::Trim(*password)) : std::string();
+    }
+
     // The test table's fields.
     static std::unique_ptr<COVSqlBCDef> TableDef() {
         return Def({{"Id", "ID", DTYPE_ID, 15},
@@ -361,15 +378,9 @@ TEST_F(SqliteTest, DatesAreStoredSoThatTheySortChronologically) {
 // The sample's data source on a copy of the built sample database: its configuration's
 // relative database file is taken in the configuration's folder.
 TEST_F(SqliteTest, TheSampleDataSourceUsesTheConnector) {
-    const std::string sample = ov::test::BuildDir() + "/sample";
-    const std::string copy = ov::JoinPath(m_dir, "sample");
-    std::filesystem::create_directories(copy);
-    for (const char* file : {"orvane.db", "ORVANE.CFG"})
-        std::filesystem::copy_file(ov::JoinPath(sample, file), ov::JoinPath(copy, file));
-    std::string error;
-    auto password = ov::ReadFileBytes(ov::test::SourceDir() + "/sample/data/sample-password.txt", error);
-    ASSERT_TRUE(password) << error;
-    const std::string secret(ov::Trim(*password));
+    const std::string copy = CopySample();
+    const std::string secret = SamplePassword();
+    ASSERT_FALSE(secret.empty());
 
     auto account = Def({{"Name", "NAME", DTYPE_TEXT, 100}, {"Location", "LOCATION", DTYPE_TEXT, 50}}, "OV_ACCOUNT");
     const std::string insert = "INSERT INTO ORVSALES.OV_ACCOUNT (ROW_ID, NAME, LOCATION) VALUES (?, ?, ?)";
@@ -413,15 +424,7 @@ public:
 };
 
 TEST_F(SqliteTest, SessionListsOfValuesAndTransactionsOnTheSample) {
-    const std::string sample = ov::test::BuildDir() + "/sample";
-    const std::string copy = ov::JoinPath(m_dir, "sample");
-    std::filesystem::create_directories(copy);
-    for (const char* file : {"orvane.db", "ORVANE.CFG"})
-        std::filesystem::copy_file(ov::JoinPath(sample, file), ov::JoinPath(copy, file));
-    std::string error;
-    auto password = ov::ReadFileBytes(ov::test::SourceDir() + "/sample/data/sample-password.txt", error);
-    ASSERT_TRUE(password) << error;
-    Session session(ov::JoinPath(copy, "ORVANE.CFG"), "ORVDEMO", std::string(ov::Trim(*password)));
+    Session session(ov::JoinPath(CopySample(), "ORVANE.CFG"), "ORVDEMO", SamplePassword());
     ASSERT_EQ(session.Status(), 0) << conntest::AllText(session.Model());
     COVModelPhysDef::InstallSessionReaders();
     COVModelPhysDef& model = session.Model();
