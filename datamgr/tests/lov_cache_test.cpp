@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <fstream>
+#include <mutex>
 
 #include "common/tests/test_messages.h"
 #include "datamgr/model/bc_reader.h"
@@ -203,5 +206,82 @@ TEST_F(LovCacheTest, ExpressionsLookUpThroughTheSessionSource) {
     EXPECT_EQ(source->GetLovOrders("PRIORITY", rows, errors), 27390);
     EXPECT_EQ(errors.GetErrorCode(), 27390);
 }
+
+}  // namespace
+
+// --- Multi-thread mode ----------------------------------------------------------------------------
+
+#include "datamgr/model/data_source.h"
+#include "datamgr/model/product_config.h"
+#include "datamgr/tests/mt_test_util.h"
+
+namespace {
+
+// Sessions on several threads look codes of one list up at once: the list is read once, and every
+// thread sees it whole.
+bool ListsAreSharedWhole() {
+    RecConn conn;
+    if (!conn) return false;
+    conn->Reset();
+    std::ofstream("lov_mt.cfg") << "[Orvane]\nApplicationName = Test App\nDataSource = Rec\n"
+                                << "[DataSources]\nRec = Recording\n"
+                                << "[Rec]\nDLL = dmtestconn.dll\nConnectString = rec.db\nTableOwner = ORV\n";
+    COVProductConfig config;
+    if (config.ReadFile("lov_mt.cfg") != 1) return false;
+    COVDataSource* source = nullptr;
+    COVDataMgrState::SetSystemPreferenceReader(
+        [](COVModelPhysDef*, const COVDataMgrState::SystemPreferenceRow&, COVObjectBase*&) -> uint16_t { return 0; });
+    COVSqlBCDef::SetDataSourceFinder([&](const std::string&) -> const COVDataSource* { return source; });
+    sessiontest::Rows rows;
+    for (int i = 0; i < 300; ++i) rows.push_back(TableRow({"C" + std::to_string(i), "Value " + std::to_string(i)}));
+    std::atomic<int> failures{0};
+    std::atomic<int> scripted{0};
+    std::mutex setup;
+    mttest::OnThreads(8, [&](int, COVModelPhysDef& model) {
+        COVDbConn* db = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(setup);
+            model.SetRepositoryFileName(storetest::Fixture("session_services"));
+            if (model.Load(&config) || model.GetDataSource("", source) || !source) {
+                ++failures;
+                return;
+            }
+            if (!scripted.exchange(1)) {
+                source->Init();
+                COVSqlBCDef* def = nullptr;
+                COVDataMgrState::GetState()->GetDefStore()->GetTableBCDef(kLovTableName, def);
+                COVSqlObj* obj = nullptr;
+                source->CreateSqlObj(def, &model, obj);
+                if (!obj) {
+                    ++failures;
+                    return;
+                }
+                obj->DeactivateFields(0);
+                obj->ActivateField("NAME", 0);
+                obj->ActivateField("VAL", 0);
+                obj->SetSearchSpec(OVSearchText({{"TYPE", "=", "BIG"}, {"LANG_ID", "=", "ENU"}}));
+                obj->SetSortSpec("ORDER_BY, VAL", 1, 0);
+                obj->Execute(1, 0, 0);
+                conn->AddRows(obj->GetSqlText(), rows);
+                delete obj;
+            }
+        }
+        if (model.Logon(source, "TESTER", "secret", db)) {
+            ++failures;
+            return;
+        }
+        for (int i = 299; i >= 0; i -= 7) {
+            std::string value;
+            if (model.GetLovNameVal("c" + std::to_string(i), "BIG", value) || value != "Value " + std::to_string(i))
+                ++failures;
+        }
+    });
+    const int reads = COVDataMgrState::GetState()->GetLovCache()->GetReadCount();
+    COVSqlBCDef::SetDataSourceFinder(nullptr);
+    COVDataMgrState::SetSystemPreferenceReader(nullptr);
+    return failures == 0 && reads == 1;
+}
+
+TEST(LovCacheMultiThreadTest, ListsAreReadOnceAndSharedWhole) { mttest::InMultiThreadMode(&ListsAreSharedWhole); }
 
 }  // namespace
