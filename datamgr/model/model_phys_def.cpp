@@ -123,6 +123,7 @@ int COVModelPhysDef::IsLoggedOn(const std::string& dataSourceName, COVDbConn*& c
 void COVModelPhysDef::Empty() {
     m_pTrxDbConn = nullptr;
     m_pRemoteProfileInfo.reset();
+    m_mapManagerPositions.clear();
     m_mapConnections.clear();
     m_arrConnections.clear();
     m_mapBCErrors.clear();

@@ -275,6 +275,8 @@ bool ListsAreSharedWhole() {
             if (model.GetLovNameVal("c" + std::to_string(i), "BIG", value) || value != "Value " + std::to_string(i))
                 ++failures;
         }
+        // Other threads read the shared lists: the language stays.
+        if (model.SetLOVLanguage("DEU") != 27415 || model.GetLovLanguage() != "ENU") ++failures;
     });
     const int reads = COVDataMgrState::GetState()->GetLovCache()->GetReadCount();
     COVSqlBCDef::SetDataSourceFinder(nullptr);
