@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "common/locale.h"
+#include "common/string_utils.h"
 #include "datamgr/model/data_source.h"
 #include "datamgr/model/datamgr_state.h"
 #include "datamgr/model/model_phys_def.h"
@@ -37,6 +38,11 @@ constexpr uint16_t kStrLoginNameField = 25924;
 constexpr uint16_t kStrPositionField = 25965;
 constexpr uint16_t kStrPositionIdField = 25966;
 constexpr uint16_t kStrCurrentPositionField = 25974;
+// The languages by code, and the operator of the look-up.
+constexpr uint16_t kStrLanguageBusComp = 25373;
+constexpr uint16_t kStrLanguageCodeField = 25896;
+constexpr uint16_t kStrLanguageMatch = 26231;
+constexpr uint16_t kMsgNoLanguage = 27402;
 // The system-preference table and its fields.
 constexpr uint16_t kStrSysPrefBusComp = 25723;
 constexpr uint16_t kStrSysPrefName = 25935;
@@ -332,6 +338,53 @@ uint16_t COVModelPhysDef::ReadUserContext() {
     return 0;
 }
 
+uint16_t COVModelPhysDef::SetLanguage(const std::string& language, const char* localeLanguage) {
+    COVDefStore* store = Store();
+    if (!store) return Fail(OVMSG_DATAMGR_NOT_STARTED);
+    if (uint16_t status = store->SetLanguage(language, localeLanguage ? localeLanguage : std::string())) {
+        SetErrorMsg(status, nullptr, store);
+        return status;
+    }
+    m_strLocaleLanguage = localeLanguage ? localeLanguage : language;
+    if (language != m_strLanguage) m_strLanguageId.clear();
+    m_strLanguage = language;
+    m_strLovLanguage = language;
+    ClearErrorMsg();
+    return 0;
+}
+
+uint16_t COVModelPhysDef::GetLanguageId(std::string& id) {
+    if (!m_strLanguageId.empty()) {
+        id = m_strLanguageId;
+        return 0;
+    }
+    id.clear();
+    if (m_strLanguage.empty()) return Fail(kMsgNoLanguage);
+    COVSqlBCDef* def = nullptr;
+    if (uint16_t status = GetSqlBCDef(GetLocalString(kStrLanguageBusComp), def, 1, 0)) return status;
+    SqlObjHolder holder;
+    if (uint16_t status = CreateSqlObj(def, holder.obj)) return status;
+    COVSqlObj& obj = *holder.obj;
+    std::string literal = m_strLanguage;
+    FieldDataToSearch(literal);
+    uint16_t status = obj.SetSearchSpec(GetLocalString(kStrLanguageCodeField), GetLocalString(kStrLanguageMatch) + literal, 0, 0);
+    if (!status) status = obj.Execute(0, 0, 0);
+    Rows rows(obj);
+    if (!status) status = rows.Fetch();
+    if (status) {
+        SetErrorMsg(status, nullptr, &obj);
+        return status;
+    }
+    // An unknown language has no row to read the id from.
+    if (rows.Count() == 0) return Fail(OVMSG_DATALIST_NO_ROW, {m_strLanguage});
+    if ((status = rows.Value(0, "Id", m_strLanguageId))) {
+        SetErrorMsg(status, {m_strLanguage}, &obj);
+        return status;
+    }
+    id = m_strLanguageId;
+    return 0;
+}
+
 void COVModelPhysDef::EmptyUserContext() {
     for (CStringArray* a : {&m_arrPositionIds, &m_arrPositionNames, &m_arrPositionCurrencies, &m_arrPositionDivisionIds,
                             &m_arrPositionDivisions, &m_arrPositionOrganizationIds, &m_arrPositionOrganizations})
@@ -451,4 +504,43 @@ int COVModelPhysDef::GetCdfName(std::string& name) {
 }
 int COVModelPhysDef::IsViewTCAccessible(const std::string& viewName) {
     return FoundInStore([&](COVDefStore& s) { return s.IsViewTCAccessible(viewName); });
+}
+
+int COVModelPhysDef::EnumLinkDefs(int restart, COVLinkDef*& def) {
+    def = nullptr;
+    return FoundInStore([&](COVDefStore& s) { return s.EnumLinkDefs(restart, def, m_linkEnumPos); });
+}
+int COVModelPhysDef::EnumStringMapDefs(int restart, COVStringMapDef*& def) {
+    def = nullptr;
+    return FoundInStore([&](COVDefStore& s) { return s.EnumStringMapDefs(restart, def, m_stringMapEnumPos); });
+}
+int COVModelPhysDef::EnumCommandDefs(int restart, COVCommandDef*& def, size_t& position) {
+    def = nullptr;
+    return FoundInStore([&](COVDefStore& s) { return s.EnumCommandDefs(restart, def, position); });
+}
+int COVModelPhysDef::EnumUdfScreens(int restart, COVUdfScreen*& def, size_t& position) {
+    def = nullptr;
+    return FoundInStore([&](COVDefStore& s) { return s.EnumUdfScreens(restart, def, position); });
+}
+int COVModelPhysDef::EnumUdfViews(int restart, COVUdfView*& def, size_t& position) {
+    def = nullptr;
+    return FoundInStore([&](COVDefStore& s) { return s.EnumUdfViews(restart, def, position); });
+}
+int COVModelPhysDef::EnumTypeDefs(int restart, COVTypeDef*& def, size_t& position) {
+    def = nullptr;
+    return FoundInStore([&](COVDefStore& s) { return s.EnumTypeDefs(restart, def, position); });
+}
+int COVModelPhysDef::EnumToolbarDefs(int restart, COVToolbarDef*& def, int& position) {
+    def = nullptr;
+    return FoundInStore([&](COVDefStore& s) { return s.EnumToolbarDefs(restart, def, position); });
+}
+int COVModelPhysDef::EnumFindDefs(int restart, COVFindDef*& def, int& position) {
+    def = nullptr;
+    return FoundInStore([&](COVDefStore& s) { return s.EnumFindDefs(restart, def, position); });
+}
+int COVModelPhysDef::EnumMenuScreens(int restart, std::string& screenName, int& position) {
+    return FoundInStore([&](COVDefStore& s) { return s.EnumMenuScreens(restart, screenName, position); });
+}
+int COVModelPhysDef::EnumDenormTables(int restart, std::string& table, int& position) {
+    return FoundInStore([&](COVDefStore& s) { return s.EnumDenormTables(restart, table, position); });
 }

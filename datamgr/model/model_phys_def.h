@@ -277,6 +277,12 @@ public:
     const std::string& GetPositionName() const { return m_strPositionName; }
     const std::string& GetPrimaryPositionId() const { return m_strPrimaryPositionId; }
     const std::string& GetLanguage() const { return m_strLanguage; }
+    // The language of the definitions (the store refuses another one once it has one, 27415),
+    // of the lists of values and, unless localeLanguage is given, of the regional settings.
+    uint16_t SetLanguage(const std::string& language, const char* localeLanguage);
+    const std::string& GetLocaleLanguage() const { return m_strLocaleLanguage; }
+    // The row id of the session's language, looked up once; 27402 without a language.
+    uint16_t GetLanguageId(std::string& id);
     const std::string& GetLovLanguage() const { return m_strLovLanguage; }
     const std::string& GetCurrencyCode() const { return m_strCurrencyCode; }
     const std::string& GetFirstName() const { return m_strFirstName; }
@@ -324,6 +330,18 @@ public:
     uint16_t LoadBLOB(const std::string& objName, const std::string& typeName, std::string& bytes);
     int GetCdfName(std::string& name);
     int IsViewTCAccessible(const std::string& viewName);
+    // Enumerations: restart non-zero starts again; non-zero while an item is returned. The links
+    // and string maps keep their position in the model; the others in the caller's position.
+    int EnumLinkDefs(int restart, COVLinkDef*& def);
+    int EnumStringMapDefs(int restart, COVStringMapDef*& def);
+    int EnumCommandDefs(int restart, COVCommandDef*& def, size_t& position);
+    int EnumUdfScreens(int restart, COVUdfScreen*& def, size_t& position);
+    int EnumUdfViews(int restart, COVUdfView*& def, size_t& position);
+    int EnumTypeDefs(int restart, COVTypeDef*& def, size_t& position);
+    int EnumToolbarDefs(int restart, COVToolbarDef*& def, int& position);
+    int EnumFindDefs(int restart, COVFindDef*& def, int& position);
+    int EnumMenuScreens(int restart, std::string& screenName, int& position);
+    int EnumDenormTables(int restart, std::string& table, int& position);
 
 protected:
     // True when text is the localized word for true.
@@ -393,6 +411,10 @@ private:
     std::string m_strLanguage = "ENU";
     std::string m_strLovLanguage = "ENU";
     std::string m_strRepositoryId;
+    std::string m_strLocaleLanguage;
+    std::string m_strLanguageId;
+    size_t m_linkEnumPos = 0;
+    size_t m_stringMapEnumPos = 0;
     CStringArray m_arrPositionIds;
     CStringArray m_arrPositionNames;
     CStringArray m_arrPositionCurrencies;

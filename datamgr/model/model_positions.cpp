@@ -16,7 +16,7 @@ namespace {
 
 constexpr uint16_t kMsgOtherCredentials = 27335;
 constexpr uint16_t kMsgDuplicate = 27347;
-constexpr uint16_t kMsgNoRowId = 27960;
+constexpr uint16_t kMsgNoRowId = 27970;
 constexpr uint16_t kPositionBC = 25409;
 constexpr uint16_t kParentPositionField = 25955;
 constexpr uint16_t kRelationField = 26032;

@@ -13,7 +13,9 @@
 #include "datamgr/model/product_config.h"
 #include "datamgr/repository/bc_def.h"
 #include "datamgr/sql/db_conn.h"
+#include "platform/core/profile.h"
 #include "datamgr/tests/connectors/recording_connector.h"
+#include "datamgr/tests/mt_test_util.h"
 #include "datamgr/tests/store_test_util.h"
 
 namespace {
@@ -207,6 +209,67 @@ TEST_F(ModelLoginTest, AnUnknownDataSourceOrBusinessComponentIsSaid) {
     COVDataSource* source = nullptr;
     EXPECT_EQ(m_model->GetDataSource("Nowhere", source), 27340);
     EXPECT_NE(storetest::FirstMessage(*m_model).find("Nowhere"), std::string::npos);
+}
+
+// The definitions by name through the session, with the store's messages on the model.
+TEST_F(ModelLoginTest, DefinitionsComeThroughTheSession) {
+    Load();
+    COVTableDef* table = nullptr;
+    EXPECT_TRUE(m_model->GetTableDef("OV_ACCOUNT", table));
+    EXPECT_TRUE(table);
+    EXPECT_FALSE(m_model->GetTableDef("OV_NOWHERE", table));
+    CStringArray names;
+    EXPECT_EQ(m_model->GetObjectNames("No Such Type", names), 27463);
+    EXPECT_NE(storetest::FirstMessage(*m_model).find("No Such Type"), std::string::npos);
+    COVBODef* bo = nullptr;
+    EXPECT_NE(m_model->GetBusObjDef("No Such Object", bo), 0);
+    EXPECT_FALSE(bo);
+    EXPECT_NE(storetest::FirstMessage(*m_model).find("No Such Object"), std::string::npos)
+        << storetest::FirstMessage(*m_model);
+    // Found without a logon: the store reads the definition's properties.
+    COVSqlBCDef* def = nullptr;
+    EXPECT_TRUE(m_model->IsSqlBCDef("Archive Account", def));
+    EXPECT_TRUE(Logons().empty());
+    std::string path;
+    EXPECT_TRUE(m_model->GetCdfName(path));
+    EXPECT_EQ(path, storetest::Fixture("login"));
+}
+
+// The store takes the language first; once it has one, another is refused and nothing changes.
+TEST_F(ModelLoginTest, TheLanguageIsSetOnce) {
+    m_started = QRXUtilDLLInit("ENU") == 0;
+    ASSERT_TRUE(m_started);
+    m_model = std::make_unique<COVModelPhysDef>(0, 0);
+    EXPECT_EQ(m_model->GetLanguage(), "ENU");
+    ASSERT_EQ(m_model->SetLanguage("NLD", "DEU"), 0) << storetest::FirstMessage(*m_model);
+    EXPECT_EQ(m_model->GetLanguage(), "NLD");
+    EXPECT_EQ(m_model->GetLovLanguage(), "NLD");
+    EXPECT_EQ(m_model->GetLocaleLanguage(), "DEU");
+    ASSERT_EQ(m_model->SetLanguage("NLD", nullptr), 0);
+    EXPECT_EQ(m_model->GetLocaleLanguage(), "NLD");
+    EXPECT_EQ(m_model->SetLanguage("PTG", nullptr), 27415);
+    EXPECT_EQ(m_model->GetLanguage(), "NLD");
+    EXPECT_EQ(m_model->GetLocaleLanguage(), "NLD");
+}
+
+// In multi-thread mode a disconnection changes nothing.
+TEST(ModelLoginMultiThreadTest, DisconnectIsRefused) {
+    mttest::InMultiThreadMode([] {
+        RecConn rec;
+        if (!rec) return false;
+        COVModelPhysDef* model = COVModelPhysDef::GetThreadModel();
+        bool ok = false;
+        {
+            COVDataSource source;
+            if (source.Load("Rec", ov::Profile::Parse("[Rec]\nDLL = dmtestconn.dll\n")) || source.Init()) return false;
+            COVDbConn* conn = nullptr;
+            if (model->Logon(&source, "TESTER", "Secret", conn)) return false;
+            ok = model->DisConnect() == 0xFFFF && model->IsLoggedOn("Rec", conn) == 1;
+            // Connector objects go before the data source frees the connector library.
+            model->Empty();
+        }
+        return ok;
+    });
 }
 
 }  // namespace

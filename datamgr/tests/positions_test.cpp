@@ -109,7 +109,7 @@ TEST_F(PositionsTest, TheRebuildIsOneTransactionAndAFailureLeavesTheOldTable) {
     // Without row ids nothing is deleted either.
     Model().SetNewRowIdSource(nullptr);
     EXPECT_EQ(Model().GenPosRptRelTable("Position", "Position Id", "Parent Position Id", "Position Reporting", 1),
-              27960);
+              27970);
     EXPECT_EQ(Writes(), (CStringArray{"finish rollback"}));
 }
 

@@ -58,6 +58,12 @@ INSERT INTO OV_EMPLOYEE_POSITION (ROW_ID, EMPLOYEE_ID, POSITION_ID) VALUES
 INSERT INTO OV_ID_GENERATOR (ROW_ID, CORP_PREFIX, NEXT_PREFIX, NEXT_SUFFIX, NEXT_FILE_SUFFIX) VALUES
   ('0-IDG1', '1', '1', '10', '1');
 
+-- The languages of the texts.
+INSERT INTO OV_LANGUAGE (ROW_ID, CODE, NAME) VALUES
+  ('0-LNG1', 'ENU', 'English'),
+  ('0-LNG2', 'NLD', 'Dutch'),
+  ('0-LNG3', 'PTG', 'Portuguese');
+
 -- System preferences.
 INSERT INTO OV_SYSTEM_PREF (ROW_ID, NAME, VAL) VALUES
   ('0-PRF1', 'Mobile:Log Transactions', 'FALSE'),

@@ -2,17 +2,26 @@
 // database made for each test, and a copy of the built sample database with its configuration.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "common/date_value.h"
+#include "common/number_value.h"
+#include "common/string_utils.h"
+#include "common/string_value.h"
 #include "connectors/sqlany/tests/conn_test_util.h"
 #include "datamgr/model/datamgr_state.h"
 #include "datamgr/model/model_phys_def.h"
 #include "datamgr/model/product_config.h"
 #include "datamgr/model/trx_log.h"
+#include "datamgr/repository/def_store.h"
+#include "datamgr/sql/sql_field.h"
+#include "datamgr/sql/query.h"
+#include "datamgr/sql/query_eval.h"
 #include "outside/sqlany/users.h"
 #include "platform/core/file.h"
 #include "platform/core/tests/test_folder.h"
@@ -138,21 +147,18 @@ protected:
         return session;
     }
 
-    // A copy of the built sample database with its configuration, in a folder of the test's.
-    std::string CopySample() {
+    // A copy of the built sample database and its configuration in the folder "sample" of the
+    // test's folder; secret receives the sample's password.
+    void CopySample(std::string& secret) {
         const std::string sample = ov::test::BuildDir() + "/sample";
         const std::string copy = ov::JoinPath(m_dir, "sample");
         std::filesystem::create_directories(copy);
         for (const char* file : {"orvane.db", "ORVANE.CFG"})
             std::filesystem::copy_file(ov::JoinPath(sample, file), ov::JoinPath(copy, file));
-        return copy;
-    }
-    // The sample user's password; empty when it cannot be read.
-    static std::string SamplePassword() {
         std::string error;
         auto password = ov::ReadFileBytes(ov::test::SourceDir() + "/sample/data/sample-password.txt", error);
-        EXPECT_TRUE(password) << error;
-        return password ? std::string(ov::Trim(*password)) : std::string();
+        ASSERT_TRUE(password) << error;
+        secret = std::string(ov::Trim(*password));
     }
 
     // The test table's fields.
@@ -378,9 +384,9 @@ TEST_F(SqliteTest, DatesAreStoredSoThatTheySortChronologically) {
 // The sample's data source on a copy of the built sample database: its configuration's
 // relative database file is taken in the configuration's folder.
 TEST_F(SqliteTest, TheSampleDataSourceUsesTheConnector) {
-    const std::string copy = CopySample();
-    const std::string secret = SamplePassword();
-    ASSERT_FALSE(secret.empty());
+    std::string secret;
+    ASSERT_NO_FATAL_FAILURE(CopySample(secret));
+    const std::string copy = ov::JoinPath(m_dir, "sample");
 
     auto account = Def({{"Name", "NAME", DTYPE_TEXT, 100}, {"Location", "LOCATION", DTYPE_TEXT, 50}}, "OV_ACCOUNT");
     const std::string insert = "INSERT INTO ORVSALES.OV_ACCOUNT (ROW_ID, NAME, LOCATION) VALUES (?, ?, ?)";
@@ -415,6 +421,27 @@ TEST_F(SqliteTest, TheSampleDataSourceUsesTheConnector) {
     EXPECT_EQ(wrong.Status(), 27422);
 }
 
+}  // namespace
+
+// --- Search specifications: what the SQL selects is what evaluation in memory keeps ------------
+
+namespace {
+
+struct SearchRow {
+    const char* id;
+    const char* name;  // null: no value
+    const char* qty;
+    const char* since;
+};
+
+const SearchRow kSearchRows[] = {
+    {"1", "Larch Yard", "12", "06/15/1998"},  {"2", "larch yard", "3", "03/01/1999"},
+    {"3", "50% Off", "7", "12/31/1999"},      {"4", "500 Off", "0", "01/01/2000"},
+    {"5", "O'Neil \"Quoted\"", "5", nullptr}, {"6", nullptr, nullptr, "02/29/2000"},
+    {"7", "a_b*c\\d", "9", "07/04/2001"},     {"8", "axb*c\\d", "1", "07/04/2001"},
+    {"9", "C:\\temp\\*", "2", "08/08/2008"},
+};
+
 // The session's lists of values and transactions on a copy of the sample database.
 class FailingTrxLog : public COVTrxLog {
 public:
@@ -424,7 +451,9 @@ public:
 };
 
 TEST_F(SqliteTest, SessionListsOfValuesAndTransactionsOnTheSample) {
-    Session session(ov::JoinPath(CopySample(), "ORVANE.CFG"), "ORVDEMO", SamplePassword());
+    std::string secret;
+    ASSERT_NO_FATAL_FAILURE(CopySample(secret));
+    Session session(ov::JoinPath(ov::JoinPath(m_dir, "sample"), "ORVANE.CFG"), "ORVDEMO", secret);
     ASSERT_EQ(session.Status(), 0) << conntest::AllText(session.Model());
     COVModelPhysDef::InstallSessionReaders();
     COVModelPhysDef& model = session.Model();
@@ -473,3 +502,139 @@ TEST_F(SqliteTest, SessionListsOfValuesAndTransactionsOnTheSample) {
 }
 
 }  // namespace
+
+TEST_F(SqliteTest, TheRowsTheSqlSelectsAreTheRowsEvaluationKeeps) {
+    const std::vector<std::string> inserts{"CREATE TABLE ORV.S (ROW_ID VARCHAR(15) NOT NULL PRIMARY KEY, NAME VARCHAR(50),"
+                                     " QTY NUMERIC, SINCE TEXT)"};
+    RunOnFile(m_db, inserts);
+    auto session = Logon();
+    ASSERT_TRUE(session->Conn());
+    auto def = Def({{"Name", "NAME", DTYPE_TEXT, 50}, {"Qty", "QTY", DTYPE_NUMBER}, {"Since", "SINCE", DTYPE_DATE}},
+                   "S");
+    {
+        auto writer = session->NewSqlObj(*def);
+        for (const SearchRow& r : kSearchRows) {
+            std::vector<Bind> values{{nullptr, r.id}};
+            values.push_back({"Name", r.name ? r.name : ""});
+            values.push_back({"Qty", r.qty ? r.qty : ""});
+            values.push_back({"Since", r.since ? r.since : ""});
+            ASSERT_EQ(conntest::Write(*writer, "INSERT INTO ORV.S (ROW_ID, NAME, QTY, SINCE) VALUES (?, ?, ?, ?)",
+                                      values)
+                          .status,
+                      0)
+                << conntest::AllText(*writer);
+        }
+        ASSERT_EQ(writer->FinishWriteRecord(0), 0);
+    }
+    std::string literalPath = "C:\\temp\\*";
+    FieldDataToSearch(literalPath);
+    std::string literalQuote = "O'Neil \"Quoted\"";
+    FieldDataToSearch(literalQuote);
+    const std::string searches[] = {
+        "[Name] = \"Larch Yard\"",
+        "[Name] ~= \"LARCH yard\"",
+        "[Name] ~LIKE \"la*\"",
+        "[Name] LIKE \"50%*\"",
+        "[Name] LIKE \"a_b*\"",
+        "[Name] LIKE \"a?b\\*c*\"",
+        "[Qty] > 4 AND [Name] <> \"\"",
+        "[Name] = \"\"",
+        "[Name] IS NULL OR [Qty] < 2",
+        "NOT ([Qty] < 3)",
+        "[Since] > \"12/31/1999\" AND [Since] <= \"07/04/2001\"",
+        "IfNull([Name], \"none\") = \"none\"",
+        "[Qty] > 2 AND IIf([Qty] > 8, \"Y\", \"N\") = \"Y\"",
+        "[Name] = \"\" OR IIf([Qty] > 8, \"Y\", \"N\") = \"Y\"",
+        "[Name] ~LIKE \"50%*\" OR [Name] ~= \"o'neil \"\"quoted\"\"\"",
+        "[Name] = " + literalPath,
+        "[Name] = " + literalQuote,
+    };
+    for (const std::string& search : searches) {
+        SCOPED_TRACE(search);
+        auto obj = session->NewSqlObj(*def);
+        ASSERT_EQ(obj->SetSearchSpec(search), 0) << conntest::AllText(*obj);
+        ASSERT_EQ(obj->Execute(0, 0, 0), 0) << conntest::AllText(*obj);
+        std::vector<std::string> selected;
+        COVSqlCursor* cursor = obj->GetCursor();
+        ASSERT_TRUE(cursor);
+        while (cursor->NextRecord() == 1) selected.emplace_back(cursor->GetColValue(0));
+        // The first column is the name. In memory, on every row of the table: the whole
+        // specification keeps a row exactly when the database selected it and the row filter
+        // (search mode, only the marked parts) lets it through.
+        COVQuery& query = obj->m_query;
+        auto holds = [&](const SearchRow& r, int searchMode) {
+            COVString name(r.name ? r.name : "");
+            COVNumber qty;
+            COVDate since;
+            EXPECT_EQ(r.qty ? qty.SetAsString(r.qty) : 0, 0);
+            EXPECT_EQ(r.since ? since.SetAsString(r.since) : 0, 0);
+            const COVQueryValueMap values{{"Name", &name}, {"Qty", &qty}, {"Since", &since}};
+            COVDatum* result = nullptr;
+            EXPECT_EQ(query.Evaluate(result, nullptr, &values, searchMode), 0) << conntest::AllText(query);
+            return result && !result->IsNull() && result->GetString() == "Y";
+        };
+        std::vector<std::string> kept;
+        std::vector<std::string> filtered;
+        for (const SearchRow& r : kSearchRows) {
+            const std::string name = r.name ? r.name : "";
+            if (holds(r, 0)) kept.push_back(name);
+            if (std::find(selected.begin(), selected.end(), name) != selected.end() && holds(r, 1))
+                filtered.push_back(name);
+        }
+        EXPECT_EQ(filtered, kept) << obj->GetSqlText();
+        if (!query.IsSearchEvalNeeded()) {
+            std::sort(selected.begin(), selected.end());
+            std::sort(kept.begin(), kept.end());
+            EXPECT_EQ(selected, kept) << obj->GetSqlText();
+        }
+        EXPECT_FALSE(kept.empty());
+    }
+}
+
+// Conditions on multi-value fields of the sample, one and two levels deep, run as IN sub-queries
+// on a copy of the sample database: the accounts of a contact, and the accounts whose contacts
+// work with an account (through the intersection table of the second level).
+TEST_F(SqliteTest, MultiValueSubQueriesRunOnTheSampleDatabase) {
+    std::string secret;
+    ASSERT_NO_FATAL_FAILURE(CopySample(secret));
+    Session session(ov::JoinPath(ov::JoinPath(m_dir, "sample"), "ORVANE.CFG"), "ORVDEMO", secret);
+    ASSERT_EQ(session.Status(), 0) << conntest::AllText(session.Model());
+    COVSqlBCDef* def = nullptr;
+    COVDefStore* store = COVDataMgrState::GetState()->GetDefStore();
+    ASSERT_EQ(store->GetSqlBCDef("Account", def, 1, 0), 0);
+    auto names = Def({{"Name", "NAME", DTYPE_TEXT, 100}}, "OV_ACCOUNT");
+    struct Case { const char* search; std::vector<std::string> names; };
+    const Case cases[] = {
+        {"[Location] = \"Lisbon\"", {"Harbour Supplies"}},
+        {"EXISTS ([Contact Last Name] = \"Moreira\")", {"Harbour Supplies"}},
+        {"EXISTS ([Contact Last Name] LIKE \"*e*\")", {"Blue Fern Studio", "Harbour Supplies"}},
+        {"EXISTS ([Contact Related Account Name] = \"Blue Fern Studio\")", {"Kettleby Mills"}},
+        {"EXISTS ([Contact Related Account Name] = \"Kettleby Mills\")", {"Harbour Supplies", "Kettleby Mills"}},
+        {"EXISTS ([Contact Related Account Name] = \"Harbour Supplies\") AND [Location] = \"Lisbon\"",
+         {"Harbour Supplies"}},
+        {"EXISTS ([Contact Related Account Name] = \"Nobody\")", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.search);
+        auto obj = session.NewSqlObj(*def);
+        ASSERT_EQ(obj->SetSearchSpec(c.search), 0) << conntest::AllText(*obj);
+        ASSERT_EQ(obj->Execute(1, 0, 0), 0) << conntest::AllText(*obj);
+        // The object's statement with the name alone selected, through a cursor whose
+        // component has only that field; the bind values in the statement's order.
+        const std::string& sql = obj->GetSqlText();
+        const std::string statement = "SELECT T1.NAME" + sql.substr(sql.find("\n   FROM"));
+        std::vector<Bind> values;
+        for (int i = 0; obj->GetBindVars() && i < obj->GetBindVars()->GetNumBindVars(); ++i)
+            values.push_back({nullptr, obj->GetBindVars()->GetBindVar(i)->m_strValue});
+        auto reader = session.NewSqlObj(*names);
+        const conntest::Rows got = conntest::Query(*reader, statement, values);
+        ASSERT_EQ(got.status, 0) << statement << conntest::AllText(*reader);
+        std::vector<std::string> names;
+        for (const auto& row : got.rows) names.push_back(row[0]);
+        EXPECT_EQ(names, c.names) << statement;
+        if (std::string(c.search).find("Related") != std::string::npos) {
+            EXPECT_NE(statement.find("SQ2_T"), std::string::npos) << statement;
+            EXPECT_NE(statement.find("OV_CONTACT_ACCOUNT"), std::string::npos) << statement;
+        }
+    }
+}

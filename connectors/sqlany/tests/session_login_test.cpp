@@ -164,9 +164,8 @@ TEST_F(SessionLoginTest, AWrongPasswordThreeTimesIsRefused) {
     EXPECT_EQ(m.GetLoginId(), "0-EMP1");
 }
 
-// An employee without a current or primary position takes the first of its positions for both;
-// a database user who is no employee cannot go on.
-TEST_F(SessionLoginTest, TheFirstPositionStandsInAndANonEmployeeIsRefused) {
+// An employee without a current or primary position takes the first of its positions for both.
+TEST_F(SessionLoginTest, TheFirstPositionStandsInForCurrentAndPrimary) {
     const std::string file = ov::JoinPath(m_dir, "orvane.db");
     RunOnSample(file, m_secret,
                 {"UPDATE ORVSALES.OV_EMPLOYEE SET CURR_POSTN_ID = NULL, PRIMARY_POSTN_ID = NULL WHERE ROW_ID = '0-EMP1'"});
@@ -178,14 +177,23 @@ TEST_F(SessionLoginTest, TheFirstPositionStandsInAndANonEmployeeIsRefused) {
     EXPECT_EQ(m.GetCurrencyCode(), "EUR");
     EXPECT_EQ(m.GetDivision(), "Iberia Sales");
     EXPECT_EQ(m.GetPositionIds().size(), 2u);
+}
 
-    std::string error;
-    ASSERT_TRUE(esql::SetUserPassword(file, "VISITOR", "Visit-Only-3", esql::HashCost::minimal, error)) << error;
-    ASSERT_EQ(m.DisConnect(), 0);
-    ASSERT_EQ(m.SetupDataSource(), 0);
-    EXPECT_EQ(m.Login(Answer("visitor", {"Visit-Only-3"}), nullptr), 27166);
-    EXPECT_TRUE(m.GetLoginId().empty());
-    EXPECT_TRUE(m.GetPositionIds().empty());
+// Database users who are no employee cannot go on, whatever search syntax their names hold: the
+// login name is matched as a literal value.
+TEST_F(SessionLoginTest, AUserWhoIsNoEmployeeCannotGoOn) {
+    const std::string file = ov::JoinPath(m_dir, "orvane.db");
+    for (const char* user : {"VISITOR", "ORV*", "ORVDEMO' OR 'A' = 'A", "ORVDEMO OR *"}) {
+        SCOPED_TRACE(user);
+        std::string error;
+        ASSERT_TRUE(esql::SetUserPassword(file, user, "Visit-Only-3", esql::HashCost::minimal, error)) << error;
+        COVModelPhysDef& m = *m_model;
+        EXPECT_EQ(m.Login(Answer(user, {"Visit-Only-3"}), nullptr), 27166) << conntest::AllText(m);
+        EXPECT_TRUE(m.GetLoginId().empty());
+        EXPECT_TRUE(m.GetPositionIds().empty());
+        ASSERT_EQ(m.DisConnect(), 0);
+        ASSERT_EQ(m.SetupDataSource(), 0);
+    }
 }
 
 // A business component on the second data source logs on to it with the kept credentials,
@@ -261,6 +269,23 @@ TEST_F(SessionLoginTest, DisconnectThenLogonAgain) {
     ASSERT_EQ(m.CreateSqlObj(def, obj), 0);
     ASSERT_EQ(obj->Execute(0, 0, 0), 0) << conntest::AllText(*obj);
     obj->Release();
+}
+
+// The session's language is looked up by its code once; another language is not.
+TEST_F(SessionLoginTest, TheLanguageIdIsLookedUpByItsCode) {
+    COVModelPhysDef& m = *m_model;
+    ASSERT_EQ(m.Login(Answer("orvdemo", {m_secret}), CollectTrace), 0) << conntest::AllText(m);
+    EXPECT_EQ(m.GetLanguage(), "ENU");
+    TraceText().clear();
+    std::string id;
+    ASSERT_EQ(m.GetLanguageId(id), 0) << conntest::AllText(m);
+    EXPECT_EQ(id, "0-LNG1");
+    EXPECT_NE(TraceText().find("OV_LANGUAGE"), std::string::npos) << TraceText();
+    // Cached: the second look-up runs no statement.
+    TraceText().clear();
+    ASSERT_EQ(m.GetLanguageId(id), 0);
+    EXPECT_EQ(id, "0-LNG1");
+    EXPECT_TRUE(TraceText().empty()) << TraceText();
 }
 
 }  // namespace

@@ -30,6 +30,8 @@ public:
         m_rowsLeftKnown = 0;
         m_writeRows = 1;
         m_logonStatus = 0;
+        m_fetchFailAfter = -1;
+        m_fetchFailStatus = 0;
     }
 
     // --- What the connector answers -----------------------------------------------------------
@@ -92,6 +94,18 @@ public:
     void SetLogonStatus(uint16_t status) { m_logonStatus = status; }
     uint16_t GetLogonStatus() const { return m_logonStatus; }
 
+    // --- Failed fetches ----------------------------------------------------------------------
+    // A cursor's fetch after that many rows fails (answers -1) with status; 0 lets fetches pass.
+    void FailFetchAfter(int rows, uint16_t status) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_fetchFailAfter = rows;
+        m_fetchFailStatus = status;
+    }
+    std::pair<int, uint16_t> FetchFailure() const {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return {m_fetchFailAfter, m_fetchFailStatus};
+    }
+
     // --- What the engine did ------------------------------------------------------------------
     void Record(std::string call) {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -133,6 +147,8 @@ private:
     int m_rowsLeftKnown = 0;
     unsigned long m_writeRows = 1;
     uint16_t m_logonStatus = 0;
+    int m_fetchFailAfter = -1;
+    uint16_t m_fetchFailStatus = 0;
 };
 
 // The script of a loaded recording connector, held open for the test's lifetime.
