@@ -87,6 +87,13 @@ public:
     // the store's messages.
     uint16_t SetupBC(COVSqlBCDef* def);
 
+    // --- One more connection (a definition's GetNewDbConn) ------------------------------------
+    // A further connection to the data source with the login's name and password, kept in the
+    // connection list as Logon keeps it.
+    uint16_t LogonAgain(COVDataSource* dataSource, COVDbConn*& conn) {
+        return Logon(dataSource, m_strLoginName, m_strPassword, conn);
+    }
+
     // --- Error objects of the shared objects, for this thread -----------------------------------
     COVObjectBase* GetCdfErrorObj() { return &m_cdfErrors; }
     COVObjectBase* GetStateErrorObj() { return &m_stateErrors; }

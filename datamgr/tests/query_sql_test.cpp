@@ -152,14 +152,14 @@ TEST_F(WhereTest, MarkedPartsAreLeftToTheRowFilter) {
     const std::string iif = "IIf([Amount] > 100, \"Y\", \"N\") = \"Y\"";
     struct Case { std::string search; const char* where; bool filtered; };
     const Case cases[] = {
-        {"[Amount] > 1 AND " + iif, "T1.AMOUNT > :1", true},
-        {iif + " AND [Amount] > 1", "T1.AMOUNT > :1", true},
+        {"[Amount] > 1 AND " + iif, "T2.AMOUNT > :1", true},
+        {iif + " AND [Amount] > 1", "T2.AMOUNT > :1", true},
         {"NOT ([Amount] > 1 AND " + iif + ")", "", true},
-        {"[Amount] > 1 AND ([Name] = \"a\" OR " + iif + ")", "T1.AMOUNT > :1", true},
-        {"[Amount] > 1 AND " + iif + " AND [Name] = \"a\"", "T1.AMOUNT > :1 AND T1.NAME = :2", true},
+        {"[Amount] > 1 AND ([Name] = \"a\" OR " + iif + ")", "T2.AMOUNT > :1", true},
+        {"[Amount] > 1 AND " + iif + " AND [Name] = \"a\"", "T2.AMOUNT > :1 AND T2.NAME = :2", true},
         {"IfNull([Name], IIf([Amount] > 1, \"a\", \"b\")) = \"a\"", "", true},
-        {"IfNull([Name], \"b\") = \"a\"", "{fn IfNull (T1.NAME, :1)} = :2", false},
-        {"[Double Amount] > 1 AND [Name] IS NULL", "T1.AMOUNT * :1 > :2 AND T1.NAME IS NULL", false},
+        {"IfNull([Name], \"b\") = \"a\"", "{fn IfNull (T2.NAME, :1)} = :2", false},
+        {"[Double Amount] > 1 AND [Name] IS NULL", "T2.AMOUNT * :1 > :2 AND T2.NAME IS NULL", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.search);
@@ -181,7 +181,7 @@ TEST_F(WhereTest, TheCaseExpansionIsCappedWhateverTheConfigurationSays) {
         size_t likes = 0;
         for (size_t at = where.find(" LIKE "); at != std::string::npos; at = where.find(" LIKE ", at + 1)) ++likes;
         EXPECT_EQ(likes, c.patterns) << c.factor << ": " << where;
-        EXPECT_NE(where.find("UPPER(T1.NAME) = UPPER("), std::string::npos) << where;
+        EXPECT_NE(where.find("UPPER(T2.NAME) = UPPER("), std::string::npos) << where;
     }
     // Factor 0 switches the expansion off: the upper-case comparison alone.
     EXPECT_EQ(WhereOf("[Name] ~= \"ab\"", 0).find(" LIKE "), std::string::npos);
@@ -216,7 +216,7 @@ TEST_F(WhereTest, SearchLiteralsCarryTheirValueUnchanged) {
             SCOPED_TRACE(value);
             std::string literal = value;
             FieldDataToSearch(literal);
-            EXPECT_EQ(WhereOf("[Name] = " + literal), std::string("T1.NAME = :1\n-- bind :1 [") + value + "]\n")
+            EXPECT_EQ(WhereOf("[Name] = " + literal), std::string("T2.NAME = :1\n-- bind :1 [") + value + "]\n")
                 << style;
             // Compared with a text longer than 255 characters style 2 writes LIKE with a literal
             // pattern: the value with "%", "_" and "[" bracketed, nothing else changed.
@@ -226,7 +226,7 @@ TEST_F(WhereTest, SearchLiteralsCarryTheirValueUnchanged) {
                     pattern += *c == '%' || *c == '_' ? std::string("[") + *c + "]" : *c == '[' ? "[[]" : std::string(1, *c);
                 std::string quoted = pattern;
                 OVSqlQuoteLiteral(quoted);
-                EXPECT_EQ(WhereOf("[Description] = " + literal), "T1.DESCR LIKE " + quoted + "\n");
+                EXPECT_EQ(WhereOf("[Description] = " + literal), "T2.DESCR LIKE " + quoted + "\n");
             }
             // In memory too the literal stands for the value and nothing else.
             SqlObjPtr obj = NewObj("Search Order");

@@ -175,9 +175,7 @@ SELECT
       T3.ACCOUNT_ID,
       T1.NAME,
       T3.CONTACT_ID,
-      T2.REGION,
       T1.ROW_ID,
-      T2.ROW_ID,
       T3.NOTES
    FROM 
        ORV.O_ACCOUNT T1,

@@ -210,10 +210,8 @@ SELECT
       T1.NAME,
       T4.CONTACT_ID,
       T2.LAST_NAME,
-      T3.REGION,
       T1.ROW_ID,
       T2.ROW_ID,
-      T3.ROW_ID,
       T4.NOTES
    FROM 
        ORV.O_ACCOUNT T1,

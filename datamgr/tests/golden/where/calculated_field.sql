@@ -1,7 +1,7 @@
 -- [Double Amount] > 100
 -- A calculated field writes its expression in place of a column.
 -- style 0
-T1.AMOUNT * :1 > :2
+T2.AMOUNT * :1 > :2
 -- bind :1 [2]
 -- bind :2 [100]
 -- style 1
@@ -9,18 +9,18 @@ T1.AMOUNT * :1 > :2
 -- bind :1 [2]
 -- bind :2 [100]
 -- style 2
-T1.AMOUNT * :1 > :2
+T2.AMOUNT * :1 > :2
 -- bind :1 [2]
 -- bind :2 [100]
 -- style 3
-T1.AMOUNT * :1 > :2
+T2.AMOUNT * :1 > :2
 -- bind :1 [2]
 -- bind :2 [100]
 -- style 4
-T1.AMOUNT * :1 > :2
+T2.AMOUNT * :1 > :2
 -- bind :1 [2]
 -- bind :2 [100]
 -- style 5
-T1.AMOUNT * :1 > :2
+T2.AMOUNT * :1 > :2
 -- bind :1 [2]
 -- bind :2 [100]

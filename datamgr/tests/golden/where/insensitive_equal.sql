@@ -2,7 +2,7 @@
 -- A case-insensitive = with factor 2: the LIKE prefixes ab%, Ab%, aB%, AB% in that order, then
 -- the upper-case comparison.
 -- style 0
-(T1.NAME LIKE :1 OR T1.NAME LIKE :2 OR T1.NAME LIKE :3 OR T1.NAME LIKE :4) AND UPPER(T1.NAME) = UPPER(:5)
+(T2.NAME LIKE :1 OR T2.NAME LIKE :2 OR T2.NAME LIKE :3 OR T2.NAME LIKE :4) AND UPPER(T2.NAME) = UPPER(:5)
 -- bind :1 [ab%]
 -- bind :2 [Ab%]
 -- bind :3 [aB%]
@@ -16,22 +16,22 @@
 -- bind :4 [AB%]
 -- bind :5 [ab]
 -- style 2
-(T1.NAME LIKE 'ab%' OR T1.NAME LIKE 'Ab%' OR T1.NAME LIKE 'aB%' OR T1.NAME LIKE 'AB%') AND UPPER(T1.NAME) = UPPER(:1)
+(T2.NAME LIKE 'ab%' OR T2.NAME LIKE 'Ab%' OR T2.NAME LIKE 'aB%' OR T2.NAME LIKE 'AB%') AND UPPER(T2.NAME) = UPPER(:1)
 -- bind :1 [ab]
 -- style 3
-(T1.NAME LIKE :1 OR T1.NAME LIKE :2 OR T1.NAME LIKE :3 OR T1.NAME LIKE :4) AND UPPER(T1.NAME) = UPPER(:5)
+(T2.NAME LIKE :1 OR T2.NAME LIKE :2 OR T2.NAME LIKE :3 OR T2.NAME LIKE :4) AND UPPER(T2.NAME) = UPPER(:5)
 -- bind :1 [ab%]
 -- bind :2 [Ab%]
 -- bind :3 [aB%]
 -- bind :4 [AB%]
 -- bind :5 [ab]
 -- style 4
-(T1.NAME LIKE :1 OR T1.NAME LIKE :2 OR T1.NAME LIKE :3 OR T1.NAME LIKE :4) AND UPPER(T1.NAME) = UPPER(:5)
+(T2.NAME LIKE :1 OR T2.NAME LIKE :2 OR T2.NAME LIKE :3 OR T2.NAME LIKE :4) AND UPPER(T2.NAME) = UPPER(:5)
 -- bind :1 [ab%]
 -- bind :2 [Ab%]
 -- bind :3 [aB%]
 -- bind :4 [AB%]
 -- bind :5 [ab]
 -- style 5
-(T1.NAME LIKE 'ab%' OR T1.NAME LIKE 'Ab%' OR T1.NAME LIKE 'aB%' OR T1.NAME LIKE 'AB%') AND UPPER(T1.NAME) = UPPER(:1)
+(T2.NAME LIKE 'ab%' OR T2.NAME LIKE 'Ab%' OR T2.NAME LIKE 'aB%' OR T2.NAME LIKE 'AB%') AND UPPER(T2.NAME) = UPPER(:1)
 -- bind :1 [ab]

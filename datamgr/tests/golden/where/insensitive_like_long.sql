@@ -1,7 +1,7 @@
 -- [Name] ~LIKE "abc*"
 -- A case-insensitive LIKE abc*: four prefixes and the upper-case LIKE abc%.
 -- style 0
-(T1.NAME LIKE :1 OR T1.NAME LIKE :2 OR T1.NAME LIKE :3 OR T1.NAME LIKE :4) AND UPPER(T1.NAME) LIKE UPPER(:5)
+(T2.NAME LIKE :1 OR T2.NAME LIKE :2 OR T2.NAME LIKE :3 OR T2.NAME LIKE :4) AND UPPER(T2.NAME) LIKE UPPER(:5)
 -- bind :1 [ab%]
 -- bind :2 [Ab%]
 -- bind :3 [aB%]
@@ -15,20 +15,20 @@
 -- bind :4 [AB%]
 -- bind :5 [abc%]
 -- style 2
-(T1.NAME LIKE 'ab%' OR T1.NAME LIKE 'Ab%' OR T1.NAME LIKE 'aB%' OR T1.NAME LIKE 'AB%') AND UPPER(T1.NAME) LIKE UPPER('abc%')
+(T2.NAME LIKE 'ab%' OR T2.NAME LIKE 'Ab%' OR T2.NAME LIKE 'aB%' OR T2.NAME LIKE 'AB%') AND UPPER(T2.NAME) LIKE UPPER('abc%')
 -- style 3
-(T1.NAME LIKE :1 OR T1.NAME LIKE :2 OR T1.NAME LIKE :3 OR T1.NAME LIKE :4) AND UPPER(T1.NAME) LIKE UPPER(:5)
+(T2.NAME LIKE :1 OR T2.NAME LIKE :2 OR T2.NAME LIKE :3 OR T2.NAME LIKE :4) AND UPPER(T2.NAME) LIKE UPPER(:5)
 -- bind :1 [ab%]
 -- bind :2 [Ab%]
 -- bind :3 [aB%]
 -- bind :4 [AB%]
 -- bind :5 [abc%]
 -- style 4
-(T1.NAME LIKE :1 OR T1.NAME LIKE :2 OR T1.NAME LIKE :3 OR T1.NAME LIKE :4) AND UPPER(T1.NAME) LIKE UPPER(:5)
+(T2.NAME LIKE :1 OR T2.NAME LIKE :2 OR T2.NAME LIKE :3 OR T2.NAME LIKE :4) AND UPPER(T2.NAME) LIKE UPPER(:5)
 -- bind :1 [ab%]
 -- bind :2 [Ab%]
 -- bind :3 [aB%]
 -- bind :4 [AB%]
 -- bind :5 [abc%]
 -- style 5
-(T1.NAME LIKE 'ab%' OR T1.NAME LIKE 'Ab%' OR T1.NAME LIKE 'aB%' OR T1.NAME LIKE 'AB%') AND UPPER(T1.NAME) LIKE UPPER('abc%')
+(T2.NAME LIKE 'ab%' OR T2.NAME LIKE 'Ab%' OR T2.NAME LIKE 'aB%' OR T2.NAME LIKE 'AB%') AND UPPER(T2.NAME) LIKE UPPER('abc%')

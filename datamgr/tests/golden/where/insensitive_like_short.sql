@@ -2,7 +2,7 @@
 -- A case-insensitive LIKE a*: both characters are the prefix, so two patterns a%% and A%% and no
 -- upper-case comparison.
 -- style 0
-(T1.NAME LIKE :1 OR T1.NAME LIKE :2)
+(T2.NAME LIKE :1 OR T2.NAME LIKE :2)
 -- bind :1 [a%%]
 -- bind :2 [A%%]
 -- style 1
@@ -10,14 +10,14 @@
 -- bind :1 [a%%]
 -- bind :2 [A%%]
 -- style 2
-(T1.NAME LIKE 'a%%' OR T1.NAME LIKE 'A%%')
+(T2.NAME LIKE 'a%%' OR T2.NAME LIKE 'A%%')
 -- style 3
-(T1.NAME LIKE :1 OR T1.NAME LIKE :2)
+(T2.NAME LIKE :1 OR T2.NAME LIKE :2)
 -- bind :1 [a%%]
 -- bind :2 [A%%]
 -- style 4
-(T1.NAME LIKE :1 OR T1.NAME LIKE :2)
+(T2.NAME LIKE :1 OR T2.NAME LIKE :2)
 -- bind :1 [a%%]
 -- bind :2 [A%%]
 -- style 5
-(T1.NAME LIKE 'a%%' OR T1.NAME LIKE 'A%%')
+(T2.NAME LIKE 'a%%' OR T2.NAME LIKE 'A%%')
