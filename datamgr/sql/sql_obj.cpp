@@ -8,6 +8,7 @@
 #include "common/string_utils.h"
 #include "datamgr/model/data_source.h"
 #include "datamgr/model/datamgr_state.h"
+#include "datamgr/model/lov_cache.h"
 #include "datamgr/model/model_phys_def.h"
 #include "datamgr/model/mt_lock.h"
 #include "datamgr/repository/bc_def.h"
@@ -43,6 +44,7 @@ COVSqlObj::COVSqlObj(COVSqlBCDef* def, COVModelPhysDef* model, uint16_t& status)
     // The definition is never emptied once an object may point into it.
     if (m_pBCDef) m_pBCDef->m_bSqlObjsMade = 1;
     m_query.SetFieldResolver(this);
+    m_query.SetLovSource(COVDataMgrLovSource::ThreadSource());
     status = Init(model);
     if (status) return;
     status = Construct();
@@ -64,6 +66,7 @@ COVSqlObj::~COVSqlObj() {
 std::unique_ptr<COVQuery> COVSqlObj::NewQuery() {
     auto query = std::make_unique<COVQuery>();
     query->SetFieldResolver(this);
+    query->SetLovSource(COVDataMgrLovSource::ThreadSource());
     return query;
 }
 

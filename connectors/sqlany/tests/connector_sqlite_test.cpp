@@ -17,6 +17,7 @@
 #include "datamgr/model/datamgr_state.h"
 #include "datamgr/model/model_phys_def.h"
 #include "datamgr/model/product_config.h"
+#include "datamgr/model/trx_log.h"
 #include "datamgr/repository/def_store.h"
 #include "datamgr/sql/sql_field.h"
 #include "datamgr/sql/query.h"
@@ -440,6 +441,65 @@ const SearchRow kSearchRows[] = {
     {"7", "a_b*c\\d", "9", "07/04/2001"},     {"8", "axb*c\\d", "1", "07/04/2001"},
     {"9", "C:\\temp\\*", "2", "08/08/2008"},
 };
+
+// The session's lists of values and transactions on a copy of the sample database.
+class FailingTrxLog : public COVTrxLog {
+public:
+    uint16_t WriteSavedStatements(int, COVObjectBase& errors) override { return fail ? errors.Fail(27390) : 0; }
+    void EmptySavedStatements(int) override {}
+    bool fail = true;
+};
+
+TEST_F(SqliteTest, SessionListsOfValuesAndTransactionsOnTheSample) {
+    std::string secret;
+    ASSERT_NO_FATAL_FAILURE(CopySample(secret));
+    Session session(ov::JoinPath(ov::JoinPath(m_dir, "sample"), "ORVANE.CFG"), "ORVDEMO", secret);
+    ASSERT_EQ(session.Status(), 0) << conntest::AllText(session.Model());
+    COVModelPhysDef::InstallSessionReaders();
+    COVModelPhysDef& model = session.Model();
+
+    // Lists of values: without regard to case, in their order, inactive rows too.
+    std::string value;
+    EXPECT_EQ(model.GetLovNameVal("partner", "ACCOUNT_TYPE", value), 0) << conntest::AllText(model);
+    EXPECT_EQ(value, "Partner");
+    EXPECT_EQ(model.GetLovNameVal("Nobody", "ACCOUNT_TYPE", value), 0);
+    EXPECT_EQ(value, "");
+    std::string code;
+    EXPECT_EQ(model.GetLovValName("DR.", "CONTACT_TITLE", code), 0);
+    EXPECT_EQ(code, "Dr.");
+    std::vector<std::string> values;
+    int index = 0;
+    for (int more = model.EnumLOVValues(1, "ACCOUNT_TYPE", value, index); more;
+         more = model.EnumLOVValues(0, "ACCOUNT_TYPE", value, index))
+        values.push_back(value);
+    EXPECT_EQ(values, (std::vector<std::string>{"Customer", "Partner", "Competitor"}));
+
+    // A commit whose log write fails keeps the transaction; the rollback then removes the row.
+    auto account = Def({{"Name", "NAME", DTYPE_TEXT, 100}, {"Location", "LOCATION", DTYPE_TEXT, 50}}, "OV_ACCOUNT");
+    auto accounts = session.NewSqlObj(*account);
+    FailingTrxLog log;
+    model.SetTrxLog(&log);
+    ASSERT_EQ(model.BeginTransaction(accounts.get()), 0) << conntest::AllText(model);
+    const std::string insert = "INSERT INTO ORVSALES.OV_ACCOUNT (ROW_ID, NAME, LOCATION) VALUES (?, ?, ?)";
+    ASSERT_EQ(conntest::Write(*accounts, insert, {{nullptr, "0-ACC8"}, {"Name", "Quay Nine"}, {"Location", "Porto"}})
+                  .status,
+              0);
+    EXPECT_EQ(model.EndTransaction(0), 27390);
+    EXPECT_TRUE(model.IsTrxDbConn(accounts->GetDbConn()));
+    const std::string named = "SELECT NAME, LOCATION FROM ORVSALES.OV_ACCOUNT WHERE ROW_ID = ?";
+    EXPECT_EQ(conntest::Query(*accounts, named, {{nullptr, "0-ACC8"}}).rows.size(), 1u);
+    EXPECT_EQ(model.EndTransaction(1), 0);
+    EXPECT_EQ(conntest::Query(*accounts, named, {{nullptr, "0-ACC8"}}).rows.size(), 0u);
+    // With the log written the row stays.
+    log.fail = false;
+    ASSERT_EQ(model.BeginTransaction(accounts.get()), 0);
+    ASSERT_EQ(conntest::Write(*accounts, insert, {{nullptr, "0-ACC8"}, {"Name", "Quay Nine"}, {"Location", "Porto"}})
+                  .status,
+              0);
+    EXPECT_EQ(model.EndTransaction(0), 0);
+    EXPECT_EQ(conntest::Query(*accounts, named, {{nullptr, "0-ACC8"}}).rows, (Table{{"Quay Nine", "Porto"}}));
+    model.SetTrxLog(nullptr);
+}
 
 }  // namespace
 
