@@ -217,11 +217,88 @@ void BM_SearchPrepare(benchmark::State& state) {
     }
 }
 
+// --- update -----------------------------------------------------------------------------------
+
+constexpr int kUpdates = 10000;
+constexpr int kFirstUpdated = (bench::kRows - kUpdates) / 2;
+
+// The modification numbers of the updated rows as the database holds them now.
+bool ReadModNums(sqlite3* db, std::vector<long long>& nums, std::string& error) {
+    const std::string sql = std::string("SELECT MODIFICATION_NUM FROM ") + bench::kOwner + "." + bench::kTable +
+                            " WHERE ROW_ID = ?1";
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+        error = sqlite3_errmsg(db);
+        return false;
+    }
+    nums.assign(kUpdates, 0);
+    for (int i = 0; i < kUpdates; ++i) {
+        const std::string id = bench::RowId(kFirstUpdated + i);
+        sqlite3_bind_text(stmt, 1, id.c_str(), static_cast<int>(id.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(stmt) != SQLITE_ROW) {
+            error = "no row " + id;
+            break;
+        }
+        nums[static_cast<size_t>(i)] = sqlite3_column_int64(stmt, 0);
+        sqlite3_reset(stmt);
+    }
+    sqlite3_finalize(stmt);
+    return error.empty();
+}
+
+// Each row changed in a transaction of its own, as a record is written: the new status, the time
+// and user of the change, the modification number raised, guarded by the number read before.
+void BM_UpdateRaw(benchmark::State& state) {
+    bench::RawConnection raw;
+    std::string error = raw.Error();
+    if (!Ready(state, error)) return;
+    const std::string sql = std::string("UPDATE ") + bench::kOwner + "." + bench::kTable +
+                            " SET STATUS = ?1, LAST_UPD = ?2, LAST_UPD_BY = ?3, MODIFICATION_NUM = ?4"
+                            " WHERE ROW_ID = ?5 AND MODIFICATION_NUM = ?6";
+    std::vector<long long> nums;
+    int pass = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const bool read = ReadModNums(raw.Db(), nums, error);
+        state.ResumeTiming();
+        if (!read) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        const std::string status = ++pass % 2 ? "Pending" : "Open";
+        for (int i = 0; i < kUpdates && error.empty(); ++i) {
+            sqlite3_stmt* stmt = nullptr;
+            const std::string id = bench::RowId(kFirstUpdated + i);
+            const long long num = nums[static_cast<size_t>(i)];
+            bool ok = sqlite3_exec(raw.Db(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK &&
+                      sqlite3_prepare_v2(raw.Db(), sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK;
+            if (ok) {
+                sqlite3_bind_text(stmt, 1, status.c_str(), -1, SQLITE_TRANSIENT);
+                sqlite3_bind_text(stmt, 2, "2025-01-02 03:04:05", -1, SQLITE_STATIC);
+                sqlite3_bind_text(stmt, 3, "0-1", -1, SQLITE_STATIC);
+                sqlite3_bind_int64(stmt, 4, num + 1);
+                sqlite3_bind_text(stmt, 5, id.c_str(), static_cast<int>(id.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_int64(stmt, 6, num);
+                ok = sqlite3_step(stmt) == SQLITE_DONE && sqlite3_changes(raw.Db()) == 1;
+            }
+            sqlite3_finalize(stmt);
+            if (!ok || sqlite3_exec(raw.Db(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+                error = "update of " + id + ": " + sqlite3_errmsg(raw.Db());
+        }
+        if (!error.empty()) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+    }
+    state.counters["updates"] = kUpdates;
+}
+
 BENCHMARK(BM_FetchRaw)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_FetchEngine)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RowCacheMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SearchPrepare)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SearchEngine)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UpdateRaw)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // --- the table of ratios ----------------------------------------------------------------------
 
@@ -238,7 +315,7 @@ const Row kRowsOfTable[] = {
     {"query and full fetch, 100000 rows", "BM_FetchEngine", "BM_FetchRaw", "<= 1.3x", 1.3, false},
     {"search spec parse + SQL text", "BM_SearchEngine", "BM_SearchPrepare", "< 1.0x", 1.0, true},
     {"page of 20 by id, mid-table", nullptr, nullptr, "<= 1.5x", 1.5, false},
-    {"10000 guarded updates", nullptr, nullptr, "<= 1.5x", 1.5, false},
+    {"10000 guarded updates", nullptr, "BM_UpdateRaw", "<= 1.5x", 1.5, false},
 };
 
 // Prints the usual table, then each ratio with its goal.
