@@ -22,6 +22,7 @@
 #include "bench/alloc_count.h"
 #include "bench/engine_fixture.h"
 #include "datamgr/sql/data_list.h"
+#include "datamgr/sql/record.h"
 #include "datamgr/sql/sql_field.h"
 #include "datamgr/sql/sql_obj.h"
 
@@ -125,15 +126,19 @@ void BM_FetchRaw(benchmark::State& state) {
     state.counters["rows"] = bench::kRows;
 }
 
-// Executes the object's query again and fetches every row into its row cache.
+// Executes the object's query again and moves through every row of its row list from the first,
+// each row's fields read into a record.
 bool FetchAll(COVSqlObj& obj, std::string& error) {
-    int complete = 0;
-    if (obj.Execute(0, 0, 0) || obj.FillList(-1, complete)) {
-        error = FirstText(obj);
-        return false;
+    COVRecord record;
+    int rows = 0;
+    uint16_t status = obj.Execute(0, 0, 0);
+    if (!status) status = obj.Home(&record);
+    while (!status) {
+        ++rows;
+        status = obj.NextRecord(&record);
     }
-    if (!obj.m_pDataList || obj.m_pDataList->GetNumRows() != bench::kRows) {
-        error = "the row cache does not hold every row";
+    if (rows != bench::kRows || !obj.m_pDataList || obj.m_pDataList->GetNumRows() != bench::kRows) {
+        error = "the row list does not hold every row: " + FirstText(obj);
         return false;
     }
     return true;
@@ -217,6 +222,92 @@ void BM_SearchPrepare(benchmark::State& state) {
     }
 }
 
+// --- page ---------------------------------------------------------------------------------------
+
+constexpr int kPageRows = 20;
+
+// The column of the row id in the full fetch's statement, and the id of the row in the middle of
+// its result (the row list's order), read once.
+struct Middle {
+    int idColumn = -1;
+    std::string id;
+};
+
+const Middle& MiddleRow(std::string& error) {
+    static const Middle middle = [&] {
+        Middle m;
+        const std::string& sql = FetchStatement(error);
+        bench::RawConnection raw;
+        if (error.empty()) error = raw.Error();
+        sqlite3_stmt* stmt = nullptr;
+        if (!error.empty() || sqlite3_prepare_v2(raw.Db(), sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) return m;
+        for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+            if (std::string(sqlite3_column_name(stmt, c)) == "ROW_ID") m.idColumn = c;
+        for (int row = 0; m.idColumn >= 0 && sqlite3_step(stmt) == SQLITE_ROW; ++row)
+            if (row == bench::kRows / 2) {
+                m.id = reinterpret_cast<const char*>(sqlite3_column_text(stmt, m.idColumn));
+                break;
+            }
+        sqlite3_finalize(stmt);
+        return m;
+    }();
+    if (middle.id.empty() && error.empty()) error = "no row id in the middle of the result";
+    return middle;
+}
+
+// The statement run again, stepped to the row of the id, and that row and the 19 after it read.
+void BM_PageRaw(benchmark::State& state) {
+    std::string error;
+    const std::string& sql = FetchStatement(error);
+    const Middle& middle = MiddleRow(error);
+    bench::RawConnection raw;
+    if (error.empty()) error = raw.Error();
+    if (!Ready(state, error)) return;
+    for (auto _ : state) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(raw.Db(), sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+            state.SkipWithError(sqlite3_errmsg(raw.Db()));
+            break;
+        }
+        const int columns = sqlite3_column_count(stmt);
+        int page = 0;
+        while (page < kPageRows && sqlite3_step(stmt) == SQLITE_ROW) {
+            if (!page) {
+                const char* id = reinterpret_cast<const char*>(sqlite3_column_text(stmt, middle.idColumn));
+                if (!id || middle.id != id) continue;
+            }
+            for (int c = 0; c < columns; ++c) benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
+            ++page;
+        }
+        sqlite3_finalize(stmt);
+        if (page != kPageRows) {
+            state.SkipWithError("the raw page is short");
+            break;
+        }
+    }
+}
+
+// The query run again, the row list positioned on the id and moved through the page, a record
+// filled at each row.
+void BM_PageEngine(benchmark::State& state) {
+    std::string error;
+    const Middle& middle = MiddleRow(error);
+    auto obj = error.empty() ? FullObj(error) : Session::SqlObjPtr();
+    if (!Ready(state, error)) return;
+    COVRecord record;
+    for (auto _ : state) {
+        int moved = 0;
+        bool ok = obj->Execute(0, 0, 0) == 0 && obj->PositionById(middle.id, &record, moved, 0) == 0;
+        for (int i = 1; ok && i < kPageRows; ++i) ok = obj->NextRecord(&record) == 0;
+        if (!ok) {
+            error = FirstText(*obj);
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(record.GetNumFieldData());
+    }
+}
+
 // --- update -----------------------------------------------------------------------------------
 
 constexpr int kUpdates = 10000;
@@ -296,6 +387,8 @@ void BM_UpdateRaw(benchmark::State& state) {
 BENCHMARK(BM_FetchRaw)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_FetchEngine)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RowCacheMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PageRaw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageEngine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchPrepare)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SearchEngine)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UpdateRaw)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -314,7 +407,7 @@ struct Row {
 const Row kRowsOfTable[] = {
     {"query and full fetch, 100000 rows", "BM_FetchEngine", "BM_FetchRaw", "<= 1.3x", 1.3, false},
     {"search spec parse + SQL text", "BM_SearchEngine", "BM_SearchPrepare", "< 1.0x", 1.0, true},
-    {"page of 20 by id, mid-table", nullptr, nullptr, "<= 1.5x", 1.5, false},
+    {"page of 20 by id, mid-table", "BM_PageEngine", "BM_PageRaw", "<= 1.5x", 1.5, false},
     {"10000 guarded updates", nullptr, "BM_UpdateRaw", "<= 1.5x", 1.5, false},
 };
 
