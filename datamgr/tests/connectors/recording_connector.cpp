@@ -51,7 +51,7 @@ std::string CallText(const std::string& call, const std::string& text, const CSt
 // The scripted failure of a call, set on errors; 0 when it passes. A failure scripted as a lost
 // connection marks conn lost.
 uint16_t Failure(const char* call, COVObjectBase& errors, COVDbConn* conn = nullptr) {
-    uint16_t status = g_script.FailureOf(call);
+    uint16_t status = g_script.TakeFailure(call);
     if (status) errors.SetErrorMsg(status, (std::string("the recording connector refused ") + call).c_str());
     if (status && conn && g_script.LosesConnection(call)) conn->m_bConnected = 0;
     return status;
