@@ -231,7 +231,9 @@ constexpr int kPageRows = 20;
 struct Middle {
     int idColumn = -1;
     std::string id;
+    std::vector<std::string> ids;  // the ids of the updated rows: the middle row and those after it
 };
+constexpr int kUpdates = 10000;
 
 const Middle& MiddleRow(std::string& error) {
     static const Middle middle = [&] {
@@ -243,11 +245,12 @@ const Middle& MiddleRow(std::string& error) {
         if (!error.empty() || sqlite3_prepare_v2(raw.Db(), sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) return m;
         for (int c = 0; c < sqlite3_column_count(stmt); ++c)
             if (std::string(sqlite3_column_name(stmt, c)) == "ROW_ID") m.idColumn = c;
-        for (int row = 0; m.idColumn >= 0 && sqlite3_step(stmt) == SQLITE_ROW; ++row)
-            if (row == bench::kRows / 2) {
-                m.id = reinterpret_cast<const char*>(sqlite3_column_text(stmt, m.idColumn));
-                break;
-            }
+        for (int row = 0; m.idColumn >= 0 && sqlite3_step(stmt) == SQLITE_ROW; ++row) {
+            if (row < bench::kRows / 2) continue;
+            m.ids.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, m.idColumn)));
+            if (m.ids.size() == kUpdates) break;
+        }
+        if (m.ids.size() == kUpdates) m.id = m.ids.front();
         sqlite3_finalize(stmt);
         return m;
     }();
@@ -310,11 +313,9 @@ void BM_PageEngine(benchmark::State& state) {
 
 // --- update -----------------------------------------------------------------------------------
 
-constexpr int kUpdates = 10000;
-constexpr int kFirstUpdated = (bench::kRows - kUpdates) / 2;
 
 // The modification numbers of the updated rows as the database holds them now.
-bool ReadModNums(sqlite3* db, std::vector<long long>& nums, std::string& error) {
+bool ReadModNums(sqlite3* db, const std::vector<std::string>& ids, std::vector<long long>& nums, std::string& error) {
     const std::string sql = std::string("SELECT MODIFICATION_NUM FROM ") + bench::kOwner + "." + bench::kTable +
                             " WHERE ROW_ID = ?1";
     sqlite3_stmt* stmt = nullptr;
@@ -324,7 +325,7 @@ bool ReadModNums(sqlite3* db, std::vector<long long>& nums, std::string& error) 
     }
     nums.assign(kUpdates, 0);
     for (int i = 0; i < kUpdates; ++i) {
-        const std::string id = bench::RowId(kFirstUpdated + i);
+        const std::string& id = ids[static_cast<size_t>(i)];
         sqlite3_bind_text(stmt, 1, id.c_str(), static_cast<int>(id.size()), SQLITE_TRANSIENT);
         if (sqlite3_step(stmt) != SQLITE_ROW) {
             error = "no row " + id;
@@ -340,17 +341,20 @@ bool ReadModNums(sqlite3* db, std::vector<long long>& nums, std::string& error) 
 // Each row changed in a transaction of its own, as a record is written: the new status, the time
 // and user of the change, the modification number raised, guarded by the number read before.
 void BM_UpdateRaw(benchmark::State& state) {
+    std::string error;
+    const Middle& middle = MiddleRow(error);
     bench::RawConnection raw;
-    std::string error = raw.Error();
+    if (error.empty()) error = raw.Error();
     if (!Ready(state, error)) return;
+    // The statement the engine writes for a change of one field.
     const std::string sql = std::string("UPDATE ") + bench::kOwner + "." + bench::kTable +
-                            " SET STATUS = ?1, LAST_UPD = ?2, LAST_UPD_BY = ?3, MODIFICATION_NUM = ?4"
+                            " SET STATUS = ?1, MODIFICATION_NUM = ?2, LAST_UPD = ?3, LAST_UPD_BY = ?4"
                             " WHERE ROW_ID = ?5 AND MODIFICATION_NUM = ?6";
     std::vector<long long> nums;
     int pass = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const bool read = ReadModNums(raw.Db(), nums, error);
+        const bool read = ReadModNums(raw.Db(), middle.ids, nums, error);
         state.ResumeTiming();
         if (!read) {
             state.SkipWithError(error.c_str());
@@ -359,15 +363,15 @@ void BM_UpdateRaw(benchmark::State& state) {
         const std::string status = ++pass % 2 ? "Pending" : "Open";
         for (int i = 0; i < kUpdates && error.empty(); ++i) {
             sqlite3_stmt* stmt = nullptr;
-            const std::string id = bench::RowId(kFirstUpdated + i);
+            const std::string& id = middle.ids[static_cast<size_t>(i)];
             const long long num = nums[static_cast<size_t>(i)];
             bool ok = sqlite3_exec(raw.Db(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK &&
                       sqlite3_prepare_v2(raw.Db(), sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK;
             if (ok) {
                 sqlite3_bind_text(stmt, 1, status.c_str(), -1, SQLITE_TRANSIENT);
-                sqlite3_bind_text(stmt, 2, "2025-01-02 03:04:05", -1, SQLITE_STATIC);
-                sqlite3_bind_text(stmt, 3, "0-1", -1, SQLITE_STATIC);
-                sqlite3_bind_int64(stmt, 4, num + 1);
+                sqlite3_bind_int64(stmt, 2, num + 1);
+                sqlite3_bind_text(stmt, 3, "2025-01-02 03:04:05", -1, SQLITE_STATIC);
+                sqlite3_bind_text(stmt, 4, "0-1", -1, SQLITE_STATIC);
                 sqlite3_bind_text(stmt, 5, id.c_str(), static_cast<int>(id.size()), SQLITE_TRANSIENT);
                 sqlite3_bind_int64(stmt, 6, num);
                 ok = sqlite3_step(stmt) == SQLITE_DONE && sqlite3_changes(raw.Db()) == 1;
@@ -384,6 +388,39 @@ void BM_UpdateRaw(benchmark::State& state) {
     state.counters["updates"] = kUpdates;
 }
 
+// The same rows through the engine: positioned on the middle row (not timed), then each row's
+// record edited, its status set and written with commit; the move to the next row is not timed.
+void BM_UpdateEngine(benchmark::State& state) {
+    std::string error;
+    const Middle& middle = MiddleRow(error);
+    auto obj = error.empty() ? FullObj(error) : Session::SqlObjPtr();
+    if (!Ready(state, error)) return;
+    COVRecord record;
+    int pass = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        int moved = 0;
+        bool ok = obj->Execute(0, 0, 0) == 0 && obj->PositionById(middle.id, &record, moved, 0) == 0;
+        state.ResumeTiming();
+        const std::string status = ++pass % 2 ? "Won" : "Lost";
+        for (int i = 0; ok && i < kUpdates; ++i) {
+            ok = obj->UpdateRecord(&record) == 0 && obj->SetFieldValue("Status", status) == 0 &&
+                 obj->WriteRecord(nullptr, 1) == 0;
+            if (ok && i + 1 < kUpdates) {
+                state.PauseTiming();
+                ok = obj->NextRecord(&record) == 0;
+                state.ResumeTiming();
+            }
+        }
+        if (!ok) {
+            error = FirstText(*obj);
+            state.SkipWithError(error.c_str());
+            break;
+        }
+    }
+    state.counters["updates"] = kUpdates;
+}
+
 BENCHMARK(BM_FetchRaw)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_FetchEngine)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RowCacheMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -392,6 +429,7 @@ BENCHMARK(BM_PageEngine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchPrepare)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SearchEngine)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UpdateRaw)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_UpdateEngine)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // --- the table of ratios ----------------------------------------------------------------------
 
@@ -408,7 +446,7 @@ const Row kRowsOfTable[] = {
     {"query and full fetch, 100000 rows", "BM_FetchEngine", "BM_FetchRaw", "<= 1.3x", 1.3, false},
     {"search spec parse + SQL text", "BM_SearchEngine", "BM_SearchPrepare", "< 1.0x", 1.0, true},
     {"page of 20 by id, mid-table", "BM_PageEngine", "BM_PageRaw", "<= 1.5x", 1.5, false},
-    {"10000 guarded updates", nullptr, "BM_UpdateRaw", "<= 1.5x", 1.5, false},
+    {"10000 guarded updates", "BM_UpdateEngine", "BM_UpdateRaw", "<= 1.5x", 1.5, false},
 };
 
 // Prints the usual table, then each ratio with its goal.
