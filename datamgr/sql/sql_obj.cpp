@@ -153,6 +153,7 @@ uint16_t COVSqlObj::InitOwnerSearch() {
 }
 
 void COVSqlObj::Release() {
+    EndCachedUpdates();
     if (m_pCursor) CacheSqlCursor(nullptr);
     // A cursor the caches refused is deleted with the use it belonged to.
     m_pCursor.reset();

@@ -24,6 +24,7 @@
 
 class COVBindVarArray;
 class COVCachedUpdArray;
+class COVCachedUpdDesc;
 class COVDataList;
 class COVDataSource;
 class COVDbConn;
@@ -316,6 +317,34 @@ public:
     // Records for the pending write that the table gets an INSERT (insert) or an UPDATE.
     void SetTableUpdate(const std::string& alias, int insert);
     void SetTableUpdate(COVSqlField* field, int insert);
+
+    // --- Cached updates and the transaction log (sql_obj_cached.cpp) ----------------------------
+    // Starts collecting write requests in list (owned by the caller); 27309 (business component)
+    // when collecting already.
+    uint16_t BeginCachedUpdates(COVCachedUpdArray* list);
+    // Stops collecting and gives the cursors kept meanwhile back to the connection.
+    void EndCachedUpdates();
+    int IsCachingUpdates() const { return m_bCachedUpdates; }
+    COVCachedUpdArray* GetCachedUpdArray() const { return m_pCachedUpdArray; }
+    // Rebuilds the statements of the list in its order, runs them in batches of 100 and, when
+    // any ran, writes the transaction log and commits once; the list is emptied. On a failure
+    // everything is rolled back and the list kept.
+    uint16_t WriteCachedUpdArray(COVCachedUpdArray* list);
+    // The statement of one request, added to batch and described to the transaction log.
+    uint16_t BldCachedUpdStmt(COVSqlStmtArray& batch, COVCachedUpdDesc* desc);
+    // After a write: 0 writes the saved log rows and commits, 1 rolls back and drops the log
+    // rows saved since the write point. A failed commit is rolled back.
+    uint16_t FinishLoggedWrite(int rollback);
+    // The transaction-log writer this object's writes are described to (not owned).
+    void SetSqlLog(COVSqlLog* log) { m_pSqlLog = log; }
+    // Whether this object's writes are described to the transaction log.
+    int IsChangeLogged() const;
+    // " owner.table " as the write statements name a table.
+    std::string QualTableName(const std::string& table) const {
+        std::string text;
+        AddQualTableName(table, 0, text);
+        return text;
+    }
 
     // --- Trace ----------------------------------------------------------------------------------
     void LogSqlStmt(const std::string& sql, COVBindVarArray* binds, const std::string& label, int reused);

@@ -34,15 +34,15 @@ endfunction()
 
 expect("PRAGMA integrity_check" "ok")
 expect("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"
-       "OV_ACCOUNT;OV_ACCOUNT_EXTRA;OV_CONTACT;OV_CONTACT_ACCOUNT;OV_DB_LOGIN;O_LST_OF_VAL")
-foreach(pair "OV_ACCOUNT=3" "OV_ACCOUNT_EXTRA=1" "OV_CONTACT=4" "OV_CONTACT_ACCOUNT=4" "O_LST_OF_VAL=6")
+       "OV_ACCOUNT;OV_ACCOUNT_EXTRA;OV_CONTACT;OV_CONTACT_ACCOUNT;OV_DB_LOGIN;OV_TXN_LOG;O_LST_OF_VAL")
+foreach(pair "OV_ACCOUNT=3" "OV_ACCOUNT_EXTRA=1" "OV_CONTACT=4" "OV_CONTACT_ACCOUNT=4" "OV_TXN_LOG=0" "O_LST_OF_VAL=6")
   string(REPLACE "=" ";" pair "${pair}")
   list(GET pair 0 table)
   list(GET pair 1 count)
   expect("SELECT count(*) FROM ${table}" "${count}")
 endforeach()
 # Every table has the standard columns; the extension table its parent's row id.
-foreach(table OV_ACCOUNT OV_ACCOUNT_EXTRA OV_CONTACT OV_CONTACT_ACCOUNT O_LST_OF_VAL)
+foreach(table OV_ACCOUNT OV_ACCOUNT_EXTRA OV_CONTACT OV_CONTACT_ACCOUNT OV_TXN_LOG O_LST_OF_VAL)
   expect("SELECT count(*) FROM pragma_table_info('${table}') WHERE name IN ('ROW_ID', 'CREATED', 'CREATED_BY', 'LAST_UPD', 'LAST_UPD_BY', 'MODIFICATION_NUM', 'CONFLICT_ID')" "7")
 endforeach()
 expect("SELECT count(*) FROM pragma_table_info('OV_ACCOUNT_EXTRA') WHERE name = 'PAR_ROW_ID'" "1")
@@ -61,6 +61,6 @@ expect("SELECT count(*) FROM O_LST_OF_VAL WHERE TYPE = 'ACCOUNT_TYPE' AND ACTIVE
 expect("PRAGMA foreign_key_check" "")
 # The indexes of the table definitions are there.
 expect("SELECT name FROM sqlite_master WHERE type = 'index' AND name NOT LIKE 'sqlite_%' ORDER BY name"
-       "OV_ACCOUNT_BY_NAME;OV_CONTACT_ACCOUNT_BY_PAIR;OV_CONTACT_BY_ACCOUNT;OV_CONTACT_BY_NAME;O_LST_OF_VAL_BY_CODE")
+       "OV_ACCOUNT_BY_NAME;OV_CONTACT_ACCOUNT_BY_PAIR;OV_CONTACT_BY_ACCOUNT;OV_CONTACT_BY_NAME;OV_TXN_LOG_BY_PARENT;O_LST_OF_VAL_BY_CODE")
 # One user, whose password is stored only as an Argon2id hash.
 expect("SELECT LOGIN_NAME || '|' || (PASSWORD_HASH LIKE '$argon2id$%') FROM OV_DB_LOGIN" "${USER}|1")

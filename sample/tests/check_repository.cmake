@@ -91,6 +91,6 @@ foreach(want "Applet \"Account List Applet\"\n" "  Business Component = Account\
   endif()
 endforeach()
 run(names ${REPODUMP} ${REPOSITORY} Table)
-if(NOT names STREQUAL "Table \"OV_ACCOUNT\"\nTable \"OV_ACCOUNT_EXTRA\"\nTable \"OV_CONTACT\"\nTable \"OV_CONTACT_ACCOUNT\"\nTable \"O_LST_OF_VAL\"\n")
+if(NOT names STREQUAL "Table \"OV_ACCOUNT\"\nTable \"OV_ACCOUNT_EXTRA\"\nTable \"OV_CONTACT\"\nTable \"OV_CONTACT_ACCOUNT\"\nTable \"OV_TXN_LOG\"\nTable \"O_LST_OF_VAL\"\n")
   message(FATAL_ERROR "repodump lists the tables as:\n${names}")
 endif()

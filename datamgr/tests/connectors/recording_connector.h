@@ -30,6 +30,7 @@ public:
         m_rowsLeftKnown = 0;
         m_writeRows = 1;
         m_logonStatus = 0;
+        m_recordBatches = 0;
     }
 
     // --- What the connector answers -----------------------------------------------------------
@@ -91,6 +92,9 @@ public:
     // The status of the logon entry (its connection is handed out all the same).
     void SetLogonStatus(uint16_t status) { m_logonStatus = status; }
     uint16_t GetLogonStatus() const { return m_logonStatus; }
+    // Each batch of write statements is recorded as "batch <count>" before its statements.
+    void SetRecordBatches(int on) { m_recordBatches = on; }
+    int GetRecordBatches() const { return m_recordBatches; }
 
     // --- What the engine did ------------------------------------------------------------------
     void Record(std::string call) {
@@ -133,6 +137,7 @@ private:
     int m_rowsLeftKnown = 0;
     unsigned long m_writeRows = 1;
     uint16_t m_logonStatus = 0;
+    int m_recordBatches = 0;
 };
 
 // The script of a loaded recording connector, held open for the test's lifetime.

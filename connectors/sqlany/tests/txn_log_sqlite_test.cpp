@@ -1,0 +1,162 @@
+// The transaction log on a copy of the sample database: a change replayed from cached updates and
+// its log rows are committed together, and rolled back together when either fails.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "connectors/sqlany/tests/conn_test_util.h"
+#include "datamgr/model/datamgr_state.h"
+#include "datamgr/model/model_phys_def.h"
+#include "datamgr/model/product_config.h"
+#include "datamgr/repository/def_store.h"
+#include "datamgr/sql/cached_upd.h"
+#include "datamgr/sql/sql_log.h"
+#include "platform/core/file.h"
+#include "platform/core/tests/test_folder.h"
+#include "platform/core/tests/test_paths.h"
+#include "platform/core/text.h"
+
+namespace {
+
+using Table = std::vector<std::vector<std::string>>;
+
+class TxnLogSqliteTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = ov::test::FreshTestFolder();
+        setenv("ORVANE_LOCK_DIR", ov::JoinPath(m_dir, "locks").c_str(), 1);
+        const std::string sample = ov::test::BuildDir() + "/sample";
+        for (const char* file : {"orvane.db", "ORVANE.CFG"})
+            std::filesystem::copy_file(ov::JoinPath(sample, file), ov::JoinPath(m_dir, file));
+        std::string error;
+        auto password = ov::ReadFileBytes(ov::test::SourceDir() + "/sample/data/sample-password.txt", error);
+        ASSERT_TRUE(password) << error;
+        COVDataMgrState::SetSystemPreferenceReader(
+            [](COVModelPhysDef*, const COVDataMgrState::SystemPreferenceRow& row, COVObjectBase*&) -> uint16_t {
+                row("Mobile:Log Transactions", "TRUE");
+                return 0;
+            });
+        m_started = QRXUtilDLLInit("ENU") == 0;
+        ASSERT_TRUE(m_started);
+        m_config = std::make_unique<COVProductConfig>();
+        ASSERT_EQ(m_config->ReadFile(ov::JoinPath(m_dir, "ORVANE.CFG").c_str()), 1);
+        m_model = std::make_unique<COVModelPhysDef>(0, 0);
+        m_model->SetRepositoryFileName(sample + "/orvane.rep");
+        ASSERT_EQ(m_model->Load(m_config.get()), 0) << conntest::AllText(*m_model);
+        ASSERT_EQ(m_model->GetDataSource("", m_source), 0);
+        ASSERT_EQ(m_source->Init(), 0) << conntest::AllText(*m_source);
+        ASSERT_EQ(m_model->Logon(m_source, "ORVDEMO", std::string(ov::Trim(*password)), m_conn), 0)
+            << conntest::AllText(*m_model);
+
+        m_log = std::make_unique<COVSqlLog>(m_model.get());
+        ASSERT_EQ(m_log->Create(&Def("Transaction Log"), m_model.get()), 0) << conntest::AllText(*m_log);
+        m_log->SetRowIdSource([this](std::string& id, COVObjectBase*&) -> uint16_t {
+            if (m_rowIdStatus) return m_rowIdStatus;
+            id = "7-L" + std::to_string(++m_nextRowId);
+            return 0;
+        });
+        m_accounts = NewSqlObj(Def("Account"));
+        ASSERT_TRUE(m_accounts);
+        m_accounts->SetSqlLog(m_log.get());
+    }
+    void TearDown() override {
+        m_accounts.reset();
+        m_log.reset();
+        m_model.reset();
+        m_config.reset();
+        if (m_started) QRXUtilDLLExit();
+        COVDataMgrState::SetSystemPreferenceReader(nullptr);
+        unsetenv("ORVANE_LOCK_DIR");
+    }
+
+    COVSqlBCDef& Def(const std::string& name) {
+        COVSqlBCDef* def = nullptr;
+        COVDefStore* store = COVDataMgrState::GetState()->GetDefStore();
+        EXPECT_EQ(store->GetSqlBCDef(name, def, 1, 0), 0) << conntest::AllText(*store);
+        return *def;
+    }
+    std::unique_ptr<COVSqlObj> NewSqlObj(COVSqlBCDef& def) {
+        COVSqlObj* obj = nullptr;
+        EXPECT_EQ(m_source->CreateSqlObj(&def, m_model.get(), obj), 0) << conntest::AllText(*m_source);
+        return std::unique_ptr<COVSqlObj>(obj);
+    }
+    // A new account's INSERT request.
+    std::unique_ptr<COVCachedUpdDesc> NewAccount(const std::string& rowId, const std::string& name) {
+        auto desc = std::make_unique<COVCachedUpdDesc>(kCachedUpdInsert, "OV_ACCOUNT", rowId, 0);
+        for (const auto& [fieldName, value] : std::vector<std::pair<std::string, std::string>>{
+                 {"Id", rowId}, {"Name", name}, {"Location", "Porto"}, {"Mod Id", "0"}}) {
+            COVSqlField* field = nullptr;
+            EXPECT_EQ(m_accounts->GetSqlField(fieldName, field), 0) << fieldName;
+            desc->AddValue(field, field->GetDef()->m_colName, field->GetDataType(), "", value);
+        }
+        return desc;
+    }
+    // The rows of a query with columns columns, read as texts.
+    Table Rows(const std::string& sql, int columns = 1) {
+        auto def = std::make_unique<COVSqlBCDef>();
+        def->m_name = "Test";
+        def->m_tableName = "T";
+        for (int i = 1; i <= columns; ++i)
+            def->AddField("C" + std::to_string(i), "C" + std::to_string(i), DTYPE_TEXT, 0, 0, 0, "T", "")->m_textLength = 300;
+        auto reader = NewSqlObj(*def);
+        conntest::Rows got = conntest::Query(*reader, sql);
+        EXPECT_EQ(got.status, 0) << sql << "\n" << conntest::AllText(*reader);
+        return got.rows;
+    }
+
+    std::string m_dir;
+    bool m_started = false;
+    std::unique_ptr<COVProductConfig> m_config;
+    std::unique_ptr<COVModelPhysDef> m_model;
+    COVDataSource* m_source = nullptr;
+    COVDbConn* m_conn = nullptr;
+    std::unique_ptr<COVSqlLog> m_log;
+    std::unique_ptr<COVSqlObj> m_accounts;
+    int m_nextRowId = 0;
+    uint16_t m_rowIdStatus = 0;
+};
+
+TEST_F(TxnLogSqliteTest, TheChangeAndItsLogRowsAreCommittedOrRolledBackTogether) {
+    const std::string accounts = "SELECT NAME FROM ORVSALES.OV_ACCOUNT WHERE LOCATION = 'Porto' ORDER BY NAME";
+    const std::string logRows =
+        "SELECT ITEM, FILE_FLG, OPERATION, TXN_ROW_ID, TXN_MOD_ID, PARENT_ROW_ID, NODE_NUM, LOG_DATA1, LOG_DATA2,"
+        " LOG_DATA_LONG FROM ORVSALES.OV_TXN_LOG ORDER BY ROW_ID";
+
+    // Committed: the account and its one log row.
+    COVCachedUpdArray list;
+    list.AddDesc(NewAccount("0-ACC7", "Quay Traders"));
+    ASSERT_EQ(m_accounts->WriteCachedUpdArray(&list), 0) << conntest::AllText(*m_accounts);
+    EXPECT_EQ(Rows(accounts), (Table{{"Quay Traders"}}));
+    EXPECT_EQ(Rows(logRows, 10), (Table{{"OV_ACCOUNT", "N", "I", "0-ACC7", "0", "7-L1", "7",
+                                     "2*C25*CNAME9*CLOCATION2*N212*Quay Traders5*Portox", "", ""}}));
+
+    // A duplicate name fails the second INSERT: the first account and every log row go too.
+    list.AddDesc(NewAccount("0-ACC8", "Ropewalk Ltd"));
+    list.AddDesc(NewAccount("0-ACC9", "quay traders"));
+    EXPECT_EQ(m_accounts->WriteCachedUpdArray(&list), 27346);
+    EXPECT_EQ(list.GetNumDescs(), 2);
+    EXPECT_EQ(Rows(accounts), (Table{{"Quay Traders"}}));
+    EXPECT_EQ(Rows("SELECT count(*) FROM ORVSALES.OV_TXN_LOG"), (Table{{"1"}}));
+    EXPECT_EQ(m_log->GetNumSavedStatements(), 0);
+
+    // The log rows cannot be written (no row id): the change is rolled back with them.
+    list.Empty();
+    list.AddDesc(NewAccount("0-ACC8", "Ropewalk Ltd"));
+    m_rowIdStatus = 27381;
+    EXPECT_EQ(m_accounts->WriteCachedUpdArray(&list), 27381);
+    EXPECT_EQ(Rows(accounts), (Table{{"Quay Traders"}}));
+    EXPECT_EQ(Rows("SELECT count(*) FROM ORVSALES.OV_TXN_LOG"), (Table{{"1"}}));
+
+    // Once row ids come again the same requests are written, with their log row.
+    m_rowIdStatus = 0;
+    ASSERT_EQ(m_accounts->WriteCachedUpdArray(&list), 0) << conntest::AllText(*m_accounts);
+    EXPECT_EQ(Rows(accounts), (Table{{"Quay Traders"}, {"Ropewalk Ltd"}}));
+    EXPECT_EQ(Rows("SELECT TXN_ROW_ID FROM ORVSALES.OV_TXN_LOG ORDER BY TXN_ROW_ID"), (Table{{"0-ACC7"}, {"0-ACC8"}}));
+}
+
+}  // namespace
