@@ -200,6 +200,14 @@ int COVSqlObj::GetSqlCursor(const std::string& sql, int& fromDataSet) {
         if (it != m_mapCachedUpdCursors.end()) {
             found = it->second.release();
             m_mapCachedUpdCursors.erase(it);
+            // A cursor from before a reconnect is of no use: the query runs again.
+            if (m_pDbConn && found->m_nGeneration != m_pDbConn->GetGeneration()) {
+                delete found;
+                found = nullptr;
+            } else {
+                // Its rows are the ones read while collecting: they are read again, not the table.
+                fromDataSet = found->m_bExecuted ? 1 : 0;
+            }
         }
     } else if (m_pDbConn) {
         if (m_pBCDef && m_pBCDef->m_bCacheCursors && m_strLinkName.empty() && !m_bForwardOnly &&

@@ -17,6 +17,8 @@
 #include "datamgr/model/product_config.h"
 #include "datamgr/sql/bind_var.h"
 #include "datamgr/sql/cached_upd.h"
+#include "datamgr/sql/data_list.h"
+#include "datamgr/sql/sql_cursor.h"
 #include "datamgr/sql/sql_field.h"
 #include "datamgr/sql/sql_log.h"
 #include "datamgr/sql/sql_obj.h"
@@ -589,6 +591,46 @@ TEST_F(TxnLogTest, AFailedReplayDropsItsLogEntries) {
     EXPECT_EQ(Only(TakeCalls(), "finish"), (Calls{"finish rollback"}));
     EXPECT_EQ(Log().GetNumSavedStatements(), 0);
     EXPECT_EQ(list.GetNumDescs(), 2);
+}
+
+TEST_F(TxnLogTest, WhileCollectingAQueryKeepsItsCursorUntilAReconnect) {
+    std::string sql;
+    {
+        auto probe = NewObj("Part");
+        ASSERT_EQ(probe->Execute(0, 0, 0), 0);
+        sql = probe->GetSqlText();
+    }
+    m_session->Script().AddRows(sql, {{"1-P1"}, {"1-P2"}});
+    auto part = NewObj("Part");
+    COVCachedUpdArray list;
+    ASSERT_EQ(part->BeginCachedUpdates(&list), 0);
+    auto runAndCount = [&](int& rows) {
+        ASSERT_EQ(part->Execute(0, 0, 0), 0) << storetest::FirstMessage(*part);
+        int complete = 0;
+        ASSERT_EQ(part->FillList(-1, complete), 0);
+        rows = part->m_pDataList ? part->m_pDataList->GetNumRows() : -1;
+        ASSERT_EQ(part->CacheSqlCursor(nullptr), 0);
+    };
+    int rows = 0;
+    runAndCount(rows);
+    EXPECT_EQ(rows, 2);
+    TakeCalls();
+    // The same statement and bind values: the kept cursor with its rows, nothing runs.
+    runAndCount(rows);
+    EXPECT_EQ(rows, 2);
+    EXPECT_TRUE(Only(TakeCalls(), "execute").empty());
+    // After a reconnect the kept cursor is of the old connection: the query runs again.
+    ASSERT_EQ(m_session->Conn().ReConnect(), 0);
+    runAndCount(rows);
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(Only(TakeCalls(), "execute").size(), 1u);
+    // The end of collecting gives the kept cursor to the connection's statement cache.
+    EXPECT_EQ(part->m_mapCachedUpdCursors.size(), 1u);
+    part->EndCachedUpdates();
+    EXPECT_TRUE(part->m_mapCachedUpdCursors.empty());
+    COVSqlCursor* cached = nullptr;
+    ASSERT_EQ(m_session->Conn().GetSqlCursor(sql, cached), 1);
+    delete cached;
 }
 
 // --- Release -----------------------------------------------------------------------------------
