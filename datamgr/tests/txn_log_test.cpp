@@ -647,6 +647,9 @@ TEST_F(TxnLogTest, AReleasedSqlObjectComesBackFromThePoolClean) {
     ASSERT_EQ(obj->Execute(0, 0, 0), 0) << storetest::FirstMessage(*obj);
     obj->Release();
     EXPECT_EQ(COVDataMgrState::GetState()->GetNumPooled("Part"), 1u);
+    // In the pool it keeps nothing of the session, which may end before the object is used again.
+    EXPECT_EQ(obj->GetModel(), nullptr);
+    EXPECT_EQ(obj->GetDbConn(), nullptr);
 
     COVSqlObj* again = nullptr;
     uint16_t status = 1;
@@ -654,6 +657,8 @@ TEST_F(TxnLogTest, AReleasedSqlObjectComesBackFromThePoolClean) {
     SqlObjPtr owned(again);
     ASSERT_EQ(status, 0);
     EXPECT_EQ(again, obj);
+    EXPECT_EQ(again->GetModel(), &m_session->Model());
+    EXPECT_EQ(again->GetDbConn(), &m_session->Conn());
     EXPECT_FALSE(again->IsCachingUpdates());
     EXPECT_EQ(again->GetCachedUpdArray(), nullptr);
     EXPECT_EQ(again->IsExecuted(), 0);
