@@ -4,6 +4,9 @@
 // repository's objects, run the readers and register what they read.
 #include "datamgr/repository/def_store.h"
 
+#include <algorithm>
+
+
 #include "common/datum.h"
 #include "datamgr/repository/bc_def.h"
 #include "datamgr/repository/bo_def.h"
@@ -119,8 +122,13 @@ uint16_t COVDefStore::SetupBC(COVSqlBCDef* def) {
     }
     def->m_bSetUp = 1;
     if (!def->m_bJoinsDone) {
+        // A join to one of the base table's extension tables reads its one-to-one extension row.
+        CStringArray extensionTables;
+        LookupExtensionTables(def->m_tableName, extensionTables);
         for (const auto& owned : def->m_joinDefs) {
             COVJoinDef* join = owned.get();
+            if (std::find(extensionTables.begin(), extensionTables.end(), join->m_tableName) != extensionTables.end())
+                join->m_bExtensionJoin = 1;
             def->AddJoinSystemFields(join);
             for (size_t i = 0; i < join->m_sourceFields.size(); ++i) {
                 COVSqlFieldDef* source = nullptr;

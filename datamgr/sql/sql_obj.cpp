@@ -276,20 +276,6 @@ void COVSqlObj::Release() {
     }
 }
 
-uint16_t COVSqlObj::WriteRecordArray(COVSqlStmtArray& batch) {
-    COVSqlStmt* stmt = nullptr;
-    for (int more = batch.EnumSqlStmts(1, stmt); more; more = batch.EnumSqlStmts(0, stmt)) {
-        unsigned long rows = 0;
-        if (uint16_t status = DoWriteRecord(*stmt, rows)) {
-            if (!GetErrorCode()) SetErrorMsg(status);
-            return status;
-        }
-        if (stmt->m_bMustAffectRow && rows == 0) return Fail(OVMSG_ROW_NOT_UPDATED);
-    }
-    ClearErrorMsg();
-    return 0;
-}
-
 // --- Fields ----------------------------------------------------------------------------------
 
 void COVSqlObj::AddSqlField(COVSqlFieldDef* def, int outside, int unavailable) {

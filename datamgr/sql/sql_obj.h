@@ -370,6 +370,70 @@ public:
     void SetInsertMode(uint16_t mode) { m_nInsertMode = static_cast<int16_t>(mode); }
     void ClearLocateSpec() { m_mapLocateSpec.clear(); }
 
+    // --- Writes: new records, field updates and the write statements ---------------------------
+    // Starts a new record (write state 1 before the current row, 2 after it) with rowId as its
+    // "Id", else the generator's next id; pre-defaults and the link's value filled in.
+    uint16_t NewRecord(COVRecord* record, int beforeCurrent, const char* rowId);
+    // Starts editing the record of an existing row (write state 3).
+    uint16_t UpdateRecord(COVRecord* record);
+    // Puts value (canonical text) into the field's new value and marks its table for writing.
+    uint16_t SetFieldValue(const std::string& field, const std::string& value);
+    // Marks the record updated: the next UPDATE is written even when no column changed. When
+    // this call started the edit, the record is written at once.
+    uint16_t SetUpdated(COVRecord* record);
+    void GetUpdateState(COVRecord*& record, int16_t& state, std::map<std::string, std::string>& tables) const;
+    // Pre-defaults (kind 1) or post-defaults (kind 0, empty fields only), for one table when given.
+    uint16_t SetDefaultValues(int kind, const std::string& table);
+    // Whether the table is marked, and whether for an INSERT.
+    int GetTableUpdate(const std::string& table, int& insert) const;
+    // Makes sure the record addresses its row of the extension table; isNew when it is to be
+    // inserted.
+    uint16_t SetupExtTableSysFields(const std::string& extTable, int& isNew);
+    uint16_t RegisterRecord(COVRecord* record);
+    void ResetInsertMode();
+    void ResetRedoMode();
+    // Cancels the edit: the record's new values are dropped; a new record leaves the row list.
+    uint16_t UndoRecord();
+    // Reads the record's row again from the database into its current values.
+    uint16_t RefreshRecord(COVRecord* record);
+    // Writes the record being edited. With a batch the statements are only added to it, and the
+    // record stays pending until FinishTransaction; without commit the transaction stays open.
+    uint16_t WriteRecord(COVSqlStmtArray* batch, int commit);
+    uint16_t DoFinishWriteRecord(int rollback);
+    // Completes (commit) or cancels (rollback) a write that ran without commit.
+    uint16_t FinishTransaction(int rollback);
+    uint16_t BldInsStmt(COVSqlStmtArray& batch, const std::string& table, const std::string& prefix);
+    uint16_t BldUpdStmt(COVSqlStmtArray& batch, const std::string& now, const std::string& table,
+                        const std::string& prefix);
+    uint16_t BldLockUpdStmt(const std::string& table, const std::string& rowId, const std::string& modNum,
+                            COVSqlStmtArray& batch);
+    uint16_t BldExtTableInsUpdStmts(COVSqlStmtArray& batch, const std::string& now);
+    // The key fields (display names joined by ", ") and business component of a duplicate key on
+    // the base table; non-zero when there are any.
+    int BldDupConflictErrParms(const std::string& table, const std::string& index, std::string& fields,
+                               std::string& busComp);
+    // The field's value in the record: its new value while the record is edited and has one
+    // (newValue), else its current value. 27366 for no such field.
+    uint16_t GetRecordValue(COVRecord* record, const std::string& field, std::string& value, int newValue = 1);
+    // The id written as "Updated By" and "Created By": the session's login id, else the
+    // connection's user name.
+    std::string GetLoginId() const;
+    void SetLoginId(const std::string& id) { m_strLoginId = id; }
+    COVRecord* GetEditRecord() const { return m_pEditRecord; }
+    int16_t GetWriteState() const { return m_nUpdateState; }
+    int16_t GetInsertMode() const { return m_nInsertMode; }
+    int GetPendingWrite() const { return m_nPendingWrite; }
+    const std::map<std::string, std::string>& GetTableUpdateMap() const { return m_mapTableUpdate; }
+
+    // 1 a record write, 2 a delete, 3 an association ran without commit.
+    int m_nPendingWrite = 0;
+    int m_bCreating = 0;
+    std::string m_strLoginId;
+    // The fields SetFieldValue set during the current edit.
+    std::map<std::string, int> m_mapChangedFields;
+    // Where translated values find their codes (the session's list-of-values cache).
+    COVQueryLovSource* m_pLovSource = nullptr;
+
     // --- COVQueryFieldResolver ------------------------------------------------------------------
     COVQueryField* FindField(const std::string& name) override;
     std::string GetBusCompName() const override;

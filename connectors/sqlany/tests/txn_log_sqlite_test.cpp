@@ -138,7 +138,7 @@ TEST_F(TxnLogSqliteTest, TheChangeAndItsLogRowsAreCommittedOrRolledBackTogether)
     // A duplicate name fails the second INSERT: the first account and every log row go too.
     list.AddDesc(NewAccount("0-ACC8", "Ropewalk Ltd"));
     list.AddDesc(NewAccount("0-ACC9", "quay traders"));
-    EXPECT_EQ(m_accounts->WriteCachedUpdArray(&list), 27346);
+    EXPECT_EQ(m_accounts->WriteCachedUpdArray(&list), 27347);  // the user key of the duplicate
     EXPECT_EQ(list.GetNumDescs(), 2);
     EXPECT_EQ(Rows(accounts), (Table{{"Quay Traders"}}));
     EXPECT_EQ(Rows("SELECT count(*) FROM ORVSALES.OV_TXN_LOG"), (Table{{"1"}}));

@@ -51,7 +51,7 @@ std::string CallText(const std::string& call, const std::string& text, const CSt
 // The scripted failure of a call, set on errors; 0 when it passes. A failure scripted as a lost
 // connection marks conn lost.
 uint16_t Failure(const char* call, COVObjectBase& errors, COVDbConn* conn = nullptr) {
-    uint16_t status = g_script.FailureOf(call);
+    uint16_t status = g_script.TakeFailure(call);
     if (status) errors.SetErrorMsg(status, (std::string("the recording connector refused ") + call).c_str());
     if (status && conn && g_script.LosesConnection(call)) conn->m_bConnected = 0;
     return status;
@@ -165,7 +165,7 @@ protected:
     uint16_t DoWriteRecord(COVSqlStmt& stmt, unsigned long& rows) override {
         g_script.Record(CallText("write", stmt.m_strSql, ValuesOf(stmt.m_pBindVars.get())));
         rows = 0;
-        if (uint16_t status = Failure("write", *this)) return status;
+        if (uint16_t status = Failure("write", *this, GetDbConn())) return status;
         rows = g_script.GetWriteRows();
         return 0;
     }

@@ -25,6 +25,8 @@ public:
         m_answers.clear();
         m_failures.clear();
         m_losses.clear();
+        m_nthFailures.clear();
+        m_callCounts.clear();
         m_sqlStyle = 1;
         m_reconnectSupported = 0;
         m_rowsLeftKnown = 0;
@@ -61,6 +63,24 @@ public:
     }
     uint16_t FailureOf(const std::string& call) const {
         std::lock_guard<std::mutex> lock(m_mutex);
+        auto it = m_failures.find(call);
+        return it == m_failures.end() ? 0 : it->second;
+    }
+    // Only the n-th call of that kind from now on (1 the next one) fails with status, once.
+    void FailNthCall(const std::string& call, int n, uint16_t status) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_callCounts[call] = 0;
+        m_nthFailures[call] = {n, status};
+    }
+    // The failure of this call of that kind: counts it for FailNthCall, else as FailureOf.
+    uint16_t TakeFailure(const std::string& call) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto nth = m_nthFailures.find(call);
+        if (nth != m_nthFailures.end() && ++m_callCounts[call] == nth->second.first) {
+            const uint16_t status = nth->second.second;
+            m_nthFailures.erase(nth);
+            return status;
+        }
         auto it = m_failures.find(call);
         return it == m_failures.end() ? 0 : it->second;
     }
@@ -132,6 +152,8 @@ private:
     std::vector<Answer> m_answers;
     std::map<std::string, uint16_t> m_failures;
     std::map<std::string, int> m_losses;
+    std::map<std::string, std::pair<int, uint16_t>> m_nthFailures;
+    std::map<std::string, int> m_callCounts;
     uint16_t m_sqlStyle = 1;
     int m_reconnectSupported = 0;
     int m_rowsLeftKnown = 0;

@@ -1,0 +1,74 @@
+// COVSqlId, the row-id generator of a session: ids are the corporate prefix, "-" and a suffix
+// counted in base 36 (0-9, then A-Z). The counters live in the one row of the ID business
+// component; a block of 100 suffixes is reserved by raising the stored counter with an UPDATE
+// guarded by the row's MODIFICATION_NUM, so that clients sharing a database never hand out the
+// same suffix. A client that loses the race re-reads the row and reserves the next block, a
+// bounded number of times.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "datamgr/repository/ov_object.h"
+#include "datamgr/sql/record.h"
+
+class COVModelPhysDef;
+class COVSqlBCDef;
+class COVSqlObj;
+
+// Row id (or file name) not allocated; no ID business component fields.
+inline constexpr uint16_t OVMSG_SQLID_NOT_ALLOCATED = 27380;
+inline constexpr uint16_t OVMSG_SQLID_FAILED = 27381;
+// Local texts: the name of the ID business component, and what is put in front of a suffix that
+// overflows.
+inline constexpr uint16_t OVSTR_SQLID_BUSCOMP = 25369;
+inline constexpr uint16_t OVSTR_SQLID_OVERFLOW = 25694;
+
+class COVSqlId : public COVObject {
+public:
+    // Suffixes reserved at once.
+    static constexpr int kBlockSize = 100;
+    // Reservations lost to other clients before the generator gives up.
+    static constexpr int kMaxRaceRetries = 50;
+
+    COVSqlId();
+    // Releases the SQL object.
+    ~COVSqlId() override;
+    COVSqlId(const COVSqlId&) = delete;
+    COVSqlId& operator=(const COVSqlId&) = delete;
+
+    // Takes an SQL object on the ID business component (whose writes are not logged); 27381 when
+    // it lacks "Next Prefix", "Next Suffix" or "Corporate Prefix".
+    uint16_t Create(COVSqlBCDef* idDef, COVModelPhysDef* model);
+    // The same with an SQL object made by the caller; the generator takes it over.
+    uint16_t Create(COVSqlObj* obj);
+    // The next row id: from the reserved block, else after reserving a new block. 27381 on
+    // failure, with 27380 first on the error stack.
+    uint16_t GetNextRowId(std::string& out);
+    // A unique file name: the prefix, "-" and the next file suffix (no block).
+    uint16_t GetNextFileName(std::string& out);
+
+    // The block starts at m_strNextSuffix; out is the suffix count places further.
+    void CacheSuffixes(int count, std::string& out);
+    // Hands out the next suffix of the block; non-zero when one was handed out.
+    int GetCachedSuffix(std::string& out);
+    // Raises a suffix by one in base 36; an overflow puts the overflow text in front.
+    static void IncId(std::string& id, const std::string& overflow);
+    void IncId(std::string& id) const { IncId(id, GetLocalString(OVSTR_SQLID_OVERFLOW)); }
+
+    COVSqlObj* GetSqlObj() const { return m_pSqlObj; }
+    int GetNumCachedSuffixes() const { return m_nCachedSuffixes; }
+    const std::string& GetCorporatePrefix() const { return m_strCorporatePrefix; }
+
+private:
+    // One guarded read-raise-write of the ID row: reads fromField (and the prefix), stores its
+    // value raised by steps in that field, and gives the value read. 27535 when another client
+    // wrote the row first.
+    uint16_t Reserve(const std::string& fromField, int steps, std::string& read);
+    uint16_t Failed(uint16_t first);
+
+    std::string m_strCorporatePrefix;
+    std::string m_strNextSuffix;
+    int m_nCachedSuffixes = 0;
+    COVSqlObj* m_pSqlObj = nullptr;
+    COVRecord m_idRecord;
+};

@@ -1,0 +1,825 @@
+// COVSqlObj: editing records and writing them. NewRecord, UpdateRecord and SetFieldValue build
+// the editing state (the record being written, its write state and insert mode, the tables to
+// insert into or update); WriteRecord turns it into INSERT and UPDATE statements, runs them in
+// one transaction through the connector and completes the record. Every UPDATE of a row read
+// earlier is guarded by the MODIFICATION_NUM that was read, so a row that another session
+// changed in the meantime is never overwritten: the statement changes no row and the write fails
+// with 27535 after the record was read again.
+#include <algorithm>
+#include <memory>
+
+#include "common/date_value.h"
+#include "common/datum.h"
+#include "datamgr/model/model_phys_def.h"
+#include "datamgr/repository/bc_def.h"
+#include "datamgr/repository/def_store.h"
+#include "datamgr/repository/table_def.h"
+#include "datamgr/sql/bind_var.h"
+#include "datamgr/sql/data_list.h"
+#include "datamgr/sql/db_conn.h"
+#include "datamgr/sql/record.h"
+#include "datamgr/sql/row_id.h"
+#include "datamgr/sql/sql_cursor.h"
+#include "datamgr/sql/sql_field.h"
+#include "datamgr/sql/sql_obj.h"
+#include "datamgr/sql/sql_stmt.h"
+#include "datamgr/sql/sql_style.h"
+#include "datamgr/model/datamgr_state.h"
+
+namespace {
+
+using Style = COVSqlStyle;
+
+// Messages of the write path.
+constexpr uint16_t kMsgDuplicateKey = 27346;        // %1 index (from the connector)
+constexpr uint16_t kMsgDuplicateUserKey = 27347;    // %1 key fields, %2 business component
+constexpr uint16_t kMsgNoLinkDestField = 27417;     // %1 link, %2 field, %3 business component
+constexpr uint16_t kMsgNoBaseTable = 27445;
+constexpr uint16_t kMsgNoModNum = 27467;
+constexpr uint16_t kMsgNotEditing = 27468;
+constexpr uint16_t kMsgCalculated = 27368;          // %1 field
+constexpr uint16_t kMsgRequired = 27497;            // %1 field
+constexpr uint16_t kMsgOtherRecordEdited = 27530;
+constexpr uint16_t kMsgValidation = 27531;          // %1 value, %2 field, %3 and %4 expression
+constexpr uint16_t kMsgNoTransCode = 27520;         // %1 value, %2 code table, %3 language, %4 type
+
+// Names the engine compares with local texts.
+constexpr uint16_t kStrInsertInto = 26668;          // "INSERT INTO"
+constexpr uint16_t kStrIdField = 26723;             // "Id"
+constexpr uint16_t kStrModIdField = 26724;          // "Mod Id"
+
+constexpr const char* kPrimaryFlagField = "QRX Primary Field";
+constexpr const char* kValueName = "**Value**";
+
+// The name of system field name for the table of prefix (empty: the base table).
+std::string SysName(const std::string& prefix, const std::string& name) {
+    return prefix.empty() ? name : prefix + "." + name;
+}
+
+std::string Now() {
+    COVDateTime now;
+    now.SetToNow();
+    std::string text;
+    now.GetAsString(text);
+    return text;
+}
+
+// Whether a field is left out of every INSERT and UPDATE.
+// A translated field is written through its code field.
+bool NotWritten(COVSqlField* field) {
+    return field->IsMultiValued() || field->IsInactive(3) || field->IsCalculated() || field->IsTransCodeField() ||
+           (field->IsSystemCol() && !field->IsSystemField());
+}
+
+COVDefStore* StoreOf(const COVSqlBCDef* def) {
+    if (def && def->m_pDefStore) return def->m_pDefStore;
+    COVDataMgrState* state = COVDataMgrState::GetState();
+    return state ? state->GetDefStore() : nullptr;
+}
+
+// Whether the join reads a one-to-one extension table of the base table.
+bool IsExtensionJoin(const COVSqlBCDef* def, const COVJoinDef* join) {
+    if (!def || !join) return false;
+    if (join->m_bExtensionJoin) return true;
+    CStringArray names;
+    COVDefStore* store = StoreOf(def);
+    if (!store || !store->LookupExtensionTables(def->m_tableName, names)) return false;
+    return std::find(names.begin(), names.end(), join->m_tableName) != names.end();
+}
+
+bool OnExtensionTable(const COVSqlBCDef* def, COVSqlField* field) {
+    if (field->IsExtensionField()) return true;
+    COVJoinDef* join = nullptr;
+    return def && def->GetJoinDef(field->GetTableName(), join) && IsExtensionJoin(def, join);
+}
+
+}  // namespace
+
+// --- Values of the record being edited -----------------------------------------------------------
+
+uint16_t COVSqlObj::GetRecordValue(COVRecord* record, const std::string& name, std::string& value, int newValue) {
+    value.clear();
+    COVSqlField* field = nullptr;
+    if (uint16_t status = GetSqlField(name, field)) return status;
+    if (!record) return 0;
+    const std::string* slot = nullptr;
+    if (newValue && record->m_bEditing) record->GetNewFieldData(field->m_nSlot, slot);
+    if (!slot) record->GetFieldData(field->m_nSlot, slot);
+    if (slot) value = *slot;
+    return 0;
+}
+
+std::string COVSqlObj::GetLoginId() const {
+    if (!m_strLoginId.empty()) return m_strLoginId;
+    return m_pDbConn ? m_pDbConn->GetUserName() : std::string();
+}
+
+// --- Registration and state ----------------------------------------------------------------------
+
+uint16_t COVSqlObj::RegisterRecord(COVRecord* record) {
+    if (!record) return 0;
+    if (record->m_pSqlObj) record->m_pSqlObj->UnRegisterRecord(record);
+    std::string id;
+    if (uint16_t status = GetRecordValue(record, GetLocalString(kStrIdField), id, 1)) return status;
+    if (id.empty()) return 0;
+    if (COVRecord* other = nullptr; FindRegRecord(id, other) && other != record) UnRegisterRecord(other);
+    m_mapRegRecords[id] = record;
+    record->m_pSqlObj = this;
+    record->m_strRegisteredId = id;
+    return 0;
+}
+
+void COVSqlObj::ResetInsertMode() {
+    m_pEditRecord = nullptr;
+    m_nUpdateState = 0;
+    m_nInsertMode = 0;
+    m_mapTableUpdate.clear();
+    m_mapChangedFields.clear();
+}
+
+void COVSqlObj::ResetRedoMode() {
+    m_nRedoMode = 0;
+    m_pRedoRecord = nullptr;
+    m_mapRedoTableUpdate.clear();
+}
+
+void COVSqlObj::GetUpdateState(COVRecord*& record, int16_t& state, std::map<std::string, std::string>& tables) const {
+    record = m_pEditRecord;
+    state = m_nUpdateState;
+    for (const auto& entry : m_mapTableUpdate) tables.insert(entry);
+}
+
+int COVSqlObj::GetTableUpdate(const std::string& table, int& insert) const {
+    insert = 0;
+    auto it = m_mapTableUpdate.find(table);
+    if (it == m_mapTableUpdate.end()) return 0;
+    insert = it->second == GetLocalString(kStrInsertInto) ? 1 : 0;
+    return 1;
+}
+
+// --- Starting an edit ----------------------------------------------------------------------------
+
+uint16_t COVSqlObj::NewRecord(COVRecord* record, int beforeCurrent, const char* rowId) {
+    if (!m_bExecuted) return Fail(OVMSG_SQLOBJ_NOT_QUERIED);
+    if (m_nPendingWrite) return Fail(OVMSG_SQLOBJ_WRITE_PENDING);
+    if (m_nUpdateState != 0) return Fail(kMsgOtherRecordEdited);
+    if (!record) return Fail(kMsgNotEditing);
+
+    m_bNewRecordWritten = 0;
+    m_bCreating = 1;
+    m_pEditRecord = record;
+    m_nUpdateState = beforeCurrent ? 1 : 2;
+    m_nInsertMode = 0;
+    m_mapChangedFields.clear();
+    SetTableUpdate(GetBaseTable(), 1);
+    ResetRedoMode();
+
+    auto failed = [&](uint16_t status, COVObjectBase* source) {
+        if (source && source != this) SetErrorMsg(status, nullptr, source);
+        LockErrorMsg();
+        UndoRecord();
+        UnLockErrorMsg();
+        m_bCreating = 0;
+        return status;
+    };
+
+    // A new record starts with empty values in every slot.
+    record->EmptyFieldData();
+    record->InitFieldData(GetNumSqlFields());
+    FillRecord(record);
+    record->InitNewFieldData();
+
+    std::string id = rowId ? rowId : "";
+    if (id.empty()) {
+        if (!m_pSqlId) return failed(Fail(OVMSG_SQLID_FAILED), nullptr);
+        if (uint16_t status = m_pSqlId->GetNextRowId(id)) return failed(status, m_pSqlId);
+    }
+    COVSqlField* idField = nullptr;
+    if (uint16_t status = GetSqlField(GetLocalString(kStrIdField), idField)) return failed(status, nullptr);
+    record->SetNewFieldData(idField->m_nSlot, &id);
+
+    COVLinkDef* link = nullptr;
+    if (!m_strLinkName.empty() && GetCurLinkDef(link) && link->m_interTable.empty()) {
+        COVSqlField* dest = nullptr;
+        if (!IsSqlField(link->m_destField, dest))
+            return failed(Fail(kMsgNoLinkDestField, {link->m_name, link->m_destField, GetBusCompName()}), nullptr);
+        record->SetNewFieldData(dest->m_nSlot, &m_strLinkValue);
+    }
+    if (uint16_t status = SetDefaultValues(1, "")) return failed(status, nullptr);
+
+    AddNewListRow(record);
+    if (m_pDbConn) m_pDbConn->ClearDataSqlCursor(GetBaseTable());
+    if (uint16_t status = RegisterRecord(record)) return failed(status, nullptr);
+    m_bCreating = 0;
+    ClearErrorMsg();
+    return 0;
+}
+
+uint16_t COVSqlObj::UpdateRecord(COVRecord* record) {
+    if (m_nPendingWrite) return Fail(OVMSG_SQLOBJ_WRITE_PENDING);
+    if (m_nUpdateState != 0) return Fail(kMsgOtherRecordEdited);
+    if (!record) return Fail(kMsgNotEditing);
+    if (uint16_t status = RegisterRecord(record)) return status;
+    record->InitNewFieldData();
+    m_pEditRecord = record;
+    m_nUpdateState = 3;
+    m_mapChangedFields.clear();
+    ResetRedoMode();
+    return 0;
+}
+
+uint16_t COVSqlObj::SetUpdated(COVRecord* record) {
+    int started = 0;
+    if (m_pEditRecord && m_pEditRecord != record) return Fail(kMsgOtherRecordEdited);
+    if (!m_pEditRecord) {
+        if (uint16_t status = UpdateRecord(record)) return status;
+        started = 1;
+    }
+    SetTableUpdate(GetBaseTable(), 0);
+    m_bForceUpdate = 1;
+    return started ? WriteRecord(nullptr, 1) : 0;
+}
+
+// --- Field values --------------------------------------------------------------------------------
+
+uint16_t COVSqlObj::SetDefaultValues(int kind, const std::string& table) {
+    const std::string now = Now();
+    COVSqlField* field = nullptr;
+    int position = 0;
+    for (int more = EnumAllSqlFields(1, kSkipMultiValued | kSkipCalculated, field, position); more;
+         more = EnumAllSqlFields(0, kSkipMultiValued | kSkipCalculated, field, position)) {
+        if (field->IsInactive(3)) continue;
+        if (!table.empty() && field->GetTableName() != table) continue;
+        if (OnExtensionTable(m_pBCDef, field) && (table.empty() ? field->IsSystemField() != 0 : !field->IsSystemField()))
+            continue;
+        std::string value = field->GetDefaultExpr(kind == 1 ? 1 : 0);
+        if (value.empty()) continue;
+        if (value == "System: CreatorId") {
+            value = GetLoginId();
+        } else if (value == "System: Timestamp") {
+            value = now;
+        } else if (value == "System: Today") {
+            value = now.substr(0, now.find(' '));
+        }
+        std::string current;
+        GetRecordValue(m_pEditRecord, field->GetFieldName(), current, 1);
+        if (value.empty() || value == current || (kind != 1 && !current.empty())) continue;
+        if (uint16_t status = SetFieldValue(field->GetFieldName(), value)) {
+            if (GetErrorCode() != status) SetErrorMsg(status, nullptr, field);
+            return status;
+        }
+    }
+    return 0;
+}
+
+uint16_t COVSqlObj::SetupExtTableSysFields(const std::string& extTable, int& isNew) {
+    isNew = 0;
+    std::string id;
+    if (uint16_t status = GetRecordValue(m_pEditRecord, extTable + ".Id", id, 1)) return status;
+    if (!id.empty()) return 0;
+    isNew = 1;
+    std::string parent;
+    GetRecordValue(m_pEditRecord, GetLocalString(kStrIdField), parent, 1);
+    // The extension row takes the base row's id as its own id and as its parent id.
+    for (const std::string& name : {extTable + ".Id", extTable + ".Extension Parent Id"}) {
+        COVSqlField* field = nullptr;
+        if (uint16_t status = GetSqlField(name, field)) return status;
+        m_pEditRecord->SetNewFieldData(field->m_nSlot, &parent);
+    }
+    return SetDefaultValues(1, extTable);
+}
+
+uint16_t COVSqlObj::SetFieldValue(const std::string& name, const std::string& value) {
+    if (!m_pEditRecord) return Fail(kMsgNotEditing);
+    if (m_nPendingWrite) return Fail(OVMSG_SQLOBJ_WRITE_PENDING);
+    COVSqlField* field = nullptr;
+    if (uint16_t status = GetSqlField(name, field)) return status;
+    m_mapChangedFields[name] = 1;
+    // Primaries are the multi-value groups' business; the flag itself is never stored.
+    if (name == kPrimaryFlagField) return 0;
+
+    std::unique_ptr<COVDatum> datum = field->GetDatum();
+    std::string text = value;
+    if (datum) {
+        if (uint16_t status = datum->SetAsString(value.c_str())) {
+            SetErrorMsg(status, nullptr, datum.get());
+            if (!GetErrorCode()) SetErrorMsg(status);
+            return status;
+        }
+        datum->GetAsString(text);
+    }
+    if (field->IsCalculated()) return Fail(kMsgCalculated, {field->GetErrorName()});
+
+    // A translated value is stored as its code, in the code field.
+    COVSqlField* codeField = nullptr;
+    std::string code;
+    if (field->IsTransCodeField() && !text.empty()) {
+        if (uint16_t status = field->GetTransCodeField(codeField)) {
+            SetErrorMsg(status, nullptr, field);
+            return status;
+        }
+        if (m_pLovSource) {
+            if (uint16_t status = m_pLovSource->GetTransCode(text, field->GetTransTableName(), field->GetTransType(), code, *this))
+                return status;
+        }
+        if (code.empty())
+            return Fail(kMsgNoTransCode,
+                        {text, field->GetTransTableName(), m_pEditRecord->m_strValueLanguage, field->GetTransType()});
+    }
+
+    const std::string& expression = field->GetValidationSpec();
+    if (!text.empty() && !expression.empty() && datum) {
+        if (!field->m_pValidationQuery) {
+            std::unique_ptr<COVQuery> query = NewQuery();
+            if (uint16_t status = query->ParseFieldExpr(field, expression)) {
+                SetErrorMsg(status, nullptr, query.get());
+                return status;
+            }
+            field->m_pValidationQuery = std::move(query);
+        }
+        const COVQueryValueMap values{{kValueName, datum.get()}, {field->GetFieldName(), datum.get()}};
+        COVDatum* result = nullptr;
+        if (uint16_t status = field->m_pValidationQuery->Evaluate(result, m_pEditRecord, &values, 0)) {
+            SetErrorMsg(status, nullptr, field->m_pValidationQuery.get());
+            return status;
+        }
+        std::string verdict;
+        if (result) result->GetAsString(verdict);
+        // Null passes; only a false result refuses the value.
+        if (verdict == "N") return Fail(kMsgValidation, {text, field->GetErrorName(), expression, expression});
+    }
+
+    if (OnExtensionTable(m_pBCDef, field)) {
+        int isNew = 0;
+        if (uint16_t status = SetupExtTableSysFields(field->GetTableName(), isNew)) return status;
+        if (isNew || !field->IsSystemField()) SetTableUpdate(field, isNew);
+    } else if (!field->IsSystemField()) {
+        SetTableUpdate(field, 0);
+    }
+    if (codeField) {
+        m_mapChangedFields[codeField->GetFieldName()] = 1;
+        if (!codeField->IsSystemField()) SetTableUpdate(codeField, 0);
+        m_pEditRecord->SetNewFieldData(codeField->m_nSlot, &code);
+    }
+    m_pEditRecord->SetNewFieldData(field->m_nSlot, &text);
+    return 0;
+}
+
+// --- Cancelling and re-reading -------------------------------------------------------------------
+
+uint16_t COVSqlObj::UndoRecord() {
+    if (m_nPendingWrite) return Fail(OVMSG_SQLOBJ_WRITE_PENDING);
+    COVRecord* record = m_pEditRecord;
+    if (record) {
+        if ((m_nUpdateState == 1 || m_nUpdateState == 2) && !m_bNewRecordWritten) {
+            // The new record leaves the row list and its registration.
+            std::string id;
+            GetRecordValue(record, GetLocalString(kStrIdField), id, 1);
+            int index = -1;
+            if (m_pDataList && !id.empty() && m_pDataList->GetIdIndex(id, index) &&
+                !m_pDataList->SetCurrentRowIndex(index)) {
+                m_pDataList->DeleteIdValue(&id);
+                m_pDataList->DeleteRow();
+            }
+            UnRegisterRecord(record);
+        }
+        record->EmptyNewFieldData();
+    }
+    m_bForceUpdate = 0;
+    ResetInsertMode();
+    return 0;
+}
+
+uint16_t COVSqlObj::RefreshRecord(COVRecord* record) {
+    if (!record || !m_pDbConn) return 0;
+    COVSqlField* idField = nullptr;
+    if (uint16_t status = GetIdField(idField)) return status;
+    std::string sql = Style::kSelect;
+    if (uint16_t status = AddSqlFieldList(sql)) return status;
+    AddSqlFromList(sql);
+    BindVarsPtr binds = std::make_unique<COVBindVarArray>();
+    int written = 0;
+    std::string where;
+    if (uint16_t status = AddSqlJoinSpecs(where, binds, written)) return status;
+    if (written) where += Style::kAndLine;
+    std::string column;
+    if (uint16_t status = GetQualName(idField, column)) return status;
+    std::string id = record->m_strRegisteredId;
+    if (id.empty()) GetRecordValue(record, idField->GetFieldName(), id, 0);
+    if (id.empty()) return Fail(OVMSG_SQLOBJ_KEY_MISSING);
+    if (uint16_t status = idField->ValueToPhys(id, binds, 1, 1)) return status;
+    sql += Style::kWhere + where + column + Style::kEquals + id;
+
+    COVSqlCursor* made = nullptr;
+    CreateSqlCursor(sql.c_str(), made);
+    std::unique_ptr<COVSqlCursor> cursor(made);
+    if (!cursor) return Fail(OVMSG_SQLOBJ_NOT_QUERIED);
+    LogSqlStmt(sql, binds.get(), GetLocalString(OVSTR_SQLOBJ_SELECT_LABEL), 0);
+    uint16_t status = cursor->Prepare();
+    if (!status) status = cursor->Execute(binds.get());
+    if (status) {
+        SetErrorMsg(status, nullptr, cursor.get());
+        return status;
+    }
+    const int fetched = cursor->NextRecord();
+    if (fetched != 1) {
+        status = fetched < 0 ? cursor->GetErrorCode() : 0;
+        if (status) SetErrorMsg(status, nullptr, cursor.get());
+        cursor->Close();
+        // A row that is gone leaves the record as it was.
+        return status;
+    }
+    COVSqlField* field = nullptr;
+    int position = 0;
+    for (int more = EnumAllSqlFields(1, kSelectListFilter, field, position); more;
+         more = EnumAllSqlFields(0, kSelectListFilter, field, position)) {
+        if (field->m_nColumn < 0 || field->m_nSlot < 0) continue;
+        const char* read = cursor->GetColValue(field->m_nColumn);
+        const std::string value = read ? read : "";
+        record->SetFieldData(field->m_nSlot, &value);
+        // The fields the user did not change follow the database; the changed ones keep the
+        // user's values for a later write.
+        if (record->m_bEditing && !m_mapChangedFields.count(field->GetFieldName()))
+            record->SetNewFieldData(field->m_nSlot, &value);
+    }
+    cursor->Close();
+    return 0;
+}
+
+// --- Statements ----------------------------------------------------------------------------------
+
+uint16_t COVSqlObj::BldInsStmt(COVSqlStmtArray& batch, const std::string& table, const std::string& prefix) {
+    COVRecord* record = m_pEditRecord;
+    std::string physical;
+    PhysNameFromAlias(table, physical);
+    COVSqlField* idField = nullptr;
+    if (uint16_t status = GetSqlField(SysName(prefix, GetLocalString(kStrIdField)), idField)) return status;
+    std::string rowId;
+    GetRecordValue(record, idField->GetFieldName(), rowId, 1);
+    if (rowId.empty()) {
+        if (!m_pSqlId) return Fail(OVMSG_SQLID_FAILED);
+        if (uint16_t status = m_pSqlId->GetNextRowId(rowId)) {
+            SetErrorMsg(status, nullptr, m_pSqlId);
+            return status;
+        }
+        record->SetNewFieldData(idField->m_nSlot, &rowId);
+    }
+
+    BindVarsPtr binds = std::make_unique<COVBindVarArray>();
+    std::string columns;
+    std::string values;
+    auto add = [&](const std::string& column, const std::string& value) {
+        if (!columns.empty()) columns += ',';
+        columns += Style::kItemLine + column;
+        if (!values.empty()) values += ',';
+        values += " " + value;
+    };
+    const int allColumns = m_pBCDef && m_pBCDef->m_bInsUpdAllCols;
+    COVSqlField* field = nullptr;
+    std::string position;
+    for (int more = EnumTableSqlFields(1, table, field, position); more;
+         more = EnumTableSqlFields(0, table, field, position)) {
+        if (NotWritten(field)) continue;
+        const std::string* slot = nullptr;
+        record->GetNewFieldData(field->m_nSlot, slot);
+        std::string value = slot ? *slot : std::string();
+        if (value.empty()) {
+            const std::string& sequence = field->GetDef()->m_sequenceName;
+            if (!sequence.empty()) {
+                if (GetSqlStyle() != 3) continue;
+                add(field->GetColName(), " " + GetTableOwner() + "." + sequence + ".NEXTVAL");
+                continue;
+            }
+            if (!allColumns) continue;
+        }
+        if (uint16_t status = field->ValueToPhys(value, binds, 0, 1)) {
+            if (GetErrorCode() != status) SetErrorMsg(status, nullptr, field);
+            return status;
+        }
+        add(field->GetColName(), value);
+    }
+    std::string sql = "\n INSERT INTO";
+    AddQualTableName(physical, 0, sql);
+    sql += " (" + columns + ")\nVALUES (" + values + ")\n";
+    batch.AddSqlStmt(sql, std::move(binds), physical, 0);
+    return 0;
+}
+
+uint16_t COVSqlObj::BldUpdStmt(COVSqlStmtArray& batch, const std::string& now, const std::string& table,
+                               const std::string& prefix) {
+    if (!m_mapTableUpdate.count(table)) return 0;
+    COVRecord* record = m_pEditRecord;
+    std::string physical;
+    PhysNameFromAlias(table, physical);
+    const std::string modName = SysName(prefix, GetLocalString(kStrModIdField));
+    const std::string updatedByName = SysName(prefix, "Updated By");
+    const std::string updatedName = SysName(prefix, "Updated");
+    COVSqlField* modField = nullptr;
+    COVSqlField* idField = nullptr;
+    COVSqlField* updatedByField = nullptr;
+    COVSqlField* updatedField = nullptr;
+    for (auto [name, out] : {std::pair{modName, &modField}, std::pair{SysName(prefix, GetLocalString(kStrIdField)), &idField},
+                              std::pair{updatedByName, &updatedByField}, std::pair{updatedName, &updatedField}})
+        if (uint16_t status = GetSqlField(name, *out)) return status;
+
+    // The number read with the row: a failed write computes the same raise again.
+    std::string oldModNum;
+    GetRecordValue(record, modName, oldModNum, 0);
+    if (oldModNum.empty()) return Fail(kMsgNoModNum);
+    const std::string* keptUpdatedBy = nullptr;
+    const std::string* keptUpdated = nullptr;
+    record->GetNewFieldData(updatedByField->m_nSlot, keptUpdatedBy);
+    record->GetNewFieldData(updatedField->m_nSlot, keptUpdated);
+    const std::unique_ptr<std::string> savedUpdatedBy(keptUpdatedBy ? new std::string(*keptUpdatedBy) : nullptr);
+    const std::unique_ptr<std::string> savedUpdated(keptUpdated ? new std::string(*keptUpdated) : nullptr);
+    const std::string* keptMod = nullptr;
+    record->GetNewFieldData(modField->m_nSlot, keptMod);
+    const std::unique_ptr<std::string> savedMod(keptMod ? new std::string(*keptMod) : nullptr);
+
+    const std::string raised = std::to_string(std::strtol(oldModNum.c_str(), nullptr, 10) + 1);
+    const std::string loginId = GetLoginId();
+    record->SetNewFieldData(modField->m_nSlot, &raised);
+    record->SetNewFieldData(updatedByField->m_nSlot, &loginId);
+    record->SetNewFieldData(updatedField->m_nSlot, &now);
+
+    BindVarsPtr binds = std::make_unique<COVBindVarArray>();
+    std::string sets;
+    int changed = 0;
+    const int allColumns = m_pBCDef && m_pBCDef->m_bInsUpdAllCols;
+    COVSqlField* field = nullptr;
+    std::string position;
+    for (int more = EnumTableSqlFields(1, table, field, position); more;
+         more = EnumTableSqlFields(0, table, field, position)) {
+        if (NotWritten(field)) continue;
+        const std::string* current = nullptr;
+        const std::string* fresh = nullptr;
+        record->GetFieldData(field->m_nSlot, current);
+        record->GetNewFieldData(field->m_nSlot, fresh);
+        const bool isStamp = field == updatedField || field == updatedByField;
+        // A column neither read nor set is left as the database holds it.
+        bool write = fresh && (!current || *fresh != *current);
+        if (!write) {
+            const std::string plain = field->GetFieldName().substr(prefix.empty() ? 0 : prefix.size() + 1);
+            write = isStamp || (allColumns && plain != "Conflict Id" && plain != "Created" && plain != "Created By" &&
+                                plain != GetLocalString(kStrIdField));
+        } else if (field != modField && !isStamp) {
+            changed = 1;
+        }
+        if (!write) continue;
+        std::string value = fresh ? *fresh : std::string();
+        if (uint16_t status = field->ValueToPhys(value, binds, 0, 1)) {
+            if (GetErrorCode() != status) SetErrorMsg(status, nullptr, field);
+            return status;
+        }
+        if (!sets.empty()) sets += ',';
+        sets += Style::kItemLine + field->GetColName() + Style::kEquals + value;
+    }
+    if (!m_bForceUpdate && !changed) {
+        record->SetNewFieldData(modField->m_nSlot, savedMod.get());
+        record->SetNewFieldData(updatedByField->m_nSlot, savedUpdatedBy.get());
+        record->SetNewFieldData(updatedField->m_nSlot, savedUpdated.get());
+        return 0;
+    }
+    std::string sql = "\nUPDATE";
+    AddQualTableName(physical, 0, sql);
+    sql += "SET" + sets + Style::kWhere;
+    if (uint16_t status = AddTableKeySpec(idField, record, sql, binds)) return status;
+    std::string oldValue = oldModNum;
+    if (uint16_t status = modField->ValueToPhys(oldValue, binds, 1, 1)) return status;
+    sql += Style::kAnd + modField->GetColName() + Style::kEquals + oldValue + "\n";
+    batch.AddSqlStmt(sql, std::move(binds), physical, 1);
+    return 0;
+}
+
+uint16_t COVSqlObj::BldLockUpdStmt(const std::string& table, const std::string& rowId, const std::string& modNum,
+                                   COVSqlStmtArray& batch) {
+    COVSqlField* idField = nullptr;
+    COVSqlField* modField = nullptr;
+    if (uint16_t status = GetIdField(idField)) return status;
+    if (uint16_t status = GetSqlField(GetLocalString(kStrModIdField), modField)) return status;
+    BindVarsPtr binds = std::make_unique<COVBindVarArray>();
+    std::string id = rowId;
+    if (uint16_t status = idField->ValueToPhys(id, binds, 0, 1)) return status;
+    std::string number = modNum;
+    if (uint16_t status = modField->ValueToPhys(number, binds, 1, 1)) return status;
+    std::string sql = "\nUPDATE ";
+    AddQualTableName(table, 1, sql);
+    sql += " SET MODIFICATION_NUM = MODIFICATION_NUM\n   WHERE ROW_ID =" + id + " AND MODIFICATION_NUM = " + number;
+    std::string physical;
+    PhysNameFromAlias(table, physical);
+    batch.AddSqlStmt(sql, std::move(binds), physical, 1);
+    return 0;
+}
+
+uint16_t COVSqlObj::BldExtTableInsUpdStmts(COVSqlStmtArray& batch, const std::string& now) {
+    if (!m_pBCDef) return 0;
+    for (const auto& join : m_pBCDef->m_joinDefs) {
+        if (!IsExtensionJoin(m_pBCDef, join.get())) continue;
+        int insert = 0;
+        if (!GetTableUpdate(join->m_alias, insert)) continue;
+        const uint16_t status = insert ? BldInsStmt(batch, join->m_alias, join->m_alias)
+                                       : BldUpdStmt(batch, now, join->m_alias, join->m_alias);
+        if (status) return status;
+    }
+    return 0;
+}
+
+int COVSqlObj::BldDupConflictErrParms(const std::string& table, const std::string& index, std::string& fields,
+                                      std::string& busComp) {
+    fields.clear();
+    busComp.clear();
+    if (table != GetBaseTable() || !m_pBCDef) return 0;
+    COVTableDef* tableDef = nullptr;
+    COVDefStore* store = StoreOf(m_pBCDef);
+    if (!store || !store->GetTableDef(table, tableDef) || !tableDef) return 0;
+    CStringArray columns;
+    COVIndexDef* indexDef = nullptr;
+    if (!index.empty() && tableDef->GetIndexDef(index, indexDef) && indexDef) {
+        columns = indexDef->m_columns;
+    } else {
+        for (const COVColumnDef* column : tableDef->m_userKeyCols)
+            if (column) columns.push_back(column->m_name);
+    }
+    for (const std::string& column : columns) {
+        COVSqlField* field = nullptr;
+        int position = 0;
+        for (int more = EnumAllSqlFields(1, kSkipMultiValued | kSkipCalculated, field, position); more;
+             more = EnumAllSqlFields(0, kSkipMultiValued | kSkipCalculated, field, position)) {
+            if (field->GetTableName() != table || field->GetColName() != column) continue;
+            if (field->IsInactive(2) || field->GetDataType() == DTYPE_ID) continue;
+            if (!fields.empty()) fields += ", ";
+            fields += field->GetErrorName();
+            break;
+        }
+    }
+    if (fields.empty()) return 0;
+    busComp = GetBusCompName();
+    return 1;
+}
+
+uint16_t COVSqlObj::WriteRecordArray(COVSqlStmtArray& batch) {
+    COVSqlStmt* stmt = nullptr;
+    for (int more = batch.EnumSqlStmts(1, stmt); more; more = batch.EnumSqlStmts(0, stmt)) {
+        unsigned long rows = 0;
+        if (uint16_t status = DoWriteRecord(*stmt, rows)) {
+            std::string fields;
+            std::string busComp;
+            if (status == kMsgDuplicateKey && BldDupConflictErrParms(stmt->m_strTable, stmt->m_strIndexName, fields, busComp))
+                return Fail(kMsgDuplicateUserKey, {fields, busComp});
+            if (!GetErrorCode()) SetErrorMsg(status);
+            return status;
+        }
+        if (stmt->m_bMustAffectRow && rows == 0) return Fail(OVMSG_ROW_NOT_UPDATED);
+    }
+    ClearErrorMsg();
+    return 0;
+}
+
+// --- Writing -------------------------------------------------------------------------------------
+
+uint16_t COVSqlObj::DoFinishWriteRecord(int rollback) {
+    if (rollback) {
+        FinishWriteRecord(1);
+        return 0;
+    }
+    if (uint16_t status = FinishWriteRecord(0)) {
+        LockErrorMsg();
+        FinishWriteRecord(1);
+        UnLockErrorMsg();
+        if (GetErrorCode() != status) SetErrorMsg(status);
+        return status;
+    }
+    return 0;
+}
+
+uint16_t COVSqlObj::FinishTransaction(int rollback) {
+    if (!m_nPendingWrite) return 0;
+    if (uint16_t status = DoFinishWriteRecord(rollback)) return status;
+    const int kind = m_nPendingWrite;
+    m_nPendingWrite = 0;
+    if (kind != 1 && kind != 3) return 0xFFFF;
+    COVRecord* record = m_pEditRecord;
+    if (rollback) {
+        // The edit stays as it was before the write, so that it can be written again.
+        return 0;
+    }
+    if (record) record->SaveNewFieldData();
+    if (m_nInsertMode == 3) {
+        m_nInsertMode = 2;
+        if (record) record->InitNewFieldData();
+        return 0;
+    }
+    ResetInsertMode();
+    ResetRedoMode();
+    return 0;
+}
+
+uint16_t COVSqlObj::WriteRecord(COVSqlStmtArray* batch, int commit) {
+    if (m_nPendingWrite) return Fail(OVMSG_SQLOBJ_WRITE_PENDING);
+    if (m_bWriting) return 0;
+    COVSqlStmtArray own;
+    own.SetMainTableName(GetBaseTable());
+    const bool ownBatch = batch == nullptr;
+    if (ownBatch) batch = &own;
+    const int wasConnected = m_pDbConn && m_pDbConn->m_bConnected;
+    COVRecord* record = m_pEditRecord;
+    int trxOpen = 0;
+
+    auto complete = [&]() -> uint16_t {
+        m_bForceUpdate = 0;
+        m_bWriting = 0;
+        if (!ownBatch) {
+            // The caller runs the batch: the record is complete only once it ran.
+            if (record) m_nPendingWrite = 1;
+            return 0;
+        }
+        if (!commit) {
+            if (record) m_nPendingWrite = 1;
+            return 0;
+        }
+        if (record) record->SaveNewFieldData();
+        if (m_nInsertMode == 3) {
+            m_nInsertMode = 2;
+            if (record) record->InitNewFieldData();
+        } else {
+            ResetInsertMode();
+            ResetRedoMode();
+        }
+        ClearErrorMsg();
+        return 0;
+    };
+    auto failed = [&](uint16_t status) -> uint16_t {
+        if (trxOpen) {
+            LockErrorMsg();
+            DoFinishWriteRecord(1);
+            UnLockErrorMsg();
+        }
+        if (GetErrorCode() != status) SetErrorMsg(status);
+        m_bWriting = 0;
+        // The connection went during the write: reconnect and write once more.
+        if (wasConnected && m_pDbConn && !m_pDbConn->m_bConnected) return WriteRecord(nullptr, 1);
+        return status;
+    };
+
+    if (m_nUpdateState == 0 || !record) return complete();
+    m_bWriting = 1;
+    if (uint16_t status = CheckConnection()) return failed(status);
+    const bool isNew = m_nUpdateState == 1 || m_nUpdateState == 2;
+    if (isNew && m_nInsertMode != 3) {
+        if (uint16_t status = SetDefaultValues(0, "")) return failed(status);
+    }
+    const std::string now = Now();
+    if (GetBaseTable().empty()) return failed(Fail(kMsgNoBaseTable));
+    if (!isNew && m_mapTableUpdate.empty()) return complete();
+
+    // Required fields: a new record needs them (unless a post-default fills them); a changed
+    // record only when the database had a value.
+    COVSqlField* field = nullptr;
+    int position = 0;
+    for (int more = EnumAllSqlFields(1, kSkipMultiValued | kSkipCalculated, field, position); more;
+         more = EnumAllSqlFields(0, kSkipMultiValued | kSkipCalculated, field, position)) {
+        if (!field->IsRequired() || field->IsInactive(2)) continue;
+        if (isNew && !field->GetDefaultExpr(0).empty()) continue;
+        std::string value;
+        GetRecordValue(record, field->GetFieldName(), value, 1);
+        if (!value.empty()) continue;
+        std::string before;
+        GetRecordValue(record, field->GetFieldName(), before, 0);
+        if (!isNew && before.empty()) continue;
+        return failed(Fail(kMsgRequired, {field->GetErrorName()}));
+    }
+
+    const std::string& base = GetBaseTable();
+    if (!isNew) {
+        if (uint16_t status = BldUpdStmt(*batch, now, base, "")) return failed(status);
+    } else if (m_nInsertMode != 1 && m_nInsertMode != 3) {
+        if (uint16_t status = BldInsStmt(*batch, base, "")) return failed(status);
+    }
+    if (m_nInsertMode != 1 && m_nInsertMode != 3) {
+        if (uint16_t status = BldExtTableInsUpdStmts(*batch, now)) return failed(status);
+    }
+    if (batch->GetNumSqlStmts() == 0) return complete();
+    if (m_pDbConn) m_pDbConn->ClearDataSqlCursor(base);
+    if (!ownBatch) return complete();
+
+    trxOpen = 1;
+    if (uint16_t status = WriteRecordArray(*batch)) {
+        if (status == OVMSG_ROW_NOT_UPDATED) {
+            // Roll back first: the re-read must see the other session's row, not our locks.
+            LockErrorMsg();
+            DoFinishWriteRecord(1);
+            UnLockErrorMsg();
+            trxOpen = 0;
+            if (uint16_t refreshed = RefreshRecord(record)) return failed(refreshed);
+            SetErrorMsg(OVMSG_ROW_NOT_UPDATED);
+        }
+        return failed(status);
+    }
+    if (commit) {
+        if (uint16_t status = DoFinishWriteRecord(0)) {
+            trxOpen = 0;
+            return failed(status);
+        }
+    }
+    return complete();
+}

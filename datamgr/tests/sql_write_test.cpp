@@ -1,0 +1,462 @@
+// Row ids, record editing and the write statements on the recording connector: the base-36
+// increments and the reserved block, the exact INSERT and UPDATE texts (golden files), the
+// optimistic lock on MODIFICATION_NUM, writes without changes, SetUpdated, the duplicate user
+// key, required and validated fields, and a fault at each step of a write.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "common/tests/test_messages.h"
+#include "datamgr/sql/bind_var.h"
+#include "datamgr/sql/record.h"
+#include "datamgr/sql/row_id.h"
+#include "datamgr/sql/sql_field.h"
+#include "datamgr/sql/sql_stmt.h"
+#include "datamgr/tests/query_eval_test_util.h"
+#include "datamgr/tests/sql_obj_test_util.h"
+
+namespace {
+
+using sqlobjtest::SqlObjPtr;
+
+constexpr uint16_t kRefused = 27390;
+
+class WriteTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        COVDataMgrState::SetSystemPreferenceReader(
+            [](COVModelPhysDef*, const COVDataMgrState::SystemPreferenceRow&, COVObjectBase*&) -> uint16_t { return 0; });
+        m_session = std::make_unique<enginetest::Session>("TableOwner = ORV\n", "writes");
+        COVSqlBCDef::SetDataSourceFinder(
+            [this](const std::string&) -> const COVDataSource* { return &m_session->DataSource(); });
+        g_pLocale = &m_locale;
+    }
+    void TearDown() override {
+        m_account.reset();
+        m_ids.reset();
+        g_pLocale = nullptr;
+        COVSqlBCDef::SetDataSourceFinder(nullptr);
+        m_session.reset();
+        COVDataMgrState::SetSystemPreferenceReader(nullptr);
+    }
+
+    RecConnScript& Script() { return m_session->Script(); }
+
+    COVSqlBCDef& Def(const std::string& name) {
+        COVSqlBCDef* def = nullptr;
+        COVDefStore* store = COVDataMgrState::GetState()->GetDefStore();
+        EXPECT_EQ(store->GetSqlBCDef(name, def, 1, 0), 0) << storetest::FirstMessage(*store);
+        return *def;
+    }
+    // An executed object of the business component whose query answers rows (field to value).
+    SqlObjPtr Queried(const std::string& name, const std::vector<std::map<std::string, std::string>>& rows = {}) {
+        SqlObjPtr obj(m_session->NewSqlObj(Def(name)));
+        EXPECT_EQ(obj->Execute(1, 0, 0), 0) << FirstMessageText(*obj);
+        std::vector<RecConnScript::Row> answer;
+        for (const auto& values : rows) {
+            RecConnScript::Row row;
+            for (const auto& [field, value] : values) {
+                COVSqlField* f = nullptr;
+                EXPECT_EQ(obj->GetSqlField(field, f), 0) << field;
+                EXPECT_GE(f->m_nColumn, 0) << field << " is not selected";
+                if (static_cast<int>(row.size()) <= f->m_nColumn) row.resize(f->m_nColumn + 1);
+                row[f->m_nColumn] = value;
+            }
+            answer.push_back(row);
+        }
+        Script().AddRows(obj->GetSqlText(), answer);
+        EXPECT_EQ(obj->Execute(0, 0, 0), 0) << FirstMessageText(*obj);
+        Script().TakeCalls();
+        return obj;
+    }
+    // The first row of the query into record, being edited.
+    void EditFirstRow(COVSqlObj& obj, COVRecord& record) {
+        int added = 0;
+        ASSERT_EQ(obj.AddListRow(&record, added), 0);
+        ASSERT_EQ(added, 1);
+        ASSERT_EQ(obj.UpdateRecord(&record), 0) << FirstMessageText(obj);
+    }
+    // A generator on the "Row Id" business component whose counter row holds these values.
+    void MakeGenerator(const std::string& nextSuffix, const std::string& modNum = "4") {
+        m_ids = std::make_unique<COVSqlId>();
+        SqlObjPtr obj = Queried("Row Id", {{{"Id", "0-1"}, {"Mod Id", modNum}, {"Corporate Prefix", "7"},
+                                             {"Next Prefix", ""}, {"Next Suffix", nextSuffix}}});
+        ASSERT_EQ(m_ids->Create(obj.release()), 0) << FirstMessageText(*m_ids);
+        Script().TakeCalls();
+    }
+    // The write statements among calls.
+    static CStringArray Writes(const CStringArray& calls) {
+        CStringArray writes;
+        for (const std::string& call : calls)
+            if (call.rfind("write", 0) == 0 || call.rfind("finish", 0) == 0) writes.push_back(call);
+        return writes;
+    }
+    static std::string Value(COVSqlObj& obj, COVRecord& record, const std::string& field, int newValue = 0) {
+        std::string value;
+        EXPECT_EQ(obj.GetRecordValue(&record, field, value, newValue), 0) << field;
+        return value;
+    }
+    // The batch's statements as a golden file shows them, times of day masked.
+    static std::string Rendered(const COVSqlStmtArray& batch) {
+        static const std::regex kTime(R"(\d\d/\d\d/\d\d\d\d \d\d:\d\d:\d\d)");
+        std::string text;
+        for (int i = 0; i < batch.GetNumSqlStmts(); ++i) {
+            const COVSqlStmt* stmt = batch.GetSqlStmt(i);
+            text += "-- statement on " + stmt->m_strTable + (stmt->m_bMustAffectRow ? ", must change a row" : "") + "\n";
+            text += sqlobjtest::Rendered(stmt->m_strSql, stmt->m_pBindVars.get());
+        }
+        return std::regex_replace(text, kTime, "<now>");
+    }
+
+    std::unique_ptr<enginetest::Session> m_session;
+    COVTestLocale m_locale;
+    std::unique_ptr<COVSqlId> m_ids;
+    SqlObjPtr m_account;
+};
+
+// --- Row ids ---------------------------------------------------------------------------------
+
+TEST(RowIdTest, SuffixesCountInBaseThirtySix) {
+    struct Case { const char* from; const char* want; };
+    const Case cases[] = {
+        {"", "0"},       // an empty counter starts at 0
+        {"0", "1"},
+        {"8", "9"},
+        {"9", "A"},      // digits go on with letters
+        {"AZ", "B0"},    // Z carries into the place before
+        {"Z9", "ZA"},
+        {"1ZZ", "200"},
+        {"ZZ", "100"},   // overflow: the overflow text in front
+    };
+    for (const Case& c : cases) {
+        std::string id = c.from;
+        COVSqlId::IncId(id, "1");
+        EXPECT_EQ(id, c.want) << c.from;
+    }
+}
+
+TEST_F(WriteTest, ABlockOfAHundredIdsCostsOneReservation) {
+    MakeGenerator("10");
+    std::string id;
+    ASSERT_EQ(m_ids->GetNextRowId(id), 0) << FirstMessageText(*m_ids);
+    EXPECT_EQ(id, "7-10");
+    // The counter row is read and raised by 100 under its modification number.
+    CStringArray writes = Writes(Script().TakeCalls());
+    ASSERT_EQ(writes.size(), 2u);
+    EXPECT_NE(writes[0].find("NEXT_SUFFIX = :"), std::string::npos) << writes[0];
+    EXPECT_NE(writes[0].find("MODIFICATION_NUM = :"), std::string::npos);
+    EXPECT_NE(writes[0].find("[5, 3S, "), std::string::npos) << writes[0];
+    EXPECT_NE(writes[0].find(", 0-1, 4]"), std::string::npos) << writes[0];
+    EXPECT_EQ(writes[1], "finish commit");
+
+    std::vector<std::string> ids{id};
+    for (int i = 0; i < 99; ++i) {
+        ASSERT_EQ(m_ids->GetNextRowId(id), 0);
+        ids.push_back(id);
+    }
+    EXPECT_TRUE(Script().TakeCalls().empty()) << "the block is handed out without the database";
+    EXPECT_EQ(ids[1], "7-11");
+    EXPECT_EQ(ids[10], "7-1A");
+    EXPECT_EQ(ids[26], "7-1Q");
+    EXPECT_EQ(ids[99], "7-3R");
+    ASSERT_EQ(m_ids->GetNextRowId(id), 0);
+    EXPECT_EQ(Writes(Script().TakeCalls()).size(), 2u) << "the 101st id reserves again";
+}
+
+TEST_F(WriteTest, ARaceLostEveryTimeEndsWithAnErrorInsteadOfSpinning) {
+    MakeGenerator("10");
+    Script().SetWriteRows(0);
+    std::string id;
+    EXPECT_EQ(m_ids->GetNextRowId(id), OVMSG_SQLID_FAILED);
+    EXPECT_EQ(MessageNumbers(*m_ids).front(), OVMSG_SQLID_NOT_ALLOCATED);
+    size_t updates = 0;
+    for (const std::string& call : Script().TakeCalls())
+        if (call.rfind("write", 0) == 0) ++updates;
+    EXPECT_EQ(updates, static_cast<size_t>(COVSqlId::kMaxRaceRetries + 1));
+    // Nothing of a block was taken: the next call tries again.
+    Script().SetWriteRows(1);
+    EXPECT_EQ(m_ids->GetNextRowId(id), 0) << FirstMessageText(*m_ids);
+    EXPECT_EQ(id, "7-10");
+}
+
+// --- Statements --------------------------------------------------------------------------------
+
+TEST_F(WriteTest, ANewRecordIsInsertedIntoItsBaseAndExtensionTables) {
+    MakeGenerator("A0");
+    m_account = Queried("Account");
+    m_account->m_pSqlId = m_ids.get();
+    COVRecord record;
+    ASSERT_EQ(m_account->NewRecord(&record, 0, nullptr), 0) << FirstMessageText(*m_account);
+    EXPECT_EQ(Value(*m_account, record, "Id", 1), "7-A0");
+    Script().TakeCalls();
+    ASSERT_EQ(m_account->SetFieldValue("Name", "Fenwick Mills"), 0);
+    ASSERT_EQ(m_account->SetFieldValue("Score", "0012"), 0) << FirstMessageText(*m_account);
+    ASSERT_EQ(m_account->SetFieldValue("Region", "North"), 0) << FirstMessageText(*m_account);
+    EXPECT_EQ(m_account->GetTableUpdateMap(),
+              (std::map<std::string, std::string>{{"W_ACCOUNT", "INSERT INTO"}, {"W_ACCOUNT_X", "INSERT INTO"}}));
+    COVSqlStmtArray batch;
+    ASSERT_EQ(m_account->WriteRecord(&batch, 1), 0) << FirstMessageText(*m_account);
+    sqlobjtest::ExpectGolden("write/insert_with_extension",
+                             "A new account with a name, a score and a region: the base row with its system\n"
+                             "columns and the post-default status, then the extension row under the same id.",
+                             {{1, Rendered(batch)}});
+    // A batch of the caller: nothing ran, and the record waits for the batch.
+    EXPECT_TRUE(Writes(Script().TakeCalls()).empty());
+    EXPECT_EQ(m_account->GetPendingWrite(), 1);
+    EXPECT_EQ(m_account->SetFieldValue("City", "Leeds"), OVMSG_SQLOBJ_WRITE_PENDING);
+    ASSERT_EQ(m_account->WriteRecordArray(batch), 0);
+    ASSERT_EQ(m_account->FinishTransaction(0), 0);
+    EXPECT_EQ(m_account->GetWriteState(), 0);
+    EXPECT_EQ(Value(*m_account, record, "Name"), "Fenwick Mills");
+    EXPECT_EQ(Value(*m_account, record, "Score"), "12");
+}
+
+TEST_F(WriteTest, AnUpdateWritesTheChangedColumnsGuardedByTheModificationNumber) {
+    m_account = Queried("Account", {{{"Id", "1-X"}, {"Mod Id", "6"}, {"Name", "Fenwick Mills"}, {"City", "York"},
+                                     {"Status", "Active"}, {"W_ACCOUNT_X.Id", "1-X"}, {"W_ACCOUNT_X.Mod Id", "2"},
+                                     {"Region", "North"}}});
+    COVRecord record;
+    EditFirstRow(*m_account, record);
+    ASSERT_EQ(m_account->SetFieldValue("City", "Leeds"), 0);
+    ASSERT_EQ(m_account->SetFieldValue("Status", "Active"), 0);  // its own value: not written
+    ASSERT_EQ(m_account->SetFieldValue("Region", "South"), 0);
+    COVSqlStmtArray batch;
+    ASSERT_EQ(m_account->WriteRecord(&batch, 1), 0) << FirstMessageText(*m_account);
+    sqlobjtest::ExpectGolden("write/update_guarded",
+                             "An account read with modification number 6: city changed, status set to its\n"
+                             "own value, region of the existing extension row changed.",
+                             {{1, Rendered(batch)}});
+    ASSERT_EQ(m_account->WriteRecordArray(batch), 0);
+    ASSERT_EQ(m_account->FinishTransaction(0), 0);
+    EXPECT_EQ(Value(*m_account, record, "Mod Id"), "7");
+    EXPECT_EQ(Value(*m_account, record, "City"), "Leeds");
+}
+
+TEST_F(WriteTest, AWriteWithoutChangesWritesNothingUnlessTheRecordIsMarkedUpdated) {
+    m_account = Queried("Account", {{{"Id", "1-X"}, {"Mod Id", "6"}, {"Name", "Fenwick Mills"}, {"City", "York"},
+                                     {"Updated", "01/02/2026 10:00:00"}}});
+    COVRecord record;
+    EditFirstRow(*m_account, record);
+    ASSERT_EQ(m_account->SetFieldValue("City", "York"), 0);
+    ASSERT_EQ(m_account->WriteRecord(nullptr, 1), 0) << FirstMessageText(*m_account);
+    EXPECT_TRUE(Writes(Script().TakeCalls()).empty());
+    EXPECT_EQ(Value(*m_account, record, "Mod Id"), "6");
+    EXPECT_EQ(Value(*m_account, record, "Updated"), "01/02/2026 10:00:00");
+    EXPECT_EQ(m_account->GetWriteState(), 0);
+
+    // Marked updated, the same record is written at once and raises its number.
+    ASSERT_EQ(m_account->SetUpdated(&record), 0) << FirstMessageText(*m_account);
+    const CStringArray writes = Writes(Script().TakeCalls());
+    ASSERT_EQ(writes.size(), 2u);
+    EXPECT_NE(writes[0].find("SET\n      MODIFICATION_NUM = :1,\n      LAST_UPD = :2,\n      LAST_UPD_BY = :3\n"),
+              std::string::npos)
+        << writes[0];
+    EXPECT_EQ(writes[1], "finish commit");
+    EXPECT_EQ(Value(*m_account, record, "Mod Id"), "7");
+    EXPECT_EQ(Value(*m_account, record, "Updated By"), "TESTER");
+}
+
+TEST_F(WriteTest, ARowChangedByAnotherSessionIsNotOverwrittenAndIsReadAgain) {
+    m_account = Queried("Account", {{{"Id", "1-X"}, {"Mod Id", "6"}, {"Name", "Fenwick Mills"}, {"City", "York"}}});
+    COVRecord record;
+    EditFirstRow(*m_account, record);
+    ASSERT_EQ(m_account->SetFieldValue("City", "Leeds"), 0);
+    Script().SetWriteRows(0);
+    EXPECT_EQ(m_account->WriteRecord(nullptr, 1), OVMSG_ROW_NOT_UPDATED);
+    const CStringArray calls = Script().TakeCalls();
+    EXPECT_EQ(Writes(calls).back(), "finish rollback");
+    bool reread = false;
+    for (const std::string& call : calls)
+        if (call.rfind("execute SELECT", 0) == 0 && call.find("ROW_ID = :1 [1-X]") != std::string::npos) reread = true;
+    EXPECT_TRUE(reread) << "the record is read again";
+    // The edit stays, so that the user can decide again.
+    EXPECT_EQ(m_account->GetWriteState(), 3);
+    EXPECT_EQ(Value(*m_account, record, "City", 1), "Leeds");
+}
+
+TEST_F(WriteTest, ADuplicateUserKeyNamesTheKeyFields) {
+    m_account = Queried("Account", {{{"Id", "1-X"}, {"Mod Id", "6"}, {"Name", "Fenwick Mills"}, {"City", "York"}}});
+    COVRecord record;
+    EditFirstRow(*m_account, record);
+    ASSERT_EQ(m_account->SetFieldValue("City", "Leeds"), 0);
+    Script().FailCall("write", 27346);
+    EXPECT_EQ(m_account->WriteRecord(nullptr, 1), 27347);
+    EXPECT_EQ(FirstMessageText(*m_account), "Another record already has these values of Name, City in Account.");
+    EXPECT_EQ(Writes(Script().TakeCalls()).back(), "finish rollback");
+}
+
+TEST_F(WriteTest, FieldValuesAreCheckedBeforeTheyAreWritten) {
+    MakeGenerator("A0");
+    m_account = Queried("Account");
+    m_account->m_pSqlId = m_ids.get();
+    COVRecord record;
+    EXPECT_EQ(m_account->SetFieldValue("Name", "x"), 27468) << "no record is edited";
+    ASSERT_EQ(m_account->NewRecord(&record, 1, "1-NEW"), 0) << FirstMessageText(*m_account);
+    EXPECT_EQ(Value(*m_account, record, "Id", 1), "1-NEW") << "a given id is used as it is";
+    EXPECT_EQ(m_account->GetWriteState(), 1);
+    EXPECT_EQ(m_account->SetFieldValue("Score", "-3"), 27531);
+    EXPECT_EQ(m_account->SetFieldValue("Score", "many"), MessageNumbers(*m_account).front());
+    EXPECT_NE(m_account->SetFieldValue("Score", "many"), 0);
+    EXPECT_EQ(m_account->SetFieldValue("Nonsense", "x"), 27366);
+    EXPECT_EQ(m_account->NewRecord(&record, 1, nullptr), 27530);
+    // The name is required: nothing reaches the connector.
+    EXPECT_EQ(m_account->WriteRecord(nullptr, 1), 27497);
+    EXPECT_TRUE(Writes(Script().TakeCalls()).empty());
+    EXPECT_EQ(m_account->GetWriteState(), 1);
+    ASSERT_EQ(m_account->SetFieldValue("Name", std::string(51, 'n')), 0);
+    EXPECT_EQ(m_account->WriteRecord(nullptr, 1), OVMSG_SQLOBJ_VALUE_TOO_LONG) << "the length counts when written";
+    ASSERT_EQ(m_account->UndoRecord(), 0);
+    EXPECT_EQ(m_account->GetWriteState(), 0);
+    COVRecord* found = nullptr;
+    EXPECT_FALSE(m_account->FindRegRecord("1-NEW", found));
+}
+
+// A fault at any step of a write rolls back what ran before it and keeps the edit.
+TEST_F(WriteTest, AFaultAtEachStepOfAWriteRollsBackAndKeepsTheEdit) {
+    struct Case { const char* call; int nth; const char* about; };
+    const Case cases[] = {
+        {"write", 1, "the first statement"},
+        {"write", 2, "the second statement, after the first ran"},
+        {"finish", 1, "the commit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.about);
+        MakeGenerator("A0");
+        m_account = Queried("Account");
+        m_account->m_pSqlId = m_ids.get();
+        COVRecord record;
+        ASSERT_EQ(m_account->NewRecord(&record, 0, "1-F"), 0);
+        ASSERT_EQ(m_account->SetFieldValue("Name", "Fenwick Mills"), 0);
+        ASSERT_EQ(m_account->SetFieldValue("Region", "North"), 0);
+        Script().FailNthCall(c.call, c.nth, kRefused);
+        EXPECT_EQ(m_account->WriteRecord(nullptr, 1), kRefused);
+        CStringArray writes = Writes(Script().TakeCalls());
+        ASSERT_FALSE(writes.empty());
+        EXPECT_EQ(writes.back(), "finish rollback");
+        EXPECT_EQ(std::count(writes.begin(), writes.end(), "finish commit"), c.call == std::string("finish") ? 1 : 0);
+        EXPECT_EQ(m_account->GetWriteState(), 2);
+        EXPECT_EQ(Value(*m_account, record, "Name", 1), "Fenwick Mills");
+        // Written again, the same statements succeed.
+        ASSERT_EQ(m_account->WriteRecord(nullptr, 1), 0) << FirstMessageText(*m_account);
+        writes = Writes(Script().TakeCalls());
+        EXPECT_EQ(writes.size(), 3u);
+        EXPECT_EQ(writes.back(), "finish commit");
+        m_account.reset();
+    }
+}
+
+TEST_F(WriteTest, EmptyColumnsAreLeftOutUnlessTheyNameASequenceOrAllColumnsAreWritten) {
+    struct Case { uint16_t style; int allColumns; const char* sequence; bool scoreWritten, cityWritten, nextValue; };
+    const Case cases[] = {
+        {1, 0, "", false, false, false},          // empty values are left out
+        {1, 0, "W_SCORE_S", false, false, false}, // a sequence only under style 3
+        {3, 0, "W_SCORE_S", true, false, true},
+        {1, 1, "", true, true, false},            // every column, empty ones bound empty
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.style) + " " + c.sequence + " " + std::to_string(c.allColumns));
+        Script().SetSqlStyle(c.style);
+        COVSqlBCDef& def = Def("Account");
+        def.m_bInsUpdAllCols = c.allColumns;
+        COVSqlFieldDef* score = nullptr;
+        ASSERT_TRUE(def.GetSqlFieldDef("Score", score));
+        score->m_sequenceName = c.sequence;
+        m_account = Queried("Account");
+        COVRecord record;
+        ASSERT_EQ(m_account->NewRecord(&record, 0, "1-S"), 0) << FirstMessageText(*m_account);
+        ASSERT_EQ(m_account->SetFieldValue("Name", "Larch Yard"), 0);
+        COVSqlStmtArray batch;
+        ASSERT_EQ(m_account->WriteRecord(&batch, 1), 0) << FirstMessageText(*m_account);
+        ASSERT_EQ(batch.GetNumSqlStmts(), 1);
+        const std::string& sql = batch.GetStmtText(0);
+        const size_t values = sql.find("VALUES (");
+        ASSERT_NE(values, std::string::npos);
+        const std::string columns = sql.substr(0, values);
+        EXPECT_EQ(columns.find("\n      SCORE") != std::string::npos, c.scoreWritten) << sql;
+        EXPECT_EQ(columns.find("\n      CITY") != std::string::npos, c.cityWritten) << sql;
+        EXPECT_EQ(sql.find(",  ORV.W_SCORE_S.NEXTVAL,", values) != std::string::npos, c.nextValue) << sql;
+        ASSERT_EQ(m_account->FinishTransaction(1), 0);
+        ASSERT_EQ(m_account->UndoRecord(), 0);
+        m_account.reset();
+    }
+}
+
+TEST_F(WriteTest, NewRecordsTakeConsecutiveIdsAndPostDefaultsOnlyFillEmptyFields) {
+    MakeGenerator("Z8");
+    m_account = Queried("Account");
+    m_account->m_pSqlId = m_ids.get();
+    std::vector<std::string> ids;
+    for (const char* status : {"Active", ""}) {
+        COVRecord record;
+        ASSERT_EQ(m_account->NewRecord(&record, 0, nullptr), 0) << FirstMessageText(*m_account);
+        ASSERT_EQ(m_account->SetFieldValue("Name", std::string("Mill ") + status), 0);
+        ASSERT_EQ(m_account->SetFieldValue("Status", status), 0);
+        ASSERT_EQ(m_account->WriteRecord(nullptr, 1), 0) << FirstMessageText(*m_account);
+        ids.push_back(Value(*m_account, record, "Id"));
+        EXPECT_EQ(Value(*m_account, record, "Status"), *status ? status : "Prospect");
+        EXPECT_EQ(Value(*m_account, record, "Created By"), "TESTER");
+        EXPECT_EQ(Value(*m_account, record, "Mod Id"), "0");
+    }
+    EXPECT_EQ(ids, (std::vector<std::string>{"7-Z8", "7-Z9"}));
+}
+
+TEST_F(WriteTest, AWriteThatLosesItsConnectionIsWrittenOnceMoreAfterReconnecting) {
+    m_account = Queried("Account", {{{"Id", "1-X"}, {"Mod Id", "6"}, {"Name", "Fenwick Mills"}, {"City", "York"}}});
+    COVRecord record;
+    EditFirstRow(*m_account, record);
+    ASSERT_EQ(m_account->SetFieldValue("City", "Leeds"), 0);
+    Script().SetReconnectSupported(1);
+    Script().LoseConnectionOn("write", kRefused);
+    // Lost again on the second try: the write gives up with the failure.
+    EXPECT_EQ(m_account->WriteRecord(nullptr, 1), kRefused);
+    CStringArray calls = Script().TakeCalls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "reconnect"), 1);
+    EXPECT_EQ(Writes(calls).size(), 4u);  // write, rollback, write again, rollback
+    EXPECT_EQ(m_account->GetWriteState(), 3);
+
+    Script().FailNthCall("write", 1, kRefused);
+    Script().LoseConnectionOn("write", 0);
+    m_session->Conn().m_bConnected = 0;
+    ASSERT_EQ(m_account->CheckConnection(), 0);
+    Script().TakeCalls();
+    Script().FailNthCall("write", 1, kRefused);
+    EXPECT_EQ(m_account->WriteRecord(nullptr, 1), kRefused) << "a failure that keeps the connection is not retried";
+    EXPECT_EQ(Writes(Script().TakeCalls()).size(), 2u);
+}
+
+TEST_F(WriteTest, ATranslatedValueIsWrittenAsItsCode) {
+    auto def = enginetest::BusComp("Lead", "W_LEAD", {{"Subject", "SUBJECT"}, {"Priority", "PRIORITY"}});
+    def->AddField("Priority.TransCode", "PRIORITY_CD", DTYPE_TEXT, 0, 0, 0, "W_LEAD", "");
+    COVSqlFieldDef* priority = nullptr;
+    ASSERT_TRUE(def->GetSqlFieldDef("Priority", priority));
+    priority->m_transTableName = "W_LOV";
+    priority->m_transType = "LEAD_PRIORITY";
+    SqlObjPtr obj(m_session->NewSqlObj(*def));
+    ASSERT_EQ(obj->Execute(0, 0, 0), 0) << FirstMessageText(*obj);
+    FakeLovSource lov;
+    lov.m_values[{"W_LOV.LEAD_PRIORITY", "2-HIGH"}] = "High";
+    obj->m_pLovSource = &lov;
+    COVRecord record;
+    ASSERT_EQ(obj->NewRecord(&record, 0, "1-L"), 0) << FirstMessageText(*obj);
+    EXPECT_EQ(obj->SetFieldValue("Priority", "Urgent"), 27520);
+    EXPECT_NE(FirstMessageText(*obj).find("Urgent"), std::string::npos) << FirstMessageText(*obj);
+    ASSERT_EQ(obj->SetFieldValue("Priority", "High"), 0) << FirstMessageText(*obj);
+    EXPECT_EQ(Value(*obj, record, "Priority.TransCode", 1), "2-HIGH");
+    COVSqlStmtArray batch;
+    ASSERT_EQ(obj->WriteRecord(&batch, 1), 0) << FirstMessageText(*obj);
+    const std::string& sql = batch.GetStmtText(0);
+    EXPECT_NE(sql.find("PRIORITY_CD"), std::string::npos) << sql;
+    EXPECT_EQ(sql.find("PRIORITY,"), std::string::npos) << "the shown value has no column of its own";
+    const COVBindVarArray* binds = batch.GetStmtBindVarArray(0);
+    bool codeBound = false;
+    for (int i = 0; i < binds->GetNumBindVars(); ++i) codeBound |= binds->GetBindVar(i)->m_strValue == "2-HIGH";
+    EXPECT_TRUE(codeBound);
+    ASSERT_EQ(obj->FinishTransaction(1), 0);
+    ASSERT_EQ(obj->UndoRecord(), 0);
+}
+
+}  // namespace
