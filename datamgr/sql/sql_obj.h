@@ -332,9 +332,17 @@ public:
     uint16_t WriteCachedUpdArray(COVCachedUpdArray* list);
     // The statement of one request, added to batch and described to the transaction log.
     uint16_t BldCachedUpdStmt(COVSqlStmtArray& batch, COVCachedUpdDesc* desc);
-    // After a write: 0 writes the saved log rows and commits, 1 rolls back and drops the log
-    // rows saved since the write point. A failed commit is rolled back.
-    uint16_t FinishLoggedWrite(int rollback);
+    // One column of a write statement: its field with the old and the new value (canonical).
+    struct WrittenColumn {
+        COVSqlField* field;
+        std::string oldValue;
+        std::string newValue;
+    };
+    // Tells a statement built by the write path (kind of kCachedUpd...) to whom it concerns: while
+    // collecting it becomes a request of the list, else its change is given to the transaction
+    // log (inserts and updates; lock updates are not logged).
+    uint16_t DescribeWrite(uint16_t kind, const std::string& table, const std::string& rowId, int modificationNum,
+                           const std::vector<WrittenColumn>& columns);
     // The transaction-log writer this object's writes are described to (not owned).
     void SetSqlLog(COVSqlLog* log) { m_pSqlLog = log; }
     // Whether this object's writes are described to the transaction log.

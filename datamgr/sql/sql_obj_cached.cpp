@@ -176,24 +176,35 @@ uint16_t COVSqlObj::BldCachedUpdStmt(COVSqlStmtArray& batch, COVCachedUpdDesc* d
     return 0;
 }
 
-uint16_t COVSqlObj::FinishLoggedWrite(int rollback) {
-    COVSqlLog* log = IsChangeLogged() ? m_pSqlLog : nullptr;
-    if (!rollback) {
-        uint16_t status = log ? log->WriteSavedStatements(0) : 0;
-        if (status) {
-            SetErrorMsg(status, nullptr, log);
-        } else if ((status = FinishWriteRecord(0))) {
-            if (!GetErrorCode()) SetErrorMsg(status);
-        }
-        if (!status) return 0;
-        LockErrorMsg();
-        FinishWriteRecord(1);
-        if (log) log->EmptySavedStatements(0);
-        UnLockErrorMsg();
-        return status;
+uint16_t COVSqlObj::DescribeWrite(uint16_t kind, const std::string& table, const std::string& rowId,
+                                  int modificationNum, const std::vector<WrittenColumn>& columns) {
+    if (m_bCachedUpdates) {
+        if (!m_pCachedUpdArray) return 0;
+        auto desc = std::make_unique<COVCachedUpdDesc>(kind, table, rowId, modificationNum);
+        for (const WrittenColumn& c : columns)
+            desc->AddValue(c.field, c.field->GetColName(), c.field->GetDataType(), c.oldValue, c.newValue);
+        return m_pCachedUpdArray->AddDesc(std::move(desc));
     }
-    const uint16_t status = FinishWriteRecord(1);
-    if (log) log->EmptySavedStatements(0);
+    if (!IsChangeLogged() || (kind != kCachedUpdInsert && kind != kCachedUpdUpdate)) return 0;
+    COVSqlLog* log = m_pSqlLog;
+    uint16_t status = log->SetTable(table);
+    for (const WrittenColumn& c : columns) {
+        if (status) break;
+        const std::string& column = c.field->GetColName();
+        if (kind == kCachedUpdInsert) {
+            status = log->AddInsertInfo(column, c.field->GetDataType(), c.newValue);
+        } else if (c.newValue != c.oldValue || column == "LAST_UPD" || column == "LAST_UPD_BY") {
+            status = log->AddUpdateInfo(column, c.field->GetDataType(), c.newValue, c.oldValue);
+        }
+    }
+    if (!status) {
+        log->SetRowId(rowId);
+        status = log->SaveStatement();
+    }
+    if (status) {
+        log->ResetStatement();
+        SetErrorMsg(status, nullptr, log);
+    }
     return status;
 }
 
@@ -219,12 +230,12 @@ uint16_t COVSqlObj::WriteCachedUpdArray(COVCachedUpdArray* list) {
     // The finish step follows any statement written, also when the last batch came out full.
     if (!status && written > 0) {
         // A failed finish has rolled back already.
-        if ((status = FinishLoggedWrite(0))) return status;
+        if ((status = DoFinishWriteRecord(0))) return status;
     }
     if (status) {
         if (!GetErrorCode()) SetErrorMsg(status);
         LockErrorMsg();
-        FinishLoggedWrite(1);
+        DoFinishWriteRecord(1);
         UnLockErrorMsg();
         return status;
     }

@@ -15,6 +15,7 @@
 #include "datamgr/model/product_config.h"
 #include "datamgr/repository/def_store.h"
 #include "datamgr/sql/cached_upd.h"
+#include "datamgr/sql/record.h"
 #include "datamgr/sql/sql_log.h"
 #include "platform/core/file.h"
 #include "platform/core/tests/test_folder.h"
@@ -157,6 +158,61 @@ TEST_F(TxnLogSqliteTest, TheChangeAndItsLogRowsAreCommittedOrRolledBackTogether)
     ASSERT_EQ(m_accounts->WriteCachedUpdArray(&list), 0) << conntest::AllText(*m_accounts);
     EXPECT_EQ(Rows(accounts), (Table{{"Quay Traders"}, {"Ropewalk Ltd"}}));
     EXPECT_EQ(Rows("SELECT TXN_ROW_ID FROM ORVSALES.OV_TXN_LOG ORDER BY TXN_ROW_ID"), (Table{{"0-ACC7"}, {"0-ACC8"}}));
+}
+
+// Through the write path: a new record, a change of it and a refused duplicate, each with its
+// log rows in the same transaction.
+TEST_F(TxnLogSqliteTest, RecordWritesCarryTheirLogRows) {
+    const std::string logRows = "SELECT OPERATION, TXN_ROW_ID, TXN_MOD_ID, LOG_DATA1 FROM ORVSALES.OV_TXN_LOG ORDER BY ROW_ID";
+    ASSERT_EQ(m_accounts->Execute(1, 0, 0), 0) << conntest::AllText(*m_accounts);
+    COVRecord record;
+    ASSERT_EQ(m_accounts->NewRecord(&record, 0, "0-ACC7"), 0) << conntest::AllText(*m_accounts);
+    ASSERT_EQ(m_accounts->SetFieldValue("Name", "Quay Traders"), 0);
+    ASSERT_EQ(m_accounts->SetFieldValue("Location", "Porto"), 0);
+    ASSERT_EQ(m_accounts->WriteRecord(nullptr, 1), 0) << conntest::AllText(*m_accounts);
+    EXPECT_EQ(Rows(logRows, 4), (Table{{"I", "0-ACC7", "0", "2*C29*CLOCATION5*CNAME2*N25*Porto12*Quay Tradersx"}}));
+
+    // The change of one column: its old and new value, and the raised modification number.
+    ASSERT_EQ(m_accounts->UpdateRecord(&record), 0) << conntest::AllText(*m_accounts);
+    ASSERT_EQ(m_accounts->SetFieldValue("Location", "Braga"), 0);
+    ASSERT_EQ(m_accounts->WriteRecord(nullptr, 1), 0) << conntest::AllText(*m_accounts);
+    EXPECT_EQ(Rows(logRows, 4), (Table{{"I", "0-ACC7", "0", "2*C29*CLOCATION5*CNAME2*N25*Porto12*Quay Tradersx"},
+                                       {"U", "0-ACC7", "1", "2*C19*CLOCATION2*N15*Braga2*O15*Portox"}}));
+    EXPECT_EQ(Rows("SELECT LOCATION, MODIFICATION_NUM FROM ORVSALES.OV_ACCOUNT WHERE ROW_ID = '0-ACC7'", 2),
+              (Table{{"Braga", "1"}}));
+
+    // A refused record leaves no log row.
+    COVRecord duplicate;
+    ASSERT_EQ(m_accounts->NewRecord(&duplicate, 0, "0-ACC8"), 0) << conntest::AllText(*m_accounts);
+    ASSERT_EQ(m_accounts->SetFieldValue("Name", "quay traders"), 0);
+    ASSERT_EQ(m_accounts->SetFieldValue("Location", "BRAGA"), 0);
+    EXPECT_EQ(m_accounts->WriteRecord(nullptr, 1), 27347);
+    EXPECT_EQ(Rows("SELECT count(*) FROM ORVSALES.OV_TXN_LOG"), (Table{{"2"}}));
+    EXPECT_EQ(m_log->GetNumSavedStatements(), 0);
+}
+
+// Collected writes reach the database only with the replay, with their log rows.
+TEST_F(TxnLogSqliteTest, WritesCollectedAsCachedUpdatesRunAtTheEnd) {
+    COVCachedUpdArray list;
+    ASSERT_EQ(m_accounts->Execute(1, 0, 0), 0) << conntest::AllText(*m_accounts);
+    ASSERT_EQ(m_accounts->BeginCachedUpdates(&list), 0);
+    COVRecord first;
+    ASSERT_EQ(m_accounts->NewRecord(&first, 0, "0-ACC7"), 0) << conntest::AllText(*m_accounts);
+    ASSERT_EQ(m_accounts->SetFieldValue("Name", "Quay Traders"), 0);
+    ASSERT_EQ(m_accounts->SetFieldValue("Location", "Porto"), 0);
+    ASSERT_EQ(m_accounts->WriteRecord(nullptr, 1), 0) << conntest::AllText(*m_accounts);
+    // A second edit of the same new row merges into its INSERT.
+    ASSERT_EQ(m_accounts->UpdateRecord(&first), 0) << conntest::AllText(*m_accounts);
+    ASSERT_EQ(m_accounts->SetFieldValue("Type", "Partner"), 0);
+    ASSERT_EQ(m_accounts->WriteRecord(nullptr, 1), 0) << conntest::AllText(*m_accounts);
+    EXPECT_EQ(list.GetNumDescs(), 1);
+    EXPECT_EQ(Rows("SELECT count(*) FROM ORVSALES.OV_ACCOUNT WHERE ROW_ID = '0-ACC7'"), (Table{{"0"}}));
+
+    ASSERT_EQ(m_accounts->WriteCachedUpdArray(&list), 0) << conntest::AllText(*m_accounts);
+    m_accounts->EndCachedUpdates();
+    EXPECT_EQ(Rows("SELECT NAME, ACCOUNT_TYPE FROM ORVSALES.OV_ACCOUNT WHERE ROW_ID = '0-ACC7'", 2),
+              (Table{{"Quay Traders", "Partner"}}));
+    EXPECT_EQ(Rows("SELECT OPERATION, TXN_ROW_ID FROM ORVSALES.OV_TXN_LOG", 2), (Table{{"I", "0-ACC7"}}));
 }
 
 }  // namespace
