@@ -382,6 +382,26 @@ TEST_F(TxnLogTest, InsideATransactionRowsWaitForTheCommitOrTheBufferSize) {
     EXPECT_EQ(log.GetNumSavedStatements(), 0);
 }
 
+TEST_F(TxnLogTest, ManyEntriesAreWrittenInBatchesOfAtMostOneHundredAndOne) {
+    COVSqlLog& log = Log();
+    for (int i = 0; i < 150; ++i) {
+        log.SetTable("O_PART");
+        log.SetRowId("1-P" + std::to_string(i));
+        log.AddUpdateInfo("NAME", DTYPE_TEXT, "new", "old");
+        ASSERT_EQ(log.SaveStatement(), 0);
+    }
+    TakeCalls();
+    ASSERT_EQ(log.WriteSavedStatements(1), 0) << storetest::FirstMessage(log);
+    const Calls calls = TakeCalls();
+    EXPECT_EQ(Only(calls, "batch"), (Calls{"batch 101", "batch 49"}));
+    const Calls writes = Only(calls, "write");
+    ASSERT_EQ(writes.size(), 150u);
+    // One parent for the whole write; the last row is the parent itself.
+    EXPECT_EQ(RowOf(writes.front())["PARENT_ROW_ID"], "9-L1");
+    EXPECT_EQ(RowOf(writes.back())["ROW_ID"], "9-L1");
+    EXPECT_EQ(RowOf(writes.back())["TXN_ROW_ID"], "1-P149");
+}
+
 TEST_F(TxnLogTest, AFailedWriteOfLogRowsKeepsTheEntries) {
     COVSqlLog& log = Log();
     log.SetTable("O_PART");
@@ -543,11 +563,19 @@ TEST_F(TxnLogTest, EachRequestIsRebuiltAsItsStatementAndLogged) {
     binds->AddBindVar("1-P3", nullptr, ":1");
     list.AddDesc(std::make_unique<COVCachedUpdDesc>(kCachedUpdMultiDelete, "O_DRAWING", "WHERE PART_ID = :1",
                                                     std::move(binds)));
+    auto clears = std::make_unique<COVBindVarArray>();
+    clears->AddBindVar("1-P3", nullptr, ":1");
+    list.AddDesc(std::make_unique<COVCachedUpdDesc>(kCachedUpdMultiUpdate, "O_DRAWING",
+                                                    "SET PART_ID = NULL WHERE PART_ID = :1", std::move(clears)));
+    auto copies = std::make_unique<COVCachedUpdDesc>(kCachedUpdDenorm, "O_DRAWING", "1-P1", 0);
+    copies->AddValue(name, "PART_NAME", DTYPE_TEXT, "Nut", "Bolt");
+    copies->m_strSql = "\n   WHERE\n      PART_ID = :2";
+    list.AddDesc(std::move(copies));
     TakeCalls();
     ASSERT_EQ(part->WriteCachedUpdArray(&list), 0) << storetest::FirstMessage(*part);
     const Calls calls = TakeCalls();
     const Calls expected = {
-        "batch 5",
+        "batch 7",
         "write \nUPDATE ORV.O_PART SET\n      NAME = :1,\n      MADE_DT = :2\n   WHERE\n      ROW_ID = :3 AND "
         "MODIFICATION_NUM = :4\n [Bolt, 03/01/2024 00:00:00, 1-P1, 6]",
         "write \n INSERT INTO ORV.O_PART  (\n      ROW_ID,\n      NAME,\n      MADE_DT)\nVALUES ( :1, :2, :3)\n"
@@ -556,20 +584,23 @@ TEST_F(TxnLogTest, EachRequestIsRebuiltAsItsStatementAndLogged) {
         "write \nUPDATE  ORV.O_PART  SET MODIFICATION_NUM = MODIFICATION_NUM\n   WHERE ROW_ID =:1 AND "
         "MODIFICATION_NUM = :2 [1-P4, 2]",
         "write DELETE FROM ORV.O_DRAWING \nWHERE PART_ID = :1\n [1-P3]",
+        "write \nUPDATE ORV.O_DRAWING \nSET PART_ID = NULL WHERE PART_ID = :1\n [1-P3]",
+        // The row id is bound after the copied values, where the recorded WHERE text names it.
+        "write \nUPDATE ORV.O_DRAWING SET\n      PART_NAME = :1\n   WHERE\n      PART_ID = :2 [Bolt, 1-P1]",
     };
     ASSERT_GE(calls.size(), expected.size() + 3);
     EXPECT_EQ(Calls(calls.begin(), calls.begin() + static_cast<long>(expected.size())), expected);
-    // Then the log rows of the four logged requests, in the same transaction, and one commit.
+    // Then the log rows of the five logged requests, in the same transaction, and one commit.
     const Calls tail(calls.begin() + static_cast<long>(expected.size()), calls.end());
-    ASSERT_EQ(tail.size(), 6u);
-    EXPECT_EQ(tail[0], "batch 4");
-    const char* operations[] = {"U", "I", "D", "E"};
-    for (size_t i = 0; i < 4; ++i) {
+    ASSERT_EQ(tail.size(), 7u);
+    EXPECT_EQ(tail[0], "batch 5");
+    const char* operations[] = {"U", "I", "D", "E", "V"};
+    for (size_t i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(tail[i + 1].find("write \n INSERT INTO ORV.O_TXN_LOG"), 0u);
         EXPECT_EQ(RowOf(tail[i + 1])["OPERATION"], operations[i]);
     }
-    EXPECT_EQ(tail[5], "finish commit");
+    EXPECT_EQ(tail[6], "finish commit");
     EXPECT_EQ(list.GetNumDescs(), 0);
     EXPECT_EQ(Log().GetNumSavedStatements(), 0);
 }
