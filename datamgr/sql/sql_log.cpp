@@ -254,7 +254,9 @@ uint16_t COVSqlLog::SetSqlInfo(char operation, const std::string& sql, COVBindVa
             COVJoinDef* join = nullptr;
             table = owner ? owner->GetBaseTable() : m_strTable;
             if (owner && owner->GetBCDef() && owner->GetBCDef()->GetJoinDef(alias, join) && join)
-                table = !join->m_interTableName.empty() ? join->m_interTableName : join->m_sourceTable;
+                table = !join->m_interTableName.empty() ? join->m_interTableName
+                        : !join->m_sourceTable.empty()   ? join->m_sourceTable
+                                                         : join->m_tableName;
             column = def ? def->m_colName : std::string();
             letter = TypeLetter(field->GetDataType());
         }
