@@ -113,6 +113,10 @@ int16_t COVDataMgrState::GetUseCount() {
 
 void COVDataMgrState::SetSystemPreferenceReader(SystemPreferenceReader reader) { Reader() = std::move(reader); }
 
+void COVDataMgrState::SetSystemPreferenceReaderIfNone(SystemPreferenceReader reader) {
+    if (!Reader()) Reader() = std::move(reader);
+}
+
 int COVDataMgrState::GetMTErrorObj(COVObjectBase*& target) {
     COVModelPhysDef* model = ErrorModel();
     if (!model) return 0;

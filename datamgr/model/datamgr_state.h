@@ -56,6 +56,8 @@ public:
     using SystemPreferenceReader =
         std::function<uint16_t(COVModelPhysDef* model, const SystemPreferenceRow& row, COVObjectBase*& failing)>;
     static void SetSystemPreferenceReader(SystemPreferenceReader reader);
+    // Installs reader unless one is installed already.
+    static void SetSystemPreferenceReaderIfNone(SystemPreferenceReader reader);
 
     COVDataMgrState();
     ~COVDataMgrState() override;

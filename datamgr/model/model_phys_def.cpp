@@ -34,6 +34,9 @@ COVModelPhysDef::COVModelPhysDef(int multiThread, int thinClient) : m_bThinClien
 }
 
 COVModelPhysDef::~COVModelPhysDef() {
+    // The password is overwritten before its memory is given back.
+    volatile char* secret = m_strPassword.data();
+    for (size_t i = 0; i < m_strPassword.size(); ++i) secret[i] = 0;
     Empty();
     std::unique_lock<std::shared_mutex> lock(m_threadModelMapSync, std::defer_lock);
     if (OVIsMultiThreaded()) lock.lock();
@@ -120,6 +123,7 @@ void COVModelPhysDef::Empty() {
     m_arrConnections.clear();
     m_mapBCErrors.clear();
     m_mapDataSourceErrors.clear();
+    EmptyUserContext();
 }
 
 COVObjectBase* COVModelPhysDef::GetDataSourceErrorObj(const std::string& dataSourceName) {

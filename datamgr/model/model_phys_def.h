@@ -6,6 +6,7 @@
 // model finds it. The session's SQL trace and label check log are its own (sql_trace.h).
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <shared_mutex>
@@ -23,6 +24,19 @@ class COVDbConn;
 class COVExternalSqlLog;
 class COVProductConfig;
 class COVSqlBCDef;
+class COVSqlObj;
+class COVBODef;
+class COVCommandDef;
+class COVFindDef;
+class COVLinkDef;
+class COVPickListDef;
+class COVStringMapDef;
+class COVTableDef;
+class COVToolbarDef;
+class COVTypeDef;
+class COVUdfFrame;
+class COVUdfScreen;
+class COVUdfView;
 
 class COVModelPhysDef : public COVObject {
 public:
@@ -102,6 +116,111 @@ public:
     }
     const COVSqlTrace& GetSqlTrace() const { return m_sqlTrace; }
 
+    // --- Logon, the user's context and the definitions gateway (model_login.cpp) -----------------
+    // Asks the user for the credentials of a logon: user and password in and out, the force flag
+    // (always 0), the data source's connect string, a text that is always empty, and out the
+    // credentials flag and the logon text. 0 when the user cancelled.
+    using LogonCallback = std::function<int(std::string& user, std::string& password, int force,
+                                            const std::string& connectString, const std::string& other, int& flag,
+                                            std::string& text)>;
+    // Logs the user on: keeps both callbacks (the trace callback may be null), logs on to the
+    // session's data source through the first definition asked for, and reads the user's
+    // employee record with its positions. 27166 when the login name has no employee with a
+    // position; a failed logon's status (27329 cancelled, 27422 refused three times, 27435
+    // without a callback).
+    uint16_t Login(LogonCallback logonCallback, OVSqlTextCallback traceCallback);
+    // Logs on to the data source unless the session is logged on to it already: with the kept
+    // login name and password first, and asking the callback (before the first attempt only
+    // when there is no login name yet) up to three times while the connector refuses them.
+    uint16_t LogonDataSource(COVDataSource* dataSource);
+    // Looks the configuration's current data source up again, makes it the session's and binds
+    // its connector; 27340 with its name when it is unknown.
+    uint16_t SetupDataSource();
+    // Ends the session's logon: forgets the preferences and lists of values of the process,
+    // deletes every connection, the pooled SQL objects and the user's context, and wipes the
+    // password. 0xFFFF (changing nothing) in multi-thread mode.
+    virtual uint16_t DisConnect();
+    // A new or pooled SQL object of the definition for this session; the caller gives it back
+    // with Release. The failure's messages are on the model.
+    uint16_t CreateSqlObj(COVSqlBCDef* def, COVSqlObj*& sqlObj);
+    // The installed data-source finder of the definitions and the system-preference reader of
+    // the process state that read through the calling thread's model, each installed unless
+    // another one is there (tests install their own).
+    static void InstallSessionReaders();
+
+    const std::string& GetLoginId() const { return m_strLoginId; }
+    const std::string& GetLoginName() const { return m_strLoginName; }
+    const std::string& GetEnteredLoginName() const { return m_strEnteredLoginName; }
+    const std::string& GetPositionId() const { return m_strPositionId; }
+    const std::string& GetPositionName() const { return m_strPositionName; }
+    const std::string& GetPrimaryPositionId() const { return m_strPrimaryPositionId; }
+    const std::string& GetLanguage() const { return m_strLanguage; }
+    // The language of the definitions (the store refuses another one once it has one, 27415),
+    // of the lists of values and, unless localeLanguage is given, of the regional settings.
+    uint16_t SetLanguage(const std::string& language, const char* localeLanguage);
+    const std::string& GetLocaleLanguage() const { return m_strLocaleLanguage; }
+    // The row id of the session's language, looked up once; 27402 without a language.
+    uint16_t GetLanguageId(std::string& id);
+    const std::string& GetLovLanguage() const { return m_strLovLanguage; }
+    const std::string& GetCurrencyCode() const { return m_strCurrencyCode; }
+    const std::string& GetFirstName() const { return m_strFirstName; }
+    const std::string& GetLastName() const { return m_strLastName; }
+    const std::string& GetJobTitle() const { return m_strJobTitle; }
+    const std::string& GetConfigurationId() const { return m_strConfigurationId; }
+    const std::string& GetDivisionId() const { return m_strDivisionId; }
+    const std::string& GetDivision() const { return m_strDivision; }
+    const std::string& GetOrganizationId() const { return m_strOrganizationId; }
+    const std::string& GetOrganization() const { return m_strOrganization; }
+    const std::string& GetLogonText() const { return m_strLogonText; }
+    int GetCredentialsFlag() const { return m_nCredentialsFlag; }
+    // True while a password is kept for further logons.
+    int HasPassword() const { return m_strPassword.empty() ? 0 : 1; }
+    // Per position of the employee, in query order.
+    const CStringArray& GetPositionIds() const { return m_arrPositionIds; }
+    const CStringArray& GetPositionNames() const { return m_arrPositionNames; }
+    const CStringArray& GetPositionCurrencies() const { return m_arrPositionCurrencies; }
+    const CStringArray& GetPositionDivisionIds() const { return m_arrPositionDivisionIds; }
+    const CStringArray& GetPositionDivisions() const { return m_arrPositionDivisions; }
+    const CStringArray& GetPositionOrganizationIds() const { return m_arrPositionOrganizationIds; }
+    const CStringArray& GetPositionOrganizations() const { return m_arrPositionOrganizations; }
+
+    // Definitions by name through the definitions store (loaded from the repository on first
+    // use). Those with a status copy the store's messages onto the model on failure; the others
+    // return true when found.
+    // Logs on to the definition's data source when the session has no connection to it yet.
+    uint16_t GetSqlBCDef(const std::string& name, COVSqlBCDef*& def, int complete = 0, int setup = 0);
+    int IsSqlBCDef(const std::string& name, COVSqlBCDef*& def);
+    uint16_t GetBusObjDef(const std::string& name, COVBODef*& def);
+    uint16_t GetLinkDef(const std::string& name, COVLinkDef*& def);
+    int GetTableDef(const std::string& name, COVTableDef*& def);
+    int GetTypeDef(const std::string& name, COVTypeDef*& def);
+    int GetStringMapDef(const std::string& name, COVStringMapDef*& def);
+    int GetString(const std::string& mapName, const std::string& key, const std::string& subKey, std::string& text);
+    uint16_t GetFrameDef(const std::string& name, COVUdfFrame*& def);
+    uint16_t GetScreenDef(const std::string& name, COVUdfScreen*& def);
+    uint16_t GetViewDef(const std::string& name, COVUdfView*& def, int complete = 1);
+    uint16_t GetCommandDef(const std::string& name, COVCommandDef*& def);
+    uint16_t GetToolbarDef(const std::string& name, COVToolbarDef*& def);
+    int GetFindDef(const std::string& name, COVFindDef*& def);
+    int GetPickListDef(const std::string& name, COVPickListDef*& def);
+    uint16_t GetObjectNames(const std::string& typeName, CStringArray& names);
+    // The object's stored bytes, owned by the caller.
+    uint16_t LoadBLOB(const std::string& objName, const std::string& typeName, std::string& bytes);
+    int GetCdfName(std::string& name);
+    int IsViewTCAccessible(const std::string& viewName);
+    // Enumerations: restart non-zero starts again; non-zero while an item is returned. The links
+    // and string maps keep their position in the model; the others in the caller's position.
+    int EnumLinkDefs(int restart, COVLinkDef*& def);
+    int EnumStringMapDefs(int restart, COVStringMapDef*& def);
+    int EnumCommandDefs(int restart, COVCommandDef*& def, size_t& position);
+    int EnumUdfScreens(int restart, COVUdfScreen*& def, size_t& position);
+    int EnumUdfViews(int restart, COVUdfView*& def, size_t& position);
+    int EnumTypeDefs(int restart, COVTypeDef*& def, size_t& position);
+    int EnumToolbarDefs(int restart, COVToolbarDef*& def, int& position);
+    int EnumFindDefs(int restart, COVFindDef*& def, int& position);
+    int EnumMenuScreens(int restart, std::string& screenName, int& position);
+    int EnumDenormTables(int restart, std::string& table, int& position);
+
 private:
     COVObject m_cdfErrors;
     std::string m_strCdfFileName;
@@ -118,6 +237,43 @@ private:
     COVObject m_lovCacheErrors;
     int m_bThinClient = 0;
     COVSqlTrace m_sqlTrace;
+
+    // --- Logon and the user's context (model_login.cpp) ---------------------------------------
+    uint16_t ReadUserContext();
+    void EmptyUserContext();
+    LogonCallback m_logonCallback;
+    int m_nCredentialsFlag = 0;
+    std::string m_strLogonText;
+    std::string m_strLoginName;
+    std::string m_strEnteredLoginName;
+    std::string m_strPassword;
+    std::string m_strLoginId;
+    std::string m_strFirstName;
+    std::string m_strLastName;
+    std::string m_strJobTitle;
+    std::string m_strConfigurationId;
+    std::string m_strPositionId;
+    std::string m_strPositionName;
+    std::string m_strPrimaryPositionId;
+    std::string m_strCurrencyCode;
+    std::string m_strDivisionId;
+    std::string m_strDivision;
+    std::string m_strOrganizationId;
+    std::string m_strOrganization;
+    std::string m_strLanguage = "ENU";
+    std::string m_strLovLanguage = "ENU";
+    std::string m_strRepositoryId;
+    std::string m_strLocaleLanguage;
+    std::string m_strLanguageId;
+    size_t m_linkEnumPos = 0;
+    size_t m_stringMapEnumPos = 0;
+    CStringArray m_arrPositionIds;
+    CStringArray m_arrPositionNames;
+    CStringArray m_arrPositionCurrencies;
+    CStringArray m_arrPositionDivisionIds;
+    CStringArray m_arrPositionDivisions;
+    CStringArray m_arrPositionOrganizationIds;
+    CStringArray m_arrPositionOrganizations;
 
     static std::map<std::thread::id, COVModelPhysDef*> m_threadModelMap;
     // Changes of the map are exclusive; look-ups share it (both only in multi-thread mode).

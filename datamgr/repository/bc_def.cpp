@@ -414,6 +414,11 @@ void COVSqlBCDef::SetDataSourceFinder(DataSourceFinder finder) {
     Finder() = std::move(finder);
 }
 
+void COVSqlBCDef::SetDataSourceFinderIfNone(DataSourceFinder finder) {
+    std::lock_guard<std::mutex> lock(g_finderLock);
+    if (!Finder()) Finder() = std::move(finder);
+}
+
 void COVSqlBCDef::ResetDataSource() {
     m_bDataSourceSetUp = 0;
     m_extensionType = 0;

@@ -157,6 +157,8 @@ public:
     // session model. Without a finder the set-up takes no data-source settings.
     using DataSourceFinder = std::function<const COVDataSource*(const std::string& name)>;
     static void SetDataSourceFinder(DataSourceFinder finder);
+    // Installs finder unless one is installed already.
+    static void SetDataSourceFinderIfNone(DataSourceFinder finder);
 
     int m_bCacheCursors = 0;
     int m_bDataSourceSetUp = 0;

@@ -1,9 +1,59 @@
 #include "datamgr/sql/data_list.h"
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 COVDataList::COVDataList() = default;
 COVDataList::~COVDataList() = default;
 
 uint16_t COVDataList::NoRow() { return Fail(OVMSG_DATALIST_NO_ROW); }
+
+COVDataList::Row COVDataList::MakeRow(const std::string_view* values, int columns) {
+    const auto n = static_cast<uint32_t>(columns > 0 ? columns : 0);
+    size_t text = 0;
+    for (uint32_t i = 0; i < n; ++i) text += values ? values[i].size() : 0;
+    const size_t header = sizeof(uint32_t) * (n + 1);
+    Row row = std::make_unique_for_overwrite<char[]>(header + text);
+    std::memcpy(row.get(), &n, sizeof n);
+    uint32_t end = 0;
+    char* out = row.get() + header;
+    for (uint32_t i = 0; i < n; ++i) {
+        const std::string_view value = values ? values[i] : std::string_view();
+        if (!value.empty()) std::memcpy(out + end, value.data(), value.size());
+        end += static_cast<uint32_t>(value.size());
+        std::memcpy(row.get() + sizeof(uint32_t) * (i + 1), &end, sizeof end);
+    }
+    return row;
+}
+
+int COVDataList::ColumnsOf(const char* row) {
+    uint32_t n = 0;
+    std::memcpy(&n, row, sizeof n);
+    return static_cast<int>(n);
+}
+
+std::string_view COVDataList::ColumnOf(const char* row, int column) {
+    const int n = ColumnsOf(row);
+    if (column < 0 || column >= n) return {};
+    uint32_t begin = 0;
+    uint32_t end = 0;
+    if (column > 0) std::memcpy(&begin, row + sizeof(uint32_t) * static_cast<size_t>(column), sizeof begin);
+    std::memcpy(&end, row + sizeof(uint32_t) * static_cast<size_t>(column + 1), sizeof end);
+    const char* text = row + sizeof(uint32_t) * static_cast<size_t>(n + 1);
+    return {text + begin, end - begin};
+}
+
+void COVDataList::PutRow(Row row, int at) {
+    if (at >= GetNumRows()) {
+        m_arrRows.push_back(std::move(row));
+    } else if (at <= 0) {
+        m_arrRows.push_front(std::move(row));
+    } else {
+        m_arrRows.insert(m_arrRows.begin() + at, std::move(row));
+    }
+    SetCurrent(at);
+}
 
 void COVDataList::SetCurrent(int index) {
     if (index < 0 || index >= GetNumRows()) {
@@ -43,18 +93,14 @@ int COVDataList::GotoPriorRow() {
     return 1;
 }
 
-void COVDataList::InsertRow(int columns) {
-    const int at = m_nCurrentRow < 0 ? 0 : m_nCurrentRow;
-    auto row = std::make_unique<std::vector<std::string>>(columns > 0 ? static_cast<size_t>(columns) : 0);
-    m_arrRows.insert(m_arrRows.begin() + at, std::move(row));
-    SetCurrent(at);
-}
+// Rows made empty hold no columns: a column beyond a row reads as empty.
+void COVDataList::InsertRow(int) { PutRow(MakeRow(nullptr, 0), m_nCurrentRow < 0 ? 0 : m_nCurrentRow); }
 
-void COVDataList::AppendRow(int columns) {
-    const int at = m_nCurrentRow < 0 ? 0 : m_nCurrentRow + 1;
-    auto row = std::make_unique<std::vector<std::string>>(columns > 0 ? static_cast<size_t>(columns) : 0);
-    m_arrRows.insert(m_arrRows.begin() + at, std::move(row));
-    SetCurrent(at);
+void COVDataList::AppendRow(int) { PutRow(MakeRow(nullptr, 0), m_nCurrentRow < 0 ? 0 : m_nCurrentRow + 1); }
+
+void COVDataList::AddRowValues(const std::string_view* values, int columns, int append) {
+    const int at = m_nCurrentRow < 0 ? 0 : m_nCurrentRow + (append ? 1 : 0);
+    PutRow(MakeRow(values, columns), at);
 }
 
 uint16_t COVDataList::DeleteRow() {
@@ -65,21 +111,25 @@ uint16_t COVDataList::DeleteRow() {
     return 0;
 }
 
+std::string_view COVDataList::DataView(int column) const {
+    return m_pCurrentRow ? ColumnOf(m_pCurrentRow, column) : std::string_view();
+}
+
 uint16_t COVDataList::GetDataValue(int column, std::string& value) {
     if (!m_pCurrentRow) return NoRow();
-    if (column < 0 || static_cast<size_t>(column) >= m_pCurrentRow->size()) {
-        value.clear();
-    } else {
-        value = (*m_pCurrentRow)[static_cast<size_t>(column)];
-    }
+    value.assign(ColumnOf(m_pCurrentRow, column));
     return 0;
 }
 
 uint16_t COVDataList::SetDataValue(int column, const std::string& value) {
     if (!m_pCurrentRow || column < 0) return NoRow();
-    const auto index = static_cast<size_t>(column);
-    if (index >= m_pCurrentRow->size()) m_pCurrentRow->resize(index + 1);
-    (*m_pCurrentRow)[index] = value;
+    // The row is rebuilt: edits are rare beside fetches.
+    const int n = std::max(ColumnsOf(m_pCurrentRow), column + 1);
+    std::vector<std::string_view> values(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) values[static_cast<size_t>(i)] = ColumnOf(m_pCurrentRow, i);
+    values[static_cast<size_t>(column)] = value;
+    m_arrRows[static_cast<size_t>(m_nCurrentRow)] = MakeRow(values.data(), n);
+    m_pCurrentRow = m_arrRows[static_cast<size_t>(m_nCurrentRow)].get();
     return 0;
 }
 

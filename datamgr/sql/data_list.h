@@ -1,11 +1,15 @@
 // COVDataList, the row cache of one cursor: the fetched rows in display order, each one text per
 // column of the select list, a current-row position and an index from row id to row number that
-// stays right while rows are inserted and deleted at the current position.
+// stays right while rows are inserted and deleted at the current position. A row is one block:
+// its column count, the end offset of each column and the column texts back to back, so a
+// fetched row costs one allocation whatever its number of columns.
 #pragma once
+#include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
-#include <vector>
 
 #include "datamgr/repository/ov_object.h"
 
@@ -43,6 +47,13 @@ public:
     // Grows the row with empty columns up to the column. 27390 without a current row or for a
     // negative column.
     uint16_t SetDataValue(int column, const std::string& value);
+    // The current row's column as a view into the row, valid until the row changes; empty
+    // beyond the row or without a current row.
+    std::string_view DataView(int column) const;
+
+    // A new row made of these column texts, after the current row (append) or at the current
+    // index, made current: the fetch path, one allocation per row.
+    void AddRowValues(const std::string_view* values, int columns, int append);
 
     // Indexes the id at the current row; 0 when it was indexed already (its number is kept) or
     // there is no current row. A row inserted before the end moves the later rows' numbers up.
@@ -66,8 +77,16 @@ private:
     void SetCurrent(int index);
     void ShiftIdIndexes(int from, int by);
 
-    std::vector<std::string>* m_pCurrentRow = nullptr;
+    // One row block: uint32 column count n, n uint32 end offsets of the texts, then the texts.
+    using Row = std::unique_ptr<char[]>;
+    static Row MakeRow(const std::string_view* values, int columns);
+    static std::string_view ColumnOf(const char* row, int column);
+    static int ColumnsOf(const char* row);
+    void PutRow(Row row, int at);
+
+    const char* m_pCurrentRow = nullptr;
     int m_nCurrentRow = -1;
     std::unordered_map<std::string, int> m_mapIdIndex;
-    std::vector<std::unique_ptr<std::vector<std::string>>> m_arrRows;
+    // A deque: rows of the reverse fill go in at the front.
+    std::deque<Row> m_arrRows;
 };

@@ -38,6 +38,7 @@ uint16_t COVSqlCursor::Prepare() {
 uint16_t COVSqlCursor::Execute(COVBindVarArray* binds) {
     m_bEndOfData = 0;
     m_bClosedAtMax = 0;
+    m_bFetchFailed = 0;
     m_bExecuted = 0;
     // A cursor without a component definition is treated as one that needs committed reads.
     const COVSqlBCDef* def = m_pSqlObj ? m_pSqlObj->GetBCDef() : nullptr;
@@ -59,13 +60,19 @@ uint16_t COVSqlCursor::Execute(COVBindVarArray* binds) {
 }
 
 int COVSqlCursor::NextRecord() {
-    if (m_bEndOfData || m_bClosedAtMax) return 0;
+    if (m_bEndOfData || m_bClosedAtMax || m_bFetchFailed) return 0;
     const int fetched = FetchNextRecord();
-    if (fetched != 1) {
-        Close();
-        m_bEndOfData = 1;
+    if (fetched == 1) return 1;
+    if (fetched < 0) {
+        // The failure stays first on the stack: closing must not replace it.
+        if (!GetErrorCode()) SetErrorMsg(OVMSG_CURSOR_FETCH_FAILED);
+        m_bFetchFailed = 1;
+        DoClose();
+        return -1;
     }
-    return fetched;
+    Close();
+    m_bEndOfData = 1;
+    return 0;
 }
 
 uint16_t COVSqlCursor::Close() {

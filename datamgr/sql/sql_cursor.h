@@ -9,6 +9,9 @@
 
 #include "datamgr/repository/ov_object.h"
 
+// A fetch failed and the connector gave no message of its own.
+inline constexpr uint16_t OVMSG_CURSOR_FETCH_FAILED = 27960;
+
 class COVBindVarArray;
 class COVDataList;
 class COVDbConn;
@@ -44,8 +47,9 @@ public:
     // the business component allows dirty reads (a failure is returned with the connection's
     // messages), then ExecuteStmt; marks the cursor executed.
     uint16_t Execute(COVBindVarArray* binds);
-    // 0 at the end of data or after closing at the maximum; otherwise FetchNextRecord, and any
-    // result other than 1 closes the cursor and marks the end of data.
+    // 0 at the end of data or after closing at the maximum; otherwise FetchNextRecord: 0 closes
+    // the cursor and marks the end of data; a failure (below 0) closes it and marks it failed,
+    // with the connector's message on this cursor's stack, and answers -1.
     int NextRecord();
     // Gives back committed reads held by this cursor, then DoClose.
     uint16_t Close();
@@ -63,6 +67,8 @@ public:
     int m_bEndOfData = 0;
     int m_bPrepared = 0;
     int m_bClosedAtMax = 0;
+    // The last fetch failed: the rows fetched so far are not the whole result.
+    int m_bFetchFailed = 0;
     std::string m_strExtTable;
     int m_nFillMode = 1;
     int m_nLRUStamp = 0;

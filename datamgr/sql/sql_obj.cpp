@@ -15,6 +15,7 @@
 #include "datamgr/sql/bind_var.h"
 #include "datamgr/sql/data_list.h"
 #include "datamgr/sql/db_conn.h"
+#include "datamgr/sql/query_eval.h"
 #include "datamgr/sql/record.h"
 #include "datamgr/sql/sort_spec.h"
 #include "datamgr/sql/sql_cursor.h"
@@ -486,6 +487,14 @@ void COVSqlObj::ActivateNeededFields() {
 
 void COVSqlObj::DeactivateFields(int keepNeeded) {
     if (m_pBCDef && m_pBCDef->m_bAllFieldsActive) return;
+    // The fields of the executed query, which CheckActivation compares with the next activation.
+    m_arrLastActiveFields.clear();
+    if (m_bExecuted) {
+        COVSqlField* active = nullptr;
+        int position = 0;
+        for (int more = EnumAllSqlFields(1, 0, active, position); more; more = EnumAllSqlFields(0, 0, active, position))
+            if (!active->IsMultiValued() && !active->IsInactive(4)) m_arrLastActiveFields.push_back(active);
+    }
     for (auto& [name, field] : m_mapFields) {
         // System fields of tables that no join brings stay selected (the base table's).
         COVJoinDef* join = nullptr;

@@ -11,9 +11,11 @@
 // back to the data manager's pool of idle objects through Release.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -26,6 +28,8 @@ class COVBindVarArray;
 class COVCachedUpdArray;
 class COVCachedUpdDesc;
 class COVDataList;
+class COVDatum;
+class COVQueryRecordSource;
 class COVDataSource;
 class COVDbConn;
 class COVJoinDef;
@@ -61,6 +65,34 @@ inline constexpr uint16_t OVMSG_SQLOBJ_KEY_MISSING = 27498;
 inline constexpr uint16_t OVMSG_SQLOBJ_WRITE_PENDING = 27526;
 // A statement that must change a row changed none (the row was changed by someone else).
 inline constexpr uint16_t OVMSG_ROW_NOT_UPDATED = 27535;
+
+// Messages and local texts of the row list and field values.
+inline constexpr uint16_t OVMSG_ROWS_AT_END = 27356;
+inline constexpr uint16_t OVMSG_ROWS_AT_START = 27321;
+inline constexpr uint16_t OVMSG_ROWS_NONE = 27459;
+inline constexpr uint16_t OVMSG_ROWS_PAST_MAX = 27499;
+inline constexpr uint16_t OVMSG_ROWS_BEYOND_END = 27365;
+inline constexpr uint16_t OVMSG_ROWS_DIRECT_NOT_FOUND = 27494;
+// 27366 (an unknown field) is OVMSG_QUERY_NOT_BC_FIELD.
+inline constexpr uint16_t OVMSG_FIELD_NO_SLOT = 27403;          // %1 field
+inline constexpr uint16_t OVMSG_FIELD_NO_ROWS = 27447;
+inline constexpr uint16_t OVMSG_FIELD_EXPR_FAILED = 27359;      // %1 expression, %2 field, %3 business component
+inline constexpr uint16_t OVSTR_ROWS_ID_FIELD = 26723;
+inline constexpr uint16_t OVSTR_ROWS_TEAM_SEARCH = 26174;
+inline constexpr uint16_t OVSTR_ROWS_PRIMARY_UNSET = 26178;
+inline constexpr uint16_t OVSTR_EXPR_FORM = 25689;
+inline constexpr uint16_t OVSTR_EXPR_FIELD_FORM = 25690;
+inline constexpr uint16_t OVSTR_EXPR_PARENT_FORM = 25691;
+inline constexpr uint16_t OVSTR_EXPR_SYSTEM_FORM = 25692;
+inline constexpr uint16_t OVSTR_EXPR_ELSE = 26139;
+inline constexpr uint16_t OVSTR_SYS_LOGIN_NAME = 26730;
+inline constexpr uint16_t OVSTR_SYS_LOGIN_ID = 26731;
+inline constexpr uint16_t OVSTR_SYS_FUNCTIONAL_CURRENCY = 26732;
+inline constexpr uint16_t OVSTR_SYS_LOCAL_CURRENCY = 26733;
+inline constexpr uint16_t OVSTR_SYS_POSITION_NAME = 26734;
+inline constexpr uint16_t OVSTR_SYS_POSITION_ID = 26735;
+inline constexpr uint16_t OVSTR_SYS_NOW = 26736;
+inline constexpr uint16_t OVSTR_SYS_TODAY = 26737;
 
 // Local texts: names of the engine's named searches and the trace label of SELECT statements.
 inline constexpr uint16_t OVSTR_SQLOBJ_BCDEF_SEARCH = 26210;
@@ -304,6 +336,64 @@ public:
     // Fetches until the cache holds count rows (count < 0: all); complete tells that it holds
     // the whole result.
     uint16_t FillList(int count, int& complete);
+
+    // --- Row list, navigation and positions (sql_obj_rows.cpp) -----------------------------------
+    // Each move fills record (when given) with the new current row's values.
+    uint16_t Home(COVRecord* record);
+    uint16_t End(COVRecord* record);
+    uint16_t NextRecord(COVRecord* record);
+    uint16_t PriorRecord(COVRecord* record);
+    uint16_t CurrentRecord(COVRecord* record);
+    // By the id index first; else a search from the start (200 rows when searchLimited, after
+    // which the row is read directly by its id).
+    uint16_t PositionById(const std::string& rowId, COVRecord* record, int& moved, int searchLimited);
+    // The first row from the start whose field value equals value exactly; maxRows counts the
+    // rows compared (-1: no limit).
+    uint16_t PositionByFldValue(const std::string& value, const std::string& fieldName, COVRecord* record,
+                                int& moved, int maxRows);
+    uint16_t PositionByLinkId(const std::string& linkRowId, COVRecord* record, int& moved);
+    // 1-based; in reverse fill counted from the end of the result.
+    uint16_t PositionByRowNum(long rowNumber, COVRecord* record);
+    uint16_t PositionOnRec(COVRecord* record, int& moved);
+    // rows: the rows fetched (with those dropped in forward-only mode); 1 when that is the whole
+    // result.
+    int GetNumRows(long& rows);
+    // 1-based in forward fill; negative in reverse fill (-1 the result's last row).
+    uint16_t GetRowNum(COVRecord* record, long& rowNumber);
+    // Writes the record being written into the current row.
+    uint16_t UpdateListRow(int editedOnly);
+    int IsPositionDependent(int calculatedFieldsOnly);
+    // Locate specifications: the values a located row must have.
+    uint16_t SetLocateSpec(const std::string& fieldName, const std::string& value, int removeWhenEmpty);
+    uint16_t Locate(COVRecord* record);
+    uint16_t LocateNext(COVRecord* record);
+    uint16_t DoLocate(COVRecord* record);
+    uint16_t CheckLocateMatch(COVRecord* record, int& matches);
+
+    // --- Field values and calculated fields (sql_obj_values.cpp) --------------------------------
+    // The value of a field for record (null: the current row, or the record being written when
+    // it is that row).
+    uint16_t FieldValue(COVRecord* record, const std::string& name, std::string& value);
+    uint16_t FieldValue(COVRecord* record, const std::string& name, COVDatum& value);
+    // text holds the expression on entry and its value on return.
+    uint16_t EvalFieldExpr(COVRecord* record, COVSqlField* field, std::string& text);
+    uint16_t EvalCurrExpr(COVRecord* record, const COVSqlField* field, std::string& text);
+    uint16_t GetParentFieldValue(COVRecord* record, const std::string& busComp, const std::string& field,
+                                 std::string& value, int& found);
+    std::string GetParentBusCompName();
+    // Clear the cached calculated values that depend on a changed field.
+    uint16_t InvalCalcs(COVSqlField* changed, COVRecord* record);
+    uint16_t InvalMvfCalcs(COVSqlObj* child, const std::string& parentField);
+    uint16_t InvalMvgCalcs(COVSqlObj* child, int skipDependants);
+    // needed: the executed query must run again for the fields activated since DeactivateFields.
+    void CheckActivation(int& needed);
+    // The evaluation side of this object: field values of records and rows, the session's values.
+    COVQueryRecordSource* GetRecordSource();
+    // Where the session's values come from (login, employee, position, division, organization;
+    // which is a COVQueryRecordSource::SessionValue): non-zero with text set when known. Without
+    // one they are the session's logon values (tests install their own).
+    using SessionValueReader = std::function<int(COVModelPhysDef* model, int which, std::string& text)>;
+    static void SetSessionValueReader(SessionValueReader reader);
 
     // --- Associations ---------------------------------------------------------------------------
     // Copies the values of the candidate record of candidates into the new record.
@@ -601,6 +691,35 @@ private:
     uint16_t DoExecute(int noQuery, int forwardOnly, COVObjectBase*& failing, int& prepareFailed);
     uint16_t DoAddListRow(COVRecord* record, int& added);
     void FillRecord(COVRecord* record);
+
+    // Rows and values.
+    // The current row's text of a field's column (dates and times cut from a date-time text).
+    uint16_t GetFieldValue(COVSqlField* field, std::string& value);
+    // The fetched row of cursor into the row list after (forward fill) or at the current row.
+    void AddFetchedRow(COVSqlCursor* cursor);
+    // The failure of a fetch of cursor, put on this object's stack.
+    uint16_t FetchFailure(COVSqlCursor* cursor);
+    // Whether the fetched current row passes the searches evaluated in memory.
+    uint16_t EvalRowInMemory(COVRecord* record, int& keep);
+    // Registers record under the current row's id.
+    uint16_t RegisterRowRecord(COVRecord* record);
+    // The parent's InvalMvgCalcs for a multi-value-group child.
+    uint16_t InvalParentMvgCalcs(int skipDependants);
+    // Reads the row of rowId by its own statement into the list and record.
+    uint16_t ReadRowById(const std::string& rowId, COVRecord* record);
+    uint16_t EvalSystemValue(const std::string& name, std::string& text, int& known);
+    // Extension tables read by statements of their own: the values of one table's fields for
+    // the record's id, and the table's cursor executed for parentId.
+    uint16_t GetExtTableValues(const std::string& table, COVRecord* record);
+    uint16_t GetExtTableSqlCursor(const std::string& table, const std::string& parentId, COVSqlCursor*& cursor,
+                                  int& found);
+    // The SELECT of a table's extension fields for one parent row id, bound as its one variable.
+    uint16_t BldExtTableStmt(const std::string& table, const std::string& parentId, std::string& sql,
+                             BindVarsPtr& binds);
+    // The extension fields of a table in field order.
+    std::vector<COVSqlField*> ExtTableFields(const std::string& table);
+    std::unique_ptr<COVQueryRecordSource> m_pRecordSource;
+    std::vector<std::string_view> m_arrFetchValues;
 
     // Query field map: field name to the SQL text that stands for its column. Its texts are
     // written into statements as they are, so only the engine itself sets it.

@@ -323,23 +323,19 @@ void COVSqlObj::FillRecord(COVRecord* record) {
 uint16_t COVSqlObj::DoAddListRow(COVRecord* record, int& added) {
     added = 0;
     COVSqlCursor* cursor = m_pCursor.get();
-    int columns = 0;
-    cursor->GetNumCols(columns);
-    if (m_nFillMode == 1) {
-        m_pDataList->AppendRow(columns);
-    } else {
-        m_pDataList->InsertRow(columns);
-    }
-    for (int i = 0; i < columns; ++i) {
-        const char* value = cursor->GetColValue(i);
-        if (value && *value) m_pDataList->SetDataValue(i, value);
-    }
+    AddFetchedRow(cursor);
     FillRecord(record);
-    std::string id;
     COVSqlField* idField = nullptr;
-    if (IsSqlField("Id", idField) && idField->m_nColumn >= 0) m_pDataList->GetDataValue(idField->m_nColumn, id);
+    std::string id;
+    if (IsSqlField("Id", idField) && idField->m_nColumn >= 0) id.assign(m_pDataList->DataView(idField->m_nColumn));
     if (!m_mapPutIds.empty() && m_mapPutIds.count(id)) return m_pDataList->DeleteRow();
     if (m_bForwardOnly || !m_pDataList->HasIdValue(id)) {
+        int keep = 1;
+        if (uint16_t status = EvalRowInMemory(record, keep)) {
+            m_pDataList->DeleteRow();
+            return status;
+        }
+        if (!keep) return m_pDataList->DeleteRow();
         if (!m_bForwardOnly) m_pDataList->AddIdValue(id);
         added = 1;
         return 0;
@@ -347,18 +343,41 @@ uint16_t COVSqlObj::DoAddListRow(COVRecord* record, int& added) {
     return m_pDataList->DeleteRow();
 }
 
+void COVSqlObj::AddFetchedRow(COVSqlCursor* cursor) {
+    int columns = 0;
+    cursor->GetNumCols(columns);
+    // The column texts go into the row in one block; the connector keeps them until its next fetch.
+    m_arrFetchValues.resize(static_cast<size_t>(columns > 0 ? columns : 0));
+    for (int i = 0; i < columns; ++i) {
+        const char* value = cursor->GetColValue(i);
+        m_arrFetchValues[static_cast<size_t>(i)] = value ? std::string_view(value) : std::string_view();
+    }
+    m_pDataList->AddRowValues(m_arrFetchValues.data(), columns, m_nFillMode == 1);
+}
+
+uint16_t COVSqlObj::FetchFailure(COVSqlCursor* cursor) {
+    const uint16_t status = cursor->GetErrorCode() ? cursor->GetErrorCode() : OVMSG_CURSOR_FETCH_FAILED;
+    SetErrorMsg(status, nullptr, cursor);
+    return status;
+}
+
 uint16_t COVSqlObj::AddListRow(COVRecord* record, int& added) {
     added = 0;
     COVSqlCursor* cursor = m_pCursor.get();
     if (!cursor || !m_pDataList || cursor->m_bEndOfData || cursor->m_bClosedAtMax) return 0;
+    // A fetch that failed before is not the end of the data: it is reported again.
+    if (cursor->m_bFetchFailed) return FetchFailure(cursor);
     if (m_nFillMode == 1) {
         m_pDataList->GotoLastRow();
     } else {
         m_pDataList->GotoFirstRow();
     }
-    while (!added && cursor->NextRecord() == 1) {
+    while (!added) {
+        const int fetched = cursor->NextRecord();
+        if (fetched < 0) return FetchFailure(cursor);
+        if (fetched != 1) break;
         if (uint16_t status = DoAddListRow(record, added)) {
-            SetErrorMsg(status, nullptr, m_pDataList);
+            if (GetErrorCode() != status) SetErrorMsg(status, nullptr, m_pDataList);
             return status;
         }
     }
@@ -385,7 +404,10 @@ uint16_t COVSqlObj::FillList(int count, int& complete) {
     if (!cursor || !m_pDataList) return 0;
     int added = 1;
     while (added && (count < 0 || m_pDataList->GetNumRows() < count)) {
-        if (uint16_t status = AddListRow(nullptr, added)) return status;
+        if (uint16_t status = AddListRow(nullptr, added)) {
+            complete = 0;
+            return status;
+        }
     }
     if (!added || cursor->m_bEndOfData) return 0;
     long left = 0;
@@ -395,7 +417,10 @@ uint16_t COVSqlObj::FillList(int count, int& complete) {
     }
     // The connector holds the rest of the result already: it is taken in now.
     do {
-        if (uint16_t status = AddListRow(nullptr, added)) return status;
+        if (uint16_t status = AddListRow(nullptr, added)) {
+            complete = 0;
+            return status;
+        }
     } while (added);
     return 0;
 }

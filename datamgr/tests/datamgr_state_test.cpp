@@ -153,7 +153,9 @@ TEST_F(SystemPreferenceTest, FailuresAreReturnedAndTheTableIsReadAgain) {
     EXPECT_EQ(m_state->GetSystemPreference(kSysPrefServerSqlStyle, value), 27459);
     EXPECT_EQ(m_state->GetSystemPreference(kSysPrefLocalDbHint, text), 27459);
     EXPECT_EQ(m_reads, 2);
-    EXPECT_NE(FirstMessage(*m_state).find("from the preference table"), std::string::npos) << FirstMessage(*m_state);
+    // The reader's own message is the state's (27459 has a text of its own, without parameters).
+    EXPECT_EQ(FirstMessage(*m_state), FirstMessage(m_failing));
+    EXPECT_FALSE(FirstMessage(*m_state).empty());
 
     // Numbers without a value of the kind asked.
     Script({});

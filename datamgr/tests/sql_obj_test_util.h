@@ -57,7 +57,7 @@ protected:
                 for (const auto& [name, value] : Preferences()) row(name, value);
                 return 0;
             });
-        m_session = std::make_unique<enginetest::Session>(kSettings, "sql_objects");
+        m_session = std::make_unique<enginetest::Session>(kSettings, Repository());
         COVSqlBCDef::SetDataSourceFinder(
             [this](const std::string&) -> const COVDataSource* { return &m_session->DataSource(); });
         m_locale.SetFormat(OVFMT_COUNTRY, "+44");
@@ -69,6 +69,9 @@ protected:
         m_session.reset();
         COVDataMgrState::SetSystemPreferenceReader(nullptr);
     }
+
+    // The repository fixture of the session.
+    virtual std::string Repository() const { return "sql_objects"; }
 
     RecConnScript& Script() { return m_session->Script(); }
     COVDbConn& Conn() { return m_session->Conn(); }

@@ -35,4 +35,39 @@ INSERT INTO OV_CONTACT_ACCOUNT (ROW_ID, CONTACT_ID, ACCOUNT_ID) VALUES
   ('0-CXA3', '0-CON3', '0-ACC2'),
   ('0-CXA4', '0-CON3', '0-ACC3');
 
+-- The sample user's employee record: two positions in two divisions of one organization, the
+-- second one current, the first one primary.
+INSERT INTO OV_DIVISION (ROW_ID, NAME, ORG_FLG) VALUES
+  ('0-ORG1', 'Orvane Trading', 'Y'),
+  ('0-DIV1', 'Iberia Sales', 'N'),
+  ('0-DIV2', 'Northern Sales', 'N');
+
+INSERT INTO OV_POSITION (ROW_ID, NAME, CURRENCY_CODE, DIVISION_ID, ORG_ID) VALUES
+  ('0-POS1', 'Lisbon Sales Lead', 'EUR', '0-DIV1', '0-ORG1'),
+  ('0-POS2', 'Northern Accounts Manager', 'GBP', '0-DIV2', '0-ORG1');
+
+INSERT INTO OV_EMPLOYEE (ROW_ID, LOGIN_NAME, FIRST_NAME, LAST_NAME, JOB_TITLE, CONFIG_ID, CURR_POSTN_ID,
+                         PRIMARY_POSTN_ID) VALUES
+  ('0-EMP1', 'ORVDEMO', 'Mara', 'Lindqvist', 'Sales Manager', '0-CFG1', '0-POS2', '0-POS1');
+
+INSERT INTO OV_EMPLOYEE_POSITION (ROW_ID, EMPLOYEE_ID, POSITION_ID) VALUES
+  ('0-EXP1', '0-EMP1', '0-POS1'),
+  ('0-EXP2', '0-EMP1', '0-POS2');
+
+-- The counters of new row ids.
+INSERT INTO OV_ID_GENERATOR (ROW_ID, CORP_PREFIX, NEXT_PREFIX, NEXT_SUFFIX, NEXT_FILE_SUFFIX) VALUES
+  ('0-IDG1', '1', '1', '10', '1');
+
+-- The languages of the texts.
+INSERT INTO OV_LANGUAGE (ROW_ID, CODE, NAME) VALUES
+  ('0-LNG1', 'ENU', 'English'),
+  ('0-LNG2', 'NLD', 'Dutch'),
+  ('0-LNG3', 'PTG', 'Portuguese');
+
+-- System preferences.
+INSERT INTO OV_SYSTEM_PREF (ROW_ID, NAME, VAL) VALUES
+  ('0-PRF1', 'Mobile:Log Transactions', 'FALSE'),
+  ('0-PRF2', 'Security:PasswordLength', '12'),
+  ('0-PRF3', 'Local DB Hint Value', '7');
+
 COMMIT;

@@ -34,15 +34,18 @@ endfunction()
 
 expect("PRAGMA integrity_check" "ok")
 expect("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"
-       "OV_ACCOUNT;OV_ACCOUNT_EXTRA;OV_CONTACT;OV_CONTACT_ACCOUNT;OV_DB_LOGIN;OV_TXN_LOG;O_LST_OF_VAL")
-foreach(pair "OV_ACCOUNT=3" "OV_ACCOUNT_EXTRA=1" "OV_CONTACT=4" "OV_CONTACT_ACCOUNT=4" "OV_TXN_LOG=0" "O_LST_OF_VAL=6")
+       "OV_ACCOUNT;OV_ACCOUNT_EXTRA;OV_CONTACT;OV_CONTACT_ACCOUNT;OV_DB_LOGIN;OV_DIVISION;OV_EMPLOYEE;OV_EMPLOYEE_POSITION;OV_ID_GENERATOR;OV_LANGUAGE;OV_POSITION;OV_SYSTEM_PREF;OV_TXN_LOG;O_LST_OF_VAL")
+foreach(pair "OV_ACCOUNT=3" "OV_ACCOUNT_EXTRA=1" "OV_CONTACT=4" "OV_CONTACT_ACCOUNT=4" "O_LST_OF_VAL=6"
+             "OV_DIVISION=3" "OV_POSITION=2" "OV_EMPLOYEE=1" "OV_EMPLOYEE_POSITION=2" "OV_ID_GENERATOR=1" "OV_LANGUAGE=3"
+             "OV_SYSTEM_PREF=3" "OV_TXN_LOG=0")
   string(REPLACE "=" ";" pair "${pair}")
   list(GET pair 0 table)
   list(GET pair 1 count)
   expect("SELECT count(*) FROM ${table}" "${count}")
 endforeach()
 # Every table has the standard columns; the extension table its parent's row id.
-foreach(table OV_ACCOUNT OV_ACCOUNT_EXTRA OV_CONTACT OV_CONTACT_ACCOUNT OV_TXN_LOG O_LST_OF_VAL)
+foreach(table OV_ACCOUNT OV_ACCOUNT_EXTRA OV_CONTACT OV_CONTACT_ACCOUNT O_LST_OF_VAL OV_DIVISION OV_POSITION
+              OV_EMPLOYEE OV_EMPLOYEE_POSITION OV_ID_GENERATOR OV_LANGUAGE OV_SYSTEM_PREF OV_TXN_LOG)
   expect("SELECT count(*) FROM pragma_table_info('${table}') WHERE name IN ('ROW_ID', 'CREATED', 'CREATED_BY', 'LAST_UPD', 'LAST_UPD_BY', 'MODIFICATION_NUM', 'CONFLICT_ID')" "7")
 endforeach()
 expect("SELECT count(*) FROM pragma_table_info('OV_ACCOUNT_EXTRA') WHERE name = 'PAR_ROW_ID'" "1")
@@ -58,9 +61,12 @@ expect("SELECT A.NAME FROM OV_CONTACT_ACCOUNT I JOIN OV_ACCOUNT A ON A.ROW_ID = 
        "Blue Fern Studio;Kettleby Mills")
 expect("SELECT count(*) FROM OV_CONTACT_ACCOUNT I LEFT JOIN OV_CONTACT C ON C.ROW_ID = I.CONTACT_ID LEFT JOIN OV_ACCOUNT A ON A.ROW_ID = I.ACCOUNT_ID WHERE C.ROW_ID IS NULL OR A.ROW_ID IS NULL" "0")
 expect("SELECT count(*) FROM O_LST_OF_VAL WHERE TYPE = 'ACCOUNT_TYPE' AND ACTIVE_FLG = 'Y'" "2")
+# The sample's user is an employee whose every position reaches its division and organization.
+expect("SELECT P.NAME || '|' || D.NAME || '|' || O.NAME FROM OV_EMPLOYEE E JOIN OV_EMPLOYEE_POSITION I ON I.EMPLOYEE_ID = E.ROW_ID JOIN OV_POSITION P ON P.ROW_ID = I.POSITION_ID JOIN OV_DIVISION D ON D.ROW_ID = P.DIVISION_ID JOIN OV_DIVISION O ON O.ROW_ID = P.ORG_ID WHERE E.LOGIN_NAME = '${USER}' ORDER BY 1"
+       "Lisbon Sales Lead|Iberia Sales|Orvane Trading;Northern Accounts Manager|Northern Sales|Orvane Trading")
 expect("PRAGMA foreign_key_check" "")
 # The indexes of the table definitions are there.
 expect("SELECT name FROM sqlite_master WHERE type = 'index' AND name NOT LIKE 'sqlite_%' ORDER BY name"
-       "OV_ACCOUNT_BY_NAME;OV_CONTACT_ACCOUNT_BY_PAIR;OV_CONTACT_BY_ACCOUNT;OV_CONTACT_BY_NAME;OV_TXN_LOG_BY_PARENT;O_LST_OF_VAL_BY_CODE")
+       "OV_ACCOUNT_BY_NAME;OV_CONTACT_ACCOUNT_BY_PAIR;OV_CONTACT_BY_ACCOUNT;OV_CONTACT_BY_NAME;OV_EMPLOYEE_BY_LOGIN;OV_EMPLOYEE_POSITION_BY_PAIR;OV_LANGUAGE_BY_CODE;OV_SYSTEM_PREF_BY_NAME;OV_TXN_LOG_BY_PARENT;O_LST_OF_VAL_BY_CODE")
 # One user, whose password is stored only as an Argon2id hash.
 expect("SELECT LOGIN_NAME || '|' || (PASSWORD_HASH LIKE '$argon2id$%') FROM OV_DB_LOGIN" "${USER}|1")

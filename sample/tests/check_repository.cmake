@@ -91,6 +91,12 @@ foreach(want "Applet \"Account List Applet\"\n" "  Business Component = Account\
   endif()
 endforeach()
 run(names ${REPODUMP} ${REPOSITORY} Table)
-if(NOT names STREQUAL "Table \"OV_ACCOUNT\"\nTable \"OV_ACCOUNT_EXTRA\"\nTable \"OV_CONTACT\"\nTable \"OV_CONTACT_ACCOUNT\"\nTable \"OV_TXN_LOG\"\nTable \"O_LST_OF_VAL\"\n")
+set(tables OV_ACCOUNT OV_ACCOUNT_EXTRA OV_CONTACT OV_CONTACT_ACCOUNT OV_DIVISION OV_EMPLOYEE OV_EMPLOYEE_POSITION
+           OV_ID_GENERATOR OV_LANGUAGE OV_POSITION OV_SYSTEM_PREF OV_TXN_LOG O_LST_OF_VAL)
+set(want "")
+foreach(table ${tables})
+  string(APPEND want "Table \"${table}\"\n")
+endforeach()
+if(NOT names STREQUAL want)
   message(FATAL_ERROR "repodump lists the tables as:\n${names}")
 endif()

@@ -78,6 +78,11 @@ public:
         return 0;
     }
     int FetchNextRecord() override {
+        if (const auto [after, status] = g_script.FetchFailure(); status && m_nRow + 1 == after) {
+            g_script.Record("fetch " + m_strText + " -> -1");
+            SetErrorMsg(status);
+            return -1;
+        }
         const int fetched = m_nRow + 1 < static_cast<int>(m_rows.size()) ? 1 : 0;
         if (fetched) ++m_nRow;
         g_script.Record("fetch " + m_strText + " -> " + std::to_string(fetched));

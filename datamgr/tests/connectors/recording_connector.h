@@ -33,6 +33,8 @@ public:
         m_writeRows = 1;
         m_logonStatus = 0;
         m_recordBatches = 0;
+        m_fetchFailAfter = -1;
+        m_fetchFailStatus = 0;
     }
 
     // --- What the connector answers -----------------------------------------------------------
@@ -116,6 +118,18 @@ public:
     void SetRecordBatches(int on) { m_recordBatches = on; }
     int GetRecordBatches() const { return m_recordBatches; }
 
+    // --- Failed fetches ----------------------------------------------------------------------
+    // A cursor's fetch after that many rows fails (answers -1) with status; 0 lets fetches pass.
+    void FailFetchAfter(int rows, uint16_t status) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_fetchFailAfter = rows;
+        m_fetchFailStatus = status;
+    }
+    std::pair<int, uint16_t> FetchFailure() const {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return {m_fetchFailAfter, m_fetchFailStatus};
+    }
+
     // --- What the engine did ------------------------------------------------------------------
     void Record(std::string call) {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -160,6 +174,8 @@ private:
     unsigned long m_writeRows = 1;
     uint16_t m_logonStatus = 0;
     int m_recordBatches = 0;
+    int m_fetchFailAfter = -1;
+    uint16_t m_fetchFailStatus = 0;
 };
 
 // The script of a loaded recording connector, held open for the test's lifetime.

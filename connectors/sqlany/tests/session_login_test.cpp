@@ -1,0 +1,291 @@
+// A session's logon on a copy of the built sample database: the logon callback, the user's
+// employee record with its two positions, the second data source on the kept credentials, the
+// system preferences read through the session, and a logon after a disconnection.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "connectors/sqlany/tests/conn_test_util.h"
+#include "datamgr/model/datamgr_state.h"
+#include "datamgr/model/model_phys_def.h"
+#include "datamgr/model/product_config.h"
+#include "datamgr/repository/bc_def.h"
+#include "datamgr/sql/data_list.h"
+#include "outside/sqlany/esql.h"
+#include "outside/sqlany/users.h"
+#include "platform/core/file.h"
+#include "platform/core/tests/test_folder.h"
+#include "platform/core/tests/test_paths.h"
+#include "platform/core/text.h"
+
+namespace {
+
+// Every trace text of the session, for checks that a secret never reaches it.
+std::string& TraceText() {
+    static std::string text;
+    return text;
+}
+void CollectTrace(const char* text) { TraceText() += text ? text : ""; }
+
+std::string Quoted(const std::string& value) {
+    std::vector<char> out(value.size() * 2 + 3);
+    esql_quote_parameter(value.c_str(), out.data(), static_cast<int32_t>(out.size()));
+    return out.data();
+}
+
+// Runs statements on the sample's tables in the database file as its user, and commits.
+void RunOnSample(const std::string& file, const std::string& password, const std::vector<std::string>& statements) {
+    EsqlArea area{};
+    ASSERT_EQ(esql_init(&area), 1);
+    esql_connect(&area, ("UID=ORVDEMO;PWD=" + Quoted(password) + ";DBF=" + Quoted(file) + ";OWNER=ORVSALES").c_str());
+    ASSERT_EQ(area.code, 0);
+    for (const std::string& sql : statements) {
+        esql_execute_immediate(&area, sql.c_str());
+        ASSERT_GE(area.code, 0) << sql;
+    }
+    esql_commit(&area);
+    esql_fini(&area);
+}
+
+class SessionLoginTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = ov::test::FreshTestFolder();
+        setenv("ORVANE_LOCK_DIR", ov::JoinPath(m_dir, "locks").c_str(), 1);
+        const std::string sample = ov::test::BuildDir() + "/sample";
+        for (const char* file : {"orvane.db", "ORVANE.CFG"})
+            std::filesystem::copy_file(ov::JoinPath(sample, file), ov::JoinPath(m_dir, file));
+        std::string error;
+        auto password = ov::ReadFileBytes(ov::test::SourceDir() + "/sample/data/sample-password.txt", error);
+        ASSERT_TRUE(password) << error;
+        m_secret = std::string(ov::Trim(*password));
+        TraceText().clear();
+
+        ASSERT_EQ(QRXUtilDLLInit("ENU"), 0);
+        m_started = true;
+        m_config = std::make_unique<COVProductConfig>();
+        ASSERT_EQ(m_config->ReadFile(ov::JoinPath(m_dir, "ORVANE.CFG").c_str()), 1);
+        m_model = std::make_unique<COVModelPhysDef>(0, 0);
+        m_model->SetRepositoryFileName(sample + "/orvane.rep");
+        ASSERT_EQ(m_model->Load(m_config.get()), 0) << conntest::AllText(*m_model);
+        ASSERT_EQ(m_model->SetupDataSource(), 0) << conntest::AllText(*m_model);
+    }
+    void TearDown() override {
+        m_model.reset();
+        m_config.reset();
+        COVDataMgrState::SetSystemPreferenceReader(nullptr);
+        COVSqlBCDef::SetDataSourceFinder(nullptr);
+        if (m_started) QRXUtilDLLExit();
+        unsetenv("ORVANE_LOCK_DIR");
+    }
+
+    // A callback that answers user and the passwords in turn (the last one again when they run
+    // out), and counts its calls.
+    COVModelPhysDef::LogonCallback Answer(std::string user, std::vector<std::string> passwords) {
+        return [this, user, passwords](std::string& u, std::string& p, int force, const std::string& connect,
+                                       const std::string& other, int& flag, std::string& text) {
+            EXPECT_EQ(force, 0);
+            EXPECT_EQ(connect, "orvane.db");
+            EXPECT_TRUE(other.empty());
+            m_offered.push_back(u);
+            u = user;
+            p = passwords[std::min(m_calls, passwords.size() - 1)];
+            ++m_calls;
+            flag = 1;
+            text = "logon text";
+            return 1;
+        };
+    }
+
+    std::string m_dir;
+    std::string m_secret;
+    bool m_started = false;
+    std::unique_ptr<COVProductConfig> m_config;
+    std::unique_ptr<COVModelPhysDef> m_model;
+    size_t m_calls = 0;
+    std::vector<std::string> m_offered;
+};
+
+// The sample's user logs on under the name as entered and gets the employee's context: the
+// current position with its currency, division and organization, and both positions.
+TEST_F(SessionLoginTest, TheRightPasswordLogsOnWithTheEmployeesPositions) {
+    COVModelPhysDef& m = *m_model;
+    ASSERT_EQ(m.Login(Answer("orvdemo", {m_secret}), CollectTrace), 0) << conntest::AllText(m) << TraceText();
+    EXPECT_EQ(m_calls, 1u);
+    EXPECT_EQ(m.GetEnteredLoginName(), "orvdemo");
+    EXPECT_EQ(m.GetLoginName(), "ORVDEMO");
+    EXPECT_EQ(m.GetCredentialsFlag(), 1);
+    EXPECT_EQ(m.GetLogonText(), "logon text");
+    EXPECT_EQ(m.GetLoginId(), "0-EMP1");
+    EXPECT_EQ(m.GetFirstName() + " " + m.GetLastName() + ", " + m.GetJobTitle(), "Mara Lindqvist, Sales Manager");
+    EXPECT_EQ(m.GetConfigurationId(), "0-CFG1");
+    EXPECT_EQ(m.GetPositionId(), "0-POS2");
+    EXPECT_EQ(m.GetPrimaryPositionId(), "0-POS1");
+    EXPECT_EQ(m.GetPositionName(), "Northern Accounts Manager");
+    EXPECT_EQ(m.GetCurrencyCode(), "GBP");
+    EXPECT_EQ(m.GetDivisionId() + " " + m.GetDivision(), "0-DIV2 Northern Sales");
+    EXPECT_EQ(m.GetOrganizationId() + " " + m.GetOrganization(), "0-ORG1 Orvane Trading");
+    EXPECT_EQ(m.GetPositionIds(), (CStringArray{"0-POS1", "0-POS2"}));
+    EXPECT_EQ(m.GetPositionNames(), (CStringArray{"Lisbon Sales Lead", "Northern Accounts Manager"}));
+    EXPECT_EQ(m.GetPositionCurrencies(), (CStringArray{"EUR", "GBP"}));
+    EXPECT_EQ(m.GetPositionDivisions(), (CStringArray{"Iberia Sales", "Northern Sales"}));
+    EXPECT_EQ(m.GetPositionOrganizations(), (CStringArray{"Orvane Trading", "Orvane Trading"}));
+    COVDbConn* conn = nullptr;
+    EXPECT_TRUE(m.IsLoggedOn("Sample", conn));
+    EXPECT_FALSE(m.IsLoggedOn("Reports", conn));
+    // The statements were traced, the password never.
+    EXPECT_NE(TraceText().find("OV_EMPLOYEE_POSITION"), std::string::npos) << TraceText();
+    EXPECT_EQ(TraceText().find(m_secret), std::string::npos);
+}
+
+// A wrong password is asked for again, and three refusals end the logon; the refused password
+// is not kept.
+TEST_F(SessionLoginTest, AWrongPasswordThreeTimesIsRefused) {
+    COVModelPhysDef& m = *m_model;
+    EXPECT_EQ(m.Login(Answer("ORVDEMO", {m_secret + "x"}), nullptr), 27422);
+    EXPECT_EQ(m_calls, 3u);
+    // Each later call is offered what the callback answered before.
+    EXPECT_EQ(m_offered, (CStringArray{"", "ORVDEMO", "ORVDEMO"}));
+    COVDbConn* conn = nullptr;
+    EXPECT_FALSE(m.IsLoggedOn("Sample", conn));
+    EXPECT_FALSE(m.HasPassword());
+    EXPECT_TRUE(m.GetLoginId().empty());
+    EXPECT_EQ(conntest::AllText(m).find(m_secret), std::string::npos);
+
+    // Two refusals and then the right password: the logon goes on.
+    m_calls = 0;
+    m_offered.clear();
+    EXPECT_EQ(m.Login(Answer("ORVDEMO", {"wrong", "", m_secret}), nullptr), 0) << conntest::AllText(m);
+    EXPECT_EQ(m_calls, 3u);
+    EXPECT_EQ(m.GetLoginId(), "0-EMP1");
+}
+
+// An employee without a current or primary position takes the first of its positions for both.
+TEST_F(SessionLoginTest, TheFirstPositionStandsInForCurrentAndPrimary) {
+    const std::string file = ov::JoinPath(m_dir, "orvane.db");
+    RunOnSample(file, m_secret,
+                {"UPDATE ORVSALES.OV_EMPLOYEE SET CURR_POSTN_ID = NULL, PRIMARY_POSTN_ID = NULL WHERE ROW_ID = '0-EMP1'"});
+    COVModelPhysDef& m = *m_model;
+    ASSERT_EQ(m.Login(Answer("orvdemo", {m_secret}), nullptr), 0) << conntest::AllText(m);
+    EXPECT_EQ(m.GetPositionId(), "0-POS1");
+    EXPECT_EQ(m.GetPrimaryPositionId(), "0-POS1");
+    EXPECT_EQ(m.GetPositionName(), "Lisbon Sales Lead");
+    EXPECT_EQ(m.GetCurrencyCode(), "EUR");
+    EXPECT_EQ(m.GetDivision(), "Iberia Sales");
+    EXPECT_EQ(m.GetPositionIds().size(), 2u);
+}
+
+// Database users who are no employee cannot go on, whatever search syntax their names hold: the
+// login name is matched as a literal value.
+TEST_F(SessionLoginTest, AUserWhoIsNoEmployeeCannotGoOn) {
+    const std::string file = ov::JoinPath(m_dir, "orvane.db");
+    for (const char* user : {"VISITOR", "ORV*", "ORVDEMO' OR 'A' = 'A", "ORVDEMO OR *"}) {
+        SCOPED_TRACE(user);
+        std::string error;
+        ASSERT_TRUE(esql::SetUserPassword(file, user, "Visit-Only-3", esql::HashCost::minimal, error)) << error;
+        COVModelPhysDef& m = *m_model;
+        EXPECT_EQ(m.Login(Answer(user, {"Visit-Only-3"}), nullptr), 27166) << conntest::AllText(m);
+        EXPECT_TRUE(m.GetLoginId().empty());
+        EXPECT_TRUE(m.GetPositionIds().empty());
+        ASSERT_EQ(m.DisConnect(), 0);
+        ASSERT_EQ(m.SetupDataSource(), 0);
+    }
+}
+
+// A business component on the second data source logs on to it with the kept credentials,
+// without asking; its rows come from the same file on a connection of its own.
+TEST_F(SessionLoginTest, ASecondDataSourceLogsOnWithTheKeptCredentials) {
+    COVModelPhysDef& m = *m_model;
+    ASSERT_EQ(m.Login(Answer("orvdemo", {m_secret}), nullptr), 0) << conntest::AllText(m);
+    COVSqlBCDef* def = nullptr;
+    ASSERT_EQ(m.GetSqlBCDef("Reported Account", def, 1, 0), 0) << conntest::AllText(m);
+    EXPECT_EQ(m_calls, 1u);
+    COVDbConn* sample = nullptr;
+    COVDbConn* reports = nullptr;
+    ASSERT_TRUE(m.IsLoggedOn("Sample", sample));
+    ASSERT_TRUE(m.IsLoggedOn("Reports", reports));
+    EXPECT_NE(sample, reports);
+    EXPECT_EQ(reports->GetUserName(), "ORVDEMO");
+
+    COVSqlObj* obj = nullptr;
+    ASSERT_EQ(m.CreateSqlObj(def, obj), 0) << conntest::AllText(m);
+    EXPECT_EQ(obj->GetDbConn(), reports);
+    ASSERT_EQ(obj->Execute(0, 0, 0), 0) << conntest::AllText(*obj);
+    int complete = 0;
+    ASSERT_EQ(obj->FillList(-1, complete), 0);
+    EXPECT_EQ(obj->m_pDataList->GetNumRows(), 3);
+    obj->Release();
+}
+
+// The system preferences are read from their table through the session once it is logged on.
+TEST_F(SessionLoginTest, TheSystemPreferencesAreReadThroughTheSession) {
+    COVModelPhysDef& m = *m_model;
+    ASSERT_EQ(m.Login(Answer("orvdemo", {m_secret}), nullptr), 0) << conntest::AllText(m);
+    COVDataMgrState* state = COVDataMgrState::GetState();
+    int value = -1;
+    ASSERT_EQ(state->GetSystemPreference(kSysPrefPasswordLength, value), 0) << conntest::AllText(*state);
+    EXPECT_EQ(value, 12);
+    ASSERT_EQ(state->GetSystemPreference(kSysPrefTxnLogging, value), 0);
+    EXPECT_EQ(value, 0);
+    std::string hint;
+    ASSERT_EQ(state->GetSystemPreference(kSysPrefLocalDbHint, hint), 0);
+    EXPECT_EQ(hint, "7");
+}
+
+// After a disconnection nothing of the logon is left; the data source is set up again and the
+// next login asks for the credentials and reads the user's context afresh.
+TEST_F(SessionLoginTest, DisconnectThenLogonAgain) {
+    COVModelPhysDef& m = *m_model;
+    ASSERT_EQ(m.Login(Answer("orvdemo", {m_secret}), nullptr), 0) << conntest::AllText(m);
+    COVSqlBCDef* def = nullptr;
+    ASSERT_EQ(m.GetSqlBCDef("Reported Account", def, 1, 0), 0);
+    // A pooled object of a connection that goes.
+    COVSqlObj* obj = nullptr;
+    ASSERT_EQ(m.CreateSqlObj(def, obj), 0);
+    ASSERT_EQ(obj->Execute(0, 0, 0), 0);
+    obj->Release();
+
+    ASSERT_EQ(m.DisConnect(), 0);
+    COVDbConn* conn = nullptr;
+    EXPECT_FALSE(m.IsLoggedOn("Sample", conn));
+    EXPECT_FALSE(m.IsLoggedOn("Reports", conn));
+    EXPECT_FALSE(m.HasPassword());
+    EXPECT_TRUE(m.GetLoginName().empty());
+    EXPECT_TRUE(m.GetLoginId().empty());
+    EXPECT_TRUE(m.GetPositionId().empty());
+    EXPECT_TRUE(m.GetPositionIds().empty());
+    EXPECT_EQ(COVDataMgrState::GetState()->GetNumPooled("Reported Account"), 0u);
+
+    ASSERT_EQ(m.SetupDataSource(), 0);
+    ASSERT_EQ(m.Login(Answer("ORVDEMO", {m_secret}), nullptr), 0) << conntest::AllText(m);
+    EXPECT_EQ(m_calls, 2u);
+    EXPECT_EQ(m.GetLoginId(), "0-EMP1");
+    EXPECT_EQ(m.GetPositionNames().size(), 2u);
+    ASSERT_EQ(m.GetSqlBCDef("Reported Account", def, 1, 0), 0);
+    ASSERT_EQ(m.CreateSqlObj(def, obj), 0);
+    ASSERT_EQ(obj->Execute(0, 0, 0), 0) << conntest::AllText(*obj);
+    obj->Release();
+}
+
+// The session's language is looked up by its code once; another language is not.
+TEST_F(SessionLoginTest, TheLanguageIdIsLookedUpByItsCode) {
+    COVModelPhysDef& m = *m_model;
+    ASSERT_EQ(m.Login(Answer("orvdemo", {m_secret}), CollectTrace), 0) << conntest::AllText(m);
+    EXPECT_EQ(m.GetLanguage(), "ENU");
+    TraceText().clear();
+    std::string id;
+    ASSERT_EQ(m.GetLanguageId(id), 0) << conntest::AllText(m);
+    EXPECT_EQ(id, "0-LNG1");
+    EXPECT_NE(TraceText().find("OV_LANGUAGE"), std::string::npos) << TraceText();
+    // Cached: the second look-up runs no statement.
+    TraceText().clear();
+    ASSERT_EQ(m.GetLanguageId(id), 0);
+    EXPECT_EQ(id, "0-LNG1");
+    EXPECT_TRUE(TraceText().empty()) << TraceText();
+}
+
+}  // namespace

@@ -1,0 +1,396 @@
+// COVSqlObj: the row list and navigation. Rows are fetched only as far as a move needs them;
+// End on a long result runs the query again in reverse order, Home in reverse fill likewise
+// forward; positions by id use the id index before any fetch; the locate specifications.
+#include "common/string_utils.h"
+#include "datamgr/repository/bc_def.h"
+#include "datamgr/sql/bind_var.h"
+#include "datamgr/sql/data_list.h"
+#include "datamgr/sql/record.h"
+#include "datamgr/sql/sql_cursor.h"
+#include "datamgr/sql/sql_field.h"
+#include "datamgr/sql/sql_obj.h"
+
+namespace {
+
+// Rows a limited search by id compares before the row is read directly.
+constexpr int kLimitedSearchRows = 200;
+
+}  // namespace
+
+uint16_t COVSqlObj::RegisterRowRecord(COVRecord* record) {
+    if (!record) return 0;
+    std::string id;
+    if (uint16_t status = FieldValue(nullptr, GetLocalString(OVSTR_ROWS_ID_FIELD), id)) return status;
+    if (record->m_pSqlObj && record->m_pSqlObj != this) record->m_pSqlObj->UnRegisterRecord(record);
+    if (record->m_pSqlObj == this) UnRegisterRecord(record);
+    m_mapRegRecords[id] = record;
+    record->m_pSqlObj = this;
+    record->m_strRegisteredId = id;
+    return 0;
+}
+
+uint16_t COVSqlObj::InvalParentMvgCalcs(int skipDependants) {
+    if (!m_pParentSqlObj || !m_pMVLinkDef) return 0;
+    if (uint16_t status = m_pParentSqlObj->InvalMvgCalcs(this, skipDependants)) {
+        SetErrorMsg(status, nullptr, m_pParentSqlObj);
+        return status;
+    }
+    return 0;
+}
+
+uint16_t COVSqlObj::Home(COVRecord* record) {
+    if (m_bNoQuery) return Fail(OVMSG_SQLOBJ_NO_QUERY_MODE);
+    if (m_bForwardOnly && m_bMovedForward) return Fail(OVMSG_SQLOBJ_FORWARD_ONLY);
+    if (uint16_t status = ValidateSqlCursor()) return status;
+    if (m_nFillMode == 2) {
+        int complete = 0;
+        if (uint16_t status = FillList(m_pBCDef ? m_pBCDef->m_reverseFillThreshold : 100, complete)) return status;
+        if (complete) {
+            if (!m_pDataList->GotoFirstRow()) return Fail(OVMSG_ROWS_NONE);
+            FillRecord(record);
+            return InvalParentMvgCalcs(0);
+        }
+        if (uint16_t status = SetFillMode(1)) return status;
+    }
+    if (m_pDataList->GotoFirstRow()) {
+        FillRecord(record);
+    } else {
+        int added = 0;
+        if (uint16_t status = AddListRow(record, added)) return status;
+        if (!added) return Fail(OVMSG_ROWS_NONE);
+    }
+    return InvalParentMvgCalcs(0);
+}
+
+uint16_t COVSqlObj::End(COVRecord* record) {
+    if (m_bNoQuery) return Fail(OVMSG_SQLOBJ_NO_QUERY_MODE);
+    if (m_bForwardOnly) return Fail(OVMSG_SQLOBJ_FORWARD_ONLY);
+    if (uint16_t status = ValidateSqlCursor()) return status;
+    int reverse = m_nFillMode == 2;
+    if (!reverse) {
+        int complete = 0;
+        if (uint16_t status = FillList(m_pBCDef ? m_pBCDef->m_reverseFillThreshold : 100, complete)) return status;
+        if (complete) {
+            if (!m_pDataList->GotoLastRow()) return Fail(OVMSG_ROWS_NONE);
+            FillRecord(record);
+        } else {
+            if (uint16_t status = SetFillMode(2)) return status;
+            reverse = 1;
+        }
+    }
+    if (reverse) {
+        if (m_pDataList->GotoLastRow()) {
+            FillRecord(record);
+        } else {
+            int added = 0;
+            if (uint16_t status = AddListRow(record, added)) return status;
+            if (!added) return Fail(OVMSG_ROWS_NONE);
+        }
+    }
+    if (uint16_t status = RegisterRowRecord(record)) return status;
+    return InvalParentMvgCalcs(0);
+}
+
+uint16_t COVSqlObj::NextRecord(COVRecord* record) {
+    if (m_bNoQuery) return Fail(OVMSG_SQLOBJ_NO_QUERY_MODE);
+    if (uint16_t status = ValidateSqlCursor()) return status;
+    if (m_pDataList->GotoNextRow()) {
+        FillRecord(record);
+    } else {
+        int added = 0;
+        if (m_nFillMode == 1)
+            if (uint16_t status = AddListRow(record, added)) return status;
+        if (!added)
+            return Fail(HasDiscardedResults() && m_nFillMode == 1 ? OVMSG_ROWS_PAST_MAX : OVMSG_ROWS_AT_END);
+    }
+    m_bMovedForward = 1;
+    return InvalParentMvgCalcs(0);
+}
+
+uint16_t COVSqlObj::PriorRecord(COVRecord* record) {
+    if (m_bNoQuery) return Fail(OVMSG_SQLOBJ_NO_QUERY_MODE);
+    if (m_bForwardOnly) return Fail(OVMSG_SQLOBJ_FORWARD_ONLY);
+    if (uint16_t status = ValidateSqlCursor()) return status;
+    if (m_pDataList->GotoPriorRow()) {
+        FillRecord(record);
+    } else {
+        int added = 0;
+        if (m_nFillMode == 2) {
+            // The new row goes in front of the first one.
+            m_pDataList->GotoFirstRow();
+            if (uint16_t status = AddListRow(record, added)) return status;
+        }
+        if (!added)
+            return Fail(HasDiscardedResults() && m_nFillMode == 2 ? OVMSG_ROWS_PAST_MAX : OVMSG_ROWS_AT_START);
+    }
+    return InvalParentMvgCalcs(0);
+}
+
+uint16_t COVSqlObj::CurrentRecord(COVRecord* record) {
+    if (!m_bExecuted) return Fail(OVMSG_SQLOBJ_NOT_QUERIED);
+    if (!m_pDataList || m_pDataList->GetCurrentRowIndex() < 0) return Fail(OVMSG_ROWS_AT_END);
+    FillRecord(record);
+    return 0;
+}
+
+uint16_t COVSqlObj::PositionByFldValue(const std::string& value, const std::string& fieldName, COVRecord* record,
+                                       int& moved, int maxRows) {
+    if (!m_bExecuted) return Fail(OVMSG_SQLOBJ_NOT_QUERIED);
+    COVSqlField* field = nullptr;
+    if (uint16_t status = GetSqlField(fieldName, field)) return status;
+    moved = 1;
+    std::string current;
+    bool found = false;
+    if (m_pDataList && m_pDataList->GetCurrentRowIndex() >= 0) {
+        if (uint16_t status = GetFieldValue(field, current)) return status;
+        if (current == value) {
+            moved = 0;
+            found = true;
+        }
+    }
+    if (!found) {
+        if (uint16_t status = ValidateSqlCursor()) return status;
+        const int forward = m_nFillMode == 1;
+        uint16_t status = m_bForwardOnly ? NextRecord(nullptr) : forward ? Home(nullptr) : End(nullptr);
+        if (!status) status = GetFieldValue(field, current);
+        while (!status && current != value) {
+            if (maxRows > 0) {
+                if (maxRows == 1) {
+                    status = Fail(forward ? OVMSG_ROWS_AT_END : OVMSG_ROWS_AT_START);
+                    break;
+                }
+                --maxRows;
+            }
+            status = forward ? NextRecord(nullptr) : PriorRecord(nullptr);
+            if (!status) status = GetFieldValue(field, current);
+        }
+        if (status) return status;
+    }
+    FillRecord(record);
+    if (uint16_t status = RegisterRowRecord(record)) return status;
+    return moved ? InvalParentMvgCalcs(1) : 0;
+}
+
+uint16_t COVSqlObj::PositionById(const std::string& rowId, COVRecord* record, int& moved, int searchLimited) {
+    moved = 0;
+    int index = -1;
+    if (m_pDataList && m_pDataList->GetIdIndex(rowId, index)) {
+        moved = index != m_pDataList->GetCurrentRowIndex();
+        if (uint16_t status = m_pDataList->SetCurrentRowIndex(index)) {
+            SetErrorMsg(status, nullptr, m_pDataList);
+            return status;
+        }
+        FillRecord(record);
+        if (uint16_t status = RegisterRowRecord(record)) return status;
+        return moved ? InvalParentMvgCalcs(1) : 0;
+    }
+    uint16_t status = PositionByFldValue(rowId, GetLocalString(OVSTR_ROWS_ID_FIELD), record, moved,
+                                         searchLimited ? kLimitedSearchRows : -1);
+    if (status && searchLimited && m_bExecuted) {
+        status = ReadRowById(rowId, record);
+        if (!status) {
+            moved = 1;
+            m_mapPutIds[rowId] = 1;
+            ClearErrorMsg();
+        }
+    }
+    if (status == OVMSG_ROWS_DIRECT_NOT_FOUND) return Fail(OVMSG_ROWS_AT_END);
+    return status;
+}
+
+uint16_t COVSqlObj::PositionByLinkId(const std::string& linkRowId, COVRecord* record, int& moved) {
+    if (!m_bExecuted) return Fail(OVMSG_SQLOBJ_NOT_QUERIED);
+    return PositionByFldValue(linkRowId, m_strLinkName + ".Id", record, moved, -1);
+}
+
+uint16_t COVSqlObj::PositionByRowNum(long rowNumber, COVRecord* record) {
+    if (m_bForwardOnly) return Fail(OVMSG_SQLOBJ_FORWARD_ONLY);
+    if (!m_bExecuted || !m_pDataList) return Fail(OVMSG_SQLOBJ_NOT_QUERIED);
+    int fetched = 0;
+    while (m_pDataList->GetNumRows() < rowNumber) {
+        int added = 0;
+        if (uint16_t status = AddListRow(record, added)) return status;
+        if (!added) break;
+        fetched = 1;
+    }
+    if (rowNumber < 1 || m_pDataList->GetNumRows() < rowNumber) return Fail(OVMSG_ROWS_BEYOND_END);
+    const long at = m_nFillMode == 1 ? rowNumber - 1 : m_pDataList->GetNumRows() - rowNumber;
+    if (uint16_t status = m_pDataList->SetCurrentRowIndex(static_cast<int>(at))) {
+        SetErrorMsg(status, nullptr, m_pDataList);
+        return status;
+    }
+    // A row fetched last filled the record already, but only when it is the row asked for.
+    if (!fetched || at != m_pDataList->GetNumRows() - 1) FillRecord(record);
+    return InvalParentMvgCalcs(1);
+}
+
+uint16_t COVSqlObj::PositionOnRec(COVRecord* record, int& moved) {
+    moved = 0;
+    if (!m_bExecuted) return Fail(OVMSG_SQLOBJ_NOT_QUERIED);
+    if (!record) return 0;
+    std::string id;
+    if (uint16_t status = FieldValue(record, GetLocalString(OVSTR_ROWS_ID_FIELD), id)) return status;
+    if (uint16_t status = PositionById(id, nullptr, moved, 0)) return status;
+    if (uint16_t status = RegisterRowRecord(record)) return status;
+    return moved ? InvalParentMvgCalcs(1) : 0;
+}
+
+int COVSqlObj::GetNumRows(long& rows) {
+    rows = 0;
+    if (!m_bExecuted || !m_pDataList) return 0;
+    rows = m_pDataList->GetNumRows() + m_pDataList->m_nDiscarded;
+    COVSqlCursor* cursor = m_pCursor.get();
+    // A failed fetch leaves the count short of the result.
+    if (!cursor || cursor->m_bClosedAtMax || cursor->m_bFetchFailed) return 0;
+    if (cursor->m_bEndOfData) return 1;
+    long left = 0;
+    if (!cursor->GetNumRowsLeft(left)) return 0;
+    rows += left;
+    const int max = GetMaxCursorSize();
+    if (max > 0 && rows >= max) return 0;
+    return 1;
+}
+
+uint16_t COVSqlObj::GetRowNum(COVRecord* record, long& rowNumber) {
+    int moved = 0;
+    if (uint16_t status = PositionOnRec(record, moved)) return status;
+    if (!m_pDataList) return Fail(OVMSG_SQLOBJ_NOT_QUERIED);
+    const int current = m_pDataList->GetCurrentRowIndex();
+    rowNumber = m_nFillMode == 1 ? current + m_pDataList->m_nDiscarded + 1 : current - m_pDataList->GetNumRows();
+    return 0;
+}
+
+uint16_t COVSqlObj::UpdateListRow(int editedOnly) {
+    COVRecord* record = m_pEditRecord;
+    if (!record || !m_pDataList) return 0;
+    const int separateExtension = GetExtensionType() == 2;
+    COVSqlField* field = nullptr;
+    int position = 0;
+    for (int more = EnumAllSqlFields(1, kSelectListFilter, field, position); more;
+         more = EnumAllSqlFields(0, kSelectListFilter, field, position)) {
+        if ((separateExtension && field->IsExtensionField()) || field->m_nColumn < 0) continue;
+        const std::string* value = nullptr;
+        if (editedOnly) {
+            record->GetNewFieldData(field->m_nSlot, value);
+            if (!value) continue;
+        } else {
+            if (field->GetFieldName() == "Id") continue;
+            record->GetNewFieldData(field->m_nSlot, value);
+            if (!value) record->GetFieldData(field->m_nSlot, value);
+        }
+        if (uint16_t status = m_pDataList->SetDataValue(field->m_nColumn, value ? *value : std::string())) {
+            SetErrorMsg(status, nullptr, m_pDataList);
+            return status;
+        }
+    }
+    return 0;
+}
+
+int COVSqlObj::IsPositionDependent(int calculatedFieldsOnly) {
+    if (calculatedFieldsOnly) {
+        for (COVSqlField* field : m_arrCalcFields)
+            if (field->GetCalcQuery() && field->GetCalcQuery()->IsPositionDependent()) return 1;
+        return 0;
+    }
+    if (m_query.IsPositionDependent()) return 1;
+    if (!UseVisibilityRule()) return 0;
+    COVQuery* team = nullptr;
+    if (GetNamedSearch(GetLocalString(OVSTR_ROWS_TEAM_SEARCH), team)) return 1;
+    if (m_pBCDef && !m_bOwnerSearchOff && !m_pBCDef->m_positionField.empty()) return 1;
+    if (m_pBCDef && !m_pBCDef->m_visMVLink.empty() && !m_strMvgVisibilityId.empty()) return 1;
+    return 0;
+}
+
+// --- Locate ----------------------------------------------------------------------------------
+
+uint16_t COVSqlObj::SetLocateSpec(const std::string& fieldName, const std::string& value, int removeWhenEmpty) {
+    COVSqlField* field = nullptr;
+    if (uint16_t status = GetSqlField(fieldName, field)) return status;
+    if (!value.empty() || !removeWhenEmpty) {
+        m_mapLocateSpec[fieldName] = value;
+    } else {
+        m_mapLocateSpec.erase(fieldName);
+    }
+    return 0;
+}
+
+uint16_t COVSqlObj::Locate(COVRecord* record) {
+    if (uint16_t status = Home(nullptr)) return status;
+    return DoLocate(record);
+}
+
+uint16_t COVSqlObj::LocateNext(COVRecord* record) {
+    if (uint16_t status = NextRecord(record)) return status;
+    return DoLocate(record);
+}
+
+uint16_t COVSqlObj::DoLocate(COVRecord* record) {
+    for (;;) {
+        bool matches = true;
+        for (const auto& [name, wanted] : m_mapLocateSpec) {
+            std::string value;
+            if (uint16_t status = FieldValue(nullptr, name, value)) return status;
+            if (value != wanted) {
+                matches = false;
+                break;
+            }
+        }
+        if (matches) {
+            FillRecord(record);
+            return 0;
+        }
+        if (uint16_t status = NextRecord(nullptr)) return status;
+    }
+}
+
+uint16_t COVSqlObj::CheckLocateMatch(COVRecord* record, int& matches) {
+    matches = m_mapLocateSpec.empty() ? 0 : 1;
+    for (const auto& [name, wanted] : m_mapLocateSpec) {
+        std::string value;
+        if (uint16_t status = FieldValue(record, name, value)) return status;
+        if (value != wanted) {
+            matches = 0;
+            break;
+        }
+    }
+    return 0;
+}
+
+// --- Direct read by id -------------------------------------------------------------------------
+
+uint16_t COVSqlObj::ReadRowById(const std::string& rowId, COVRecord* record) {
+    // The object's own statement restricted to the id, which reaches SQL as a bind variable.
+    static const char* const kRowReadSearch = "System Row Read Search";
+    std::string literal = rowId;
+    FieldDataToSearch(literal);
+    const int wasInvalid = m_bCursorInvalid;
+    const std::string mvgState = m_strMvgState;
+    uint16_t status = SetNamedSearch(kRowReadSearch, "[" + GetLocalString(OVSTR_ROWS_ID_FIELD) + "] = " + literal, 1);
+    std::string sql;
+    BindVarsPtr binds;
+    if (!status) status = AddSqlParts(sql, binds);
+    SetNamedSearch(kRowReadSearch, "", 1);
+    m_bCursorInvalid = wasInvalid;
+    m_strMvgState = mvgState;
+    if (status) return status;
+    COVSqlCursor* made = nullptr;
+    CreateSqlCursor(sql.c_str(), made);
+    std::unique_ptr<COVSqlCursor> cursor(made);
+    if (!cursor) return Fail(OVMSG_ROWS_DIRECT_NOT_FOUND);
+    cursor->SetSqlObj(this);
+    LogSqlStmt(sql, binds.get(), GetLocalString(OVSTR_SQLOBJ_SELECT_LABEL), 0);
+    status = cursor->Prepare();
+    if (!status) status = cursor->Execute(binds.get());
+    if (status) {
+        SetErrorMsg(status, nullptr, cursor.get());
+        return status;
+    }
+    const int fetched = cursor->NextRecord();
+    if (fetched < 0) return FetchFailure(cursor.get());
+    if (fetched == 0) return Fail(OVMSG_ROWS_DIRECT_NOT_FOUND);
+    AddFetchedRow(cursor.get());
+    m_pDataList->AddIdValue(rowId);
+    cursor->Close();
+    FillRecord(record);
+    return RegisterRowRecord(record);
+}

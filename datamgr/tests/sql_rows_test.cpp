@@ -1,0 +1,599 @@
+// The row list of the SQL object on the recording connector: forward and reverse fill with the
+// threshold, MaxCursorSize, dropped duplicates, positions by id and row number, a failed fetch,
+// forward-only counting, locate specifications, in-memory searches; and field values: cached
+// calculated values and their invalidation, date-time columns read as dates and times, the
+// expression forms and system values.
+#include "datamgr/sql/sql_obj.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "common/date_value.h"
+#include "common/number_value.h"
+#include "common/string_value.h"
+#include "common/tests/test_messages.h"
+#include "datamgr/repository/bc_def.h"
+#include "datamgr/sql/data_list.h"
+#include "datamgr/sql/query.h"
+#include "datamgr/sql/query_eval.h"
+#include "datamgr/sql/record.h"
+#include "datamgr/sql/sql_cursor.h"
+#include "datamgr/sql/sql_field.h"
+#include "datamgr/tests/sql_obj_test_util.h"
+
+namespace {
+
+using sqlobjtest::SqlObjPtr;
+using Row = RecConnScript::Row;
+
+// A status the recording connector fails a fetch with.
+constexpr uint16_t kFetchRefused = 27390;
+
+class RowsTest : public sqlobjtest::SqlObjTest {
+protected:
+    std::string Repository() const override { return "sql_rows"; }
+
+    // The statement an "Item" object runs in that fill mode.
+    std::string StatementOf(uint16_t fillMode = 1) {
+        SqlObjPtr scratch = NewObj("Item");
+        if (fillMode != 1) {
+            EXPECT_EQ(scratch->SetFillMode(fillMode), 0);
+        }
+        EXPECT_EQ(scratch->Execute(1, 0, 0), 0) << FirstMessageText(*scratch);
+        std::string sql = scratch->GetSqlText();
+        scratch.reset();
+        Script().TakeCalls();
+        return sql;
+    }
+    // A row of the select list with these field values.
+    Row RowOf(const std::map<std::string, std::string>& values) {
+        SqlObjPtr scratch = NewObj("Item");
+        EXPECT_EQ(scratch->Execute(1, 0, 0), 0);
+        Row row;
+        for (const auto& [name, value] : values) {
+            COVSqlField* field = nullptr;
+            EXPECT_EQ(scratch->GetSqlField(name, field), 0) << name;
+            if (!field || field->m_nColumn < 0) continue;
+            if (row.size() <= static_cast<size_t>(field->m_nColumn)) row.resize(static_cast<size_t>(field->m_nColumn) + 1);
+            row[static_cast<size_t>(field->m_nColumn)] = value;
+        }
+        return row;
+    }
+    static std::string IdOf(int i) {
+        char id[16];
+        std::snprintf(id, sizeof id, "1-%03d", i);
+        return id;
+    }
+    // Items 1..n in result order, each with its id, name and amount.
+    std::vector<Row> Items(int n) {
+        std::vector<Row> rows;
+        for (int i = 1; i <= n; ++i) rows.push_back(RowOf({{"Id", IdOf(i)}, {"Name", "Item " + IdOf(i)}, {"Amount", std::to_string(i)}}));
+        return rows;
+    }
+    // The forward statement answers rows, the reversed one the same rows from the end.
+    void ScriptBothWays(const std::vector<Row>& rows) {
+        Script().AddRows(StatementOf(1), rows);
+        Script().AddRows(StatementOf(2), std::vector<Row>(rows.rbegin(), rows.rend()));
+    }
+    static std::string Value(COVSqlObj& obj, COVRecord* record, const std::string& field) {
+        std::string value;
+        EXPECT_EQ(obj.FieldValue(record, field, value), 0) << FirstMessageText(obj);
+        return value;
+    }
+    static std::string CurrentId(COVSqlObj& obj) { return Value(obj, nullptr, "Id"); }
+};
+
+TEST_F(RowsTest, TheThresholdDecidesBetweenFetchingOnAndRunningTheQueryReversed) {
+    COVSqlBCDef& def = Def("Item");
+    def.m_reverseFillThreshold = 3;
+    ScriptBothWays(Items(5));
+
+    SqlObjPtr obj = NewObj("Item");
+    ASSERT_EQ(obj->Execute(0, 0, 0), 0);
+    COVRecord record;
+    ASSERT_EQ(obj->Home(&record), 0);
+    EXPECT_EQ(Value(*obj, &record, "Id"), IdOf(1));
+    // Five rows are more than the threshold: End runs the query again from the end.
+    ASSERT_EQ(obj->End(&record), 0) << FirstMessageText(*obj);
+    EXPECT_EQ(obj->GetFillMode(), 2);
+    EXPECT_EQ(Value(*obj, &record, "Id"), IdOf(5));
+    EXPECT_EQ(obj->m_pDataList->GetNumRows(), 1);
+    long rowNumber = 0;
+    ASSERT_EQ(obj->GetRowNum(&record, rowNumber), 0);
+    EXPECT_EQ(rowNumber, -1);
+    // Walking back inserts each fetched row in front; the list stays in result order.
+    for (int i = 4; i >= 1; --i) {
+        ASSERT_EQ(obj->PriorRecord(&record), 0) << i;
+        EXPECT_EQ(Value(*obj, &record, "Id"), IdOf(i));
+        ASSERT_EQ(obj->GetRowNum(&record, rowNumber), 0);
+        EXPECT_EQ(rowNumber, i - 6);
+        EXPECT_EQ(obj->m_pDataList->GetCurrentRowIndex(), 0);
+    }
+    EXPECT_EQ(obj->PriorRecord(&record), OVMSG_ROWS_AT_START);
+    long rows = 0;
+    EXPECT_EQ(obj->GetNumRows(rows), 1);
+    EXPECT_EQ(rows, 5);
+    // In reverse fill row number 1 is the result's last row.
+    ASSERT_EQ(obj->PositionByRowNum(1, &record), 0);
+    EXPECT_EQ(Value(*obj, &record, "Id"), IdOf(5));
+    // Home in reverse fill on a result no longer than the threshold stays there.
+    def.m_reverseFillThreshold = 10;
+    ASSERT_EQ(obj->Home(&record), 0);
+    EXPECT_EQ(obj->GetFillMode(), 2);
+    EXPECT_EQ(Value(*obj, &record, "Id"), IdOf(1));
+}
+
+TEST_F(RowsTest, EndStaysForwardWhenTheConnectorShowsTheEndWithinTheThreshold) {
+    COVSqlBCDef& def = Def("Item");
+    def.m_reverseFillThreshold = 3;
+    Script().SetRowsLeftKnown(1);
+    ScriptBothWays(Items(3));
+    SqlObjPtr obj = NewObj("Item");
+    ASSERT_EQ(obj->Execute(0, 0, 0), 0);
+    COVRecord record;
+    ASSERT_EQ(obj->End(&record), 0);
+    EXPECT_EQ(obj->GetFillMode(), 1);
+    EXPECT_EQ(Value(*obj, &record, "Id"), IdOf(3));
+    long rowNumber = 0;
+    ASSERT_EQ(obj->GetRowNum(&record, rowNumber), 0);
+    EXPECT_EQ(rowNumber, 3);
+    EXPECT_EQ(obj->NextRecord(&record), OVMSG_ROWS_AT_END);
+}
+
+TEST_F(RowsTest, MaxCursorSizeCutsTheResultAndTheCountSaysSo) {
+    COVSqlBCDef& def = Def("Item");
+    def.m_maxCursorSize = 3;
+    ScriptBothWays(Items(5));
+    SqlObjPtr obj = NewObj("Item");
+    ASSERT_EQ(obj->Execute(0, 0, 0), 0);
+    COVRecord record;
+    ASSERT_EQ(obj->Home(&record), 0);
+    ASSERT_EQ(obj->NextRecord(&record), 0);
+    ASSERT_EQ(obj->NextRecord(&record), 0);
+    EXPECT_EQ(obj->NextRecord(&record), OVMSG_ROWS_PAST_MAX);
+    EXPECT_EQ(obj->HasDiscardedResults(), 1);
+    long rows = 0;
+    EXPECT_EQ(obj->GetNumRows(rows), 0);
+    EXPECT_EQ(rows, 3);
+    // Ignoring the limit gives the whole result.
+    ASSERT_EQ(obj->Execute(0, 0, 1), 0);
+    int complete = 0;
+    ASSERT_EQ(obj->FillList(-1, complete), 0);
+    EXPECT_EQ(obj->GetNumRows(rows), 1);
+    EXPECT_EQ(rows, 5);
+}
+
+TEST_F(RowsTest, ADuplicateIdIsDroppedAndNotCounted) {
+    std::vector<Row> rows = Items(3);
+    rows.insert(rows.begin() + 1, rows[1]);
+    Script().AddRows(StatementOf(), rows);
+    SqlObjPtr obj = NewObj("Item");
+    ASSERT_EQ(obj->Execute(0, 0, 0), 0);
+    COVRecord record;
+    ASSERT_EQ(obj->Home(&record), 0);
+    std::string walked = CurrentId(*obj);
+    while (obj->NextRecord(&record) == 0) walked += " " + CurrentId(*obj);
+    EXPECT_EQ(walked, IdOf(1) + " " + IdOf(2) + " " + IdOf(3));
+    long count = 0;
+    EXPECT_EQ(obj->GetNumRows(count), 1);
+    EXPECT_EQ(count, 3);
+}
+
+TEST_F(RowsTest, ARowBeyondTheLimitedSearchIsReadDirectlyAndNotFetchedTwice) {
+    const std::vector<Row> rows = Items(250);
+    Script().AddRows(StatementOf(), rows);
+    SqlObjPtr obj = NewObj("Item");
+    ASSERT_EQ(obj->Execute(0, 0, 0), 0);
+    COVRecord record;
+    int moved = 0;
+    // Within 200 rows the search finds the row.
+    ASSERT_EQ(obj->PositionById(IdOf(150), &record, moved, 1), 0);
+    EXPECT_EQ(moved, 1);
+    EXPECT_EQ(Value(*obj, &record, "Name"), "Item " + IdOf(150));
+    // From the id index again: no move.
+    ASSERT_EQ(obj->PositionById(IdOf(150), &record, moved, 1), 0);
+    EXPECT_EQ(moved, 0);
+
+    // Row 240 lies beyond 200 rows from the start: it is read by its own statement, with the id
+    // bound. The first try shows that statement (the database has no such row yet).
+    SqlObjPtr probe = NewObj("Item");
+    ASSERT_EQ(probe->Execute(0, 0, 0), 0);
+    Script().TakeCalls();
+    EXPECT_EQ(probe->PositionById(IdOf(240), &record, moved, 1), OVMSG_ROWS_AT_END);
+    std::string direct;
+    for (const std::string& call : Script().TakeCalls())
+        if (call.rfind("prepare ", 0) == 0) direct = call.substr(8);
+    ASSERT_NE(direct.find("(T1.ROW_ID = "), std::string::npos) << direct;
+    EXPECT_EQ(direct.find(IdOf(240)), std::string::npos) << direct;
+    Script().AddRows(direct, {IdOf(240)}, {rows[239]});
+
+    SqlObjPtr obj2 = NewObj("Item");
+    ASSERT_EQ(obj2->Execute(0, 0, 0), 0);
+    ASSERT_EQ(obj2->PositionById(IdOf(240), &record, moved, 1), 0) << FirstMessageText(*obj2);
+    EXPECT_EQ(moved, 1);
+    EXPECT_EQ(Value(*obj2, &record, "Name"), "Item " + IdOf(240));
+    int complete = 0;
+    ASSERT_EQ(obj2->FillList(-1, complete), 0);
+    long count = 0;
+    EXPECT_EQ(obj2->GetNumRows(count), 1);
+    EXPECT_EQ(count, 250);
+    // Unlimited, the search goes on to the row.
+    SqlObjPtr obj3 = NewObj("Item");
+    ASSERT_EQ(obj3->Execute(0, 0, 0), 0);
+    ASSERT_EQ(obj3->PositionById(IdOf(240), &record, moved, 0), 0);
+    EXPECT_EQ(Value(*obj3, &record, "Name"), "Item " + IdOf(240));
+}
+
+TEST_F(RowsTest, AFetchFailureOnTheThirdBlockIsReportedAndTheCountIsNotComplete) {
+    COVSqlBCDef& def = Def("Item");
+    def.m_prefetchSize = 2;
+    Script().AddRows(StatementOf(), Items(8));
+    Script().FailFetchAfter(4, kFetchRefused);
+    SqlObjPtr obj = NewObj("Item");
+    ASSERT_EQ(obj->Execute(0, 0, 0), 0);
+    int complete = 0;
+    ASSERT_EQ(obj->FillList(4, complete), 0);
+    EXPECT_EQ(obj->FillList(6, complete), kFetchRefused);
+    EXPECT_EQ(complete, 0);
+    EXPECT_EQ(obj->GetErrorCode(), kFetchRefused);
+    // The rows fetched so far stay; the failure is no end of the data.
+    EXPECT_EQ(obj->m_pDataList->GetNumRows(), 4);
+    long rows = 0;
+    EXPECT_EQ(obj->GetNumRows(rows), 0);
+    EXPECT_EQ(rows, 4);
+    EXPECT_EQ(obj->m_pCursor->m_bEndOfData, 0);
+    COVRecord record;
+    ASSERT_EQ(obj->PositionByRowNum(4, &record), 0);
+    EXPECT_EQ(obj->NextRecord(&record), kFetchRefused);
+    EXPECT_EQ(obj->End(&record), kFetchRefused);
+    Script().FailFetchAfter(-1, 0);
+    def.m_prefetchSize = -1;
+}
+
+TEST_F(RowsTest, ForwardOnlyCountsTheDroppedRowsAndRefusesToGoBack) {
+    Script().AddRows(StatementOf(), Items(4));
+    SqlObjPtr obj = NewObj("Item");
+    ASSERT_EQ(obj->Execute(0, 1, 0), 0);
+    COVRecord record;
+    ASSERT_EQ(obj->Home(&record), 0);
+    ASSERT_EQ(obj->NextRecord(&record), 0);
+    ASSERT_EQ(obj->NextRecord(&record), 0);
+    EXPECT_EQ(Value(*obj, &record, "Id"), IdOf(3));
+    long rows = 0;
+    obj->GetNumRows(rows);
+    EXPECT_EQ(rows, 3);
+    EXPECT_EQ(obj->m_pDataList->GetNumRows(), 1);
+    EXPECT_EQ(obj->Home(&record), OVMSG_SQLOBJ_FORWARD_ONLY);
+    EXPECT_EQ(obj->End(&record), OVMSG_SQLOBJ_FORWARD_ONLY);
+    EXPECT_EQ(obj->PriorRecord(&record), OVMSG_SQLOBJ_FORWARD_ONLY);
+    EXPECT_EQ(obj->PositionByRowNum(1, &record), OVMSG_SQLOBJ_FORWARD_ONLY);
+}
+
+TEST_F(RowsTest, MovesBeforeAQueryAndOnAnEmptyResultAreRefused) {
+    Script().AddRows(StatementOf(), {});
+    SqlObjPtr obj = NewObj("Item");
+    COVRecord record;
+    int moved = 0;
+    EXPECT_EQ(obj->PositionById("1-X", &record, moved, 0), OVMSG_SQLOBJ_NOT_QUERIED);
+    EXPECT_EQ(obj->CurrentRecord(&record), OVMSG_SQLOBJ_NOT_QUERIED);
+    ASSERT_EQ(obj->Execute(0, 0, 0), 0);
+    EXPECT_EQ(obj->Home(&record), OVMSG_ROWS_NONE);
+    EXPECT_EQ(obj->End(&record), OVMSG_ROWS_NONE);
+    EXPECT_EQ(obj->CurrentRecord(&record), OVMSG_ROWS_AT_END);
+    EXPECT_EQ(obj->PositionByRowNum(1, &record), OVMSG_ROWS_BEYOND_END);
+    EXPECT_EQ(obj->PositionByFldValue("x", "No Such Field", &record, moved, -1), OVMSG_QUERY_NOT_BC_FIELD);
+    std::string value;
+    EXPECT_EQ(obj->FieldValue(nullptr, "Name", value), OVMSG_FIELD_NO_ROWS);
+    ASSERT_EQ(obj->Execute(1, 0, 0), 0);
+    EXPECT_EQ(obj->Home(&record), OVMSG_SQLOBJ_NO_QUERY_MODE);
+}
+
+TEST_F(RowsTest, LocateFindsTheFirstRowMatchingEverySpecification) {
+    std::vector<Row> rows;
+    const char* names[] = {"Ash", "Birch", "Ash", "Ash", ""};
+    const char* amounts[] = {"1", "2", "2", "2", "9"};
+    for (int i = 0; i < 5; ++i) rows.push_back(RowOf({{"Id", IdOf(i + 1)}, {"Name", names[i]}, {"Amount", amounts[i]}}));
+    Script().AddRows(StatementOf(), rows);
+    SqlObjPtr obj = NewObj("Item");
+    ASSERT_EQ(obj->Execute(0, 0, 0), 0);
+    COVRecord record;
+    ASSERT_EQ(obj->SetLocateSpec("Name", "Ash", 1), 0);
+    ASSERT_EQ(obj->SetLocateSpec("Amount", "2", 1), 0);
+    ASSERT_EQ(obj->Locate(&record), 0);
+    EXPECT_EQ(Value(*obj, &record, "Id"), IdOf(3));
+    int matches = 0;
+    ASSERT_EQ(obj->CheckLocateMatch(&record, matches), 0);
+    EXPECT_EQ(matches, 1);
+    ASSERT_EQ(obj->LocateNext(&record), 0);
+    EXPECT_EQ(Value(*obj, &record, "Id"), IdOf(4));
+    EXPECT_EQ(obj->LocateNext(&record), OVMSG_ROWS_AT_END);
+    // An empty value kept with removeWhenEmpty 0 locates the row whose name is empty.
+    obj->ClearLocateSpec();
+    ASSERT_EQ(obj->SetLocateSpec("Name", "", 0), 0);
+    ASSERT_EQ(obj->Locate(&record), 0);
+    EXPECT_EQ(Value(*obj, &record, "Id"), IdOf(5));
+    ASSERT_EQ(obj->SetLocateSpec("Name", "", 1), 0);
+    ASSERT_EQ(obj->CheckLocateMatch(&record, matches), 0);
+    EXPECT_EQ(matches, 0);
+    EXPECT_EQ(obj->SetLocateSpec("Nothing", "x", 1), OVMSG_QUERY_NOT_BC_FIELD);
+}
+
+TEST_F(RowsTest, ASearchEvaluatedInMemoryDropsTheRowsItRejects) {
+    const std::string sql = [&] {
+        SqlObjPtr scratch = NewObj("Item");
+        EXPECT_EQ(scratch->SetSearchSpec("[Amount] > 2"), 0);
+        EXPECT_EQ(scratch->Execute(1, 0, 0), 0);
+        return scratch->GetSqlText();
+    }();
+    // The connector answers every row; the condition marked for memory removes the small ones.
+    Script().AddRows(sql, Items(5));
+    SqlObjPtr obj = NewObj("Item");
+    ASSERT_EQ(obj->SetSearchSpec("[Amount] > 2"), 0);
+    ASSERT_TRUE(obj->m_query.GetRoot());
+    obj->m_query.GetRoot()->m_bEvalInMemory = 1;
+    ASSERT_EQ(obj->Execute(0, 0, 0), 0);
+    int complete = 0;
+    ASSERT_EQ(obj->FillList(-1, complete), 0) << FirstMessageText(*obj);
+    long rows = 0;
+    obj->GetNumRows(rows);
+    EXPECT_EQ(rows, 3);
+    COVRecord record;
+    ASSERT_EQ(obj->Home(&record), 0);
+    EXPECT_EQ(Value(*obj, &record, "Id"), IdOf(3));
+}
+
+TEST_F(RowsTest, ACalculatedValueIsCachedUntilAFieldItUsesChanges) {
+    Script().AddRows(StatementOf(), {RowOf({{"Id", "1-A"}, {"Amount", "10"}, {"Extra", "5"}})});
+    SqlObjPtr obj = NewObj("Item");
+    ASSERT_EQ(obj->Execute(0, 0, 0), 0);
+    COVRecord record;
+    ASSERT_EQ(obj->Home(&record), 0);
+    EXPECT_EQ(Value(*obj, &record, "Total"), "15");
+    COVSqlField* amount = nullptr;
+    COVSqlField* total = nullptr;
+    ASSERT_EQ(obj->GetSqlField("Amount", amount), 0);
+    ASSERT_EQ(obj->GetSqlField("Total", total), 0);
+    const std::string* cached = nullptr;
+    record.GetFieldData(total->m_nSlot, cached);
+    ASSERT_TRUE(cached);
+    EXPECT_EQ(*cached, "15");
+    const std::string changed = "20";
+    record.SetFieldData(amount->m_nSlot, &changed);
+    // Still the cached value until the change is announced.
+    EXPECT_EQ(Value(*obj, &record, "Total"), "15");
+    ASSERT_EQ(obj->InvalCalcs(amount, &record), 0);
+    EXPECT_EQ(Value(*obj, &record, "Total"), "25");
+    // Without a record the expression is evaluated on the current row every time.
+    EXPECT_EQ(Value(*obj, nullptr, "Total"), "15");
+}
+
+TEST_F(RowsTest, ADateTimeColumnReadsAsDateOrTimeByTheFieldsType) {
+    struct Case { const char* stored; const char* date; const char* time; const char* dateTime; };
+    const Case cases[] = {
+        {"03/05/2024 10:20:30", "03/05/2024", "10:20:30", "03/05/2024 10:20:30"},
+        {" 10:20:30", " 10:20:30", " 10:20:30", " 10:20:30"},  // a leading blank keeps the text whole
+        {"03/05/2024", "03/05/2024", "03/05/2024", "03/05/2024"},
+        {"", "", "", ""},
+    };
+    std::vector<Row> rows;
+    for (size_t i = 0; i < std::size(cases); ++i) rows.push_back(RowOf({{"Id", IdOf(static_cast<int>(i))},
+                              {"Start", cases[i].stored},
+                              {"Start Date", cases[i].stored},  // the same column, selected for each field
+                              {"Start Time", cases[i].stored}}));
+    Script().AddRows(StatementOf(), rows);
+    SqlObjPtr obj = NewObj("Item");
+    ASSERT_EQ(obj->Execute(0, 0, 0), 0);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].stored);
+        COVRecord record;
+        ASSERT_EQ(obj->PositionByRowNum(static_cast<long>(i) + 1, &record), 0);
+        EXPECT_EQ(Value(*obj, nullptr, "Start Date"), cases[i].date);
+        EXPECT_EQ(Value(*obj, nullptr, "Start Time"), cases[i].time);
+        EXPECT_EQ(Value(*obj, nullptr, "Start"), cases[i].dateTime);
+    }
+}
+
+TEST_F(RowsTest, FieldExpressionsAndSystemValues) {
+    COVSqlObj::SetSessionValueReader([](COVModelPhysDef*, int which, std::string& text) {
+        const std::map<int, std::string> values = {
+            {COVQueryRecordSource::kLoginName, "TESTER"}, {COVQueryRecordSource::kLoginId, "0-EMP1"},
+            {COVQueryRecordSource::kLastName, "Okafor"},  {COVQueryRecordSource::kPositionName, "Buyer"},
+            {COVQueryRecordSource::kDivisionId, "0-DIV"}, {COVQueryRecordSource::kOrganizationName, "Norhaven"},
+        };
+        auto it = values.find(which);
+        if (it == values.end()) return 0;
+        text = it->second;
+        return 1;
+    });
+    Script().AddRows(StatementOf(), {RowOf({{"Id", "1-A"}, {"Name", "Ash"}, {"Amount", "10"}, {"Extra", "5"}})});
+    SqlObjPtr obj = NewObj("Item");
+    const std::map<std::string, std::string> linkValues = {{"Holder.Title", "Main Store"}, {"Holder.Empty", ""}};
+    ASSERT_EQ(obj->SetLinkFldVals(&linkValues), 0);
+    ASSERT_EQ(obj->Execute(0, 0, 0), 0);
+    COVRecord record;
+    ASSERT_EQ(obj->Home(&record), 0);
+    COVSqlField* total = nullptr;
+    ASSERT_EQ(obj->GetSqlField("Total", total), 0);
+    struct Case { const char* expression; const char* want; };
+    const Case cases[] = {
+        {"", ""},
+        {"plain words", "plain words"},                        // no keyword: the text itself
+        {"Field: Name", "Ash"},
+        {"field: \"Total\"", "15"},                              // keywords in any case, names unquoted
+        {"Expr: \"[Amount] * 3\"", "30"},
+        {"Parent: \"Holder.Title\"", "Main Store"},
+        {"Parent: \"Holder.Empty\" Else \"Holder.Title\"", "Main Store"},
+        {"Parent: \"Holder.Nothing\"", ""},                     // no candidate: empty, no error
+        {"System: LoginName", "TESTER"},
+        {"System: loginid", "0-EMP1"},
+        {"System: LastName", "Okafor"},
+        {"System: PositionName", "Buyer"},
+        {"System: DivisionId", "0-DIV"},
+        {"System: OrganizationName", "Norhaven"},
+        {"System: FirstName", ""},                              // known, but the session has none
+        {"System: NoSuchValue", "System: NoSuchValue"},         // unknown: the text stays
+        {"Parent: \"Holder.Nothing\" System: LoginName", "TESTER"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expression);
+        std::string text = c.expression;
+        ASSERT_EQ(obj->EvalFieldExpr(&record, total, text), 0) << FirstMessageText(*obj);
+        EXPECT_EQ(text, c.want);
+    }
+    // The parsed expression is kept with the field.
+    EXPECT_EQ(total->m_mapExprQueries.count("[Amount] * 3"), 1u);
+    // Today and now are dates of this day.
+    std::string today = "System: Today";
+    std::string now = "System: Now";
+    ASSERT_EQ(obj->EvalFieldExpr(&record, total, today), 0);
+    ASSERT_EQ(obj->EvalFieldExpr(&record, total, now), 0);
+    EXPECT_FALSE(today.empty());
+    EXPECT_EQ(now.rfind(today, 0), 0u) << now << " / " << today;
+    // A failing part names the whole expression.
+    std::string bad = "Field: Nothing";
+    EXPECT_EQ(obj->EvalFieldExpr(&record, total, bad), OVMSG_FIELD_EXPR_FAILED);
+    EXPECT_NE(FirstMessageText(*obj).find("Field: Nothing"), std::string::npos) << FirstMessageText(*obj);
+    COVSqlObj::SetSessionValueReader(nullptr);
+}
+
+TEST_F(RowsTest, APendingNewRecordFillsEmptyAndTheRowListTakesItsEdits) {
+    Script().AddRows(StatementOf(), {RowOf({{"Id", "1-A"}, {"Name", "Ash"}, {"Amount", "10"}})});
+    SqlObjPtr obj = NewObj("Item");
+    ASSERT_EQ(obj->Execute(0, 0, 0), 0);
+    COVRecord pending;
+    obj->m_pEditRecord = &pending;
+    obj->m_nUpdateState = 1;
+    ASSERT_EQ(obj->Home(&pending), 0);
+    const std::string* value = nullptr;
+    COVSqlField* name = nullptr;
+    ASSERT_EQ(obj->GetSqlField("Name", name), 0);
+    pending.GetFieldData(name->m_nSlot, value);
+    ASSERT_TRUE(value);
+    EXPECT_EQ(*value, "");
+    // An edited value goes into the current row.
+    obj->m_nUpdateState = 0;
+    ASSERT_EQ(obj->CurrentRecord(&pending), 0);
+    pending.InitNewFieldData();
+    const std::string edited = "Birch";
+    pending.SetNewFieldData(name->m_nSlot, &edited);
+    ASSERT_EQ(obj->UpdateListRow(1), 0);
+    obj->m_pEditRecord = nullptr;
+    EXPECT_EQ(Value(*obj, nullptr, "Name"), "Birch");
+    EXPECT_EQ(Value(*obj, nullptr, "Amount"), "10");
+}
+
+TEST_F(RowsTest, UnderStyleFiveAnExtensionValueIsReadByItsOwnStatement) {
+    Script().SetSqlStyle(5);
+    // The definition's set-up does not mark extension-table fields yet; the test does.
+    for (const char* name : {"Colour", "Size"}) {
+        COVSqlFieldDef* field = nullptr;
+        ASSERT_TRUE(Def("Item").GetSqlFieldDef(name, field) && field);
+        field->m_bExtensionField = 1;
+    }
+    Script().AddRows(StatementOf(), {RowOf({{"Id", "1-A"}, {"Name", "Ash"}}), RowOf({{"Id", "1-B"}, {"Name", "Birch"}})});
+    const std::string ext = "SELECT COLOUR, SIZE_CODE FROM ORV.R_ITEM_X WHERE PAR_ROW_ID = :1";
+    Script().AddRows(ext, {"1-A"}, {{"Red", "L"}});
+    SqlObjPtr obj = NewObj("Item");
+    ASSERT_EQ(obj->GetExtensionType(), 2);
+    ASSERT_EQ(obj->Execute(0, 0, 0), 0);
+    COVRecord first;
+    ASSERT_EQ(obj->Home(&first), 0);
+    Script().TakeCalls();
+    EXPECT_EQ(Value(*obj, &first, "Colour"), "Red");
+    EXPECT_EQ(Value(*obj, &first, "Size"), "L");
+    // One statement, prepared and executed once with the row's id; the record keeps both values.
+    const CStringArray calls = Script().TakeCalls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "prepare " + ext), 1) << ::testing::PrintToString(calls);
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [&](const std::string& c) { return c.rfind("execute " + ext, 0) == 0; }), 1);
+    // A row without an extension row reads empty values.
+    COVRecord second;
+    ASSERT_EQ(obj->NextRecord(&second), 0);
+    EXPECT_EQ(Value(*obj, &second, "Colour"), "");
+    // Without a record the current row's id decides; the same id executes nothing again.
+    EXPECT_EQ(Value(*obj, nullptr, "Size"), "");
+    Script().TakeCalls();
+    EXPECT_EQ(Value(*obj, nullptr, "Size"), "");
+    for (const std::string& call : Script().TakeCalls()) EXPECT_NE(call.rfind("execute", 0), 0u) << call;
+    ASSERT_EQ(obj->PriorRecord(nullptr), 0);
+    EXPECT_EQ(Value(*obj, nullptr, "Colour"), "Red");
+}
+
+TEST_F(RowsTest, TypedValuesAreReadInTheFieldsClass) {
+    Script().AddRows(StatementOf(), {RowOf({{"Id", "1-A"}, {"Amount", "12.5"}, {"Extra", "0.5"}, {"Start", "03/05/2024 10:20:30"}, {"Start Date", "03/05/2024 10:20:30"}})});
+    SqlObjPtr obj = NewObj("Item");
+    ASSERT_EQ(obj->Execute(0, 0, 0), 0);
+    COVRecord record;
+    ASSERT_EQ(obj->Home(&record), 0);
+    COVNumber amount;
+    ASSERT_EQ(obj->FieldValue(&record, "Total", amount), 0) << FirstMessageText(*obj);
+    EXPECT_DOUBLE_EQ(static_cast<double>(amount), 13.0);
+    // A value of another class receives the field's value converted.
+    COVString text;
+    ASSERT_EQ(obj->FieldValue(&record, "Amount", text), 0);
+    std::string shown;
+    text.GetAsString(shown);
+    EXPECT_EQ(shown, "12.5");
+    COVDate date;
+    ASSERT_EQ(obj->FieldValue(&record, "Start Date", date), 0) << FirstMessageText(*obj);
+    date.GetAsString(shown);
+    EXPECT_EQ(shown, "03/05/2024");
+    COVNumber unknown;
+    EXPECT_EQ(obj->FieldValue(&record, "Nothing", unknown), OVMSG_QUERY_NOT_BC_FIELD);
+}
+
+TEST_F(RowsTest, ALimitedSearchByValueComparesThatManyRows) {
+    Script().AddRows(StatementOf(), Items(6));
+    struct Case { int maxRows; int row; uint16_t status; };
+    const Case cases[] = {
+        {-1, 6, 0},                     // no limit
+        {6, 6, 0},                      // the start row counts
+        {5, 6, OVMSG_ROWS_AT_END},      // one row short
+        {1, 1, 0},                      // the start row itself
+        {1, 2, OVMSG_ROWS_AT_END},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.maxRows << " rows for row " << c.row);
+        SqlObjPtr obj = NewObj("Item");
+        ASSERT_EQ(obj->Execute(0, 0, 0), 0);
+        COVRecord record;
+        int moved = 0;
+        EXPECT_EQ(obj->PositionByFldValue("Item " + IdOf(c.row), "Name", &record, moved, c.maxRows), c.status);
+        if (!c.status) {
+            EXPECT_EQ(Value(*obj, &record, "Id"), IdOf(c.row));
+        }
+    }
+}
+
+TEST_F(RowsTest, ActivationAfterDeactivationTellsWhetherTheQueryMustRunAgain) {
+    SqlObjPtr obj = NewObj("Item");
+    // A query of two base-table fields (and the system fields).
+    obj->DeactivateFields(1);
+    ASSERT_EQ(obj->ActivateField("Name", 0), 0);
+    ASSERT_EQ(obj->ActivateField("Amount", 0), 0);
+    ASSERT_EQ(obj->Execute(0, 0, 0), 0);
+    COVSqlField* amount = nullptr;
+    ASSERT_EQ(obj->GetSqlField("Amount", amount), 0);
+    int needed = -1;
+    // Fewer fields of the base table: the result holds their columns, no new query.
+    obj->DeactivateFields(1);
+    ASSERT_EQ(obj->ActivateField("Name", 0), 0);
+    EXPECT_EQ(amount->IsInactive(4), 1);
+    obj->CheckActivation(needed);
+    EXPECT_EQ(needed, 0);
+    EXPECT_EQ(amount->IsInactive(4), 0);
+    // A field the query did not select, or one of a join, needs the query again.
+    for (const char* name : {"Extra", "Colour"}) {
+        SCOPED_TRACE(name);
+        obj->DeactivateFields(1);
+        ASSERT_EQ(obj->ActivateField(name, 0), 0);
+        obj->CheckActivation(needed);
+        EXPECT_EQ(needed, 1);
+    }
+}
+
+}  // namespace
