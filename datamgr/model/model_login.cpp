@@ -255,6 +255,7 @@ uint16_t COVModelPhysDef::Login(LogonCallback logonCallback, OVSqlTextCallback t
     const uint16_t style = m_pDataSource ? m_pDataSource->m_sqlStyle : 0;
     if (style != 2 && style != 5) m_strLoginName = ov::ToUpper(m_strLoginName);
     if (uint16_t status = ReadUserContext()) return status;
+    if (uint16_t status = CreateSqlLog()) return status;
     ClearErrorMsg();
     return 0;
 }
@@ -394,6 +395,7 @@ void COVModelPhysDef::EmptyUserContext() {
 uint16_t COVModelPhysDef::DisConnect() {
     if (IsMultiThreaded()) return kMsgMultiThreaded;
     COVDataMgrState* state = COVDataMgrState::GetState();
+    ReleaseSqlLog();
     if (state) {
         state->FlushLovMaps();
         state->ResetSystemPreferences();

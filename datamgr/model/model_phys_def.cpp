@@ -8,6 +8,7 @@
 #include "datamgr/model/product_config.h"
 #include "datamgr/repository/def_store.h"
 #include "datamgr/sql/db_conn.h"
+#include "datamgr/sql/sql_log.h"
 
 namespace {
 
@@ -37,6 +38,8 @@ COVModelPhysDef::~COVModelPhysDef() {
     // The password is overwritten before its memory is given back.
     volatile char* secret = m_strPassword.data();
     for (size_t i = 0; i < m_strPassword.size(); ++i) secret[i] = 0;
+    // The log's SQL object gives its cursors back to a connection: before the connections go.
+    ReleaseSqlLog();
     Empty();
     std::unique_lock<std::shared_mutex> lock(m_threadModelMapSync, std::defer_lock);
     if (OVIsMultiThreaded()) lock.lock();

@@ -143,6 +143,7 @@ uint16_t COVSqlObj::Init(COVModelPhysDef* model) {
         return status;
     }
     model->IsLoggedOn(m_pDataSource->GetName(), m_pDbConn);
+    m_pSqlLog = m_pBCDef && m_pBCDef->m_bLogChanges ? model->GetSqlLog() : nullptr;
     ClearErrorMsg();
     return 0;
 }

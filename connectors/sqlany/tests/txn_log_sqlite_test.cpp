@@ -26,17 +26,27 @@ namespace {
 
 using Table = std::vector<std::vector<std::string>>;
 
+// A fresh test folder holding a copy of the built sample database and its configuration, with
+// the lock folder inside it; secret receives the sample user's password.
+std::string CopySample(std::string& secret) {
+    const std::string dir = ov::test::FreshTestFolder();
+    setenv("ORVANE_LOCK_DIR", ov::JoinPath(dir, "locks").c_str(), 1);
+    const std::string sample = ov::test::BuildDir() + "/sample";
+    for (const char* file : {"orvane.db", "ORVANE.CFG"})
+        std::filesystem::copy_file(ov::JoinPath(sample, file), ov::JoinPath(dir, file));
+    std::string error;
+    auto password = ov::ReadFileBytes(ov::test::SourceDir() + "/sample/data/sample-password.txt", error);
+    EXPECT_TRUE(password) << error;
+    secret = password ? std::string(ov::Trim(*password)) : std::string();
+    return dir;
+}
+
 class TxnLogSqliteTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_dir = ov::test::FreshTestFolder();
-        setenv("ORVANE_LOCK_DIR", ov::JoinPath(m_dir, "locks").c_str(), 1);
+        std::string secret;
+        m_dir = CopySample(secret);
         const std::string sample = ov::test::BuildDir() + "/sample";
-        for (const char* file : {"orvane.db", "ORVANE.CFG"})
-            std::filesystem::copy_file(ov::JoinPath(sample, file), ov::JoinPath(m_dir, file));
-        std::string error;
-        auto password = ov::ReadFileBytes(ov::test::SourceDir() + "/sample/data/sample-password.txt", error);
-        ASSERT_TRUE(password) << error;
         COVDataMgrState::SetSystemPreferenceReader(
             [](COVModelPhysDef*, const COVDataMgrState::SystemPreferenceRow& row, COVObjectBase*&) -> uint16_t {
                 row("Mobile:Log Transactions", "TRUE");
@@ -51,7 +61,7 @@ protected:
         ASSERT_EQ(m_model->Load(m_config.get()), 0) << conntest::AllText(*m_model);
         ASSERT_EQ(m_model->GetDataSource("", m_source), 0);
         ASSERT_EQ(m_source->Init(), 0) << conntest::AllText(*m_source);
-        ASSERT_EQ(m_model->Logon(m_source, "ORVDEMO", std::string(ov::Trim(*password)), m_conn), 0)
+        ASSERT_EQ(m_model->Logon(m_source, "ORVDEMO", secret, m_conn), 0)
             << conntest::AllText(*m_model);
 
         m_log = std::make_unique<COVSqlLog>(m_model.get());
@@ -213,6 +223,48 @@ TEST_F(TxnLogSqliteTest, WritesCollectedAsCachedUpdatesRunAtTheEnd) {
     EXPECT_EQ(Rows("SELECT NAME, ACCOUNT_TYPE FROM ORVSALES.OV_ACCOUNT WHERE ROW_ID = '0-ACC7'", 2),
               (Table{{"Quay Traders", "Partner"}}));
     EXPECT_EQ(Rows("SELECT OPERATION, TXN_ROW_ID FROM ORVSALES.OV_TXN_LOG", 2), (Table{{"I", "0-ACC7"}}));
+}
+
+// A session that logs on to the sample gets its writer, and the objects of logged components
+// are bound to it; the sample's preference leaves logging off.
+TEST(TxnLogLoginTest, TheSessionMakesItsWriterAtLoginAndDropsItAtDisconnect) {
+    std::string secret;
+    const std::string dir = CopySample(secret);
+    const std::string sample = ov::test::BuildDir() + "/sample";
+    ASSERT_EQ(QRXUtilDLLInit("ENU"), 0);
+    {
+        COVProductConfig config;
+        ASSERT_EQ(config.ReadFile(ov::JoinPath(dir, "ORVANE.CFG").c_str()), 1);
+        COVModelPhysDef model(0, 0);
+        model.SetRepositoryFileName(sample + "/orvane.rep");
+        ASSERT_EQ(model.Load(&config), 0) << conntest::AllText(model);
+        ASSERT_EQ(model.SetupDataSource(), 0) << conntest::AllText(model);
+        auto answer = [&secret](std::string& u, std::string& p, int, const std::string&, const std::string&, int& flag,
+                                std::string&) {
+            u = "ORVDEMO";
+            p = secret;
+            flag = 1;
+            return 1;
+        };
+        ASSERT_EQ(model.Login(answer, nullptr), 0) << conntest::AllText(model);
+        COVSqlLog* log = model.GetSqlLog();
+        ASSERT_NE(log, nullptr);
+        EXPECT_EQ(log->GetLogDataLengths(), (std::vector<unsigned>{250, 250, 250, 250}));
+        EXPECT_EQ(log->GetSqlObj()->GetBCDef()->m_bLogChanges, 0);
+        EXPECT_EQ(log->IsLoggingEnabled(), 0);
+        COVSqlBCDef* def = nullptr;
+        ASSERT_EQ(COVDataMgrState::GetState()->GetDefStore()->GetSqlBCDef("Account", def, 1, 0), 0);
+        COVSqlObj* obj = nullptr;
+        ASSERT_EQ(model.CreateSqlObj(def, obj), 0) << conntest::AllText(model);
+        EXPECT_EQ(obj->m_pSqlLog, log);
+        obj->Release();
+        EXPECT_EQ(model.DisConnect(), 0);
+        EXPECT_EQ(model.GetSqlLog(), nullptr);
+    }
+    COVDataMgrState::SetSystemPreferenceReader(nullptr);
+    COVSqlBCDef::SetDataSourceFinder(nullptr);
+    QRXUtilDLLExit();
+    unsetenv("ORVANE_LOCK_DIR");
 }
 
 }  // namespace
