@@ -222,7 +222,7 @@ public:
     int EnumMenuScreens(int restart, std::string& screenName, int& position);
     int EnumDenormTables(int restart, std::string& table, int& position);
 
-    // --- Transaction log (model_txn_log.cpp) --------------------------------------------------
+    // --- Transactions and the transaction log (model_txn_log.cpp) -----------------------------
     // The session's transaction-log writer, made at Login when the repository has the log's
     // business component (local text 25719); null otherwise. The SQL objects of components that
     // log their changes are bound to it.
@@ -230,9 +230,18 @@ public:
     uint16_t CreateSqlLog();
     // Destroys the writer (its SQL object goes back before the connections go).
     void ReleaseSqlLog();
+    // Opens the session's transaction on the object's connection (27522 when one is open); the
+    // writes on that connection are then committed only by EndTransaction.
+    uint16_t BeginTransaction(COVSqlObj* sqlObj);
+    // Commits (after the transaction log's rows) or rolls back (dropping them) the session's
+    // transaction; 27462 without one. A failed commit leaves the transaction open.
+    uint16_t EndTransaction(int rollback);
+    // Non-zero when conn is not null and carries the session's open transaction.
+    int IsTrxDbConn(const COVDbConn* conn) const { return conn && conn == m_pTrxDbConn ? 1 : 0; }
 
 private:
     std::unique_ptr<COVSqlLog> m_pSqlLog;
+    COVDbConn* m_pTrxDbConn = nullptr;
     COVObject m_cdfErrors;
     std::string m_strCdfFileName;
     COVObject m_stateErrors;

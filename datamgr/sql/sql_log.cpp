@@ -323,7 +323,7 @@ void COVSqlLog::ResetStatement() {
 // --- Write points ---------------------------------------------------------------------------------
 
 int COVSqlLog::InSessionTransaction() const {
-    return m_pTxnConn && m_pSqlObj && m_pSqlObj->GetDbConn() == m_pTxnConn ? 1 : 0;
+    return m_pModel && m_pSqlObj && m_pModel->IsTrxDbConn(m_pSqlObj->GetDbConn()) ? 1 : 0;
 }
 
 int COVSqlLog::MaxTxnBufferSize() const {

@@ -62,8 +62,6 @@ public:
     uint16_t Create(COVSqlBCDef* logDef, COVModelPhysDef* model);
     // Where the row ids of log rows come from (the session's generator).
     void SetRowIdSource(RowIdSource source) { m_rowIdSource = std::move(source); }
-    // The connection that carries the session's open transaction; null when none is open.
-    void SetTransactionConn(COVDbConn* conn) { m_pTxnConn = conn; }
     // The id written as the user of a delete; the connection's user name when not set.
     void SetLoginId(const std::string& id) { m_strLoginId = id; }
     // Reads the logging preference on the first call.
@@ -161,6 +159,5 @@ private:
     std::string m_strParentRowId;
 
     RowIdSource m_rowIdSource;
-    COVDbConn* m_pTxnConn = nullptr;
     std::string m_strLoginId;
 };

@@ -696,20 +696,22 @@ uint16_t COVSqlObj::WriteRecordArray(COVSqlStmtArray& batch) {
 uint16_t COVSqlObj::DoFinishWriteRecord(int rollback) {
     // The transaction-log rows of the write go into the same transaction, before its commit.
     COVSqlLog* log = IsChangeLogged() ? m_pSqlLog : nullptr;
+    // Inside the session's transaction only the session commits or rolls back.
+    const bool sessionTrx = m_pModel && m_pModel->IsTrxDbConn(m_pDbConn);
     if (rollback) {
-        FinishWriteRecord(1);
+        if (!sessionTrx) FinishWriteRecord(1);
         if (log) log->EmptySavedStatements(0);
         return 0;
     }
     uint16_t status = log ? log->WriteSavedStatements(0) : 0;
     if (status) {
         SetErrorMsg(status, nullptr, log);
-    } else {
+    } else if (!sessionTrx) {
         status = FinishWriteRecord(0);
     }
     if (status) {
         LockErrorMsg();
-        FinishWriteRecord(1);
+        if (!sessionTrx) FinishWriteRecord(1);
         if (log) log->EmptySavedStatements(0);
         UnLockErrorMsg();
         if (GetErrorCode() != status) SetErrorMsg(status);

@@ -14,6 +14,7 @@
 
 #include "common/datum.h"
 #include "datamgr/model/datamgr_state.h"
+#include "datamgr/model/model_phys_def.h"
 #include "datamgr/model/product_config.h"
 #include "datamgr/sql/bind_var.h"
 #include "datamgr/sql/cached_upd.h"
@@ -329,7 +330,7 @@ TEST_F(TxnLogTest, AWritePointWritesOneLogRowPerEntryWithTheEntrysFields) {
 TEST_F(TxnLogTest, InsideATransactionRowsWaitForTheCommitOrTheBufferSize) {
     m_session->Config()->m_maxTxnBufferSize = 3;
     COVSqlLog& log = Log();
-    log.SetTransactionConn(&m_session->Conn());
+    ASSERT_EQ(m_session->Model().BeginTransaction(log.GetSqlObj()), 0) << storetest::FirstMessage(m_session->Model());
     auto save = [&log](const char* rowId) {
         log.SetTable("O_PART");
         log.SetRowId(rowId);
@@ -380,6 +381,30 @@ TEST_F(TxnLogTest, InsideATransactionRowsWaitForTheCommitOrTheBufferSize) {
     save("1-P6");
     log.EmptySavedStatements(1);
     EXPECT_EQ(log.GetNumSavedStatements(), 0);
+    EXPECT_EQ(m_session->Model().EndTransaction(1), 0);
+}
+
+TEST_F(TxnLogTest, InsideTheSessionsTransactionOnlyTheSessionCommits) {
+    COVModelPhysDef& model = m_session->Model();
+    EXPECT_EQ(model.EndTransaction(0), 27462);
+    auto part = NewObj("Part");
+    COVSqlField* name = nullptr;
+    ASSERT_EQ(part->GetSqlField("Name", name), 0);
+    ASSERT_EQ(model.BeginTransaction(part.get()), 0) << storetest::FirstMessage(model);
+    EXPECT_EQ(model.BeginTransaction(part.get()), 27522);
+    EXPECT_TRUE(model.IsTrxDbConn(&m_session->Conn()));
+    COVCachedUpdArray list;
+    auto insert = std::make_unique<COVCachedUpdDesc>(kCachedUpdInsert, "O_PART", "1-P1", 0);
+    insert->AddValue(name, "NAME", DTYPE_TEXT, "", "Bolt");
+    list.AddDesc(std::move(insert));
+    TakeCalls();
+    ASSERT_EQ(part->WriteCachedUpdArray(&list), 0) << storetest::FirstMessage(*part);
+    const Calls calls = TakeCalls();
+    EXPECT_EQ(Only(calls, "write").size(), 1u);
+    EXPECT_TRUE(Only(calls, "finish").empty());
+    ASSERT_EQ(model.EndTransaction(0), 0) << storetest::FirstMessage(model);
+    EXPECT_EQ(Only(TakeCalls(), "commit"), (Calls{"commit"}));
+    EXPECT_FALSE(model.IsTrxDbConn(&m_session->Conn()));
 }
 
 TEST_F(TxnLogTest, ManyEntriesAreWrittenInBatchesOfAtMostOneHundredAndOne) {
