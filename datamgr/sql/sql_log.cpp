@@ -17,6 +17,7 @@
 #include "datamgr/sql/sql_field.h"
 #include "datamgr/sql/sql_obj.h"
 #include "datamgr/sql/sql_stmt.h"
+#include "platform/core/text.h"
 
 namespace {
 
@@ -84,7 +85,9 @@ int COVSqlLog::IsLoggingEnabled() {
 
 // --- Encoding ---------------------------------------------------------------------------------
 
-std::string COVSqlLog::Item(const std::string& text) { return std::to_string(text.size()) + "*" + text; }
+// Lengths count characters, so that a reader of the text sees the same counts whatever the
+// bytes of its characters.
+std::string COVSqlLog::Item(const std::string& text) { return std::to_string(ov::CharCount(text)) + "*" + text; }
 
 char COVSqlLog::TypeLetter(uint16_t dataType) {
     switch (dataType) {
@@ -97,7 +100,7 @@ char COVSqlLog::TypeLetter(uint16_t dataType) {
 
 std::string COVSqlLog::ValueText(uint16_t dataType, const std::string& value) const {
     // A date-time value that holds only a date gets midnight, so the reader always sees both.
-    if (dataType == DTYPE_DATETIME && value.size() == GetLocalString(OVSTR_SQLLOG_DATE_ONLY).size())
+    if (dataType == DTYPE_DATETIME && ov::CharCount(value) == ov::CharCount(GetLocalString(OVSTR_SQLLOG_DATE_ONLY)))
         return value + " " + GetLocalString(OVSTR_SQLLOG_MIDNIGHT);
     return value;
 }
@@ -147,9 +150,12 @@ std::string COVSqlLog::SpreadLogData(const std::string& data, const std::vector<
     fields.assign(lengths.size(), std::string());
     size_t used = 0;
     for (size_t n = 0; n < lengths.size() && used < data.size(); ++n) {
-        const size_t take = lengths[n] > 1 ? lengths[n] - 1 : 0;
-        fields[n] = data.substr(used, take) + "x";
-        used += std::min(take, data.size() - used);
+        // Whole characters only: a field never ends inside one.
+        size_t end = used;
+        for (size_t count = lengths[n] > 1 ? lengths[n] - 1 : 0; count > 0 && end < data.size(); --count)
+            end = ov::NextChar(data, end);
+        fields[n] = data.substr(used, end - used) + "x";
+        used = end;
     }
     return used < data.size() ? data.substr(used) : std::string();
 }
@@ -443,7 +449,7 @@ uint16_t COVSqlLog::BuildLogRow(size_t entry, const std::string& rowId, const st
     for (size_t n = 0; n < fields.size(); ++n) values.emplace_back("Log Data " + std::to_string(n + 1), fields[n]);
     if (!rest.empty()) {
         values.emplace_back("Log Data Long", rest);
-        values.emplace_back("Log Data Long Length", std::to_string(rest.size()));
+        values.emplace_back("Log Data Long Length", std::to_string(ov::CharCount(rest)));
     }
 
     const std::string& base = m_pSqlObj->GetBaseTable();

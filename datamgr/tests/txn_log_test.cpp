@@ -186,6 +186,13 @@ TEST_F(TxnLogTest, EachKindOfChangeIsEncodedAsItsItems) {
          },
          {"D", "F"},
          "2*C15*CNAME2*O14*Gear2*F210*DO_DRAWING7*PART_ID8*CO_ORDER7*PART_ID"},
+        {"lengths count characters",
+         [](COVSqlLog& log) {
+             log.SetTable("O_PART");
+             log.AddUpdateInfo("NAME", DTYPE_TEXT, "Größe", "Maß");
+         },
+         {"U"},
+         "2*C15*CNAME2*N15*Größe2*O13*Maß"},
         {"delete without cascades",
          [](COVSqlLog& log) {
              log.SetDeleteInfo("O_PART", "1-P3");
@@ -268,6 +275,8 @@ TEST_F(TxnLogTest, LogDataIsSpreadOverTheFieldsAndTheRestGoesLong) {
         {a + "bbb", {a + "x", "bbbx", ""}, ""},
         {a + b + c, {a + "x", b + "x", c + "x"}, ""},
         {a + b + c + "remainder", {a + "x", b + "x", c + "x"}, "remainder"},
+        // Characters of several bytes count as one and are never split.
+        {"Müller-Lüdenscheid GmbH", {"Müller-Lüdex", "nscheid Gmbx", "Hx"}, ""},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.data);
