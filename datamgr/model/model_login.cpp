@@ -255,6 +255,12 @@ uint16_t COVModelPhysDef::Login(LogonCallback logonCallback, OVSqlTextCallback t
     const uint16_t style = m_pDataSource ? m_pDataSource->m_sqlStyle : 0;
     if (style != 2 && style != 5) m_strLoginName = ov::ToUpper(m_strLoginName);
     if (uint16_t status = ReadUserContext()) return status;
+    auto ids = std::make_unique<COVSqlId>();
+    if (uint16_t status = ids->Create(idDef, this)) {
+        SetErrorMsg(status, nullptr, ids.get());
+        return status;
+    }
+    m_pSqlId = std::move(ids);
     if (uint16_t status = CreateSqlLog()) return status;
     ClearErrorMsg();
     return 0;
@@ -395,7 +401,9 @@ void COVModelPhysDef::EmptyUserContext() {
 uint16_t COVModelPhysDef::DisConnect() {
     if (IsMultiThreaded()) return kMsgMultiThreaded;
     COVDataMgrState* state = COVDataMgrState::GetState();
+    // The log draws its row ids from the generator: it goes first.
     ReleaseSqlLog();
+    m_pSqlId.reset();
     if (state) {
         state->FlushLovMaps();
         state->ResetSystemPreferences();

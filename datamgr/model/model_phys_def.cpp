@@ -38,8 +38,6 @@ COVModelPhysDef::~COVModelPhysDef() {
     // The password is overwritten before its memory is given back.
     volatile char* secret = m_strPassword.data();
     for (size_t i = 0; i < m_strPassword.size(); ++i) secret[i] = 0;
-    // The log's SQL object gives its cursors back to a connection: before the connections go.
-    ReleaseSqlLog();
     Empty();
     std::unique_lock<std::shared_mutex> lock(m_threadModelMapSync, std::defer_lock);
     if (OVIsMultiThreaded()) lock.lock();
@@ -122,6 +120,10 @@ int COVModelPhysDef::IsLoggedOn(const std::string& dataSourceName, COVDbConn*& c
 }
 
 void COVModelPhysDef::Empty() {
+    // The log's and the generator's SQL objects work on connections of the session; the log
+    // draws its ids from the generator.
+    ReleaseSqlLog();
+    m_pSqlId.reset();
     m_mapConnections.clear();
     m_arrConnections.clear();
     m_mapBCErrors.clear();

@@ -17,6 +17,7 @@
 
 #include "datamgr/model/sql_trace.h"
 #include "datamgr/repository/ov_object.h"
+#include "datamgr/sql/row_id.h"
 
 class COVBindVarArray;
 class COVDataSource;
@@ -294,6 +295,15 @@ private:
     CStringArray m_arrPositionDivisions;
     CStringArray m_arrPositionOrganizationIds;
     CStringArray m_arrPositionOrganizations;
+
+    // --- Row ids -------------------------------------------------------------------------------
+public:
+    // The session's row-id generator, made at Login on the ID business component; null before
+    // and after DisConnect.
+    COVSqlId* GetSqlId() const { return m_pSqlId.get(); }
+
+private:
+    std::unique_ptr<COVSqlId> m_pSqlId;
 
     static std::map<std::thread::id, COVModelPhysDef*> m_threadModelMap;
     // Changes of the map are exclusive; look-ups share it (both only in multi-thread mode).

@@ -3,6 +3,7 @@
 #include "datamgr/repository/bc_def.h"
 #include "datamgr/repository/def_store.h"
 #include "datamgr/sql/db_conn.h"
+#include "datamgr/sql/row_id.h"
 #include "datamgr/sql/sql_log.h"
 #include "datamgr/sql/sql_obj.h"
 
@@ -30,6 +31,11 @@ uint16_t COVModelPhysDef::CreateSqlLog() {
         return status;
     }
     log->SetLoginId(GetLoginId());
+    log->SetRowIdSource([this](std::string& id, COVObjectBase*& failing) -> uint16_t {
+        COVSqlId* ids = GetSqlId();
+        failing = ids;
+        return ids ? ids->GetNextRowId(id) : OVMSG_SQLID_FAILED;
+    });
     m_pSqlLog = std::move(log);
     return 0;
 }

@@ -99,10 +99,8 @@ int COVSqlId::GetCachedSuffix(std::string& out) {
 uint16_t COVSqlId::Reserve(const std::string& fromField, int steps, std::string& read) {
     COVSqlObj& obj = *m_pSqlObj;
     if (uint16_t status = obj.Execute(0, 0, 0)) return status;
-    int added = 0;
-    if (uint16_t status = obj.AddListRow(&m_idRecord, added)) return status;
     // The counter row must exist: without it no id can be unique.
-    if (!added) return obj.Fail(OVMSG_SQLOBJ_KEY_MISSING);
+    if (uint16_t status = obj.Home(&m_idRecord)) return status;
     if (uint16_t status = obj.UpdateRecord(&m_idRecord)) return status;
     uint16_t status = 0;
     if (m_strCorporatePrefix.empty()) status = obj.GetRecordValue(&m_idRecord, kCorporatePrefix, m_strCorporatePrefix, 0);

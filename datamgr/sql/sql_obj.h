@@ -480,6 +480,9 @@ public:
     // this call started the edit, the record is written at once.
     uint16_t SetUpdated(COVRecord* record);
     void GetUpdateState(COVRecord*& record, int16_t& state, std::map<std::string, std::string>& tables) const;
+    // Restores what GetUpdateState gave: the record's row made current and written into the
+    // list, then the table entries added.
+    uint16_t SetUpdateState(COVRecord* record, int16_t state, const std::map<std::string, std::string>& tables);
     // Pre-defaults (kind 1) or post-defaults (kind 0, empty fields only), for one table when given.
     uint16_t SetDefaultValues(int kind, const std::string& table);
     // Whether the table is marked, and whether for an INSERT.
@@ -506,6 +509,8 @@ public:
     uint16_t BldLockUpdStmt(const std::string& table, const std::string& rowId, const std::string& modNum,
                             COVSqlStmtArray& batch);
     uint16_t BldExtTableInsUpdStmts(COVSqlStmtArray& batch, const std::string& now);
+    // Carries changed base-table columns into the intersection tables that keep copies of them.
+    uint16_t BldDenormUpdStmts(COVSqlStmtArray& batch);
     // The key fields (display names joined by ", ") and business component of a duplicate key on
     // the base table; non-zero when there are any.
     int BldDupConflictErrParms(const std::string& table, const std::string& index, std::string& fields,
@@ -517,6 +522,8 @@ public:
     // connection's user name.
     std::string GetLoginId() const;
     void SetLoginId(const std::string& id) { m_strLoginId = id; }
+    // The generator new ids come from: the object's own (m_pSqlId), else the session's.
+    COVSqlId* GetRowIdGenerator() const;
     COVRecord* GetEditRecord() const { return m_pEditRecord; }
     int16_t GetWriteState() const { return m_nUpdateState; }
     int16_t GetInsertMode() const { return m_nInsertMode; }

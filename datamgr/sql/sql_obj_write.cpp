@@ -6,7 +6,10 @@
 // changed in the meantime is never overwritten: the statement changes no row and the write fails
 // with 27535 after the record was read again.
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "common/date_value.h"
 #include "common/datum.h"
@@ -113,7 +116,13 @@ uint16_t COVSqlObj::GetRecordValue(COVRecord* record, const std::string& name, s
 
 std::string COVSqlObj::GetLoginId() const {
     if (!m_strLoginId.empty()) return m_strLoginId;
+    if (m_pModel && !m_pModel->GetLoginId().empty()) return m_pModel->GetLoginId();
     return m_pDbConn ? m_pDbConn->GetUserName() : std::string();
+}
+
+COVSqlId* COVSqlObj::GetRowIdGenerator() const {
+    if (m_pSqlId) return m_pSqlId;
+    return m_pModel ? m_pModel->GetSqlId() : nullptr;
 }
 
 // --- Registration and state ----------------------------------------------------------------------
@@ -149,6 +158,23 @@ void COVSqlObj::GetUpdateState(COVRecord*& record, int16_t& state, std::map<std:
     record = m_pEditRecord;
     state = m_nUpdateState;
     for (const auto& entry : m_mapTableUpdate) tables.insert(entry);
+}
+
+uint16_t COVSqlObj::SetUpdateState(COVRecord* record, int16_t state, const std::map<std::string, std::string>& tables) {
+    COVRecord* previous = m_pEditRecord;
+    const int16_t previousState = m_nUpdateState;
+    m_pEditRecord = record;
+    m_nUpdateState = state;
+    int moved = 0;
+    uint16_t status = record ? PositionOnRec(record, moved) : 0;
+    if (!status && record) status = UpdateListRow(0);
+    if (status) {
+        m_pEditRecord = previous;
+        m_nUpdateState = previousState;
+        return status;
+    }
+    for (const auto& entry : tables) m_mapTableUpdate.insert(entry);
+    return 0;
 }
 
 int COVSqlObj::GetTableUpdate(const std::string& table, int& insert) const {
@@ -193,8 +219,9 @@ uint16_t COVSqlObj::NewRecord(COVRecord* record, int beforeCurrent, const char* 
 
     std::string id = rowId ? rowId : "";
     if (id.empty()) {
-        if (!m_pSqlId) return failed(Fail(OVMSG_SQLID_FAILED), nullptr);
-        if (uint16_t status = m_pSqlId->GetNextRowId(id)) return failed(status, m_pSqlId);
+        COVSqlId* ids = GetRowIdGenerator();
+        if (!ids) return failed(Fail(OVMSG_SQLID_FAILED), nullptr);
+        if (uint16_t status = ids->GetNextRowId(id)) return failed(status, ids);
     }
     COVSqlField* idField = nullptr;
     if (uint16_t status = GetSqlField(GetLocalString(kStrIdField), idField)) return failed(status, nullptr);
@@ -222,6 +249,8 @@ uint16_t COVSqlObj::UpdateRecord(COVRecord* record) {
     if (m_nUpdateState != 0) return Fail(kMsgOtherRecordEdited);
     if (!record) return Fail(kMsgNotEditing);
     if (uint16_t status = RegisterRecord(record)) return status;
+    int moved = 0;
+    if (uint16_t status = PositionOnRec(record, moved)) return status;
     record->InitNewFieldData();
     m_pEditRecord = record;
     m_nUpdateState = 3;
@@ -256,12 +285,13 @@ uint16_t COVSqlObj::SetDefaultValues(int kind, const std::string& table) {
             continue;
         std::string value = field->GetDefaultExpr(kind == 1 ? 1 : 0);
         if (value.empty()) continue;
+        // The system fields' own defaults; every other default is a field expression.
         if (value == "System: CreatorId") {
             value = GetLoginId();
         } else if (value == "System: Timestamp") {
             value = now;
-        } else if (value == "System: Today") {
-            value = now.substr(0, now.find(' '));
+        } else if (uint16_t status = EvalFieldExpr(m_pEditRecord, field, value)) {
+            return status;
         }
         std::string current;
         GetRecordValue(m_pEditRecord, field->GetFieldName(), current, 1);
@@ -333,6 +363,7 @@ uint16_t COVSqlObj::SetFieldValue(const std::string& name, const std::string& va
     if (!text.empty() && !expression.empty() && datum) {
         if (!field->m_pValidationQuery) {
             std::unique_ptr<COVQuery> query = NewQuery();
+            query->SetRecordSource(GetRecordSource());
             if (uint16_t status = query->ParseFieldExpr(field, expression)) {
                 SetErrorMsg(status, nullptr, query.get());
                 return status;
@@ -364,7 +395,8 @@ uint16_t COVSqlObj::SetFieldValue(const std::string& name, const std::string& va
         m_pEditRecord->SetNewFieldData(codeField->m_nSlot, &code);
     }
     m_pEditRecord->SetNewFieldData(field->m_nSlot, &text);
-    return 0;
+    if (codeField) InvalCalcs(codeField, m_pEditRecord);
+    return InvalCalcs(field, m_pEditRecord);
 }
 
 // --- Cancelling and re-reading -------------------------------------------------------------------
@@ -459,9 +491,10 @@ uint16_t COVSqlObj::BldInsStmt(COVSqlStmtArray& batch, const std::string& table,
     std::string rowId;
     GetRecordValue(record, idField->GetFieldName(), rowId, 1);
     if (rowId.empty()) {
-        if (!m_pSqlId) return Fail(OVMSG_SQLID_FAILED);
-        if (uint16_t status = m_pSqlId->GetNextRowId(rowId)) {
-            SetErrorMsg(status, nullptr, m_pSqlId);
+        COVSqlId* ids = GetRowIdGenerator();
+        if (!ids) return Fail(OVMSG_SQLID_FAILED);
+        if (uint16_t status = ids->GetNextRowId(rowId)) {
+            SetErrorMsg(status, nullptr, ids);
             return status;
         }
         record->SetNewFieldData(idField->m_nSlot, &rowId);
@@ -640,6 +673,83 @@ uint16_t COVSqlObj::BldExtTableInsUpdStmts(COVSqlStmtArray& batch, const std::st
     return 0;
 }
 
+uint16_t COVSqlObj::BldDenormUpdStmts(COVSqlStmtArray& batch) {
+    if (m_nInsertMode == 1 || m_nInsertMode == 3 || !m_pBCDef || !m_pEditRecord) return 0;
+    COVDefStore* store = StoreOf(m_pBCDef);
+    if (!store) return 0;
+    COVRecord* record = m_pEditRecord;
+    const bool isNew = m_nUpdateState == 1 || m_nUpdateState == 2;
+    const std::string& base = GetBaseTable();
+    // The base-table columns whose value changes.
+    std::vector<std::pair<COVSqlField*, std::string>> changed;
+    COVSqlField* field = nullptr;
+    std::string position;
+    for (int more = EnumTableSqlFields(1, base, field, position); more;
+         more = EnumTableSqlFields(0, base, field, position)) {
+        if (NotWritten(field) || field->IsInactive(2)) continue;
+        const std::string* current = nullptr;
+        const std::string* fresh = nullptr;
+        record->GetFieldData(field->m_nSlot, current);
+        record->GetNewFieldData(field->m_nSlot, fresh);
+        if (isNew ? fresh && !fresh->empty() : fresh && (!current || *fresh != *current))
+            changed.emplace_back(field, *fresh);
+    }
+    if (changed.empty()) return 0;
+    COVSqlField* idField = nullptr;
+    if (uint16_t status = GetIdField(idField)) return status;
+    std::string id;
+    GetRecordValue(record, idField->GetFieldName(), id, isNew ? 1 : 0);
+
+    auto find = [store](const std::string& table) {
+        COVTableDef* def = nullptr;
+        return store->GetTableDef(table, def) ? def : nullptr;
+    };
+    auto basedHere = [&](const std::string& busComp) {
+        COVSqlBCDef* def = nullptr;
+        return !busComp.empty() && !store->GetSqlBCDef(busComp, def, 0, 0) && def && def->m_tableName == base;
+    };
+    std::map<std::string, int> handled;
+    COVLinkDef* link = nullptr;
+    COVDefPos pos = 0;
+    for (int more = store->EnumLinkDefs(1, link, pos); more; more = store->EnumLinkDefs(0, link, pos)) {
+        if (link->m_interTable.empty() || handled.count(link->m_interTable)) continue;
+        if (!link->m_sourceField.empty() && link->m_sourceField != GetLocalString(kStrIdField)) continue;
+        COVTableDef* inter = find(link->m_interTable);
+        if (!inter) continue;
+        if (uint16_t status = ResolveDenormPaths(*inter, find, *this)) return status;
+        std::string key;
+        if (basedHere(link->m_parentBusComp)) {
+            key = link->m_interParentCol;
+        } else if (basedHere(link->m_childBusComp)) {
+            key = link->m_interChildCol;
+        } else {
+            continue;
+        }
+        handled[link->m_interTable] = 1;
+        BindVarsPtr binds = std::make_unique<COVBindVarArray>();
+        std::string sets;
+        for (auto& [source, value] : changed) {
+            std::string copy;
+            if (!inter->HasDenormCol(source->GetColName(), base, copy)) continue;
+            std::string text = value;
+            if (uint16_t status = source->ValueToPhys(text, binds, 0, 1)) {
+                if (GetErrorCode() != status) SetErrorMsg(status, nullptr, source);
+                return status;
+            }
+            sets += sets.empty() ? "SET " : ",";
+            sets += Style::kItemLine + copy + Style::kEquals + text;
+        }
+        if (sets.empty()) continue;
+        std::string where = id;
+        if (uint16_t status = idField->ValueToPhys(where, binds, 1, 1)) return status;
+        std::string sql = "\nUPDATE";
+        AddQualTableName(link->m_interTable, 0, sql);
+        sql += sets + Style::kWhere + key + Style::kEquals + where;
+        batch.AddSqlStmt(sql, std::move(binds), "", 0);
+    }
+    return 0;
+}
+
 int COVSqlObj::BldDupConflictErrParms(const std::string& table, const std::string& index, std::string& fields,
                                       std::string& busComp) {
     fields.clear();
@@ -731,7 +841,10 @@ uint16_t COVSqlObj::FinishTransaction(int rollback) {
         // The edit stays as it was before the write, so that it can be written again.
         return 0;
     }
-    if (record) record->SaveNewFieldData();
+    if (record) {
+        UpdateListRow(1);
+        record->SaveNewFieldData();
+    }
     if (m_nInsertMode == 3) {
         m_nInsertMode = 2;
         if (record) record->InitNewFieldData();
@@ -765,6 +878,7 @@ uint16_t COVSqlObj::WriteRecord(COVSqlStmtArray* batch, int commit) {
             if (record) m_nPendingWrite = 1;
             return 0;
         }
+        if (record && trxOpen) UpdateListRow(1);
         if (record) record->SaveNewFieldData();
         if (m_nInsertMode == 3) {
             m_nInsertMode = 2;
@@ -820,6 +934,8 @@ uint16_t COVSqlObj::WriteRecord(COVSqlStmtArray* batch, int commit) {
         return failed(Fail(kMsgRequired, {field->GetErrorName()}));
     }
 
+    int moved = 0;
+    if (uint16_t status = PositionOnRec(record, moved)) return failed(status);
     const std::string& base = GetBaseTable();
     if (!isNew) {
         if (uint16_t status = BldUpdStmt(*batch, now, base, "")) return failed(status);
@@ -830,6 +946,7 @@ uint16_t COVSqlObj::WriteRecord(COVSqlStmtArray* batch, int commit) {
         if (uint16_t status = BldExtTableInsUpdStmts(*batch, now)) return failed(status);
     }
     if (batch->GetNumSqlStmts() == 0) return complete();
+    if (uint16_t status = BldDenormUpdStmts(*batch)) return failed(status);
     if (m_pDbConn) m_pDbConn->ClearDataSqlCursor(base);
     // Collecting cached updates: the requests are recorded, the statements run at the end.
     if (!ownBatch || m_bCachedUpdates) return complete();

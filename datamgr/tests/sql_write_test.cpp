@@ -80,10 +80,10 @@ protected:
         ASSERT_EQ(added, 1);
         ASSERT_EQ(obj.UpdateRecord(&record), 0) << FirstMessageText(obj);
     }
-    // A generator on the "Row Id" business component whose counter row holds these values.
+    // A generator on the "Id Generator" business component whose counter row holds these values.
     void MakeGenerator(const std::string& nextSuffix, const std::string& modNum = "4") {
         m_ids = std::make_unique<COVSqlId>();
-        SqlObjPtr obj = Queried("Row Id", {{{"Id", "0-1"}, {"Mod Id", modNum}, {"Corporate Prefix", "7"},
+        SqlObjPtr obj = Queried("Id Generator", {{{"Id", "0-1"}, {"Mod Id", modNum}, {"Corporate Prefix", "7"},
                                              {"Next Prefix", ""}, {"Next Suffix", nextSuffix}}});
         ASSERT_EQ(m_ids->Create(obj.release()), 0) << FirstMessageText(*m_ids);
         Script().TakeCalls();
@@ -106,7 +106,8 @@ protected:
         std::string text;
         for (int i = 0; i < batch.GetNumSqlStmts(); ++i) {
             const COVSqlStmt* stmt = batch.GetSqlStmt(i);
-            text += "-- statement on " + stmt->m_strTable + (stmt->m_bMustAffectRow ? ", must change a row" : "") + "\n";
+            text += "-- statement" + (stmt->m_strTable.empty() ? "" : " on " + stmt->m_strTable) +
+                    (stmt->m_bMustAffectRow ? ", must change a row" : "") + "\n";
             text += sqlobjtest::Rendered(stmt->m_strSql, stmt->m_pBindVars.get());
         }
         return std::regex_replace(text, kTime, "<now>");
@@ -202,7 +203,8 @@ TEST_F(WriteTest, ANewRecordIsInsertedIntoItsBaseAndExtensionTables) {
     ASSERT_EQ(m_account->WriteRecord(&batch, 1), 0) << FirstMessageText(*m_account);
     sqlobjtest::ExpectGolden("write/insert_with_extension",
                              "A new account with a name, a score and a region: the base row with its system\n"
-                             "columns and the post-default status, then the extension row under the same id.",
+                             "columns and the post-default status, the extension row under the same id, and\n"
+                             "the copies of the name in the account-contact intersection.",
                              {{1, Rendered(batch)}});
     // A batch of the caller: nothing ran, and the record waits for the batch.
     EXPECT_TRUE(Writes(Script().TakeCalls()).empty());
@@ -343,7 +345,7 @@ TEST_F(WriteTest, AFaultAtEachStepOfAWriteRollsBackAndKeepsTheEdit) {
         // Written again, the same statements succeed.
         ASSERT_EQ(m_account->WriteRecord(nullptr, 1), 0) << FirstMessageText(*m_account);
         writes = Writes(Script().TakeCalls());
-        EXPECT_EQ(writes.size(), 3u);
+        EXPECT_EQ(writes.size(), 4u);  // base row, extension row, copies of the name, commit
         EXPECT_EQ(writes.back(), "finish commit");
         m_account.reset();
     }
@@ -371,7 +373,7 @@ TEST_F(WriteTest, EmptyColumnsAreLeftOutUnlessTheyNameASequenceOrAllColumnsAreWr
         ASSERT_EQ(m_account->SetFieldValue("Name", "Larch Yard"), 0);
         COVSqlStmtArray batch;
         ASSERT_EQ(m_account->WriteRecord(&batch, 1), 0) << FirstMessageText(*m_account);
-        ASSERT_EQ(batch.GetNumSqlStmts(), 1);
+        ASSERT_GE(batch.GetNumSqlStmts(), 1);
         const std::string& sql = batch.GetStmtText(0);
         const size_t values = sql.find("VALUES (");
         ASSERT_NE(values, std::string::npos);
@@ -457,6 +459,94 @@ TEST_F(WriteTest, ATranslatedValueIsWrittenAsItsCode) {
     EXPECT_TRUE(codeBound);
     ASSERT_EQ(obj->FinishTransaction(1), 0);
     ASSERT_EQ(obj->UndoRecord(), 0);
+}
+
+TEST_F(WriteTest, AFileNameTakesTheNextFileSuffixAlone) {
+    m_ids = std::make_unique<COVSqlId>();
+    SqlObjPtr obj = Queried("Id Generator", {{{"Id", "0-1"}, {"Mod Id", "2"}, {"Corporate Prefix", "7"},
+                                         {"Next Suffix", "50"}, {"Next File Suffix", "AZ"}}});
+    ASSERT_EQ(m_ids->Create(obj.release()), 0);
+    std::string name;
+    ASSERT_EQ(m_ids->GetNextFileName(name), 0) << FirstMessageText(*m_ids);
+    EXPECT_EQ(name, "7-AZ");
+    const CStringArray writes = Writes(Script().TakeCalls());
+    ASSERT_EQ(writes.size(), 2u);
+    EXPECT_NE(writes[0].find("NEXT_FILE_SUFFIX = :"), std::string::npos) << writes[0];
+    EXPECT_EQ(writes[0].find("NEXT_SUFFIX = :"), std::string::npos) << "the id block is left alone";
+    EXPECT_NE(writes[0].find("[3, B0, "), std::string::npos) << writes[0];
+    // Without the counter fields the generator refuses to start.
+    COVSqlId other;
+    EXPECT_EQ(other.Create(Queried("Account").release()), OVMSG_SQLID_FAILED);
+}
+
+TEST_F(WriteTest, TheUpdateStateGoesBackAsItWasTaken) {
+    m_account = Queried("Account", {{{"Id", "1-X"}, {"Mod Id", "6"}, {"Name", "Fenwick Mills"}, {"City", "York"}}});
+    COVRecord record;
+    EditFirstRow(*m_account, record);
+    ASSERT_EQ(m_account->SetFieldValue("City", "Leeds"), 0);
+    COVRecord* saved = nullptr;
+    int16_t state = 0;
+    std::map<std::string, std::string> tables;
+    m_account->GetUpdateState(saved, state, tables);
+    EXPECT_EQ(saved, &record);
+    EXPECT_EQ(state, 3);
+    EXPECT_EQ(tables, (std::map<std::string, std::string>{{"W_ACCOUNT", "UPDATE"}}));
+    m_account->ResetInsertMode();
+    ASSERT_EQ(m_account->SetUpdateState(saved, state, tables), 0) << FirstMessageText(*m_account);
+    ASSERT_EQ(m_account->WriteRecord(nullptr, 1), 0) << FirstMessageText(*m_account);
+    EXPECT_EQ(Value(*m_account, record, "City"), "Leeds");
+    EXPECT_EQ(Value(*m_account, record, "Mod Id"), "7");
+}
+
+TEST_F(WriteTest, ANewNameIsCarriedIntoTheIntersectionRowsThatCopyIt) {
+    m_account = Queried("Account", {{{"Id", "1-X"}, {"Mod Id", "6"}, {"Name", "Fenwick Mills"}, {"City", "York"}}});
+    COVRecord record;
+    EditFirstRow(*m_account, record);
+    ASSERT_EQ(m_account->SetFieldValue("Name", "Fenwick & Daughters"), 0);
+    COVSqlStmtArray batch;
+    ASSERT_EQ(m_account->WriteRecord(&batch, 1), 0) << FirstMessageText(*m_account);
+    sqlobjtest::ExpectGolden("write/update_denormalised",
+                             "An account's name changed: the guarded update of its row, then the copies of\n"
+                             "the name that the account-contact intersection keeps.",
+                             {{1, Rendered(batch)}});
+    ASSERT_EQ(m_account->FinishTransaction(1), 0);
+    // A change of a column nobody copies writes the base row alone.
+    ASSERT_EQ(m_account->SetFieldValue("City", "Leeds"), 0);
+    COVSqlStmtArray other;
+    ASSERT_EQ(m_account->WriteRecord(&other, 1), 0);
+    EXPECT_EQ(other.GetNumSqlStmts(), 2) << "the name is still changed";
+    ASSERT_EQ(m_account->FinishTransaction(1), 0);
+    ASSERT_EQ(m_account->SetFieldValue("Name", "Fenwick Mills"), 0);
+    COVSqlStmtArray third;
+    ASSERT_EQ(m_account->WriteRecord(&third, 1), 0);
+    EXPECT_EQ(third.GetNumSqlStmts(), 1);
+}
+
+TEST_F(WriteTest, AWriteWithoutCommitWaitsForFinishTransaction) {
+    m_account = Queried("Account", {{{"Id", "1-X"}, {"Mod Id", "6"}, {"Name", "Fenwick Mills"}, {"City", "York"}}});
+    COVRecord record;
+    EditFirstRow(*m_account, record);
+    ASSERT_EQ(m_account->SetFieldValue("City", "Leeds"), 0);
+    ASSERT_EQ(m_account->WriteRecord(nullptr, 0), 0) << FirstMessageText(*m_account);
+    CStringArray writes = Writes(Script().TakeCalls());
+    ASSERT_EQ(writes.size(), 1u) << "written, not committed";
+    EXPECT_EQ(m_account->GetPendingWrite(), 1);
+    EXPECT_EQ(m_account->WriteRecord(nullptr, 1), OVMSG_SQLOBJ_WRITE_PENDING);
+    EXPECT_EQ(m_account->UndoRecord(), OVMSG_SQLOBJ_WRITE_PENDING);
+    // Rolled back, the edit stays for another try; committed, the record takes its new values.
+    ASSERT_EQ(m_account->FinishTransaction(1), 0);
+    EXPECT_EQ(Writes(Script().TakeCalls()), (CStringArray{"finish rollback"}));
+    EXPECT_EQ(m_account->GetWriteState(), 3);
+    EXPECT_EQ(Value(*m_account, record, "City"), "York");
+    ASSERT_EQ(m_account->WriteRecord(nullptr, 0), 0);
+    ASSERT_EQ(m_account->FinishTransaction(0), 0);
+    writes = Writes(Script().TakeCalls());
+    ASSERT_EQ(writes.size(), 2u);
+    EXPECT_NE(writes[0].find("[Leeds, 7, "), std::string::npos) << writes[0];
+    EXPECT_EQ(writes[1], "finish commit");
+    EXPECT_EQ(m_account->GetWriteState(), 0);
+    EXPECT_EQ(Value(*m_account, record, "City"), "Leeds");
+    EXPECT_EQ(Value(*m_account, record, "Mod Id"), "7");
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // The SQL object's writes through the connector on a real SQLite file: two sessions changing
-// the same row, the modification number in the database, a duplicate user key, a fault at each
-// step of a write, and two processes drawing row ids from one counter row.
+// the same row, the modification number and a copied column in the database, a duplicate user
+// key, a fault at each step of a write, two processes drawing row ids from one counter row, and
+// new records of a session logged on to the sample database.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <set>
@@ -23,6 +25,7 @@
 #include "platform/core/file.h"
 #include "platform/core/tests/test_folder.h"
 #include "platform/core/tests/test_paths.h"
+#include "platform/core/text.h"
 
 namespace {
 
@@ -51,7 +54,13 @@ std::string MakeDatabase(const std::string& folder) {
         "CREATE TABLE ORV.W_ACCOUNT_X (" + sys + ", PAR_ROW_ID VARCHAR(15) NOT NULL UNIQUE, REGION VARCHAR(30))",
         "CREATE TABLE ORV.W_ROW_ID (" + sys +
             ", CORP_PREFIX VARCHAR(15), NEXT_PREFIX VARCHAR(15), NEXT_SUFFIX VARCHAR(15), NEXT_FILE_SUFFIX VARCHAR(15))",
+        "CREATE TABLE ORV.W_CONTACT (" + sys + ", LAST_NAME VARCHAR(50))",
+        "CREATE TABLE ORV.W_ACCOUNT_CON (" + sys +
+            ", ACCOUNT_ID VARCHAR(15), CONTACT_ID VARCHAR(15), ACCOUNT_NAME VARCHAR(50))",
         "INSERT INTO ORV.W_ACCOUNT (ROW_ID, MODIFICATION_NUM, NAME, CITY, STATUS) VALUES ('1-A', 3, 'Fenwick Mills', 'York', 'Active')",
+        "INSERT INTO ORV.W_CONTACT (ROW_ID, MODIFICATION_NUM, LAST_NAME) VALUES ('1-C', 0, 'Ashworth')",
+        "INSERT INTO ORV.W_ACCOUNT_CON (ROW_ID, MODIFICATION_NUM, ACCOUNT_ID, CONTACT_ID, ACCOUNT_NAME)"
+        " VALUES ('1-AC', 0, '1-A', '1-C', 'Fenwick Mills')",
         "INSERT INTO ORV.W_ROW_ID (ROW_ID, MODIFICATION_NUM, CORP_PREFIX, NEXT_SUFFIX) VALUES ('0-1', 0, '9', '100')",
     };
     EsqlArea area{};
@@ -224,6 +233,7 @@ protected:
 };
 
 constexpr const char* kAccounts = "SELECT ROW_ID, MODIFICATION_NUM, NAME, CITY, STATUS FROM ORV.W_ACCOUNT ORDER BY ROW_ID";
+constexpr const char* kCopies = "SELECT ACCOUNT_NAME FROM ORV.W_ACCOUNT_CON";
 
 TEST_F(WriteSqliteTest, TheSecondOfTwoSessionsToChangeARowFailsAndSeesTheFirstOnesValues) {
     Session session(m_config);
@@ -242,6 +252,7 @@ TEST_F(WriteSqliteTest, TheSecondOfTwoSessionsToChangeARowFailsAndSeesTheFirstOn
 
     ASSERT_EQ(a.SetFieldValue("City", "Leeds"), 0);
     ASSERT_EQ(a.SetFieldValue("Status", "Closed"), 0);
+    ASSERT_EQ(a.SetFieldValue("Name", "Fenwick & Daughters"), 0);
     EXPECT_EQ(a.WriteRecord(nullptr, 1), OVMSG_ROW_NOT_UPDATED);
     // A's record now shows what B wrote; its own change waits in its new values.
     EXPECT_EQ(Value(a, recordA, "City"), "Whitby");
@@ -250,16 +261,19 @@ TEST_F(WriteSqliteTest, TheSecondOfTwoSessionsToChangeARowFailsAndSeesTheFirstOn
     EXPECT_EQ(a.GetWriteState(), 3);
     // Nothing of A's change is in the database.
     EXPECT_EQ(session.Read(kAccounts, 5), (Table{{"1-A", "4", "Fenwick Mills", "Whitby", "Active"}}));
+    EXPECT_EQ(session.Read(kCopies, 1), (Table{{"Fenwick Mills"}}));
 
     // Written again on what it now read, A's change goes in and raises the number once more.
     ASSERT_EQ(a.WriteRecord(nullptr, 1), 0) << conntest::AllText(a);
-    EXPECT_EQ(session.Read(kAccounts, 5), (Table{{"1-A", "5", "Fenwick Mills", "Leeds", "Closed"}}));
+    EXPECT_EQ(session.Read(kAccounts, 5), (Table{{"1-A", "5", "Fenwick & Daughters", "Leeds", "Closed"}}));
+    // The intersection's copy of the name follows in the same transaction.
+    EXPECT_EQ(session.Read(kCopies, 1), (Table{{"Fenwick & Daughters"}}));
 }
 
 TEST_F(WriteSqliteTest, ANewRecordTakesAnIdAndADuplicateUserKeyNamesItsFields) {
     Session session(m_config);
     COVSqlId ids;
-    ASSERT_EQ(ids.Create(session.NewObj("Row Id")), 0) << conntest::AllText(ids);
+    ASSERT_EQ(ids.Create(session.NewObj("Id Generator")), 0) << conntest::AllText(ids);
     COVSqlObj& accounts = session.Obj("Account");
     accounts.m_pSqlId = &ids;
     ASSERT_EQ(accounts.Execute(0, 0, 0), 0) << conntest::AllText(accounts);
@@ -284,7 +298,8 @@ TEST_F(WriteSqliteTest, ANewRecordTakesAnIdAndADuplicateUserKeyNamesItsFields) {
 // A fault at any step leaves the database as it was before the write.
 TEST_F(WriteSqliteTest, AFaultAtEachStepOfAWriteLeavesTheDatabaseAsItWas) {
     struct Case { const char* call; int nth; };
-    const Case cases[] = {{"prepare", 1}, {"execute", 1}, {"prepare", 2}, {"execute", 2}, {"commit", 1}};
+    const Case cases[] = {{"prepare", 1}, {"execute", 1}, {"prepare", 2}, {"execute", 2},
+                          {"prepare", 3}, {"execute", 3}, {"commit", 1}};
     // Connections take the layer's calls when they are made.
     conntest::Library().setApi(&Faults::Api());
     Session session(m_config);
@@ -316,7 +331,7 @@ TEST_F(WriteSqliteTest, TwoProcessesOnOneFileGetDisjointIds) {
     auto draw = [&](const std::string& out) -> bool {
         Session session(m_config);
         COVSqlId ids;
-        if (ids.Create(session.NewObj("Row Id")) != 0) return false;
+        if (ids.Create(session.NewObj("Id Generator")) != 0) return false;
         std::ofstream file(out);
         for (int i = 0; i < kIdsEach; ++i) {
             std::string id;
@@ -344,6 +359,61 @@ TEST_F(WriteSqliteTest, TwoProcessesOnOneFileGetDisjointIds) {
         EXPECT_EQ(count, kIdsEach) << file;
     }
     EXPECT_EQ(all.size(), 2u * kIdsEach);
+}
+
+// After logon on a copy of the sample database, new records of the session take their ids from
+// the session's generator and carry the employee as their creator.
+TEST(SampleWriteTest, ALoggedOnSessionGivesNewRecordsIdsAndItsLoginId) {
+    const std::string dir = ov::test::FreshTestFolder();
+    setenv("ORVANE_LOCK_DIR", ov::JoinPath(dir, "locks").c_str(), 1);
+    const std::string sample = ov::test::BuildDir() + "/sample";
+    for (const char* file : {"orvane.db", "ORVANE.CFG"})
+        std::filesystem::copy_file(ov::JoinPath(sample, file), ov::JoinPath(dir, file));
+    std::string error;
+    auto password = ov::ReadFileBytes(ov::test::SourceDir() + "/sample/data/sample-password.txt", error);
+    ASSERT_TRUE(password) << error;
+    const std::string secret(ov::Trim(*password));
+    ASSERT_EQ(QRXUtilDLLInit("ENU"), 0);
+    {
+        COVProductConfig config;
+        ASSERT_EQ(config.ReadFile(ov::JoinPath(dir, "ORVANE.CFG").c_str()), 1);
+        COVModelPhysDef model(0, 0);
+        model.SetRepositoryFileName(sample + "/orvane.rep");
+        ASSERT_EQ(model.Load(&config), 0) << conntest::AllText(model);
+        ASSERT_EQ(model.SetupDataSource(), 0) << conntest::AllText(model);
+        auto answer = [&](std::string& user, std::string& pass, int, const std::string&, const std::string&, int&,
+                          std::string&) {
+            user = "ORVDEMO";
+            pass = secret;
+            return 1;
+        };
+        ASSERT_EQ(model.Login(answer, nullptr), 0) << conntest::AllText(model);
+        ASSERT_NE(model.GetSqlId(), nullptr);
+        COVSqlBCDef* def = nullptr;
+        ASSERT_EQ(model.GetSqlBCDef("Account", def, 1, 0), 0);
+        for (const char* name : {"Larch Yard", "Harbour Rope"}) {
+            COVSqlObj* obj = nullptr;
+            ASSERT_EQ(model.CreateSqlObj(def, obj), 0) << conntest::AllText(model);
+            ASSERT_EQ(obj->Execute(0, 0, 0), 0) << conntest::AllText(*obj);
+            COVRecord record;
+            ASSERT_EQ(obj->NewRecord(&record, 0, nullptr), 0) << conntest::AllText(*obj);
+            ASSERT_EQ(obj->SetFieldValue("Name", name), 0);
+            ASSERT_EQ(obj->WriteRecord(nullptr, 1), 0) << conntest::AllText(*obj);
+            std::string id;
+            std::string creator;
+            obj->GetRecordValue(&record, "Id", id, 0);
+            obj->GetRecordValue(&record, "Created By", creator, 0);
+            // The seed's counter stands at 10 under the corporate prefix 1.
+            EXPECT_EQ(id, std::string("1-") + (name[0] == 'L' ? "10" : "11"));
+            EXPECT_EQ(creator, model.GetLoginId());
+            EXPECT_FALSE(creator.empty());
+            obj->Release();
+        }
+        EXPECT_EQ(model.DisConnect(), 0);
+        EXPECT_EQ(model.GetSqlId(), nullptr);
+    }
+    QRXUtilDLLExit();
+    unsetenv("ORVANE_LOCK_DIR");
 }
 
 }  // namespace

@@ -257,6 +257,25 @@ TEST(TxnLogLoginTest, TheSessionMakesItsWriterAtLoginAndDropsItAtDisconnect) {
         COVSqlObj* obj = nullptr;
         ASSERT_EQ(model.CreateSqlObj(def, obj), 0) << conntest::AllText(model);
         EXPECT_EQ(obj->m_pSqlLog, log);
+        // Switched on, a written record takes its log row, whose ids come from the session's
+        // generator like the record's own.
+        log->EnableLogging();
+        ASSERT_EQ(obj->Execute(1, 0, 0), 0) << conntest::AllText(*obj);
+        COVRecord record;
+        ASSERT_EQ(obj->NewRecord(&record, 0, nullptr), 0) << conntest::AllText(*obj);
+        std::string id;
+        ASSERT_EQ(obj->GetRecordValue(&record, "Id", id, 1), 0);
+        ASSERT_EQ(obj->SetFieldValue("Name", "Larch Yard"), 0);
+        ASSERT_EQ(obj->SetFieldValue("Location", "Ghent"), 0);
+        ASSERT_EQ(obj->WriteRecord(nullptr, 1), 0) << conntest::AllText(*obj);
+        auto reader = conntest::Def({{"Row", "ROW_ID"}, {"Changed", "TXN_ROW_ID"}, {"Operation", "OPERATION"}});
+        auto readerObj = conntest::SqlObj(*reader, obj->GetDbConn(), &model);
+        const conntest::Rows rows = conntest::Query(*readerObj, "SELECT ROW_ID, TXN_ROW_ID, OPERATION FROM ORVSALES.OV_TXN_LOG");
+        ASSERT_EQ(rows.rows.size(), 1u);
+        EXPECT_EQ(rows.rows[0][1], id);
+        EXPECT_EQ(rows.rows[0][2], "I");
+        EXPECT_EQ(rows.rows[0][0].substr(0, id.find('-') + 1), id.substr(0, id.find('-') + 1));
+        EXPECT_NE(rows.rows[0][0], id);
         obj->Release();
         EXPECT_EQ(model.DisConnect(), 0);
         EXPECT_EQ(model.GetSqlLog(), nullptr);

@@ -1,5 +1,6 @@
 -- A new account with a name, a score and a region: the base row with its system
--- columns and the post-default status, then the extension row under the same id.
+-- columns and the post-default status, the extension row under the same id, and
+-- the copies of the name in the account-contact intersection.
 -- style 1
 -- statement on W_ACCOUNT
 
@@ -49,3 +50,11 @@ VALUES ( :1, :2, :3, :4, :5, :6, :7, :8, :9)
 -- bind :7 [0]
 -- bind :8 [<now>]
 -- bind :9 [TESTER]
+-- statement
+
+UPDATE ORV.W_ACCOUNT_CON SET 
+      ACCOUNT_NAME = :1
+   WHERE
+      ACCOUNT_ID = :2
+-- bind :1 [Fenwick Mills]
+-- bind :2 [7-A0]
