@@ -30,11 +30,12 @@ void COVSqlObj::EndCachedUpdates() {
     if (!m_bCachedUpdates) return;
     m_bCachedUpdates = 0;
     m_pCachedUpdArray = nullptr;
-    // The kept cursors go back to the connection's caches now that collecting is over.
+    // Statement cursors go back to the connection's statement cache. Rows read while
+    // collecting are not kept as data sets: the replay may have changed them.
     auto kept = std::move(m_mapCachedUpdCursors);
     m_mapCachedUpdCursors.clear();
     for (auto& [key, cursor] : kept)
-        if (m_pDbConn) m_pDbConn->CacheSqlCursor(cursor.release());
+        if (m_pDbConn && !cursor->m_bDataOnly) m_pDbConn->CacheSqlCursor(cursor.release());
 }
 
 int COVSqlObj::IsChangeLogged() const { return m_pSqlLog && m_pBCDef && m_pBCDef->m_bLogChanges ? 1 : 0; }

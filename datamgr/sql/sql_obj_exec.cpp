@@ -235,6 +235,14 @@ uint16_t COVSqlObj::CacheSqlCursor(COVSqlCursor* cursor) {
     }
     if (!owned || !owned->m_bPrepared) return 0;
     if (m_bCachedUpdates) {
+        // A cursor at the end of its rows gives its statement back to the connection; the rows
+        // stay here.
+        if (!owned->m_bDataOnly && owned->m_bEndOfData && m_pDbConn) {
+            if (uint16_t status = m_pDbConn->SplitRowsFromStatement(owned)) {
+                SetErrorMsg(status, nullptr, m_pDbConn);
+                return status;
+            }
+        }
         const std::string key = COVDbConn::DataSetKey(owned->m_strSql, m_pBindVars.get(), owned->m_nFillMode);
         m_mapCachedUpdCursors[key] = std::move(owned);
         return 0;

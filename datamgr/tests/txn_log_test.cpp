@@ -679,6 +679,13 @@ TEST_F(TxnLogTest, WhileCollectingAQueryKeepsItsCursorUntilAReconnect) {
     int rows = 0;
     runAndCount(rows);
     EXPECT_EQ(rows, 2);
+    // Read to its end, the cursor gave its statement to the connection and kept its rows here.
+    ASSERT_EQ(part->m_mapCachedUpdCursors.size(), 1u);
+    EXPECT_EQ(part->m_mapCachedUpdCursors.begin()->second->m_bDataOnly, 1);
+    COVSqlCursor* statement = nullptr;
+    ASSERT_EQ(m_session->Conn().GetSqlCursor(sql, statement), 1);
+    EXPECT_EQ(statement->m_bDataOnly, 0);
+    ASSERT_EQ(m_session->Conn().CacheSqlCursor(statement), 0);
     TakeCalls();
     // The same statement and bind values: the kept cursor with its rows, nothing runs.
     runAndCount(rows);
@@ -689,13 +696,10 @@ TEST_F(TxnLogTest, WhileCollectingAQueryKeepsItsCursorUntilAReconnect) {
     runAndCount(rows);
     EXPECT_EQ(rows, 2);
     EXPECT_EQ(Only(TakeCalls(), "execute").size(), 1u);
-    // The end of collecting gives the kept cursor to the connection's statement cache.
+    // The end of collecting gives the kept cursors back to the connection.
     EXPECT_EQ(part->m_mapCachedUpdCursors.size(), 1u);
     part->EndCachedUpdates();
     EXPECT_TRUE(part->m_mapCachedUpdCursors.empty());
-    COVSqlCursor* cached = nullptr;
-    ASSERT_EQ(m_session->Conn().GetSqlCursor(sql, cached), 1);
-    delete cached;
 }
 
 // --- Release -----------------------------------------------------------------------------------
