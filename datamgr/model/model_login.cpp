@@ -221,24 +221,9 @@ int COVModelPhysDef::IsSqlBCDef(const std::string& name, COVSqlBCDef*& def) {
 uint16_t COVModelPhysDef::CreateSqlObj(COVSqlBCDef* def, COVSqlObj*& sqlObj) {
     sqlObj = nullptr;
     if (!def) return Fail(OVMSG_DATAMGR_NOT_STARTED);
-    COVDataMgrState* state = COVDataMgrState::GetState();
-    if (!state) return Fail(OVMSG_DATAMGR_NOT_STARTED);
-    uint16_t status = 0;
-    COVSqlObj* pooled = nullptr;
-    if (state->TakePooledSqlObj(def->m_name, pooled, this, status)) {
-        if (status) {
-            SetErrorMsg(status, nullptr, pooled);
-            delete pooled;
-            return status;
-        }
-        sqlObj = pooled;
-        return 0;
-    }
-    COVDataSource* source = nullptr;
-    if ((status = GetDataSource(def->m_dataSourceName, source))) return status;
-    if ((status = source->CreateSqlObj(def, this, sqlObj))) {
-        SetErrorMsg(status, nullptr, source);
-        sqlObj = nullptr;
+    // The definition sets itself up, logs on and hands out a pooled or new object.
+    if (uint16_t status = def->CreateSqlObj(this, sqlObj)) {
+        SetErrorMsg(status, nullptr, def);
         return status;
     }
     return 0;

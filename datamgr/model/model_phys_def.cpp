@@ -2,8 +2,10 @@
 
 #include <mutex>
 
+#include "common/property_set.h"
 #include "datamgr/model/data_source.h"
 #include "datamgr/model/datamgr_state.h"
+#include "datamgr/model/lov_cache.h"
 #include "datamgr/model/mt_lock.h"
 #include "datamgr/model/product_config.h"
 #include "datamgr/repository/def_store.h"
@@ -124,6 +126,9 @@ void COVModelPhysDef::Empty() {
     // draws its ids from the generator.
     ReleaseSqlLog();
     m_pSqlId.reset();
+    m_pTrxDbConn = nullptr;
+    m_pRemoteProfileInfo.reset();
+    m_mapManagerPositions.clear();
     m_mapConnections.clear();
     m_arrConnections.clear();
     m_mapBCErrors.clear();

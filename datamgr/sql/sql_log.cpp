@@ -358,6 +358,12 @@ uint16_t COVSqlLog::WriteSavedStatements(int final) {
     return 0;
 }
 
+uint16_t COVSqlLog::WriteSavedStatements(int final, COVObjectBase& errors) {
+    const uint16_t status = WriteSavedStatements(final);
+    if (status) errors.SetErrorMsg(status, nullptr, this);
+    return status;
+}
+
 void COVSqlLog::EmptySavedStatements(int all) {
     // Inside the session's transaction the entries before the write point belong to writes
     // that stay, however many there are: only the failed write's own entries go.

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "datamgr/model/trx_log.h"
 #include "datamgr/repository/ov_object.h"
 
 class COVBindVarArray;
@@ -46,7 +47,7 @@ inline constexpr uint16_t OVSTR_SQLLOG_MIDNIGHT = 26676;
 // The data manager's system preference that switches logging on.
 inline constexpr int kSqlLogPreference = 4;
 
-class COVSqlLog : public COVObject {
+class COVSqlLog : public COVObject, public COVTrxLog {
 public:
     // Makes a new row id; failing receives the object whose errors tell why.
     using RowIdSource = std::function<uint16_t(std::string& rowId, COVObjectBase*& failing)>;
@@ -87,9 +88,11 @@ public:
     // connection, final is 0 and fewer than MaxTxnBufferSize are saved: then only the write point
     // moves. A failed write leaves the entries saved.
     uint16_t WriteSavedStatements(int final);
+    // The same for the session's transaction, the failure's messages copied onto errors.
+    uint16_t WriteSavedStatements(int final, COVObjectBase& errors) override;
     // all 0 inside the session's transaction: the entries since the write point go; otherwise
     // every entry and the parent row id.
-    void EmptySavedStatements(int all);
+    void EmptySavedStatements(int all) override;
 
     int IsStmtInProgress() const { return m_strTable.empty() ? 0 : 1; }
     int IsLoggingEnabled();

@@ -8,6 +8,7 @@
 #include "common/string_utils.h"
 #include "datamgr/model/data_source.h"
 #include "datamgr/model/datamgr_state.h"
+#include "datamgr/model/lov_cache.h"
 #include "datamgr/model/model_phys_def.h"
 #include "datamgr/model/mt_lock.h"
 #include "datamgr/repository/bc_def.h"
@@ -40,7 +41,10 @@ CStringArray FieldNamesOf(const COVSqlBCDef& def) {
 
 COVSqlObj::COVSqlObj(COVSqlBCDef* def, COVModelPhysDef* model, uint16_t& status)
     : m_pSortSpec(std::make_unique<COVSortSpec>(this)), m_pBCDef(def) {
+    // The definition is never emptied once an object may point into it.
+    if (m_pBCDef) m_pBCDef->m_bSqlObjsMade = 1;
     m_query.SetFieldResolver(this);
+    m_query.SetLovSource(COVDataMgrLovSource::ThreadSource());
     status = Init(model);
     if (status) return;
     status = Construct();
@@ -62,6 +66,7 @@ COVSqlObj::~COVSqlObj() {
 std::unique_ptr<COVQuery> COVSqlObj::NewQuery() {
     auto query = std::make_unique<COVQuery>();
     query->SetFieldResolver(this);
+    query->SetLovSource(COVDataMgrLovSource::ThreadSource());
     return query;
 }
 
@@ -142,6 +147,13 @@ uint16_t COVSqlObj::Init(COVModelPhysDef* model) {
         SetErrorMsg(status, nullptr, model);
         return status;
     }
+    // A data source that is not SQL has no connection: the session's serves its components.
+    if (m_pDataSource->m_bNonSQL) {
+        if (uint16_t status = model->GetDataSource(std::string(), m_pDataSource)) {
+            SetErrorMsg(status, nullptr, model);
+            return status;
+        }
+    }
     model->IsLoggedOn(m_pDataSource->GetName(), m_pDbConn);
     m_pSqlLog = m_pBCDef && m_pBCDef->m_bLogChanges ? model->GetSqlLog() : nullptr;
     ClearErrorMsg();
@@ -151,7 +163,8 @@ uint16_t COVSqlObj::Init(COVModelPhysDef* model) {
 uint16_t COVSqlObj::InitOwnerSearch() {
     if (!m_pBCDef || m_pBCDef->m_ownerField.empty()) return 0;
     COVSqlField* field = nullptr;
-    return GetSqlField(m_pBCDef->m_ownerField, field);
+    if (uint16_t status = GetSqlField(m_pBCDef->m_ownerField, field)) return status;
+    return m_pModel ? SetOwnerSearch(m_pModel->GetLoginId()) : 0;
 }
 
 void COVSqlObj::Release() {
@@ -692,12 +705,16 @@ uint16_t COVSqlObj::SetJoinSearchSpec(COVJoinDef* join, int on) {
 
 uint16_t COVSqlObj::CheckPositionSearch() {
     if (!m_pBCDef || m_pBCDef->m_positionField.empty() || m_bOwnerSearchOff || !UseVisibilityRule()) return 0;
-    if (m_strVisibilityKey == m_strMvgVisibilityId) return 0;
+    // The session's position; a multi-value-group child restricted by its own visibility id
+    // keeps that one.
+    const std::string& positionId =
+        m_pModel && m_strMvgVisibilityId.empty() ? m_pModel->GetPositionId() : m_strMvgVisibilityId;
+    if (m_strVisibilityKey == positionId) return 0;
     COVSqlField* field = nullptr;
     if (uint16_t status = GetSqlField(m_pBCDef->m_positionField, field)) return status;
-    m_strVisibilityKey = m_strMvgVisibilityId;
+    m_strVisibilityKey = positionId;
     // The id becomes a constant of the search language and from there a bind variable.
-    std::string id = m_strMvgVisibilityId;
+    std::string id = positionId;
     FieldDataToSearch(id);
     std::string text = "[" + m_pBCDef->m_positionField + "] = " + id;
     if (field->IsMultiValued()) text = "EXISTS (" + text + ")";

@@ -160,8 +160,8 @@ public:
     // source the definition names (27340 when the session has none of that name) and the
     // session's connection to it.
     uint16_t Init(COVModelPhysDef* model);
-    // Checks the definition's owner field: 27366 (field, business component) when the object
-    // has no field of that name.
+    // The owner restriction of the session's login id (SetOwnerSearch); 27366 (field, business
+    // component) when the object has no field of the definition's owner field name.
     uint16_t InitOwnerSearch();
     // The record of the connector's style.
     const COVSqlStyle& GetStyle() const;
@@ -223,6 +223,26 @@ public:
     // The position restriction, rebuilt when the session's position changed.
     uint16_t CheckPositionSearch();
     int IsQBEAvailable();
+    // Search-side operations (sql_obj_search.cpp). The owner restriction of the session's login
+    // id: "[owner field] = id", inside EXISTS for a multi-value owner field, or'ed with
+    // "[exception field] = 'N'" when the definition names one; the id goes in as a search
+    // literal. SetOwnerSearchMode(0) stops applying the owner and position restrictions (they
+    // stay registered). ConvertToQBE hands a whole-text search to the fields as per-field values.
+    uint16_t SetOwnerSearch(const std::string& loginId);
+    void SetOwnerSearchMode(int on);
+    int HasNamedSearches(int activeOnly);
+    // EnumNamedSearches with each search's normal text and its system flag.
+    int EnumNamedSearches(int restart, std::string& name, std::string& text, int& system, std::string& position,
+                          int activeOnly);
+    uint16_t ConvertToQBE();
+    // One field's per-field search value, the whole-text search distributed first.
+    uint16_t GetSearchSpec(const std::string& fieldName, std::string& text, int exprForm);
+    // Sub-queries (sql_obj_subquery.cpp): the condition node on the multi-value field written as
+    // "parent column IN (SELECT child column FROM ... WHERE ...)" over an object of the
+    // multi-value link's destination, nested once more for each multi-value level of the
+    // destination field; the tables of level n are aliased "SQn_T1" ... 27500 for a field that
+    // is not multi-valued.
+    uint16_t GetMvgSubQuery(const std::string& fieldName, BindVarsPtr& binds, COVQueryNode* node, std::string& out);
 
     // --- Link -----------------------------------------------------------------------------------
     // Sets the parent link and its parent value; changing only the value swaps the last bind
@@ -727,6 +747,8 @@ private:
     std::vector<COVSqlField*> ExtTableFields(const std::string& table);
     std::unique_ptr<COVQueryRecordSource> m_pRecordSource;
     std::vector<std::string_view> m_arrFetchValues;
+    // One level of a sub-query for the multi-value field, numbered count.
+    uint16_t BldSubQuery(COVSqlField* field, int count, BindVarsPtr& binds, COVQueryNode* node, std::string& out);
 
     // Query field map: field name to the SQL text that stands for its column. Its texts are
     // written into statements as they are, so only the engine itself sets it.

@@ -326,17 +326,17 @@ TEST_F(RowsTest, LocateFindsTheFirstRowMatchingEverySpecification) {
 TEST_F(RowsTest, ASearchEvaluatedInMemoryDropsTheRowsItRejects) {
     const std::string sql = [&] {
         SqlObjPtr scratch = NewObj("Item");
-        EXPECT_EQ(scratch->SetSearchSpec("[Amount] > 2"), 0);
+        EXPECT_EQ(scratch->SetSearchSpec("Left([Amount], 1) > '2'"), 0);
         EXPECT_EQ(scratch->Execute(1, 0, 0), 0);
         return scratch->GetSqlText();
     }();
     // The connector answers every row; the condition marked for memory removes the small ones.
     Script().AddRows(sql, Items(5));
     SqlObjPtr obj = NewObj("Item");
-    ASSERT_EQ(obj->SetSearchSpec("[Amount] > 2"), 0);
-    ASSERT_TRUE(obj->m_query.GetRoot());
-    obj->m_query.GetRoot()->m_bEvalInMemory = 1;
+    // A function other than IfNull cannot be written as SQL: the whole condition is marked.
+    ASSERT_EQ(obj->SetSearchSpec("Left([Amount], 1) > '2'"), 0);
     ASSERT_EQ(obj->Execute(0, 0, 0), 0);
+    EXPECT_EQ(obj->GetSqlText().find("WHERE"), std::string::npos) << obj->GetSqlText();
     int complete = 0;
     ASSERT_EQ(obj->FillList(-1, complete), 0) << FirstMessageText(*obj);
     long rows = 0;
@@ -489,15 +489,10 @@ TEST_F(RowsTest, APendingNewRecordFillsEmptyAndTheRowListTakesItsEdits) {
 
 TEST_F(RowsTest, UnderStyleFiveAnExtensionValueIsReadByItsOwnStatement) {
     Script().SetSqlStyle(5);
-    // The definition's set-up does not mark extension-table fields yet; the test does.
-    for (const char* name : {"Colour", "Size"}) {
-        COVSqlFieldDef* field = nullptr;
-        ASSERT_TRUE(Def("Item").GetSqlFieldDef(name, field) && field);
-        field->m_bExtensionField = 1;
-    }
+    // The set-up marks the fields of the extension table, its row id among them.
     Script().AddRows(StatementOf(), {RowOf({{"Id", "1-A"}, {"Name", "Ash"}}), RowOf({{"Id", "1-B"}, {"Name", "Birch"}})});
-    const std::string ext = "SELECT COLOUR, SIZE_CODE FROM ORV.R_ITEM_X WHERE PAR_ROW_ID = :1";
-    Script().AddRows(ext, {"1-A"}, {{"Red", "L"}});
+    const std::string ext = "SELECT COLOUR, SIZE_CODE, ROW_ID FROM ORV.R_ITEM_X WHERE PAR_ROW_ID = :1";
+    Script().AddRows(ext, {"1-A"}, {{"Red", "L", "1-X"}});
     SqlObjPtr obj = NewObj("Item");
     ASSERT_EQ(obj->GetExtensionType(), 2);
     ASSERT_EQ(obj->Execute(0, 0, 0), 0);

@@ -180,13 +180,13 @@ TEST_F(TxnLogSqliteTest, RecordWritesCarryTheirLogRows) {
     ASSERT_EQ(m_accounts->SetFieldValue("Name", "Quay Traders"), 0);
     ASSERT_EQ(m_accounts->SetFieldValue("Location", "Porto"), 0);
     ASSERT_EQ(m_accounts->WriteRecord(nullptr, 1), 0) << conntest::AllText(*m_accounts);
-    EXPECT_EQ(Rows(logRows, 4), (Table{{"I", "0-ACC7", "0", "2*C29*CLOCATION5*CNAME2*N25*Porto12*Quay Tradersx"}}));
+    EXPECT_EQ(Rows(logRows, 4), (Table{{"I", "0-ACC7", "0", "2*C39*CLOCATION5*CNAME16*CMAIN_CONTACT_ID2*N35*Porto12*Quay Traders15*Primary Not Setx"}}));
 
     // The change of one column: its old and new value, and the raised modification number.
     ASSERT_EQ(m_accounts->UpdateRecord(&record), 0) << conntest::AllText(*m_accounts);
     ASSERT_EQ(m_accounts->SetFieldValue("Location", "Braga"), 0);
     ASSERT_EQ(m_accounts->WriteRecord(nullptr, 1), 0) << conntest::AllText(*m_accounts);
-    EXPECT_EQ(Rows(logRows, 4), (Table{{"I", "0-ACC7", "0", "2*C29*CLOCATION5*CNAME2*N25*Porto12*Quay Tradersx"},
+    EXPECT_EQ(Rows(logRows, 4), (Table{{"I", "0-ACC7", "0", "2*C39*CLOCATION5*CNAME16*CMAIN_CONTACT_ID2*N35*Porto12*Quay Traders15*Primary Not Setx"},
                                        {"U", "0-ACC7", "1", "2*C19*CLOCATION2*N15*Braga2*O15*Portox"}}));
     EXPECT_EQ(Rows("SELECT LOCATION, MODIFICATION_NUM FROM ORVSALES.OV_ACCOUNT WHERE ROW_ID = '0-ACC7'", 2),
               (Table{{"Braga", "1"}}));
@@ -252,6 +252,7 @@ TEST(TxnLogLoginTest, TheSessionMakesItsWriterAtLoginAndDropsItAtDisconnect) {
         EXPECT_EQ(log->GetLogDataLengths(), (std::vector<unsigned>{250, 250, 250, 250}));
         EXPECT_EQ(log->GetSqlObj()->GetBCDef()->m_bLogChanges, 0);
         EXPECT_EQ(log->IsLoggingEnabled(), 0);
+        EXPECT_EQ(model.GetTrxLog(), static_cast<COVTrxLog*>(log));
         COVSqlBCDef* def = nullptr;
         ASSERT_EQ(COVDataMgrState::GetState()->GetDefStore()->GetSqlBCDef("Account", def, 1, 0), 0);
         COVSqlObj* obj = nullptr;
@@ -279,6 +280,7 @@ TEST(TxnLogLoginTest, TheSessionMakesItsWriterAtLoginAndDropsItAtDisconnect) {
         obj->Release();
         EXPECT_EQ(model.DisConnect(), 0);
         EXPECT_EQ(model.GetSqlLog(), nullptr);
+        EXPECT_EQ(model.GetTrxLog(), nullptr);
     }
     COVDataMgrState::SetSystemPreferenceReader(nullptr);
     COVSqlBCDef::SetDataSourceFinder(nullptr);
