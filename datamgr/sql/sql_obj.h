@@ -26,6 +26,7 @@
 
 class COVBindVarArray;
 class COVCachedUpdArray;
+class COVCachedUpdDesc;
 class COVDataList;
 class COVDatum;
 class COVQueryRecordSource;
@@ -426,6 +427,42 @@ public:
     // Records for the pending write that the table gets an INSERT (insert) or an UPDATE.
     void SetTableUpdate(const std::string& alias, int insert);
     void SetTableUpdate(COVSqlField* field, int insert);
+
+    // --- Cached updates and the transaction log (sql_obj_cached.cpp) ----------------------------
+    // Starts collecting write requests in list (owned by the caller); 27309 (business component)
+    // when collecting already.
+    uint16_t BeginCachedUpdates(COVCachedUpdArray* list);
+    // Stops collecting and gives the cursors kept meanwhile back to the connection.
+    void EndCachedUpdates();
+    int IsCachingUpdates() const { return m_bCachedUpdates; }
+    COVCachedUpdArray* GetCachedUpdArray() const { return m_pCachedUpdArray; }
+    // Rebuilds the statements of the list in its order, runs them in batches of 100 and, when
+    // any ran, writes the transaction log and commits once; the list is emptied. On a failure
+    // everything is rolled back and the list kept.
+    uint16_t WriteCachedUpdArray(COVCachedUpdArray* list);
+    // The statement of one request, added to batch and described to the transaction log.
+    uint16_t BldCachedUpdStmt(COVSqlStmtArray& batch, COVCachedUpdDesc* desc);
+    // One column of a write statement: its field with the old and the new value (canonical).
+    struct WrittenColumn {
+        COVSqlField* field;
+        std::string oldValue;
+        std::string newValue;
+    };
+    // Tells a statement built by the write path (kind of kCachedUpd...) to whom it concerns: while
+    // collecting it becomes a request of the list, else its change is given to the transaction
+    // log (inserts and updates; lock updates are not logged).
+    uint16_t DescribeWrite(uint16_t kind, const std::string& table, const std::string& rowId, int modificationNum,
+                           const std::vector<WrittenColumn>& columns);
+    // The transaction-log writer this object's writes are described to (not owned).
+    void SetSqlLog(COVSqlLog* log) { m_pSqlLog = log; }
+    // Whether this object's writes are described to the transaction log.
+    int IsChangeLogged() const;
+    // " owner.table " as the write statements name a table.
+    std::string QualTableName(const std::string& table) const {
+        std::string text;
+        AddQualTableName(table, 0, text);
+        return text;
+    }
 
     // --- Trace ----------------------------------------------------------------------------------
     void LogSqlStmt(const std::string& sql, COVBindVarArray* binds, const std::string& label, int reused);
