@@ -11,13 +11,10 @@ COVLocale::~COVLocale() = default;
 
 namespace {
 
-// Ids of the localized day and month names, Sunday and January first.
-constexpr uint16_t kAbbrDayIds[7] = {25672, 25670, 25674, 25675, 25673, 25669, 25671};
-constexpr uint16_t kDayIds[7] = {25653, 25651, 25655, 25656, 25654, 25650, 25652};
-constexpr uint16_t kAbbrMonthIds[12] = {25676, 25680, 25681, 25682, 25683, 25684,
-                                        25685, 25686, 25687, 25677, 25678, 25679};
-constexpr uint16_t kMonthIds[12] = {25657, 25661, 25662, 25663, 25664, 25665,
-                                    25666, 25667, 25668, 25658, 25659, 25660};
+constexpr const uint16_t* kAbbrDayIds = kOVAbbrDayNameIds;
+constexpr const uint16_t* kDayIds = kOVDayNameIds;
+constexpr const uint16_t* kAbbrMonthIds = kOVAbbrMonthNameIds;
+constexpr const uint16_t* kMonthIds = kOVMonthNameIds;
 constexpr uint16_t kPhoneIntlPrefixText = 26261;
 constexpr uint16_t kPhoneExtensionText = 26262;
 

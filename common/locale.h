@@ -53,6 +53,14 @@ inline constexpr uint16_t OVFMT_PM = 17;
 inline constexpr uint16_t OVFMT_COUNTRY = 18;         // "+" and the default calling code
 inline constexpr uint16_t OVFMT_KINDS = 19;
 
+// Text numbers of the localized day names (Sunday first) and month names (January first).
+inline constexpr uint16_t kOVAbbrDayNameIds[7] = {25672, 25670, 25674, 25675, 25673, 25669, 25671};
+inline constexpr uint16_t kOVDayNameIds[7] = {25653, 25651, 25655, 25656, 25654, 25650, 25652};
+inline constexpr uint16_t kOVAbbrMonthNameIds[12] = {25676, 25680, 25681, 25682, 25683, 25684,
+                                                     25685, 25686, 25687, 25677, 25678, 25679};
+inline constexpr uint16_t kOVMonthNameIds[12] = {25657, 25661, 25662, 25663, 25664, 25665,
+                                                 25666, 25667, 25668, 25658, 25659, 25660};
+
 class COVLocale : public COVObjectBase {
 public:
     COVLocale();

@@ -77,15 +77,16 @@ void COVWCSqlCursor::CollectColumns() {
     COVSqlObj* obj = GetSqlObj();
     const COVSqlBCDef* def = obj ? obj->GetBCDef() : nullptr;
     if (def) {
-        for (const std::string& name : def->m_fieldNames) {
-            auto it = obj->m_mapFields.find(name);
-            if (it == obj->m_mapFields.end()) continue;
-            COVSqlField* field = it->second.get();
+        // The fields of the engine's select list, in its order: inactive, multi-valued,
+        // calculated and translated fields are not in it.
+        COVSqlField* field = nullptr;
+        int position = 0;
+        for (int more = obj->EnumAllSqlFields(1, kSelectListFilter, field, position); more;
+             more = obj->EnumAllSqlFields(0, kSelectListFilter, field, position)) {
             COVSqlFieldDef* fd = field->GetDef();
-            // Multi-valued, calculated and translated fields are not in the select list.
-            if (!fd || fd->m_bMultiValued || fd->m_bCalculated || !fd->m_transTableName.empty()) continue;
+            if (!fd) continue;
             if (m_strExtTable.empty()) {
-                if (def->m_extensionType == 2 && fd->m_bExtensionField) continue;
+                if (obj->GetExtensionType() == 2 && fd->m_bExtensionField) continue;
                 // Fields the object numbered out of its select list (inactive ones) are not in it.
                 if (field->m_nColumn < 0) continue;
             } else if (!fd->m_bExtensionField || !ov::EqualsNoCase(fd->m_tableName, m_strExtTable)) {

@@ -7,6 +7,8 @@
 #include "common/commonlib.h"
 #include "common/locale.h"
 #include "datamgr/model/cfg_values.h"
+#include "datamgr/model/datamgr_locale.h"
+#include "datamgr/model/lov_cache.h"
 #include "datamgr/model/model_phys_def.h"
 #include "datamgr/repository/cdf.h"
 #include "datamgr/repository/def_store.h"
@@ -87,8 +89,12 @@ void QRXUtilDLLExit() {
 
 // --- The state -------------------------------------------------------------------------------------
 
-COVDataMgrState::COVDataMgrState() : m_pDefStore(std::make_unique<COVDefStore>()) {
-    // The regional-settings slot is filled by the regional settings, which publish it as g_pLocale.
+COVDataMgrState::COVDataMgrState() {
+    // The regional settings first: the values of everything made later format through them.
+    m_pLocale = std::make_unique<COVDataMgrLocale>();
+    g_pLocale = m_pLocale.get();
+    m_pDefStore = std::make_unique<COVDefStore>();
+    m_pLovCache = std::make_unique<COVLovCache>(m_pDefStore.get());
     m_pool.reserve(kPoolBuckets);
     COVDefStore::SetMTErrorObjHook(&StoreErrorTarget);
     COVCdf::SetMTErrorObjHook(&CdfErrorTarget);
@@ -98,8 +104,10 @@ COVDataMgrState::~COVDataMgrState() {
     FlushLovMaps();
     m_mapBCLocks.clear();
     m_pool.clear();
-    m_pLocale.reset();
+    m_pLovCache.reset();
     m_pDefStore.reset();
+    if (g_pLocale == m_pLocale.get()) g_pLocale = nullptr;
+    m_pLocale.reset();
     COVDefStore::SetMTErrorObjHook(nullptr);
     COVCdf::SetMTErrorObjHook(nullptr);
 }
@@ -284,16 +292,4 @@ int COVDataMgrState::ParseSqlStyleName(const char* name, uint16_t& style) {
         }
     }
     return 0;
-}
-
-// --- Lists of values ---------------------------------------------------------------------------------
-
-void COVDataMgrState::FlushLovMaps() {
-    {
-        COVMTLock lock(m_lovCodeLock);
-        m_mapLovCodes.clear();
-        m_mapLovOrdered.clear();
-    }
-    COVMTLock lock(m_lovValueLock);
-    m_mapLovValues.clear();
 }

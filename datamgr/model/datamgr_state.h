@@ -1,5 +1,5 @@
 // The data manager's library entries and its one process-wide state, shared by every session:
-// the regional-settings slot, the definitions store, the list-of-values maps, the pool of idle SQL
+// the regional settings (published as g_pLocale), the definitions store, the list-of-values cache, the pool of idle SQL
 // objects by business-component name, the per-business-component locks, the system preferences
 // and the multi-thread switch. The first QRXUtilDLLInit creates the state, the last
 // QRXUtilDLLExit deletes it.
@@ -23,6 +23,7 @@
 class COVDataSource;
 class COVDefStore;
 class COVLocale;
+class COVLovCache;
 class COVModelPhysDef;
 class COVProductConfig;
 class COVSqlObj;
@@ -109,13 +110,30 @@ public:
     // an unknown or empty name returns false and leaves style as it was.
     static int ParseSqlStyleName(const char* name, uint16_t& style);
 
-    // Empties the three list-of-values maps.
+    // --- Lists of values (datamgr_state_lov.cpp) --------------------------------------------------
+    // Run with the calling session, whose list-of-values language filters the cached lists. The
+    // display value of a code of the list of type (empty when none): the session language's
+    // list first, then, while that list is empty, the rows of every language; codes are found
+    // without regard to case. Failures come with their messages on the state.
+    uint16_t GetLovNameVal(COVModelPhysDef* model, const std::string& code, const std::string& type,
+                           std::string& value);
+    // The mirror: the code of a display value.
+    uint16_t GetLovValName(COVModelPhysDef* model, const std::string& value, const std::string& type,
+                           std::string& code);
+    // Steps through the display values of type in order (restart sets index to 0, else it goes up
+    // by one); false past the end or when the list cannot be read.
+    int EnumLovValues(COVModelPhysDef* model, int restart, const std::string& type, std::string& value, int& index);
+    // The code of a display value and the display value of a code through the list of a
+    // translation table.
+    uint16_t GetTransCode(COVModelPhysDef* model, const std::string& value, const std::string& table,
+                          const std::string& type, std::string& code);
+    uint16_t GetTransValue(COVModelPhysDef* model, const std::string& code, const std::string& table,
+                           const std::string& type, std::string& value);
+    COVLovCache* GetLovCache() const { return m_pLovCache.get(); }
+    // Empties the lists of every language and flushes the list-of-values cache.
     void FlushLovMaps();
 
 private:
-    // The list-of-values maps (each under its lock): type -> (upper-cased code -> display value),
-    // type -> display values in order, type -> (upper-cased value -> code).
-    using LovMap = std::map<std::string, std::string>;
     using SqlObjList = std::deque<std::unique_ptr<COVSqlObj>>;
 
     uint16_t LoadSystemPreferences();
@@ -127,18 +145,16 @@ private:
     int m_pref4 = 1;
     std::atomic<int> m_bPrefsLoaded{0};
     std::string m_localDbHint = "1";
-    std::map<std::string, std::unique_ptr<LovMap>> m_mapLovCodes;
-    std::map<std::string, std::unique_ptr<CStringArray>> m_mapLovOrdered;
-    std::map<std::string, std::unique_ptr<LovMap>> m_mapLovValues;
     int m_passwordLength = 0;
     std::unique_ptr<COVLocale> m_pLocale;
     std::unique_ptr<COVDefStore> m_pDefStore;
+    // The lists of values, of the session language and of every language (the latter for codes
+    // the language's list lacks).
+    std::unique_ptr<COVLovCache> m_pLovCache;
     std::unordered_map<std::string, std::unique_ptr<ov::CriticalSection>> m_mapBCLocks;
     std::unordered_map<std::string, std::unique_ptr<SqlObjList>> m_pool;
     uint16_t m_serverSqlStyle = 0;
     ov::CriticalSection m_loadLock;
-    ov::CriticalSection m_lovCodeLock;
-    ov::CriticalSection m_lovValueLock;
     ov::CriticalSection m_bcLockMapLock;
     ov::CriticalSection m_poolLock;
     ov::CriticalSection m_sysPrefLock;

@@ -221,24 +221,9 @@ int COVModelPhysDef::IsSqlBCDef(const std::string& name, COVSqlBCDef*& def) {
 uint16_t COVModelPhysDef::CreateSqlObj(COVSqlBCDef* def, COVSqlObj*& sqlObj) {
     sqlObj = nullptr;
     if (!def) return Fail(OVMSG_DATAMGR_NOT_STARTED);
-    COVDataMgrState* state = COVDataMgrState::GetState();
-    if (!state) return Fail(OVMSG_DATAMGR_NOT_STARTED);
-    uint16_t status = 0;
-    COVSqlObj* pooled = nullptr;
-    if (state->TakePooledSqlObj(def->m_name, pooled, this, status)) {
-        if (status) {
-            SetErrorMsg(status, nullptr, pooled);
-            delete pooled;
-            return status;
-        }
-        sqlObj = pooled;
-        return 0;
-    }
-    COVDataSource* source = nullptr;
-    if ((status = GetDataSource(def->m_dataSourceName, source))) return status;
-    if ((status = source->CreateSqlObj(def, this, sqlObj))) {
-        SetErrorMsg(status, nullptr, source);
-        sqlObj = nullptr;
+    // The definition sets itself up, logs on and hands out a pooled or new object.
+    if (uint16_t status = def->CreateSqlObj(this, sqlObj)) {
+        SetErrorMsg(status, nullptr, def);
         return status;
     }
     return 0;
@@ -261,6 +246,7 @@ uint16_t COVModelPhysDef::Login(LogonCallback logonCallback, OVSqlTextCallback t
         return status;
     }
     m_pSqlId = std::move(ids);
+    if (uint16_t status = CreateSqlLog()) return status;
     ClearErrorMsg();
     return 0;
 }
@@ -400,6 +386,8 @@ void COVModelPhysDef::EmptyUserContext() {
 uint16_t COVModelPhysDef::DisConnect() {
     if (IsMultiThreaded()) return kMsgMultiThreaded;
     COVDataMgrState* state = COVDataMgrState::GetState();
+    // The log draws its row ids from the generator: it goes first.
+    ReleaseSqlLog();
     m_pSqlId.reset();
     if (state) {
         state->FlushLovMaps();

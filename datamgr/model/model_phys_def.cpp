@@ -2,12 +2,15 @@
 
 #include <mutex>
 
+#include "common/property_set.h"
 #include "datamgr/model/data_source.h"
 #include "datamgr/model/datamgr_state.h"
+#include "datamgr/model/lov_cache.h"
 #include "datamgr/model/mt_lock.h"
 #include "datamgr/model/product_config.h"
 #include "datamgr/repository/def_store.h"
 #include "datamgr/sql/db_conn.h"
+#include "datamgr/sql/sql_log.h"
 
 namespace {
 
@@ -119,8 +122,13 @@ int COVModelPhysDef::IsLoggedOn(const std::string& dataSourceName, COVDbConn*& c
 }
 
 void COVModelPhysDef::Empty() {
-    // The generator's SQL object works on a connection of the session.
+    // The log's and the generator's SQL objects work on connections of the session; the log
+    // draws its ids from the generator.
+    ReleaseSqlLog();
     m_pSqlId.reset();
+    m_pTrxDbConn = nullptr;
+    m_pRemoteProfileInfo.reset();
+    m_mapManagerPositions.clear();
     m_mapConnections.clear();
     m_arrConnections.clear();
     m_mapBCErrors.clear();

@@ -12,19 +12,28 @@
 #include <shared_mutex>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
 #include "datamgr/model/sql_trace.h"
+#include "datamgr/model/trx_log.h"
 #include "datamgr/repository/ov_object.h"
 #include "datamgr/sql/row_id.h"
 
 class COVBindVarArray;
+class COVDataMgrLovSource;
 class COVDataSource;
+class COVDate;
+class COVPropertySet;
+class COVQueryLovSource;
+class COVSqlObj;
+class COVSqlStmtArray;
 class COVDbConn;
 class COVExternalSqlLog;
 class COVProductConfig;
 class COVSqlBCDef;
+class COVSqlLog;
 class COVSqlObj;
 class COVBODef;
 class COVCommandDef;
@@ -80,6 +89,13 @@ public:
     // the store's messages.
     uint16_t SetupBC(COVSqlBCDef* def);
 
+    // --- One more connection (a definition's GetNewDbConn) ------------------------------------
+    // A further connection to the data source with the login's name and password, kept in the
+    // connection list as Logon keeps it.
+    uint16_t LogonAgain(COVDataSource* dataSource, COVDbConn*& conn) {
+        return Logon(dataSource, m_strLoginName, m_strPassword, conn);
+    }
+
     // --- Error objects of the shared objects, for this thread -----------------------------------
     COVObjectBase* GetCdfErrorObj() { return &m_cdfErrors; }
     COVObjectBase* GetStateErrorObj() { return &m_stateErrors; }
@@ -116,6 +132,120 @@ public:
         m_sqlTrace.LogLabelQAEntry(viewName, appletName, resourceName, ctrlIdName, label, labelWidth, ctrlWidth);
     }
     const COVSqlTrace& GetSqlTrace() const { return m_sqlTrace; }
+
+    // --- Session services (model_phys_services.cpp) ------------------------------------------------
+    // Transactions: one at a time, on the connection of the SQL object that began it. 27522 when
+    // one is open; the connection's failure with its messages.
+    uint16_t BeginTransaction(COVSqlObj* sqlObj);
+    // Commit writes the transaction log's saved statements first: a failure of that write is
+    // returned with the log's messages and the transaction stays open. Rollback discards them.
+    // 27462 without a transaction; a failing end keeps the transaction.
+    uint16_t EndTransaction(int rollback);
+    bool IsTrxDbConn(const COVDbConn* conn) const { return conn && conn == m_pTrxDbConn; }
+    COVDbConn* GetTrxDbConn() const { return m_pTrxDbConn; }
+    // Empties the statement-cursor caches of every connection of the session.
+    void EmptyCursorCache();
+    // The transaction log whose saved statements a commit writes; not owned, null for none.
+    void SetTrxLog(COVTrxLog* log) { m_pTrxLog = log; }
+    COVTrxLog* GetTrxLog() const { return m_pTrxLog; }
+
+    // The user's preferences: one subset per section of key -> value texts.
+    bool GetPreference(const std::string& section, const std::string& key, std::string& value) const;
+    int SetPreference(const std::string& section, const std::string& key, const std::string& value);
+    // The section's set, made empty when missing; null gives the whole preference set.
+    COVPropertySet* GetPrefSubset(const char* section);
+    int SetPrefsDirty(int dirty);
+    void SetPrefsUserDirty(int dirty) { m_bPrefsUserDirty = dirty; }
+    int IsPrefsDirty() const { return m_bPrefsDirty; }
+    int IsPrefsUserDirty() const { return m_bPrefsUserDirty; }
+    // The remote profile settings (owned by the model from then on; "Intl <key>" properties
+    // override the regional settings).
+    COVPropertySet* GetRemoteProfileInfo() const { return m_pRemoteProfileInfo.get(); }
+    void SetRemoteProfileInfo(COVPropertySet* info);
+
+    // The process's system preferences, with the state's messages on failure.
+    uint16_t GetSystemPreference(int number, int& value);
+    uint16_t GetSystemPreference(int number, std::string& value);
+
+    // Lists of values, in the session's list-of-values language; failures with the state's
+    // messages, success clears the error stack.
+    uint16_t GetLovNameVal(const std::string& code, const std::string& type, std::string& value);
+    uint16_t GetLovValName(const std::string& value, const std::string& type, std::string& code);
+    int EnumLOVValues(int restart, const std::string& type, std::string& value, int& index);
+    uint16_t GetTransCode(const std::string& value, const std::string& table, const std::string& type,
+                          std::string& code);
+    uint16_t GetTransValue(const std::string& code, const std::string& table, const std::string& type,
+                           std::string& value);
+    // Null or empty gives the session language; a change flushes the lists (27415 in
+    // multi-thread mode).
+    uint16_t SetLOVLanguage(const char* language);
+    // The list-of-values source for evaluating expressions in this session.
+    COVQueryLovSource* GetLovSource();
+
+    // Regional settings through the process locale.
+    void GetCurrencyData(COVPropertySet& set);
+    void GetExchangeRate(const char* from, const char* to, const COVDate& date, COVPropertySet& set);
+    void GetFuncCurrCode(std::string& code);
+    const std::string& GetLocaleProfile(uint16_t kind);
+    void GetPhoneFormats(COVPropertySet& set);
+    void SetCurrencyCode(const std::string& code) { m_strCurrencyCode = code; }
+
+    // File transfer inside the session's temporary folder (GetLogFolder): paths are relative,
+    // without "..", and must stay inside the folder once links are resolved.
+    // Reads the file in chunks of kFileChunk bytes, keeping each file's position between calls;
+    // more is set while a full chunk was read. The last chunk resets the position and, with
+    // removeAtEnd, deletes the file. 0 when the path is refused or the file cannot be read.
+    static constexpr size_t kFileChunk = 1000000;
+    int GetFile(const std::string& path, std::unique_ptr<char[]>& buffer, size_t& length, int& more, int removeAtEnd);
+    // Writes data: appended when the path is the file the last call continued, else a new file;
+    // with continueFlag the next call appends. 0 when the file cannot be opened.
+    int PutFile(const std::string& path, const char* data, size_t length, int continueFlag);
+    // 0 on success, 0xFFFF when either file is refused or cannot be opened or a file error occurs.
+    uint16_t CopyFile(const std::string& source, const std::string& destination);
+    // The checked full path of a transfer path; false when it is refused.
+    bool ResolveTransferPath(const std::string& path, std::string& full) const;
+
+    // Positions. The primary position and whether it manages others.
+    uint16_t GetPrimaryPosition(std::string& positionId, int& manager);
+    // Makes the index-th of the employee's positions current (with its currency, division and
+    // organization); 0xFFFF for an index outside them.
+    uint16_t SetPositionIndex(int index);
+    // Whether any position reports to the position (cached per position until Empty).
+    uint16_t IsManagerPosition(const std::string& positionId, int& manager);
+    // One reporting relationship: position reports to manager with the relationship text.
+    struct PosRptRel {
+        std::string position;
+        std::string manager;
+        std::string relation;
+        bool operator==(const PosRptRel& other) const = default;
+        bool operator<(const PosRptRel& other) const {
+            return std::tie(position, manager, relation) < std::tie(other.position, other.manager, other.relation);
+        }
+    };
+    // The relationships of the whole hierarchy (position -> parent): a self record for each
+    // manager (for every position with selfRecords), direct for the parent, indirect for the
+    // managers above; a walk ends where it meets a position twice.
+    std::vector<PosRptRel> BuildPosRptRels(const std::map<std::string, std::string>& parents, int selfRecords) const;
+    // Rebuilds the reporting business component from the positions, in one transaction: every
+    // record deleted, the relationships written; on any failure the transaction is rolled back
+    // and the old records stay. 27335 under another user's credentials.
+    uint16_t GenPosRptRelTable(const std::string& posBusComp, const std::string& firstField,
+                               const std::string& parentField, const std::string& rptBusComp, int selfRecords);
+    // Keeps the table up to date for one position: changeType 0 new, 1 parent changed, 2 deleted.
+    uint16_t UpdPosRptRelTable(const std::string& positionId, int changeType, const std::string& oldParent,
+                               const std::string& newParent, const std::string& firstField,
+                               const std::string& secondField, const std::string& searchField1,
+                               const std::string& searchField2, const std::string& searchField3,
+                               const std::string& rptBusComp, const std::string& posBusComp, int selfRecords);
+    // New row ids for the records the session writes itself; installed with the row-id
+    // generator (tests install their own).
+    using NewRowIdSource = std::function<uint16_t(std::string& id)>;
+    void SetNewRowIdSource(NewRowIdSource source) { m_newRowId = std::move(source); }
+
+    // A shared environment handle, counted by its users.
+    void RegisterODBCHEnv(void* handle);
+    int GetODBCHEnv(void*& handle);
+    void ReleaseODBCHEnv(int& last);
 
     // --- Logon, the user's context and the definitions gateway (model_login.cpp) -----------------
     // Asks the user for the credentials of a logon: user and password in and out, the force flag
@@ -222,7 +352,21 @@ public:
     int EnumMenuScreens(int restart, std::string& screenName, int& position);
     int EnumDenormTables(int restart, std::string& table, int& position);
 
+    // --- Transaction log (model_txn_log.cpp) ----------------------------------------------------
+    // The session's transaction-log writer, made at Login when the repository has the log's
+    // business component (local text 25719); null otherwise. The SQL objects of components that
+    // log their changes are bound to it.
+    COVSqlLog* GetSqlLog() const { return m_pSqlLog.get(); }
+    uint16_t CreateSqlLog();
+    // Destroys the writer (its SQL object goes back before the connections go).
+    void ReleaseSqlLog();
+
+protected:
+    // True when text is the localized word for true.
+    bool IsTrueValue(const std::string& text) const;
+
 private:
+    std::unique_ptr<COVSqlLog> m_pSqlLog;
     COVObject m_cdfErrors;
     std::string m_strCdfFileName;
     COVObject m_stateErrors;
@@ -239,6 +383,28 @@ private:
     int m_bThinClient = 0;
     COVSqlTrace m_sqlTrace;
 
+    // Session services.
+    COVDbConn* m_pTrxDbConn = nullptr;
+    COVTrxLog* m_pTrxLog = nullptr;
+    std::unique_ptr<COVPropertySet> m_pPreferences;
+    int m_bPrefsDirty = 0;
+    int m_bPrefsUserDirty = 0;
+    std::unique_ptr<COVPropertySet> m_pRemoteProfileInfo;
+    std::unique_ptr<COVDataMgrLovSource> m_pLovSource;
+    std::map<std::string, size_t> m_mapFilePositions;
+    std::string m_strLastFileWritten;
+    void* m_hODBCEnv = nullptr;
+    int m_nODBCEnvUsers = 0;
+    std::map<std::string, std::string> m_mapManagerPositions;
+    NewRowIdSource m_newRowId;
+    // Writes the relationships through the reporting business component's SQL object.
+    uint16_t AddPosRptRels(COVSqlObj& obj, const std::vector<PosRptRel>& rels, const std::string& firstField,
+                           const std::string& secondField, COVSqlStmtArray& batch);
+    uint16_t GenPosMgrChain(const std::string& positionId, const std::string& newParent, int withSubordinates,
+                            const std::string& firstField, const std::string& secondField,
+                            const std::string& rptBusComp, const std::string& posBusComp, int selfRecords);
+    uint16_t DelPosMgrChain(const std::string& positionId, int deleteAll, const std::string& firstField,
+                            const std::string& secondField, const std::string& rptBusComp);
     // --- Logon and the user's context (model_login.cpp) ---------------------------------------
     uint16_t ReadUserContext();
     void EmptyUserContext();

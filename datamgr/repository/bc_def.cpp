@@ -8,6 +8,7 @@
 #include "common/number_value.h"
 #include "common/string_value.h"
 #include "datamgr/model/data_source.h"
+#include "datamgr/model/model_phys_def.h"
 #include "datamgr/repository/cdf.h"
 #include "datamgr/repository/db_name.h"
 #include "datamgr/repository/def_reading.h"
@@ -426,15 +427,25 @@ void COVSqlBCDef::ResetDataSource() {
 
 uint16_t COVSqlBCDef::SetupDataSource(int numericDefaults) {
     if (m_bDataSourceSetUp) return 0;
-    DataSourceFinder finder;
-    {
-        std::lock_guard<std::mutex> lock(g_finderLock);
-        finder = Finder();
-    }
     const COVDataSource* ds = nullptr;
-    if (finder) {
-        ds = finder(m_dataSourceName);
-        if (!ds) return Fail(27340, {m_dataSourceName});
+    if (COVModelPhysDef* model = COVModelPhysDef::GetThreadModel(); model && model->GetProductConfig()) {
+        // The calling thread's session knows the data sources of its configuration.
+        COVDataSource* found = nullptr;
+        if (uint16_t status = model->GetDataSource(m_dataSourceName, found)) {
+            SetErrorMsg(status, nullptr, model);
+            return status;
+        }
+        ds = found;
+    } else {
+        DataSourceFinder finder;
+        {
+            std::lock_guard<std::mutex> lock(g_finderLock);
+            finder = Finder();
+        }
+        if (finder) {
+            ds = finder(m_dataSourceName);
+            if (!ds) return Fail(27340, {m_dataSourceName});
+        }
     }
     m_bInsUpdAllCols = !m_insUpdAllColsText.empty() ? (defread::IsWord(m_insUpdAllColsText, kWordOn) ? 1 : 0)
                                                     : (ds ? ds->m_bInsUpdAllCols : 0);

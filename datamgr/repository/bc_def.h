@@ -7,6 +7,7 @@
 // ReadBusCompValues and ReadBusCompChildren fill a definition from the repository reader
 // positioned in a "Business Component" object; a failure is set on errors and returned.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -22,6 +23,9 @@
 class COVCdf;
 class COVDataSource;
 class COVDatum;
+class COVDbConn;
+class COVModelPhysDef;
+class COVSqlObj;
 class COVDefStore;
 class COVSqlBCDef;
 namespace ov {
@@ -153,8 +157,10 @@ public:
     // the data-source finder knows no data source of that name.
     uint16_t SetupDataSource(int numericDefaults);
     void ResetDataSource();
-    // Finds the data source of a definition (an empty name: the session's); installed by the
-    // session model. Without a finder the set-up takes no data-source settings.
+    // The data source comes from the calling thread's session (its configuration's data source
+    // of that name, 27340 when there is none). Without a session the finder is asked, when one
+    // is installed (tools and tests without a session); without either the set-up takes no
+    // data-source settings.
     using DataSourceFinder = std::function<const COVDataSource*(const std::string& name)>;
     static void SetDataSourceFinder(DataSourceFinder finder);
     // Installs finder unless one is installed already.
@@ -219,6 +225,72 @@ public:
     // The store that owns the definition: fields reach their destination business components
     // and tables through it.
     COVDefStore* m_pDefStore = nullptr;
+
+    // --- Set-up for querying and the hand-out of SQL objects (bc_setup.cpp) -------------------
+    // Sets the definition up (through the model), logs the session on to its data source, then
+    // hands out a pooled SQL object of this business component, else a new one made by the
+    // data source's connector (the session's data source for a "NonSQL" one).
+    uint16_t CreateSqlObj(COVModelPhysDef* model, COVSqlObj*& sqlObj);
+    // Logs the session on to the definition's data source (the session's for a "NonSQL" one)
+    // unless it is logged on already, through the session's logon loop and its kept callback:
+    // 27435 without a callback, 27329 when the user cancels, 27422 after three refusals.
+    uint16_t Logon(COVModelPhysDef* model);
+    // One more connection to the definition's data source with the session's login name and
+    // password, kept in the session's connection list (the row-id generator's, apart from the
+    // transaction's).
+    uint16_t GetNewDbConn(COVModelPhysDef* model, COVDbConn*& conn);
+    // After a failed set-up: empties the definition and clears its set-up, so that the next
+    // request loads and sets it up again. Left as it is once SQL objects (live or pooled) of
+    // this definition have been made, since they point into its fields and joins.
+    void UnSetup();
+    // Loads the definition completely when it is not, runs the translation step, then looks the
+    // field up: 27366 (field, business component) when there is none.
+    uint16_t ValidateSqlFieldDef(const std::string& name, COVSqlFieldDef*& def);
+    int GetNumSqlFieldDefs() const;
+    void GetFieldNameArray(CStringArray& names) const;
+    int GetTableJoinDef(const std::string& alias, COVJoinDef*& def) const { return GetJoinDef(alias, def); }
+    // The multi-value link of that name; 27455 (link, business component) when there is none.
+    uint16_t RequireMVLinkDef(const std::string& name, COVMVLinkDef*& def);
+    uint16_t RequireMVLinkDef(uint16_t nameId, COVMVLinkDef*& def) { return RequireMVLinkDef(GetLocalString(nameId), def); }
+    // The names an intersection join of the link starts from: its source field (or, when the
+    // primary-id field lies on a join started by the source field alone, that join's id field)
+    // and its primary-id field. 27366 when either is not a field.
+    uint16_t GetMVLinkJoinSources(COVMVLinkDef* link, std::string& source, std::string& primary);
+    // The fields of the base table's user key (or of the named index), following id fields
+    // through the join they start.
+    void GetPrimeKeyFieldNames(const char* indexName, CStringArray& names);
+    int GetDirtyReads() const { return m_bDirtyReads; }
+    int EnumJoinDefs(int restart, COVJoinDef*& def, int& index) const;
+    int EnumDenormCols(int restart, std::string& column, std::string& fieldName,
+                       std::map<std::string, std::string>::const_iterator& position) const;
+    int EnumExtTables(int restart, std::string& table, int& index) const;
+    // The links whose parent or child lies on this component's base table (both components
+    // known, both with a base table), built once from the store's links; a link naming a
+    // component the store does not know is left out of the store's later enumerations.
+    int EnumDeleteLinkDefs(int restart, COVLinkDef*& def, int& index);
+    // In multi-thread mode the messages of a shared definition go to the calling thread's
+    // session, to its error object for this business component.
+    int GetMTErrorObj(COVObjectBase*& target) override;
+
+    int m_bTransFieldsDone = 0;     // set-up steps
+    int m_bExtJoinsDone = 0;
+    int m_bDenormDone = 0;
+    int m_bVisIntersectionDone = 0;
+    int m_bMVLinksDone = 0;
+    int m_bVisibilityDone = 0;
+    int m_bExtFieldsDone = 0;
+    int m_bMVLinkIndexDone = 0;
+    int m_generatedJoinCount = 0;   // numbers the aliases of the joins the set-up makes
+    std::string m_activeFlagField;
+    std::string m_transLangField;
+    std::string m_visIntersectionBC;
+    std::map<std::string, std::string> m_denormCols;           // copied column -> field
+    std::map<std::string, COVMVLinkDef*> m_mvLinksByPrimaryId; // primary-id field -> link
+    std::vector<COVLinkDef*> m_deleteLinks;                     // not owned; under m_linkLock
+    std::atomic<int> m_bDeleteLinksBuilt{0};
+    // Set when the first SQL object of this definition is made: from then on live and pooled
+    // objects may point into its fields and joins, and it is never emptied.
+    std::atomic<int> m_bSqlObjsMade{0};
 };
 
 // --- Readers ----------------------------------------------------------------------------------

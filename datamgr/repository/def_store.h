@@ -260,12 +260,14 @@ public:
     // 27319 when there is no business component of that name.
     uint16_t GetSqlBCDef(const std::string& name, COVSqlBCDef*& def, int complete = 0, int setup = 0);
     int FindSqlBCDef(const std::string& name, COVSqlBCDef*& def);
-    // Completes a definition for querying, once: loads it completely when it was read from this
-    // store and is not loaded yet, then the join fields (each join's id field, its source table,
-    // the join it starts from, intersection-only joins). 27366 for a join's missing source
-    // field, 27440 (business component, table, table) for source fields on two tables. The
-    // other completions (translation, extension-table joins, visibility, multi-value links) are
-    // not built here yet.
+    // Completes a definition for querying, once (bc_setup.cpp): loads it completely when it was
+    // read from this store and is not loaded yet, then translated fields, extension-table joins,
+    // copied columns, the visibility intersection component, multi-value link joins and
+    // surrogates, visibility joins, join fields, extension fields and the index of multi-value
+    // links. The definition counts as set up only when every step succeeded; a failure (its
+    // message on this store) empties a definition of this store, so the next request loads and
+    // sets it up again. A set-up that comes back to a definition being set up on this thread
+    // fails with OVMSG_DEFINITION_CYCLE.
     uint16_t SetupBC(COVSqlBCDef* def);
     int GetStringMapDef(const std::string& name, COVStringMapDef*& map);
     // key + "." + subKey, then key, in the string map; a null key returns true and leaves text.

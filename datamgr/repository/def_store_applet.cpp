@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "datamgr/repository/bc_def.h"
 #include "datamgr/repository/bo_def.h"
 #include "datamgr/repository/def_reading.h"
 #include "datamgr/repository/repo_layout.h"
@@ -44,6 +45,51 @@ void InsertBySequence(std::vector<std::unique_ptr<T>>& items, std::unique_ptr<T>
     auto at = items.begin();
     while (at != items.end() && (*at)->m_sequence <= item->m_sequence) ++at;
     items.insert(at, std::move(item));
+}
+
+}  // namespace
+
+// --- Drilldown hot fields ----------------------------------------------------------------------
+
+namespace {
+
+constexpr uint16_t kStrDefaultHotField = 25023;
+
+// A drilldown whose hot field is the default word gets a real one from the applet's business
+// component, set up: the list column of the field that the drilldown's source field reaches
+// through a join, or, without a source field (or with "Id"), the first field of the component's
+// user key. A component that cannot be set up leaves the drilldowns as they are.
+void CompleteDrilldowns(COVDefStore& store, COVUdfFrame& applet) {
+    COVSqlBCDef* bc = nullptr;
+    bool tried = false;
+    for (const auto& drilldown : applet.m_drilldowns) {
+        if (!store.IsLocalString(drilldown->m_hotField.c_str(), kStrDefaultHotField)) continue;
+        if (!tried) {
+            tried = true;
+            if (store.GetSqlBCDef(applet.m_busCompName, bc, 1, 1)) bc = nullptr;
+            store.ClearErrorMsg();
+        }
+        if (!bc) return;
+        const std::string& source = drilldown->m_sourceField;
+        if (!source.empty() && !ov::EqualsNoCase(source, "Id")) {
+            COVJoinDef* join = nullptr;
+            int index = 0;
+            for (int more = bc->EnumJoinDefs(1, join, index); more; more = bc->EnumJoinDefs(0, join, index))
+                if (!join->m_sourceFields.empty() && join->m_sourceFields[0] == source) break;
+            if (!join) continue;
+            for (const auto& column : applet.m_listColumns) {
+                COVSqlFieldDef* field = nullptr;
+                if (bc->GetSqlFieldDef(column->m_fieldName, field) && field->m_tableName == join->m_alias) {
+                    drilldown->m_hotField = column->m_fieldName;
+                    break;
+                }
+            }
+        } else {
+            CStringArray keys;
+            bc->GetPrimeKeyFieldNames(nullptr, keys);
+            if (!keys.empty()) drilldown->m_hotField = keys.front();
+        }
+    }
 }
 
 }  // namespace
@@ -127,6 +173,7 @@ uint16_t COVDefStore::LoadApplet(const std::string& name, COVUdfFrame*& def) {
         }
 
         if (uint16_t status = PlaceTreeNodes(applet)) return status;
+        CompleteDrilldowns(*this, applet);
         if (!appletType.empty() && appletType != "Standard") applet.m_busCompName.clear();
         return 0;
     });

@@ -4,9 +4,6 @@
 // repository's objects, run the readers and register what they read.
 #include "datamgr/repository/def_store.h"
 
-#include <algorithm>
-
-
 #include "common/datum.h"
 #include "datamgr/repository/bc_def.h"
 #include "datamgr/repository/bo_def.h"
@@ -97,66 +94,15 @@ uint16_t COVDefStore::GetSqlBCDef(const std::string& name, COVSqlBCDef*& def, in
             return status;
         }
     }
-    // setup asks for the completion for querying (extension, translation, visibility and
-    // multi-value link joins), which the store does not build yet; the data source is bound in
-    // any case.
-    (void)setup;
     if (!def->m_bDataSourceSetUp) {
         if (uint16_t status = def->SetupDataSource(1)) {
             CopyErrorMsg(def);
             return status;
         }
     }
-    ClearErrorMsg();
-    return 0;
-}
-
-uint16_t COVDefStore::SetupBC(COVSqlBCDef* def) {
-    if (!def) return 0;
-    COVMTLock fileLock(m_repositoryLock);
-    COVMTLock lock(m_sqlBCLock);
-    if (def->m_bSetUp) return 0;
-    if (!def->m_bLoaded && def->m_pDefStore == this) {
-        COVSqlBCDef* loaded = nullptr;
-        if (uint16_t status = GetSqlBCDef(def->m_name, loaded, 1)) return status;
-    }
-    def->m_bSetUp = 1;
-    if (!def->m_bJoinsDone) {
-        // A join to one of the base table's extension tables reads its one-to-one extension row.
-        CStringArray extensionTables;
-        LookupExtensionTables(def->m_tableName, extensionTables);
-        for (const auto& owned : def->m_joinDefs) {
-            COVJoinDef* join = owned.get();
-            if (std::find(extensionTables.begin(), extensionTables.end(), join->m_tableName) != extensionTables.end())
-                join->m_bExtensionJoin = 1;
-            def->AddJoinSystemFields(join);
-            for (size_t i = 0; i < join->m_sourceFields.size(); ++i) {
-                COVSqlFieldDef* source = nullptr;
-                if (!def->GetSqlFieldDef(join->m_sourceFields[i], source)) {
-                    def->m_bSetUp = 0;
-                    return Fail(27366, {join->m_sourceFields[i], def->m_name});
-                }
-                const std::string& table = source->m_tableName;
-                if (i == 0) {
-                    join->m_sourceTable = table;
-                } else if (table != join->m_sourceTable) {
-                    def->m_bSetUp = 0;
-                    return Fail(27440, {def->m_name, join->m_sourceTable, table});
-                }
-                COVJoinDef* from = nullptr;
-                if (def->GetJoinDef(table, from) && from != join) {
-                    if (uint16_t status = join->SetRefJoinDef(from)) {
-                        def->m_bSetUp = 0;
-                        return Fail(status, {"Join", join->m_alias, from->m_alias});
-                    }
-                } else if (table != def->m_tableName) {
-                    join->m_bInterOnly = 1;
-                    join->m_interTableName = table;
-                }
-            }
-        }
-        def->m_bJoinsDone = 1;
-    }
+    // The set-up for querying (bc_setup.cpp); it leaves its messages on this store.
+    if (setup && !def->m_bSetUp)
+        if (uint16_t status = SetupBC(def)) return status;
     ClearErrorMsg();
     return 0;
 }

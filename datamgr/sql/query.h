@@ -87,6 +87,11 @@ const Entry* FindQueryName(const COVObjectBase& texts, const Entry (&table)[N], 
 inline constexpr const char* kQueryValueName = "**Value**";
 inline constexpr const char* kQueryOldValueName = "**OldValue**";
 
+// The value a text constant stands for outside a LIKE pattern: an escaped "*" or "?" is that
+// character, and a constant holding one (as FieldDataToSearch writes a value with wildcards)
+// has its backslashes escaped too, so "\\" is one backslash; any other backslash is itself.
+std::string OVSearchLiteralValue(const std::string& constant);
+
 // Quote modes of GetText.
 inline constexpr int kQuoteNever = 0;
 inline constexpr int kQuoteAlways = 1;
@@ -209,6 +214,8 @@ public:
     uint16_t Evaluate(COVDatum*& value, int typeOnly, int searchMode) override;
 
     int m_bNeedsEscape = 0;
+    // SQL form (query_sql_marks.cpp).
+    int CanBeSQL() override;
 
 
 protected:
@@ -243,7 +250,9 @@ public:
     int UsesTable(const std::string& table) override;
     uint16_t ResolveFields(int insideExists) override;
     uint16_t Evaluate(COVDatum*& value, int typeOnly, int searchMode) override;
-
+    // SQL form (query_sql_marks.cpp).
+    int CanBeSQL() override;
+    void SetSearchEvalNeeded() override;
 
 protected:
     uint16_t GetSqlText(std::string& text, int likeContext, int quoteMode, int raw) override;
@@ -279,7 +288,15 @@ public:
     int UsesTable(const std::string& table) override;
     uint16_t ResolveFields(int insideExists) override;
     uint16_t Evaluate(COVDatum*& value, int typeOnly, int searchMode) override;
-
+    // SQL form (query_sql_marks.cpp). NextCaseVariant turns a lower-case prefix into its next
+    // variant of upper and lower case (the first letter counting lowest) and returns 1; 0 when
+    // every letter is upper case already.
+    int CanBeSQL() override;
+    void SetSearchEvalNeeded() override;
+    static int NextCaseVariant(std::string& prefix);
+    // A comparison of a field with the empty text is a null test, in SQL and in memory alike:
+    // 1 IS NULL, 2 IS NOT NULL (<>, <, > and NOT LIKE), 0 for any other node.
+    int EmptyTextTest() const;
 
 protected:
     uint16_t GetSqlText(std::string& text, int likeContext, int quoteMode, int raw) override;
@@ -316,7 +333,9 @@ public:
     int UsesTable(const std::string& table) override;
     uint16_t ResolveFields(int insideExists) override;
     uint16_t Evaluate(COVDatum*& value, int typeOnly, int searchMode) override;
-
+    // SQL form (query_sql_marks.cpp).
+    int CanBeSQL() override;
+    void SetSearchEvalNeeded() override;
 
 protected:
     uint16_t GetSqlText(std::string& text, int likeContext, int quoteMode, int raw) override;
@@ -343,7 +362,9 @@ public:
     int IsConstant() override;
     void NamesToConstants() override;
     uint16_t ResolveFields(int insideExists) override;
-
+    // SQL form (query_sql_marks.cpp).
+    int CanBeSQL() override;
+    void SetSearchEvalNeeded() override;
 
 protected:
     uint16_t GetSqlText(std::string& text, int likeContext, int quoteMode, int raw) override;
@@ -376,7 +397,13 @@ public:
     static constexpr int kFormat = 2;
     static constexpr int kIIf = 6;
     static constexpr int kParentFieldValue = 7;
-
+    // SQL form (query_sql_marks.cpp): the list-of-values and translation look-ups and the
+    // Julian functions, which the SQL text computes before the statement when their arguments
+    // are constant (query_functions.cpp).
+    int CanBeSQL() override;
+    void SetSearchEvalNeeded() override;
+    int IsLookup() const;
+    int IsJulian() const;
 
 protected:
     uint16_t GetSqlText(std::string& text, int likeContext, int quoteMode, int raw) override;
@@ -455,6 +482,11 @@ public:
     int UsesTable(const std::string& table);
     int IsPositionDependent() const { return m_bPositionDependent; }
     int IsSearchEvalNeeded() const { return m_pRoot ? m_pRoot->m_bEvalInMemory : 0; }
+    // Whether the whole tree can be written as SQL (query_sql_marks.cpp).
+    int CanBeSQL();
+    // Marks what the rows must be filtered by in memory; nothing when the owner's business
+    // component has no base table.
+    void SetSearchEvalNeeded();
     // Set when the whole text is an arithmetic expression rather than a condition or a term.
     int IsExprOnly() const { return m_bExprOnly; }
 

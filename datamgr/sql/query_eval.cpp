@@ -133,7 +133,13 @@ uint16_t COVConstNode::Evaluate(COVDatum*& value, int typeOnly, int) {
     if (!m_pResult) {
         // The literal is read once; the value stays until the text changes.
         std::unique_ptr<COVDatum> literal = NewLiteral();
-        if (uint16_t status = literal->SetAsString(m_strText.c_str())) {
+        // Outside a LIKE pattern the escapes of the text stand for the characters they escape,
+        // as in the SQL text.
+        auto* parent = dynamic_cast<COVBinOpNode*>(m_pParent);
+        const bool pattern = parent && parent->GetRight() == this &&
+                             (parent->GetOp() == OVOP_LIKE || parent->GetOp() == OVOP_NOTLIKE);
+        const std::string text = m_nConstType == kText && !pattern ? OVSearchLiteralValue(m_strText) : m_strText;
+        if (uint16_t status = literal->SetAsString(text.c_str())) {
             m_pQuery->CopyErrorMsg(literal.get());
             return status;
         }
@@ -186,6 +192,15 @@ uint16_t COVBinOpNode::Evaluate(COVDatum*& value, int typeOnly, int searchMode) 
     }
     // The database has applied what is not marked.
     if (searchMode && !m_bEvalInMemory) return GiveTrue(value);
+    if (const int test = EmptyTextTest()) {
+        // The null test the SQL text writes for it.
+        COVDatum* left = nullptr;
+        if (uint16_t status = m_pLeft->Evaluate(left, typeOnly, 0)) return status;
+        COVBool& result = BoolResult();
+        if (!typeOnly) result = (left->IsNull() ? 1 : 0) == (test == 1 ? 1 : 0);
+        value = &result;
+        return 0;
+    }
     const int sideSearch = searchMode && m_nOp == OVOP_AND;
     COVDatum* left = nullptr;
     COVDatum* right = nullptr;

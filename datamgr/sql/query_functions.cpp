@@ -651,3 +651,10 @@ uint16_t COVFuncNode::Evaluate(COVDatum*& value, int typeOnly, int) {
     value = nullptr;
     return COVFuncEval(*this).Evaluate(value, typeOnly);
 }
+
+int COVFuncNode::IsLookup() const {
+    return m_nFuncId == kLookupValue || m_nFuncId == kLookupName || m_nFuncId == kLookupTransValue ||
+           m_nFuncId == kLookupTransCode;
+}
+
+int COVFuncNode::IsJulian() const { return m_nFuncId >= kJulianDay && m_nFuncId <= kJulianYear; }

@@ -2,12 +2,10 @@
 // writes its qualified column and becomes the query's current field; a constant compared with it
 // is converted by that field (a bind variable, or a literal where the style writes one); the
 // operator words and functions are the style record's, never texts of the language library.
-//
-// Written here: comparisons of fields with constants and with each other, AND, OR, NOT, LIKE
-// patterns with their escapes, IS NULL, the null-replacement function, a date compared with a
-// date-time field. Refused (27467) so far: case-insensitive comparisons that need the case
-// variants, date arithmetic of the styles with their own syntax, named values, functions that
-// are computed before the statement, and conditions on multi-value fields (sub-queries).
+// Nodes marked for evaluation in memory write nothing (a marked AND keeps its SQL-able sides);
+// named values, look-ups and Julian numbers of constants are computed before the statement.
+// A condition on a multi-value field is the SQL object's sub-query.
+#include <algorithm>
 #include <string>
 
 #include "common/date_value.h"
@@ -17,9 +15,11 @@
 #include "datamgr/repository/bo_def.h"
 #include "datamgr/sql/bind_var.h"
 #include "datamgr/sql/query.h"
+#include "datamgr/sql/query_eval.h"
 #include "datamgr/sql/sql_field.h"
 #include "datamgr/sql/sql_obj.h"
 #include "datamgr/sql/sql_style.h"
+#include "platform/core/text.h"
 
 namespace {
 
@@ -40,6 +40,66 @@ uint16_t SqlTextOf(COVQueryNode& node, std::string& text, int likeContext, int q
     return node.GetText(text, nullptr, 1, likeContext, quoteMode, raw, 0);
 }
 
+// The condition on a multi-value field as the sub-query of the SQL object.
+uint16_t MvgSubQueryText(COVQueryNode& node, COVSqlObj& obj, std::string& text) {
+    std::string name;
+    COVQuery& query = node.GetQuery();
+    if (!node.GetFieldName(name)) return query.Fail(OVMSG_QUERY_CANNOT_COMPUTE);
+    if (uint16_t status = obj.GetMvgSubQuery(name, *query.GetPhysBinds(), &node, text)) {
+        query.SetErrorMsg(status, nullptr, &obj);
+        return status;
+    }
+    return 0;
+}
+
+int IsNumberType(uint16_t type) { return type == DTYPE_NUMBER || type == DTYPE_CURRENCY || type == DTYPE_INTEGER; }
+int IsDateTimeType(uint16_t type) { return type == DTYPE_DATE || type == DTYPE_DATETIME; }
+
+// A value computed before the statement: converted by the current field (a bind variable where
+// it binds), else a number as it is and anything else quoted.
+uint16_t WriteComputedValue(COVQuery& query, const COVDatum& value, std::string& text) {
+    std::string written;
+    value.GetAsString(written);
+    if (COVSqlField* field = SqlFieldOf(query.GetCurrentField())) {
+        if (uint16_t status = field->ValueToPhys(written, *query.GetPhysBinds(), 1, 1)) {
+            query.SetErrorMsg(status, nullptr, field);
+            return status;
+        }
+    } else if (!IsNumberType(value.GetDataType()) || written.empty()) {
+        OVSqlQuoteLiteral(written);
+    }
+    text += written;
+    return 0;
+}
+
+// The first count characters of text, a character with its escaping backslash counting as one.
+std::string LeadingChars(const std::string& text, int count, int& taken) {
+    size_t at = 0;
+    taken = 0;
+    while (at < text.size() && taken < count) {
+        if (text[at] == '\\' && at + 1 < text.size()) ++at;
+        at = ov::NextChar(text, at);
+        ++taken;
+    }
+    return text.substr(0, at);
+}
+
+// A LIKE pattern in search syntax that matches exactly the value the constant stands for.
+std::string PatternOfLiteral(const std::string& constant) {
+    std::string pattern;
+    for (char c : OVSearchLiteralValue(constant)) {
+        if (c == '*' || c == '?' || c == '\\') pattern += '\\';
+        pattern += c;
+    }
+    return pattern;
+}
+
+int CharCount(const std::string& text) {
+    int count = 0;
+    LeadingChars(text, static_cast<int>(text.size()) + 1, count);
+    return count;
+}
+
 }  // namespace
 
 uint16_t COVQuery::GetPhysText(std::string& text, BindVarsPtr& binds, int raw) {
@@ -51,6 +111,7 @@ uint16_t COVQuery::GetPhysText(std::string& text, BindVarsPtr& binds, int raw) {
         if (m_pRoot) {
             m_pPhysBinds = &binds;
             m_pPhysSqlObj = sqlObj;
+            SetSearchEvalNeeded();
             COVQueryField* const wasCurrent = m_pCurrentField;
             m_pCurrentField = nullptr;
             std::string built;
@@ -73,6 +134,7 @@ uint16_t COVQuery::GetPhysText(std::string& text, BindVarsPtr& binds, int raw) {
 // --- Field ---------------------------------------------------------------------------------
 
 uint16_t COVFieldNode::GetSqlText(std::string& text, int, int, int raw) {
+    if (m_bEvalInMemory) return 0;
     COVSqlField* field = SqlFieldOf(m_pSqlField);
     COVSqlObj* obj = m_pQuery->GetPhysSqlObj();
     if (!field || !obj) return m_pQuery->Fail(OVMSG_QUERY_UNKNOWN_FIELD, {m_strFieldName});
@@ -122,16 +184,28 @@ uint16_t COVFieldNode::GetSqlText(std::string& text, int, int, int raw) {
 
 uint16_t COVConstNode::GetSqlText(std::string& text, int likeContext, int, int) {
     COVSqlObj* obj = m_pQuery->GetPhysSqlObj();
-    if (!obj || m_nConstType == kNamedValue) return RefuseForm();
+    if (!obj) return RefuseForm();
     const Style& style = obj->GetStyle();
     m_bNeedsEscape = 0;
+    if (m_nConstType == kNamedValue) {
+        if (style.m_pszTodayWord && IsLocalString(m_strText.c_str(), OVSTR_QUERY_TODAY)) {
+            text += style.m_pszTodayWord;
+            return 0;
+        }
+        COVDatum* computed = nullptr;
+        if (uint16_t status = Evaluate(computed, 0, 0)) return status;
+        return WriteComputedValue(*m_pQuery, *computed, text);
+    }
     std::string value;
     const std::string& t = m_strText;
-    for (size_t i = 0; i < t.size(); ++i) {
+    // Outside a pattern the text stands for its value; a pattern's wildcards and escapes become
+    // the style's.
+    if (!likeContext) value = OVSearchLiteralValue(t);
+    for (size_t i = 0; likeContext && i < t.size(); ++i) {
         const char c = t[i];
         if (c == '\\' && i + 1 < t.size() && (t[i + 1] == '*' || t[i + 1] == '?')) {
             value += t[++i];
-        } else if (likeContext && c == '\\' && i + 1 < t.size() && t[i + 1] == '\\') {
+        } else if (c == '\\' && i + 1 < t.size() && t[i + 1] == '\\') {
             ++i;
             if (style.m_bLikeLiterals) {
                 value += '\\';
@@ -139,9 +213,9 @@ uint16_t COVConstNode::GetSqlText(std::string& text, int likeContext, int, int) 
                 value += "\\\\";
                 m_bNeedsEscape = 1;
             }
-        } else if (likeContext && (c == '*' || c == '?')) {
+        } else if (c == '*' || c == '?') {
             value += c == '*' ? '%' : '_';
-        } else if (likeContext && (c == '%' || c == '_')) {
+        } else if (c == '%' || c == '_') {
             if (style.m_bLikeLiterals) {
                 value += std::string("[") + c + "]";
             } else {
@@ -149,7 +223,7 @@ uint16_t COVConstNode::GetSqlText(std::string& text, int likeContext, int, int) 
                 value += c;
                 m_bNeedsEscape = 1;
             }
-        } else if (likeContext && c == '[' && style.m_bLikeLiterals) {
+        } else if (c == '[' && style.m_bLikeLiterals) {
             value += "[[]";
         } else {
             value += c;
@@ -189,9 +263,22 @@ uint16_t COVConstNode::GetSqlText(std::string& text, int likeContext, int, int) 
 
 uint16_t COVBinOpNode::GetSqlText(std::string& text, int likeContext, int quoteMode, int raw) {
     if (m_pSubstitute) return SqlTextOf(*m_pSubstitute, text, likeContext, quoteMode, raw);
-    if (m_bMvgSubquery) return RefuseForm();
+    if (m_bEvalInMemory) {
+        // Only an AND keeps what the database can apply: the sides that are not marked.
+        if (m_nOp != OVOP_AND) return 0;
+        std::string left;
+        std::string right;
+        if (uint16_t status = SqlTextOf(*m_pLeft, left, 0, quoteMode, raw)) return status;
+        m_pQuery->SetCurrentField(nullptr);
+        if (uint16_t status = SqlTextOf(*m_pRight, right, 0, quoteMode, raw)) return status;
+        text += left;
+        if (!left.empty() && !right.empty()) text += Style::kAnd;
+        text += right;
+        return 0;
+    }
     COVSqlObj* obj = m_pQuery->GetPhysSqlObj();
     if (!obj) return RefuseForm();
+    if (m_bMvgSubquery) return MvgSubQueryText(*this, *obj, text);
     const Style& style = obj->GetStyle();
     auto* leftField = dynamic_cast<COVFieldNode*>(m_pLeft.get());
     auto* rightConst = dynamic_cast<COVConstNode*>(m_pRight.get());
@@ -214,21 +301,96 @@ uint16_t COVBinOpNode::GetSqlText(std::string& text, int likeContext, int quoteM
         if (op == OVOP_EQ && IsTextLike(field->GetDataType()) && style.m_nLongTextLikeLimit &&
             field->GetDef()->GetTextLength() > style.m_nLongTextLikeLimit)
             op = OVOP_LIKE;
-        rightEmpty = rightConst->GetConstText().empty() && rightConst->GetConstType() == COVConstNode::kText;
+        rightEmpty = EmptyTextTest() != 0;
     }
     const bool like = op == OVOP_LIKE || op == OVOP_NOTLIKE;
-    const COVDataSource* source = obj->GetDataSource();
-    const int factor = source ? source->m_insensitivityFactor : 2;
-    if (m_bCaseInsensitive && (like || op == OVOP_EQ) && factor > 0 && rightConst &&
-        rightConst->GetConstType() == COVConstNode::kText && !rightEmpty)
-        return RefuseForm();
-    if (field && field->IsDateBased() && (op == OVOP_ADD || op == OVOP_SUB)) return RefuseForm();
+
+    // The value classes of the sides, for joins of texts and date arithmetic.
+    uint16_t leftType = 0;
+    uint16_t rightType = 0;
+    if (op == OVOP_ADD || op == OVOP_SUB) {
+        COVDatum* value = nullptr;
+        if (uint16_t status = m_pLeft->Evaluate(value, 1, 0)) return status;
+        leftType = value ? value->GetDataType() : 0;
+        if (uint16_t status = m_pRight->Evaluate(value, 1, 0)) return status;
+        rightType = value ? value->GetDataType() : 0;
+    }
+    const bool dateOffset = IsDateTimeType(leftType) && IsNumberType(rightType);
 
     auto* parent = dynamic_cast<COVBinOpNode*>(m_pParent);
     const int parentOp = parent ? parent->m_nOp : 0;
     const bool parens = (op == OVOP_OR && parentOp == OVOP_AND) ||
                         ((op == OVOP_ADD || op == OVOP_SUB) && (parentOp == OVOP_MUL || parentOp == OVOP_DIV));
     if (parens) text += '(';
+    auto close = [&]() -> uint16_t {
+        if (parens) text += ')';
+        return 0;
+    };
+
+    // Days added to a date-time, in the style's own form.
+    if (dateOffset && style.m_pszDateAddOpen) {
+        text += style.m_pszDateAddOpen;
+        if (op == OVOP_SUB) text += OVOperatorName(OVOP_SUB);
+        if (uint16_t status = SqlTextOf(*m_pRight, text, 0, quoteMode, raw)) return status;
+        text += style.m_pszDateAddMiddle;
+        if (uint16_t status = SqlTextOf(*m_pLeft, text, 0, quoteMode, raw)) return status;
+        text += style.m_pszDateAddClose;
+        return close();
+    }
+
+    // Case-insensitive comparison with a text: the leading characters in every combination of
+    // upper and lower case as LIKE prefixes the database can look up in an index, then the
+    // exact comparison of the upper-case texts where the prefixes do not settle it.
+    COVConstNode* insensitive = rightConst;
+    if (!insensitive)
+        if (auto* folded = dynamic_cast<COVBinOpNode*>(m_pRight.get())) insensitive = folded->GetSubstitute();
+    const COVDataSource* source = obj->GetDataSource();
+    const int factor = std::min(source ? source->m_insensitivityFactor : 2, Style::kMaxInsensitivityFactor);
+    if (m_bCaseInsensitive && (op == OVOP_LIKE || op == OVOP_EQ) && factor > 0 && insensitive &&
+        insensitive->GetConstType() == COVConstNode::kText && !rightEmpty) {
+        const std::string full = insensitive->GetConstText();
+        // The prefixes of an exact comparison are prefixes of the value itself.
+        const std::string asPattern = op == OVOP_EQ ? PatternOfLiteral(full) : full;
+        int prefixLength = 0;
+        std::string prefix = ov::ToLower(LeadingChars(asPattern, factor, prefixLength));
+        uint16_t status = 0;
+        bool needsEscape = false;
+        auto pattern = [&](const char* joiner) {
+            if (status) return;
+            text += joiner;
+            status = SqlTextOf(*m_pLeft, text, op == OVOP_LIKE, quoteMode, raw);
+            if (status) return;
+            text += " ";
+            text += Style::kLike;
+            text += " ";
+            insensitive->SetConstText(prefix + "*");
+            status = SqlTextOf(*insensitive, text, 1, kQuoteNever, raw);
+            if (!status && insensitive->m_bNeedsEscape) {
+                text += Style::kEscape;
+                needsEscape = true;
+            }
+        };
+        pattern("(");
+        while (!status && NextCaseVariant(prefix)) pattern(Style::kOr);
+        insensitive->SetConstText(full);
+        if (status) return status;
+        text += ')';
+        if (op == OVOP_LIKE && prefixLength >= CharCount(full)) return close();
+        text += Style::kAnd;
+        text += style.m_pszUpperFunction;
+        text += '(';
+        if (uint16_t failed = SqlTextOf(*m_pLeft, text, op == OVOP_LIKE, quoteMode, raw)) return failed;
+        text += ") ";
+        text += Style::OperatorWord(op);
+        text += ' ';
+        text += style.m_pszUpperFunction;
+        text += '(';
+        if (uint16_t failed = SqlTextOf(*insensitive, text, op == OVOP_LIKE, quoteMode, raw)) return failed;
+        text += ')';
+        if (op == OVOP_LIKE && (needsEscape || insensitive->m_bNeedsEscape) && !style.m_bLikeLiterals)
+            text += Style::kEscape;
+        return close();
+    }
 
     // A date compared with a date-time field covers the whole day.
     if (field && field->GetDataType() == DTYPE_DATETIME && rightConst &&
@@ -260,8 +422,7 @@ uint16_t COVBinOpNode::GetSqlText(std::string& text, int likeContext, int quoteM
             status = compare(Style::OperatorWord(op), toEnd ? endOfDay : day);
         }
         if (status) return status;
-        if (parens) text += ')';
-        return 0;
+        return close();
     }
 
     const std::string upper = m_bCaseInsensitive && op != OVOP_SOUNDSLIKE ? std::string(style.m_pszUpperFunction) + "(" : "";
@@ -271,25 +432,38 @@ uint16_t COVBinOpNode::GetSqlText(std::string& text, int likeContext, int quoteM
     if (!upper.empty() || !soundex.empty()) text += ')';
     text += ' ';
     if (rightEmpty) {
-        const bool negative = op == OVOP_NOTLIKE || op == OVOP_NE || op == OVOP_LT || op == OVOP_GT;
-        text += negative ? Style::kIsNotNull : Style::kIsNull;
-        if (parens) text += ')';
-        return 0;
+        text += EmptyTextTest() == 2 ? Style::kIsNotNull : Style::kIsNull;
+        return close();
     }
     if (op == OVOP_NOTLIKE) text += Style::kNot;
-    text += Style::OperatorWord(op);
+    text += op == OVOP_ADD && (IsTextLike(leftType) || IsTextLike(rightType)) ? style.m_pszConcat
+                                                                               : Style::OperatorWord(op);
     text += ' ';
     if (op == OVOP_AND || op == OVOP_OR) m_pQuery->SetCurrentField(nullptr);
+    const bool offset = dateOffset && style.m_pszDateOffsetOpen;
     text += upper + soundex;
-    if (uint16_t status = SqlTextOf(*m_pRight, text, like && rightConst, quoteMode, raw)) return status;
+    if (offset) text += style.m_pszDateOffsetOpen;
+    // An exact comparison written as LIKE matches the value, its wildcards and escapes included.
+    const std::string exact = like && m_nOp == OVOP_EQ && rightConst ? rightConst->GetConstText() : std::string();
+    if (like && m_nOp == OVOP_EQ && rightConst) rightConst->SetConstText(PatternOfLiteral(exact));
+    const uint16_t written = SqlTextOf(*m_pRight, text, like && rightConst, quoteMode, raw);
+    if (like && m_nOp == OVOP_EQ && rightConst) rightConst->SetConstText(exact);
+    if (uint16_t status = written) return status;
+    if (offset) text += style.m_pszDateOffsetClose;
     if (!upper.empty() || !soundex.empty()) text += ')';
     if (like && rightConst && rightConst->m_bNeedsEscape && !style.m_bLikeLiterals) text += Style::kEscape;
-    if (parens) text += ')';
-    return 0;
+    return close();
 }
 
 uint16_t COVUnOpNode::GetSqlText(std::string& text, int likeContext, int quoteMode, int raw) {
-    if (m_bMvgSubquery || m_nOp == OVOP_EXISTS) return RefuseForm();
+    if (m_bEvalInMemory) return 0;
+    if (m_bMvgSubquery) {
+        COVSqlObj* obj = m_pQuery->GetPhysSqlObj();
+        if (!obj) return RefuseForm();
+        return MvgSubQueryText(*this, *obj, text);
+    }
+    // The operand, marked for a sub-query, writes it.
+    if (m_nOp == OVOP_EXISTS) return SqlTextOf(*m_pOperand, text, likeContext, quoteMode, raw);
     if (m_nOp == OVOP_NOT) {
         text += "NOT (";
         if (uint16_t status = SqlTextOf(*m_pOperand, text, likeContext, quoteMode, raw)) return status;
@@ -319,7 +493,14 @@ uint16_t COVUnOpNode::GetSqlText(std::string& text, int likeContext, int quoteMo
 uint16_t COVListNode::GetSqlText(std::string&, int, int, int) { return RefuseForm(); }
 
 uint16_t COVFuncNode::GetSqlText(std::string& text, int likeContext, int quoteMode, int raw) {
+    if (m_bEvalInMemory) return 0;
     COVSqlObj* obj = m_pQuery->GetPhysSqlObj();
+    if (obj && (IsLookup() || (IsJulian() && m_pArgs->IsConstant()))) {
+        // Computed now and written as a value.
+        COVDatum* computed = nullptr;
+        if (uint16_t status = Evaluate(computed, 0, 0)) return status;
+        return WriteComputedValue(*m_pQuery, *computed, text);
+    }
     if (!obj || m_nFuncId != kIfNull || m_pArgs->GetCount() != 2)
         return m_pQuery->Fail(kMsgNoSqlFunction, {m_strFuncName});
     const Style& style = obj->GetStyle();

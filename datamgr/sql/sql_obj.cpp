@@ -8,6 +8,7 @@
 #include "common/string_utils.h"
 #include "datamgr/model/data_source.h"
 #include "datamgr/model/datamgr_state.h"
+#include "datamgr/model/lov_cache.h"
 #include "datamgr/model/model_phys_def.h"
 #include "datamgr/model/mt_lock.h"
 #include "datamgr/repository/bc_def.h"
@@ -40,7 +41,10 @@ CStringArray FieldNamesOf(const COVSqlBCDef& def) {
 
 COVSqlObj::COVSqlObj(COVSqlBCDef* def, COVModelPhysDef* model, uint16_t& status)
     : m_pSortSpec(std::make_unique<COVSortSpec>(this)), m_pBCDef(def) {
+    // The definition is never emptied once an object may point into it.
+    if (m_pBCDef) m_pBCDef->m_bSqlObjsMade = 1;
     m_query.SetFieldResolver(this);
+    m_query.SetLovSource(COVDataMgrLovSource::ThreadSource());
     status = Init(model);
     if (status) return;
     status = Construct();
@@ -67,6 +71,7 @@ COVSqlObj::~COVSqlObj() {
 std::unique_ptr<COVQuery> COVSqlObj::NewQuery() {
     auto query = std::make_unique<COVQuery>();
     query->SetFieldResolver(this);
+    query->SetLovSource(COVDataMgrLovSource::ThreadSource());
     return query;
 }
 
@@ -147,7 +152,15 @@ uint16_t COVSqlObj::Init(COVModelPhysDef* model) {
         SetErrorMsg(status, nullptr, model);
         return status;
     }
+    // A data source that is not SQL has no connection: the session's serves its components.
+    if (m_pDataSource->m_bNonSQL) {
+        if (uint16_t status = model->GetDataSource(std::string(), m_pDataSource)) {
+            SetErrorMsg(status, nullptr, model);
+            return status;
+        }
+    }
     model->IsLoggedOn(m_pDataSource->GetName(), m_pDbConn);
+    m_pSqlLog = m_pBCDef && m_pBCDef->m_bLogChanges ? model->GetSqlLog() : nullptr;
     ClearErrorMsg();
     return 0;
 }
@@ -155,10 +168,23 @@ uint16_t COVSqlObj::Init(COVModelPhysDef* model) {
 uint16_t COVSqlObj::InitOwnerSearch() {
     if (!m_pBCDef || m_pBCDef->m_ownerField.empty()) return 0;
     COVSqlField* field = nullptr;
-    return GetSqlField(m_pBCDef->m_ownerField, field);
+    if (uint16_t status = GetSqlField(m_pBCDef->m_ownerField, field)) return status;
+    return m_pModel ? SetOwnerSearch(m_pModel->GetLoginId()) : 0;
 }
 
 void COVSqlObj::Release() {
+    EndCachedUpdates();
+    for (auto& [name, child] : m_mapMvgSqlObjs)
+        if (child) child->Release();
+    m_mapMvgSqlObjs.clear();
+    // Records of this use no longer point here.
+    for (auto& [id, record] : m_mapRegRecords) {
+        record->m_pSqlObj = nullptr;
+        record->m_strRegisteredId.clear();
+    }
+    m_mapRegRecords.clear();
+    if (m_pAssocSqlObj) m_pAssocSqlObj->Release();
+    m_pAssocSqlObj = nullptr;
     if (m_pCursor) CacheSqlCursor(nullptr);
     // A cursor the caches refused is deleted with the use it belonged to.
     m_pCursor.reset();
@@ -239,6 +265,29 @@ void COVSqlObj::Release() {
     m_strMvgState.clear();
     m_strSqlText.clear();
     if (m_pBindVars) m_pBindVars->Empty();
+    m_mapDeleteLinks.clear();
+    m_mapRedoTableUpdate.clear();
+    m_mapLinkFieldValues.clear();
+    m_strDeleteRowId.clear();
+    m_strMvgParentValue.clear();
+    m_strFromList.clear();
+    m_pMVLinkDef = nullptr;
+    m_pParentSqlObj = nullptr;
+    m_bExecuting = 0;
+    m_bWriting = 0;
+    m_bNewRecordPending = 0;
+    m_bNewRecordWritten = 0;
+    m_bInParentFieldValue = 0;
+    m_bRebuildQueryFromFields = 0;
+    m_nDefaultFetchSize = -1;
+    m_nQueryMode = 0;
+    ResetLogTableMap();
+    // A pooled object may outlive its session: nothing of the session stays with it. Init binds
+    // the next one.
+    m_pModel = nullptr;
+    m_pDbConn = nullptr;
+    m_pSqlLog = nullptr;
+    m_pSqlId = nullptr;
     ClearErrorMsg();
     if (COVDataMgrState* state = COVDataMgrState::GetState()) {
         state->PoolSqlObj(this);
@@ -661,12 +710,16 @@ uint16_t COVSqlObj::SetJoinSearchSpec(COVJoinDef* join, int on) {
 
 uint16_t COVSqlObj::CheckPositionSearch() {
     if (!m_pBCDef || m_pBCDef->m_positionField.empty() || m_bOwnerSearchOff || !UseVisibilityRule()) return 0;
-    if (m_strVisibilityKey == m_strMvgVisibilityId) return 0;
+    // The session's position; a multi-value-group child restricted by its own visibility id
+    // keeps that one.
+    const std::string& positionId =
+        m_pModel && m_strMvgVisibilityId.empty() ? m_pModel->GetPositionId() : m_strMvgVisibilityId;
+    if (m_strVisibilityKey == positionId) return 0;
     COVSqlField* field = nullptr;
     if (uint16_t status = GetSqlField(m_pBCDef->m_positionField, field)) return status;
-    m_strVisibilityKey = m_strMvgVisibilityId;
+    m_strVisibilityKey = positionId;
     // The id becomes a constant of the search language and from there a bind variable.
-    std::string id = m_strMvgVisibilityId;
+    std::string id = positionId;
     FieldDataToSearch(id);
     std::string text = "[" + m_pBCDef->m_positionField + "] = " + id;
     if (field->IsMultiValued()) text = "EXISTS (" + text + ")";

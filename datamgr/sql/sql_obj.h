@@ -27,6 +27,7 @@
 
 class COVBindVarArray;
 class COVCachedUpdArray;
+class COVCachedUpdDesc;
 class COVDataList;
 class COVDatum;
 class COVQueryRecordSource;
@@ -161,8 +162,8 @@ public:
     // source the definition names (27340 when the session has none of that name) and the
     // session's connection to it.
     uint16_t Init(COVModelPhysDef* model);
-    // Checks the definition's owner field: 27366 (field, business component) when the object
-    // has no field of that name.
+    // The owner restriction of the session's login id (SetOwnerSearch); 27366 (field, business
+    // component) when the object has no field of the definition's owner field name.
     uint16_t InitOwnerSearch();
     // The record of the connector's style.
     const COVSqlStyle& GetStyle() const;
@@ -224,6 +225,26 @@ public:
     // The position restriction, rebuilt when the session's position changed.
     uint16_t CheckPositionSearch();
     int IsQBEAvailable();
+    // Search-side operations (sql_obj_search.cpp). The owner restriction of the session's login
+    // id: "[owner field] = id", inside EXISTS for a multi-value owner field, or'ed with
+    // "[exception field] = 'N'" when the definition names one; the id goes in as a search
+    // literal. SetOwnerSearchMode(0) stops applying the owner and position restrictions (they
+    // stay registered). ConvertToQBE hands a whole-text search to the fields as per-field values.
+    uint16_t SetOwnerSearch(const std::string& loginId);
+    void SetOwnerSearchMode(int on);
+    int HasNamedSearches(int activeOnly);
+    // EnumNamedSearches with each search's normal text and its system flag.
+    int EnumNamedSearches(int restart, std::string& name, std::string& text, int& system, std::string& position,
+                          int activeOnly);
+    uint16_t ConvertToQBE();
+    // One field's per-field search value, the whole-text search distributed first.
+    uint16_t GetSearchSpec(const std::string& fieldName, std::string& text, int exprForm);
+    // Sub-queries (sql_obj_subquery.cpp): the condition node on the multi-value field written as
+    // "parent column IN (SELECT child column FROM ... WHERE ...)" over an object of the
+    // multi-value link's destination, nested once more for each multi-value level of the
+    // destination field; the tables of level n are aliased "SQn_T1" ... 27500 for a field that
+    // is not multi-valued.
+    uint16_t GetMvgSubQuery(const std::string& fieldName, BindVarsPtr& binds, COVQueryNode* node, std::string& out);
 
     // --- Link -----------------------------------------------------------------------------------
     // Sets the parent link and its parent value; changing only the value swaps the last bind
@@ -391,8 +412,8 @@ public:
     // The evaluation side of this object: field values of records and rows, the session's values.
     COVQueryRecordSource* GetRecordSource();
     // Where the session's values come from (login, employee, position, division, organization;
-    // which is a COVQueryRecordSource::SessionValue): non-zero with text set when known. The
-    // logon installs it; without one the values are empty.
+    // which is a COVQueryRecordSource::SessionValue): non-zero with text set when known. Without
+    // one they are the session's logon values (tests install their own).
     using SessionValueReader = std::function<int(COVModelPhysDef* model, int which, std::string& text)>;
     static void SetSessionValueReader(SessionValueReader reader);
 
@@ -408,6 +429,42 @@ public:
     // Records for the pending write that the table gets an INSERT (insert) or an UPDATE.
     void SetTableUpdate(const std::string& alias, int insert);
     void SetTableUpdate(COVSqlField* field, int insert);
+
+    // --- Cached updates and the transaction log (sql_obj_cached.cpp) ----------------------------
+    // Starts collecting write requests in list (owned by the caller); 27309 (business component)
+    // when collecting already.
+    uint16_t BeginCachedUpdates(COVCachedUpdArray* list);
+    // Stops collecting and gives the cursors kept meanwhile back to the connection.
+    void EndCachedUpdates();
+    int IsCachingUpdates() const { return m_bCachedUpdates; }
+    COVCachedUpdArray* GetCachedUpdArray() const { return m_pCachedUpdArray; }
+    // Rebuilds the statements of the list in its order, runs them in batches of 100 and, when
+    // any ran, writes the transaction log and commits once; the list is emptied. On a failure
+    // everything is rolled back and the list kept.
+    uint16_t WriteCachedUpdArray(COVCachedUpdArray* list);
+    // The statement of one request, added to batch and described to the transaction log.
+    uint16_t BldCachedUpdStmt(COVSqlStmtArray& batch, COVCachedUpdDesc* desc);
+    // One column of a write statement: its field with the old and the new value (canonical).
+    struct WrittenColumn {
+        COVSqlField* field;
+        std::string oldValue;
+        std::string newValue;
+    };
+    // Tells a statement built by the write path (kind of kCachedUpd...) to whom it concerns: while
+    // collecting it becomes a request of the list, else its change is given to the transaction
+    // log (inserts and updates; lock updates are not logged).
+    uint16_t DescribeWrite(uint16_t kind, const std::string& table, const std::string& rowId, int modificationNum,
+                           const std::vector<WrittenColumn>& columns);
+    // The transaction-log writer this object's writes are described to (not owned).
+    void SetSqlLog(COVSqlLog* log) { m_pSqlLog = log; }
+    // Whether this object's writes are described to the transaction log.
+    int IsChangeLogged() const;
+    // " owner.table " as the write statements name a table.
+    std::string QualTableName(const std::string& table) const {
+        std::string text;
+        AddQualTableName(table, 0, text);
+        return text;
+    }
 
     // --- Trace ----------------------------------------------------------------------------------
     void LogSqlStmt(const std::string& sql, COVBindVarArray* binds, const std::string& label, int reused);
@@ -768,7 +825,9 @@ private:
     // Rows and values.
     // The current row's text of a field's column (dates and times cut from a date-time text).
     uint16_t GetFieldValue(COVSqlField* field, std::string& value);
-    // The status of a fetch (0, or the failure on this object's stack); added as AddListRow.
+    // The fetched row of cursor into the row list after (forward fill) or at the current row.
+    void AddFetchedRow(COVSqlCursor* cursor);
+    // The failure of a fetch of cursor, put on this object's stack.
     uint16_t FetchFailure(COVSqlCursor* cursor);
     // Whether the fetched current row passes the searches evaluated in memory.
     uint16_t EvalRowInMemory(COVRecord* record, int& keep);
@@ -791,6 +850,8 @@ private:
     std::vector<COVSqlField*> ExtTableFields(const std::string& table);
     std::unique_ptr<COVQueryRecordSource> m_pRecordSource;
     std::vector<std::string_view> m_arrFetchValues;
+    // One level of a sub-query for the multi-value field, numbered count.
+    uint16_t BldSubQuery(COVSqlField* field, int count, BindVarsPtr& binds, COVQueryNode* node, std::string& out);
 
     // Query field map: field name to the SQL text that stands for its column. Its texts are
     // written into statements as they are, so only the engine itself sets it.

@@ -388,14 +388,7 @@ uint16_t COVSqlObj::ReadRowById(const std::string& rowId, COVRecord* record) {
     const int fetched = cursor->NextRecord();
     if (fetched < 0) return FetchFailure(cursor.get());
     if (fetched == 0) return Fail(OVMSG_ROWS_DIRECT_NOT_FOUND);
-    int columns = 0;
-    cursor->GetNumCols(columns);
-    m_arrFetchValues.resize(static_cast<size_t>(columns > 0 ? columns : 0));
-    for (int i = 0; i < columns; ++i) {
-        const char* value = cursor->GetColValue(i);
-        m_arrFetchValues[static_cast<size_t>(i)] = value ? std::string_view(value) : std::string_view();
-    }
-    m_pDataList->AddRowValues(m_arrFetchValues.data(), columns, m_nFillMode == 1);
+    AddFetchedRow(cursor.get());
     m_pDataList->AddIdValue(rowId);
     cursor->Close();
     FillRecord(record);

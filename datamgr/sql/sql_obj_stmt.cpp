@@ -127,8 +127,15 @@ uint16_t COVSqlObj::GetQualName(COVSqlField* field, std::string& name) {
     name.clear();
     if (!field) return 0;
     if (field->IsMultiValued()) {
-        // Written through the multi-value group's own object, which this object does not make.
-        return Fail(OVMSG_QUERY_CANNOT_COMPUTE);
+        // Inside a sub-query: the destination field's column in the sub-query's own object.
+        auto sub = m_mapSubQuerySqlObjs.find(field->GetTableName());
+        if (sub == m_mapSubQuerySqlObjs.end() || !sub->second) return Fail(OVMSG_QUERY_CANNOT_COMPUTE);
+        COVSqlField* dest = nullptr;
+        if (uint16_t status = sub->second->GetSqlField(field->GetColName(), dest)) {
+            SetErrorMsg(status, nullptr, sub->second);
+            return status;
+        }
+        return sub->second->GetQualName(dest, name);
     }
     const std::string table = field->GetTableName();
     std::string alias;

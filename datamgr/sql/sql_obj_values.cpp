@@ -39,6 +39,33 @@ COVSqlObj::SessionValueReader& SessionReader() {
     return reader;
 }
 
+// A value of the session: from the installed reader, else from the session's logon.
+void ReadSessionValue(COVModelPhysDef* model, int which, std::string& text) {
+    text.clear();
+    if (SessionReader()) {
+        SessionReader()(model, which, text);
+        return;
+    }
+    if (!model) return;
+    using Source = COVQueryRecordSource;
+    switch (which) {
+        case Source::kLoginName: text = model->GetLoginName(); break;
+        case Source::kLoginId: text = model->GetLoginId(); break;
+        case Source::kLastName: text = model->GetLastName(); break;
+        case Source::kFirstName: text = model->GetFirstName(); break;
+        case Source::kJobTitle: text = model->GetJobTitle(); break;
+        case Source::kPositionId: text = model->GetPositionId(); break;
+        case Source::kPositionName: text = model->GetPositionName(); break;
+        case Source::kDivisionId: text = model->GetDivisionId(); break;
+        case Source::kDivisionName: text = model->GetDivision(); break;
+        case Source::kOrganizationId: text = model->GetOrganizationId(); break;
+        case Source::kOrganizationName: text = model->GetOrganization(); break;
+        case Source::kLanguage: text = model->GetLanguage(); break;
+        case Source::kLovLanguage: text = model->GetLovLanguage(); break;
+        default: break;
+    }
+}
+
 // A date-time text cut to its date part (date fields) or its time part (time fields).
 void CutDateTime(uint16_t type, std::string& value) {
     if (value.empty() || (type != kDateType && type != kTimeType)) return;
@@ -106,7 +133,7 @@ public:
             now.GetAsString(text);
             return 0;
         }
-        if (SessionReader()) SessionReader()(m_obj.GetModel(), static_cast<int>(which), text);
+        ReadSessionValue(m_obj.GetModel(), static_cast<int>(which), text);
         return 0;
     }
     int GetPreference(const std::string&, const std::string&, std::string&) override { return 0; }
@@ -189,6 +216,23 @@ uint16_t COVSqlObj::FieldValue(COVRecord* record, const std::string& name, std::
     }
 
     if (!field->GetTransType().empty()) {
+        // Translated values of another language than the session's lists of values are read again.
+        std::string language;
+        ReadSessionValue(m_pModel, COVQueryRecordSource::kLovLanguage, language);
+        if (record && !record->m_strValueLanguage.empty() && record->m_strValueLanguage != language) {
+            COVSqlField* other = nullptr;
+            int position = 0;
+            for (int more = EnumAllSqlFields(1, kSkipInactive, other, position); more;
+                 more = EnumAllSqlFields(0, kSkipInactive, other, position)) {
+                COVSqlField* cached = nullptr;
+                if (other->GetTransType().empty() || other->GetTransValCalcField(cached) || !cached) continue;
+                ClearSlot(*this, record, cached, IsRecordBeingWritten(*this, record));
+            }
+            record->m_strValueLanguage = language;
+        } else if (record) {
+            // A record that had no language takes the session's, so that a change is noticed.
+            record->m_strValueLanguage = language;
+        }
         COVSqlField* valueField = nullptr;
         if (uint16_t status = field->GetTransValCalcField(valueField)) {
             SetErrorMsg(status, nullptr, field);
@@ -293,7 +337,7 @@ uint16_t COVSqlObj::FieldValue(COVRecord* record, const std::string& name, COVDa
         COVSqlField* related = nullptr;
         if (IsSqlField(field->GetCurrCodeField(), related)) {
             std::string code;
-            if (uint16_t status = FieldValue(nullptr == record ? nullptr : record, related->GetFieldName(), code))
+            if (uint16_t status = FieldValue(record, related->GetFieldName(), code))
                 return status;
             currency->SetCurrency(code.c_str());
         }
@@ -453,8 +497,7 @@ uint16_t COVSqlObj::EvalSystemValue(const std::string& name, std::string& text, 
     };
     for (const Named& n : kNames) {
         if (!ov::EqualsNoCase(name, n.plain ? std::string(n.plain) : GetLocalString(n.id))) continue;
-        text.clear();
-        if (SessionReader()) SessionReader()(m_pModel, n.which, text);
+        ReadSessionValue(m_pModel, n.which, text);
         return 0;
     }
     if (ov::EqualsNoCase(name, GetLocalString(OVSTR_SYS_NOW))) {
@@ -728,10 +771,16 @@ void COVSqlObj::CheckActivation(int& needed) {
 
 uint16_t COVSqlObj::EvalRowInMemory(COVRecord* record, int& keep) {
     keep = 1;
+    // Checked per fetched row: nothing is collected unless some search needs it.
+    bool namedNeeded = false;
+    for (const auto& [name, named] : m_mapNamedSearches)
+        if (named.query && named.query->IsSearchEvalNeeded()) namedNeeded = true;
+    if (!namedNeeded && !m_query.IsSearchEvalNeeded()) return 0;
     std::vector<COVQuery*> queries;
     if (m_query.IsSearchEvalNeeded()) queries.push_back(&m_query);
-    for (COVQuery* named : ActiveNamedSearches())
-        if (named->IsSearchEvalNeeded()) queries.push_back(named);
+    if (namedNeeded)
+        for (COVQuery* named : ActiveNamedSearches())
+            if (named->IsSearchEvalNeeded()) queries.push_back(named);
     if (queries.empty()) return 0;
     if (record) {
         int moved = 0;

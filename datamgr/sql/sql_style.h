@@ -54,6 +54,20 @@ struct COVSqlStyle {
     // The null-replacement function: open, first argument, ", ", second, ")" and close.
     const char* m_pszIfNullOpen = "IsNull (";
     const char* m_pszIfNullClose = ")";
+    // Search specifications: the named value today written as a word of the database (null:
+    // computed before the statement); days added to or taken from a date-time, either as open,
+    // "-" for a subtraction, the days, middle, the date-time and close (m_pszDateAddOpen set),
+    // or as the date-time, the operator and offset open, the days, offset close (offset open
+    // set); the operator joining two texts.
+    const char* m_pszTodayWord = nullptr;
+    const char* m_pszDateAddOpen = nullptr;
+    const char* m_pszDateAddMiddle = nullptr;
+    const char* m_pszDateAddClose = nullptr;
+    const char* m_pszDateOffsetOpen = nullptr;
+    const char* m_pszDateOffsetClose = nullptr;
+    const char* m_pszConcat = "||";
+    // A sub-query selects its child column with DISTINCT.
+    int m_bSubQueryDistinct = 0;
 
     // --- Other ---------------------------------------------------------------------------------
     // ORDER BY columns are selected, not only referenced.
@@ -97,6 +111,10 @@ struct COVSqlStyle {
     static constexpr int kMaxFreeBindLength = 15;
     // Values of one IN list.
     static constexpr int kMaxInListValues = 254;
+
+    // A case-insensitive comparison writes at most this many leading characters in every
+    // combination of upper and lower case, whatever the data source's configuration asks.
+    static constexpr int kMaxInsensitivityFactor = 4;
 
     // The SQL word of a search-language operator code (1 LIKE ... 15 "/"), empty for others.
     static const char* OperatorWord(int op);

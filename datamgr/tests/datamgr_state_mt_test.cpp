@@ -73,6 +73,9 @@ TEST(DataMgrStateMultiThreadTest, EachThreadKeepsItsOwnMessagesOfTheSharedObject
             });
         COVDataSource nonSql;
         if (nonSql.Load("Files", ov::Profile::Parse("[Files]\nNonSQL = TRUE\n"))) return false;
+        std::unique_ptr<COVSqlBCDef> sharedDef = enginetest::BusComp("Shared", "O_SHARED");
+        COVSqlBCDef& shared = *sharedDef;
+        shared.m_bLoaded = shared.m_bTransFieldsDone = 1;
         std::atomic<int> wrong{0};
         OnThreads(kThreads, [&](int t, COVModelPhysDef& model) {
             for (int i = 0; i < 200; ++i) {
@@ -89,13 +92,19 @@ TEST(DataMgrStateMultiThreadTest, EachThreadKeepsItsOwnMessagesOfTheSharedObject
                 if (nonSql.CreateSqlObj(nullptr, &model, obj) != 27337 || obj) ++wrong;
                 if (model.GetDataSourceErrorObj("Files")->GetErrorCode() != 27337) ++wrong;
                 model.GetDataSourceErrorObj("Files")->ClearErrorMsg();
+                // So does a shared business-component definition's.
+                COVSqlFieldDef* field = nullptr;
+                if (shared.ValidateSqlFieldDef("Missing", field) != 27366) ++wrong;
+                if (model.GetBCErrorObj("Shared")->GetErrorCode() != 27366) ++wrong;
+                model.GetBCErrorObj("Shared")->ClearErrorMsg();
             }
         });
         COVDataMgrState::SetSystemPreferenceReader(nullptr);
         // The main thread's own messages were never touched by the others.
         COVModelPhysDef* mine = COVModelPhysDef::GetThreadModel();
         return wrong == 0 && mine && mine->GetStateErrorObj()->GetErrorCode() == 0 &&
-               FirstMessage(*mine->GetDataSourceErrorObj("Files")).empty();
+               FirstMessage(*mine->GetDataSourceErrorObj("Files")).empty() &&
+               FirstMessage(*mine->GetBCErrorObj("Shared")).empty() && FirstMessage(shared).empty();
     });
 }
 

@@ -200,6 +200,27 @@ TEST_F(ModelLoginTest, FurtherDataSourcesUseTheKeptCredentials) {
     EXPECT_EQ(Logons().size(), 3u);
 }
 
+// A definition's further connection (the row-id generator's) logs on with the login's
+// credentials and joins the session's connections beside the first one.
+TEST_F(ModelLoginTest, ANewConnectionOfADefinitionTakesTheLoginsCredentials) {
+    Load();
+    m_model->Login(Answer("tester", "Secret"), nullptr);
+    COVSqlBCDef* def = nullptr;
+    ASSERT_EQ(m_model->GetSqlBCDef("Archive Account", def, 1, 0), 0) << storetest::FirstMessage(*m_model);
+    COVDbConn* first = nullptr;
+    ASSERT_TRUE(m_model->IsLoggedOn("Archive", first));
+    Logons();
+    COVDbConn* conn = nullptr;
+    ASSERT_EQ(def->GetNewDbConn(m_model.get(), conn), 0) << storetest::FirstMessage(*def);
+    ASSERT_NE(conn, nullptr);
+    EXPECT_NE(conn, first);
+    EXPECT_EQ(Logons(), (CStringArray{"logon TESTER@archive.db"}));
+    EXPECT_EQ((conn->*(&ConnAccess::GetPassword))(), "Secret");
+    COVDbConn* kept = nullptr;
+    EXPECT_TRUE(m_model->IsLoggedOn("Archive", kept));
+    EXPECT_EQ(kept, first);
+}
+
 TEST_F(ModelLoginTest, AnUnknownDataSourceOrBusinessComponentIsSaid) {
     Load();
     m_model->Login(Answer("tester", "Secret"), nullptr);

@@ -22,8 +22,11 @@ TEST_F(EvalTest, NullsPropagateThroughOperatorsAndFunctions) {
         {"[N] = 1", "null"},
         {"[N] <> 1", "null"},
         {"[A] = 'x'", "null"},
-        {"[I] = ''", "null"},                 // the empty text is null, so is the comparison
-        {"[B] LIKE ''", "null"},              // an empty pattern
+        {"[I] = ''", "N"},                    // a field against the empty text: the null test, as in SQL
+        {"[B] LIKE ''", "N"},
+        {"[A] = ''", "Y"},
+        {"[B] <> ''", "Y"},
+        {"[B] = [A]", "null"},               // the empty text is null, so is the comparison
         {"[B] LIKE [A]", "null"},
         {"NOT ([N] = 1)", "null"},
         {"[N] > 1 AND [I] = 2", "null"},

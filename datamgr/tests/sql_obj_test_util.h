@@ -57,15 +57,13 @@ protected:
                 for (const auto& [name, value] : Preferences()) row(name, value);
                 return 0;
             });
+        // The definitions find their data source through the session.
         m_session = std::make_unique<enginetest::Session>(kSettings, Repository());
-        COVSqlBCDef::SetDataSourceFinder(
-            [this](const std::string&) -> const COVDataSource* { return &m_session->DataSource(); });
         m_locale.SetFormat(OVFMT_COUNTRY, "+44");
         g_pLocale = &m_locale;
     }
     void TearDown() override {
         g_pLocale = nullptr;
-        COVSqlBCDef::SetDataSourceFinder(nullptr);
         m_session.reset();
         COVDataMgrState::SetSystemPreferenceReader(nullptr);
     }

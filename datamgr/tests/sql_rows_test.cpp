@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "common/date_value.h"
+#include "common/number_value.h"
+#include "common/string_value.h"
 #include "common/tests/test_messages.h"
 #include "datamgr/repository/bc_def.h"
 #include "datamgr/sql/data_list.h"
@@ -323,17 +326,17 @@ TEST_F(RowsTest, LocateFindsTheFirstRowMatchingEverySpecification) {
 TEST_F(RowsTest, ASearchEvaluatedInMemoryDropsTheRowsItRejects) {
     const std::string sql = [&] {
         SqlObjPtr scratch = NewObj("Item");
-        EXPECT_EQ(scratch->SetSearchSpec("[Amount] > 2"), 0);
+        EXPECT_EQ(scratch->SetSearchSpec("Left([Amount], 1) > '2'"), 0);
         EXPECT_EQ(scratch->Execute(1, 0, 0), 0);
         return scratch->GetSqlText();
     }();
     // The connector answers every row; the condition marked for memory removes the small ones.
     Script().AddRows(sql, Items(5));
     SqlObjPtr obj = NewObj("Item");
-    ASSERT_EQ(obj->SetSearchSpec("[Amount] > 2"), 0);
-    ASSERT_TRUE(obj->m_query.GetRoot());
-    obj->m_query.GetRoot()->m_bEvalInMemory = 1;
+    // A function other than IfNull cannot be written as SQL: the whole condition is marked.
+    ASSERT_EQ(obj->SetSearchSpec("Left([Amount], 1) > '2'"), 0);
     ASSERT_EQ(obj->Execute(0, 0, 0), 0);
+    EXPECT_EQ(obj->GetSqlText().find("WHERE"), std::string::npos) << obj->GetSqlText();
     int complete = 0;
     ASSERT_EQ(obj->FillList(-1, complete), 0) << FirstMessageText(*obj);
     long rows = 0;
@@ -486,15 +489,10 @@ TEST_F(RowsTest, APendingNewRecordFillsEmptyAndTheRowListTakesItsEdits) {
 
 TEST_F(RowsTest, UnderStyleFiveAnExtensionValueIsReadByItsOwnStatement) {
     Script().SetSqlStyle(5);
-    // The definition's set-up does not mark extension-table fields yet; the test does.
-    for (const char* name : {"Colour", "Size"}) {
-        COVSqlFieldDef* field = nullptr;
-        ASSERT_TRUE(Def("Item").GetSqlFieldDef(name, field) && field);
-        field->m_bExtensionField = 1;
-    }
+    // The set-up marks the fields of the extension table, its row id among them.
     Script().AddRows(StatementOf(), {RowOf({{"Id", "1-A"}, {"Name", "Ash"}}), RowOf({{"Id", "1-B"}, {"Name", "Birch"}})});
-    const std::string ext = "SELECT COLOUR, SIZE_CODE FROM ORV.R_ITEM_X WHERE PAR_ROW_ID = :1";
-    Script().AddRows(ext, {"1-A"}, {{"Red", "L"}});
+    const std::string ext = "SELECT COLOUR, SIZE_CODE, ROW_ID FROM ORV.R_ITEM_X WHERE PAR_ROW_ID = :1";
+    Script().AddRows(ext, {"1-A"}, {{"Red", "L", "1-X"}});
     SqlObjPtr obj = NewObj("Item");
     ASSERT_EQ(obj->GetExtensionType(), 2);
     ASSERT_EQ(obj->Execute(0, 0, 0), 0);
@@ -518,6 +516,79 @@ TEST_F(RowsTest, UnderStyleFiveAnExtensionValueIsReadByItsOwnStatement) {
     for (const std::string& call : Script().TakeCalls()) EXPECT_NE(call.rfind("execute", 0), 0u) << call;
     ASSERT_EQ(obj->PriorRecord(nullptr), 0);
     EXPECT_EQ(Value(*obj, nullptr, "Colour"), "Red");
+}
+
+TEST_F(RowsTest, TypedValuesAreReadInTheFieldsClass) {
+    Script().AddRows(StatementOf(), {RowOf({{"Id", "1-A"}, {"Amount", "12.5"}, {"Extra", "0.5"}, {"Start", "03/05/2024 10:20:30"}, {"Start Date", "03/05/2024 10:20:30"}})});
+    SqlObjPtr obj = NewObj("Item");
+    ASSERT_EQ(obj->Execute(0, 0, 0), 0);
+    COVRecord record;
+    ASSERT_EQ(obj->Home(&record), 0);
+    COVNumber amount;
+    ASSERT_EQ(obj->FieldValue(&record, "Total", amount), 0) << FirstMessageText(*obj);
+    EXPECT_DOUBLE_EQ(static_cast<double>(amount), 13.0);
+    // A value of another class receives the field's value converted.
+    COVString text;
+    ASSERT_EQ(obj->FieldValue(&record, "Amount", text), 0);
+    std::string shown;
+    text.GetAsString(shown);
+    EXPECT_EQ(shown, "12.5");
+    COVDate date;
+    ASSERT_EQ(obj->FieldValue(&record, "Start Date", date), 0) << FirstMessageText(*obj);
+    date.GetAsString(shown);
+    EXPECT_EQ(shown, "03/05/2024");
+    COVNumber unknown;
+    EXPECT_EQ(obj->FieldValue(&record, "Nothing", unknown), OVMSG_QUERY_NOT_BC_FIELD);
+}
+
+TEST_F(RowsTest, ALimitedSearchByValueComparesThatManyRows) {
+    Script().AddRows(StatementOf(), Items(6));
+    struct Case { int maxRows; int row; uint16_t status; };
+    const Case cases[] = {
+        {-1, 6, 0},                     // no limit
+        {6, 6, 0},                      // the start row counts
+        {5, 6, OVMSG_ROWS_AT_END},      // one row short
+        {1, 1, 0},                      // the start row itself
+        {1, 2, OVMSG_ROWS_AT_END},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.maxRows << " rows for row " << c.row);
+        SqlObjPtr obj = NewObj("Item");
+        ASSERT_EQ(obj->Execute(0, 0, 0), 0);
+        COVRecord record;
+        int moved = 0;
+        EXPECT_EQ(obj->PositionByFldValue("Item " + IdOf(c.row), "Name", &record, moved, c.maxRows), c.status);
+        if (!c.status) {
+            EXPECT_EQ(Value(*obj, &record, "Id"), IdOf(c.row));
+        }
+    }
+}
+
+TEST_F(RowsTest, ActivationAfterDeactivationTellsWhetherTheQueryMustRunAgain) {
+    SqlObjPtr obj = NewObj("Item");
+    // A query of two base-table fields (and the system fields).
+    obj->DeactivateFields(1);
+    ASSERT_EQ(obj->ActivateField("Name", 0), 0);
+    ASSERT_EQ(obj->ActivateField("Amount", 0), 0);
+    ASSERT_EQ(obj->Execute(0, 0, 0), 0);
+    COVSqlField* amount = nullptr;
+    ASSERT_EQ(obj->GetSqlField("Amount", amount), 0);
+    int needed = -1;
+    // Fewer fields of the base table: the result holds their columns, no new query.
+    obj->DeactivateFields(1);
+    ASSERT_EQ(obj->ActivateField("Name", 0), 0);
+    EXPECT_EQ(amount->IsInactive(4), 1);
+    obj->CheckActivation(needed);
+    EXPECT_EQ(needed, 0);
+    EXPECT_EQ(amount->IsInactive(4), 0);
+    // A field the query did not select, or one of a join, needs the query again.
+    for (const char* name : {"Extra", "Colour"}) {
+        SCOPED_TRACE(name);
+        obj->DeactivateFields(1);
+        ASSERT_EQ(obj->ActivateField(name, 0), 0);
+        obj->CheckActivation(needed);
+        EXPECT_EQ(needed, 1);
+    }
 }
 
 }  // namespace

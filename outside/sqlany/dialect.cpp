@@ -1,6 +1,7 @@
 #include "outside/sqlany/dialect.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -348,12 +349,17 @@ bool MergeFromLists(std::vector<Token>& t, std::string& error) {
 
 // ---- Dates -------------------------------------------------------------------------------------
 
+// At most seven numbers make a date and time with a fraction of a second; a text with more is
+// none, so the numbers need no heap.
 struct Numbers {
-    std::vector<int> values;
-    std::vector<size_t> digits;
+    static constexpr size_t kMax = 7;
+    int values[kMax] = {};
+    size_t digits[kMax] = {};
+    size_t count = 0;
 };
 
-// The runs of digits of text; false when it holds a letter or a run too long for a date part.
+// The runs of digits of text; false when it holds a letter, a run too long for a date part or
+// more numbers than a date and time have.
 bool ReadNumbers(std::string_view text, Numbers& n) {
     for (size_t i = 0; i < text.size();) {
         if (ov::IsAsciiAlpha(text[i]) && text[i] != 'T') return false;
@@ -362,10 +368,11 @@ bool ReadNumbers(std::string_view text, Numbers& n) {
             continue;
         }
         size_t start = i;
-        while (i < text.size() && ov::IsAsciiDigit(text[i])) ++i;
-        if (i - start > 4) return false;
-        n.values.push_back(std::atoi(std::string(text.substr(start, i - start)).c_str()));
-        n.digits.push_back(i - start);
+        int value = 0;
+        while (i < text.size() && ov::IsAsciiDigit(text[i])) value = value * 10 + (text[i++] - '0');
+        if (i - start > 4 || n.count == Numbers::kMax) return false;
+        n.values[n.count] = value;
+        n.digits[n.count++] = i - start;
     }
     return true;
 }
@@ -390,7 +397,7 @@ bool ValidTime(const Parts& p) {
 
 // Reads hour, minute and optional second from values[at...].
 bool TakeTime(const Numbers& n, size_t at, Parts& p) {
-    size_t count = n.values.size() - at;
+    size_t count = n.count - at;
     if (count != 2 && count != 3) return false;
     p.hour = n.values[at];
     p.minute = n.values[at + 1];
@@ -401,12 +408,12 @@ bool TakeTime(const Numbers& n, size_t at, Parts& p) {
 // Reads a date (its numbers in order, or year first when it has four digits), and its time.
 bool ReadParts(DateKind kind, std::string_view text, std::string_view order, bool stored, Parts& p) {
     Numbers n;
-    if (!ReadNumbers(text, n) || n.values.empty()) return false;
+    if (!ReadNumbers(text, n) || n.count == 0) return false;
     // A stored value may carry a fraction of a second; it is not part of the value.
-    if (stored && n.values.size() == 7 && text.find('.') != std::string_view::npos) n.values.pop_back();
-    if (stored && n.values.size() == 4 && kind == DateKind::time && text.find('.') != std::string_view::npos)
-        n.values.pop_back();
-    bool hasDate = n.values.size() >= 3 && (kind != DateKind::time || n.values.size() >= 5 || n.digits[0] == 4);
+    if (stored && n.count == 7 && text.find('.') != std::string_view::npos) --n.count;
+    if (stored && n.count == 4 && kind == DateKind::time && text.find('.') != std::string_view::npos) --n.count;
+    if (n.count == Numbers::kMax) return false;
+    bool hasDate = n.count >= 3 && (kind != DateKind::time || n.count >= 5 || n.digits[0] == 4);
     size_t at = 0;
     if (hasDate) {
         std::string o = n.digits[0] == 4 ? "YMD" : ov::ToUpper(order);
@@ -422,7 +429,7 @@ bool ReadParts(DateKind kind, std::string_view text, std::string_view order, boo
     } else if (kind != DateKind::time) {
         return false;
     }
-    if (at == n.values.size()) return kind != DateKind::time;
+    if (at == n.count) return kind != DateKind::time;
     return TakeTime(n, at, p);
 }
 
@@ -431,16 +438,36 @@ std::string Pad(int v, int width) {
     return std::string(s.size() < static_cast<size_t>(width) ? width - s.size() : 0, '0') + s;
 }
 
+// Appends v with leading zeros up to width digits.
+void AppendPadded(std::string& out, int v, int width) {
+    char digits[16];
+    char* end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+    for (int i = static_cast<int>(end - digits); i < width; ++i) out += '0';
+    out.append(digits, end);
+}
+
+// Whether text starts with the token (upper-case letters) in either case; inline, as it runs for
+// every character of a format and every date fetched.
+bool StartsWithToken(std::string_view text, std::string_view token) {
+    if (text.size() < token.size()) return false;
+    for (size_t k = 0; k < token.size(); ++k) {
+        const char c = text[k];
+        if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) != token[k]) return false;
+    }
+    return true;
+}
+
 std::string FormatParts(const Parts& p, std::string_view format) {
     struct Field { std::string_view token; int Parts::*part; int width; };
     static const Field kFields[] = {{"YYYY", &Parts::year, 4}, {"YY", &Parts::year, 2}, {"MM", &Parts::month, 2},
                                     {"DD", &Parts::day, 2},    {"HH", &Parts::hour, 2}, {"NN", &Parts::minute, 2},
                                     {"SS", &Parts::second, 2}};
     std::string out;
+    out.reserve(format.size() + 4);
     for (size_t i = 0; i < format.size();) {
         const Field* hit = nullptr;
         for (const Field& f : kFields)
-            if (ov::StartsWithNoCase(format.substr(i), f.token)) {
+            if (StartsWithToken(format.substr(i), f.token)) {
                 hit = &f;
                 break;
             }
@@ -449,7 +476,7 @@ std::string FormatParts(const Parts& p, std::string_view format) {
             continue;
         }
         int v = p.*(hit->part);
-        out += Pad(hit->token == "YY" ? v % 100 : v, hit->width);
+        AppendPadded(out, hit->token == "YY" ? v % 100 : v, hit->width);
         i += hit->token.size();
     }
     return out;
@@ -537,7 +564,9 @@ std::string NumberText(double value) {
     if (std::isinf(value)) return value < 0 ? "-Inf" : "Inf";
     if (value == 0) return "0";
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", value);
+    // The same text as printf's "%.14e" in the C locale, without the locale and the format.
+    char* end = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific, 14).ptr;
+    *end = '\0';
     // The largest values round up past the largest double; cut instead, the text still names one.
     if (std::isinf(std::strtod(buf, nullptr))) {
         char* last = std::strchr(buf, 'e') - 1;

@@ -181,15 +181,23 @@ size_t PutValue(EsqlVar& v, const Value& value, size_t offset = 0) {
 
 // ---- Statements ----------------------------------------------------------------------------
 
-Value ColumnValue(sqlite3_stmt* stmt, int column) {
+// The column's value into out, reusing the text out holds already.
+void TakeColumnValue(sqlite3_stmt* stmt, int column, Value& out) {
     switch (sqlite3_column_type(stmt, column)) {
-        case SQLITE_NULL: return std::nullopt;
-        case SQLITE_FLOAT: return esql::NumberText(sqlite3_column_double(stmt, column));
+        case SQLITE_NULL: out.reset(); return;
+        case SQLITE_FLOAT: out = esql::NumberText(sqlite3_column_double(stmt, column)); return;
         default: {
             const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-            return std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(stmt, column)));
+            if (!out) out.emplace();
+            out->assign(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(stmt, column)));
         }
     }
+}
+
+Value ColumnValue(sqlite3_stmt* stmt, int column) {
+    Value v;
+    TakeColumnValue(stmt, column, v);
+    return v;
 }
 
 // Binds the caller's values to ?1.. and the variables after them.
@@ -525,7 +533,7 @@ void Convert(EsqlArea* area, int32_t kind, const char* value, char* out, int32_t
         Fail(area, ESQL_BAD_CALL, "a date kind and an output buffer are needed");
         return;
     }
-    const esql::DateOptions defaults;
+    static const esql::DateOptions defaults;
     const esql::DateOptions& options = state->conn ? state->conn->dates : defaults;
     std::string text;
     std::string error;
@@ -759,7 +767,7 @@ void esql_fetch(EsqlArea* area, const char* cursor, EsqlDescriptor* into, int32_
             return;
         }
         k->current.resize(static_cast<size_t>(columns));
-        for (int col = 0; col < columns; ++col) k->current[static_cast<size_t>(col)] = ColumnValue(k->stmt, col);
+        for (int col = 0; col < columns; ++col) TakeColumnValue(k->stmt, col, k->current[static_cast<size_t>(col)]);
         k->hasCurrent = true;
         for (int col = 0; col < perRow; ++col)
             PutValue(into->var[fetched * perRow + col], k->current[static_cast<size_t>(col)]);

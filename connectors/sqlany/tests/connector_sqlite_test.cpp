@@ -2,16 +2,26 @@
 // database made for each test, and a copy of the built sample database with its configuration.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "common/date_value.h"
+#include "common/number_value.h"
+#include "common/string_utils.h"
+#include "common/string_value.h"
 #include "connectors/sqlany/tests/conn_test_util.h"
 #include "datamgr/model/datamgr_state.h"
 #include "datamgr/model/model_phys_def.h"
 #include "datamgr/model/product_config.h"
+#include "datamgr/model/trx_log.h"
+#include "datamgr/repository/def_store.h"
+#include "datamgr/sql/sql_field.h"
+#include "datamgr/sql/query.h"
+#include "datamgr/sql/query_eval.h"
 #include "outside/sqlany/users.h"
 #include "platform/core/file.h"
 #include "platform/core/tests/test_folder.h"
@@ -135,6 +145,20 @@ protected:
         auto session = std::make_unique<Session>(Config("test.db"), user, password);
         EXPECT_EQ(session->Status(), 0) << conntest::AllText(session->Model());
         return session;
+    }
+
+    // A copy of the built sample database and its configuration in the folder "sample" of the
+    // test's folder; secret receives the sample's password.
+    void CopySample(std::string& secret) {
+        const std::string sample = ov::test::BuildDir() + "/sample";
+        const std::string copy = ov::JoinPath(m_dir, "sample");
+        std::filesystem::create_directories(copy);
+        for (const char* file : {"orvane.db", "ORVANE.CFG"})
+            std::filesystem::copy_file(ov::JoinPath(sample, file), ov::JoinPath(copy, file));
+        std::string error;
+        auto password = ov::ReadFileBytes(ov::test::SourceDir() + "/sample/data/sample-password.txt", error);
+        ASSERT_TRUE(password) << error;
+        secret = std::string(ov::Trim(*password));
     }
 
     // The test table's fields.
@@ -360,15 +384,9 @@ TEST_F(SqliteTest, DatesAreStoredSoThatTheySortChronologically) {
 // The sample's data source on a copy of the built sample database: its configuration's
 // relative database file is taken in the configuration's folder.
 TEST_F(SqliteTest, TheSampleDataSourceUsesTheConnector) {
-    const std::string sample = ov::test::BuildDir() + "/sample";
+    std::string secret;
+    ASSERT_NO_FATAL_FAILURE(CopySample(secret));
     const std::string copy = ov::JoinPath(m_dir, "sample");
-    std::filesystem::create_directories(copy);
-    for (const char* file : {"orvane.db", "ORVANE.CFG"})
-        std::filesystem::copy_file(ov::JoinPath(sample, file), ov::JoinPath(copy, file));
-    std::string error;
-    auto password = ov::ReadFileBytes(ov::test::SourceDir() + "/sample/data/sample-password.txt", error);
-    ASSERT_TRUE(password) << error;
-    const std::string secret(ov::Trim(*password));
 
     auto account = Def({{"Name", "NAME", DTYPE_TEXT, 100}, {"Location", "LOCATION", DTYPE_TEXT, 50}}, "OV_ACCOUNT");
     const std::string insert = "INSERT INTO ORVSALES.OV_ACCOUNT (ROW_ID, NAME, LOCATION) VALUES (?, ?, ?)";
@@ -404,3 +422,219 @@ TEST_F(SqliteTest, TheSampleDataSourceUsesTheConnector) {
 }
 
 }  // namespace
+
+// --- Search specifications: what the SQL selects is what evaluation in memory keeps ------------
+
+namespace {
+
+struct SearchRow {
+    const char* id;
+    const char* name;  // null: no value
+    const char* qty;
+    const char* since;
+};
+
+const SearchRow kSearchRows[] = {
+    {"1", "Larch Yard", "12", "06/15/1998"},  {"2", "larch yard", "3", "03/01/1999"},
+    {"3", "50% Off", "7", "12/31/1999"},      {"4", "500 Off", "0", "01/01/2000"},
+    {"5", "O'Neil \"Quoted\"", "5", nullptr}, {"6", nullptr, nullptr, "02/29/2000"},
+    {"7", "a_b*c\\d", "9", "07/04/2001"},     {"8", "axb*c\\d", "1", "07/04/2001"},
+    {"9", "C:\\temp\\*", "2", "08/08/2008"},
+};
+
+// The session's lists of values and transactions on a copy of the sample database.
+class FailingTrxLog : public COVTrxLog {
+public:
+    uint16_t WriteSavedStatements(int, COVObjectBase& errors) override { return fail ? errors.Fail(27390) : 0; }
+    void EmptySavedStatements(int) override {}
+    bool fail = true;
+};
+
+TEST_F(SqliteTest, SessionListsOfValuesAndTransactionsOnTheSample) {
+    std::string secret;
+    ASSERT_NO_FATAL_FAILURE(CopySample(secret));
+    Session session(ov::JoinPath(ov::JoinPath(m_dir, "sample"), "ORVANE.CFG"), "ORVDEMO", secret);
+    ASSERT_EQ(session.Status(), 0) << conntest::AllText(session.Model());
+    COVModelPhysDef::InstallSessionReaders();
+    COVModelPhysDef& model = session.Model();
+
+    // Lists of values: without regard to case, in their order, inactive rows too.
+    std::string value;
+    EXPECT_EQ(model.GetLovNameVal("partner", "ACCOUNT_TYPE", value), 0) << conntest::AllText(model);
+    EXPECT_EQ(value, "Partner");
+    EXPECT_EQ(model.GetLovNameVal("Nobody", "ACCOUNT_TYPE", value), 0);
+    EXPECT_EQ(value, "");
+    std::string code;
+    EXPECT_EQ(model.GetLovValName("DR.", "CONTACT_TITLE", code), 0);
+    EXPECT_EQ(code, "Dr.");
+    std::vector<std::string> values;
+    int index = 0;
+    for (int more = model.EnumLOVValues(1, "ACCOUNT_TYPE", value, index); more;
+         more = model.EnumLOVValues(0, "ACCOUNT_TYPE", value, index))
+        values.push_back(value);
+    EXPECT_EQ(values, (std::vector<std::string>{"Customer", "Partner", "Competitor"}));
+
+    // A commit whose log write fails keeps the transaction; the rollback then removes the row.
+    auto account = Def({{"Name", "NAME", DTYPE_TEXT, 100}, {"Location", "LOCATION", DTYPE_TEXT, 50}}, "OV_ACCOUNT");
+    auto accounts = session.NewSqlObj(*account);
+    FailingTrxLog log;
+    model.SetTrxLog(&log);
+    ASSERT_EQ(model.BeginTransaction(accounts.get()), 0) << conntest::AllText(model);
+    const std::string insert = "INSERT INTO ORVSALES.OV_ACCOUNT (ROW_ID, NAME, LOCATION) VALUES (?, ?, ?)";
+    ASSERT_EQ(conntest::Write(*accounts, insert, {{nullptr, "0-ACC8"}, {"Name", "Quay Nine"}, {"Location", "Porto"}})
+                  .status,
+              0);
+    EXPECT_EQ(model.EndTransaction(0), 27390);
+    EXPECT_TRUE(model.IsTrxDbConn(accounts->GetDbConn()));
+    const std::string named = "SELECT NAME, LOCATION FROM ORVSALES.OV_ACCOUNT WHERE ROW_ID = ?";
+    EXPECT_EQ(conntest::Query(*accounts, named, {{nullptr, "0-ACC8"}}).rows.size(), 1u);
+    EXPECT_EQ(model.EndTransaction(1), 0);
+    EXPECT_EQ(conntest::Query(*accounts, named, {{nullptr, "0-ACC8"}}).rows.size(), 0u);
+    // With the log written the row stays.
+    log.fail = false;
+    ASSERT_EQ(model.BeginTransaction(accounts.get()), 0);
+    ASSERT_EQ(conntest::Write(*accounts, insert, {{nullptr, "0-ACC8"}, {"Name", "Quay Nine"}, {"Location", "Porto"}})
+                  .status,
+              0);
+    EXPECT_EQ(model.EndTransaction(0), 0);
+    EXPECT_EQ(conntest::Query(*accounts, named, {{nullptr, "0-ACC8"}}).rows, (Table{{"Quay Nine", "Porto"}}));
+    model.SetTrxLog(nullptr);
+}
+
+}  // namespace
+
+TEST_F(SqliteTest, TheRowsTheSqlSelectsAreTheRowsEvaluationKeeps) {
+    const std::vector<std::string> inserts{"CREATE TABLE ORV.S (ROW_ID VARCHAR(15) NOT NULL PRIMARY KEY, NAME VARCHAR(50),"
+                                     " QTY NUMERIC, SINCE TEXT)"};
+    RunOnFile(m_db, inserts);
+    auto session = Logon();
+    ASSERT_TRUE(session->Conn());
+    auto def = Def({{"Name", "NAME", DTYPE_TEXT, 50}, {"Qty", "QTY", DTYPE_NUMBER}, {"Since", "SINCE", DTYPE_DATE}},
+                   "S");
+    {
+        auto writer = session->NewSqlObj(*def);
+        for (const SearchRow& r : kSearchRows) {
+            std::vector<Bind> values{{nullptr, r.id}};
+            values.push_back({"Name", r.name ? r.name : ""});
+            values.push_back({"Qty", r.qty ? r.qty : ""});
+            values.push_back({"Since", r.since ? r.since : ""});
+            ASSERT_EQ(conntest::Write(*writer, "INSERT INTO ORV.S (ROW_ID, NAME, QTY, SINCE) VALUES (?, ?, ?, ?)",
+                                      values)
+                          .status,
+                      0)
+                << conntest::AllText(*writer);
+        }
+        ASSERT_EQ(writer->FinishWriteRecord(0), 0);
+    }
+    std::string literalPath = "C:\\temp\\*";
+    FieldDataToSearch(literalPath);
+    std::string literalQuote = "O'Neil \"Quoted\"";
+    FieldDataToSearch(literalQuote);
+    const std::string searches[] = {
+        "[Name] = \"Larch Yard\"",
+        "[Name] ~= \"LARCH yard\"",
+        "[Name] ~LIKE \"la*\"",
+        "[Name] LIKE \"50%*\"",
+        "[Name] LIKE \"a_b*\"",
+        "[Name] LIKE \"a?b\\*c*\"",
+        "[Qty] > 4 AND [Name] <> \"\"",
+        "[Name] = \"\"",
+        "[Name] IS NULL OR [Qty] < 2",
+        "NOT ([Qty] < 3)",
+        "[Since] > \"12/31/1999\" AND [Since] <= \"07/04/2001\"",
+        "IfNull([Name], \"none\") = \"none\"",
+        "[Qty] > 2 AND IIf([Qty] > 8, \"Y\", \"N\") = \"Y\"",
+        "[Name] = \"\" OR IIf([Qty] > 8, \"Y\", \"N\") = \"Y\"",
+        "[Name] ~LIKE \"50%*\" OR [Name] ~= \"o'neil \"\"quoted\"\"\"",
+        "[Name] = " + literalPath,
+        "[Name] = " + literalQuote,
+    };
+    for (const std::string& search : searches) {
+        SCOPED_TRACE(search);
+        auto obj = session->NewSqlObj(*def);
+        ASSERT_EQ(obj->SetSearchSpec(search), 0) << conntest::AllText(*obj);
+        ASSERT_EQ(obj->Execute(0, 0, 0), 0) << conntest::AllText(*obj);
+        std::vector<std::string> selected;
+        COVSqlCursor* cursor = obj->GetCursor();
+        ASSERT_TRUE(cursor);
+        while (cursor->NextRecord() == 1) selected.emplace_back(cursor->GetColValue(0));
+        // The first column is the name. In memory, on every row of the table: the whole
+        // specification keeps a row exactly when the database selected it and the row filter
+        // (search mode, only the marked parts) lets it through.
+        COVQuery& query = obj->m_query;
+        auto holds = [&](const SearchRow& r, int searchMode) {
+            COVString name(r.name ? r.name : "");
+            COVNumber qty;
+            COVDate since;
+            EXPECT_EQ(r.qty ? qty.SetAsString(r.qty) : 0, 0);
+            EXPECT_EQ(r.since ? since.SetAsString(r.since) : 0, 0);
+            const COVQueryValueMap values{{"Name", &name}, {"Qty", &qty}, {"Since", &since}};
+            COVDatum* result = nullptr;
+            EXPECT_EQ(query.Evaluate(result, nullptr, &values, searchMode), 0) << conntest::AllText(query);
+            return result && !result->IsNull() && result->GetString() == "Y";
+        };
+        std::vector<std::string> kept;
+        std::vector<std::string> filtered;
+        for (const SearchRow& r : kSearchRows) {
+            const std::string name = r.name ? r.name : "";
+            if (holds(r, 0)) kept.push_back(name);
+            if (std::find(selected.begin(), selected.end(), name) != selected.end() && holds(r, 1))
+                filtered.push_back(name);
+        }
+        EXPECT_EQ(filtered, kept) << obj->GetSqlText();
+        if (!query.IsSearchEvalNeeded()) {
+            std::sort(selected.begin(), selected.end());
+            std::sort(kept.begin(), kept.end());
+            EXPECT_EQ(selected, kept) << obj->GetSqlText();
+        }
+        EXPECT_FALSE(kept.empty());
+    }
+}
+
+// Conditions on multi-value fields of the sample, one and two levels deep, run as IN sub-queries
+// on a copy of the sample database: the accounts of a contact, and the accounts whose contacts
+// work with an account (through the intersection table of the second level).
+TEST_F(SqliteTest, MultiValueSubQueriesRunOnTheSampleDatabase) {
+    std::string secret;
+    ASSERT_NO_FATAL_FAILURE(CopySample(secret));
+    Session session(ov::JoinPath(ov::JoinPath(m_dir, "sample"), "ORVANE.CFG"), "ORVDEMO", secret);
+    ASSERT_EQ(session.Status(), 0) << conntest::AllText(session.Model());
+    COVSqlBCDef* def = nullptr;
+    COVDefStore* store = COVDataMgrState::GetState()->GetDefStore();
+    ASSERT_EQ(store->GetSqlBCDef("Account", def, 1, 0), 0);
+    auto names = Def({{"Name", "NAME", DTYPE_TEXT, 100}}, "OV_ACCOUNT");
+    struct Case { const char* search; std::vector<std::string> names; };
+    const Case cases[] = {
+        {"[Location] = \"Lisbon\"", {"Harbour Supplies"}},
+        {"EXISTS ([Contact Last Name] = \"Moreira\")", {"Harbour Supplies"}},
+        {"EXISTS ([Contact Last Name] LIKE \"*e*\")", {"Blue Fern Studio", "Harbour Supplies"}},
+        {"EXISTS ([Contact Related Account Name] = \"Blue Fern Studio\")", {"Kettleby Mills"}},
+        {"EXISTS ([Contact Related Account Name] = \"Kettleby Mills\")", {"Harbour Supplies", "Kettleby Mills"}},
+        {"EXISTS ([Contact Related Account Name] = \"Harbour Supplies\") AND [Location] = \"Lisbon\"",
+         {"Harbour Supplies"}},
+        {"EXISTS ([Contact Related Account Name] = \"Nobody\")", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.search);
+        auto obj = session.NewSqlObj(*def);
+        ASSERT_EQ(obj->SetSearchSpec(c.search), 0) << conntest::AllText(*obj);
+        ASSERT_EQ(obj->Execute(1, 0, 0), 0) << conntest::AllText(*obj);
+        // The object's statement with the name alone selected, through a cursor whose
+        // component has only that field; the bind values in the statement's order.
+        const std::string& sql = obj->GetSqlText();
+        const std::string statement = "SELECT T1.NAME" + sql.substr(sql.find("\n   FROM"));
+        std::vector<Bind> values;
+        for (int i = 0; obj->GetBindVars() && i < obj->GetBindVars()->GetNumBindVars(); ++i)
+            values.push_back({nullptr, obj->GetBindVars()->GetBindVar(i)->m_strValue});
+        auto reader = session.NewSqlObj(*names);
+        const conntest::Rows got = conntest::Query(*reader, statement, values);
+        ASSERT_EQ(got.status, 0) << statement << conntest::AllText(*reader);
+        std::vector<std::string> names;
+        for (const auto& row : got.rows) names.push_back(row[0]);
+        EXPECT_EQ(names, c.names) << statement;
+        if (std::string(c.search).find("Related") != std::string::npos) {
+            EXPECT_NE(statement.find("SQ2_T"), std::string::npos) << statement;
+            EXPECT_NE(statement.find("OV_CONTACT_ACCOUNT"), std::string::npos) << statement;
+        }
+    }
+}

@@ -3,15 +3,16 @@
 // key, a fault at each step of a write, two processes drawing row ids from one counter row, and
 // new records of a session logged on to the sample database.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "connectors/sqlany/tests/conn_test_util.h"
@@ -24,6 +25,7 @@
 #include "datamgr/sql/row_id.h"
 #include "outside/sqlany/users.h"
 #include "platform/core/file.h"
+#include "platform/core/process.h"
 #include "platform/core/tests/test_folder.h"
 #include "platform/core/tests/test_paths.h"
 #include "platform/core/text.h"
@@ -179,40 +181,63 @@ TEST_F(WriteSqliteTest, AFaultAtEachStepOfAWriteLeavesTheDatabaseAsItWas) {
     }
 }
 
+// Draws count ids from the counter row of the database of config into the file out, a line each.
+bool DrawIds(const std::string& config, const std::string& out, int count) {
+    Session session(config);
+    COVSqlId ids;
+    if (ids.Create(session.NewObj("Id Generator")) != 0) return false;
+    std::ofstream file(out);
+    for (int i = 0; i < count; ++i) {
+        std::string id;
+        if (ids.GetNextRowId(id) != 0) return false;
+        file << id << "\n";
+    }
+    return true;
+}
+
+constexpr int kIdsEach = 1500;
+
+// The other process of the test below: this program started again with this test alone.
+TEST(WriteSqliteOtherProcess, DISABLED_DrawIds) {
+    const char* config = std::getenv("ORVANE_TEST_DRAW_CONFIG");
+    const char* out = std::getenv("ORVANE_TEST_DRAW_OUT");
+    ASSERT_TRUE(config && out);
+    EXPECT_TRUE(DrawIds(config, out, kIdsEach));
+}
+
 // Two processes draw ids from the one counter row at the same time: no id is handed out twice.
 TEST_F(WriteSqliteTest, TwoProcessesOnOneFileGetDisjointIds) {
-    constexpr int kIdsEach = 1500;
-    auto draw = [&](const std::string& out) -> bool {
-        Session session(m_config);
-        COVSqlId ids;
-        if (ids.Create(session.NewObj("Id Generator")) != 0) return false;
-        std::ofstream file(out);
-        for (int i = 0; i < kIdsEach; ++i) {
-            std::string id;
-            if (ids.GetNextRowId(id) != 0) return false;
-            file << id << "\n";
-        }
-        return true;
-    };
-    const std::string childFile = ov::JoinPath(m_dir, "child.ids");
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) _exit(draw(childFile) ? 0 : 1);
-    const std::string parentFile = ov::JoinPath(m_dir, "parent.ids");
-    EXPECT_TRUE(draw(parentFile));
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::string otherFile = ov::JoinPath(m_dir, "other.ids");
+    setenv("ORVANE_TEST_DRAW_CONFIG", m_config.c_str(), 1);
+    setenv("ORVANE_TEST_DRAW_OUT", otherFile.c_str(), 1);
+    ov::ProcessResult other;
+    std::thread runner([&] {
+        other = ov::RunProcess({ov::test::BinDir() + "/sqlanyconn_tests", "--gtest_also_run_disabled_tests",
+                                "--gtest_filter=WriteSqliteOtherProcess.DISABLED_DrawIds"},
+                               std::chrono::seconds(120));
+    });
+    const std::string ownFile = ov::JoinPath(m_dir, "own.ids");
+    EXPECT_TRUE(DrawIds(m_config, ownFile, kIdsEach));
+    runner.join();
+    unsetenv("ORVANE_TEST_DRAW_CONFIG");
+    unsetenv("ORVANE_TEST_DRAW_OUT");
+    ASSERT_TRUE(other.started) << other.error;
+    EXPECT_EQ(other.exitCode, 0);
 
     std::set<std::string> all;
-    for (const std::string& file : {parentFile, childFile}) {
+    for (const std::string& file : {ownFile, otherFile}) {
         std::ifstream in(file);
         int count = 0;
         for (std::string id; std::getline(in, id); ++count) EXPECT_TRUE(all.insert(id).second) << id << " twice";
         EXPECT_EQ(count, kIdsEach) << file;
     }
     EXPECT_EQ(all.size(), 2u * kIdsEach);
+    // Every block reserved went to one process: the counter moved by one block per 100 ids.
+    std::string expected = "100";
+    for (int i = 0; i < 2 * kIdsEach; ++i) COVSqlId::IncId(expected, "1");
+    Session session(m_config);
+    EXPECT_EQ(session.Read("SELECT NEXT_SUFFIX, MODIFICATION_NUM FROM ORV.W_ROW_ID", 2),
+              (Table{{expected, std::to_string(2 * kIdsEach / COVSqlId::kBlockSize)}}));
 }
 
 // After logon on a copy of the sample database, new records of the session take their ids from

@@ -1,0 +1,91 @@
+// The data of the engine's benchmarks: a database file in a temporary folder of its own, made
+// once per run from the schema that repoc writes for the bench repository and filled with
+// generated rows (the same rows on every run); a session logged on to it through the data source
+// and the connector, as the system does; and a plain SQLite connection to the same file for the
+// baselines. The folder is removed when the program ends.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class COVDataSource;
+class COVDbConn;
+class COVModelPhysDef;
+class COVProductConfig;
+class COVSqlBCDef;
+class COVSqlObj;
+struct sqlite3;
+
+namespace bench {
+
+inline constexpr int kRows = 100000;
+inline constexpr const char* kOwner = "ORVBENCH";
+inline constexpr const char* kTable = "OV_BENCH_ITEM";
+inline constexpr const char* kBusComp = "Bench Item";
+
+// The generated rows' ids: the row id of row number n (0 .. kRows-1).
+std::string RowId(int n);
+
+// The database of this run, made on first use; empty error when it is ready.
+struct Database {
+    std::string folder;
+    std::string file;
+    std::string config;  // the client configuration naming the data source "Bench"
+    std::string error;
+};
+const Database& TheDatabase();
+
+// A session on the database: the data manager started, the configuration read, the model loaded
+// with the bench repository, the data source's connector bound and logged on.
+class Session {
+public:
+    Session();
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    const std::string& Error() const { return m_error; }
+    COVModelPhysDef& Model() { return *m_model; }
+    COVDbConn* Conn() const { return m_conn; }
+    // A new SQL object of the bench business component, released by the deleter.
+    struct Releaser {
+        void operator()(COVSqlObj* obj) const;
+    };
+    using SqlObjPtr = std::unique_ptr<COVSqlObj, Releaser>;
+    SqlObjPtr NewSqlObj();
+
+private:
+    bool m_started = false;
+    std::string m_error;
+    std::unique_ptr<COVProductConfig> m_config;
+    std::unique_ptr<COVModelPhysDef> m_model;
+    COVDataSource* m_source = nullptr;
+    COVSqlBCDef* m_def = nullptr;
+    COVDbConn* m_conn = nullptr;
+};
+
+// The one session of the run, made on first use.
+Session& TheSession();
+
+// A plain SQLite connection opened as the connector's layer opens one: an in-memory main
+// database with the file attached under the table owner's name.
+class RawConnection {
+public:
+    RawConnection();
+    ~RawConnection();
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+    sqlite3* Db() const { return m_db; }
+    const std::string& Error() const { return m_error; }
+
+private:
+    sqlite3* m_db = nullptr;
+    std::string m_error;
+};
+
+// The text SQLite is given for a statement of the connector (markers numbered, the dialect's
+// rewrites); empty with error when it cannot be rewritten.
+std::string SqliteText(const std::string& statement, std::string& error);
+
+}  // namespace bench

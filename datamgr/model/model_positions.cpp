@@ -1,0 +1,338 @@
+// The employee's positions and the position reporting-relationship table.
+#include <memory>
+#include <set>
+
+#include "common/local_strings.h"
+#include "datamgr/model/bc_reader.h"
+#include "datamgr/model/datamgr_state.h"
+#include "datamgr/model/model_phys_def.h"
+#include "datamgr/repository/def_store.h"
+#include "datamgr/sql/bind_var.h"
+#include "datamgr/sql/row_id.h"
+#include "datamgr/sql/sql_field.h"
+#include "datamgr/sql/sql_obj.h"
+#include "datamgr/sql/sql_stmt.h"
+
+namespace {
+
+constexpr uint16_t kMsgOtherCredentials = 27335;
+constexpr uint16_t kMsgDuplicate = 27347;
+constexpr uint16_t kMsgNoRowId = 27970;
+constexpr uint16_t kPositionBC = 25409;
+constexpr uint16_t kParentPositionField = 25955;
+constexpr uint16_t kRelationField = 26032;
+constexpr uint16_t kRelDirect = 26146;
+constexpr uint16_t kRelIndirect = 26162;
+constexpr uint16_t kRelSelf = 26201;
+constexpr uint16_t kPositionIdField = 26723;
+constexpr int kBatchLimit = 99;
+constexpr uint16_t kBadIndex = 0xFFFF;
+
+std::string Text(uint16_t id) {
+    return g_pLocalStringManager ? g_pLocalStringManager->GetLocalString(id) : std::string();
+}
+
+struct Releaser {
+    void operator()(COVSqlObj* obj) const {
+        if (obj) obj->Release();
+    }
+};
+using SqlObjPtr = std::unique_ptr<COVSqlObj, Releaser>;
+
+std::string QualifiedTable(const COVSqlObj& obj) {
+    const std::string& owner = obj.GetTableOwner();
+    return owner.empty() ? obj.GetBaseTable() : owner + "." + obj.GetBaseTable();
+}
+
+}  // namespace
+
+// --- Positions -------------------------------------------------------------------------------------
+
+uint16_t COVModelPhysDef::SetPositionIndex(int index) {
+    if (index < 0 || static_cast<size_t>(index) >= m_arrPositionIds.size()) return Fail(kBadIndex);
+    const size_t i = static_cast<size_t>(index);
+    auto at = [i](const CStringArray& values) { return i < values.size() ? values[i] : std::string(); };
+    m_strPositionId = at(m_arrPositionIds);
+    m_strPositionName = at(m_arrPositionNames);
+    m_strCurrencyCode = at(m_arrPositionCurrencies);
+    m_strDivisionId = at(m_arrPositionDivisionIds);
+    m_strDivision = at(m_arrPositionDivisions);
+    m_strOrganizationId = at(m_arrPositionOrganizationIds);
+    m_strOrganization = at(m_arrPositionOrganizations);
+    return 0;
+}
+
+uint16_t COVModelPhysDef::GetPrimaryPosition(std::string& positionId, int& manager) {
+    positionId = m_strPrimaryPositionId;
+    return IsManagerPosition(positionId, manager);
+}
+
+uint16_t COVModelPhysDef::IsManagerPosition(const std::string& positionId, int& manager) {
+    manager = 0;
+    auto cached = m_mapManagerPositions.find(positionId);
+    if (cached != m_mapManagerPositions.end()) {
+        manager = cached->second == "TRUE" ? 1 : 0;
+        return 0;
+    }
+    int rows = 0;
+    const std::string parentField = Text(kParentPositionField);
+    const uint16_t status = OVReadBusCompRows(
+        this, Text(kPositionBC), {"Id"},
+        [&](COVSqlObj& obj) { return obj.SetSearchSpec(OVSearchText({{parentField, "=", positionId}})); },
+        [&](const CStringArray&) { ++rows; }, *this);
+    if (status) return status;
+    manager = rows ? 1 : 0;
+    m_mapManagerPositions[positionId] = manager ? "TRUE" : "FALSE";
+    ClearErrorMsg();
+    return 0;
+}
+
+// --- Reporting relationships -----------------------------------------------------------------------
+
+std::vector<COVModelPhysDef::PosRptRel> COVModelPhysDef::BuildPosRptRels(
+    const std::map<std::string, std::string>& parents, int selfRecords) const {
+    const std::string self = Text(kRelSelf), direct = Text(kRelDirect), indirect = Text(kRelIndirect);
+    std::vector<PosRptRel> rels;
+    std::set<std::string> withSelf;
+    auto addSelf = [&](const std::string& position) {
+        if (withSelf.insert(position).second) rels.push_back({position, position, self});
+    };
+    for (const auto& [position, parent] : parents) {
+        if (selfRecords) addSelf(position);
+        std::set<std::string> walked = {position};
+        bool first = true;
+        for (std::string manager = parent; !manager.empty() && parents.count(manager);
+             manager = parents.at(manager)) {
+            if (!walked.insert(manager).second) break;  // a cycle
+            addSelf(manager);
+            rels.push_back({position, manager, first ? direct : indirect});
+            first = false;
+        }
+    }
+    return rels;
+}
+
+uint16_t COVModelPhysDef::AddPosRptRels(COVSqlObj& obj, const std::vector<PosRptRel>& rels,
+                                        const std::string& firstField, const std::string& secondField,
+                                        COVSqlStmtArray& batch) {
+    COVSqlField* first = nullptr;
+    COVSqlField* second = nullptr;
+    COVSqlField* relation = nullptr;
+    COVSqlField* id = nullptr;
+    if (uint16_t status = obj.GetSqlField(firstField, first)) return status;
+    if (uint16_t status = obj.GetSqlField(secondField, second)) return status;
+    if (uint16_t status = obj.GetSqlField(Text(kRelationField), relation)) return status;
+    if (uint16_t status = obj.GetIdField(id)) return status;
+    const std::string table = QualifiedTable(obj);
+    for (const PosRptRel& rel : rels) {
+        std::string rowId;
+        if (m_newRowId) {
+            if (uint16_t status = m_newRowId(rowId)) return status;
+        } else if (m_pSqlId) {
+            if (uint16_t status = m_pSqlId->GetNextRowId(rowId)) {
+                CopyErrorMsg(m_pSqlId.get());
+                return status;
+            }
+        } else {
+            return Fail(kMsgNoRowId);
+        }
+        auto binds = std::make_unique<COVBindVarArray>();
+        std::string sql = "INSERT INTO " + table + " (ROW_ID, CREATED_BY, LAST_UPD_BY, MODIFICATION_NUM, CONFLICT_ID, " +
+                          first->GetColName() + ", " + second->GetColName() + ", " + relation->GetColName() +
+                          ") VALUES (";
+        const std::pair<std::string, COVSqlField*> values[] = {
+            {rowId, id},        {GetLoginId(), nullptr}, {GetLoginId(), nullptr}, {"0", nullptr},
+            {"0", nullptr},     {rel.position, first},   {rel.manager, second},   {rel.relation, relation}};
+        int number = 0;
+        for (const auto& [value, field] : values) {
+            const std::string placeholder = obj.BindVarString(++number);
+            binds->AddBindVar(value, field, placeholder);
+            sql += (number > 1 ? ", " : "") + placeholder;
+        }
+        sql += ")";
+        batch.AddSqlStmt(sql, std::move(binds), obj.GetBaseTable(), 0);
+        if (batch.GetNumSqlStmts() > kBatchLimit) {
+            if (uint16_t status = obj.WriteRecordArray(batch)) return status == 27346 ? kMsgDuplicate : status;
+            batch.Empty();
+        }
+    }
+    return 0;
+}
+
+uint16_t COVModelPhysDef::GenPosRptRelTable(const std::string& posBusComp, const std::string& firstField,
+                                            const std::string& parentField, const std::string& rptBusComp,
+                                            int selfRecords) {
+    if (GetCredentialsFlag()) return Fail(kMsgOtherCredentials);
+    std::map<std::string, std::string> parents;
+    if (uint16_t status = OVReadBusCompRows(
+            this, posBusComp, {"Id", parentField}, nullptr,
+            [&](const CStringArray& v) { parents[v[0]] = v[1]; }, *this, 1, 1))
+        return status;
+    COVSqlBCDef* def = nullptr;
+    if (uint16_t status = GetSqlBCDef(rptBusComp, def)) return status;
+    COVSqlObj* made = nullptr;
+    if (uint16_t status = OVNewSqlObj(this, def, made, *this)) return status;
+    SqlObjPtr obj(made);
+    // One transaction: the old records go only when every new one is written.
+    COVSqlStmtArray batch;
+    batch.AddSqlStmt("DELETE FROM " + QualifiedTable(*obj), nullptr, obj->GetBaseTable(), 0);
+    uint16_t status = AddPosRptRels(*obj, BuildPosRptRels(parents, selfRecords), firstField, parentField, batch);
+    if (!status) status = obj->WriteRecordArray(batch);
+    if (status == 27346) status = kMsgDuplicate;
+    if (!status) status = obj->FinishWriteRecord(0);
+    if (status) {
+        COVObject failing;
+        failing.CopyErrorMsg(obj.get());
+        obj->FinishWriteRecord(1);
+        SetErrorMsg(status, nullptr, failing.HasErrorMsg() ? &failing : nullptr);
+        return status;
+    }
+    ClearErrorMsg();
+    return 0;
+}
+
+uint16_t COVModelPhysDef::GenPosMgrChain(const std::string& positionId, const std::string& newParent,
+                                         int withSubordinates, const std::string& firstField,
+                                         const std::string& secondField, const std::string& rptBusComp,
+                                         const std::string& posBusComp, int selfRecords) {
+    if (GetCredentialsFlag()) return Fail(kMsgOtherCredentials);
+    // The managers above the new parent, nearest first; a position without a record ends them.
+    CStringArray chain;
+    std::set<std::string> seen = {positionId};
+    const std::string idField = Text(kPositionIdField);
+    for (std::string current = newParent; !current.empty() && seen.insert(current).second;) {
+        int found = 0;
+        std::string parent;
+        if (uint16_t status = OVReadBusCompRows(
+                this, posBusComp, {secondField},
+                [&](COVSqlObj& obj) { return obj.SetSearchSpec(OVSearchText({{idField, "=", current}})); },
+                [&](const CStringArray& v) {
+                    if (!found++) parent = v[0];
+                },
+                *this, 0, 0))
+            return status;
+        if (!found) break;
+        chain.push_back(current);
+        current = parent;
+    }
+    if (chain.empty()) return 0;
+    COVSqlBCDef* def = nullptr;
+    if (uint16_t status = GetSqlBCDef(rptBusComp, def)) return status;
+    COVSqlObj* made = nullptr;
+    if (uint16_t status = OVNewSqlObj(this, def, made, *this)) return status;
+    SqlObjPtr obj(made);
+    const std::string self = Text(kRelSelf), direct = Text(kRelDirect), indirect = Text(kRelIndirect);
+    // The self records alone: one that exists already is no failure, a duplicate ends the work.
+    for (const std::string& who : selfRecords ? CStringArray{chain[0], positionId} : CStringArray{chain[0]}) {
+        COVSqlStmtArray single;
+        uint16_t status = AddPosRptRels(*obj, {{who, who, self}}, firstField, secondField, single);
+        if (!status) status = obj->WriteRecordArray(single);
+        if (status == 27346 || status == kMsgDuplicate) {
+            obj->FinishWriteRecord(1);
+            return status == kMsgDuplicate ? status : Fail(kMsgDuplicate, {firstField + ", " + secondField, obj->GetBusCompName()});
+        }
+        if (!status) obj->FinishWriteRecord(0);
+        else obj->FinishWriteRecord(1);
+    }
+    std::vector<PosRptRel> rels;
+    for (size_t i = 0; i < chain.size(); ++i) rels.push_back({positionId, chain[i], i == 0 ? direct : indirect});
+    if (withSubordinates) {
+        CStringArray subordinates;
+        if (uint16_t status = OVReadBusCompRows(
+                this, def, {firstField},
+                [&](COVSqlObj& o) { return o.SetSearchSpec(OVSearchText({{secondField, "=", positionId}})); },
+                [&](const CStringArray& v) {
+                    if (v[0] != positionId) subordinates.push_back(v[0]);
+                },
+                *this, 1, 1))
+            return status;
+        for (const std::string& sub : subordinates)
+            for (const std::string& manager : chain) rels.push_back({sub, manager, indirect});
+    }
+    COVSqlStmtArray batch;
+    uint16_t status = AddPosRptRels(*obj, rels, firstField, secondField, batch);
+    if (!status) status = obj->WriteRecordArray(batch);
+    if (!status) status = obj->FinishWriteRecord(0);
+    if (status) {
+        obj->FinishWriteRecord(1);
+        return Fail(status);
+    }
+    return 0;
+}
+
+uint16_t COVModelPhysDef::DelPosMgrChain(const std::string& positionId, int deleteAll, const std::string& firstField,
+                                         const std::string& secondField, const std::string& rptBusComp) {
+    if (GetCredentialsFlag()) return Fail(kMsgOtherCredentials);
+    COVSqlBCDef* def = nullptr;
+    if (uint16_t status = GetSqlBCDef(rptBusComp, def)) return status;
+    COVSqlObj* made = nullptr;
+    if (uint16_t status = OVNewSqlObj(this, def, made, *this)) return status;
+    SqlObjPtr obj(made);
+    COVSqlField* first = nullptr;
+    COVSqlField* second = nullptr;
+    if (uint16_t status = obj->GetSqlField(firstField, first)) {
+        SetErrorMsg(status, nullptr, obj.get());
+        return status;
+    }
+    if (uint16_t status = obj->GetSqlField(secondField, second)) {
+        SetErrorMsg(status, nullptr, obj.get());
+        return status;
+    }
+    const std::string table = QualifiedTable(*obj);
+    const std::string& f1 = first->GetColName();
+    const std::string& f2 = second->GetColName();
+    // The position is always a bind value, never statement text.
+    BindVarsPtr binds;
+    auto bound = [&](COVSqlField* field) -> std::string {
+        std::string value = positionId;
+        field->ValueToPhys(value, binds, 0, 1);
+        return value;
+    };
+    COVSqlStmtArray batch;
+    // Placeholders are numbered in statement order.
+    const std::string p1 = bound(first);
+    const std::string p2 = deleteAll ? std::string() : bound(second);
+    const std::string p3 = bound(second);
+    std::string where = "WHERE\n   " + f2 + " IN (\n      SELECT " + f2 + " FROM " + table + "\n         WHERE " + f1 +
+                        " = " + p1;
+    if (!deleteAll) where += " AND " + f2 + " <> " + p2;
+    where += ") AND\n   " + f1 + " IN (\n      SELECT " + f1 + " FROM " + table + "\n         WHERE " + f2 + " = " +
+             p3 + ")";
+    batch.AddSqlStmt("DELETE FROM " + table + " " + where, std::move(binds), obj->GetBaseTable(), 0);
+    binds.reset();
+    const std::string q1 = bound(first);
+    const std::string q2 = bound(second);
+    const std::string own = "WHERE\n   " + f1 + " = " + q1 + " AND " + f2 + " <> " + q2;
+    batch.AddSqlStmt("DELETE FROM " + table + " " + own, std::move(binds), obj->GetBaseTable(), 0);
+    uint16_t status = obj->WriteRecordArray(batch);
+    if (!status) status = obj->FinishWriteRecord(0);
+    if (status) {
+        SetErrorMsg(status, nullptr, obj.get());
+        obj->FinishWriteRecord(1);
+        return status;
+    }
+    return 0;
+}
+
+uint16_t COVModelPhysDef::UpdPosRptRelTable(const std::string& positionId, int changeType, const std::string& oldParent,
+                                            const std::string& newParent, const std::string& firstField,
+                                            const std::string& secondField, const std::string&, const std::string&,
+                                            const std::string&, const std::string& rptBusComp,
+                                            const std::string& posBusComp, int selfRecords) {
+    switch (changeType) {
+        case 0:
+            if (newParent.empty()) return 0;
+            return GenPosMgrChain(positionId, newParent, 0, firstField, secondField, rptBusComp, posBusComp,
+                                  selfRecords);
+        case 1:
+            if (oldParent == newParent) return 0;
+            if (!oldParent.empty())
+                if (uint16_t status = DelPosMgrChain(positionId, 0, firstField, secondField, rptBusComp))
+                    return status;
+            if (newParent.empty()) return 0;
+            return GenPosMgrChain(positionId, newParent, 1, firstField, secondField, rptBusComp, posBusComp,
+                                  selfRecords);
+        case 2: return DelPosMgrChain(positionId, 1, firstField, secondField, rptBusComp);
+        default: return 0;
+    }
+}

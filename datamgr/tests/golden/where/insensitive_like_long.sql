@@ -1,0 +1,34 @@
+-- [Name] ~LIKE "abc*"
+-- A case-insensitive LIKE abc*: four prefixes and the upper-case LIKE abc%.
+-- style 0
+(T2.NAME LIKE :1 OR T2.NAME LIKE :2 OR T2.NAME LIKE :3 OR T2.NAME LIKE :4) AND UPPER(T2.NAME) LIKE UPPER(:5)
+-- bind :1 [ab%]
+-- bind :2 [Ab%]
+-- bind :3 [aB%]
+-- bind :4 [AB%]
+-- bind :5 [abc%]
+-- style 1
+(T1.NAME LIKE :1 OR T1.NAME LIKE :2 OR T1.NAME LIKE :3 OR T1.NAME LIKE :4) AND UCASE(T1.NAME) LIKE UCASE(:5)
+-- bind :1 [ab%]
+-- bind :2 [Ab%]
+-- bind :3 [aB%]
+-- bind :4 [AB%]
+-- bind :5 [abc%]
+-- style 2
+(T2.NAME LIKE 'ab%' OR T2.NAME LIKE 'Ab%' OR T2.NAME LIKE 'aB%' OR T2.NAME LIKE 'AB%') AND UPPER(T2.NAME) LIKE UPPER('abc%')
+-- style 3
+(T2.NAME LIKE :1 OR T2.NAME LIKE :2 OR T2.NAME LIKE :3 OR T2.NAME LIKE :4) AND UPPER(T2.NAME) LIKE UPPER(:5)
+-- bind :1 [ab%]
+-- bind :2 [Ab%]
+-- bind :3 [aB%]
+-- bind :4 [AB%]
+-- bind :5 [abc%]
+-- style 4
+(T2.NAME LIKE :1 OR T2.NAME LIKE :2 OR T2.NAME LIKE :3 OR T2.NAME LIKE :4) AND UPPER(T2.NAME) LIKE UPPER(:5)
+-- bind :1 [ab%]
+-- bind :2 [Ab%]
+-- bind :3 [aB%]
+-- bind :4 [AB%]
+-- bind :5 [abc%]
+-- style 5
+(T2.NAME LIKE 'ab%' OR T2.NAME LIKE 'Ab%' OR T2.NAME LIKE 'aB%' OR T2.NAME LIKE 'AB%') AND UPPER(T2.NAME) LIKE UPPER('abc%')

@@ -1,0 +1,155 @@
+// Positions on the recording connector: manager positions, the reporting relationships of a
+// hierarchy with a cycle, the rebuild in one transaction, the chain of one position kept up to
+// date with its ids bound.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "common/tests/test_messages.h"
+#include "datamgr/model/bc_reader.h"
+#include "datamgr/model/model_phys_def.h"
+#include "datamgr/repository/def_store.h"
+#include "datamgr/tests/session_test_util.h"
+
+namespace {
+
+using sessiontest::TableRow;
+using Rel = COVModelPhysDef::PosRptRel;
+using Rels = std::vector<Rel>;
+
+class PositionsTest : public sessiontest::SessionTest {
+protected:
+    void SetUp() override {
+        SessionTest::SetUp();
+        Model().SetNewRowIdSource([this](std::string& id) -> uint16_t {
+            id = "9-" + std::to_string(++m_nextId);
+            return 0;
+        });
+    }
+    std::string Statement(const std::string& busComp, const CStringArray& fields, const std::string& search) {
+        COVSqlBCDef* def = nullptr;
+        EXPECT_EQ(State().GetDefStore()->GetSqlBCDef(busComp, def, 1, 0), 0);
+        return def ? sessiontest::StatementOf(*m_session, *def, fields, search, "") : std::string();
+    }
+    // The write and finish calls since the last take.
+    CStringArray Writes() {
+        CStringArray out;
+        for (const std::string& call : Script().TakeCalls())
+            if (call.rfind("write ", 0) == 0 || call.rfind("finish ", 0) == 0) out.push_back(call);
+        return out;
+    }
+    static Rels Sorted(Rels rels) {
+        std::sort(rels.begin(), rels.end());
+        return rels;
+    }
+    int m_nextId = 0;
+};
+
+TEST_F(PositionsTest, TheHierarchyGivesSelfDirectAndIndirectRecords) {
+    struct Case {
+        const char* about;
+        std::map<std::string, std::string> parents;
+        int self;
+        Rels want;
+    };
+    const Case cases[] = {
+        {"Z reports to Y, Y to X, with self records",
+         {{"X", ""}, {"Y", "X"}, {"Z", "Y"}},
+         1,
+         {{"X", "X", "Self"}, {"Y", "Y", "Self"}, {"Z", "Z", "Self"}, {"Y", "X", "Direct"}, {"Z", "Y", "Direct"},
+          {"Z", "X", "Indirect"}}},
+        {"without self records only managers get one",
+         {{"Z", "Y"}, {"Y", "X"}, {"X", ""}},
+         0,
+         {{"X", "X", "Self"}, {"Y", "Y", "Self"}, {"Y", "X", "Direct"}, {"Z", "Y", "Direct"}, {"Z", "X", "Indirect"}}},
+        {"a parent that is no position ends the walk",
+         {{"A", "GONE"}, {"B", "A"}},
+         0,
+         {{"A", "A", "Self"}, {"B", "A", "Direct"}}},
+        {"a cycle ends each walk at the repetition",
+         {{"X", "Y"}, {"Y", "X"}},
+         1,
+         {{"X", "X", "Self"}, {"Y", "Y", "Self"}, {"X", "Y", "Direct"}, {"Y", "X", "Direct"}}},
+        {"a position that is its own parent", {{"S", "S"}}, 1, {{"S", "S", "Self"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.about);
+        EXPECT_EQ(Sorted(Model().BuildPosRptRels(c.parents, c.self)), Sorted(c.want));
+    }
+}
+
+TEST_F(PositionsTest, TheRebuildIsOneTransactionAndAFailureLeavesTheOldTable) {
+    // The rows' ids are the first system column.
+    const std::string positions = Statement("Position", {"Id", "Parent Position Id"}, "");
+    Script().AddRows(positions, {{"Z", "0", "U", "U", "", "", "0", "Y"},
+                                 {"Y", "0", "U", "U", "", "", "0", "X"},
+                                 {"X", "0", "U", "U", "", "", "0", ""}});
+    EXPECT_EQ(Model().GenPosRptRelTable("Position", "Position Id", "Parent Position Id", "Position Reporting", 1), 0)
+        << FirstMessageText(Model());
+    const CStringArray calls = Writes();
+    ASSERT_EQ(calls.size(), 8u) << ::testing::PrintToString(calls);
+    EXPECT_EQ(calls.front(), "write DELETE FROM ORV.O_POSTN_RPT");
+    EXPECT_EQ(calls.back(), "finish commit");
+    const std::string insert =
+        "write INSERT INTO ORV.O_POSTN_RPT (ROW_ID, CREATED_BY, LAST_UPD_BY, MODIFICATION_NUM, CONFLICT_ID, POSTN_ID, "
+        "MGR_POSTN_ID, REL_TYPE) VALUES (:1, :2, :3, :4, :5, :6, :7, :8)";
+    EXPECT_NE(std::find_if(calls.begin(), calls.end(),
+                           [&](const std::string& c) { return c.rfind(insert, 0) == 0 && c.find("Z, X, Indirect]") != std::string::npos; }),
+              calls.end())
+        << ::testing::PrintToString(calls);
+
+    // A write that fails: rolled back, nothing committed.
+    Script().FailCall("write", 27390);
+    EXPECT_EQ(Model().GenPosRptRelTable("Position", "Position Id", "Parent Position Id", "Position Reporting", 1),
+              27390);
+    EXPECT_EQ(Writes(), (CStringArray{"write DELETE FROM ORV.O_POSTN_RPT", "finish rollback"}));
+    Script().FailCall("write", 0);
+    // Without row ids nothing is deleted either.
+    Model().SetNewRowIdSource(nullptr);
+    EXPECT_EQ(Model().GenPosRptRelTable("Position", "Position Id", "Parent Position Id", "Position Reporting", 1),
+              27970);
+    EXPECT_EQ(Writes(), (CStringArray{"finish rollback"}));
+}
+
+TEST_F(PositionsTest, ManagerPositionsAreCached) {
+    const std::string sql = Statement("Position", {"Id"}, OVSearchText({{"Parent Position Id", "=", "X"}}));
+    Script().AddRows(sql, {"X"}, {TableRow({})});
+    int manager = -1;
+    EXPECT_EQ(Model().IsManagerPosition("X", manager), 0) << FirstMessageText(Model());
+    EXPECT_EQ(manager, 1);
+    EXPECT_EQ(Model().IsManagerPosition("Z", manager), 0);
+    EXPECT_EQ(manager, 0);
+    Script().TakeCalls();
+    EXPECT_EQ(Model().IsManagerPosition("X", manager), 0);
+    EXPECT_EQ(manager, 1);
+    EXPECT_TRUE(Script().TakeCalls().empty());
+}
+
+TEST_F(PositionsTest, ADeletedChainBindsThePosition) {
+    const std::string odd = "1' OR '1'='1";
+    EXPECT_EQ(Model().UpdPosRptRelTable(odd, 2, "", "", "Position Id", "Parent Position Id", "", "", "",
+                                        "Position Reporting", "Position", 1),
+              0)
+        << FirstMessageText(Model());
+    const CStringArray calls = Writes();
+    ASSERT_EQ(calls.size(), 3u) << ::testing::PrintToString(calls);
+    EXPECT_EQ(calls[0],
+              "write DELETE FROM ORV.O_POSTN_RPT WHERE\n   MGR_POSTN_ID IN (\n      SELECT MGR_POSTN_ID FROM "
+              "ORV.O_POSTN_RPT\n         WHERE POSTN_ID = :1) AND\n   POSTN_ID IN (\n      SELECT POSTN_ID FROM "
+              "ORV.O_POSTN_RPT\n         WHERE MGR_POSTN_ID = :2) [" + odd + ", " + odd + "]");
+    EXPECT_EQ(calls[1], "write DELETE FROM ORV.O_POSTN_RPT WHERE\n   POSTN_ID = :1 AND MGR_POSTN_ID <> :2 [" + odd +
+                            ", " + odd + "]");
+    EXPECT_EQ(calls[2], "finish commit");
+    // Equal parents change nothing; an unknown change type neither.
+    EXPECT_EQ(Model().UpdPosRptRelTable("P", 1, "A", "A", "Position Id", "Parent Position Id", "", "", "",
+                                        "Position Reporting", "Position", 1),
+              0);
+    EXPECT_EQ(Model().UpdPosRptRelTable("P", 7, "A", "B", "Position Id", "Parent Position Id", "", "", "",
+                                        "Position Reporting", "Position", 1),
+              0);
+    EXPECT_TRUE(Writes().empty());
+}
+
+}  // namespace

@@ -1,0 +1,247 @@
+// The WHERE texts of search specifications under every SQL style, compared with the golden files
+// of datamgr/tests/golden/where/: one file per case of one table. Then the limits the text keeps
+// whatever the configuration says, and values put through the search-literal helper.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "common/bool_value.h"
+#include "common/string_utils.h"
+#include "common/string_value.h"
+#include "common/tests/test_messages.h"
+#include "datamgr/model/data_source.h"
+#include "datamgr/sql/bind_var.h"
+#include "datamgr/sql/query.h"
+#include "datamgr/sql/query_eval.h"
+#include "datamgr/sql/sql_field.h"
+#include "datamgr/sql/sql_obj.h"
+#include "datamgr/sql/sql_style.h"
+#include "datamgr/tests/sql_obj_test_util.h"
+
+namespace {
+
+using sqlobjtest::SqlObjPtr;
+using sqlobjtest::SqlObjTest;
+
+constexpr int kStyles[] = {0, 1, 2, 3, 4, 5};
+
+struct WhereCase {
+    const char* name;
+    const char* about;
+    const char* search;
+};
+
+const WhereCase kWhereCases[] = {
+    {"insensitive_equal",
+     "A case-insensitive = with factor 2: the LIKE prefixes ab%, Ab%, aB%, AB% in that order, then\n"
+     "the upper-case comparison.",
+     "[Name] ~= \"ab\""},
+    {"insensitive_like_short",
+     "A case-insensitive LIKE a*: both characters are the prefix, so two patterns a%% and A%% and no\n"
+     "upper-case comparison.",
+     "[Name] ~LIKE \"a*\""},
+    {"insensitive_like_long", "A case-insensitive LIKE abc*: four prefixes and the upper-case LIKE abc%.",
+     "[Name] ~LIKE \"abc*\""},
+    {"insensitive_digits", "A prefix without letters gives one LIKE line.", "[Name] ~= \"12x\""},
+    {"percent_pattern",
+     "The pattern 50%*: a literal 50[%]% in styles 2 and 5; elsewhere 5, 0, a backslash, % and %, bound,\n"
+     "with the ESCAPE clause.",
+     "[Name] LIKE \"50%*\""},
+    {"date_on_datetime", "A date compared with a date-time field: the range of the whole day.",
+     "[Placed] = \"01/02/2020\""},
+    {"date_not_on_datetime", "<> a date on a date-time field: below the start or above the end of the day.",
+     "[Placed] <> \"01/02/2020\""},
+    {"date_after_datetime", "> a date compares with the end of the day, >= with its start.",
+     "[Placed] > \"01/02/2020\" AND [Placed] >= \"03/04/2021\""},
+    {"empty_text", "= an empty text is IS NULL, <> an empty text IS NOT NULL, with no value.",
+     "[Name] = \"\" AND [Description] <> \"\""},
+    {"and_conditional", "An AND of a comparison and the conditional function writes only the comparison.",
+     "[Amount] > 10 AND IIf([Amount] > 100, \"Y\", \"N\") = \"Y\""},
+    {"long_text_like", "= on a text longer than 255 characters is LIKE in style 2 (limit 8000 in style 5).",
+     "[Description] = \"abc\""},
+    {"calculated_field", "A calculated field writes its expression in place of a column.", "[Double Amount] > 100"},
+    {"date_offset",
+     "Days taken from a date-time: DATEADD in styles 2 and 5, seconds units in style 4, plain\n"
+     "arithmetic elsewhere.",
+     "[Placed] - 1 < \"01/02/2020 10:00:00\""},
+    {"text_join", "Two texts joined: + in styles 2 and 5, || elsewhere.", "[Name] + \"x\" = \"abx\""},
+    {"null_replacement", "The null-replacement function in each style's form.",
+     "IfNull([Name], \"none\") = \"none\""},
+};
+
+// Conditions on multi-value fields, written as sub-queries of the "Sub Account" component.
+const WhereCase kSubQueryCases[] = {
+    {"subquery_one_level", "A condition on the contacts of an account: the account's id IN the contacts' account ids.",
+     "EXISTS ([Contact Last Name] = \"Smith\")"},
+    {"subquery_two_levels",
+     "A condition on the phone numbers of an account's contacts: an IN sub-query inside another,\n"
+     "the outer one's tables aliased SQ1_, the inner one's SQ2_.",
+     "EXISTS ([Contact Phone] LIKE \"555*\")"},
+};
+
+class WhereTest : public SqlObjTest {
+protected:
+    // The WHERE text of the search specification in the current style, with its bind variables.
+    std::string WhereOf(const std::string& search, int factor = 2, const std::string& component = "Search Order") {
+        SqlObjPtr obj = NewObj(component);
+        EXPECT_TRUE(obj);
+        if (!obj) return {};
+        obj->GetDataSource()->m_insensitivityFactor = factor;
+        EXPECT_EQ(obj->SetSearchSpec(search), 0) << FirstMessageText(*obj);
+        EXPECT_EQ(obj->Execute(1, 0, 0), 0) << FirstMessageText(*obj);
+        std::string text;
+        BindVarsPtr binds = std::make_unique<COVBindVarArray>();
+        obj->m_query.Invalidate();
+        EXPECT_EQ(obj->m_query.GetPhysText(text, binds, 0), 0) << FirstMessageText(obj->m_query);
+        return sqlobjtest::Rendered(text, binds.get());
+    }
+};
+
+TEST_F(WhereTest, WhereTextsMatchTheGoldenFiles) {
+    for (const WhereCase& c : kWhereCases) {
+        SCOPED_TRACE(c.name);
+        std::map<int, std::string> sections;
+        for (int style : kStyles) {
+            SCOPED_TRACE(style);
+            Script().SetSqlStyle(static_cast<uint16_t>(style));
+            sections[style] = WhereOf(c.search);
+        }
+        sqlobjtest::ExpectGolden(std::string("where/") + c.name, std::string(c.search) + "\n" + c.about, sections);
+    }
+}
+
+TEST_F(WhereTest, MultiValueConditionsAreSubQueries) {
+    for (const WhereCase& c : kSubQueryCases) {
+        SCOPED_TRACE(c.name);
+        std::map<int, std::string> sections;
+        for (int style : kStyles) {
+            SCOPED_TRACE(style);
+            Script().SetSqlStyle(static_cast<uint16_t>(style));
+            sections[style] = WhereOf(c.search, 2, "Sub Account");
+        }
+        sqlobjtest::ExpectGolden(std::string("where/") + c.name, std::string(c.search) + "\n" + c.about, sections);
+    }
+    // Outside EXISTS a multi-value field without a surrogate cannot be written.
+    SqlObjPtr obj = NewObj("Sub Account");
+    ASSERT_EQ(obj->SetSearchSpec("[Contact Last Name] = \"Smith\""), 0);
+    EXPECT_EQ(obj->Execute(1, 0, 0), 27432);
+    COVSqlField* name = nullptr;
+    ASSERT_EQ(obj->GetSqlField("Name", name), 0);
+    std::string out;
+    BindVarsPtr binds = std::make_unique<COVBindVarArray>();
+    EXPECT_EQ(obj->GetMvgSubQuery("Name", binds, nullptr, out), 27500);
+}
+
+TEST_F(WhereTest, AnOrWithTheConditionalLeavesEveryRowToTheFilter) {
+    for (int style : kStyles) {
+        Script().SetSqlStyle(static_cast<uint16_t>(style));
+        EXPECT_EQ(WhereOf("[Amount] > 10 OR IIf([Amount] > 100, \"Y\", \"N\") = \"Y\""), "\n") << style;
+        SqlObjPtr obj = NewObj("Search Order");
+        ASSERT_EQ(obj->SetSearchSpec("[Amount] > 10 OR IIf([Amount] > 100, \"Y\", \"N\") = \"Y\""), 0);
+        ASSERT_EQ(obj->Execute(1, 0, 0), 0) << FirstMessageText(*obj);
+        EXPECT_TRUE(obj->m_query.IsSearchEvalNeeded());
+        EXPECT_EQ(obj->GetSqlText().find("AMOUNT >"), std::string::npos) << obj->GetSqlText();
+    }
+}
+
+// What only memory can evaluate is left out of the SQL text: an AND keeps its other side, every
+// other node over a marked part writes nothing.
+TEST_F(WhereTest, MarkedPartsAreLeftToTheRowFilter) {
+    Script().SetSqlStyle(0);
+    const std::string iif = "IIf([Amount] > 100, \"Y\", \"N\") = \"Y\"";
+    struct Case { std::string search; const char* where; bool filtered; };
+    const Case cases[] = {
+        {"[Amount] > 1 AND " + iif, "T2.AMOUNT > :1", true},
+        {iif + " AND [Amount] > 1", "T2.AMOUNT > :1", true},
+        {"NOT ([Amount] > 1 AND " + iif + ")", "", true},
+        {"[Amount] > 1 AND ([Name] = \"a\" OR " + iif + ")", "T2.AMOUNT > :1", true},
+        {"[Amount] > 1 AND " + iif + " AND [Name] = \"a\"", "T2.AMOUNT > :1 AND T2.NAME = :2", true},
+        {"IfNull([Name], IIf([Amount] > 1, \"a\", \"b\")) = \"a\"", "", true},
+        {"IfNull([Name], \"b\") = \"a\"", "{fn IfNull (T2.NAME, :1)} = :2", false},
+        {"[Double Amount] > 1 AND [Name] IS NULL", "T2.AMOUNT * :1 > :2 AND T2.NAME IS NULL", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.search);
+        const std::string where = WhereOf(c.search);
+        EXPECT_EQ(where.substr(0, where.find('\n')), c.where);
+        SqlObjPtr obj = NewObj("Search Order");
+        ASSERT_EQ(obj->SetSearchSpec(c.search), 0);
+        ASSERT_EQ(obj->Execute(1, 0, 0), 0) << FirstMessageText(*obj);
+        EXPECT_EQ(obj->m_query.IsSearchEvalNeeded() != 0, c.filtered);
+    }
+}
+
+TEST_F(WhereTest, TheCaseExpansionIsCappedWhateverTheConfigurationSays) {
+    Script().SetSqlStyle(3);
+    struct Case { int factor; size_t patterns; };
+    // 2^n prefixes for n letters, n at most 4.
+    for (const Case& c : {Case{1, 2}, Case{3, 8}, Case{4, 16}, Case{9, 16}, Case{1000, 16}}) {
+        const std::string where = WhereOf("[Name] ~= \"abcdefgh\"", c.factor);
+        size_t likes = 0;
+        for (size_t at = where.find(" LIKE "); at != std::string::npos; at = where.find(" LIKE ", at + 1)) ++likes;
+        EXPECT_EQ(likes, c.patterns) << c.factor << ": " << where;
+        EXPECT_NE(where.find("UPPER(T2.NAME) = UPPER("), std::string::npos) << where;
+    }
+    // Factor 0 switches the expansion off: the upper-case comparison alone.
+    EXPECT_EQ(WhereOf("[Name] ~= \"ab\"", 0).find(" LIKE "), std::string::npos);
+}
+
+TEST_F(WhereTest, TheCaseVariantsCountUpFromAllLowerToAllUpper) {
+    std::string prefix = "a1b";
+    std::vector<std::string> seen{prefix};
+    while (COVBinOpNode::NextCaseVariant(prefix)) seen.push_back(prefix);
+    EXPECT_EQ(seen, (std::vector<std::string>{"a1b", "A1b", "a1B", "A1B"}));
+    std::string digits = "12";
+    EXPECT_EQ(COVBinOpNode::NextCaseVariant(digits), 0);
+    EXPECT_EQ(digits, "12");
+}
+
+TEST_F(WhereTest, TheNamedValueTodayIsTheDatabasesWordInStyle1AndABoundDateElsewhere) {
+    Script().SetSqlStyle(1);
+    EXPECT_EQ(WhereOf("[Ordered] = Today ()"), "T1.ORDER_DT = TODAY ()\n");
+    Script().SetSqlStyle(3);
+    const std::string where = WhereOf("[Ordered] = Today ()");
+    EXPECT_EQ(where.find("TODAY"), std::string::npos) << where;
+    EXPECT_NE(where.find("-- bind"), std::string::npos) << where;
+}
+
+// A value made a search literal by the one helper compares equal to itself, as a bind variable
+// holding exactly the value, whatever quotes, brackets, wildcards and backslashes it carries.
+TEST_F(WhereTest, SearchLiteralsCarryTheirValueUnchanged) {
+    const char* values[] = {"O\"Brien", "it's", "a]b", "50*", "C:\\temp\\*", "\\*?", "x\\\\y", "[%_]"};
+    for (int style : {0, 2, 3}) {
+        Script().SetSqlStyle(static_cast<uint16_t>(style));
+        for (const char* value : values) {
+            SCOPED_TRACE(value);
+            std::string literal = value;
+            FieldDataToSearch(literal);
+            EXPECT_EQ(WhereOf("[Name] = " + literal), std::string("T2.NAME = :1\n-- bind :1 [") + value + "]\n")
+                << style;
+            // Compared with a text longer than 255 characters style 2 writes LIKE with a literal
+            // pattern: the value with "%", "_" and "[" bracketed, nothing else changed.
+            if (style == 2) {
+                std::string pattern;
+                for (const char* c = value; *c; ++c)
+                    pattern += *c == '%' || *c == '_' ? std::string("[") + *c + "]" : *c == '[' ? "[[]" : std::string(1, *c);
+                std::string quoted = pattern;
+                OVSqlQuoteLiteral(quoted);
+                EXPECT_EQ(WhereOf("[Description] = " + literal), "T2.DESCR LIKE " + quoted + "\n");
+            }
+            // In memory too the literal stands for the value and nothing else.
+            SqlObjPtr obj = NewObj("Search Order");
+            ASSERT_EQ(obj->SetSearchSpec("[Name] = " + literal), 0) << FirstMessageText(*obj);
+            for (const std::string& candidate : {std::string(value), std::string(value) + "z", "z" + std::string(value)}) {
+                COVString name(candidate.c_str());
+                const COVQueryValueMap values{{"Name", &name}};
+                COVDatum* result = nullptr;
+                ASSERT_EQ(obj->m_query.Evaluate(result, nullptr, &values, 0), 0) << FirstMessageText(obj->m_query);
+                auto* truth = dynamic_cast<COVBool*>(result);
+                ASSERT_TRUE(truth);
+                EXPECT_EQ(static_cast<int>(*truth), candidate == value ? 1 : 0) << candidate;
+            }
+        }
+    }
+}
+
+}  // namespace

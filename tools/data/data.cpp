@@ -1,0 +1,262 @@
+// orvane-data: logs on to a configuration's data source and, through the definitions store and
+// the SQL engine, lists the accounts with their contacts, optionally restricted by a search
+// specification, and changes one field of one record.
+//
+//   orvane-data [/C configuration] [/U user] [--search SPEC] [--set ID FIELD VALUE]
+//
+// The password is read from standard input (without echo at a terminal), never from the command
+// line. The configuration defaults to the sample's, beside the program folder.
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "datamgr/model/datamgr_state.h"
+#include "datamgr/model/model_phys_def.h"
+#include "datamgr/model/product_config.h"
+#include "datamgr/repository/bc_def.h"
+#include "datamgr/sql/record.h"
+#include "datamgr/sql/sql_obj.h"
+#include "platform/core/console.h"
+#include "platform/core/file.h"
+#include "platform/core/library.h"
+
+namespace {
+
+const char kProgram[] = "orvane-data";
+
+// Every message of the object's error stack, in the system's own texts.
+void PrintErrors(const std::string& what, COVObjectBase& object) {
+    std::fprintf(stderr, "%s: %s\n", kProgram, what.c_str());
+    uint16_t number = 0;
+    std::string text;
+    int more = 0;
+    for (uint16_t i = 0; object.GetErrorMsg(i, number, text, more); ++i)
+        std::fprintf(stderr, "  [%u] %s\n", number, text.c_str());
+}
+
+void Wipe(std::string& secret) {
+    volatile char* p = secret.data();
+    for (size_t i = 0; i < secret.size(); ++i) p[i] = 0;
+    secret.clear();
+}
+
+struct Releaser {
+    void operator()(COVSqlObj* obj) const {
+        if (obj) obj->Release();
+    }
+};
+using SqlObjPtr = std::unique_ptr<COVSqlObj, Releaser>;
+
+struct Options {
+    std::string config;
+    std::string user = "ORVDEMO";
+    std::string search;
+    std::string setId, setField, setValue;
+    bool set = false;
+};
+
+class Session {
+public:
+    explicit Session(const Options& options) : m_options(options) {}
+    ~Session() {
+        m_model.reset();
+        m_config.reset();
+    }
+
+    int Open() {
+        m_config = std::make_unique<COVProductConfig>();
+        if (!m_config->ReadFile(m_options.config.c_str())) {
+            PrintErrors("cannot read the configuration " + m_options.config, *m_config);
+            return 1;
+        }
+        std::string repository = m_config->m_cdfName;
+        if (!ov::IsAbsolutePath(repository)) repository = ov::JoinPath(ov::DirName(m_options.config), repository);
+        m_model = std::make_unique<COVModelPhysDef>(0, 0);
+        m_model->SetRepositoryFileName(repository);
+        if (m_model->Load(m_config.get()) != 0) {
+            PrintErrors("cannot load the repository " + repository, *m_model);
+            return 1;
+        }
+        if (m_model->SetupDataSource() != 0) {
+            PrintErrors("cannot set up the data source", *m_model);
+            return 1;
+        }
+        // First call: the password from standard input; after a refusal only a terminal is asked
+        // again, piped input ends the logon.
+        int calls = 0;
+        auto logon = [this, &calls](std::string& user, std::string& password, int, const std::string&,
+                                    const std::string&, int& flag, std::string&) {
+            if (calls++ > 0 && !ov::StandardInputIsTerminal()) {
+                std::fprintf(stderr, "%s: the database refused the user name or password\n", kProgram);
+                return 0;
+            }
+            if (calls > 1) std::fprintf(stderr, "The password was refused.\n");
+            user = m_options.user;
+            std::string typed;
+            if (!ov::ReadSecretLine(("Password for " + m_options.user + ": ").c_str(), typed)) return 0;
+            password = typed;
+            Wipe(typed);
+            flag = 1;
+            return 1;
+        };
+        if (m_model->Login(logon, nullptr) != 0) {
+            PrintErrors("cannot log on as " + m_options.user, *m_model);
+            return 1;
+        }
+        std::printf("Logged on to %s as %s\n", m_config->m_dataSourceName.c_str(), m_model->GetLoginName().c_str());
+        return 0;
+    }
+
+    SqlObjPtr NewObj(const std::string& component) {
+        COVSqlBCDef* def = nullptr;
+        if (m_model->GetSqlBCDef(component, def, 1, 1) != 0 || !def) {
+            PrintErrors("no business component " + component, *m_model);
+            return nullptr;
+        }
+        COVSqlObj* obj = nullptr;
+        if (m_model->CreateSqlObj(def, obj) != 0 || !obj) {
+            PrintErrors("cannot make a query of " + component, *m_model);
+            return nullptr;
+        }
+        return SqlObjPtr(obj);
+    }
+
+    // One line per row: the values of fields, empty ones left out.
+    static std::string Line(COVSqlObj& obj, COVRecord& record, const std::vector<const char*>& fields) {
+        std::string line;
+        for (const char* field : fields) {
+            std::string value;
+            if (obj.FieldValue(&record, field, value) != 0 || value.empty()) continue;
+            if (!line.empty()) line += "  ";
+            line += value;
+        }
+        return line;
+    }
+
+    int ListAccounts() {
+        SqlObjPtr accounts = NewObj("Account");
+        if (!accounts) return 1;
+        if (!m_options.search.empty() && accounts->SetSearchSpec(m_options.search) != 0) {
+            PrintErrors("cannot use the search specification " + m_options.search, *accounts);
+            return 1;
+        }
+        if (accounts->Execute(0, 0, 0) != 0) {
+            PrintErrors("cannot query the accounts", *accounts);
+            return 1;
+        }
+        COVRecord record;
+        std::vector<std::pair<std::string, std::string>> rows;
+        uint16_t status = accounts->Home(&record);
+        while (status == 0) {
+            std::string id;
+            accounts->FieldValue(&record, "Id", id);
+            rows.emplace_back(id, Line(*accounts, record, {"Name", "Location", "Main Phone", "Type"}));
+            status = accounts->NextRecord(&record);
+        }
+        if (status != OVMSG_ROWS_AT_END && status != OVMSG_ROWS_NONE) {
+            PrintErrors("cannot read the accounts", *accounts);
+            return 1;
+        }
+        std::printf("Accounts%s: %zu\n", m_options.search.empty() ? "" : (" where " + m_options.search).c_str(),
+                    rows.size());
+        SqlObjPtr contacts = NewObj("Contact");
+        if (!contacts) return 1;
+        for (const auto& [id, line] : rows) {
+            std::printf("  %-8s %s\n", id.c_str(), line.c_str());
+            if (contacts->SetLinkSpec("Account/Contact", id, nullptr, 0) != 0 || contacts->Execute(0, 0, 0) != 0) {
+                PrintErrors("cannot query the contacts of " + id, *contacts);
+                return 1;
+            }
+            COVRecord contact;
+            for (uint16_t s = contacts->Home(&contact); s == 0; s = contacts->NextRecord(&contact))
+                std::printf("           contact: %s\n",
+                            Line(*contacts, contact, {"First Name", "Last Name", "Email", "Work Phone"}).c_str());
+        }
+        return 0;
+    }
+
+    // Changes one field of the account with that id, written with its modification number: a
+    // change another session wrote meanwhile makes the write fail instead of being overwritten.
+    int SetField() {
+        SqlObjPtr accounts = NewObj("Account");
+        if (!accounts) return 1;
+        if (accounts->Execute(0, 0, 0) != 0) {
+            PrintErrors("cannot query the accounts", *accounts);
+            return 1;
+        }
+        COVRecord record;
+        int moved = 0;
+        const uint16_t found = accounts->PositionById(m_options.setId, &record, moved, 0);
+        if (found == OVMSG_ROWS_AT_END || (found == 0 && !moved)) {
+            std::fprintf(stderr, "%s: no account with the id %s\n", kProgram, m_options.setId.c_str());
+            return 1;
+        }
+        if (found != 0) {
+            PrintErrors("cannot find the account " + m_options.setId, *accounts);
+            return 1;
+        }
+        std::string before;
+        accounts->FieldValue(&record, m_options.setField, before);
+        if (accounts->UpdateRecord(&record) != 0 ||
+            accounts->SetFieldValue(m_options.setField, m_options.setValue) != 0 ||
+            accounts->WriteRecord(nullptr, 1) != 0) {
+            PrintErrors("cannot change " + m_options.setField + " of " + m_options.setId, *accounts);
+            accounts->UndoRecord();
+            return 1;
+        }
+        std::string after;
+        accounts->FieldValue(&record, m_options.setField, after);
+        std::printf("Changed %s of %s: \"%s\" -> \"%s\"\n", m_options.setField.c_str(), m_options.setId.c_str(),
+                    before.c_str(), after.c_str());
+        return 0;
+    }
+
+private:
+    const Options& m_options;
+    std::unique_ptr<COVProductConfig> m_config;
+    std::unique_ptr<COVModelPhysDef> m_model;
+};
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: %s [/C configuration] [/U user] [--search SPEC] [--set ID FIELD VALUE]\n"
+                 "  The password is read from standard input.\n",
+                 kProgram);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    options.config = ov::JoinPath(ov::DirName(ov::ProgramFolder()), "sample/ORVANE.CFG");
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if ((a == "/C" || a == "-C") && i + 1 < argc) options.config = argv[++i];
+        else if ((a == "/U" || a == "-U") && i + 1 < argc) options.user = argv[++i];
+        else if (a == "--search" && i + 1 < argc) options.search = argv[++i];
+        else if (a == "--set" && i + 3 < argc) {
+            options.set = true;
+            options.setId = argv[++i];
+            options.setField = argv[++i];
+            options.setValue = argv[++i];
+        } else {
+            return Usage();
+        }
+    }
+    if (QRXUtilDLLInit("ENU") != 0) {
+        std::fprintf(stderr, "%s: cannot start the data manager\n", kProgram);
+        return 1;
+    }
+    int rc = 0;
+    {
+        Session session(options);
+        rc = session.Open();
+        if (rc == 0 && options.set) rc = session.SetField();
+        if (rc == 0) rc = session.ListAccounts();
+    }
+    QRXUtilDLLExit();
+    return rc;
+}
