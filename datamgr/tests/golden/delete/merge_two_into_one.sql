@@ -30,22 +30,6 @@ WHERE ACCOUNT_ID IN (:2, :3)
 -- bind :2 [A2]
 -- bind :3 [A5]
 -- statement
-
-UPDATE ORV.D_ORDER SET ACCOUNT_ID = :1
-WHERE ACCOUNT_ID IN (:2, :3)
-
--- bind :1 [A1]
--- bind :2 [A2]
--- bind :3 [A5]
--- statement
-
-UPDATE ORV.D_NOTE SET ACCOUNT_ID = :1
-WHERE ACCOUNT_ID IN (:2, :3)
-
--- bind :1 [A1]
--- bind :2 [A2]
--- bind :3 [A5]
--- statement
 DELETE FROM ORV.D_ACCT_TERR 
 WHERE ACCOUNT_ID IN (:1, :2)
   AND EXISTS (SELECT 'X' FROM ORV.D_ACCT_TERR X
@@ -75,6 +59,22 @@ WHERE ACCOUNT_ID = :2
 
 -- bind :1 [A1]
 -- bind :2 [A1]
+-- statement
+
+UPDATE ORV.D_ORDER SET ACCOUNT_ID = :1
+WHERE ACCOUNT_ID IN (:2, :3)
+
+-- bind :1 [A1]
+-- bind :2 [A2]
+-- bind :3 [A5]
+-- statement
+
+UPDATE ORV.D_NOTE SET ACCOUNT_ID = :1
+WHERE ACCOUNT_ID IN (:2, :3)
+
+-- bind :1 [A1]
+-- bind :2 [A2]
+-- bind :3 [A5]
 -- statement
 DELETE FROM ORV.D_ACCOUNT_X 
 WHERE PAR_ROW_ID IN (:1, :2)
@@ -111,22 +111,6 @@ WHERE ACCOUNT_ID IN (:2, :3)
 -- bind :2 [A2]
 -- bind :3 [A5]
 -- statement
-
-UPDATE ORV.D_ORDER SET ACCOUNT_ID = :1
-WHERE ACCOUNT_ID IN (:2, :3)
-
--- bind :1 [A1]
--- bind :2 [A2]
--- bind :3 [A5]
--- statement
-
-UPDATE ORV.D_NOTE SET ACCOUNT_ID = :1
-WHERE ACCOUNT_ID IN (:2, :3)
-
--- bind :1 [A1]
--- bind :2 [A2]
--- bind :3 [A5]
--- statement
 DELETE FROM ORV.D_ACCT_TERR 
 WHERE ACCOUNT_ID IN (:1, :2)
   AND EXISTS (SELECT 'X' FROM ORV.D_ACCT_TERR X
@@ -157,6 +141,22 @@ WHERE ACCOUNT_ID = :2
 
 -- bind :1 [A1]
 -- bind :2 [A1]
+-- statement
+
+UPDATE ORV.D_ORDER SET ACCOUNT_ID = :1
+WHERE ACCOUNT_ID IN (:2, :3)
+
+-- bind :1 [A1]
+-- bind :2 [A2]
+-- bind :3 [A5]
+-- statement
+
+UPDATE ORV.D_NOTE SET ACCOUNT_ID = :1
+WHERE ACCOUNT_ID IN (:2, :3)
+
+-- bind :1 [A1]
+-- bind :2 [A2]
+-- bind :3 [A5]
 -- statement
 DELETE FROM ORV.D_ACCOUNT_X 
 WHERE PAR_ROW_ID IN (:1, :2)
