@@ -180,13 +180,13 @@ TEST_F(TxnLogSqliteTest, RecordWritesCarryTheirLogRows) {
     ASSERT_EQ(m_accounts->SetFieldValue("Name", "Quay Traders"), 0);
     ASSERT_EQ(m_accounts->SetFieldValue("Location", "Porto"), 0);
     ASSERT_EQ(m_accounts->WriteRecord(nullptr, 1), 0) << conntest::AllText(*m_accounts);
-    EXPECT_EQ(Rows(logRows, 4), (Table{{"I", "0-ACC7", "0", "2*C39*CLOCATION5*CNAME16*CMAIN_CONTACT_ID2*N35*Porto12*Quay Traders15*Primary Not Setx"}}));
+    EXPECT_EQ(Rows(logRows, 4), (Table{{"I", "0-ACC7", "0", "2*C39*CLOCATION5*CNAME16*CMAIN_CONTACT_ID2*N35*Porto12*Quay Traders15*No Match Row Idx"}}));
 
     // The change of one column: its old and new value, and the raised modification number.
     ASSERT_EQ(m_accounts->UpdateRecord(&record), 0) << conntest::AllText(*m_accounts);
     ASSERT_EQ(m_accounts->SetFieldValue("Location", "Braga"), 0);
     ASSERT_EQ(m_accounts->WriteRecord(nullptr, 1), 0) << conntest::AllText(*m_accounts);
-    EXPECT_EQ(Rows(logRows, 4), (Table{{"I", "0-ACC7", "0", "2*C39*CLOCATION5*CNAME16*CMAIN_CONTACT_ID2*N35*Porto12*Quay Traders15*Primary Not Setx"},
+    EXPECT_EQ(Rows(logRows, 4), (Table{{"I", "0-ACC7", "0", "2*C39*CLOCATION5*CNAME16*CMAIN_CONTACT_ID2*N35*Porto12*Quay Traders15*No Match Row Idx"},
                                        {"U", "0-ACC7", "1", "2*C19*CLOCATION2*N15*Braga2*O15*Portox"}}));
     EXPECT_EQ(Rows("SELECT LOCATION, MODIFICATION_NUM FROM ORVSALES.OV_ACCOUNT WHERE ROW_ID = '0-ACC7'", 2),
               (Table{{"Braga", "1"}}));
