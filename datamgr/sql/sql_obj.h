@@ -626,6 +626,15 @@ public:
     // the parent's primary is gone (deletedId) or unset.
     uint16_t MakeRecPrimary(COVRecord* record, int force, const char* deletedId);
     uint16_t IsRecordPrimary(COVRecord* record, int& result);
+    // Multi-value field values through the group: on a child, positions on the parent's primary
+    // (else on the first row); positioned 0 when the group is empty or the parent has no source.
+    uint16_t PositionOnPrimary(int& positioned);
+    // The value of a multi-value field read from its group's child object.
+    uint16_t GetMvgFieldValue(COVRecord* record, COVSqlField* field, COVMVLinkDef* link, std::string& value);
+    // Puts back what was recorded about a group for record before a walk activated its rows.
+    void RestoreMvgActive(COVRecord* record, const std::string& mvLink, int found, const std::string& status);
+    // Whether the last group value read found the parent's primary missing from its group.
+    int m_bMvgPrimaryMissing = 0;
     uint16_t SetReversePrimaries(COVRecord* record);
     uint16_t ClearReversePrimaries(COVRecord* record);
     uint16_t InitAssocIds(COVRecord* record, const std::string& childId);

@@ -107,13 +107,59 @@ public:
         codeField = sqlField->GetCurrCodeField();
         dateField = sqlField->GetExchDateField();
     }
-    uint16_t GetMvgRowCount(COVRecord*, const std::string&, int32_t& count, COVObjectBase&) override {
-        // Multi-value groups are counted by the group objects, which this object has none of yet.
+    uint16_t GetMvgRowCount(COVRecord* record, const std::string& link, int32_t& count,
+                            COVObjectBase& errors) override {
         count = 0;
+        COVSqlObj* child = nullptr;
+        if (uint16_t status = Group(record, link, child)) return Pass(status, errors);
+        int complete = 0;
+        if (child->m_pDataList) {
+            if (uint16_t status = child->FillList(-1, complete)) return Pass(status, errors);
+            long rows = 0;
+            child->GetNumRows(rows);
+            count = static_cast<int32_t>(rows);
+        }
         return 0;
     }
-    uint16_t WalkMvgRows(COVRecord*, COVQueryField&, int, const MvgVisitor&, COVObjectBase&) override { return 0; }
-    uint16_t IsRecordPrimary(COVRecord*, COVBool&, COVObjectBase&) override { return 0; }
+    uint16_t WalkMvgRows(COVRecord* record, COVQueryField& field, int activate, const MvgVisitor& visit,
+                         COVObjectBase& errors) override {
+        COVSqlField* sqlField = nullptr;
+        if (!m_obj.IsSqlField(field.GetName(), sqlField) || !sqlField->IsMultiValued()) return 0;
+        const std::string link = sqlField->GetTableName();
+        COVSqlObj* child = nullptr;
+        if (uint16_t status = Group(record, link, child)) return Pass(status, errors);
+        if (!child->m_pDataList) return 0;
+        int complete = 0;
+        if (uint16_t status = child->FillList(-1, complete)) return Pass(status, errors);
+        const int before = child->m_pDataList->GetCurrentRowIndex();
+        int found = 0;
+        std::string recorded;
+        m_obj.GetMVGActiveStatus(record, link, found, recorded);
+        uint16_t status = 0;
+        const std::string column = sqlField->GetColName();
+        for (int row = 0; row < child->m_pDataList->GetNumRows() && !status; ++row) {
+            child->m_pDataList->SetCurrentRowIndex(row);
+            std::string id;
+            if ((status = child->FieldValue(nullptr, "Id", id))) break;
+            if (activate) m_obj.SetMvgActive(record, link, id.c_str());
+            COVSqlField* destination = nullptr;
+            child->IsSqlField(column, destination);
+            std::unique_ptr<COVDatum> value = NewValueOf(destination);
+            if ((status = child->FieldValue(nullptr, column, *value))) break;
+            int stop = 0;
+            status = visit(*value, stop);
+            if (stop) break;
+        }
+        if (before >= 0) child->m_pDataList->SetCurrentRowIndex(before);
+        if (activate) m_obj.RestoreMvgActive(record, link, found, recorded);
+        return Pass(status, errors);
+    }
+    uint16_t IsRecordPrimary(COVRecord* record, COVBool& primary, COVObjectBase& errors) override {
+        int result = 0;
+        if (uint16_t status = m_obj.IsRecordPrimary(record, result)) return Pass(status, errors);
+        primary = result;
+        return 0;
+    }
     uint16_t GetRowNum(COVRecord* record, int32_t& number, COVObjectBase& errors) override {
         long row = 0;
         const uint16_t status = record ? m_obj.GetRowNum(record, row) : RowOfCurrent(row);
@@ -139,6 +185,15 @@ public:
     int GetPreference(const std::string&, const std::string&, std::string&) override { return 0; }
 
 private:
+    // The group's child object for record, brought up to date.
+    uint16_t Group(COVRecord* record, const std::string& link, COVSqlObj*& child) {
+        if (record) {
+            int moved = 0;
+            if (uint16_t status = m_obj.PositionOnRec(record, moved)) return status;
+        }
+        if (uint16_t status = m_obj.GetMvgSqlObj(link, child, 0)) return status;
+        return child->ValidateMvgState();
+    }
     uint16_t RowOfCurrent(long& row) {
         row = 0;
         if (!m_obj.m_pDataList) return 0;
@@ -160,6 +215,122 @@ COVQueryRecordSource* COVSqlObj::GetRecordSource() {
 }
 
 void COVSqlObj::SetSessionValueReader(SessionValueReader reader) { SessionReader() = std::move(reader); }
+
+// --- Multi-value field values -----------------------------------------------------------------
+
+uint16_t COVSqlObj::PositionOnPrimary(int& positioned) {
+    positioned = 0;
+    if (!m_pParentSqlObj || !m_pMVLinkDef) return 0;
+    std::string source;
+    if (uint16_t status = m_pParentSqlObj->FieldValue(nullptr, m_pMVLinkDef->m_sourceField, source)) {
+        SetErrorMsg(status, nullptr, m_pParentSqlObj);
+        return status;
+    }
+    if (source.empty()) return 0;
+    uint16_t status = m_bExecuted ? ValidateMvgState() : Execute(0, 0, 0);
+    if (!status && !m_pMVLinkDef->m_primaryIdField.empty()) {
+        std::string primaryId;
+        status = GetParentPrimaryId(primaryId);
+        if (!status && !primaryId.empty() && primaryId != kNoMatchRowId) {
+            int moved = 0;
+            status = PositionById(primaryId, nullptr, moved, 0);
+            if (!status) {
+                positioned = 1;
+                return 0;
+            }
+            if (status == OVMSG_ROWS_AT_END) {
+                ClearErrorMsg();
+                status = 0;
+            }
+        }
+    }
+    if (!status) {
+        status = Home(nullptr);
+        if (!status) {
+            positioned = 1;
+            return 0;
+        }
+    }
+    if (status == OVMSG_ROWS_PAST_MAX) {
+        do {
+            status = Execute(0, 0, 1);
+        } while (status == OVMSG_ROWS_PAST_MAX);
+        if (!status) return PositionOnPrimary(positioned);
+    }
+    if (status == OVMSG_ROWS_AT_END || status == OVMSG_ROWS_NONE) {
+        ClearErrorMsg();
+        status = 0;
+    }
+    positioned = 0;
+    return status;
+}
+
+uint16_t COVSqlObj::GetMvgFieldValue(COVRecord* record, COVSqlField* field, COVMVLinkDef* link, std::string& value) {
+    value.clear();
+    COVSqlObj* child = nullptr;
+    if (uint16_t status = GetMvgSqlObj(link->m_name, child, 0)) return status;
+    if (uint16_t status = child->ValidateMvgState()) {
+        SetErrorMsg(status, nullptr, child);
+        return status;
+    }
+    int recorded = 0;
+    std::string recordedId;
+    GetMVGActiveStatus(record, link->m_name, recorded, recordedId);
+    int positioned = 0;
+    if (recorded && !recordedId.empty()) {
+        int moved = 0;
+        uint16_t status = child->PositionById(recordedId, nullptr, moved, 0);
+        if (status == OVMSG_ROWS_PAST_MAX) {
+            if ((status = child->Execute(0, 0, 1))) return status;
+            status = child->PositionById(recordedId, nullptr, moved, 0);
+        }
+        if (!status) {
+            positioned = 1;
+        } else if (status == OVMSG_ROWS_NONE) {
+            child->ClearErrorMsg();
+            return 0;
+        } else {
+            child->ClearErrorMsg();
+        }
+    }
+    int missing = 0;
+    if (!positioned) {
+        if (uint16_t status = child->PositionOnPrimary(positioned)) {
+            SetErrorMsg(status, nullptr, child);
+            return status;
+        }
+        if (positioned && !link->m_primaryIdField.empty()) {
+            std::string primaryId;
+            std::string currentId;
+            if (uint16_t status = child->GetParentPrimaryId(primaryId)) return status;
+            if (link->m_bSwitch8 || primaryId != kNoMatchRowId) {
+                if (uint16_t status = child->FieldValue(nullptr, "Id", currentId)) return status;
+                missing = currentId != primaryId;
+            }
+        }
+    }
+    if (positioned) {
+        if (uint16_t status = child->FieldValue(nullptr, field->GetColName(), value)) {
+            SetErrorMsg(status, nullptr, child);
+            return status;
+        }
+    }
+    m_bMvgPrimaryMissing = missing;
+    return 0;
+}
+
+void COVSqlObj::RestoreMvgActive(COVRecord* record, const std::string& mvLink, int found, const std::string& status) {
+    if (found) {
+        SetMvgActive(record, mvLink, status.c_str());
+        return;
+    }
+    std::string id;
+    if (GetRecordValue(record, "Id", id, 1)) return;
+    if (!record) FieldValue(nullptr, "Id", id);
+    std::string key;
+    BldMvgIdKey(mvLink, id, key);
+    m_mapActiveMvgs.erase(key);
+}
 
 // --- Row values -------------------------------------------------------------------------------
 
@@ -196,7 +367,11 @@ uint16_t COVSqlObj::FieldValue(COVRecord* record, const std::string& name, std::
             return Fail(OVMSG_QUERY_NOT_BC_FIELD, {field->GetTableName(), GetBusCompName()});
         // The primary shows through the primary join when the joined row (or a new record)
         // makes that possible.
-        if (!link->m_primaryIdField.empty() && link->m_bUsePrimaryJoin && !link->m_primaryJoinAlias.empty()) {
+        int recorded = 0;
+        std::string recordedId;
+        if (uint16_t status = GetMVGActiveStatus(record, link->m_name, recorded, recordedId)) return status;
+        if (!link->m_primaryIdField.empty() && (!recorded || recordedId.empty()) && link->m_bUsePrimaryJoin &&
+            !link->m_primaryJoinAlias.empty()) {
             std::string primaryId;
             std::string joinedId;
             if (uint16_t status = FieldValue(record, link->m_primaryIdField, primaryId)) return status;
@@ -211,8 +386,7 @@ uint16_t COVSqlObj::FieldValue(COVRecord* record, const std::string& name, std::
                 if (surrogate) return FieldValue(record, surrogate->GetFieldName(), value);
             }
         }
-        // The group's own rows are read by the group's object.
-        return 0;
+        return GetMvgFieldValue(record, field, link, value);
     }
 
     if (!field->GetTransType().empty()) {
