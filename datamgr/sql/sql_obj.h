@@ -635,6 +635,8 @@ public:
     void RestoreMvgActive(COVRecord* record, const std::string& mvLink, int found, const std::string& status);
     // Whether the last group value read found the parent's primary missing from its group.
     int m_bMvgPrimaryMissing = 0;
+    // A session that may only read: a missing primary is then never repaired.
+    int m_bReadOnlySession = 0;
     uint16_t SetReversePrimaries(COVRecord* record);
     uint16_t ClearReversePrimaries(COVRecord* record);
     uint16_t InitAssocIds(COVRecord* record, const std::string& childId);

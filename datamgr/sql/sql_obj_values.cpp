@@ -316,6 +316,23 @@ uint16_t COVSqlObj::GetMvgFieldValue(COVRecord* record, COVSqlField* field, COVM
         }
     }
     m_bMvgPrimaryMissing = missing;
+    // Reading repairs a missing primary only where this object may write.
+    const bool mayUpdate = m_pBCDef && !m_pBCDef->m_bNoUpdate && !m_bReadOnlySession;
+    if (!record || record == m_pRedoRecord || !missing || m_nWriteState != 0 || !mayUpdate ||
+        child->GetAutoPrimaryMode() == 0)
+        return 0;
+    if (uint16_t status = UpdateRecord(record)) return status;
+    if (uint16_t status = child->MakeRecPrimary(nullptr, 1, nullptr)) {
+        UndoRecord();
+        SetErrorMsg(status, nullptr, child);
+        return status;
+    }
+    if (uint16_t status = WriteRecord(nullptr, 1)) {
+        UndoRecord();
+        if (status != 27535) return status;
+        ClearErrorMsg();
+    }
+    m_bMvgPrimaryMissing = 0;
     return 0;
 }
 

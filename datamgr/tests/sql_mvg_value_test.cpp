@@ -77,44 +77,56 @@ protected:
     COVTestLocale m_locale;
 };
 
-TEST_F(MvgValueTest, TheValueIsThePrimarysAndAMissingPrimaryIsOnlyRead) {
+// A missing primary is repaired (the first row becomes the primary and is written) only where
+// the object may write: never in a read-only session or for a component without updates.
+TEST_F(MvgValueTest, TheValueIsThePrimarysAndAMissingPrimaryIsRepairedOnlyWhereWritable) {
+    enum Mode { kWritable, kReadOnlySession, kNoUpdate };
     struct Case {
         const char* primaryId;
+        Mode mode;
         const char* value;
         int missing;
+        const char* primaryAfter;
     } cases[] = {
-        {"C9", "Baker", 0},  // the primary row
-        {"C7", "Adams", 1},  // the primary is not in the group: the first row, nothing repaired
-        {"", "Adams", 1},
+        {"C9", kWritable, "Baker", 0, "C9"},  // the primary row
+        {"C7", kReadOnlySession, "Adams", 1, "C7"},
+        {"C7", kNoUpdate, "Adams", 1, "C7"},
+        {"", kReadOnlySession, "Adams", 1, ""},
+        {"C7", kWritable, "Adams", 0, "C1"},  // repaired: the first row is the primary
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.primaryId);
+        SCOPED_TRACE(std::string(c.primaryId) + " mode " + std::to_string(c.mode));
         if (&c != cases) {  // a fresh script: the connector answers a text with its first rows
             TearDown();
             SetUp();
         }
-        SqlObjPtr accounts =
-            Queried("Account", {{{"Id", "A1"}, {"Name", "Acme"}, {"Primary Contact Id", c.primaryId}}});
+        Def("Account").m_bNoUpdate = c.mode == kNoUpdate;
+        SqlObjPtr accounts = Queried(
+            "Account", {{{"Id", "A1"}, {"Mod Id", "1"}, {"Name", "Acme"}, {"Primary Contact Id", c.primaryId}}});
+        accounts->m_bReadOnlySession = c.mode == kReadOnlySession;
         COVRecord account;
         ASSERT_EQ(accounts->Home(&account), 0);
         COVSqlObj* contacts = nullptr;
         ASSERT_EQ(accounts->GetMvgSqlObj("Contact", contacts, 0), 0);
         ASSERT_EQ(contacts->ActivateField("Last Name", 0), 0);
-        ASSERT_EQ(contacts->ActivateField("Last Name", 0), 0);
-    Answer(*contacts, {{{"Id", "C1"}, {"Last Name", "Adams"}}, {{"Id", "C9"}, {"Last Name", "Baker"}}});
+        Answer(*contacts, {{{"Id", "C1"}, {"Last Name", "Adams"}}, {{"Id", "C9"}, {"Last Name", "Baker"}}});
         std::string value;
         ASSERT_EQ(accounts->FieldValue(&account, "Contact Last Name", value), 0) << FirstMessageText(*accounts);
         EXPECT_EQ(value, c.value);
         EXPECT_EQ(accounts->m_bMvgPrimaryMissing, c.missing);
         std::string primary;
-        accounts->FieldValue(&account, "Primary Contact Id", primary);
-        EXPECT_EQ(primary, c.primaryId);
+        accounts->GetRecordValue(&account, "Primary Contact Id", primary, 1);
+        EXPECT_EQ(primary, c.primaryAfter);
         EXPECT_EQ(accounts->m_nWriteState, 0);
+        bool wrote = false;
+        for (const std::string& call : Script().TakeCalls()) wrote = wrote || call.find("UPDATE") != std::string::npos;
+        EXPECT_EQ(wrote, std::string(c.primaryAfter) != c.primaryId);
 
         // A recorded active row is read instead of the primary.
         ASSERT_EQ(accounts->SetMvgActive(&account, "Contact", "C1"), 0);
         ASSERT_EQ(accounts->FieldValue(&account, "Contact Last Name", value), 0);
         EXPECT_EQ(value, "Adams");
+        Def("Account").m_bNoUpdate = 0;
     }
 }
 
