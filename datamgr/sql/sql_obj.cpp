@@ -167,6 +167,7 @@ uint16_t COVSqlObj::InitOwnerSearch() {
 }
 
 void COVSqlObj::Release() {
+    m_bFillSlotsStale = 1;
     if (m_pCursor) CacheSqlCursor(nullptr);
     // A cursor the caches refused is deleted with the use it belonged to.
     m_pCursor.reset();
@@ -268,6 +269,7 @@ void COVSqlObj::AddSqlField(COVSqlFieldDef* def, int outside, int unavailable) {
     m_mapTableFields[def->m_tableName][def->m_fieldName] = field.get();
     m_mapFields[def->m_fieldName] = std::move(field);
     m_bFieldNamesStale = 1;
+    m_bFillSlotsStale = 1;
 }
 
 uint16_t COVSqlObj::GetSqlField(const std::string& name, COVSqlField*& field) {
@@ -490,6 +492,7 @@ void COVSqlObj::DeactivateFields(int keepNeeded) {
 }
 
 void COVSqlObj::ResetFieldIndexes() {
+    m_bFillSlotsStale = 1;
     int16_t slot = 0;
     int16_t column = 0;
     const int separateExtension = GetExtensionType() == 2;
