@@ -333,6 +333,7 @@ public:
     int HasDiscardedResults() const;
     void InvalidateSqlCursor() {
         m_bCursorInvalid = 1;
+        m_bFillSlotsStale = 1;
         m_strMvgState.clear();
     }
     void InvalidateMvgState() { m_strMvgState.clear(); }
@@ -850,6 +851,17 @@ private:
     std::vector<COVSqlField*> ExtTableFields(const std::string& table);
     std::unique_ptr<COVQueryRecordSource> m_pRecordSource;
     std::vector<std::string_view> m_arrFetchValues;
+    // --- Row fill: the select list's record slots and row columns, built again when stale ---
+    struct FillSlot {
+        int16_t slot;
+        int16_t column;
+    };
+    void BuildFillSlots();
+    std::vector<FillSlot> m_arrFillSlots;      // the select list's fields with a slot and a column
+    std::vector<int16_t> m_arrFillEmptySlots;  // every other slot below the field count
+    int m_nFillSlotCount = 0;
+    int m_nFillIdColumn = -1;                  // the row id's column, or -1
+    int m_bFillSlotsStale = 1;
     // One level of a sub-query for the multi-value field, numbered count.
     uint16_t BldSubQuery(COVSqlField* field, int count, BindVarsPtr& binds, COVQueryNode* node, std::string& out);
 
