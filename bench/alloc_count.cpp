@@ -12,6 +12,13 @@ std::atomic<bool> g_counting{false};
 std::atomic<long long> g_live{0};
 std::atomic<long long> g_peak{0};
 
+}  // namespace
+
+// ThreadSanitizer's runtime brings operator new and delete of its own, which a program may not
+// replace: such builds only compile the benchmarks and count nothing.
+#ifndef OV_BENCH_NO_NEW_REPLACEMENT
+namespace {
+
 // The bytes a block really holds, so that a delete without its size subtracts what new added.
 void Added(void* p) {
     if (!p || !g_counting.load(std::memory_order_relaxed)) return;
@@ -69,6 +76,7 @@ void operator delete(void* p, std::size_t, std::align_val_t) noexcept { Free(p);
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { Free(p); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { Free(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { Free(p); }
+#endif
 
 namespace bench {
 

@@ -246,6 +246,7 @@ uint16_t COVModelPhysDef::Login(LogonCallback logonCallback, OVSqlTextCallback t
         return status;
     }
     m_pSqlId = std::move(ids);
+    if (uint16_t status = CreateSqlLog()) return status;
     ClearErrorMsg();
     return 0;
 }
@@ -385,6 +386,8 @@ void COVModelPhysDef::EmptyUserContext() {
 uint16_t COVModelPhysDef::DisConnect() {
     if (IsMultiThreaded()) return kMsgMultiThreaded;
     COVDataMgrState* state = COVDataMgrState::GetState();
+    // The log draws its row ids from the generator: it goes first.
+    ReleaseSqlLog();
     m_pSqlId.reset();
     if (state) {
         state->FlushLovMaps();

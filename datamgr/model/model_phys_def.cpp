@@ -10,6 +10,7 @@
 #include "datamgr/model/product_config.h"
 #include "datamgr/repository/def_store.h"
 #include "datamgr/sql/db_conn.h"
+#include "datamgr/sql/sql_log.h"
 
 namespace {
 
@@ -121,7 +122,9 @@ int COVModelPhysDef::IsLoggedOn(const std::string& dataSourceName, COVDbConn*& c
 }
 
 void COVModelPhysDef::Empty() {
-    // The generator's SQL object works on a connection of the session.
+    // The log's and the generator's SQL objects work on connections of the session; the log
+    // draws its ids from the generator.
+    ReleaseSqlLog();
     m_pSqlId.reset();
     m_pTrxDbConn = nullptr;
     m_pRemoteProfileInfo.reset();

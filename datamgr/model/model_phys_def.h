@@ -33,6 +33,7 @@ class COVDbConn;
 class COVExternalSqlLog;
 class COVProductConfig;
 class COVSqlBCDef;
+class COVSqlLog;
 class COVSqlObj;
 class COVBODef;
 class COVCommandDef;
@@ -351,11 +352,21 @@ public:
     int EnumMenuScreens(int restart, std::string& screenName, int& position);
     int EnumDenormTables(int restart, std::string& table, int& position);
 
+    // --- Transaction log (model_txn_log.cpp) ----------------------------------------------------
+    // The session's transaction-log writer, made at Login when the repository has the log's
+    // business component (local text 25719); null otherwise. The SQL objects of components that
+    // log their changes are bound to it.
+    COVSqlLog* GetSqlLog() const { return m_pSqlLog.get(); }
+    uint16_t CreateSqlLog();
+    // Destroys the writer (its SQL object goes back before the connections go).
+    void ReleaseSqlLog();
+
 protected:
     // True when text is the localized word for true.
     bool IsTrueValue(const std::string& text) const;
 
 private:
+    std::unique_ptr<COVSqlLog> m_pSqlLog;
     COVObject m_cdfErrors;
     std::string m_strCdfFileName;
     COVObject m_stateErrors;

@@ -165,26 +165,32 @@ uint16_t COVDbConn::CacheDataSqlCursor(COVSqlCursor* cursor, const COVBindVarArr
     if (!owned || owned->m_nGeneration != m_nGeneration) return 0;
     if (!owned->m_bDataOnly && (owned->m_bDataChanged || owned->m_bEndOfData || owned->m_bClosedAtMax)) {
         // The rows go to a cursor of their own; the statement cursor is kept for its prepare.
-        COVSqlCursor* made = nullptr;
-        if (COVSqlObj* sqlObj = owned->GetSqlObj()) sqlObj->CreateSqlCursor(owned->m_strSql.c_str(), made);
-        if (!made) return CacheSqlCursor(owned.release());
-        std::unique_ptr<COVSqlCursor> rows(made);
-        rows->SwapDataList(*owned);
-        rows->m_bDataOnly = 1;
-        rows->m_bEndOfData = 1;
-        rows->m_bExecuted = 1;
-        rows->m_bClosedAtMax = owned->m_bClosedAtMax;
-        rows->m_bDataChanged = owned->m_bDataChanged;
-        rows->m_nFillMode = owned->m_nFillMode;
-        rows->m_strSql = owned->m_strSql;
-        rows->m_strBaseTable = owned->m_strBaseTable;
-        if (uint16_t status = CacheSqlCursor(owned.release())) return status;
-        owned = std::move(rows);
+        if (uint16_t status = SplitRowsFromStatement(owned)) return status;
+        if (!owned->m_bDataOnly) return CacheSqlCursor(owned.release());
     }
     const int max = MaxCachedDataSets();
     if (owned->m_bDataChanged || max <= 0) return 0;
     const std::string key = DataSetKey(owned->m_strSql, binds, static_cast<uint16_t>(owned->m_nFillMode));
     StoreInCache(m_mapDataCursors, key, std::move(owned), max);
+    return 0;
+}
+
+uint16_t COVDbConn::SplitRowsFromStatement(std::unique_ptr<COVSqlCursor>& cursor) {
+    COVSqlCursor* made = nullptr;
+    if (COVSqlObj* sqlObj = cursor->GetSqlObj()) sqlObj->CreateSqlCursor(cursor->m_strSql.c_str(), made);
+    if (!made) return 0;
+    std::unique_ptr<COVSqlCursor> rows(made);
+    rows->SwapDataList(*cursor);
+    rows->m_bDataOnly = 1;
+    rows->m_bEndOfData = 1;
+    rows->m_bExecuted = 1;
+    rows->m_bClosedAtMax = cursor->m_bClosedAtMax;
+    rows->m_bDataChanged = cursor->m_bDataChanged;
+    rows->m_nFillMode = cursor->m_nFillMode;
+    rows->m_strSql = cursor->m_strSql;
+    rows->m_strBaseTable = cursor->m_strBaseTable;
+    if (uint16_t status = CacheSqlCursor(cursor.release())) return status;
+    cursor = std::move(rows);
     return 0;
 }
 

@@ -68,6 +68,11 @@ public:
     // cursor of its SQL object takes the rows, the old one goes to the statement cache. Changed
     // rows are never kept; a cursor that cannot be kept is deleted.
     uint16_t CacheDataSqlCursor(COVSqlCursor* cursor, const COVBindVarArray* binds);
+    // Splits a statement cursor: a new cursor of its SQL object takes its rows (data-only, at
+    // the end of its data) and replaces it in cursor, and the statement cursor goes to the
+    // statement cache. Without a new cursor the statement cursor stays as it is. The cache's
+    // failure is returned (the rows cursor is then deleted).
+    uint16_t SplitRowsFromStatement(std::unique_ptr<COVSqlCursor>& cursor);
     // Deletes the cached data sets of a base table (all of them for an empty name).
     void ClearDataSqlCursor(const std::string& baseTable);
     // The data-set key: the statement text, each bind value, and a mark for fill mode 2, each

@@ -58,6 +58,11 @@ COVSqlObj::~COVSqlObj() {
         record->m_strRegisteredId.clear();
     }
     m_mapRegRecords.clear();
+    // The multi-value children and the associate object belong to this object.
+    for (auto& [name, child] : m_mapMvgSqlObjs) delete child;
+    m_mapMvgSqlObjs.clear();
+    delete m_pAssocSqlObj;
+    m_pAssocSqlObj = nullptr;
     // The connection may be gone already (sessions end before the pool is emptied): the cursors
     // are deleted here, not handed back.
     m_pDataList = nullptr;
@@ -155,6 +160,7 @@ uint16_t COVSqlObj::Init(COVModelPhysDef* model) {
         }
     }
     model->IsLoggedOn(m_pDataSource->GetName(), m_pDbConn);
+    m_pSqlLog = m_pBCDef && m_pBCDef->m_bLogChanges ? model->GetSqlLog() : nullptr;
     ClearErrorMsg();
     return 0;
 }
@@ -167,6 +173,18 @@ uint16_t COVSqlObj::InitOwnerSearch() {
 }
 
 void COVSqlObj::Release() {
+    EndCachedUpdates();
+    for (auto& [name, child] : m_mapMvgSqlObjs)
+        if (child) child->Release();
+    m_mapMvgSqlObjs.clear();
+    // Records of this use no longer point here.
+    for (auto& [id, record] : m_mapRegRecords) {
+        record->m_pSqlObj = nullptr;
+        record->m_strRegisteredId.clear();
+    }
+    m_mapRegRecords.clear();
+    if (m_pAssocSqlObj) m_pAssocSqlObj->Release();
+    m_pAssocSqlObj = nullptr;
     if (m_pCursor) CacheSqlCursor(nullptr);
     // A cursor the caches refused is deleted with the use it belonged to.
     m_pCursor.reset();
@@ -247,6 +265,29 @@ void COVSqlObj::Release() {
     m_strMvgState.clear();
     m_strSqlText.clear();
     if (m_pBindVars) m_pBindVars->Empty();
+    m_mapDeleteLinks.clear();
+    m_mapRedoTableUpdate.clear();
+    m_mapLinkFieldValues.clear();
+    m_strDeleteRowId.clear();
+    m_strMvgParentValue.clear();
+    m_strFromList.clear();
+    m_pMVLinkDef = nullptr;
+    m_pParentSqlObj = nullptr;
+    m_bExecuting = 0;
+    m_bWriting = 0;
+    m_bNewRecordPending = 0;
+    m_bNewRecordWritten = 0;
+    m_bInParentFieldValue = 0;
+    m_bRebuildQueryFromFields = 0;
+    m_nDefaultFetchSize = -1;
+    m_nQueryMode = 0;
+    ResetLogTableMap();
+    // A pooled object may outlive its session: nothing of the session stays with it. Init binds
+    // the next one.
+    m_pModel = nullptr;
+    m_pDbConn = nullptr;
+    m_pSqlLog = nullptr;
+    m_pSqlId = nullptr;
     ClearErrorMsg();
     if (COVDataMgrState* state = COVDataMgrState::GetState()) {
         state->PoolSqlObj(this);

@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -26,6 +27,7 @@
 
 class COVBindVarArray;
 class COVCachedUpdArray;
+class COVCachedUpdDesc;
 class COVDataList;
 class COVDatum;
 class COVQueryRecordSource;
@@ -46,6 +48,7 @@ class COVSqlId;
 class COVSqlLog;
 class COVSqlStmt;
 class COVSqlStmtArray;
+class COVTableDef;
 struct COVSqlStyle;
 
 // Messages of the SQL object.
@@ -431,6 +434,42 @@ public:
     void SetTableUpdate(const std::string& alias, int insert);
     void SetTableUpdate(COVSqlField* field, int insert);
 
+    // --- Cached updates and the transaction log (sql_obj_cached.cpp) ----------------------------
+    // Starts collecting write requests in list (owned by the caller); 27309 (business component)
+    // when collecting already.
+    uint16_t BeginCachedUpdates(COVCachedUpdArray* list);
+    // Stops collecting and gives the cursors kept meanwhile back to the connection.
+    void EndCachedUpdates();
+    int IsCachingUpdates() const { return m_bCachedUpdates; }
+    COVCachedUpdArray* GetCachedUpdArray() const { return m_pCachedUpdArray; }
+    // Rebuilds the statements of the list in its order, runs them in batches of 100 and, when
+    // any ran, writes the transaction log and commits once; the list is emptied. On a failure
+    // everything is rolled back and the list kept.
+    uint16_t WriteCachedUpdArray(COVCachedUpdArray* list);
+    // The statement of one request, added to batch and described to the transaction log.
+    uint16_t BldCachedUpdStmt(COVSqlStmtArray& batch, COVCachedUpdDesc* desc);
+    // One column of a write statement: its field with the old and the new value (canonical).
+    struct WrittenColumn {
+        COVSqlField* field;
+        std::string oldValue;
+        std::string newValue;
+    };
+    // Tells a statement built by the write path (kind of kCachedUpd...) to whom it concerns: while
+    // collecting it becomes a request of the list, else its change is given to the transaction
+    // log (inserts and updates; lock updates are not logged).
+    uint16_t DescribeWrite(uint16_t kind, const std::string& table, const std::string& rowId, int modificationNum,
+                           const std::vector<WrittenColumn>& columns);
+    // The transaction-log writer this object's writes are described to (not owned).
+    void SetSqlLog(COVSqlLog* log) { m_pSqlLog = log; }
+    // Whether this object's writes are described to the transaction log.
+    int IsChangeLogged() const;
+    // " owner.table " as the write statements name a table.
+    std::string QualTableName(const std::string& table) const {
+        std::string text;
+        AddQualTableName(table, 0, text);
+        return text;
+    }
+
     // --- Trace ----------------------------------------------------------------------------------
     void LogSqlStmt(const std::string& sql, COVBindVarArray* binds, const std::string& label, int reused);
     void LogSqlExecuteTime(long milliseconds, int reused);
@@ -534,6 +573,107 @@ public:
     std::map<std::string, int> m_mapChangedFields;
     // Where translated values find their codes (the session's list-of-values cache).
     COVQueryLovSource* m_pLovSource = nullptr;
+
+    // --- Deletes, multi-value groups, copy, merge and redo --------------------------------------
+    // (sql_obj_delete.cpp, sql_obj_mvg.cpp, sql_obj_copy.cpp, sql_obj_merge.cpp)
+    // Tables and columns a delete has written its cascade for ("TABLE.COLUMN").
+    using HandledTables = std::set<std::string>;
+    // Deletes the record with its extension rows and cascades (in a link through an intersection
+    // table only its association); without commit the transaction stays open (pending kind 2).
+    uint16_t DeleteRecord(COVRecord* record, int commit);
+    // Every row of the base table, no cascade; 27530 while a record is edited.
+    uint16_t DeleteAllRecords();
+    // The deleted row leaves the row list; a group whose primary it was picks another.
+    uint16_t FinishDeleteRecord();
+    // The one link cascades follow into the base table of busComp (an empty link: all again).
+    uint16_t SetDeleteLink(const std::string& busComp, const std::string& link);
+    uint16_t DoDeleteRecord(COVRecord* record, COVSqlStmtArray& batch, const char* survivor);
+    // The statements that delete the rows of ids (survivor null) or merge them into survivor.
+    uint16_t DoDeleteRecords(const CStringArray& ids, COVSqlStmtArray& batch, const char* survivor);
+    uint16_t DoCascadeDeletes(const CStringArray& ids, COVSqlStmtArray& batch, COVLinkDef* link,
+                              HandledTables& handled);
+    uint16_t DoCascadeClears(const CStringArray& ids, COVSqlStmtArray& batch, COVLinkDef* link,
+                             HandledTables& handled, const char* newValue);
+    uint16_t DoCascadeDelDups(const CStringArray& ids, COVSqlStmtArray& batch, COVLinkDef* link,
+                              HandledTables& handled, const char* survivor);
+    uint16_t DoDeleteAssoc(COVRecord* record, COVSqlStmtArray& batch, COVLinkDef* link, int cascade,
+                           HandledTables& handled);
+    uint16_t DoDeleteAssocs(const CStringArray& ids, COVSqlStmtArray& batch, COVLinkDef* link, int cascade,
+                            HandledTables& handled);
+    uint16_t DoDelDupAssocs(const CStringArray& ids, COVSqlStmtArray& batch, COVLinkDef* link,
+                            HandledTables& handled, const char* survivor);
+    uint16_t DoMoveAssocs(const CStringArray& ids, COVSqlStmtArray& batch, COVLinkDef* link, HandledTables& handled,
+                          const char* survivor);
+    uint16_t DoDeleteExtTableRecords(const CStringArray& ids, const std::string& extTable, COVSqlStmtArray& batch);
+    // The WHERE clause that picks the rows of ids that, re-pointed to survivor, would repeat a
+    // row under a unique index of the table.
+    uint16_t BldDelDupStmt(COVTableDef* table, const std::string& column, std::string& where, BindVarsPtr& binds,
+                           const CStringArray& ids, const std::string& survivor);
+    // A SET clause copying sourceColumns of the sourceTable row rowId into columns.
+    uint16_t BldSelSetClause(const CStringArray& columns, const CStringArray& sourceColumns,
+                             const std::string& sourceTable, const std::string& rowId, std::string& set,
+                             BindVarsPtr& binds);
+    // "DELETE FROM" the table where column is among ids (bound).
+    uint16_t AddDeleteStmt(const std::string& table, const std::string& column, const CStringArray& ids,
+                           COVSqlStmtArray& batch);
+    // The links whose parent or child business component is based on this base table.
+    void EnumDeleteLinkDefs(std::vector<COVLinkDef*>& links);
+
+    // Multi-value groups: the child object of a group (fresh: a new one, not kept).
+    uint16_t GetMvgSqlObj(const std::string& mvLink, COVSqlObj*& child, int fresh);
+    uint16_t GetMVLinkDef(const std::string& name, COVMVLinkDef*& link);
+    // On a child: queries again when the parent's source value changed.
+    uint16_t ValidateMvgState();
+    // Queries the group of the current parent row again and lets it choose its primary.
+    uint16_t RequeryMvgPrimary(const std::string& mvLink);
+    void ResetActiveMvgs();
+    // The key of a group for a row: the link name, the ancestors' ids, a blank and the row id.
+    void BldMvgIdKey(const std::string& name, const std::string& rowId, std::string& key);
+    uint16_t SetMvgActive(COVRecord* record, const std::string& mvLink, const char* status);
+    uint16_t SetMvgActive(const std::string& rowId, const std::string& mvLink, const char* status);
+    uint16_t GetMVGActiveStatus(COVRecord* record, const std::string& mvLink, int& found, std::string& status);
+    void SetMvgRecord(const std::string& name, COVRecord* record);
+    uint16_t SetMvgVisibilityId(const std::string& id);
+    uint16_t GetAutoPrimaryMode();
+    // On a child: makes record (null: the current row) the parent's primary when forced or when
+    // the parent's primary is gone (deletedId) or unset.
+    uint16_t MakeRecPrimary(COVRecord* record, int force, const char* deletedId);
+    uint16_t IsRecordPrimary(COVRecord* record, int& result);
+    uint16_t SetReversePrimaries(COVRecord* record);
+    uint16_t ClearReversePrimaries(COVRecord* record);
+    uint16_t InitAssocIds(COVRecord* record, const std::string& childId);
+    uint16_t NewAssocRecord(COVRecord* record, int beforeCurrent);
+    uint16_t FinishAddAssociation(COVRecord* record);
+    uint16_t GetAssocObj(int activateSame, COVSqlObj*& assoc);
+    int CanAssociate();
+    int GetMvgCopyMode(COVMVLinkDef* link) const;
+    int EnumMvgSqlObjs(int first, std::string& name, COVSqlObj*& child, std::map<std::string, COVSqlObj*>::iterator& pos);
+    // Fetches every remaining row; whether the row list holds the id.
+    int HasIdValue(const std::string& rowId);
+    // The parent's primary id (the served link's primary id field on the parent's current row).
+    uint16_t GetParentPrimaryId(std::string& id);
+
+    // Copy, merge, re-reading and redo.
+    // A new record (being edited) with the source's values and copies of its groups, which are
+    // written and committed at once.
+    uint16_t CopyRecord(COVRecord* source, COVRecord* target, int beforeCurrent);
+    uint16_t CopyMvgRecords(COVMVLinkDef* link, COVRecord* source, COVRecord* target);
+    // On a copy child: a copy of sourceChild's current row, or its association, added to batch.
+    uint16_t CopyCreateRecord(COVSqlObj* sourceChild, COVSqlStmtArray* batch, std::string& newId);
+    uint16_t CopyAssocRecord(COVSqlObj* sourceChild, COVSqlStmtArray* batch);
+    // The intersection row associating childId with the current parent, added to batch.
+    uint16_t AddAssociationId(COVRecord* scratch, const std::string& childId,
+                              const std::map<std::string, std::string>& values, COVSqlStmtArray* batch);
+    // Folds the rows of mergedIds into survivor in one transaction; a failure changes nothing.
+    uint16_t MergeRecords(COVRecord* survivor, const CStringArray& mergedIds);
+    uint16_t PutRecord(const std::string& rowId, COVRecord* record);
+    // Gives back the update that UndoRecord cancelled; always 0.
+    uint16_t RedoRecord();
+    // Keeps the cancelled update as the redo state.
+    void SaveRedoState();
+
+    // State of deletes and groups.
+    std::vector<COVSqlField*> m_arrMvgDependentFields;
 
     // --- COVQueryFieldResolver ------------------------------------------------------------------
     COVQueryField* FindField(const std::string& name) override;

@@ -200,6 +200,14 @@ int COVSqlObj::GetSqlCursor(const std::string& sql, int& fromDataSet) {
         if (it != m_mapCachedUpdCursors.end()) {
             found = it->second.release();
             m_mapCachedUpdCursors.erase(it);
+            // A cursor from before a reconnect is of no use: the query runs again.
+            if (m_pDbConn && found->m_nGeneration != m_pDbConn->GetGeneration()) {
+                delete found;
+                found = nullptr;
+            } else {
+                // Its rows are the ones read while collecting: they are read again, not the table.
+                fromDataSet = found->m_bExecuted ? 1 : 0;
+            }
         }
     } else if (m_pDbConn) {
         if (m_pBCDef && m_pBCDef->m_bCacheCursors && m_strLinkName.empty() && !m_bForwardOnly &&
@@ -227,6 +235,14 @@ uint16_t COVSqlObj::CacheSqlCursor(COVSqlCursor* cursor) {
     }
     if (!owned || !owned->m_bPrepared) return 0;
     if (m_bCachedUpdates) {
+        // A cursor at the end of its rows gives its statement back to the connection; the rows
+        // stay here.
+        if (!owned->m_bDataOnly && owned->m_bEndOfData && m_pDbConn) {
+            if (uint16_t status = m_pDbConn->SplitRowsFromStatement(owned)) {
+                SetErrorMsg(status, nullptr, m_pDbConn);
+                return status;
+            }
+        }
         const std::string key = COVDbConn::DataSetKey(owned->m_strSql, m_pBindVars.get(), owned->m_nFillMode);
         m_mapCachedUpdCursors[key] = std::move(owned);
         return 0;

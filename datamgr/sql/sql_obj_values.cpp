@@ -32,7 +32,7 @@ constexpr uint16_t kTimeType = 11;
 constexpr uint16_t kCurrencyType = 7;
 // The calculated field of a primary that is read without caching.
 constexpr const char* kPrimaryFieldName = "QRX Primary Field";
-constexpr const char* kNoMatchRowId = "No Match Row Id";
+constexpr const char* kNoMatchRowId = "No Match Row Id";  // the text of local text 26178
 
 COVSqlObj::SessionValueReader& SessionReader() {
     static COVSqlObj::SessionValueReader reader;

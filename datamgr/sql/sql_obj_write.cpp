@@ -19,6 +19,7 @@
 #include "datamgr/repository/def_store.h"
 #include "datamgr/repository/table_def.h"
 #include "datamgr/sql/bind_var.h"
+#include "datamgr/sql/cached_upd.h"
 #include "datamgr/sql/data_list.h"
 #include "datamgr/sql/db_conn.h"
 #include "datamgr/sql/record.h"
@@ -26,6 +27,7 @@
 #include "datamgr/sql/sql_cursor.h"
 #include "datamgr/sql/sort_spec.h"
 #include "datamgr/sql/sql_field.h"
+#include "datamgr/sql/sql_log.h"
 #include "datamgr/sql/sql_obj.h"
 #include "datamgr/sql/sql_stmt.h"
 #include "datamgr/sql/sql_style.h"
@@ -457,6 +459,19 @@ int COVSqlObj::IsSortField(const COVSqlField* field) {
 uint16_t COVSqlObj::UndoRecord() {
     if (m_nPendingWrite) return Fail(OVMSG_SQLOBJ_WRITE_PENDING);
     COVRecord* record = m_pEditRecord;
+    if (record && (m_nUpdateState == 1 || m_nUpdateState == 2) && m_bNewRecordWritten) {
+        // Part of the new record is in the database: it is deleted with its list row.
+        m_bNewRecordWritten = 0;
+        if (uint16_t status = DeleteRecord(record, 1)) return status;
+        record->EmptyNewFieldData();
+        ResetRedoMode();
+        record = nullptr;
+    } else if (record && m_nUpdateState == 3) {
+        // The cancelled update stays in the record's new values for a redo.
+        SaveRedoState();
+        record->m_bEditing = 0;
+        record = nullptr;
+    }
     if (record) {
         if ((m_nUpdateState == 1 || m_nUpdateState == 2) && !m_bNewRecordWritten) {
             // The new record leaves the row list and its registration.
@@ -513,8 +528,8 @@ uint16_t COVSqlObj::RefreshRecord(COVRecord* record) {
         status = fetched < 0 ? cursor->GetErrorCode() : 0;
         if (status) SetErrorMsg(status, nullptr, cursor.get());
         cursor->Close();
-        // A row that is gone leaves the record as it was.
-        return status;
+        // A row that is gone, or no longer visible, leaves the record as it was.
+        return status ? status : Fail(OVMSG_ROWS_DIRECT_NOT_FOUND);
     }
     COVSqlField* field = nullptr;
     int position = 0;
@@ -571,6 +586,7 @@ uint16_t COVSqlObj::BldInsStmt(COVSqlStmtArray& batch, const std::string& table,
         values += " " + value;
     };
     const int allColumns = m_pBCDef && m_pBCDef->m_bInsUpdAllCols;
+    std::vector<WrittenColumn> written;
     COVSqlField* field = nullptr;
     std::string position;
     for (int more = EnumTableSqlFields(1, table, field, position); more;
@@ -579,6 +595,7 @@ uint16_t COVSqlObj::BldInsStmt(COVSqlStmtArray& batch, const std::string& table,
         const std::string* slot = nullptr;
         record->GetNewFieldData(field->m_nSlot, slot);
         std::string value = slot ? *slot : std::string();
+        const std::string canonical = value;
         if (value.empty()) {
             const std::string& sequence = field->GetDef()->m_sequenceName;
             if (!sequence.empty()) {
@@ -593,10 +610,12 @@ uint16_t COVSqlObj::BldInsStmt(COVSqlStmtArray& batch, const std::string& table,
             return status;
         }
         add(field->GetColName(), value);
+        written.push_back({field, "", canonical});
     }
     std::string sql = "\n INSERT INTO";
     AddQualTableName(physical, 0, sql);
     sql += " (" + columns + ")\nVALUES (" + values + ")\n";
+    if (uint16_t status = DescribeWrite(kCachedUpdInsert, physical, rowId, 0, written)) return status;
     batch.AddSqlStmt(sql, std::move(binds), physical, 0);
     return 0;
 }
@@ -640,6 +659,7 @@ uint16_t COVSqlObj::BldUpdStmt(COVSqlStmtArray& batch, const std::string& now, c
 
     BindVarsPtr binds = std::make_unique<COVBindVarArray>();
     std::string sets;
+    std::vector<WrittenColumn> written;
     int changed = 0;
     const int allColumns = m_pBCDef && m_pBCDef->m_bInsUpdAllCols;
     COVSqlField* field = nullptr;
@@ -663,6 +683,7 @@ uint16_t COVSqlObj::BldUpdStmt(COVSqlStmtArray& batch, const std::string& now, c
         }
         if (!write) continue;
         std::string value = fresh ? *fresh : std::string();
+        written.push_back({field, current ? *current : std::string(), value});
         if (uint16_t status = field->ValueToPhys(value, binds, 0, 1)) {
             if (GetErrorCode() != status) SetErrorMsg(status, nullptr, field);
             return status;
@@ -683,6 +704,11 @@ uint16_t COVSqlObj::BldUpdStmt(COVSqlStmtArray& batch, const std::string& now, c
     std::string oldValue = oldModNum;
     if (uint16_t status = modField->ValueToPhys(oldValue, binds, 1, 1)) return status;
     sql += Style::kAnd + modField->GetColName() + Style::kEquals + oldValue + "\n";
+    std::string rowId;
+    GetRecordValue(record, idField->GetFieldName(), rowId, 0);
+    if (uint16_t status = DescribeWrite(kCachedUpdUpdate, physical, rowId,
+                                        static_cast<int>(std::strtol(oldModNum.c_str(), nullptr, 10)), written))
+        return status;
     batch.AddSqlStmt(sql, std::move(binds), physical, 1);
     return 0;
 }
@@ -703,6 +729,9 @@ uint16_t COVSqlObj::BldLockUpdStmt(const std::string& table, const std::string& 
     sql += " SET MODIFICATION_NUM = MODIFICATION_NUM\n   WHERE ROW_ID =" + id + " AND MODIFICATION_NUM = " + number;
     std::string physical;
     PhysNameFromAlias(table, physical);
+    if (uint16_t status = DescribeWrite(kCachedUpdLock, physical, rowId,
+                                        static_cast<int>(std::strtol(modNum.c_str(), nullptr, 10)), {}))
+        return status;
     batch.AddSqlStmt(sql, std::move(binds), physical, 1);
     return 0;
 }
@@ -900,13 +929,25 @@ uint16_t COVSqlObj::WriteRecordArray(COVSqlStmtArray& batch) {
 // --- Writing -------------------------------------------------------------------------------------
 
 uint16_t COVSqlObj::DoFinishWriteRecord(int rollback) {
+    // The transaction-log rows of the write go into the same transaction, before its commit.
+    COVSqlLog* log = IsChangeLogged() ? m_pSqlLog : nullptr;
+    // Inside the session's transaction only the session commits or rolls back.
+    const bool sessionTrx = m_pModel && m_pModel->IsTrxDbConn(m_pDbConn);
     if (rollback) {
-        FinishWriteRecord(1);
+        if (!sessionTrx) FinishWriteRecord(1);
+        if (log) log->EmptySavedStatements(0);
         return 0;
     }
-    if (uint16_t status = FinishWriteRecord(0)) {
+    uint16_t status = log ? log->WriteSavedStatements(0) : 0;
+    if (status) {
+        SetErrorMsg(status, nullptr, log);
+    } else if (!sessionTrx) {
+        status = FinishWriteRecord(0);
+    }
+    if (status) {
         LockErrorMsg();
-        FinishWriteRecord(1);
+        if (!sessionTrx) FinishWriteRecord(1);
+        if (log) log->EmptySavedStatements(0);
         UnLockErrorMsg();
         if (GetErrorCode() != status) SetErrorMsg(status);
         return status;
@@ -919,6 +960,7 @@ uint16_t COVSqlObj::FinishTransaction(int rollback) {
     if (uint16_t status = DoFinishWriteRecord(rollback)) return status;
     const int kind = m_nPendingWrite;
     m_nPendingWrite = 0;
+    if (kind == 2) return rollback ? 0 : FinishDeleteRecord();
     if (kind != 1 && kind != 3) return 0xFFFF;
     COVRecord* record = m_pEditRecord;
     if (rollback) {
@@ -979,6 +1021,9 @@ uint16_t COVSqlObj::WriteRecord(COVSqlStmtArray* batch, int commit) {
             LockErrorMsg();
             DoFinishWriteRecord(1);
             UnLockErrorMsg();
+        } else if (IsChangeLogged()) {
+            // Statements built before the failure leave no log entries behind.
+            m_pSqlLog->EmptySavedStatements(0);
         }
         if (GetErrorCode() != status) SetErrorMsg(status);
         m_bWriting = 0;
@@ -1029,7 +1074,8 @@ uint16_t COVSqlObj::WriteRecord(COVSqlStmtArray* batch, int commit) {
     if (batch->GetNumSqlStmts() == 0) return complete();
     if (uint16_t status = BldDenormUpdStmts(*batch)) return failed(status);
     if (m_pDbConn) m_pDbConn->ClearDataSqlCursor(base);
-    if (!ownBatch) return complete();
+    // Collecting cached updates: the requests are recorded, the statements run at the end.
+    if (!ownBatch || m_bCachedUpdates) return complete();
 
     trxOpen = 1;
     if (uint16_t status = WriteRecordArray(*batch)) {
@@ -1039,7 +1085,9 @@ uint16_t COVSqlObj::WriteRecord(COVSqlStmtArray* batch, int commit) {
             DoFinishWriteRecord(1);
             UnLockErrorMsg();
             trxOpen = 0;
-            if (uint16_t refreshed = RefreshRecord(record)) return failed(refreshed);
+            // A row that is gone stays a row changed by someone else.
+            if (uint16_t refreshed = RefreshRecord(record); refreshed && refreshed != OVMSG_ROWS_DIRECT_NOT_FOUND)
+                return failed(refreshed);
             SetErrorMsg(OVMSG_ROW_NOT_UPDATED);
         }
         return failed(status);

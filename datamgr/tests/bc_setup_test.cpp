@@ -265,7 +265,7 @@ TEST_F(BCSetupTest, MultiValueLinksGetPrimaryAndIntersectionJoinsWithSurrogates)
     EXPECT_EQ(full.m_calcExpr, "[Contact First Name] + \" \" + [Contact Last Name]");
 
     COVSqlFieldDef& primaryId = Field(ticket, "Primary Contact Id");
-    EXPECT_EQ(primaryId.m_preDefaultExpr, "Primary Not Set");
+    EXPECT_EQ(primaryId.m_preDefaultExpr, "No Match Row Id");
     EXPECT_TRUE(primaryId.m_bLinkSpec);
     COVMVLinkDef* indexed = ticket.m_mvLinksByPrimaryId["Primary Contact Id"];
     EXPECT_EQ(indexed, link);

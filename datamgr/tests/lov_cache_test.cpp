@@ -228,10 +228,10 @@ bool ListsAreSharedWhole() {
                                 << "[Rec]\nDLL = dmtestconn.dll\nConnectString = rec.db\nTableOwner = ORV\n";
     COVProductConfig config;
     if (config.ReadFile("lov_mt.cfg") != 1) return false;
-    COVDataSource* source = nullptr;
+    std::atomic<COVDataSource*> shared{nullptr};
     COVDataMgrState::SetSystemPreferenceReader(
         [](COVModelPhysDef*, const COVDataMgrState::SystemPreferenceRow&, COVObjectBase*&) -> uint16_t { return 0; });
-    COVSqlBCDef::SetDataSourceFinder([&](const std::string&) -> const COVDataSource* { return source; });
+    COVSqlBCDef::SetDataSourceFinder([&](const std::string&) -> const COVDataSource* { return shared.load(); });
     sessiontest::Rows rows;
     for (int i = 0; i < 300; ++i) rows.push_back(TableRow({"C" + std::to_string(i), "Value " + std::to_string(i)}));
     std::atomic<int> failures{0};
@@ -239,6 +239,7 @@ bool ListsAreSharedWhole() {
     std::mutex setup;
     mttest::OnThreads(8, [&](int, COVModelPhysDef& model) {
         COVDbConn* db = nullptr;
+        COVDataSource* source = nullptr;  // each thread's own
         {
             std::lock_guard<std::mutex> lock(setup);
             model.SetRepositoryFileName(storetest::Fixture("session_services"));
@@ -246,6 +247,7 @@ bool ListsAreSharedWhole() {
                 ++failures;
                 return;
             }
+            shared.store(source);
             if (!scripted.exchange(1)) {
                 source->Init();
                 COVSqlBCDef* def = nullptr;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "connectors/sqlany/tests/conn_test_util.h"
+#include "connectors/sqlany/tests/file_session.h"
 #include "datamgr/model/datamgr_state.h"
 #include "datamgr/model/model_phys_def.h"
 #include "datamgr/model/product_config.h"
@@ -31,10 +32,7 @@
 
 namespace {
 
-using Table = std::vector<std::vector<std::string>>;
-
-constexpr const char* kUser = "writer";
-constexpr const char* kPassword = "kestrel-9";
+using conntest::Table;
 
 // The standard columns of every table.
 constexpr const char* kSystemColumns =
@@ -42,11 +40,7 @@ constexpr const char* kSystemColumns =
     " LAST_UPD_BY VARCHAR(15), MODIFICATION_NUM NUMERIC NOT NULL, CONFLICT_ID VARCHAR(15)";
 
 // A database file for the "writes" repository: one account, the counter row.
-std::string MakeDatabase(const std::string& folder) {
-    const std::string file = ov::JoinPath(folder, "writes.db");
-    std::string error;
-    EXPECT_TRUE(ov::WriteFileBytes(file, "", error)) << error;
-    EXPECT_TRUE(esql::SetUserPassword(file, kUser, kPassword, esql::HashCost::minimal, error)) << error;
+std::string MakeDatabaseIn(const std::string& folder) {
     const std::string sys = kSystemColumns;
     const std::vector<std::string> statements = {
         "CREATE TABLE ORV.W_ACCOUNT (" + sys +
@@ -65,155 +59,19 @@ std::string MakeDatabase(const std::string& folder) {
         " VALUES ('1-AC', 0, '1-A', '1-C', 'Fenwick Mills')",
         "INSERT INTO ORV.W_ROW_ID (ROW_ID, MODIFICATION_NUM, CORP_PREFIX, NEXT_SUFFIX) VALUES ('0-1', 0, '9', '100')",
     };
-    EsqlArea area{};
-    EXPECT_EQ(esql_init(&area), 1);
-    const std::string parameters = std::string("UID=") + kUser + ";PWD=" + kPassword + ";DBF=" + file + ";OWNER=ORV";
-    esql_connect(&area, parameters.c_str());
-    EXPECT_EQ(area.code, 0);
-    for (const std::string& sql : statements) {
-        esql_execute_immediate(&area, sql.c_str());
-        EXPECT_GE(area.code, 0) << sql;
-    }
-    esql_commit(&area);
-    esql_fini(&area);
-    return file;
+    return conntest::MakeDatabaseFile(folder, "writes.db", statements);
 }
 
-// One session on the file: the data manager, the model on the "writes" repository, logged on.
-// Further connections (other database sessions on the same file) come from the connector's
-// logon entry.
-class Session {
+// A session on the "writes" repository.
+class Session : public conntest::FileSession {
 public:
-    Session(const std::string& configFile) {
-        m_started = QRXUtilDLLInit("ENU") == 0;
-        EXPECT_TRUE(m_started);
-        m_config = std::make_unique<COVProductConfig>();
-        EXPECT_EQ(m_config->ReadFile(configFile.c_str()), 1);
-        m_model = std::make_unique<COVModelPhysDef>(0, 0);
-        m_model->SetRepositoryFileName(ov::test::BuildDir() + "/datamgr/fixtures/writes.rep");
-        EXPECT_EQ(m_model->Load(m_config.get()), 0) << conntest::AllText(*m_model);
-        EXPECT_EQ(m_model->GetDataSource("", m_source), 0);
-        if (!m_source) return;
-        EXPECT_EQ(m_source->Init(), 0) << conntest::AllText(*m_source);
-        COVSqlBCDef::SetDataSourceFinder([this](const std::string&) -> const COVDataSource* { return m_source; });
-        EXPECT_EQ(m_model->Logon(m_source, kUser, kPassword, m_conn), 0) << conntest::AllText(*m_model);
-    }
-    ~Session() {
-        m_objects.clear();
-        m_conns.clear();
-        COVSqlBCDef::SetDataSourceFinder(nullptr);
-        m_model.reset();
-        m_config.reset();
-        if (m_started) QRXUtilDLLExit();
-    }
-    Session(const Session&) = delete;
-    Session& operator=(const Session&) = delete;
-
-    // Another connection to the file.
-    COVDbConn* NewConn() {
-        COVDbConn* conn = nullptr;
-        EXPECT_EQ(conntest::Library().logon(m_source->m_connectString.c_str(), kUser, kPassword, m_model.get(),
-                                            m_source, conn),
-                  0);
-        m_conns.emplace_back(conn);
-        return conn;
-    }
-    // A new SQL object of the business component on the session's connection, owned by the
-    // caller until it is released.
-    COVSqlObj* NewObj(const std::string& busComp) {
-        COVSqlBCDef* def = nullptr;
-        EXPECT_EQ(COVDataMgrState::GetState()->GetDefStore()->GetSqlBCDef(busComp, def, 1, 0), 0);
-        COVSqlObj* obj = nullptr;
-        EXPECT_EQ(m_source->CreateSqlObj(def, m_model.get(), obj), 0) << conntest::AllText(*m_source);
-        return obj;
-    }
-    // An SQL object of the business component on conn (the session's own when null), owned by
-    // the session.
-    COVSqlObj& Obj(const std::string& busComp, COVDbConn* conn = nullptr) {
-        COVSqlObj* obj = NewObj(busComp);
-        if (conn) obj->m_pDbConn = conn;
-        m_objects.emplace_back(obj);
-        return *obj;
-    }
-    COVDbConn* Conn() const { return m_conn; }
-
-    // The rows of a query of text columns, read on a connection of its own.
-    Table Read(const std::string& sql, int columns) {
-        static const char* const kNames[] = {"C1", "C2", "C3", "C4", "C5", "C6"};
-        if (!m_reader) m_reader = NewConn();
-        auto def = std::make_unique<COVSqlBCDef>();
-        def->m_name = "Reader";
-        for (int i = 0; i < columns && i < 6; ++i) def->AddField(kNames[i], kNames[i], DTYPE_TEXT, 0, 0, 0, "", "");
-        std::unique_ptr<COVSqlObj> obj = conntest::SqlObj(*def, m_reader, m_model.get());
-        conntest::Rows read = conntest::Query(*obj, sql);
-        EXPECT_EQ(read.status, 0) << sql;
-        obj->FinishWriteRecord(1);
-        return read.rows;
-    }
-
-private:
-    bool m_started = false;
-    std::unique_ptr<COVProductConfig> m_config;
-    std::unique_ptr<COVModelPhysDef> m_model;
-    COVDataSource* m_source = nullptr;
-    COVDbConn* m_conn = nullptr;
-    std::vector<std::unique_ptr<COVDbConn>> m_conns;
-    std::vector<std::unique_ptr<COVSqlObj>> m_objects;
-    COVDbConn* m_reader = nullptr;
+    explicit Session(const std::string& configFile) : FileSession(configFile, "writes") {}
 };
+using Faults = conntest::LayerFaults;
 
-// The layer's calls with a fault on the n-th prepare, execute or commit once armed.
-struct Faults {
-    static EsqlApi& Api() {
-        static EsqlApi api = [] {
-            EsqlApi a = *esql_api();
-            a.prepare = [](EsqlArea* area, const char* sql, int32_t* number) {
-                if (Hit("prepare", area)) return;
-                esql_api()->prepare(area, sql, number);
-            };
-            a.execute = [](EsqlArea* area, int32_t number, const EsqlDescriptor* binds) {
-                if (Hit("execute", area)) return;
-                esql_api()->execute(area, number, binds);
-            };
-            a.commit = [](EsqlArea* area) {
-                if (Hit("commit", area)) return;
-                esql_api()->commit(area);
-            };
-            return a;
-        }();
-        return api;
-    }
-    static bool Hit(const char* call, EsqlArea* area) {
-        if (armed.empty() || armed != call || ++count != nth) return false;
-        armed.clear();
-        area->code = -1;
-        std::snprintf(area->arg, sizeof area->arg, "fault injected into %s", call);
-        return true;
-    }
-    static inline std::string armed;
-    static inline int nth = 0;
-    static inline int count = 0;
-};
-
-class WriteSqliteTest : public ::testing::Test {
+class WriteSqliteTest : public conntest::FileTest {
 protected:
-    void SetUp() override {
-        m_dir = ov::test::FreshTestFolder();
-        setenv("ORVANE_LOCK_DIR", ov::JoinPath(m_dir, "locks").c_str(), 1);
-        m_db = MakeDatabase(m_dir);
-        m_config = ov::JoinPath(m_dir, "writes.cfg");
-        std::string error;
-        EXPECT_TRUE(ov::WriteFileBytes(m_config,
-                                       "[Orvane]\nApplicationName = Test App\nDataSource = Local\n"
-                                       "[DataSources]\nLocal = Local Test\n"
-                                       "[Local]\nDLL = sqlanyconn.dll\nSqlStyle = ANSI\nConnectString = " +
-                                           m_db + "\nTableOwner = ORV\n",
-                                       error));
-    }
-    void TearDown() override {
-        conntest::Library().setApi(nullptr);
-        unsetenv("ORVANE_LOCK_DIR");
-    }
+    std::string MakeDatabase(const std::string& folder) override { return ::MakeDatabaseIn(folder); }
 
     // The record of the account row 1-A, being edited.
     static void EditAccount(COVSqlObj& obj, COVRecord& record) {
@@ -228,10 +86,6 @@ protected:
         EXPECT_EQ(obj.GetRecordValue(&record, field, value, newValue), 0) << field;
         return value;
     }
-
-    std::string m_dir;
-    std::string m_db;
-    std::string m_config;
 };
 
 constexpr const char* kAccounts = "SELECT ROW_ID, MODIFICATION_NUM, NAME, CITY, STATUS FROM ORV.W_ACCOUNT ORDER BY ROW_ID";
@@ -293,7 +147,7 @@ TEST_F(WriteSqliteTest, ANewRecordTakesAnIdAndADuplicateUserKeyNamesItsFields) {
     EXPECT_EQ(session.Read(kAccounts, 5), (Table{{"1-A", "3", "Fenwick Mills", "York", "Active"},
                                               {"9-100", "0", "fenwick mills", "Hull", "Prospect"}}));
     EXPECT_EQ(session.Read("SELECT ROW_ID, PAR_ROW_ID, REGION, CREATED_BY FROM ORV.W_ACCOUNT_X", 4),
-              (Table{{"9-100", "9-100", "North", kUser}}));
+              (Table{{"9-100", "9-100", "North", conntest::kFileUser}}));
     EXPECT_EQ(session.Read("SELECT NEXT_SUFFIX, MODIFICATION_NUM FROM ORV.W_ROW_ID", 2), (Table{{"12S", "1"}}));
 }
 

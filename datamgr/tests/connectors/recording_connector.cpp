@@ -156,6 +156,10 @@ public:
         return Failure("finish", *this);
     }
     uint16_t GetSqlStyle() const override { return g_script.GetSqlStyle(); }
+    uint16_t WriteRecordArray(COVSqlStmtArray& batch) override {
+        if (g_script.GetRecordBatches()) g_script.Record("batch " + std::to_string(batch.GetNumSqlStmts()));
+        return COVSqlObj::WriteRecordArray(batch);
+    }
     void CreateSqlCursor(const char* sql, COVSqlCursor*& cursor) override {
         // The caller owns the cursor: it leaves this library as a plain pointer.
         cursor = std::make_unique<COVRecSqlCursor>(sql ? sql : "", this, GetDbConn()).release();

@@ -32,6 +32,7 @@ public:
         m_rowsLeftKnown = 0;
         m_writeRows = 1;
         m_logonStatus = 0;
+        m_recordBatches = 0;
         m_fetchFailAfter = -1;
         m_fetchFailStatus = 0;
     }
@@ -113,6 +114,9 @@ public:
     // The status of the logon entry (its connection is handed out all the same).
     void SetLogonStatus(uint16_t status) { m_logonStatus = status; }
     uint16_t GetLogonStatus() const { return m_logonStatus; }
+    // Each batch of write statements is recorded as "batch <count>" before its statements.
+    void SetRecordBatches(int on) { m_recordBatches = on; }
+    int GetRecordBatches() const { return m_recordBatches; }
 
     // --- Failed fetches ----------------------------------------------------------------------
     // A cursor's fetch after that many rows fails (answers -1) with status; 0 lets fetches pass.
@@ -169,6 +173,7 @@ private:
     int m_rowsLeftKnown = 0;
     unsigned long m_writeRows = 1;
     uint16_t m_logonStatus = 0;
+    int m_recordBatches = 0;
     int m_fetchFailAfter = -1;
     uint16_t m_fetchFailStatus = 0;
 };

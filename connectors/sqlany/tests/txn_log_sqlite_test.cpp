@@ -1,0 +1,291 @@
+// The transaction log on a copy of the sample database: a change replayed from cached updates and
+// its log rows are committed together, and rolled back together when either fails.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "connectors/sqlany/tests/conn_test_util.h"
+#include "datamgr/model/datamgr_state.h"
+#include "datamgr/model/model_phys_def.h"
+#include "datamgr/model/product_config.h"
+#include "datamgr/repository/def_store.h"
+#include "datamgr/sql/cached_upd.h"
+#include "datamgr/sql/record.h"
+#include "datamgr/sql/sql_log.h"
+#include "platform/core/file.h"
+#include "platform/core/tests/test_folder.h"
+#include "platform/core/tests/test_paths.h"
+#include "platform/core/text.h"
+
+namespace {
+
+using Table = std::vector<std::vector<std::string>>;
+
+// A fresh test folder holding a copy of the built sample database and its configuration, with
+// the lock folder inside it; secret receives the sample user's password.
+std::string CopySample(std::string& secret) {
+    const std::string dir = ov::test::FreshTestFolder();
+    setenv("ORVANE_LOCK_DIR", ov::JoinPath(dir, "locks").c_str(), 1);
+    const std::string sample = ov::test::BuildDir() + "/sample";
+    for (const char* file : {"orvane.db", "ORVANE.CFG"})
+        std::filesystem::copy_file(ov::JoinPath(sample, file), ov::JoinPath(dir, file));
+    std::string error;
+    auto password = ov::ReadFileBytes(ov::test::SourceDir() + "/sample/data/sample-password.txt", error);
+    EXPECT_TRUE(password) << error;
+    secret = password ? std::string(ov::Trim(*password)) : std::string();
+    return dir;
+}
+
+class TxnLogSqliteTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string secret;
+        m_dir = CopySample(secret);
+        const std::string sample = ov::test::BuildDir() + "/sample";
+        COVDataMgrState::SetSystemPreferenceReader(
+            [](COVModelPhysDef*, const COVDataMgrState::SystemPreferenceRow& row, COVObjectBase*&) -> uint16_t {
+                row("Mobile:Log Transactions", "TRUE");
+                return 0;
+            });
+        m_started = QRXUtilDLLInit("ENU") == 0;
+        ASSERT_TRUE(m_started);
+        m_config = std::make_unique<COVProductConfig>();
+        ASSERT_EQ(m_config->ReadFile(ov::JoinPath(m_dir, "ORVANE.CFG").c_str()), 1);
+        m_model = std::make_unique<COVModelPhysDef>(0, 0);
+        m_model->SetRepositoryFileName(sample + "/orvane.rep");
+        ASSERT_EQ(m_model->Load(m_config.get()), 0) << conntest::AllText(*m_model);
+        ASSERT_EQ(m_model->GetDataSource("", m_source), 0);
+        ASSERT_EQ(m_source->Init(), 0) << conntest::AllText(*m_source);
+        ASSERT_EQ(m_model->Logon(m_source, "ORVDEMO", secret, m_conn), 0)
+            << conntest::AllText(*m_model);
+
+        m_log = std::make_unique<COVSqlLog>(m_model.get());
+        ASSERT_EQ(m_log->Create(&Def("Transaction Log"), m_model.get()), 0) << conntest::AllText(*m_log);
+        m_log->SetRowIdSource([this](std::string& id, COVObjectBase*&) -> uint16_t {
+            if (m_rowIdStatus) return m_rowIdStatus;
+            id = "7-L" + std::to_string(++m_nextRowId);
+            return 0;
+        });
+        m_accounts = NewSqlObj(Def("Account"));
+        ASSERT_TRUE(m_accounts);
+        m_accounts->SetSqlLog(m_log.get());
+    }
+    void TearDown() override {
+        m_accounts.reset();
+        m_log.reset();
+        m_model.reset();
+        m_config.reset();
+        if (m_started) QRXUtilDLLExit();
+        COVDataMgrState::SetSystemPreferenceReader(nullptr);
+        unsetenv("ORVANE_LOCK_DIR");
+    }
+
+    COVSqlBCDef& Def(const std::string& name) {
+        COVSqlBCDef* def = nullptr;
+        COVDefStore* store = COVDataMgrState::GetState()->GetDefStore();
+        EXPECT_EQ(store->GetSqlBCDef(name, def, 1, 0), 0) << conntest::AllText(*store);
+        return *def;
+    }
+    std::unique_ptr<COVSqlObj> NewSqlObj(COVSqlBCDef& def) {
+        COVSqlObj* obj = nullptr;
+        EXPECT_EQ(m_source->CreateSqlObj(&def, m_model.get(), obj), 0) << conntest::AllText(*m_source);
+        return std::unique_ptr<COVSqlObj>(obj);
+    }
+    // A new account's INSERT request.
+    std::unique_ptr<COVCachedUpdDesc> NewAccount(const std::string& rowId, const std::string& name) {
+        auto desc = std::make_unique<COVCachedUpdDesc>(kCachedUpdInsert, "OV_ACCOUNT", rowId, 0);
+        for (const auto& [fieldName, value] : std::vector<std::pair<std::string, std::string>>{
+                 {"Id", rowId}, {"Name", name}, {"Location", "Porto"}, {"Mod Id", "0"}}) {
+            COVSqlField* field = nullptr;
+            EXPECT_EQ(m_accounts->GetSqlField(fieldName, field), 0) << fieldName;
+            desc->AddValue(field, field->GetDef()->m_colName, field->GetDataType(), "", value);
+        }
+        return desc;
+    }
+    // The rows of a query with columns columns, read as texts.
+    Table Rows(const std::string& sql, int columns = 1) {
+        auto def = std::make_unique<COVSqlBCDef>();
+        def->m_name = "Test";
+        def->m_tableName = "T";
+        for (int i = 1; i <= columns; ++i)
+            def->AddField("C" + std::to_string(i), "C" + std::to_string(i), DTYPE_TEXT, 0, 0, 0, "T", "")->m_textLength = 300;
+        auto reader = NewSqlObj(*def);
+        conntest::Rows got = conntest::Query(*reader, sql);
+        EXPECT_EQ(got.status, 0) << sql << "\n" << conntest::AllText(*reader);
+        return got.rows;
+    }
+
+    std::string m_dir;
+    bool m_started = false;
+    std::unique_ptr<COVProductConfig> m_config;
+    std::unique_ptr<COVModelPhysDef> m_model;
+    COVDataSource* m_source = nullptr;
+    COVDbConn* m_conn = nullptr;
+    std::unique_ptr<COVSqlLog> m_log;
+    std::unique_ptr<COVSqlObj> m_accounts;
+    int m_nextRowId = 0;
+    uint16_t m_rowIdStatus = 0;
+};
+
+TEST_F(TxnLogSqliteTest, TheChangeAndItsLogRowsAreCommittedOrRolledBackTogether) {
+    const std::string accounts = "SELECT NAME FROM ORVSALES.OV_ACCOUNT WHERE LOCATION = 'Porto' ORDER BY NAME";
+    const std::string logRows =
+        "SELECT ITEM, FILE_FLG, OPERATION, TXN_ROW_ID, TXN_MOD_ID, PARENT_ROW_ID, NODE_NUM, LOG_DATA1, LOG_DATA2,"
+        " LOG_DATA_LONG FROM ORVSALES.OV_TXN_LOG ORDER BY ROW_ID";
+
+    // Committed: the account and its one log row.
+    COVCachedUpdArray list;
+    list.AddDesc(NewAccount("0-ACC7", "Quay Traders"));
+    ASSERT_EQ(m_accounts->WriteCachedUpdArray(&list), 0) << conntest::AllText(*m_accounts);
+    EXPECT_EQ(Rows(accounts), (Table{{"Quay Traders"}}));
+    EXPECT_EQ(Rows(logRows, 10), (Table{{"OV_ACCOUNT", "N", "I", "0-ACC7", "0", "7-L1", "7",
+                                     "2*C25*CNAME9*CLOCATION2*N212*Quay Traders5*Portox", "", ""}}));
+
+    // A duplicate name fails the second INSERT: the first account and every log row go too.
+    list.AddDesc(NewAccount("0-ACC8", "Ropewalk Ltd"));
+    list.AddDesc(NewAccount("0-ACC9", "quay traders"));
+    EXPECT_EQ(m_accounts->WriteCachedUpdArray(&list), 27347);  // the user key of the duplicate
+    EXPECT_EQ(list.GetNumDescs(), 2);
+    EXPECT_EQ(Rows(accounts), (Table{{"Quay Traders"}}));
+    EXPECT_EQ(Rows("SELECT count(*) FROM ORVSALES.OV_TXN_LOG"), (Table{{"1"}}));
+    EXPECT_EQ(m_log->GetNumSavedStatements(), 0);
+
+    // The log rows cannot be written (no row id): the change is rolled back with them.
+    list.Empty();
+    list.AddDesc(NewAccount("0-ACC8", "Ropewalk Ltd"));
+    m_rowIdStatus = 27381;
+    EXPECT_EQ(m_accounts->WriteCachedUpdArray(&list), 27381);
+    EXPECT_EQ(Rows(accounts), (Table{{"Quay Traders"}}));
+    EXPECT_EQ(Rows("SELECT count(*) FROM ORVSALES.OV_TXN_LOG"), (Table{{"1"}}));
+
+    // Once row ids come again the same requests are written, with their log row.
+    m_rowIdStatus = 0;
+    ASSERT_EQ(m_accounts->WriteCachedUpdArray(&list), 0) << conntest::AllText(*m_accounts);
+    EXPECT_EQ(Rows(accounts), (Table{{"Quay Traders"}, {"Ropewalk Ltd"}}));
+    EXPECT_EQ(Rows("SELECT TXN_ROW_ID FROM ORVSALES.OV_TXN_LOG ORDER BY TXN_ROW_ID"), (Table{{"0-ACC7"}, {"0-ACC8"}}));
+}
+
+// Through the write path: a new record, a change of it and a refused duplicate, each with its
+// log rows in the same transaction.
+TEST_F(TxnLogSqliteTest, RecordWritesCarryTheirLogRows) {
+    const std::string logRows = "SELECT OPERATION, TXN_ROW_ID, TXN_MOD_ID, LOG_DATA1 FROM ORVSALES.OV_TXN_LOG ORDER BY ROW_ID";
+    ASSERT_EQ(m_accounts->Execute(1, 0, 0), 0) << conntest::AllText(*m_accounts);
+    COVRecord record;
+    ASSERT_EQ(m_accounts->NewRecord(&record, 0, "0-ACC7"), 0) << conntest::AllText(*m_accounts);
+    ASSERT_EQ(m_accounts->SetFieldValue("Name", "Quay Traders"), 0);
+    ASSERT_EQ(m_accounts->SetFieldValue("Location", "Porto"), 0);
+    ASSERT_EQ(m_accounts->WriteRecord(nullptr, 1), 0) << conntest::AllText(*m_accounts);
+    EXPECT_EQ(Rows(logRows, 4), (Table{{"I", "0-ACC7", "0", "2*C39*CLOCATION5*CNAME16*CMAIN_CONTACT_ID2*N35*Porto12*Quay Traders15*No Match Row Idx"}}));
+
+    // The change of one column: its old and new value, and the raised modification number.
+    ASSERT_EQ(m_accounts->UpdateRecord(&record), 0) << conntest::AllText(*m_accounts);
+    ASSERT_EQ(m_accounts->SetFieldValue("Location", "Braga"), 0);
+    ASSERT_EQ(m_accounts->WriteRecord(nullptr, 1), 0) << conntest::AllText(*m_accounts);
+    EXPECT_EQ(Rows(logRows, 4), (Table{{"I", "0-ACC7", "0", "2*C39*CLOCATION5*CNAME16*CMAIN_CONTACT_ID2*N35*Porto12*Quay Traders15*No Match Row Idx"},
+                                       {"U", "0-ACC7", "1", "2*C19*CLOCATION2*N15*Braga2*O15*Portox"}}));
+    EXPECT_EQ(Rows("SELECT LOCATION, MODIFICATION_NUM FROM ORVSALES.OV_ACCOUNT WHERE ROW_ID = '0-ACC7'", 2),
+              (Table{{"Braga", "1"}}));
+
+    // A refused record leaves no log row.
+    COVRecord duplicate;
+    ASSERT_EQ(m_accounts->NewRecord(&duplicate, 0, "0-ACC8"), 0) << conntest::AllText(*m_accounts);
+    ASSERT_EQ(m_accounts->SetFieldValue("Name", "quay traders"), 0);
+    ASSERT_EQ(m_accounts->SetFieldValue("Location", "BRAGA"), 0);
+    EXPECT_EQ(m_accounts->WriteRecord(nullptr, 1), 27347);
+    EXPECT_EQ(Rows("SELECT count(*) FROM ORVSALES.OV_TXN_LOG"), (Table{{"2"}}));
+    EXPECT_EQ(m_log->GetNumSavedStatements(), 0);
+}
+
+// Collected writes reach the database only with the replay, with their log rows.
+TEST_F(TxnLogSqliteTest, WritesCollectedAsCachedUpdatesRunAtTheEnd) {
+    COVCachedUpdArray list;
+    ASSERT_EQ(m_accounts->Execute(1, 0, 0), 0) << conntest::AllText(*m_accounts);
+    ASSERT_EQ(m_accounts->BeginCachedUpdates(&list), 0);
+    COVRecord first;
+    ASSERT_EQ(m_accounts->NewRecord(&first, 0, "0-ACC7"), 0) << conntest::AllText(*m_accounts);
+    ASSERT_EQ(m_accounts->SetFieldValue("Name", "Quay Traders"), 0);
+    ASSERT_EQ(m_accounts->SetFieldValue("Location", "Porto"), 0);
+    ASSERT_EQ(m_accounts->WriteRecord(nullptr, 1), 0) << conntest::AllText(*m_accounts);
+    // A second edit of the same new row merges into its INSERT.
+    ASSERT_EQ(m_accounts->UpdateRecord(&first), 0) << conntest::AllText(*m_accounts);
+    ASSERT_EQ(m_accounts->SetFieldValue("Type", "Partner"), 0);
+    ASSERT_EQ(m_accounts->WriteRecord(nullptr, 1), 0) << conntest::AllText(*m_accounts);
+    EXPECT_EQ(list.GetNumDescs(), 1);
+    EXPECT_EQ(Rows("SELECT count(*) FROM ORVSALES.OV_ACCOUNT WHERE ROW_ID = '0-ACC7'"), (Table{{"0"}}));
+
+    ASSERT_EQ(m_accounts->WriteCachedUpdArray(&list), 0) << conntest::AllText(*m_accounts);
+    m_accounts->EndCachedUpdates();
+    EXPECT_EQ(Rows("SELECT NAME, ACCOUNT_TYPE FROM ORVSALES.OV_ACCOUNT WHERE ROW_ID = '0-ACC7'", 2),
+              (Table{{"Quay Traders", "Partner"}}));
+    EXPECT_EQ(Rows("SELECT OPERATION, TXN_ROW_ID FROM ORVSALES.OV_TXN_LOG", 2), (Table{{"I", "0-ACC7"}}));
+}
+
+// A session that logs on to the sample gets its writer, and the objects of logged components
+// are bound to it; the sample's preference leaves logging off.
+TEST(TxnLogLoginTest, TheSessionMakesItsWriterAtLoginAndDropsItAtDisconnect) {
+    std::string secret;
+    const std::string dir = CopySample(secret);
+    const std::string sample = ov::test::BuildDir() + "/sample";
+    ASSERT_EQ(QRXUtilDLLInit("ENU"), 0);
+    {
+        COVProductConfig config;
+        ASSERT_EQ(config.ReadFile(ov::JoinPath(dir, "ORVANE.CFG").c_str()), 1);
+        COVModelPhysDef model(0, 0);
+        model.SetRepositoryFileName(sample + "/orvane.rep");
+        ASSERT_EQ(model.Load(&config), 0) << conntest::AllText(model);
+        ASSERT_EQ(model.SetupDataSource(), 0) << conntest::AllText(model);
+        auto answer = [&secret](std::string& u, std::string& p, int, const std::string&, const std::string&, int& flag,
+                                std::string&) {
+            u = "ORVDEMO";
+            p = secret;
+            flag = 1;
+            return 1;
+        };
+        ASSERT_EQ(model.Login(answer, nullptr), 0) << conntest::AllText(model);
+        COVSqlLog* log = model.GetSqlLog();
+        ASSERT_NE(log, nullptr);
+        EXPECT_EQ(log->GetLogDataLengths(), (std::vector<unsigned>{250, 250, 250, 250}));
+        EXPECT_EQ(log->GetSqlObj()->GetBCDef()->m_bLogChanges, 0);
+        EXPECT_EQ(log->IsLoggingEnabled(), 0);
+        EXPECT_EQ(model.GetTrxLog(), static_cast<COVTrxLog*>(log));
+        COVSqlBCDef* def = nullptr;
+        ASSERT_EQ(COVDataMgrState::GetState()->GetDefStore()->GetSqlBCDef("Account", def, 1, 0), 0);
+        COVSqlObj* obj = nullptr;
+        ASSERT_EQ(model.CreateSqlObj(def, obj), 0) << conntest::AllText(model);
+        EXPECT_EQ(obj->m_pSqlLog, log);
+        // Switched on, a written record takes its log row, whose ids come from the session's
+        // generator like the record's own.
+        log->EnableLogging();
+        ASSERT_EQ(obj->Execute(1, 0, 0), 0) << conntest::AllText(*obj);
+        COVRecord record;
+        ASSERT_EQ(obj->NewRecord(&record, 0, nullptr), 0) << conntest::AllText(*obj);
+        std::string id;
+        ASSERT_EQ(obj->GetRecordValue(&record, "Id", id, 1), 0);
+        ASSERT_EQ(obj->SetFieldValue("Name", "Larch Yard"), 0);
+        ASSERT_EQ(obj->SetFieldValue("Location", "Ghent"), 0);
+        ASSERT_EQ(obj->WriteRecord(nullptr, 1), 0) << conntest::AllText(*obj);
+        auto reader = conntest::Def({{"Row", "ROW_ID"}, {"Changed", "TXN_ROW_ID"}, {"Operation", "OPERATION"}});
+        auto readerObj = conntest::SqlObj(*reader, obj->GetDbConn(), &model);
+        const conntest::Rows rows = conntest::Query(*readerObj, "SELECT ROW_ID, TXN_ROW_ID, OPERATION FROM ORVSALES.OV_TXN_LOG");
+        ASSERT_EQ(rows.rows.size(), 1u);
+        EXPECT_EQ(rows.rows[0][1], id);
+        EXPECT_EQ(rows.rows[0][2], "I");
+        EXPECT_EQ(rows.rows[0][0].substr(0, id.find('-') + 1), id.substr(0, id.find('-') + 1));
+        EXPECT_NE(rows.rows[0][0], id);
+        obj->Release();
+        EXPECT_EQ(model.DisConnect(), 0);
+        EXPECT_EQ(model.GetSqlLog(), nullptr);
+        EXPECT_EQ(model.GetTrxLog(), nullptr);
+    }
+    COVDataMgrState::SetSystemPreferenceReader(nullptr);
+    COVSqlBCDef::SetDataSourceFinder(nullptr);
+    QRXUtilDLLExit();
+    unsetenv("ORVANE_LOCK_DIR");
+}
+
+}  // namespace
