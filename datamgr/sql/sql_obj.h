@@ -117,6 +117,10 @@ inline constexpr int kSkipTransCode = 0x20;
 // The fields of the select list: not multi-valued, not inactive, not calculated, no translation.
 inline constexpr int kSelectListFilter = 39;
 
+// Used by the field-value and lock-update steps of the writes.
+class COVCurrency;
+class COVTableDef;
+
 class COVSqlObj : public COVObject, public COVQueryFieldResolver {
     friend class COVSqlField;
     friend struct SqlObjTestAccess;
@@ -538,6 +542,15 @@ public:
     // the base table; non-zero when there are any.
     int BldDupConflictErrParms(const std::string& table, const std::string& index, std::string& fields,
                                std::string& busComp);
+    // --- Field-value context and lock-only updates of the writes ----------------------------------
+    // A currency value takes its currency code and exchange date from the record's fields the
+    // field names for them.
+    uint16_t SetCurrencyContext(COVCurrency& currency, COVSqlField& field);
+    // Whether the field takes part in the current sort order.
+    int IsSortField(const COVSqlField* field);
+    // Lock-only updates of the rows whose columns an intersection row copies (this record's and
+    // the link parent's), so that the intersection row is written only when neither changed.
+    uint16_t BldDenormLockUpdStmts(COVSqlStmtArray& batch, COVTableDef* interTable);
     // The field's value in the record: its new value while the record is edited and has one
     // (newValue), else its current value. 27366 for no such field.
     uint16_t GetRecordValue(COVRecord* record, const std::string& field, std::string& value, int newValue = 1);
