@@ -370,8 +370,11 @@ bool ReadNumbers(std::string_view text, Numbers& n) {
         }
         size_t start = i;
         int value = 0;
-        while (i < text.size() && ov::IsAsciiDigit(text[i])) value = value * 10 + (text[i++] - '0');
-        if (i - start > 4 || n.count == Numbers::kMax) return false;
+        while (i < text.size() && ov::IsAsciiDigit(text[i])) {
+            if (i - start == 4) return false;  // longer than any date part: no overflow either
+            value = value * 10 + (text[i++] - '0');
+        }
+        if (n.count == Numbers::kMax) return false;
         n.values[n.count] = value;
         n.digits[n.count++] = i - start;
     }

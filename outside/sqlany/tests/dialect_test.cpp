@@ -286,6 +286,9 @@ TEST(DialectTest, StoredFormsReadBackAsStored) {
         {K::timestamp, "2024-04-31 10:11:12", nullptr},
         {K::timestamp, "2024-01-05 10:11:12.500", "2024-01-05 10:11:12"},
         {K::timestamp, "2024-01-05", "2024-01-05 00:00:00"},
+        // A digit run far longer than a date part (a fuzz finding: it overflowed the reading).
+        {K::timestamp, "2024-01-0577777777777777777777777777777777777777T10:1", nullptr},
+        {K::date, "99999999999999999999-01-01", nullptr},
     };
     const esql::DateOptions stored;
     esql::DateOptions small;  // the same format in small letters
