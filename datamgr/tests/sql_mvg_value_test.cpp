@@ -1,6 +1,7 @@
 // Values of multi-value fields read through the group's child object on the recording
-// connector: the primary row's value, the first row when the primary is missing (left as it is:
-// reading never writes), a recorded active row, and the group operations of the record source.
+// connector: the primary row's value, the first row when the primary is missing (repaired only
+// where the object may write), a recorded active row, and the group operations of the record
+// source.
 #include <gtest/gtest.h>
 
 #include <map>
