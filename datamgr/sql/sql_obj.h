@@ -664,6 +664,7 @@ public:
     COVTableDef* InterDenormTableDef(const std::string& table);
     // Once the intersection row is written, only later changes update it.
     void DropInterTableUpdate();
+    int OnCurInterTable(COVSqlField* field);
 
     // Folds the rows of mergedIds into survivor in one transaction; a failure changes nothing.
     uint16_t MergeRecords(COVRecord* survivor, const CStringArray& mergedIds);

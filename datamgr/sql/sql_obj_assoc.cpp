@@ -184,3 +184,8 @@ void COVSqlObj::DropInterTableUpdate() {
     COVLinkDef* link = nullptr;
     if (GetCurLinkDef(link) && !link->m_interTable.empty()) m_mapTableUpdate.erase(link->m_interTable);
 }
+
+int COVSqlObj::OnCurInterTable(COVSqlField* field) {
+    COVLinkDef* link = nullptr;
+    return field && GetCurLinkDef(link) && !link->m_interTable.empty() && field->GetTableName() == link->m_interTable;
+}

@@ -953,6 +953,8 @@ uint16_t COVSqlObj::WriteRecord(COVSqlStmtArray* batch, int commit) {
          more = EnumAllSqlFields(0, kSkipMultiValued | kSkipCalculated, field, position)) {
         if (!field->IsRequired() || field->IsInactive(2)) continue;
         if (isNew && !field->GetDefaultExpr(0).empty()) continue;
+        // Only the intersection row is written for an association.
+        if (isNew && (m_nInsertMode == 1 || m_nInsertMode == 3) && !OnCurInterTable(field)) continue;
         std::string value;
         GetRecordValue(record, field->GetFieldName(), value, 1);
         if (!value.empty()) continue;
