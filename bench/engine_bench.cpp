@@ -6,7 +6,9 @@
 //   search: a search specification parsed and the SQL object's statement written, against
 //           sqlite3_prepare_v2 of that statement;
 //   page:   a page of 20 rows positioned by id in the middle of the table;
-//   update: 10 000 guarded updates through the engine, against the same UPDATE statements;
+//   update: 10 000 guarded updates through the engine, against the same UPDATE statements, each
+//           side committing every row; compared by CPU time, as the wait for the disk to flush a
+//           commit is the same on both sides and varies far more than the work itself;
 //   memory: the row cache's peak heap bytes for the full fetch against the text size of the data.
 // The program ends with a table of the ratios and their goals.
 #include <benchmark/benchmark.h>
@@ -440,13 +442,14 @@ struct Row {
     const char* goal;
     double limit;          // the ratio must stay at or below (strictly below when strict)
     bool strict;
+    bool cpu = false;      // compared by the thread's CPU time rather than the elapsed time
 };
 
 const Row kRowsOfTable[] = {
     {"query and full fetch, 100000 rows", "BM_FetchEngine", "BM_FetchRaw", "<= 1.3x", 1.3, false},
     {"search spec parse + SQL text", "BM_SearchEngine", "BM_SearchPrepare", "< 1.0x", 1.0, true},
     {"page of 20 by id, mid-table", "BM_PageEngine", "BM_PageRaw", "<= 1.5x", 1.5, false},
-    {"10000 guarded updates", "BM_UpdateEngine", "BM_UpdateRaw", "<= 1.5x", 1.5, false},
+    {"10000 guarded updates (CPU time)", "BM_UpdateEngine", "BM_UpdateRaw", "<= 1.5x", 1.5, false, true},
 };
 
 // Prints the usual table, then each ratio with its goal.
@@ -457,6 +460,7 @@ public:
         for (const auto& r : runs) {
             if (r.run_type != Run::RT_Iteration || r.error_occurred || r.iterations == 0) continue;
             m_seconds[r.run_name.function_name] = r.real_accumulated_time / static_cast<double>(r.iterations);
+            m_cpuSeconds[r.run_name.function_name] = r.cpu_accumulated_time / static_cast<double>(r.iterations);
         }
     }
 
@@ -468,8 +472,8 @@ public:
            << std::setw(10) << "ratio" << std::setw(10) << "goal" << "\n";
         for (const Row& row : kRowsOfTable) {
             os << std::setw(36) << row.what;
-            const double engine = row.engine ? Seconds(row.engine) : 0;
-            const double base = row.baseline ? Seconds(row.baseline) : 0;
+            const double engine = row.engine ? Seconds(row.engine, row.cpu) : 0;
+            const double base = row.baseline ? Seconds(row.baseline, row.cpu) : 0;
             if (!row.engine) {
                 os << std::setw(38) << "not built yet";
             } else if (engine <= 0 || base <= 0) {
@@ -495,9 +499,10 @@ public:
     }
 
 private:
-    double Seconds(const std::string& name) const {
-        const auto it = m_seconds.find(name);
-        return it == m_seconds.end() ? 0.0 : it->second;
+    double Seconds(const std::string& name, bool cpu) const {
+        const auto& seconds = cpu ? m_cpuSeconds : m_seconds;
+        const auto it = seconds.find(name);
+        return it == seconds.end() ? 0.0 : it->second;
     }
     static std::string Fixed(double v, int digits) {
         std::ostringstream s;
@@ -511,6 +516,7 @@ private:
     static std::string Megabytes(long long bytes) { return Fixed(static_cast<double>(bytes) / (1024.0 * 1024.0), 1) + " MB"; }
 
     std::map<std::string, double> m_seconds;
+    std::map<std::string, double> m_cpuSeconds;
 };
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "datamgr/model/model_phys_def.h"
 #include "datamgr/model/mt_lock.h"
 #include "datamgr/sql/db_conn.h"
+#include "datamgr/sql/row_id.h"
 #include "datamgr/sql/sql_obj.h"
 #include "platform/core/file.h"
 #include "platform/core/text.h"
@@ -42,6 +43,13 @@ uint16_t COVModelPhysDef::BeginTransaction(COVSqlObj* sqlObj) {
     if (m_pTrxDbConn) return Fail(kMsgTrxOpen);
     COVDbConn* conn = sqlObj ? sqlObj->GetDbConn() : nullptr;
     if (!conn) return Fail(kMsgNoTrx);
+    // Row ids reserved during the transaction must not wait for it, nor go with its rollback.
+    if (m_pSqlId && m_pSqlId->GetSqlObj() && m_pSqlId->GetSqlObj()->GetDbConn() == conn) {
+        if (uint16_t status = m_pSqlId->GetNewDbConn()) {
+            SetErrorMsg(status, nullptr, m_pSqlId.get());
+            return status;
+        }
+    }
     if (uint16_t status = conn->BeginTransaction()) {
         SetErrorMsg(status, nullptr, conn);
         return status;

@@ -140,8 +140,11 @@ void COVDataList::ShiftIdIndexes(int from, int by) {
 
 int COVDataList::AddIdValue(const std::string& id) {
     // Without a current row the id would point at no row.
-    if (!m_pCurrentRow || m_mapIdIndex.count(id)) return 0;
-    if (m_nCurrentRow != GetNumRows() - 1) ShiftIdIndexes(m_nCurrentRow, 1);
+    if (!m_pCurrentRow) return 0;
+    // A row appended at the end (the fetch) moves no other number: one look-up.
+    if (m_nCurrentRow == GetNumRows() - 1) return m_mapIdIndex.try_emplace(id, m_nCurrentRow).second ? 1 : 0;
+    if (m_mapIdIndex.count(id)) return 0;
+    ShiftIdIndexes(m_nCurrentRow, 1);
     m_mapIdIndex[id] = m_nCurrentRow;
     return 1;
 }

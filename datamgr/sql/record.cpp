@@ -64,6 +64,24 @@ const std::string* COVRecord::GetSlot(const Slots& slots, int16_t slot) {
 }
 
 void COVRecord::SetFieldData(int16_t slot, const std::string* value) { SetSlot(m_arrValues, slot, value); }
+
+void COVRecord::KeepFieldData(int count) { m_arrValues.resize(static_cast<size_t>(count > 0 ? count : 0)); }
+
+void COVRecord::AssignFieldData(int16_t slot, std::string_view value) {
+    if (slot < 0) return;
+    const auto index = static_cast<size_t>(slot);
+    if (index >= m_arrValues.size()) m_arrValues.resize(index + 1);
+    std::unique_ptr<std::string>& held = m_arrValues[index];
+    if (held) {
+        held->assign(value);
+    } else {
+        held = std::make_unique<std::string>(value);
+    }
+}
+
+void COVRecord::ClearFieldData(int16_t slot) {
+    if (slot >= 0 && static_cast<size_t>(slot) < m_arrValues.size()) m_arrValues[static_cast<size_t>(slot)].reset();
+}
 void COVRecord::SetNewFieldData(int16_t slot, const std::string* value) { SetSlot(m_arrNewValues, slot, value); }
 void COVRecord::GetFieldData(int16_t slot, const std::string*& value) const { value = GetSlot(m_arrValues, slot); }
 void COVRecord::GetNewFieldData(int16_t slot, const std::string*& value) const {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/object.h"
@@ -43,6 +44,14 @@ public:
     void GetNewFieldData(int16_t slot, const std::string*& value) const;
     int GetNumFieldData() const { return static_cast<int>(m_arrValues.size()); }
     int GetNumNewFieldData() const { return static_cast<int>(m_arrNewValues.size()); }
+
+    // --- Filling from a row, the strings of the slots kept for reuse ---
+    // count slots of current values: slots beyond go, slots within keep what they hold.
+    void KeepFieldData(int count);
+    // The slot's value set to a copy of value, reusing the slot's string; grows like SetFieldData.
+    void AssignFieldData(int16_t slot, std::string_view value);
+    // The slot holds no value.
+    void ClearFieldData(int16_t slot);
 
     // Copies the flags, the number, the language and every current and new value slot by slot.
     void CopyRecord(const COVRecord& other, int emptyFirst);

@@ -28,6 +28,8 @@ uint16_t COVSqlId::Create(COVSqlBCDef* idDef, COVModelPhysDef* model) {
     if (!idDef || !model) return Fail(OVMSG_SQLID_FAILED);
     // Reservations of the counter row are no change of the user's data.
     idDef->m_bLogChanges = 0;
+    m_pIdDef = idDef;
+    m_pModel = model;
     COVDataSource* source = nullptr;
     if (uint16_t status = model->GetDataSource(idDef->m_dataSourceName, source)) {
         SetErrorMsg(status, nullptr, model);
@@ -39,6 +41,29 @@ uint16_t COVSqlId::Create(COVSqlBCDef* idDef, COVModelPhysDef* model) {
         SetErrorMsg(status, nullptr, source);
         return status;
     }
+    return Create(obj);
+}
+
+uint16_t COVSqlId::GetNewDbConn() {
+    if (m_pSqlObj) {
+        m_pSqlObj->UnRegisterRecord(&m_idRecord);
+        m_pSqlObj->Release();
+        m_pSqlObj = nullptr;
+    }
+    if (!m_pIdDef || !m_pModel) return Fail(OVMSG_SQLID_FAILED);
+    COVDbConn* conn = nullptr;
+    COVDataSource* source = nullptr;
+    COVSqlObj* obj = nullptr;
+    COVObjectBase* failing = m_pIdDef;
+    uint16_t status = m_pIdDef->GetNewDbConn(m_pModel, conn);
+    if (!status && (status = m_pModel->GetDataSource(m_pIdDef->m_dataSourceName, source))) failing = m_pModel;
+    if (!status && (status = source->CreateSqlObj(m_pIdDef, m_pModel, obj))) failing = source;
+    if (status || !conn || !obj) {
+        if (obj) obj->Release();
+        SetErrorMsg(OVMSG_SQLID_FAILED, nullptr, failing);
+        return OVMSG_SQLID_FAILED;
+    }
+    obj->m_pDbConn = conn;
     return Create(obj);
 }
 

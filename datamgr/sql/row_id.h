@@ -55,6 +55,14 @@ public:
     static void IncId(std::string& id, const std::string& overflow);
     void IncId(std::string& id) const { IncId(id, GetLocalString(OVSTR_SQLID_OVERFLOW)); }
 
+    // --- A connection of the generator's own ------------------------------------------------------
+    // Releases the SQL object and takes a new one on a further connection to the ID business
+    // component's data source, so that reservations are committed at once, outside a transaction
+    // the session holds on the connection it shared. 27381 with the definition's messages when
+    // the connection cannot be made; the generator then has no SQL object. Only after the first
+    // form of Create.
+    uint16_t GetNewDbConn();
+
     COVSqlObj* GetSqlObj() const { return m_pSqlObj; }
     int GetNumCachedSuffixes() const { return m_nCachedSuffixes; }
     const std::string& GetCorporatePrefix() const { return m_strCorporatePrefix; }
@@ -71,4 +79,7 @@ private:
     int m_nCachedSuffixes = 0;
     COVSqlObj* m_pSqlObj = nullptr;
     COVRecord m_idRecord;
+    // Where a new connection comes from (kept by the first form of Create).
+    COVSqlBCDef* m_pIdDef = nullptr;
+    COVModelPhysDef* m_pModel = nullptr;
 };

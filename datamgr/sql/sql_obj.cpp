@@ -185,6 +185,7 @@ void COVSqlObj::Release() {
     m_mapRegRecords.clear();
     if (m_pAssocSqlObj) m_pAssocSqlObj->Release();
     m_pAssocSqlObj = nullptr;
+    m_bFillSlotsStale = 1;
     if (m_pCursor) CacheSqlCursor(nullptr);
     // A cursor the caches refused is deleted with the use it belonged to.
     m_pCursor.reset();
@@ -309,6 +310,7 @@ void COVSqlObj::AddSqlField(COVSqlFieldDef* def, int outside, int unavailable) {
     m_mapTableFields[def->m_tableName][def->m_fieldName] = field.get();
     m_mapFields[def->m_fieldName] = std::move(field);
     m_bFieldNamesStale = 1;
+    m_bFillSlotsStale = 1;
 }
 
 uint16_t COVSqlObj::GetSqlField(const std::string& name, COVSqlField*& field) {
@@ -531,6 +533,7 @@ void COVSqlObj::DeactivateFields(int keepNeeded) {
 }
 
 void COVSqlObj::ResetFieldIndexes() {
+    m_bFillSlotsStale = 1;
     int16_t slot = 0;
     int16_t column = 0;
     const int separateExtension = GetExtensionType() == 2;

@@ -117,6 +117,10 @@ inline constexpr int kSkipTransCode = 0x20;
 // The fields of the select list: not multi-valued, not inactive, not calculated, no translation.
 inline constexpr int kSelectListFilter = 39;
 
+// Used by the field-value and lock-update steps of the writes.
+class COVCurrency;
+class COVTableDef;
+
 class COVSqlObj : public COVObject, public COVQueryFieldResolver {
     friend class COVSqlField;
     friend struct SqlObjTestAccess;
@@ -333,6 +337,7 @@ public:
     int HasDiscardedResults() const;
     void InvalidateSqlCursor() {
         m_bCursorInvalid = 1;
+        m_bFillSlotsStale = 1;
         m_strMvgState.clear();
     }
     void InvalidateMvgState() { m_strMvgState.clear(); }
@@ -537,6 +542,15 @@ public:
     // the base table; non-zero when there are any.
     int BldDupConflictErrParms(const std::string& table, const std::string& index, std::string& fields,
                                std::string& busComp);
+    // --- Field-value context and lock-only updates of the writes ----------------------------------
+    // A currency value takes its currency code and exchange date from the record's fields the
+    // field names for them.
+    uint16_t SetCurrencyContext(COVCurrency& currency, COVSqlField& field);
+    // Whether the field takes part in the current sort order.
+    int IsSortField(const COVSqlField* field);
+    // Lock-only updates of the rows whose columns an intersection row copies (this record's and
+    // the link parent's), so that the intersection row is written only when neither changed.
+    uint16_t BldDenormLockUpdStmts(COVSqlStmtArray& batch, COVTableDef* interTable);
     // The field's value in the record: its new value while the record is edited and has one
     // (newValue), else its current value. 27366 for no such field.
     uint16_t GetRecordValue(COVRecord* record, const std::string& field, std::string& value, int newValue = 1);
@@ -655,8 +669,6 @@ public:
     // Associates the existing row of associated with the current parent: record becomes the
     // association's record and only its intersection row is inserted.
     uint16_t AddAssociation(COVRecord* record, COVRecord* associated, int beforeCurrent, int commit);
-    // Lock-only updates of the rows an intersection row copies columns from.
-    uint16_t BldDenormLockUpdStmts(COVSqlStmtArray& batch, COVTableDef* interTable);
     // The copied columns of a new intersection row, appended to its INSERT's lists.
     uint16_t AddInterDenormCols(COVTableDef* interTable, const std::string& written, std::string& columns,
                                 std::string& values, BindVarsPtr& binds);
@@ -865,6 +877,17 @@ private:
     std::vector<COVSqlField*> ExtTableFields(const std::string& table);
     std::unique_ptr<COVQueryRecordSource> m_pRecordSource;
     std::vector<std::string_view> m_arrFetchValues;
+    // --- Row fill: the select list's record slots and row columns, built again when stale ---
+    struct FillSlot {
+        int16_t slot;
+        int16_t column;
+    };
+    void BuildFillSlots();
+    std::vector<FillSlot> m_arrFillSlots;      // the select list's fields with a slot and a column
+    std::vector<int16_t> m_arrFillEmptySlots;  // every other slot below the field count
+    int m_nFillSlotCount = 0;
+    int m_nFillIdColumn = -1;                  // the row id's column, or -1
+    int m_bFillSlotsStale = 1;
     // One level of a sub-query for the multi-value field, numbered count.
     uint16_t BldSubQuery(COVSqlField* field, int count, BindVarsPtr& binds, COVQueryNode* node, std::string& out);
 

@@ -62,47 +62,6 @@ COVTableDef* COVSqlObj::InterDenormTableDef(const std::string& table) {
     return nullptr;
 }
 
-uint16_t COVSqlObj::BldDenormLockUpdStmts(COVSqlStmtArray& batch, COVTableDef* interTable) {
-    if (m_nInsertMode == 3 || !interTable || !m_pEditRecord) return 0;
-    COVLinkDef* link = nullptr;
-    if (!GetCurLinkDef(link)) return 0;
-    const std::string& base = GetBaseTable();
-    const std::string parentBase = BaseTableOf(link->m_parentBusComp);
-    const std::string idName = GetLocalString(kStrIdField);
-    const std::string modName = GetLocalString(kStrModIdField);
-    bool childLocked = false;
-    bool parentLocked = false;
-    COVColumnDef* column = nullptr;
-    size_t position = 0;
-    for (int more = interTable->EnumColumnDefs(1, column, position); more && !(childLocked && parentLocked);
-         more = interTable->EnumColumnDefs(0, column, position)) {
-        if (!column || column->m_denormSourceCol.empty() || column->m_denormSourceTable.empty()) continue;
-        if (column->m_denormSourceTable == base && !childLocked) {
-            childLocked = true;
-            std::string id;
-            std::string modNum;
-            if (uint16_t status = GetRecordValue(m_pEditRecord, idName, id, 1)) return status;
-            if (uint16_t status = GetRecordValue(m_pEditRecord, modName, modNum, 1)) return status;
-            if (uint16_t status = BldLockUpdStmt(base, id, modNum, batch)) return status;
-        } else if (column->m_denormSourceTable == parentBase && !parentLocked) {
-            parentLocked = true;
-            // A parent that is being created has no row to lock yet.
-            if (m_pParentSqlObj && (m_pParentSqlObj->m_nUpdateState == 1 || m_pParentSqlObj->m_nUpdateState == 2))
-                continue;
-            std::string id;
-            std::string modNum;
-            int found = 0;
-            if (uint16_t status = GetParentFieldValue(m_pEditRecord, link->m_parentBusComp, idName, id, found))
-                return status;
-            if (!found || id.empty()) continue;
-            if (uint16_t status = GetParentFieldValue(m_pEditRecord, link->m_parentBusComp, modName, modNum, found))
-                return status;
-            if (uint16_t status = BldLockUpdStmt(parentBase, id, modNum, batch)) return status;
-        }
-    }
-    return 0;
-}
-
 uint16_t COVSqlObj::AddInterDenormCols(COVTableDef* interTable, const std::string& written, std::string& columns,
                                        std::string& values, BindVarsPtr& binds) {
     COVLinkDef* link = nullptr;

@@ -314,18 +314,14 @@ int COVSqlObj::HasDiscardedResults() const { return m_pCursor ? m_pCursor->m_bCl
 
 void COVSqlObj::FillRecord(COVRecord* record) {
     if (!record || !m_pDataList) return;
-    record->EmptyFieldData();
-    record->InitFieldData(GetNumSqlFields());
+    if (m_bFillSlotsStale) BuildFillSlots();
+    // The slots' strings are reused: each select-list slot gets its column's text, every other
+    // slot no value.
+    record->KeepFieldData(m_nFillSlotCount);
+    for (int16_t slot : m_arrFillEmptySlots) record->ClearFieldData(slot);
     const bool pendingNew = record == m_pEditRecord && (m_nUpdateState == 1 || m_nUpdateState == 2);
-    COVSqlField* field = nullptr;
-    int position = 0;
-    for (int more = EnumAllSqlFields(1, kSelectListFilter, field, position); more;
-         more = EnumAllSqlFields(0, kSelectListFilter, field, position)) {
-        if (field->m_nSlot < 0 || field->m_nColumn < 0) continue;
-        std::string value;
-        if (!pendingNew) m_pDataList->GetDataValue(field->m_nColumn, value);
-        record->SetFieldData(field->m_nSlot, &value);
-    }
+    for (const FillSlot& fill : m_arrFillSlots)
+        record->AssignFieldData(fill.slot, pendingNew ? std::string_view() : m_pDataList->DataView(fill.column));
 }
 
 uint16_t COVSqlObj::DoAddListRow(COVRecord* record, int& added) {
@@ -333,9 +329,9 @@ uint16_t COVSqlObj::DoAddListRow(COVRecord* record, int& added) {
     COVSqlCursor* cursor = m_pCursor.get();
     AddFetchedRow(cursor);
     FillRecord(record);
-    COVSqlField* idField = nullptr;
+    if (m_bFillSlotsStale) BuildFillSlots();
     std::string id;
-    if (IsSqlField("Id", idField) && idField->m_nColumn >= 0) id.assign(m_pDataList->DataView(idField->m_nColumn));
+    if (m_nFillIdColumn >= 0) id.assign(m_pDataList->DataView(m_nFillIdColumn));
     if (!m_mapPutIds.empty() && m_mapPutIds.count(id)) return m_pDataList->DeleteRow();
     if (m_bForwardOnly || !m_pDataList->HasIdValue(id)) {
         int keep = 1;

@@ -13,6 +13,7 @@
 
 #include "common/date_value.h"
 #include "common/datum.h"
+#include "common/number_value.h"
 #include "datamgr/model/model_phys_def.h"
 #include "datamgr/repository/bc_def.h"
 #include "datamgr/repository/def_store.h"
@@ -24,6 +25,7 @@
 #include "datamgr/sql/record.h"
 #include "datamgr/sql/row_id.h"
 #include "datamgr/sql/sql_cursor.h"
+#include "datamgr/sql/sort_spec.h"
 #include "datamgr/sql/sql_field.h"
 #include "datamgr/sql/sql_log.h"
 #include "datamgr/sql/sql_obj.h"
@@ -47,6 +49,7 @@ constexpr uint16_t kMsgRequired = 27497;            // %1 field
 constexpr uint16_t kMsgOtherRecordEdited = 27530;
 constexpr uint16_t kMsgValidation = 27531;          // %1 value, %2 field, %3 and %4 expression
 constexpr uint16_t kMsgNoTransCode = 27520;         // %1 value, %2 code table, %3 language, %4 type
+constexpr uint16_t kMsgExtFieldWaiting = 27529;     // %1 field
 
 // Names the engine compares with local texts.
 constexpr uint16_t kStrInsertInto = 26668;          // "INSERT INTO"
@@ -327,11 +330,17 @@ uint16_t COVSqlObj::SetFieldValue(const std::string& name, const std::string& va
     COVSqlField* field = nullptr;
     if (uint16_t status = GetSqlField(name, field)) return status;
     m_mapChangedFields[name] = 1;
+    // The extension row of an existing record cannot take a field that waits for activation.
+    if (m_nUpdateState == 3 && field->IsInactive(4) && OnExtensionTable(m_pBCDef, field))
+        return Fail(kMsgExtFieldWaiting, {name});
     // Primaries are the multi-value groups' business; the flag itself is never stored.
     if (name == kPrimaryFlagField) return 0;
 
     std::unique_ptr<COVDatum> datum = field->GetDatum();
     std::string text = value;
+    if (auto* currency = dynamic_cast<COVCurrency*>(datum.get())) {
+        if (uint16_t status = SetCurrencyContext(*currency, *field)) return status;
+    }
     if (datum) {
         if (uint16_t status = datum->SetAsString(value.c_str())) {
             SetErrorMsg(status, nullptr, datum.get());
@@ -395,8 +404,54 @@ uint16_t COVSqlObj::SetFieldValue(const std::string& name, const std::string& va
         m_pEditRecord->SetNewFieldData(codeField->m_nSlot, &code);
     }
     m_pEditRecord->SetNewFieldData(field->m_nSlot, &text);
+    if (IsSortField(field)) {
+        // The rows in memory no longer follow the sort order: the next query sorts again.
+        if (m_pCursor) m_pCursor->m_bDataChanged = 1;
+        InvalidateSqlCursor();
+    }
+    // The primary's id also goes into the primary join's id, which shows the primary's values.
+    if (m_pBCDef) {
+        auto primary = m_pBCDef->m_mvLinksByPrimaryId.find(name);
+        const COVMVLinkDef* link = primary != m_pBCDef->m_mvLinksByPrimaryId.end() ? primary->second : nullptr;
+        COVSqlField* joined = nullptr;
+        if (link && link->m_bUsePrimaryJoin && !link->m_primaryJoinAlias.empty() &&
+            text != GetLocalString(OVSTR_ROWS_PRIMARY_UNSET) && IsSqlField(link->m_primaryJoinAlias + ".Id", joined)) {
+            if (uint16_t status = SetFieldValue(link->m_primaryJoinAlias + ".Id", text)) return status;
+        }
+    }
     if (codeField) InvalCalcs(codeField, m_pEditRecord);
     return InvalCalcs(field, m_pEditRecord);
+}
+
+uint16_t COVSqlObj::SetCurrencyContext(COVCurrency& currency, COVSqlField& field) {
+    const COVSqlFieldDef* def = field.GetDef();
+    COVSqlField* other = nullptr;
+    if (!def->m_currCodeField.empty() && IsSqlField(def->m_currCodeField, other)) {
+        std::string code;
+        if (uint16_t status = GetRecordValue(m_pEditRecord, def->m_currCodeField, code, 1)) return status;
+        currency.SetCurrency(code.c_str());
+    }
+    if (!def->m_exchDateField.empty() && IsSqlField(def->m_exchDateField, other)) {
+        std::string text;
+        if (uint16_t status = GetRecordValue(m_pEditRecord, def->m_exchDateField, text, 1)) return status;
+        COVDate date;
+        if (!text.empty()) {
+            if (uint16_t status = date.SetAsString(text.c_str())) {
+                SetErrorMsg(status, nullptr, &date);
+                return status;
+            }
+        }
+        currency.SetExchangeDate(date);
+    }
+    return 0;
+}
+
+int COVSqlObj::IsSortField(const COVSqlField* field) {
+    if (!m_pSortSpec) return 0;
+    COVSortField* entry = nullptr;
+    for (int more = m_pSortSpec->EnumSortFields(1, entry); more; more = m_pSortSpec->EnumSortFields(0, entry))
+        if (entry && (entry->m_pField == field || entry->m_strFieldName == field->GetFieldName())) return 1;
+    return 0;
 }
 
 // --- Cancelling and re-reading -------------------------------------------------------------------
@@ -513,10 +568,14 @@ uint16_t COVSqlObj::BldInsStmt(COVSqlStmtArray& batch, const std::string& table,
         record->SetNewFieldData(idField->m_nSlot, &rowId);
     }
 
-    // An intersection row that copies columns first locks the rows it copies from.
     COVTableDef* denormInter = InterDenormTableDef(table);
-    if (denormInter) {
-        if (uint16_t status = BldDenormLockUpdStmts(batch, denormInter)) return status;
+    // An intersection row that copies columns of its parent and child is written only when
+    // neither row changed since it was read.
+    if (COVLinkDef* link = nullptr; GetCurLinkDef(link) && !link->m_interTable.empty() && physical == link->m_interTable) {
+        COVTableDef* inter = nullptr;
+        COVDefStore* store = StoreOf(m_pBCDef);
+        if (store && store->GetTableDef(physical, inter) && inter)
+            if (uint16_t status = BldDenormLockUpdStmts(batch, inter)) return status;
     }
     BindVarsPtr binds = std::make_unique<COVBindVarArray>();
     std::string columns;
@@ -680,6 +739,55 @@ uint16_t COVSqlObj::BldLockUpdStmt(const std::string& table, const std::string& 
                                         static_cast<int>(std::strtol(modNum.c_str(), nullptr, 10)), {}))
         return status;
     batch.AddSqlStmt(sql, std::move(binds), physical, 1);
+    return 0;
+}
+
+uint16_t COVSqlObj::BldDenormLockUpdStmts(COVSqlStmtArray& batch, COVTableDef* interTable) {
+    // The record of an immediate first write is not in the database yet: nothing to lock.
+    if (m_nInsertMode == 3 || !interTable || !m_pEditRecord) return 0;
+    COVLinkDef* link = nullptr;
+    if (!GetCurLinkDef(link)) return 0;
+    COVDefStore* store = StoreOf(m_pBCDef);
+    if (!store) return 0;
+    auto find = [store](const std::string& table) {
+        COVTableDef* def = nullptr;
+        return store->GetTableDef(table, def) ? def : nullptr;
+    };
+    if (uint16_t status = ResolveDenormPaths(*interTable, find, *this)) return status;
+    std::string parentBase;
+    COVSqlBCDef* parentDef = nullptr;
+    if (!link->m_parentBusComp.empty() && !store->GetSqlBCDef(link->m_parentBusComp, parentDef, 0, 0) && parentDef)
+        parentBase = parentDef->m_tableName;
+    const std::string idName = GetLocalString(kStrIdField);
+    const std::string modName = GetLocalString(kStrModIdField);
+    bool childLocked = false;
+    bool parentLocked = false;
+    COVColumnDef* column = nullptr;
+    size_t position = 0;
+    for (int more = interTable->EnumColumnDefs(1, column, position); more && !(childLocked && parentLocked);
+         more = interTable->EnumColumnDefs(0, column, position)) {
+        if (!column || column->m_denormSourceCol.empty() || column->m_denormSourceTable.empty()) continue;
+        const std::string& source = column->m_denormSourceTable;
+        std::string id;
+        std::string modNum;
+        if (source == GetBaseTable() && !childLocked) {
+            childLocked = true;
+            GetRecordValue(m_pEditRecord, idName, id, 1);
+            GetRecordValue(m_pEditRecord, modName, modNum, 1);
+            if (uint16_t status = BldLockUpdStmt(source, id, modNum, batch)) return status;
+        } else if (source == parentBase && !parentLocked) {
+            parentLocked = true;
+            // A parent that is itself being created has no row to lock yet.
+            if (m_pParentSqlObj && (m_pParentSqlObj->m_nUpdateState == 1 || m_pParentSqlObj->m_nUpdateState == 2))
+                continue;
+            int found = 0;
+            if (uint16_t status = GetParentFieldValue(m_pEditRecord, link->m_parentBusComp, idName, id, found))
+                return status;
+            if (uint16_t status = GetParentFieldValue(m_pEditRecord, link->m_parentBusComp, modName, modNum, found))
+                return status;
+            if (uint16_t status = BldLockUpdStmt(source, id, modNum, batch)) return status;
+        }
+    }
     return 0;
 }
 

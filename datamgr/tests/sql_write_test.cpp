@@ -5,13 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "common/tests/test_messages.h"
+#include "datamgr/repository/table_def.h"
 #include "datamgr/sql/bind_var.h"
+#include "datamgr/sql/sql_cursor.h"
 #include "datamgr/sql/record.h"
 #include "datamgr/sql/row_id.h"
 #include "datamgr/sql/sql_field.h"
@@ -53,8 +56,10 @@ protected:
         return *def;
     }
     // An executed object of the business component whose query answers rows (field to value).
-    SqlObjPtr Queried(const std::string& name, const std::vector<std::map<std::string, std::string>>& rows = {}) {
+    SqlObjPtr Queried(const std::string& name, const std::vector<std::map<std::string, std::string>>& rows = {},
+                      const std::function<void(COVSqlObj&)>& prepare = {}) {
         SqlObjPtr obj(m_session->NewSqlObj(Def(name)));
+        if (prepare) prepare(*obj);
         EXPECT_EQ(obj->Execute(1, 0, 0), 0) << FirstMessageText(*obj);
         std::vector<RecConnScript::Row> answer;
         for (const auto& values : rows) {
@@ -547,6 +552,107 @@ TEST_F(WriteTest, AWriteWithoutCommitWaitsForFinishTransaction) {
     EXPECT_EQ(m_account->GetWriteState(), 0);
     EXPECT_EQ(Value(*m_account, record, "City"), "Leeds");
     EXPECT_EQ(Value(*m_account, record, "Mod Id"), "7");
+}
+
+// --- Field values in their context -------------------------------------------------------------
+
+TEST_F(WriteTest, ACurrencyValueIsRoundedToTheCurrencyItsRecordNames) {
+    auto def = enginetest::BusComp("Deal", "W_DEAL", {{"Amount", "AMOUNT"}, {"Currency Code", "CURRENCY_CD"}});
+    COVSqlFieldDef* amount = nullptr;
+    ASSERT_TRUE(def->GetSqlFieldDef("Amount", amount));
+    amount->m_dataType = DTYPE_CURRENCY;
+    amount->m_currCodeField = "Currency Code";
+    SqlObjPtr obj(m_session->NewSqlObj(*def));
+    ASSERT_EQ(obj->Execute(0, 0, 0), 0) << FirstMessageText(*obj);
+    struct Case { const char* currency; const char* amount; const char* want; };
+    const Case cases[] = {
+        {"", "12.345678", "12.345678"},  // no currency: the number as given
+        {"USD", "12.345678", "12.35"},   // two places
+        {"DEM", "12.345678", "12.3457"}, // four places
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.currency);
+        COVRecord record;
+        ASSERT_EQ(obj->NewRecord(&record, 0, "1-D"), 0) << FirstMessageText(*obj);
+        ASSERT_EQ(obj->SetFieldValue("Currency Code", c.currency), 0);
+        ASSERT_EQ(obj->SetFieldValue("Amount", c.amount), 0) << FirstMessageText(*obj);
+        EXPECT_EQ(Value(*obj, record, "Amount", 1), c.want);
+        ASSERT_EQ(obj->UndoRecord(), 0);
+    }
+}
+
+TEST_F(WriteTest, ChangingAFieldOfTheSortOrderMarksTheRowsInMemoryAsChanged) {
+    m_account = Queried("Account", {{{"Id", "1-X"}, {"Mod Id", "6"}, {"Name", "Fenwick Mills"}, {"City", "York"}}},
+                        [](COVSqlObj& obj) { ASSERT_EQ(obj.SetSortSpec("City"), 0); });
+    COVRecord record;
+    EditFirstRow(*m_account, record);
+    ASSERT_NE(m_account->GetCursor(), nullptr);
+    ASSERT_EQ(m_account->SetFieldValue("Name", "Fenwick & Daughters"), 0);
+    EXPECT_EQ(m_account->GetCursor()->m_bDataChanged, 0) << "the name is no sort field";
+    ASSERT_EQ(m_account->SetFieldValue("City", "Leeds"), 0);
+    // The cursor's rows no longer follow the order: the connection does not keep them for reuse.
+    EXPECT_EQ(m_account->GetCursor()->m_bDataChanged, 1);
+    ASSERT_EQ(m_account->UndoRecord(), 0);
+}
+
+TEST_F(WriteTest, AnExtensionFieldWaitingForActivationIsRefusedOnAnExistingRecordOnly) {
+    m_account = Queried("Account", {{{"Id", "1-X"}, {"Mod Id", "6"}, {"Name", "Fenwick Mills"}, {"City", "York"}}});
+    COVSqlField* region = nullptr;
+    ASSERT_EQ(m_account->GetSqlField("Region", region), 0);
+    COVRecord record;
+    EditFirstRow(*m_account, record);
+    region->m_bInactive = 1;
+    EXPECT_EQ(m_account->SetFieldValue("Region", "South"), 27529);
+    EXPECT_EQ(FirstMessageText(*m_account), "The field Region is waiting to be activated and cannot be changed on this record.");
+    EXPECT_EQ(m_account->GetTableUpdateMap().count("W_ACCOUNT_X"), 0u) << "nothing was marked for writing";
+    EXPECT_EQ(m_account->SetFieldValue("City", "Leeds"), 0) << "a base-table field is no extension field";
+    ASSERT_EQ(m_account->UndoRecord(), 0);
+    COVRecord fresh;
+    ASSERT_EQ(m_account->NewRecord(&fresh, 0, "1-N"), 0) << FirstMessageText(*m_account);
+    EXPECT_EQ(m_account->SetFieldValue("Region", "South"), 0) << "a new record inserts its extension row";
+    ASSERT_EQ(m_account->UndoRecord(), 0);
+}
+
+// --- Lock-only updates ---------------------------------------------------------------------------
+
+// An intersection row that copies the account's name is written only when the account row did
+// not change since it was read: a lock-only update of the account under its modification number
+// comes first, whether the account is the link's parent or the record itself.
+TEST_F(WriteTest, AnIntersectionCopyLocksTheRowItCopies) {
+    COVTableDef* inter = nullptr;
+    ASSERT_TRUE(COVDataMgrState::GetState()->GetDefStore()->GetTableDef("W_ACCOUNT_CON", inter));
+    const std::map<std::string, std::string> account = {{"Account.Id", "1-X"}, {"Account.Mod Id", "6"}};
+    SqlObjPtr contacts = Queried("Contact", {{{"Id", "1-C"}, {"Mod Id", "2"}, {"Last Name", "Ashworth"}}},
+                                 [&](COVSqlObj& obj) { ASSERT_EQ(obj.SetLinkSpec("Account/Contact", "1-X", &account, 0), 0); });
+    COVRecord contact;
+    EditFirstRow(*contacts, contact);
+    COVSqlStmtArray parentSide;
+    ASSERT_EQ(contacts->BldDenormLockUpdStmts(parentSide, inter), 0) << FirstMessageText(*contacts);
+
+    const std::map<std::string, std::string> contactValues = {{"Contact.Id", "1-C"}, {"Contact.Mod Id", "2"}};
+    m_account = Queried("Account", {{{"Id", "1-X"}, {"Mod Id", "6"}, {"Name", "Fenwick Mills"}}},
+                        [&](COVSqlObj& obj) { ASSERT_EQ(obj.SetLinkSpec("Contact/Account", "1-C", &contactValues, 0), 0); });
+    COVRecord record;
+    EditFirstRow(*m_account, record);
+    COVSqlStmtArray childSide;
+    ASSERT_EQ(m_account->BldDenormLockUpdStmts(childSide, inter), 0) << FirstMessageText(*m_account);
+    // The statement itself, for any row.
+    COVSqlStmtArray plain;
+    ASSERT_EQ(m_account->BldLockUpdStmt("W_ACCOUNT", "1-Q", "12", plain), 0);
+    sqlobjtest::ExpectGolden("write/lock_only_updates",
+                             "Lock-only updates: a contact in the account's link (the account is the parent\n"
+                             "whose name the intersection copies), an account in the contact's link (the\n"
+                             "account is the record itself), and the statement for the row 1-Q read with\n"
+                             "number 12.",
+                             {{1, Rendered(parentSide) + Rendered(childSide) + Rendered(plain)}});
+
+    // Run against a row that changed meanwhile, the lock fails the batch.
+    Script().TakeCalls();
+    Script().SetWriteRows(0);
+    EXPECT_EQ(m_account->WriteRecordArray(childSide), OVMSG_ROW_NOT_UPDATED);
+    Script().SetWriteRows(1);
+    ASSERT_EQ(m_account->UndoRecord(), 0);
+    ASSERT_EQ(contacts->UndoRecord(), 0);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <map>
 
 #include "platform/core/text.h"
@@ -369,8 +370,11 @@ bool ReadNumbers(std::string_view text, Numbers& n) {
         }
         size_t start = i;
         int value = 0;
-        while (i < text.size() && ov::IsAsciiDigit(text[i])) value = value * 10 + (text[i++] - '0');
-        if (i - start > 4 || n.count == Numbers::kMax) return false;
+        while (i < text.size() && ov::IsAsciiDigit(text[i])) {
+            if (i - start == 4) return false;  // longer than any date part: no overflow either
+            value = value * 10 + (text[i++] - '0');
+        }
+        if (n.count == Numbers::kMax) return false;
         n.values[n.count] = value;
         n.digits[n.count++] = i - start;
     }
@@ -482,6 +486,47 @@ std::string FormatParts(const Parts& p, std::string_view format) {
     return out;
 }
 
+// Whether text is a run of digits and separators in the shape ("9999-99-99", "99:99:99").
+bool HasShape(std::string_view text, std::string_view shape) {
+    if (text.size() != shape.size()) return false;
+    for (size_t i = 0; i < shape.size(); ++i)
+        if (shape[i] == '9' ? !ov::IsAsciiDigit(text[i]) : text[i] != shape[i]) return false;
+    return true;
+}
+
+int DigitsAt(std::string_view text, size_t at, size_t count) {
+    int v = 0;
+    for (size_t i = at; i < at + count; ++i) v = v * 10 + (text[i] - '0');
+    return v;
+}
+
+// A valid stored value in exactly the form the kind's format writes: the fetch of a value that
+// is shown as it is stored keeps its text, as reading and formatting it would give it back.
+bool IsCanonicalStored(DateKind kind, std::string_view stored, const DateOptions& options) {
+    static constexpr std::string_view kDate = "9999-99-99", kTime = "99:99:99", kStamp = "9999-99-99 99:99:99";
+    const std::string& format = kind == DateKind::date ? options.date : kind == DateKind::time ? options.time
+                                                                                               : options.timestamp;
+    const std::string_view canonical = kind == DateKind::date ? "YYYY-MM-DD" : kind == DateKind::time ? "HH:NN:SS"
+                                                                                                     : "YYYY-MM-DD HH:NN:SS";
+    const std::string_view shape = kind == DateKind::date ? kDate : kind == DateKind::time ? kTime : kStamp;
+    if (format != canonical || !HasShape(stored, shape)) return false;
+    Parts p;
+    if (kind != DateKind::time) {
+        p.year = DigitsAt(stored, 0, 4);
+        p.month = DigitsAt(stored, 5, 2);
+        p.day = DigitsAt(stored, 8, 2);
+        if (!ValidDate(p)) return false;
+    }
+    if (kind != DateKind::date) {
+        const size_t at = kind == DateKind::time ? 0 : 11;
+        p.hour = DigitsAt(stored, at, 2);
+        p.minute = DigitsAt(stored, at + 3, 2);
+        p.second = DigitsAt(stored, at + 6, 2);
+        if (!ValidTime(p)) return false;
+    }
+    return true;
+}
+
 const char* KindName(DateKind kind) {
     return kind == DateKind::date ? "date" : kind == DateKind::time ? "time" : "date and time";
 }
@@ -547,6 +592,10 @@ bool ToStoredDate(DateKind kind, std::string_view value, const DateOptions& opti
 bool FromStoredDate(DateKind kind, std::string_view stored, const DateOptions& options, std::string& out,
                     std::string& error) {
     stored = ov::Trim(stored);
+    if (IsCanonicalStored(kind, stored, options)) {
+        out.assign(stored);
+        return true;
+    }
     Parts p;
     const bool read = stored.empty() || ReadParts(kind, stored, "YMD", true, p);
     if (!read) error = std::string("the database holds no ") + KindName(kind) + ": " + std::string(stored);
@@ -564,30 +613,50 @@ std::string NumberText(double value) {
     if (std::isinf(value)) return value < 0 ? "-Inf" : "Inf";
     if (value == 0) return "0";
     char buf[64];
-    // The same text as printf's "%.14e" in the C locale, without the locale and the format.
-    char* end = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific, 14).ptr;
+    // The shortest text that reads back as the value: with 15 significant digits or fewer it has
+    // the digits of printf's "%.14e" once their trailing zeros go (a normal value's 15-digit
+    // rounding is itself then).
+    char* end = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific).ptr;
     *end = '\0';
-    // The largest values round up past the largest double; cut instead, the text still names one.
-    if (std::isinf(std::strtod(buf, nullptr))) {
-        char* last = std::strchr(buf, 'e') - 1;
-        for (; *last == '0' || *last == '.'; --last)
-            if (*last == '0') *last = '9';
-        --*last;
+    size_t significant = 0;
+    for (const char* c = buf; *c && *c != 'e'; ++c) significant += ov::IsAsciiDigit(*c) ? 1 : 0;
+    // Below the normal range a double has fewer digits than that, and the rule does not hold.
+    if (significant > 15 || std::fabs(value) < std::numeric_limits<double>::min()) {
+        // The same text as printf's "%.14e" in the C locale, without the locale and the format.
+        end = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific, 14).ptr;
+        *end = '\0';
+        // The largest values round up past the largest double; cut instead, the text still names one.
+        if (std::isinf(std::strtod(buf, nullptr))) {
+            char* last = std::strchr(buf, 'e') - 1;
+            for (; *last == '0' || *last == '.'; --last)
+                if (*last == '0') *last = '9';
+            --*last;
+        }
     }
     std::string_view s(buf);
-    std::string sign = s[0] == '-' ? "-" : "";
-    if (!sign.empty()) s.remove_prefix(1);
-    size_t e = s.find('e');
-    std::string digits;
+    const bool negative = s[0] == '-';
+    if (negative) s.remove_prefix(1);
+    const size_t e = s.find('e');
+    char digits[32];
+    size_t count = 0;
     for (char c : s.substr(0, e))
-        if (c != '.') digits += c;
-    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-    int point = std::atoi(std::string(s.substr(e + 1)).c_str()) + 1;  // digits before the point
+        if (c != '.' && count < sizeof digits) digits[count++] = c;
+    while (count > 1 && digits[count - 1] == '0') --count;
+    int exponent = 0;
+    std::from_chars(s.data() + e + 1 + (s[e + 1] == '+' ? 1 : 0), s.data() + s.size(), exponent);
+    const int point = exponent + 1;  // digits before the point
+    const std::string_view all(digits, count);
     std::string out;
-    if (point <= 0) out = "0." + std::string(static_cast<size_t>(-point), '0') + digits;
-    else if (static_cast<size_t>(point) >= digits.size()) out = digits + std::string(point - digits.size(), '0');
-    else out = digits.substr(0, point) + "." + digits.substr(point);
-    return sign + out;
+    out.reserve(count + static_cast<size_t>(point < 0 ? -point : point) + 3);
+    if (negative) out += '-';
+    if (point <= 0) {
+        out.append("0.").append(static_cast<size_t>(-point), '0').append(all);
+    } else if (static_cast<size_t>(point) >= count) {
+        out.append(all).append(static_cast<size_t>(point) - count, '0');
+    } else {
+        out.append(all.substr(0, static_cast<size_t>(point))).append(".").append(all.substr(static_cast<size_t>(point)));
+    }
+    return out;
 }
 
 bool ParseUniqueFailure(std::string_view message, std::string& table, std::vector<std::string>& columns) {

@@ -42,9 +42,19 @@ INSERT INTO OV_DIVISION (ROW_ID, NAME, ORG_FLG) VALUES
   ('0-DIV1', 'Iberia Sales', 'N'),
   ('0-DIV2', 'Northern Sales', 'N');
 
-INSERT INTO OV_POSITION (ROW_ID, NAME, CURRENCY_CODE, DIVISION_ID, ORG_ID) VALUES
-  ('0-POS1', 'Lisbon Sales Lead', 'EUR', '0-DIV1', '0-ORG1'),
-  ('0-POS2', 'Northern Accounts Manager', 'GBP', '0-DIV2', '0-ORG1');
+-- The Lisbon lead reports to the northern manager, who reports to the sales director.
+INSERT INTO OV_POSITION (ROW_ID, NAME, CURRENCY_CODE, DIVISION_ID, ORG_ID, PAR_POSTN_ID) VALUES
+  ('0-POS1', 'Lisbon Sales Lead', 'EUR', '0-DIV1', '0-ORG1', '0-POS2'),
+  ('0-POS2', 'Northern Accounts Manager', 'GBP', '0-DIV2', '0-ORG1', '0-POS3'),
+  ('0-POS3', 'Sales Director', 'GBP', '0-ORG1', '0-ORG1', NULL);
+
+INSERT INTO OV_POSITION_RPT (ROW_ID, POSITION_ID, MANAGER_POSTN_ID, RELATION_TYPE) VALUES
+  ('0-PRR1', '0-POS1', '0-POS1', 'Self'),
+  ('0-PRR2', '0-POS2', '0-POS2', 'Self'),
+  ('0-PRR3', '0-POS3', '0-POS3', 'Self'),
+  ('0-PRR4', '0-POS1', '0-POS2', 'Direct'),
+  ('0-PRR5', '0-POS2', '0-POS3', 'Direct'),
+  ('0-PRR6', '0-POS1', '0-POS3', 'Indirect');
 
 INSERT INTO OV_EMPLOYEE (ROW_ID, LOGIN_NAME, FIRST_NAME, LAST_NAME, JOB_TITLE, CONFIG_ID, CURR_POSTN_ID,
                          PRIMARY_POSTN_ID) VALUES

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -215,6 +219,92 @@ TEST(DialectTest, NumbersWithoutTrailingZeros) {
         {1.7976931348623e308, "179769313486230" + std::string(294, '0')},
     };
     for (const Case& c : cases) EXPECT_EQ(esql::NumberText(c.value), c.text) << c.value;
+}
+
+// The digits of printf's "%.14e" (trailing zeros cut) written out without an exponent.
+std::string PrintfNumberText(double value) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.14e", value);
+    std::string_view s(buf);
+    std::string sign = s[0] == '-' ? "-" : "";
+    if (!sign.empty()) s.remove_prefix(1);
+    const size_t e = s.find('e');
+    std::string digits;
+    for (char c : s.substr(0, e))
+        if (c != '.') digits += c;
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    const int point = std::atoi(std::string(s.substr(e + 1)).c_str()) + 1;
+    if (point <= 0) return sign + "0." + std::string(static_cast<size_t>(-point), '0') + digits;
+    if (static_cast<size_t>(point) >= digits.size()) return sign + digits + std::string(point - digits.size(), '0');
+    return sign + digits.substr(0, point) + "." + digits.substr(point);
+}
+
+TEST(DialectTest, NumbersMatchPrintfsFifteenDigits) {
+    // Short decimals (the shortest text has few digits), full-precision values (it has 16 or
+    // 17), values just below a power of ten, and values below the normal range, where a
+    // double has fewer digits than fifteen.
+    std::vector<double> values = {0.3, 2.675, 1e-5, 123456789012345.0, 1234567890123456.0, 0.1 + 0.7, 9.999999999999999,
+                                  99999.99999999999, 1e15 - 1, DBL_MIN, DBL_TRUE_MIN, 5e-324, 3 * DBL_TRUE_MIN,
+                                  DBL_MIN / 3, 2.2250738585072e-308, -4.9406564584124654e-324};
+    uint64_t x = 0x9e3779b97f4a7c15ULL;
+    for (int i = 0; i < 20000; ++i) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        const int exponent = static_cast<int>(x % 80) - 40;
+        values.push_back(static_cast<double>(static_cast<int64_t>(x >> 20) % 1000000000) * std::pow(10.0, exponent));
+        double bits = 0;
+        const uint64_t pattern = x & 0x7fefffffffffffffULL;  // finite, either sign
+        std::memcpy(&bits, &pattern, sizeof bits);
+        if (std::fabs(bits) < 1e200) values.push_back(bits);
+    }
+    for (double v : values) ASSERT_EQ(esql::NumberText(v), PrintfNumberText(v)) << v;
+}
+
+TEST(DialectTest, StoredFormsReadBackAsStored) {
+    using K = esql::DateKind;
+    struct Case {
+        K kind;
+        const char* stored;
+        const char* shown;  // null: not a value of the kind
+    };
+    const Case cases[] = {
+        {K::date, "2024-01-05", "2024-01-05"},
+        {K::date, "2024-02-29", "2024-02-29"},
+        {K::date, "0999-12-31", "0999-12-31"},
+        {K::date, "2023-02-29", nullptr},
+        {K::date, "2024-13-01", nullptr},
+        {K::date, "0000-01-01", nullptr},
+        {K::date, "2024-1-5", "2024-01-05"},
+        {K::date, " 2024-01-05 ", "2024-01-05"},
+        {K::time, "23:59:59", "23:59:59"},
+        {K::time, "24:00:00", nullptr},
+        {K::time, "10:60:00", nullptr},
+        {K::time, "7:05:00", "07:05:00"},
+        {K::timestamp, "2024-01-05 10:11:12", "2024-01-05 10:11:12"},
+        {K::timestamp, "2024-01-05 10:11:60", nullptr},
+        {K::timestamp, "2024-04-31 10:11:12", nullptr},
+        {K::timestamp, "2024-01-05 10:11:12.500", "2024-01-05 10:11:12"},
+        {K::timestamp, "2024-01-05", "2024-01-05 00:00:00"},
+        // A digit run far longer than a date part (a fuzz finding: it overflowed the reading).
+        {K::timestamp, "2024-01-0577777777777777777777777777777777777777T10:1", nullptr},
+        {K::date, "99999999999999999999-01-01", nullptr},
+    };
+    const esql::DateOptions stored;
+    esql::DateOptions small;  // the same format in small letters
+    small.date = "yyyy-mm-dd";
+    small.timestamp = "yyyy-mm-dd hh:nn:ss";
+    const esql::DateOptions& lower = small;
+    for (const esql::DateOptions* options : {&stored, &lower})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.stored);
+            std::string out = "left", error;
+            const bool ok = esql::FromStoredDate(c.kind, c.stored, *options, out, error);
+            EXPECT_EQ(ok, c.shown != nullptr) << error;
+            if (c.shown) {
+                EXPECT_EQ(out, c.shown);
+            }
+        }
 }
 
 TEST(DialectTest, DuplicateKeysNameTheirIndex) {

@@ -1,0 +1,225 @@
+// A session logged on to a copy of the sample database: the row-id generator keeps reserving on a
+// connection of its own while the session holds a transaction, and the reporting table of the
+// positions is rebuilt in one transaction that a fault at any step leaves as it was.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "connectors/sqlany/tests/conn_test_util.h"
+#include "datamgr/model/datamgr_state.h"
+#include "datamgr/model/model_phys_def.h"
+#include "datamgr/model/product_config.h"
+#include "datamgr/sql/record.h"
+#include "datamgr/sql/row_id.h"
+#include "platform/core/file.h"
+#include "platform/core/tests/test_folder.h"
+#include "platform/core/tests/test_paths.h"
+#include "platform/core/text.h"
+
+namespace {
+
+using Table = std::vector<std::vector<std::string>>;
+
+constexpr const char* kUser = "ORVDEMO";
+
+// The layer's calls with a fault once armed: on the n-th statement without bind values that holds
+// a text, on the n-th statement with bind values, or on the n-th commit.
+struct Faults {
+    static EsqlApi& Api() {
+        static EsqlApi api = [] {
+            EsqlApi a = *esql_api();
+            a.executeImmediate = [](EsqlArea* area, const char* sql) {
+                if (armed == "immediate" && std::string(sql).find(text) != std::string::npos && Hit(area)) return;
+                esql_api()->executeImmediate(area, sql);
+            };
+            a.execute = [](EsqlArea* area, int32_t number, const EsqlDescriptor* binds) {
+                if (armed == "execute" && Hit(area)) return;
+                esql_api()->execute(area, number, binds);
+            };
+            a.commit = [](EsqlArea* area) {
+                if (armed == "commit" && Hit(area)) return;
+                esql_api()->commit(area);
+            };
+            return a;
+        }();
+        return api;
+    }
+    static bool Hit(EsqlArea* area) {
+        if (++count != nth) return false;
+        std::snprintf(area->arg, sizeof area->arg, "fault injected into %s", armed.c_str());
+        armed.clear();
+        area->code = -1;
+        return true;
+    }
+    static void Arm(const char* call, const char* statementText, int n) {
+        armed = call;
+        text = statementText;
+        nth = n;
+        count = 0;
+    }
+    static inline std::string armed;
+    static inline std::string text;
+    static inline int nth = 0;
+    static inline int count = 0;
+};
+
+class SampleSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = ov::test::FreshTestFolder();
+        setenv("ORVANE_LOCK_DIR", ov::JoinPath(m_dir, "locks").c_str(), 1);
+        const std::string sample = ov::test::BuildDir() + "/sample";
+        for (const char* file : {"orvane.db", "ORVANE.CFG"})
+            std::filesystem::copy_file(ov::JoinPath(sample, file), ov::JoinPath(m_dir, file));
+        std::string error;
+        auto password = ov::ReadFileBytes(ov::test::SourceDir() + "/sample/data/sample-password.txt", error);
+        ASSERT_TRUE(password) << error;
+        m_password = std::string(ov::Trim(*password));
+        // Every connection of the session takes the layer's calls through the faults.
+        conntest::Library().setApi(&Faults::Api());
+        ASSERT_EQ(QRXUtilDLLInit("ENU"), 0);
+        m_started = true;
+        ASSERT_EQ(m_config.ReadFile(ov::JoinPath(m_dir, "ORVANE.CFG").c_str()), 1);
+        m_model = std::make_unique<COVModelPhysDef>(0, 0);
+        m_model->SetRepositoryFileName(sample + "/orvane.rep");
+        ASSERT_EQ(m_model->Load(&m_config), 0) << conntest::AllText(*m_model);
+        ASSERT_EQ(m_model->SetupDataSource(), 0) << conntest::AllText(*m_model);
+        auto answer = [this](std::string& user, std::string& pass, int, const std::string&, const std::string&, int&,
+                             std::string&) {
+            user = kUser;
+            pass = m_password;
+            return 1;
+        };
+        ASSERT_EQ(m_model->Login(answer, nullptr), 0) << conntest::AllText(*m_model);
+        ASSERT_EQ(m_model->GetDataSource("", m_source), 0);
+    }
+    void TearDown() override {
+        Faults::armed.clear();
+        m_reader.reset();
+        if (m_model) m_model->DisConnect();
+        m_model.reset();
+        if (m_started) QRXUtilDLLExit();
+        conntest::Library().setApi(nullptr);
+        unsetenv("ORVANE_LOCK_DIR");
+    }
+
+    COVSqlObj* NewObj(const std::string& busComp) {
+        COVSqlBCDef* def = nullptr;
+        EXPECT_EQ(m_model->GetSqlBCDef(busComp, def, 1, 0), 0) << conntest::AllText(*m_model);
+        COVSqlObj* obj = nullptr;
+        EXPECT_EQ(m_model->CreateSqlObj(def, obj), 0) << conntest::AllText(*m_model);
+        return obj;
+    }
+    // The rows of a query of text columns, read on a connection of its own.
+    Table Read(const std::string& sql, int columns) {
+        static const char* const kNames[] = {"C1", "C2", "C3", "C4"};
+        if (!m_reader) {
+            COVDbConn* conn = nullptr;
+            EXPECT_EQ(conntest::Library().logon(m_source->m_connectString.c_str(), kUser, m_password.c_str(),
+                                                m_model.get(), m_source, conn),
+                      0);
+            m_reader.reset(conn);
+        }
+        auto def = std::make_unique<COVSqlBCDef>();
+        def->m_name = "Reader";
+        for (int i = 0; i < columns && i < 4; ++i) def->AddField(kNames[i], kNames[i], DTYPE_TEXT, 0, 0, 0, "", "");
+        std::unique_ptr<COVSqlObj> obj = conntest::SqlObj(*def, m_reader.get(), m_model.get());
+        conntest::Rows read = conntest::Query(*obj, sql);
+        EXPECT_EQ(read.status, 0) << sql;
+        obj->FinishWriteRecord(1);
+        return read.rows;
+    }
+    uint16_t Rebuild() {
+        return m_model->GenPosRptRelTable("Position", "Position Id", "Parent Position Id", "Position Reporting", 1);
+    }
+
+    std::string m_dir;
+    std::string m_password;
+    bool m_started = false;
+    COVProductConfig m_config;
+    std::unique_ptr<COVModelPhysDef> m_model;
+    COVDataSource* m_source = nullptr;
+    std::unique_ptr<COVDbConn> m_reader;
+};
+
+constexpr const char* kRelations =
+    "SELECT ROW_ID, POSITION_ID, MANAGER_POSTN_ID, RELATION_TYPE FROM OV_POSITION_RPT ORDER BY 2, 3";
+
+// The reporting relations of the sample's positions: the lead reports to the northern manager,
+// who reports to the director.
+Table Relations(const Table& rows) {
+    Table out;
+    for (const auto& row : rows) out.push_back({row[1], row[2], row[3]});
+    return out;
+}
+const Table kExpected = {{"0-POS1", "0-POS1", "Self"}, {"0-POS1", "0-POS2", "Direct"}, {"0-POS1", "0-POS3", "Indirect"},
+                         {"0-POS2", "0-POS2", "Self"}, {"0-POS2", "0-POS3", "Direct"}, {"0-POS3", "0-POS3", "Self"}};
+
+TEST_F(SampleSessionTest, RowIdsReservedInsideATransactionStayReservedWhenItIsRolledBack) {
+    std::unique_ptr<COVSqlObj, void (*)(COVSqlObj*)> accounts(NewObj("Account"), [](COVSqlObj* o) { o->Release(); });
+    ASSERT_EQ(accounts->Execute(0, 0, 0), 0) << conntest::AllText(*accounts);
+    COVSqlId* ids = m_model->GetSqlId();
+    ASSERT_NE(ids, nullptr);
+    ASSERT_EQ(ids->GetSqlObj()->GetDbConn(), accounts->GetDbConn()) << "the generator starts on the session's connection";
+
+    ASSERT_EQ(m_model->BeginTransaction(accounts.get()), 0) << conntest::AllText(*m_model);
+    ASSERT_NE(ids->GetSqlObj(), nullptr);
+    EXPECT_NE(ids->GetSqlObj()->GetDbConn(), accounts->GetDbConn()) << "the generator has a connection of its own";
+    COVRecord record;
+    ASSERT_EQ(accounts->NewRecord(&record, 0, nullptr), 0) << conntest::AllText(*accounts);
+    std::string id;
+    accounts->GetRecordValue(&record, "Id", id, 1);
+    EXPECT_EQ(id, "1-10");
+    ASSERT_EQ(accounts->SetFieldValue("Name", "Larch Yard"), 0);
+    ASSERT_EQ(accounts->WriteRecord(nullptr, 0), 0) << conntest::AllText(*accounts);
+    ASSERT_EQ(m_model->EndTransaction(1), 0) << conntest::AllText(*m_model);
+    ASSERT_EQ(accounts->FinishTransaction(1), 0);
+    ASSERT_EQ(accounts->UndoRecord(), 0);
+
+    // The account went with the rollback; the reserved block did not: 10 raised by 100 is 3S.
+    EXPECT_TRUE(Read("SELECT ROW_ID FROM OV_ACCOUNT WHERE NAME = 'Larch Yard'", 1).empty());
+    EXPECT_EQ(Read("SELECT NEXT_SUFFIX FROM OV_ID_GENERATOR", 1), (Table{{"3S"}}));
+    // A second transaction finds the generator on its own connection already.
+    COVSqlObj* own = ids->GetSqlObj();
+    ASSERT_EQ(m_model->BeginTransaction(accounts.get()), 0);
+    EXPECT_EQ(ids->GetSqlObj(), own);
+    ASSERT_EQ(m_model->EndTransaction(1), 0);
+}
+
+TEST_F(SampleSessionTest, TheReportingTableIsRebuiltWholeOrNotAtAll) {
+    const Table seeded = Read(kRelations, 4);
+    ASSERT_EQ(Relations(seeded), kExpected);
+    ASSERT_EQ(Rebuild(), 0) << conntest::AllText(*m_model);
+    Table rebuilt = Read(kRelations, 4);
+    EXPECT_EQ(Relations(rebuilt), kExpected);
+    for (const auto& row : rebuilt) EXPECT_EQ(row[0].rfind("1-", 0), 0u) << row[0] << " is a new row";
+
+    struct Case { const char* call; const char* text; int nth; const char* about; };
+    const Case cases[] = {
+        {"immediate", "DELETE FROM", 1, "the removal of the old rows"},
+        {"execute", "", 1, "the first new row, after the old rows went"},
+        {"execute", "", 4, "a new row after three others"},
+        {"commit", "", 1, "the commit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.about);
+        const Table before = Read(kRelations, 4);
+        Faults::Arm(c.call, c.text, c.nth);
+        EXPECT_NE(Rebuild(), 0);
+        EXPECT_TRUE(Faults::armed.empty()) << "the fault was not reached";
+        Faults::armed.clear();
+        EXPECT_EQ(Read(kRelations, 4), before) << "the old table stays, row for row";
+    }
+    // Without a fault the next rebuild goes through.
+    ASSERT_EQ(Rebuild(), 0) << conntest::AllText(*m_model);
+    const Table last = Read(kRelations, 4);
+    EXPECT_EQ(Relations(last), kExpected);
+    EXPECT_NE(last, rebuilt);
+}
+
+}  // namespace
