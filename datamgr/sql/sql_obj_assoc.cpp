@@ -126,6 +126,8 @@ uint16_t COVSqlObj::AddAssociation(COVRecord* record, COVRecord* associated, int
         record->SetFieldData(field->m_nSlot, &value);
         record->SetNewFieldData(field->m_nSlot, &value);
     }
+    // The new list row was made from the current row: it takes the child's values and id.
+    if (uint16_t status = UpdateListRow(1)) return undo(status);
     if (uint16_t status = InitAssocIds(record, childId)) return undo(status);
     m_nInsertMode = 1;
     if (uint16_t status = WriteRecord(nullptr, commit)) {

@@ -462,7 +462,7 @@ TEST_F(DeleteSqliteTest, PutRecordReadsOneRowIntoTheList) {
 // once committed, and a second one of the same account is refused.
 // Not yet passing: the association's list row is made from the parent object's current row,
 // so the write cannot position on the associated record (27356).
-TEST_F(DeleteSqliteTest, DISABLED_AnAddedAssociationIsWrittenAndShowsUpInTheGroup) {
+TEST_F(DeleteSqliteTest, AnAddedAssociationIsWrittenAndShowsUpInTheGroup) {
     Session session(m_config);
     COVSqlId ids;
     ASSERT_EQ(ids.Create(session.NewObj("Id Generator")), 0) << conntest::AllText(ids);
@@ -496,7 +496,7 @@ TEST_F(DeleteSqliteTest, DISABLED_AnAddedAssociationIsWrittenAndShowsUpInTheGrou
 // An association whose write fails at any step leaves no intersection row and no list row.
 // Not yet passing: the association's list row is made from the parent object's current row,
 // so the write cannot position on the associated record (27356).
-TEST_F(DeleteSqliteTest, DISABLED_AFaultWhileAssociatingLeavesNoAssociation) {
+TEST_F(DeleteSqliteTest, AFaultWhileAssociatingLeavesNoAssociation) {
     struct Case { const char* call; int nth; };
     const Case cases[] = {{"prepare", 1}, {"execute", 1}, {"execute", 2}, {"commit", 1}};
     conntest::Library().setApi(&Faults::Api());
