@@ -676,6 +676,19 @@ public:
     // The intersection row associating childId with the current parent, added to batch.
     uint16_t AddAssociationId(COVRecord* scratch, const std::string& childId,
                               const std::map<std::string, std::string>& values, COVSqlStmtArray* batch);
+    // Associations written by the object itself.
+    // Associates the existing row of associated with the current parent: record becomes the
+    // association's record and only its intersection row is inserted.
+    uint16_t AddAssociation(COVRecord* record, COVRecord* associated, int beforeCurrent, int commit);
+    // The copied columns of a new intersection row, appended to its INSERT's lists.
+    uint16_t AddInterDenormCols(COVTableDef* interTable, const std::string& written, std::string& columns,
+                                std::string& values, BindVarsPtr& binds);
+    // The intersection table's definition when the current link has one and it copies columns.
+    COVTableDef* InterDenormTableDef(const std::string& table);
+    // Once the intersection row is written, only later changes update it.
+    void DropInterTableUpdate();
+    int OnCurInterTable(COVSqlField* field);
+
     // Folds the rows of mergedIds into survivor in one transaction; a failure changes nothing.
     uint16_t MergeRecords(COVRecord* survivor, const CStringArray& mergedIds);
     uint16_t PutRecord(const std::string& rowId, COVRecord* record);

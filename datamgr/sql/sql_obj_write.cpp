@@ -568,6 +568,7 @@ uint16_t COVSqlObj::BldInsStmt(COVSqlStmtArray& batch, const std::string& table,
         record->SetNewFieldData(idField->m_nSlot, &rowId);
     }
 
+    COVTableDef* denormInter = InterDenormTableDef(table);
     // An intersection row that copies columns of its parent and child is written only when
     // neither row changed since it was read.
     if (COVLinkDef* link = nullptr; GetCurLinkDef(link) && !link->m_interTable.empty() && physical == link->m_interTable) {
@@ -579,7 +580,9 @@ uint16_t COVSqlObj::BldInsStmt(COVSqlStmtArray& batch, const std::string& table,
     BindVarsPtr binds = std::make_unique<COVBindVarArray>();
     std::string columns;
     std::string values;
+    std::string writtenNames = "\n";
     auto add = [&](const std::string& column, const std::string& value) {
+        writtenNames += column + "\n";
         if (!columns.empty()) columns += ',';
         columns += Style::kItemLine + column;
         if (!values.empty()) values += ',';
@@ -611,6 +614,9 @@ uint16_t COVSqlObj::BldInsStmt(COVSqlStmtArray& batch, const std::string& table,
         }
         add(field->GetColName(), value);
         written.push_back({field, "", canonical});
+    }
+    if (denormInter) {
+        if (uint16_t status = AddInterDenormCols(denormInter, writtenNames, columns, values, binds)) return status;
     }
     std::string sql = "\n INSERT INTO";
     AddQualTableName(physical, 0, sql);
@@ -964,7 +970,9 @@ uint16_t COVSqlObj::FinishTransaction(int rollback) {
     if (kind != 1 && kind != 3) return 0xFFFF;
     COVRecord* record = m_pEditRecord;
     if (rollback) {
-        // The edit stays as it was before the write, so that it can be written again.
+        // An association that was not committed is dropped; any other edit stays as it was
+        // before the write, so that it can be written again.
+        if (kind == 3) UndoRecord();
         return 0;
     }
     if (record) {
@@ -974,11 +982,12 @@ uint16_t COVSqlObj::FinishTransaction(int rollback) {
     if (m_nInsertMode == 3) {
         m_nInsertMode = 2;
         if (record) record->InitNewFieldData();
+        DropInterTableUpdate();
         return 0;
     }
     ResetInsertMode();
     ResetRedoMode();
-    return 0;
+    return kind == 3 ? FinishAddAssociation(record) : 0;
 }
 
 uint16_t COVSqlObj::WriteRecord(COVSqlStmtArray* batch, int commit) {
@@ -1009,6 +1018,7 @@ uint16_t COVSqlObj::WriteRecord(COVSqlStmtArray* batch, int commit) {
         if (m_nInsertMode == 3) {
             m_nInsertMode = 2;
             if (record) record->InitNewFieldData();
+            DropInterTableUpdate();
         } else {
             ResetInsertMode();
             ResetRedoMode();
@@ -1051,6 +1061,8 @@ uint16_t COVSqlObj::WriteRecord(COVSqlStmtArray* batch, int commit) {
          more = EnumAllSqlFields(0, kSkipMultiValued | kSkipCalculated, field, position)) {
         if (!field->IsRequired() || field->IsInactive(2)) continue;
         if (isNew && !field->GetDefaultExpr(0).empty()) continue;
+        // Only the intersection row is written for an association.
+        if (isNew && (m_nInsertMode == 1 || m_nInsertMode == 3) && !OnCurInterTable(field)) continue;
         std::string value;
         GetRecordValue(record, field->GetFieldName(), value, 1);
         if (!value.empty()) continue;
@@ -1063,10 +1075,24 @@ uint16_t COVSqlObj::WriteRecord(COVSqlStmtArray* batch, int commit) {
     int moved = 0;
     if (uint16_t status = PositionOnRec(record, moved)) return failed(status);
     const std::string& base = GetBaseTable();
+    COVLinkDef* curLink = nullptr;
+    const std::string interTable =
+        !m_strLinkName.empty() && GetCurLinkDef(curLink) ? curLink->m_interTable : std::string();
     if (!isNew) {
         if (uint16_t status = BldUpdStmt(*batch, now, base, "")) return failed(status);
-    } else if (m_nInsertMode != 1 && m_nInsertMode != 3) {
-        if (uint16_t status = BldInsStmt(*batch, base, "")) return failed(status);
+        if (!interTable.empty()) {
+            if (uint16_t status = BldUpdStmt(*batch, now, interTable, m_strLinkName)) return failed(status);
+        }
+    } else {
+        if (m_nInsertMode != 1 && m_nInsertMode != 3) {
+            if (uint16_t status = BldInsStmt(*batch, base, "")) return failed(status);
+        }
+        // The intersection row: inserted with the association, changed once it exists.
+        if (!interTable.empty()) {
+            uint16_t status = m_nInsertMode == 2 ? BldUpdStmt(*batch, now, interTable, m_strLinkName)
+                                                 : BldInsStmt(*batch, interTable, m_strLinkName);
+            if (status) return failed(status);
+        }
     }
     if (m_nInsertMode != 1 && m_nInsertMode != 3) {
         if (uint16_t status = BldExtTableInsUpdStmts(*batch, now)) return failed(status);

@@ -457,4 +457,85 @@ TEST_F(DeleteSqliteTest, PutRecordReadsOneRowIntoTheList) {
     EXPECT_EQ(none.GetNumFieldData(), 0);
 }
 
+// Associating Acme with the Hills territory inserts only its intersection row, with the copied
+// account name, after a lock-only update of Acme's row; the association shows up in the group
+// once committed, and a second one of the same account is refused.
+// Not yet passing: the association's list row is made from the parent object's current row,
+// so the write cannot position on the associated record (27356).
+TEST_F(DeleteSqliteTest, AnAddedAssociationIsWrittenAndShowsUpInTheGroup) {
+    Session session(m_config);
+    COVSqlId ids;
+    ASSERT_EQ(ids.Create(session.NewObj("Id Generator")), 0) << conntest::AllText(ids);
+    COVSqlObj& all = session.Obj("Account");
+    COVRecord acme;
+    ReadRow(all, acme, "A1");
+    COVSqlObj& inHills = session.Obj("Account");
+    inHills.m_pSqlId = &ids;
+    ASSERT_EQ(inHills.SetLinkSpec("Territory/Account", "T2", nullptr, 0), 0) << conntest::AllText(inHills);
+    ASSERT_EQ(inHills.Execute(0, 0, 0), 0) << conntest::AllText(inHills);
+    COVRecord association;
+    ASSERT_EQ(inHills.AddAssociation(&association, &acme, 0, 1), 0) << conntest::AllText(inHills);
+    EXPECT_EQ(inHills.GetWriteState(), 0);
+    const Table rows = session.Read(
+        "SELECT ACCOUNT_ID, TERR_ID, ACCOUNT_NAME, CREATED_BY FROM ORV.D_ACCT_TERR WHERE TERR_ID = 'T2' ORDER BY ACCOUNT_ID", 4);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][0], "A1");
+    EXPECT_EQ(rows[0][1], "T2");
+    EXPECT_EQ(rows[0][2], "Acme");
+    EXPECT_FALSE(rows[0][3].empty());
+    // The account row itself is not written: only locked.
+    EXPECT_EQ(session.Read("SELECT NAME, MODIFICATION_NUM FROM ORV.D_ACCOUNT WHERE ROW_ID = 'A1'", 2),
+              (Table{{"Acme", "1"}}));
+    ASSERT_EQ(inHills.Execute(0, 0, 0), 0) << conntest::AllText(inHills);
+    EXPECT_TRUE(inHills.HasIdValue("A1"));
+    COVRecord again;
+    EXPECT_EQ(inHills.AddAssociation(&again, &acme, 0, 1), 27313);
+    EXPECT_EQ(session.Read(kTerritories, 4).size(), 4u);
+}
+
+// An association whose write fails at any step leaves no intersection row and no list row.
+// Not yet passing: the association's list row is made from the parent object's current row,
+// so the write cannot position on the associated record (27356).
+TEST_F(DeleteSqliteTest, AFaultWhileAssociatingLeavesNoAssociation) {
+    struct Case { const char* call; int nth; };
+    const Case cases[] = {{"prepare", 1}, {"execute", 1}, {"execute", 2}, {"commit", 1}};
+    conntest::Library().setApi(&Faults::Api());
+    Session session(m_config);
+    COVSqlId ids;
+    ASSERT_EQ(ids.Create(session.NewObj("Id Generator")), 0) << conntest::AllText(ids);
+    const Table before = session.Read(kTerritories, 4);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.call) + " " + std::to_string(c.nth));
+        COVSqlObj& all = session.Obj("Account");
+        COVRecord acme;
+        ReadRow(all, acme, "A1");
+        COVSqlObj& inHills = session.Obj("Account");
+        inHills.m_pSqlId = &ids;
+        ASSERT_EQ(inHills.SetLinkSpec("Territory/Account", "T2", nullptr, 0), 0);
+        ASSERT_EQ(inHills.Execute(0, 0, 0), 0) << conntest::AllText(inHills);
+        Faults::armed = c.call;
+        Faults::nth = c.nth;
+        Faults::count = 0;
+        COVRecord association;
+        EXPECT_NE(inHills.AddAssociation(&association, &acme, 0, 1), 0);
+        EXPECT_TRUE(Faults::armed.empty()) << "the fault was not reached";
+        Faults::armed.clear();
+        EXPECT_EQ(session.Read(kTerritories, 4), before);
+        EXPECT_EQ(inHills.GetWriteState(), 0);
+        EXPECT_FALSE(inHills.HasIdValue("A1"));
+    }
+}
+
+// Merging while changes are being collected is refused and changes nothing.
+TEST_F(DeleteSqliteTest, AMergeIsRefusedWhileChangesAreCollected) {
+    Session session(m_config);
+    COVSqlObj& accounts = session.Obj("Account");
+    COVRecord survivor;
+    ReadRow(accounts, survivor, "A1");
+    accounts.m_bCachedUpdates = 1;
+    EXPECT_EQ(accounts.MergeRecords(&survivor, {"A2"}), 27327);
+    accounts.m_bCachedUpdates = 0;
+    EXPECT_EQ(session.Read(kAccounts, 3).size(), 4u);
+}
+
 }  // namespace
