@@ -23,7 +23,6 @@ constexpr uint16_t kMsgAlreadyAssociated = 27313;  // %1 business component
 constexpr uint16_t kMsgNoAssocObj = 27314;         // %1 business component
 constexpr uint16_t kMsgDenormNoField = 27341;      // %1 source column, %2 table, %3 business component
 constexpr uint16_t kStrIdField = 26723;            // "Id"
-constexpr uint16_t kStrModIdField = 26724;         // "Mod Id"
 
 COVDefStore* Store() {
     COVDataMgrState* state = COVDataMgrState::GetState();
