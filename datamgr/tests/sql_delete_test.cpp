@@ -15,63 +15,16 @@
 #include "datamgr/sql/sql_field.h"
 #include "datamgr/sql/sql_stmt.h"
 #include "datamgr/tests/query_eval_test_util.h"
+#include "datamgr/tests/scripted_session_test_util.h"
 #include "datamgr/tests/sql_obj_test_util.h"
 
 namespace {
 
 using sqlobjtest::SqlObjPtr;
 
-class DeleteTest : public ::testing::Test {
+class DeleteTest : public sqlobjtest::ScriptedSessionTest {
 protected:
-    void SetUp() override {
-        COVDataMgrState::SetSystemPreferenceReader(
-            [](COVModelPhysDef*, const COVDataMgrState::SystemPreferenceRow&, COVObjectBase*&) -> uint16_t { return 0; });
-        m_session = std::make_unique<enginetest::Session>("TableOwner = ORV\n", "deletes");
-        COVSqlBCDef::SetDataSourceFinder(
-            [this](const std::string&) -> const COVDataSource* { return &m_session->DataSource(); });
-        g_pLocale = &m_locale;
-    }
-    void TearDown() override {
-        g_pLocale = nullptr;
-        COVSqlBCDef::SetDataSourceFinder(nullptr);
-        m_session.reset();
-        COVDataMgrState::SetSystemPreferenceReader(nullptr);
-    }
-
-    RecConnScript& Script() { return m_session->Script(); }
-
-    COVSqlBCDef& Def(const std::string& name) {
-        COVSqlBCDef* def = nullptr;
-        COVDefStore* store = COVDataMgrState::GetState()->GetDefStore();
-        EXPECT_EQ(store->GetSqlBCDef(name, def, 1, 0), 0) << storetest::FirstMessage(*store);
-        return *def;
-    }
-    // The rows a query of obj answers, each given as field to value.
-    void Answer(COVSqlObj& obj, const std::vector<std::map<std::string, std::string>>& rows) {
-        EXPECT_EQ(obj.Execute(1, obj.m_bForwardOnly, 0), 0) << FirstMessageText(obj);
-        std::vector<RecConnScript::Row> answer;
-        for (const auto& values : rows) {
-            RecConnScript::Row row;
-            for (const auto& [field, value] : values) {
-                COVSqlField* f = nullptr;
-                EXPECT_EQ(obj.GetSqlField(field, f), 0) << field;
-                if (!f || f->m_nColumn < 0) {
-                    ADD_FAILURE() << field << " is not selected";
-                    continue;
-                }
-                if (static_cast<int>(row.size()) <= f->m_nColumn) row.resize(f->m_nColumn + 1);
-                row[f->m_nColumn] = value;
-            }
-            answer.push_back(row);
-        }
-        Script().AddRows(obj.GetSqlText(), answer);
-    }
-    SqlObjPtr Queried(const std::string& name, const std::vector<std::map<std::string, std::string>>& rows) {
-        SqlObjPtr obj(m_session->NewSqlObj(Def(name)));
-        Answer(*obj, rows);
-        EXPECT_EQ(obj->Execute(0, 0, 0), 0) << FirstMessageText(*obj);
-        return obj;
-    }
+    DeleteTest() : ScriptedSessionTest("deletes") {}
     static std::string Rendered(const COVSqlStmtArray& batch) {
         std::string text;
         for (int i = 0; i < batch.GetNumSqlStmts(); ++i) {
@@ -80,9 +33,6 @@ protected:
         }
         return text;
     }
-
-    std::unique_ptr<enginetest::Session> m_session;
-    COVTestLocale m_locale;
 };
 
 // Two accounts merged into a third, in the comma style and in the style with its own SET form:

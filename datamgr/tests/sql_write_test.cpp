@@ -20,6 +20,7 @@
 #include "datamgr/sql/sql_field.h"
 #include "datamgr/sql/sql_stmt.h"
 #include "datamgr/tests/query_eval_test_util.h"
+#include "datamgr/tests/scripted_session_test_util.h"
 #include "datamgr/tests/sql_obj_test_util.h"
 
 namespace {
@@ -28,33 +29,15 @@ using sqlobjtest::SqlObjPtr;
 
 constexpr uint16_t kRefused = 27390;
 
-class WriteTest : public ::testing::Test {
+class WriteTest : public sqlobjtest::ScriptedSessionTest {
 protected:
-    void SetUp() override {
-        COVDataMgrState::SetSystemPreferenceReader(
-            [](COVModelPhysDef*, const COVDataMgrState::SystemPreferenceRow&, COVObjectBase*&) -> uint16_t { return 0; });
-        m_session = std::make_unique<enginetest::Session>("TableOwner = ORV\n", "writes");
-        COVSqlBCDef::SetDataSourceFinder(
-            [this](const std::string&) -> const COVDataSource* { return &m_session->DataSource(); });
-        g_pLocale = &m_locale;
-    }
+    WriteTest() : ScriptedSessionTest("writes") {}
     void TearDown() override {
         m_account.reset();
         m_ids.reset();
-        g_pLocale = nullptr;
-        COVSqlBCDef::SetDataSourceFinder(nullptr);
-        m_session.reset();
-        COVDataMgrState::SetSystemPreferenceReader(nullptr);
+        ScriptedSessionTest::TearDown();
     }
 
-    RecConnScript& Script() { return m_session->Script(); }
-
-    COVSqlBCDef& Def(const std::string& name) {
-        COVSqlBCDef* def = nullptr;
-        COVDefStore* store = COVDataMgrState::GetState()->GetDefStore();
-        EXPECT_EQ(store->GetSqlBCDef(name, def, 1, 0), 0) << storetest::FirstMessage(*store);
-        return *def;
-    }
     // An executed object of the business component whose query answers rows (field to value).
     SqlObjPtr Queried(const std::string& name, const std::vector<std::map<std::string, std::string>>& rows = {},
                       const std::function<void(COVSqlObj&)>& prepare = {}) {
@@ -118,8 +101,6 @@ protected:
         return std::regex_replace(text, kTime, "<now>");
     }
 
-    std::unique_ptr<enginetest::Session> m_session;
-    COVTestLocale m_locale;
     std::unique_ptr<COVSqlId> m_ids;
     SqlObjPtr m_account;
 };

@@ -1,6 +1,6 @@
 // orvane-data: logs on to a configuration's data source and, through the definitions store and
 // the SQL engine, lists the accounts with their contacts, optionally restricted by a search
-// specification, and changes one field of one record.
+// condition, and changes one field of one record.
 //
 //   orvane-data [/C configuration] [/U user] [--search SPEC] [--set ID FIELD VALUE]
 //
@@ -139,7 +139,7 @@ public:
         SqlObjPtr accounts = NewObj("Account");
         if (!accounts) return 1;
         if (!m_options.search.empty() && accounts->SetSearchSpec(m_options.search) != 0) {
-            PrintErrors("cannot use the search specification " + m_options.search, *accounts);
+            PrintErrors("cannot use the search condition " + m_options.search, *accounts);
             return 1;
         }
         if (accounts->Execute(0, 0, 0) != 0) {

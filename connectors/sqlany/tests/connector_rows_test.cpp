@@ -35,12 +35,9 @@ protected:
         m_dir = ov::test::FreshTestFolder();
         setenv("ORVANE_LOCK_DIR", ov::JoinPath(m_dir, "locks").c_str(), 1);
         const std::string sample = ov::test::BuildDir() + "/sample";
-        for (const char* file : {"orvane.db", "ORVANE.CFG"})
-            std::filesystem::copy_file(ov::JoinPath(sample, file), ov::JoinPath(m_dir, file));
+        std::string secret;
         std::string error;
-        auto password = ov::ReadFileBytes(ov::test::SourceDir() + "/sample/data/sample-password.txt", error);
-        ASSERT_TRUE(password) << error;
-        const std::string secret(ov::Trim(*password));
+        ASSERT_TRUE(conntest::CopySample(m_dir, secret, error)) << error;
 
         m_started = QRXUtilDLLInit("ENU") == 0;
         ASSERT_TRUE(m_started);

@@ -153,12 +153,8 @@ protected:
         const std::string sample = ov::test::BuildDir() + "/sample";
         const std::string copy = ov::JoinPath(m_dir, "sample");
         std::filesystem::create_directories(copy);
-        for (const char* file : {"orvane.db", "ORVANE.CFG"})
-            std::filesystem::copy_file(ov::JoinPath(sample, file), ov::JoinPath(copy, file));
         std::string error;
-        auto password = ov::ReadFileBytes(ov::test::SourceDir() + "/sample/data/sample-password.txt", error);
-        ASSERT_TRUE(password) << error;
-        secret = std::string(ov::Trim(*password));
+        ASSERT_TRUE(conntest::CopySample(copy, secret, error)) << error;
     }
 
     // The test table's fields.

@@ -246,12 +246,9 @@ TEST(SampleWriteTest, ALoggedOnSessionGivesNewRecordsIdsAndItsLoginId) {
     const std::string dir = ov::test::FreshTestFolder();
     setenv("ORVANE_LOCK_DIR", ov::JoinPath(dir, "locks").c_str(), 1);
     const std::string sample = ov::test::BuildDir() + "/sample";
-    for (const char* file : {"orvane.db", "ORVANE.CFG"})
-        std::filesystem::copy_file(ov::JoinPath(sample, file), ov::JoinPath(dir, file));
+    std::string secret;
     std::string error;
-    auto password = ov::ReadFileBytes(ov::test::SourceDir() + "/sample/data/sample-password.txt", error);
-    ASSERT_TRUE(password) << error;
-    const std::string secret(ov::Trim(*password));
+    ASSERT_TRUE(conntest::CopySample(dir, secret, error)) << error;
     ASSERT_EQ(QRXUtilDLLInit("ENU"), 0);
     {
         COVProductConfig config;

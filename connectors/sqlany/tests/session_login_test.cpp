@@ -57,12 +57,8 @@ protected:
         m_dir = ov::test::FreshTestFolder();
         setenv("ORVANE_LOCK_DIR", ov::JoinPath(m_dir, "locks").c_str(), 1);
         const std::string sample = ov::test::BuildDir() + "/sample";
-        for (const char* file : {"orvane.db", "ORVANE.CFG"})
-            std::filesystem::copy_file(ov::JoinPath(sample, file), ov::JoinPath(m_dir, file));
         std::string error;
-        auto password = ov::ReadFileBytes(ov::test::SourceDir() + "/sample/data/sample-password.txt", error);
-        ASSERT_TRUE(password) << error;
-        m_secret = std::string(ov::Trim(*password));
+        ASSERT_TRUE(conntest::CopySample(m_dir, m_secret, error)) << error;
         TraceText().clear();
 
         ASSERT_EQ(QRXUtilDLLInit("ENU"), 0);

@@ -32,12 +32,8 @@ std::string CopySample(std::string& secret) {
     const std::string dir = ov::test::FreshTestFolder();
     setenv("ORVANE_LOCK_DIR", ov::JoinPath(dir, "locks").c_str(), 1);
     const std::string sample = ov::test::BuildDir() + "/sample";
-    for (const char* file : {"orvane.db", "ORVANE.CFG"})
-        std::filesystem::copy_file(ov::JoinPath(sample, file), ov::JoinPath(dir, file));
     std::string error;
-    auto password = ov::ReadFileBytes(ov::test::SourceDir() + "/sample/data/sample-password.txt", error);
-    EXPECT_TRUE(password) << error;
-    secret = password ? std::string(ov::Trim(*password)) : std::string();
+    EXPECT_TRUE(conntest::CopySample(dir, secret, error)) << error;
     return dir;
 }
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # orvane-data on a copy of the built sample: lists the accounts with their contacts, restricts
-# them by a search specification, changes a field that a second run still shows, and fails
+# them by a search condition, changes a field that a second run still shows, and fails
 # cleanly on a wrong password, an unknown field and an unknown id.
 set -uo pipefail
 bin=$1 sample=$2 password_file=$3
