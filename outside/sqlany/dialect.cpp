@@ -525,7 +525,7 @@ const std::vector<FormatStep>& StepsOf(std::string_view format) {
 // A step writes at most a sign and ten digits.
 constexpr size_t kStepChars = 12;
 
-// The parts by the steps at out, which has room for kStepChars a step; the end.
+// The parts by the steps at out, which has room for what they write; the end.
 char* FormatInto(const Parts& p, const std::vector<FormatStep>& steps, char* out) {
     for (const FormatStep& step : steps) {
         if (!step.part) {
@@ -563,9 +563,14 @@ std::string_view StoredFormat(DateKind kind) {
 // Whether text is a run of digits and separators in the shape ("9999-99-99", "99:99:99").
 bool HasShape(std::string_view text, std::string_view shape) {
     if (text.size() != shape.size()) return false;
-    for (size_t i = 0; i < shape.size(); ++i)
-        if (shape[i] == '9' ? !ov::IsAsciiDigit(text[i]) : text[i] != shape[i]) return false;
-    return true;
+    // Without a branch a character: digits and separators alternate too often to be guessed.
+    bool fits = true;
+    for (size_t i = 0; i < shape.size(); ++i) {
+        const bool digitSlot = shape[i] == '9';
+        const bool digit = static_cast<unsigned char>(text[i] - '0') < 10;
+        fits &= (digitSlot & digit) | (!digitSlot & (text[i] == shape[i]));
+    }
+    return fits;
 }
 
 int DigitsAt(std::string_view text, size_t at, size_t count) {
@@ -701,7 +706,10 @@ int FromStoredDate(DateKind kind, std::string_view stored, const DateOptions& op
         const std::string& format = FormatOf(kind, options);
         if (format == StoredFormat(kind)) return put(trimmed);
         const std::vector<FormatStep>& steps = StepsOf(format);
-        if (steps.size() * kStepChars < size) {
+        // Valid parts take their widths exactly (a year has four digits at most).
+        size_t length = 0;
+        for (const FormatStep& step : steps) length += step.part ? static_cast<size_t>(step.width) : 1;
+        if (length < size) {
             char* end = FormatInto(p, steps, out);
             *end = '\0';
             return static_cast<int>(end - out);

@@ -190,21 +190,24 @@ size_t PutValue(EsqlVar& v, const ColumnText& value, size_t offset = 0) {
 
 // ---- Statements ----------------------------------------------------------------------------
 
-// The column's value of the row stmt stands on; the text stays valid until the next step.
+// The column's value of the row stmt stands on; the text stays valid until the next step. The
+// column's value object is read once (a connection serves one caller at a time, so it needs no
+// protection).
 void ReadColumn(sqlite3_stmt* stmt, int column, ColumnText& out) {
+    sqlite3_value* value = sqlite3_column_value(stmt, column);
     out.null = false;
-    switch (sqlite3_column_type(stmt, column)) {
+    switch (sqlite3_value_type(value)) {
         case SQLITE_NULL:
             out.null = true;
             out.text = {};
             return;
         case SQLITE_FLOAT:
-            out.number = esql::NumberText(sqlite3_column_double(stmt, column));
+            out.number = esql::NumberText(sqlite3_value_double(value));
             out.text = out.number;
             return;
         default: {
-            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-            out.text = text ? std::string_view(text, static_cast<size_t>(sqlite3_column_bytes(stmt, column)))
+            const char* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+            out.text = text ? std::string_view(text, static_cast<size_t>(sqlite3_value_bytes(value)))
                             : std::string_view();
         }
     }
