@@ -134,9 +134,15 @@ uint16_t COVDataList::SetDataValue(int column, const std::string& value) {
 }
 
 uint32_t COVDataList::HashId(std::string_view id) {
-    // FNV-1a: ids are short.
+    // FNV-1a over the text (ids are short), then mixed so that ids that differ only in their
+    // last characters spread over the low bits the table uses.
     uint32_t h = 2166136261u;
     for (const char c : id) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    h ^= h >> 16;
+    h *= 0x85ebca6bu;
+    h ^= h >> 13;
+    h *= 0xc2b2ae35u;
+    h ^= h >> 16;
     return h;
 }
 
@@ -237,6 +243,10 @@ void COVDataList::DeleteIdValue(const std::string* id) {
     }
     // The row of the id is deleted next, so the rows after it move down.
     if (m_pCurrentRow && m_nCurrentRow != GetNumRows() - 1) ShiftIdIndexes(m_nCurrentRow, -1);
+}
+
+void COVDataList::PrefetchIdSlot(std::string_view id) const {
+    if (!m_idSlots.empty()) __builtin_prefetch(&m_idSlots[HashId(id) & (m_idSlots.size() - 1)]);
 }
 
 int COVDataList::GetIdIndex(const std::string& id, int& index) const {

@@ -62,6 +62,9 @@ public:
     // unless the current row is the last one (or there is none).
     void DeleteIdValue(const std::string* id);
     int GetIdIndex(const std::string& id, int& index) const;
+    // Starts loading the index's slot for the id, which is looked up soon: the fetch asks
+    // before it copies the row, so that the look-up after it does not wait.
+    void PrefetchIdSlot(std::string_view id) const;
     int HasIdValue(const std::string& id) const;
     // Every indexed number >= the current index moves down by 1 (removed set) or up by 1;
     // nothing without a current row.

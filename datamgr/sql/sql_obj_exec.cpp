@@ -367,6 +367,9 @@ void COVSqlObj::AddFetchedRow(COVSqlCursor* cursor) {
     // The column texts go into the row in one block; the connector keeps them until its next fetch.
     m_arrFetchValues.resize(static_cast<size_t>(columns > 0 ? columns : 0));
     for (int i = 0; i < columns; ++i) m_arrFetchValues[static_cast<size_t>(i)] = cursor->GetColText(i);
+    if (m_bFillSlotsStale) BuildFillSlots();
+    if (m_nFillIdColumn >= 0 && m_nFillIdColumn < columns)
+        m_pDataList->PrefetchIdSlot(m_arrFetchValues[static_cast<size_t>(m_nFillIdColumn)]);
     m_pDataList->AddRowValues(m_arrFetchValues.data(), columns, m_nFillMode == 1);
 }
 
