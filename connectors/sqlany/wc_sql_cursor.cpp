@@ -313,14 +313,11 @@ std::string_view COVWCSqlCursor::GetColText(int column) {
     const size_t length = TidyValue(v.data, strnlen(v.data, static_cast<size_t>(v.length)), c.numeric);
     COVWCDbConn* conn = m_pWCConn;
     if (!c.dateKind || !length || !conn) return {v.data, length};
-    // The shown form is written straight into the handed-out text.
-    constexpr size_t kShownChars = 64;
-    c.value.resize(kShownChars);
-    conn->Api().fromStored(conn->GetSqlCA(), c.dateKind, v.data, c.value.data(), static_cast<int32_t>(kShownChars));
+    // The shown form is written straight into the column's own buffer.
+    conn->Api().fromStored(conn->GetSqlCA(), c.dateKind, v.data, c.shown, static_cast<int32_t>(sizeof c.shown));
     // A text that is no date stays as it is stored.
     if (conn->GetSqlCA()->code < 0) return {v.data, length};
-    c.value.resize(std::strlen(c.value.c_str()));
-    return c.value;
+    return c.shown;
 }
 
 // --- Close -----------------------------------------------------------------------------------

@@ -44,7 +44,8 @@ private:
         int32_t dateKind = 0;        // ESQL_DATE, ESQL_TIME, ESQL_TIMESTAMP, or 0
         std::vector<char> longValue; // a value longer than the fetch buffer, assembled
         bool assembled = false;      // longValue holds the current row's value
-        std::string value;           // the text handed out
+        std::string value;           // a long note handed out
+        char shown[64] = {};         // a date or time handed out in its shown form
     };
 
     COVWCDbConn* WCConn() const { return m_pWCConn; }

@@ -505,22 +505,37 @@ char* PutPadded(char* out, int v, int width) {
 }
 
 // The steps of a format, read once per thread for the last few formats met.
-const std::vector<FormatStep>& StepsOf(std::string_view format) {
-    struct Known {
-        std::string format;
-        std::vector<FormatStep> steps;
-        bool set = false;
-    };
-    thread_local Known known[4];
+// A format's steps and the length of what they write for valid parts (which take their widths
+// exactly: a year has four digits at most).
+struct FormatPlan {
+    std::string format;
+    std::vector<FormatStep> steps;
+    size_t length = 0;
+    bool set = false;
+};
+
+const FormatPlan& PlanOf(std::string_view format) {
+    thread_local FormatPlan known[4];
+    thread_local size_t last = 0;
+    // A fetch asks for the same few formats over and over: the last one first.
+    if (known[last].set && known[last].format == format) return known[last];
+    for (size_t i = 0; i < std::size(known); ++i)
+        if (known[i].set && known[i].format == format) {
+            last = i;
+            return known[i];
+        }
     thread_local size_t next = 0;
-    for (const Known& k : known)
-        if (k.set && k.format == format) return k.steps;
-    Known& k = known[next++ % std::size(known)];
-    k.format.assign(format);
-    k.steps = ReadFormat(format);
-    k.set = true;
-    return k.steps;
+    last = next++ % std::size(known);
+    FormatPlan& plan = known[last];
+    plan.format.assign(format);
+    plan.steps = ReadFormat(format);
+    plan.length = 0;
+    for (const FormatStep& step : plan.steps) plan.length += step.part ? static_cast<size_t>(step.width) : 1;
+    plan.set = true;
+    return plan;
 }
+
+const std::vector<FormatStep>& StepsOf(std::string_view format) { return PlanOf(format).steps; }
 
 // A step writes at most a sign and ten digits.
 constexpr size_t kStepChars = 12;
@@ -705,12 +720,9 @@ int FromStoredDate(DateKind kind, std::string_view stored, const DateOptions& op
     if (ReadExactStored(kind, trimmed, p)) {
         const std::string& format = FormatOf(kind, options);
         if (format == StoredFormat(kind)) return put(trimmed);
-        const std::vector<FormatStep>& steps = StepsOf(format);
-        // Valid parts take their widths exactly (a year has four digits at most).
-        size_t length = 0;
-        for (const FormatStep& step : steps) length += step.part ? static_cast<size_t>(step.width) : 1;
-        if (length < size) {
-            char* end = FormatInto(p, steps, out);
+        const FormatPlan& plan = PlanOf(format);
+        if (plan.length < size) {
+            char* end = FormatInto(p, plan.steps, out);
             *end = '\0';
             return static_cast<int>(end - out);
         }
