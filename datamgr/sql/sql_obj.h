@@ -689,6 +689,16 @@ public:
     void DropInterTableUpdate();
     int OnCurInterTable(COVSqlField* field);
 
+    // New records in links and groups.
+    // On a multi-value group child whose link names a type field and value: that value in the
+    // record being written.
+    uint16_t SetMvgTypeValue();
+    // A new record in a link with an intersection table: its primaries back to the link's parent
+    // are set, and its intersection row is written and committed at once (insert mode 3).
+    uint16_t WriteNewInterRow(COVRecord* record);
+    // The physical table that the link's parent value addresses.
+    std::string GetLinkParentTable(const COVLinkDef& link);
+
     // Folds the rows of mergedIds into survivor in one transaction; a failure changes nothing.
     uint16_t MergeRecords(COVRecord* survivor, const CStringArray& mergedIds);
     uint16_t PutRecord(const std::string& rowId, COVRecord* record);

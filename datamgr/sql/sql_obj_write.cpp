@@ -55,6 +55,7 @@ constexpr uint16_t kMsgExtFieldWaiting = 27529;     // %1 field
 constexpr uint16_t kStrInsertInto = 26668;          // "INSERT INTO"
 constexpr uint16_t kStrIdField = 26723;             // "Id"
 constexpr uint16_t kStrModIdField = 26724;          // "Mod Id"
+constexpr uint16_t kStrYes = 26707;                 // "Y"
 
 constexpr const char* kPrimaryFlagField = "QRX Primary Field";
 constexpr const char* kValueName = "**Value**";
@@ -231,17 +232,30 @@ uint16_t COVSqlObj::NewRecord(COVRecord* record, int beforeCurrent, const char* 
     record->SetNewFieldData(idField->m_nSlot, &id);
 
     COVLinkDef* link = nullptr;
-    if (!m_strLinkName.empty() && GetCurLinkDef(link) && link->m_interTable.empty()) {
+    const bool linked = !m_strLinkName.empty() && GetCurLinkDef(link);
+    const bool interLink = linked && !link->m_interTable.empty();
+    if (interLink) {
+        if (uint16_t status = InitAssocIds(record, id)) return failed(status, nullptr);
+    } else if (linked) {
         COVSqlField* dest = nullptr;
         if (!IsSqlField(link->m_destField, dest))
             return failed(Fail(kMsgNoLinkDestField, {link->m_name, link->m_destField, GetBusCompName()}), nullptr);
         record->SetNewFieldData(dest->m_nSlot, &m_strLinkValue);
     }
     if (uint16_t status = SetDefaultValues(1, "")) return failed(status, nullptr);
+    if (uint16_t status = SetMvgTypeValue()) return failed(status, nullptr);
 
     AddNewListRow(record);
+    if (uint16_t status = SetReversePrimaries(record)) return failed(status, nullptr);
+    // In a link with an intersection table the intersection row goes in at once.
+    if (interLink) {
+        if (uint16_t status = WriteNewInterRow(record)) return failed(status, nullptr);
+    }
+    if (m_pCursor) m_pCursor->m_bDataChanged = 1;
     if (m_pDbConn) m_pDbConn->ClearDataSqlCursor(GetBaseTable());
+    if (uint16_t status = MakeRecPrimary(record, 0, nullptr)) return failed(status, nullptr);
     if (uint16_t status = RegisterRecord(record)) return failed(status, nullptr);
+    if (uint16_t status = InvalParentMvgCalcs(0)) return failed(status, nullptr);
     m_bCreating = 0;
     ClearErrorMsg();
     return 0;
@@ -333,8 +347,8 @@ uint16_t COVSqlObj::SetFieldValue(const std::string& name, const std::string& va
     // The extension row of an existing record cannot take a field that waits for activation.
     if (m_nUpdateState == 3 && field->IsInactive(4) && OnExtensionTable(m_pBCDef, field))
         return Fail(kMsgExtFieldWaiting, {name});
-    // Primaries are the multi-value groups' business; the flag itself is never stored.
-    if (name == kPrimaryFlagField) return 0;
+    // The flag is never stored: "Y" makes the record its parent's primary, anything else is ignored.
+    if (name == kPrimaryFlagField) return value == GetLocalString(kStrYes) ? MakeRecPrimary(m_pEditRecord, 1, nullptr) : 0;
 
     std::unique_ptr<COVDatum> datum = field->GetDatum();
     std::string text = value;
