@@ -253,7 +253,11 @@ uint16_t COVSqlObj::NewRecord(COVRecord* record, int beforeCurrent, const char* 
     }
     if (m_pCursor) m_pCursor->m_bDataChanged = 1;
     if (m_pDbConn) m_pDbConn->ClearDataSqlCursor(GetBaseTable());
-    if (uint16_t status = MakeRecPrimary(record, 0, nullptr)) return failed(status, nullptr);
+    // Forward-only, the rows before this one are gone and cannot show that the primary is still
+    // there; whoever reads such a group (a copy) chooses the primary once it is read again.
+    if (!m_bForwardOnly) {
+        if (uint16_t status = MakeRecPrimary(record, 0, nullptr)) return failed(status, nullptr);
+    }
     if (uint16_t status = RegisterRecord(record)) return failed(status, nullptr);
     if (uint16_t status = InvalParentMvgCalcs(0)) return failed(status, nullptr);
     m_bCreating = 0;
@@ -474,9 +478,10 @@ uint16_t COVSqlObj::UndoRecord() {
     if (m_nPendingWrite) return Fail(OVMSG_SQLOBJ_WRITE_PENDING);
     COVRecord* record = m_pEditRecord;
     if (record && (m_nUpdateState == 1 || m_nUpdateState == 2) && m_bNewRecordWritten) {
-        // Part of the new record is in the database: it is deleted with its list row.
-        m_bNewRecordWritten = 0;
+        // Part of the new record is in the database: it is deleted with its list row. The flag
+        // stays set until then, so that the delete removes the written part.
         if (uint16_t status = DeleteRecord(record, 1)) return status;
+        m_bNewRecordWritten = 0;
         record->EmptyNewFieldData();
         ResetRedoMode();
         record = nullptr;
