@@ -20,14 +20,10 @@ namespace {
 
 using conntest::Table;
 
-constexpr const char* kSystemColumns =
-    "ROW_ID VARCHAR(15) NOT NULL PRIMARY KEY, CREATED TEXT, CREATED_BY VARCHAR(15), LAST_UPD TEXT,"
-    " LAST_UPD_BY VARCHAR(15), MODIFICATION_NUM NUMERIC NOT NULL, CONFLICT_ID VARCHAR(15) DEFAULT '0'";
-
 // The "new_records" repository's tables: Acme in the Coast territory, with two billing
 // addresses and a shipping one; Birch in no territory.
 std::string MakeDatabaseIn(const std::string& folder) {
-    const std::string sys = kSystemColumns;
+    const std::string sys = conntest::kSystemColumns;
     const std::vector<std::string> statements = {
         "CREATE TABLE ORV.N_ACCOUNT (" + sys + ", NAME VARCHAR(50), PR_TERR_ID VARCHAR(15), PR_ADDR_ID VARCHAR(15))",
         "CREATE TABLE ORV.N_TERRITORY (" + sys + ", NAME VARCHAR(50), PR_ACCOUNT_ID VARCHAR(15), PR_PROSPECT_ID VARCHAR(15))",
@@ -51,30 +47,37 @@ std::string MakeDatabaseIn(const std::string& folder) {
     return conntest::MakeDatabaseFile(folder, "new_records.db", statements);
 }
 
+// A session on the "new_records" repository, with a row-id generator on its counter row.
 class Session : public conntest::FileSession {
 public:
-    explicit Session(const std::string& configFile) : FileSession(configFile, "new_records") {}
+    explicit Session(const std::string& configFile) : FileSession(configFile, "new_records") {
+        EXPECT_EQ(m_ids.Create(NewObj("Id Generator")), 0) << conntest::AllText(m_ids);
+    }
+    // An object of the business component that takes new ids from the generator.
+    COVSqlObj& Creating(const std::string& busComp) {
+        COVSqlObj& obj = Obj(busComp);
+        obj.m_pSqlId = &m_ids;
+        return obj;
+    }
+
+private:
+    COVSqlId m_ids;
 };
+
+using conntest::ReadRow;
+std::string Value(COVSqlObj& obj, COVRecord& record, const std::string& field, int newValue = 0) {
+    return conntest::RecordValue(obj, record, field, newValue);
+}
 
 class NewRecordSqliteTest : public conntest::FileTest {
 protected:
     std::string MakeDatabase(const std::string& folder) override { return ::MakeDatabaseIn(folder); }
 
-    // Queries obj and fills record with the row of id.
-    static void ReadRow(COVSqlObj& obj, COVRecord& record, const std::string& id) {
-        ASSERT_EQ(obj.Execute(0, 0, 0), 0) << conntest::AllText(obj);
-        int moved = 0;
-        ASSERT_EQ(obj.PositionById(id, &record, moved, 0), 0) << id << conntest::AllText(obj);
-    }
-    static std::string Value(COVSqlObj& obj, COVRecord& record, const std::string& field, int newValue = 0) {
-        std::string value;
-        EXPECT_EQ(obj.GetRecordValue(&record, field, value, newValue), 0) << field;
-        return value;
-    }
-    // Acme, being edited, and the child object of one of its groups, queried.
-    static COVSqlObj* EditAcmeWithGroup(COVSqlObj& accounts, COVRecord& acme, const std::string& group) {
-        ReadRow(accounts, acme, "A1");
-        EXPECT_EQ(accounts.UpdateRecord(&acme), 0) << conntest::AllText(accounts);
+    // The account of id, being edited, and the child object of one of its groups, queried.
+    static COVSqlObj* EditWithGroup(COVSqlObj& accounts, COVRecord& account, const std::string& id,
+                                    const std::string& group) {
+        ReadRow(accounts, account, id);
+        EXPECT_EQ(accounts.UpdateRecord(&account), 0) << conntest::AllText(accounts);
         COVSqlObj* child = nullptr;
         EXPECT_EQ(accounts.GetMvgSqlObj(group, child, 0), 0) << conntest::AllText(accounts);
         if (child) {
@@ -94,12 +97,9 @@ constexpr const char* kTerritories =
 // undone before that, it takes its intersection row away again.
 TEST_F(NewRecordSqliteTest, ANewRecordInAnIntersectionLinkCommitsItsIntersectionRowAtOnce) {
     Session session(m_config);
-    COVSqlId ids;
-    ASSERT_EQ(ids.Create(session.NewObj("Id Generator")), 0) << conntest::AllText(ids);
-    COVSqlObj& accounts = session.Obj("Account");
-    accounts.m_pSqlId = &ids;
+    COVSqlObj& accounts = session.Creating("Account");
     COVRecord acme;
-    COVSqlObj* territories = EditAcmeWithGroup(accounts, acme, "Territory");
+    COVSqlObj* territories = EditWithGroup(accounts, acme, "A1", "Territory");
     ASSERT_NE(territories, nullptr);
 
     COVRecord dales;
@@ -140,18 +140,12 @@ TEST_F(NewRecordSqliteTest, ANewRecordInAnIntersectionLinkCommitsItsIntersection
 // through its primary join as well; written, Birch's row names it.
 TEST_F(NewRecordSqliteTest, ANewRecordBecomesThePrimaryOfAParentWithoutOne) {
     Session session(m_config);
-    COVSqlId ids;
-    ASSERT_EQ(ids.Create(session.NewObj("Id Generator")), 0) << conntest::AllText(ids);
-    COVSqlObj& accounts = session.Obj("Account");
-    accounts.m_pSqlId = &ids;
+    COVSqlObj& accounts = session.Creating("Account");
     COVMVLinkDef* link = nullptr;
     ASSERT_EQ(accounts.GetMVLinkDef("Territory", link), 0);
     COVRecord birch;
-    ReadRow(accounts, birch, "A2");
-    ASSERT_EQ(accounts.UpdateRecord(&birch), 0);
-    COVSqlObj* territories = nullptr;
-    ASSERT_EQ(accounts.GetMvgSqlObj("Territory", territories, 0), 0) << conntest::AllText(accounts);
-    ASSERT_EQ(territories->ValidateMvgState(), 0) << conntest::AllText(*territories);
+    COVSqlObj* territories = EditWithGroup(accounts, birch, "A2", "Territory");
+    ASSERT_NE(territories, nullptr);
     COVRecord moor;
     ASSERT_EQ(territories->NewRecord(&moor, 0, nullptr), 0) << conntest::AllText(*territories);
     const std::string id = Value(*territories, moor, "Id", 1);
@@ -168,12 +162,9 @@ TEST_F(NewRecordSqliteTest, ANewRecordBecomesThePrimaryOfAParentWithoutOne) {
 // type. The group chooses its primary only when asked, so Acme keeps its primary address.
 TEST_F(NewRecordSqliteTest, ANewRecordOfATypedGroupTakesTheGroupsType) {
     Session session(m_config);
-    COVSqlId ids;
-    ASSERT_EQ(ids.Create(session.NewObj("Id Generator")), 0) << conntest::AllText(ids);
-    COVSqlObj& accounts = session.Obj("Account");
-    accounts.m_pSqlId = &ids;
+    COVSqlObj& accounts = session.Creating("Account");
     COVRecord acme;
-    COVSqlObj* billing = EditAcmeWithGroup(accounts, acme, "Billing Address");
+    COVSqlObj* billing = EditWithGroup(accounts, acme, "A1", "Billing Address");
     ASSERT_NE(billing, nullptr);
     COVRecord address;
     ASSERT_EQ(billing->NewRecord(&address, 0, nullptr), 0) << conntest::AllText(*billing);
@@ -186,8 +177,7 @@ TEST_F(NewRecordSqliteTest, ANewRecordOfATypedGroupTakesTheGroupsType) {
               (Table{{"A1", "Selby", "Billing"}}));
     EXPECT_EQ(Value(accounts, acme, "Primary Address Id", 1), "D1");
 
-    COVSqlObj& addresses = session.Obj("Address");
-    addresses.m_pSqlId = &ids;
+    COVSqlObj& addresses = session.Creating("Address");
     ASSERT_EQ(addresses.Execute(0, 0, 0), 0) << conntest::AllText(addresses);
     COVRecord loose;
     ASSERT_EQ(addresses.NewRecord(&loose, 0, nullptr), 0) << conntest::AllText(addresses);
@@ -202,7 +192,7 @@ TEST_F(NewRecordSqliteTest, ThePrimaryFlagMakesTheRecordItsParentsPrimary) {
     Session session(m_config);
     COVSqlObj& accounts = session.Obj("Account");
     COVRecord acme;
-    COVSqlObj* billing = EditAcmeWithGroup(accounts, acme, "Billing Address");
+    COVSqlObj* billing = EditWithGroup(accounts, acme, "A1", "Billing Address");
     ASSERT_NE(billing, nullptr);
     COVRecord leeds;
     int moved = 0;
