@@ -318,7 +318,7 @@ uint16_t COVSqlObj::GetMvgFieldValue(COVRecord* record, COVSqlField* field, COVM
     m_bMvgPrimaryMissing = missing;
     // Reading repairs a missing primary only where this object may write.
     const bool mayUpdate = m_pBCDef && !m_pBCDef->m_bNoUpdate && !m_bReadOnlySession;
-    if (!record || record == m_pRedoRecord || !missing || m_nWriteState != 0 || !mayUpdate ||
+    if (!record || record == m_pRedoRecord || !missing || m_nUpdateState != 0 || !mayUpdate ||
         child->GetAutoPrimaryMode() == 0)
         return 0;
     if (uint16_t status = UpdateRecord(record)) return status;
@@ -393,7 +393,7 @@ uint16_t COVSqlObj::FieldValue(COVRecord* record, const std::string& name, std::
             std::string joinedId;
             if (uint16_t status = FieldValue(record, link->m_primaryIdField, primaryId)) return status;
             if (uint16_t status = FieldValue(record, link->m_primaryJoinAlias + ".Id", joinedId)) return status;
-            const bool newRecord = m_nWriteState == 1 || m_nWriteState == 2;
+            const bool newRecord = m_nUpdateState == 1 || m_nUpdateState == 2;
             if (newRecord || !joinedId.empty() || (!link->m_bSwitch8 && primaryId == kNoMatchRowId)) {
                 COVSqlField* surrogate = nullptr;
                 if (uint16_t status = field->GetSurrogateField(surrogate)) {

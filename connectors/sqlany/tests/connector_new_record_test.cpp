@@ -25,7 +25,8 @@ using conntest::Table;
 std::string MakeDatabaseIn(const std::string& folder) {
     const std::string sys = conntest::kSystemColumns;
     const std::vector<std::string> statements = {
-        "CREATE TABLE ORV.N_ACCOUNT (" + sys + ", NAME VARCHAR(50), PR_TERR_ID VARCHAR(15), PR_ADDR_ID VARCHAR(15))",
+        "CREATE TABLE ORV.N_ACCOUNT (" + sys + ", NAME VARCHAR(50), PR_TERR_ID VARCHAR(15), PR_ADDR_ID VARCHAR(15),"
+        " PR_SHIP_ADDR_ID VARCHAR(15))",
         "CREATE TABLE ORV.N_TERRITORY (" + sys + ", NAME VARCHAR(50), PR_ACCOUNT_ID VARCHAR(15), PR_PROSPECT_ID VARCHAR(15))",
         "CREATE TABLE ORV.N_ACCT_TERR (" + sys + ", ACCOUNT_ID VARCHAR(15), TERR_ID VARCHAR(15))",
         "CREATE UNIQUE INDEX ORV.N_ACCT_TERR_U1 ON N_ACCT_TERR (TERR_ID, ACCOUNT_ID)",
@@ -33,7 +34,9 @@ std::string MakeDatabaseIn(const std::string& folder) {
         "CREATE TABLE ORV.N_DEAL (" + sys + ", AMOUNT NUMERIC, CURCY_CD VARCHAR(15), EXCH_DT TEXT, FEE NUMERIC)",
         "CREATE TABLE ORV.W_ROW_ID (" + sys +
             ", CORP_PREFIX VARCHAR(15), NEXT_PREFIX VARCHAR(15), NEXT_SUFFIX VARCHAR(15), NEXT_FILE_SUFFIX VARCHAR(15))",
-        "INSERT INTO ORV.N_ACCOUNT (ROW_ID, MODIFICATION_NUM, NAME, PR_TERR_ID, PR_ADDR_ID) VALUES ('A1', 1, 'Acme', 'T1', 'D1')",
+        // Acme's primary shipping address is a billing address: missing from its shipping group.
+        "INSERT INTO ORV.N_ACCOUNT (ROW_ID, MODIFICATION_NUM, NAME, PR_TERR_ID, PR_ADDR_ID, PR_SHIP_ADDR_ID)"
+        " VALUES ('A1', 1, 'Acme', 'T1', 'D1', 'D1')",
         "INSERT INTO ORV.N_ACCOUNT (ROW_ID, MODIFICATION_NUM, NAME) VALUES ('A2', 1, 'Birch')",
         "INSERT INTO ORV.N_TERRITORY (ROW_ID, MODIFICATION_NUM, NAME) VALUES ('T1', 0, 'Coast')",
         "INSERT INTO ORV.N_TERRITORY (ROW_ID, MODIFICATION_NUM, NAME) VALUES ('T2', 0, 'Hills')",
@@ -252,6 +255,33 @@ TEST_F(NewRecordSqliteTest, APrimaryIdIsCarriedIntoItsPrimaryJoin) {
     ReadRow(accounts, again, "A1");
     ASSERT_EQ(accounts.FieldValue(&again, "Territory Name", shown), 0) << conntest::AllText(accounts);
     EXPECT_EQ(shown, "Hills");
+}
+
+// Acme's primary shipping address is missing from its group. Read while Acme is edited, the
+// group's value is its first row and the primary is left to the edit; read by an object that
+// edits nothing, the reading repairs the primary and writes it.
+TEST_F(NewRecordSqliteTest, AMissingPrimaryIsRepairedOnlyWhenNoRecordIsEdited) {
+    Session session(m_config);
+    COVSqlObj& accounts = session.Obj("Account");
+    COVRecord acme;
+    ReadRow(accounts, acme, "A1");
+    const char* primary = "SELECT PR_SHIP_ADDR_ID, MODIFICATION_NUM FROM ORV.N_ACCOUNT WHERE ROW_ID = 'A1'";
+    ASSERT_EQ(accounts.UpdateRecord(&acme), 0);
+    std::string city;
+    ASSERT_EQ(accounts.FieldValue(&acme, "Shipping City", city), 0) << conntest::AllText(accounts);
+    EXPECT_EQ(city, "Hull");
+    EXPECT_EQ(accounts.GetWriteState(), 3);
+    EXPECT_EQ(session.Read(primary, 2), (Table{{"D1", "1"}}));
+    ASSERT_EQ(accounts.UndoRecord(), 0);
+
+    // Acme is the cancelled edit's redo record there: another object reads it.
+    COVSqlObj& reader = session.Obj("Account");
+    COVRecord read;
+    ReadRow(reader, read, "A1");
+    ASSERT_EQ(reader.FieldValue(&read, "Shipping City", city), 0) << conntest::AllText(reader);
+    EXPECT_EQ(city, "Hull");
+    EXPECT_EQ(reader.GetWriteState(), 0);
+    EXPECT_EQ(session.Read(primary, 2), (Table{{"D3", "2"}}));
 }
 
 // An amount takes the currency its record names (two places for USD) and is set whatever the
