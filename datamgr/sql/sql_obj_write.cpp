@@ -477,14 +477,19 @@ int COVSqlObj::IsSortField(const COVSqlField* field) {
 uint16_t COVSqlObj::UndoRecord() {
     if (m_nPendingWrite) return Fail(OVMSG_SQLOBJ_WRITE_PENDING);
     COVRecord* record = m_pEditRecord;
+    uint16_t deleteStatus = 0;
     if (record && (m_nUpdateState == 1 || m_nUpdateState == 2) && m_bNewRecordWritten) {
         // Part of the new record is in the database: it is deleted with its list row. The flag
         // stays set until then, so that the delete removes the written part.
-        if (uint16_t status = DeleteRecord(record, 1)) return status;
+        deleteStatus = DeleteRecord(record, 1);
+        // A failing NewRecord leaves no record behind even when the delete did not complete.
+        if (deleteStatus && !m_bCreating) return deleteStatus;
         m_bNewRecordWritten = 0;
-        record->EmptyNewFieldData();
-        ResetRedoMode();
-        record = nullptr;
+        if (!deleteStatus) {
+            record->EmptyNewFieldData();
+            ResetRedoMode();
+            record = nullptr;
+        }
     } else if (record && m_nUpdateState == 3) {
         // The cancelled update stays in the record's new values for a redo.
         SaveRedoState();
@@ -508,7 +513,7 @@ uint16_t COVSqlObj::UndoRecord() {
     }
     m_bForceUpdate = 0;
     ResetInsertMode();
-    return 0;
+    return deleteStatus;
 }
 
 uint16_t COVSqlObj::RefreshRecord(COVRecord* record) {

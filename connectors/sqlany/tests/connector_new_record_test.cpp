@@ -140,7 +140,9 @@ TEST_F(NewRecordSqliteTest, ANewRecordInAnIntersectionLinkCommitsItsIntersection
 }
 
 // Birch has no primary territory: its first territory, made in its group, becomes its primary,
-// through its primary join as well; written, Birch's row names it.
+// through its primary join as well; written, Birch's row names it. Made while Birch is not
+// edited, the territory cannot become the primary: it fails and its intersection row, already
+// committed, is taken away again.
 TEST_F(NewRecordSqliteTest, ANewRecordBecomesThePrimaryOfAParentWithoutOne) {
     Session session(m_config);
     COVSqlObj& accounts = session.Creating("Account");
@@ -149,6 +151,17 @@ TEST_F(NewRecordSqliteTest, ANewRecordBecomesThePrimaryOfAParentWithoutOne) {
     COVRecord birch;
     COVSqlObj* territories = EditWithGroup(accounts, birch, "A2", "Territory");
     ASSERT_NE(territories, nullptr);
+    ASSERT_EQ(accounts.UndoRecord(), 0);
+    COVRecord refused;
+    EXPECT_EQ(territories->NewRecord(&refused, 0, nullptr), 27468);
+    EXPECT_EQ(territories->GetWriteState(), 0);
+    EXPECT_EQ(territories->GetInsertMode(), 0);
+    EXPECT_EQ(session.Read(kInterRows, 3).size(), 1u);
+    EXPECT_FALSE(territories->HasIdValue(Value(*territories, refused, "Id", 1)));
+
+    ReadRow(accounts, birch, "A2");
+    ASSERT_EQ(accounts.UpdateRecord(&birch), 0);
+    ASSERT_EQ(territories->ValidateMvgState(), 0);
     COVRecord moor;
     ASSERT_EQ(territories->NewRecord(&moor, 0, nullptr), 0) << conntest::AllText(*territories);
     const std::string id = Value(*territories, moor, "Id", 1);
