@@ -78,6 +78,11 @@ uint16_t COVSqlObj::GetMvgSqlObj(const std::string& mvLink, COVSqlObj*& child, i
     int position = 0;
     for (int more = EnumAllSqlFields(1, 0, field, position); more; more = EnumAllSqlFields(0, 0, field, position))
         if (field->IsMultiValued() && field->GetTableName() == mvLink) made->m_arrMvgDependentFields.push_back(field);
+    // The group reads the destination of every multi-value field already active here, as
+    // ActivateField has a group that exists already do.
+    for (COVSqlField* dependent : made->m_arrMvgDependentFields)
+        if (!dependent->m_bInactive)
+            if (uint16_t status = made->ActivateField(dependent->GetColName(), 0, 0)) return failed(status);
     if (!fresh) m_mapMvgSqlObjs[mvLink] = made;
     child = made;
     return 0;
