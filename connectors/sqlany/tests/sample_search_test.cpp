@@ -228,6 +228,14 @@ TEST_F(SampleSearchTest, ExistsInMemoryKeepsTheRowsOfTheSubQuery) {
         }
         std::sort(kept.begin(), kept.end());
         EXPECT_EQ(kept, selected) << obj->GetSqlText();
+
+        // Joined by OR with a condition only memory can evaluate, the whole text is the row
+        // filter's: the object fetches every account and keeps the same ones.
+        PooledObj filtered = BusComp("Account");
+        const std::string whole = std::string("(") + search + ") OR IIf([Name] = \"\", \"Y\", \"N\") = \"Y\"";
+        EXPECT_EQ(Selected(*filtered, whole, "Name"), selected) << whole;
+        EXPECT_TRUE(filtered->m_query.IsSearchEvalNeeded());
+        EXPECT_EQ(filtered->GetSqlText().find(" IN ("), std::string::npos) << filtered->GetSqlText();
     }
 }
 
