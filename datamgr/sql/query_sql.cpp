@@ -253,7 +253,15 @@ uint16_t COVConstNode::GetSqlText(std::string& text, int likeContext, int, int) 
         }
         COVDatum* computed = nullptr;
         if (uint16_t status = Evaluate(computed, 0, 0)) return status;
-        return WriteComputedValue(*m_pQuery, *computed, text);
+        if (!likeContext) return WriteComputedValue(*m_pQuery, *computed, text);
+        // A pattern: its wildcards and escapes are those of the language, as in memory.
+        std::string valueText;
+        computed->GetAsString(valueText);
+        COVConstNode pattern(*m_pQuery, kText, valueText);
+        pattern.SetParent(m_pParent);
+        const uint16_t status = pattern.GetSqlText(text, 1, kQuoteNever, 0);
+        m_bNeedsEscape = pattern.m_bNeedsEscape;
+        return status;
     }
     std::string value;
     const std::string& t = m_strText;

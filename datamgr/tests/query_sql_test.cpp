@@ -226,6 +226,10 @@ TEST_F(WhereTest, NamedValuesOfTheSessionAreComputedAndBound) {
         EXPECT_EQ(WhereOf("[Name] = PositionId () OR [Description] = LoginId ()"),
                   style == 2 ? "T2.NAME = :1 OR T2.DESCR LIKE '1-''O\"*[_][%]'\n-- bind :1 [1-POS]\n"
                              : "T2.NAME = :1 OR T2.DESCR = :2\n-- bind :1 [1-POS]\n-- bind :2 [1-'O\"*_%]\n");
+        // As the pattern of a LIKE the value's wildcards are the language's, as in memory.
+        EXPECT_EQ(WhereOf("[Name] LIKE LoginId ()"),
+                  style == 2 ? "T2.NAME LIKE '1-''O\"%[_][%]'\n"
+                             : "T2.NAME LIKE :1 ESCAPE '\\'\n-- bind :1 [1-'O\"%\\_\\%]\n");
     }
     Script().SetSqlStyle(0);
     struct Case { const char* search; uint16_t status; };
