@@ -99,6 +99,17 @@ std::string PatternOfValue(const std::string& value) {
 // The same for the value a constant stands for.
 std::string PatternOfLiteral(const std::string& constant) { return PatternOfValue(OVSearchLiteralValue(constant)); }
 
+// Whether the node's SQL text is a value computed before the statement (the style's word for
+// today is not).
+int IsComputedNow(COVQueryNode& node, const Style& style) {
+    if (auto* constant = dynamic_cast<COVConstNode*>(&node))
+        return constant->GetConstType() == COVConstNode::kNamedValue &&
+               !(style.m_pszTodayWord && constant->IsLocalString(constant->GetConstText().c_str(), OVSTR_QUERY_TODAY));
+    auto* function = dynamic_cast<COVFuncNode*>(&node);
+    return function && !function->m_bEvalInMemory &&
+           (function->IsLookup() || (function->IsJulian() && function->GetArgs()->IsConstant()));
+}
+
 int CharCount(const std::string& text) {
     int count = 0;
     LeadingChars(text, static_cast<int>(text.size()) + 1, count);
@@ -253,15 +264,7 @@ uint16_t COVConstNode::GetSqlText(std::string& text, int likeContext, int, int) 
         }
         COVDatum* computed = nullptr;
         if (uint16_t status = Evaluate(computed, 0, 0)) return status;
-        if (!likeContext) return WriteComputedValue(*m_pQuery, *computed, text);
-        // A pattern: its wildcards and escapes are those of the language, as in memory.
-        std::string valueText;
-        computed->GetAsString(valueText);
-        COVConstNode pattern(*m_pQuery, kText, valueText);
-        pattern.SetParent(m_pParent);
-        const uint16_t status = pattern.GetSqlText(text, 1, kQuoteNever, 0);
-        m_bNeedsEscape = pattern.m_bNeedsEscape;
-        return status;
+        return WriteComputedValue(*m_pQuery, *computed, text);
     }
     std::string value;
     const std::string& t = m_strText;
@@ -510,28 +513,32 @@ uint16_t COVBinOpNode::GetSqlText(std::string& text, int likeContext, int quoteM
     const bool offset = dateOffset && style.m_pszDateOffsetOpen;
     text += upper + soundex;
     if (offset) text += style.m_pszDateOffsetOpen;
-    // An exact comparison written as LIKE matches the value, its wildcards and escapes included;
-    // a named value's too, computed now and written as the pattern of what it gave.
-    const bool exactLike = like && m_nOp == OVOP_EQ && rightConst;
-    COVConstNode* pattern = like ? rightConst : nullptr;
-    std::unique_ptr<COVConstNode> computed;
-    if (exactLike && rightConst->GetConstType() == COVConstNode::kNamedValue) {
+    // An exact comparison written as LIKE matches the value, its wildcards and escapes included.
+    // A value computed now (a named value, a look-up) is written as a pattern too: of exactly
+    // itself for =, else with the language's wildcards and escapes, as memory reads it.
+    uint16_t written = 0;
+    int needsEscape = 0;
+    if (like && IsComputedNow(*m_pRight, style)) {
         COVDatum* value = nullptr;
-        if (uint16_t status = rightConst->Evaluate(value, 0, 0)) return status;
+        if (uint16_t status = m_pRight->Evaluate(value, 0, 0)) return status;
         std::string valueText;
         value->GetAsString(valueText);
-        computed = std::make_unique<COVConstNode>(*m_pQuery, COVConstNode::kText, PatternOfValue(valueText));
-        computed->SetParent(this);
-        pattern = computed.get();
+        COVConstNode pattern(*m_pQuery, COVConstNode::kText, m_nOp == OVOP_EQ ? PatternOfValue(valueText) : valueText);
+        pattern.SetParent(this);
+        written = SqlTextOf(pattern, text, 1, kQuoteNever, raw);
+        needsEscape = pattern.m_bNeedsEscape;
+    } else {
+        const bool exactLike = like && m_nOp == OVOP_EQ && rightConst;
+        const std::string exact = exactLike ? rightConst->GetConstText() : std::string();
+        if (exactLike) rightConst->SetConstText(PatternOfLiteral(exact));
+        written = SqlTextOf(*m_pRight, text, like && rightConst, quoteMode, raw);
+        if (exactLike) rightConst->SetConstText(exact);
+        needsEscape = like && rightConst ? rightConst->m_bNeedsEscape : 0;
     }
-    const std::string exact = exactLike ? rightConst->GetConstText() : std::string();
-    if (exactLike && !computed) rightConst->SetConstText(PatternOfLiteral(exact));
-    const uint16_t written = SqlTextOf(computed ? *computed : *m_pRight, text, like && rightConst, quoteMode, raw);
-    if (exactLike && !computed) rightConst->SetConstText(exact);
     if (uint16_t status = written) return status;
     if (offset) text += style.m_pszDateOffsetClose;
     if (!upper.empty() || !soundex.empty()) text += ')';
-    if (pattern && pattern->m_bNeedsEscape && !style.m_bLikeLiterals) text += Style::kEscape;
+    if (needsEscape && !style.m_bLikeLiterals) text += Style::kEscape;
     return close();
 }
 

@@ -169,6 +169,25 @@ TEST_F(SampleSearchTest, NamedValuesAndLookUpsOfTheSqlTextComeFromTheSession) {
         for (int i = 0; obj->GetBindVars() && i < obj->GetBindVars()->GetNumBindVars(); ++i)
             bound.push_back(obj->GetBindVars()->GetBindVar(i)->m_strValue);
         EXPECT_NE(std::find(bound.begin(), bound.end(), c.bound), bound.end()) << sql;
+
+        // In memory, on every row of the table, the same values keep the same rows.
+        auto all = Adhoc(*c.def);
+        ASSERT_EQ(all->Execute(0, 0, 0), 0) << conntest::AllText(*all);
+        obj->m_query.SetRecordSource(all->GetRecordSource());
+        Names kept;
+        COVRecord record;
+        for (uint16_t at = all->Home(&record); at == 0; at = all->NextRecord(&record)) {
+            COVDatum* result = nullptr;
+            ASSERT_EQ(obj->m_query.Evaluate(result, &record, nullptr, 0), 0) << conntest::AllText(obj->m_query);
+            auto* truth = dynamic_cast<COVBool*>(result);
+            ASSERT_TRUE(truth);
+            std::string value;
+            ASSERT_EQ(all->FieldValue(&record, c.field, value), 0);
+            if (!truth->IsNull() && static_cast<int>(*truth)) kept.push_back(value);
+        }
+        std::sort(kept.begin(), kept.end());
+        EXPECT_EQ(kept, c.names);
+        obj->m_query.SetRecordSource(nullptr);
     }
 
     // A named value no session knows parses, and fails only when the statement computes it.
