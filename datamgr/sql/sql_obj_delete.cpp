@@ -129,8 +129,6 @@ COVSqlLog* COVSqlObj::ActiveChangeLog() {
 uint16_t COVSqlObj::DescribeDeletedRows(const CStringArray& ids, const char* survivor) {
     COVSqlLog* log = ActiveChangeLog();
     if (!m_bCachedUpdates && !log) return 0;
-    COVSqlField* idField = nullptr;
-    if (uint16_t status = GetIdField(idField)) return status;
     const std::string& base = GetBaseTable();
     COVTableDef* tableDef = TableDefOf(base);
     const bool fileTable = tableDef && tableDef->m_bSwitch1;

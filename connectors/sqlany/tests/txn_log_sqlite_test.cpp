@@ -278,6 +278,51 @@ TEST_F(TxnLogSqliteTest, ADeleteAndItsCascadesAreLoggedInItsTransaction) {
                       "0-ACC110*OV_ACCOUNT7*CROW_ID6*0-ACC3x"}}));
 }
 
+// In a link through an intersection table a delete removes the association only, and the log
+// takes the intersection row's delete with the ids it held.
+TEST_F(TxnLogSqliteTest, AnAssociationsDeleteIsLoggedAsItsIntersectionRow) {
+    ASSERT_EQ(m_accounts->SetLinkSpec("Contact/Account", "0-CON1", nullptr, 0), 0) << conntest::AllText(*m_accounts);
+    ASSERT_EQ(m_accounts->Execute(0, 0, 0), 0) << conntest::AllText(*m_accounts);
+    COVRecord record;
+    int moved = 0;
+    ASSERT_EQ(m_accounts->PositionById("0-ACC2", &record, moved, 0), 0) << conntest::AllText(*m_accounts);
+    ASSERT_EQ(m_accounts->DeleteRecord(&record, 1), 0) << conntest::AllText(*m_accounts);
+    EXPECT_EQ(Rows("SELECT ROW_ID FROM ORVSALES.OV_CONTACT_ACCOUNT ORDER BY ROW_ID"),
+              (Table{{"0-CXA1"}, {"0-CXA3"}, {"0-CXA4"}}));
+    EXPECT_EQ(Rows("SELECT count(*) FROM ORVSALES.OV_ACCOUNT"), (Table{{"3"}}));
+    EXPECT_EQ(Rows("SELECT ITEM, OPERATION, TXN_ROW_ID, LOG_DATA1 FROM ORVSALES.OV_TXN_LOG", 4),
+              (Table{{"OV_CONTACT_ACCOUNT", "D", "0-CXA2",
+                      "2*C47*CROW_ID12*CCONFLICT_ID11*CCONTACT_ID11*CACCOUNT_ID2*O46*0-CXA21*06*0-CON16*0-ACC2x"}}));
+}
+
+// A merge logs the merged row's delete at once and each re-pointing and duplicate delete as its
+// statement (the table owner marked), in the merge's transaction.
+TEST_F(TxnLogSqliteTest, AMergeLogsItsDeleteAndItsStatements) {
+    ASSERT_EQ(m_accounts->Execute(0, 0, 0), 0) << conntest::AllText(*m_accounts);
+    COVRecord survivor;
+    int moved = 0;
+    ASSERT_EQ(m_accounts->PositionById("0-ACC1", &survivor, moved, 0), 0) << conntest::AllText(*m_accounts);
+    ASSERT_EQ(m_accounts->MergeRecords(&survivor, {"0-ACC2"}), 0) << conntest::AllText(*m_accounts);
+    EXPECT_EQ(Rows("SELECT ROW_ID, CONTACT_ID, ACCOUNT_ID FROM ORVSALES.OV_CONTACT_ACCOUNT ORDER BY ROW_ID", 3),
+              (Table{{"0-CXA1", "0-CON1", "0-ACC1"}, {"0-CXA3", "0-CON3", "0-ACC1"}, {"0-CXA4", "0-CON3", "0-ACC3"}}));
+    const Table log = Rows("SELECT ITEM, OPERATION, TXN_ROW_ID, LOG_DATA1 FROM ORVSALES.OV_TXN_LOG ORDER BY OPERATION, ITEM", 4);
+    ASSERT_EQ(log.size(), 4u) << ::testing::PrintToString(log);
+    EXPECT_EQ(log[0], (std::vector<std::string>{"OV_ACCOUNT", "D", "0-ACC2",
+                                                "2*C37*CROW_ID12*CCONFLICT_ID16*CMAIN_CONTACT_ID2*O36*0-ACC21*06*0-CON3x"}));
+    // The duplicate intersection rows: the owner-qualified names of the sub-select are marked.
+    EXPECT_EQ(log[1][0] + " " + log[1][1], "OV_CONTACT_ACCOUNT E");
+    EXPECT_EQ(log[1][3].rfind("306*WHERE ACCOUNT_ID = ?\n  AND EXISTS (SELECT 'X' FROM &Table_Owner.OV_CONTACT_ACCOUNT X\n"
+                              "               WHERE (ACCOUNT_ID = ?)\n"
+                              "                 AND (((CONTACT_ID = &Table_Owner.OV_CONTACT_ACCOUNT.CONTACT_ID",
+                              0),
+              0u)
+        << log[1][3];
+    const std::string repointed = "39*SET ACCOUNT_ID = ?\nWHERE ACCOUNT_ID = ?2*B210*OV_ACCOUNT7*CROW_ID6*0-ACC110*OV_ACCOUNT7*CROW_ID6*0-ACC2x";
+    EXPECT_EQ(log[2], (std::vector<std::string>{"OV_CONTACT", "V", "", repointed}));
+    EXPECT_EQ(log[3], (std::vector<std::string>{"OV_CONTACT_ACCOUNT", "V", "", repointed}));
+    EXPECT_EQ(m_log->GetNumSavedStatements(), 0);
+}
+
 // A delete collected as cached updates runs nothing: the row leaves the list and its delete, the
 // clearing of its contacts and the deletes of its intersection and extension rows wait as requests.
 // The replay then leaves the database as the delete itself would, with the log rows of each.
