@@ -145,6 +145,7 @@ uint16_t COVSqlObj::Init(COVModelPhysDef* model) {
     m_pModel = model;
     m_pDataSource = nullptr;
     m_pDbConn = nullptr;
+    m_bReadOnlySession = model ? model->IsReadOnlySession() : 0;
     if (!model) return 0;
     m_strMvgVisibilityId = model->GetPositionId();
     if (uint16_t status = model->SetupBC(m_pBCDef)) {
@@ -221,6 +222,8 @@ void COVSqlObj::Release() {
         field->m_bReferenced = 0;
         field->m_bInactive = 0;
         field->m_bReadOnly = field->GetDef()->m_bReadOnly ? 1 : 0;
+        // A name a group's parent gave the field.
+        field->m_strErrorName.clear();
     }
     m_mapDeferredJoins.clear();
     if (m_pBCDef) {
@@ -499,15 +502,23 @@ void COVSqlObj::ActivateNeededFields() {
     }
     if (!m_pBCDef->m_ownerField.empty()) needed.push_back(m_pBCDef->m_ownerField);
     for (const auto& [name, link] : m_pBCDef->m_mvLinkDefs) needed.push_back(link->m_sourceField);
-    if (m_pMVLinkDef) {
-        std::string parent;
-        std::string child;
-        COVMVLinkDef::FieldPosition pos;
-        for (int more = m_pMVLinkDef->EnumParentFieldNames(1, parent, child, pos); more;
-             more = m_pMVLinkDef->EnumParentFieldNames(0, parent, child, pos))
-            needed.push_back(child);
-    }
     for (const std::string& name : needed) ActivateField(name, 0, 0);
+    // A group's child selects the destination fields of the parent's activated multi-value
+    // fields, and names them as the parent does in its messages.
+    if (m_pMVLinkDef && m_pParentSqlObj) {
+        std::string destination;
+        std::string parentName;
+        COVMVLinkDef::FieldPosition pos;
+        for (int more = m_pMVLinkDef->EnumParentFieldNames(1, destination, parentName, pos); more;
+             more = m_pMVLinkDef->EnumParentFieldNames(0, destination, parentName, pos)) {
+            COVSqlField* parentField = nullptr;
+            COVSqlField* childField = nullptr;
+            if (!m_pParentSqlObj->IsSqlField(parentName, parentField) || parentField->IsInactive(4)) continue;
+            if (!IsSqlField(destination, childField)) continue;
+            ActivateField(destination, 0, 0);
+            childField->SetErrorName(parentField->GetErrorName());
+        }
+    }
 }
 
 void COVSqlObj::DeactivateFields(int keepNeeded) {

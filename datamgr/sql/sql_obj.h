@@ -718,6 +718,12 @@ public:
     // State of deletes and groups.
     std::vector<COVSqlField*> m_arrMvgDependentFields;
 
+    // --- Link field values for the children (sql_obj_values.cpp) ------------------------------
+    // The link field values and, under business component + "." + field, the values for record
+    // (null: the current row; given: positioned on first) of the source fields of this
+    // component's multi-value links.
+    uint16_t GetLinkFldVals(COVRecord* record, std::map<std::string, std::string>& values);
+
     // --- COVQueryFieldResolver ------------------------------------------------------------------
     COVQueryField* FindField(const std::string& name) override;
     std::string GetBusCompName() const override;
