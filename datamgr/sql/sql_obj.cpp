@@ -498,10 +498,18 @@ void COVSqlObj::ActivateNeededFields() {
         COVPickMapDef* map = nullptr;
         int index = 0;
         for (int m = field->GetDef()->EnumPickMapDefs(1, map, index); m; m = field->GetDef()->EnumPickMapDefs(0, map, index))
-            if (map && !map->m_field.empty()) needed.push_back(map->m_field);
+            if (map && map->m_constrain && !map->m_field.empty()) needed.push_back(map->m_field);
+        if (field->GetDef()->m_bForceActive) needed.push_back(field->GetFieldName());
     }
     if (!m_pBCDef->m_ownerField.empty()) needed.push_back(m_pBCDef->m_ownerField);
-    for (const auto& [name, link] : m_pBCDef->m_mvLinkDefs) needed.push_back(link->m_sourceField);
+    for (const auto& [name, link] : m_pBCDef->m_mvLinkDefs) {
+        needed.push_back(link->m_sourceField);
+        // The primary's id is read with the parent's row when it is a column of the base table.
+        COVSqlField* primaryId = nullptr;
+        if (!link->m_primaryIdField.empty() && IsSqlField(link->m_primaryIdField, primaryId) &&
+            primaryId->GetTableName() == GetBaseTable())
+            needed.push_back(link->m_primaryIdField);
+    }
     for (const std::string& name : needed) ActivateField(name, 0, 0);
     // A group's child selects the destination fields of the parent's activated multi-value
     // fields, and names them as the parent does in its messages.
