@@ -175,6 +175,31 @@ TEST_F(SessionLoginTest, TheFirstPositionStandsInForCurrentAndPrimary) {
     EXPECT_EQ(m.GetPositionIds().size(), 2u);
 }
 
+// An SQL object's multi-value visibility id is the session's current position: set by Init, put
+// back by Release whatever its use changed it to, and read again from the session that takes the
+// object from the pool.
+TEST_F(SessionLoginTest, APooledObjectTakesTheSessionsPositionAsVisibilityId) {
+    COVModelPhysDef& m = *m_model;
+    ASSERT_EQ(m.Login(Answer("orvdemo", {m_secret}), nullptr), 0) << conntest::AllText(m);
+    COVSqlBCDef* def = nullptr;
+    ASSERT_EQ(m.GetSqlBCDef("Account", def, 1, 0), 0) << conntest::AllText(m);
+    COVSqlObj* obj = nullptr;
+    ASSERT_EQ(m.CreateSqlObj(def, obj), 0) << conntest::AllText(m);
+    EXPECT_EQ(obj->GetMvgVisibilityId(), "0-POS2");
+    obj->m_strMvgVisibilityId = "0-POS9";
+    obj->Release();
+    EXPECT_EQ(obj->GetMvgVisibilityId(), "0-POS2");
+
+    // The session moves to its other position; the pooled object follows it.
+    ASSERT_EQ(m.SetPositionIndex(0), 0);
+    ASSERT_EQ(m.GetPositionId(), "0-POS1");
+    COVSqlObj* again = nullptr;
+    ASSERT_EQ(m.CreateSqlObj(def, again), 0) << conntest::AllText(m);
+    EXPECT_EQ(again, obj);
+    EXPECT_EQ(again->GetMvgVisibilityId(), "0-POS1");
+    again->Release();
+}
+
 // Database users who are no employee cannot go on, whatever search syntax their names hold: the
 // login name is matched as a literal value.
 TEST_F(SessionLoginTest, AUserWhoIsNoEmployeeCannotGoOn) {
