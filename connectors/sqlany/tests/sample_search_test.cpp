@@ -11,6 +11,7 @@
 
 #include "common/bool_value.h"
 #include "connectors/sqlany/tests/conn_test_util.h"
+#include "connectors/sqlany/tests/sample_session_test_util.h"
 #include "datamgr/model/datamgr_state.h"
 #include "datamgr/model/model_phys_def.h"
 #include "datamgr/model/product_config.h"
@@ -26,59 +27,17 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-struct Releaser {
-    void operator()(COVSqlObj* obj) const {
-        if (obj) obj->Release();
-    }
-};
-using PooledObj = std::unique_ptr<COVSqlObj, Releaser>;
+using conntest::PooledObj;
 
 // The sample's user logged on through the logon callback, so that the session knows its
 // employee and positions.
-class SampleSearchTest : public ::testing::Test {
+class SampleSearchTest : public conntest::SampleSessionTest {
 protected:
     void SetUp() override {
-        m_dir = ov::test::FreshTestFolder();
-        setenv("ORVANE_LOCK_DIR", ov::JoinPath(m_dir, "locks").c_str(), 1);
-        std::string error;
-        ASSERT_TRUE(conntest::CopySample(m_dir, m_secret, error)) << error;
-        ASSERT_EQ(QRXUtilDLLInit("ENU"), 0);
-        m_started = true;
-        m_config = std::make_unique<COVProductConfig>();
-        ASSERT_EQ(m_config->ReadFile(ov::JoinPath(m_dir, "ORVANE.CFG").c_str()), 1);
-        m_model = std::make_unique<COVModelPhysDef>(0, 0);
-        m_model->SetRepositoryFileName(ov::test::BuildDir() + "/sample/orvane.rep");
-        ASSERT_EQ(m_model->Load(m_config.get()), 0) << conntest::AllText(*m_model);
-        ASSERT_EQ(m_model->SetupDataSource(), 0) << conntest::AllText(*m_model);
-        const std::string secret = m_secret;
-        auto answer = [secret](std::string& user, std::string& password, int, const std::string&, const std::string&,
-                               int&, std::string&) {
-            user = "ORVDEMO";
-            password = secret;
-            return 1;
-        };
-        ASSERT_EQ(m_model->Login(answer, nullptr), 0) << conntest::AllText(*m_model);
-        ASSERT_EQ(m_model->GetDataSource("", m_source), 0);
-    }
-    void TearDown() override {
-        m_model.reset();
-        m_config.reset();
-        COVDataMgrState::SetSystemPreferenceReader(nullptr);
-        COVSqlBCDef::SetDataSourceFinder(nullptr);
-        if (m_started) QRXUtilDLLExit();
-        unsetenv("ORVANE_LOCK_DIR");
+        conntest::SampleSessionTest::SetUp();
+        if (!HasFatalFailure()) LogOn();
     }
 
-    // An object of a business component of the sample's repository.
-    PooledObj BusComp(const std::string& name) {
-        COVSqlBCDef* def = nullptr;
-        EXPECT_EQ(m_model->GetSqlBCDef(name, def, 1, 0), 0) << conntest::AllText(*m_model);
-        COVSqlObj* obj = nullptr;
-        if (def) {
-            EXPECT_EQ(m_model->CreateSqlObj(def, obj), 0) << conntest::AllText(*m_model);
-        }
-        return PooledObj(obj);
-    }
     // An object of a component made here, on the session's data source.
     std::unique_ptr<COVSqlObj> Adhoc(COVSqlBCDef& def) {
         COVSqlObj* obj = nullptr;
@@ -100,13 +59,6 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-
-    std::string m_dir;
-    std::string m_secret;
-    bool m_started = false;
-    std::unique_ptr<COVProductConfig> m_config;
-    std::unique_ptr<COVModelPhysDef> m_model;
-    COVDataSource* m_source = nullptr;
 };
 
 // Named values of the session and list-of-values look-ups written into the SQL text: the SQL

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "connectors/sqlany/tests/conn_test_util.h"
+#include "connectors/sqlany/tests/sample_session_test_util.h"
 #include "datamgr/model/datamgr_state.h"
 #include "datamgr/model/model_phys_def.h"
 #include "datamgr/model/product_config.h"
@@ -51,32 +52,11 @@ void RunOnSample(const std::string& file, const std::string& password, const std
     esql_fini(&area);
 }
 
-class SessionLoginTest : public ::testing::Test {
+class SessionLoginTest : public conntest::SampleSessionTest {
 protected:
     void SetUp() override {
-        m_dir = ov::test::FreshTestFolder();
-        setenv("ORVANE_LOCK_DIR", ov::JoinPath(m_dir, "locks").c_str(), 1);
-        const std::string sample = ov::test::BuildDir() + "/sample";
-        std::string error;
-        ASSERT_TRUE(conntest::CopySample(m_dir, m_secret, error)) << error;
         TraceText().clear();
-
-        ASSERT_EQ(QRXUtilDLLInit("ENU"), 0);
-        m_started = true;
-        m_config = std::make_unique<COVProductConfig>();
-        ASSERT_EQ(m_config->ReadFile(ov::JoinPath(m_dir, "ORVANE.CFG").c_str()), 1);
-        m_model = std::make_unique<COVModelPhysDef>(0, 0);
-        m_model->SetRepositoryFileName(sample + "/orvane.rep");
-        ASSERT_EQ(m_model->Load(m_config.get()), 0) << conntest::AllText(*m_model);
-        ASSERT_EQ(m_model->SetupDataSource(), 0) << conntest::AllText(*m_model);
-    }
-    void TearDown() override {
-        m_model.reset();
-        m_config.reset();
-        COVDataMgrState::SetSystemPreferenceReader(nullptr);
-        COVSqlBCDef::SetDataSourceFinder(nullptr);
-        if (m_started) QRXUtilDLLExit();
-        unsetenv("ORVANE_LOCK_DIR");
+        conntest::SampleSessionTest::SetUp();
     }
 
     // A callback that answers user and the passwords in turn (the last one again when they run
@@ -97,11 +77,6 @@ protected:
         };
     }
 
-    std::string m_dir;
-    std::string m_secret;
-    bool m_started = false;
-    std::unique_ptr<COVProductConfig> m_config;
-    std::unique_ptr<COVModelPhysDef> m_model;
     size_t m_calls = 0;
     std::vector<std::string> m_offered;
 };
