@@ -144,6 +144,21 @@ public:
             if (activate) m_obj.SetMvgActive(record, link, id.c_str());
             COVSqlField* destination = nullptr;
             child->IsSqlField(column, destination);
+            if (activate && destination && destination->IsMultiValued()) {
+                // A destination that is multi-valued itself: every row of the row's own group is
+                // visited in turn, active in its turn, as the nested sub-query selects them.
+                int innerStop = 0;
+                status = child->GetRecordSource()->WalkMvgRows(
+                    nullptr, *destination, 1,
+                    [&](const COVDatum& value, int& stop) -> uint16_t {
+                        const uint16_t visited = visit(value, stop);
+                        innerStop = stop;
+                        return visited;
+                    },
+                    errors);
+                if (innerStop) break;
+                continue;
+            }
             std::unique_ptr<COVDatum> value = NewValueOf(destination);
             if ((status = child->FieldValue(nullptr, column, *value))) break;
             int stop = 0;

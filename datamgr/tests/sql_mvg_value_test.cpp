@@ -305,4 +305,23 @@ TEST_F(MvgValueTest, TheParentsActivationSelectsTheDestinationFieldInTheGroup) {
     EXPECT_NE(selectList(contacts->GetSqlText()).find("LAST_NAME"), std::string::npos) << contacts->GetSqlText();
 }
 
+// Deactivating keeps what the object always needs: force-active fields (also the columns other
+// tables copy) and the primary id of a multi-value link on the base table; a forced
+// deactivation keeps none of them.
+TEST_F(MvgValueTest, DeactivationKeepsForceActiveFieldsAndBaseTablePrimaries) {
+    SqlObjPtr clients(m_session->NewSqlObj(Def("Client")));
+    auto inactive = [&](const char* name) {
+        COVSqlField* field = nullptr;
+        EXPECT_EQ(clients->GetSqlField(name, field), 0) << name;
+        return field && field->IsInactive(4);
+    };
+    clients->DeactivateFields(0);
+    EXPECT_TRUE(inactive("Contact Label"));
+    EXPECT_FALSE(inactive("Territory Id"));
+    EXPECT_FALSE(inactive("Primary Contact Id"));
+    EXPECT_FALSE(inactive("Name"));  // copied into the orders' rows, so always selected
+    clients->DeactivateFields(1);
+    for (const char* name : {"Territory Id", "Primary Contact Id", "Name"}) EXPECT_TRUE(inactive(name)) << name;
+}
+
 }  // namespace
