@@ -460,8 +460,6 @@ TEST_F(DeleteSqliteTest, PutRecordReadsOneRowIntoTheList) {
 // Associating Acme with the Hills territory inserts only its intersection row, with the copied
 // account name, after a lock-only update of Acme's row; the association shows up in the group
 // once committed, and a second one of the same account is refused.
-// Not yet passing: the association's list row is made from the parent object's current row,
-// so the write cannot position on the associated record (27356).
 TEST_F(DeleteSqliteTest, AnAddedAssociationIsWrittenAndShowsUpInTheGroup) {
     Session session(m_config);
     COVSqlId ids;
@@ -494,8 +492,6 @@ TEST_F(DeleteSqliteTest, AnAddedAssociationIsWrittenAndShowsUpInTheGroup) {
 }
 
 // An association whose write fails at any step leaves no intersection row and no list row.
-// Not yet passing: the association's list row is made from the parent object's current row,
-// so the write cannot position on the associated record (27356).
 TEST_F(DeleteSqliteTest, AFaultWhileAssociatingLeavesNoAssociation) {
     struct Case { const char* call; int nth; };
     const Case cases[] = {{"prepare", 1}, {"execute", 1}, {"execute", 2}, {"commit", 1}};
