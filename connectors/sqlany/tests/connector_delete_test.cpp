@@ -471,6 +471,11 @@ TEST_F(DeleteSqliteTest, AnAddedAssociationIsWrittenAndShowsUpInTheGroup) {
     inHills.m_pSqlId = &ids;
     ASSERT_EQ(inHills.SetLinkSpec("Territory/Account", "T2", nullptr, 0), 0) << conntest::AllText(inHills);
     ASSERT_EQ(inHills.Execute(0, 0, 0), 0) << conntest::AllText(inHills);
+    // A second list of the territory's accounts, read before the association is written.
+    COVSqlObj& alsoInHills = session.Obj("Account");
+    alsoInHills.m_pSqlId = &ids;
+    ASSERT_EQ(alsoInHills.SetLinkSpec("Territory/Account", "T2", nullptr, 0), 0);
+    ASSERT_EQ(alsoInHills.Execute(0, 0, 0), 0) << conntest::AllText(alsoInHills);
     COVRecord association;
     ASSERT_EQ(inHills.AddAssociation(&association, &acme, 0, 1), 0) << conntest::AllText(inHills);
     EXPECT_EQ(inHills.GetWriteState(), 0);
@@ -488,6 +493,11 @@ TEST_F(DeleteSqliteTest, AnAddedAssociationIsWrittenAndShowsUpInTheGroup) {
     EXPECT_TRUE(inHills.HasIdValue("A1"));
     COVRecord again;
     EXPECT_EQ(inHills.AddAssociation(&again, &acme, 0, 1), 27313);
+    // The other list does not show it yet: the database's unique key refuses it the same way.
+    COVRecord late;
+    EXPECT_EQ(alsoInHills.AddAssociation(&late, &acme, 0, 1), 27313) << conntest::AllText(alsoInHills);
+    EXPECT_EQ(alsoInHills.GetWriteState(), 0);
+    EXPECT_FALSE(alsoInHills.HasIdValue("A1"));
     EXPECT_EQ(session.Read(kTerritories, 4).size(), 4u);
 }
 
