@@ -361,6 +361,16 @@ public:
     // Destroys the writer (its SQL object goes back before the connections go).
     void ReleaseSqlLog();
 
+    // --- Read-only session ------------------------------------------------------------------------
+    // Set when the session may only read (the start-up version check leaves it so). The SQL
+    // objects take it when they are bound to the session; reading then never repairs a group's
+    // primary.
+    void SetReadOnlySession(int readOnly) { m_bReadOnlySession = readOnly ? 1 : 0; }
+    int IsReadOnlySession() const { return m_bReadOnlySession; }
+
+private:
+    int m_bReadOnlySession = 0;
+
 protected:
     // True when text is the localized word for true.
     bool IsTrueValue(const std::string& text) const;

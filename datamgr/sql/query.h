@@ -469,7 +469,9 @@ public:
     // The tree as the text of a WHERE condition in the style of the resolver's SQL object, its
     // values added to binds as bind variables; empty for an empty query. Kept until Invalidate,
     // so the caller invalidates before each statement. raw writes every field as its own column.
-    // Refused (27467) without an SQL object.
+    // Named values and look-ups are computed now, from the session of the record source (the SQL
+    // object's when none is set); what needs a record is refused (27467), as is a query without
+    // an SQL object.
     uint16_t GetPhysText(std::string& text, BindVarsPtr& binds, int raw);
     // While GetPhysText runs: the bind variables it adds to, and its SQL object.
     BindVarsPtr* GetPhysBinds() const { return m_pPhysBinds; }

@@ -6,11 +6,13 @@
 // named values, look-ups and Julian numbers of constants are computed before the statement.
 // A condition on a multi-value field is the SQL object's sub-query.
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "common/date_value.h"
 #include "common/number_value.h"
 #include "datamgr/model/data_source.h"
+#include "datamgr/model/model_phys_def.h"
 #include "datamgr/repository/bc_def.h"
 #include "datamgr/repository/bo_def.h"
 #include "datamgr/sql/bind_var.h"
@@ -84,14 +86,28 @@ std::string LeadingChars(const std::string& text, int count, int& taken) {
     return text.substr(0, at);
 }
 
-// A LIKE pattern in search syntax that matches exactly the value the constant stands for.
-std::string PatternOfLiteral(const std::string& constant) {
+// A LIKE pattern in search syntax that matches exactly value.
+std::string PatternOfValue(const std::string& value) {
     std::string pattern;
-    for (char c : OVSearchLiteralValue(constant)) {
+    for (char c : value) {
         if (c == '*' || c == '?' || c == '\\') pattern += '\\';
         pattern += c;
     }
     return pattern;
+}
+
+// The same for the value a constant stands for.
+std::string PatternOfLiteral(const std::string& constant) { return PatternOfValue(OVSearchLiteralValue(constant)); }
+
+// Whether the node's SQL text is a value computed before the statement (the style's word for
+// today is not).
+int IsComputedNow(COVQueryNode& node, const Style& style) {
+    if (auto* constant = dynamic_cast<COVConstNode*>(&node))
+        return constant->GetConstType() == COVConstNode::kNamedValue &&
+               !(style.m_pszTodayWord && constant->IsLocalString(constant->GetConstText().c_str(), OVSTR_QUERY_TODAY));
+    auto* function = dynamic_cast<COVFuncNode*>(&node);
+    return function && !function->m_bEvalInMemory &&
+           (function->IsLookup() || (function->IsJulian() && function->GetArgs()->IsConstant()));
 }
 
 int CharCount(const std::string& text) {
@@ -99,6 +115,50 @@ int CharCount(const std::string& text) {
     LeadingChars(text, static_cast<int>(text.size()) + 1, count);
     return count;
 }
+
+// What the values computed for a WHERE text may read: the session's values, the parent's name
+// and the preferences of the source behind it. A WHERE text belongs to no row, so the questions
+// about a record and its groups cannot be answered here.
+class COVSqlTextValues : public COVQueryRecordSource {
+public:
+    explicit COVSqlTextValues(COVQueryRecordSource& source) : m_source(source) {}
+
+    std::unique_ptr<COVDatum> NewFieldValue(COVQueryField& field) override { return m_source.NewFieldValue(field); }
+    uint16_t FieldValue(COVRecord*, const std::string&, COVDatum&, COVObjectBase& errors) override {
+        return errors.Fail(OVMSG_QUERY_CANNOT_COMPUTE);
+    }
+    void GetCurrencyFields(COVQueryField& field, std::string& codeField, std::string& dateField) override {
+        m_source.GetCurrencyFields(field, codeField, dateField);
+    }
+    uint16_t GetMvgRowCount(COVRecord*, const std::string&, int32_t& count, COVObjectBase& errors) override {
+        count = 0;
+        return errors.Fail(OVMSG_QUERY_CANNOT_COMPUTE);
+    }
+    uint16_t WalkMvgRows(COVRecord*, COVQueryField&, int, const MvgVisitor&, COVObjectBase& errors) override {
+        return errors.Fail(OVMSG_QUERY_CANNOT_COMPUTE);
+    }
+    uint16_t IsRecordPrimary(COVRecord*, COVBool&, COVObjectBase& errors) override {
+        return errors.Fail(OVMSG_QUERY_CANNOT_COMPUTE);
+    }
+    uint16_t GetRowNum(COVRecord*, int32_t& number, COVObjectBase& errors) override {
+        number = 0;
+        return errors.Fail(OVMSG_QUERY_CANNOT_COMPUTE);
+    }
+    std::string GetParentBusCompName() override { return m_source.GetParentBusCompName(); }
+    uint16_t GetParentFieldValue(COVRecord* record, const std::string& parentBusComp, const std::string& field,
+                                 std::string& value, int& found, COVObjectBase& errors) override {
+        return m_source.GetParentFieldValue(record, parentBusComp, field, value, found, errors);
+    }
+    uint16_t GetSessionValue(SessionValue which, std::string& text, COVObjectBase& errors) override {
+        return m_source.GetSessionValue(which, text, errors);
+    }
+    int GetPreference(const std::string& section, const std::string& key, std::string& value) override {
+        return m_source.GetPreference(section, key, value);
+    }
+
+private:
+    COVQueryRecordSource& m_source;
+};
 
 }  // namespace
 
@@ -114,8 +174,18 @@ uint16_t COVQuery::GetPhysText(std::string& text, BindVarsPtr& binds, int raw) {
             SetSearchEvalNeeded();
             COVQueryField* const wasCurrent = m_pCurrentField;
             m_pCurrentField = nullptr;
+            // Named values and look-ups are computed from the owner's source, else from the SQL
+            // object's session, and list-of-values look-ups go to its model without one of the
+            // query's own.
+            COVQueryRecordSource* const ownSource = m_pRecordSource;
+            COVQueryLovSource* const ownLov = m_pLovSource;
+            COVSqlTextValues values(ownSource ? *ownSource : *sqlObj->GetRecordSource());
+            m_pRecordSource = &values;
+            if (!m_pLovSource && sqlObj->GetModel()) m_pLovSource = sqlObj->GetModel()->GetLovSource();
             std::string built;
             const uint16_t status = m_pRoot->GetText(built, nullptr, 1, 0, kQuoteAuto, raw, 0);
+            m_pRecordSource = ownSource;
+            m_pLovSource = ownLov;
             m_pCurrentField = wasCurrent;
             m_pPhysBinds = nullptr;
             m_pPhysSqlObj = nullptr;
@@ -444,14 +514,31 @@ uint16_t COVBinOpNode::GetSqlText(std::string& text, int likeContext, int quoteM
     text += upper + soundex;
     if (offset) text += style.m_pszDateOffsetOpen;
     // An exact comparison written as LIKE matches the value, its wildcards and escapes included.
-    const std::string exact = like && m_nOp == OVOP_EQ && rightConst ? rightConst->GetConstText() : std::string();
-    if (like && m_nOp == OVOP_EQ && rightConst) rightConst->SetConstText(PatternOfLiteral(exact));
-    const uint16_t written = SqlTextOf(*m_pRight, text, like && rightConst, quoteMode, raw);
-    if (like && m_nOp == OVOP_EQ && rightConst) rightConst->SetConstText(exact);
+    // A value computed now (a named value, a look-up) is written as a pattern too: of exactly
+    // itself for =, else with the language's wildcards and escapes, as memory reads it.
+    uint16_t written = 0;
+    int needsEscape = 0;
+    if (like && IsComputedNow(*m_pRight, style)) {
+        COVDatum* value = nullptr;
+        if (uint16_t status = m_pRight->Evaluate(value, 0, 0)) return status;
+        std::string valueText;
+        value->GetAsString(valueText);
+        COVConstNode pattern(*m_pQuery, COVConstNode::kText, m_nOp == OVOP_EQ ? PatternOfValue(valueText) : valueText);
+        pattern.SetParent(this);
+        written = SqlTextOf(pattern, text, 1, kQuoteNever, raw);
+        needsEscape = pattern.m_bNeedsEscape;
+    } else {
+        const bool exactLike = like && m_nOp == OVOP_EQ && rightConst;
+        const std::string exact = exactLike ? rightConst->GetConstText() : std::string();
+        if (exactLike) rightConst->SetConstText(PatternOfLiteral(exact));
+        written = SqlTextOf(*m_pRight, text, like && rightConst, quoteMode, raw);
+        if (exactLike) rightConst->SetConstText(exact);
+        needsEscape = like && rightConst ? rightConst->m_bNeedsEscape : 0;
+    }
     if (uint16_t status = written) return status;
     if (offset) text += style.m_pszDateOffsetClose;
     if (!upper.empty() || !soundex.empty()) text += ')';
-    if (like && rightConst && rightConst->m_bNeedsEscape && !style.m_bLikeLiterals) text += Style::kEscape;
+    if (needsEscape && !style.m_bLikeLiterals) text += Style::kEscape;
     return close();
 }
 

@@ -95,6 +95,8 @@ public:
     void EmptySavedStatements(int all) override;
 
     int IsStmtInProgress() const { return m_strTable.empty() ? 0 : 1; }
+    // Whether the statement in progress is a delete, to which cascades attach.
+    int IsDeleteInProgress() const { return m_chOperation == 'D' && !m_strTable.empty() ? 1 : 0; }
     int IsLoggingEnabled();
     void EnableLogging() {
         m_bLoggingOn = 1;

@@ -13,6 +13,8 @@
 #include "datamgr/model/mt_lock.h"
 #include "datamgr/repository/bc_def.h"
 #include "datamgr/repository/bo_def.h"
+#include "datamgr/repository/def_store.h"
+#include "datamgr/repository/table_def.h"
 #include "datamgr/sql/bind_var.h"
 #include "datamgr/sql/data_list.h"
 #include "datamgr/sql/db_conn.h"
@@ -143,7 +145,9 @@ uint16_t COVSqlObj::Init(COVModelPhysDef* model) {
     m_pModel = model;
     m_pDataSource = nullptr;
     m_pDbConn = nullptr;
+    m_bReadOnlySession = model ? model->IsReadOnlySession() : 0;
     if (!model) return 0;
+    m_strMvgVisibilityId = model->GetPositionId();
     if (uint16_t status = model->SetupBC(m_pBCDef)) {
         SetErrorMsg(status, nullptr, model);
         return status;
@@ -218,6 +222,8 @@ void COVSqlObj::Release() {
         field->m_bReferenced = 0;
         field->m_bInactive = 0;
         field->m_bReadOnly = field->GetDef()->m_bReadOnly ? 1 : 0;
+        // A name a group's parent gave the field.
+        field->m_strErrorName.clear();
     }
     m_mapDeferredJoins.clear();
     if (m_pBCDef) {
@@ -283,6 +289,7 @@ void COVSqlObj::Release() {
     m_nDefaultFetchSize = -1;
     m_nQueryMode = 0;
     ResetLogTableMap();
+    m_strMvgVisibilityId = m_pModel ? m_pModel->GetPositionId() : std::string();
     // A pooled object may outlive its session: nothing of the session stays with it. Init binds
     // the next one.
     m_pModel = nullptr;
@@ -491,19 +498,35 @@ void COVSqlObj::ActivateNeededFields() {
         COVPickMapDef* map = nullptr;
         int index = 0;
         for (int m = field->GetDef()->EnumPickMapDefs(1, map, index); m; m = field->GetDef()->EnumPickMapDefs(0, map, index))
-            if (map && !map->m_field.empty()) needed.push_back(map->m_field);
+            if (map && map->m_constrain && !map->m_field.empty()) needed.push_back(map->m_field);
+        if (field->GetDef()->m_bForceActive) needed.push_back(field->GetFieldName());
     }
     if (!m_pBCDef->m_ownerField.empty()) needed.push_back(m_pBCDef->m_ownerField);
-    for (const auto& [name, link] : m_pBCDef->m_mvLinkDefs) needed.push_back(link->m_sourceField);
-    if (m_pMVLinkDef) {
-        std::string parent;
-        std::string child;
-        COVMVLinkDef::FieldPosition pos;
-        for (int more = m_pMVLinkDef->EnumParentFieldNames(1, parent, child, pos); more;
-             more = m_pMVLinkDef->EnumParentFieldNames(0, parent, child, pos))
-            needed.push_back(child);
+    for (const auto& [name, link] : m_pBCDef->m_mvLinkDefs) {
+        needed.push_back(link->m_sourceField);
+        // The primary's id is read with the parent's row when it is a column of the base table.
+        COVSqlField* primaryId = nullptr;
+        if (!link->m_primaryIdField.empty() && IsSqlField(link->m_primaryIdField, primaryId) &&
+            primaryId->GetTableName() == GetBaseTable())
+            needed.push_back(link->m_primaryIdField);
     }
     for (const std::string& name : needed) ActivateField(name, 0, 0);
+    // A group's child selects the destination fields of the parent's activated multi-value
+    // fields, and names them as the parent does in its messages.
+    if (m_pMVLinkDef && m_pParentSqlObj) {
+        std::string destination;
+        std::string parentName;
+        COVMVLinkDef::FieldPosition pos;
+        for (int more = m_pMVLinkDef->EnumParentFieldNames(1, destination, parentName, pos); more;
+             more = m_pMVLinkDef->EnumParentFieldNames(0, destination, parentName, pos)) {
+            COVSqlField* parentField = nullptr;
+            COVSqlField* childField = nullptr;
+            if (!m_pParentSqlObj->IsSqlField(parentName, parentField) || parentField->IsInactive(4)) continue;
+            if (!IsSqlField(destination, childField)) continue;
+            ActivateField(destination, 0, 0);
+            childField->SetErrorName(parentField->GetErrorName());
+        }
+    }
 }
 
 void COVSqlObj::DeactivateFields(int keepNeeded) {
@@ -782,13 +805,7 @@ uint16_t COVSqlObj::SetLinkSpec(const std::string& linkName, const std::string& 
                 SetErrorMsg(status, nullptr, m_pBCDef);
                 return status;
             }
-            // Fields the definition got for the link after this object was made.
-            for (const std::string& name : FieldNamesOf(*m_pBCDef)) {
-                COVSqlFieldDef* def = nullptr;
-                COVSqlField* known = nullptr;
-                if (m_pBCDef->GetSqlFieldDef(name, def) && def->m_linkName == linkName && !IsSqlField(name, known))
-                    AddSqlField(def, 1, 1);
-            }
+            if (uint16_t status = CheckLinkSystemFields(link)) return status;
             for (auto& [name, field] : m_mapFields) {
                 if (!field->m_bOutside) continue;
                 const std::string table = field->GetTableName();
@@ -824,6 +841,39 @@ uint16_t COVSqlObj::SetLinkSpec(const std::string& linkName, const std::string& 
     if (!m_bCachedUpdates && m_pBindVars && !m_strLinkName.empty())
         m_pBindVars->AddBindVar(parentValue, nullptr, BindVarString(m_pBindVars->GetNumBindVars() + 1));
     ClearErrorMsg();
+    return 0;
+}
+
+uint16_t COVSqlObj::CheckLinkSystemFields(COVLinkDef* link) {
+    COVSqlField* known = nullptr;
+    if (!link || link->m_interTable.empty() || !m_pBCDef || IsSqlField(link->m_name + ".Id", known)) return 0;
+    CStringArray suffixes = {"Id",         "Mod Id",  "Created By",  "Updated By",
+                             "Created",    "Updated", "Conflict Id", link->m_interParentCol,
+                             link->m_interChildCol, "Child Id", "Parent Id"};
+    // The copies the intersection table keeps of base-table columns.
+    COVTableDef* inter = nullptr;
+    COVDefStore* store = m_pBCDef->m_pDefStore;
+    if (!store && COVDataMgrState::GetState()) store = COVDataMgrState::GetState()->GetDefStore();
+    if (store) store->GetTableDef(link->m_interTable, inter);
+    if (inter) {
+        for (const std::string& name : FieldNamesOf(*m_pBCDef)) {
+            COVSqlFieldDef* def = nullptr;
+            std::string copy;
+            if (m_pBCDef->GetSqlFieldDef(name, def) && def->m_tableName == m_pBCDef->m_tableName &&
+                !def->m_bMultiValued && inter->HasDenormCol(def->m_colName, m_pBCDef->m_tableName, copy))
+                suffixes.push_back(copy);
+        }
+    }
+    for (const std::string& suffix : suffixes) {
+        const std::string name = link->m_name + "." + suffix;
+        if (IsSqlField(name, known)) continue;
+        COVSqlFieldDef* def = nullptr;
+        if (uint16_t status = m_pBCDef->ValidateSqlFieldDef(name, def)) {
+            SetErrorMsg(status, nullptr, m_pBCDef);
+            return status;
+        }
+        AddSqlField(def, 1, 1);
+    }
     return 0;
 }
 

@@ -614,11 +614,29 @@ public:
     uint16_t BldSelSetClause(const CStringArray& columns, const CStringArray& sourceColumns,
                              const std::string& sourceTable, const std::string& rowId, std::string& set,
                              BindVarsPtr& binds);
-    // "DELETE FROM" the table where column is among ids (bound).
+    // "DELETE FROM" the table where column is among ids (bound); where receives the WHERE text.
     uint16_t AddDeleteStmt(const std::string& table, const std::string& column, const CStringArray& ids,
-                           COVSqlStmtArray& batch);
+                           COVSqlStmtArray& batch, std::string* where = nullptr);
     // The links whose parent or child business component is based on this base table.
     void EnumDeleteLinkDefs(std::vector<COVLinkDef*>& links);
+
+    // Deletes told to the transaction log or collected as cached updates (sql_obj_delete.cpp).
+    // The cascades, intersection rows and extension rows of a delete or merge of ids.
+    uint16_t DoDeleteDependents(const CStringArray& ids, COVSqlStmtArray& batch, const char* survivor);
+    // The transaction log when it records this object's changes now, else null.
+    COVSqlLog* ActiveChangeLog();
+    // The rows of ids of the base table as deletes: while collecting one delete request per id,
+    // else each row's old id values to the log (saved at once when several or merged away).
+    uint16_t DescribeDeletedRows(const CStringArray& ids, const char* survivor);
+    // A statement on a set of rows (text: its WHERE, or SET and WHERE text): while collecting a
+    // request of kind cachedKind (0: none); else to the log as cascade of the pending delete
+    // when cascade is set and a delete is pending, otherwise as its text (operation 'E' or 'V';
+    // 0: not logged).
+    uint16_t DescribeRowSetStmt(uint16_t cachedKind, char operation, char cascade, const std::string& table,
+                                const std::string& column, const std::string& text, const COVBindVarArray* binds);
+    // When the link has an intersection table and this object lacks the link's ".Id" field, adds
+    // the link's intersection fields from the definition; the first failure is returned.
+    uint16_t CheckLinkSystemFields(COVLinkDef* link);
 
     // Multi-value groups: the child object of a group (fresh: a new one, not kept).
     uint16_t GetMvgSqlObj(const std::string& mvLink, COVSqlObj*& child, int fresh);
@@ -689,6 +707,16 @@ public:
     void DropInterTableUpdate();
     int OnCurInterTable(COVSqlField* field);
 
+    // New records in links and groups.
+    // On a multi-value group child whose link names a type field and value: that value in the
+    // record being written.
+    uint16_t SetMvgTypeValue();
+    // A new record in a link with an intersection table: its primaries back to the link's parent
+    // are set, and its intersection row is written and committed at once (insert mode 3).
+    uint16_t WriteNewInterRow(COVRecord* record);
+    // The physical table that the link's parent value addresses.
+    std::string GetLinkParentTable(const COVLinkDef& link);
+
     // Folds the rows of mergedIds into survivor in one transaction; a failure changes nothing.
     uint16_t MergeRecords(COVRecord* survivor, const CStringArray& mergedIds);
     uint16_t PutRecord(const std::string& rowId, COVRecord* record);
@@ -699,6 +727,12 @@ public:
 
     // State of deletes and groups.
     std::vector<COVSqlField*> m_arrMvgDependentFields;
+
+    // --- Link field values for the children (sql_obj_values.cpp) ------------------------------
+    // The link field values and, under business component + "." + field, the values for record
+    // (null: the current row; given: positioned on first) of the source fields of this
+    // component's multi-value links.
+    uint16_t GetLinkFldVals(COVRecord* record, std::map<std::string, std::string>& values);
 
     // --- COVQueryFieldResolver ------------------------------------------------------------------
     COVQueryField* FindField(const std::string& name) override;

@@ -20,6 +20,8 @@
 namespace {
 
 constexpr uint16_t kMsgAlreadyAssociated = 27313;  // %1 business component
+constexpr uint16_t kMsgDuplicateKey = 27346;
+constexpr uint16_t kMsgDuplicateUserKey = 27347;
 constexpr uint16_t kMsgNoAssocObj = 27314;         // %1 business component
 constexpr uint16_t kMsgDenormNoField = 27341;      // %1 source column, %2 table, %3 business component
 constexpr uint16_t kStrIdField = 26723;            // "Id"
@@ -101,6 +103,7 @@ uint16_t COVSqlObj::AddInterDenormCols(COVTableDef* interTable, const std::strin
 }
 
 uint16_t COVSqlObj::AddAssociation(COVRecord* record, COVRecord* associated, int beforeCurrent, int commit) {
+    if (m_nPendingWrite) return Fail(OVMSG_SQLOBJ_WRITE_PENDING);
     if (!CanAssociate() || !associated) return Fail(kMsgNoAssocObj, {GetBusCompName()});
     std::string childId;
     if (uint16_t status = GetRecordValue(associated, GetLocalString(kStrIdField), childId, 0)) return status;
@@ -128,9 +131,15 @@ uint16_t COVSqlObj::AddAssociation(COVRecord* record, COVRecord* associated, int
     // The new list row was made from the current row: it takes the child's values and id.
     if (uint16_t status = UpdateListRow(1)) return undo(status);
     if (uint16_t status = InitAssocIds(record, childId)) return undo(status);
+    if (uint16_t status = SetMvgTypeValue()) return undo(status);
     m_nInsertMode = 1;
     if (uint16_t status = WriteRecord(nullptr, commit)) {
-        // A failed write leaves no association behind: the list row and the record go.
+        // A failed write leaves no association behind: the list row and the record go. An
+        // association another session wrote in between is a duplicate like one already listed.
+        if (status == kMsgDuplicateKey || status == kMsgDuplicateUserKey) {
+            ClearErrorMsg();
+            status = Fail(kMsgAlreadyAssociated, {GetBusCompName()});
+        }
         return undo(status);
     }
     if (!commit) {

@@ -293,6 +293,7 @@ uint16_t COVSqlObj::CopyAssocRecord(COVSqlObj* sourceChild, COVSqlStmtArray* bat
 uint16_t COVSqlObj::AddAssociationId(COVRecord* scratch, const std::string& childId,
                                      const std::map<std::string, std::string>& values, COVSqlStmtArray* batch) {
     COVLinkDef* link = nullptr;
+    if (m_nPendingWrite) return Fail(OVMSG_SQLOBJ_WRITE_PENDING);
     if (!GetCurLinkDef(link) || link->m_interTable.empty() || !batch) return Fail(OVMSG_SQLOBJ_NOT_QUERIED);
     if (uint16_t status = NewAssocRecord(scratch, 1)) return status;
     auto done = [&](uint16_t status) {
@@ -303,6 +304,7 @@ uint16_t COVSqlObj::AddAssociationId(COVRecord* scratch, const std::string& chil
         return status;
     };
     if (uint16_t status = InitAssocIds(scratch, childId)) return done(status);
+    if (uint16_t status = SetMvgTypeValue()) return done(status);
     for (const auto& [name, value] : values) {
         COVSqlField* field = nullptr;
         if (!IsSqlField(name, field) || field->GetTableName() != link->m_interTable || value.empty()) continue;

@@ -7,7 +7,10 @@
 // delete run in one transaction.
 #include <algorithm>
 #include <memory>
+#include <set>
+#include <vector>
 
+#include "common/datum.h"
 #include "datamgr/model/model_phys_def.h"
 #include "datamgr/repository/bc_def.h"
 #include "datamgr/repository/bo_def.h"
@@ -15,11 +18,13 @@
 #include "datamgr/repository/table_def.h"
 #include "datamgr/model/datamgr_state.h"
 #include "datamgr/sql/bind_var.h"
+#include "datamgr/sql/cached_upd.h"
 #include "datamgr/sql/data_list.h"
 #include "datamgr/sql/db_conn.h"
 #include "datamgr/sql/record.h"
 #include "datamgr/sql/sql_cursor.h"
 #include "datamgr/sql/sql_field.h"
+#include "datamgr/sql/sql_log.h"
 #include "datamgr/sql/sql_obj.h"
 #include "datamgr/sql/sql_stmt.h"
 
@@ -28,6 +33,10 @@ namespace {
 constexpr uint16_t kMsgOtherRecordEdited = 27530;
 constexpr uint16_t kStrIdField = 26723;
 constexpr const char* kParRowId = "PAR_ROW_ID";
+// Columns a deleted row's log entry carries whatever their type.
+constexpr const char* kAssignTable = "O_POSTN_CON";
+constexpr const char* kAssignColumn = "ASGN_TYPE";
+constexpr const char* kFileDeferColumn = "FILE_DEFER_FLG";
 
 COVDefStore* Store() {
     COVDataMgrState* state = COVDataMgrState::GetState();
@@ -97,17 +106,112 @@ uint16_t COVSqlObj::SetDeleteLink(const std::string& busComp, const std::string&
 
 // "DELETE FROM" the table "WHERE" column among ids, every id bound.
 uint16_t COVSqlObj::AddDeleteStmt(const std::string& table, const std::string& column, const CStringArray& ids,
-                                  COVSqlStmtArray& batch) {
+                                  COVSqlStmtArray& batch, std::string* where) {
     COVSqlField* idField = nullptr;
     if (uint16_t status = GetIdField(idField)) return status;
     BindVarsPtr binds = std::make_unique<COVBindVarArray>();
+    std::string condition = "WHERE ";
+    if (uint16_t status = AddSqlValuesFrag(condition, column, ids, idField, binds)) return status;
     std::string sql = "DELETE FROM";
     AddQualTableName(table, 0, sql);
-    sql += "\nWHERE ";
-    if (uint16_t status = AddSqlValuesFrag(sql, column, ids, idField, binds)) return status;
-    sql += "\n";
+    sql += "\n" + condition + "\n";
     batch.AddSqlStmt(sql, std::move(binds), "", 0);
+    if (where) *where = condition;
     return 0;
+}
+
+// --- Deletes told to the transaction log and collected as cached updates -----------------------
+
+COVSqlLog* COVSqlObj::ActiveChangeLog() {
+    return IsChangeLogged() && m_pSqlLog->IsLoggingEnabled() ? m_pSqlLog : nullptr;
+}
+
+uint16_t COVSqlObj::DescribeDeletedRows(const CStringArray& ids, const char* survivor) {
+    COVSqlLog* log = ActiveChangeLog();
+    if (!m_bCachedUpdates && !log) return 0;
+    const std::string& base = GetBaseTable();
+    COVTableDef* tableDef = TableDefOf(base);
+    const bool fileTable = tableDef && tableDef->m_bSwitch1;
+    // The values that identify what the row pointed to: its id-type columns.
+    std::vector<COVSqlField*> described;
+    if (log) {
+        std::set<std::string> columns;
+        COVSqlField* field = nullptr;
+        int position = 0;
+        for (int more = EnumAllSqlFields(1, 0, field, position); more; more = EnumAllSqlFields(0, 0, field, position)) {
+            if (field->GetTableName() != base || field->IsMultiValued() || field->IsCalculated() ||
+                field->IsInactive(2) || (field->IsSystemCol() && !field->IsSystemField()))
+                continue;
+            const std::string& column = field->GetColName();
+            const bool always = (base == kAssignTable && column == kAssignColumn) ||
+                                (fileTable && column == kFileDeferColumn);
+            if ((field->GetDataType() != DTYPE_ID && !always) || !columns.insert(column).second) continue;
+            described.push_back(field);
+        }
+    }
+    const bool saveEach = survivor || ids.size() > 1;
+    for (const std::string& id : ids) {
+        std::unique_ptr<COVCachedUpdDesc> desc;
+        if (m_bCachedUpdates) desc = std::make_unique<COVCachedUpdDesc>(kCachedUpdDelete, base, id, 0);
+        if (log) {
+            if (uint16_t status = log->SetDeleteInfo(base, id)) {
+                SetErrorMsg(status, nullptr, log);
+                return status;
+            }
+            int moved = 0;
+            if (uint16_t status = PositionById(id, nullptr, moved, 0)) return status;
+            for (COVSqlField* field : described) {
+                std::string value;
+                if (uint16_t status = GetFieldValue(field, value)) return status;
+                if (value.empty()) continue;
+                if (desc) {
+                    desc->AddValue(field, field->GetColName(), field->GetDataType(), value, "");
+                } else if (uint16_t status = log->AddDeleteInfo(field->GetColName(), field->GetDataType(), value)) {
+                    SetErrorMsg(status, nullptr, log);
+                    return status;
+                }
+            }
+            // A collected delete is told to the log when it is replayed.
+            if (desc) {
+                log->ResetStatement();
+            } else if (saveEach) {
+                if (uint16_t status = log->SaveStatement()) {
+                    SetErrorMsg(status, nullptr, log);
+                    return status;
+                }
+            }
+        }
+        if (desc && m_pCachedUpdArray) m_pCachedUpdArray->AddDesc(std::move(desc));
+    }
+    return 0;
+}
+
+uint16_t COVSqlObj::DescribeRowSetStmt(uint16_t cachedKind, char operation, char cascade, const std::string& table,
+                                       const std::string& column, const std::string& text,
+                                       const COVBindVarArray* binds) {
+    if (m_bCachedUpdates) {
+        if (!cachedKind || !m_pCachedUpdArray) return 0;
+        auto copy = std::make_unique<COVBindVarArray>();
+        copy->Copy(binds);
+        return m_pCachedUpdArray->AddDesc(std::make_unique<COVCachedUpdDesc>(cachedKind, table, text, std::move(copy)));
+    }
+    COVSqlLog* log = ActiveChangeLog();
+    if (!log || (!operation && !cascade)) return 0;
+    uint16_t status = 0;
+    if (cascade && log->IsDeleteInProgress()) {
+        status = log->AddCascadeInfo(cascade, table, column);
+    } else if (operation && !log->IsStmtInProgress()) {
+        COVBindVarArray values;
+        values.Copy(binds);
+        status = log->SetTable(table);
+        if (!status) status = log->SetSqlInfo(operation, text, &values);
+        if (!status) status = log->SaveStatement();
+    }
+    if (status) {
+        log->ResetStatement();
+        SetErrorMsg(status, nullptr, log);
+    }
+    return status;
 }
 
 // --- Deleting a record ---------------------------------------------------------------------------
@@ -131,13 +235,21 @@ uint16_t COVSqlObj::DeleteRecord(COVRecord* record, int commit) {
         const bool unwritten = (m_nUpdateState == 1 || m_nUpdateState == 2) && m_pEditRecord == record &&
                                !m_bNewRecordWritten;
         if (!unwritten) {
-            if (uint16_t status = DoDeleteAssoc(record, batch, link, 0, handled)) return status;
+            if (uint16_t status = DoDeleteAssoc(record, batch, link, 0, handled)) {
+                // What the association told the log before the failure goes with it.
+                if (COVSqlLog* log = ActiveChangeLog()) {
+                    log->ResetStatement();
+                    log->EmptySavedStatements(0);
+                }
+                return status;
+            }
         }
     } else if (uint16_t status = DoDeleteRecord(record, batch, nullptr)) {
         return status;
     }
 
-    if (batch.GetNumSqlStmts() == 0) return FinishDeleteRecord();
+    // Collected: the requests wait for the replay, the row leaves the list now.
+    if (m_bCachedUpdates || batch.GetNumSqlStmts() == 0) return FinishDeleteRecord();
     auto rolledBack = [&](uint16_t status) {
         LockErrorMsg();
         DoFinishWriteRecord(1);
@@ -158,6 +270,17 @@ uint16_t COVSqlObj::DeleteAllRecords() {
     if (m_pEditRecord) return Fail(kMsgOtherRecordEdited);
     std::string sql = "DELETE FROM";
     AddQualTableName(GetBaseTable(), 0, sql);
+    if (COVSqlLog* log = ActiveChangeLog()) {
+        uint16_t status = log->SetTable(GetBaseTable());
+        if (!status) status = log->SetSqlInfo('E', sql, nullptr);
+        if (!status) status = log->SaveStatement();
+        if (status) {
+            log->ResetStatement();
+            log->EmptySavedStatements(0);
+            SetErrorMsg(status, nullptr, log);
+            return status;
+        }
+    }
     COVSqlStmtArray batch;
     batch.AddSqlStmt(sql, nullptr, "", 0);
     if (uint16_t status = WriteRecordArray(batch)) {
@@ -209,10 +332,34 @@ uint16_t COVSqlObj::DoDeleteRecord(COVRecord* record, COVSqlStmtArray& batch, co
 
 uint16_t COVSqlObj::DoDeleteRecords(const CStringArray& ids, COVSqlStmtArray& batch, const char* survivor) {
     if (ids.empty()) return 0;
-    COVSqlField* idField = nullptr;
-    if (uint16_t status = GetIdField(idField)) return status;
+    const uint16_t status = [&]() -> uint16_t {
+        COVSqlField* idField = nullptr;
+        if (uint16_t status = GetIdField(idField)) return status;
+        if (uint16_t status = AddDeleteStmt(GetBaseTable(), idField->GetColName(), ids, batch)) return status;
+        if (uint16_t status = DescribeDeletedRows(ids, survivor)) return status;
+        if (uint16_t status = DoDeleteDependents(ids, batch, survivor)) return status;
+        // A single delete's log entry is saved once the cascades have joined it.
+        COVSqlLog* log = ActiveChangeLog();
+        if (log && !m_bCachedUpdates && !survivor && ids.size() == 1 && log->IsDeleteInProgress()) {
+            if (uint16_t status = log->SaveStatement()) {
+                SetErrorMsg(status, nullptr, log);
+                return status;
+            }
+        }
+        return 0;
+    }();
+    // Nothing of a delete that could not be built stays in the log.
+    if (status) {
+        if (COVSqlLog* log = ActiveChangeLog()) {
+            log->ResetStatement();
+            log->EmptySavedStatements(0);
+        }
+    }
+    return status;
+}
+
+uint16_t COVSqlObj::DoDeleteDependents(const CStringArray& ids, COVSqlStmtArray& batch, const char* survivor) {
     const std::string& base = GetBaseTable();
-    if (uint16_t status = AddDeleteStmt(base, idField->GetColName(), ids, batch)) return status;
 
     HandledTables handled;
     std::vector<COVLinkDef*> links;
@@ -287,7 +434,10 @@ uint16_t COVSqlObj::DoCascadeDeletes(const CStringArray& ids, COVSqlStmtArray& b
     std::string column;
     if (uint16_t status = LinkDestination(m_pModel, link, table, column, *this)) return status;
     if (!handled.insert(table + "." + column).second) return 0;
-    return AddDeleteStmt(table, column, ids, batch);
+    std::string where;
+    if (uint16_t status = AddDeleteStmt(table, column, ids, batch, &where)) return status;
+    return DescribeRowSetStmt(kCachedUpdMultiDelete, 'E', 'D', table, column, where,
+                              batch.GetStmtBindVarArray(batch.GetNumSqlStmts() - 1));
 }
 
 uint16_t COVSqlObj::DoCascadeClears(const CStringArray& ids, COVSqlStmtArray& batch, COVLinkDef* link,
@@ -301,11 +451,13 @@ uint16_t COVSqlObj::DoCascadeClears(const CStringArray& ids, COVSqlStmtArray& ba
     BindVarsPtr binds = std::make_unique<COVBindVarArray>();
     std::string value = newValue ? newValue : "";
     if (uint16_t status = idField->ValueToPhys(value, binds, 0, 1)) return status;
+    std::string setWhere = "SET " + column + " = " + value + "\nWHERE ";
+    if (uint16_t status = AddSqlValuesFrag(setWhere, column, ids, idField, binds)) return status;
     std::string sql = "\nUPDATE";
     AddQualTableName(table, 1, sql);
-    sql += "SET " + column + " = " + value + "\nWHERE ";
-    if (uint16_t status = AddSqlValuesFrag(sql, column, ids, idField, binds)) return status;
-    sql += "\n";
+    sql += setWhere + "\n";
+    if (uint16_t status = DescribeRowSetStmt(kCachedUpdMultiUpdate, 'V', 'C', table, column, setWhere, binds.get()))
+        return status;
     batch.AddSqlStmt(sql, std::move(binds), "", 0);
     return 0;
 }
@@ -324,6 +476,7 @@ uint16_t COVSqlObj::DoCascadeDelDups(const CStringArray& ids, COVSqlStmtArray& b
     std::string sql = "DELETE FROM";
     AddQualTableName(table, 0, sql);
     sql += "\n" + where + "\n";
+    if (uint16_t status = DescribeRowSetStmt(0, 'E', 0, table, column, where, binds.get())) return status;
     batch.AddSqlStmt(sql, std::move(binds), "", 0);
     return 0;
 }
@@ -359,9 +512,48 @@ uint16_t COVSqlObj::DoDeleteAssoc(COVRecord* record, COVSqlStmtArray& batch, COV
 uint16_t COVSqlObj::DoDeleteAssocs(const CStringArray& ids, COVSqlStmtArray& batch, COVLinkDef* link, int cascade,
                                    HandledTables& handled) {
     const CStringArray columns = cascade ? InterColumns(m_pModel, link, GetBaseTable()) : CStringArray{"ROW_ID"};
+    const std::string& inter = link->m_interTable;
     for (const std::string& column : columns) {
-        if (cascade && !handled.insert(link->m_interTable + "." + column).second) continue;
-        if (uint16_t status = AddDeleteStmt(link->m_interTable, column, ids, batch)) return status;
+        if (cascade && !handled.insert(inter + "." + column).second) continue;
+        std::string where;
+        if (uint16_t status = AddDeleteStmt(inter, column, ids, batch, &where)) return status;
+        COVBindVarArray* binds = batch.GetStmtBindVarArray(batch.GetNumSqlStmts() - 1);
+        // Collected, the intersection rows go with the replay like the other rows of the delete.
+        if (cascade || m_bCachedUpdates) {
+            if (uint16_t status = DescribeRowSetStmt(kCachedUpdMultiDelete, 'E', 'D', inter, column, where, binds))
+                return status;
+            continue;
+        }
+        // The association's own rows: each as a delete with the ids it held.
+        COVSqlLog* log = ActiveChangeLog();
+        if (!log) continue;
+        std::vector<COVSqlField*> described;
+        std::set<std::string> seen;
+        COVSqlField* field = nullptr;
+        int position = 0;
+        for (int more = EnumAllSqlFields(1, 0, field, position); more; more = EnumAllSqlFields(0, 0, field, position)) {
+            const std::string& owner = field->GetDef()->m_linkName;
+            if (field->GetTableName() != inter || (!owner.empty() && owner != link->m_name) ||
+                field->GetDataType() != DTYPE_ID || field->IsMultiValued() || field->IsCalculated() ||
+                !seen.insert(field->GetColName()).second)
+                continue;
+            described.push_back(field);
+        }
+        for (const std::string& id : ids) {
+            uint16_t status = log->SetDeleteInfo(inter, id);
+            int moved = 0;
+            if (!status && (status = PositionByLinkId(id, nullptr, moved))) return status;
+            for (size_t i = 0; !status && i < described.size(); ++i) {
+                std::string value;
+                if ((status = GetFieldValue(described[i], value))) return status;
+                if (!value.empty()) status = log->AddDeleteInfo(described[i]->GetColName(), DTYPE_ID, value);
+            }
+            if (!status) status = log->SaveStatement();
+            if (status) {
+                SetErrorMsg(status, nullptr, log);
+                return status;
+            }
+        }
     }
     return 0;
 }
@@ -381,6 +573,8 @@ uint16_t COVSqlObj::DoDelDupAssocs(const CStringArray& ids, COVSqlStmtArray& bat
         std::string sql = "DELETE FROM";
         AddQualTableName(link->m_interTable, 0, sql);
         sql += "\n" + where + "\n";
+        if (uint16_t status = DescribeRowSetStmt(0, 'E', 0, link->m_interTable, column, where, binds.get()))
+            return status;
         batch.AddSqlStmt(sql, std::move(binds), "", 0);
     }
     return 0;
@@ -397,11 +591,13 @@ uint16_t COVSqlObj::DoMoveAssocs(const CStringArray& ids, COVSqlStmtArray& batch
         BindVarsPtr binds = std::make_unique<COVBindVarArray>();
         std::string value = target;
         if (uint16_t status = idField->ValueToPhys(value, binds, 0, 1)) return status;
+        std::string setWhere = "SET " + column + " = " + value + "\nWHERE ";
+        if (uint16_t status = AddSqlValuesFrag(setWhere, column, ids, idField, binds)) return status;
         std::string sql = "\nUPDATE";
         AddQualTableName(link->m_interTable, 0, sql);
-        sql += "SET " + column + " = " + value + "\nWHERE ";
-        if (uint16_t status = AddSqlValuesFrag(sql, column, ids, idField, binds)) return status;
-        sql += "\n";
+        sql += setWhere + "\n";
+        if (uint16_t status = DescribeRowSetStmt(0, 'V', 0, link->m_interTable, column, setWhere, binds.get()))
+            return status;
         batch.AddSqlStmt(sql, std::move(binds), "", 0);
 
         // The copies the moved rows keep of the row they point to now come from the survivor.
@@ -437,7 +633,11 @@ uint16_t COVSqlObj::DoMoveAssocs(const CStringArray& ids, COVSqlStmtArray& batch
 
 uint16_t COVSqlObj::DoDeleteExtTableRecords(const CStringArray& ids, const std::string& extTable,
                                             COVSqlStmtArray& batch) {
-    return AddDeleteStmt(extTable, kParRowId, ids, batch);
+    std::string where;
+    if (uint16_t status = AddDeleteStmt(extTable, kParRowId, ids, batch, &where)) return status;
+    // Not logged; collected, the extension rows go with the replay.
+    return DescribeRowSetStmt(kCachedUpdMultiDelete, 0, 0, extTable, kParRowId, where,
+                              batch.GetStmtBindVarArray(batch.GetNumSqlStmts() - 1));
 }
 
 // --- Statement parts -----------------------------------------------------------------------------

@@ -73,11 +73,18 @@ uint16_t COVSqlObj::GetMvgSqlObj(const std::string& mvLink, COVSqlObj*& child, i
     }
     if (uint16_t status = made->SetLinkSpec(link->m_destLink, "", nullptr, 0)) return failed(status);
     made->DeactivateFields(0);
+    // The parent's fields whose expressions aggregate over this group.
     made->m_arrMvgDependentFields.clear();
     COVSqlField* field = nullptr;
     int position = 0;
-    for (int more = EnumAllSqlFields(1, 0, field, position); more; more = EnumAllSqlFields(0, 0, field, position))
-        if (field->IsMultiValued() && field->GetTableName() == mvLink) made->m_arrMvgDependentFields.push_back(field);
+    for (int more = EnumAllSqlFields(1, 0, field, position); more; more = EnumAllSqlFields(0, 0, field, position)) {
+        std::string name;
+        for (int dep = field->EnumBwdDepMvgNames(1, name); dep; dep = field->EnumBwdDepMvgNames(0, name)) {
+            if (name != link->m_name) continue;
+            made->m_arrMvgDependentFields.push_back(field);
+            break;
+        }
+    }
     if (!fresh) m_mapMvgSqlObjs[mvLink] = made;
     child = made;
     return 0;

@@ -144,6 +144,21 @@ public:
             if (activate) m_obj.SetMvgActive(record, link, id.c_str());
             COVSqlField* destination = nullptr;
             child->IsSqlField(column, destination);
+            if (activate && destination && destination->IsMultiValued()) {
+                // A destination that is multi-valued itself: every row of the row's own group is
+                // visited in turn, active in its turn, as the nested sub-query selects them.
+                int innerStop = 0;
+                status = child->GetRecordSource()->WalkMvgRows(
+                    nullptr, *destination, 1,
+                    [&](const COVDatum& value, int& stop) -> uint16_t {
+                        const uint16_t visited = visit(value, stop);
+                        innerStop = stop;
+                        return visited;
+                    },
+                    errors);
+                if (innerStop) break;
+                continue;
+            }
             std::unique_ptr<COVDatum> value = NewValueOf(destination);
             if ((status = child->FieldValue(nullptr, column, *value))) break;
             int stop = 0;
@@ -318,7 +333,7 @@ uint16_t COVSqlObj::GetMvgFieldValue(COVRecord* record, COVSqlField* field, COVM
     m_bMvgPrimaryMissing = missing;
     // Reading repairs a missing primary only where this object may write.
     const bool mayUpdate = m_pBCDef && !m_pBCDef->m_bNoUpdate && !m_bReadOnlySession;
-    if (!record || record == m_pRedoRecord || !missing || m_nWriteState != 0 || !mayUpdate ||
+    if (!record || record == m_pRedoRecord || !missing || m_nUpdateState != 0 || !mayUpdate ||
         child->GetAutoPrimaryMode() == 0)
         return 0;
     if (uint16_t status = UpdateRecord(record)) return status;
@@ -393,7 +408,7 @@ uint16_t COVSqlObj::FieldValue(COVRecord* record, const std::string& name, std::
             std::string joinedId;
             if (uint16_t status = FieldValue(record, link->m_primaryIdField, primaryId)) return status;
             if (uint16_t status = FieldValue(record, link->m_primaryJoinAlias + ".Id", joinedId)) return status;
-            const bool newRecord = m_nWriteState == 1 || m_nWriteState == 2;
+            const bool newRecord = m_nUpdateState == 1 || m_nUpdateState == 2;
             if (newRecord || !joinedId.empty() || (!link->m_bSwitch8 && primaryId == kNoMatchRowId)) {
                 COVSqlField* surrogate = nullptr;
                 if (uint16_t status = field->GetSurrogateField(surrogate)) {
@@ -856,26 +871,61 @@ std::string COVSqlObj::GetParentBusCompName() {
     return {};
 }
 
-uint16_t COVSqlObj::GetParentFieldValue(COVRecord*, const std::string& busComp, const std::string& field,
+uint16_t COVSqlObj::GetParentFieldValue(COVRecord* record, const std::string& busComp, const std::string& field,
                                         std::string& value, int& found) {
     value.clear();
     found = 0;
     const int outer = !m_bInParentFieldValue;
     m_bInParentFieldValue = 1;
+    const bool child = m_pParentSqlObj && m_pMVLinkDef;
+    // The parent reads with the record of its group for the time of the outermost call.
+    const bool handOver = outer && child;
+    if (handOver) m_pParentSqlObj->SetMvgRecord(m_pMVLinkDef->m_name, record);
     uint16_t status = 0;
-    if (m_pParentSqlObj && m_pMVLinkDef && m_pParentSqlObj->GetBusCompName() == busComp) {
+    if (child && m_pParentSqlObj->GetBusCompName() == busComp) {
         status = m_pParentSqlObj->FieldValue(nullptr, field, value);
-        if (status) SetErrorMsg(status, nullptr, m_pParentSqlObj);
         found = status ? 0 : 1;
     } else {
-        auto it = m_mapLinkFieldValues.find(busComp + "." + field);
+        if (child) {
+            // A component further up: the parent's link field values, as a top-level object has.
+            std::map<std::string, std::string> values;
+            status = m_pParentSqlObj->GetLinkFldVals(nullptr, values);
+            if (!status) SetLinkFldVals(&values);
+        }
+        auto it = status ? m_mapLinkFieldValues.end() : m_mapLinkFieldValues.find(busComp + "." + field);
         if (it != m_mapLinkFieldValues.end()) {
             value = it->second;
             found = 1;
         }
     }
+    if (status) SetErrorMsg(status, nullptr, m_pParentSqlObj);
+    if (handOver) m_pParentSqlObj->SetMvgRecord(m_pMVLinkDef->m_name, nullptr);
     if (outer) m_bInParentFieldValue = 0;
     return status;
+}
+
+uint16_t COVSqlObj::GetLinkFldVals(COVRecord* record, std::map<std::string, std::string>& values) {
+    values = m_mapLinkFieldValues;
+    if (record) {
+        int moved = 0;
+        if (uint16_t status = PositionOnRec(record, moved)) return status;
+    }
+    if (!m_pBCDef) return 0;
+    for (const auto& [name, link] : m_pBCDef->m_mvLinkDefs) {
+        if (!link) continue;
+        const std::string source = link->m_sourceField.empty() ? std::string("Id") : link->m_sourceField;
+        COVSqlField* field = nullptr;
+        if (!IsSqlField(source, field) || field->IsInactive(2)) continue;
+        if (field->IsMultiValued()) {
+            // Not while its own group is being queried.
+            auto group = m_mapMvgSqlObjs.find(field->GetTableName());
+            if (group != m_mapMvgSqlObjs.end() && group->second && group->second->m_bExecuting) continue;
+        }
+        std::string value;
+        if (uint16_t status = FieldValue(record, source, value)) return status;
+        values[GetBusCompName() + "." + source] = value;
+    }
+    return 0;
 }
 
 // --- Cached calculated values -------------------------------------------------------------------
@@ -885,7 +935,7 @@ uint16_t COVSqlObj::InvalCalcs(COVSqlField* changed, COVRecord* record) {
     for (COVSqlField* dependant : changed->m_arrForwardDeps)
         if (dependant->GetCalcQuery() && !dependant->IsInactive(4)) ClearSlot(*this, record, dependant);
     if (IsRecordBeingWritten(*this, record) && m_pParentSqlObj && m_pMVLinkDef) {
-        for (const auto& [parentField, childField] : m_pMVLinkDef->m_parentChildFields) {
+        for (const auto& [childField, parentField] : m_pMVLinkDef->m_parentChildFields) {
             if (childField != changed->GetFieldName()) continue;
             if (uint16_t status = m_pParentSqlObj->InvalMvfCalcs(this, parentField)) {
                 SetErrorMsg(status, nullptr, m_pParentSqlObj);
@@ -908,7 +958,7 @@ uint16_t COVSqlObj::InvalMvfCalcs(COVSqlObj* child, const std::string& parentFie
     return 0;
 }
 
-uint16_t COVSqlObj::InvalMvgCalcs(COVSqlObj* child, int) {
+uint16_t COVSqlObj::InvalMvgCalcs(COVSqlObj* child, int skipDependants) {
     if (!child || !child->m_pMVLinkDef || !m_pDataList || m_pDataList->GetCurrentRowIndex() < 0) return 0;
     std::string id;
     if (uint16_t status = FieldValue(nullptr, "Id", id)) return status;
@@ -920,10 +970,18 @@ uint16_t COVSqlObj::InvalMvgCalcs(COVSqlObj* child, int) {
     for (int more = EnumTableSqlFields(1, child->m_pMVLinkDef->m_name, field, position); more;
          more = EnumTableSqlFields(0, child->m_pMVLinkDef->m_name, field, position))
         collected.insert(collected.end(), field->m_arrForwardDeps.begin(), field->m_arrForwardDeps.end());
+    if (!skipDependants) {
+        // The fields that aggregate over the group, and what is calculated from them.
+        for (COVSqlField* dependent : child->m_arrMvgDependentFields) {
+            collected.push_back(dependent);
+            collected.insert(collected.end(), dependent->m_arrForwardDeps.begin(), dependent->m_arrForwardDeps.end());
+        }
+    }
     for (COVSqlField* calc : m_arrCalcFields) {
         if (!calc->GetCalcQuery() || calc->IsInactive(4) || calc->IsMultiValued()) continue;
         if (std::find(collected.begin(), collected.end(), calc) == collected.end()) continue;
-        ClearSlot(*this, record, calc);
+        // The record being written loses its current value too, which an undo would bring back.
+        ClearSlot(*this, record, calc, IsRecordBeingWritten(*this, record) ? 1 : 0);
     }
     return 0;
 }

@@ -55,6 +55,7 @@ constexpr uint16_t kMsgExtFieldWaiting = 27529;     // %1 field
 constexpr uint16_t kStrInsertInto = 26668;          // "INSERT INTO"
 constexpr uint16_t kStrIdField = 26723;             // "Id"
 constexpr uint16_t kStrModIdField = 26724;          // "Mod Id"
+constexpr uint16_t kStrYes = 26707;                 // "Y"
 
 constexpr const char* kPrimaryFlagField = "QRX Primary Field";
 constexpr const char* kValueName = "**Value**";
@@ -231,17 +232,34 @@ uint16_t COVSqlObj::NewRecord(COVRecord* record, int beforeCurrent, const char* 
     record->SetNewFieldData(idField->m_nSlot, &id);
 
     COVLinkDef* link = nullptr;
-    if (!m_strLinkName.empty() && GetCurLinkDef(link) && link->m_interTable.empty()) {
+    const bool linked = !m_strLinkName.empty() && GetCurLinkDef(link);
+    const bool interLink = linked && !link->m_interTable.empty();
+    if (interLink) {
+        if (uint16_t status = InitAssocIds(record, id)) return failed(status, nullptr);
+    } else if (linked) {
         COVSqlField* dest = nullptr;
         if (!IsSqlField(link->m_destField, dest))
             return failed(Fail(kMsgNoLinkDestField, {link->m_name, link->m_destField, GetBusCompName()}), nullptr);
         record->SetNewFieldData(dest->m_nSlot, &m_strLinkValue);
     }
     if (uint16_t status = SetDefaultValues(1, "")) return failed(status, nullptr);
+    if (uint16_t status = SetMvgTypeValue()) return failed(status, nullptr);
 
     AddNewListRow(record);
+    if (uint16_t status = SetReversePrimaries(record)) return failed(status, nullptr);
+    // In a link with an intersection table the intersection row goes in at once.
+    if (interLink) {
+        if (uint16_t status = WriteNewInterRow(record)) return failed(status, nullptr);
+    }
+    if (m_pCursor) m_pCursor->m_bDataChanged = 1;
     if (m_pDbConn) m_pDbConn->ClearDataSqlCursor(GetBaseTable());
+    // Forward-only, the rows before this one are gone and cannot show that the primary is still
+    // there; whoever reads such a group (a copy) chooses the primary once it is read again.
+    if (!m_bForwardOnly) {
+        if (uint16_t status = MakeRecPrimary(record, 0, nullptr)) return failed(status, nullptr);
+    }
     if (uint16_t status = RegisterRecord(record)) return failed(status, nullptr);
+    if (uint16_t status = InvalParentMvgCalcs(0)) return failed(status, nullptr);
     m_bCreating = 0;
     ClearErrorMsg();
     return 0;
@@ -333,8 +351,8 @@ uint16_t COVSqlObj::SetFieldValue(const std::string& name, const std::string& va
     // The extension row of an existing record cannot take a field that waits for activation.
     if (m_nUpdateState == 3 && field->IsInactive(4) && OnExtensionTable(m_pBCDef, field))
         return Fail(kMsgExtFieldWaiting, {name});
-    // Primaries are the multi-value groups' business; the flag itself is never stored.
-    if (name == kPrimaryFlagField) return 0;
+    // The flag is never stored: "Y" makes the record its parent's primary, anything else is ignored.
+    if (name == kPrimaryFlagField) return value == GetLocalString(kStrYes) ? MakeRecPrimary(m_pEditRecord, 1, nullptr) : 0;
 
     std::unique_ptr<COVDatum> datum = field->GetDatum();
     std::string text = value;
@@ -459,13 +477,19 @@ int COVSqlObj::IsSortField(const COVSqlField* field) {
 uint16_t COVSqlObj::UndoRecord() {
     if (m_nPendingWrite) return Fail(OVMSG_SQLOBJ_WRITE_PENDING);
     COVRecord* record = m_pEditRecord;
+    uint16_t deleteStatus = 0;
     if (record && (m_nUpdateState == 1 || m_nUpdateState == 2) && m_bNewRecordWritten) {
-        // Part of the new record is in the database: it is deleted with its list row.
+        // Part of the new record is in the database: it is deleted with its list row. The flag
+        // stays set until then, so that the delete removes the written part.
+        deleteStatus = DeleteRecord(record, 1);
+        // A failing NewRecord leaves no record behind even when the delete did not complete.
+        if (deleteStatus && !m_bCreating) return deleteStatus;
         m_bNewRecordWritten = 0;
-        if (uint16_t status = DeleteRecord(record, 1)) return status;
-        record->EmptyNewFieldData();
-        ResetRedoMode();
-        record = nullptr;
+        if (!deleteStatus) {
+            record->EmptyNewFieldData();
+            ResetRedoMode();
+            record = nullptr;
+        }
     } else if (record && m_nUpdateState == 3) {
         // The cancelled update stays in the record's new values for a redo.
         SaveRedoState();
@@ -489,7 +513,7 @@ uint16_t COVSqlObj::UndoRecord() {
     }
     m_bForceUpdate = 0;
     ResetInsertMode();
-    return 0;
+    return deleteStatus;
 }
 
 uint16_t COVSqlObj::RefreshRecord(COVRecord* record) {

@@ -206,6 +206,47 @@ TEST_F(WhereTest, TheNamedValueTodayIsTheDatabasesWordInStyle1AndABoundDateElsew
     EXPECT_NE(where.find("-- bind"), std::string::npos) << where;
 }
 
+// Named values of the session in a search that has no record source of its own: the SQL
+// object's session gives them and they are bound, quotes and wildcards included; what belongs to
+// a row, and a name nobody knows, fail only when the statement is written.
+TEST_F(WhereTest, NamedValuesOfTheSessionAreComputedAndBound) {
+    COVSqlObj::SetSessionValueReader([](COVModelPhysDef*, int which, std::string& text) {
+        const std::map<int, std::string> values = {{COVQueryRecordSource::kLoginId, "1-'O\"*_%"},
+                                                   {COVQueryRecordSource::kPositionId, "1-POS"}};
+        auto it = values.find(which);
+        if (it == values.end()) return 0;
+        text = it->second;
+        return 1;
+    });
+    for (int style : {0, 2, 3}) {
+        SCOPED_TRACE(style);
+        Script().SetSqlStyle(static_cast<uint16_t>(style));
+        EXPECT_EQ(WhereOf("[Name] = LoginId ()"), "T2.NAME = :1\n-- bind :1 [1-'O\"*_%]\n");
+        // Where = on a long text is written as LIKE, the value is a pattern matching only itself.
+        EXPECT_EQ(WhereOf("[Name] = PositionId () OR [Description] = LoginId ()"),
+                  style == 2 ? "T2.NAME = :1 OR T2.DESCR LIKE '1-''O\"*[_][%]'\n-- bind :1 [1-POS]\n"
+                             : "T2.NAME = :1 OR T2.DESCR = :2\n-- bind :1 [1-POS]\n-- bind :2 [1-'O\"*_%]\n");
+        // As the pattern of a LIKE the value's wildcards are the language's, as in memory.
+        EXPECT_EQ(WhereOf("[Name] LIKE LoginId ()"),
+                  style == 2 ? "T2.NAME LIKE '1-''O\"%[_][%]'\n"
+                             : "T2.NAME LIKE :1 ESCAPE '\\'\n-- bind :1 [1-'O\"%\\_\\%]\n");
+    }
+    Script().SetSqlStyle(0);
+    struct Case { const char* search; uint16_t status; };
+    const Case cases[] = {
+        {"[Name] = NoSuchValue ()", 27378},
+        {"[Amount] = RowNumber ()", OVMSG_QUERY_CANNOT_COMPUTE},
+        {"[Name] = \"a\" AND IsPrimary ()", OVMSG_QUERY_CANNOT_COMPUTE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.search);
+        SqlObjPtr obj = NewObj("Search Order");
+        ASSERT_EQ(obj->SetSearchSpec(c.search), 0) << FirstMessageText(*obj);
+        EXPECT_EQ(obj->Execute(1, 0, 0), c.status);
+    }
+    COVSqlObj::SetSessionValueReader(nullptr);
+}
+
 // A value made a search literal by the one helper compares equal to itself, as a bind variable
 // holding exactly the value, whatever quotes, brackets, wildcards and backslashes it carries.
 TEST_F(WhereTest, SearchLiteralsCarryTheirValueUnchanged) {

@@ -135,4 +135,50 @@ TEST_F(DeleteTest, WithoutAutoPrimaryThePrimaryMovesOnlyWhenForced) {
     accounts->UndoRecord();
 }
 
+// An object made before its definition knew a link gets the link's intersection fields when the
+// link is set: the row's system columns, both intersection columns, "Child Id", "Parent Id" and
+// the copy the intersection table keeps of the account's name. A link without intersection
+// table adds nothing, and a link the definition has no fields for fails with the first one.
+TEST_F(DeleteTest, SettingALinkAddsItsIntersectionFields) {
+    SqlObjPtr accounts(m_session->NewSqlObj(Def("Account")));
+    const CStringArray suffixes = {"Id",      "Mod Id",      "Created By", "Updated By", "Created",
+                                   "Updated", "Conflict Id", "TERR_ID",    "ACCOUNT_ID", "Child Id",
+                                   "Parent Id", "ACCOUNT_NAME"};
+    COVSqlField* field = nullptr;
+    ASSERT_FALSE(accounts->IsSqlField("Territory/Account.Id", field)) << "the object knew the link already";
+
+    ASSERT_EQ(accounts->SetLinkSpec("Territory/Account", "T1", nullptr, 0), 0) << FirstMessageText(*accounts);
+    for (const std::string& suffix : suffixes) {
+        SCOPED_TRACE(suffix);
+        ASSERT_TRUE(accounts->IsSqlField("Territory/Account." + suffix, field));
+        EXPECT_EQ(field->GetTableName(), "D_ACCT_TERR");
+        EXPECT_EQ(field->m_bUnavailable, 0);
+    }
+    ASSERT_TRUE(accounts->IsSqlField("Territory/Account.ACCOUNT_NAME", field));
+    EXPECT_EQ(field->GetColName(), "ACCOUNT_NAME");
+    ASSERT_TRUE(accounts->IsSqlField("Territory/Account.Child Id", field));
+    EXPECT_EQ(field->GetColName(), "ACCOUNT_ID");
+    // The association's id is read with the rows.
+    ASSERT_EQ(accounts->Execute(0, 0, 0), 0) << FirstMessageText(*accounts);
+    ASSERT_TRUE(accounts->IsSqlField("Territory/Account.Id", field));
+    EXPECT_GE(field->m_nColumn, 0) << accounts->GetSqlText();
+
+    // Without an intersection table there is nothing to add.
+    COVLinkDef* plain = nullptr;
+    ASSERT_EQ(m_session->Model().GetLinkDef("Account/Contact", plain), 0);
+    const int before = accounts->GetNumSqlFields();
+    EXPECT_EQ(accounts->CheckLinkSystemFields(plain), 0);
+    EXPECT_EQ(accounts->GetNumSqlFields(), before);
+
+    // A link whose fields the definition never got: the first missing one fails.
+    COVLinkDef ghost;
+    ghost.m_name = "Ghost/Account";
+    ghost.m_interTable = "D_ACCT_TERR";
+    ghost.m_interParentCol = "TERR_ID";
+    ghost.m_interChildCol = "ACCOUNT_ID";
+    EXPECT_NE(accounts->CheckLinkSystemFields(&ghost), 0);
+    EXPECT_NE(FirstMessageText(*accounts).find("Ghost/Account.Id"), std::string::npos) << FirstMessageText(*accounts);
+    EXPECT_FALSE(accounts->IsSqlField("Ghost/Account.Mod Id", field));
+}
+
 }  // namespace

@@ -1,10 +1,12 @@
 // Values of multi-value fields read through the group's child object on the recording
 // connector: the primary row's value, the first row when the primary is missing (repaired only
 // where the object may write), a recorded active row, and the group operations of the record
-// source.
+// source; the parent's values that the group's moves empty, the parent's values a group reads,
+// and the group's columns that the parent's activation selects.
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,9 +55,10 @@ TEST_F(MvgValueTest, TheValueIsThePrimarysAndAMissingPrimaryIsRepairedOnlyWhereW
             SetUp();
         }
         Def("Account").m_bNoUpdate = c.mode == kNoUpdate;
+        // The objects take the session's flag when they are made.
+        m_session->Model().SetReadOnlySession(c.mode == kReadOnlySession);
         SqlObjPtr accounts = Queried(
             "Account", {{{"Id", "A1"}, {"Mod Id", "1"}, {"Name", "Acme"}, {"Primary Contact Id", c.primaryId}}});
-        accounts->m_bReadOnlySession = c.mode == kReadOnlySession;
         COVRecord account;
         ASSERT_EQ(accounts->Home(&account), 0);
         COVSqlObj* contacts = nullptr;
@@ -129,6 +132,196 @@ TEST_F(MvgValueTest, TheRecordSourceCountsWalksAndTellsThePrimary) {
     ASSERT_EQ(contacts->PositionById("C4", nullptr, moved, 0), 0);
     ASSERT_EQ(contacts->GetRecordSource()->IsRecordPrimary(nullptr, primary, *contacts), 0);
     EXPECT_FALSE(static_cast<int>(primary));
+}
+
+// Whether record holds a value in the field's slot.
+bool Holds(COVSqlObj& obj, COVRecord& record, const std::string& name) {
+    COVSqlField* field = nullptr;
+    EXPECT_EQ(obj.GetSqlField(name, field), 0) << name;
+    const std::string* held = nullptr;
+    if (field) record.GetFieldData(field->m_nSlot, held);
+    return held != nullptr;
+}
+
+std::string Read(COVSqlObj& obj, COVRecord* record, const std::string& name) {
+    std::string value;
+    EXPECT_EQ(obj.FieldValue(record, name, value), 0) << name << ": " << FirstMessageText(obj);
+    return value;
+}
+
+// A move of the group by id empties the parent's values made from the group's fields; any other
+// move empties also those that aggregate over the group, and what is made from them.
+TEST_F(MvgValueTest, TheGroupsMovesEmptyTheParentsValuesThatDependOnIt) {
+    SqlObjPtr clients = Queried("Client", {{{"Id", "A1"}, {"Name", "Acme"}, {"Primary Contact Id", "C9"}}});
+    COVRecord client;
+    ASSERT_EQ(clients->Home(&client), 0);
+    ASSERT_EQ(clients->RegisterRecord(&client), 0);
+    COVSqlObj* contacts = nullptr;
+    ASSERT_EQ(clients->GetMvgSqlObj("Contact", contacts, 0), 0);
+    Answer(*contacts, {{{"Id", "C1"}, {"Last Name", "Adams"}},
+                       {{"Id", "C9"}, {"Last Name", "Baker"}},
+                       {{"Id", "C4"}, {"Last Name", "Clark"}}});
+    const char* const kDerived[] = {"Contact Label", "Contact Count", "Contact Count Plus"};
+    auto readAll = [&] {
+        EXPECT_EQ(Read(*clients, &client, "Contact Label"), "Baker!");
+        EXPECT_EQ(Read(*clients, &client, "Contact Count"), "3");
+        EXPECT_EQ(Read(*clients, &client, "Contact Count Plus"), "4");
+        for (const char* name : kDerived) EXPECT_TRUE(Holds(*clients, client, name)) << name;
+    };
+    readAll();
+
+    int moved = 0;
+    ASSERT_EQ(contacts->PositionById("C1", nullptr, moved, 0), 0);
+    ASSERT_EQ(moved, 1);
+    EXPECT_FALSE(Holds(*clients, client, "Contact Label"));
+    EXPECT_TRUE(Holds(*clients, client, "Contact Count"));
+    EXPECT_TRUE(Holds(*clients, client, "Contact Count Plus"));
+
+    readAll();
+    ASSERT_EQ(contacts->NextRecord(nullptr), 0);
+    for (const char* name : kDerived) EXPECT_FALSE(Holds(*clients, client, name)) << name;
+
+}
+
+// While the parent's record is being written, the group's moves empty its values before and
+// after the edit, and a change of a group field empties the pending values made from it.
+TEST_F(MvgValueTest, WhileTheParentIsEditedTheGroupEmptiesItsCurrentAndPendingValues) {
+    SqlObjPtr clients = Queried("Client", {{{"Id", "A1"}, {"Name", "Acme"}, {"Primary Contact Id", "C9"}}});
+    COVRecord client;
+    ASSERT_EQ(clients->Home(&client), 0);
+    COVSqlObj* contacts = nullptr;
+    ASSERT_EQ(clients->GetMvgSqlObj("Contact", contacts, 0), 0);
+    Answer(*contacts, {{{"Id", "C9"}, {"Last Name", "Baker"}}});
+    EXPECT_EQ(Read(*clients, &client, "Contact Count"), "1");
+    ASSERT_EQ(clients->UpdateRecord(&client), 0) << FirstMessageText(*clients);
+    COVRecord contact;
+    ASSERT_EQ(contacts->Home(&contact), 0);
+    // The group's move empties the value read before the edit, which an undo would show again.
+    EXPECT_FALSE(Holds(*clients, client, "Contact Count"));
+    ASSERT_EQ(contacts->UpdateRecord(&contact), 0) << FirstMessageText(*contacts);
+    EXPECT_EQ(Read(*clients, &client, "Contact Label"), "Baker!");
+    COVSqlField* label = nullptr;
+    ASSERT_EQ(clients->GetSqlField("Contact Label", label), 0);
+    const std::string* pending = nullptr;
+    client.GetNewFieldData(label->m_nSlot, pending);
+    ASSERT_TRUE(pending);
+
+    COVSqlField* lastName = nullptr;
+    ASSERT_EQ(contacts->GetSqlField("Last Name", lastName), 0);
+    ASSERT_EQ(contacts->InvalCalcs(lastName, &contact), 0) << FirstMessageText(*contacts);
+    client.GetNewFieldData(label->m_nSlot, pending);
+    EXPECT_FALSE(pending);
+    ASSERT_EQ(contacts->UndoRecord(), 0);
+    ASSERT_EQ(clients->UndoRecord(), 0);
+}
+
+// A group reads its parent's values with its record handed to the parent for the time of the
+// outermost read; values of a component further up come from the parent's link field values.
+TEST_F(MvgValueTest, AGroupReadsItsParentsValuesAndThoseFurtherUp) {
+    SqlObjPtr clients = Queried("Client", {{{"Id", "A1"}, {"Name", "Acme"}, {"Primary Contact Id", "C9"}}});
+    COVRecord client;
+    ASSERT_EQ(clients->Home(&client), 0);
+    COVSqlObj* contacts = nullptr;
+    ASSERT_EQ(clients->GetMvgSqlObj("Contact", contacts, 0), 0);
+    COVRecord contact;
+
+    std::vector<COVRecord*> handed;
+    auto handedNow = [&] {
+        auto it = clients->m_mapMvgRecords.find("Contact");
+        return it == clients->m_mapMvgRecords.end() ? nullptr : it->second;
+    };
+    struct ReaderReset {
+        ~ReaderReset() { COVSqlObj::SetSessionValueReader(nullptr); }
+    } reset;
+    COVSqlObj::SetSessionValueReader([&](COVModelPhysDef*, int, std::string& text) {
+        handed.push_back(handedNow());
+        // A read inside the read keeps the record with the parent.
+        std::string inner;
+        int innerFound = 0;
+        EXPECT_EQ(contacts->GetParentFieldValue(nullptr, "Client", "Name", inner, innerFound), 0);
+        EXPECT_EQ(inner, "Acme");
+        handed.push_back(handedNow());
+        text = "TESTER";
+        return 1;
+    });
+    std::string value;
+    int found = 0;
+    ASSERT_EQ(contacts->GetParentFieldValue(&contact, "Client", "Login", value, found), 0)
+        << FirstMessageText(*contacts);
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(value, "TESTER");
+    EXPECT_EQ(handed, (std::vector<COVRecord*>{&contact, &contact}));
+    EXPECT_EQ(handedNow(), nullptr);
+
+    const std::map<std::string, std::string> above = {{"Holding.Code", "H7"}};
+    ASSERT_EQ(clients->SetLinkFldVals(&above), 0);
+    std::map<std::string, std::string> values;
+    ASSERT_EQ(clients->GetLinkFldVals(nullptr, values), 0);
+    EXPECT_EQ(values, (std::map<std::string, std::string>{{"Client.Id", "A1"}, {"Holding.Code", "H7"}}));
+    struct Case {
+        const char* busComp;
+        const char* field;
+        int found;
+        const char* value;
+    } cases[] = {
+        {"Holding", "Code", 1, "H7"},
+        {"Holding", "Other", 0, ""},
+        {"Client", "Name", 1, "Acme"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.busComp) + "." + c.field);
+        ASSERT_EQ(contacts->GetParentFieldValue(&contact, c.busComp, c.field, value, found), 0);
+        EXPECT_EQ(found, c.found);
+        EXPECT_EQ(value, c.value);
+        EXPECT_EQ(handedNow(), nullptr);
+    }
+}
+
+// Activating a multi-value field selects its destination field in the group, and a group made
+// while it is active selects it at once, named in messages as the parent names it.
+TEST_F(MvgValueTest, TheParentsActivationSelectsTheDestinationFieldInTheGroup) {
+    auto selectList = [](const std::string& sql) { return sql.substr(0, sql.find(" FROM ")); };
+    {
+        SqlObjPtr clients(m_session->NewSqlObj(Def("Client")));
+        clients->DeactivateFields(0);
+        COVSqlObj* contacts = nullptr;
+        ASSERT_EQ(clients->GetMvgSqlObj("Contact", contacts, 0), 0);
+        COVSqlField* lastName = nullptr;
+        ASSERT_EQ(contacts->GetSqlField("Last Name", lastName), 0);
+        EXPECT_TRUE(lastName->IsInactive(4));
+        ASSERT_EQ(clients->ActivateField("Contact Last Name", 0), 0);
+        EXPECT_FALSE(lastName->IsInactive(4));
+        ASSERT_EQ(contacts->Execute(1, 0, 0), 0) << FirstMessageText(*contacts);
+        EXPECT_NE(selectList(contacts->GetSqlText()).find("LAST_NAME"), std::string::npos) << contacts->GetSqlText();
+    }
+    SqlObjPtr clients(m_session->NewSqlObj(Def("Client")));
+    COVSqlObj* contacts = nullptr;
+    ASSERT_EQ(clients->GetMvgSqlObj("Contact", contacts, 0), 0);
+    COVSqlField* lastName = nullptr;
+    ASSERT_EQ(contacts->GetSqlField("Last Name", lastName), 0);
+    EXPECT_FALSE(lastName->IsInactive(4));
+    EXPECT_EQ(lastName->GetErrorName(), "Contact Last Name");
+    ASSERT_EQ(contacts->Execute(1, 0, 0), 0) << FirstMessageText(*contacts);
+    EXPECT_NE(selectList(contacts->GetSqlText()).find("LAST_NAME"), std::string::npos) << contacts->GetSqlText();
+}
+
+// Deactivating keeps what the object always needs: force-active fields (also the columns other
+// tables copy) and the primary id of a multi-value link on the base table; a forced
+// deactivation keeps none of them.
+TEST_F(MvgValueTest, DeactivationKeepsForceActiveFieldsAndBaseTablePrimaries) {
+    SqlObjPtr clients(m_session->NewSqlObj(Def("Client")));
+    auto inactive = [&](const char* name) {
+        COVSqlField* field = nullptr;
+        EXPECT_EQ(clients->GetSqlField(name, field), 0) << name;
+        return field && field->IsInactive(4);
+    };
+    clients->DeactivateFields(0);
+    EXPECT_TRUE(inactive("Contact Label"));
+    EXPECT_FALSE(inactive("Territory Id"));
+    EXPECT_FALSE(inactive("Primary Contact Id"));
+    EXPECT_FALSE(inactive("Name"));  // copied into the orders' rows, so always selected
+    clients->DeactivateFields(1);
+    for (const char* name : {"Territory Id", "Primary Contact Id", "Name"}) EXPECT_TRUE(inactive(name)) << name;
 }
 
 }  // namespace

@@ -460,8 +460,6 @@ TEST_F(DeleteSqliteTest, PutRecordReadsOneRowIntoTheList) {
 // Associating Acme with the Hills territory inserts only its intersection row, with the copied
 // account name, after a lock-only update of Acme's row; the association shows up in the group
 // once committed, and a second one of the same account is refused.
-// Not yet passing: the association's list row is made from the parent object's current row,
-// so the write cannot position on the associated record (27356).
 TEST_F(DeleteSqliteTest, AnAddedAssociationIsWrittenAndShowsUpInTheGroup) {
     Session session(m_config);
     COVSqlId ids;
@@ -473,6 +471,11 @@ TEST_F(DeleteSqliteTest, AnAddedAssociationIsWrittenAndShowsUpInTheGroup) {
     inHills.m_pSqlId = &ids;
     ASSERT_EQ(inHills.SetLinkSpec("Territory/Account", "T2", nullptr, 0), 0) << conntest::AllText(inHills);
     ASSERT_EQ(inHills.Execute(0, 0, 0), 0) << conntest::AllText(inHills);
+    // A second list of the territory's accounts, read before the association is written.
+    COVSqlObj& alsoInHills = session.Obj("Account");
+    alsoInHills.m_pSqlId = &ids;
+    ASSERT_EQ(alsoInHills.SetLinkSpec("Territory/Account", "T2", nullptr, 0), 0);
+    ASSERT_EQ(alsoInHills.Execute(0, 0, 0), 0) << conntest::AllText(alsoInHills);
     COVRecord association;
     ASSERT_EQ(inHills.AddAssociation(&association, &acme, 0, 1), 0) << conntest::AllText(inHills);
     EXPECT_EQ(inHills.GetWriteState(), 0);
@@ -490,12 +493,15 @@ TEST_F(DeleteSqliteTest, AnAddedAssociationIsWrittenAndShowsUpInTheGroup) {
     EXPECT_TRUE(inHills.HasIdValue("A1"));
     COVRecord again;
     EXPECT_EQ(inHills.AddAssociation(&again, &acme, 0, 1), 27313);
+    // The other list does not show it yet: the database's unique key refuses it the same way.
+    COVRecord late;
+    EXPECT_EQ(alsoInHills.AddAssociation(&late, &acme, 0, 1), 27313) << conntest::AllText(alsoInHills);
+    EXPECT_EQ(alsoInHills.GetWriteState(), 0);
+    EXPECT_FALSE(alsoInHills.HasIdValue("A1"));
     EXPECT_EQ(session.Read(kTerritories, 4).size(), 4u);
 }
 
 // An association whose write fails at any step leaves no intersection row and no list row.
-// Not yet passing: the association's list row is made from the parent object's current row,
-// so the write cannot position on the associated record (27356).
 TEST_F(DeleteSqliteTest, AFaultWhileAssociatingLeavesNoAssociation) {
     struct Case { const char* call; int nth; };
     const Case cases[] = {{"prepare", 1}, {"execute", 1}, {"execute", 2}, {"commit", 1}};

@@ -10,6 +10,7 @@
 
 #include "common/tests/test_messages.h"
 #include "connectors/sqlany/tests/conn_test_util.h"
+#include "connectors/sqlany/tests/sample_session_test_util.h"
 #include "datamgr/model/data_source.h"
 #include "datamgr/model/datamgr_state.h"
 #include "datamgr/model/model_phys_def.h"
@@ -28,72 +29,21 @@ namespace {
 const std::vector<std::pair<std::string, std::string>> kAccounts = {
     {"0-ACC3", "Blue Fern Studio"}, {"0-ACC1", "Harbour Supplies"}, {"0-ACC2", "Kettleby Mills"}};
 
-class SampleRowsTest : public ::testing::Test {
+// The session on a copy of the sample database, logged in as the sample's user.
+class SampleRowsTest : public conntest::SampleSessionTest {
 protected:
-    // The session on a copy of the sample database, logged in as the sample's user.
     void SetUp() override {
-        m_dir = ov::test::FreshTestFolder();
-        setenv("ORVANE_LOCK_DIR", ov::JoinPath(m_dir, "locks").c_str(), 1);
-        const std::string sample = ov::test::BuildDir() + "/sample";
-        std::string secret;
-        std::string error;
-        ASSERT_TRUE(conntest::CopySample(m_dir, secret, error)) << error;
-
-        m_started = QRXUtilDLLInit("ENU") == 0;
-        ASSERT_TRUE(m_started);
-        m_config = std::make_unique<COVProductConfig>();
-        ASSERT_EQ(m_config->ReadFile(ov::JoinPath(m_dir, "ORVANE.CFG").c_str()), 1);
-        m_model = std::make_unique<COVModelPhysDef>(0, 0);
-        m_model->SetRepositoryFileName(sample + "/orvane.rep");
-        ASSERT_EQ(m_model->Load(m_config.get()), 0) << conntest::AllText(*m_model);
-        ASSERT_EQ(m_model->SetupDataSource(), 0) << conntest::AllText(*m_model);
-        auto answer = [secret](std::string& user, std::string& password, int, const std::string&, const std::string&,
-                               int& flag, std::string&) {
-            user = "ORVDEMO";
-            password = secret;
-            flag = 1;
-            return 1;
-        };
-        ASSERT_EQ(m_model->Login(answer, nullptr), 0) << conntest::AllText(*m_model);
-        ASSERT_EQ(m_model->GetDataSource("", m_source), 0);
-        ASSERT_TRUE(m_source);
-    }
-    void TearDown() override {
-        m_model.reset();
-        m_config.reset();
-        COVDataMgrState::SetSystemPreferenceReader(nullptr);
-        COVSqlBCDef::SetDataSourceFinder(nullptr);
-        if (m_started) QRXUtilDLLExit();
-        unsetenv("ORVANE_LOCK_DIR");
+        conntest::SampleSessionTest::SetUp();
+        if (!HasFatalFailure()) LogOn();
     }
 
-    COVSqlBCDef& Account() {
-        COVSqlBCDef* def = nullptr;
-        EXPECT_EQ(m_model->GetSqlBCDef("Account", def, 1, 1), 0) << conntest::AllText(*m_model);
-        return *def;
-    }
-    struct Releaser {
-        void operator()(COVSqlObj* obj) const {
-            if (obj) obj->Release();
-        }
-    };
-    using SqlObjPtr = std::unique_ptr<COVSqlObj, Releaser>;
-    SqlObjPtr NewAccounts() {
-        COVSqlObj* obj = nullptr;
-        EXPECT_EQ(m_model->CreateSqlObj(&Account(), obj), 0) << conntest::AllText(*m_model);
-        return SqlObjPtr(obj);
-    }
+    using SqlObjPtr = conntest::PooledObj;
+    SqlObjPtr NewAccounts() { return BusComp("Account", 1); }
     static std::string Value(COVSqlObj& obj, COVRecord* record, const char* field) {
         std::string value;
         EXPECT_EQ(obj.FieldValue(record, field, value), 0) << FirstMessageText(obj);
         return value;
     }
-
-    std::string m_dir;
-    bool m_started = false;
-    std::unique_ptr<COVProductConfig> m_config;
-    std::unique_ptr<COVModelPhysDef> m_model;
-    COVDataSource* m_source = nullptr;
 };
 
 TEST_F(SampleRowsTest, TheAccountStatementPreparesAndReturnsTheSeedRows) {

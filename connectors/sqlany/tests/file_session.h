@@ -15,6 +15,7 @@
 #include "datamgr/model/model_phys_def.h"
 #include "datamgr/model/product_config.h"
 #include "datamgr/repository/def_store.h"
+#include "datamgr/sql/record.h"
 #include "outside/sqlany/users.h"
 #include "platform/core/file.h"
 #include "platform/core/tests/test_folder.h"
@@ -140,6 +141,25 @@ private:
     std::vector<std::unique_ptr<COVSqlObj>> m_objects;
     COVDbConn* m_reader = nullptr;
 };
+
+// The standard columns of every table, for CREATE TABLE statements.
+inline constexpr const char* kSystemColumns =
+    "ROW_ID VARCHAR(15) NOT NULL PRIMARY KEY, CREATED TEXT, CREATED_BY VARCHAR(15), LAST_UPD TEXT,"
+    " LAST_UPD_BY VARCHAR(15), MODIFICATION_NUM NUMERIC NOT NULL, CONFLICT_ID VARCHAR(15) DEFAULT '0'";
+
+// Queries obj and fills record with the row of id.
+inline void ReadRow(COVSqlObj& obj, COVRecord& record, const std::string& id) {
+    ASSERT_EQ(obj.Execute(0, 0, 0), 0) << AllText(obj);
+    int moved = 0;
+    ASSERT_EQ(obj.PositionById(id, &record, moved, 0), 0) << id << AllText(obj);
+}
+
+// The field's value in record: the new value when newValue is set and the record is edited.
+inline std::string RecordValue(COVSqlObj& obj, COVRecord& record, const std::string& field, int newValue = 0) {
+    std::string value;
+    EXPECT_EQ(obj.GetRecordValue(&record, field, value, newValue), 0) << field;
+    return value;
+}
 
 // The layer's calls with a fault on the n-th prepare, execute or commit once armed.
 struct LayerFaults {

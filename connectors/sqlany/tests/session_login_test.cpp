@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "connectors/sqlany/tests/conn_test_util.h"
+#include "connectors/sqlany/tests/sample_session_test_util.h"
 #include "datamgr/model/datamgr_state.h"
 #include "datamgr/model/model_phys_def.h"
 #include "datamgr/model/product_config.h"
@@ -51,32 +52,11 @@ void RunOnSample(const std::string& file, const std::string& password, const std
     esql_fini(&area);
 }
 
-class SessionLoginTest : public ::testing::Test {
+class SessionLoginTest : public conntest::SampleSessionTest {
 protected:
     void SetUp() override {
-        m_dir = ov::test::FreshTestFolder();
-        setenv("ORVANE_LOCK_DIR", ov::JoinPath(m_dir, "locks").c_str(), 1);
-        const std::string sample = ov::test::BuildDir() + "/sample";
-        std::string error;
-        ASSERT_TRUE(conntest::CopySample(m_dir, m_secret, error)) << error;
         TraceText().clear();
-
-        ASSERT_EQ(QRXUtilDLLInit("ENU"), 0);
-        m_started = true;
-        m_config = std::make_unique<COVProductConfig>();
-        ASSERT_EQ(m_config->ReadFile(ov::JoinPath(m_dir, "ORVANE.CFG").c_str()), 1);
-        m_model = std::make_unique<COVModelPhysDef>(0, 0);
-        m_model->SetRepositoryFileName(sample + "/orvane.rep");
-        ASSERT_EQ(m_model->Load(m_config.get()), 0) << conntest::AllText(*m_model);
-        ASSERT_EQ(m_model->SetupDataSource(), 0) << conntest::AllText(*m_model);
-    }
-    void TearDown() override {
-        m_model.reset();
-        m_config.reset();
-        COVDataMgrState::SetSystemPreferenceReader(nullptr);
-        COVSqlBCDef::SetDataSourceFinder(nullptr);
-        if (m_started) QRXUtilDLLExit();
-        unsetenv("ORVANE_LOCK_DIR");
+        conntest::SampleSessionTest::SetUp();
     }
 
     // A callback that answers user and the passwords in turn (the last one again when they run
@@ -97,11 +77,6 @@ protected:
         };
     }
 
-    std::string m_dir;
-    std::string m_secret;
-    bool m_started = false;
-    std::unique_ptr<COVProductConfig> m_config;
-    std::unique_ptr<COVModelPhysDef> m_model;
     size_t m_calls = 0;
     std::vector<std::string> m_offered;
 };
@@ -173,6 +148,31 @@ TEST_F(SessionLoginTest, TheFirstPositionStandsInForCurrentAndPrimary) {
     EXPECT_EQ(m.GetCurrencyCode(), "EUR");
     EXPECT_EQ(m.GetDivision(), "Iberia Sales");
     EXPECT_EQ(m.GetPositionIds().size(), 2u);
+}
+
+// An SQL object's multi-value visibility id is the session's current position: set by Init, put
+// back by Release whatever its use changed it to, and read again from the session that takes the
+// object from the pool.
+TEST_F(SessionLoginTest, APooledObjectTakesTheSessionsPositionAsVisibilityId) {
+    COVModelPhysDef& m = *m_model;
+    ASSERT_EQ(m.Login(Answer("orvdemo", {m_secret}), nullptr), 0) << conntest::AllText(m);
+    COVSqlBCDef* def = nullptr;
+    ASSERT_EQ(m.GetSqlBCDef("Account", def, 1, 0), 0) << conntest::AllText(m);
+    COVSqlObj* obj = nullptr;
+    ASSERT_EQ(m.CreateSqlObj(def, obj), 0) << conntest::AllText(m);
+    EXPECT_EQ(obj->GetMvgVisibilityId(), "0-POS2");
+    obj->m_strMvgVisibilityId = "0-POS9";
+    obj->Release();
+    EXPECT_EQ(obj->GetMvgVisibilityId(), "0-POS2");
+
+    // The session moves to its other position; the pooled object follows it.
+    ASSERT_EQ(m.SetPositionIndex(0), 0);
+    ASSERT_EQ(m.GetPositionId(), "0-POS1");
+    COVSqlObj* again = nullptr;
+    ASSERT_EQ(m.CreateSqlObj(def, again), 0) << conntest::AllText(m);
+    EXPECT_EQ(again, obj);
+    EXPECT_EQ(again->GetMvgVisibilityId(), "0-POS1");
+    again->Release();
 }
 
 // Database users who are no employee cannot go on, whatever search syntax their names hold: the

@@ -17,6 +17,7 @@
 #include "datamgr/sql/cached_upd.h"
 #include "datamgr/sql/record.h"
 #include "datamgr/sql/sql_log.h"
+#include "datamgr/sql/sql_stmt.h"
 #include "platform/core/file.h"
 #include "platform/core/tests/test_folder.h"
 #include "platform/core/tests/test_paths.h"
@@ -219,6 +220,163 @@ TEST_F(TxnLogSqliteTest, WritesCollectedAsCachedUpdatesRunAtTheEnd) {
     EXPECT_EQ(Rows("SELECT NAME, ACCOUNT_TYPE FROM ORVSALES.OV_ACCOUNT WHERE ROW_ID = '0-ACC7'", 2),
               (Table{{"Quay Traders", "Partner"}}));
     EXPECT_EQ(Rows("SELECT OPERATION, TXN_ROW_ID FROM ORVSALES.OV_TXN_LOG", 2), (Table{{"I", "0-ACC7"}}));
+}
+
+// Deleting an account: its contacts are cleared and its intersection rows go, and the log takes
+// the delete with its two cascades (the row and its "F" copy) in the delete's transaction; when the
+// log rows cannot be written the delete is rolled back with them.
+TEST_F(TxnLogSqliteTest, ADeleteAndItsCascadesAreLoggedInItsTransaction) {
+    const std::string logRows =
+        "SELECT ITEM, OPERATION, TXN_ROW_ID, LOG_DATA1, LOG_DATA2 FROM ORVSALES.OV_TXN_LOG ORDER BY OPERATION";
+    const std::string contacts = "SELECT ROW_ID, ACCOUNT_ID FROM ORVSALES.OV_CONTACT ORDER BY ROW_ID";
+    const std::string links = "SELECT ROW_ID FROM ORVSALES.OV_CONTACT_ACCOUNT ORDER BY ROW_ID";
+    ASSERT_EQ(m_accounts->Execute(0, 0, 0), 0) << conntest::AllText(*m_accounts);
+    COVRecord record;
+    int moved = 0;
+    ASSERT_EQ(m_accounts->PositionById("0-ACC2", &record, moved, 0), 0) << conntest::AllText(*m_accounts);
+    ASSERT_EQ(m_accounts->DeleteRecord(&record, 1), 0) << conntest::AllText(*m_accounts);
+    EXPECT_EQ(Rows("SELECT ROW_ID FROM ORVSALES.OV_ACCOUNT ORDER BY ROW_ID"), (Table{{"0-ACC1"}, {"0-ACC3"}}));
+    EXPECT_EQ(Rows(contacts, 2), (Table{{"0-CON1", "0-ACC1"}, {"0-CON2", "0-ACC1"}, {"0-CON3", ""}, {"0-CON4", "0-ACC3"}}));
+    EXPECT_EQ(Rows(links), (Table{{"0-CXA1"}, {"0-CXA4"}}));
+    // The row's id values, then its two cascades: the contacts' key cleared, the intersection
+    // rows deleted.
+    const std::string data =
+        "2*C37*CROW_ID12*CCONFLICT_ID16*CMAIN_CONTACT_ID2*O36*0-ACC21*06*0-CON3"
+        "2*F211*COV_CONTACT10*ACCOUNT_ID19*DOV_CONTACT_ACCOUNT10*ACCOUNT_IDx";
+    EXPECT_EQ(Rows(logRows, 5),
+              (Table{{"OV_ACCOUNT", "D", "0-ACC2", data, ""}, {"OV_ACCOUNT", "F", "0-ACC2", data, ""}}));
+    EXPECT_EQ(m_log->GetNumSavedStatements(), 0);
+
+    // No row ids for the log rows: the account, its contact and its intersection row stay.
+    ASSERT_EQ(m_accounts->PositionById("0-ACC3", &record, moved, 0), 0) << conntest::AllText(*m_accounts);
+    m_rowIdStatus = 27381;
+    EXPECT_EQ(m_accounts->DeleteRecord(&record, 1), 27381);
+    m_rowIdStatus = 0;
+    EXPECT_EQ(Rows("SELECT ROW_ID FROM ORVSALES.OV_ACCOUNT ORDER BY ROW_ID"), (Table{{"0-ACC1"}, {"0-ACC3"}}));
+    EXPECT_EQ(Rows(contacts, 2), (Table{{"0-CON1", "0-ACC1"}, {"0-CON2", "0-ACC1"}, {"0-CON3", ""}, {"0-CON4", "0-ACC3"}}));
+    EXPECT_EQ(Rows(links), (Table{{"0-CXA1"}, {"0-CXA4"}}));
+    EXPECT_EQ(Rows("SELECT count(*) FROM ORVSALES.OV_TXN_LOG"), (Table{{"2"}}));
+    EXPECT_EQ(m_log->GetNumSavedStatements(), 0);
+    EXPECT_EQ(m_accounts->PositionById("0-ACC3", nullptr, moved, 0), 0) << "the row left the list";
+
+    // Two rows at once: each its own delete entry, the cascades as their statements with the
+    // owner marked and the ids bound; the extension rows are not logged.
+    COVSqlStmtArray batch;
+    ASSERT_EQ(m_accounts->DoDeleteRecords({"0-ACC1", "0-ACC3"}, batch, nullptr), 0) << conntest::AllText(*m_accounts);
+    ASSERT_EQ(m_accounts->WriteRecordArray(batch), 0) << conntest::AllText(*m_accounts);
+    ASSERT_EQ(m_accounts->DoFinishWriteRecord(0), 0) << conntest::AllText(*m_accounts);
+    EXPECT_EQ(Rows("SELECT count(*) FROM ORVSALES.OV_ACCOUNT"), (Table{{"0"}}));
+    EXPECT_EQ(Rows("SELECT count(*) FROM ORVSALES.OV_ACCOUNT_EXTRA"), (Table{{"0"}}));
+    EXPECT_EQ(Rows("SELECT ITEM, OPERATION, TXN_ROW_ID, LOG_DATA1 FROM ORVSALES.OV_TXN_LOG"
+                   " WHERE OPERATION NOT IN ('D', 'F') OR TXN_ROW_ID <> '0-ACC2' ORDER BY OPERATION, TXN_ROW_ID", 4),
+              (Table{{"OV_ACCOUNT", "D", "0-ACC1", "2*C37*CROW_ID12*CCONFLICT_ID16*CMAIN_CONTACT_ID2*O36*0-ACC11*06*0-CON1x"},
+                     {"OV_ACCOUNT", "D", "0-ACC3", "2*C27*CROW_ID12*CCONFLICT_ID2*O26*0-ACC31*0x"},
+                     {"OV_CONTACT_ACCOUNT", "E", "",
+                      "26*WHERE ACCOUNT_ID IN (?, ?)2*B210*OV_ACCOUNT7*CROW_ID6*0-ACC110*OV_ACCOUNT7*CROW_ID6*0-ACC3x"},
+                     {"OV_CONTACT", "V", "",
+                      "45*SET ACCOUNT_ID = ?\nWHERE ACCOUNT_ID IN (?, ?)2*B310*OV_ACCOUNT7*CROW_ID0*10*OV_ACCOUNT7*CROW_ID6*"
+                      "0-ACC110*OV_ACCOUNT7*CROW_ID6*0-ACC3x"}}));
+}
+
+// In a link through an intersection table a delete removes the association only, and the log
+// takes the intersection row's delete with the ids it held.
+TEST_F(TxnLogSqliteTest, AnAssociationsDeleteIsLoggedAsItsIntersectionRow) {
+    ASSERT_EQ(m_accounts->SetLinkSpec("Contact/Account", "0-CON1", nullptr, 0), 0) << conntest::AllText(*m_accounts);
+    ASSERT_EQ(m_accounts->Execute(0, 0, 0), 0) << conntest::AllText(*m_accounts);
+    COVRecord record;
+    int moved = 0;
+    ASSERT_EQ(m_accounts->PositionById("0-ACC2", &record, moved, 0), 0) << conntest::AllText(*m_accounts);
+    ASSERT_EQ(m_accounts->DeleteRecord(&record, 1), 0) << conntest::AllText(*m_accounts);
+    EXPECT_EQ(Rows("SELECT ROW_ID FROM ORVSALES.OV_CONTACT_ACCOUNT ORDER BY ROW_ID"),
+              (Table{{"0-CXA1"}, {"0-CXA3"}, {"0-CXA4"}}));
+    EXPECT_EQ(Rows("SELECT count(*) FROM ORVSALES.OV_ACCOUNT"), (Table{{"3"}}));
+    EXPECT_EQ(Rows("SELECT ITEM, OPERATION, TXN_ROW_ID, LOG_DATA1 FROM ORVSALES.OV_TXN_LOG", 4),
+              (Table{{"OV_CONTACT_ACCOUNT", "D", "0-CXA2",
+                      "2*C47*CROW_ID12*CCONFLICT_ID11*CCONTACT_ID11*CACCOUNT_ID2*O46*0-CXA21*06*0-CON16*0-ACC2x"}}));
+}
+
+// A merge logs the merged row's delete at once and each re-pointing and duplicate delete as its
+// statement (the table owner marked), in the merge's transaction.
+TEST_F(TxnLogSqliteTest, AMergeLogsItsDeleteAndItsStatements) {
+    ASSERT_EQ(m_accounts->Execute(0, 0, 0), 0) << conntest::AllText(*m_accounts);
+    COVRecord survivor;
+    int moved = 0;
+    ASSERT_EQ(m_accounts->PositionById("0-ACC1", &survivor, moved, 0), 0) << conntest::AllText(*m_accounts);
+    ASSERT_EQ(m_accounts->MergeRecords(&survivor, {"0-ACC2"}), 0) << conntest::AllText(*m_accounts);
+    EXPECT_EQ(Rows("SELECT ROW_ID, CONTACT_ID, ACCOUNT_ID FROM ORVSALES.OV_CONTACT_ACCOUNT ORDER BY ROW_ID", 3),
+              (Table{{"0-CXA1", "0-CON1", "0-ACC1"}, {"0-CXA3", "0-CON3", "0-ACC1"}, {"0-CXA4", "0-CON3", "0-ACC3"}}));
+    const Table log = Rows("SELECT ITEM, OPERATION, TXN_ROW_ID, LOG_DATA1 FROM ORVSALES.OV_TXN_LOG ORDER BY OPERATION, ITEM", 4);
+    ASSERT_EQ(log.size(), 4u) << ::testing::PrintToString(log);
+    EXPECT_EQ(log[0], (std::vector<std::string>{"OV_ACCOUNT", "D", "0-ACC2",
+                                                "2*C37*CROW_ID12*CCONFLICT_ID16*CMAIN_CONTACT_ID2*O36*0-ACC21*06*0-CON3x"}));
+    // The duplicate intersection rows: the owner-qualified names of the sub-select are marked.
+    EXPECT_EQ(log[1][0] + " " + log[1][1], "OV_CONTACT_ACCOUNT E");
+    EXPECT_EQ(log[1][3].rfind("306*WHERE ACCOUNT_ID = ?\n  AND EXISTS (SELECT 'X' FROM &Table_Owner.OV_CONTACT_ACCOUNT X\n"
+                              "               WHERE (ACCOUNT_ID = ?)\n"
+                              "                 AND (((CONTACT_ID = &Table_Owner.OV_CONTACT_ACCOUNT.CONTACT_ID",
+                              0),
+              0u)
+        << log[1][3];
+    const std::string repointed = "39*SET ACCOUNT_ID = ?\nWHERE ACCOUNT_ID = ?2*B210*OV_ACCOUNT7*CROW_ID6*0-ACC110*OV_ACCOUNT7*CROW_ID6*0-ACC2x";
+    EXPECT_EQ(log[2], (std::vector<std::string>{"OV_CONTACT", "V", "", repointed}));
+    EXPECT_EQ(log[3], (std::vector<std::string>{"OV_CONTACT_ACCOUNT", "V", "", repointed}));
+    EXPECT_EQ(m_log->GetNumSavedStatements(), 0);
+}
+
+// A delete collected as cached updates runs nothing: the row leaves the list and its delete, the
+// clearing of its contacts and the deletes of its intersection and extension rows wait as requests.
+// The replay then leaves the database as the delete itself would, with the log rows of each.
+TEST_F(TxnLogSqliteTest, ACollectedDeleteWithItsCascadesRunsAtTheReplay) {
+    const std::vector<std::pair<std::string, int>> tables = {
+        {"SELECT ROW_ID FROM ORVSALES.OV_ACCOUNT ORDER BY ROW_ID", 1},
+        {"SELECT ROW_ID, ACCOUNT_ID FROM ORVSALES.OV_CONTACT ORDER BY ROW_ID", 2},
+        {"SELECT ROW_ID FROM ORVSALES.OV_CONTACT_ACCOUNT ORDER BY ROW_ID", 1},
+        {"SELECT ROW_ID FROM ORVSALES.OV_ACCOUNT_EXTRA ORDER BY ROW_ID", 1},
+        {"SELECT count(*) FROM ORVSALES.OV_TXN_LOG", 1},
+    };
+    auto snapshot = [&] {
+        std::vector<Table> all;
+        for (const auto& [sql, columns] : tables) all.push_back(Rows(sql, columns));
+        return all;
+    };
+    const std::vector<Table> before = snapshot();
+    COVCachedUpdArray list;
+    ASSERT_EQ(m_accounts->Execute(0, 0, 0), 0) << conntest::AllText(*m_accounts);
+    ASSERT_EQ(m_accounts->BeginCachedUpdates(&list), 0);
+    COVRecord record;
+    int moved = 0;
+    ASSERT_EQ(m_accounts->PositionById("0-ACC1", &record, moved, 0), 0) << conntest::AllText(*m_accounts);
+    ASSERT_EQ(m_accounts->DeleteRecord(&record, 1), 0) << conntest::AllText(*m_accounts);
+    EXPECT_NE(m_accounts->PositionById("0-ACC1", nullptr, moved, 0), 0) << "the row is still listed";
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(m_log->GetNumSavedStatements(), 0);
+
+    std::vector<std::pair<uint16_t, std::string>> requests;
+    COVCachedUpdDesc* desc = nullptr;
+    int position = 0;
+    for (int more = list.EnumDescs(1, desc, position); more; more = list.EnumDescs(0, desc, position))
+        requests.emplace_back(desc->m_nType, desc->m_strTable);
+    EXPECT_EQ(requests, (std::vector<std::pair<uint16_t, std::string>>{{kCachedUpdDelete, "OV_ACCOUNT"},
+                                                                       {kCachedUpdMultiUpdate, "OV_CONTACT"},
+                                                                       {kCachedUpdMultiDelete, "OV_CONTACT_ACCOUNT"},
+                                                                       {kCachedUpdMultiDelete, "OV_ACCOUNT_EXTRA"}}));
+
+    ASSERT_EQ(m_accounts->WriteCachedUpdArray(&list), 0) << conntest::AllText(*m_accounts);
+    m_accounts->EndCachedUpdates();
+    EXPECT_EQ(list.GetNumDescs(), 0);
+    const std::vector<Table> after = snapshot();
+    EXPECT_EQ(after[0], (Table{{"0-ACC2"}, {"0-ACC3"}}));
+    EXPECT_EQ(after[1], (Table{{"0-CON1", ""}, {"0-CON2", ""}, {"0-CON3", "0-ACC2"}, {"0-CON4", "0-ACC3"}}));
+    EXPECT_EQ(after[2], (Table{{"0-CXA2"}, {"0-CXA3"}, {"0-CXA4"}}));
+    EXPECT_EQ(after[3], Table{});
+    EXPECT_EQ(Rows("SELECT OPERATION, ITEM, TXN_ROW_ID FROM ORVSALES.OV_TXN_LOG ORDER BY OPERATION, ITEM", 3),
+              (Table{{"D", "OV_ACCOUNT", "0-ACC1"},
+                     {"E", "OV_ACCOUNT_EXTRA", ""},
+                     {"E", "OV_CONTACT_ACCOUNT", ""},
+                     {"V", "OV_CONTACT", ""}}));
+    // The delete's entry carries the row's id values recorded while collecting.
+    EXPECT_EQ(Rows("SELECT LOG_DATA1 FROM ORVSALES.OV_TXN_LOG WHERE OPERATION = 'D'"),
+              (Table{{"2*C37*CROW_ID12*CCONFLICT_ID16*CMAIN_CONTACT_ID2*O36*0-ACC11*06*0-CON1x"}}));
 }
 
 // A session that logs on to the sample gets its writer, and the objects of logged components
