@@ -5,24 +5,45 @@
 #include <vector>
 
 COVDataList::COVDataList() = default;
-COVDataList::~COVDataList() = default;
+
+COVDataList::~COVDataList() {
+    for (Row row : m_arrRows)
+        if (IsOwn(row)) delete[] row;
+}
 
 uint16_t COVDataList::NoRow() { return Fail(OVMSG_DATALIST_NO_ROW); }
 
-COVDataList::Row COVDataList::MakeRow(const std::string_view* values, int columns) {
+char* COVDataList::CutBlock(size_t bytes) {
+    // Blocks stay 4-byte aligned for their header.
+    bytes = (bytes + 3) & ~size_t{3};
+    if (bytes > m_nChunkFree) {
+        m_chunks.push_back(std::make_unique_for_overwrite<char[]>(kChunkBytes));
+        m_nChunkFree = kChunkBytes;
+    }
+    char* block = m_chunks.back().get() + (kChunkBytes - m_nChunkFree);
+    m_nChunkFree -= bytes;
+    m_nChunkUsed += bytes;
+    return block;
+}
+
+COVDataList::Row COVDataList::MakeRow(const std::string_view* values, int columns, bool own) {
     const auto n = static_cast<uint32_t>(columns > 0 ? columns : 0);
     size_t text = 0;
     for (uint32_t i = 0; i < n; ++i) text += values ? values[i].size() : 0;
     const size_t header = sizeof(uint32_t) * (n + 1);
-    Row row = std::make_unique_for_overwrite<char[]>(header + text);
-    std::memcpy(row.get(), &n, sizeof n);
+    const size_t bytes = header + text;
+    // A row larger than a quarter chunk has its own block, so that chunks are not left half used.
+    own = own || bytes > kChunkBytes / 4;
+    Row row = own ? new char[bytes] : CutBlock(bytes);
+    const uint32_t head = n | (own ? kOwnBlock : 0u);
+    std::memcpy(row, &head, sizeof head);
     uint32_t end = 0;
-    char* out = row.get() + header;
+    char* out = row + header;
     for (uint32_t i = 0; i < n; ++i) {
         const std::string_view value = values ? values[i] : std::string_view();
         if (!value.empty()) std::memcpy(out + end, value.data(), value.size());
         end += static_cast<uint32_t>(value.size());
-        std::memcpy(row.get() + sizeof(uint32_t) * (i + 1), &end, sizeof end);
+        std::memcpy(row + sizeof(uint32_t) * (i + 1), &end, sizeof end);
     }
     return row;
 }
@@ -30,7 +51,20 @@ COVDataList::Row COVDataList::MakeRow(const std::string_view* values, int column
 int COVDataList::ColumnsOf(const char* row) {
     uint32_t n = 0;
     std::memcpy(&n, row, sizeof n);
-    return static_cast<int>(n);
+    return static_cast<int>(n & ~kOwnBlock);
+}
+
+bool COVDataList::IsOwn(const char* row) {
+    uint32_t n = 0;
+    std::memcpy(&n, row, sizeof n);
+    return (n & kOwnBlock) != 0;
+}
+
+size_t COVDataList::SizeOf(const char* row) {
+    const auto n = static_cast<size_t>(ColumnsOf(row));
+    uint32_t end = 0;
+    if (n) std::memcpy(&end, row + sizeof(uint32_t) * n, sizeof end);
+    return ((sizeof(uint32_t) * (n + 1) + end) + 3) & ~size_t{3};
 }
 
 std::string_view COVDataList::ColumnOf(const char* row, int column) {
@@ -42,6 +76,33 @@ std::string_view COVDataList::ColumnOf(const char* row, int column) {
     std::memcpy(&end, row + sizeof(uint32_t) * static_cast<size_t>(column + 1), sizeof end);
     const char* text = row + sizeof(uint32_t) * static_cast<size_t>(n + 1);
     return {text + begin, end - begin};
+}
+
+void COVDataList::DropRow(Row row) {
+    if (IsOwn(row)) {
+        delete[] row;
+        return;
+    }
+    const size_t bytes = SizeOf(row);
+    m_nChunkUsed -= bytes;
+    m_nChunkDead += bytes;
+}
+
+void COVDataList::CompactChunks() {
+    if (m_nChunkDead < 2 * kChunkBytes || m_nChunkDead < m_nChunkUsed) return;
+    std::vector<std::unique_ptr<char[]>> old;
+    old.swap(m_chunks);
+    m_nChunkFree = 0;
+    m_nChunkUsed = 0;
+    m_nChunkDead = 0;
+    for (Row& row : m_arrRows) {
+        if (IsOwn(row)) continue;
+        const size_t bytes = SizeOf(row);
+        char* moved = CutBlock(bytes);
+        std::memcpy(moved, row, bytes);
+        row = moved;
+    }
+    m_pCurrentRow = m_nCurrentRow >= 0 ? m_arrRows[static_cast<size_t>(m_nCurrentRow)] : nullptr;
 }
 
 void COVDataList::PutRow(Row row, int at) {
@@ -62,7 +123,7 @@ void COVDataList::SetCurrent(int index) {
         return;
     }
     m_nCurrentRow = index;
-    m_pCurrentRow = m_arrRows[static_cast<size_t>(index)].get();
+    m_pCurrentRow = m_arrRows[static_cast<size_t>(index)];
 }
 
 uint16_t COVDataList::SetCurrentRowIndex(int index) {
@@ -94,25 +155,42 @@ int COVDataList::GotoPriorRow() {
 }
 
 // Rows made empty hold no columns: a column beyond a row reads as empty.
-void COVDataList::InsertRow(int) { PutRow(MakeRow(nullptr, 0), m_nCurrentRow < 0 ? 0 : m_nCurrentRow); }
+void COVDataList::InsertRow(int) { PutRow(MakeRow(nullptr, 0, true), m_nCurrentRow < 0 ? 0 : m_nCurrentRow); }
 
-void COVDataList::AppendRow(int) { PutRow(MakeRow(nullptr, 0), m_nCurrentRow < 0 ? 0 : m_nCurrentRow + 1); }
+void COVDataList::AppendRow(int) { PutRow(MakeRow(nullptr, 0, true), m_nCurrentRow < 0 ? 0 : m_nCurrentRow + 1); }
 
 void COVDataList::AddRowValues(const std::string_view* values, int columns, int append) {
     const int at = m_nCurrentRow < 0 ? 0 : m_nCurrentRow + (append ? 1 : 0);
-    PutRow(MakeRow(values, columns), at);
+    PutRow(MakeRow(values, columns, false), at);
 }
 
 uint16_t COVDataList::DeleteRow() {
     if (!m_pCurrentRow) return NoRow();
     const int at = m_nCurrentRow;
+    DropRow(m_arrRows[static_cast<size_t>(at)]);
     m_arrRows.erase(m_arrRows.begin() + at);
     SetCurrent(at < GetNumRows() ? at : GetNumRows() - 1);
+    CompactChunks();
     return 0;
 }
 
 std::string_view COVDataList::DataView(int column) const {
     return m_pCurrentRow ? ColumnOf(m_pCurrentRow, column) : std::string_view();
+}
+
+int COVDataList::DataViews(std::string_view* out, int max) const {
+    if (!m_pCurrentRow) return 0;
+    const int n = ColumnsOf(m_pCurrentRow);
+    const char* ends = m_pCurrentRow + sizeof(uint32_t);
+    const char* text = m_pCurrentRow + sizeof(uint32_t) * static_cast<size_t>(n + 1);
+    uint32_t begin = 0;
+    for (int i = 0; i < n && i < max; ++i) {
+        uint32_t end = 0;
+        std::memcpy(&end, ends + sizeof(uint32_t) * static_cast<size_t>(i), sizeof end);
+        out[i] = {text + begin, end - begin};
+        begin = end;
+    }
+    return n;
 }
 
 uint16_t COVDataList::GetDataValue(int column, std::string& value) {
@@ -128,8 +206,11 @@ uint16_t COVDataList::SetDataValue(int column, const std::string& value) {
     std::vector<std::string_view> values(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) values[static_cast<size_t>(i)] = ColumnOf(m_pCurrentRow, i);
     values[static_cast<size_t>(column)] = value;
-    m_arrRows[static_cast<size_t>(m_nCurrentRow)] = MakeRow(values.data(), n);
-    m_pCurrentRow = m_arrRows[static_cast<size_t>(m_nCurrentRow)].get();
+    Row row = MakeRow(values.data(), n, true);
+    DropRow(m_arrRows[static_cast<size_t>(m_nCurrentRow)]);
+    m_arrRows[static_cast<size_t>(m_nCurrentRow)] = row;
+    m_pCurrentRow = row;
+    CompactChunks();
     return 0;
 }
 
@@ -267,7 +348,13 @@ void COVDataList::AdjustIdIndexes(int removed) {
 }
 
 void COVDataList::Empty() {
+    for (Row row : m_arrRows)
+        if (IsOwn(row)) delete[] row;
     m_arrRows.clear();
+    m_chunks.clear();
+    m_nChunkFree = 0;
+    m_nChunkUsed = 0;
+    m_nChunkDead = 0;
     ClearIdIndex();
     SetCurrent(-1);
     m_nDiscarded = 0;

@@ -1,8 +1,9 @@
 // COVDataList, the row cache of one cursor: the fetched rows in display order, each one text per
 // column of the select list, a current-row position and an index from row id to row number that
 // stays right while rows are inserted and deleted at the current position. A row is one block:
-// its column count, the end offset of each column and the column texts back to back, so a
-// fetched row costs one allocation whatever its number of columns.
+// its column count, the end offset of each column and the column texts back to back. Fetched
+// rows are cut from large chunks that go in one piece when the list is emptied, so a fetched row
+// costs no allocation of its own; a row made by an edit has its own.
 #pragma once
 #include <cstdint>
 #include <deque>
@@ -47,9 +48,12 @@ public:
     // Grows the row with empty columns up to the column. 27390 without a current row or for a
     // negative column.
     uint16_t SetDataValue(int column, const std::string& value);
-    // The current row's column as a view into the row, valid until the row changes; empty
+    // The current row's column as a view into the row, valid until the list changes; empty
     // beyond the row or without a current row.
     std::string_view DataView(int column) const;
+    // Every column of the current row as views (valid until the list changes) into out, at most
+    // max of them; the row's column count, 0 without a current row.
+    int DataViews(std::string_view* out, int max) const;
 
     // A new row made of these column texts, after the current row (append) or at the current
     // index, made current: the fetch path, one allocation per row.
@@ -80,11 +84,23 @@ private:
     void SetCurrent(int index);
     void ShiftIdIndexes(int from, int by);
 
-    // One row block: uint32 column count n, n uint32 end offsets of the texts, then the texts.
-    using Row = std::unique_ptr<char[]>;
-    static Row MakeRow(const std::string_view* values, int columns);
+    // One row block: uint32 column count n (its top bit set when the block has an allocation of
+    // its own), n uint32 end offsets of the texts, then the texts.
+    using Row = char*;
+    static constexpr uint32_t kOwnBlock = 0x80000000u;
+    static constexpr size_t kChunkBytes = 64 * 1024;
+    // A block for the values: cut from the chunks (fetch), or allocated for itself (own).
+    Row MakeRow(const std::string_view* values, int columns, bool own);
     static std::string_view ColumnOf(const char* row, int column);
     static int ColumnsOf(const char* row);
+    static size_t SizeOf(const char* row);
+    static bool IsOwn(const char* row);
+    char* CutBlock(size_t bytes);
+    // Gives the block back: freed when it is its own, else counted as unused chunk room.
+    void DropRow(Row row);
+    // Moves the rows cut from chunks into new chunks once most of the chunks' room is unused
+    // (a forward-only fetch deletes every row it passes).
+    void CompactChunks();
     void PutRow(Row row, int at);
 
     // The id index: open addressing with linear probing over a power-of-two table; the ids'
@@ -112,4 +128,8 @@ private:
     size_t m_nIdTextLive = 0;  // the bytes of m_idText that indexed ids use
     // A deque: rows of the reverse fill go in at the front.
     std::deque<Row> m_arrRows;
+    std::vector<std::unique_ptr<char[]>> m_chunks;
+    size_t m_nChunkFree = 0;   // bytes left in the last chunk
+    size_t m_nChunkUsed = 0;   // bytes of the chunks that rows still use
+    size_t m_nChunkDead = 0;   // bytes of the chunks whose rows were dropped
 };

@@ -2,6 +2,7 @@
 // cursor from the connection's caches or the connector, prepares, executes and traces it; the
 // cursor hand-back rules, re-validation, fill, forward-only and query modes, UndoQuery, and the
 // row-cache entries that fetching makes.
+#include <algorithm>
 #include <chrono>
 
 #include "datamgr/model/model_phys_def.h"
@@ -320,8 +321,17 @@ void COVSqlObj::FillRecord(COVRecord* record) {
     record->KeepFieldData(m_nFillSlotCount);
     for (int16_t slot : m_arrFillEmptySlots) record->ClearFieldData(slot);
     const bool pendingNew = record == m_pEditRecord && (m_nUpdateState == 1 || m_nUpdateState == 2);
+    if (pendingNew) {
+        for (const FillSlot& fill : m_arrFillSlots) record->AssignFieldData(fill.slot, std::string_view());
+        return;
+    }
+    // The row's columns are read in one pass (the fetch's views are done with by now); a column
+    // beyond the row reads as empty.
+    const int columns = m_pDataList->DataViews(m_arrFetchValues.data(), static_cast<int>(m_arrFetchValues.size()));
+    const int known = std::min(columns, static_cast<int>(m_arrFetchValues.size()));
     for (const FillSlot& fill : m_arrFillSlots)
-        record->AssignFieldData(fill.slot, pendingNew ? std::string_view() : m_pDataList->DataView(fill.column));
+        record->AssignFieldData(fill.slot, fill.column < known ? m_arrFetchValues[static_cast<size_t>(fill.column)]
+                                                               : m_pDataList->DataView(fill.column));
 }
 
 uint16_t COVSqlObj::DoAddListRow(COVRecord* record, int& added) {

@@ -211,6 +211,69 @@ TEST(RowCacheTest, IdIndexFollowsTheRowsThroughGrowthInsertsAndDeletes) {
     }
 }
 
+// Fetched rows keep their texts while rows around them are deleted (a forward-only fetch keeps
+// one row of tens of thousands), edited, or larger than the blocks rows are cut from, and read
+// the same one column at a time as all at once.
+TEST(RowCacheTest, FetchedRowsKeepTheirTextsThroughDeletesEditsAndLargeRows) {
+    COVDataList list;
+    auto texts = [](int n) {
+        return std::vector<std::string>{"id-" + std::to_string(n), std::string(static_cast<size_t>(n % 37), 'x'),
+                                        n % 1000 == 7 ? std::string(70000, 'L') : std::to_string(n * 3)};
+    };
+    auto add = [&](int n) {
+        const std::vector<std::string> t = texts(n);
+        const std::string_view values[] = {t[0], t[1], t[2]};
+        list.AddRowValues(values, 3, 1);
+    };
+    auto same = [&](int n) {
+        const std::vector<std::string> t = texts(n);
+        std::string_view all[4];
+        ASSERT_EQ(list.DataViews(all, 4), 3);
+        for (int c = 0; c < 3; ++c) {
+            ASSERT_EQ(list.DataView(c), t[static_cast<size_t>(c)]) << n << " column " << c;
+            ASSERT_EQ(all[c], t[static_cast<size_t>(c)]) << n << " column " << c;
+        }
+        std::string_view one[1];
+        ASSERT_EQ(list.DataViews(one, 1), 3);  // only as many as asked for are written
+        ASSERT_EQ(one[0], t[0]);
+    };
+    // Forward only: each new row after the last, the row before it deleted.
+    for (int n = 0; n < 40000; ++n) {
+        add(n);
+        if (n > 0) {
+            list.SetCurrentRowIndex(0);
+            ASSERT_EQ(list.DeleteRow(), 0);
+        }
+        ASSERT_EQ(list.GetNumRows(), 1);
+        ASSERT_NO_FATAL_FAILURE(same(n));
+    }
+    // Many rows kept, every third deleted, some edited; all read back.
+    list.Empty();
+    EXPECT_EQ(list.DataViews(nullptr, 0), 0);
+    std::vector<int> kept;
+    for (int n = 0; n < 9000; ++n) {
+        add(n);
+        kept.push_back(n);
+    }
+    for (int i = static_cast<int>(kept.size()) - 1; i >= 0; i -= 3) {
+        list.SetCurrentRowIndex(i);
+        ASSERT_EQ(list.DeleteRow(), 0);
+        kept.erase(kept.begin() + i);
+    }
+    list.SetCurrentRowIndex(5);
+    ASSERT_EQ(list.SetDataValue(4, "edited"), 0);
+    for (size_t i = 0; i < kept.size(); ++i) {
+        ASSERT_EQ(list.SetCurrentRowIndex(static_cast<int>(i)), 0);
+        if (i == 5) {
+            EXPECT_EQ(list.DataView(0), texts(kept[i])[0]);
+            EXPECT_EQ(list.DataView(3), "");
+            EXPECT_EQ(list.DataView(4), "edited");
+            continue;
+        }
+        ASSERT_NO_FATAL_FAILURE(same(kept[i]));
+    }
+}
+
 TEST(RowCacheTest, WithoutACurrentRowReadsAndWritesFailWith27390) {
     COVDataList list;
     std::string value = "kept";

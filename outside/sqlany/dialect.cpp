@@ -385,8 +385,9 @@ bool ReadNumbers(std::string_view text, Numbers& n) {
 
 int DaysInMonth(int year, int month) {
     static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return month == 2 && leap ? 29 : kDays[month - 1];
+    if (month != 2) return kDays[month - 1];
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return leap ? 29 : 28;
 }
 
 struct Parts {
@@ -507,30 +508,81 @@ char* PutPadded(char* out, int v, int width) {
 // The steps of a format, read once per thread for the last few formats met.
 // A format's steps and the length of what they write for valid parts (which take their widths
 // exactly: a year has four digits at most).
+// For a valid value in its exact stored form, every character the format writes is either one of
+// the stored text's (a part's digits stand there with its leading zeros) or a fixed one: the plan
+// keeps that map for each kind, so a fetched value is written a character at a time.
+struct CopyStep {
+    int8_t from = -1;  // the stored text's character at, or -1: character
+    char character = 0;
+};
+
 struct FormatPlan {
     std::string format;
     std::vector<FormatStep> steps;
     size_t length = 0;
+    std::vector<CopyStep> copy[3];  // by DateKind - 1
     bool set = false;
 };
 
-const FormatPlan& PlanOf(std::string_view format) {
-    thread_local FormatPlan known[4];
-    thread_local size_t last = 0;
-    // A fetch asks for the same few formats over and over: the last one first.
-    if (known[last].set && known[last].format == format) return known[last];
-    for (size_t i = 0; i < std::size(known); ++i)
-        if (known[i].set && known[i].format == format) {
-            last = i;
-            return known[i];
+// Where a part's digits start in the stored text of the kind; -1 when the kind has no such part.
+int StoredOffset(DateKind kind, int Parts::*part) {
+    const bool date = part == &Parts::year || part == &Parts::month || part == &Parts::day;
+    if (kind == DateKind::date && !date) return -1;
+    if (kind == DateKind::time && date) return -1;
+    if (part == &Parts::year) return 0;
+    if (part == &Parts::month) return 5;
+    if (part == &Parts::day) return 8;
+    const int at = kind == DateKind::time ? 0 : 11;
+    return part == &Parts::hour ? at : part == &Parts::minute ? at + 3 : at + 6;
+}
+
+std::vector<CopyStep> CopyStepsOf(const std::vector<FormatStep>& steps, DateKind kind) {
+    std::vector<CopyStep> out;
+    for (const FormatStep& step : steps) {
+        if (!step.part) {
+            out.push_back({-1, step.character});
+            continue;
         }
-    thread_local size_t next = 0;
-    last = next++ % std::size(known);
-    FormatPlan& plan = known[last];
+        const int at = StoredOffset(kind, step.part);
+        // A year is stored with four digits, every other part with two; a short year is the
+        // year's last two, a part the kind lacks is zero.
+        const int stored = step.part == &Parts::year ? 4 : 2;
+        const int skip = step.shortYear ? 2 : 0;
+        for (int i = 0; i < step.width; ++i) {
+            const int digit = i + skip;
+            if (at < 0 || digit >= stored) {
+                out.push_back({-1, '0'});
+            } else {
+                out.push_back({static_cast<int8_t>(at + digit), 0});
+            }
+        }
+    }
+    return out;
+}
+
+const FormatPlan& PlanOf(std::string_view format) {
+    // One thread-local object: each is a look-up of its own in a shared library.
+    struct Known {
+        FormatPlan plans[4];
+        size_t last = 0;
+        size_t next = 0;
+    };
+    thread_local Known known;
+    // A fetch asks for the same few formats over and over: the last one first.
+    if (known.plans[known.last].set && known.plans[known.last].format == format) return known.plans[known.last];
+    for (size_t i = 0; i < std::size(known.plans); ++i)
+        if (known.plans[i].set && known.plans[i].format == format) {
+            known.last = i;
+            return known.plans[i];
+        }
+    known.last = known.next++ % std::size(known.plans);
+    FormatPlan& plan = known.plans[known.last];
     plan.format.assign(format);
     plan.steps = ReadFormat(format);
     plan.length = 0;
     for (const FormatStep& step : plan.steps) plan.length += step.part ? static_cast<size_t>(step.width) : 1;
+    for (DateKind kind : {DateKind::date, DateKind::time, DateKind::timestamp})
+        plan.copy[static_cast<int>(kind) - 1] = CopyStepsOf(plan.steps, kind);
     plan.set = true;
     return plan;
 }
@@ -575,12 +627,14 @@ std::string_view StoredFormat(DateKind kind) {
     return kind == DateKind::date ? "YYYY-MM-DD" : kind == DateKind::time ? "HH:NN:SS" : "YYYY-MM-DD HH:NN:SS";
 }
 
-// Whether text is a run of digits and separators in the shape ("9999-99-99", "99:99:99").
-bool HasShape(std::string_view text, std::string_view shape) {
-    if (text.size() != shape.size()) return false;
+// Whether text is a run of digits and separators in the shape ("9999-99-99", "99:99:99"); the
+// shape's length is known when compiled, so that the loop unrolls.
+template <size_t N>
+bool HasShape(std::string_view text, const char (&shape)[N]) {
+    if (text.size() != N - 1) return false;
     // Without a branch a character: digits and separators alternate too often to be guessed.
     bool fits = true;
-    for (size_t i = 0; i < shape.size(); ++i) {
+    for (size_t i = 0; i < N - 1; ++i) {
         const bool digitSlot = shape[i] == '9';
         const bool digit = static_cast<unsigned char>(text[i] - '0') < 10;
         fits &= (digitSlot & digit) | (!digitSlot & (text[i] == shape[i]));
@@ -588,29 +642,27 @@ bool HasShape(std::string_view text, std::string_view shape) {
     return fits;
 }
 
-int DigitsAt(std::string_view text, size_t at, size_t count) {
-    int v = 0;
-    for (size_t i = at; i < at + count; ++i) v = v * 10 + (text[i] - '0');
-    return v;
-}
+int Digits2(std::string_view text, size_t at) { return (text[at] - '0') * 10 + (text[at + 1] - '0'); }
 
 // A valid stored value in exactly its stored form ("YYYY-MM-DD", "HH:NN:SS" or both), read
 // without the general reader: the form every fetched value has.
 bool ReadExactStored(DateKind kind, std::string_view stored, Parts& p) {
-    static constexpr std::string_view kDate = "9999-99-99", kTime = "99:99:99", kStamp = "9999-99-99 99:99:99";
-    const std::string_view shape = kind == DateKind::date ? kDate : kind == DateKind::time ? kTime : kStamp;
-    if (!HasShape(stored, shape)) return false;
+    static constexpr char kDate[] = "9999-99-99", kTime[] = "99:99:99", kStamp[] = "9999-99-99 99:99:99";
+    const bool fits = kind == DateKind::date   ? HasShape(stored, kDate)
+                      : kind == DateKind::time ? HasShape(stored, kTime)
+                                               : HasShape(stored, kStamp);
+    if (!fits) return false;
     if (kind != DateKind::time) {
-        p.year = DigitsAt(stored, 0, 4);
-        p.month = DigitsAt(stored, 5, 2);
-        p.day = DigitsAt(stored, 8, 2);
+        p.year = Digits2(stored, 0) * 100 + Digits2(stored, 2);
+        p.month = Digits2(stored, 5);
+        p.day = Digits2(stored, 8);
         if (!ValidDate(p)) return false;
     }
     if (kind != DateKind::date) {
         const size_t at = kind == DateKind::time ? 0 : 11;
-        p.hour = DigitsAt(stored, at, 2);
-        p.minute = DigitsAt(stored, at + 3, 2);
-        p.second = DigitsAt(stored, at + 6, 2);
+        p.hour = Digits2(stored, at);
+        p.minute = Digits2(stored, at + 3);
+        p.second = Digits2(stored, at + 6);
         if (!ValidTime(p)) return false;
     }
     return true;
@@ -722,7 +774,9 @@ int FromStoredDate(DateKind kind, std::string_view stored, const DateOptions& op
         if (format == StoredFormat(kind)) return put(trimmed);
         const FormatPlan& plan = PlanOf(format);
         if (plan.length < size) {
-            char* end = FormatInto(p, plan.steps, out);
+            char* end = out;
+            for (const CopyStep& step : plan.copy[static_cast<int>(kind) - 1])
+                *end++ = step.from >= 0 ? trimmed[static_cast<size_t>(step.from)] : step.character;
             *end = '\0';
             return static_cast<int>(end - out);
         }
@@ -735,10 +789,39 @@ int FromStoredDate(DateKind kind, std::string_view stored, const DateOptions& op
     return put(text);
 }
 
-std::string NumberText(double value) {
-    if (std::isnan(value)) return "NaN";
-    if (std::isinf(value)) return value < 0 ? "-Inf" : "Inf";
-    if (value == 0) return "0";
+size_t NumberText(double value, char* out) {
+    auto put = [out](std::string_view text) {
+        std::memcpy(out, text.data(), text.size());
+        out[text.size()] = '\0';
+        return text.size();
+    };
+    if (std::isnan(value)) return put("NaN");
+    if (std::isinf(value)) return put(value < 0 ? "-Inf" : "Inf");
+    if (value == 0) return put("0");
+    const double magnitude = std::fabs(value);
+    if (magnitude >= 1e-4 && magnitude < 1e15) {
+        // Here the integer part is exact and the shortest fixed text has the shortest digits: it
+        // is the answer when they are 15 or fewer (its trailing zeros are the integer part's).
+        char* end = std::to_chars(out, out + kNumberTextRoom - 1, value, std::chars_format::fixed).ptr;
+        size_t significant = 0;
+        size_t zeros = 0;  // trailing zeros, which count once a digit follows them
+        bool leading = true;
+        for (const char* c = out; c < end; ++c) {
+            if (!ov::IsAsciiDigit(*c)) continue;
+            if (leading && *c == '0') continue;
+            leading = false;
+            if (*c == '0') {
+                ++zeros;
+            } else {
+                significant += zeros + 1;
+                zeros = 0;
+            }
+        }
+        if (significant <= 15) {
+            *end = '\0';
+            return static_cast<size_t>(end - out);
+        }
+    }
     char buf[64];
     // The shortest text that reads back as the value: with 15 significant digits or fewer it has
     // the digits of printf's "%.14e" once their trailing zeros go (a normal value's 15-digit
@@ -760,7 +843,7 @@ std::string NumberText(double value) {
             --*last;
         }
     }
-    std::string_view s(buf);
+    std::string_view s(buf, static_cast<size_t>(end - buf));
     const bool negative = s[0] == '-';
     if (negative) s.remove_prefix(1);
     const size_t e = s.find('e');
@@ -772,18 +855,34 @@ std::string NumberText(double value) {
     int exponent = 0;
     std::from_chars(s.data() + e + 1 + (s[e + 1] == '+' ? 1 : 0), s.data() + s.size(), exponent);
     const int point = exponent + 1;  // digits before the point
-    const std::string_view all(digits, count);
-    std::string out;
-    out.reserve(count + static_cast<size_t>(point < 0 ? -point : point) + 3);
-    if (negative) out += '-';
+    char* o = out;
+    if (negative) *o++ = '-';
     if (point <= 0) {
-        out.append("0.").append(static_cast<size_t>(-point), '0').append(all);
+        *o++ = '0';
+        *o++ = '.';
+        std::memset(o, '0', static_cast<size_t>(-point));
+        o += -point;
+        std::memcpy(o, digits, count);
+        o += count;
     } else if (static_cast<size_t>(point) >= count) {
-        out.append(all).append(static_cast<size_t>(point) - count, '0');
+        std::memcpy(o, digits, count);
+        o += count;
+        std::memset(o, '0', static_cast<size_t>(point) - count);
+        o += static_cast<size_t>(point) - count;
     } else {
-        out.append(all.substr(0, static_cast<size_t>(point))).append(".").append(all.substr(static_cast<size_t>(point)));
+        std::memcpy(o, digits, static_cast<size_t>(point));
+        o += point;
+        *o++ = '.';
+        std::memcpy(o, digits + point, count - static_cast<size_t>(point));
+        o += count - static_cast<size_t>(point);
     }
-    return out;
+    *o = '\0';
+    return static_cast<size_t>(o - out);
+}
+
+std::string NumberText(double value) {
+    char out[kNumberTextRoom];
+    return std::string(out, NumberText(value, out));
 }
 
 bool ParseUniqueFailure(std::string_view message, std::string& table, std::vector<std::string>& columns) {

@@ -61,6 +61,10 @@ bool IsDateOrder(std::string_view order);
 // A floating-point value as a plain decimal text with at most 15 significant digits, no exponent
 // and no trailing zeros after the point ("12.5", "3", "0.000001").
 std::string NumberText(double value);
+// The same text into out, which has kNumberTextRoom bytes (the longest text and its terminator);
+// its length.
+inline constexpr size_t kNumberTextRoom = 400;
+size_t NumberText(double value, char* out);
 
 // A unique index of a table and its columns.
 struct IndexColumns {

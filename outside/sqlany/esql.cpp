@@ -167,7 +167,7 @@ Value VarValue(const EsqlVar& v) {
 struct ColumnText {
     bool null = true;
     std::string_view text;
-    std::string number;
+    char number[esql::kNumberTextRoom];
 };
 
 // Copies the value from offset on into v, cut to its length; the indicator tells NULL or the
@@ -202,8 +202,7 @@ void ReadColumn(sqlite3_stmt* stmt, int column, ColumnText& out) {
             out.text = {};
             return;
         case SQLITE_FLOAT:
-            out.number = esql::NumberText(sqlite3_value_double(value));
-            out.text = out.number;
+            out.text = {out.number, esql::NumberText(sqlite3_value_double(value), out.number)};
             return;
         default: {
             const char* text = reinterpret_cast<const char*>(sqlite3_value_text(value));

@@ -319,12 +319,15 @@ TEST(DialectTest, DatesIntoABufferAsIntoAString) {
         {K::date, "2023-02-29"},          {K::date, ""},                     {K::time, "07:05:09"},
         {K::time, "7:5"},                 {K::timestamp, "2024-12-31 23:59:59"}, {K::timestamp, "2024-01-05"},
         {K::timestamp, "2024-01-05 10:11:12.500"}, {K::timestamp, "soon"},
+        {K::date, "0999-03-04"},          {K::timestamp, "0045-06-07 01:02:03"}, {K::time, "00:00:00"},
     };
     const char* const formats[][3] = {
         {"MM/DD/YYYY", "HH:NN:SS", "MM/DD/YYYY HH:NN:SS"},
         {"YYYY-MM-DD", "HH:NN:SS", "YYYY-MM-DD HH:NN:SS"},
         {"dd.mm.yy", "hh.nn", "Day DD of MM, YYYY at HH h NN"},
         {"YYYYMMDDYYYYMMDDYYYYMMDDYYYYMMDD", "SS", "[YYYY-MM-DD HH:NN:SS] [YYYY-MM-DD HH:NN:SS] [YYYY-MM-DD]"},
+        // Parts the kind does not have (a date's hour, a time's year) and short years.
+        {"YY-MM-DD HH:NN", "YYYY.MM.DD HH:NN:SS", "YY/MM/DD NN"},
     };
     for (const auto& f : formats) {
         esql::DateOptions options;
