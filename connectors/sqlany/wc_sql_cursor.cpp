@@ -314,10 +314,13 @@ std::string_view COVWCSqlCursor::GetColText(int column) {
     COVWCDbConn* conn = m_pWCConn;
     if (!c.dateKind || !length || !conn) return {v.data, length};
     // The shown form is written straight into the column's own buffer.
-    conn->Api().fromStored(conn->GetSqlCA(), c.dateKind, v.data, c.shown, static_cast<int32_t>(sizeof c.shown));
+    EsqlArea* area = conn->GetSqlCA();
+    conn->Api().fromStored(area, c.dateKind, v.data, c.shown, static_cast<int32_t>(sizeof c.shown));
     // A text that is no date stays as it is stored.
-    if (conn->GetSqlCA()->code < 0) return {v.data, length};
-    return c.shown;
+    if (area->code < 0) return {v.data, length};
+    const int32_t shown = area->diag[2];
+    return {c.shown, shown >= 0 && static_cast<size_t>(shown) < sizeof c.shown ? static_cast<size_t>(shown)
+                                                                                : strnlen(c.shown, sizeof c.shown)};
 }
 
 // --- Close -----------------------------------------------------------------------------------

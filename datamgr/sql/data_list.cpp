@@ -54,12 +54,6 @@ int COVDataList::ColumnsOf(const char* row) {
     return static_cast<int>(n & ~kOwnBlock);
 }
 
-bool COVDataList::IsOwn(const char* row) {
-    uint32_t n = 0;
-    std::memcpy(&n, row, sizeof n);
-    return (n & kOwnBlock) != 0;
-}
-
 size_t COVDataList::SizeOf(const char* row) {
     const auto n = static_cast<size_t>(ColumnsOf(row));
     uint32_t end = 0;

@@ -94,7 +94,11 @@ private:
     static std::string_view ColumnOf(const char* row, int column);
     static int ColumnsOf(const char* row);
     static size_t SizeOf(const char* row);
-    static bool IsOwn(const char* row);
+    static bool IsOwn(const char* row) {
+        uint32_t n = 0;
+        __builtin_memcpy(&n, row, sizeof n);
+        return (n & kOwnBlock) != 0;
+    }
     char* CutBlock(size_t bytes);
     // Gives the block back: freed when it is its own, else counted as unused chunk room.
     void DropRow(Row row);

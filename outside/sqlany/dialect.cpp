@@ -521,6 +521,7 @@ struct FormatPlan {
     std::vector<FormatStep> steps;
     size_t length = 0;
     std::vector<CopyStep> copy[3];  // by DateKind - 1
+    bool stored[3] = {};            // by DateKind - 1: the format is the kind's stored form
     bool set = false;
 };
 
@@ -560,6 +561,8 @@ std::vector<CopyStep> CopyStepsOf(const std::vector<FormatStep>& steps, DateKind
     return out;
 }
 
+std::string_view StoredFormat(DateKind kind);
+
 const FormatPlan& PlanOf(std::string_view format) {
     // One thread-local object: each is a look-up of its own in a shared library.
     struct Known {
@@ -581,8 +584,10 @@ const FormatPlan& PlanOf(std::string_view format) {
     plan.steps = ReadFormat(format);
     plan.length = 0;
     for (const FormatStep& step : plan.steps) plan.length += step.part ? static_cast<size_t>(step.width) : 1;
-    for (DateKind kind : {DateKind::date, DateKind::time, DateKind::timestamp})
+    for (DateKind kind : {DateKind::date, DateKind::time, DateKind::timestamp}) {
         plan.copy[static_cast<int>(kind) - 1] = CopyStepsOf(plan.steps, kind);
+        plan.stored[static_cast<int>(kind) - 1] = format == StoredFormat(kind);
+    }
     plan.set = true;
     return plan;
 }
@@ -627,19 +632,58 @@ std::string_view StoredFormat(DateKind kind) {
     return kind == DateKind::date ? "YYYY-MM-DD" : kind == DateKind::time ? "HH:NN:SS" : "YYYY-MM-DD HH:NN:SS";
 }
 
-// Whether text is a run of digits and separators in the shape ("9999-99-99", "99:99:99"); the
-// shape's length is known when compiled, so that the loop unrolls.
-template <size_t N>
-bool HasShape(std::string_view text, const char (&shape)[N]) {
-    if (text.size() != N - 1) return false;
-    // Without a branch a character: digits and separators alternate too often to be guessed.
-    bool fits = true;
-    for (size_t i = 0; i < N - 1; ++i) {
-        const bool digitSlot = shape[i] == '9';
-        const bool digit = static_cast<unsigned char>(text[i] - '0') < 10;
-        fits &= (digitSlot & digit) | (!digitSlot & (text[i] == shape[i]));
+// Eight bytes of a shape ("9999-99-99", "99:99:99") from at, as the masks a word of text is
+// checked with: 0xff at each digit's byte, and the separators' bytes where they stand.
+struct ShapeWord {
+    uint64_t digits = 0;
+    uint64_t separators = 0;
+};
+
+constexpr ShapeWord WordOf(std::string_view shape, size_t at) {
+    ShapeWord w;
+    for (size_t i = 0; i < 8; ++i) {
+        const auto c = static_cast<unsigned char>(shape[at + i]);
+        if (c == '9') {
+            w.digits |= uint64_t{0xff} << (8 * i);
+        } else {
+            w.separators |= uint64_t{c} << (8 * i);
+        }
     }
-    return fits;
+    return w;
+}
+
+// Whether the eight bytes of text at p are digits and separators as the word says: a byte is a
+// digit when its high half is 3 and stays 3 once 6 is added (0x30 to 0x39). Bytes are taken in
+// the machine's order, little-endian.
+bool WordFits(const char* p, const ShapeWord& shape) {
+    uint64_t w = 0;
+    std::memcpy(&w, p, sizeof w);
+    constexpr uint64_t kHigh = 0xf0f0f0f0f0f0f0f0ull, kThrees = 0x3030303030303030ull, kSixes = 0x0606060606060606ull;
+    const uint64_t digits = w & shape.digits;
+    const uint64_t threes = kThrees & shape.digits;
+    const bool high = (digits & kHigh) == threes;
+    // With every digit byte at most 0x3f, adding 6 carries into no other byte.
+    const bool low = ((digits + (kSixes & shape.digits)) & kHigh) == threes;
+    return high & low & ((w & ~shape.digits) == shape.separators);
+}
+
+// Whether text is a run of digits and separators in the shape of a stored date, time or both,
+// read a word at a time (the words may overlap).
+bool HasStoredShape(DateKind kind, std::string_view text) {
+    static constexpr std::string_view kDate = "9999-99-99", kTime = "99:99:99", kStamp = "9999-99-99 99:99:99";
+    static constexpr ShapeWord kDate0 = WordOf(kDate, 0), kDate2 = WordOf(kDate, 2), kTime0 = WordOf(kTime, 0),
+                               kStamp0 = WordOf(kStamp, 0), kStamp8 = WordOf(kStamp, 8), kStamp11 = WordOf(kStamp, 11);
+    const char* p = text.data();
+    switch (kind) {
+        case DateKind::date:
+            return text.size() == kDate.size() && WordFits(p, kDate0) && WordFits(p + 2, kDate2);
+        case DateKind::time:
+            return text.size() == kTime.size() && WordFits(p, kTime0);
+        case DateKind::timestamp:
+            return text.size() == kStamp.size() && WordFits(p, kStamp0) && WordFits(p + 8, kStamp8) &&
+                   WordFits(p + 11, kStamp11);
+    }
+    return false;
 }
 
 int Digits2(std::string_view text, size_t at) { return (text[at] - '0') * 10 + (text[at + 1] - '0'); }
@@ -647,11 +691,7 @@ int Digits2(std::string_view text, size_t at) { return (text[at] - '0') * 10 + (
 // A valid stored value in exactly its stored form ("YYYY-MM-DD", "HH:NN:SS" or both), read
 // without the general reader: the form every fetched value has.
 bool ReadExactStored(DateKind kind, std::string_view stored, Parts& p) {
-    static constexpr char kDate[] = "9999-99-99", kTime[] = "99:99:99", kStamp[] = "9999-99-99 99:99:99";
-    const bool fits = kind == DateKind::date   ? HasShape(stored, kDate)
-                      : kind == DateKind::time ? HasShape(stored, kTime)
-                                               : HasShape(stored, kStamp);
-    if (!fits) return false;
+    if (!HasStoredShape(kind, stored)) return false;
     if (kind != DateKind::time) {
         p.year = Digits2(stored, 0) * 100 + Digits2(stored, 2);
         p.month = Digits2(stored, 5);
@@ -770,9 +810,8 @@ int FromStoredDate(DateKind kind, std::string_view stored, const DateOptions& op
     const std::string_view trimmed = ov::Trim(stored);
     Parts p;
     if (ReadExactStored(kind, trimmed, p)) {
-        const std::string& format = FormatOf(kind, options);
-        if (format == StoredFormat(kind)) return put(trimmed);
-        const FormatPlan& plan = PlanOf(format);
+        const FormatPlan& plan = PlanOf(FormatOf(kind, options));
+        if (plan.stored[static_cast<int>(kind) - 1]) return put(trimmed);
         if (plan.length < size) {
             char* end = out;
             for (const CopyStep& step : plan.copy[static_cast<int>(kind) - 1])

@@ -567,6 +567,7 @@ void Convert(EsqlArea* area, int32_t kind, const char* value, char* out, int32_t
                                                  static_cast<size_t>(size), error);
         if (written == -1) Fail(area, ESQL_BAD_VALUE, error);
         if (written == -2) Fail(area, ESQL_BAD_CALL, "the output buffer is too small");
+        if (written >= 0) area->diag[2] = written;
         return;
     }
     std::string& converted = state->converted;
@@ -579,6 +580,7 @@ void Convert(EsqlArea* area, int32_t kind, const char* value, char* out, int32_t
         Fail(area, ESQL_BAD_CALL, "the output buffer is too small");
     } else {
         std::memcpy(out, converted.c_str(), converted.size() + 1);
+        area->diag[2] = static_cast<int32_t>(converted.size());
     }
 }
 

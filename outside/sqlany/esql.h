@@ -145,7 +145,8 @@ void esql_error_text(const EsqlArea* area, char* buffer, int32_t size);
 // esql_to_stored reads value by the option Date_order (a first number of four digits is a year
 // whatever the order) and writes the stored form; esql_from_stored reads a stored value and
 // writes it by Date_format, Time_format or Timestamp_format. An empty value gives the empty
-// text. ESQL_BAD_VALUE when the value does not read; ESQL_BAD_CALL when out is too small.
+// text. diag[2] = the length of the text written. ESQL_BAD_VALUE when the value does not read;
+// ESQL_BAD_CALL when out is too small.
 void esql_to_stored(EsqlArea* area, int32_t kind, const char* value, char* out, int32_t size);
 void esql_from_stored(EsqlArea* area, int32_t kind, const char* value, char* out, int32_t size);
 

@@ -54,6 +54,7 @@ void Convert(EsqlArea* area, const char* prefix, const char* value, char* out, i
         return;
     }
     std::memcpy(out, text.c_str(), text.size() + 1);
+    area->diag[2] = static_cast<int32_t>(text.size());
 }
 
 Fake& F() { return Fake::Get(); }

@@ -290,6 +290,9 @@ TEST(DialectTest, StoredFormsReadBackAsStored) {
         // A digit run far longer than a date part (a fuzz finding: it overflowed the reading).
         {K::timestamp, "2024-01-0577777777777777777777777777777777777777T10:1", nullptr},
         {K::date, "99999999999999999999-01-01", nullptr},
+        // Bytes next to the digits in a digit's place (':' and '?' follow '9', '/' comes before '0').
+        {K::date, "2024-01-0:", nullptr},
+        {K::date, "2024-01-0?", nullptr},
     };
     const esql::DateOptions stored;
     esql::DateOptions small;  // the same format in small letters
@@ -320,6 +323,7 @@ TEST(DialectTest, DatesIntoABufferAsIntoAString) {
         {K::time, "7:5"},                 {K::timestamp, "2024-12-31 23:59:59"}, {K::timestamp, "2024-01-05"},
         {K::timestamp, "2024-01-05 10:11:12.500"}, {K::timestamp, "soon"},
         {K::date, "0999-03-04"},          {K::timestamp, "0045-06-07 01:02:03"}, {K::time, "00:00:00"},
+        {K::timestamp, "2024-01-05 10:11:1/"}, {K::time, "10:11:1:"}, {K::timestamp, "2024-01-05 1\xff:11:12"},
     };
     const char* const formats[][3] = {
         {"MM/DD/YYYY", "HH:NN:SS", "MM/DD/YYYY HH:NN:SS"},
