@@ -671,6 +671,9 @@ public:
     int m_bReadOnlySession = 0;
     uint16_t SetReversePrimaries(COVRecord* record);
     uint16_t ClearReversePrimaries(COVRecord* record);
+    // Groups of record whose source is a value of back (the group pointing at the parent) take
+    // the parent's primary of the same destination; part of SetReversePrimaries.
+    uint16_t CarryParentPrimaries(COVRecord* record, const COVMVLinkDef& back, const std::string& parentBusComp);
     uint16_t InitAssocIds(COVRecord* record, const std::string& childId);
     uint16_t NewAssocRecord(COVRecord* record, int beforeCurrent);
     uint16_t FinishAddAssociation(COVRecord* record);

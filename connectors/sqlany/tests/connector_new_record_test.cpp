@@ -15,6 +15,7 @@
 #include "datamgr/sql/record.h"
 #include "datamgr/sql/row_id.h"
 #include "datamgr/sql/sql_field.h"
+#include "datamgr/sql/sql_stmt.h"
 
 namespace {
 
@@ -27,8 +28,9 @@ std::string MakeDatabaseIn(const std::string& folder) {
     const std::vector<std::string> statements = {
         "CREATE TABLE ORV.N_ACCOUNT (" + sys + ", NAME VARCHAR(50), PR_TERR_ID VARCHAR(15), PR_ADDR_ID VARCHAR(15),"
         " PR_SHIP_ADDR_ID VARCHAR(15))",
-        "CREATE TABLE ORV.N_TERRITORY (" + sys + ", NAME VARCHAR(50), PR_ACCOUNT_ID VARCHAR(15), PR_PROSPECT_ID VARCHAR(15))",
-        "CREATE TABLE ORV.N_ACCT_TERR (" + sys + ", ACCOUNT_ID VARCHAR(15), TERR_ID VARCHAR(15))",
+        "CREATE TABLE ORV.N_TERRITORY (" + sys + ", NAME VARCHAR(50), PR_ACCOUNT_ID VARCHAR(15), PR_PROSPECT_ID VARCHAR(15),"
+        " PR_ACCT_ADDR_ID VARCHAR(15))",
+        "CREATE TABLE ORV.N_ACCT_TERR (" + sys + ", ACCOUNT_ID VARCHAR(15), TERR_ID VARCHAR(15), ROLE VARCHAR(30))",
         "CREATE UNIQUE INDEX ORV.N_ACCT_TERR_U1 ON N_ACCT_TERR (TERR_ID, ACCOUNT_ID)",
         "CREATE TABLE ORV.N_ADDRESS (" + sys + ", ACCOUNT_ID VARCHAR(15), CITY VARCHAR(30), ADDR_TYPE VARCHAR(30))",
         "CREATE TABLE ORV.N_DEAL (" + sys + ", AMOUNT NUMERIC, CURCY_CD VARCHAR(15), EXCH_DT TEXT, FEE NUMERIC)",
@@ -38,6 +40,9 @@ std::string MakeDatabaseIn(const std::string& folder) {
         "INSERT INTO ORV.N_ACCOUNT (ROW_ID, MODIFICATION_NUM, NAME, PR_TERR_ID, PR_ADDR_ID, PR_SHIP_ADDR_ID)"
         " VALUES ('A1', 1, 'Acme', 'T1', 'D1', 'D1')",
         "INSERT INTO ORV.N_ACCOUNT (ROW_ID, MODIFICATION_NUM, NAME) VALUES ('A2', 1, 'Birch')",
+        // In no territory: Cove's primary is a territory that exists, Dune's one that does not.
+        "INSERT INTO ORV.N_ACCOUNT (ROW_ID, MODIFICATION_NUM, NAME, PR_TERR_ID) VALUES ('A3', 1, 'Cove', 'T2')",
+        "INSERT INTO ORV.N_ACCOUNT (ROW_ID, MODIFICATION_NUM, NAME, PR_TERR_ID) VALUES ('A4', 1, 'Dune', 'T9')",
         "INSERT INTO ORV.N_TERRITORY (ROW_ID, MODIFICATION_NUM, NAME) VALUES ('T1', 0, 'Coast')",
         "INSERT INTO ORV.N_TERRITORY (ROW_ID, MODIFICATION_NUM, NAME) VALUES ('T2', 0, 'Hills')",
         "INSERT INTO ORV.N_ACCT_TERR (ROW_ID, MODIFICATION_NUM, ACCOUNT_ID, TERR_ID) VALUES ('R1', 0, 'A1', 'T1')",
@@ -172,6 +177,92 @@ TEST_F(NewRecordSqliteTest, ANewRecordBecomesThePrimaryOfAParentWithoutOne) {
     ASSERT_EQ(accounts.WriteRecord(nullptr, 1), 0) << conntest::AllText(accounts);
     EXPECT_EQ(session.Read("SELECT PR_TERR_ID FROM ORV.N_ACCOUNT WHERE ROW_ID = 'A2'", 1), (Table{{id}}));
     EXPECT_EQ(session.Read("SELECT ACCOUNT_ID FROM ORV.N_ACCT_TERR WHERE TERR_ID = '" + id + "'", 1), (Table{{"A2"}}));
+}
+
+// A territory made in Acme's group, or an existing one associated with Acme, takes Acme as its
+// primary account and, for its group of its primary account's addresses, Acme's own primary
+// address: a value of Acme's groups, which no rule on Acme's table or id gives.
+TEST_F(NewRecordSqliteTest, AGroupFollowingTheNewPrimaryParentTakesTheParentsPrimary) {
+    Session session(m_config);
+    COVSqlObj& accounts = session.Creating("Account");
+    COVRecord acme;
+    COVSqlObj* territories = EditWithGroup(accounts, acme, "A1", "Territory");
+    ASSERT_NE(territories, nullptr);
+    COVRecord dales;
+    ASSERT_EQ(territories->NewRecord(&dales, 0, nullptr), 0) << conntest::AllText(*territories);
+    EXPECT_EQ(Value(*territories, dales, "Primary Account Id", 1), "A1");
+    EXPECT_EQ(Value(*territories, dales, "Primary Account Address Id", 1), "D1");
+    int found = 0;
+    std::string status;
+    ASSERT_EQ(territories->GetMVGActiveStatus(&dales, "Account Address", found, status), 0);
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(status, "D1");
+    ASSERT_EQ(territories->UndoRecord(), 0) << conntest::AllText(*territories);
+
+    COVSqlObj& all = session.Obj("Territory");
+    COVRecord hills;
+    ReadRow(all, hills, "T2");
+    COVRecord association;
+    ASSERT_EQ(territories->AddAssociation(&association, &hills, 0, 1), 0) << conntest::AllText(*territories);
+    EXPECT_EQ(session.Read("SELECT PR_ACCOUNT_ID, PR_ACCT_ADDR_ID FROM ORV.N_TERRITORY WHERE ROW_ID = 'T2'", 2),
+              (Table{{"A1", "D1"}}));
+}
+
+// A group read through a primary join keeps a primary whose row the join still finds, even one
+// outside the group, and chooses the new record when the join finds no row.
+TEST_F(NewRecordSqliteTest, APrimaryJoinDecidesWhetherTheGroupChoosesANewPrimary) {
+    struct Case { const char* account; bool kept; };
+    const Case cases[] = {{"A3", true}, {"A4", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.account);
+        Session session(m_config);
+        COVSqlObj& accounts = session.Creating("Account");
+        COVRecord account;
+        COVSqlObj* territories = EditWithGroup(accounts, account, c.account, "Territory");
+        ASSERT_NE(territories, nullptr);
+        const std::string before = Value(accounts, account, "Primary Territory Id", 1);
+        COVRecord made;
+        ASSERT_EQ(territories->NewRecord(&made, 0, nullptr), 0) << conntest::AllText(*territories);
+        const std::string id = Value(*territories, made, "Id", 1);
+        EXPECT_EQ(Value(accounts, account, "Primary Territory Id", 1), c.kept ? before : id);
+        ASSERT_EQ(territories->UndoRecord(), 0) << conntest::AllText(*territories);
+    }
+}
+
+// Acme's sales territories are the intersection rows of the sales role. Associating Hills with
+// Acme there writes the role on its intersection row, and the group then shows Hills but not
+// Coast, whose row has no role; an association by id into a caller's batch, as a copy makes
+// it, writes the role as well.
+TEST_F(NewRecordSqliteTest, AnAssociationInATypedGroupWritesTheTypeOnItsIntersectionRow) {
+    Session session(m_config);
+    COVSqlObj& accounts = session.Creating("Account");
+    COVRecord acme;
+    COVSqlObj* sales = EditWithGroup(accounts, acme, "A1", "Sales Territory");
+    ASSERT_NE(sales, nullptr);
+    EXPECT_FALSE(sales->HasIdValue("T1"));
+    COVSqlObj& all = session.Obj("Territory");
+    COVRecord hills;
+    ReadRow(all, hills, "T2");
+    COVRecord association;
+    ASSERT_EQ(sales->AddAssociation(&association, &hills, 0, 1), 0) << conntest::AllText(*sales);
+    constexpr const char* kRoles = "SELECT ACCOUNT_ID, TERR_ID, ROLE FROM ORV.N_ACCT_TERR ORDER BY ACCOUNT_ID, TERR_ID";
+    EXPECT_EQ(session.Read(kRoles, 3), (Table{{"A1", "T1", ""}, {"A1", "T2", "Sales"}}));
+    sales->m_strMvgParentValue.clear();
+    ASSERT_EQ(sales->ValidateMvgState(), 0) << conntest::AllText(*sales);
+    EXPECT_TRUE(sales->HasIdValue("T2"));
+    EXPECT_FALSE(sales->HasIdValue("T1"));
+    ASSERT_EQ(accounts.UndoRecord(), 0);
+
+    COVSqlObj& others = session.Creating("Account");
+    COVRecord birch;
+    COVSqlObj* birchSales = EditWithGroup(others, birch, "A2", "Sales Territory");
+    ASSERT_NE(birchSales, nullptr);
+    COVRecord scratch;
+    COVSqlStmtArray batch;
+    ASSERT_EQ(birchSales->AddAssociationId(&scratch, "T1", {}, &batch), 0) << conntest::AllText(*birchSales);
+    ASSERT_EQ(birchSales->WriteRecordArray(batch), 0) << conntest::AllText(*birchSales);
+    ASSERT_EQ(birchSales->DoFinishWriteRecord(0), 0);
+    EXPECT_EQ(session.Read(kRoles, 3), (Table{{"A1", "T1", ""}, {"A1", "T2", "Sales"}, {"A2", "T1", "Sales"}}));
 }
 
 // A new address of Acme's billing group is a billing address; one made outside the group has no
