@@ -31,6 +31,7 @@ constexpr int kLogonAttempts = 3;
 // Names of the business components and fields of the logon.
 constexpr uint16_t kStrIdBusComp = 25369;
 constexpr uint16_t kStrLoginBusComp = 25391;
+constexpr uint16_t kStrEmployeeBusComp = 25364;
 constexpr uint16_t kStrCurrencyField = 25645;
 constexpr uint16_t kStrEmployeeIdField = 25874;
 constexpr uint16_t kStrPrimaryPositionField = 25892;
@@ -251,7 +252,68 @@ uint16_t COVModelPhysDef::Login(LogonCallback logonCallback, OVSqlTextCallback t
     return 0;
 }
 
+uint16_t COVModelPhysDef::RepairPrimaryPosition() {
+    COVSqlBCDef* def = nullptr;
+    if (uint16_t status = GetSqlBCDef(GetLocalString(kStrEmployeeBusComp), def, 1, 0)) return status;
+    SqlObjHolder holder;
+    if (uint16_t status = CreateSqlObj(def, holder.obj)) return status;
+    COVSqlObj& obj = *holder.obj;
+    COVSqlObj* positions = nullptr;
+    COVObjectBase* failing = &obj;
+    const std::string positionField = GetLocalString(kStrPositionField);
+    obj.DeactivateFields(0);
+    COVRecord employee;
+    COVRecord first;
+    COVSqlField* field = nullptr;
+    uint16_t status = obj.ActivateField(positionField, 0);
+    if (!status) status = obj.SetSearchSpec(GetLocalString(kStrLoginNameField), m_strLoginName, 1, 0);
+    if (!status) status = obj.Execute(0, 0, 0);
+    if (!status && obj.Home(&employee)) {
+        obj.UnRegisterRecord(&employee);
+        return Fail(kMsgNoEmployee);
+    }
+    if (!status) status = obj.GetSqlField(positionField, field);
+    if (!status) status = obj.GetMvgSqlObj(field->GetMvLinkName(), positions, 0);
+    if (!status) {
+        failing = positions;
+        status = positions->ValidateMvgState();
+    }
+    if (!status && positions->Home(&first)) status = Fail(kMsgNoEmployee);
+    if (!status) {
+        failing = &obj;
+        status = obj.UpdateRecord(&employee);
+    }
+    if (!status) {
+        failing = positions;
+        status = positions->MakeRecPrimary(&first, 1, nullptr);
+    }
+    if (!status) {
+        failing = &obj;
+        status = obj.WriteRecord(nullptr, 1);
+    }
+    if (status && status != kMsgNoEmployee) {
+        obj.LockErrorMsg();
+        obj.UndoRecord();
+        obj.UnLockErrorMsg();
+        SetErrorMsg(status, nullptr, failing);
+    }
+    if (positions) positions->UnRegisterRecord(&first);
+    obj.UnRegisterRecord(&employee);
+    return status;
+}
+
 uint16_t COVModelPhysDef::ReadUserContext() {
+    // An employee without a primary position has its first one made primary, once.
+    for (int repaired = 0;; repaired = 1) {
+        std::string primary;
+        if (uint16_t status = ReadEmployeeRows(primary)) return status;
+        if (!primary.empty()) return 0;
+        if (repaired) return Fail(kMsgNoEmployee);
+        if (uint16_t status = RepairPrimaryPosition()) return status;
+    }
+}
+
+uint16_t COVModelPhysDef::ReadEmployeeRows(std::string& storedPrimary) {
     COVSqlBCDef* def = nullptr;
     if (uint16_t status = GetSqlBCDef(GetLocalString(kStrLoginBusComp), def, 1, 0)) return status;
     SqlObjHolder holder;
@@ -294,6 +356,8 @@ uint16_t COVModelPhysDef::ReadUserContext() {
                                {primaryPosition, m_strPrimaryPositionId}};
     for (const Target& t : employee)
         if (uint16_t status = rows.Value(0, t.field, t.member)) return failed(status);
+    storedPrimary = m_strPrimaryPositionId;
+    if (storedPrimary.empty()) return 0;
 
     EmptyUserContext();
     struct PerPosition {
@@ -406,6 +470,8 @@ uint16_t COVModelPhysDef::DisConnect() {
                               &m_strDivisionId, &m_strDivision, &m_strOrganizationId, &m_strOrganization})
         text->clear();
     EmptyUserContext();
+    // Whom positions manage is read again for the next user.
+    m_mapManagerPositions.clear();
     ClearErrorMsg();
     return 0;
 }
