@@ -910,28 +910,14 @@ int COVSqlObj::BldDupConflictErrParms(const std::string& table, const std::strin
     fields.clear();
     busComp.clear();
     if (table != GetBaseTable() || !m_pBCDef) return 0;
-    COVTableDef* tableDef = nullptr;
-    COVDefStore* store = StoreOf(m_pBCDef);
-    if (!store || !store->GetTableDef(table, tableDef) || !tableDef) return 0;
-    CStringArray columns;
-    COVIndexDef* indexDef = nullptr;
-    if (!index.empty() && tableDef->GetIndexDef(index, indexDef) && indexDef) {
-        columns = indexDef->m_columns;
-    } else {
-        for (const COVColumnDef* column : tableDef->m_userKeyCols)
-            if (column) columns.push_back(column->m_name);
-    }
-    for (const std::string& column : columns) {
+    // The key's fields; a key column held by a join's id stands for the joined table's key.
+    CStringArray names;
+    m_pBCDef->GetPrimeKeyFieldNames(index.empty() ? nullptr : index.c_str(), names);
+    for (const std::string& name : names) {
         COVSqlField* field = nullptr;
-        int position = 0;
-        for (int more = EnumAllSqlFields(1, kSkipMultiValued | kSkipCalculated, field, position); more;
-             more = EnumAllSqlFields(0, kSkipMultiValued | kSkipCalculated, field, position)) {
-            if (field->GetTableName() != table || field->GetColName() != column) continue;
-            if (field->IsInactive(2) || field->GetDataType() == DTYPE_ID) continue;
-            if (!fields.empty()) fields += ", ";
-            fields += field->GetErrorName();
-            break;
-        }
+        if (!IsSqlField(name, field) || field->IsInactive(2) || field->GetDataType() == DTYPE_ID) continue;
+        if (!fields.empty()) fields += ", ";
+        fields += field->GetErrorName();
     }
     if (fields.empty()) return 0;
     busComp = GetBusCompName();

@@ -275,6 +275,17 @@ TEST_F(WriteTest, ADuplicateUserKeyNamesTheKeyFields) {
     EXPECT_EQ(m_account->WriteRecord(nullptr, 1), 27347);
     EXPECT_EQ(FirstMessageText(*m_account), "Another record already has these values of Name, City in Account.");
     EXPECT_EQ(Writes(Script().TakeCalls()).back(), "finish rollback");
+
+    // A key column held by the id of a join stands for the joined table's key fields.
+    SqlObjPtr contacts = Queried("Contact", {{{"Id", "1-C"}, {"Mod Id", "2"}, {"Last Name", "Ashworth"}, {"Account Id", "1-X"}}});
+    COVRecord contact;
+    EditFirstRow(*contacts, contact);
+    ASSERT_EQ(contacts->SetFieldValue("Last Name", "Ashby"), 0);
+    Script().FailCall("write", 27346);
+    EXPECT_EQ(contacts->WriteRecord(nullptr, 1), 27347);
+    EXPECT_EQ(FirstMessageText(*contacts),
+              "Another record already has these values of Last Name, Account Name, Account City in Contact.");
+    ASSERT_EQ(contacts->UndoRecord(), 0);
 }
 
 TEST_F(WriteTest, FieldValuesAreCheckedBeforeTheyAreWritten) {
