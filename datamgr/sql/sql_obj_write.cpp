@@ -56,6 +56,7 @@ constexpr uint16_t kStrInsertInto = 26668;          // "INSERT INTO"
 constexpr uint16_t kStrIdField = 26723;             // "Id"
 constexpr uint16_t kStrModIdField = 26724;          // "Mod Id"
 constexpr uint16_t kStrYes = 26707;                 // "Y"
+constexpr uint16_t kStrMarkingSysCol = 26712;       // the system column whose change is written
 
 constexpr const char* kPrimaryFlagField = "QRX Primary Field";
 constexpr const char* kValueName = "**Value**";
@@ -413,7 +414,7 @@ uint16_t COVSqlObj::SetFieldValue(const std::string& name, const std::string& va
         int isNew = 0;
         if (uint16_t status = SetupExtTableSysFields(field->GetTableName(), isNew)) return status;
         if (isNew || !field->IsSystemField()) SetTableUpdate(field, isNew);
-    } else if (!field->IsSystemField()) {
+    } else if (!field->IsSystemField() || field->GetColName() == GetLocalString(kStrMarkingSysCol)) {
         SetTableUpdate(field, 0);
     }
     if (codeField) {

@@ -248,6 +248,26 @@ TEST_F(WriteTest, AWriteWithoutChangesWritesNothingUnlessTheRecordIsMarkedUpdate
     EXPECT_EQ(Value(*m_account, record, "Updated By"), "TESTER");
 }
 
+// Of the system fields only the conflict id, set on its own, makes its row written.
+TEST_F(WriteTest, OfTheSystemFieldsOnlyTheConflictIdMakesItsRowWritten) {
+    struct Case { const char* field; const char* column; bool written; };
+    const Case cases[] = {{"Conflict Id", "CONFLICT_ID", true}, {"Created By", "CREATED_BY", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        m_account = Queried("Account", {{{"Id", "1-X"}, {"Mod Id", "6"}, {"Name", "Fenwick Mills"}}});
+        COVRecord record;
+        EditFirstRow(*m_account, record);
+        ASSERT_EQ(m_account->SetFieldValue(c.field, "1-Z"), 0) << FirstMessageText(*m_account);
+        ASSERT_EQ(m_account->WriteRecord(nullptr, 1), 0) << FirstMessageText(*m_account);
+        const CStringArray writes = Writes(Script().TakeCalls());
+        ASSERT_EQ(writes.size(), c.written ? 2u : 0u);
+        if (c.written) {
+            EXPECT_NE(writes[0].find(std::string(c.column) + " = "), std::string::npos) << writes[0];
+            EXPECT_EQ(Value(*m_account, record, "Mod Id"), "7");
+        }
+    }
+}
+
 TEST_F(WriteTest, ARowChangedByAnotherSessionIsNotOverwrittenAndIsReadAgain) {
     m_account = Queried("Account", {{{"Id", "1-X"}, {"Mod Id", "6"}, {"Name", "Fenwick Mills"}, {"City", "York"}}});
     COVRecord record;
