@@ -674,6 +674,9 @@ public:
     // Groups of record whose source is a value of back (the group pointing at the parent) take
     // the parent's primary of the same destination; part of SetReversePrimaries.
     uint16_t CarryParentPrimaries(COVRecord* record, const COVMVLinkDef& back, const std::string& parentBusComp);
+    // After the pre-defaults: the groups whose primary id or source value the new record holds
+    // are recorded as active for it.
+    void MarkDefaultedMvgsActive();
     uint16_t InitAssocIds(COVRecord* record, const std::string& childId);
     uint16_t NewAssocRecord(COVRecord* record, int beforeCurrent);
     uint16_t FinishAddAssociation(COVRecord* record);

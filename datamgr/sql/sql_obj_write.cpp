@@ -323,7 +323,35 @@ uint16_t COVSqlObj::SetDefaultValues(int kind, const std::string& table) {
             return status;
         }
     }
+    if (kind == 1) MarkDefaultedMvgsActive();
     return 0;
+}
+
+void COVSqlObj::MarkDefaultedMvgsActive() {
+    if (!m_pBCDef || !m_pEditRecord) return;
+    const std::string idName = GetLocalString(kStrIdField);
+    const std::string noMatch = GetLocalString(OVSTR_ROWS_PRIMARY_UNSET);
+    // A group whose primary or source value the new record holds already is known to be
+    // active; what was recorded for it earlier stays.
+    for (const auto& [name, link] : m_pBCDef->m_mvLinkDefs) {
+        if (!link) continue;
+        int found = 0;
+        std::string recorded;
+        if (GetMVGActiveStatus(m_pEditRecord, link->m_name, found, recorded) || found) continue;
+        COVSqlField* field = nullptr;
+        std::string value;
+        if (!link->m_primaryIdField.empty() && IsSqlField(link->m_primaryIdField, field)) {
+            GetRecordValue(m_pEditRecord, link->m_primaryIdField, value, 1);
+            if (!value.empty() && value != noMatch) {
+                SetMvgActive(m_pEditRecord, link->m_name, "");
+                continue;
+            }
+        }
+        const std::string source = link->m_sourceField.empty() ? idName : link->m_sourceField;
+        if (source == idName || !IsSqlField(source, field) || field->IsMultiValued()) continue;
+        GetRecordValue(m_pEditRecord, source, value, 1);
+        if (!value.empty()) SetMvgActive(m_pEditRecord, link->m_name, "");
+    }
 }
 
 uint16_t COVSqlObj::SetupExtTableSysFields(const std::string& extTable, int& isNew) {

@@ -265,6 +265,28 @@ TEST_F(NewRecordSqliteTest, AnAssociationInATypedGroupWritesTheTypeOnItsIntersec
     EXPECT_EQ(session.Read(kRoles, 3), (Table{{"A1", "T1", ""}, {"A1", "T2", "Sales"}, {"A2", "T1", "Sales"}}));
 }
 
+// A new account's shipping group, whose primary its pre-default gives, is known to be active
+// for it; the other groups are not, their primaries being empty and their sources its own id.
+TEST_F(NewRecordSqliteTest, APreDefaultedPrimaryMakesItsGroupActiveForTheNewRecord) {
+    Session session(m_config);
+    COVSqlObj& accounts = session.Creating("Account");
+    ASSERT_EQ(accounts.Execute(0, 0, 0), 0) << conntest::AllText(accounts);
+    COVRecord fresh;
+    ASSERT_EQ(accounts.NewRecord(&fresh, 0, nullptr), 0) << conntest::AllText(accounts);
+    EXPECT_EQ(Value(accounts, fresh, "Primary Shipping Address Id", 1), "D3");
+    struct Case { const char* group; int active; };
+    const Case cases[] = {{"Shipping Address", 1}, {"Billing Address", 0}, {"Territory", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.group);
+        int found = -1;
+        std::string status;
+        ASSERT_EQ(accounts.GetMVGActiveStatus(&fresh, c.group, found, status), 0);
+        EXPECT_EQ(found, c.active);
+        EXPECT_EQ(status, "");
+    }
+    ASSERT_EQ(accounts.UndoRecord(), 0);
+}
+
 // A new address of Acme's billing group is a billing address; one made outside the group has no
 // type. The group chooses its primary only when asked, so Acme keeps its primary address.
 TEST_F(NewRecordSqliteTest, ANewRecordOfATypedGroupTakesTheGroupsType) {
