@@ -624,7 +624,10 @@ uint16_t COVSqlObj::BldInsStmt(COVSqlStmtArray& batch, const std::string& table,
     COVTableDef* denormInter = InterDenormTableDef(table);
     // An intersection row that copies columns of its parent and child is written only when
     // neither row changed since it was read.
-    if (COVLinkDef* link = nullptr; GetCurLinkDef(link) && !link->m_interTable.empty() && physical == link->m_interTable) {
+    COVLinkDef* interLink = nullptr;
+    if (!GetCurLinkDef(interLink) || interLink->m_interTable.empty() || physical != interLink->m_interTable)
+        interLink = nullptr;
+    if (interLink) {
         COVTableDef* inter = nullptr;
         COVDefStore* store = StoreOf(m_pBCDef);
         if (store && store->GetTableDef(physical, inter) && inter)
@@ -648,6 +651,11 @@ uint16_t COVSqlObj::BldInsStmt(COVSqlStmtArray& batch, const std::string& table,
     for (int more = EnumTableSqlFields(1, table, field, position); more;
          more = EnumTableSqlFields(0, table, field, position)) {
         if (NotWritten(field)) continue;
+        // The intersection row's keys are the link's own fields; another field on their
+        // columns would give a column twice, or point the row elsewhere.
+        if (interLink && !field->IsSystemField() &&
+            (field->GetColName() == interLink->m_interParentCol || field->GetColName() == interLink->m_interChildCol))
+            continue;
         const std::string* slot = nullptr;
         record->GetNewFieldData(field->m_nSlot, slot);
         std::string value = slot ? *slot : std::string();

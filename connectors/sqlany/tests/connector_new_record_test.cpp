@@ -259,7 +259,17 @@ TEST_F(NewRecordSqliteTest, AnAssociationInATypedGroupWritesTheTypeOnItsIntersec
     ASSERT_NE(birchSales, nullptr);
     COVRecord scratch;
     COVSqlStmtArray batch;
-    ASSERT_EQ(birchSales->AddAssociationId(&scratch, "T1", {}, &batch), 0) << conntest::AllText(*birchSales);
+    // A value for the territory's own field on the intersection row's account column, as a
+    // copy hands over from the row it copies, does not take the link's place.
+    ASSERT_EQ(birchSales->AddAssociationId(&scratch, "T1", {{"Row Account Id", "A1"}}, &batch), 0)
+        << conntest::AllText(*birchSales);
+    COVSqlStmt* insert = nullptr;
+    ASSERT_EQ(batch.EnumSqlStmts(1, insert), 1);
+    size_t named = 0;
+    for (size_t at = insert->m_strSql.find("ACCOUNT_ID"); at != std::string::npos;
+         at = insert->m_strSql.find("ACCOUNT_ID", at + 1))
+        ++named;
+    EXPECT_EQ(named, 1u) << insert->m_strSql;
     ASSERT_EQ(birchSales->WriteRecordArray(batch), 0) << conntest::AllText(*birchSales);
     ASSERT_EQ(birchSales->DoFinishWriteRecord(0), 0);
     EXPECT_EQ(session.Read(kRoles, 3), (Table{{"A1", "T1", ""}, {"A1", "T2", "Sales"}, {"A2", "T1", "Sales"}}));
