@@ -10,7 +10,9 @@
 #include "datamgr/model/datamgr_state.h"
 #include "datamgr/model/model_phys_def.h"
 #include "datamgr/model/product_config.h"
+#include "datamgr/model/mt_lock.h"
 #include "datamgr/repository/bc_def.h"
+#include "datamgr/repository/cdf.h"
 #include "datamgr/repository/def_store.h"
 #include "datamgr/sql/data_list.h"
 #include "datamgr/sql/db_conn.h"
@@ -604,4 +606,92 @@ int COVModelPhysDef::EnumMenuScreens(int restart, std::string& screenName, int& 
 }
 int COVModelPhysDef::EnumDenormTables(int restart, std::string& table, int& position) {
     return FoundInStore([&](COVDefStore& s) { return s.EnumDenormTables(restart, table, position); });
+}
+
+uint16_t COVModelPhysDef::GetAssignAttrDef(const std::string& name, COVAssignAttrDef*& def) {
+    def = nullptr;
+    return FromStore(*this, [&](COVDefStore& s) { return s.GetAssignAttrDef(name, def); });
+}
+uint16_t COVModelPhysDef::GetAssignItemTypeDef(const std::string& name, COVAssignItemTypeDef*& def) {
+    def = nullptr;
+    return FromStore(*this, [&](COVDefStore& s) { return s.GetAssignItemTypeDef(name, def); });
+}
+uint16_t COVModelPhysDef::GetBitmapCategoryDef(const std::string& name, COVBitmapCategoryDef*& def) {
+    def = nullptr;
+    return FromStore(*this, [&](COVDefStore& s) { return s.GetBitmapCategoryDef(name, def); });
+}
+int COVModelPhysDef::GetBitmapDef(const std::string& category, const std::string& bitmap, COVBitmapDef*& def) {
+    def = nullptr;
+    return FoundInStore([&](COVDefStore& s) { return s.GetBitmapDef(category, bitmap, def); });
+}
+uint16_t COVModelPhysDef::GetClassDef(const std::string& name, COVClassDef*& def) {
+    def = nullptr;
+    return FromStore(*this, [&](COVDefStore& s) { return s.GetClassDef(name, def); });
+}
+uint16_t COVModelPhysDef::GetExtSrchEngDef(const std::string& name, COVExtSrchEngDef*& def) {
+    def = nullptr;
+    return FromStore(*this, [&](COVDefStore& s) { return s.GetExtSrchEngDef(name, def); });
+}
+uint16_t COVModelPhysDef::GetImportObjDef(const std::string& name, COVImportObjDef*& def) {
+    def = nullptr;
+    return FromStore(*this, [&](COVDefStore& s) { return s.GetImportObjDef(name, def); });
+}
+uint16_t COVModelPhysDef::GetPagerObjDef(const std::string& name, COVPagerObjDef*& def) {
+    def = nullptr;
+    return FromStore(*this, [&](COVDefStore& s) { return s.GetPagerObjDef(name, def); });
+}
+int COVModelPhysDef::GetPageTabDef(const std::string& tabText, COVPageTabDef*& def) {
+    def = nullptr;
+    return FoundInStore([&](COVDefStore& s) { return s.GetPageTabDef(tabText, def); });
+}
+uint16_t COVModelPhysDef::GetReport(const std::string& name, COVReportDef*& def) {
+    def = nullptr;
+    return FromStore(*this, [&](COVDefStore& s) { return s.GetReport(name, def); });
+}
+int COVModelPhysDef::GetScreenMenuDef(const std::string& screenName, COVScreenMenuDef*& def) {
+    def = nullptr;
+    return FoundInStore([&](COVDefStore& s) { return s.GetScreenMenuDef(screenName, def); });
+}
+uint16_t COVModelPhysDef::GetSysActObjDef(const std::string& name, COVSysActObjDef*& def) {
+    def = nullptr;
+    return FromStore(*this, [&](COVDefStore& s) { return s.GetSysActObjDef(name, def); });
+}
+uint16_t COVModelPhysDef::LoadClassDll(const std::string& className, int flag) {
+    return FromStore(*this, [&](COVDefStore& s) { return s.LoadClassDll(className, flag); });
+}
+int COVModelPhysDef::EnumAssignItemTypeDefs(int restart, COVAssignItemTypeDef*& def, size_t& position) {
+    def = nullptr;
+    return FoundInStore([&](COVDefStore& s) { return s.EnumAssignItemTypeDefs(restart, def, position); });
+}
+int COVModelPhysDef::EnumPageTabDefs(int restart, COVPageTabDef*& def, int& position) {
+    def = nullptr;
+    return FoundInStore([&](COVDefStore& s) { return s.EnumPageTabDefs(restart, def, position); });
+}
+int COVModelPhysDef::GetCdfVersionInfo(const COVCdfVersionInfo*& version) {
+    version = nullptr;
+    return FoundInStore([&](COVDefStore& s) { return s.GetCdfVersionInfo(version); });
+}
+int COVModelPhysDef::GetCdfCompileInfo(const COVCdfCompileInfo*& full, const COVCdfCompileInfo*& incremental) {
+    full = nullptr;
+    incremental = nullptr;
+    return FoundInStore([&](COVDefStore& s) { return s.GetCdfCompileInfo(full, incremental); });
+}
+uint16_t COVModelPhysDef::EnableCdfFlushing() {
+    COVDefStore* store = Store();
+    COVCdf* cdf = store ? store->GetCdf() : nullptr;
+    if (!cdf) return Fail(OVMSG_DATAMGR_NOT_STARTED);
+    COVMTLock lock(store->RepositoryLock());
+    if (uint16_t status = cdf->EnableFlushing()) {
+        SetErrorMsg(status, nullptr, cdf);
+        return status;
+    }
+    return 0;
+}
+void COVModelPhysDef::GetDefaultFindName(std::string& name) {
+    name.clear();
+    if (COVDefStore* store = Store()) store->GetDefaultFindName(name);
+}
+void COVModelPhysDef::GetMethodMenu(COVUdfMenu*& menu) {
+    menu = nullptr;
+    if (COVDefStore* store = Store()) store->GetMethodMenu(menu);
 }

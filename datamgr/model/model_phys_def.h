@@ -47,6 +47,22 @@ class COVTypeDef;
 class COVUdfFrame;
 class COVUdfScreen;
 class COVUdfView;
+// The other definitions the gateway hands out.
+class COVAssignAttrDef;
+class COVAssignItemTypeDef;
+class COVBitmapCategoryDef;
+class COVBitmapDef;
+class COVClassDef;
+class COVExtSrchEngDef;
+class COVImportObjDef;
+class COVPagerObjDef;
+class COVPageTabDef;
+class COVReportDef;
+class COVScreenMenuDef;
+class COVSysActObjDef;
+class COVUdfMenu;
+struct COVCdfCompileInfo;
+struct COVCdfVersionInfo;
 
 class COVModelPhysDef : public COVObject {
 public:
@@ -351,6 +367,28 @@ public:
     int EnumFindDefs(int restart, COVFindDef*& def, int& position);
     int EnumMenuScreens(int restart, std::string& screenName, int& position);
     int EnumDenormTables(int restart, std::string& table, int& position);
+    // --- The store's other definitions and services (model_login.cpp) --------------------------
+    uint16_t GetAssignAttrDef(const std::string& name, COVAssignAttrDef*& def);
+    uint16_t GetAssignItemTypeDef(const std::string& name, COVAssignItemTypeDef*& def);
+    uint16_t GetBitmapCategoryDef(const std::string& name, COVBitmapCategoryDef*& def);
+    int GetBitmapDef(const std::string& category, const std::string& bitmap, COVBitmapDef*& def);
+    uint16_t GetClassDef(const std::string& name, COVClassDef*& def);
+    uint16_t GetExtSrchEngDef(const std::string& name, COVExtSrchEngDef*& def);
+    uint16_t GetImportObjDef(const std::string& name, COVImportObjDef*& def);
+    uint16_t GetPagerObjDef(const std::string& name, COVPagerObjDef*& def);
+    int GetPageTabDef(const std::string& tabText, COVPageTabDef*& def);
+    uint16_t GetReport(const std::string& name, COVReportDef*& def);
+    int GetScreenMenuDef(const std::string& screenName, COVScreenMenuDef*& def);
+    uint16_t GetSysActObjDef(const std::string& name, COVSysActObjDef*& def);
+    uint16_t LoadClassDll(const std::string& className, int flag);
+    int EnumAssignItemTypeDefs(int restart, COVAssignItemTypeDef*& def, size_t& position);
+    int EnumPageTabDefs(int restart, COVPageTabDef*& def, int& position);
+    int GetCdfVersionInfo(const COVCdfVersionInfo*& version);
+    int GetCdfCompileInfo(const COVCdfCompileInfo*& full, const COVCdfCompileInfo*& incremental);
+    // Lets the repository reader write its storage out; the reader's messages on failure.
+    uint16_t EnableCdfFlushing();
+    void GetDefaultFindName(std::string& name);
+    void GetMethodMenu(COVUdfMenu*& menu);
 
     // --- Transaction log (model_txn_log.cpp) ----------------------------------------------------
     // The session's transaction-log writer, made at Login when the repository has the log's
