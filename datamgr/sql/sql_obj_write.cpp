@@ -410,9 +410,12 @@ uint16_t COVSqlObj::SetFieldValue(const std::string& name, const std::string& va
             if (uint16_t status = m_pLovSource->GetTransCode(text, field->GetTransTableName(), field->GetTransType(), code, *this))
                 return status;
         }
-        if (code.empty())
-            return Fail(kMsgNoTransCode,
-                        {text, field->GetTransTableName(), m_pEditRecord->m_strValueLanguage, field->GetTransType()});
+        if (code.empty()) {
+            // The language of the lists of values: the record's, else the session's.
+            std::string language = m_pEditRecord->m_strValueLanguage;
+            if (language.empty() && m_pModel) language = m_pModel->GetLovLanguage();
+            return Fail(kMsgNoTransCode, {text, field->GetTransTableName(), language, field->GetTransType()});
+        }
     }
 
     const std::string& expression = field->GetValidationSpec();

@@ -462,7 +462,7 @@ TEST_F(WriteTest, ATranslatedValueIsWrittenAsItsCode) {
     COVRecord record;
     ASSERT_EQ(obj->NewRecord(&record, 0, "1-L"), 0) << FirstMessageText(*obj);
     EXPECT_EQ(obj->SetFieldValue("Priority", "Urgent"), 27520);
-    EXPECT_NE(FirstMessageText(*obj).find("Urgent"), std::string::npos) << FirstMessageText(*obj);
+    EXPECT_EQ(FirstMessageText(*obj), "Urgent is not a value of the list LEAD_PRIORITY in W_LOV for the language ENU.");
     ASSERT_EQ(obj->SetFieldValue("Priority", "High"), 0) << FirstMessageText(*obj);
     EXPECT_EQ(Value(*obj, record, "Priority.TransCode", 1), "2-HIGH");
     COVSqlStmtArray batch;
