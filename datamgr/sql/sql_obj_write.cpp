@@ -430,8 +430,16 @@ uint16_t COVSqlObj::SetFieldValue(const std::string& name, const std::string& va
             field->m_pValidationQuery = std::move(query);
         }
         const COVQueryValueMap values{{kValueName, datum.get()}, {field->GetFieldName(), datum.get()}};
+        // The expression sees the record as it would be with the value: a copy whose values
+        // are the edit's, the field set, the calculated values that depend on it computed anew.
+        COVRecord scratch;
+        scratch.CopyRecord(*m_pEditRecord, 1);
+        if (m_pEditRecord->m_bEditing) scratch.SaveNewFieldData();
+        COVSqlField* const target = codeField ? codeField : field;
+        scratch.SetFieldData(target->m_nSlot, codeField ? &code : &text);
+        if (uint16_t status = InvalCalcs(target, &scratch)) return status;
         COVDatum* result = nullptr;
-        if (uint16_t status = field->m_pValidationQuery->Evaluate(result, m_pEditRecord, &values, 0)) {
+        if (uint16_t status = field->m_pValidationQuery->Evaluate(result, &scratch, &values, 0)) {
             SetErrorMsg(status, nullptr, field->m_pValidationQuery.get());
             return status;
         }

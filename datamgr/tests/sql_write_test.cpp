@@ -321,6 +321,10 @@ TEST_F(WriteTest, FieldValuesAreCheckedBeforeTheyAreWritten) {
     EXPECT_EQ(m_account->SetFieldValue("Score", "many"), MessageNumbers(*m_account).front());
     EXPECT_NE(m_account->SetFieldValue("Score", "many"), 0);
     EXPECT_EQ(m_account->SetFieldValue("Nonsense", "x"), 27366);
+    // The expression sees the new value in the calculated values that depend on it.
+    EXPECT_EQ(m_account->SetFieldValue("City", "Nowhere"), 27531);
+    ASSERT_EQ(m_account->SetFieldValue("City", "Leeds"), 0) << FirstMessageText(*m_account);
+    EXPECT_EQ(m_account->SetFieldValue("City", "Nowhere"), 27531) << "nor the value it replaces";
     EXPECT_EQ(m_account->NewRecord(&record, 1, nullptr), 27530);
     // The name is required: nothing reaches the connector.
     EXPECT_EQ(m_account->WriteRecord(nullptr, 1), 27497);
