@@ -224,6 +224,28 @@ TEST_F(WriteTest, AnUpdateWritesTheChangedColumnsGuardedByTheModificationNumber)
     EXPECT_EQ(Value(*m_account, record, "City"), "Leeds");
 }
 
+// An existing account without its extension row: the first region makes the row's INSERT under
+// the account's id, as its own id and its parent's, and a second one keeps it an INSERT.
+TEST_F(WriteTest, AnExistingRecordsMissingExtensionRowIsInserted) {
+    m_account = Queried("Account", {{{"Id", "1-X"}, {"Mod Id", "6"}, {"Name", "Fenwick Mills"}}});
+    COVRecord record;
+    EditFirstRow(*m_account, record);
+    ASSERT_EQ(m_account->SetFieldValue("Region", "North"), 0) << FirstMessageText(*m_account);
+    ASSERT_EQ(m_account->SetFieldValue("Region", "South"), 0) << FirstMessageText(*m_account);
+    COVSqlStmtArray batch;
+    ASSERT_EQ(m_account->WriteRecord(&batch, 1), 0) << FirstMessageText(*m_account);
+    ASSERT_EQ(batch.GetNumSqlStmts(), 1) << Rendered(batch);
+    const std::string& sql = batch.GetStmtText(0);
+    EXPECT_EQ(sql.rfind("\n INSERT INTO ORV.W_ACCOUNT_X ", 0), 0u) << sql;
+    CStringArray bound;
+    const COVBindVarArray* binds = batch.GetStmtBindVarArray(0);
+    for (int i = 0; i < binds->GetNumBindVars(); ++i) bound.push_back(binds->GetBindVar(i)->m_strValue);
+    EXPECT_EQ(std::count(bound.begin(), bound.end(), "1-X"), 2) << "its id and its parent's";
+    EXPECT_EQ(std::count(bound.begin(), bound.end(), "South"), 1);
+    ASSERT_EQ(m_account->FinishTransaction(1), 0);
+    ASSERT_EQ(m_account->UndoRecord(), 0);
+}
+
 TEST_F(WriteTest, AWriteWithoutChangesWritesNothingUnlessTheRecordIsMarkedUpdated) {
     m_account = Queried("Account", {{{"Id", "1-X"}, {"Mod Id", "6"}, {"Name", "Fenwick Mills"}, {"City", "York"},
                                      {"Updated", "01/02/2026 10:00:00"}}});
