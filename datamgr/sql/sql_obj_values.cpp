@@ -112,13 +112,19 @@ public:
         count = 0;
         COVSqlObj* child = nullptr;
         if (uint16_t status = Group(record, link, child)) return Pass(status, errors);
+        if (!child->m_pDataList) return 0;
+        // Counting fetches the rest of the group; the group stays on its row. A group that had
+        // no row is left on one, a move the parent is told of.
+        const int before = child->m_pDataList->GetCurrentRowIndex();
         int complete = 0;
-        if (child->m_pDataList) {
-            if (uint16_t status = child->FillList(-1, complete)) return Pass(status, errors);
-            long rows = 0;
-            child->GetNumRows(rows);
-            count = static_cast<int32_t>(rows);
-        }
+        uint16_t status = child->FillList(-1, complete);
+        if (before >= 0) child->m_pDataList->SetCurrentRowIndex(before);
+        if (status) return Pass(status, errors);
+        long rows = 0;
+        child->GetNumRows(rows);
+        count = static_cast<int32_t>(rows);
+        if (before < 0 && child->m_pDataList->GetCurrentRowIndex() >= 0)
+            return Pass(m_obj.InvalMvgCalcs(child, 0), errors);
         return 0;
     }
     uint16_t WalkMvgRows(COVRecord* record, COVQueryField& field, int activate, const MvgVisitor& visit,

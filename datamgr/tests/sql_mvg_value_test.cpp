@@ -14,6 +14,7 @@
 #include "common/datum.h"
 #include "common/tests/test_messages.h"
 #include "datamgr/repository/bo_def.h"
+#include "datamgr/sql/data_list.h"
 #include "datamgr/sql/query.h"
 #include "datamgr/sql/query_eval.h"
 #include "datamgr/sql/record.h"
@@ -181,6 +182,40 @@ TEST_F(MvgValueTest, TheGroupsMovesEmptyTheParentsValuesThatDependOnIt) {
     ASSERT_EQ(contacts->NextRecord(nullptr), 0);
     for (const char* name : kDerived) EXPECT_FALSE(Holds(*clients, client, name)) << name;
 
+}
+
+// Counting the group fetches all of it and leaves it on the row it was on; a group that was on no
+// row is left on one, and the parent's values made from the group are emptied as after a move.
+TEST_F(MvgValueTest, CountingTheGroupKeepsItsRowOrTellsTheParentOfTheMove) {
+    SqlObjPtr clients = Queried("Client", {{{"Id", "A1"}, {"Name", "Acme"}, {"Primary Contact Id", "C9"}}});
+    COVRecord client;
+    ASSERT_EQ(clients->Home(&client), 0);
+    ASSERT_EQ(clients->RegisterRecord(&client), 0);
+    COVSqlObj* contacts = nullptr;
+    ASSERT_EQ(clients->GetMvgSqlObj("Contact", contacts, 0), 0);
+    const std::vector<std::map<std::string, std::string>> rows = {{{"Id", "C1"}, {"Last Name", "Adams"}},
+                                                                  {{"Id", "C9"}, {"Last Name", "Baker"}},
+                                                                  {{"Id", "C4"}, {"Last Name", "Clark"}}};
+    Answer(*contacts, rows);
+    EXPECT_EQ(Read(*clients, &client, "Contact Label"), "Baker!");
+    EXPECT_EQ(Read(*clients, &client, "Contact Count"), "3");
+    EXPECT_EQ(Read(*contacts, nullptr, "Id"), "C9");
+    EXPECT_TRUE(Holds(*clients, client, "Contact Label"));
+    EXPECT_EQ(Read(*clients, &client, "Contact Label"), "Baker!");
+
+    // The group queried again is on no row; a value made from it that the record still holds
+    // goes when the count moves the group.
+    Answer(*contacts, rows);
+    ASSERT_EQ(contacts->Execute(0, 0, 0), 0);
+    ASSERT_LT(contacts->m_pDataList->GetCurrentRowIndex(), 0);
+    COVSqlField* label = nullptr;
+    ASSERT_EQ(clients->GetSqlField("Contact Label", label), 0);
+    const std::string stale = "Stale!";
+    client.SetFieldData(label->m_nSlot, &stale);
+    int32_t count = 0;
+    ASSERT_EQ(clients->GetRecordSource()->GetMvgRowCount(&client, "Contact", count, *clients), 0);
+    EXPECT_EQ(count, 3);
+    EXPECT_FALSE(Holds(*clients, client, "Contact Label"));
 }
 
 // While the parent's record is being written, the group's moves empty its values before and
