@@ -251,7 +251,11 @@ uint16_t COVSqlObj::PositionOnPrimary(int& positioned) {
     uint16_t status = m_bExecuted ? ValidateMvgState() : Execute(0, 0, 0);
     if (!status && !m_pMVLinkDef->m_primaryIdField.empty()) {
         std::string primaryId;
-        status = GetParentPrimaryId(primaryId);
+        // The group that carries the parent's visibility starts at the visibility id's row.
+        COVSqlObj* parent = m_pParentSqlObj;
+        if (parent->m_pBCDef && parent->m_pBCDef->m_visMVLink == m_pMVLinkDef->m_name && parent->UseVisibilityRule())
+            primaryId = parent->GetMvgVisibilityId();
+        if (primaryId.empty()) status = GetParentPrimaryId(primaryId);
         if (!status && !primaryId.empty() && primaryId != kNoMatchRowId) {
             int moved = 0;
             status = PositionById(primaryId, nullptr, moved, 0);

@@ -218,6 +218,30 @@ TEST_F(MvgValueTest, CountingTheGroupKeepsItsRowOrTellsTheParentOfTheMove) {
     EXPECT_FALSE(Holds(*clients, client, "Contact Label"));
 }
 
+// The group that carries the parent's visibility starts at the row of the visibility id, and at
+// the primary when no id is set.
+TEST_F(MvgValueTest, TheVisibilityGroupStartsAtTheVisibilityIdsRow) {
+    SqlObjPtr clients = Queried("Client", {{{"Id", "A1"}, {"Name", "Acme"}, {"Primary Contact Id", "C9"}}});
+    COVRecord client;
+    ASSERT_EQ(clients->Home(&client), 0);
+    COVSqlObj* contacts = nullptr;
+    ASSERT_EQ(clients->GetMvgSqlObj("Contact", contacts, 0), 0);
+    Def("Client").m_visMVLink = "Contact";
+    for (const char* visibilityId : {"C4", ""}) {
+        SCOPED_TRACE(visibilityId);
+        clients->m_strMvgVisibilityId = visibilityId;
+        Answer(*contacts, {{{"Id", "C1"}, {"Last Name", "Adams"}},
+                           {{"Id", "C9"}, {"Last Name", "Baker"}},
+                           {{"Id", "C4"}, {"Last Name", "Clark"}}});
+        ASSERT_EQ(contacts->Execute(0, 0, 0), 0);
+        int positioned = 0;
+        ASSERT_EQ(contacts->PositionOnPrimary(positioned), 0) << FirstMessageText(*contacts);
+        EXPECT_EQ(positioned, 1);
+        EXPECT_EQ(Read(*contacts, nullptr, "Id"), *visibilityId ? "C4" : "C9");
+    }
+    Def("Client").m_visMVLink.clear();
+}
+
 // While the parent's record is being written, the group's moves empty its values before and
 // after the edit, and a change of a group field empties the pending values made from it.
 TEST_F(MvgValueTest, WhileTheParentIsEditedTheGroupEmptiesItsCurrentAndPendingValues) {
