@@ -940,6 +940,11 @@ private:
     // written into statements as they are, so only the engine itself sets it.
     void SetQueryFieldMap(const std::map<std::string, std::string>& map) { m_mapQueryFields = map; }
 
+    // --- Related joins ---
+    // Empties in the current row the values of each active outer join whose related join's row
+    // is missing from it (a primary is shown only with its intersection row).
+    void CheckRelatedJoins();
+
     std::map<std::string, NamedSearch> m_mapNamedSearches;
     std::map<std::string, std::string> m_mapQueryFields;
     std::string m_strUserSortSpec;

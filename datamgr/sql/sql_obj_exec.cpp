@@ -328,6 +328,7 @@ uint16_t COVSqlObj::DoAddListRow(COVRecord* record, int& added) {
     added = 0;
     COVSqlCursor* cursor = m_pCursor.get();
     AddFetchedRow(cursor);
+    CheckRelatedJoins();
     FillRecord(record);
     if (m_bFillSlotsStale) BuildFillSlots();
     std::string id;

@@ -1026,6 +1026,29 @@ void COVSqlObj::CheckActivation(int& needed) {
     m_mapExtTableKeys.clear();
 }
 
+// --- Joins shown only with their related join's row --------------------------------------------
+
+void COVSqlObj::CheckRelatedJoins() {
+    if (!m_pBCDef || !m_pDataList || m_pDataList->GetCurrentRowIndex() < 0) return;
+    for (const auto& join : m_pBCDef->m_joinDefs) {
+        const COVJoinDef* related = join->m_pPairJoinDef;
+        if (!related || !join->m_bOuterJoin || m_mapDeferredJoins.count(join->m_alias)) continue;
+        COVSqlField* ownId = nullptr;
+        COVSqlField* relatedId = nullptr;
+        if (!IsSqlField(join->m_idFieldName, ownId) || !IsSqlField(related->m_idFieldName, relatedId)) continue;
+        if (ownId->IsInactive(2) || relatedId->IsInactive(2) || relatedId->m_nColumn < 0) continue;
+        if (!m_pDataList->DataView(relatedId->m_nColumn).empty()) continue;
+        // Without the related row (a primary without its intersection row) the joined values go.
+        COVSqlField* field = nullptr;
+        std::string position;
+        for (int more = EnumTableSqlFields(1, join->m_alias, field, position); more;
+             more = EnumTableSqlFields(0, join->m_alias, field, position))
+            if (!field->IsInactive(2) && !field->IsCalculated() && field->m_nColumn >= 0 &&
+                !m_pDataList->DataView(field->m_nColumn).empty())
+                m_pDataList->SetDataValue(field->m_nColumn, std::string());
+    }
+}
+
 // --- In-memory searches -------------------------------------------------------------------------
 
 uint16_t COVSqlObj::EvalRowInMemory(COVRecord* record, int& keep) {

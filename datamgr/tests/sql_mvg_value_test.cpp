@@ -242,6 +242,37 @@ TEST_F(MvgValueTest, TheVisibilityGroupStartsAtTheVisibilityIdsRow) {
     Def("Client").m_visMVLink.clear();
 }
 
+// A primary read through the primary join shows only together with the parent's intersection row
+// for it: a fetched row without that row holds no primary values, in the row list and the record.
+TEST_F(MvgValueTest, APrimaryJoinedWithoutItsIntersectionRowReadsEmpty) {
+    SqlObjPtr accounts(m_session->NewSqlObj(Def("Zoned Account")));
+    COVMVLinkDef* link = nullptr;
+    ASSERT_TRUE(Def("Zoned Account").GetMVLinkDef("Territory", link) && link);
+    ASSERT_FALSE(link->m_primaryJoinAlias.empty());
+    ASSERT_FALSE(link->m_interJoinAlias.empty());
+    const std::string primaryId = link->m_primaryJoinAlias + ".Id";
+    const std::string interId = link->m_interJoinAlias + ".Id";
+    COVSqlField* name = nullptr;
+    COVSqlField* joinedName = nullptr;
+    ASSERT_EQ(accounts->GetSqlField("Territory Name", name), 0);
+    ASSERT_EQ(name->GetSurrogateField(joinedName), 0);
+    ASSERT_TRUE(joinedName);
+    const std::string joined = joinedName->GetFieldName();
+    Answer(*accounts, {{{"Id", "A1"}, {"Primary Territory Id", "T1"}, {primaryId, "T1"}, {joined, "North"}},
+                       {{"Id", "A2"}, {"Primary Territory Id", "T2"}, {primaryId, "T2"}, {interId, "X2"},
+                        {joined, "South"}}});
+    ASSERT_EQ(accounts->Execute(0, 0, 0), 0) << FirstMessageText(*accounts);
+    COVRecord record;
+    ASSERT_EQ(accounts->Home(&record), 0);
+    EXPECT_EQ(Read(*accounts, nullptr, joined), "");
+    EXPECT_EQ(Read(*accounts, nullptr, primaryId), "");
+    EXPECT_EQ(Read(*accounts, &record, joined), "");
+    EXPECT_EQ(Read(*accounts, nullptr, "Primary Territory Id"), "T1");
+    ASSERT_EQ(accounts->NextRecord(&record), 0);
+    EXPECT_EQ(Read(*accounts, nullptr, joined), "South");
+    EXPECT_EQ(Read(*accounts, &record, "Territory Name"), "South");
+}
+
 // While the parent's record is being written, the group's moves empty its values before and
 // after the edit, and a change of a group field empties the pending values made from it.
 TEST_F(MvgValueTest, WhileTheParentIsEditedTheGroupEmptiesItsCurrentAndPendingValues) {
