@@ -530,7 +530,7 @@ void COVSqlObj::ActivateNeededFields() {
 }
 
 void COVSqlObj::DeactivateFields(int keepNeeded) {
-    if (m_pBCDef && m_pBCDef->m_bAllFieldsActive) return;
+    if (m_pBCDef && m_pBCDef->m_bAllFieldsActive && !keepNeeded) return;
     // The fields of the executed query, which CheckActivation compares with the next activation.
     m_arrLastActiveFields.clear();
     if (m_bExecuted) {
@@ -552,6 +552,8 @@ void COVSqlObj::DeactivateFields(int keepNeeded) {
         }
     }
     InvalidateSqlCursor();
+    // A group queries again for its parent's row: the selected columns change.
+    m_strMvgParentValue.clear();
     if (!keepNeeded) ActivateNeededFields();
 }
 

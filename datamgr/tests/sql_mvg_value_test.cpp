@@ -412,6 +412,37 @@ TEST_F(MvgValueTest, DeactivationKeepsForceActiveFieldsAndBaseTablePrimaries) {
     EXPECT_FALSE(inactive("Name"));  // copied into the orders' rows, so always selected
     clients->DeactivateFields(1);
     for (const char* name : {"Territory Id", "Primary Contact Id", "Name"}) EXPECT_TRUE(inactive(name)) << name;
+
+    // A definition that keeps its fields active keeps them, except for a sub-query's forced
+    // deactivation.
+    SqlObjPtr kept(m_session->NewSqlObj(Def("Client")));
+    Def("Client").m_bAllFieldsActive = 1;
+    clients = std::move(kept);
+    clients->DeactivateFields(0);
+    EXPECT_FALSE(inactive("Contact Label"));
+    clients->DeactivateFields(1);
+    EXPECT_TRUE(inactive("Contact Label"));
+    Def("Client").m_bAllFieldsActive = 0;
+}
+
+// After a deactivation and a new activation the group is queried again for the same parent row.
+TEST_F(MvgValueTest, AGroupDeactivatedAndActivatedAgainIsQueriedAgain) {
+    SqlObjPtr accounts = Queried("Account", {{{"Id", "A1"}, {"Name", "Acme"}, {"Primary Contact Id", "C9"}}});
+    COVRecord account;
+    ASSERT_EQ(accounts->Home(&account), 0);
+    COVSqlObj* contacts = nullptr;
+    ASSERT_EQ(accounts->GetMvgSqlObj("Contact", contacts, 0), 0);
+    ASSERT_EQ(contacts->ActivateField("Last Name", 0), 0);
+    Answer(*contacts, {{{"Id", "C1"}, {"Last Name", "Adams"}}, {{"Id", "C9"}, {"Last Name", "Baker"}}});
+    EXPECT_EQ(Read(*accounts, nullptr, "Contact Last Name"), "Baker");
+
+    contacts->DeactivateFields(0);
+    ASSERT_EQ(contacts->ActivateField("Last Name", 0), 0);
+    ASSERT_EQ(contacts->ActivateField("Account Id", 0), 0);
+    Answer(*contacts, {{{"Id", "C1"}, {"Last Name", "Adams"}, {"Account Id", "A1"}},
+                       {{"Id", "C9"}, {"Last Name", "Brown"}, {"Account Id", "A1"}}});
+    EXPECT_EQ(Read(*accounts, nullptr, "Contact Last Name"), "Brown");
+    EXPECT_EQ(Read(*contacts, nullptr, "Account Id"), "A1");
 }
 
 }  // namespace
