@@ -30,6 +30,8 @@ namespace {
 constexpr uint16_t kDateType = 10;
 constexpr uint16_t kTimeType = 11;
 constexpr uint16_t kCurrencyType = 7;
+// The business component has no multi-value link of that name.
+constexpr uint16_t kMsgNoMVLink = 27455;
 // The calculated field of a primary that is read without caching.
 constexpr const char* kPrimaryFieldName = "QRX Primary Field";
 constexpr const char* kNoMatchRowId = "No Match Row Id";  // the text of local text 26178
@@ -406,14 +408,15 @@ uint16_t COVSqlObj::FieldValue(COVRecord* record, const std::string& name, std::
     if (field->IsMultiValued() && m_pBCDef) {
         COVMVLinkDef* link = nullptr;
         if (!m_pBCDef->GetMVLinkDef(field->GetTableName(), link) || !link)
-            return Fail(OVMSG_QUERY_NOT_BC_FIELD, {field->GetTableName(), GetBusCompName()});
+            return Fail(kMsgNoMVLink, {field->GetTableName(), GetBusCompName()});
         // The primary shows through the primary join when the joined row (or a new record)
         // makes that possible.
         int recorded = 0;
         std::string recordedId;
         if (uint16_t status = GetMVGActiveStatus(record, link->m_name, recorded, recordedId)) return status;
+        // Without visibility a link whose auto primary stops under a visibility id reads its group.
         if (!link->m_primaryIdField.empty() && (!recorded || recordedId.empty()) && link->m_bUsePrimaryJoin &&
-            !link->m_primaryJoinAlias.empty()) {
+            !link->m_primaryJoinAlias.empty() && !(m_bMVGVisibilityOff && link->m_bSwitch9)) {
             std::string primaryId;
             std::string joinedId;
             if (uint16_t status = FieldValue(record, link->m_primaryIdField, primaryId)) return status;

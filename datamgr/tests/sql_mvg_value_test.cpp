@@ -271,6 +271,30 @@ TEST_F(MvgValueTest, APrimaryJoinedWithoutItsIntersectionRowReadsEmpty) {
     ASSERT_EQ(accounts->NextRecord(&record), 0);
     EXPECT_EQ(Read(*accounts, nullptr, joined), "South");
     EXPECT_EQ(Read(*accounts, &record, "Territory Name"), "South");
+
+    // Without visibility, a link whose auto primary stops under a visibility id reads the
+    // primary from its group, not through the join.
+    COVSqlObj* territories = nullptr;
+    ASSERT_EQ(accounts->GetMvgSqlObj("Territory", territories, 0), 0);
+    ASSERT_EQ(territories->ActivateField("Name", 0), 0);
+    Answer(*territories, {{{"Id", "T5"}, {"Name", "East"}}, {{"Id", "T2"}, {"Name", "Southern"}}});
+    link->m_bSwitch9 = 1;
+    accounts->EnableMVGVisibility(0);
+    EXPECT_EQ(Read(*accounts, nullptr, "Territory Name"), "Southern");
+    accounts->EnableMVGVisibility(1);
+    EXPECT_EQ(Read(*accounts, nullptr, "Territory Name"), "South");
+    link->m_bSwitch9 = 0;
+
+    // A field of a link the definition does not have.
+    COVSqlField* stray = nullptr;
+    ASSERT_EQ(accounts->GetSqlField("Territory Name", stray), 0);
+    const std::string linkName = stray->GetTableName();
+    auto& links = Def("Zoned Account").m_mvLinkDefs;
+    std::unique_ptr<COVMVLinkDef> kept = std::move(links[linkName]);
+    links.erase(linkName);
+    std::string value;
+    EXPECT_EQ(accounts->FieldValue(nullptr, "Territory Name", value), 27455);
+    links[linkName] = std::move(kept);
 }
 
 // While the parent's record is being written, the group's moves empty its values before and
