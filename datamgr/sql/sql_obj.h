@@ -187,6 +187,14 @@ public:
     }
     // The fields registered for one table alias, in name order.
     int EnumTableSqlFields(int restart, const std::string& alias, COVSqlField*& field, std::string& position);
+    // --- User key fields and registered records ---
+    // The fields holding the user primary-key columns of the table (empty: the base table), in
+    // key order, without those inactive in kind 2 when activeOnly is set; the walk ends at a key
+    // name without a field (27366 on the error stack).
+    int EnumPrimeKeyFields(int first, const std::string& table, int activeOnly, COVSqlField*& field);
+    // The registered records with their row ids.
+    int EnumRegRecords(int first, std::string& rowId, COVRecord*& record, size_t& position);
+    size_t m_nPrimeKeyPosition = 0;
     // Puts the field into the next statement's select list, or with referenced only makes it
     // usable in WHERE and ORDER BY; with what the field needs (its table, companion fields,
     // the fields it depends on). An unknown or unavailable field is left alone (0).

@@ -3,6 +3,7 @@
 // cached in the record's slot until a field it uses changes. Field expressions: the expression,
 // field, parent and system forms. The object's record source for in-memory evaluation.
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -1027,6 +1028,41 @@ void COVSqlObj::CheckActivation(int& needed) {
         if (m_pDbConn && cursor) m_pDbConn->CacheSqlCursor(cursor.release());
     m_mapExtTableCursors.clear();
     m_mapExtTableKeys.clear();
+}
+
+// --- User key fields and registered records ----------------------------------------------------
+
+int COVSqlObj::EnumPrimeKeyFields(int first, const std::string& table, int activeOnly, COVSqlField*& field) {
+    field = nullptr;
+    if (first) {
+        m_arrPrimeKeyFields.clear();
+        m_nPrimeKeyPosition = 0;
+        if (m_pBCDef && (table.empty() || table == GetBaseTable()))
+            m_pBCDef->GetPrimeKeyFieldNames(nullptr, m_arrPrimeKeyFields);
+    }
+    while (m_nPrimeKeyPosition < m_arrPrimeKeyFields.size()) {
+        const std::string& name = m_arrPrimeKeyFields[m_nPrimeKeyPosition++];
+        COVSqlField* found = nullptr;
+        if (GetSqlField(name, found)) {
+            m_nPrimeKeyPosition = m_arrPrimeKeyFields.size();
+            return 0;
+        }
+        if (activeOnly && found->IsInactive(2)) continue;
+        field = found;
+        return 1;
+    }
+    return 0;
+}
+
+int COVSqlObj::EnumRegRecords(int first, std::string& rowId, COVRecord*& record, size_t& position) {
+    if (first) position = 0;
+    record = nullptr;
+    if (position >= m_mapRegRecords.size()) return 0;
+    auto it = m_mapRegRecords.begin();
+    std::advance(it, static_cast<std::ptrdiff_t>(position++));
+    rowId = it->first;
+    record = it->second;
+    return 1;
 }
 
 // --- Joins shown only with their related join's row --------------------------------------------
