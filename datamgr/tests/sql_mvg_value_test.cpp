@@ -86,6 +86,26 @@ TEST_F(MvgValueTest, TheValueIsThePrimarysAndAMissingPrimaryIsRepairedOnlyWhereW
     }
 }
 
+// A repair whose write meets a row changed by someone else (no row updated) still reads.
+TEST_F(MvgValueTest, AConflictWhileRepairingThePrimaryDoesNotFailTheRead) {
+    SqlObjPtr accounts =
+        Queried("Account", {{{"Id", "A1"}, {"Mod Id", "1"}, {"Name", "Acme"}, {"Primary Contact Id", "C7"}}});
+    COVRecord account;
+    ASSERT_EQ(accounts->Home(&account), 0);
+    COVSqlObj* contacts = nullptr;
+    ASSERT_EQ(accounts->GetMvgSqlObj("Contact", contacts, 0), 0);
+    ASSERT_EQ(contacts->ActivateField("Last Name", 0), 0);
+    Answer(*contacts, {{{"Id", "C1"}, {"Last Name", "Adams"}}});
+    Script().SetWriteRows(0);
+    std::string value;
+    ASSERT_EQ(accounts->FieldValue(&account, "Contact Last Name", value), 0) << FirstMessageText(*accounts);
+    EXPECT_EQ(value, "Adams");
+    EXPECT_EQ(accounts->m_nWriteState, 0);
+    bool wrote = false;
+    for (const std::string& call : Script().TakeCalls()) wrote = wrote || call.find("UPDATE") != std::string::npos;
+    EXPECT_TRUE(wrote);
+}
+
 TEST_F(MvgValueTest, TheRecordSourceCountsWalksAndTellsThePrimary) {
     SqlObjPtr accounts = Queried("Account", {{{"Id", "A1"}, {"Name", "Acme"}, {"Primary Contact Id", "C9"}}});
     COVRecord account;
@@ -260,7 +280,8 @@ TEST_F(MvgValueTest, APrimaryJoinedWithoutItsIntersectionRowReadsEmpty) {
     const std::string joined = joinedName->GetFieldName();
     Answer(*accounts, {{{"Id", "A1"}, {"Primary Territory Id", "T1"}, {primaryId, "T1"}, {joined, "North"}},
                        {{"Id", "A2"}, {"Primary Territory Id", "T2"}, {primaryId, "T2"}, {interId, "X2"},
-                        {joined, "South"}}});
+                        {joined, "South"}},
+                       {{"Id", "A3"}, {"Primary Territory Id", "No Match Row Id"}}});
     ASSERT_EQ(accounts->Execute(0, 0, 0), 0) << FirstMessageText(*accounts);
     COVRecord record;
     ASSERT_EQ(accounts->Home(&record), 0);
@@ -284,6 +305,12 @@ TEST_F(MvgValueTest, APrimaryJoinedWithoutItsIntersectionRowReadsEmpty) {
     accounts->EnableMVGVisibility(1);
     EXPECT_EQ(Read(*accounts, nullptr, "Territory Name"), "South");
     link->m_bSwitch9 = 0;
+
+    // A primary id of no row reads the joined (empty) value without querying the group.
+    ASSERT_EQ(accounts->NextRecord(&record), 0);
+    Script().TakeCalls();
+    EXPECT_EQ(Read(*accounts, &record, "Territory Name"), "");
+    EXPECT_EQ(Script().TakeCalls(), std::vector<std::string>{});
 
     // A field of a link the definition does not have.
     COVSqlField* stray = nullptr;
