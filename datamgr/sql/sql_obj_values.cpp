@@ -138,9 +138,12 @@ public:
         COVSqlObj* child = nullptr;
         if (uint16_t status = Group(record, link, child)) return Pass(status, errors);
         if (!child->m_pDataList) return 0;
-        int complete = 0;
-        if (uint16_t status = child->FillList(-1, complete)) return Pass(status, errors);
         const int before = child->m_pDataList->GetCurrentRowIndex();
+        int complete = 0;
+        if (uint16_t status = child->FillList(-1, complete)) {
+            if (before >= 0) child->m_pDataList->SetCurrentRowIndex(before);
+            return Pass(status, errors);
+        }
         int found = 0;
         std::string recorded;
         m_obj.GetMVGActiveStatus(record, link, found, recorded);
@@ -176,6 +179,9 @@ public:
         }
         if (before >= 0) child->m_pDataList->SetCurrentRowIndex(before);
         if (activate) m_obj.RestoreMvgActive(record, link, found, recorded);
+        // A group that was on no row is left on one: the parent is told as after a move.
+        if (!status && before < 0 && child->m_pDataList->GetCurrentRowIndex() >= 0)
+            status = m_obj.InvalMvgCalcs(child, 0);
         return Pass(status, errors);
     }
     uint16_t IsRecordPrimary(COVRecord* record, COVBool& primary, COVObjectBase& errors) override {

@@ -236,6 +236,22 @@ TEST_F(MvgValueTest, CountingTheGroupKeepsItsRowOrTellsTheParentOfTheMove) {
     ASSERT_EQ(clients->GetRecordSource()->GetMvgRowCount(&client, "Contact", count, *clients), 0);
     EXPECT_EQ(count, 3);
     EXPECT_FALSE(Holds(*clients, client, "Contact Label"));
+
+    // A walk over the rows likewise.
+    ASSERT_EQ(contacts->Execute(0, 0, 0), 0);
+    client.SetFieldData(label->m_nSlot, &stale);
+    COVSqlField* lastName = nullptr;
+    ASSERT_EQ(clients->GetSqlField("Contact Last Name", lastName), 0);
+    int visited = 0;
+    ASSERT_EQ(clients->GetRecordSource()->WalkMvgRows(&client, *lastName, 0,
+                                                      [&](const COVDatum&, int&) -> uint16_t {
+                                                          ++visited;
+                                                          return 0;
+                                                      },
+                                                      *clients),
+              0);
+    EXPECT_EQ(visited, 3);
+    EXPECT_FALSE(Holds(*clients, client, "Contact Label"));
 }
 
 // The group that carries the parent's visibility starts at the row of the visibility id, and at
