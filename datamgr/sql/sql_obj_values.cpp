@@ -116,19 +116,16 @@ public:
         COVSqlObj* child = nullptr;
         if (uint16_t status = Group(record, link, child)) return Pass(status, errors);
         if (!child->m_pDataList) return 0;
-        // Counting fetches the rest of the group; the group stays on its row. A group that had
-        // no row is left on one, a move the parent is told of.
+        // Counting fetches the rest of the group.
         const int before = child->m_pDataList->GetCurrentRowIndex();
         int complete = 0;
         uint16_t status = child->FillList(-1, complete);
-        if (before >= 0) child->m_pDataList->SetCurrentRowIndex(before);
-        if (status) return Pass(status, errors);
-        long rows = 0;
-        child->GetNumRows(rows);
-        count = static_cast<int32_t>(rows);
-        if (before < 0 && child->m_pDataList->GetCurrentRowIndex() >= 0)
-            return Pass(m_obj.InvalMvgCalcs(child, 0), errors);
-        return 0;
+        if (!status) {
+            long rows = 0;
+            child->GetNumRows(rows);
+            count = static_cast<int32_t>(rows);
+        }
+        return Pass(BackTo(*child, before, status), errors);
     }
     uint16_t WalkMvgRows(COVRecord* record, COVQueryField& field, int activate, const MvgVisitor& visit,
                          COVObjectBase& errors) override {
@@ -140,10 +137,7 @@ public:
         if (!child->m_pDataList) return 0;
         const int before = child->m_pDataList->GetCurrentRowIndex();
         int complete = 0;
-        if (uint16_t status = child->FillList(-1, complete)) {
-            if (before >= 0) child->m_pDataList->SetCurrentRowIndex(before);
-            return Pass(status, errors);
-        }
+        if (uint16_t status = child->FillList(-1, complete)) return Pass(BackTo(*child, before, status), errors);
         int found = 0;
         std::string recorded;
         m_obj.GetMVGActiveStatus(record, link, found, recorded);
@@ -177,12 +171,8 @@ public:
             status = visit(*value, stop);
             if (stop) break;
         }
-        if (before >= 0) child->m_pDataList->SetCurrentRowIndex(before);
         if (activate) m_obj.RestoreMvgActive(record, link, found, recorded);
-        // A group that was on no row is left on one: the parent is told as after a move.
-        if (!status && before < 0 && child->m_pDataList->GetCurrentRowIndex() >= 0)
-            status = m_obj.InvalMvgCalcs(child, 0);
-        return Pass(status, errors);
+        return Pass(BackTo(*child, before, status), errors);
     }
     uint16_t IsRecordPrimary(COVRecord* record, COVBool& primary, COVObjectBase& errors) override {
         int result = 0;
@@ -215,6 +205,18 @@ public:
     int GetPreference(const std::string&, const std::string&, std::string&) override { return 0; }
 
 private:
+    // After a count or a walk fetched the rest of the group, it goes back to the row it was on
+    // (before). When it had none, it stays where the fetch left it and the parent is told as
+    // after a move.
+    uint16_t BackTo(COVSqlObj& child, int before, uint16_t status) {
+        COVDataList* list = child.m_pDataList;
+        if (before >= 0) {
+            list->SetCurrentRowIndex(before);
+            return status;
+        }
+        if (status || list->GetCurrentRowIndex() < 0) return status;
+        return m_obj.InvalMvgCalcs(&child, 0);
+    }
     // The group's child object for record, brought up to date.
     uint16_t Group(COVRecord* record, const std::string& link, COVSqlObj*& child) {
         if (record) {
