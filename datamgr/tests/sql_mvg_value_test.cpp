@@ -27,9 +27,38 @@ namespace {
 
 using sqlobjtest::SqlObjPtr;
 
+const std::vector<std::map<std::string, std::string>> kContactRows = {
+    {{"Id", "C1"}, {"Last Name", "Adams"}}, {{"Id", "C9"}, {"Last Name", "Baker"}}, {{"Id", "C4"}, {"Last Name", "Clark"}}};
+
 class MvgValueTest : public sqlobjtest::ScriptedSessionTest {
 protected:
     MvgValueTest() : ScriptedSessionTest("deletes") {}
+
+    // A client on its registered record, whose contacts group answers kContactRows (C9 is the
+    // primary).
+    SqlObjPtr RegisteredClient(COVRecord& client, COVSqlObj*& contacts) {
+        SqlObjPtr clients = Queried("Client", {{{"Id", "A1"}, {"Name", "Acme"}, {"Primary Contact Id", "C9"}}});
+        contacts = nullptr;
+        EXPECT_EQ(clients->Home(&client), 0);
+        EXPECT_EQ(clients->RegisterRecord(&client), 0);
+        EXPECT_EQ(clients->GetMvgSqlObj("Contact", contacts, 0), 0);
+        if (contacts) Answer(*contacts, kContactRows);
+        return clients;
+    }
+    // An account with that primary on its record, whose contacts group (last names selected)
+    // answers rows.
+    SqlObjPtr AccountOnItsRecord(COVRecord& account, const std::string& primaryId, COVSqlObj*& contacts,
+                                 const std::vector<std::map<std::string, std::string>>& rows) {
+        SqlObjPtr accounts =
+            Queried("Account", {{{"Id", "A1"}, {"Mod Id", "1"}, {"Name", "Acme"}, {"Primary Contact Id", primaryId}}});
+        contacts = nullptr;
+        EXPECT_EQ(accounts->Home(&account), 0);
+        EXPECT_EQ(accounts->GetMvgSqlObj("Contact", contacts, 0), 0);
+        if (!contacts) return accounts;
+        EXPECT_EQ(contacts->ActivateField("Last Name", 0), 0);
+        Answer(*contacts, rows);
+        return accounts;
+    }
 };
 
 // A missing primary is repaired (the first row becomes the primary and is written) only where
@@ -88,14 +117,10 @@ TEST_F(MvgValueTest, TheValueIsThePrimarysAndAMissingPrimaryIsRepairedOnlyWhereW
 
 // A repair whose write meets a row changed by someone else (no row updated) still reads.
 TEST_F(MvgValueTest, AConflictWhileRepairingThePrimaryDoesNotFailTheRead) {
-    SqlObjPtr accounts =
-        Queried("Account", {{{"Id", "A1"}, {"Mod Id", "1"}, {"Name", "Acme"}, {"Primary Contact Id", "C7"}}});
     COVRecord account;
-    ASSERT_EQ(accounts->Home(&account), 0);
     COVSqlObj* contacts = nullptr;
-    ASSERT_EQ(accounts->GetMvgSqlObj("Contact", contacts, 0), 0);
-    ASSERT_EQ(contacts->ActivateField("Last Name", 0), 0);
-    Answer(*contacts, {{{"Id", "C1"}, {"Last Name", "Adams"}}});
+    SqlObjPtr accounts = AccountOnItsRecord(account, "C7", contacts, {{{"Id", "C1"}, {"Last Name", "Adams"}}});
+    ASSERT_TRUE(contacts);
     Script().SetWriteRows(0);
     std::string value;
     ASSERT_EQ(accounts->FieldValue(&account, "Contact Last Name", value), 0) << FirstMessageText(*accounts);
@@ -107,15 +132,10 @@ TEST_F(MvgValueTest, AConflictWhileRepairingThePrimaryDoesNotFailTheRead) {
 }
 
 TEST_F(MvgValueTest, TheRecordSourceCountsWalksAndTellsThePrimary) {
-    SqlObjPtr accounts = Queried("Account", {{{"Id", "A1"}, {"Name", "Acme"}, {"Primary Contact Id", "C9"}}});
     COVRecord account;
-    ASSERT_EQ(accounts->Home(&account), 0);
     COVSqlObj* contacts = nullptr;
-    ASSERT_EQ(accounts->GetMvgSqlObj("Contact", contacts, 0), 0);
-    ASSERT_EQ(contacts->ActivateField("Last Name", 0), 0);
-    Answer(*contacts, {{{"Id", "C1"}, {"Last Name", "Adams"}},
-                       {{"Id", "C9"}, {"Last Name", "Baker"}},
-                       {{"Id", "C4"}, {"Last Name", "Clark"}}});
+    SqlObjPtr accounts = AccountOnItsRecord(account, "C9", contacts, kContactRows);
+    ASSERT_TRUE(contacts);
     COVQueryRecordSource* source = accounts->GetRecordSource();
     int32_t count = 0;
     ASSERT_EQ(source->GetMvgRowCount(&account, "Contact", count, *accounts), 0) << FirstMessageText(*accounts);
@@ -173,15 +193,10 @@ std::string Read(COVSqlObj& obj, COVRecord* record, const std::string& name) {
 // A move of the group by id empties the parent's values made from the group's fields; any other
 // move empties also those that aggregate over the group, and what is made from them.
 TEST_F(MvgValueTest, TheGroupsMovesEmptyTheParentsValuesThatDependOnIt) {
-    SqlObjPtr clients = Queried("Client", {{{"Id", "A1"}, {"Name", "Acme"}, {"Primary Contact Id", "C9"}}});
     COVRecord client;
-    ASSERT_EQ(clients->Home(&client), 0);
-    ASSERT_EQ(clients->RegisterRecord(&client), 0);
     COVSqlObj* contacts = nullptr;
-    ASSERT_EQ(clients->GetMvgSqlObj("Contact", contacts, 0), 0);
-    Answer(*contacts, {{{"Id", "C1"}, {"Last Name", "Adams"}},
-                       {{"Id", "C9"}, {"Last Name", "Baker"}},
-                       {{"Id", "C4"}, {"Last Name", "Clark"}}});
+    SqlObjPtr clients = RegisteredClient(client, contacts);
+    ASSERT_TRUE(contacts);
     const char* const kDerived[] = {"Contact Label", "Contact Count", "Contact Count Plus"};
     auto readAll = [&] {
         EXPECT_EQ(Read(*clients, &client, "Contact Label"), "Baker!");
@@ -207,16 +222,10 @@ TEST_F(MvgValueTest, TheGroupsMovesEmptyTheParentsValuesThatDependOnIt) {
 // Counting the group fetches all of it and leaves it on the row it was on; a group that was on no
 // row is left on one, and the parent's values made from the group are emptied as after a move.
 TEST_F(MvgValueTest, CountingTheGroupKeepsItsRowOrTellsTheParentOfTheMove) {
-    SqlObjPtr clients = Queried("Client", {{{"Id", "A1"}, {"Name", "Acme"}, {"Primary Contact Id", "C9"}}});
     COVRecord client;
-    ASSERT_EQ(clients->Home(&client), 0);
-    ASSERT_EQ(clients->RegisterRecord(&client), 0);
     COVSqlObj* contacts = nullptr;
-    ASSERT_EQ(clients->GetMvgSqlObj("Contact", contacts, 0), 0);
-    const std::vector<std::map<std::string, std::string>> rows = {{{"Id", "C1"}, {"Last Name", "Adams"}},
-                                                                  {{"Id", "C9"}, {"Last Name", "Baker"}},
-                                                                  {{"Id", "C4"}, {"Last Name", "Clark"}}};
-    Answer(*contacts, rows);
+    SqlObjPtr clients = RegisteredClient(client, contacts);
+    ASSERT_TRUE(contacts);
     EXPECT_EQ(Read(*clients, &client, "Contact Label"), "Baker!");
     EXPECT_EQ(Read(*clients, &client, "Contact Count"), "3");
     EXPECT_EQ(Read(*contacts, nullptr, "Id"), "C9");
@@ -225,7 +234,7 @@ TEST_F(MvgValueTest, CountingTheGroupKeepsItsRowOrTellsTheParentOfTheMove) {
 
     // The group queried again is on no row; a value made from it that the record still holds
     // goes when the count moves the group.
-    Answer(*contacts, rows);
+    Answer(*contacts, kContactRows);
     ASSERT_EQ(contacts->Execute(0, 0, 0), 0);
     ASSERT_LT(contacts->m_pDataList->GetCurrentRowIndex(), 0);
     COVSqlField* label = nullptr;
@@ -494,13 +503,10 @@ TEST_F(MvgValueTest, DeactivationKeepsForceActiveFieldsAndBaseTablePrimaries) {
 
 // After a deactivation and a new activation the group is queried again for the same parent row.
 TEST_F(MvgValueTest, AGroupDeactivatedAndActivatedAgainIsQueriedAgain) {
-    SqlObjPtr accounts = Queried("Account", {{{"Id", "A1"}, {"Name", "Acme"}, {"Primary Contact Id", "C9"}}});
     COVRecord account;
-    ASSERT_EQ(accounts->Home(&account), 0);
     COVSqlObj* contacts = nullptr;
-    ASSERT_EQ(accounts->GetMvgSqlObj("Contact", contacts, 0), 0);
-    ASSERT_EQ(contacts->ActivateField("Last Name", 0), 0);
-    Answer(*contacts, {{{"Id", "C1"}, {"Last Name", "Adams"}}, {{"Id", "C9"}, {"Last Name", "Baker"}}});
+    SqlObjPtr accounts = AccountOnItsRecord(account, "C9", contacts, kContactRows);
+    ASSERT_TRUE(contacts);
     EXPECT_EQ(Read(*accounts, nullptr, "Contact Last Name"), "Baker");
 
     contacts->DeactivateFields(0);
