@@ -513,6 +513,8 @@ uint16_t COVSqlObj::UndoRecord() {
     }
     m_bForceUpdate = 0;
     ResetInsertMode();
+    // A group's parent computed its values with the cancelled row: they are computed again.
+    if (uint16_t status = InvalParentMvgCalcs(0)) return deleteStatus ? deleteStatus : status;
     return deleteStatus;
 }
 

@@ -313,6 +313,40 @@ TEST_F(DeleteSqliteTest, RefreshOfADeletedRowAndUndoThenRedoOfAChange) {
     ASSERT_EQ(accounts.RedoRecord(), 0);
     EXPECT_EQ(accounts.GetWriteState(), 0);
 }
+// A new record in a group that is undone leaves the group as it was, and so the parent's values
+// that count its rows.
+TEST_F(DeleteSqliteTest, AnUndoneNewRecordInAGroupLeavesTheParentsCountAsItWas) {
+    Session session(m_config);
+    COVSqlId ids;
+    ASSERT_EQ(ids.Create(session.NewObj("Id Generator")), 0) << conntest::AllText(ids);
+    COVSqlObj& clients = session.Obj("Client");
+    clients.m_pSqlId = &ids;
+    COVRecord client;
+    ReadRow(clients, client, "A1");
+    ASSERT_EQ(clients.RegisterRecord(&client), 0) << conntest::AllText(clients);
+    COVSqlObj* contacts = nullptr;
+    ASSERT_EQ(clients.GetMvgSqlObj("Contact", contacts, 0), 0) << conntest::AllText(clients);
+    ASSERT_EQ(contacts->ValidateMvgState(), 0) << conntest::AllText(*contacts);
+    auto count = [&] {
+        std::string value;
+        EXPECT_EQ(clients.FieldValue(&client, "Contact Count", value), 0) << conntest::AllText(clients);
+        return value;
+    };
+    EXPECT_EQ(count(), "2");
+    COVRecord contact;
+    ASSERT_EQ(contacts->NewRecord(&contact, 0, nullptr), 0) << conntest::AllText(*contacts);
+    const std::string id = Value(*contacts, contact, "Id", 1);
+    EXPECT_TRUE(contacts->HasIdValue(id)) << "the new row is found by its id";
+    EXPECT_EQ(count(), "3");
+    ASSERT_EQ(contacts->UndoRecord(), 0) << conntest::AllText(*contacts);
+    EXPECT_FALSE(contacts->HasIdValue(id));
+    long rows = 0;
+    contacts->GetNumRows(rows);
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(count(), "2");
+    EXPECT_EQ(session.Read(kContacts, 3).size(), 4u);
+}
+
 // An override names the one link followed into a table: the contacts' own link is not.
 TEST_F(DeleteSqliteTest, ADeleteLinkOverrideKeepsTheOtherLinksOutOfItsTable) {
     Session session(m_config);
