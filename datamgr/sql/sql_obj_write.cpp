@@ -945,6 +945,9 @@ uint16_t COVSqlObj::WriteRecordArray(COVSqlStmtArray& batch) {
     for (int more = batch.EnumSqlStmts(1, stmt); more; more = batch.EnumSqlStmts(0, stmt)) {
         unsigned long rows = 0;
         if (uint16_t status = DoWriteRecord(*stmt, rows)) {
+            // The database's own message goes to the trace, before a duplicate becomes the user key's.
+            if (!GetErrorCode()) SetErrorMsg(status);
+            OVTraceSqlError(m_pModel, *this);
             std::string fields;
             std::string busComp;
             if (status == kMsgDuplicateKey && BldDupConflictErrParms(stmt->m_strTable, stmt->m_strIndexName, fields, busComp))
