@@ -294,8 +294,9 @@ TEST(SqlTraceModelTest, SessionTraceInTheLogFolder) {
     EXPECT_EQ(Read(fs::path(dir) / "session.trace").find("0.999"), std::string::npos);
 }
 
-// The SQL object's own entries: each SELECT under its label with its time, a failed query's and a
-// failed write's message as error entries; a write that touched no row is no database failure.
+// The SQL object's own entries: each SELECT under its label with its time, again when its cursor
+// runs once more; a failed query's and a failed write's message as error entries; a write that
+// touched no row is no database failure.
 TEST(SqlTraceModelTest, TheSqlObjectTracesItsQueriesTimesAndFailures) {
     enginetest::Session session;
     COVModelPhysDef& model = session.Model();
@@ -319,6 +320,11 @@ TEST(SqlTraceModelTest, TheSqlObjectTracesItsQueriesTimesAndFailures) {
     EXPECT_EQ(count(receiver.m_journal, "LogExecuteTime "), 1) << receiver.m_journal;
     EXPECT_EQ(count(g_callbackText, "SQL Statement Execute Time: "), 1) << g_callbackText;
     EXPECT_EQ(count(g_callbackText, errorStart), 0);
+    // Run again on its own cursor: the statement is traced again, and its time.
+    ASSERT_EQ(obj->Execute(0, 0, 0), 0) << FirstMessageText(*obj);
+    EXPECT_EQ(count(receiver.m_journal, "LogStmt " + model.GetLocalString(kOVMsgSelectTraceLabel) + "\nSELECT"), 2)
+        << receiver.m_journal;
+    EXPECT_EQ(count(receiver.m_journal, "LogExecuteTime "), 2) << receiver.m_journal;
 
     session.Script().FailCall("execute", 27346);
     ASSERT_EQ(obj->SetSearchSpec("[Name] = 'Bolt'"), 0);
