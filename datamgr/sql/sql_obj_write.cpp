@@ -145,6 +145,7 @@ uint16_t COVSqlObj::RegisterRecord(COVRecord* record) {
 }
 
 void COVSqlObj::ResetInsertMode() {
+    m_arrCopiedGroupRows.clear();
     m_pEditRecord = nullptr;
     m_nUpdateState = 0;
     m_nInsertMode = 0;
@@ -478,6 +479,9 @@ uint16_t COVSqlObj::UndoRecord() {
     if (m_nPendingWrite) return Fail(OVMSG_SQLOBJ_WRITE_PENDING);
     COVRecord* record = m_pEditRecord;
     uint16_t deleteStatus = 0;
+    // The groups a copy wrote for the new record go with it.
+    if (uint16_t status = record && (m_nUpdateState == 1 || m_nUpdateState == 2) ? DeleteCopiedGroupRows() : 0)
+        return status;
     if (record && (m_nUpdateState == 1 || m_nUpdateState == 2) && m_bNewRecordWritten) {
         // Part of the new record is in the database: it is deleted with its list row. The flag
         // stays set until then, so that the delete removes the written part.

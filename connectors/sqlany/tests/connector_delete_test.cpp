@@ -347,6 +347,45 @@ TEST_F(DeleteSqliteTest, AnUndoneNewRecordInAGroupLeavesTheParentsCountAsItWas) 
     EXPECT_EQ(session.Read(kContacts, 3).size(), 4u);
 }
 
+// A copy that fails part-way, or is undone once made, takes away the group rows it committed:
+// the contacts it copied and the territory it associated.
+TEST_F(DeleteSqliteTest, AFailedOrUndoneCopyLeavesNoGroupRows) {
+    struct Case { const char* call; int nth; };
+    // The contacts' commit, the territory's commit, a statement in between, and no fault.
+    const Case cases[] = {{"commit", 1}, {"commit", 2}, {"execute", 3}, {"none", 0}};
+    conntest::Library().setApi(&Faults::Api());
+    Session session(m_config);
+    COVSqlId ids;
+    ASSERT_EQ(ids.Create(session.NewObj("Id Generator")), 0) << conntest::AllText(ids);
+    const std::vector<std::pair<std::string, int>> queries = {{kAccounts, 3}, {kContacts, 3}, {kTerritories, 4}};
+    std::vector<Table> before;
+    for (const auto& [sql, columns] : queries) before.push_back(session.Read(sql, columns));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.call) + " " + std::to_string(c.nth));
+        COVSqlObj& accounts = session.Obj("Account");
+        accounts.m_pSqlId = &ids;
+        COVRecord source;
+        ReadRow(accounts, source, "A1");
+        COVRecord copy;
+        Faults::armed = c.nth ? c.call : "";
+        Faults::nth = c.nth;
+        Faults::count = 0;
+        if (c.nth) {
+            EXPECT_NE(accounts.CopyRecord(&source, &copy, 0), 0);
+            EXPECT_TRUE(Faults::armed.empty()) << "the fault was not reached";
+        } else {
+            // Made, then cancelled: the groups were committed, and go with the undo.
+            ASSERT_EQ(accounts.CopyRecord(&source, &copy, 0), 0) << conntest::AllText(accounts);
+            EXPECT_EQ(session.Read(kContacts, 3).size(), before[1].size() + 2);
+            ASSERT_EQ(accounts.UndoRecord(), 0) << conntest::AllText(accounts);
+        }
+        Faults::armed.clear();
+        EXPECT_EQ(accounts.GetWriteState(), 0);
+        for (size_t i = 0; i < queries.size(); ++i)
+            EXPECT_EQ(session.Read(queries[i].first, queries[i].second), before[i]) << queries[i].first;
+    }
+}
+
 // An override names the one link followed into a table: the contacts' own link is not.
 TEST_F(DeleteSqliteTest, ADeleteLinkOverrideKeepsTheOtherLinksOutOfItsTable) {
     Session session(m_config);
