@@ -241,6 +241,34 @@ TEST_F(DeleteSqliteTest, AFaultInTheMiddleOfAMergeLeavesTheDatabaseUnchanged) {
     }
 }
 
+// A merged row or the survivor that another session changed since they were read: the lock
+// touches no row, the merge is refused with 27535 and nothing of it stays.
+TEST_F(DeleteSqliteTest, AMergeOfARowChangedUnderneathIsRefused) {
+    Session session(m_config);
+    const std::vector<std::pair<std::string, int>> queries = {
+        {kAccounts, 3}, {kContacts, 3}, {kOrders, 2}, {kTerritories, 4}, {kExtension, 2}};
+    for (const char* changed : {"A2", "A1"}) {
+        SCOPED_TRACE(changed);
+        COVSqlObj& accounts = session.Obj("Account");
+        COVSqlObj& other = session.Obj("Account", session.NewConn());
+        COVRecord survivor;
+        ReadRow(accounts, survivor, "A1");
+        COVRecord otherRecord;
+        ReadRow(other, otherRecord, changed);
+        ASSERT_EQ(other.UpdateRecord(&otherRecord), 0) << conntest::AllText(other);
+        ASSERT_EQ(other.SetFieldValue("Name", std::string(changed) + " changed"), 0);
+        ASSERT_EQ(other.WriteRecord(nullptr, 1), 0) << conntest::AllText(other);
+        std::vector<Table> before;
+        for (const auto& [sql, columns] : queries) before.push_back(session.Read(sql, columns));
+        EXPECT_EQ(accounts.MergeRecords(&survivor, {"A2"}), OVMSG_ROW_NOT_UPDATED);
+        for (size_t i = 0; i < queries.size(); ++i)
+            EXPECT_EQ(session.Read(queries[i].first, queries[i].second), before[i]) << queries[i].first;
+        EXPECT_EQ(accounts.GetWriteState(), 0);
+        int moved = 0;
+        EXPECT_EQ(accounts.PositionById("A2", nullptr, moved, 0), 0) << "the merged row stays listed";
+    }
+}
+
 // Deleting the primary contact of an account makes the first remaining contact the primary;
 // deleting the last one leaves the no-match marker.
 TEST_F(DeleteSqliteTest, DeletingThePrimaryChildMovesThePrimaryOn) {
