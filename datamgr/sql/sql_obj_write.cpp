@@ -533,6 +533,11 @@ uint16_t COVSqlObj::RefreshRecord(COVRecord* record) {
     int written = 0;
     std::string where;
     if (uint16_t status = AddSqlJoinSpecs(where, binds, written)) return status;
+    // In a link only a row that still belongs to the link's parent is found.
+    if (!m_strLinkName.empty()) {
+        if (uint16_t status = BldSqlLinkSpec(binds)) return status;
+        if (!m_strLinkSql.empty()) where += (written++ ? Style::kAndLine : "") + ("(" + m_strLinkSql + ")");
+    }
     if (written) where += Style::kAndLine;
     std::string column;
     if (uint16_t status = GetQualName(idField, column)) return status;

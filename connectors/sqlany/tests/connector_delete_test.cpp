@@ -414,6 +414,25 @@ TEST_F(DeleteSqliteTest, AFailedOrUndoneCopyLeavesNoGroupRows) {
     }
 }
 
+// In a link a record is re-read only while it still belongs to the link's parent: once another
+// session took away its association, the re-read finds no row (27494).
+TEST_F(DeleteSqliteTest, ARefreshInALinkFindsNoRowOnceTheAssociationIsGone) {
+    Session session(m_config);
+    COVSqlObj& accounts = session.Obj("Account");
+    COVSqlObj& other = session.Obj("Account", session.NewConn());
+    for (COVSqlObj* obj : {&accounts, &other})
+        ASSERT_EQ(obj->SetLinkSpec("Territory/Account", "T1", nullptr, 0), 0) << conntest::AllText(*obj);
+    COVRecord record;
+    ReadRow(accounts, record, "A2");
+    EXPECT_EQ(accounts.RefreshRecord(&record), 0) << conntest::AllText(accounts);
+    COVRecord otherRecord;
+    ReadRow(other, otherRecord, "A2");
+    ASSERT_EQ(other.DeleteRecord(&otherRecord, 1), 0) << conntest::AllText(other);
+    EXPECT_EQ(session.Read(kAccounts, 3).size(), 4u) << "only the association went";
+    EXPECT_EQ(accounts.RefreshRecord(&record), OVMSG_ROWS_DIRECT_NOT_FOUND);
+    EXPECT_EQ(Value(accounts, record, "Name"), "Birch");
+}
+
 // An override names the one link followed into a table: the contacts' own link is not.
 TEST_F(DeleteSqliteTest, ADeleteLinkOverrideKeepsTheOtherLinksOutOfItsTable) {
     Session session(m_config);
