@@ -533,10 +533,21 @@ uint16_t COVSqlObj::RefreshRecord(COVRecord* record) {
     int written = 0;
     std::string where;
     if (uint16_t status = AddSqlJoinSpecs(where, binds, written)) return status;
-    // In a link only a row that still belongs to the link's parent is found.
+    // In a link only a row that still belongs to the link's parent is found; a record not being
+    // written only while the team's search still shows it.
     if (!m_strLinkName.empty()) {
         if (uint16_t status = BldSqlLinkSpec(binds)) return status;
         if (!m_strLinkSql.empty()) where += (written++ ? Style::kAndLine : "") + ("(" + m_strLinkSql + ")");
+    }
+    COVQuery* team = nullptr;
+    if (record != m_pEditRecord && GetNamedSearch(GetLocalString(OVSTR_ROWS_TEAM_SEARCH), team)) {
+        team->Invalidate();
+        std::string text;
+        if (uint16_t status = team->GetPhysText(text, binds, 0)) {
+            SetErrorMsg(status, nullptr, team);
+            return status;
+        }
+        if (!text.empty()) where += (written++ ? Style::kAndLine : "") + ("(" + text + ")");
     }
     if (written) where += Style::kAndLine;
     std::string column;

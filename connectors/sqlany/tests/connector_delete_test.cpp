@@ -415,8 +415,9 @@ TEST_F(DeleteSqliteTest, AFailedOrUndoneCopyLeavesNoGroupRows) {
 }
 
 // In a link a record is re-read only while it still belongs to the link's parent: once another
-// session took away its association, the re-read finds no row (27494).
-TEST_F(DeleteSqliteTest, ARefreshInALinkFindsNoRowOnceTheAssociationIsGone) {
+// session took away its association, the re-read finds no row (27494); likewise a record the
+// team's search no longer shows.
+TEST_F(DeleteSqliteTest, ARefreshFindsNoRowOnceTheRecordIsNoLongerVisible) {
     Session session(m_config);
     COVSqlObj& accounts = session.Obj("Account");
     COVSqlObj& other = session.Obj("Account", session.NewConn());
@@ -431,6 +432,16 @@ TEST_F(DeleteSqliteTest, ARefreshInALinkFindsNoRowOnceTheAssociationIsGone) {
     EXPECT_EQ(session.Read(kAccounts, 3).size(), 4u) << "only the association went";
     EXPECT_EQ(accounts.RefreshRecord(&record), OVMSG_ROWS_DIRECT_NOT_FOUND);
     EXPECT_EQ(Value(accounts, record, "Name"), "Birch");
+
+    // Out of the team's sight a record is no longer found, unless it is the one being written.
+    COVSqlObj& all = session.Obj("Account");
+    COVRecord acme;
+    ReadRow(all, acme, "A1");
+    ASSERT_EQ(all.SetNamedSearch(all.GetLocalString(OVSTR_ROWS_TEAM_SEARCH), "[Name] <> 'Acme'", 0), 0);
+    EXPECT_EQ(all.RefreshRecord(&acme), OVMSG_ROWS_DIRECT_NOT_FOUND);
+    ASSERT_EQ(all.UpdateRecord(&acme), 0) << conntest::AllText(all);
+    EXPECT_EQ(all.RefreshRecord(&acme), 0) << conntest::AllText(all);
+    ASSERT_EQ(all.UndoRecord(), 0);
 }
 
 // An override names the one link followed into a table: the contacts' own link is not.
