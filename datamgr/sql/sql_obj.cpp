@@ -252,6 +252,7 @@ void COVSqlObj::Release() {
     m_mapPutIds.clear();
     m_mapTableUpdate.clear();
     m_pEditRecord = nullptr;
+    m_arrCopiedGroupRows.clear();
     m_pRedoRecord = nullptr;
     m_nRedoMode = 0;
     m_nUpdateState = 0;

@@ -960,4 +960,21 @@ private:
     int m_bSortParsed = 0;
     std::string m_strLastQueryText;
     std::string m_strRememberedSystemSort;
+
+    // --- Rows a copy committed for its groups ---
+    struct CopiedGroupRow {
+        std::string table;
+        std::string column;
+        std::string id;
+    };
+public:
+    // Deletes, in a transaction of its own, the group rows a copy committed for the new record
+    // being edited (a copied child by its row id, its extension rows by their parent's, an
+    // association by the new record's id); they go when the copy fails or is undone, and stay
+    // once the record is written.
+    uint16_t DeleteCopiedGroupRows();
+    // Runs batch and commits it; a failure rolls it back, its first message kept.
+    uint16_t WriteAndCommit(COVSqlStmtArray& batch);
+private:
+    std::vector<CopiedGroupRow> m_arrCopiedGroupRows;
 };

@@ -470,7 +470,11 @@ void COVSqlObj::AddNewListRow(COVRecord* record) {
     }
     COVSqlField* idField = nullptr;
     const std::string* id = nullptr;
-    if (IsSqlField("Id", idField)) record->GetFieldData(idField->m_nSlot, id);
+    if (IsSqlField("Id", idField)) {
+        // A new record being edited holds its id as a new value: the row is found by it.
+        if (edited) record->GetNewFieldData(idField->m_nSlot, id);
+        if (!id || id->empty()) record->GetFieldData(idField->m_nSlot, id);
+    }
     if (id && !id->empty()) m_pDataList->AddIdValue(*id);
 }
 
