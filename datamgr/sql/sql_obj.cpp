@@ -252,6 +252,7 @@ void COVSqlObj::Release() {
     m_mapPutIds.clear();
     m_mapTableUpdate.clear();
     m_pEditRecord = nullptr;
+    m_arrCopiedGroupRows.clear();
     m_pRedoRecord = nullptr;
     m_nRedoMode = 0;
     m_nUpdateState = 0;
@@ -530,7 +531,7 @@ void COVSqlObj::ActivateNeededFields() {
 }
 
 void COVSqlObj::DeactivateFields(int keepNeeded) {
-    if (m_pBCDef && m_pBCDef->m_bAllFieldsActive) return;
+    if (m_pBCDef && m_pBCDef->m_bAllFieldsActive && !keepNeeded) return;
     // The fields of the executed query, which CheckActivation compares with the next activation.
     m_arrLastActiveFields.clear();
     if (m_bExecuted) {
@@ -552,6 +553,8 @@ void COVSqlObj::DeactivateFields(int keepNeeded) {
         }
     }
     InvalidateSqlCursor();
+    // A group queries again for its parent's row: the selected columns change.
+    m_strMvgParentValue.clear();
     if (!keepNeeded) ActivateNeededFields();
 }
 
