@@ -305,11 +305,12 @@ uint16_t COVModelPhysDef::RepairPrimaryPosition() {
 }
 
 uint16_t COVModelPhysDef::ReadUserContext() {
-    // An employee without a primary position has its first one made primary, once.
+    // An employee without a primary position has its first one made primary, once; a session
+    // that may only read takes it as primary without writing it.
     for (int repaired = 0;; repaired = 1) {
         std::string primary;
         if (uint16_t status = ReadEmployeeRows(primary)) return status;
-        if (!primary.empty()) return 0;
+        if (!primary.empty() || IsReadOnlySession()) return 0;
         if (repaired) return Fail(kMsgNoEmployee);
         if (uint16_t status = RepairPrimaryPosition()) return status;
     }
@@ -359,7 +360,6 @@ uint16_t COVModelPhysDef::ReadEmployeeRows(std::string& storedPrimary) {
     for (const Target& t : employee)
         if (uint16_t status = rows.Value(0, t.field, t.member)) return failed(status);
     storedPrimary = m_strPrimaryPositionId;
-    if (storedPrimary.empty()) return 0;
 
     EmptyUserContext();
     struct PerPosition {

@@ -455,8 +455,7 @@ private:
                             const std::string& secondField, const std::string& rptBusComp);
     // --- Logon and the user's context (model_login.cpp) ---------------------------------------
     uint16_t ReadUserContext();
-    // The employee's rows, one per position; storedPrimary is the primary position as stored
-    // (nothing else is read while it is empty).
+    // The employee's rows, one per position; storedPrimary is the primary position as stored.
     uint16_t ReadEmployeeRows(std::string& storedPrimary);
     // Makes the employee's first position its primary one and writes it.
     uint16_t RepairPrimaryPosition();

@@ -165,6 +165,22 @@ TEST_F(SessionLoginTest, TheFirstPositionStandsInForCurrentAndPrimary) {
     EXPECT_EQ(stored, "0-POS1");
     obj->UnRegisterRecord(&employee);
     obj->Release();
+
+    // A session that may only read takes the first position as primary without writing it.
+    ASSERT_EQ(m.DisConnect(), 0);
+    RunOnSample(file, m_secret, {"UPDATE ORVSALES.OV_EMPLOYEE SET PRIMARY_POSTN_ID = NULL WHERE ROW_ID = '0-EMP1'"});
+    ASSERT_EQ(m.SetupDataSource(), 0);
+    m.SetReadOnlySession(1);
+    ASSERT_EQ(m.Login(Answer("orvdemo", {m_secret}), nullptr), 0) << conntest::AllText(m);
+    EXPECT_EQ(m.GetPrimaryPositionId(), "0-POS1");
+    ASSERT_EQ(m.GetSqlBCDef("Employee", def, 1, 0), 0);
+    ASSERT_EQ(m.CreateSqlObj(def, obj), 0);
+    ASSERT_EQ(obj->Execute(0, 0, 0), 0) << conntest::AllText(*obj);
+    ASSERT_EQ(obj->PositionById("0-EMP1", &employee, moved, 0), 0) << conntest::AllText(*obj);
+    EXPECT_EQ(obj->GetRecordValue(&employee, "Primary Position Id", stored, 0), 0);
+    EXPECT_EQ(stored, "");
+    obj->UnRegisterRecord(&employee);
+    obj->Release();
 }
 
 // An SQL object's multi-value visibility id is the session's current position: set by Init, put
