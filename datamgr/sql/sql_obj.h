@@ -511,6 +511,10 @@ public:
     uint16_t UpdateRecord(COVRecord* record);
     // Puts value (canonical text) into the field's new value and marks its table for writing.
     uint16_t SetFieldValue(const std::string& field, const std::string& value);
+    // The same for the field named by a local text.
+    uint16_t SetFieldValue(uint16_t fieldNameId, const std::string& value) {
+        return SetFieldValue(GetLocalString(fieldNameId), value);
+    }
     // Marks the record updated: the next UPDATE is written even when no column changed. When
     // this call started the edit, the record is written at once.
     uint16_t SetUpdated(COVRecord* record);

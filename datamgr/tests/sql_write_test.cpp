@@ -279,7 +279,10 @@ TEST_F(WriteTest, OfTheSystemFieldsOnlyTheConflictIdMakesItsRowWritten) {
         m_account = Queried("Account", {{{"Id", "1-X"}, {"Mod Id", "6"}, {"Name", "Fenwick Mills"}}});
         COVRecord record;
         EditFirstRow(*m_account, record);
-        ASSERT_EQ(m_account->SetFieldValue(c.field, "1-Z"), 0) << FirstMessageText(*m_account);
+        // The conflict id by its local text's number, the other by its name.
+        const uint16_t status = std::string(c.field) == "Conflict Id" ? m_account->SetFieldValue(uint16_t{26719}, "1-Z")
+                                                                       : m_account->SetFieldValue(c.field, "1-Z");
+        ASSERT_EQ(status, 0) << FirstMessageText(*m_account);
         ASSERT_EQ(m_account->WriteRecord(nullptr, 1), 0) << FirstMessageText(*m_account);
         const CStringArray writes = Writes(Script().TakeCalls());
         ASSERT_EQ(writes.size(), c.written ? 2u : 0u);
