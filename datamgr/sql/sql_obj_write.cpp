@@ -1087,7 +1087,9 @@ uint16_t COVSqlObj::WriteRecord(COVSqlStmtArray* batch, int commit) {
     auto complete = [&]() -> uint16_t {
         m_bForceUpdate = 0;
         m_bWriting = 0;
-        if (!ownBatch) {
+        // Collected changes run when collecting ends: nothing is left in a batch to run twice.
+        if (m_bCachedUpdates) batch->Empty();
+        if (!ownBatch && !m_bCachedUpdates) {
             // The caller runs the batch: the record is complete only once it ran.
             if (record) m_nPendingWrite = 1;
             return 0;
@@ -1120,6 +1122,7 @@ uint16_t COVSqlObj::WriteRecord(COVSqlStmtArray* batch, int commit) {
         }
         if (GetErrorCode() != status) SetErrorMsg(status);
         m_bWriting = 0;
+        if (m_bCachedUpdates) batch->Empty();
         // The connection went during the write: reconnect and write once more.
         if (wasConnected && m_pDbConn && !m_pDbConn->m_bConnected) return WriteRecord(nullptr, 1);
         return status;

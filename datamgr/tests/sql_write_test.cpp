@@ -14,6 +14,7 @@
 #include "common/tests/test_messages.h"
 #include "datamgr/repository/table_def.h"
 #include "datamgr/sql/bind_var.h"
+#include "datamgr/sql/cached_upd.h"
 #include "datamgr/sql/sql_cursor.h"
 #include "datamgr/sql/record.h"
 #include "datamgr/sql/row_id.h"
@@ -244,6 +245,24 @@ TEST_F(WriteTest, AnExistingRecordsMissingExtensionRowIsInserted) {
     EXPECT_EQ(std::count(bound.begin(), bound.end(), "South"), 1);
     ASSERT_EQ(m_account->FinishTransaction(1), 0);
     ASSERT_EQ(m_account->UndoRecord(), 0);
+}
+
+// While changes are collected a write into the caller's batch leaves nothing there to run: the
+// change is collected, and the record is complete.
+TEST_F(WriteTest, ACollectedWriteLeavesTheCallersBatchEmpty) {
+    m_account = Queried("Account", {{{"Id", "1-X"}, {"Mod Id", "6"}, {"Name", "Fenwick Mills"}, {"City", "York"}}});
+    COVCachedUpdArray list;
+    ASSERT_EQ(m_account->BeginCachedUpdates(&list), 0) << FirstMessageText(*m_account);
+    COVRecord record;
+    EditFirstRow(*m_account, record);
+    ASSERT_EQ(m_account->SetFieldValue("City", "Leeds"), 0);
+    COVSqlStmtArray batch;
+    ASSERT_EQ(m_account->WriteRecord(&batch, 1), 0) << FirstMessageText(*m_account);
+    EXPECT_EQ(batch.GetNumSqlStmts(), 0) << Rendered(batch);
+    EXPECT_EQ(list.GetNumDescs(), 1);
+    EXPECT_EQ(m_account->GetWriteState(), 0);
+    EXPECT_TRUE(Writes(Script().TakeCalls()).empty());
+    m_account->EndCachedUpdates();
 }
 
 TEST_F(WriteTest, AWriteWithoutChangesWritesNothingUnlessTheRecordIsMarkedUpdated) {
