@@ -116,6 +116,17 @@ int CharCount(const std::string& text) {
     return count;
 }
 
+// Whether a pattern ends in a "*" that no backslash escapes.
+bool EndsWithWildcard(const std::string& pattern) {
+    size_t last = std::string::npos;
+    for (size_t at = 0; at < pattern.size();) {
+        last = at;
+        if (pattern[at] == '\\' && at + 1 < pattern.size()) ++at;
+        at = ov::NextChar(pattern, at);
+    }
+    return last != std::string::npos && last + 1 == pattern.size() && pattern[last] == '*';
+}
+
 // What the values computed for a WHERE text may read: the session's values, the parent's name
 // and the preferences of the source behind it. A WHERE text belongs to no row, so the questions
 // about a record and its groups cannot be answered here.
@@ -419,8 +430,10 @@ uint16_t COVBinOpNode::GetSqlText(std::string& text, int likeContext, int quoteM
     if (m_bCaseInsensitive && (op == OVOP_LIKE || op == OVOP_EQ) && factor > 0 && insensitive &&
         insensitive->GetConstType() == COVConstNode::kText && !rightEmpty) {
         const std::string full = insensitive->GetConstText();
-        // The prefixes of an exact comparison are prefixes of the value itself.
-        const std::string asPattern = op == OVOP_EQ ? PatternOfLiteral(full) : full;
+        // The prefixes of an exact comparison are prefixes of the value itself, also where it
+        // is written as LIKE.
+        const bool exact = m_nOp == OVOP_EQ;
+        const std::string asPattern = exact ? PatternOfLiteral(full) : full;
         int prefixLength = 0;
         std::string prefix = ov::ToLower(LeadingChars(asPattern, factor, prefixLength));
         uint16_t status = 0;
@@ -445,7 +458,9 @@ uint16_t COVBinOpNode::GetSqlText(std::string& text, int likeContext, int quoteM
         insensitive->SetConstText(full);
         if (status) return status;
         text += ')';
-        if (op == OVOP_LIKE && prefixLength >= CharCount(full)) return close();
+        // The prefixes settle a LIKE only when they are its whole pattern and it ends in "*":
+        // a prefix pattern is the prefix followed by "*".
+        if (op == OVOP_LIKE && !exact && prefixLength >= CharCount(full) && EndsWithWildcard(full)) return close();
         text += Style::kAnd;
         text += style.m_pszUpperFunction;
         text += '(';
@@ -455,7 +470,10 @@ uint16_t COVBinOpNode::GetSqlText(std::string& text, int likeContext, int quoteM
         text += ' ';
         text += style.m_pszUpperFunction;
         text += '(';
-        if (uint16_t failed = SqlTextOf(*insensitive, text, op == OVOP_LIKE, quoteMode, raw)) return failed;
+        if (op == OVOP_LIKE) insensitive->SetConstText(asPattern);
+        const uint16_t failed = SqlTextOf(*insensitive, text, op == OVOP_LIKE, quoteMode, raw);
+        insensitive->SetConstText(full);
+        if (failed) return failed;
         text += ')';
         if (op == OVOP_LIKE && (needsEscape || insensitive->m_bNeedsEscape) && !style.m_bLikeLiterals)
             text += Style::kEscape;

@@ -44,6 +44,14 @@ const WhereCase kWhereCases[] = {
     {"insensitive_like_long", "A case-insensitive LIKE abc*: four prefixes and the upper-case LIKE abc%.",
      "[Name] ~LIKE \"abc*\""},
     {"insensitive_digits", "A prefix without letters gives one LIKE line.", "[Name] ~= \"12x\""},
+    {"insensitive_like_exact",
+     "A case-insensitive LIKE ab, no wildcard at its end: the prefixes ab%, Ab%, aB%, AB% take longer\n"
+     "texts too, so the upper-case LIKE follows.",
+     "[Name] ~LIKE \"ab\""},
+    {"insensitive_long_text",
+     "A case-insensitive = written as LIKE on a long text (style 2): the star of the value is a\n"
+     "character, in the prefixes and in the upper-case comparison.",
+     "[Description] ~= \"a*\""},
     {"percent_pattern",
      "The pattern 50%*: a literal 50[%]% in styles 2 and 5; elsewhere 5, 0, a backslash, % and %, bound,\n"
      "with the ESCAPE clause.",

@@ -435,7 +435,8 @@ const SearchRow kSearchRows[] = {
     {"3", "50% Off", "7", "12/31/1999"},      {"4", "500 Off", "0", "01/01/2000"},
     {"5", "O'Neil \"Quoted\"", "5", nullptr}, {"6", nullptr, nullptr, "02/29/2000"},
     {"7", "a_b*c\\d", "9", "07/04/2001"},     {"8", "axb*c\\d", "1", "07/04/2001"},
-    {"9", "C:\\temp\\*", "2", "08/08/2008"},
+    {"9", "C:\\temp\\*", "2", "08/08/2008"},     {"10", "Ox", "4", "05/05/2005"},
+    {"11", "oxbow", "6", "05/06/2005"},
 };
 
 // The session's lists of values and transactions on a copy of the sample database.
@@ -530,6 +531,7 @@ TEST_F(SqliteTest, TheRowsTheSqlSelectsAreTheRowsEvaluationKeeps) {
         "[Name] = \"Larch Yard\"",
         "[Name] ~= \"LARCH yard\"",
         "[Name] ~LIKE \"la*\"",
+        "[Name] ~LIKE \"ox\"",
         "[Name] LIKE \"50%*\"",
         "[Name] LIKE \"a_b*\"",
         "[Name] LIKE \"a?b\\*c*\"",
