@@ -747,7 +747,7 @@ uint16_t COVSqlObj::CheckPositionSearch() {
     // The id becomes a constant of the search language and from there a bind variable.
     std::string id = positionId;
     FieldDataToSearch(id);
-    std::string text = "[" + m_pBCDef->m_positionField + "] = " + id;
+    std::string text = SearchFieldRef(m_pBCDef->m_positionField) + " = " + id;
     if (field->IsMultiValued()) text = "EXISTS (" + text + ")";
     return SetNamedSearch(OVSTR_SQLOBJ_POSITION_SEARCH, text, 1);
 }

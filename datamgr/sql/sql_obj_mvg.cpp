@@ -5,6 +5,7 @@
 // the primary is gone, or when asked.
 #include <memory>
 
+#include "common/string_utils.h"
 #include "datamgr/model/model_phys_def.h"
 #include "datamgr/repository/bc_def.h"
 #include "datamgr/repository/bo_def.h"
@@ -65,10 +66,12 @@ uint16_t COVSqlObj::GetMvgSqlObj(const std::string& mvLink, COVSqlObj*& child, i
         made->Release();
         return status;
     };
-    // The link's type restriction: text 14 names the type field, text 15 its value.
+    // The link's type restriction: text 14 names the type field, text 15 its value, which the
+    // restriction matches exactly.
     if (!link->m_text14.empty() && !link->m_text15.empty()) {
-        if (uint16_t status = made->SetNamedSearch(kTypeFieldSearch,
-                                                   "'" + link->m_text14 + "' = '" + link->m_text15 + "'", 1))
+        std::string type = link->m_text15;
+        FieldDataToSearch(type);
+        if (uint16_t status = made->SetNamedSearch(kTypeFieldSearch, SearchFieldRef(link->m_text14) + " = " + type, 1))
             return failed(status);
     }
     if (uint16_t status = made->SetLinkSpec(link->m_destLink, "", nullptr, 0)) return failed(status);

@@ -365,7 +365,7 @@ uint16_t COVSqlObj::ReadRowById(const std::string& rowId, COVRecord* record) {
     FieldDataToSearch(literal);
     const int wasInvalid = m_bCursorInvalid;
     const std::string mvgState = m_strMvgState;
-    uint16_t status = SetNamedSearch(kRowReadSearch, "[" + GetLocalString(OVSTR_ROWS_ID_FIELD) + "] = " + literal, 1);
+    uint16_t status = SetNamedSearch(kRowReadSearch, SearchFieldRef(GetLocalString(OVSTR_ROWS_ID_FIELD)) + " = " + literal, 1);
     std::string sql;
     BindVarsPtr binds;
     if (!status) status = AddSqlParts(sql, binds);

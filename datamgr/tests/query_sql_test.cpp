@@ -293,4 +293,28 @@ TEST_F(WhereTest, SearchLiteralsCarryTheirValueUnchanged) {
     }
 }
 
+// A multi-value link's type restriction names its type field and matches the type value exactly,
+// quotes, wildcards and backslashes included: a bind variable holding the value.
+TEST_F(WhereTest, AGroupsTypeRestrictionMatchesItsTypeValueExactly) {
+    Script().SetSqlStyle(3);
+    COVMVLinkDef* link = nullptr;
+    ASSERT_TRUE(Def("Sub Account").GetMVLinkDef("Contacts", link));
+    link->m_text14 = "Last Name";
+    for (const char* value : {"Smith", "O'Hara \"B\"", "50*", "a\\b*", "[x]"}) {
+        SCOPED_TRACE(value);
+        link->m_text15 = value;
+        SqlObjPtr accounts = NewObj("Sub Account");
+        COVSqlObj* contacts = nullptr;
+        ASSERT_EQ(accounts->GetMvgSqlObj("Contacts", contacts, 1), 0) << FirstMessageText(*accounts);
+        COVQuery* type = nullptr;
+        ASSERT_TRUE(contacts->GetNamedSearch("MVG Type Field Named Search", type)) << FirstMessageText(*contacts);
+        std::string text;
+        BindVarsPtr binds = std::make_unique<COVBindVarArray>();
+        ASSERT_EQ(type->GetPhysText(text, binds, 0), 0) << FirstMessageText(*type);
+        const std::string where = sqlobjtest::Rendered(text, binds.get());
+        EXPECT_EQ(where.substr(where.find('.') + 1), std::string("O_CONTACT.LAST_NAME = :1\n-- bind :1 [") + value + "]\n");
+        contacts->Release();
+    }
+}
+
 }  // namespace
