@@ -293,6 +293,11 @@ public:
     // The row id of the session's language, looked up once; 27402 without a language.
     uint16_t GetLanguageId(std::string& id);
     const std::string& GetLovLanguage() const { return m_strLovLanguage; }
+    // The main repository: its name from the configuration, and its row id, which is the one the
+    // session holds, else looked up once by that name (27496 when no repository has it).
+    const std::string& GetMainRepositoryName() const { return m_strMainRepositoryName; }
+    void SetMainRepositoryName(const std::string& name) { m_strMainRepositoryName = name; }
+    uint16_t GetMainRepositoryId(std::string& id);
     const std::string& GetCurrencyCode() const { return m_strCurrencyCode; }
     const std::string& GetFirstName() const { return m_strFirstName; }
     const std::string& GetLastName() const { return m_strLastName; }

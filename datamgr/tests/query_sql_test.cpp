@@ -255,6 +255,33 @@ TEST_F(WhereTest, NamedValuesOfTheSessionAreComputedAndBound) {
     COVSqlObj::SetSessionValueReader(nullptr);
 }
 
+// The session's repository and data source in a search: the repository's name, its row id read
+// once by that name (matched as a value) from the repository component, and the docked flag. A
+// name without a row fails the statement and is looked up again the next time.
+TEST_F(WhereTest, TheRepositoryAndTheDockedFlagComeFromTheSession) {
+    Script().SetSqlStyle(3);
+    m_session->Model().SetMainRepositoryName("Main 'Line' *");
+    EXPECT_EQ(WhereOf("[Name] = RepositoryName ()"), "T2.NAME = :1\n-- bind :1 [Main 'Line' *]\n");
+    EXPECT_EQ(WhereOf("[Name] = IsDocked ()"), "T2.NAME = :1\n-- bind :1 [N]\n");
+
+    Script().TakeCalls();
+    SqlObjPtr unknown = NewObj("Search Order");
+    ASSERT_EQ(unknown->SetSearchSpec("[Name] = RepositoryId ()"), 0);
+    EXPECT_EQ(unknown->Execute(1, 0, 0), 27496);
+    EXPECT_EQ(FirstMessageText(*unknown), "No repository is named Main 'Line' *, so its row id cannot be read.");
+    std::string lookup;
+    for (const std::string& call : Script().TakeCalls())
+        if (call.rfind("prepare ", 0) == 0 && call.find("O_REPOSITORY") != std::string::npos) lookup = call.substr(8);
+    ASSERT_NE(lookup.find("NAME = :1"), std::string::npos) << lookup;
+    Script().AddRows(lookup, {"Main 'Line' *"}, {{"R-9", "0", "U", "U", "", "", "0", "Main 'Line' *"}});
+    EXPECT_EQ(WhereOf("[Name] = RepositoryId ()"), "T2.NAME = :1\n-- bind :1 [R-9]\n");
+    EXPECT_EQ(WhereOf("[Name] = RepositoryId ()"), "T2.NAME = :1\n-- bind :1 [R-9]\n");
+    int lookups = 0;
+    for (const std::string& call : Script().TakeCalls())
+        if (call.rfind("execute ", 0) == 0 && call.find("O_REPOSITORY") != std::string::npos) ++lookups;
+    EXPECT_EQ(lookups, 1);
+}
+
 // A value made a search literal by the one helper compares equal to itself, as a bind variable
 // holding exactly the value, whatever quotes, brackets, wildcards and backslashes it carries.
 TEST_F(WhereTest, SearchLiteralsCarryTheirValueUnchanged) {
