@@ -283,7 +283,9 @@ uint16_t COVConstNode::GetSqlText(std::string& text, int likeContext, int, int) 
     // the style's.
     if (!likeContext) value = OVSearchLiteralValue(t);
     for (size_t i = 0; likeContext && i < t.size(); ++i) {
-        const char c = t[i];
+        char c = t[i];
+        // An escaped character other than a backslash stands for itself, as memory matches it.
+        if (c == '\\' && i + 1 < t.size() && t[i + 1] != '\\' && t[i + 1] != '*' && t[i + 1] != '?') c = t[++i];
         if (c == '\\' && i + 1 < t.size() && (t[i + 1] == '*' || t[i + 1] == '?')) {
             value += t[++i];
         } else if (c == '\\' && i + 1 < t.size() && t[i + 1] == '\\') {

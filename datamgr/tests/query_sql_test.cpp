@@ -56,6 +56,10 @@ const WhereCase kWhereCases[] = {
      "The pattern 50%*: a literal 50[%]% in styles 2 and 5; elsewhere 5, 0, a backslash, % and %, bound,\n"
      "with the ESCAPE clause.",
      "[Name] LIKE \"50%*\""},
+    {"escaped_character",
+     "In a pattern a backslash before any other character than *, ? or a backslash stands for that\n"
+     "character alone, as memory matches it: a\\b\\%* is ab, a literal % and any text.",
+     "[Name] LIKE \"a\\b\\%*\""},
     {"date_on_datetime", "A date compared with a date-time field: the range of the whole day.",
      "[Placed] = \"01/02/2020\""},
     {"date_not_on_datetime", "<> a date on a date-time field: below the start or above the end of the day.",

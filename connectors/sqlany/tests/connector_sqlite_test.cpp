@@ -443,6 +443,7 @@ const SearchRow kSearchRows[] = {
     {"9", "C:\\temp\\*", "2", "08/08/2008", nullptr},
     {"10", "Ox", "4", "05/05/2005", nullptr},
     {"11", "oxbow", "6", "05/06/2005", nullptr},
+    {"12", "abcd", "8", "05/07/2005", nullptr},
 };
 
 // The session's lists of values and transactions on a copy of the sample database.
@@ -545,6 +546,7 @@ TEST_F(SqliteTest, TheRowsTheSqlSelectsAreTheRowsEvaluationKeeps) {
         "[Name] LIKE \"50%*\"",
         "[Name] LIKE \"a_b*\"",
         "[Name] LIKE \"a?b\\*c*\"",
+        "[Name] LIKE \"a\\bc*\"",
         "[Qty] > 4 AND [Name] <> \"\"",
         "[Name] = \"\"",
         "[Name] IS NULL OR [Qty] < 2",
