@@ -20,7 +20,7 @@
 namespace {
 
 constexpr uint16_t kMsgNotMultiValued = 27500;   // %1 field
-constexpr uint16_t kMsgLinkDestMissing = 27417;  // %1 link, %2 field
+constexpr uint16_t kMsgLinkDestMissing = 27417;  // %1 link, %2 field, %3 business component
 
 struct Releaser {
     void operator()(COVSqlObj* obj) const {
@@ -87,7 +87,7 @@ uint16_t COVSqlObj::BldSubQuery(COVSqlField* field, int count, BindVarsPtr& bind
         COVSqlField* dest = nullptr;
         if (!child->IsSqlField(link->m_destField, dest)) {
             m_mapSubQuerySqlObjs.erase(field->GetTableName());
-            return Fail(kMsgLinkDestMissing, {link->m_name, link->m_destField});
+            return Fail(kMsgLinkDestMissing, {link->m_name, link->m_destField, child->GetBusCompName()});
         }
         if (uint16_t status = child->GetQualName(dest, childColumn)) return failed(status);
     }

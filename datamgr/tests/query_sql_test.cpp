@@ -11,6 +11,7 @@
 #include "common/string_value.h"
 #include "common/tests/test_messages.h"
 #include "datamgr/model/data_source.h"
+#include "datamgr/repository/bo_def.h"
 #include "datamgr/sql/bind_var.h"
 #include "datamgr/sql/query.h"
 #include "datamgr/sql/query_eval.h"
@@ -143,6 +144,17 @@ TEST_F(WhereTest, MultiValueConditionsAreSubQueries) {
     std::string out;
     BindVarsPtr binds = std::make_unique<COVBindVarArray>();
     EXPECT_EQ(obj->GetMvgSubQuery("Name", binds, nullptr, out), 27500);
+    EXPECT_EQ(FirstMessageText(*obj), "The field Name has one value only, so there is no sub-query over its values.");
+    // A link whose destination field the destination component lacks cannot be followed.
+    COVLinkDef* link = nullptr;
+    ASSERT_EQ(COVDataMgrState::GetState()->GetDefStore()->GetLinkDef("Sub Account/Sub Contact", link), 0);
+    const std::string destField = link->m_destField;
+    link->m_destField = "Nowhere";
+    SqlObjPtr broken = NewObj("Sub Account");
+    ASSERT_EQ(broken->SetSearchSpec("EXISTS ([Contact Last Name] = \"Smith\")"), 0);
+    EXPECT_EQ(broken->Execute(1, 0, 0), 27417);
+    EXPECT_EQ(FirstMessageText(*broken), "The link Sub Account/Sub Contact names the field Nowhere, which is not a field of Sub Contact.");
+    link->m_destField = destField;
 }
 
 TEST_F(WhereTest, AnOrWithTheConditionalLeavesEveryRowToTheFilter) {
@@ -182,6 +194,25 @@ TEST_F(WhereTest, MarkedPartsAreLeftToTheRowFilter) {
         ASSERT_EQ(obj->Execute(1, 0, 0), 0) << FirstMessageText(*obj);
         EXPECT_EQ(obj->m_query.IsSearchEvalNeeded() != 0, c.filtered);
     }
+}
+
+// A component without a base table marks nothing for memory: a function that SQL cannot write
+// is then refused, naming the function.
+TEST_F(WhereTest, WithoutABaseTableAFunctionSqlCannotWriteIsRefused) {
+    SqlObjPtr obj = NewObj("Search Order");
+    ASSERT_EQ(obj->SetSearchSpec("[Amount] > 1 AND IIf([Amount] > 100, \"Y\", \"N\") = \"Y\""), 0);
+    COVSqlBCDef& def = Def("Search Order");
+    const std::string table = def.m_tableName;
+    def.m_tableName.clear();
+    std::string text;
+    BindVarsPtr binds = std::make_unique<COVBindVarArray>();
+    obj->m_query.Invalidate();
+    EXPECT_EQ(obj->m_query.GetPhysText(text, binds, 0), 27376);
+    EXPECT_FALSE(obj->m_query.IsSearchEvalNeeded());
+    def.m_tableName = table;
+    obj->m_query.Invalidate();
+    EXPECT_EQ(obj->m_query.GetPhysText(text, binds, 0), 0) << FirstMessageText(obj->m_query);
+    EXPECT_TRUE(obj->m_query.IsSearchEvalNeeded());
 }
 
 TEST_F(WhereTest, TheCaseExpansionIsCappedWhateverTheConfigurationSays) {
