@@ -5,7 +5,9 @@
 //           against sqlite3_prepare_v2 / sqlite3_step / sqlite3_column_text of the same statement;
 //   search: a search specification parsed and the SQL object's statement written, against
 //           sqlite3_prepare_v2 of that statement;
-//   page:   a page of 20 rows positioned by id in the middle of the table;
+//   page:   a page of 20 rows positioned by id in the middle of the table, the search limited as
+//           the business component positions (the row read directly past the searched rows),
+//           against the same statements stepped as far;
 //   update: 10 000 guarded updates through the engine, against the same UPDATE statements, each
 //           side committing every row; compared by CPU time, as the wait for the disk to flush a
 //           commit is the same on both sides and varies far more than the work itself;
@@ -260,27 +262,63 @@ const Middle& MiddleRow(std::string& error) {
     return middle;
 }
 
-// The statement run again, stepped to the row of the id, and that row and the 19 after it read.
+// Rows a positioning by id compares before it reads the row directly, as the business component
+// positions by id (search limited).
+constexpr int kSearchedRows = 200;
+
+// The statement of the direct read by id: the object's own statement restricted to the id by a
+// named search, whose value reaches SQL as its one bind variable.
+const std::string& RowStatement(std::string& error) {
+    static const std::string text = [&] {
+        const Middle& middle = MiddleRow(error);
+        auto obj = error.empty() ? FullObj(error) : Session::SqlObjPtr();
+        if (!obj) return std::string();
+        if (obj->SetNamedSearch("Bench Row Read", "[Id] = '" + middle.id + "'", 1) || obj->Execute(1, 0, 0)) {
+            error = "row statement: " + FirstText(*obj);
+            return std::string();
+        }
+        return bench::SqliteText(obj->GetSqlText(), error);
+    }();
+    if (text.empty() && error.empty()) error = "no row statement";
+    return text;
+}
+
+// What the engine's statements do: the query run again and stepped over the searched rows
+// comparing ids, the row read by the id with its own statement, then the 19 rows that follow
+// the searched ones read from the query; each row's columns read.
 void BM_PageRaw(benchmark::State& state) {
     std::string error;
     const std::string& sql = FetchStatement(error);
     const Middle& middle = MiddleRow(error);
+    const std::string& rowSql = RowStatement(error);
     bench::RawConnection raw;
     if (error.empty()) error = raw.Error();
     if (!Ready(state, error)) return;
     for (auto _ : state) {
         sqlite3_stmt* stmt = nullptr;
+        sqlite3_stmt* row = nullptr;
         if (sqlite3_prepare_v2(raw.Db(), sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
             state.SkipWithError(sqlite3_errmsg(raw.Db()));
             break;
         }
         const int columns = sqlite3_column_count(stmt);
+        bool found = false;
+        // Every column of a stepped row is read, as the engine's row list keeps each row it steps over.
+        for (int searched = 0; !found && searched < kSearchedRows && sqlite3_step(stmt) == SQLITE_ROW; ++searched) {
+            for (int c = 0; c < columns; ++c) benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
+            const char* id = reinterpret_cast<const char*>(sqlite3_column_text(stmt, middle.idColumn));
+            found = id && middle.id == id;
+        }
         int page = 0;
-        while (page < kPageRows && sqlite3_step(stmt) == SQLITE_ROW) {
-            if (!page) {
-                const char* id = reinterpret_cast<const char*>(sqlite3_column_text(stmt, middle.idColumn));
-                if (!id || middle.id != id) continue;
+        if (!found && sqlite3_prepare_v2(raw.Db(), rowSql.c_str(), -1, &row, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(row, 1, middle.id.c_str(), static_cast<int>(middle.id.size()), SQLITE_TRANSIENT);
+            if (sqlite3_step(row) == SQLITE_ROW) {
+                for (int c = 0; c < columns; ++c) benchmark::DoNotOptimize(sqlite3_column_text(row, c));
+                ++page;
             }
+            sqlite3_finalize(row);
+        }
+        while (page && page < kPageRows && sqlite3_step(stmt) == SQLITE_ROW) {
             for (int c = 0; c < columns; ++c) benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
             ++page;
         }
@@ -292,7 +330,8 @@ void BM_PageRaw(benchmark::State& state) {
     }
 }
 
-// The query run again, the row list positioned on the id and moved through the page, a record
+// The query run again, the row list positioned on the id with the search limited (the row is
+// read directly once the searched rows do not hold it) and moved through the page, a record
 // filled at each row.
 void BM_PageEngine(benchmark::State& state) {
     std::string error;
@@ -302,7 +341,7 @@ void BM_PageEngine(benchmark::State& state) {
     COVRecord record;
     for (auto _ : state) {
         int moved = 0;
-        bool ok = obj->Execute(0, 0, 0) == 0 && obj->PositionById(middle.id, &record, moved, 0) == 0;
+        bool ok = obj->Execute(0, 0, 0) == 0 && obj->PositionById(middle.id, &record, moved, 1) == 0;
         for (int i = 1; ok && i < kPageRows; ++i) ok = obj->NextRecord(&record) == 0;
         if (!ok) {
             error = FirstText(*obj);

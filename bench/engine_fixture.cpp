@@ -232,7 +232,8 @@ RawConnection::RawConnection() {
         m_error = db.error;
         return;
     }
-    if (sqlite3_open_v2(":memory:", &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    // Without SQLite's per-call lock, as the layer's connection.
+    if (sqlite3_open_v2(":memory:", &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
         m_error = "cannot open SQLite";
         return;
     }

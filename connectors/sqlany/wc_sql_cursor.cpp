@@ -38,23 +38,33 @@ private:
 };
 
 // Trailing blanks go; a number loses the zeros after its point, and the point when nothing
-// follows it.
-void TidyValue(std::string& value, bool numeric) {
-    while (!value.empty() && value.back() == ' ') value.pop_back();
-    if (!numeric) return;
-    const size_t point = value.find('.');
-    if (point == std::string::npos) return;
-    for (size_t i = point + 1; i < value.size(); ++i)
-        if (!ov::IsAsciiDigit(value[i])) return;  // an exponent: left as it is
-    while (value.size() > point + 1 && value.back() == '0') value.pop_back();
-    if (value.size() == point + 1) value.pop_back();
-    if (value.empty() || value == "-" || value == "+") value = "0";
+// follows it. The text is changed where it lies (its room holds the answer: a lone "0" replaces
+// at least a point); the new length. Tidying a tidied text leaves it as it is.
+size_t TidyValue(char* value, size_t length, bool numeric) {
+    while (length && value[length - 1] == ' ') --length;
+    value[length] = '\0';
+    if (!numeric) return length;
+    const auto* found = static_cast<const char*>(std::memchr(value, '.', length));
+    if (!found) return length;
+    const size_t point = static_cast<size_t>(found - value);
+    for (size_t i = point + 1; i < length; ++i)
+        if (!ov::IsAsciiDigit(value[i])) return length;  // an exponent: left as it is
+    while (length > point + 1 && value[length - 1] == '0') --length;
+    if (length == point + 1) --length;
+    if (length == 0 || (length == 1 && (value[0] == '-' || value[0] == '+'))) {
+        value[0] = '0';
+        length = 1;
+    }
+    value[length] = '\0';
+    return length;
 }
+
+void TidyValue(std::string& value, bool numeric) { value.resize(TidyValue(value.data(), value.size(), numeric)); }
 
 }  // namespace
 
 COVWCSqlCursor::COVWCSqlCursor(const std::string& sql, COVSqlObj* sqlObj, COVDbConn* conn)
-    : COVSqlCursor(sql, sqlObj, conn) {}
+    : COVSqlCursor(sql, sqlObj, conn), m_pWCConn(dynamic_cast<COVWCDbConn*>(conn)) {}
 
 COVWCSqlCursor::~COVWCSqlCursor() {
     COVWCDbConn* conn = WCConn();
@@ -64,7 +74,6 @@ COVWCSqlCursor::~COVWCSqlCursor() {
     conn->Api().drop(area, m_nStmt);
 }
 
-COVWCDbConn* COVWCSqlCursor::WCConn() const { return dynamic_cast<COVWCDbConn*>(GetDbConn()); }
 
 bool COVWCSqlCursor::IsCurrent(const COVWCDbConn* conn) const {
     return conn && m_bStmtPrepared && m_nStmtGeneration == conn->GetGeneration();
@@ -287,29 +296,28 @@ bool COVWCSqlCursor::ReadLongValue(int column, const EsqlVar& fetched) {
     return true;
 }
 
-const char* COVWCSqlCursor::GetColValue(int column) {
+std::string_view COVWCSqlCursor::GetColText(int column) {
     if (!m_pResultDA || column < 0 || column >= m_nCols || m_nCurrentRow < 0 || m_nCurrentRow >= m_nRowsInBuffer)
         return "";
     Column& c = m_cols[static_cast<size_t>(column)];
-    const EsqlVar& v = m_pResultDA->var[m_nCurrentRow * m_nCols + column];
+    EsqlVar& v = m_pResultDA->var[m_nCurrentRow * m_nCols + column];
     const int32_t indicator = v.indicator ? *v.indicator : 0;
-    c.value.clear();
     if (indicator < 0) return "";
     if (indicator > 0 && c.note) {
         if (!c.assembled && !ReadLongValue(column, v)) return "";
         c.value = c.longValue.data();
-    } else {
-        c.value = v.data;
+        TidyValue(c.value, c.numeric);
+        return c.value;
     }
-    TidyValue(c.value, c.numeric);
-    COVWCDbConn* conn = WCConn();
-    if (c.dateKind && !c.value.empty() && conn) {
-        char shown[64] = {};
-        conn->Api().fromStored(conn->GetSqlCA(), c.dateKind, c.value.c_str(), shown, sizeof shown);
-        // A text that is no date stays as it is stored.
-        if (conn->GetSqlCA()->code >= 0) c.value = shown;
-    }
-    return c.value.c_str();
+    // The fetched text is tidied in its buffer, which the next fetch fills anew.
+    const size_t length = TidyValue(v.data, strnlen(v.data, static_cast<size_t>(v.length)), c.numeric);
+    COVWCDbConn* conn = m_pWCConn;
+    if (!c.dateKind || !length || !conn) return {v.data, length};
+    // The shown form is written straight into the column's own buffer.
+    conn->Api().fromStored(conn->GetSqlCA(), c.dateKind, v.data, c.shown, static_cast<int32_t>(sizeof c.shown));
+    // A text that is no date stays as it is stored.
+    if (conn->GetSqlCA()->code < 0) return {v.data, length};
+    return c.shown;
 }
 
 // --- Close -----------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "connectors/sqlany/wc_db_conn.h"
@@ -27,7 +28,9 @@ public:
     uint16_t ExecuteStmt(COVBindVarArray* binds) override;
     // 1 with a row current, 0 at the end, -1 after a failure (on the error stack).
     int FetchNextRecord() override;
-    const char* GetColValue(int column) override;
+    const char* GetColValue(int column) override { return GetColText(column).data(); }
+    // Terminated: data()[size()] is the zero byte.
+    std::string_view GetColText(int column) override;
     void GetNumCols(int& count) override { count = m_nCols; }
     int GetNumRowsLeft(long& rows) override;
     uint16_t PrepareStmt() override;
@@ -41,10 +44,11 @@ private:
         int32_t dateKind = 0;        // ESQL_DATE, ESQL_TIME, ESQL_TIMESTAMP, or 0
         std::vector<char> longValue; // a value longer than the fetch buffer, assembled
         bool assembled = false;      // longValue holds the current row's value
-        std::string value;           // the text handed out
+        std::string value;           // a long note handed out
+        char shown[64] = {};         // a date or time handed out in its shown form
     };
 
-    COVWCDbConn* WCConn() const;
+    COVWCDbConn* WCConn() const { return m_pWCConn; }
     // The SQL object's fields that the select list reads, in its order.
     void CollectColumns();
     // Reads the rest of a note of the current row from the layer, in pieces.
@@ -56,6 +60,7 @@ private:
     // The statement was prepared on the connection's present database connection.
     bool IsCurrent(const COVWCDbConn* conn) const;
 
+    COVWCDbConn* m_pWCConn;          // the cursor's connection, which never changes
     int32_t m_nStmt = 0;
     bool m_bStmtPrepared = false;
     int m_nStmtGeneration = 0;       // the connection's generation at the prepare

@@ -133,40 +133,134 @@ uint16_t COVDataList::SetDataValue(int column, const std::string& value) {
     return 0;
 }
 
+uint32_t COVDataList::HashId(std::string_view id) {
+    // FNV-1a over the text (ids are short), then mixed so that ids that differ only in their
+    // last characters spread over the low bits the table uses.
+    uint32_t h = 2166136261u;
+    for (const char c : id) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    h ^= h >> 16;
+    h *= 0x85ebca6bu;
+    h ^= h >> 13;
+    h *= 0xc2b2ae35u;
+    h ^= h >> 16;
+    return h;
+}
+
+size_t COVDataList::FindIdSlot(std::string_view id, uint32_t hash) const {
+    const size_t mask = m_idSlots.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const IdSlot& slot = m_idSlots[i];
+        if (slot.row < 0 || (slot.hash == hash && IdText(slot) == id)) return i;
+    }
+}
+
+void COVDataList::GrowIdIndex() {
+    std::vector<IdSlot> old(std::max<size_t>(64, m_idSlots.size() * 2));
+    old.swap(m_idSlots);
+    const size_t mask = m_idSlots.size() - 1;
+    for (const IdSlot& slot : old) {
+        if (slot.row < 0) continue;
+        size_t i = slot.hash & mask;
+        while (m_idSlots[i].row >= 0) i = (i + 1) & mask;
+        m_idSlots[i] = slot;
+    }
+}
+
+void COVDataList::ClearIdIndex() {
+    // A large table goes: walking it would cost every later clear and shift of a short list.
+    if (m_idSlots.size() > 1024) {
+        std::vector<IdSlot>().swap(m_idSlots);
+    } else if (m_nIds) {
+        for (IdSlot& slot : m_idSlots) slot.row = -1;
+    }
+    m_nIds = 0;
+    m_idText.clear();
+    m_nIdTextLive = 0;
+}
+
+void COVDataList::CompactIdText() {
+    std::string text;
+    text.reserve(m_nIdTextLive);
+    for (IdSlot& slot : m_idSlots) {
+        if (slot.row < 0) continue;
+        const auto offset = static_cast<uint32_t>(text.size());
+        text.append(IdText(slot));
+        slot.offset = offset;
+    }
+    m_idText.swap(text);
+}
+
 void COVDataList::ShiftIdIndexes(int from, int by) {
-    for (auto& entry : m_mapIdIndex)
-        if (entry.second >= from) entry.second += by;
+    for (IdSlot& slot : m_idSlots)
+        if (slot.row >= 0 && slot.row >= from) slot.row += by;
 }
 
 int COVDataList::AddIdValue(const std::string& id) {
     // Without a current row the id would point at no row.
     if (!m_pCurrentRow) return 0;
-    // A row appended at the end (the fetch) moves no other number: one look-up.
-    if (m_nCurrentRow == GetNumRows() - 1) return m_mapIdIndex.try_emplace(id, m_nCurrentRow).second ? 1 : 0;
-    if (m_mapIdIndex.count(id)) return 0;
-    ShiftIdIndexes(m_nCurrentRow, 1);
-    m_mapIdIndex[id] = m_nCurrentRow;
+    // At most three quarters full, so that a search meets a free slot soon.
+    if ((m_nIds + 1) * 4 > m_idSlots.size() * 3) GrowIdIndex();
+    const uint32_t hash = HashId(id);
+    const size_t at = FindIdSlot(id, hash);
+    if (m_idSlots[at].row >= 0) return 0;
+    // A row appended at the end (the fetch) moves no other number.
+    if (m_nCurrentRow != GetNumRows() - 1) ShiftIdIndexes(m_nCurrentRow, 1);
+    if (m_idText.size() > 2 * m_nIdTextLive + 4096) CompactIdText();
+    IdSlot& slot = m_idSlots[at];
+    slot.hash = hash;
+    slot.row = m_nCurrentRow;
+    slot.offset = static_cast<uint32_t>(m_idText.size());
+    slot.length = static_cast<uint32_t>(id.size());
+    m_idText.append(id);
+    m_nIdTextLive += id.size();
+    ++m_nIds;
     return 1;
 }
 
 void COVDataList::DeleteIdValue(const std::string* id) {
     if (!id) {
-        m_mapIdIndex.clear();
+        ClearIdIndex();
         return;
     }
-    m_mapIdIndex.erase(*id);
+    if (m_nIds) {
+        const size_t mask = m_idSlots.size() - 1;
+        size_t hole = FindIdSlot(*id, HashId(*id));
+        if (m_idSlots[hole].row >= 0) {
+            // The slots after it that belong before the hole move into it, so that every search
+            // still meets its id before a free slot.
+            m_idSlots[hole].row = -1;
+            m_nIdTextLive -= m_idSlots[hole].length;
+            --m_nIds;
+            for (size_t i = (hole + 1) & mask; m_idSlots[i].row >= 0; i = (i + 1) & mask) {
+                const size_t home = m_idSlots[i].hash & mask;
+                if (((i - home) & mask) >= ((i - hole) & mask)) {
+                    m_idSlots[hole] = m_idSlots[i];
+                    m_idSlots[i].row = -1;
+                    hole = i;
+                }
+            }
+        }
+    }
     // The row of the id is deleted next, so the rows after it move down.
     if (m_pCurrentRow && m_nCurrentRow != GetNumRows() - 1) ShiftIdIndexes(m_nCurrentRow, -1);
 }
 
+void COVDataList::PrefetchIdSlot(std::string_view id) const {
+    if (!m_idSlots.empty()) __builtin_prefetch(&m_idSlots[HashId(id) & (m_idSlots.size() - 1)]);
+}
+
 int COVDataList::GetIdIndex(const std::string& id, int& index) const {
-    auto it = m_mapIdIndex.find(id);
-    if (it == m_mapIdIndex.end()) return 0;
-    index = it->second;
+    if (!m_nIds) return 0;
+    const IdSlot& slot = m_idSlots[FindIdSlot(id, HashId(id))];
+    if (slot.row < 0) return 0;
+    index = slot.row;
     return 1;
 }
 
-int COVDataList::HasIdValue(const std::string& id) const { return m_mapIdIndex.count(id) ? 1 : 0; }
+int COVDataList::HasIdValue(const std::string& id) const {
+    int index = 0;
+    return GetIdIndex(id, index);
+}
 
 void COVDataList::AdjustIdIndexes(int removed) {
     if (m_pCurrentRow) ShiftIdIndexes(m_nCurrentRow, removed ? -1 : 1);
@@ -174,7 +268,7 @@ void COVDataList::AdjustIdIndexes(int removed) {
 
 void COVDataList::Empty() {
     m_arrRows.clear();
-    m_mapIdIndex.clear();
+    ClearIdIndex();
     SetCurrent(-1);
     m_nDiscarded = 0;
 }

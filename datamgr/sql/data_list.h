@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "datamgr/repository/ov_object.h"
 
@@ -62,6 +62,9 @@ public:
     // unless the current row is the last one (or there is none).
     void DeleteIdValue(const std::string* id);
     int GetIdIndex(const std::string& id, int& index) const;
+    // Starts loading the index's slot for the id, which is looked up soon: the fetch asks
+    // before it copies the row, so that the look-up after it does not wait.
+    void PrefetchIdSlot(std::string_view id) const;
     int HasIdValue(const std::string& id) const;
     // Every indexed number >= the current index moves down by 1 (removed set) or up by 1;
     // nothing without a current row.
@@ -84,9 +87,29 @@ private:
     static int ColumnsOf(const char* row);
     void PutRow(Row row, int at);
 
+    // The id index: open addressing with linear probing over a power-of-two table; the ids'
+    // texts back to back in one buffer (a removed id's text stays until the index is cleared).
+    struct IdSlot {
+        uint32_t hash = 0;
+        int32_t row = -1;  // -1: a free slot
+        uint32_t offset = 0;
+        uint32_t length = 0;
+    };
+    static uint32_t HashId(std::string_view id);
+    std::string_view IdText(const IdSlot& slot) const { return {m_idText.data() + slot.offset, slot.length}; }
+    // The slot of the id, or of the free slot where it would go.
+    size_t FindIdSlot(std::string_view id, uint32_t hash) const;
+    void GrowIdIndex();
+    void ClearIdIndex();
+    // Drops the texts of removed ids.
+    void CompactIdText();
+
     const char* m_pCurrentRow = nullptr;
     int m_nCurrentRow = -1;
-    std::unordered_map<std::string, int> m_mapIdIndex;
+    std::vector<IdSlot> m_idSlots;
+    std::string m_idText;
+    size_t m_nIds = 0;
+    size_t m_nIdTextLive = 0;  // the bytes of m_idText that indexed ids use
     // A deque: rows of the reverse fill go in at the front.
     std::deque<Row> m_arrRows;
 };

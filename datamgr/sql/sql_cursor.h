@@ -6,6 +6,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "datamgr/repository/ov_object.h"
 
@@ -35,6 +36,11 @@ public:
     virtual int FetchNextRecord() = 0;
     // The text of a column of the fetched row.
     virtual const char* GetColValue(int column) = 0;
+    // The same text with its length, for a connector that knows it (the fetch reads every value).
+    virtual std::string_view GetColText(int column) {
+        const char* value = GetColValue(column);
+        return value ? std::string_view(value) : std::string_view();
+    }
     virtual void GetNumCols(int& count) = 0;
     // Sets the rows left and returns non-zero when that number is known; the base knows none.
     virtual int GetNumRowsLeft(long& rows);

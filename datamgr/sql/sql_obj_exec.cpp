@@ -333,6 +333,20 @@ uint16_t COVSqlObj::DoAddListRow(COVRecord* record, int& added) {
     std::string id;
     if (m_nFillIdColumn >= 0) id.assign(m_pDataList->DataView(m_nFillIdColumn));
     if (!m_mapPutIds.empty() && m_mapPutIds.count(id)) return m_pDataList->DeleteRow();
+    if (!m_bForwardOnly && m_pDataList->GetCurrentRowIndex() == m_pDataList->GetNumRows() - 1) {
+        // Appended at the end: one look-up indexes the id or finds it a duplicate; a row the
+        // in-memory search refuses takes its id out again.
+        if (!m_pDataList->AddIdValue(id)) return m_pDataList->DeleteRow();
+        int keep = 1;
+        const uint16_t status = EvalRowInMemory(record, keep);
+        if (status || !keep) {
+            m_pDataList->DeleteIdValue(&id);
+            m_pDataList->DeleteRow();
+            return status;
+        }
+        added = 1;
+        return 0;
+    }
     if (m_bForwardOnly || !m_pDataList->HasIdValue(id)) {
         int keep = 1;
         if (uint16_t status = EvalRowInMemory(record, keep)) {
@@ -352,10 +366,10 @@ void COVSqlObj::AddFetchedRow(COVSqlCursor* cursor) {
     cursor->GetNumCols(columns);
     // The column texts go into the row in one block; the connector keeps them until its next fetch.
     m_arrFetchValues.resize(static_cast<size_t>(columns > 0 ? columns : 0));
-    for (int i = 0; i < columns; ++i) {
-        const char* value = cursor->GetColValue(i);
-        m_arrFetchValues[static_cast<size_t>(i)] = value ? std::string_view(value) : std::string_view();
-    }
+    for (int i = 0; i < columns; ++i) m_arrFetchValues[static_cast<size_t>(i)] = cursor->GetColText(i);
+    if (m_bFillSlotsStale) BuildFillSlots();
+    if (m_nFillIdColumn >= 0 && m_nFillIdColumn < columns)
+        m_pDataList->PrefetchIdSlot(m_arrFetchValues[static_cast<size_t>(m_nFillIdColumn)]);
     m_pDataList->AddRowValues(m_arrFetchValues.data(), columns, m_nFillMode == 1);
 }
 

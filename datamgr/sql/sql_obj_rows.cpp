@@ -2,9 +2,11 @@
 // End on a long result runs the query again in reverse order, Home in reverse fill likewise
 // forward; positions by id use the id index before any fetch; the locate specifications.
 #include "common/string_utils.h"
+#include "datamgr/model/mt_lock.h"
 #include "datamgr/repository/bc_def.h"
 #include "datamgr/sql/bind_var.h"
 #include "datamgr/sql/data_list.h"
+#include "datamgr/sql/db_conn.h"
 #include "datamgr/sql/record.h"
 #include "datamgr/sql/sql_cursor.h"
 #include "datamgr/sql/sql_field.h"
@@ -373,13 +375,16 @@ uint16_t COVSqlObj::ReadRowById(const std::string& rowId, COVRecord* record) {
     m_bCursorInvalid = wasInvalid;
     m_strMvgState = mvgState;
     if (status) return status;
+    // The text is the same for every id, which is bound: a cursor the connection keeps for it is
+    // used again, prepared, and given back after the read.
     COVSqlCursor* made = nullptr;
-    CreateSqlCursor(sql.c_str(), made);
+    const int reused = m_pDbConn && m_pDbConn->GetSqlCursor(sql, made) && made ? 1 : 0;
+    if (!made) CreateSqlCursor(sql.c_str(), made);
     std::unique_ptr<COVSqlCursor> cursor(made);
     if (!cursor) return Fail(OVMSG_ROWS_DIRECT_NOT_FOUND);
     cursor->SetSqlObj(this);
-    LogSqlStmt(sql, binds.get(), GetLocalString(OVSTR_SQLOBJ_SELECT_LABEL), 0);
-    status = cursor->Prepare();
+    LogSqlStmt(sql, binds.get(), GetLocalString(OVSTR_SQLOBJ_SELECT_LABEL), reused);
+    status = cursor->m_bPrepared ? 0 : cursor->Prepare();
     if (!status) status = cursor->Execute(binds.get());
     if (status) {
         SetErrorMsg(status, nullptr, cursor.get());
@@ -391,6 +396,8 @@ uint16_t COVSqlObj::ReadRowById(const std::string& rowId, COVRecord* record) {
     AddFetchedRow(cursor.get());
     m_pDataList->AddIdValue(rowId);
     cursor->Close();
+    // The connection deletes a cursor it cannot keep; the row is read either way.
+    if (m_pDbConn && !OVIsMultiThreaded()) m_pDbConn->CacheSqlCursor(cursor.release());
     FillRecord(record);
     return RegisterRowRecord(record);
 }

@@ -155,6 +155,62 @@ TEST(RowCacheTest, KeepsRowsPositionAndIdsAsTheOperationsSay) {
     }
 }
 
+// Thousands of ids, so that the index grows and its searches run into one another: rows
+// appended, inserted in front and deleted from the middle as the fills and writes do, the index
+// checked against the rows' own ids after every step, then emptied and filled again.
+TEST(RowCacheTest, IdIndexFollowsTheRowsThroughGrowthInsertsAndDeletes) {
+    COVDataList list;
+    std::vector<std::string> rows;  // the id of each row, in row order
+    std::vector<std::string> gone;
+    auto check = [&](const char* step) {
+        SCOPED_TRACE(step);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            int index = -1;
+            ASSERT_EQ(list.GetIdIndex(rows[i], index), 1) << rows[i];
+            ASSERT_EQ(index, static_cast<int>(i)) << rows[i];
+        }
+        for (const std::string& id : gone) ASSERT_EQ(list.HasIdValue(id), 0) << id;
+    };
+    uint32_t draw = 7;
+    auto next = [&draw](uint32_t range) {
+        draw = draw * 1103515245u + 12345u;
+        return (draw >> 8) % range;
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (int n = 0; n < 3000; ++n) {
+            const std::string id = "1-R" + std::to_string(round) + "-" + std::to_string(n);
+            if (n % 7 == 3 && !rows.empty()) {
+                // In front, as the reverse fill puts rows.
+                list.GotoFirstRow();
+                list.InsertRow(0);
+                ASSERT_EQ(list.AddIdValue(id), 1);
+                rows.insert(rows.begin(), id);
+            } else {
+                list.GotoLastRow();
+                list.AppendRow(0);
+                ASSERT_EQ(list.AddIdValue(id), 1);
+                rows.push_back(id);
+            }
+            ASSERT_EQ(list.AddIdValue(id), 0);  // a duplicate keeps its row
+            if (n % 5 == 4) {
+                const int at = static_cast<int>(next(static_cast<uint32_t>(rows.size())));
+                list.SetCurrentRowIndex(at);
+                const std::string removed = rows[static_cast<size_t>(at)];
+                list.DeleteIdValue(&removed);
+                ASSERT_EQ(list.DeleteRow(), 0);
+                rows.erase(rows.begin() + at);
+                gone.push_back(removed);
+            }
+            if (n % 500 == 499) check("filling");
+        }
+        check("filled");
+        list.Empty();
+        for (const std::string& id : rows) gone.push_back(id);
+        rows.clear();
+        check("emptied");
+    }
+}
+
 TEST(RowCacheTest, WithoutACurrentRowReadsAndWritesFailWith27390) {
     COVDataList list;
     std::string value = "kept";

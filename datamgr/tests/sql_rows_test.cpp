@@ -222,6 +222,14 @@ TEST_F(RowsTest, ARowBeyondTheLimitedSearchIsReadDirectlyAndNotFetchedTwice) {
     long count = 0;
     EXPECT_EQ(obj2->GetNumRows(count), 1);
     EXPECT_EQ(count, 250);
+    // A later direct read takes the statement's cursor that the connection kept: no new prepare.
+    Script().AddRows(direct, {IdOf(245)}, {rows[244]});
+    SqlObjPtr obj4 = NewObj("Item");
+    ASSERT_EQ(obj4->Execute(0, 0, 0), 0);
+    Script().TakeCalls();
+    ASSERT_EQ(obj4->PositionById(IdOf(245), &record, moved, 1), 0) << FirstMessageText(*obj4);
+    EXPECT_EQ(Value(*obj4, &record, "Name"), "Item " + IdOf(245));
+    for (const std::string& call : Script().TakeCalls()) EXPECT_NE(call.rfind("prepare ", 0), 0u) << call;
     // Unlimited, the search goes on to the row.
     SqlObjPtr obj3 = NewObj("Item");
     ASSERT_EQ(obj3->Execute(0, 0, 0), 0);

@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <map>
+#include <vector>
 
 #include "platform/core/text.h"
 
@@ -442,16 +444,7 @@ std::string Pad(int v, int width) {
     return std::string(s.size() < static_cast<size_t>(width) ? width - s.size() : 0, '0') + s;
 }
 
-// Appends v with leading zeros up to width digits.
-void AppendPadded(std::string& out, int v, int width) {
-    char digits[16];
-    char* end = std::to_chars(digits, digits + sizeof digits, v).ptr;
-    for (int i = static_cast<int>(end - digits); i < width; ++i) out += '0';
-    out.append(digits, end);
-}
-
-// Whether text starts with the token (upper-case letters) in either case; inline, as it runs for
-// every character of a format and every date fetched.
+// Whether text starts with the token (upper-case letters) in either case.
 bool StartsWithToken(std::string_view text, std::string_view token) {
     if (text.size() < token.size()) return false;
     for (size_t k = 0; k < token.size(); ++k) {
@@ -461,13 +454,21 @@ bool StartsWithToken(std::string_view text, std::string_view token) {
     return true;
 }
 
-std::string FormatParts(const Parts& p, std::string_view format) {
+// A format read once into its steps: a part of the value or a character copied. Fetches format
+// every date with one of a connection's three formats.
+struct FormatStep {
+    int Parts::*part = nullptr;  // null: the character
+    int width = 0;
+    bool shortYear = false;
+    char character = 0;
+};
+
+std::vector<FormatStep> ReadFormat(std::string_view format) {
     struct Field { std::string_view token; int Parts::*part; int width; };
     static const Field kFields[] = {{"YYYY", &Parts::year, 4}, {"YY", &Parts::year, 2}, {"MM", &Parts::month, 2},
                                     {"DD", &Parts::day, 2},    {"HH", &Parts::hour, 2}, {"NN", &Parts::minute, 2},
                                     {"SS", &Parts::second, 2}};
-    std::string out;
-    out.reserve(format.size() + 4);
+    std::vector<FormatStep> steps;
     for (size_t i = 0; i < format.size();) {
         const Field* hit = nullptr;
         for (const Field& f : kFields)
@@ -475,23 +476,116 @@ std::string FormatParts(const Parts& p, std::string_view format) {
                 hit = &f;
                 break;
             }
+        FormatStep step;
         if (!hit) {
-            out += format[i++];
+            step.character = format[i++];
+        } else {
+            step.part = hit->part;
+            step.width = hit->width;
+            step.shortYear = hit->token == "YY";
+            i += hit->token.size();
+        }
+        steps.push_back(step);
+    }
+    return steps;
+}
+
+// Writes v with leading zeros up to width digits at out; the end.
+char* PutPadded(char* out, int v, int width) {
+    if (v >= 0 && width == 2 && v < 100) {
+        out[0] = static_cast<char>('0' + v / 10);
+        out[1] = static_cast<char>('0' + v % 10);
+        return out + 2;
+    }
+    char digits[16];
+    char* end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+    for (int i = static_cast<int>(end - digits); i < width; ++i) *out++ = '0';
+    for (const char* d = digits; d < end; ++d) *out++ = *d;
+    return out;
+}
+
+// The steps of a format, read once per thread for the last few formats met.
+// A format's steps and the length of what they write for valid parts (which take their widths
+// exactly: a year has four digits at most).
+struct FormatPlan {
+    std::string format;
+    std::vector<FormatStep> steps;
+    size_t length = 0;
+    bool set = false;
+};
+
+const FormatPlan& PlanOf(std::string_view format) {
+    thread_local FormatPlan known[4];
+    thread_local size_t last = 0;
+    // A fetch asks for the same few formats over and over: the last one first.
+    if (known[last].set && known[last].format == format) return known[last];
+    for (size_t i = 0; i < std::size(known); ++i)
+        if (known[i].set && known[i].format == format) {
+            last = i;
+            return known[i];
+        }
+    thread_local size_t next = 0;
+    last = next++ % std::size(known);
+    FormatPlan& plan = known[last];
+    plan.format.assign(format);
+    plan.steps = ReadFormat(format);
+    plan.length = 0;
+    for (const FormatStep& step : plan.steps) plan.length += step.part ? static_cast<size_t>(step.width) : 1;
+    plan.set = true;
+    return plan;
+}
+
+const std::vector<FormatStep>& StepsOf(std::string_view format) { return PlanOf(format).steps; }
+
+// A step writes at most a sign and ten digits.
+constexpr size_t kStepChars = 12;
+
+// The parts by the steps at out, which has room for what they write; the end.
+char* FormatInto(const Parts& p, const std::vector<FormatStep>& steps, char* out) {
+    for (const FormatStep& step : steps) {
+        if (!step.part) {
+            *out++ = step.character;
             continue;
         }
-        int v = p.*(hit->part);
-        AppendPadded(out, hit->token == "YY" ? v % 100 : v, hit->width);
-        i += hit->token.size();
+        const int v = p.*(step.part);
+        out = PutPadded(out, step.shortYear ? v % 100 : v, step.width);
     }
     return out;
+}
+
+// The parts by the format into out (emptied first): its tokens YYYY, YY, MM, DD, HH, NN and SS in
+// either case, every other character as it is.
+void FormatParts(const Parts& p, std::string_view format, std::string& out) {
+    const std::vector<FormatStep>& steps = StepsOf(format);
+    char buffer[256];
+    std::string room;
+    char* begin = buffer;
+    if (steps.size() * kStepChars > sizeof buffer) {
+        room.resize(steps.size() * kStepChars);
+        begin = room.data();
+    }
+    out.assign(begin, static_cast<size_t>(FormatInto(p, steps, begin) - begin));
+}
+
+const std::string& FormatOf(DateKind kind, const DateOptions& options) {
+    return kind == DateKind::date ? options.date : kind == DateKind::time ? options.time : options.timestamp;
+}
+
+std::string_view StoredFormat(DateKind kind) {
+    return kind == DateKind::date ? "YYYY-MM-DD" : kind == DateKind::time ? "HH:NN:SS" : "YYYY-MM-DD HH:NN:SS";
 }
 
 // Whether text is a run of digits and separators in the shape ("9999-99-99", "99:99:99").
 bool HasShape(std::string_view text, std::string_view shape) {
     if (text.size() != shape.size()) return false;
-    for (size_t i = 0; i < shape.size(); ++i)
-        if (shape[i] == '9' ? !ov::IsAsciiDigit(text[i]) : text[i] != shape[i]) return false;
-    return true;
+    // Without a branch a character: digits and separators alternate too often to be guessed.
+    bool fits = true;
+    for (size_t i = 0; i < shape.size(); ++i) {
+        const bool digitSlot = shape[i] == '9';
+        const bool digit = static_cast<unsigned char>(text[i] - '0') < 10;
+        fits &= (digitSlot & digit) | (!digitSlot & (text[i] == shape[i]));
+    }
+    return fits;
 }
 
 int DigitsAt(std::string_view text, size_t at, size_t count) {
@@ -500,17 +594,12 @@ int DigitsAt(std::string_view text, size_t at, size_t count) {
     return v;
 }
 
-// A valid stored value in exactly the form the kind's format writes: the fetch of a value that
-// is shown as it is stored keeps its text, as reading and formatting it would give it back.
-bool IsCanonicalStored(DateKind kind, std::string_view stored, const DateOptions& options) {
+// A valid stored value in exactly its stored form ("YYYY-MM-DD", "HH:NN:SS" or both), read
+// without the general reader: the form every fetched value has.
+bool ReadExactStored(DateKind kind, std::string_view stored, Parts& p) {
     static constexpr std::string_view kDate = "9999-99-99", kTime = "99:99:99", kStamp = "9999-99-99 99:99:99";
-    const std::string& format = kind == DateKind::date ? options.date : kind == DateKind::time ? options.time
-                                                                                               : options.timestamp;
-    const std::string_view canonical = kind == DateKind::date ? "YYYY-MM-DD" : kind == DateKind::time ? "HH:NN:SS"
-                                                                                                     : "YYYY-MM-DD HH:NN:SS";
     const std::string_view shape = kind == DateKind::date ? kDate : kind == DateKind::time ? kTime : kStamp;
-    if (format != canonical || !HasShape(stored, shape)) return false;
-    Parts p;
+    if (!HasShape(stored, shape)) return false;
     if (kind != DateKind::time) {
         p.year = DigitsAt(stored, 0, 4);
         p.month = DigitsAt(stored, 5, 2);
@@ -592,20 +681,58 @@ bool ToStoredDate(DateKind kind, std::string_view value, const DateOptions& opti
 bool FromStoredDate(DateKind kind, std::string_view stored, const DateOptions& options, std::string& out,
                     std::string& error) {
     stored = ov::Trim(stored);
-    if (IsCanonicalStored(kind, stored, options)) {
-        out.assign(stored);
+    const std::string& format = FormatOf(kind, options);
+    Parts p;
+    if (ReadExactStored(kind, stored, p)) {
+        // Shown as it is stored, the text is kept: reading and writing it would give it back.
+        if (format == StoredFormat(kind)) {
+            out.assign(stored);
+        } else {
+            FormatParts(p, format, out);
+        }
         return true;
     }
-    Parts p;
     const bool read = stored.empty() || ReadParts(kind, stored, "YMD", true, p);
     if (!read) error = std::string("the database holds no ") + KindName(kind) + ": " + std::string(stored);
     if (!read || stored.empty()) {
         out.clear();
         return read;
     }
-    out = FormatParts(p, kind == DateKind::date ? options.date : kind == DateKind::time ? options.time
-                                                                                         : options.timestamp);
+    FormatParts(p, format, out);
     return true;
+}
+
+int FromStoredDate(DateKind kind, std::string_view stored, const DateOptions& options, char* out, size_t size,
+                   std::string& error) {
+    if (!out || size == 0) return -2;
+    auto put = [&](std::string_view text) {
+        if (text.size() >= size) {
+            out[0] = '\0';
+            return -2;
+        }
+        std::memcpy(out, text.data(), text.size());
+        out[text.size()] = '\0';
+        return static_cast<int>(text.size());
+    };
+    // The form every fetched value has, written without a string between.
+    const std::string_view trimmed = ov::Trim(stored);
+    Parts p;
+    if (ReadExactStored(kind, trimmed, p)) {
+        const std::string& format = FormatOf(kind, options);
+        if (format == StoredFormat(kind)) return put(trimmed);
+        const FormatPlan& plan = PlanOf(format);
+        if (plan.length < size) {
+            char* end = FormatInto(p, plan.steps, out);
+            *end = '\0';
+            return static_cast<int>(end - out);
+        }
+    }
+    std::string text;
+    if (!FromStoredDate(kind, stored, options, text, error)) {
+        out[0] = '\0';
+        return -1;
+    }
+    return put(text);
 }
 
 std::string NumberText(double value) {

@@ -50,6 +50,11 @@ bool ToStoredDate(DateKind kind, std::string_view value, const DateOptions& opti
 // A stored value in the options' format for its kind. False with error when it does not read.
 bool FromStoredDate(DateKind kind, std::string_view stored, const DateOptions& options, std::string& out,
                     std::string& error);
+// The same into out (size bytes, terminated; stored does not lie in it): the text's length, -1
+// when the value does not read (with error), -2 when out is too small; out is empty after a
+// failure.
+int FromStoredDate(DateKind kind, std::string_view stored, const DateOptions& options, char* out, size_t size,
+                   std::string& error);
 // True for a Date_order value the layer reads.
 bool IsDateOrder(std::string_view order);
 

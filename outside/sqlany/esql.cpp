@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "outside/sqlany/dialect.h"
@@ -33,8 +34,7 @@ struct Cursor {
     bool ownStmt = false;  // a copy prepared because the statement's own was in use
     bool open = false;
     bool done = false;
-    bool hasCurrent = false;
-    std::vector<Value> current;  // the last row fetched, for pieces of long values
+    bool hasCurrent = false;  // stmt stands on the last row fetched, whose pieces can be read
 };
 
 struct Connection {
@@ -60,6 +60,7 @@ struct Connection {
 struct State {
     std::unique_ptr<Connection> conn;
     std::string error;
+    std::string converted;  // the text of the last date conversion, its room reused
 };
 
 State* StateOf(const EsqlArea* area) { return area ? static_cast<State*>(area->state) : nullptr; }
@@ -161,18 +162,26 @@ Value VarValue(const EsqlVar& v) {
     return std::string(v.data, strnlen(v.data, static_cast<size_t>(v.length)));
 }
 
-// Copies value from offset on into v, cut to its length; the indicator tells NULL or the full
-// length of a cut value. The bytes copied.
-size_t PutValue(EsqlVar& v, const Value& value, size_t offset = 0) {
+// A column's value as the layer hands it out: NULL, or its text (a floating-point value as its
+// number text, kept in number).
+struct ColumnText {
+    bool null = true;
+    std::string_view text;
+    std::string number;
+};
+
+// Copies the value from offset on into v, cut to its length; the indicator tells NULL or the
+// full length of a cut value. The bytes copied.
+size_t PutValue(EsqlVar& v, const ColumnText& value, size_t offset = 0) {
     int32_t indicator = 0;
     size_t n = 0;
-    if (!value) {
+    if (value.null) {
         indicator = -1;
     } else {
-        size_t rest = offset < value->size() ? value->size() - offset : 0;
+        size_t rest = offset < value.text.size() ? value.text.size() - offset : 0;
         n = std::min(rest, static_cast<size_t>(v.length));
-        std::memcpy(v.data, value->data() + offset, n);
-        if (n < rest) indicator = static_cast<int32_t>(value->size());
+        if (n) std::memcpy(v.data, value.text.data() + offset, n);
+        if (n < rest) indicator = static_cast<int32_t>(value.text.size());
     }
     v.data[n] = '\0';
     if (v.indicator) *v.indicator = indicator;
@@ -181,23 +190,33 @@ size_t PutValue(EsqlVar& v, const Value& value, size_t offset = 0) {
 
 // ---- Statements ----------------------------------------------------------------------------
 
-// The column's value into out, reusing the text out holds already.
-void TakeColumnValue(sqlite3_stmt* stmt, int column, Value& out) {
-    switch (sqlite3_column_type(stmt, column)) {
-        case SQLITE_NULL: out.reset(); return;
-        case SQLITE_FLOAT: out = esql::NumberText(sqlite3_column_double(stmt, column)); return;
+// The column's value of the row stmt stands on; the text stays valid until the next step. The
+// column's value object is read once (a connection serves one caller at a time, so it needs no
+// protection).
+void ReadColumn(sqlite3_stmt* stmt, int column, ColumnText& out) {
+    sqlite3_value* value = sqlite3_column_value(stmt, column);
+    out.null = false;
+    switch (sqlite3_value_type(value)) {
+        case SQLITE_NULL:
+            out.null = true;
+            out.text = {};
+            return;
+        case SQLITE_FLOAT:
+            out.number = esql::NumberText(sqlite3_value_double(value));
+            out.text = out.number;
+            return;
         default: {
-            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-            if (!out) out.emplace();
-            out->assign(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(stmt, column)));
+            const char* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+            out.text = text ? std::string_view(text, static_cast<size_t>(sqlite3_value_bytes(value)))
+                            : std::string_view();
         }
     }
 }
 
 Value ColumnValue(sqlite3_stmt* stmt, int column) {
-    Value v;
-    TakeColumnValue(stmt, column, v);
-    return v;
+    ColumnText text;
+    ReadColumn(stmt, column, text);
+    return text.null ? Value() : Value(std::string(text.text));
 }
 
 // Binds the caller's values to ?1.. and the variables after them.
@@ -487,7 +506,9 @@ void Connect(EsqlArea* area, State& state, const char* text) {
     }
     auto c = std::make_unique<Connection>();
     c->owner = *owner;
-    if (sqlite3_open_v2(":memory:", &c->db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    // A connection serves one caller at a time (the layer's own state has no lock either), so
+    // SQLite's lock around every call of the connection is left out.
+    if (sqlite3_open_v2(":memory:", &c->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
         Fail(area, ESQL_ERROR, "the database library cannot start");
         return;
     }
@@ -535,23 +556,36 @@ void Convert(EsqlArea* area, int32_t kind, const char* value, char* out, int32_t
     }
     static const esql::DateOptions defaults;
     const esql::DateOptions& options = state->conn ? state->conn->dates : defaults;
-    std::string text;
     std::string error;
     auto k = static_cast<esql::DateKind>(kind);
-    bool ok = toStored ? esql::ToStoredDate(k, value ? value : "", options, text, error)
-                       : esql::FromStoredDate(k, value ? value : "", options, text, error);
+    const char* text = value ? value : "";
+    const size_t length = std::strlen(text);
+    // Every fetched date comes this way: written straight into out unless the two overlap.
+    const auto from = reinterpret_cast<uintptr_t>(text);
+    const auto to = reinterpret_cast<uintptr_t>(out);
+    if (!toStored && (from + length < to || from >= to + static_cast<uintptr_t>(size))) {
+        const int written = esql::FromStoredDate(k, std::string_view(text, length), options, out,
+                                                 static_cast<size_t>(size), error);
+        if (written == -1) Fail(area, ESQL_BAD_VALUE, error);
+        if (written == -2) Fail(area, ESQL_BAD_CALL, "the output buffer is too small");
+        return;
+    }
+    std::string& converted = state->converted;
+    bool ok = toStored ? esql::ToStoredDate(k, text, options, converted, error)
+                       : esql::FromStoredDate(k, text, options, converted, error);
     out[0] = '\0';
     if (!ok) {
         Fail(area, ESQL_BAD_VALUE, error);
-    } else if (text.size() >= static_cast<size_t>(size)) {
+    } else if (converted.size() >= static_cast<size_t>(size)) {
         Fail(area, ESQL_BAD_CALL, "the output buffer is too small");
     } else {
-        std::memcpy(out, text.c_str(), text.size() + 1);
+        std::memcpy(out, converted.c_str(), converted.size() + 1);
     }
 }
 
+// The buffers of a descriptor's variables, back to back in one block.
 struct Buffers {
-    std::vector<std::vector<char>> data;
+    std::vector<char> data;
     std::vector<int32_t> indicators;
 };
 
@@ -754,6 +788,8 @@ void esql_fetch(EsqlArea* area, const char* cursor, EsqlDescriptor* into, int32_
             }
     }
     int32_t fetched = 0;
+    // Each value goes from SQLite's row straight into its variable.
+    ColumnText value;
     while (fetched < rows && !k->done) {
         int rc = sqlite3_step(k->stmt);
         if (rc == SQLITE_DONE) {
@@ -762,15 +798,16 @@ void esql_fetch(EsqlArea* area, const char* cursor, EsqlDescriptor* into, int32_
             break;
         }
         if (rc != SQLITE_ROW) {
+            k->hasCurrent = false;
             FailSqlite(area, *c, rc);
             area->diag[2] = fetched;
             return;
         }
-        k->current.resize(static_cast<size_t>(columns));
-        for (int col = 0; col < columns; ++col) TakeColumnValue(k->stmt, col, k->current[static_cast<size_t>(col)]);
         k->hasCurrent = true;
-        for (int col = 0; col < perRow; ++col)
-            PutValue(into->var[fetched * perRow + col], k->current[static_cast<size_t>(col)]);
+        for (int col = 0; col < perRow; ++col) {
+            ReadColumn(k->stmt, col, value);
+            PutValue(into->var[fetched * perRow + col], value);
+        }
         ++fetched;
     }
     area->diag[2] = fetched;
@@ -784,13 +821,14 @@ void esql_get_piece(EsqlArea* area, const char* cursor, int32_t column, int32_t 
     if (!k) return;
     EsqlVar* v = FirstVar(area, into);
     if (!v) return;
-    if (!k->hasCurrent || column < 0 || static_cast<size_t>(column) >= k->current.size() || offset < 0) {
+    if (!k->hasCurrent || column < 0 || column >= sqlite3_column_count(k->stmt) || offset < 0) {
         Fail(area, ESQL_BAD_CALL, "no such column of a current row, or a negative offset");
         return;
     }
-    const Value& value = k->current[static_cast<size_t>(column)];
+    ColumnText value;
+    ReadColumn(k->stmt, column, value);
     area->diag[2] = static_cast<int32_t>(PutValue(*v, value, static_cast<size_t>(offset)));
-    if (value && static_cast<size_t>(offset) >= value->size()) area->code = ESQL_NO_ROW;
+    if (!value.null && static_cast<size_t>(offset) >= value.text.size()) area->code = ESQL_NO_ROW;
 }
 
 void esql_close(EsqlArea* area, const char* cursor) {
@@ -832,13 +870,18 @@ int esql_fill_descriptor(EsqlDescriptor* d) {
     d->buffers = nullptr;
     auto buffers = std::make_unique<Buffers>();
     buffers->indicators.assign(static_cast<size_t>(d->used), 0);
-    buffers->data.resize(static_cast<size_t>(d->used));
+    size_t bytes = 0;
+    for (int i = 0; i < d->used; ++i) {
+        if (d->var[i].length < 0) return 0;
+        bytes += static_cast<size_t>(d->var[i].length) + 1;
+    }
+    buffers->data.assign(bytes, '\0');
+    size_t at = 0;
     for (int i = 0; i < d->used; ++i) {
         EsqlVar& v = d->var[i];
-        if (v.length < 0) return 0;
-        buffers->data[static_cast<size_t>(i)].assign(static_cast<size_t>(v.length) + 1, '\0');
-        v.data = buffers->data[static_cast<size_t>(i)].data();
+        v.data = buffers->data.data() + at;
         v.indicator = &buffers->indicators[static_cast<size_t>(i)];
+        at += static_cast<size_t>(v.length) + 1;
     }
     d->buffers = buffers.release();
     return 1;

@@ -24,9 +24,10 @@ char ToUpperAscii(char c);
 char ToLowerAscii(char c);
 std::string ToUpper(std::string_view text);
 std::string ToLower(std::string_view text);
-bool IsAsciiAlpha(char c);
-bool IsAsciiDigit(char c);
-bool IsAsciiSpace(char c);
+// Inline: parsers and the fetch of every value ask them per character.
+inline bool IsAsciiAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+inline bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+inline bool IsAsciiSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
 // <0, 0, >0 as the texts compare with ASCII letters folded to lower case.
 int CompareNoCase(std::string_view a, std::string_view b);

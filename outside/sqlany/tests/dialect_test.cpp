@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/file.h"
@@ -305,6 +306,56 @@ TEST(DialectTest, StoredFormsReadBackAsStored) {
                 EXPECT_EQ(out, c.shown);
             }
         }
+}
+
+// The form that writes into a buffer gives the text of the string form, for the stored forms
+// and the general reader, any format (tokens in either case, other letters copied, a format too
+// long for the buffer), and reports a value that does not read or a buffer too small with an
+// empty buffer.
+TEST(DialectTest, DatesIntoABufferAsIntoAString) {
+    using K = esql::DateKind;
+    const std::pair<K, const char*> values[] = {
+        {K::date, "2024-01-05"},          {K::date, " 2024-02-29 "},         {K::date, "2024-1-5"},
+        {K::date, "2023-02-29"},          {K::date, ""},                     {K::time, "07:05:09"},
+        {K::time, "7:5"},                 {K::timestamp, "2024-12-31 23:59:59"}, {K::timestamp, "2024-01-05"},
+        {K::timestamp, "2024-01-05 10:11:12.500"}, {K::timestamp, "soon"},
+    };
+    const char* const formats[][3] = {
+        {"MM/DD/YYYY", "HH:NN:SS", "MM/DD/YYYY HH:NN:SS"},
+        {"YYYY-MM-DD", "HH:NN:SS", "YYYY-MM-DD HH:NN:SS"},
+        {"dd.mm.yy", "hh.nn", "Day DD of MM, YYYY at HH h NN"},
+        {"YYYYMMDDYYYYMMDDYYYYMMDDYYYYMMDD", "SS", "[YYYY-MM-DD HH:NN:SS] [YYYY-MM-DD HH:NN:SS] [YYYY-MM-DD]"},
+    };
+    for (const auto& f : formats) {
+        esql::DateOptions options;
+        options.date = f[0];
+        options.time = f[1];
+        options.timestamp = f[2];
+        for (const auto& [kind, stored] : values) {
+            SCOPED_TRACE(std::string(f[static_cast<int>(kind) - 1]) + " <- " + stored);
+            std::string want, error;
+            const bool ok = esql::FromStoredDate(kind, stored, options, want, error);
+            char out[64];
+            std::memset(out, 'x', sizeof out);
+            const int n = esql::FromStoredDate(kind, stored, options, out, sizeof out, error);
+            if (!ok) {
+                EXPECT_EQ(n, -1);
+                EXPECT_STREQ(out, "");
+            } else if (want.size() >= sizeof out) {
+                EXPECT_EQ(n, -2);
+                EXPECT_STREQ(out, "");
+            } else {
+                EXPECT_EQ(n, static_cast<int>(want.size()));
+                EXPECT_EQ(std::string(out), want);
+                if (!want.empty()) {
+                    // One byte short of the terminator.
+                    char small[64];
+                    EXPECT_EQ(esql::FromStoredDate(kind, stored, options, small, want.size(), error), -2);
+                    EXPECT_STREQ(small, "");
+                }
+            }
+        }
+    }
 }
 
 TEST(DialectTest, DuplicateKeysNameTheirIndex) {
