@@ -298,6 +298,10 @@ public:
     const std::string& GetMainRepositoryName() const { return m_strMainRepositoryName; }
     void SetMainRepositoryName(const std::string& name) { m_strMainRepositoryName = name; }
     uint16_t GetMainRepositoryId(std::string& id);
+    // The session's date-time value (canonical text, empty until the application sets it), which
+    // searches and expressions read as SessionDateTime ().
+    const std::string& GetSessionDateTime() const { return m_strSessionDateTime; }
+    void SetSessionDateTime(const std::string& text) { m_strSessionDateTime = text; }
     const std::string& GetCurrencyCode() const { return m_strCurrencyCode; }
     const std::string& GetFirstName() const { return m_strFirstName; }
     const std::string& GetLastName() const { return m_strLastName; }
@@ -445,6 +449,7 @@ private:
     std::string m_strLanguage = "ENU";
     std::string m_strLovLanguage = "ENU";
     std::string m_strRepositoryId;
+    std::string m_strSessionDateTime;
     std::string m_strLocaleLanguage;
     std::string m_strLanguageId;
     size_t m_linkEnumPos = 0;

@@ -64,6 +64,7 @@ void ReadSessionValue(COVModelPhysDef* model, int which, std::string& text) {
         case Source::kLanguage: text = model->GetLanguage(); break;
         case Source::kLovLanguage: text = model->GetLovLanguage(); break;
         case Source::kRepositoryName: text = model->GetMainRepositoryName(); break;
+        case Source::kSessionDateTime: text = model->GetSessionDateTime(); break;
         default: break;
     }
 }
@@ -190,12 +191,6 @@ public:
     }
     uint16_t GetSessionValue(SessionValue which, std::string& text, COVObjectBase& errors) override {
         text.clear();
-        if (which == kSessionDateTime) {
-            COVDateTime now;
-            now.SetToNow();
-            now.GetAsString(text);
-            return 0;
-        }
         if (which == kDocked) {
             text = m_obj.GetDataSource() && m_obj.GetDataSource()->m_bDocked ? "Y" : "N";
             return 0;

@@ -290,7 +290,7 @@ TEST_F(WhereTest, NamedValuesOfTheSessionAreComputedAndBound) {
     COVSqlObj::SetSessionValueReader(nullptr);
 }
 
-// The session's repository and data source in a search: the repository's name, its row id read
+// The session's values in a search: its date-time, the repository's name, its row id read
 // once by that name (matched as a value) from the repository component, and the docked flag. A
 // name without a row fails the statement and is looked up again the next time.
 TEST_F(WhereTest, TheRepositoryAndTheDockedFlagComeFromTheSession) {
@@ -298,6 +298,11 @@ TEST_F(WhereTest, TheRepositoryAndTheDockedFlagComeFromTheSession) {
     m_session->Model().SetMainRepositoryName("Main 'Line' *");
     EXPECT_EQ(WhereOf("[Name] = RepositoryName ()"), "T2.NAME = :1\n-- bind :1 [Main 'Line' *]\n");
     EXPECT_EQ(WhereOf("[Name] = IsDocked ()"), "T2.NAME = :1\n-- bind :1 [N]\n");
+    // The session's date-time is the session's, null until the application sets it.
+    EXPECT_EQ(WhereOf("[Placed] < SessionDateTime ()"), "T2.PLACED_TS < NULL\n");
+    m_session->Model().SetSessionDateTime("03/04/2025 10:11:12");
+    EXPECT_EQ(WhereOf("[Placed] < SessionDateTime ()"),
+              "T2.PLACED_TS < TO_DATE(:1,'MM/DD/YYYY HH24:MI:SS')\n-- bind :1 [03/04/2025 10:11:12]\n");
 
     Script().TakeCalls();
     SqlObjPtr unknown = NewObj("Search Order");
