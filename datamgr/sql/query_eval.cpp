@@ -185,13 +185,12 @@ uint16_t COVFieldNode::Evaluate(COVDatum*& value, int typeOnly, int) {
 
 namespace {
 
-// A date compared with a date-time field stands for its whole day, as in the SQL text: the
-// comparison is of the field's date.
-bool ComparesWithDay(const COVBinOpNode& node) {
+// A date (a literal, or a named value such as today) compared with a date-time field stands for
+// its whole day, as in the SQL text: the comparison is of the field's date.
+bool ComparesWithDay(const COVBinOpNode& node, const COVDatum& right) {
     auto* field = dynamic_cast<const COVFieldNode*>(node.GetLeft());
-    auto* constant = dynamic_cast<const COVConstNode*>(node.GetRight());
-    return field && field->GetSqlField() && field->GetSqlField()->GetDataType() == DTYPE_DATETIME && constant &&
-           constant->GetConstType() == COVConstNode::kDate && !constant->GetConstText().empty() &&
+    return field && field->GetSqlField() && field->GetSqlField()->GetDataType() == DTYPE_DATETIME &&
+           dynamic_cast<const COVConstNode*>(node.GetRight()) && dynamic_cast<const COVDate*>(&right) &&
            node.GetOp() >= OVOP_EQ && node.GetOp() <= OVOP_GT;
 }
 
@@ -221,7 +220,7 @@ uint16_t COVBinOpNode::Evaluate(COVDatum*& value, int typeOnly, int searchMode) 
     if (uint16_t status = m_pLeft->Evaluate(left, typeOnly, sideSearch)) return status;
     if (uint16_t status = m_pRight->Evaluate(right, typeOnly, sideSearch)) return status;
     COVDate day;
-    if (ComparesWithDay(*this)) {
+    if (ComparesWithDay(*this, *right)) {
         if (uint16_t status = AssignValue(day, *left)) return status;
         left = &day;
     }

@@ -482,11 +482,30 @@ uint16_t COVBinOpNode::GetSqlText(std::string& text, int likeContext, int quoteM
         return close();
     }
 
-    // A date compared with a date-time field covers the whole day.
-    if (field && field->GetDataType() == DTYPE_DATETIME && rightConst &&
-        rightConst->GetConstType() == COVConstNode::kDate && !rightConst->GetConstText().empty() &&
-        op >= OVOP_EQ && op <= OVOP_GT) {
-        const std::string day = rightConst->GetConstText();
+    // A date compared with a date-time field covers the whole day; a named value that is a date
+    // (today) is computed now and written so too.
+    COVConstNode* dayNode = nullptr;
+    std::unique_ptr<COVConstNode> computedDay;
+    if (field && field->GetDataType() == DTYPE_DATETIME && rightConst && op >= OVOP_EQ && op <= OVOP_GT) {
+        if (rightConst->GetConstType() == COVConstNode::kDate && !rightConst->GetConstText().empty()) {
+            dayNode = rightConst;
+        } else if (rightConst->GetConstType() == COVConstNode::kNamedValue) {
+            COVDatum* value = nullptr;
+            if (uint16_t status = rightConst->Evaluate(value, 1, 0)) return status;
+            if (dynamic_cast<COVDate*>(value)) {
+                if (uint16_t status = rightConst->Evaluate(value, 0, 0)) return status;
+                std::string day;
+                if (!value->IsNull()) value->GetAsString(day);
+                if (!day.empty()) {
+                    computedDay = std::make_unique<COVConstNode>(*m_pQuery, COVConstNode::kDate, day);
+                    computedDay->SetParent(this);
+                    dayNode = computedDay.get();
+                }
+            }
+        }
+    }
+    if (dayNode) {
+        const std::string day = dayNode->GetConstText();
         COVDateTime end;
         if (uint16_t status = end.SetAsString((day + " 23:59:59").c_str())) return m_pQuery->Fail(status);
         std::string endOfDay;
@@ -494,9 +513,9 @@ uint16_t COVBinOpNode::GetSqlText(std::string& text, int likeContext, int quoteM
         auto compare = [&](const char* word, const std::string& value) -> uint16_t {
             if (uint16_t status = SqlTextOf(*m_pLeft, text, 0, quoteMode, raw)) return status;
             text += std::string(" ") + word + " ";
-            rightConst->SetConstText(value);
-            const uint16_t status = SqlTextOf(*m_pRight, text, 0, quoteMode, raw);
-            rightConst->SetConstText(day);
+            dayNode->SetConstText(value);
+            const uint16_t status = SqlTextOf(*dayNode, text, 0, quoteMode, raw);
+            dayNode->SetConstText(day);
             return status;
         };
         uint16_t status = 0;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/bool_value.h"
+#include "common/date_value.h"
 #include "common/string_utils.h"
 #include "common/string_value.h"
 #include "common/tests/test_messages.h"
@@ -247,6 +248,19 @@ TEST_F(WhereTest, TheNamedValueTodayIsTheDatabasesWordInStyle1AndABoundDateElsew
     const std::string where = WhereOf("[Ordered] = Today ()");
     EXPECT_EQ(where.find("TODAY"), std::string::npos) << where;
     EXPECT_NE(where.find("-- bind"), std::string::npos) << where;
+}
+
+// Today against a date-time field is the range of the day, computed before the statement, in
+// every style.
+TEST_F(WhereTest, TodayAgainstADateTimeIsTheWholeDay) {
+    COVDate today;
+    today.SetToToday();
+    const std::string day = today.GetString();
+    Script().SetSqlStyle(1);
+    EXPECT_EQ(WhereOf("[Placed] = Today ()"), "(T1.PLACED_TS >= :1 AND T1.PLACED_TS <= :2)\n-- bind :1 [" + day +
+                                                 " 00:00:00]\n-- bind :2 [" + day + " 23:59:59]\n");
+    Script().SetSqlStyle(0);
+    EXPECT_EQ(WhereOf("[Placed] > Today ()"), "T2.PLACED_TS > :1\n-- bind :1 [" + day + " 23:59:59]\n");
 }
 
 // Named values of the session in a search that has no record source of its own: the SQL
