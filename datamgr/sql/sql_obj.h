@@ -935,6 +935,9 @@ private:
     int m_bFillSlotsStale = 1;
     // One level of a sub-query for the multi-value field, numbered count.
     uint16_t BldSubQuery(COVSqlField* field, int count, BindVarsPtr& binds, COVQueryNode* node, std::string& out);
+    // A group's type restriction on this object of the link's destination (sql_obj_mvg.cpp):
+    // its type field equal to its type value, when the link names both.
+    uint16_t SetMvgTypeSearch(const COVMVLinkDef& link);
 
     // Query field map: field name to the SQL text that stands for its column. Its texts are
     // written into statements as they are, so only the engine itself sets it.

@@ -32,6 +32,14 @@ uint16_t COVSqlObj::GetMVLinkDef(const std::string& name, COVMVLinkDef*& link) {
     return 0;
 }
 
+uint16_t COVSqlObj::SetMvgTypeSearch(const COVMVLinkDef& link) {
+    // Text 14 names the type field, text 15 its value, which the restriction matches exactly.
+    if (link.m_text14.empty() || link.m_text15.empty()) return 0;
+    std::string type = link.m_text15;
+    FieldDataToSearch(type);
+    return SetNamedSearch(kTypeFieldSearch, SearchFieldRef(link.m_text14) + " = " + type, 1);
+}
+
 uint16_t COVSqlObj::GetMvgSqlObj(const std::string& mvLink, COVSqlObj*& child, int fresh) {
     child = nullptr;
     if (!fresh) {
@@ -66,14 +74,7 @@ uint16_t COVSqlObj::GetMvgSqlObj(const std::string& mvLink, COVSqlObj*& child, i
         made->Release();
         return status;
     };
-    // The link's type restriction: text 14 names the type field, text 15 its value, which the
-    // restriction matches exactly.
-    if (!link->m_text14.empty() && !link->m_text15.empty()) {
-        std::string type = link->m_text15;
-        FieldDataToSearch(type);
-        if (uint16_t status = made->SetNamedSearch(kTypeFieldSearch, SearchFieldRef(link->m_text14) + " = " + type, 1))
-            return failed(status);
-    }
+    if (uint16_t status = made->SetMvgTypeSearch(*link)) return failed(status);
     if (uint16_t status = made->SetLinkSpec(link->m_destLink, "", nullptr, 0)) return failed(status);
     made->DeactivateFields(0);
     // The parent's fields whose expressions aggregate over this group.

@@ -63,6 +63,8 @@ uint16_t COVSqlObj::BldSubQuery(COVSqlField* field, int count, BindVarsPtr& bind
         m_mapSubQuerySqlObjs.erase(field->GetTableName());
         return status;
     };
+    // The group's rows only: of its type, within its link.
+    if (uint16_t status = child->SetMvgTypeSearch(*mvLink)) return failed(status);
     if (uint16_t status = child->SetLinkSpec(mvLink->m_destLink, "", nullptr, 0)) return failed(status);
     child->DeactivateFields(1);
     if (uint16_t status = child->ActivateSearchFields()) return failed(status);
