@@ -11,6 +11,7 @@
 #include "datamgr/model/lov_cache.h"
 #include "datamgr/model/model_phys_def.h"
 #include "datamgr/model/mt_lock.h"
+#include "datamgr/model/sql_trace.h"
 #include "datamgr/repository/bc_def.h"
 #include "datamgr/repository/bo_def.h"
 #include "datamgr/repository/def_store.h"
@@ -992,6 +993,8 @@ void COVSqlObj::LogSqlStmt(const std::string& sql, COVBindVarArray* binds, const
 void COVSqlObj::LogSqlExecuteTime(long milliseconds, int reused) {
     if (m_pModel) m_pModel->LogSqlExecuteTime(milliseconds, reused);
 }
+
+void COVSqlObj::LogSqlError(COVObjectBase*) { OVTraceSqlError(m_pModel, *this); }
 
 // --- From the definition --------------------------------------------------------------------
 

@@ -481,6 +481,8 @@ public:
 
     // --- Trace ----------------------------------------------------------------------------------
     void LogSqlStmt(const std::string& sql, COVBindVarArray* binds, const std::string& label, int reused);
+    // The first text of this object's error stack to the SQL trace, when there is one.
+    void LogSqlError(COVObjectBase* source = nullptr);
     void LogSqlExecuteTime(long milliseconds, int reused);
 
     // --- From the definition and the session ----------------------------------------------------
@@ -908,7 +910,7 @@ private:
     // The fetched row of cursor into the row list after (forward fill) or at the current row.
     void AddFetchedRow(COVSqlCursor* cursor);
     // The failure of a fetch of cursor, put on this object's stack.
-    uint16_t FetchFailure(COVSqlCursor* cursor);
+    uint16_t FetchFailure(COVSqlCursor* cursor, int repeated = 0);
     // Whether the fetched current row passes the searches evaluated in memory.
     uint16_t EvalRowInMemory(COVRecord* record, int& keep);
     // Registers record under the current row's id.

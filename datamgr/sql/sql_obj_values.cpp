@@ -657,6 +657,7 @@ uint16_t COVSqlObj::GetExtTableSqlCursor(const std::string& table, const std::st
             LogSqlStmt(sql, binds.get(), GetLocalString(OVSTR_SQLOBJ_SELECT_LABEL), 0);
             if (uint16_t status = owned->Prepare()) {
                 SetErrorMsg(status, nullptr, owned.get());
+                LogSqlError();
                 return status;
             }
         }
@@ -665,6 +666,7 @@ uint16_t COVSqlObj::GetExtTableSqlCursor(const std::string& table, const std::st
     }
     if (uint16_t status = cursor->Execute(binds.get())) {
         SetErrorMsg(status, nullptr, cursor);
+        LogSqlError();
         m_mapExtTableKeys.erase(table);
         return status;
     }
