@@ -187,6 +187,14 @@ public:
     }
     // The fields registered for one table alias, in name order.
     int EnumTableSqlFields(int restart, const std::string& alias, COVSqlField*& field, std::string& position);
+    // --- User key fields and registered records ---
+    // The fields holding the user primary-key columns of the table (empty: the base table), in
+    // key order, without those inactive in kind 2 when activeOnly is set; the walk ends at a key
+    // name without a field (27366 on the error stack).
+    int EnumPrimeKeyFields(int first, const std::string& table, int activeOnly, COVSqlField*& field);
+    // The registered records with their row ids.
+    int EnumRegRecords(int first, std::string& rowId, COVRecord*& record, size_t& position);
+    size_t m_nPrimeKeyPosition = 0;
     // Puts the field into the next statement's select list, or with referenced only makes it
     // usable in WHERE and ORDER BY; with what the field needs (its table, companion fields,
     // the fields it depends on). An unknown or unavailable field is left alone (0).
@@ -473,6 +481,8 @@ public:
 
     // --- Trace ----------------------------------------------------------------------------------
     void LogSqlStmt(const std::string& sql, COVBindVarArray* binds, const std::string& label, int reused);
+    // The first text of this object's error stack to the SQL trace, when there is one.
+    void LogSqlError(COVObjectBase* source = nullptr);
     void LogSqlExecuteTime(long milliseconds, int reused);
 
     // --- From the definition and the session ----------------------------------------------------
@@ -900,7 +910,7 @@ private:
     // The fetched row of cursor into the row list after (forward fill) or at the current row.
     void AddFetchedRow(COVSqlCursor* cursor);
     // The failure of a fetch of cursor, put on this object's stack.
-    uint16_t FetchFailure(COVSqlCursor* cursor);
+    uint16_t FetchFailure(COVSqlCursor* cursor, int repeated = 0);
     // Whether the fetched current row passes the searches evaluated in memory.
     uint16_t EvalRowInMemory(COVRecord* record, int& keep);
     // Registers record under the current row's id.
@@ -943,6 +953,11 @@ private:
     // written into statements as they are, so only the engine itself sets it.
     void SetQueryFieldMap(const std::map<std::string, std::string>& map) { m_mapQueryFields = map; }
 
+    // --- Related joins ---
+    // Empties in the current row the values of each active outer join whose related join's row
+    // is missing from it (a primary is shown only with its intersection row).
+    void CheckRelatedJoins();
+
     std::map<std::string, NamedSearch> m_mapNamedSearches;
     std::map<std::string, std::string> m_mapQueryFields;
     std::string m_strUserSortSpec;
@@ -950,4 +965,21 @@ private:
     int m_bSortParsed = 0;
     std::string m_strLastQueryText;
     std::string m_strRememberedSystemSort;
+
+    // --- Rows a copy committed for its groups ---
+    struct CopiedGroupRow {
+        std::string table;
+        std::string column;
+        std::string id;
+    };
+public:
+    // Deletes, in a transaction of its own, the group rows a copy committed for the new record
+    // being edited (a copied child by its row id, its extension rows by their parent's, an
+    // association by the new record's id); they go when the copy fails or is undone, and stay
+    // once the record is written.
+    uint16_t DeleteCopiedGroupRows();
+    // Runs batch and commits it; a failure rolls it back, its first message kept.
+    uint16_t WriteAndCommit(COVSqlStmtArray& batch);
+private:
+    std::vector<CopiedGroupRow> m_arrCopiedGroupRows;
 };

@@ -388,6 +388,7 @@ uint16_t COVSqlObj::ReadRowById(const std::string& rowId, COVRecord* record) {
     if (!status) status = cursor->Execute(binds.get());
     if (status) {
         SetErrorMsg(status, nullptr, cursor.get());
+        LogSqlError();
         return status;
     }
     const int fetched = cursor->NextRecord();

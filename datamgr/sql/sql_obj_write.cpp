@@ -145,6 +145,7 @@ uint16_t COVSqlObj::RegisterRecord(COVRecord* record) {
 }
 
 void COVSqlObj::ResetInsertMode() {
+    m_arrCopiedGroupRows.clear();
     m_pEditRecord = nullptr;
     m_nUpdateState = 0;
     m_nInsertMode = 0;
@@ -478,6 +479,9 @@ uint16_t COVSqlObj::UndoRecord() {
     if (m_nPendingWrite) return Fail(OVMSG_SQLOBJ_WRITE_PENDING);
     COVRecord* record = m_pEditRecord;
     uint16_t deleteStatus = 0;
+    // The groups a copy wrote for the new record go with it.
+    if (uint16_t status = record && (m_nUpdateState == 1 || m_nUpdateState == 2) ? DeleteCopiedGroupRows() : 0)
+        return status;
     if (record && (m_nUpdateState == 1 || m_nUpdateState == 2) && m_bNewRecordWritten) {
         // Part of the new record is in the database: it is deleted with its list row. The flag
         // stays set until then, so that the delete removes the written part.
@@ -513,6 +517,8 @@ uint16_t COVSqlObj::UndoRecord() {
     }
     m_bForceUpdate = 0;
     ResetInsertMode();
+    // A group's parent computed its values with the cancelled row: they are computed again.
+    if (uint16_t status = InvalParentMvgCalcs(0)) return deleteStatus ? deleteStatus : status;
     return deleteStatus;
 }
 
@@ -527,6 +533,22 @@ uint16_t COVSqlObj::RefreshRecord(COVRecord* record) {
     int written = 0;
     std::string where;
     if (uint16_t status = AddSqlJoinSpecs(where, binds, written)) return status;
+    // In a link only a row that still belongs to the link's parent is found; a record not being
+    // written only while the team's search still shows it.
+    if (!m_strLinkName.empty()) {
+        if (uint16_t status = BldSqlLinkSpec(binds)) return status;
+        if (!m_strLinkSql.empty()) where += (written++ ? Style::kAndLine : "") + ("(" + m_strLinkSql + ")");
+    }
+    COVQuery* team = nullptr;
+    if (record != m_pEditRecord && GetNamedSearch(GetLocalString(OVSTR_ROWS_TEAM_SEARCH), team)) {
+        team->Invalidate();
+        std::string text;
+        if (uint16_t status = team->GetPhysText(text, binds, 0)) {
+            SetErrorMsg(status, nullptr, team);
+            return status;
+        }
+        if (!text.empty()) where += (written++ ? Style::kAndLine : "") + ("(" + text + ")");
+    }
     if (written) where += Style::kAndLine;
     std::string column;
     if (uint16_t status = GetQualName(idField, column)) return status;
@@ -943,6 +965,9 @@ uint16_t COVSqlObj::WriteRecordArray(COVSqlStmtArray& batch) {
     for (int more = batch.EnumSqlStmts(1, stmt); more; more = batch.EnumSqlStmts(0, stmt)) {
         unsigned long rows = 0;
         if (uint16_t status = DoWriteRecord(*stmt, rows)) {
+            // The database's own message goes to the trace, before a duplicate becomes the user key's.
+            if (!GetErrorCode()) SetErrorMsg(status);
+            LogSqlError();
             std::string fields;
             std::string busComp;
             if (status == kMsgDuplicateKey && BldDupConflictErrParms(stmt->m_strTable, stmt->m_strIndexName, fields, busComp))
