@@ -46,6 +46,10 @@ constexpr uint16_t kStrLanguageBusComp = 25373;
 constexpr uint16_t kStrLanguageCodeField = 25896;
 constexpr uint16_t kStrLanguageMatch = 26231;
 constexpr uint16_t kMsgNoLanguage = 27402;
+// The repositories by name.
+constexpr uint16_t kStrRepositoryBusComp = 25412;
+constexpr uint16_t kStrRepositoryNameField = 25935;
+constexpr uint16_t kMsgNoRepository = 27496;  // %1 repository name
 // The system-preference table and its fields.
 constexpr uint16_t kStrSysPrefBusComp = 25723;
 constexpr uint16_t kStrSysPrefName = 25935;
@@ -440,6 +444,31 @@ uint16_t COVModelPhysDef::GetLanguageId(std::string& id) {
         return status;
     }
     id = m_strLanguageId;
+    return 0;
+}
+
+uint16_t COVModelPhysDef::GetMainRepositoryId(std::string& id) {
+    id = m_strRepositoryId;
+    if (!id.empty()) return 0;
+    COVSqlBCDef* def = nullptr;
+    if (uint16_t status = GetSqlBCDef(GetLocalString(kStrRepositoryBusComp), def, 1, 0)) return status;
+    SqlObjHolder holder;
+    if (uint16_t status = CreateSqlObj(def, holder.obj)) return status;
+    COVSqlObj& obj = *holder.obj;
+    obj.DeactivateFields(0);
+    // The name is matched as a value, whatever it holds.
+    uint16_t status = obj.SetSearchSpec(GetLocalString(kStrRepositoryNameField), m_strMainRepositoryName, 1, 0);
+    if (!status) status = obj.Execute(0, 0, 0);
+    Rows rows(obj);
+    if (!status) status = rows.Fetch();
+    if (!status && rows.Count() > 0) status = rows.Value(0, "Id", m_strRepositoryId);
+    if (status) {
+        m_strRepositoryId.clear();
+        SetErrorMsg(status, nullptr, &obj);
+        return status;
+    }
+    if (m_strRepositoryId.empty()) return Fail(kMsgNoRepository, {m_strMainRepositoryName});
+    id = m_strRepositoryId;
     return 0;
 }
 

@@ -309,6 +309,15 @@ public:
     // The row id of the session's language, looked up once; 27402 without a language.
     uint16_t GetLanguageId(std::string& id);
     const std::string& GetLovLanguage() const { return m_strLovLanguage; }
+    // The main repository: its name from the configuration, and its row id, which is the one the
+    // session holds, else looked up once by that name (27496 when no repository has it).
+    const std::string& GetMainRepositoryName() const { return m_strMainRepositoryName; }
+    void SetMainRepositoryName(const std::string& name) { m_strMainRepositoryName = name; }
+    uint16_t GetMainRepositoryId(std::string& id);
+    // The session's date-time value (canonical text, empty until the application sets it), which
+    // searches and expressions read as SessionDateTime ().
+    const std::string& GetSessionDateTime() const { return m_strSessionDateTime; }
+    void SetSessionDateTime(const std::string& text) { m_strSessionDateTime = text; }
     const std::string& GetCurrencyCode() const { return m_strCurrencyCode; }
     const std::string& GetFirstName() const { return m_strFirstName; }
     const std::string& GetLastName() const { return m_strLastName; }
@@ -482,6 +491,7 @@ private:
     std::string m_strLanguage = "ENU";
     std::string m_strLovLanguage = "ENU";
     std::string m_strRepositoryId;
+    std::string m_strSessionDateTime;
     std::string m_strLocaleLanguage;
     std::string m_strLanguageId;
     size_t m_linkEnumPos = 0;

@@ -481,6 +481,8 @@ public:
 
     // --- Trace ----------------------------------------------------------------------------------
     void LogSqlStmt(const std::string& sql, COVBindVarArray* binds, const std::string& label, int reused);
+    // The first text of this object's error stack to the SQL trace, when there is one.
+    void LogSqlError(COVObjectBase* source = nullptr);
     void LogSqlExecuteTime(long milliseconds, int reused);
 
     // --- From the definition and the session ----------------------------------------------------
@@ -918,7 +920,7 @@ private:
     // The fetched row of cursor into the row list after (forward fill) or at the current row.
     void AddFetchedRow(COVSqlCursor* cursor);
     // The failure of a fetch of cursor, put on this object's stack.
-    uint16_t FetchFailure(COVSqlCursor* cursor);
+    uint16_t FetchFailure(COVSqlCursor* cursor, int repeated = 0);
     // Whether the fetched current row passes the searches evaluated in memory.
     uint16_t EvalRowInMemory(COVRecord* record, int& keep);
     // Registers record under the current row's id.
@@ -953,6 +955,9 @@ private:
     int m_bFillSlotsStale = 1;
     // One level of a sub-query for the multi-value field, numbered count.
     uint16_t BldSubQuery(COVSqlField* field, int count, BindVarsPtr& binds, COVQueryNode* node, std::string& out);
+    // A group's type restriction on this object of the link's destination (sql_obj_mvg.cpp):
+    // its type field equal to its type value, when the link names both.
+    uint16_t SetMvgTypeSearch(const COVMVLinkDef& link);
 
     // Query field map: field name to the SQL text that stands for its column. Its texts are
     // written into statements as they are, so only the engine itself sets it.

@@ -5,6 +5,7 @@
 // the primary is gone, or when asked.
 #include <memory>
 
+#include "common/string_utils.h"
 #include "datamgr/model/datamgr_state.h"
 #include "datamgr/model/model_phys_def.h"
 #include "datamgr/repository/bc_def.h"
@@ -31,6 +32,14 @@ uint16_t COVSqlObj::GetMVLinkDef(const std::string& name, COVMVLinkDef*& link) {
     link = nullptr;
     if (!m_pBCDef || !m_pBCDef->GetMVLinkDef(name, link) || !link) return Fail(kMsgNoMVLink, {name, GetBusCompName()});
     return 0;
+}
+
+uint16_t COVSqlObj::SetMvgTypeSearch(const COVMVLinkDef& link) {
+    // Text 14 names the type field, text 15 its value, which the restriction matches exactly.
+    if (link.m_text14.empty() || link.m_text15.empty()) return 0;
+    std::string type = link.m_text15;
+    FieldDataToSearch(type);
+    return SetNamedSearch(kTypeFieldSearch, SearchFieldRef(link.m_text14) + " = " + type, 1);
 }
 
 uint16_t COVSqlObj::GetMvgSqlObj(const std::string& mvLink, COVSqlObj*& child, int fresh) {
@@ -67,12 +76,7 @@ uint16_t COVSqlObj::GetMvgSqlObj(const std::string& mvLink, COVSqlObj*& child, i
         made->Release();
         return status;
     };
-    // The link's type restriction: text 14 names the type field, text 15 its value.
-    if (!link->m_text14.empty() && !link->m_text15.empty()) {
-        if (uint16_t status = made->SetNamedSearch(kTypeFieldSearch,
-                                                   "'" + link->m_text14 + "' = '" + link->m_text15 + "'", 1))
-            return failed(status);
-    }
+    if (uint16_t status = made->SetMvgTypeSearch(*link)) return failed(status);
     if (uint16_t status = made->SetLinkSpec(link->m_destLink, "", nullptr, 0)) return failed(status);
     made->DeactivateFields(0);
     // The parent's fields whose expressions aggregate over this group.

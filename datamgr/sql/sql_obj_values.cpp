@@ -13,6 +13,7 @@
 #include "common/locale.h"
 #include "common/number_value.h"
 #include "common/string_utils.h"
+#include "datamgr/model/data_source.h"
 #include "datamgr/model/model_phys_def.h"
 #include "datamgr/repository/bc_def.h"
 #include "datamgr/repository/bo_def.h"
@@ -65,6 +66,8 @@ void ReadSessionValue(COVModelPhysDef* model, int which, std::string& text) {
         case Source::kOrganizationName: text = model->GetOrganization(); break;
         case Source::kLanguage: text = model->GetLanguage(); break;
         case Source::kLovLanguage: text = model->GetLovLanguage(); break;
+        case Source::kRepositoryName: text = model->GetMainRepositoryName(); break;
+        case Source::kSessionDateTime: text = model->GetSessionDateTime(); break;
         default: break;
     }
 }
@@ -191,15 +194,21 @@ public:
                                  std::string& value, int& found, COVObjectBase& errors) override {
         return Pass(m_obj.GetParentFieldValue(record, parentBusComp, field, value, found), errors);
     }
-    uint16_t GetSessionValue(SessionValue which, std::string& text, COVObjectBase&) override {
+    uint16_t GetSessionValue(SessionValue which, std::string& text, COVObjectBase& errors) override {
         text.clear();
-        if (which == kSessionDateTime) {
-            COVDateTime now;
-            now.SetToNow();
-            now.GetAsString(text);
+        if (which == kDocked) {
+            text = m_obj.GetDataSource() && m_obj.GetDataSource()->m_bDocked ? "Y" : "N";
             return 0;
         }
-        ReadSessionValue(m_obj.GetModel(), static_cast<int>(which), text);
+        COVModelPhysDef* model = m_obj.GetModel();
+        if (which == kRepositoryId && !SessionReader() && model) {
+            if (uint16_t status = model->GetMainRepositoryId(text)) {
+                errors.SetErrorMsg(status, nullptr, model);
+                return status;
+            }
+            return 0;
+        }
+        ReadSessionValue(model, static_cast<int>(which), text);
         return 0;
     }
     int GetPreference(const std::string&, const std::string&, std::string&) override { return 0; }
@@ -657,6 +666,7 @@ uint16_t COVSqlObj::GetExtTableSqlCursor(const std::string& table, const std::st
             LogSqlStmt(sql, binds.get(), GetLocalString(OVSTR_SQLOBJ_SELECT_LABEL), 0);
             if (uint16_t status = owned->Prepare()) {
                 SetErrorMsg(status, nullptr, owned.get());
+                LogSqlError();
                 return status;
             }
         }
@@ -665,6 +675,7 @@ uint16_t COVSqlObj::GetExtTableSqlCursor(const std::string& table, const std::st
     }
     if (uint16_t status = cursor->Execute(binds.get())) {
         SetErrorMsg(status, nullptr, cursor);
+        LogSqlError();
         m_mapExtTableKeys.erase(table);
         return status;
     }

@@ -1001,7 +1001,7 @@ uint16_t COVSqlObj::WriteRecordArray(COVSqlStmtArray& batch) {
         if (uint16_t status = DoWriteRecord(*stmt, rows)) {
             // The database's own message goes to the trace, before a duplicate becomes the user key's.
             if (!GetErrorCode()) SetErrorMsg(status);
-            OVTraceSqlError(m_pModel, *this);
+            LogSqlError();
             std::string fields;
             std::string busComp;
             if (status == kMsgDuplicateKey && BldDupConflictErrParms(stmt->m_strTable, stmt->m_strIndexName, fields, busComp))

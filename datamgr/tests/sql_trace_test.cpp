@@ -332,14 +332,24 @@ TEST(SqlTraceModelTest, TheSqlObjectTracesItsQueriesTimesAndFailures) {
     EXPECT_EQ(count(g_callbackText, errorStart + FirstMessageText(*obj)), 1) << g_callbackText;
     session.Script().FailCall("execute", 0);
 
+    // A fetch the database refuses is traced once, however often it is reported again.
+    ASSERT_EQ(obj->SetSearchSpec(""), 0);
+    session.Script().FailFetchAfter(0, 27960);
+    ASSERT_EQ(obj->Execute(0, 0, 0), 0) << FirstMessageText(*obj);
+    COVRecord row;
+    EXPECT_NE(obj->Home(&row), 0);
+    EXPECT_NE(obj->Home(&row), 0);
+    EXPECT_EQ(count(g_callbackText, errorStart + FirstMessageText(*obj)), 1) << g_callbackText;
+    session.Script().FailFetchAfter(-1, 0);
+
     COVSqlStmtArray batch;
     batch.AddSqlStmt("DELETE FROM ORV.O_PART", nullptr, "", 1);
     session.Script().SetWriteRows(0);
     EXPECT_NE(obj->WriteRecordArray(batch), 0);
-    EXPECT_EQ(count(g_callbackText, errorStart), 1) << "no row touched: " << g_callbackText;
+    EXPECT_EQ(count(g_callbackText, errorStart), 2) << "no row touched: " << g_callbackText;
     session.Script().FailCall("write", 27537);
     EXPECT_EQ(obj->WriteRecordArray(batch), 27537);
-    EXPECT_EQ(count(g_callbackText, errorStart), 2) << g_callbackText;
+    EXPECT_EQ(count(g_callbackText, errorStart), 3) << g_callbackText;
     EXPECT_EQ(count(g_callbackText, errorStart + FirstMessageText(*obj)), 1) << g_callbackText;
     session.Script().FailCall("write", 0);
     obj->DoFinishWriteRecord(1);

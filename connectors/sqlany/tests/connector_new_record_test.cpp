@@ -462,3 +462,37 @@ TEST_F(NewRecordSqliteTest, AnAmountIsSetWithItsRecordsCurrencyAndExchangeDate) 
 }
 
 }  // namespace
+
+namespace {
+
+// A condition on a typed group's field is a sub-query over that group's rows only: Acme's Hull
+// address is a shipping address, so no account has a billing address in Hull. In memory EXISTS
+// walks the same group and agrees.
+TEST_F(NewRecordSqliteTest, ASubQueryOverATypedGroupSeesOnlyItsType) {
+    Session session(m_config);
+    struct Case { const char* search; std::vector<std::string> names; };
+    const Case cases[] = {
+        {"EXISTS ([Billing City] = \"Hull\")", {}},
+        {"EXISTS ([Billing City] = \"Leeds\")", {"Acme"}},
+        {"EXISTS ([Shipping City] = \"Hull\")", {"Acme"}},
+        {"EXISTS ([Shipping City] = \"York\")", {}},
+    };
+    auto selected = [&](const std::string& search) {
+        COVSqlObj& accounts = session.Obj("Account");
+        std::vector<std::string> names;
+        EXPECT_EQ(accounts.SetSearchSpec(search), 0) << conntest::AllText(accounts);
+        EXPECT_EQ(accounts.Execute(0, 0, 0), 0) << conntest::AllText(accounts);
+        COVRecord record;
+        for (uint16_t status = accounts.Home(&record); status == 0; status = accounts.NextRecord(&record))
+            names.push_back(Value(accounts, record, "Name"));
+        return names;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.search);
+        EXPECT_EQ(selected(c.search), c.names);
+        // Or'ed with what only memory can evaluate, the whole text is the row filter's.
+        EXPECT_EQ(selected(std::string("(") + c.search + ") OR IIf([Name] = \"\", \"Y\", \"N\") = \"Y\""), c.names);
+    }
+}
+
+}  // namespace
