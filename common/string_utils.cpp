@@ -43,6 +43,15 @@ void FieldDataToSearch(std::string& value) {
     AddQuotes(value, '"');
 }
 
+std::string SearchFieldRef(const std::string& name) {
+    std::string ref = "[";
+    for (char c : name) {
+        ref += c;
+        if (c == ']') ref += c;
+    }
+    return ref + "]";
+}
+
 void SearchToFieldData(std::string& literal) {
     StripQuotes(literal);
     if (literal.find("?*") == std::string::npos) return;

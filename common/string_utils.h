@@ -9,6 +9,8 @@ void DelQuotes(std::string& text, char quote);
 void StripQuotes(std::string& text);
 // A search-specification literal that matches value exactly.
 void FieldDataToSearch(std::string& value);
+// A field reference of the search language naming the field: the name in brackets, "]" doubled.
+std::string SearchFieldRef(const std::string& name);
 void SearchToFieldData(std::string& literal);
 // The next token of a command text; cursor moves behind it. Quoted tokens keep their quotes.
 std::string& GetNextToken(std::string& token, const char*& cursor);

@@ -54,6 +54,12 @@ TEST(StringUtilsTest, SearchLiterals) {
     EXPECT_EQ(escaped, "a?*b");
 }
 
+TEST(StringUtilsTest, SearchFieldRefs) {
+    EXPECT_EQ(SearchFieldRef("Last Name"), "[Last Name]");
+    EXPECT_EQ(SearchFieldRef("a]b"), "[a]]b]");
+    EXPECT_EQ(SearchFieldRef("]'\"["), "[]]'\"[]");
+}
+
 TEST(StringUtilsTest, Tokens) {
     const char* text = "  one\t\"two words\"  'it''s' \"open  end";
     const char* cursor = text;

@@ -33,7 +33,7 @@ std::string OVSearchText(const std::vector<OVSearchTerm>& terms) {
         std::string literal = term.value;
         FieldDataToSearch(literal);
         if (!text.empty()) text += " AND ";
-        text += "[" + term.field + "] " + term.op + " " + literal;
+        text += SearchFieldRef(term.field) + " " + term.op + " " + literal;
     }
     return text;
 }

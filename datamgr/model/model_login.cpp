@@ -10,7 +10,9 @@
 #include "datamgr/model/datamgr_state.h"
 #include "datamgr/model/model_phys_def.h"
 #include "datamgr/model/product_config.h"
+#include "datamgr/model/mt_lock.h"
 #include "datamgr/repository/bc_def.h"
+#include "datamgr/repository/cdf.h"
 #include "datamgr/repository/def_store.h"
 #include "datamgr/sql/data_list.h"
 #include "datamgr/sql/db_conn.h"
@@ -31,6 +33,7 @@ constexpr int kLogonAttempts = 3;
 // Names of the business components and fields of the logon.
 constexpr uint16_t kStrIdBusComp = 25369;
 constexpr uint16_t kStrLoginBusComp = 25391;
+constexpr uint16_t kStrEmployeeBusComp = 25364;
 constexpr uint16_t kStrCurrencyField = 25645;
 constexpr uint16_t kStrEmployeeIdField = 25874;
 constexpr uint16_t kStrPrimaryPositionField = 25892;
@@ -43,6 +46,10 @@ constexpr uint16_t kStrLanguageBusComp = 25373;
 constexpr uint16_t kStrLanguageCodeField = 25896;
 constexpr uint16_t kStrLanguageMatch = 26231;
 constexpr uint16_t kMsgNoLanguage = 27402;
+// The repositories by name.
+constexpr uint16_t kStrRepositoryBusComp = 25412;
+constexpr uint16_t kStrRepositoryNameField = 25935;
+constexpr uint16_t kMsgNoRepository = 27496;  // %1 repository name
 // The system-preference table and its fields.
 constexpr uint16_t kStrSysPrefBusComp = 25723;
 constexpr uint16_t kStrSysPrefName = 25935;
@@ -251,7 +258,69 @@ uint16_t COVModelPhysDef::Login(LogonCallback logonCallback, OVSqlTextCallback t
     return 0;
 }
 
+uint16_t COVModelPhysDef::RepairPrimaryPosition() {
+    COVSqlBCDef* def = nullptr;
+    if (uint16_t status = GetSqlBCDef(GetLocalString(kStrEmployeeBusComp), def, 1, 0)) return status;
+    SqlObjHolder holder;
+    if (uint16_t status = CreateSqlObj(def, holder.obj)) return status;
+    COVSqlObj& obj = *holder.obj;
+    COVSqlObj* positions = nullptr;
+    COVObjectBase* failing = &obj;
+    const std::string positionField = GetLocalString(kStrPositionField);
+    obj.DeactivateFields(0);
+    COVRecord employee;
+    COVRecord first;
+    COVSqlField* field = nullptr;
+    uint16_t status = obj.ActivateField(positionField, 0);
+    if (!status) status = obj.SetSearchSpec(GetLocalString(kStrLoginNameField), m_strLoginName, 1, 0);
+    if (!status) status = obj.Execute(0, 0, 0);
+    if (!status && obj.Home(&employee)) {
+        obj.UnRegisterRecord(&employee);
+        return Fail(kMsgNoEmployee);
+    }
+    if (!status) status = obj.GetSqlField(positionField, field);
+    if (!status) status = obj.GetMvgSqlObj(field->GetMvLinkName(), positions, 0);
+    if (!status) {
+        failing = positions;
+        status = positions->ValidateMvgState();
+    }
+    if (!status && positions->Home(&first)) status = Fail(kMsgNoEmployee);
+    if (!status) {
+        failing = &obj;
+        status = obj.UpdateRecord(&employee);
+    }
+    if (!status) {
+        failing = positions;
+        status = positions->MakeRecPrimary(&first, 1, nullptr);
+    }
+    if (!status) {
+        failing = &obj;
+        status = obj.WriteRecord(nullptr, 1);
+    }
+    if (status && status != kMsgNoEmployee) {
+        obj.LockErrorMsg();
+        obj.UndoRecord();
+        obj.UnLockErrorMsg();
+        SetErrorMsg(status, nullptr, failing);
+    }
+    if (positions) positions->UnRegisterRecord(&first);
+    obj.UnRegisterRecord(&employee);
+    return status;
+}
+
 uint16_t COVModelPhysDef::ReadUserContext() {
+    // An employee without a primary position has its first one made primary, once; a session
+    // that may only read takes it as primary without writing it.
+    for (int repaired = 0;; repaired = 1) {
+        std::string primary;
+        if (uint16_t status = ReadEmployeeRows(primary)) return status;
+        if (!primary.empty() || IsReadOnlySession()) return 0;
+        if (repaired) return Fail(kMsgNoEmployee);
+        if (uint16_t status = RepairPrimaryPosition()) return status;
+    }
+}
+
+uint16_t COVModelPhysDef::ReadEmployeeRows(std::string& storedPrimary) {
     COVSqlBCDef* def = nullptr;
     if (uint16_t status = GetSqlBCDef(GetLocalString(kStrLoginBusComp), def, 1, 0)) return status;
     SqlObjHolder holder;
@@ -294,6 +363,7 @@ uint16_t COVModelPhysDef::ReadUserContext() {
                                {primaryPosition, m_strPrimaryPositionId}};
     for (const Target& t : employee)
         if (uint16_t status = rows.Value(0, t.field, t.member)) return failed(status);
+    storedPrimary = m_strPrimaryPositionId;
 
     EmptyUserContext();
     struct PerPosition {
@@ -377,6 +447,31 @@ uint16_t COVModelPhysDef::GetLanguageId(std::string& id) {
     return 0;
 }
 
+uint16_t COVModelPhysDef::GetMainRepositoryId(std::string& id) {
+    id = m_strRepositoryId;
+    if (!id.empty()) return 0;
+    COVSqlBCDef* def = nullptr;
+    if (uint16_t status = GetSqlBCDef(GetLocalString(kStrRepositoryBusComp), def, 1, 0)) return status;
+    SqlObjHolder holder;
+    if (uint16_t status = CreateSqlObj(def, holder.obj)) return status;
+    COVSqlObj& obj = *holder.obj;
+    obj.DeactivateFields(0);
+    // The name is matched as a value, whatever it holds.
+    uint16_t status = obj.SetSearchSpec(GetLocalString(kStrRepositoryNameField), m_strMainRepositoryName, 1, 0);
+    if (!status) status = obj.Execute(0, 0, 0);
+    Rows rows(obj);
+    if (!status) status = rows.Fetch();
+    if (!status && rows.Count() > 0) status = rows.Value(0, "Id", m_strRepositoryId);
+    if (status) {
+        m_strRepositoryId.clear();
+        SetErrorMsg(status, nullptr, &obj);
+        return status;
+    }
+    if (m_strRepositoryId.empty()) return Fail(kMsgNoRepository, {m_strMainRepositoryName});
+    id = m_strRepositoryId;
+    return 0;
+}
+
 void COVModelPhysDef::EmptyUserContext() {
     for (CStringArray* a : {&m_arrPositionIds, &m_arrPositionNames, &m_arrPositionCurrencies, &m_arrPositionDivisionIds,
                             &m_arrPositionDivisions, &m_arrPositionOrganizationIds, &m_arrPositionOrganizations})
@@ -406,6 +501,8 @@ uint16_t COVModelPhysDef::DisConnect() {
                               &m_strDivisionId, &m_strDivision, &m_strOrganizationId, &m_strOrganization})
         text->clear();
     EmptyUserContext();
+    // Whom positions manage is read again for the next user.
+    m_mapManagerPositions.clear();
     ClearErrorMsg();
     return 0;
 }
@@ -538,4 +635,92 @@ int COVModelPhysDef::EnumMenuScreens(int restart, std::string& screenName, int& 
 }
 int COVModelPhysDef::EnumDenormTables(int restart, std::string& table, int& position) {
     return FoundInStore([&](COVDefStore& s) { return s.EnumDenormTables(restart, table, position); });
+}
+
+uint16_t COVModelPhysDef::GetAssignAttrDef(const std::string& name, COVAssignAttrDef*& def) {
+    def = nullptr;
+    return FromStore(*this, [&](COVDefStore& s) { return s.GetAssignAttrDef(name, def); });
+}
+uint16_t COVModelPhysDef::GetAssignItemTypeDef(const std::string& name, COVAssignItemTypeDef*& def) {
+    def = nullptr;
+    return FromStore(*this, [&](COVDefStore& s) { return s.GetAssignItemTypeDef(name, def); });
+}
+uint16_t COVModelPhysDef::GetBitmapCategoryDef(const std::string& name, COVBitmapCategoryDef*& def) {
+    def = nullptr;
+    return FromStore(*this, [&](COVDefStore& s) { return s.GetBitmapCategoryDef(name, def); });
+}
+int COVModelPhysDef::GetBitmapDef(const std::string& category, const std::string& bitmap, COVBitmapDef*& def) {
+    def = nullptr;
+    return FoundInStore([&](COVDefStore& s) { return s.GetBitmapDef(category, bitmap, def); });
+}
+uint16_t COVModelPhysDef::GetClassDef(const std::string& name, COVClassDef*& def) {
+    def = nullptr;
+    return FromStore(*this, [&](COVDefStore& s) { return s.GetClassDef(name, def); });
+}
+uint16_t COVModelPhysDef::GetExtSrchEngDef(const std::string& name, COVExtSrchEngDef*& def) {
+    def = nullptr;
+    return FromStore(*this, [&](COVDefStore& s) { return s.GetExtSrchEngDef(name, def); });
+}
+uint16_t COVModelPhysDef::GetImportObjDef(const std::string& name, COVImportObjDef*& def) {
+    def = nullptr;
+    return FromStore(*this, [&](COVDefStore& s) { return s.GetImportObjDef(name, def); });
+}
+uint16_t COVModelPhysDef::GetPagerObjDef(const std::string& name, COVPagerObjDef*& def) {
+    def = nullptr;
+    return FromStore(*this, [&](COVDefStore& s) { return s.GetPagerObjDef(name, def); });
+}
+int COVModelPhysDef::GetPageTabDef(const std::string& tabText, COVPageTabDef*& def) {
+    def = nullptr;
+    return FoundInStore([&](COVDefStore& s) { return s.GetPageTabDef(tabText, def); });
+}
+uint16_t COVModelPhysDef::GetReport(const std::string& name, COVReportDef*& def) {
+    def = nullptr;
+    return FromStore(*this, [&](COVDefStore& s) { return s.GetReport(name, def); });
+}
+int COVModelPhysDef::GetScreenMenuDef(const std::string& screenName, COVScreenMenuDef*& def) {
+    def = nullptr;
+    return FoundInStore([&](COVDefStore& s) { return s.GetScreenMenuDef(screenName, def); });
+}
+uint16_t COVModelPhysDef::GetSysActObjDef(const std::string& name, COVSysActObjDef*& def) {
+    def = nullptr;
+    return FromStore(*this, [&](COVDefStore& s) { return s.GetSysActObjDef(name, def); });
+}
+uint16_t COVModelPhysDef::LoadClassDll(const std::string& className, int flag) {
+    return FromStore(*this, [&](COVDefStore& s) { return s.LoadClassDll(className, flag); });
+}
+int COVModelPhysDef::EnumAssignItemTypeDefs(int restart, COVAssignItemTypeDef*& def, size_t& position) {
+    def = nullptr;
+    return FoundInStore([&](COVDefStore& s) { return s.EnumAssignItemTypeDefs(restart, def, position); });
+}
+int COVModelPhysDef::EnumPageTabDefs(int restart, COVPageTabDef*& def, int& position) {
+    def = nullptr;
+    return FoundInStore([&](COVDefStore& s) { return s.EnumPageTabDefs(restart, def, position); });
+}
+int COVModelPhysDef::GetCdfVersionInfo(const COVCdfVersionInfo*& version) {
+    version = nullptr;
+    return FoundInStore([&](COVDefStore& s) { return s.GetCdfVersionInfo(version); });
+}
+int COVModelPhysDef::GetCdfCompileInfo(const COVCdfCompileInfo*& full, const COVCdfCompileInfo*& incremental) {
+    full = nullptr;
+    incremental = nullptr;
+    return FoundInStore([&](COVDefStore& s) { return s.GetCdfCompileInfo(full, incremental); });
+}
+uint16_t COVModelPhysDef::EnableCdfFlushing() {
+    COVDefStore* store = Store();
+    COVCdf* cdf = store ? store->GetCdf() : nullptr;
+    if (!cdf) return Fail(OVMSG_DATAMGR_NOT_STARTED);
+    COVMTLock lock(store->RepositoryLock());
+    if (uint16_t status = cdf->EnableFlushing()) {
+        SetErrorMsg(status, nullptr, cdf);
+        return status;
+    }
+    return 0;
+}
+void COVModelPhysDef::GetDefaultFindName(std::string& name) {
+    name.clear();
+    if (COVDefStore* store = Store()) store->GetDefaultFindName(name);
+}
+void COVModelPhysDef::GetMethodMenu(COVUdfMenu*& menu) {
+    menu = nullptr;
+    if (COVDefStore* store = Store()) store->GetMethodMenu(menu);
 }

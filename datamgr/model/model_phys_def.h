@@ -47,6 +47,22 @@ class COVTypeDef;
 class COVUdfFrame;
 class COVUdfScreen;
 class COVUdfView;
+// The other definitions the gateway hands out.
+class COVAssignAttrDef;
+class COVAssignItemTypeDef;
+class COVBitmapCategoryDef;
+class COVBitmapDef;
+class COVClassDef;
+class COVExtSrchEngDef;
+class COVImportObjDef;
+class COVPagerObjDef;
+class COVPageTabDef;
+class COVReportDef;
+class COVScreenMenuDef;
+class COVSysActObjDef;
+class COVUdfMenu;
+struct COVCdfCompileInfo;
+struct COVCdfVersionInfo;
 
 class COVModelPhysDef : public COVObject {
 public:
@@ -293,6 +309,15 @@ public:
     // The row id of the session's language, looked up once; 27402 without a language.
     uint16_t GetLanguageId(std::string& id);
     const std::string& GetLovLanguage() const { return m_strLovLanguage; }
+    // The main repository: its name from the configuration, and its row id, which is the one the
+    // session holds, else looked up once by that name (27496 when no repository has it).
+    const std::string& GetMainRepositoryName() const { return m_strMainRepositoryName; }
+    void SetMainRepositoryName(const std::string& name) { m_strMainRepositoryName = name; }
+    uint16_t GetMainRepositoryId(std::string& id);
+    // The session's date-time value (canonical text, empty until the application sets it), which
+    // searches and expressions read as SessionDateTime ().
+    const std::string& GetSessionDateTime() const { return m_strSessionDateTime; }
+    void SetSessionDateTime(const std::string& text) { m_strSessionDateTime = text; }
     const std::string& GetCurrencyCode() const { return m_strCurrencyCode; }
     const std::string& GetFirstName() const { return m_strFirstName; }
     const std::string& GetLastName() const { return m_strLastName; }
@@ -351,6 +376,28 @@ public:
     int EnumFindDefs(int restart, COVFindDef*& def, int& position);
     int EnumMenuScreens(int restart, std::string& screenName, int& position);
     int EnumDenormTables(int restart, std::string& table, int& position);
+    // --- The store's other definitions and services (model_login.cpp) --------------------------
+    uint16_t GetAssignAttrDef(const std::string& name, COVAssignAttrDef*& def);
+    uint16_t GetAssignItemTypeDef(const std::string& name, COVAssignItemTypeDef*& def);
+    uint16_t GetBitmapCategoryDef(const std::string& name, COVBitmapCategoryDef*& def);
+    int GetBitmapDef(const std::string& category, const std::string& bitmap, COVBitmapDef*& def);
+    uint16_t GetClassDef(const std::string& name, COVClassDef*& def);
+    uint16_t GetExtSrchEngDef(const std::string& name, COVExtSrchEngDef*& def);
+    uint16_t GetImportObjDef(const std::string& name, COVImportObjDef*& def);
+    uint16_t GetPagerObjDef(const std::string& name, COVPagerObjDef*& def);
+    int GetPageTabDef(const std::string& tabText, COVPageTabDef*& def);
+    uint16_t GetReport(const std::string& name, COVReportDef*& def);
+    int GetScreenMenuDef(const std::string& screenName, COVScreenMenuDef*& def);
+    uint16_t GetSysActObjDef(const std::string& name, COVSysActObjDef*& def);
+    uint16_t LoadClassDll(const std::string& className, int flag);
+    int EnumAssignItemTypeDefs(int restart, COVAssignItemTypeDef*& def, size_t& position);
+    int EnumPageTabDefs(int restart, COVPageTabDef*& def, int& position);
+    int GetCdfVersionInfo(const COVCdfVersionInfo*& version);
+    int GetCdfCompileInfo(const COVCdfCompileInfo*& full, const COVCdfCompileInfo*& incremental);
+    // Lets the repository reader write its storage out; the reader's messages on failure.
+    uint16_t EnableCdfFlushing();
+    void GetDefaultFindName(std::string& name);
+    void GetMethodMenu(COVUdfMenu*& menu);
 
     // --- Transaction log (model_txn_log.cpp) ----------------------------------------------------
     // The session's transaction-log writer, made at Login when the repository has the log's
@@ -417,6 +464,10 @@ private:
                             const std::string& secondField, const std::string& rptBusComp);
     // --- Logon and the user's context (model_login.cpp) ---------------------------------------
     uint16_t ReadUserContext();
+    // The employee's rows, one per position; storedPrimary is the primary position as stored.
+    uint16_t ReadEmployeeRows(std::string& storedPrimary);
+    // Makes the employee's first position its primary one and writes it.
+    uint16_t RepairPrimaryPosition();
     void EmptyUserContext();
     LogonCallback m_logonCallback;
     int m_nCredentialsFlag = 0;
@@ -440,6 +491,7 @@ private:
     std::string m_strLanguage = "ENU";
     std::string m_strLovLanguage = "ENU";
     std::string m_strRepositoryId;
+    std::string m_strSessionDateTime;
     std::string m_strLocaleLanguage;
     std::string m_strLanguageId;
     size_t m_linkEnumPos = 0;

@@ -183,6 +183,19 @@ uint16_t COVFieldNode::Evaluate(COVDatum*& value, int typeOnly, int) {
 // ---------------------------------------------------------------------------------------------
 // COVBinOpNode
 
+namespace {
+
+// A date (a literal, or a named value such as today) compared with a date-time field stands for
+// its whole day, as in the SQL text: the comparison is of the field's date.
+bool ComparesWithDay(const COVBinOpNode& node, const COVDatum& right) {
+    auto* field = dynamic_cast<const COVFieldNode*>(node.GetLeft());
+    return field && field->GetSqlField() && field->GetSqlField()->GetDataType() == DTYPE_DATETIME &&
+           dynamic_cast<const COVConstNode*>(node.GetRight()) && dynamic_cast<const COVDate*>(&right) &&
+           node.GetOp() >= OVOP_EQ && node.GetOp() <= OVOP_GT;
+}
+
+}  // namespace
+
 uint16_t COVBinOpNode::Evaluate(COVDatum*& value, int typeOnly, int searchMode) {
     value = nullptr;
     if (m_pSubstitute) return m_pSubstitute->Evaluate(value, typeOnly, 0);
@@ -206,6 +219,11 @@ uint16_t COVBinOpNode::Evaluate(COVDatum*& value, int typeOnly, int searchMode) 
     COVDatum* right = nullptr;
     if (uint16_t status = m_pLeft->Evaluate(left, typeOnly, sideSearch)) return status;
     if (uint16_t status = m_pRight->Evaluate(right, typeOnly, sideSearch)) return status;
+    COVDate day;
+    if (ComparesWithDay(*this, *right)) {
+        if (uint16_t status = AssignValue(day, *left)) return status;
+        left = &day;
+    }
     if (uint16_t status = left->Operate(static_cast<uint16_t>(m_nOp), *right, m_pResult, m_bCaseInsensitive, typeOnly)) {
         m_pQuery->CopyErrorMsg(left);
         return status;

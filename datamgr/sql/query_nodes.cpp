@@ -70,14 +70,7 @@ bool IsPlainWord(const COVObjectBase& texts, const std::string& name) {
 }
 
 // A field name as the lexer reads it back: in brackets, "]" doubled.
-void AppendFieldRef(std::string& text, const std::string& name) {
-    text += '[';
-    for (char c : name) {
-        text += c;
-        if (c == ']') text += ']';
-    }
-    text += ']';
-}
+void AppendFieldRef(std::string& text, const std::string& name) { text += SearchFieldRef(name); }
 
 // The name of a call or named value and the blank before its parentheses; a name that is no
 // single bare word is written in brackets.

@@ -116,6 +116,17 @@ int CharCount(const std::string& text) {
     return count;
 }
 
+// Whether a pattern ends in a "*" that no backslash escapes.
+bool EndsWithWildcard(const std::string& pattern) {
+    size_t last = std::string::npos;
+    for (size_t at = 0; at < pattern.size();) {
+        last = at;
+        if (pattern[at] == '\\' && at + 1 < pattern.size()) ++at;
+        at = ov::NextChar(pattern, at);
+    }
+    return last != std::string::npos && last + 1 == pattern.size() && pattern[last] == '*';
+}
+
 // What the values computed for a WHERE text may read: the session's values, the parent's name
 // and the preferences of the source behind it. A WHERE text belongs to no row, so the questions
 // about a record and its groups cannot be answered here.
@@ -272,7 +283,9 @@ uint16_t COVConstNode::GetSqlText(std::string& text, int likeContext, int, int) 
     // the style's.
     if (!likeContext) value = OVSearchLiteralValue(t);
     for (size_t i = 0; likeContext && i < t.size(); ++i) {
-        const char c = t[i];
+        char c = t[i];
+        // An escaped character other than a backslash stands for itself, as memory matches it.
+        if (c == '\\' && i + 1 < t.size() && t[i + 1] != '\\' && t[i + 1] != '*' && t[i + 1] != '?') c = t[++i];
         if (c == '\\' && i + 1 < t.size() && (t[i + 1] == '*' || t[i + 1] == '?')) {
             value += t[++i];
         } else if (c == '\\' && i + 1 < t.size() && t[i + 1] == '\\') {
@@ -419,8 +432,10 @@ uint16_t COVBinOpNode::GetSqlText(std::string& text, int likeContext, int quoteM
     if (m_bCaseInsensitive && (op == OVOP_LIKE || op == OVOP_EQ) && factor > 0 && insensitive &&
         insensitive->GetConstType() == COVConstNode::kText && !rightEmpty) {
         const std::string full = insensitive->GetConstText();
-        // The prefixes of an exact comparison are prefixes of the value itself.
-        const std::string asPattern = op == OVOP_EQ ? PatternOfLiteral(full) : full;
+        // The prefixes of an exact comparison are prefixes of the value itself, also where it
+        // is written as LIKE.
+        const bool exact = m_nOp == OVOP_EQ;
+        const std::string asPattern = exact ? PatternOfLiteral(full) : full;
         int prefixLength = 0;
         std::string prefix = ov::ToLower(LeadingChars(asPattern, factor, prefixLength));
         uint16_t status = 0;
@@ -445,7 +460,9 @@ uint16_t COVBinOpNode::GetSqlText(std::string& text, int likeContext, int quoteM
         insensitive->SetConstText(full);
         if (status) return status;
         text += ')';
-        if (op == OVOP_LIKE && prefixLength >= CharCount(full)) return close();
+        // The prefixes settle a LIKE only when they are its whole pattern and it ends in "*":
+        // a prefix pattern is the prefix followed by "*".
+        if (op == OVOP_LIKE && !exact && prefixLength >= CharCount(full) && EndsWithWildcard(full)) return close();
         text += Style::kAnd;
         text += style.m_pszUpperFunction;
         text += '(';
@@ -455,18 +472,40 @@ uint16_t COVBinOpNode::GetSqlText(std::string& text, int likeContext, int quoteM
         text += ' ';
         text += style.m_pszUpperFunction;
         text += '(';
-        if (uint16_t failed = SqlTextOf(*insensitive, text, op == OVOP_LIKE, quoteMode, raw)) return failed;
+        if (op == OVOP_LIKE) insensitive->SetConstText(asPattern);
+        const uint16_t failed = SqlTextOf(*insensitive, text, op == OVOP_LIKE, quoteMode, raw);
+        insensitive->SetConstText(full);
+        if (failed) return failed;
         text += ')';
         if (op == OVOP_LIKE && (needsEscape || insensitive->m_bNeedsEscape) && !style.m_bLikeLiterals)
             text += Style::kEscape;
         return close();
     }
 
-    // A date compared with a date-time field covers the whole day.
-    if (field && field->GetDataType() == DTYPE_DATETIME && rightConst &&
-        rightConst->GetConstType() == COVConstNode::kDate && !rightConst->GetConstText().empty() &&
-        op >= OVOP_EQ && op <= OVOP_GT) {
-        const std::string day = rightConst->GetConstText();
+    // A date compared with a date-time field covers the whole day; a named value that is a date
+    // (today) is computed now and written so too.
+    COVConstNode* dayNode = nullptr;
+    std::unique_ptr<COVConstNode> computedDay;
+    if (field && field->GetDataType() == DTYPE_DATETIME && rightConst && op >= OVOP_EQ && op <= OVOP_GT) {
+        if (rightConst->GetConstType() == COVConstNode::kDate && !rightConst->GetConstText().empty()) {
+            dayNode = rightConst;
+        } else if (rightConst->GetConstType() == COVConstNode::kNamedValue) {
+            COVDatum* value = nullptr;
+            if (uint16_t status = rightConst->Evaluate(value, 1, 0)) return status;
+            if (dynamic_cast<COVDate*>(value)) {
+                if (uint16_t status = rightConst->Evaluate(value, 0, 0)) return status;
+                std::string day;
+                if (!value->IsNull()) value->GetAsString(day);
+                if (!day.empty()) {
+                    computedDay = std::make_unique<COVConstNode>(*m_pQuery, COVConstNode::kDate, day);
+                    computedDay->SetParent(this);
+                    dayNode = computedDay.get();
+                }
+            }
+        }
+    }
+    if (dayNode) {
+        const std::string day = dayNode->GetConstText();
         COVDateTime end;
         if (uint16_t status = end.SetAsString((day + " 23:59:59").c_str())) return m_pQuery->Fail(status);
         std::string endOfDay;
@@ -474,9 +513,9 @@ uint16_t COVBinOpNode::GetSqlText(std::string& text, int likeContext, int quoteM
         auto compare = [&](const char* word, const std::string& value) -> uint16_t {
             if (uint16_t status = SqlTextOf(*m_pLeft, text, 0, quoteMode, raw)) return status;
             text += std::string(" ") + word + " ";
-            rightConst->SetConstText(value);
-            const uint16_t status = SqlTextOf(*m_pRight, text, 0, quoteMode, raw);
-            rightConst->SetConstText(day);
+            dayNode->SetConstText(value);
+            const uint16_t status = SqlTextOf(*dayNode, text, 0, quoteMode, raw);
+            dayNode->SetConstText(day);
             return status;
         };
         uint16_t status = 0;

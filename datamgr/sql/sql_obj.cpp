@@ -11,6 +11,7 @@
 #include "datamgr/model/lov_cache.h"
 #include "datamgr/model/model_phys_def.h"
 #include "datamgr/model/mt_lock.h"
+#include "datamgr/model/sql_trace.h"
 #include "datamgr/repository/bc_def.h"
 #include "datamgr/repository/bo_def.h"
 #include "datamgr/repository/def_store.h"
@@ -252,6 +253,7 @@ void COVSqlObj::Release() {
     m_mapPutIds.clear();
     m_mapTableUpdate.clear();
     m_pEditRecord = nullptr;
+    m_arrCopiedGroupRows.clear();
     m_pRedoRecord = nullptr;
     m_nRedoMode = 0;
     m_nUpdateState = 0;
@@ -530,7 +532,7 @@ void COVSqlObj::ActivateNeededFields() {
 }
 
 void COVSqlObj::DeactivateFields(int keepNeeded) {
-    if (m_pBCDef && m_pBCDef->m_bAllFieldsActive) return;
+    if (m_pBCDef && m_pBCDef->m_bAllFieldsActive && !keepNeeded) return;
     // The fields of the executed query, which CheckActivation compares with the next activation.
     m_arrLastActiveFields.clear();
     if (m_bExecuted) {
@@ -552,6 +554,8 @@ void COVSqlObj::DeactivateFields(int keepNeeded) {
         }
     }
     InvalidateSqlCursor();
+    // A group queries again for its parent's row: the selected columns change.
+    m_strMvgParentValue.clear();
     if (!keepNeeded) ActivateNeededFields();
 }
 
@@ -747,7 +751,7 @@ uint16_t COVSqlObj::CheckPositionSearch() {
     // The id becomes a constant of the search language and from there a bind variable.
     std::string id = positionId;
     FieldDataToSearch(id);
-    std::string text = "[" + m_pBCDef->m_positionField + "] = " + id;
+    std::string text = SearchFieldRef(m_pBCDef->m_positionField) + " = " + id;
     if (field->IsMultiValued()) text = "EXISTS (" + text + ")";
     return SetNamedSearch(OVSTR_SQLOBJ_POSITION_SEARCH, text, 1);
 }
@@ -989,6 +993,8 @@ void COVSqlObj::LogSqlStmt(const std::string& sql, COVBindVarArray* binds, const
 void COVSqlObj::LogSqlExecuteTime(long milliseconds, int reused) {
     if (m_pModel) m_pModel->LogSqlExecuteTime(milliseconds, reused);
 }
+
+void COVSqlObj::LogSqlError(COVObjectBase*) { OVTraceSqlError(m_pModel, *this); }
 
 // --- From the definition --------------------------------------------------------------------
 

@@ -187,6 +187,14 @@ public:
     }
     // The fields registered for one table alias, in name order.
     int EnumTableSqlFields(int restart, const std::string& alias, COVSqlField*& field, std::string& position);
+    // --- User key fields and registered records ---
+    // The fields holding the user primary-key columns of the table (empty: the base table), in
+    // key order, without those inactive in kind 2 when activeOnly is set; the walk ends at a key
+    // name without a field (27366 on the error stack).
+    int EnumPrimeKeyFields(int first, const std::string& table, int activeOnly, COVSqlField*& field);
+    // The registered records with their row ids.
+    int EnumRegRecords(int first, std::string& rowId, COVRecord*& record, size_t& position);
+    size_t m_nPrimeKeyPosition = 0;
     // Puts the field into the next statement's select list, or with referenced only makes it
     // usable in WHERE and ORDER BY; with what the field needs (its table, companion fields,
     // the fields it depends on). An unknown or unavailable field is left alone (0).
@@ -473,6 +481,8 @@ public:
 
     // --- Trace ----------------------------------------------------------------------------------
     void LogSqlStmt(const std::string& sql, COVBindVarArray* binds, const std::string& label, int reused);
+    // The first text of this object's error stack to the SQL trace, when there is one.
+    void LogSqlError(COVObjectBase* source = nullptr);
     void LogSqlExecuteTime(long milliseconds, int reused);
 
     // --- From the definition and the session ----------------------------------------------------
@@ -503,6 +513,10 @@ public:
     uint16_t UpdateRecord(COVRecord* record);
     // Puts value (canonical text) into the field's new value and marks its table for writing.
     uint16_t SetFieldValue(const std::string& field, const std::string& value);
+    // The same for the field named by a local text.
+    uint16_t SetFieldValue(uint16_t fieldNameId, const std::string& value) {
+        return SetFieldValue(GetLocalString(fieldNameId), value);
+    }
     // Marks the record updated: the next UPDATE is written even when no column changed. When
     // this call started the edit, the record is written at once.
     uint16_t SetUpdated(COVRecord* record);
@@ -671,6 +685,12 @@ public:
     int m_bReadOnlySession = 0;
     uint16_t SetReversePrimaries(COVRecord* record);
     uint16_t ClearReversePrimaries(COVRecord* record);
+    // Groups of record whose source is a value of back (the group pointing at the parent) take
+    // the parent's primary of the same destination; part of SetReversePrimaries.
+    uint16_t CarryParentPrimaries(COVRecord* record, const COVMVLinkDef& back, const std::string& parentBusComp);
+    // After the pre-defaults: the groups whose primary id or source value the new record holds
+    // are recorded as active for it.
+    void MarkDefaultedMvgsActive();
     uint16_t InitAssocIds(COVRecord* record, const std::string& childId);
     uint16_t NewAssocRecord(COVRecord* record, int beforeCurrent);
     uint16_t FinishAddAssociation(COVRecord* record);
@@ -900,7 +920,7 @@ private:
     // The fetched row of cursor into the row list after (forward fill) or at the current row.
     void AddFetchedRow(COVSqlCursor* cursor);
     // The failure of a fetch of cursor, put on this object's stack.
-    uint16_t FetchFailure(COVSqlCursor* cursor);
+    uint16_t FetchFailure(COVSqlCursor* cursor, int repeated = 0);
     // Whether the fetched current row passes the searches evaluated in memory.
     uint16_t EvalRowInMemory(COVRecord* record, int& keep);
     // Registers record under the current row's id.
@@ -935,10 +955,18 @@ private:
     int m_bFillSlotsStale = 1;
     // One level of a sub-query for the multi-value field, numbered count.
     uint16_t BldSubQuery(COVSqlField* field, int count, BindVarsPtr& binds, COVQueryNode* node, std::string& out);
+    // A group's type restriction on this object of the link's destination (sql_obj_mvg.cpp):
+    // its type field equal to its type value, when the link names both.
+    uint16_t SetMvgTypeSearch(const COVMVLinkDef& link);
 
     // Query field map: field name to the SQL text that stands for its column. Its texts are
     // written into statements as they are, so only the engine itself sets it.
     void SetQueryFieldMap(const std::map<std::string, std::string>& map) { m_mapQueryFields = map; }
+
+    // --- Related joins ---
+    // Empties in the current row the values of each active outer join whose related join's row
+    // is missing from it (a primary is shown only with its intersection row).
+    void CheckRelatedJoins();
 
     std::map<std::string, NamedSearch> m_mapNamedSearches;
     std::map<std::string, std::string> m_mapQueryFields;
@@ -947,4 +975,21 @@ private:
     int m_bSortParsed = 0;
     std::string m_strLastQueryText;
     std::string m_strRememberedSystemSort;
+
+    // --- Rows a copy committed for its groups ---
+    struct CopiedGroupRow {
+        std::string table;
+        std::string column;
+        std::string id;
+    };
+public:
+    // Deletes, in a transaction of its own, the group rows a copy committed for the new record
+    // being edited (a copied child by its row id, its extension rows by their parent's, an
+    // association by the new record's id); they go when the copy fails or is undone, and stay
+    // once the record is written.
+    uint16_t DeleteCopiedGroupRows();
+    // Runs batch and commits it; a failure rolls it back, its first message kept.
+    uint16_t WriteAndCommit(COVSqlStmtArray& batch);
+private:
+    std::vector<CopiedGroupRow> m_arrCopiedGroupRows;
 };

@@ -4,8 +4,10 @@
 // with new ids and pointed at the new record, a many-to-many group gets intersection rows that
 // associate the new record with the same children. The new record's primary follows: the copy of
 // the source's primary, or the same child.
+#include <map>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "datamgr/model/datamgr_state.h"
 #include "datamgr/model/model_phys_def.h"
@@ -37,6 +39,11 @@ bool IsExtensionTable(const COVSqlBCDef* def, const std::string& alias) {
     return false;
 }
 
+COVDefStore* Store() {
+    COVDataMgrState* state = COVDataMgrState::GetState();
+    return state ? state->GetDefStore() : nullptr;
+}
+
 // A field of the record's own row: not multi-valued, calculated, translated or a system field.
 bool IsPlainRowField(COVSqlField* field) {
     return !field->IsMultiValued() && !field->IsCalculated() && !field->IsTransCodeField() && !field->IsSystemField();
@@ -52,6 +59,9 @@ uint16_t COVSqlObj::CopyRecord(COVRecord* source, COVRecord* target, int beforeC
     if (uint16_t status = NewRecord(target, beforeCurrent, nullptr)) return status;
     auto failed = [&](uint16_t status) {
         LockErrorMsg();
+        // Nothing of a failed copy stays: the groups it committed go first.
+        DeleteCopiedGroupRows();
+        m_arrCopiedGroupRows.clear();
         UndoRecord();
         UnLockErrorMsg();
         if (GetErrorCode() != status) SetErrorMsg(status);
@@ -187,6 +197,10 @@ uint16_t COVSqlObj::CopyMvgRecords(COVMVLinkDef* link, COVRecord* source, COVRec
     if (uint16_t status = sourceChild->ValidateMvgState()) return failed(status, sourceChild);
 
     COVSqlStmtArray batch;
+    // The rows of the batch, kept once it is committed so that they can be taken away again.
+    std::vector<CopiedGroupRow> written;
+    CStringArray childExtTables;
+    if (!association && Store()) Store()->LookupExtensionTables(copy->GetBaseTable(), childExtTables);
     auto flush = [&]() -> uint16_t {
         if (batch.GetNumSqlStmts() == 0) return 0;
         ran = 1;
@@ -194,8 +208,11 @@ uint16_t COVSqlObj::CopyMvgRecords(COVMVLinkDef* link, COVRecord* source, COVRec
         if (uint16_t status = copy->DoFinishWriteRecord(0)) return status;
         ran = 0;
         batch.Empty();
+        m_arrCopiedGroupRows.insert(m_arrCopiedGroupRows.end(), written.begin(), written.end());
+        written.clear();
         return 0;
     };
+    if (association) written.push_back({destLink->m_interTable, destLink->m_interParentCol, targetValue});
     uint16_t status = sourceChild->m_bExecuted && sourceChild->m_pDataList && sourceChild->m_pDataList->GetNumRows()
                           ? sourceChild->Home(nullptr)
                           : OVMSG_ROWS_AT_END;
@@ -207,6 +224,8 @@ uint16_t COVSqlObj::CopyMvgRecords(COVMVLinkDef* link, COVRecord* source, COVRec
             sourceChild->FieldValue(nullptr, idName, rowId);
             std::string newId;
             if (uint16_t result = copy->CopyCreateRecord(sourceChild, &batch, newId)) return failed(result);
+            written.push_back({copy->GetBaseTable(), "ROW_ID", newId});
+            for (const std::string& ext : childExtTables) written.push_back({ext, "PAR_ROW_ID", newId});
             if (!link->m_primaryIdField.empty() && rowId == sourcePrimary) {
                 if (uint16_t result = SetFieldValue(link->m_primaryIdField, newId)) return failed(result, this);
             }
@@ -313,4 +332,24 @@ uint16_t COVSqlObj::AddAssociationId(COVRecord* scratch, const std::string& chil
     // Only the intersection row is new: the child row exists.
     if (uint16_t status = BldInsStmt(*batch, link->m_interTable, m_strLinkName)) return done(status);
     return done(0);
+}
+
+uint16_t COVSqlObj::DeleteCopiedGroupRows() {
+    if (m_arrCopiedGroupRows.empty()) return 0;
+    // One statement per table and column, each id once.
+    std::map<std::pair<std::string, std::string>, std::set<std::string>> rows;
+    for (const CopiedGroupRow& row : m_arrCopiedGroupRows) rows[{row.table, row.column}].insert(row.id);
+    COVSqlStmtArray batch;
+    for (const auto& [where, ids] : rows) {
+        std::string condition;
+        if (uint16_t status = AddDeleteStmt(where.first, where.second, CStringArray(ids.begin(), ids.end()), batch,
+                                            &condition))
+            return status;
+        if (uint16_t status = DescribeRowSetStmt(0, 'E', 0, where.first, where.second, condition,
+                                                 batch.GetStmtBindVarArray(batch.GetNumSqlStmts() - 1)))
+            return status;
+    }
+    if (uint16_t status = WriteAndCommit(batch)) return status;
+    m_arrCopiedGroupRows.clear();
+    return 0;
 }

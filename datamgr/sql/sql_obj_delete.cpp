@@ -283,6 +283,12 @@ uint16_t COVSqlObj::DeleteAllRecords() {
     }
     COVSqlStmtArray batch;
     batch.AddSqlStmt(sql, nullptr, "", 0);
+    if (uint16_t status = WriteAndCommit(batch)) return status;
+    if (m_pDbConn) m_pDbConn->ClearDataSqlCursor(GetBaseTable());
+    return 0;
+}
+
+uint16_t COVSqlObj::WriteAndCommit(COVSqlStmtArray& batch) {
     if (uint16_t status = WriteRecordArray(batch)) {
         LockErrorMsg();
         DoFinishWriteRecord(1);
@@ -290,9 +296,7 @@ uint16_t COVSqlObj::DeleteAllRecords() {
         if (GetErrorCode() != status) SetErrorMsg(status);
         return status;
     }
-    if (uint16_t status = DoFinishWriteRecord(0)) return status;
-    if (m_pDbConn) m_pDbConn->ClearDataSqlCursor(GetBaseTable());
-    return 0;
+    return DoFinishWriteRecord(0);
 }
 
 uint16_t COVSqlObj::FinishDeleteRecord() {

@@ -62,7 +62,7 @@ uint16_t COVSqlObj::Execute(int noQuery, int forwardOnly, int ignoreMaxCursorSiz
         } else if (GetErrorCode() != status) {
             SetErrorMsg(status);
         }
-        OVTraceSqlError(m_pModel, *this);
+        LogSqlError();
         if (prepareFailed) {
             m_pCursor.reset();
             m_pDataList = nullptr;
@@ -338,6 +338,7 @@ uint16_t COVSqlObj::DoAddListRow(COVRecord* record, int& added) {
     added = 0;
     COVSqlCursor* cursor = m_pCursor.get();
     AddFetchedRow(cursor);
+    CheckRelatedJoins();
     FillRecord(record);
     if (m_bFillSlotsStale) BuildFillSlots();
     std::string id;
@@ -383,9 +384,11 @@ void COVSqlObj::AddFetchedRow(COVSqlCursor* cursor) {
     m_pDataList->AddRowValues(m_arrFetchValues.data(), columns, m_nFillMode == 1);
 }
 
-uint16_t COVSqlObj::FetchFailure(COVSqlCursor* cursor) {
+uint16_t COVSqlObj::FetchFailure(COVSqlCursor* cursor, int repeated) {
     const uint16_t status = cursor->GetErrorCode() ? cursor->GetErrorCode() : OVMSG_CURSOR_FETCH_FAILED;
     SetErrorMsg(status, nullptr, cursor);
+    // The trace has the failure once, when the database gave it.
+    if (!repeated) LogSqlError();
     return status;
 }
 
@@ -394,7 +397,7 @@ uint16_t COVSqlObj::AddListRow(COVRecord* record, int& added) {
     COVSqlCursor* cursor = m_pCursor.get();
     if (!cursor || !m_pDataList || cursor->m_bEndOfData || cursor->m_bClosedAtMax) return 0;
     // A fetch that failed before is not the end of the data: it is reported again.
-    if (cursor->m_bFetchFailed) return FetchFailure(cursor);
+    if (cursor->m_bFetchFailed) return FetchFailure(cursor, 1);
     if (m_nFillMode == 1) {
         m_pDataList->GotoLastRow();
     } else {
@@ -479,7 +482,11 @@ void COVSqlObj::AddNewListRow(COVRecord* record) {
     }
     COVSqlField* idField = nullptr;
     const std::string* id = nullptr;
-    if (IsSqlField("Id", idField)) record->GetFieldData(idField->m_nSlot, id);
+    if (IsSqlField("Id", idField)) {
+        // A new record being edited holds its id as a new value: the row is found by it.
+        if (edited) record->GetNewFieldData(idField->m_nSlot, id);
+        if (!id || id->empty()) record->GetFieldData(idField->m_nSlot, id);
+    }
     if (id && !id->empty()) m_pDataList->AddIdValue(*id);
 }
 

@@ -5,9 +5,12 @@
 // the primary is gone, or when asked.
 #include <memory>
 
+#include "common/string_utils.h"
+#include "datamgr/model/datamgr_state.h"
 #include "datamgr/model/model_phys_def.h"
 #include "datamgr/repository/bc_def.h"
 #include "datamgr/repository/bo_def.h"
+#include "datamgr/repository/def_store.h"
 #include "datamgr/sql/data_list.h"
 #include "datamgr/sql/record.h"
 #include "datamgr/sql/row_id.h"
@@ -29,6 +32,14 @@ uint16_t COVSqlObj::GetMVLinkDef(const std::string& name, COVMVLinkDef*& link) {
     link = nullptr;
     if (!m_pBCDef || !m_pBCDef->GetMVLinkDef(name, link) || !link) return Fail(kMsgNoMVLink, {name, GetBusCompName()});
     return 0;
+}
+
+uint16_t COVSqlObj::SetMvgTypeSearch(const COVMVLinkDef& link) {
+    // Text 14 names the type field, text 15 its value, which the restriction matches exactly.
+    if (link.m_text14.empty() || link.m_text15.empty()) return 0;
+    std::string type = link.m_text15;
+    FieldDataToSearch(type);
+    return SetNamedSearch(kTypeFieldSearch, SearchFieldRef(link.m_text14) + " = " + type, 1);
 }
 
 uint16_t COVSqlObj::GetMvgSqlObj(const std::string& mvLink, COVSqlObj*& child, int fresh) {
@@ -65,12 +76,7 @@ uint16_t COVSqlObj::GetMvgSqlObj(const std::string& mvLink, COVSqlObj*& child, i
         made->Release();
         return status;
     };
-    // The link's type restriction: text 14 names the type field, text 15 its value.
-    if (!link->m_text14.empty() && !link->m_text15.empty()) {
-        if (uint16_t status = made->SetNamedSearch(kTypeFieldSearch,
-                                                   "'" + link->m_text14 + "' = '" + link->m_text15 + "'", 1))
-            return failed(status);
-    }
+    if (uint16_t status = made->SetMvgTypeSearch(*link)) return failed(status);
     if (uint16_t status = made->SetLinkSpec(link->m_destLink, "", nullptr, 0)) return failed(status);
     made->DeactivateFields(0);
     // The parent's fields whose expressions aggregate over this group.
@@ -246,8 +252,30 @@ uint16_t COVSqlObj::MakeRecPrimary(COVRecord* record, int force, const char* del
     if (uint16_t status = GetParentPrimaryId(primary)) return status;
 
     int change = force;
-    if (!change) {
-        const std::string deleted = deletedId ? deletedId : "";
+    COVSqlObj* const parent = m_pParentSqlObj;
+    const std::string deleted = deletedId ? deletedId : "";
+    if (!change && candidate == primary) {
+        // Already the primary: nothing to choose.
+    } else if (!change && m_pMVLinkDef->m_bUsePrimaryJoin && !m_pMVLinkDef->m_primaryJoinAlias.empty()) {
+        // The primary join shows whether the primary's row is still there.
+        COVSqlField* joined = nullptr;
+        const std::string joinedName = m_pMVLinkDef->m_primaryJoinAlias + ".Id";
+        if (uint16_t status = parent->GetSqlField(joinedName, joined)) {
+            SetErrorMsg(status, nullptr, parent);
+            return status;
+        }
+        if (!joined->IsInactive(4)) {
+            std::string shown;
+            COVRecord* editing = parent->m_pEditRecord;
+            const uint16_t status = editing ? parent->GetRecordValue(editing, joinedName, shown, 1)
+                                            : parent->FieldValue(nullptr, joinedName, shown);
+            if (status) {
+                SetErrorMsg(status, nullptr, parent);
+                return status;
+            }
+            change = shown.empty() || shown != primary || (!deleted.empty() && shown == deleted);
+        }
+    } else if (!change) {
         if (primary.empty() || (!deleted.empty() && primary == deleted)) {
             change = 1;
         } else if (hasRows) {
@@ -263,7 +291,6 @@ uint16_t COVSqlObj::MakeRecPrimary(COVRecord* record, int force, const char* del
         }
     }
     if (!change) return 0;
-    COVSqlObj* parent = m_pParentSqlObj;
     if (uint16_t status = parent->SetFieldValue(m_pMVLinkDef->m_primaryIdField, candidate)) {
         SetErrorMsg(status, nullptr, parent);
         return status;
@@ -326,8 +353,47 @@ uint16_t COVSqlObj::SetReversePrimaries(COVRecord* record) {
     };
     if (uint16_t status = SetFieldValue(back->m_primaryIdField, m_strLinkValue)) return failed(status);
     if (uint16_t status = SetMvgActive(record, back->m_name, m_strLinkValue.c_str())) return failed(status);
+    if (uint16_t status = CarryParentPrimaries(record, *back, link->m_parentBusComp)) return failed(status);
     if (started) {
         if (uint16_t status = WriteRecord(nullptr, 1)) return failed(status);
+    }
+    return 0;
+}
+
+uint16_t COVSqlObj::CarryParentPrimaries(COVRecord* record, const COVMVLinkDef& back, const std::string& parentBusComp) {
+    if (!m_pBCDef) return 0;
+    COVDefStore* store = m_pBCDef->m_pDefStore;
+    if (!store && COVDataMgrState::GetState()) store = COVDataMgrState::GetState()->GetDefStore();
+    COVSqlBCDef* parentDef = nullptr;
+    if (!store || store->GetSqlBCDef(parentBusComp, parentDef, 0, 0) || !parentDef) return 0;
+    // A group that follows the record's new primary parent (its source is a value of that
+    // parent) starts at the primary the parent has for the same kind of rows.
+    for (const auto& [name, group] : m_pBCDef->m_mvLinkDefs) {
+        if (!group || group->m_primaryIdField.empty()) continue;
+        COVSqlField* source = nullptr;
+        const std::string sourceName = group->m_sourceField.empty() ? GetLocalString(kStrIdField) : group->m_sourceField;
+        if (!IsSqlField(sourceName, source) || !source->IsMultiValued() || source->GetMvLinkName() != back.m_name)
+            continue;
+        COVSqlField* target = nullptr;
+        if (!IsSqlField(group->m_primaryIdField, target)) continue;
+        if (target->IsMultiValued() && target->HasSurrogateField()) {
+            COVSqlField* surrogate = nullptr;
+            if (uint16_t status = target->GetSurrogateField(surrogate)) return status;
+            if (surrogate) target = surrogate;
+        }
+        for (const auto& [parentName, parentGroup] : parentDef->m_mvLinkDefs) {
+            if (!parentGroup || parentGroup->m_destBusComp != group->m_destBusComp || parentGroup->m_primaryIdField.empty())
+                continue;
+            std::string value;
+            int found = 0;
+            if (uint16_t status = GetParentFieldValue(record, parentBusComp, parentGroup->m_primaryIdField, value, found))
+                return status;
+            if (!found) continue;
+            if (!target->IsInactive(3)) {
+                if (uint16_t status = SetFieldValue(target->GetFieldName(), value)) return status;
+            }
+            if (uint16_t status = SetMvgActive(record, group->m_name, value.c_str())) return status;
+        }
     }
     return 0;
 }

@@ -367,7 +367,7 @@ uint16_t COVSqlObj::ReadRowById(const std::string& rowId, COVRecord* record) {
     FieldDataToSearch(literal);
     const int wasInvalid = m_bCursorInvalid;
     const std::string mvgState = m_strMvgState;
-    uint16_t status = SetNamedSearch(kRowReadSearch, "[" + GetLocalString(OVSTR_ROWS_ID_FIELD) + "] = " + literal, 1);
+    uint16_t status = SetNamedSearch(kRowReadSearch, SearchFieldRef(GetLocalString(OVSTR_ROWS_ID_FIELD)) + " = " + literal, 1);
     std::string sql;
     BindVarsPtr binds;
     if (!status) status = AddSqlParts(sql, binds);
@@ -388,6 +388,7 @@ uint16_t COVSqlObj::ReadRowById(const std::string& rowId, COVRecord* record) {
     if (!status) status = cursor->Execute(binds.get());
     if (status) {
         SetErrorMsg(status, nullptr, cursor.get());
+        LogSqlError();
         return status;
     }
     const int fetched = cursor->NextRecord();

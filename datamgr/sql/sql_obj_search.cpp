@@ -15,9 +15,9 @@ uint16_t COVSqlObj::SetOwnerSearch(const std::string& loginId) {
     // The id becomes a constant of the search language and from there a bind variable.
     std::string id = loginId;
     FieldDataToSearch(id);
-    std::string text = "[" + m_pBCDef->m_ownerField + "] = " + id;
+    std::string text = SearchFieldRef(m_pBCDef->m_ownerField) + " = " + id;
     if (field->IsMultiValued()) text = "EXISTS (" + text + ")";
-    if (!m_pBCDef->m_ownerExceptionField.empty()) text += " OR [" + m_pBCDef->m_ownerExceptionField + "] = 'N'";
+    if (!m_pBCDef->m_ownerExceptionField.empty()) text += " OR " + SearchFieldRef(m_pBCDef->m_ownerExceptionField) + " = 'N'";
     return SetNamedSearch(OVSTR_SQLOBJ_OWNER_SEARCH, text, 1);
 }
 

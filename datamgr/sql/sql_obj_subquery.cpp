@@ -20,7 +20,7 @@
 namespace {
 
 constexpr uint16_t kMsgNotMultiValued = 27500;   // %1 field
-constexpr uint16_t kMsgLinkDestMissing = 27417;  // %1 link, %2 field
+constexpr uint16_t kMsgLinkDestMissing = 27417;  // %1 link, %2 field, %3 business component
 
 struct Releaser {
     void operator()(COVSqlObj* obj) const {
@@ -63,6 +63,8 @@ uint16_t COVSqlObj::BldSubQuery(COVSqlField* field, int count, BindVarsPtr& bind
         m_mapSubQuerySqlObjs.erase(field->GetTableName());
         return status;
     };
+    // The group's rows only: of its type, within its link.
+    if (uint16_t status = child->SetMvgTypeSearch(*mvLink)) return failed(status);
     if (uint16_t status = child->SetLinkSpec(mvLink->m_destLink, "", nullptr, 0)) return failed(status);
     child->DeactivateFields(1);
     if (uint16_t status = child->ActivateSearchFields()) return failed(status);
@@ -87,7 +89,7 @@ uint16_t COVSqlObj::BldSubQuery(COVSqlField* field, int count, BindVarsPtr& bind
         COVSqlField* dest = nullptr;
         if (!child->IsSqlField(link->m_destField, dest)) {
             m_mapSubQuerySqlObjs.erase(field->GetTableName());
-            return Fail(kMsgLinkDestMissing, {link->m_name, link->m_destField});
+            return Fail(kMsgLinkDestMissing, {link->m_name, link->m_destField, child->GetBusCompName()});
         }
         if (uint16_t status = child->GetQualName(dest, childColumn)) return failed(status);
     }

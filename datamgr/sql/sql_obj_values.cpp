@@ -3,6 +3,7 @@
 // cached in the record's slot until a field it uses changes. Field expressions: the expression,
 // field, parent and system forms. The object's record source for in-memory evaluation.
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "common/locale.h"
 #include "common/number_value.h"
 #include "common/string_utils.h"
+#include "datamgr/model/data_source.h"
 #include "datamgr/model/model_phys_def.h"
 #include "datamgr/repository/bc_def.h"
 #include "datamgr/repository/bo_def.h"
@@ -30,6 +32,8 @@ namespace {
 constexpr uint16_t kDateType = 10;
 constexpr uint16_t kTimeType = 11;
 constexpr uint16_t kCurrencyType = 7;
+// The business component has no multi-value link of that name.
+constexpr uint16_t kMsgNoMVLink = 27455;
 // The calculated field of a primary that is read without caching.
 constexpr const char* kPrimaryFieldName = "QRX Primary Field";
 constexpr const char* kNoMatchRowId = "No Match Row Id";  // the text of local text 26178
@@ -62,6 +66,8 @@ void ReadSessionValue(COVModelPhysDef* model, int which, std::string& text) {
         case Source::kOrganizationName: text = model->GetOrganization(); break;
         case Source::kLanguage: text = model->GetLanguage(); break;
         case Source::kLovLanguage: text = model->GetLovLanguage(); break;
+        case Source::kRepositoryName: text = model->GetMainRepositoryName(); break;
+        case Source::kSessionDateTime: text = model->GetSessionDateTime(); break;
         default: break;
     }
 }
@@ -112,14 +118,17 @@ public:
         count = 0;
         COVSqlObj* child = nullptr;
         if (uint16_t status = Group(record, link, child)) return Pass(status, errors);
+        if (!child->m_pDataList) return 0;
+        // Counting fetches the rest of the group.
+        const int before = child->m_pDataList->GetCurrentRowIndex();
         int complete = 0;
-        if (child->m_pDataList) {
-            if (uint16_t status = child->FillList(-1, complete)) return Pass(status, errors);
+        uint16_t status = child->FillList(-1, complete);
+        if (!status) {
             long rows = 0;
             child->GetNumRows(rows);
             count = static_cast<int32_t>(rows);
         }
-        return 0;
+        return Pass(BackTo(*child, before, status), errors);
     }
     uint16_t WalkMvgRows(COVRecord* record, COVQueryField& field, int activate, const MvgVisitor& visit,
                          COVObjectBase& errors) override {
@@ -129,9 +138,9 @@ public:
         COVSqlObj* child = nullptr;
         if (uint16_t status = Group(record, link, child)) return Pass(status, errors);
         if (!child->m_pDataList) return 0;
-        int complete = 0;
-        if (uint16_t status = child->FillList(-1, complete)) return Pass(status, errors);
         const int before = child->m_pDataList->GetCurrentRowIndex();
+        int complete = 0;
+        if (uint16_t status = child->FillList(-1, complete)) return Pass(BackTo(*child, before, status), errors);
         int found = 0;
         std::string recorded;
         m_obj.GetMVGActiveStatus(record, link, found, recorded);
@@ -165,9 +174,8 @@ public:
             status = visit(*value, stop);
             if (stop) break;
         }
-        if (before >= 0) child->m_pDataList->SetCurrentRowIndex(before);
         if (activate) m_obj.RestoreMvgActive(record, link, found, recorded);
-        return Pass(status, errors);
+        return Pass(BackTo(*child, before, status), errors);
     }
     uint16_t IsRecordPrimary(COVRecord* record, COVBool& primary, COVObjectBase& errors) override {
         int result = 0;
@@ -186,20 +194,38 @@ public:
                                  std::string& value, int& found, COVObjectBase& errors) override {
         return Pass(m_obj.GetParentFieldValue(record, parentBusComp, field, value, found), errors);
     }
-    uint16_t GetSessionValue(SessionValue which, std::string& text, COVObjectBase&) override {
+    uint16_t GetSessionValue(SessionValue which, std::string& text, COVObjectBase& errors) override {
         text.clear();
-        if (which == kSessionDateTime) {
-            COVDateTime now;
-            now.SetToNow();
-            now.GetAsString(text);
+        if (which == kDocked) {
+            text = m_obj.GetDataSource() && m_obj.GetDataSource()->m_bDocked ? "Y" : "N";
             return 0;
         }
-        ReadSessionValue(m_obj.GetModel(), static_cast<int>(which), text);
+        COVModelPhysDef* model = m_obj.GetModel();
+        if (which == kRepositoryId && !SessionReader() && model) {
+            if (uint16_t status = model->GetMainRepositoryId(text)) {
+                errors.SetErrorMsg(status, nullptr, model);
+                return status;
+            }
+            return 0;
+        }
+        ReadSessionValue(model, static_cast<int>(which), text);
         return 0;
     }
     int GetPreference(const std::string&, const std::string&, std::string&) override { return 0; }
 
 private:
+    // After a count or a walk fetched the rest of the group, it goes back to the row it was on
+    // (before). When it had none, it stays where the fetch left it and the parent is told as
+    // after a move.
+    uint16_t BackTo(COVSqlObj& child, int before, uint16_t status) {
+        COVDataList* list = child.m_pDataList;
+        if (before >= 0) {
+            list->SetCurrentRowIndex(before);
+            return status;
+        }
+        if (status || list->GetCurrentRowIndex() < 0) return status;
+        return m_obj.InvalMvgCalcs(&child, 0);
+    }
     // The group's child object for record, brought up to date.
     uint16_t Group(COVRecord* record, const std::string& link, COVSqlObj*& child) {
         if (record) {
@@ -245,7 +271,11 @@ uint16_t COVSqlObj::PositionOnPrimary(int& positioned) {
     uint16_t status = m_bExecuted ? ValidateMvgState() : Execute(0, 0, 0);
     if (!status && !m_pMVLinkDef->m_primaryIdField.empty()) {
         std::string primaryId;
-        status = GetParentPrimaryId(primaryId);
+        // The group that carries the parent's visibility starts at the visibility id's row.
+        COVSqlObj* parent = m_pParentSqlObj;
+        if (parent->m_pBCDef && parent->m_pBCDef->m_visMVLink == m_pMVLinkDef->m_name && parent->UseVisibilityRule())
+            primaryId = parent->GetMvgVisibilityId();
+        if (primaryId.empty()) status = GetParentPrimaryId(primaryId);
         if (!status && !primaryId.empty() && primaryId != kNoMatchRowId) {
             int moved = 0;
             status = PositionById(primaryId, nullptr, moved, 0);
@@ -396,14 +426,15 @@ uint16_t COVSqlObj::FieldValue(COVRecord* record, const std::string& name, std::
     if (field->IsMultiValued() && m_pBCDef) {
         COVMVLinkDef* link = nullptr;
         if (!m_pBCDef->GetMVLinkDef(field->GetTableName(), link) || !link)
-            return Fail(OVMSG_QUERY_NOT_BC_FIELD, {field->GetTableName(), GetBusCompName()});
+            return Fail(kMsgNoMVLink, {field->GetTableName(), GetBusCompName()});
         // The primary shows through the primary join when the joined row (or a new record)
         // makes that possible.
         int recorded = 0;
         std::string recordedId;
         if (uint16_t status = GetMVGActiveStatus(record, link->m_name, recorded, recordedId)) return status;
+        // Without visibility a link whose auto primary stops under a visibility id reads its group.
         if (!link->m_primaryIdField.empty() && (!recorded || recordedId.empty()) && link->m_bUsePrimaryJoin &&
-            !link->m_primaryJoinAlias.empty()) {
+            !link->m_primaryJoinAlias.empty() && !(m_bMVGVisibilityOff && link->m_bSwitch9)) {
             std::string primaryId;
             std::string joinedId;
             if (uint16_t status = FieldValue(record, link->m_primaryIdField, primaryId)) return status;
@@ -635,6 +666,7 @@ uint16_t COVSqlObj::GetExtTableSqlCursor(const std::string& table, const std::st
             LogSqlStmt(sql, binds.get(), GetLocalString(OVSTR_SQLOBJ_SELECT_LABEL), 0);
             if (uint16_t status = owned->Prepare()) {
                 SetErrorMsg(status, nullptr, owned.get());
+                LogSqlError();
                 return status;
             }
         }
@@ -643,6 +675,7 @@ uint16_t COVSqlObj::GetExtTableSqlCursor(const std::string& table, const std::st
     }
     if (uint16_t status = cursor->Execute(binds.get())) {
         SetErrorMsg(status, nullptr, cursor);
+        LogSqlError();
         m_mapExtTableKeys.erase(table);
         return status;
     }
@@ -1014,6 +1047,64 @@ void COVSqlObj::CheckActivation(int& needed) {
         if (m_pDbConn && cursor) m_pDbConn->CacheSqlCursor(cursor.release());
     m_mapExtTableCursors.clear();
     m_mapExtTableKeys.clear();
+}
+
+// --- User key fields and registered records ----------------------------------------------------
+
+int COVSqlObj::EnumPrimeKeyFields(int first, const std::string& table, int activeOnly, COVSqlField*& field) {
+    field = nullptr;
+    if (first) {
+        m_arrPrimeKeyFields.clear();
+        m_nPrimeKeyPosition = 0;
+        if (m_pBCDef && (table.empty() || table == GetBaseTable()))
+            m_pBCDef->GetPrimeKeyFieldNames(nullptr, m_arrPrimeKeyFields);
+    }
+    while (m_nPrimeKeyPosition < m_arrPrimeKeyFields.size()) {
+        const std::string& name = m_arrPrimeKeyFields[m_nPrimeKeyPosition++];
+        COVSqlField* found = nullptr;
+        if (GetSqlField(name, found)) {
+            m_nPrimeKeyPosition = m_arrPrimeKeyFields.size();
+            return 0;
+        }
+        if (activeOnly && found->IsInactive(2)) continue;
+        field = found;
+        return 1;
+    }
+    return 0;
+}
+
+int COVSqlObj::EnumRegRecords(int first, std::string& rowId, COVRecord*& record, size_t& position) {
+    if (first) position = 0;
+    record = nullptr;
+    if (position >= m_mapRegRecords.size()) return 0;
+    auto it = m_mapRegRecords.begin();
+    std::advance(it, static_cast<std::ptrdiff_t>(position++));
+    rowId = it->first;
+    record = it->second;
+    return 1;
+}
+
+// --- Joins shown only with their related join's row --------------------------------------------
+
+void COVSqlObj::CheckRelatedJoins() {
+    if (!m_pBCDef || !m_pDataList || m_pDataList->GetCurrentRowIndex() < 0) return;
+    for (const auto& join : m_pBCDef->m_joinDefs) {
+        const COVJoinDef* related = join->m_pPairJoinDef;
+        if (!related || !join->m_bOuterJoin || m_mapDeferredJoins.count(join->m_alias)) continue;
+        COVSqlField* ownId = nullptr;
+        COVSqlField* relatedId = nullptr;
+        if (!IsSqlField(join->m_idFieldName, ownId) || !IsSqlField(related->m_idFieldName, relatedId)) continue;
+        if (ownId->IsInactive(2) || relatedId->IsInactive(2) || relatedId->m_nColumn < 0) continue;
+        if (!m_pDataList->DataView(relatedId->m_nColumn).empty()) continue;
+        // Without the related row (a primary without its intersection row) the joined values go.
+        COVSqlField* field = nullptr;
+        std::string position;
+        for (int more = EnumTableSqlFields(1, join->m_alias, field, position); more;
+             more = EnumTableSqlFields(0, join->m_alias, field, position))
+            if (!field->IsInactive(2) && !field->IsCalculated() && field->m_nColumn >= 0 &&
+                !m_pDataList->DataView(field->m_nColumn).empty())
+                m_pDataList->SetDataValue(field->m_nColumn, std::string());
+    }
 }
 
 // --- In-memory searches -------------------------------------------------------------------------

@@ -56,6 +56,7 @@ constexpr uint16_t kStrInsertInto = 26668;          // "INSERT INTO"
 constexpr uint16_t kStrIdField = 26723;             // "Id"
 constexpr uint16_t kStrModIdField = 26724;          // "Mod Id"
 constexpr uint16_t kStrYes = 26707;                 // "Y"
+constexpr uint16_t kStrMarkingSysCol = 26712;       // the system column whose change is written
 
 constexpr const char* kPrimaryFlagField = "QRX Primary Field";
 constexpr const char* kValueName = "**Value**";
@@ -145,6 +146,7 @@ uint16_t COVSqlObj::RegisterRecord(COVRecord* record) {
 }
 
 void COVSqlObj::ResetInsertMode() {
+    m_arrCopiedGroupRows.clear();
     m_pEditRecord = nullptr;
     m_nUpdateState = 0;
     m_nInsertMode = 0;
@@ -322,7 +324,35 @@ uint16_t COVSqlObj::SetDefaultValues(int kind, const std::string& table) {
             return status;
         }
     }
+    if (kind == 1) MarkDefaultedMvgsActive();
     return 0;
+}
+
+void COVSqlObj::MarkDefaultedMvgsActive() {
+    if (!m_pBCDef || !m_pEditRecord) return;
+    const std::string idName = GetLocalString(kStrIdField);
+    const std::string noMatch = GetLocalString(OVSTR_ROWS_PRIMARY_UNSET);
+    // A group whose primary or source value the new record holds already is known to be
+    // active; what was recorded for it earlier stays.
+    for (const auto& [name, link] : m_pBCDef->m_mvLinkDefs) {
+        if (!link) continue;
+        int found = 0;
+        std::string recorded;
+        if (GetMVGActiveStatus(m_pEditRecord, link->m_name, found, recorded) || found) continue;
+        COVSqlField* field = nullptr;
+        std::string value;
+        if (!link->m_primaryIdField.empty() && IsSqlField(link->m_primaryIdField, field)) {
+            GetRecordValue(m_pEditRecord, link->m_primaryIdField, value, 1);
+            if (!value.empty() && value != noMatch) {
+                SetMvgActive(m_pEditRecord, link->m_name, "");
+                continue;
+            }
+        }
+        const std::string source = link->m_sourceField.empty() ? idName : link->m_sourceField;
+        if (source == idName || !IsSqlField(source, field) || field->IsMultiValued()) continue;
+        GetRecordValue(m_pEditRecord, source, value, 1);
+        if (!value.empty()) SetMvgActive(m_pEditRecord, link->m_name, "");
+    }
 }
 
 uint16_t COVSqlObj::SetupExtTableSysFields(const std::string& extTable, int& isNew) {
@@ -381,9 +411,12 @@ uint16_t COVSqlObj::SetFieldValue(const std::string& name, const std::string& va
             if (uint16_t status = m_pLovSource->GetTransCode(text, field->GetTransTableName(), field->GetTransType(), code, *this))
                 return status;
         }
-        if (code.empty())
-            return Fail(kMsgNoTransCode,
-                        {text, field->GetTransTableName(), m_pEditRecord->m_strValueLanguage, field->GetTransType()});
+        if (code.empty()) {
+            // The language of the lists of values: the record's, else the session's.
+            std::string language = m_pEditRecord->m_strValueLanguage;
+            if (language.empty() && m_pModel) language = m_pModel->GetLovLanguage();
+            return Fail(kMsgNoTransCode, {text, field->GetTransTableName(), language, field->GetTransType()});
+        }
     }
 
     const std::string& expression = field->GetValidationSpec();
@@ -398,8 +431,16 @@ uint16_t COVSqlObj::SetFieldValue(const std::string& name, const std::string& va
             field->m_pValidationQuery = std::move(query);
         }
         const COVQueryValueMap values{{kValueName, datum.get()}, {field->GetFieldName(), datum.get()}};
+        // The expression sees the record as it would be with the value: a copy whose values
+        // are the edit's, the field set, the calculated values that depend on it computed anew.
+        COVRecord scratch;
+        scratch.CopyRecord(*m_pEditRecord, 1);
+        if (m_pEditRecord->m_bEditing) scratch.SaveNewFieldData();
+        COVSqlField* const target = codeField ? codeField : field;
+        scratch.SetFieldData(target->m_nSlot, codeField ? &code : &text);
+        if (uint16_t status = InvalCalcs(target, &scratch)) return status;
         COVDatum* result = nullptr;
-        if (uint16_t status = field->m_pValidationQuery->Evaluate(result, m_pEditRecord, &values, 0)) {
+        if (uint16_t status = field->m_pValidationQuery->Evaluate(result, &scratch, &values, 0)) {
             SetErrorMsg(status, nullptr, field->m_pValidationQuery.get());
             return status;
         }
@@ -413,7 +454,7 @@ uint16_t COVSqlObj::SetFieldValue(const std::string& name, const std::string& va
         int isNew = 0;
         if (uint16_t status = SetupExtTableSysFields(field->GetTableName(), isNew)) return status;
         if (isNew || !field->IsSystemField()) SetTableUpdate(field, isNew);
-    } else if (!field->IsSystemField()) {
+    } else if (!field->IsSystemField() || field->GetColName() == GetLocalString(kStrMarkingSysCol)) {
         SetTableUpdate(field, 0);
     }
     if (codeField) {
@@ -478,6 +519,9 @@ uint16_t COVSqlObj::UndoRecord() {
     if (m_nPendingWrite) return Fail(OVMSG_SQLOBJ_WRITE_PENDING);
     COVRecord* record = m_pEditRecord;
     uint16_t deleteStatus = 0;
+    // The groups a copy wrote for the new record go with it.
+    if (uint16_t status = record && (m_nUpdateState == 1 || m_nUpdateState == 2) ? DeleteCopiedGroupRows() : 0)
+        return status;
     if (record && (m_nUpdateState == 1 || m_nUpdateState == 2) && m_bNewRecordWritten) {
         // Part of the new record is in the database: it is deleted with its list row. The flag
         // stays set until then, so that the delete removes the written part.
@@ -513,6 +557,8 @@ uint16_t COVSqlObj::UndoRecord() {
     }
     m_bForceUpdate = 0;
     ResetInsertMode();
+    // A group's parent computed its values with the cancelled row: they are computed again.
+    if (uint16_t status = InvalParentMvgCalcs(0)) return deleteStatus ? deleteStatus : status;
     return deleteStatus;
 }
 
@@ -527,6 +573,22 @@ uint16_t COVSqlObj::RefreshRecord(COVRecord* record) {
     int written = 0;
     std::string where;
     if (uint16_t status = AddSqlJoinSpecs(where, binds, written)) return status;
+    // In a link only a row that still belongs to the link's parent is found; a record not being
+    // written only while the team's search still shows it.
+    if (!m_strLinkName.empty()) {
+        if (uint16_t status = BldSqlLinkSpec(binds)) return status;
+        if (!m_strLinkSql.empty()) where += (written++ ? Style::kAndLine : "") + ("(" + m_strLinkSql + ")");
+    }
+    COVQuery* team = nullptr;
+    if (record != m_pEditRecord && GetNamedSearch(GetLocalString(OVSTR_ROWS_TEAM_SEARCH), team)) {
+        team->Invalidate();
+        std::string text;
+        if (uint16_t status = team->GetPhysText(text, binds, 0)) {
+            SetErrorMsg(status, nullptr, team);
+            return status;
+        }
+        if (!text.empty()) where += (written++ ? Style::kAndLine : "") + ("(" + text + ")");
+    }
     if (written) where += Style::kAndLine;
     std::string column;
     if (uint16_t status = GetQualName(idField, column)) return status;
@@ -595,7 +657,10 @@ uint16_t COVSqlObj::BldInsStmt(COVSqlStmtArray& batch, const std::string& table,
     COVTableDef* denormInter = InterDenormTableDef(table);
     // An intersection row that copies columns of its parent and child is written only when
     // neither row changed since it was read.
-    if (COVLinkDef* link = nullptr; GetCurLinkDef(link) && !link->m_interTable.empty() && physical == link->m_interTable) {
+    COVLinkDef* interLink = nullptr;
+    if (!GetCurLinkDef(interLink) || interLink->m_interTable.empty() || physical != interLink->m_interTable)
+        interLink = nullptr;
+    if (interLink) {
         COVTableDef* inter = nullptr;
         COVDefStore* store = StoreOf(m_pBCDef);
         if (store && store->GetTableDef(physical, inter) && inter)
@@ -619,6 +684,11 @@ uint16_t COVSqlObj::BldInsStmt(COVSqlStmtArray& batch, const std::string& table,
     for (int more = EnumTableSqlFields(1, table, field, position); more;
          more = EnumTableSqlFields(0, table, field, position)) {
         if (NotWritten(field)) continue;
+        // The intersection row's keys are the link's own fields; another field on their
+        // columns would give a column twice, or point the row elsewhere.
+        if (interLink && !field->IsSystemField() &&
+            (field->GetColName() == interLink->m_interParentCol || field->GetColName() == interLink->m_interChildCol))
+            continue;
         const std::string* slot = nullptr;
         record->GetNewFieldData(field->m_nSlot, slot);
         std::string value = slot ? *slot : std::string();
@@ -910,28 +980,14 @@ int COVSqlObj::BldDupConflictErrParms(const std::string& table, const std::strin
     fields.clear();
     busComp.clear();
     if (table != GetBaseTable() || !m_pBCDef) return 0;
-    COVTableDef* tableDef = nullptr;
-    COVDefStore* store = StoreOf(m_pBCDef);
-    if (!store || !store->GetTableDef(table, tableDef) || !tableDef) return 0;
-    CStringArray columns;
-    COVIndexDef* indexDef = nullptr;
-    if (!index.empty() && tableDef->GetIndexDef(index, indexDef) && indexDef) {
-        columns = indexDef->m_columns;
-    } else {
-        for (const COVColumnDef* column : tableDef->m_userKeyCols)
-            if (column) columns.push_back(column->m_name);
-    }
-    for (const std::string& column : columns) {
+    // The key's fields; a key column held by a join's id stands for the joined table's key.
+    CStringArray names;
+    m_pBCDef->GetPrimeKeyFieldNames(index.empty() ? nullptr : index.c_str(), names);
+    for (const std::string& name : names) {
         COVSqlField* field = nullptr;
-        int position = 0;
-        for (int more = EnumAllSqlFields(1, kSkipMultiValued | kSkipCalculated, field, position); more;
-             more = EnumAllSqlFields(0, kSkipMultiValued | kSkipCalculated, field, position)) {
-            if (field->GetTableName() != table || field->GetColName() != column) continue;
-            if (field->IsInactive(2) || field->GetDataType() == DTYPE_ID) continue;
-            if (!fields.empty()) fields += ", ";
-            fields += field->GetErrorName();
-            break;
-        }
+        if (!IsSqlField(name, field) || field->IsInactive(2) || field->GetDataType() == DTYPE_ID) continue;
+        if (!fields.empty()) fields += ", ";
+        fields += field->GetErrorName();
     }
     if (fields.empty()) return 0;
     busComp = GetBusCompName();
@@ -943,6 +999,9 @@ uint16_t COVSqlObj::WriteRecordArray(COVSqlStmtArray& batch) {
     for (int more = batch.EnumSqlStmts(1, stmt); more; more = batch.EnumSqlStmts(0, stmt)) {
         unsigned long rows = 0;
         if (uint16_t status = DoWriteRecord(*stmt, rows)) {
+            // The database's own message goes to the trace, before a duplicate becomes the user key's.
+            if (!GetErrorCode()) SetErrorMsg(status);
+            LogSqlError();
             std::string fields;
             std::string busComp;
             if (status == kMsgDuplicateKey && BldDupConflictErrParms(stmt->m_strTable, stmt->m_strIndexName, fields, busComp))
@@ -1028,7 +1087,9 @@ uint16_t COVSqlObj::WriteRecord(COVSqlStmtArray* batch, int commit) {
     auto complete = [&]() -> uint16_t {
         m_bForceUpdate = 0;
         m_bWriting = 0;
-        if (!ownBatch) {
+        // Collected changes run when collecting ends: nothing is left in a batch to run twice.
+        if (m_bCachedUpdates) batch->Empty();
+        if (!ownBatch && !m_bCachedUpdates) {
             // The caller runs the batch: the record is complete only once it ran.
             if (record) m_nPendingWrite = 1;
             return 0;
@@ -1061,6 +1122,7 @@ uint16_t COVSqlObj::WriteRecord(COVSqlStmtArray* batch, int commit) {
         }
         if (GetErrorCode() != status) SetErrorMsg(status);
         m_bWriting = 0;
+        if (m_bCachedUpdates) batch->Empty();
         // The connection went during the write: reconnect and write once more.
         if (wasConnected && m_pDbConn && !m_pDbConn->m_bConnected) return WriteRecord(nullptr, 1);
         return status;

@@ -254,6 +254,24 @@ TEST_F(ModelLoginTest, DefinitionsComeThroughTheSession) {
     std::string path;
     EXPECT_TRUE(m_model->GetCdfName(path));
     EXPECT_EQ(path, storetest::Fixture("login"));
+    // The other kinds the same way.
+    COVClassDef* cls = nullptr;
+    m_model->ClearErrorMsg();
+    EXPECT_NE(m_model->GetClassDef("No Such Class", cls), 0);
+    EXPECT_FALSE(cls);
+    EXPECT_NE(storetest::FirstMessage(*m_model).find("No Such Class"), std::string::npos)
+        << storetest::FirstMessage(*m_model);
+    m_model->ClearErrorMsg();
+    COVReportDef* report = nullptr;
+    EXPECT_NE(m_model->GetReport("No Such Report", report), 0);
+    EXPECT_NE(storetest::FirstMessage(*m_model).find("No Such Report"), std::string::npos)
+        << storetest::FirstMessage(*m_model);
+    COVPageTabDef* tab = nullptr;
+    EXPECT_FALSE(m_model->GetPageTabDef("No Such Tab", tab));
+    const COVCdfVersionInfo* version = nullptr;
+    EXPECT_TRUE(m_model->GetCdfVersionInfo(version));
+    EXPECT_TRUE(version);
+    EXPECT_EQ(m_model->EnableCdfFlushing(), 0) << storetest::FirstMessage(*m_model);
 }
 
 // The store takes the language first; once it has one, another is refused and nothing changes.

@@ -271,6 +271,23 @@ TEST_F(EvalTest, NamedValuesAreComputedAtEveryEvaluation) {
     EXPECT_EQ(MessageNumbers(query), std::vector<uint16_t>{OVMSG_QUERY_UNKNOWN_FUNC});
     EXPECT_EQ(FirstMessageText(query), "NoSuchValue is not a known function or value.");
 
+    // Today against a date-time is the whole day, as the SQL text writes it.
+    COVRecord& stamped = source.AddRecord({{"Ts", today.GetString() + " 10:30:00"}});
+    const Case days[] = {
+        {"[Ts] = Today ()", &stamped, "Y"},
+        {"[Ts] <> Today ()", &stamped, "N"},
+        {"[Ts] <= Today ()", &stamped, "Y"},
+        {"[Ts] > Today ()", &stamped, "N"},
+        {"[Ts] >= Today ()", &stamped, "Y"},
+        {"[Ts] < Today ()", &stamped, "N"},
+        {"[Ts] < Now () + 1", &stamped, "Y"},
+        {"[Ts] = Today ()", &other, "null"},
+    };
+    for (const Case& c : days) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Eval(c.text, c.record), c.want);
+    }
+
     // The same node follows the session.
     ASSERT_EQ(query.Parse("LoginName ()"), 0);
     EXPECT_EQ(EvalParsed(), "WMOSS");

@@ -7,10 +7,12 @@
 #include <string>
 
 #include "common/bool_value.h"
+#include "common/date_value.h"
 #include "common/string_utils.h"
 #include "common/string_value.h"
 #include "common/tests/test_messages.h"
 #include "datamgr/model/data_source.h"
+#include "datamgr/repository/bo_def.h"
 #include "datamgr/sql/bind_var.h"
 #include "datamgr/sql/query.h"
 #include "datamgr/sql/query_eval.h"
@@ -44,10 +46,22 @@ const WhereCase kWhereCases[] = {
     {"insensitive_like_long", "A case-insensitive LIKE abc*: four prefixes and the upper-case LIKE abc%.",
      "[Name] ~LIKE \"abc*\""},
     {"insensitive_digits", "A prefix without letters gives one LIKE line.", "[Name] ~= \"12x\""},
+    {"insensitive_like_exact",
+     "A case-insensitive LIKE ab, no wildcard at its end: the prefixes ab%, Ab%, aB%, AB% take longer\n"
+     "texts too, so the upper-case LIKE follows.",
+     "[Name] ~LIKE \"ab\""},
+    {"insensitive_long_text",
+     "A case-insensitive = written as LIKE on a long text (style 2): the star of the value is a\n"
+     "character, in the prefixes and in the upper-case comparison.",
+     "[Description] ~= \"a*\""},
     {"percent_pattern",
      "The pattern 50%*: a literal 50[%]% in styles 2 and 5; elsewhere 5, 0, a backslash, % and %, bound,\n"
      "with the ESCAPE clause.",
      "[Name] LIKE \"50%*\""},
+    {"escaped_character",
+     "In a pattern a backslash before any other character than *, ? or a backslash stands for that\n"
+     "character alone, as memory matches it: a\\b\\%* is ab, a literal % and any text.",
+     "[Name] LIKE \"a\\b\\%*\""},
     {"date_on_datetime", "A date compared with a date-time field: the range of the whole day.",
      "[Placed] = \"01/02/2020\""},
     {"date_not_on_datetime", "<> a date on a date-time field: below the start or above the end of the day.",
@@ -131,6 +145,17 @@ TEST_F(WhereTest, MultiValueConditionsAreSubQueries) {
     std::string out;
     BindVarsPtr binds = std::make_unique<COVBindVarArray>();
     EXPECT_EQ(obj->GetMvgSubQuery("Name", binds, nullptr, out), 27500);
+    EXPECT_EQ(FirstMessageText(*obj), "The field Name has one value only, so there is no sub-query over its values.");
+    // A link whose destination field the destination component lacks cannot be followed.
+    COVLinkDef* link = nullptr;
+    ASSERT_EQ(COVDataMgrState::GetState()->GetDefStore()->GetLinkDef("Sub Account/Sub Contact", link), 0);
+    const std::string destField = link->m_destField;
+    link->m_destField = "Nowhere";
+    SqlObjPtr broken = NewObj("Sub Account");
+    ASSERT_EQ(broken->SetSearchSpec("EXISTS ([Contact Last Name] = \"Smith\")"), 0);
+    EXPECT_EQ(broken->Execute(1, 0, 0), 27417);
+    EXPECT_EQ(FirstMessageText(*broken), "The link Sub Account/Sub Contact names the field Nowhere, which is not a field of Sub Contact.");
+    link->m_destField = destField;
 }
 
 TEST_F(WhereTest, AnOrWithTheConditionalLeavesEveryRowToTheFilter) {
@@ -172,6 +197,25 @@ TEST_F(WhereTest, MarkedPartsAreLeftToTheRowFilter) {
     }
 }
 
+// A component without a base table marks nothing for memory: a function that SQL cannot write
+// is then refused, naming the function.
+TEST_F(WhereTest, WithoutABaseTableAFunctionSqlCannotWriteIsRefused) {
+    SqlObjPtr obj = NewObj("Search Order");
+    ASSERT_EQ(obj->SetSearchSpec("[Amount] > 1 AND IIf([Amount] > 100, \"Y\", \"N\") = \"Y\""), 0);
+    COVSqlBCDef& def = Def("Search Order");
+    const std::string table = def.m_tableName;
+    def.m_tableName.clear();
+    std::string text;
+    BindVarsPtr binds = std::make_unique<COVBindVarArray>();
+    obj->m_query.Invalidate();
+    EXPECT_EQ(obj->m_query.GetPhysText(text, binds, 0), 27376);
+    EXPECT_FALSE(obj->m_query.IsSearchEvalNeeded());
+    def.m_tableName = table;
+    obj->m_query.Invalidate();
+    EXPECT_EQ(obj->m_query.GetPhysText(text, binds, 0), 0) << FirstMessageText(obj->m_query);
+    EXPECT_TRUE(obj->m_query.IsSearchEvalNeeded());
+}
+
 TEST_F(WhereTest, TheCaseExpansionIsCappedWhateverTheConfigurationSays) {
     Script().SetSqlStyle(3);
     struct Case { int factor; size_t patterns; };
@@ -204,6 +248,19 @@ TEST_F(WhereTest, TheNamedValueTodayIsTheDatabasesWordInStyle1AndABoundDateElsew
     const std::string where = WhereOf("[Ordered] = Today ()");
     EXPECT_EQ(where.find("TODAY"), std::string::npos) << where;
     EXPECT_NE(where.find("-- bind"), std::string::npos) << where;
+}
+
+// Today against a date-time field is the range of the day, computed before the statement, in
+// every style.
+TEST_F(WhereTest, TodayAgainstADateTimeIsTheWholeDay) {
+    COVDate today;
+    today.SetToToday();
+    const std::string day = today.GetString();
+    Script().SetSqlStyle(1);
+    EXPECT_EQ(WhereOf("[Placed] = Today ()"), "(T1.PLACED_TS >= :1 AND T1.PLACED_TS <= :2)\n-- bind :1 [" + day +
+                                                 " 00:00:00]\n-- bind :2 [" + day + " 23:59:59]\n");
+    Script().SetSqlStyle(0);
+    EXPECT_EQ(WhereOf("[Placed] > Today ()"), "T2.PLACED_TS > :1\n-- bind :1 [" + day + " 23:59:59]\n");
 }
 
 // Named values of the session in a search that has no record source of its own: the SQL
@@ -247,6 +304,38 @@ TEST_F(WhereTest, NamedValuesOfTheSessionAreComputedAndBound) {
     COVSqlObj::SetSessionValueReader(nullptr);
 }
 
+// The session's values in a search: its date-time, the repository's name, its row id read
+// once by that name (matched as a value) from the repository component, and the docked flag. A
+// name without a row fails the statement and is looked up again the next time.
+TEST_F(WhereTest, TheRepositoryAndTheDockedFlagComeFromTheSession) {
+    Script().SetSqlStyle(3);
+    m_session->Model().SetMainRepositoryName("Main 'Line' *");
+    EXPECT_EQ(WhereOf("[Name] = RepositoryName ()"), "T2.NAME = :1\n-- bind :1 [Main 'Line' *]\n");
+    EXPECT_EQ(WhereOf("[Name] = IsDocked ()"), "T2.NAME = :1\n-- bind :1 [N]\n");
+    // The session's date-time is the session's, null until the application sets it.
+    EXPECT_EQ(WhereOf("[Placed] < SessionDateTime ()"), "T2.PLACED_TS < NULL\n");
+    m_session->Model().SetSessionDateTime("03/04/2025 10:11:12");
+    EXPECT_EQ(WhereOf("[Placed] < SessionDateTime ()"),
+              "T2.PLACED_TS < TO_DATE(:1,'MM/DD/YYYY HH24:MI:SS')\n-- bind :1 [03/04/2025 10:11:12]\n");
+
+    Script().TakeCalls();
+    SqlObjPtr unknown = NewObj("Search Order");
+    ASSERT_EQ(unknown->SetSearchSpec("[Name] = RepositoryId ()"), 0);
+    EXPECT_EQ(unknown->Execute(1, 0, 0), 27496);
+    EXPECT_EQ(FirstMessageText(*unknown), "No repository is named Main 'Line' *, so its row id cannot be read.");
+    std::string lookup;
+    for (const std::string& call : Script().TakeCalls())
+        if (call.rfind("prepare ", 0) == 0 && call.find("O_REPOSITORY") != std::string::npos) lookup = call.substr(8);
+    ASSERT_NE(lookup.find("NAME = :1"), std::string::npos) << lookup;
+    Script().AddRows(lookup, {"Main 'Line' *"}, {{"R-9", "0", "U", "U", "", "", "0", "Main 'Line' *"}});
+    EXPECT_EQ(WhereOf("[Name] = RepositoryId ()"), "T2.NAME = :1\n-- bind :1 [R-9]\n");
+    EXPECT_EQ(WhereOf("[Name] = RepositoryId ()"), "T2.NAME = :1\n-- bind :1 [R-9]\n");
+    int lookups = 0;
+    for (const std::string& call : Script().TakeCalls())
+        if (call.rfind("execute ", 0) == 0 && call.find("O_REPOSITORY") != std::string::npos) ++lookups;
+    EXPECT_EQ(lookups, 1);
+}
+
 // A value made a search literal by the one helper compares equal to itself, as a bind variable
 // holding exactly the value, whatever quotes, brackets, wildcards and backslashes it carries.
 TEST_F(WhereTest, SearchLiteralsCarryTheirValueUnchanged) {
@@ -282,6 +371,30 @@ TEST_F(WhereTest, SearchLiteralsCarryTheirValueUnchanged) {
                 EXPECT_EQ(static_cast<int>(*truth), candidate == value ? 1 : 0) << candidate;
             }
         }
+    }
+}
+
+// A multi-value link's type restriction names its type field and matches the type value exactly,
+// quotes, wildcards and backslashes included: a bind variable holding the value.
+TEST_F(WhereTest, AGroupsTypeRestrictionMatchesItsTypeValueExactly) {
+    Script().SetSqlStyle(3);
+    COVMVLinkDef* link = nullptr;
+    ASSERT_TRUE(Def("Sub Account").GetMVLinkDef("Contacts", link));
+    link->m_text14 = "Last Name";
+    for (const char* value : {"Smith", "O'Hara \"B\"", "50*", "a\\b*", "[x]"}) {
+        SCOPED_TRACE(value);
+        link->m_text15 = value;
+        SqlObjPtr accounts = NewObj("Sub Account");
+        COVSqlObj* contacts = nullptr;
+        ASSERT_EQ(accounts->GetMvgSqlObj("Contacts", contacts, 1), 0) << FirstMessageText(*accounts);
+        COVQuery* type = nullptr;
+        ASSERT_TRUE(contacts->GetNamedSearch("MVG Type Field Named Search", type)) << FirstMessageText(*contacts);
+        std::string text;
+        BindVarsPtr binds = std::make_unique<COVBindVarArray>();
+        ASSERT_EQ(type->GetPhysText(text, binds, 0), 0) << FirstMessageText(*type);
+        const std::string where = sqlobjtest::Rendered(text, binds.get());
+        EXPECT_EQ(where.substr(where.find('.') + 1), std::string("O_CONTACT.LAST_NAME = :1\n-- bind :1 [") + value + "]\n");
+        contacts->Release();
     }
 }
 

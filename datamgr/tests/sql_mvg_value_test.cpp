@@ -14,6 +14,7 @@
 #include "common/datum.h"
 #include "common/tests/test_messages.h"
 #include "datamgr/repository/bo_def.h"
+#include "datamgr/sql/data_list.h"
 #include "datamgr/sql/query.h"
 #include "datamgr/sql/query_eval.h"
 #include "datamgr/sql/record.h"
@@ -26,9 +27,38 @@ namespace {
 
 using sqlobjtest::SqlObjPtr;
 
+const std::vector<std::map<std::string, std::string>> kContactRows = {
+    {{"Id", "C1"}, {"Last Name", "Adams"}}, {{"Id", "C9"}, {"Last Name", "Baker"}}, {{"Id", "C4"}, {"Last Name", "Clark"}}};
+
 class MvgValueTest : public sqlobjtest::ScriptedSessionTest {
 protected:
     MvgValueTest() : ScriptedSessionTest("deletes") {}
+
+    // A client on its registered record, whose contacts group answers kContactRows (C9 is the
+    // primary).
+    SqlObjPtr RegisteredClient(COVRecord& client, COVSqlObj*& contacts) {
+        SqlObjPtr clients = Queried("Client", {{{"Id", "A1"}, {"Name", "Acme"}, {"Primary Contact Id", "C9"}}});
+        contacts = nullptr;
+        EXPECT_EQ(clients->Home(&client), 0);
+        EXPECT_EQ(clients->RegisterRecord(&client), 0);
+        EXPECT_EQ(clients->GetMvgSqlObj("Contact", contacts, 0), 0);
+        if (contacts) Answer(*contacts, kContactRows);
+        return clients;
+    }
+    // An account with that primary on its record, whose contacts group (last names selected)
+    // answers rows.
+    SqlObjPtr AccountOnItsRecord(COVRecord& account, const std::string& primaryId, COVSqlObj*& contacts,
+                                 const std::vector<std::map<std::string, std::string>>& rows) {
+        SqlObjPtr accounts =
+            Queried("Account", {{{"Id", "A1"}, {"Mod Id", "1"}, {"Name", "Acme"}, {"Primary Contact Id", primaryId}}});
+        contacts = nullptr;
+        EXPECT_EQ(accounts->Home(&account), 0);
+        EXPECT_EQ(accounts->GetMvgSqlObj("Contact", contacts, 0), 0);
+        if (!contacts) return accounts;
+        EXPECT_EQ(contacts->ActivateField("Last Name", 0), 0);
+        Answer(*contacts, rows);
+        return accounts;
+    }
 };
 
 // A missing primary is repaired (the first row becomes the primary and is written) only where
@@ -85,16 +115,27 @@ TEST_F(MvgValueTest, TheValueIsThePrimarysAndAMissingPrimaryIsRepairedOnlyWhereW
     }
 }
 
-TEST_F(MvgValueTest, TheRecordSourceCountsWalksAndTellsThePrimary) {
-    SqlObjPtr accounts = Queried("Account", {{{"Id", "A1"}, {"Name", "Acme"}, {"Primary Contact Id", "C9"}}});
+// A repair whose write meets a row changed by someone else (no row updated) still reads.
+TEST_F(MvgValueTest, AConflictWhileRepairingThePrimaryDoesNotFailTheRead) {
     COVRecord account;
-    ASSERT_EQ(accounts->Home(&account), 0);
     COVSqlObj* contacts = nullptr;
-    ASSERT_EQ(accounts->GetMvgSqlObj("Contact", contacts, 0), 0);
-    ASSERT_EQ(contacts->ActivateField("Last Name", 0), 0);
-    Answer(*contacts, {{{"Id", "C1"}, {"Last Name", "Adams"}},
-                       {{"Id", "C9"}, {"Last Name", "Baker"}},
-                       {{"Id", "C4"}, {"Last Name", "Clark"}}});
+    SqlObjPtr accounts = AccountOnItsRecord(account, "C7", contacts, {{{"Id", "C1"}, {"Last Name", "Adams"}}});
+    ASSERT_TRUE(contacts);
+    Script().SetWriteRows(0);
+    std::string value;
+    ASSERT_EQ(accounts->FieldValue(&account, "Contact Last Name", value), 0) << FirstMessageText(*accounts);
+    EXPECT_EQ(value, "Adams");
+    EXPECT_EQ(accounts->m_nWriteState, 0);
+    bool wrote = false;
+    for (const std::string& call : Script().TakeCalls()) wrote = wrote || call.find("UPDATE") != std::string::npos;
+    EXPECT_TRUE(wrote);
+}
+
+TEST_F(MvgValueTest, TheRecordSourceCountsWalksAndTellsThePrimary) {
+    COVRecord account;
+    COVSqlObj* contacts = nullptr;
+    SqlObjPtr accounts = AccountOnItsRecord(account, "C9", contacts, kContactRows);
+    ASSERT_TRUE(contacts);
     COVQueryRecordSource* source = accounts->GetRecordSource();
     int32_t count = 0;
     ASSERT_EQ(source->GetMvgRowCount(&account, "Contact", count, *accounts), 0) << FirstMessageText(*accounts);
@@ -152,15 +193,10 @@ std::string Read(COVSqlObj& obj, COVRecord* record, const std::string& name) {
 // A move of the group by id empties the parent's values made from the group's fields; any other
 // move empties also those that aggregate over the group, and what is made from them.
 TEST_F(MvgValueTest, TheGroupsMovesEmptyTheParentsValuesThatDependOnIt) {
-    SqlObjPtr clients = Queried("Client", {{{"Id", "A1"}, {"Name", "Acme"}, {"Primary Contact Id", "C9"}}});
     COVRecord client;
-    ASSERT_EQ(clients->Home(&client), 0);
-    ASSERT_EQ(clients->RegisterRecord(&client), 0);
     COVSqlObj* contacts = nullptr;
-    ASSERT_EQ(clients->GetMvgSqlObj("Contact", contacts, 0), 0);
-    Answer(*contacts, {{{"Id", "C1"}, {"Last Name", "Adams"}},
-                       {{"Id", "C9"}, {"Last Name", "Baker"}},
-                       {{"Id", "C4"}, {"Last Name", "Clark"}}});
+    SqlObjPtr clients = RegisteredClient(client, contacts);
+    ASSERT_TRUE(contacts);
     const char* const kDerived[] = {"Contact Label", "Contact Count", "Contact Count Plus"};
     auto readAll = [&] {
         EXPECT_EQ(Read(*clients, &client, "Contact Label"), "Baker!");
@@ -181,6 +217,136 @@ TEST_F(MvgValueTest, TheGroupsMovesEmptyTheParentsValuesThatDependOnIt) {
     ASSERT_EQ(contacts->NextRecord(nullptr), 0);
     for (const char* name : kDerived) EXPECT_FALSE(Holds(*clients, client, name)) << name;
 
+}
+
+// Counting the group fetches all of it and leaves it on the row it was on; a group that was on no
+// row is left on one, and the parent's values made from the group are emptied as after a move.
+TEST_F(MvgValueTest, CountingTheGroupKeepsItsRowOrTellsTheParentOfTheMove) {
+    COVRecord client;
+    COVSqlObj* contacts = nullptr;
+    SqlObjPtr clients = RegisteredClient(client, contacts);
+    ASSERT_TRUE(contacts);
+    EXPECT_EQ(Read(*clients, &client, "Contact Label"), "Baker!");
+    EXPECT_EQ(Read(*clients, &client, "Contact Count"), "3");
+    EXPECT_EQ(Read(*contacts, nullptr, "Id"), "C9");
+    EXPECT_TRUE(Holds(*clients, client, "Contact Label"));
+    EXPECT_EQ(Read(*clients, &client, "Contact Label"), "Baker!");
+
+    // The group queried again is on no row; a value made from it that the record still holds
+    // goes when the count moves the group.
+    Answer(*contacts, kContactRows);
+    ASSERT_EQ(contacts->Execute(0, 0, 0), 0);
+    ASSERT_LT(contacts->m_pDataList->GetCurrentRowIndex(), 0);
+    COVSqlField* label = nullptr;
+    ASSERT_EQ(clients->GetSqlField("Contact Label", label), 0);
+    const std::string stale = "Stale!";
+    client.SetFieldData(label->m_nSlot, &stale);
+    int32_t count = 0;
+    ASSERT_EQ(clients->GetRecordSource()->GetMvgRowCount(&client, "Contact", count, *clients), 0);
+    EXPECT_EQ(count, 3);
+    EXPECT_FALSE(Holds(*clients, client, "Contact Label"));
+
+    // A walk over the rows likewise.
+    ASSERT_EQ(contacts->Execute(0, 0, 0), 0);
+    client.SetFieldData(label->m_nSlot, &stale);
+    COVSqlField* lastName = nullptr;
+    ASSERT_EQ(clients->GetSqlField("Contact Last Name", lastName), 0);
+    int visited = 0;
+    ASSERT_EQ(clients->GetRecordSource()->WalkMvgRows(&client, *lastName, 0,
+                                                      [&](const COVDatum&, int&) -> uint16_t {
+                                                          ++visited;
+                                                          return 0;
+                                                      },
+                                                      *clients),
+              0);
+    EXPECT_EQ(visited, 3);
+    EXPECT_FALSE(Holds(*clients, client, "Contact Label"));
+}
+
+// The group that carries the parent's visibility starts at the row of the visibility id, and at
+// the primary when no id is set.
+TEST_F(MvgValueTest, TheVisibilityGroupStartsAtTheVisibilityIdsRow) {
+    SqlObjPtr clients = Queried("Client", {{{"Id", "A1"}, {"Name", "Acme"}, {"Primary Contact Id", "C9"}}});
+    COVRecord client;
+    ASSERT_EQ(clients->Home(&client), 0);
+    COVSqlObj* contacts = nullptr;
+    ASSERT_EQ(clients->GetMvgSqlObj("Contact", contacts, 0), 0);
+    Def("Client").m_visMVLink = "Contact";
+    for (const char* visibilityId : {"C4", ""}) {
+        SCOPED_TRACE(visibilityId);
+        clients->m_strMvgVisibilityId = visibilityId;
+        Answer(*contacts, {{{"Id", "C1"}, {"Last Name", "Adams"}},
+                           {{"Id", "C9"}, {"Last Name", "Baker"}},
+                           {{"Id", "C4"}, {"Last Name", "Clark"}}});
+        ASSERT_EQ(contacts->Execute(0, 0, 0), 0);
+        int positioned = 0;
+        ASSERT_EQ(contacts->PositionOnPrimary(positioned), 0) << FirstMessageText(*contacts);
+        EXPECT_EQ(positioned, 1);
+        EXPECT_EQ(Read(*contacts, nullptr, "Id"), *visibilityId ? "C4" : "C9");
+    }
+    Def("Client").m_visMVLink.clear();
+}
+
+// A primary read through the primary join shows only together with the parent's intersection row
+// for it: a fetched row without that row holds no primary values, in the row list and the record.
+TEST_F(MvgValueTest, APrimaryJoinedWithoutItsIntersectionRowReadsEmpty) {
+    SqlObjPtr accounts(m_session->NewSqlObj(Def("Zoned Account")));
+    COVMVLinkDef* link = nullptr;
+    ASSERT_TRUE(Def("Zoned Account").GetMVLinkDef("Territory", link) && link);
+    ASSERT_FALSE(link->m_primaryJoinAlias.empty());
+    ASSERT_FALSE(link->m_interJoinAlias.empty());
+    const std::string primaryId = link->m_primaryJoinAlias + ".Id";
+    const std::string interId = link->m_interJoinAlias + ".Id";
+    COVSqlField* name = nullptr;
+    COVSqlField* joinedName = nullptr;
+    ASSERT_EQ(accounts->GetSqlField("Territory Name", name), 0);
+    ASSERT_EQ(name->GetSurrogateField(joinedName), 0);
+    ASSERT_TRUE(joinedName);
+    const std::string joined = joinedName->GetFieldName();
+    Answer(*accounts, {{{"Id", "A1"}, {"Primary Territory Id", "T1"}, {primaryId, "T1"}, {joined, "North"}},
+                       {{"Id", "A2"}, {"Primary Territory Id", "T2"}, {primaryId, "T2"}, {interId, "X2"},
+                        {joined, "South"}},
+                       {{"Id", "A3"}, {"Primary Territory Id", "No Match Row Id"}}});
+    ASSERT_EQ(accounts->Execute(0, 0, 0), 0) << FirstMessageText(*accounts);
+    COVRecord record;
+    ASSERT_EQ(accounts->Home(&record), 0);
+    EXPECT_EQ(Read(*accounts, nullptr, joined), "");
+    EXPECT_EQ(Read(*accounts, nullptr, primaryId), "");
+    EXPECT_EQ(Read(*accounts, &record, joined), "");
+    EXPECT_EQ(Read(*accounts, nullptr, "Primary Territory Id"), "T1");
+    ASSERT_EQ(accounts->NextRecord(&record), 0);
+    EXPECT_EQ(Read(*accounts, nullptr, joined), "South");
+    EXPECT_EQ(Read(*accounts, &record, "Territory Name"), "South");
+
+    // Without visibility, a link whose auto primary stops under a visibility id reads the
+    // primary from its group, not through the join.
+    COVSqlObj* territories = nullptr;
+    ASSERT_EQ(accounts->GetMvgSqlObj("Territory", territories, 0), 0);
+    ASSERT_EQ(territories->ActivateField("Name", 0), 0);
+    Answer(*territories, {{{"Id", "T5"}, {"Name", "East"}}, {{"Id", "T2"}, {"Name", "Southern"}}});
+    link->m_bSwitch9 = 1;
+    accounts->EnableMVGVisibility(0);
+    EXPECT_EQ(Read(*accounts, nullptr, "Territory Name"), "Southern");
+    accounts->EnableMVGVisibility(1);
+    EXPECT_EQ(Read(*accounts, nullptr, "Territory Name"), "South");
+    link->m_bSwitch9 = 0;
+
+    // A primary id of no row reads the joined (empty) value without querying the group.
+    ASSERT_EQ(accounts->NextRecord(&record), 0);
+    Script().TakeCalls();
+    EXPECT_EQ(Read(*accounts, &record, "Territory Name"), "");
+    EXPECT_EQ(Script().TakeCalls(), std::vector<std::string>{});
+
+    // A field of a link the definition does not have.
+    COVSqlField* stray = nullptr;
+    ASSERT_EQ(accounts->GetSqlField("Territory Name", stray), 0);
+    const std::string linkName = stray->GetTableName();
+    auto& links = Def("Zoned Account").m_mvLinkDefs;
+    std::unique_ptr<COVMVLinkDef> kept = std::move(links[linkName]);
+    links.erase(linkName);
+    std::string value;
+    EXPECT_EQ(accounts->FieldValue(nullptr, "Territory Name", value), 27455);
+    links[linkName] = std::move(kept);
 }
 
 // While the parent's record is being written, the group's moves empty its values before and
@@ -322,6 +488,34 @@ TEST_F(MvgValueTest, DeactivationKeepsForceActiveFieldsAndBaseTablePrimaries) {
     EXPECT_FALSE(inactive("Name"));  // copied into the orders' rows, so always selected
     clients->DeactivateFields(1);
     for (const char* name : {"Territory Id", "Primary Contact Id", "Name"}) EXPECT_TRUE(inactive(name)) << name;
+
+    // A definition that keeps its fields active keeps them, except for a sub-query's forced
+    // deactivation.
+    SqlObjPtr kept(m_session->NewSqlObj(Def("Client")));
+    Def("Client").m_bAllFieldsActive = 1;
+    clients = std::move(kept);
+    clients->DeactivateFields(0);
+    EXPECT_FALSE(inactive("Contact Label"));
+    clients->DeactivateFields(1);
+    EXPECT_TRUE(inactive("Contact Label"));
+    Def("Client").m_bAllFieldsActive = 0;
+}
+
+// After a deactivation and a new activation the group is queried again for the same parent row.
+TEST_F(MvgValueTest, AGroupDeactivatedAndActivatedAgainIsQueriedAgain) {
+    COVRecord account;
+    COVSqlObj* contacts = nullptr;
+    SqlObjPtr accounts = AccountOnItsRecord(account, "C9", contacts, kContactRows);
+    ASSERT_TRUE(contacts);
+    EXPECT_EQ(Read(*accounts, nullptr, "Contact Last Name"), "Baker");
+
+    contacts->DeactivateFields(0);
+    ASSERT_EQ(contacts->ActivateField("Last Name", 0), 0);
+    ASSERT_EQ(contacts->ActivateField("Account Id", 0), 0);
+    Answer(*contacts, {{{"Id", "C1"}, {"Last Name", "Adams"}, {"Account Id", "A1"}},
+                       {{"Id", "C9"}, {"Last Name", "Brown"}, {"Account Id", "A1"}}});
+    EXPECT_EQ(Read(*accounts, nullptr, "Contact Last Name"), "Brown");
+    EXPECT_EQ(Read(*contacts, nullptr, "Account Id"), "A1");
 }
 
 }  // namespace

@@ -127,4 +127,27 @@ TEST_F(OwnerSearchTest, AWholeTextSearchIsHandedToItsFields) {
     EXPECT_NE(where.find("[1000]"), std::string::npos) << where;
 }
 
+// A search text that does not parse, or that computes a value instead of testing one, leaves no
+// search in force; a named search that does not parse says its text and name and stays
+// registered until it is given an empty text.
+TEST_F(OwnerSearchTest, RefusedSearchTextsLeaveNoSearchInForce) {
+    SqlObjPtr obj = NewObj("Order");
+    struct Case { const char* text; uint16_t status; };
+    for (const Case& c : {Case{"[Name] = ", 27503}, Case{"[Amount] + 1", 27311}}) {
+        SCOPED_TRACE(c.text);
+        ASSERT_EQ(obj->SetSearchSpec("[Name] = 'Big'"), 0);
+        EXPECT_EQ(obj->SetSearchSpec(c.text), c.status);
+        EXPECT_EQ(obj->GetQueryMode(), 0);
+        EXPECT_EQ(Where(*obj).find("[Big]"), std::string::npos);
+    }
+    EXPECT_EQ(obj->SetNamedSearch("Broken", "[Name] = = 1", 0), 27443);
+    EXPECT_EQ(FirstMessageText(*obj), "The search specification \"[Name] = = 1\" of Broken is not valid.");
+    COVQuery* query = nullptr;
+    EXPECT_TRUE(obj->GetNamedSearch("Broken", query));
+    ASSERT_EQ(obj->SetNamedSearch("Broken", "", 0), 0);
+    EXPECT_FALSE(obj->GetNamedSearch("Broken", query));
+    EXPECT_EQ(obj->SetNamedSearch("Never Set", "", 0), 0);
+    EXPECT_FALSE(obj->GetNamedSearch("Never Set", query));
+}
+
 }  // namespace

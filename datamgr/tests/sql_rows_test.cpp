@@ -599,4 +599,41 @@ TEST_F(RowsTest, ActivationAfterDeactivationTellsWhetherTheQueryMustRunAgain) {
     }
 }
 
+// The user key's fields in key order (the active ones, or all), nothing for another table; the
+// registered records with their ids.
+TEST_F(RowsTest, TheUserKeyFieldsAndTheRegisteredRecordsAreEnumerated) {
+    SqlObjPtr obj = NewObj("Item");
+    auto keyFields = [&](const std::string& table, int activeOnly) {
+        std::vector<std::string> names;
+        COVSqlField* field = nullptr;
+        for (int more = obj->EnumPrimeKeyFields(1, table, activeOnly, field); more;
+             more = obj->EnumPrimeKeyFields(0, table, activeOnly, field))
+            names.push_back(field->GetFieldName());
+        return names;
+    };
+    EXPECT_EQ(keyFields("", 1), (std::vector<std::string>{"Name", "Amount"}));
+    EXPECT_EQ(keyFields("R_ITEM_X", 0), std::vector<std::string>{});
+    obj->DeactivateFields(1);
+    ASSERT_EQ(obj->ActivateField("Amount", 0), 0);
+    EXPECT_EQ(keyFields("", 1), std::vector<std::string>{"Amount"});
+    EXPECT_EQ(keyFields("", 0), (std::vector<std::string>{"Name", "Amount"}));
+
+    ScriptBothWays(Items(3));
+    SqlObjPtr items = NewObj("Item");
+    ASSERT_EQ(items->Execute(0, 0, 0), 0);
+    COVRecord first;
+    COVRecord last;
+    ASSERT_EQ(items->Home(&first), 0);
+    ASSERT_EQ(items->RegisterRecord(&first), 0);
+    ASSERT_EQ(items->End(&last), 0);
+    std::map<std::string, COVRecord*> registered;
+    std::string id;
+    COVRecord* record = nullptr;
+    size_t position = 0;
+    for (int more = items->EnumRegRecords(1, id, record, position); more;
+         more = items->EnumRegRecords(0, id, record, position))
+        registered[id] = record;
+    EXPECT_EQ(registered, (std::map<std::string, COVRecord*>{{IdOf(1), &first}, {IdOf(3), &last}}));
+}
+
 }  // namespace

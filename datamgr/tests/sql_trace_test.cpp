@@ -11,6 +11,8 @@
 #include "common/tests/test_messages.h"
 #include "datamgr/model/sql_trace.h"
 #include "datamgr/sql/bind_var.h"
+#include "datamgr/sql/sql_obj.h"
+#include "datamgr/sql/sql_stmt.h"
 #include "datamgr/tests/engine_test_util.h"
 #include "datamgr/tests/store_test_util.h"
 #include "platform/core/file.h"
@@ -290,6 +292,69 @@ TEST(SqlTraceModelTest, SessionTraceInTheLogFolder) {
     OVTraceSqlExecuteTime(&model, 999, 0);
     EXPECT_EQ(g_callbackText, "\n***** SQL Statement Execute Time: 0.999 seconds *****\n");
     EXPECT_EQ(Read(fs::path(dir) / "session.trace").find("0.999"), std::string::npos);
+}
+
+// The SQL object's own entries: each SELECT under its label with its time, again when its cursor
+// runs once more; a failed query's and a failed write's message as error entries; a write that
+// touched no row is no database failure.
+TEST(SqlTraceModelTest, TheSqlObjectTracesItsQueriesTimesAndFailures) {
+    enginetest::Session session;
+    COVModelPhysDef& model = session.Model();
+    RecordingReceiver receiver;
+    model.SetExternalSqlLog(&receiver);
+    g_callbackText.clear();
+    model.SetSqlTextCallback(&CollectText);
+    auto def = enginetest::BusComp("Trace Part", "O_PART", {{"Name", "NAME"}});
+    COVSqlObj* obj = session.NewSqlObj(*def);
+    ASSERT_NE(obj, nullptr);
+    auto count = [](const std::string& text, const std::string& part) {
+        int n = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+        return n;
+    };
+    const std::string errorStart = "\n***** SQL Error *****\n";
+
+    ASSERT_EQ(obj->Execute(0, 0, 0), 0) << FirstMessageText(*obj);
+    EXPECT_EQ(count(receiver.m_journal, "LogStmt " + model.GetLocalString(kOVMsgSelectTraceLabel) + "\nSELECT"), 1)
+        << receiver.m_journal;
+    EXPECT_EQ(count(receiver.m_journal, "LogExecuteTime "), 1) << receiver.m_journal;
+    EXPECT_EQ(count(g_callbackText, "SQL Statement Execute Time: "), 1) << g_callbackText;
+    EXPECT_EQ(count(g_callbackText, errorStart), 0);
+    // Run again on its own cursor: the statement is traced again, and its time.
+    ASSERT_EQ(obj->Execute(0, 0, 0), 0) << FirstMessageText(*obj);
+    EXPECT_EQ(count(receiver.m_journal, "LogStmt " + model.GetLocalString(kOVMsgSelectTraceLabel) + "\nSELECT"), 2)
+        << receiver.m_journal;
+    EXPECT_EQ(count(receiver.m_journal, "LogExecuteTime "), 2) << receiver.m_journal;
+
+    session.Script().FailCall("execute", 27346);
+    ASSERT_EQ(obj->SetSearchSpec("[Name] = 'Bolt'"), 0);
+    EXPECT_NE(obj->Execute(0, 0, 0), 0);
+    EXPECT_EQ(count(g_callbackText, errorStart + FirstMessageText(*obj)), 1) << g_callbackText;
+    session.Script().FailCall("execute", 0);
+
+    // A fetch the database refuses is traced once, however often it is reported again.
+    ASSERT_EQ(obj->SetSearchSpec(""), 0);
+    session.Script().FailFetchAfter(0, 27960);
+    ASSERT_EQ(obj->Execute(0, 0, 0), 0) << FirstMessageText(*obj);
+    COVRecord row;
+    EXPECT_NE(obj->Home(&row), 0);
+    EXPECT_NE(obj->Home(&row), 0);
+    EXPECT_EQ(count(g_callbackText, errorStart + FirstMessageText(*obj)), 1) << g_callbackText;
+    session.Script().FailFetchAfter(-1, 0);
+
+    COVSqlStmtArray batch;
+    batch.AddSqlStmt("DELETE FROM ORV.O_PART", nullptr, "", 1);
+    session.Script().SetWriteRows(0);
+    EXPECT_NE(obj->WriteRecordArray(batch), 0);
+    EXPECT_EQ(count(g_callbackText, errorStart), 2) << "no row touched: " << g_callbackText;
+    session.Script().FailCall("write", 27537);
+    EXPECT_EQ(obj->WriteRecordArray(batch), 27537);
+    EXPECT_EQ(count(g_callbackText, errorStart), 3) << g_callbackText;
+    EXPECT_EQ(count(g_callbackText, errorStart + FirstMessageText(*obj)), 1) << g_callbackText;
+    session.Script().FailCall("write", 0);
+    obj->DoFinishWriteRecord(1);
+    model.SetExternalSqlLog(nullptr);
+    obj->Release();
 }
 
 }  // namespace

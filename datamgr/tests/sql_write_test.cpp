@@ -14,6 +14,7 @@
 #include "common/tests/test_messages.h"
 #include "datamgr/repository/table_def.h"
 #include "datamgr/sql/bind_var.h"
+#include "datamgr/sql/cached_upd.h"
 #include "datamgr/sql/sql_cursor.h"
 #include "datamgr/sql/record.h"
 #include "datamgr/sql/row_id.h"
@@ -224,6 +225,46 @@ TEST_F(WriteTest, AnUpdateWritesTheChangedColumnsGuardedByTheModificationNumber)
     EXPECT_EQ(Value(*m_account, record, "City"), "Leeds");
 }
 
+// An existing account without its extension row: the first region makes the row's INSERT under
+// the account's id, as its own id and its parent's, and a second one keeps it an INSERT.
+TEST_F(WriteTest, AnExistingRecordsMissingExtensionRowIsInserted) {
+    m_account = Queried("Account", {{{"Id", "1-X"}, {"Mod Id", "6"}, {"Name", "Fenwick Mills"}}});
+    COVRecord record;
+    EditFirstRow(*m_account, record);
+    ASSERT_EQ(m_account->SetFieldValue("Region", "North"), 0) << FirstMessageText(*m_account);
+    ASSERT_EQ(m_account->SetFieldValue("Region", "South"), 0) << FirstMessageText(*m_account);
+    COVSqlStmtArray batch;
+    ASSERT_EQ(m_account->WriteRecord(&batch, 1), 0) << FirstMessageText(*m_account);
+    ASSERT_EQ(batch.GetNumSqlStmts(), 1) << Rendered(batch);
+    const std::string& sql = batch.GetStmtText(0);
+    EXPECT_EQ(sql.rfind("\n INSERT INTO ORV.W_ACCOUNT_X ", 0), 0u) << sql;
+    CStringArray bound;
+    const COVBindVarArray* binds = batch.GetStmtBindVarArray(0);
+    for (int i = 0; i < binds->GetNumBindVars(); ++i) bound.push_back(binds->GetBindVar(i)->m_strValue);
+    EXPECT_EQ(std::count(bound.begin(), bound.end(), "1-X"), 2) << "its id and its parent's";
+    EXPECT_EQ(std::count(bound.begin(), bound.end(), "South"), 1);
+    ASSERT_EQ(m_account->FinishTransaction(1), 0);
+    ASSERT_EQ(m_account->UndoRecord(), 0);
+}
+
+// While changes are collected a write into the caller's batch leaves nothing there to run: the
+// change is collected, and the record is complete.
+TEST_F(WriteTest, ACollectedWriteLeavesTheCallersBatchEmpty) {
+    m_account = Queried("Account", {{{"Id", "1-X"}, {"Mod Id", "6"}, {"Name", "Fenwick Mills"}, {"City", "York"}}});
+    COVCachedUpdArray list;
+    ASSERT_EQ(m_account->BeginCachedUpdates(&list), 0) << FirstMessageText(*m_account);
+    COVRecord record;
+    EditFirstRow(*m_account, record);
+    ASSERT_EQ(m_account->SetFieldValue("City", "Leeds"), 0);
+    COVSqlStmtArray batch;
+    ASSERT_EQ(m_account->WriteRecord(&batch, 1), 0) << FirstMessageText(*m_account);
+    EXPECT_EQ(batch.GetNumSqlStmts(), 0) << Rendered(batch);
+    EXPECT_EQ(list.GetNumDescs(), 1);
+    EXPECT_EQ(m_account->GetWriteState(), 0);
+    EXPECT_TRUE(Writes(Script().TakeCalls()).empty());
+    m_account->EndCachedUpdates();
+}
+
 TEST_F(WriteTest, AWriteWithoutChangesWritesNothingUnlessTheRecordIsMarkedUpdated) {
     m_account = Queried("Account", {{{"Id", "1-X"}, {"Mod Id", "6"}, {"Name", "Fenwick Mills"}, {"City", "York"},
                                      {"Updated", "01/02/2026 10:00:00"}}});
@@ -246,6 +287,29 @@ TEST_F(WriteTest, AWriteWithoutChangesWritesNothingUnlessTheRecordIsMarkedUpdate
     EXPECT_EQ(writes[1], "finish commit");
     EXPECT_EQ(Value(*m_account, record, "Mod Id"), "7");
     EXPECT_EQ(Value(*m_account, record, "Updated By"), "TESTER");
+}
+
+// Of the system fields only the conflict id, set on its own, makes its row written.
+TEST_F(WriteTest, OfTheSystemFieldsOnlyTheConflictIdMakesItsRowWritten) {
+    struct Case { const char* field; const char* column; bool written; };
+    const Case cases[] = {{"Conflict Id", "CONFLICT_ID", true}, {"Created By", "CREATED_BY", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        m_account = Queried("Account", {{{"Id", "1-X"}, {"Mod Id", "6"}, {"Name", "Fenwick Mills"}}});
+        COVRecord record;
+        EditFirstRow(*m_account, record);
+        // The conflict id by its local text's number, the other by its name.
+        const uint16_t status = std::string(c.field) == "Conflict Id" ? m_account->SetFieldValue(uint16_t{26719}, "1-Z")
+                                                                       : m_account->SetFieldValue(c.field, "1-Z");
+        ASSERT_EQ(status, 0) << FirstMessageText(*m_account);
+        ASSERT_EQ(m_account->WriteRecord(nullptr, 1), 0) << FirstMessageText(*m_account);
+        const CStringArray writes = Writes(Script().TakeCalls());
+        ASSERT_EQ(writes.size(), c.written ? 2u : 0u);
+        if (c.written) {
+            EXPECT_NE(writes[0].find(std::string(c.column) + " = "), std::string::npos) << writes[0];
+            EXPECT_EQ(Value(*m_account, record, "Mod Id"), "7");
+        }
+    }
 }
 
 TEST_F(WriteTest, ARowChangedByAnotherSessionIsNotOverwrittenAndIsReadAgain) {
@@ -275,6 +339,17 @@ TEST_F(WriteTest, ADuplicateUserKeyNamesTheKeyFields) {
     EXPECT_EQ(m_account->WriteRecord(nullptr, 1), 27347);
     EXPECT_EQ(FirstMessageText(*m_account), "Another record already has these values of Name, City in Account.");
     EXPECT_EQ(Writes(Script().TakeCalls()).back(), "finish rollback");
+
+    // A key column held by the id of a join stands for the joined table's key fields.
+    SqlObjPtr contacts = Queried("Contact", {{{"Id", "1-C"}, {"Mod Id", "2"}, {"Last Name", "Ashworth"}, {"Account Id", "1-X"}}});
+    COVRecord contact;
+    EditFirstRow(*contacts, contact);
+    ASSERT_EQ(contacts->SetFieldValue("Last Name", "Ashby"), 0);
+    Script().FailCall("write", 27346);
+    EXPECT_EQ(contacts->WriteRecord(nullptr, 1), 27347);
+    EXPECT_EQ(FirstMessageText(*contacts),
+              "Another record already has these values of Last Name, Account Name, Account City in Contact.");
+    ASSERT_EQ(contacts->UndoRecord(), 0);
 }
 
 TEST_F(WriteTest, FieldValuesAreCheckedBeforeTheyAreWritten) {
@@ -290,6 +365,10 @@ TEST_F(WriteTest, FieldValuesAreCheckedBeforeTheyAreWritten) {
     EXPECT_EQ(m_account->SetFieldValue("Score", "many"), MessageNumbers(*m_account).front());
     EXPECT_NE(m_account->SetFieldValue("Score", "many"), 0);
     EXPECT_EQ(m_account->SetFieldValue("Nonsense", "x"), 27366);
+    // The expression sees the new value in the calculated values that depend on it.
+    EXPECT_EQ(m_account->SetFieldValue("City", "Nowhere"), 27531);
+    ASSERT_EQ(m_account->SetFieldValue("City", "Leeds"), 0) << FirstMessageText(*m_account);
+    EXPECT_EQ(m_account->SetFieldValue("City", "Nowhere"), 27531) << "nor the value it replaces";
     EXPECT_EQ(m_account->NewRecord(&record, 1, nullptr), 27530);
     // The name is required: nothing reaches the connector.
     EXPECT_EQ(m_account->WriteRecord(nullptr, 1), 27497);
@@ -431,7 +510,7 @@ TEST_F(WriteTest, ATranslatedValueIsWrittenAsItsCode) {
     COVRecord record;
     ASSERT_EQ(obj->NewRecord(&record, 0, "1-L"), 0) << FirstMessageText(*obj);
     EXPECT_EQ(obj->SetFieldValue("Priority", "Urgent"), 27520);
-    EXPECT_NE(FirstMessageText(*obj).find("Urgent"), std::string::npos) << FirstMessageText(*obj);
+    EXPECT_EQ(FirstMessageText(*obj), "Urgent is not a value of the list LEAD_PRIORITY in W_LOV for the language ENU.");
     ASSERT_EQ(obj->SetFieldValue("Priority", "High"), 0) << FirstMessageText(*obj);
     EXPECT_EQ(Value(*obj, record, "Priority.TransCode", 1), "2-HIGH");
     COVSqlStmtArray batch;

@@ -241,6 +241,34 @@ TEST_F(DeleteSqliteTest, AFaultInTheMiddleOfAMergeLeavesTheDatabaseUnchanged) {
     }
 }
 
+// A merged row or the survivor that another session changed since they were read: the lock
+// touches no row, the merge is refused with 27535 and nothing of it stays.
+TEST_F(DeleteSqliteTest, AMergeOfARowChangedUnderneathIsRefused) {
+    Session session(m_config);
+    const std::vector<std::pair<std::string, int>> queries = {
+        {kAccounts, 3}, {kContacts, 3}, {kOrders, 2}, {kTerritories, 4}, {kExtension, 2}};
+    for (const char* changed : {"A2", "A1"}) {
+        SCOPED_TRACE(changed);
+        COVSqlObj& accounts = session.Obj("Account");
+        COVSqlObj& other = session.Obj("Account", session.NewConn());
+        COVRecord survivor;
+        ReadRow(accounts, survivor, "A1");
+        COVRecord otherRecord;
+        ReadRow(other, otherRecord, changed);
+        ASSERT_EQ(other.UpdateRecord(&otherRecord), 0) << conntest::AllText(other);
+        ASSERT_EQ(other.SetFieldValue("Name", std::string(changed) + " changed"), 0);
+        ASSERT_EQ(other.WriteRecord(nullptr, 1), 0) << conntest::AllText(other);
+        std::vector<Table> before;
+        for (const auto& [sql, columns] : queries) before.push_back(session.Read(sql, columns));
+        EXPECT_EQ(accounts.MergeRecords(&survivor, {"A2"}), OVMSG_ROW_NOT_UPDATED);
+        for (size_t i = 0; i < queries.size(); ++i)
+            EXPECT_EQ(session.Read(queries[i].first, queries[i].second), before[i]) << queries[i].first;
+        EXPECT_EQ(accounts.GetWriteState(), 0);
+        int moved = 0;
+        EXPECT_EQ(accounts.PositionById("A2", nullptr, moved, 0), 0) << "the merged row stays listed";
+    }
+}
+
 // Deleting the primary contact of an account makes the first remaining contact the primary;
 // deleting the last one leaves the no-match marker.
 TEST_F(DeleteSqliteTest, DeletingThePrimaryChildMovesThePrimaryOn) {
@@ -313,6 +341,109 @@ TEST_F(DeleteSqliteTest, RefreshOfADeletedRowAndUndoThenRedoOfAChange) {
     ASSERT_EQ(accounts.RedoRecord(), 0);
     EXPECT_EQ(accounts.GetWriteState(), 0);
 }
+// A new record in a group that is undone leaves the group as it was, and so the parent's values
+// that count its rows.
+TEST_F(DeleteSqliteTest, AnUndoneNewRecordInAGroupLeavesTheParentsCountAsItWas) {
+    Session session(m_config);
+    COVSqlId ids;
+    ASSERT_EQ(ids.Create(session.NewObj("Id Generator")), 0) << conntest::AllText(ids);
+    COVSqlObj& clients = session.Obj("Client");
+    clients.m_pSqlId = &ids;
+    COVRecord client;
+    ReadRow(clients, client, "A1");
+    ASSERT_EQ(clients.RegisterRecord(&client), 0) << conntest::AllText(clients);
+    COVSqlObj* contacts = nullptr;
+    ASSERT_EQ(clients.GetMvgSqlObj("Contact", contacts, 0), 0) << conntest::AllText(clients);
+    ASSERT_EQ(contacts->ValidateMvgState(), 0) << conntest::AllText(*contacts);
+    auto count = [&] {
+        std::string value;
+        EXPECT_EQ(clients.FieldValue(&client, "Contact Count", value), 0) << conntest::AllText(clients);
+        return value;
+    };
+    EXPECT_EQ(count(), "2");
+    COVRecord contact;
+    ASSERT_EQ(contacts->NewRecord(&contact, 0, nullptr), 0) << conntest::AllText(*contacts);
+    const std::string id = Value(*contacts, contact, "Id", 1);
+    EXPECT_TRUE(contacts->HasIdValue(id)) << "the new row is found by its id";
+    EXPECT_EQ(count(), "3");
+    ASSERT_EQ(contacts->UndoRecord(), 0) << conntest::AllText(*contacts);
+    EXPECT_FALSE(contacts->HasIdValue(id));
+    long rows = 0;
+    contacts->GetNumRows(rows);
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(count(), "2");
+    EXPECT_EQ(session.Read(kContacts, 3).size(), 4u);
+}
+
+// A copy that fails part-way, or is undone once made, takes away the group rows it committed:
+// the contacts it copied and the territory it associated.
+TEST_F(DeleteSqliteTest, AFailedOrUndoneCopyLeavesNoGroupRows) {
+    struct Case { const char* call; int nth; };
+    // The contacts' commit, the territory's commit, a statement in between, and no fault.
+    const Case cases[] = {{"commit", 1}, {"commit", 2}, {"execute", 3}, {"none", 0}};
+    conntest::Library().setApi(&Faults::Api());
+    Session session(m_config);
+    COVSqlId ids;
+    ASSERT_EQ(ids.Create(session.NewObj("Id Generator")), 0) << conntest::AllText(ids);
+    const std::vector<std::pair<std::string, int>> queries = {{kAccounts, 3}, {kContacts, 3}, {kTerritories, 4}};
+    std::vector<Table> before;
+    for (const auto& [sql, columns] : queries) before.push_back(session.Read(sql, columns));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.call) + " " + std::to_string(c.nth));
+        COVSqlObj& accounts = session.Obj("Account");
+        accounts.m_pSqlId = &ids;
+        COVRecord source;
+        ReadRow(accounts, source, "A1");
+        COVRecord copy;
+        Faults::armed = c.nth ? c.call : "";
+        Faults::nth = c.nth;
+        Faults::count = 0;
+        if (c.nth) {
+            EXPECT_NE(accounts.CopyRecord(&source, &copy, 0), 0);
+            EXPECT_TRUE(Faults::armed.empty()) << "the fault was not reached";
+        } else {
+            // Made, then cancelled: the groups were committed, and go with the undo.
+            ASSERT_EQ(accounts.CopyRecord(&source, &copy, 0), 0) << conntest::AllText(accounts);
+            EXPECT_EQ(session.Read(kContacts, 3).size(), before[1].size() + 2);
+            ASSERT_EQ(accounts.UndoRecord(), 0) << conntest::AllText(accounts);
+        }
+        Faults::armed.clear();
+        EXPECT_EQ(accounts.GetWriteState(), 0);
+        for (size_t i = 0; i < queries.size(); ++i)
+            EXPECT_EQ(session.Read(queries[i].first, queries[i].second), before[i]) << queries[i].first;
+    }
+}
+
+// In a link a record is re-read only while it still belongs to the link's parent: once another
+// session took away its association, the re-read finds no row (27494); likewise a record the
+// team's search no longer shows.
+TEST_F(DeleteSqliteTest, ARefreshFindsNoRowOnceTheRecordIsNoLongerVisible) {
+    Session session(m_config);
+    COVSqlObj& accounts = session.Obj("Account");
+    COVSqlObj& other = session.Obj("Account", session.NewConn());
+    for (COVSqlObj* obj : {&accounts, &other})
+        ASSERT_EQ(obj->SetLinkSpec("Territory/Account", "T1", nullptr, 0), 0) << conntest::AllText(*obj);
+    COVRecord record;
+    ReadRow(accounts, record, "A2");
+    EXPECT_EQ(accounts.RefreshRecord(&record), 0) << conntest::AllText(accounts);
+    COVRecord otherRecord;
+    ReadRow(other, otherRecord, "A2");
+    ASSERT_EQ(other.DeleteRecord(&otherRecord, 1), 0) << conntest::AllText(other);
+    EXPECT_EQ(session.Read(kAccounts, 3).size(), 4u) << "only the association went";
+    EXPECT_EQ(accounts.RefreshRecord(&record), OVMSG_ROWS_DIRECT_NOT_FOUND);
+    EXPECT_EQ(Value(accounts, record, "Name"), "Birch");
+
+    // Out of the team's sight a record is no longer found, unless it is the one being written.
+    COVSqlObj& all = session.Obj("Account");
+    COVRecord acme;
+    ReadRow(all, acme, "A1");
+    ASSERT_EQ(all.SetNamedSearch(all.GetLocalString(OVSTR_ROWS_TEAM_SEARCH), "[Name] <> 'Acme'", 0), 0);
+    EXPECT_EQ(all.RefreshRecord(&acme), OVMSG_ROWS_DIRECT_NOT_FOUND);
+    ASSERT_EQ(all.UpdateRecord(&acme), 0) << conntest::AllText(all);
+    EXPECT_EQ(all.RefreshRecord(&acme), 0) << conntest::AllText(all);
+    ASSERT_EQ(all.UndoRecord(), 0);
+}
+
 // An override names the one link followed into a table: the contacts' own link is not.
 TEST_F(DeleteSqliteTest, ADeleteLinkOverrideKeepsTheOtherLinksOutOfItsTable) {
     Session session(m_config);

@@ -15,6 +15,7 @@
 #include "datamgr/sql/record.h"
 #include "datamgr/sql/row_id.h"
 #include "datamgr/sql/sql_field.h"
+#include "datamgr/sql/sql_stmt.h"
 
 namespace {
 
@@ -27,8 +28,9 @@ std::string MakeDatabaseIn(const std::string& folder) {
     const std::vector<std::string> statements = {
         "CREATE TABLE ORV.N_ACCOUNT (" + sys + ", NAME VARCHAR(50), PR_TERR_ID VARCHAR(15), PR_ADDR_ID VARCHAR(15),"
         " PR_SHIP_ADDR_ID VARCHAR(15))",
-        "CREATE TABLE ORV.N_TERRITORY (" + sys + ", NAME VARCHAR(50), PR_ACCOUNT_ID VARCHAR(15), PR_PROSPECT_ID VARCHAR(15))",
-        "CREATE TABLE ORV.N_ACCT_TERR (" + sys + ", ACCOUNT_ID VARCHAR(15), TERR_ID VARCHAR(15))",
+        "CREATE TABLE ORV.N_TERRITORY (" + sys + ", NAME VARCHAR(50), PR_ACCOUNT_ID VARCHAR(15), PR_PROSPECT_ID VARCHAR(15),"
+        " PR_ACCT_ADDR_ID VARCHAR(15))",
+        "CREATE TABLE ORV.N_ACCT_TERR (" + sys + ", ACCOUNT_ID VARCHAR(15), TERR_ID VARCHAR(15), ROLE VARCHAR(30))",
         "CREATE UNIQUE INDEX ORV.N_ACCT_TERR_U1 ON N_ACCT_TERR (TERR_ID, ACCOUNT_ID)",
         "CREATE TABLE ORV.N_ADDRESS (" + sys + ", ACCOUNT_ID VARCHAR(15), CITY VARCHAR(30), ADDR_TYPE VARCHAR(30))",
         "CREATE TABLE ORV.N_DEAL (" + sys + ", AMOUNT NUMERIC, CURCY_CD VARCHAR(15), EXCH_DT TEXT, FEE NUMERIC)",
@@ -38,6 +40,9 @@ std::string MakeDatabaseIn(const std::string& folder) {
         "INSERT INTO ORV.N_ACCOUNT (ROW_ID, MODIFICATION_NUM, NAME, PR_TERR_ID, PR_ADDR_ID, PR_SHIP_ADDR_ID)"
         " VALUES ('A1', 1, 'Acme', 'T1', 'D1', 'D1')",
         "INSERT INTO ORV.N_ACCOUNT (ROW_ID, MODIFICATION_NUM, NAME) VALUES ('A2', 1, 'Birch')",
+        // In no territory: Cove's primary is a territory that exists, Dune's one that does not.
+        "INSERT INTO ORV.N_ACCOUNT (ROW_ID, MODIFICATION_NUM, NAME, PR_TERR_ID) VALUES ('A3', 1, 'Cove', 'T2')",
+        "INSERT INTO ORV.N_ACCOUNT (ROW_ID, MODIFICATION_NUM, NAME, PR_TERR_ID) VALUES ('A4', 1, 'Dune', 'T9')",
         "INSERT INTO ORV.N_TERRITORY (ROW_ID, MODIFICATION_NUM, NAME) VALUES ('T1', 0, 'Coast')",
         "INSERT INTO ORV.N_TERRITORY (ROW_ID, MODIFICATION_NUM, NAME) VALUES ('T2', 0, 'Hills')",
         "INSERT INTO ORV.N_ACCT_TERR (ROW_ID, MODIFICATION_NUM, ACCOUNT_ID, TERR_ID) VALUES ('R1', 0, 'A1', 'T1')",
@@ -172,6 +177,124 @@ TEST_F(NewRecordSqliteTest, ANewRecordBecomesThePrimaryOfAParentWithoutOne) {
     ASSERT_EQ(accounts.WriteRecord(nullptr, 1), 0) << conntest::AllText(accounts);
     EXPECT_EQ(session.Read("SELECT PR_TERR_ID FROM ORV.N_ACCOUNT WHERE ROW_ID = 'A2'", 1), (Table{{id}}));
     EXPECT_EQ(session.Read("SELECT ACCOUNT_ID FROM ORV.N_ACCT_TERR WHERE TERR_ID = '" + id + "'", 1), (Table{{"A2"}}));
+}
+
+// A territory made in Acme's group, or an existing one associated with Acme, takes Acme as its
+// primary account and, for its group of its primary account's addresses, Acme's own primary
+// address: a value of Acme's groups, which no rule on Acme's table or id gives.
+TEST_F(NewRecordSqliteTest, AGroupFollowingTheNewPrimaryParentTakesTheParentsPrimary) {
+    Session session(m_config);
+    COVSqlObj& accounts = session.Creating("Account");
+    COVRecord acme;
+    COVSqlObj* territories = EditWithGroup(accounts, acme, "A1", "Territory");
+    ASSERT_NE(territories, nullptr);
+    COVRecord dales;
+    ASSERT_EQ(territories->NewRecord(&dales, 0, nullptr), 0) << conntest::AllText(*territories);
+    EXPECT_EQ(Value(*territories, dales, "Primary Account Id", 1), "A1");
+    EXPECT_EQ(Value(*territories, dales, "Primary Account Address Id", 1), "D1");
+    int found = 0;
+    std::string status;
+    ASSERT_EQ(territories->GetMVGActiveStatus(&dales, "Account Address", found, status), 0);
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(status, "D1");
+    ASSERT_EQ(territories->UndoRecord(), 0) << conntest::AllText(*territories);
+
+    COVSqlObj& all = session.Obj("Territory");
+    COVRecord hills;
+    ReadRow(all, hills, "T2");
+    COVRecord association;
+    ASSERT_EQ(territories->AddAssociation(&association, &hills, 0, 1), 0) << conntest::AllText(*territories);
+    EXPECT_EQ(session.Read("SELECT PR_ACCOUNT_ID, PR_ACCT_ADDR_ID FROM ORV.N_TERRITORY WHERE ROW_ID = 'T2'", 2),
+              (Table{{"A1", "D1"}}));
+}
+
+// A group read through a primary join keeps a primary whose row the join still finds, even one
+// outside the group, and chooses the new record when the join finds no row.
+TEST_F(NewRecordSqliteTest, APrimaryJoinDecidesWhetherTheGroupChoosesANewPrimary) {
+    struct Case { const char* account; bool kept; };
+    const Case cases[] = {{"A3", true}, {"A4", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.account);
+        Session session(m_config);
+        COVSqlObj& accounts = session.Creating("Account");
+        COVRecord account;
+        COVSqlObj* territories = EditWithGroup(accounts, account, c.account, "Territory");
+        ASSERT_NE(territories, nullptr);
+        const std::string before = Value(accounts, account, "Primary Territory Id", 1);
+        COVRecord made;
+        ASSERT_EQ(territories->NewRecord(&made, 0, nullptr), 0) << conntest::AllText(*territories);
+        const std::string id = Value(*territories, made, "Id", 1);
+        EXPECT_EQ(Value(accounts, account, "Primary Territory Id", 1), c.kept ? before : id);
+        ASSERT_EQ(territories->UndoRecord(), 0) << conntest::AllText(*territories);
+    }
+}
+
+// Acme's sales territories are the intersection rows of the sales role. Associating Hills with
+// Acme there writes the role on its intersection row, and the group then shows Hills but not
+// Coast, whose row has no role; an association by id into a caller's batch, as a copy makes
+// it, writes the role as well.
+TEST_F(NewRecordSqliteTest, AnAssociationInATypedGroupWritesTheTypeOnItsIntersectionRow) {
+    Session session(m_config);
+    COVSqlObj& accounts = session.Creating("Account");
+    COVRecord acme;
+    COVSqlObj* sales = EditWithGroup(accounts, acme, "A1", "Sales Territory");
+    ASSERT_NE(sales, nullptr);
+    EXPECT_FALSE(sales->HasIdValue("T1"));
+    COVSqlObj& all = session.Obj("Territory");
+    COVRecord hills;
+    ReadRow(all, hills, "T2");
+    COVRecord association;
+    ASSERT_EQ(sales->AddAssociation(&association, &hills, 0, 1), 0) << conntest::AllText(*sales);
+    constexpr const char* kRoles = "SELECT ACCOUNT_ID, TERR_ID, ROLE FROM ORV.N_ACCT_TERR ORDER BY ACCOUNT_ID, TERR_ID";
+    EXPECT_EQ(session.Read(kRoles, 3), (Table{{"A1", "T1", ""}, {"A1", "T2", "Sales"}}));
+    sales->m_strMvgParentValue.clear();
+    ASSERT_EQ(sales->ValidateMvgState(), 0) << conntest::AllText(*sales);
+    EXPECT_TRUE(sales->HasIdValue("T2"));
+    EXPECT_FALSE(sales->HasIdValue("T1"));
+    ASSERT_EQ(accounts.UndoRecord(), 0);
+
+    COVSqlObj& others = session.Creating("Account");
+    COVRecord birch;
+    COVSqlObj* birchSales = EditWithGroup(others, birch, "A2", "Sales Territory");
+    ASSERT_NE(birchSales, nullptr);
+    COVRecord scratch;
+    COVSqlStmtArray batch;
+    // A value for the territory's own field on the intersection row's account column, as a
+    // copy hands over from the row it copies, does not take the link's place.
+    ASSERT_EQ(birchSales->AddAssociationId(&scratch, "T1", {{"Row Account Id", "A1"}}, &batch), 0)
+        << conntest::AllText(*birchSales);
+    COVSqlStmt* insert = nullptr;
+    ASSERT_EQ(batch.EnumSqlStmts(1, insert), 1);
+    size_t named = 0;
+    for (size_t at = insert->m_strSql.find("ACCOUNT_ID"); at != std::string::npos;
+         at = insert->m_strSql.find("ACCOUNT_ID", at + 1))
+        ++named;
+    EXPECT_EQ(named, 1u) << insert->m_strSql;
+    ASSERT_EQ(birchSales->WriteRecordArray(batch), 0) << conntest::AllText(*birchSales);
+    ASSERT_EQ(birchSales->DoFinishWriteRecord(0), 0);
+    EXPECT_EQ(session.Read(kRoles, 3), (Table{{"A1", "T1", ""}, {"A1", "T2", "Sales"}, {"A2", "T1", "Sales"}}));
+}
+
+// A new account's shipping group, whose primary its pre-default gives, is known to be active
+// for it; the other groups are not, their primaries being empty and their sources its own id.
+TEST_F(NewRecordSqliteTest, APreDefaultedPrimaryMakesItsGroupActiveForTheNewRecord) {
+    Session session(m_config);
+    COVSqlObj& accounts = session.Creating("Account");
+    ASSERT_EQ(accounts.Execute(0, 0, 0), 0) << conntest::AllText(accounts);
+    COVRecord fresh;
+    ASSERT_EQ(accounts.NewRecord(&fresh, 0, nullptr), 0) << conntest::AllText(accounts);
+    EXPECT_EQ(Value(accounts, fresh, "Primary Shipping Address Id", 1), "D3");
+    struct Case { const char* group; int active; };
+    const Case cases[] = {{"Shipping Address", 1}, {"Billing Address", 0}, {"Territory", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.group);
+        int found = -1;
+        std::string status;
+        ASSERT_EQ(accounts.GetMVGActiveStatus(&fresh, c.group, found, status), 0);
+        EXPECT_EQ(found, c.active);
+        EXPECT_EQ(status, "");
+    }
+    ASSERT_EQ(accounts.UndoRecord(), 0);
 }
 
 // A new address of Acme's billing group is a billing address; one made outside the group has no
@@ -336,6 +459,40 @@ TEST_F(NewRecordSqliteTest, AnAmountIsSetWithItsRecordsCurrencyAndExchangeDate) 
     EXPECT_EQ(Value(deals, stored, "Amount", 1), "5");
     EXPECT_EQ(deals.SetFieldValue("Fee", "7"), 0) << "the fee reads no exchange date";
     ASSERT_EQ(deals.UndoRecord(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A condition on a typed group's field is a sub-query over that group's rows only: Acme's Hull
+// address is a shipping address, so no account has a billing address in Hull. In memory EXISTS
+// walks the same group and agrees.
+TEST_F(NewRecordSqliteTest, ASubQueryOverATypedGroupSeesOnlyItsType) {
+    Session session(m_config);
+    struct Case { const char* search; std::vector<std::string> names; };
+    const Case cases[] = {
+        {"EXISTS ([Billing City] = \"Hull\")", {}},
+        {"EXISTS ([Billing City] = \"Leeds\")", {"Acme"}},
+        {"EXISTS ([Shipping City] = \"Hull\")", {"Acme"}},
+        {"EXISTS ([Shipping City] = \"York\")", {}},
+    };
+    auto selected = [&](const std::string& search) {
+        COVSqlObj& accounts = session.Obj("Account");
+        std::vector<std::string> names;
+        EXPECT_EQ(accounts.SetSearchSpec(search), 0) << conntest::AllText(accounts);
+        EXPECT_EQ(accounts.Execute(0, 0, 0), 0) << conntest::AllText(accounts);
+        COVRecord record;
+        for (uint16_t status = accounts.Home(&record); status == 0; status = accounts.NextRecord(&record))
+            names.push_back(Value(accounts, record, "Name"));
+        return names;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.search);
+        EXPECT_EQ(selected(c.search), c.names);
+        // Or'ed with what only memory can evaluate, the whole text is the row filter's.
+        EXPECT_EQ(selected(std::string("(") + c.search + ") OR IIf([Name] = \"\", \"Y\", \"N\") = \"Y\""), c.names);
+    }
 }
 
 }  // namespace

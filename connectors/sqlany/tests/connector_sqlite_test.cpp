@@ -428,14 +428,22 @@ struct SearchRow {
     const char* name;  // null: no value
     const char* qty;
     const char* since;
+    const char* at;  // a date-time
 };
 
 const SearchRow kSearchRows[] = {
-    {"1", "Larch Yard", "12", "06/15/1998"},  {"2", "larch yard", "3", "03/01/1999"},
-    {"3", "50% Off", "7", "12/31/1999"},      {"4", "500 Off", "0", "01/01/2000"},
-    {"5", "O'Neil \"Quoted\"", "5", nullptr}, {"6", nullptr, nullptr, "02/29/2000"},
-    {"7", "a_b*c\\d", "9", "07/04/2001"},     {"8", "axb*c\\d", "1", "07/04/2001"},
-    {"9", "C:\\temp\\*", "2", "08/08/2008"},
+    {"1", "Larch Yard", "12", "06/15/1998", "06/15/1998 10:30:00"},
+    {"2", "larch yard", "3", "03/01/1999", "06/15/1998 00:00:00"},
+    {"3", "50% Off", "7", "12/31/1999", "06/15/1998 23:59:59"},
+    {"4", "500 Off", "0", "01/01/2000", "06/16/1998 00:00:00"},
+    {"5", "O'Neil \"Quoted\"", "5", nullptr, "06/14/1998 23:59:59"},
+    {"6", nullptr, nullptr, "02/29/2000", nullptr},
+    {"7", "a_b*c\\d", "9", "07/04/2001", nullptr},
+    {"8", "axb*c\\d", "1", "07/04/2001", nullptr},
+    {"9", "C:\\temp\\*", "2", "08/08/2008", nullptr},
+    {"10", "Ox", "4", "05/05/2005", nullptr},
+    {"11", "oxbow", "6", "05/06/2005", nullptr},
+    {"12", "abcd", "8", "05/07/2005", nullptr},
 };
 
 // The session's lists of values and transactions on a copy of the sample database.
@@ -501,11 +509,14 @@ TEST_F(SqliteTest, SessionListsOfValuesAndTransactionsOnTheSample) {
 
 TEST_F(SqliteTest, TheRowsTheSqlSelectsAreTheRowsEvaluationKeeps) {
     const std::vector<std::string> inserts{"CREATE TABLE ORV.S (ROW_ID VARCHAR(15) NOT NULL PRIMARY KEY, NAME VARCHAR(50),"
-                                     " QTY NUMERIC, SINCE TEXT)"};
+                                     " QTY NUMERIC, SINCE TEXT, AT TEXT)"};
     RunOnFile(m_db, inserts);
     auto session = Logon();
     ASSERT_TRUE(session->Conn());
-    auto def = Def({{"Name", "NAME", DTYPE_TEXT, 50}, {"Qty", "QTY", DTYPE_NUMBER}, {"Since", "SINCE", DTYPE_DATE}},
+    auto def = Def({{"Name", "NAME", DTYPE_TEXT, 50},
+                    {"Qty", "QTY", DTYPE_NUMBER},
+                    {"Since", "SINCE", DTYPE_DATE},
+                    {"At", "AT", DTYPE_DATETIME}},
                    "S");
     {
         auto writer = session->NewSqlObj(*def);
@@ -514,7 +525,8 @@ TEST_F(SqliteTest, TheRowsTheSqlSelectsAreTheRowsEvaluationKeeps) {
             values.push_back({"Name", r.name ? r.name : ""});
             values.push_back({"Qty", r.qty ? r.qty : ""});
             values.push_back({"Since", r.since ? r.since : ""});
-            ASSERT_EQ(conntest::Write(*writer, "INSERT INTO ORV.S (ROW_ID, NAME, QTY, SINCE) VALUES (?, ?, ?, ?)",
+            values.push_back({"At", r.at ? r.at : ""});
+            ASSERT_EQ(conntest::Write(*writer, "INSERT INTO ORV.S (ROW_ID, NAME, QTY, SINCE, AT) VALUES (?, ?, ?, ?, ?)",
                                       values)
                           .status,
                       0)
@@ -530,14 +542,20 @@ TEST_F(SqliteTest, TheRowsTheSqlSelectsAreTheRowsEvaluationKeeps) {
         "[Name] = \"Larch Yard\"",
         "[Name] ~= \"LARCH yard\"",
         "[Name] ~LIKE \"la*\"",
+        "[Name] ~LIKE \"ox\"",
         "[Name] LIKE \"50%*\"",
         "[Name] LIKE \"a_b*\"",
         "[Name] LIKE \"a?b\\*c*\"",
+        "[Name] LIKE \"a\\bc*\"",
         "[Qty] > 4 AND [Name] <> \"\"",
         "[Name] = \"\"",
         "[Name] IS NULL OR [Qty] < 2",
         "NOT ([Qty] < 3)",
         "[Since] > \"12/31/1999\" AND [Since] <= \"07/04/2001\"",
+        "[At] = \"06/15/1998\"",
+        "[At] <> \"06/15/1998\"",
+        "[At] > \"06/14/1998\" AND [At] < \"06/16/1998\"",
+        "[At] >= \"06/15/1998\" AND [At] <= \"06/15/1998\"",
         "IfNull([Name], \"none\") = \"none\"",
         "[Qty] > 2 AND IIf([Qty] > 8, \"Y\", \"N\") = \"Y\"",
         "[Name] = \"\" OR IIf([Qty] > 8, \"Y\", \"N\") = \"Y\"",
@@ -562,9 +580,11 @@ TEST_F(SqliteTest, TheRowsTheSqlSelectsAreTheRowsEvaluationKeeps) {
             COVString name(r.name ? r.name : "");
             COVNumber qty;
             COVDate since;
+            COVDateTime at;
             EXPECT_EQ(r.qty ? qty.SetAsString(r.qty) : 0, 0);
             EXPECT_EQ(r.since ? since.SetAsString(r.since) : 0, 0);
-            const COVQueryValueMap values{{"Name", &name}, {"Qty", &qty}, {"Since", &since}};
+            EXPECT_EQ(r.at ? at.SetAsString(r.at) : 0, 0);
+            const COVQueryValueMap values{{"Name", &name}, {"Qty", &qty}, {"Since", &since}, {"At", &at}};
             COVDatum* result = nullptr;
             EXPECT_EQ(query.Evaluate(result, nullptr, &values, searchMode), 0) << conntest::AllText(query);
             return result && !result->IsNull() && result->GetString() == "Y";

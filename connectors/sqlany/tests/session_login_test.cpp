@@ -16,6 +16,8 @@
 #include "datamgr/model/product_config.h"
 #include "datamgr/repository/bc_def.h"
 #include "datamgr/sql/data_list.h"
+#include "datamgr/sql/record.h"
+#include "datamgr/sql/sql_obj.h"
 #include "outside/sqlany/esql.h"
 #include "outside/sqlany/users.h"
 #include "platform/core/file.h"
@@ -135,7 +137,8 @@ TEST_F(SessionLoginTest, AWrongPasswordThreeTimesIsRefused) {
     EXPECT_EQ(m.GetLoginId(), "0-EMP1");
 }
 
-// An employee without a current or primary position takes the first of its positions for both.
+// An employee without a current or primary position takes the first of its positions for both;
+// the primary one is written to the employee's row.
 TEST_F(SessionLoginTest, TheFirstPositionStandsInForCurrentAndPrimary) {
     const std::string file = ov::JoinPath(m_dir, "orvane.db");
     RunOnSample(file, m_secret,
@@ -148,6 +151,36 @@ TEST_F(SessionLoginTest, TheFirstPositionStandsInForCurrentAndPrimary) {
     EXPECT_EQ(m.GetCurrencyCode(), "EUR");
     EXPECT_EQ(m.GetDivision(), "Iberia Sales");
     EXPECT_EQ(m.GetPositionIds().size(), 2u);
+    // The primary was made and written before the logon went on.
+    COVSqlBCDef* def = nullptr;
+    ASSERT_EQ(m.GetSqlBCDef("Employee", def, 1, 0), 0) << conntest::AllText(m);
+    COVSqlObj* obj = nullptr;
+    ASSERT_EQ(m.CreateSqlObj(def, obj), 0) << conntest::AllText(m);
+    COVRecord employee;
+    int moved = 0;
+    ASSERT_EQ(obj->Execute(0, 0, 0), 0) << conntest::AllText(*obj);
+    ASSERT_EQ(obj->PositionById("0-EMP1", &employee, moved, 0), 0) << conntest::AllText(*obj);
+    std::string stored;
+    EXPECT_EQ(obj->GetRecordValue(&employee, "Primary Position Id", stored, 0), 0);
+    EXPECT_EQ(stored, "0-POS1");
+    obj->UnRegisterRecord(&employee);
+    obj->Release();
+
+    // A session that may only read takes the first position as primary without writing it.
+    ASSERT_EQ(m.DisConnect(), 0);
+    RunOnSample(file, m_secret, {"UPDATE ORVSALES.OV_EMPLOYEE SET PRIMARY_POSTN_ID = NULL WHERE ROW_ID = '0-EMP1'"});
+    ASSERT_EQ(m.SetupDataSource(), 0);
+    m.SetReadOnlySession(1);
+    ASSERT_EQ(m.Login(Answer("orvdemo", {m_secret}), nullptr), 0) << conntest::AllText(m);
+    EXPECT_EQ(m.GetPrimaryPositionId(), "0-POS1");
+    ASSERT_EQ(m.GetSqlBCDef("Employee", def, 1, 0), 0);
+    ASSERT_EQ(m.CreateSqlObj(def, obj), 0);
+    ASSERT_EQ(obj->Execute(0, 0, 0), 0) << conntest::AllText(*obj);
+    ASSERT_EQ(obj->PositionById("0-EMP1", &employee, moved, 0), 0) << conntest::AllText(*obj);
+    EXPECT_EQ(obj->GetRecordValue(&employee, "Primary Position Id", stored, 0), 0);
+    EXPECT_EQ(stored, "");
+    obj->UnRegisterRecord(&employee);
+    obj->Release();
 }
 
 // An SQL object's multi-value visibility id is the session's current position: set by Init, put
@@ -233,7 +266,8 @@ TEST_F(SessionLoginTest, TheSystemPreferencesAreReadThroughTheSession) {
 }
 
 // After a disconnection nothing of the logon is left; the data source is set up again and the
-// next login asks for the credentials and reads the user's context afresh.
+// next login asks for the credentials and reads the user's context afresh, whom its positions
+// manage included.
 TEST_F(SessionLoginTest, DisconnectThenLogonAgain) {
     COVModelPhysDef& m = *m_model;
     ASSERT_EQ(m.Login(Answer("orvdemo", {m_secret}), nullptr), 0) << conntest::AllText(m);
@@ -244,8 +278,14 @@ TEST_F(SessionLoginTest, DisconnectThenLogonAgain) {
     ASSERT_EQ(m.CreateSqlObj(def, obj), 0);
     ASSERT_EQ(obj->Execute(0, 0, 0), 0);
     obj->Release();
+    int manager = -1;
+    ASSERT_EQ(m.IsManagerPosition("0-POS1", manager), 0) << conntest::AllText(m);
+    EXPECT_EQ(manager, 0);
 
     ASSERT_EQ(m.DisConnect(), 0);
+    // Meanwhile the director comes to report to the first position.
+    RunOnSample(ov::JoinPath(m_dir, "orvane.db"), m_secret,
+                {"UPDATE ORVSALES.OV_POSITION SET PAR_POSTN_ID = '0-POS1' WHERE ROW_ID = '0-POS3'"});
     COVDbConn* conn = nullptr;
     EXPECT_FALSE(m.IsLoggedOn("Sample", conn));
     EXPECT_FALSE(m.IsLoggedOn("Reports", conn));
@@ -261,6 +301,8 @@ TEST_F(SessionLoginTest, DisconnectThenLogonAgain) {
     EXPECT_EQ(m_calls, 2u);
     EXPECT_EQ(m.GetLoginId(), "0-EMP1");
     EXPECT_EQ(m.GetPositionNames().size(), 2u);
+    ASSERT_EQ(m.IsManagerPosition("0-POS1", manager), 0) << conntest::AllText(m);
+    EXPECT_EQ(manager, 1) << "read again, not kept from the earlier logon";
     ASSERT_EQ(m.GetSqlBCDef("Reported Account", def, 1, 0), 0);
     ASSERT_EQ(m.CreateSqlObj(def, obj), 0);
     ASSERT_EQ(obj->Execute(0, 0, 0), 0) << conntest::AllText(*obj);

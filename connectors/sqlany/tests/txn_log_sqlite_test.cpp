@@ -323,6 +323,27 @@ TEST_F(TxnLogSqliteTest, AMergeLogsItsDeleteAndItsStatements) {
     EXPECT_EQ(m_log->GetNumSavedStatements(), 0);
 }
 
+// The survivor's own lock is no change and is not logged, but an update of the survivor is: here
+// it had no primary contact, and takes one of the contacts that moved to it.
+TEST_F(TxnLogSqliteTest, AMergeLogsTheSurvivorsUpdateButNotItsLock) {
+    ASSERT_EQ(m_accounts->Execute(0, 0, 0), 0) << conntest::AllText(*m_accounts);
+    COVRecord survivor;
+    int moved = 0;
+    ASSERT_EQ(m_accounts->PositionById("0-ACC3", &survivor, moved, 0), 0) << conntest::AllText(*m_accounts);
+    ASSERT_EQ(m_accounts->MergeRecords(&survivor, {"0-ACC2"}), 0) << conntest::AllText(*m_accounts);
+    const Table rows = Rows("SELECT MAIN_CONTACT_ID, MODIFICATION_NUM FROM ORVSALES.OV_ACCOUNT WHERE ROW_ID = '0-ACC3'", 2);
+    const Table log = Rows("SELECT ITEM, OPERATION, TXN_ROW_ID, TXN_MOD_ID, LOG_DATA1 FROM ORVSALES.OV_TXN_LOG ORDER BY OPERATION, ITEM", 5);
+    // The first contact by last name, in the same transaction as the merge.
+    EXPECT_EQ(rows, (Table{{"0-CON3", "1"}}));
+    ASSERT_EQ(log.size(), 5u) << ::testing::PrintToString(log);
+    EXPECT_EQ(log[2], (std::vector<std::string>{"OV_ACCOUNT", "U", "0-ACC3", "1", "2*C116*CMAIN_CONTACT_ID2*N16*0-CON32*O10*x"}));
+    // Nothing else of the survivor: its lock left it as it was.
+    int survivorRows = 0;
+    for (const auto& row : log) survivorRows += row[2] == "0-ACC3" ? 1 : 0;
+    EXPECT_EQ(survivorRows, 1);
+    EXPECT_EQ(m_log->GetNumSavedStatements(), 0);
+}
+
 // A delete collected as cached updates runs nothing: the row leaves the list and its delete, the
 // clearing of its contacts and the deletes of its intersection and extension rows wait as requests.
 // The replay then leaves the database as the delete itself would, with the log rows of each.
