@@ -67,7 +67,7 @@ void COVRecord::SetFieldData(int16_t slot, const std::string* value) { SetSlot(m
 
 void COVRecord::KeepFieldData(int count) { m_arrValues.resize(static_cast<size_t>(count > 0 ? count : 0)); }
 
-void COVRecord::AssignFieldData(int16_t slot, std::string_view value) {
+void COVRecord::AssignNewFieldData(int16_t slot, std::string_view value) {
     if (slot < 0) return;
     const auto index = static_cast<size_t>(slot);
     if (index >= m_arrValues.size()) m_arrValues.resize(index + 1);

@@ -49,7 +49,15 @@ public:
     // count slots of current values: slots beyond go, slots within keep what they hold.
     void KeepFieldData(int count);
     // The slot's value set to a copy of value, reusing the slot's string; grows like SetFieldData.
-    void AssignFieldData(int16_t slot, std::string_view value);
+    void AssignFieldData(int16_t slot, std::string_view value) {
+        const auto index = static_cast<size_t>(slot);
+        // Inline for a slot that holds a string already: a fetch fills every row so.
+        if (slot >= 0 && index < m_arrValues.size() && m_arrValues[index]) {
+            m_arrValues[index]->assign(value);
+            return;
+        }
+        AssignNewFieldData(slot, value);
+    }
     // The slot holds no value.
     void ClearFieldData(int16_t slot);
 
@@ -68,6 +76,8 @@ public:
 
 private:
     using Slots = std::vector<std::unique_ptr<std::string>>;
+    // AssignFieldData for a slot past the end or without a string.
+    void AssignNewFieldData(int16_t slot, std::string_view value);
     static void SetSlot(Slots& slots, int16_t slot, const std::string* value);
     static const std::string* GetSlot(const Slots& slots, int16_t slot);
 
