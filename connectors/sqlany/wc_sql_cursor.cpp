@@ -299,8 +299,18 @@ bool COVWCSqlCursor::ReadLongValue(int column, const EsqlVar& fetched) {
 std::string_view COVWCSqlCursor::GetColText(int column) {
     if (!m_pResultDA || column < 0 || column >= m_nCols || m_nCurrentRow < 0 || m_nCurrentRow >= m_nRowsInBuffer)
         return "";
+    return ValueOf(column, m_pResultDA->var[m_nCurrentRow * m_nCols + column]);
+}
+
+void COVWCSqlCursor::GetColTexts(std::string_view* out, int count) {
+    const bool row = m_pResultDA && m_nCurrentRow >= 0 && m_nCurrentRow < m_nRowsInBuffer;
+    EsqlVar* vars = row ? m_pResultDA->var + m_nCurrentRow * m_nCols : nullptr;
+    for (int column = 0; column < count; ++column)
+        out[column] = row && column < m_nCols ? ValueOf(column, vars[column]) : std::string_view("");
+}
+
+std::string_view COVWCSqlCursor::ValueOf(int column, EsqlVar& v) {
     Column& c = m_cols[static_cast<size_t>(column)];
-    EsqlVar& v = m_pResultDA->var[m_nCurrentRow * m_nCols + column];
     const int32_t indicator = v.indicator ? *v.indicator : 0;
     if (indicator < 0) return "";
     if (indicator > 0 && c.note) {

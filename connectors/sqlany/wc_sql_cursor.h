@@ -31,6 +31,7 @@ public:
     const char* GetColValue(int column) override { return GetColText(column).data(); }
     // Terminated: data()[size()] is the zero byte.
     std::string_view GetColText(int column) override;
+    void GetColTexts(std::string_view* out, int count) override;
     void GetNumCols(int& count) override { count = m_nCols; }
     int GetNumRowsLeft(long& rows) override;
     uint16_t PrepareStmt() override;
@@ -53,6 +54,8 @@ private:
     void CollectColumns();
     // Reads the rest of a note of the current row from the layer, in pieces.
     bool ReadLongValue(int column, const EsqlVar& fetched);
+    // The value of a column of the current row, its fetched variable v.
+    std::string_view ValueOf(int column, EsqlVar& v);
     // Checks the new current row: a non-note value that did not fit its buffer is reported.
     bool CheckRow();
     // Fetches the next buffer of rows; false after a failure (failStatus on the error stack).

@@ -42,6 +42,11 @@ public:
         return value ? std::string_view(value) : std::string_view();
     }
     virtual void GetNumCols(int& count) = 0;
+    // GetColText of the columns 0 to count - 1 into out, for a connector that reads a row faster
+    // in one call.
+    virtual void GetColTexts(std::string_view* out, int count) {
+        for (int i = 0; i < count; ++i) out[i] = GetColText(i);
+    }
     // Sets the rows left and returns non-zero when that number is known; the base knows none.
     virtual int GetNumRowsLeft(long& rows);
     // Prepares the statement text.

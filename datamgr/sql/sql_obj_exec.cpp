@@ -377,7 +377,7 @@ void COVSqlObj::AddFetchedRow(COVSqlCursor* cursor) {
     cursor->GetNumCols(columns);
     // The column texts go into the row in one block; the connector keeps them until its next fetch.
     m_arrFetchValues.resize(static_cast<size_t>(columns > 0 ? columns : 0));
-    for (int i = 0; i < columns; ++i) m_arrFetchValues[static_cast<size_t>(i)] = cursor->GetColText(i);
+    if (columns > 0) cursor->GetColTexts(m_arrFetchValues.data(), columns);
     if (m_bFillSlotsStale) BuildFillSlots();
     if (m_nFillIdColumn >= 0 && m_nFillIdColumn < columns)
         m_pDataList->PrefetchIdSlot(m_arrFetchValues[static_cast<size_t>(m_nFillIdColumn)]);

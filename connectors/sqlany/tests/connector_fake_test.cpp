@@ -220,6 +220,27 @@ TEST_F(FakeLayerTest, ValuesReadAsTheEngineExpectsThem) {
     // numbers' at least 40, the dates' 32, each with its terminator) and 44 more a column.
     const int row = (31 + 44) + 2 * (41 + 44) + 2 * (33 + 44);
     EXPECT_EQ(Fake::Get().Calls("fetch"), (Calls{"fetch " + sql + " rows=" + std::to_string(130000 / row)}));
+
+    // A row read in one call gives the texts of one column at a time, and nothing past its columns.
+    COVSqlCursor* made = nullptr;
+    obj->CreateSqlCursor(sql.c_str(), made);
+    std::unique_ptr<COVSqlCursor> cursor(made);
+    ASSERT_EQ(cursor->Prepare(), 0);
+    ASSERT_EQ(cursor->Execute(nullptr), 0);
+    for (const std::vector<std::string>& expected : want) {
+        ASSERT_EQ(cursor->NextRecord(), 1);
+        std::string_view all[6] = {"x", "x", "x", "x", "x", "x"};
+        cursor->GetColTexts(all, 6);
+        for (size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(all[i], expected[i]) << i;
+            EXPECT_EQ(cursor->GetColText(static_cast<int>(i)), expected[i]) << i;
+        }
+        EXPECT_EQ(all[5], "");
+    }
+    EXPECT_EQ(cursor->NextRecord(), 0);
+    std::string_view after[1] = {"x"};
+    cursor->GetColTexts(after, 1);  // no current row
+    EXPECT_EQ(after[0], "");
 }
 
 TEST_F(FakeLayerTest, BindValuesOfDatesGoInTheirStoredFormAndEmptyValuesAsNull) {
