@@ -838,6 +838,47 @@ size_t NumberText(double value, char* out) {
     if (std::isinf(value)) return put(value < 0 ? "-Inf" : "Inf");
     if (value == 0) return put("0");
     const double magnitude = std::fabs(value);
+    if (magnitude < 1e9) {
+        // Most numbers have few decimals: the fewest k for which exactly one integer c makes
+        // c / 10^k read back as the value gives the shortest digits (the division is rounded as
+        // reading the text would be; value * 10^k is off by less than 1, so c is one of three).
+        static constexpr double kPowers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
+        for (int k = 0; k < static_cast<int>(std::size(kPowers)); ++k) {
+            const double near = std::nearbyint(value * kPowers[k]);
+            const bool mid = near / kPowers[k] == value;
+            const bool below = (near - 1) / kPowers[k] == value;
+            const bool above = (near + 1) / kPowers[k] == value;
+            const int found = int{mid} + int{below} + int{above};
+            if (found == 0) continue;
+            if (found > 1) break;
+            const double chosen = mid ? near : below ? near - 1 : near + 1;
+            const auto whole = static_cast<long long>(chosen < 0 ? -chosen : chosen);
+            char digits[24];
+            const auto count = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, whole).ptr - digits);
+            char* o = out;
+            if (chosen < 0) *o++ = '-';
+            const auto decimals = static_cast<size_t>(k);
+            if (decimals == 0) {
+                std::memcpy(o, digits, count);
+                o += count;
+            } else if (count <= decimals) {
+                *o++ = '0';
+                *o++ = '.';
+                std::memset(o, '0', decimals - count);
+                o += decimals - count;
+                std::memcpy(o, digits, count);
+                o += count;
+            } else {
+                std::memcpy(o, digits, count - decimals);
+                o += count - decimals;
+                *o++ = '.';
+                std::memcpy(o, digits + count - decimals, decimals);
+                o += decimals;
+            }
+            *o = '\0';
+            return static_cast<size_t>(o - out);
+        }
+    }
     if (magnitude >= 1e-4 && magnitude < 1e15) {
         // Here the integer part is exact and the shortest fixed text has the shortest digits: it
         // is the answer when they are 15 or fewer (its trailing zeros are the integer part's).

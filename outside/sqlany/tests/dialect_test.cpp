@@ -214,6 +214,9 @@ TEST(DialectTest, NumbersWithoutTrailingZeros) {
         {12.5, "12.5"}, {12.0, "12"}, {3.0, "3"}, {0.1, "0.1"}, {-0.25, "-0.25"}, {0.0, "0"},
         {1e20, "100000000000000000000"}, {1.5e-7, "0.00000015"}, {1234567.89, "1234567.89"},
         {0.1 + 0.2, "0.3"},  // fifteen digits, as the database prints them
+        // A few decimals, up to six, and past them.
+        {0.000001, "0.000001"}, {-0.0000015, "-0.0000015"}, {-1234.56, "-1234.56"}, {999999999.5, "999999999.5"},
+        {1e9, "1000000000"}, {123456.000001, "123456.000001"}, {0.000123, "0.000123"},
         // Rounded up, the largest doubles would pass the largest double and read back as infinite.
         {DBL_MAX, "179769313486231" + std::string(294, '0')},
         {-DBL_MAX, "-179769313486231" + std::string(294, '0')},
