@@ -49,11 +49,20 @@ public:
     // count slots of current values: slots beyond go, slots within keep what they hold.
     void KeepFieldData(int count);
     // The slot's value set to a copy of value, reusing the slot's string; grows like SetFieldData.
+    // value must not show a slot's own string.
     void AssignFieldData(int16_t slot, std::string_view value) {
         const auto index = static_cast<size_t>(slot);
         // Inline for a slot that holds a string already: a fetch fills every row so.
         if (slot >= 0 && index < m_arrValues.size() && m_arrValues[index]) {
-            m_arrValues[index]->assign(value);
+            std::string& held = *m_arrValues[index];
+            // Within the string's room: its length set and the bytes copied, without the general
+            // replace. value never shows the slot's own string (the fill takes row texts).
+            if (value.size() <= held.capacity()) {
+                held.resize(value.size());
+                if (!value.empty()) __builtin_memcpy(held.data(), value.data(), value.size());
+            } else {
+                held.assign(value);
+            }
             return;
         }
         AssignNewFieldData(slot, value);

@@ -380,6 +380,33 @@ TEST(RecordTest, SlotsKeepTheirOwnCopiesAsTheOperationsSay) {
     (void)empty;
 }
 
+// Filling reuses a slot's string: a longer, shorter, empty value and a slot past the end or
+// without a string each read back as assigned, and a kept slot's string is the same object.
+TEST(RecordTest, AssignedValuesReuseTheSlotsStrings) {
+    COVRecord r;
+    r.KeepFieldData(2);
+    const std::string longText(300, 'q');
+    r.AssignFieldData(0, "short");
+    r.AssignFieldData(3, "past the end");
+    EXPECT_EQ(Slots(r), "short,-,-,past the end");
+    const std::string* first = nullptr;
+    r.GetFieldData(0, first);
+    for (std::string_view value : {std::string_view(longText), std::string_view("ab"), std::string_view(),
+                                   std::string_view("abcdefghijklmnopqrstuvwxyz")}) {
+        r.AssignFieldData(0, value);
+        const std::string* now = nullptr;
+        r.GetFieldData(0, now);
+        ASSERT_NE(now, nullptr);
+        EXPECT_EQ(now, first);
+        EXPECT_EQ(*now, value);
+        EXPECT_EQ(now->c_str()[now->size()], '\0');
+    }
+    r.ClearFieldData(0);
+    r.AssignFieldData(0, "again");
+    r.AssignFieldData(-1, "nowhere");
+    EXPECT_EQ(Slots(r), "again,-,-,past the end");
+}
+
 TEST(RecordTest, ASlotPastTheEndReadsAsNull) {
     COVRecord r;
     const std::string a = "a";
