@@ -35,8 +35,12 @@ constexpr Keyword kKeywords[] = {
     {OVSTR_QUERY_IS, QueryToken::Is},         {OVSTR_QUERY_NULL, QueryToken::Null},
 };
 
+// Every character of the canonical forms of dates, times and date-times.
+constexpr std::string_view kCanonicalChars = "0123456789/: ";
+
 // The beginning of piece that the canonical reader of kind could take: the canonical forms are
 // made of digits with "/" (dates), ":" (times) or both and one blank (date-times).
+
 std::string CanonicalPrefix(std::string_view piece, std::string_view allowed) {
     size_t end = 0;
     while (end < piece.size() && allowed.find(piece[end]) != std::string_view::npos) ++end;
@@ -313,7 +317,9 @@ QueryToken COVQueryLexer::ReadQuoted() {
         text += m_text[m_pos++];
     }
     m_strToken = m_text.substr(start, m_pos - start);
-    if (!text.empty()) {
+    // Outside the locale's forms a literal reads whole only as its canonical text, which is made
+    // of digits, "/", ":" and one blank: any other character keeps it a text.
+    if (!text.empty() && (m_bLocaleMode || text.find_first_not_of(kCanonicalChars) == std::string::npos)) {
         // Only a text that reads whole as a literal becomes one; a longer text stays a text.
         static constexpr struct {
             LiteralKind kind;

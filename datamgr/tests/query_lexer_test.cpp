@@ -56,6 +56,8 @@ TEST_F(QueryTest, ReadsTokensInExpressionMode) {
         {"'abc' \"a\"\"b\" 'it''s' ''", "s:abc s:a\"b s:it's s:"},
         {"'01/02/1998' '01/02/1998 10:00:00' '10:00:00'", "d:01/02/1998 dt:01/02/1998 10:00:00 t:10:00:00"},
         {"'1/2/1998'", "s:1/2/1998"},
+        // A quoted text with anything besides a canonical form's characters stays a text.
+        {"'01/02/1998x' '1-ABC' '10:00:00 ' 'x10:00:00'", "s:01/02/1998x s:1-ABC s:10:00:00  s:x10:00:00"},
         {"01/02/1998 10:00:00", "d:01/02/1998 t:10:00:00"},
         // A date is found at the start of a piece however long the piece.
         {"01/02/1998-abcdefghijklmnopqrstuvwxyz-abcdefghijklmnopqrstuvwxyz-abcdefghijklmnopqrstuvwxyz",
