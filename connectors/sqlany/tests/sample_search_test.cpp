@@ -1,4 +1,4 @@
-// Search specifications of a logged-on session on a copy of the sample database: named values
+// Search conditions of a logged-on session on a copy of the sample database: named values
 // and look-ups in the SQL text come from the session, and conditions on multi-value fields
 // evaluated in memory keep the rows that their IN sub-queries select.
 #include <gtest/gtest.h>
