@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "common/datum.h"
 #include "datamgr/model/data_source.h"
 #include "datamgr/model/datamgr_state.h"
 #include "datamgr/model/model_phys_def.h"
@@ -28,6 +29,18 @@ inline std::unique_ptr<COVSqlBCDef> BusComp(const std::string& name, const std::
     def->m_tableName = table;
     def->AddSystemFields();
     for (const auto& [field, column] : fields) def->AddField(field, column, 1, 0, 0, 0, table, "");
+    return def;
+}
+
+// A lead whose priority is shown translated and stored as its code of the list LEAD_PRIORITY.
+inline std::unique_ptr<COVSqlBCDef> TranslatedLead() {
+    auto def = BusComp("Lead", "W_LEAD", {{"Subject", "SUBJECT"}, {"Priority", "PRIORITY"}});
+    def->AddField("Priority.TransCode", "PRIORITY_CD", DTYPE_TEXT, 0, 0, 0, "W_LEAD", "");
+    COVSqlFieldDef* priority = nullptr;
+    if (def->GetSqlFieldDef("Priority", priority) && priority) {
+        priority->m_transTableName = "W_LOV";
+        priority->m_transType = "LEAD_PRIORITY";
+    }
     return def;
 }
 

@@ -27,12 +27,7 @@ protected:
 };
 
 TEST_F(TransValueTest, ANewListLanguageClearsTheRecordsTranslatedValues) {
-    auto def = enginetest::BusComp("Lead", "W_LEAD", {{"Subject", "SUBJECT"}, {"Priority", "PRIORITY"}});
-    def->AddField("Priority.TransCode", "PRIORITY_CD", DTYPE_TEXT, 0, 0, 0, "W_LEAD", "");
-    COVSqlFieldDef* priority = nullptr;
-    ASSERT_TRUE(def->GetSqlFieldDef("Priority", priority));
-    priority->m_transTableName = "W_LOV";
-    priority->m_transType = "LEAD_PRIORITY";
+    auto def = enginetest::TranslatedLead();
     // The value shown for the code (here made from it without a look-up).
     COVSqlFieldDef* shown = def->AddField("Priority.TransValCalc", "", DTYPE_TEXT, 1, 0, 1, "W_LEAD", "");
     ASSERT_TRUE(shown);

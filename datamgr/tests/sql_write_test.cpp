@@ -496,12 +496,7 @@ TEST_F(WriteTest, AWriteThatLosesItsConnectionIsWrittenOnceMoreAfterReconnecting
 }
 
 TEST_F(WriteTest, ATranslatedValueIsWrittenAsItsCode) {
-    auto def = enginetest::BusComp("Lead", "W_LEAD", {{"Subject", "SUBJECT"}, {"Priority", "PRIORITY"}});
-    def->AddField("Priority.TransCode", "PRIORITY_CD", DTYPE_TEXT, 0, 0, 0, "W_LEAD", "");
-    COVSqlFieldDef* priority = nullptr;
-    ASSERT_TRUE(def->GetSqlFieldDef("Priority", priority));
-    priority->m_transTableName = "W_LOV";
-    priority->m_transType = "LEAD_PRIORITY";
+    auto def = enginetest::TranslatedLead();
     SqlObjPtr obj(m_session->NewSqlObj(*def));
     ASSERT_EQ(obj->Execute(0, 0, 0), 0) << FirstMessageText(*obj);
     FakeLovSource lov;
