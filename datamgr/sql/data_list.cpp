@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "datamgr/sql/short_copy.h"
+
 COVDataList::COVDataList() = default;
 
 COVDataList::~COVDataList() {
@@ -27,24 +29,27 @@ char* COVDataList::CutBlock(size_t bytes) {
 }
 
 COVDataList::Row COVDataList::MakeRow(const std::string_view* values, int columns, bool own) {
-    const auto n = static_cast<uint32_t>(columns > 0 ? columns : 0);
+    // Without values every column is empty.
+    const auto n = static_cast<uint32_t>(columns > 0 && values ? columns : 0);
+    const auto empty = static_cast<uint32_t>(columns > 0 ? columns : 0) - n;
     size_t text = 0;
-    for (uint32_t i = 0; i < n; ++i) text += values ? values[i].size() : 0;
-    const size_t header = sizeof(uint32_t) * (n + 1);
+    for (uint32_t i = 0; i < n; ++i) text += values[i].size();
+    const size_t header = sizeof(uint32_t) * (n + empty + 1);
     const size_t bytes = header + text;
     // A row larger than a quarter chunk has its own block, so that chunks are not left half used.
     own = own || bytes > kChunkBytes / 4;
     Row row = own ? new char[bytes] : CutBlock(bytes);
-    const uint32_t head = n | (own ? kOwnBlock : 0u);
+    const uint32_t head = (n + empty) | (own ? kOwnBlock : 0u);
     std::memcpy(row, &head, sizeof head);
-    uint32_t end = 0;
+    char* ends = row + sizeof(uint32_t);
     char* out = row + header;
+    uint32_t end = 0;
     for (uint32_t i = 0; i < n; ++i) {
-        const std::string_view value = values ? values[i] : std::string_view();
-        if (!value.empty()) std::memcpy(out + end, value.data(), value.size());
-        end += static_cast<uint32_t>(value.size());
-        std::memcpy(row + sizeof(uint32_t) * (i + 1), &end, sizeof end);
+        OVCopyShort(out + end, values[i].data(), values[i].size());
+        end += static_cast<uint32_t>(values[i].size());
+        std::memcpy(ends + sizeof(uint32_t) * i, &end, sizeof end);
     }
+    if (empty) std::memset(ends + sizeof(uint32_t) * n, 0, sizeof(uint32_t) * empty);
     return row;
 }
 

@@ -1,11 +1,22 @@
 #include "datamgr/sql/record.h"
 
+#include "datamgr/sql/short_copy.h"
 #include "datamgr/sql/sql_obj.h"
 
 namespace {
 
 std::unique_ptr<std::string> CopyOf(const std::string* value) {
     return value ? std::make_unique<std::string>(*value) : nullptr;
+}
+
+// The value into the string when it is at least as long: a fetch fills every row so, the values
+// mostly of the lengths of the row before. Only the bytes and the length change.
+bool AssignInPlace(std::string* held, std::string_view value) {
+    if (!held || value.size() > held->size()) return false;
+    OVCopyShort(held->data(), value.data(), value.size());
+    // Shortening (erase to the end) only sets the length and the terminator.
+    held->erase(value.size());
+    return true;
 }
 
 }  // namespace
@@ -73,9 +84,24 @@ void COVRecord::AssignNewFieldData(int16_t slot, std::string_view value) {
     if (index >= m_arrValues.size()) m_arrValues.resize(index + 1);
     std::unique_ptr<std::string>& held = m_arrValues[index];
     if (held) {
-        held->assign(value);
+        held->assign(value.data(), value.size());
     } else {
         held = std::make_unique<std::string>(value);
+    }
+}
+
+void COVRecord::AssignFieldData(int16_t slot, std::string_view value) {
+    const COVFieldFill fill{slot, 0};
+    FillFieldData(&fill, 1, &value);
+}
+
+void COVRecord::FillFieldData(const COVFieldFill* fills, size_t count, const std::string_view* columns) {
+    for (const COVFieldFill* fill = fills; fill != fills + count; ++fill) {
+        // A negative slot fails the bound check as a huge index.
+        const auto index = static_cast<size_t>(fill->slot);
+        const std::string_view value = columns[fill->column];
+        if (!AssignInPlace(index < m_arrValues.size() ? m_arrValues[index].get() : nullptr, value))
+            AssignNewFieldData(fill->slot, value);
     }
 }
 

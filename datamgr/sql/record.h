@@ -12,6 +12,12 @@
 
 class COVSqlObj;
 
+// One slot of a record filled from one column of a row.
+struct COVFieldFill {
+    int16_t slot;
+    int16_t column;
+};
+
 class COVRecord : public ov::Object {
 public:
     COVRecord();
@@ -50,23 +56,10 @@ public:
     void KeepFieldData(int count);
     // The slot's value set to a copy of value, reusing the slot's string; grows like SetFieldData.
     // value must not show a slot's own string.
-    void AssignFieldData(int16_t slot, std::string_view value) {
-        const auto index = static_cast<size_t>(slot);
-        // Inline for a slot that holds a string already: a fetch fills every row so.
-        if (slot >= 0 && index < m_arrValues.size() && m_arrValues[index]) {
-            std::string& held = *m_arrValues[index];
-            // Within the string's room: its length set and the bytes copied, without the general
-            // replace. value never shows the slot's own string (the fill takes row texts).
-            if (value.size() <= held.capacity()) {
-                held.resize(value.size());
-                if (!value.empty()) __builtin_memcpy(held.data(), value.data(), value.size());
-            } else {
-                held.assign(value);
-            }
-            return;
-        }
-        AssignNewFieldData(slot, value);
-    }
+    void AssignFieldData(int16_t slot, std::string_view value);
+    // AssignFieldData of each fill's slot from its column in columns, which has a view for every
+    // column the fills name: a record filled from a row in one call.
+    void FillFieldData(const COVFieldFill* fills, size_t count, const std::string_view* columns);
     // The slot holds no value.
     void ClearFieldData(int16_t slot);
 
@@ -85,7 +78,7 @@ public:
 
 private:
     using Slots = std::vector<std::unique_ptr<std::string>>;
-    // AssignFieldData for a slot past the end or without a string.
+    // AssignFieldData for a slot past the end, without a string or shorter than the value.
     void AssignNewFieldData(int16_t slot, std::string_view value);
     static void SetSlot(Slots& slots, int16_t slot, const std::string* value);
     static const std::string* GetSlot(const Slots& slots, int16_t slot);

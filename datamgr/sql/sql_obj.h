@@ -24,6 +24,7 @@
 #include "datamgr/repository/ov_object.h"
 #include "datamgr/sql/query.h"
 #include "datamgr/sql/query_field.h"
+#include "datamgr/sql/record.h"
 
 class COVBindVarArray;
 class COVCachedUpdArray;
@@ -943,12 +944,9 @@ private:
     std::unique_ptr<COVQueryRecordSource> m_pRecordSource;
     std::vector<std::string_view> m_arrFetchValues;
     // --- Row fill: the select list's record slots and row columns, built again when stale ---
-    struct FillSlot {
-        int16_t slot;
-        int16_t column;
-    };
     void BuildFillSlots();
-    std::vector<FillSlot> m_arrFillSlots;      // the select list's fields with a slot and a column
+    std::vector<COVFieldFill> m_arrFillSlots;  // the select list's fields with a slot and a column
+    std::vector<std::string_view> m_arrFillViews;  // the current row's columns up to the last filled
     std::vector<int16_t> m_arrFillEmptySlots;  // every other slot below the field count
     int m_nFillSlotCount = 0;
     int m_nFillIdColumn = -1;                  // the row id's column, or -1

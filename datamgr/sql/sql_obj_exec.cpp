@@ -322,16 +322,15 @@ void COVSqlObj::FillRecord(COVRecord* record) {
     for (int16_t slot : m_arrFillEmptySlots) record->ClearFieldData(slot);
     const bool pendingNew = record == m_pEditRecord && (m_nUpdateState == 1 || m_nUpdateState == 2);
     if (pendingNew) {
-        for (const FillSlot& fill : m_arrFillSlots) record->AssignFieldData(fill.slot, std::string_view());
+        for (const COVFieldFill& fill : m_arrFillSlots) record->AssignFieldData(fill.slot, std::string_view());
         return;
     }
     // The row's columns are read in one pass (the fetch's views are done with by now); a column
     // beyond the row reads as empty.
-    const int columns = m_pDataList->DataViews(m_arrFetchValues.data(), static_cast<int>(m_arrFetchValues.size()));
-    const int known = std::min(columns, static_cast<int>(m_arrFetchValues.size()));
-    for (const FillSlot& fill : m_arrFillSlots)
-        record->AssignFieldData(fill.slot, fill.column < known ? m_arrFetchValues[static_cast<size_t>(fill.column)]
-                                                               : m_pDataList->DataView(fill.column));
+    const int columns = m_pDataList->DataViews(m_arrFillViews.data(), static_cast<int>(m_arrFillViews.size()));
+    for (size_t column = static_cast<size_t>(columns); column < m_arrFillViews.size(); ++column)
+        m_arrFillViews[column] = std::string_view();
+    record->FillFieldData(m_arrFillSlots.data(), m_arrFillSlots.size(), m_arrFillViews.data());
 }
 
 uint16_t COVSqlObj::DoAddListRow(COVRecord* record, int& added) {

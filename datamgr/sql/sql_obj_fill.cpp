@@ -1,11 +1,14 @@
 // COVSqlObj: the table from record slot to row column that filling a record from the current row
 // walks, made from the fields once and again after the select list or the fields change.
+#include <algorithm>
+
 #include "datamgr/sql/sql_field.h"
 #include "datamgr/sql/sql_obj.h"
 
 void COVSqlObj::BuildFillSlots() {
     m_arrFillSlots.clear();
     m_arrFillEmptySlots.clear();
+    size_t columns = 0;
     m_nFillSlotCount = GetNumSqlFields();
     std::vector<char> filled(static_cast<size_t>(m_nFillSlotCount), 0);
     COVSqlField* field = nullptr;
@@ -14,8 +17,10 @@ void COVSqlObj::BuildFillSlots() {
          more = EnumAllSqlFields(0, kSelectListFilter, field, position)) {
         if (field->m_nSlot < 0 || field->m_nColumn < 0) continue;
         m_arrFillSlots.push_back({field->m_nSlot, field->m_nColumn});
+        columns = std::max(columns, static_cast<size_t>(field->m_nColumn) + 1);
         if (field->m_nSlot < m_nFillSlotCount) filled[static_cast<size_t>(field->m_nSlot)] = 1;
     }
+    m_arrFillViews.assign(columns, std::string_view());
     for (int slot = 0; slot < m_nFillSlotCount; ++slot)
         if (!filled[static_cast<size_t>(slot)]) m_arrFillEmptySlots.push_back(static_cast<int16_t>(slot));
     COVSqlField* idField = nullptr;

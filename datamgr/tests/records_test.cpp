@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -405,6 +406,35 @@ TEST(RecordTest, AssignedValuesReuseTheSlotsStrings) {
     r.AssignFieldData(0, "again");
     r.AssignFieldData(-1, "nowhere");
     EXPECT_EQ(Slots(r), "again,-,-,past the end");
+}
+
+// A record filled from rows in one call: each slot reads back its column's text, of every length
+// from empty to past the short copies, growing and shrinking from row to row, with slots named
+// out of order, one past the record's slots and one without a string.
+TEST(RecordTest, FilledSlotsReadBackTheirColumns) {
+    COVRecord r;
+    r.KeepFieldData(3);
+    r.AssignFieldData(0, "x");
+    r.AssignFieldData(2, "y");
+    const COVFieldFill fills[] = {{2, 0}, {0, 2}, {1, 1}, {4, 3}};
+    std::string column[4];
+    for (int row = 0; row < 60; ++row) {
+        for (int c = 0; c < 4; ++c)
+            column[c] = std::string(static_cast<size_t>((row * (c + 3)) % 23), static_cast<char>('a' + (row + c) % 26));
+        const std::string_view views[] = {column[0], column[1], column[2], column[3]};
+        r.FillFieldData(fills, std::size(fills), views);
+        ASSERT_EQ(r.GetNumFieldData(), 5);
+        for (const COVFieldFill& fill : fills) {
+            const std::string* value = nullptr;
+            r.GetFieldData(fill.slot, value);
+            ASSERT_NE(value, nullptr) << row;
+            EXPECT_EQ(*value, column[fill.column]) << row << " slot " << fill.slot;
+            EXPECT_EQ(value->c_str()[value->size()], '\0');
+        }
+        const std::string* unfilled = nullptr;
+        r.GetFieldData(3, unfilled);
+        EXPECT_EQ(unfilled, nullptr);
+    }
 }
 
 TEST(RecordTest, ASlotPastTheEndReadsAsNull) {
