@@ -106,11 +106,17 @@ void COVDataList::CompactChunks() {
 
 void COVDataList::PutRow(Row row, int at) {
     if (at >= GetNumRows()) {
-        m_arrRows.push_back(std::move(row));
+        m_arrRows.push_back(row);
+        // The new last row (the fetch) is current without looking it up.
+        if (at == GetNumRows() - 1) {
+            m_nCurrentRow = at;
+            m_pCurrentRow = row;
+            return;
+        }
     } else if (at <= 0) {
-        m_arrRows.push_front(std::move(row));
+        m_arrRows.push_front(row);
     } else {
-        m_arrRows.insert(m_arrRows.begin() + at, std::move(row));
+        m_arrRows.insert(m_arrRows.begin() + at, row);
     }
     SetCurrent(at);
 }
@@ -137,8 +143,13 @@ int COVDataList::GotoFirstRow() {
 }
 
 int COVDataList::GotoLastRow() {
-    SetCurrent(GetNumRows() - 1);
-    return m_pCurrentRow ? 1 : 0;
+    if (m_arrRows.empty()) {
+        SetCurrent(-1);
+        return 0;
+    }
+    m_nCurrentRow = GetNumRows() - 1;
+    m_pCurrentRow = m_arrRows.back();
+    return 1;
 }
 
 int COVDataList::GotoNextRow() {

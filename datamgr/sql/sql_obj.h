@@ -914,6 +914,9 @@ private:
     uint16_t DoExecute(int noQuery, int forwardOnly, COVObjectBase*& failing, int& prepareFailed);
     uint16_t DoAddListRow(COVRecord* record, int& added);
     void FillRecord(COVRecord* record);
+    // FillRecord from these texts of the current row's columns; the row's own texts unless they
+    // reach the last column the record is filled from (null: always).
+    void FillRecordFrom(COVRecord* record, const std::vector<std::string_view>* columns);
 
     // Rows and values.
     // The current row's text of a field's column (dates and times cut from a date-time text).
@@ -942,6 +945,7 @@ private:
     // The extension fields of a table in field order.
     std::vector<COVSqlField*> ExtTableFields(const std::string& table);
     std::unique_ptr<COVQueryRecordSource> m_pRecordSource;
+    // The fetched row's column texts, and empty ones after them up to the last filled column.
     std::vector<std::string_view> m_arrFetchValues;
     // --- Row fill: the select list's record slots and row columns, built again when stale ---
     void BuildFillSlots();
@@ -963,8 +967,9 @@ private:
 
     // --- Related joins ---
     // Empties in the current row the values of each active outer join whose related join's row
-    // is missing from it (a primary is shown only with its intersection row).
-    void CheckRelatedJoins();
+    // is missing from it (a primary is shown only with its intersection row). True when a value
+    // was emptied.
+    bool CheckRelatedJoins();
 
     std::map<std::string, NamedSearch> m_mapNamedSearches;
     std::map<std::string, std::string> m_mapQueryFields;

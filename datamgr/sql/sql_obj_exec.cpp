@@ -313,7 +313,9 @@ int COVSqlObj::HasDiscardedResults() const { return m_pCursor ? m_pCursor->m_bCl
 
 // --- Rows ------------------------------------------------------------------------------------
 
-void COVSqlObj::FillRecord(COVRecord* record) {
+void COVSqlObj::FillRecord(COVRecord* record) { FillRecordFrom(record, nullptr); }
+
+void COVSqlObj::FillRecordFrom(COVRecord* record, const std::vector<std::string_view>* columns) {
     if (!record || !m_pDataList) return;
     if (m_bFillSlotsStale) BuildFillSlots();
     // The slots' strings are reused: each select-list slot gets its column's text, every other
@@ -325,20 +327,23 @@ void COVSqlObj::FillRecord(COVRecord* record) {
         for (const COVFieldFill& fill : m_arrFillSlots) record->AssignFieldData(fill.slot, std::string_view());
         return;
     }
-    // The row's columns are read in one pass (the fetch's views are done with by now); a column
-    // beyond the row reads as empty.
-    const int columns = m_pDataList->DataViews(m_arrFillViews.data(), static_cast<int>(m_arrFillViews.size()));
-    for (size_t column = static_cast<size_t>(columns); column < m_arrFillViews.size(); ++column)
-        m_arrFillViews[column] = std::string_view();
-    record->FillFieldData(m_arrFillSlots.data(), m_arrFillSlots.size(), m_arrFillViews.data());
+    if (!columns || columns->size() < m_arrFillViews.size()) {
+        // The row's columns are read in one pass; a column beyond the row reads as empty.
+        const int read = m_pDataList->DataViews(m_arrFillViews.data(), static_cast<int>(m_arrFillViews.size()));
+        for (size_t column = static_cast<size_t>(read); column < m_arrFillViews.size(); ++column)
+            m_arrFillViews[column] = std::string_view();
+        columns = &m_arrFillViews;
+    }
+    record->FillFieldData(m_arrFillSlots.data(), m_arrFillSlots.size(), columns->data());
 }
 
 uint16_t COVSqlObj::DoAddListRow(COVRecord* record, int& added) {
     added = 0;
     COVSqlCursor* cursor = m_pCursor.get();
     AddFetchedRow(cursor);
-    CheckRelatedJoins();
-    FillRecord(record);
+    // The record takes the texts the row was made from, unless a related join emptied some.
+    const bool emptied = CheckRelatedJoins();
+    FillRecordFrom(record, emptied ? nullptr : &m_arrFetchValues);
     if (m_bFillSlotsStale) BuildFillSlots();
     std::string id;
     if (m_nFillIdColumn >= 0) id.assign(m_pDataList->DataView(m_nFillIdColumn));
@@ -374,10 +379,13 @@ uint16_t COVSqlObj::DoAddListRow(COVRecord* record, int& added) {
 void COVSqlObj::AddFetchedRow(COVSqlCursor* cursor) {
     int columns = 0;
     cursor->GetNumCols(columns);
-    // The column texts go into the row in one block; the connector keeps them until its next fetch.
-    m_arrFetchValues.resize(static_cast<size_t>(columns > 0 ? columns : 0));
-    if (columns > 0) cursor->GetColTexts(m_arrFetchValues.data(), columns);
+    columns = std::max(columns, 0);
     if (m_bFillSlotsStale) BuildFillSlots();
+    // The column texts go into the row in one block; the connector keeps them until its next
+    // fetch. Filled columns past the fetched ones read as empty.
+    m_arrFetchValues.resize(std::max(static_cast<size_t>(columns), m_arrFillViews.size()));
+    std::fill(m_arrFetchValues.begin() + columns, m_arrFetchValues.end(), std::string_view());
+    if (columns > 0) cursor->GetColTexts(m_arrFetchValues.data(), columns);
     if (m_nFillIdColumn >= 0 && m_nFillIdColumn < columns)
         m_pDataList->PrefetchIdSlot(m_arrFetchValues[static_cast<size_t>(m_nFillIdColumn)]);
     m_pDataList->AddRowValues(m_arrFetchValues.data(), columns, m_nFillMode == 1);

@@ -1086,8 +1086,9 @@ int COVSqlObj::EnumRegRecords(int first, std::string& rowId, COVRecord*& record,
 
 // --- Joins shown only with their related join's row --------------------------------------------
 
-void COVSqlObj::CheckRelatedJoins() {
-    if (!m_pBCDef || !m_pDataList || m_pDataList->GetCurrentRowIndex() < 0) return;
+bool COVSqlObj::CheckRelatedJoins() {
+    bool emptied = false;
+    if (!m_pBCDef || !m_pDataList || m_pDataList->GetCurrentRowIndex() < 0) return emptied;
     for (const auto& join : m_pBCDef->m_joinDefs) {
         const COVJoinDef* related = join->m_pPairJoinDef;
         if (!related || !join->m_bOuterJoin || m_mapDeferredJoins.count(join->m_alias)) continue;
@@ -1102,9 +1103,12 @@ void COVSqlObj::CheckRelatedJoins() {
         for (int more = EnumTableSqlFields(1, join->m_alias, field, position); more;
              more = EnumTableSqlFields(0, join->m_alias, field, position))
             if (!field->IsInactive(2) && !field->IsCalculated() && field->m_nColumn >= 0 &&
-                !m_pDataList->DataView(field->m_nColumn).empty())
+                !m_pDataList->DataView(field->m_nColumn).empty()) {
                 m_pDataList->SetDataValue(field->m_nColumn, std::string());
+                emptied = true;
+            }
     }
+    return emptied;
 }
 
 // --- In-memory searches -------------------------------------------------------------------------
