@@ -286,7 +286,7 @@ void COVDataList::ShiftIdIndexes(int from, int by) {
         if (slot.row >= 0 && slot.row >= from) slot.row += by;
 }
 
-int COVDataList::AddIdValue(const std::string& id) {
+int COVDataList::AddIdValue(std::string_view id) {
     // Without a current row the id would point at no row.
     if (!m_pCurrentRow) return 0;
     // At most three quarters full, so that a search meets a free slot soon.
@@ -340,7 +340,7 @@ void COVDataList::PrefetchIdSlot(std::string_view id) const {
     if (!m_idSlots.empty()) __builtin_prefetch(&m_idSlots[HashId(id) & (m_idSlots.size() - 1)]);
 }
 
-int COVDataList::GetIdIndex(const std::string& id, int& index) const {
+int COVDataList::GetIdIndex(std::string_view id, int& index) const {
     if (!m_nIds) return 0;
     const IdSlot& slot = m_idSlots[FindIdSlot(id, HashId(id))];
     if (slot.row < 0) return 0;
@@ -348,7 +348,7 @@ int COVDataList::GetIdIndex(const std::string& id, int& index) const {
     return 1;
 }
 
-int COVDataList::HasIdValue(const std::string& id) const {
+int COVDataList::HasIdValue(std::string_view id) const {
     int index = 0;
     return GetIdIndex(id, index);
 }

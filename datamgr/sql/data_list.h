@@ -61,15 +61,15 @@ public:
 
     // Indexes the id at the current row; 0 when it was indexed already (its number is kept) or
     // there is no current row. A row inserted before the end moves the later rows' numbers up.
-    int AddIdValue(const std::string& id);
+    int AddIdValue(std::string_view id);
     // Removes the id (null: the whole index); the numbers from the current row on move down
     // unless the current row is the last one (or there is none).
     void DeleteIdValue(const std::string* id);
-    int GetIdIndex(const std::string& id, int& index) const;
+    int GetIdIndex(std::string_view id, int& index) const;
     // Starts loading the index's slot for the id, which is looked up soon: the fetch asks
     // before it copies the row, so that the look-up after it does not wait.
     void PrefetchIdSlot(std::string_view id) const;
-    int HasIdValue(const std::string& id) const;
+    int HasIdValue(std::string_view id) const;
     // Every indexed number >= the current index moves down by 1 (removed set) or up by 1;
     // nothing without a current row.
     void AdjustIdIndexes(int removed);

@@ -921,12 +921,17 @@ private:
     // Rows and values.
     // The current row's text of a field's column (dates and times cut from a date-time text).
     uint16_t GetFieldValue(COVSqlField* field, std::string& value);
+    // GetFieldValue compared with value (same), without copying it; GetFieldValue's failure.
+    uint16_t FieldValueIs(COVSqlField* field, const std::string& value, bool& same);
     // The fetched row of cursor into the row list after (forward fill) or at the current row.
     void AddFetchedRow(COVSqlCursor* cursor);
     // The failure of a fetch of cursor, put on this object's stack.
     uint16_t FetchFailure(COVSqlCursor* cursor, int repeated = 0);
     // Whether the fetched current row passes the searches evaluated in memory.
     uint16_t EvalRowInMemory(COVRecord* record, int& keep);
+    // Whether some search is evaluated in memory (EvalRowInMemory keeps every row otherwise).
+    bool RowEvalNeeded() const { return m_query.IsSearchEvalNeeded() || NamedEvalNeeded(); }
+    bool NamedEvalNeeded() const;
     // Registers record under the current row's id.
     uint16_t RegisterRowRecord(COVRecord* record);
     // The parent's InvalMvgCalcs for a multi-value-group child.

@@ -345,9 +345,12 @@ uint16_t COVSqlObj::DoAddListRow(COVRecord* record, int& added) {
     const bool emptied = CheckRelatedJoins();
     FillRecordFrom(record, emptied ? nullptr : &m_arrFetchValues);
     if (m_bFillSlotsStale) BuildFillSlots();
-    std::string id;
-    if (m_nFillIdColumn >= 0) id.assign(m_pDataList->DataView(m_nFillIdColumn));
-    if (!m_mapPutIds.empty() && m_mapPutIds.count(id)) return m_pDataList->DeleteRow();
+    // The id as a view into the new row; a copy while in-memory searches run, which may move in
+    // the list.
+    const std::string_view rowId = m_nFillIdColumn >= 0 ? m_pDataList->DataView(m_nFillIdColumn) : std::string_view();
+    const std::string copied = RowEvalNeeded() ? std::string(rowId) : std::string();
+    const std::string_view id = copied.empty() ? rowId : copied;
+    if (!m_mapPutIds.empty() && m_mapPutIds.count(std::string(id))) return m_pDataList->DeleteRow();
     if (!m_bForwardOnly && m_pDataList->GetCurrentRowIndex() == m_pDataList->GetNumRows() - 1) {
         // Appended at the end: one look-up indexes the id or finds it a duplicate; a row the
         // in-memory search refuses takes its id out again.
@@ -355,7 +358,8 @@ uint16_t COVSqlObj::DoAddListRow(COVRecord* record, int& added) {
         int keep = 1;
         const uint16_t status = EvalRowInMemory(record, keep);
         if (status || !keep) {
-            m_pDataList->DeleteIdValue(&id);
+            // Refused only when searches ran: the id is the copy.
+            m_pDataList->DeleteIdValue(&copied);
             m_pDataList->DeleteRow();
             return status;
         }

@@ -141,21 +141,18 @@ uint16_t COVSqlObj::PositionByFldValue(const std::string& value, const std::stri
     COVSqlField* field = nullptr;
     if (uint16_t status = GetSqlField(fieldName, field)) return status;
     moved = 1;
-    std::string current;
     bool found = false;
     if (m_pDataList && m_pDataList->GetCurrentRowIndex() >= 0) {
-        if (uint16_t status = GetFieldValue(field, current)) return status;
-        if (current == value) {
-            moved = 0;
-            found = true;
-        }
+        if (uint16_t status = FieldValueIs(field, value, found)) return status;
+        if (found) moved = 0;
     }
     if (!found) {
         if (uint16_t status = ValidateSqlCursor()) return status;
         const int forward = m_nFillMode == 1;
+        bool same = false;
         uint16_t status = m_bForwardOnly ? NextRecord(nullptr) : forward ? Home(nullptr) : End(nullptr);
-        if (!status) status = GetFieldValue(field, current);
-        while (!status && current != value) {
+        if (!status) status = FieldValueIs(field, value, same);
+        while (!status && !same) {
             if (maxRows > 0) {
                 if (maxRows == 1) {
                     status = Fail(forward ? OVMSG_ROWS_AT_END : OVMSG_ROWS_AT_START);
@@ -164,7 +161,7 @@ uint16_t COVSqlObj::PositionByFldValue(const std::string& value, const std::stri
                 --maxRows;
             }
             status = forward ? NextRecord(nullptr) : PriorRecord(nullptr);
-            if (!status) status = GetFieldValue(field, current);
+            if (!status) status = FieldValueIs(field, value, same);
         }
         if (status) return status;
     }

@@ -73,11 +73,16 @@ void ReadSessionValue(COVModelPhysDef* model, int which, std::string& text) {
 }
 
 // A date-time text cut to its date part (date fields) or its time part (time fields).
-void CutDateTime(uint16_t type, std::string& value) {
-    if (value.empty() || (type != kDateType && type != kTimeType)) return;
+std::string_view CutDateTime(uint16_t type, std::string_view value) {
+    if (value.empty() || (type != kDateType && type != kTimeType)) return value;
     const size_t blank = value.find(' ');
-    if (blank == std::string::npos || blank == 0) return;
-    value = type == kDateType ? value.substr(0, blank) : value.substr(blank + 1);
+    if (blank == std::string_view::npos || blank == 0) return value;
+    return type == kDateType ? value.substr(0, blank) : value.substr(blank + 1);
+}
+
+void CutDateTime(uint16_t type, std::string& value) {
+    const std::string_view cut = CutDateTime(type, std::string_view(value));
+    if (cut.size() != value.size()) value = std::string(cut);
 }
 
 bool IsRecordBeingWritten(const COVSqlObj& obj, const COVRecord* record) {
@@ -405,6 +410,18 @@ uint16_t COVSqlObj::GetFieldValue(COVSqlField* field, std::string& value) {
     }
     CutDateTime(field->GetDataType(), value);
     return 0;
+}
+
+uint16_t COVSqlObj::FieldValueIs(COVSqlField* field, const std::string& value, bool& same) {
+    // With a current row the value is compared in the row.
+    if (m_pDataList && m_pDataList->GetCurrentRowIndex() >= 0) {
+        same = CutDateTime(field->GetDataType(), m_pDataList->DataView(field->m_nColumn)) == value;
+        return 0;
+    }
+    std::string current;
+    const uint16_t status = GetFieldValue(field, current);
+    same = !status && current == value;
+    return status;
 }
 
 uint16_t COVSqlObj::FieldValue(COVRecord* record, const std::string& name, std::string& value) {
@@ -1113,12 +1130,16 @@ bool COVSqlObj::CheckRelatedJoins() {
 
 // --- In-memory searches -------------------------------------------------------------------------
 
+bool COVSqlObj::NamedEvalNeeded() const {
+    for (const auto& [name, named] : m_mapNamedSearches)
+        if (named.query && named.query->IsSearchEvalNeeded()) return true;
+    return false;
+}
+
 uint16_t COVSqlObj::EvalRowInMemory(COVRecord* record, int& keep) {
     keep = 1;
     // Checked per fetched row: nothing is collected unless some search needs it.
-    bool namedNeeded = false;
-    for (const auto& [name, named] : m_mapNamedSearches)
-        if (named.query && named.query->IsSearchEvalNeeded()) namedNeeded = true;
+    const bool namedNeeded = NamedEvalNeeded();
     if (!namedNeeded && !m_query.IsSearchEvalNeeded()) return 0;
     std::vector<COVQuery*> queries;
     if (m_query.IsSearchEvalNeeded()) queries.push_back(&m_query);
