@@ -96,12 +96,18 @@ void COVRecord::AssignFieldData(int16_t slot, std::string_view value) {
 }
 
 void COVRecord::FillFieldData(const COVFieldFill* fills, size_t count, const std::string_view* columns) {
+    // The slots read once, and again after a slot was grown.
+    const std::unique_ptr<std::string>* slots = m_arrValues.data();
+    size_t slotCount = m_arrValues.size();
     for (const COVFieldFill* fill = fills; fill != fills + count; ++fill) {
         // A negative slot fails the bound check as a huge index.
         const auto index = static_cast<size_t>(fill->slot);
         const std::string_view value = columns[fill->column];
-        if (!AssignInPlace(index < m_arrValues.size() ? m_arrValues[index].get() : nullptr, value))
+        if (!AssignInPlace(index < slotCount ? slots[index].get() : nullptr, value)) {
             AssignNewFieldData(fill->slot, value);
+            slots = m_arrValues.data();
+            slotCount = m_arrValues.size();
+        }
     }
 }
 
