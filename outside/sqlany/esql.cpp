@@ -179,7 +179,7 @@ struct ColumnText {
 
 // Copies the value from offset on into v, cut to its length; the indicator tells NULL or the
 // full length of a cut value. The bytes copied.
-size_t PutValue(EsqlVar& v, const ColumnText& value, size_t offset = 0) {
+inline size_t PutValue(EsqlVar& v, const ColumnText& value, size_t offset = 0) {
     int32_t indicator = 0;
     size_t n = 0;
     if (value.null) {
@@ -200,7 +200,7 @@ size_t PutValue(EsqlVar& v, const ColumnText& value, size_t offset = 0) {
 // The column's value of the row stmt stands on; the text stays valid until the next step. The
 // column's value object is read once (a connection serves one caller at a time, so it needs no
 // protection).
-void ReadColumn(sqlite3_stmt* stmt, int column, ColumnText& out) {
+inline void ReadColumn(sqlite3_stmt* stmt, int column, ColumnText& out) {
     sqlite3_value* value = sqlite3_column_value(stmt, column);
     out.null = false;
     switch (sqlite3_value_type(value)) {
