@@ -650,21 +650,23 @@ bool HasStoredShape(DateKind kind, std::string_view text) {
 int Digits2(std::string_view text, size_t at) { return (text[at] - '0') * 10 + (text[at + 1] - '0'); }
 
 // A valid stored value in exactly its stored form ("YYYY-MM-DD", "HH:NN:SS" or both), read
-// without the general reader: the form every fetched value has.
-bool ReadExactStored(DateKind kind, std::string_view stored, Parts& p) {
+// without the general reader: the form every fetched value has. Its shape puts digits where the
+// parts stand, so only the ranges a part's digits can leave are checked.
+inline bool ReadExactStored(DateKind kind, std::string_view stored, Parts& p) {
     if (!HasStoredShape(kind, stored)) return false;
     if (kind != DateKind::time) {
         p.year = Digits2(stored, 0) * 100 + Digits2(stored, 2);
         p.month = Digits2(stored, 5);
         p.day = Digits2(stored, 8);
-        if (!ValidDate(p)) return false;
+        if (p.year == 0 || p.month == 0 || p.month > 12 || p.day == 0 || p.day > DaysInMonth(p.year, p.month))
+            return false;
     }
     if (kind != DateKind::date) {
         const size_t at = kind == DateKind::time ? 0 : 11;
         p.hour = Digits2(stored, at);
         p.minute = Digits2(stored, at + 3);
         p.second = Digits2(stored, at + 6);
-        if (!ValidTime(p)) return false;
+        if (p.hour > 23 || p.minute > 59 || p.second > 59) return false;
     }
     return true;
 }
