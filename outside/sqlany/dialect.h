@@ -63,7 +63,6 @@ int FromStoredDate(DateKind kind, std::string_view stored, const DateOptions& op
 class ShownForm {
 public:
     ShownForm(DateKind kind, std::string_view format);
-    DateKind Kind() const { return m_kind; }
 
 private:
     friend int FromStoredDate(const ShownForm& form, std::string_view stored, const DateOptions& options, char* out,

@@ -53,7 +53,7 @@ struct Connection {
     std::map<std::string, Value, ov::NoCaseLess> variables;
     std::map<std::string, std::string, ov::NoCaseLess> options;
     esql::DateOptions dates;
-    std::vector<esql::ShownForm> shown = ShownFormsOf(dates);  // made again when a format is set
+    std::vector<esql::ShownForm> shown = ShownFormsOf(dates);  // made again by every option set
 
     ~Connection() {
         for (auto& [name, cursor] : cursors)
