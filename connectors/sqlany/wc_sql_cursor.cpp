@@ -40,7 +40,7 @@ private:
 // Trailing blanks go; a number loses the zeros after its point, and the point when nothing
 // follows it. The text is changed where it lies (its room holds the answer: a lone "0" replaces
 // at least a point); the new length. Tidying a tidied text leaves it as it is.
-size_t TidyValue(char* value, size_t length, bool numeric) {
+size_t TidyEnd(char* value, size_t length, bool numeric) {
     while (length && value[length - 1] == ' ') --length;
     value[length] = '\0';
     if (!numeric) return length;
@@ -57,6 +57,19 @@ size_t TidyValue(char* value, size_t length, bool numeric) {
     }
     value[length] = '\0';
     return length;
+}
+
+// TidyEnd, without a call for most texts: they end in a character neither rule takes away (a
+// number's last digit is not a zero).
+inline size_t TidyValue(char* value, size_t length, bool numeric) {
+    if (length) {
+        const char last = value[length - 1];
+        if (last != ' ' && (!numeric || (last >= '1' && last <= '9'))) {
+            value[length] = '\0';
+            return length;
+        }
+    }
+    return TidyEnd(value, length, numeric);
 }
 
 void TidyValue(std::string& value, bool numeric) { value.resize(TidyValue(value.data(), value.size(), numeric)); }
@@ -83,6 +96,7 @@ bool COVWCSqlCursor::IsCurrent(const COVWCDbConn* conn) const {
 
 void COVWCSqlCursor::CollectColumns() {
     m_cols.clear();
+    m_bNotes = false;
     COVSqlObj* obj = GetSqlObj();
     const COVSqlBCDef* def = obj ? obj->GetBCDef() : nullptr;
     if (def) {
@@ -111,6 +125,7 @@ void COVWCSqlCursor::CollectColumns() {
                            : c.numeric ? std::max(fd->GetTextLength(), kNumberChars) + 1
                                        : fd->GetTextLength() + 1;
             if (c.note) c.longValue.assign(kNoteBufferSize, '\0');
+            m_bNotes = m_bNotes || c.note;
             m_cols.push_back(std::move(c));
         }
     }
@@ -214,7 +229,7 @@ bool COVWCSqlCursor::CheckRow() {
     for (int col = 0; col < m_nCols; ++col) {
         const Column& c = m_cols[static_cast<size_t>(col)];
         const EsqlVar& v = m_pResultDA->var[m_nCurrentRow * m_nCols + col];
-        if (c.note || !v.indicator || *v.indicator <= 0) continue;
+        if (!v.indicator || *v.indicator <= 0 || c.note) continue;
         // Cut, it would read as another value and could be written back so.
         SetErrorMsg(kWCMsgValueTooLong, {c.field ? c.field->GetErrorName() : std::string(),
                                          std::to_string(*v.indicator), std::to_string(c.bufferSize - 1)});
@@ -239,7 +254,8 @@ int COVWCSqlCursor::FetchNextRecord() {
     } else {
         ++m_nCurrentRow;
     }
-    for (Column& c : m_cols) c.assembled = false;
+    if (m_bNotes)
+        for (Column& c : m_cols) c.assembled = false;
     if (m_pResultDA && !CheckRow()) {
         m_nRowsInBuffer = 0;
         return -1;
@@ -296,41 +312,49 @@ bool COVWCSqlCursor::ReadLongValue(int column, const EsqlVar& fetched) {
     return true;
 }
 
-std::string_view COVWCSqlCursor::GetColText(int column) {
-    if (!m_pResultDA || column < 0 || column >= m_nCols || m_nCurrentRow < 0 || m_nCurrentRow >= m_nRowsInBuffer)
-        return "";
-    return ValueOf(column, m_pResultDA->var[m_nCurrentRow * m_nCols + column]);
+// Inline for the values most columns have; a long note and a date go their own ways.
+inline std::string_view COVWCSqlCursor::ValueOf(int column, EsqlVar& v) {
+    Column& c = m_cols[static_cast<size_t>(column)];
+    const int32_t indicator = v.indicator ? *v.indicator : 0;
+    if (indicator < 0) return "";
+    if (indicator > 0 && c.note) return LongValueOf(column, v);
+    // The fetched text is tidied in its buffer, which the next fetch fills anew.
+    const size_t length = TidyValue(v.data, strnlen(v.data, static_cast<size_t>(v.length)), c.numeric);
+    if (!c.dateKind || !length || !m_pWCConn) return {v.data, length};
+    return ShownDate(c, v.data, length);
+}
+
+std::string_view COVWCSqlCursor::LongValueOf(int column, EsqlVar& v) {
+    Column& c = m_cols[static_cast<size_t>(column)];
+    if (!c.assembled && !ReadLongValue(column, v)) return "";
+    c.value = c.longValue.data();
+    TidyValue(c.value, c.numeric);
+    return c.value;
+}
+
+std::string_view COVWCSqlCursor::ShownDate(Column& c, const char* stored, size_t length) {
+    // The shown form is written straight into the column's own buffer.
+    EsqlArea* area = m_pWCConn->GetSqlCA();
+    m_pWCConn->Api().fromStored(area, c.dateKind, stored, c.shown, static_cast<int32_t>(sizeof c.shown));
+    // A text that is no date stays as it is stored.
+    if (area->code < 0) return {stored, length};
+    const int32_t shown = area->diag[2];
+    return {c.shown, shown >= 0 && static_cast<size_t>(shown) < sizeof c.shown ? static_cast<size_t>(shown)
+                                                                                : strnlen(c.shown, sizeof c.shown)};
 }
 
 void COVWCSqlCursor::GetColTexts(std::string_view* out, int count) {
     const bool row = m_pResultDA && m_nCurrentRow >= 0 && m_nCurrentRow < m_nRowsInBuffer;
+    const int values = row ? std::min(count, m_nCols) : 0;
     EsqlVar* vars = row ? m_pResultDA->var + m_nCurrentRow * m_nCols : nullptr;
-    for (int column = 0; column < count; ++column)
-        out[column] = row && column < m_nCols ? ValueOf(column, vars[column]) : std::string_view("");
+    for (int column = 0; column < values; ++column) out[column] = ValueOf(column, vars[column]);
+    for (int column = std::max(values, 0); column < count; ++column) out[column] = std::string_view("");
 }
 
-std::string_view COVWCSqlCursor::ValueOf(int column, EsqlVar& v) {
-    Column& c = m_cols[static_cast<size_t>(column)];
-    const int32_t indicator = v.indicator ? *v.indicator : 0;
-    if (indicator < 0) return "";
-    if (indicator > 0 && c.note) {
-        if (!c.assembled && !ReadLongValue(column, v)) return "";
-        c.value = c.longValue.data();
-        TidyValue(c.value, c.numeric);
-        return c.value;
-    }
-    // The fetched text is tidied in its buffer, which the next fetch fills anew.
-    const size_t length = TidyValue(v.data, strnlen(v.data, static_cast<size_t>(v.length)), c.numeric);
-    COVWCDbConn* conn = m_pWCConn;
-    if (!c.dateKind || !length || !conn) return {v.data, length};
-    // The shown form is written straight into the column's own buffer.
-    EsqlArea* area = conn->GetSqlCA();
-    conn->Api().fromStored(area, c.dateKind, v.data, c.shown, static_cast<int32_t>(sizeof c.shown));
-    // A text that is no date stays as it is stored.
-    if (area->code < 0) return {v.data, length};
-    const int32_t shown = area->diag[2];
-    return {c.shown, shown >= 0 && static_cast<size_t>(shown) < sizeof c.shown ? static_cast<size_t>(shown)
-                                                                                : strnlen(c.shown, sizeof c.shown)};
+std::string_view COVWCSqlCursor::GetColText(int column) {
+    if (!m_pResultDA || column < 0 || column >= m_nCols || m_nCurrentRow < 0 || m_nCurrentRow >= m_nRowsInBuffer)
+        return "";
+    return ValueOf(column, m_pResultDA->var[m_nCurrentRow * m_nCols + column]);
 }
 
 // --- Close -----------------------------------------------------------------------------------

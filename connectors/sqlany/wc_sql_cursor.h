@@ -56,6 +56,10 @@ private:
     bool ReadLongValue(int column, const EsqlVar& fetched);
     // The value of a column of the current row, its fetched variable v.
     std::string_view ValueOf(int column, EsqlVar& v);
+    // The value of a note longer than its fetch buffer, assembled.
+    std::string_view LongValueOf(int column, EsqlVar& v);
+    // A date or time column's shown form of its stored text.
+    std::string_view ShownDate(Column& c, const char* stored, size_t length);
     // Checks the new current row: a non-note value that did not fit its buffer is reported.
     bool CheckRow();
     // Fetches the next buffer of rows; false after a failure (failStatus on the error stack).
@@ -74,6 +78,7 @@ private:
     OVWCDescriptor m_pPieceDA;
     std::vector<Column> m_cols;
     int m_nCols = 0;
+    bool m_bNotes = false;           // a column is a note
     int m_nFetchArraySize = 1;
     int m_nRowsInBuffer = 0;
     int m_nCurrentRow = -1;

@@ -505,26 +505,6 @@ char* PutPadded(char* out, int v, int width) {
     return out;
 }
 
-// The steps of a format, read once per thread for the last few formats met.
-// A format's steps and the length of what they write for valid parts (which take their widths
-// exactly: a year has four digits at most).
-// For a valid value in its exact stored form, every character the format writes is either one of
-// the stored text's (a part's digits stand there with its leading zeros) or a fixed one: the plan
-// keeps that map for each kind, so a fetched value is written a character at a time.
-struct CopyStep {
-    int8_t from = -1;  // the stored text's character at, or -1: character
-    char character = 0;
-};
-
-struct FormatPlan {
-    std::string format;
-    std::vector<FormatStep> steps;
-    size_t length = 0;
-    std::vector<CopyStep> copy[3];  // by DateKind - 1
-    bool stored[3] = {};            // by DateKind - 1: the format is the kind's stored form
-    bool set = false;
-};
-
 // Where a part's digits start in the stored text of the kind; -1 when the kind has no such part.
 int StoredOffset(DateKind kind, int Parts::*part) {
     const bool date = part == &Parts::year || part == &Parts::month || part == &Parts::day;
@@ -537,31 +517,16 @@ int StoredOffset(DateKind kind, int Parts::*part) {
     return part == &Parts::hour ? at : part == &Parts::minute ? at + 3 : at + 6;
 }
 
-std::vector<CopyStep> CopyStepsOf(const std::vector<FormatStep>& steps, DateKind kind) {
-    std::vector<CopyStep> out;
-    for (const FormatStep& step : steps) {
-        if (!step.part) {
-            out.push_back({-1, step.character});
-            continue;
-        }
-        const int at = StoredOffset(kind, step.part);
-        // A year is stored with four digits, every other part with two; a short year is the
-        // year's last two, a part the kind lacks is zero.
-        const int stored = step.part == &Parts::year ? 4 : 2;
-        const int skip = step.shortYear ? 2 : 0;
-        for (int i = 0; i < step.width; ++i) {
-            const int digit = i + skip;
-            if (at < 0 || digit >= stored) {
-                out.push_back({-1, '0'});
-            } else {
-                out.push_back({static_cast<int8_t>(at + digit), 0});
-            }
-        }
-    }
-    return out;
-}
-
 std::string_view StoredFormat(DateKind kind);
+
+// The steps of a format and its shown form for each kind, read once per thread for the last few
+// formats met.
+struct FormatPlan {
+    std::string format;
+    std::vector<FormatStep> steps;
+    std::vector<ShownForm> forms;  // by DateKind - 1
+    bool set = false;
+};
 
 const FormatPlan& PlanOf(std::string_view format) {
     // One thread-local object: each is a look-up of its own in a shared library.
@@ -571,7 +536,7 @@ const FormatPlan& PlanOf(std::string_view format) {
         size_t next = 0;
     };
     thread_local Known known;
-    // A fetch asks for the same few formats over and over: the last one first.
+    // A caller asks for the same few formats over and over: the last one first.
     if (known.plans[known.last].set && known.plans[known.last].format == format) return known.plans[known.last];
     for (size_t i = 0; i < std::size(known.plans); ++i)
         if (known.plans[i].set && known.plans[i].format == format) {
@@ -582,12 +547,8 @@ const FormatPlan& PlanOf(std::string_view format) {
     FormatPlan& plan = known.plans[known.last];
     plan.format.assign(format);
     plan.steps = ReadFormat(format);
-    plan.length = 0;
-    for (const FormatStep& step : plan.steps) plan.length += step.part ? static_cast<size_t>(step.width) : 1;
-    for (DateKind kind : {DateKind::date, DateKind::time, DateKind::timestamp}) {
-        plan.copy[static_cast<int>(kind) - 1] = CopyStepsOf(plan.steps, kind);
-        plan.stored[static_cast<int>(kind) - 1] = format == StoredFormat(kind);
-    }
+    plan.forms.clear();
+    for (DateKind kind : {DateKind::date, DateKind::time, DateKind::timestamp}) plan.forms.emplace_back(kind, format);
     plan.set = true;
     return plan;
 }
@@ -655,7 +616,7 @@ constexpr ShapeWord WordOf(std::string_view shape, size_t at) {
 // Whether the eight bytes of text at p are digits and separators as the word says: a byte is a
 // digit when its high half is 3 and stays 3 once 6 is added (0x30 to 0x39). Bytes are taken in
 // the machine's order, little-endian.
-bool WordFits(const char* p, const ShapeWord& shape) {
+inline bool WordFits(const char* p, const ShapeWord& shape) {
     uint64_t w = 0;
     std::memcpy(&w, p, sizeof w);
     constexpr uint64_t kHigh = 0xf0f0f0f0f0f0f0f0ull, kThrees = 0x3030303030303030ull, kSixes = 0x0606060606060606ull;
@@ -689,21 +650,23 @@ bool HasStoredShape(DateKind kind, std::string_view text) {
 int Digits2(std::string_view text, size_t at) { return (text[at] - '0') * 10 + (text[at + 1] - '0'); }
 
 // A valid stored value in exactly its stored form ("YYYY-MM-DD", "HH:NN:SS" or both), read
-// without the general reader: the form every fetched value has.
-bool ReadExactStored(DateKind kind, std::string_view stored, Parts& p) {
+// without the general reader: the form every fetched value has. Its shape puts digits where the
+// parts stand, so only the ranges a part's digits can leave are checked.
+inline bool ReadExactStored(DateKind kind, std::string_view stored, Parts& p) {
     if (!HasStoredShape(kind, stored)) return false;
     if (kind != DateKind::time) {
         p.year = Digits2(stored, 0) * 100 + Digits2(stored, 2);
         p.month = Digits2(stored, 5);
         p.day = Digits2(stored, 8);
-        if (!ValidDate(p)) return false;
+        if (p.year == 0 || p.month == 0 || p.month > 12 || p.day == 0 || p.day > DaysInMonth(p.year, p.month))
+            return false;
     }
     if (kind != DateKind::date) {
         const size_t at = kind == DateKind::time ? 0 : 11;
         p.hour = Digits2(stored, at);
         p.minute = Digits2(stored, at + 3);
         p.second = Digits2(stored, at + 6);
-        if (!ValidTime(p)) return false;
+        if (p.hour > 23 || p.minute > 59 || p.second > 59) return false;
     }
     return true;
 }
@@ -794,7 +757,29 @@ bool FromStoredDate(DateKind kind, std::string_view stored, const DateOptions& o
     return true;
 }
 
-int FromStoredDate(DateKind kind, std::string_view stored, const DateOptions& options, char* out, size_t size,
+ShownForm::ShownForm(DateKind kind, std::string_view format) : m_kind(kind), m_stored(format == StoredFormat(kind)) {
+    // For a valid value in its exact stored form, every character the format writes is either one
+    // of the stored text's (a part's digits stand there with its leading zeros) or a fixed one.
+    for (const FormatStep& step : ReadFormat(format)) {
+        if (!step.part) {
+            m_text += step.character;
+            continue;
+        }
+        const int at = StoredOffset(kind, step.part);
+        // A year is stored with four digits, every other part with two; a short year is the
+        // year's last two, a part the kind lacks is zero.
+        const int stored = step.part == &Parts::year ? 4 : 2;
+        const int skip = step.shortYear ? 2 : 0;
+        for (int i = 0; i < step.width; ++i) {
+            const int digit = i + skip;
+            if (at >= 0 && digit < stored)
+                m_digits.push_back({static_cast<uint32_t>(m_text.size()), static_cast<uint8_t>(at + digit)});
+            m_text += '0';
+        }
+    }
+}
+
+int FromStoredDate(const ShownForm& form, std::string_view stored, const DateOptions& options, char* out, size_t size,
                    std::string& error) {
     if (!out || size == 0) return -2;
     auto put = [&](std::string_view text) {
@@ -806,18 +791,24 @@ int FromStoredDate(DateKind kind, std::string_view stored, const DateOptions& op
         out[text.size()] = '\0';
         return static_cast<int>(text.size());
     };
-    // The form every fetched value has, written without a string between.
-    const std::string_view trimmed = ov::Trim(stored);
+    // The form every fetched value has, written without a string between. Its ends are digits,
+    // so it is trimmed only when it does not read as it is.
+    const DateKind kind = form.m_kind;
+    std::string_view exact = stored;
     Parts p;
-    if (ReadExactStored(kind, trimmed, p)) {
-        const FormatPlan& plan = PlanOf(FormatOf(kind, options));
-        if (plan.stored[static_cast<int>(kind) - 1]) return put(trimmed);
-        if (plan.length < size) {
-            char* end = out;
-            for (const CopyStep& step : plan.copy[static_cast<int>(kind) - 1])
-                *end++ = step.from >= 0 ? trimmed[static_cast<size_t>(step.from)] : step.character;
-            *end = '\0';
-            return static_cast<int>(end - out);
+    bool read = ReadExactStored(kind, exact, p);
+    if (!read) {
+        exact = ov::Trim(stored);
+        read = exact.size() != stored.size() && ReadExactStored(kind, exact, p);
+    }
+    if (read) {
+        if (form.m_stored) return put(exact);
+        const size_t length = form.m_text.size();
+        if (length < size) {
+            std::memcpy(out, form.m_text.data(), length);
+            for (const ShownForm::Digit& digit : form.m_digits) out[digit.to] = exact[digit.from];
+            out[length] = '\0';
+            return static_cast<int>(length);
         }
     }
     std::string text;
@@ -826,6 +817,12 @@ int FromStoredDate(DateKind kind, std::string_view stored, const DateOptions& op
         return -1;
     }
     return put(text);
+}
+
+int FromStoredDate(DateKind kind, std::string_view stored, const DateOptions& options, char* out, size_t size,
+                   std::string& error) {
+    return FromStoredDate(PlanOf(FormatOf(kind, options)).forms[static_cast<size_t>(kind) - 1], stored, options, out,
+                          size, error);
 }
 
 size_t NumberText(double value, char* out) {

@@ -7,6 +7,7 @@
 // under the owner's name. Comparisons ignore case through the schema's COLLATE NOCASE, and LIKE
 // with ESCAPE '\' is SQLite's own.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -54,6 +55,29 @@ bool FromStoredDate(DateKind kind, std::string_view stored, const DateOptions& o
 // when the value does not read (with error), -2 when out is too small; out is empty after a
 // failure.
 int FromStoredDate(DateKind kind, std::string_view stored, const DateOptions& options, char* out, size_t size,
+                   std::string& error);
+// One kind's format worked out once, for a caller that writes many values with the same
+// options (a connection keeps one a kind, made again when its option changes): a valid value in
+// its exact stored form is written as the format's text with the value's digits put in, or kept
+// when the format is the stored form.
+class ShownForm {
+public:
+    ShownForm(DateKind kind, std::string_view format);
+
+private:
+    friend int FromStoredDate(const ShownForm& form, std::string_view stored, const DateOptions& options, char* out,
+                              size_t size, std::string& error);
+    struct Digit {
+        uint32_t to;   // the character of the text
+        uint8_t from;  // the stored text's character put there
+    };
+    DateKind m_kind;
+    bool m_stored = false;     // the format is the kind's stored form
+    std::string m_text;        // what the format writes, its digits' places taken by zeros
+    std::vector<Digit> m_digits;
+};
+// FromStoredDate into out by a form made from the format options give its kind: the same answers.
+int FromStoredDate(const ShownForm& form, std::string_view stored, const DateOptions& options, char* out, size_t size,
                    std::string& error);
 // True for a Date_order value the layer reads.
 bool IsDateOrder(std::string_view order);

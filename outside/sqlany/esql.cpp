@@ -37,6 +37,12 @@ struct Cursor {
     bool hasCurrent = false;  // stmt stands on the last row fetched, whose pieces can be read
 };
 
+// The shown forms of the date options' formats, by kind - 1.
+std::vector<esql::ShownForm> ShownFormsOf(const esql::DateOptions& options) {
+    return {esql::ShownForm(esql::DateKind::date, options.date), esql::ShownForm(esql::DateKind::time, options.time),
+            esql::ShownForm(esql::DateKind::timestamp, options.timestamp)};
+}
+
 struct Connection {
     sqlite3* db = nullptr;
     std::string owner;
@@ -47,6 +53,7 @@ struct Connection {
     std::map<std::string, Value, ov::NoCaseLess> variables;
     std::map<std::string, std::string, ov::NoCaseLess> options;
     esql::DateOptions dates;
+    std::vector<esql::ShownForm> shown = ShownFormsOf(dates);  // made again by every option set
 
     ~Connection() {
         for (auto& [name, cursor] : cursors)
@@ -172,7 +179,7 @@ struct ColumnText {
 
 // Copies the value from offset on into v, cut to its length; the indicator tells NULL or the
 // full length of a cut value. The bytes copied.
-size_t PutValue(EsqlVar& v, const ColumnText& value, size_t offset = 0) {
+inline size_t PutValue(EsqlVar& v, const ColumnText& value, size_t offset = 0) {
     int32_t indicator = 0;
     size_t n = 0;
     if (value.null) {
@@ -193,7 +200,7 @@ size_t PutValue(EsqlVar& v, const ColumnText& value, size_t offset = 0) {
 // The column's value of the row stmt stands on; the text stays valid until the next step. The
 // column's value object is read once (a connection serves one caller at a time, so it needs no
 // protection).
-void ReadColumn(sqlite3_stmt* stmt, int column, ColumnText& out) {
+inline void ReadColumn(sqlite3_stmt* stmt, int column, ColumnText& out) {
     sqlite3_value* value = sqlite3_column_value(stmt, column);
     out.null = false;
     switch (sqlite3_value_type(value)) {
@@ -554,6 +561,7 @@ void Convert(EsqlArea* area, int32_t kind, const char* value, char* out, int32_t
         return;
     }
     static const esql::DateOptions defaults;
+    static const std::vector<esql::ShownForm> defaultShown = ShownFormsOf(defaults);
     const esql::DateOptions& options = state->conn ? state->conn->dates : defaults;
     std::string error;
     auto k = static_cast<esql::DateKind>(kind);
@@ -563,8 +571,9 @@ void Convert(EsqlArea* area, int32_t kind, const char* value, char* out, int32_t
     const auto from = reinterpret_cast<uintptr_t>(text);
     const auto to = reinterpret_cast<uintptr_t>(out);
     if (!toStored && (from + length < to || from >= to + static_cast<uintptr_t>(size))) {
-        const int written = esql::FromStoredDate(k, std::string_view(text, length), options, out,
-                                                 static_cast<size_t>(size), error);
+        const auto& shown = state->conn ? state->conn->shown : defaultShown;
+        const int written = esql::FromStoredDate(shown[static_cast<size_t>(kind) - 1], std::string_view(text, length),
+                                                 options, out, static_cast<size_t>(size), error);
         if (written == -1) Fail(area, ESQL_BAD_VALUE, error);
         if (written == -2) Fail(area, ESQL_BAD_CALL, "the output buffer is too small");
         if (written >= 0) area->diag[2] = written;
@@ -661,6 +670,7 @@ void esql_set_option(EsqlArea* area, const char* name, const EsqlDescriptor* val
     } else if (ov::EqualsNoCase(name, "Timestamp_format")) {
         c->dates.timestamp = text;
     }
+    c->shown = ShownFormsOf(c->dates);
     c->options[name] = text;
 }
 
