@@ -118,11 +118,15 @@ uint16_t COVSqlObj::DoExecute(int noQuery, int forwardOnly, COVObjectBase*& fail
         if (!noQuery) LogSqlStmt(m_strSqlText, m_pBindVars.get(), label, 0);
     } else if (noQuery) {
         if (m_pDataList) m_pDataList->Empty();
+        // Its rows are gone: the statement runs again before the cursor is read or kept.
+        m_pCursor->m_bExecuted = 0;
+        m_pCursor->m_bDataOnly = 0;
         m_bForwardOnly = forwardOnly;
         m_bExecuted = 1;
         m_bCursorInvalid = 0;
         return 0;
-    } else if (m_pBCDef && m_pBCDef->m_bCacheCursors && m_strLinkName.empty() && !forwardOnly) {
+    } else if (m_pBCDef && m_pBCDef->m_bCacheCursors && m_strLinkName.empty() && !forwardOnly &&
+               m_pCursor->m_bExecuted) {
         // The rows of the same statement are still good.
         kept = 1;
     } else {
@@ -131,8 +135,9 @@ uint16_t COVSqlObj::DoExecute(int noQuery, int forwardOnly, COVObjectBase*& fail
             return status;
         }
         m_pCursor->GetDataList()->Empty();
-        reexecuted = 1;
-        LogSqlStmt(m_pCursor->m_strSql, m_pBindVars.get(), label, 1);
+        // A cursor of a no-query build was never prepared: its statement was not traced yet.
+        reexecuted = m_pCursor->m_bPrepared;
+        LogSqlStmt(m_pCursor->m_strSql, m_pBindVars.get(), label, reexecuted);
     }
 
     m_bForwardOnly = forwardOnly;

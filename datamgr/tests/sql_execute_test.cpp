@@ -100,6 +100,65 @@ TEST_F(ExecuteTest, ACachedDataSetIsNotExecutedAgain) {
     def.m_bCacheCursors = 0;
 }
 
+// A component whose rows are kept keeps only a result that ran and still holds every row: a
+// no-query execution runs nothing, and one after a fetch lets the fetched rows go. The next
+// execution runs the statement, and the data set the connection then keeps holds every row.
+TEST_F(ExecuteTest, ACachedComponentKeepsOnlyAResultThatRanWithAllItsRows) {
+    COVSqlBCDef& def = Def("Order");
+    def.m_bCacheCursors = 1;
+    const std::string sql = StatementOf();
+    Script().AddRows(sql, Rows({"1-A", "1-B"}));
+    auto ids = [](COVSqlObj& obj) {
+        std::string walked;
+        for (uint16_t status = obj.Home(nullptr); !status; status = obj.NextRecord(nullptr)) {
+            std::string id;
+            EXPECT_EQ(obj.FieldValue(nullptr, "Id", id), 0);
+            walked += (walked.empty() ? "" : " ") + id;
+        }
+        return walked;
+    };
+    enum Before { kNothing, kFetched, kStatementCached };
+    struct Case {
+        const char* about;
+        Before before;
+    };
+    const Case cases[] = {{"no query, then a query", kNothing},
+                          {"a query and a fetch, no query, a query", kFetched},
+                          {"the statement's cursor from the connection, no query, a query", kStatementCached}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.about);
+        Conn().ClearDataSqlCursor("");
+        if (c.before == kStatementCached) {
+            // An object that keeps no rows gives its executed cursor to the statement cache.
+            def.m_bCacheCursors = 0;
+            SqlObjPtr plain = NewObj("Order");
+            ASSERT_EQ(plain->Execute(0, 0, 0), 0);
+            ASSERT_EQ(plain->Home(nullptr), 0);
+            plain.reset();
+            def.m_bCacheCursors = 1;
+            ASSERT_EQ(Conn().GetNumCachedCursors(), 1);
+        }
+        SqlObjPtr obj = NewObj("Order");
+        if (c.before == kFetched) {
+            ASSERT_EQ(obj->Execute(0, 0, 0), 0);
+            ASSERT_EQ(obj->Home(nullptr), 0);
+        }
+        ASSERT_EQ(obj->Execute(1, 0, 0), 0);
+        Script().TakeCalls();
+        ASSERT_EQ(obj->Execute(0, 0, 0), 0) << FirstMessageText(*obj);
+        const CStringArray calls = Calls(sql);
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "execute S"), 1);
+        EXPECT_EQ(ids(*obj), "1-A 1-B");
+        obj.reset();
+        for (int other = 0; other < 2; ++other) {
+            SqlObjPtr next = NewObj("Order");
+            ASSERT_EQ(next->Execute(0, 0, 0), 0) << FirstMessageText(*next);
+            EXPECT_EQ(ids(*next), "1-A 1-B") << other;
+        }
+    }
+    def.m_bCacheCursors = 0;
+}
+
 TEST_F(ExecuteTest, AReconnectDiscardsTheCursorsOfTheOldConnection) {
     const std::string sql = StatementOf();
     SqlObjPtr obj = NewObj("Order");
