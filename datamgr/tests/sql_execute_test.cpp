@@ -159,6 +159,48 @@ TEST_F(ExecuteTest, ACachedComponentKeepsOnlyAResultThatRanWithAllItsRows) {
     def.m_bCacheCursors = 0;
 }
 
+// The data set is kept under the fill mode its rows were fetched in, whoever made the cursor: a
+// forward sort that reads as the reversed sort of another runs that one's statement cursor, and
+// the reverse fill finds its own rows again, in its order.
+TEST_F(ExecuteTest, ADataSetIsKeptUnderTheFillModeItsRowsWereFetchedIn) {
+    COVSqlBCDef& def = Def("Order");
+    def.m_bCacheCursors = 1;
+    auto descending = [](COVSqlObj& obj) { ASSERT_EQ(obj.SetSortSpec("Name (DESC), Ordered"), 0); };
+    auto reversed = [](COVSqlObj& obj) { ASSERT_EQ(obj.SetFillMode(2), 0); };
+    const std::string sql = StatementOf(reversed);
+    ASSERT_EQ(StatementOf(descending), sql);
+    // The statement answers the rows from the end of the definition's order.
+    Script().AddRows(sql, Rows({"1-C", "1-B", "1-A"}));
+    auto filled = [](COVSqlObj& obj) {
+        int complete = 0;
+        EXPECT_EQ(obj.FillList(-1, complete), 0) << FirstMessageText(obj);
+        std::string first;
+        EXPECT_EQ(obj.Home(nullptr), 0);
+        EXPECT_EQ(obj.FieldValue(nullptr, "Id", first), 0);
+        return first;
+    };
+    // Reverse fill: the list holds the rows in the definition's order. Given back complete, its
+    // rows go to the data sets and its statement cursor to the statement cache.
+    SqlObjPtr reverse = NewObj("Order");
+    reversed(*reverse);
+    ASSERT_EQ(reverse->Execute(0, 0, 0), 0);
+    EXPECT_EQ(filled(*reverse), "1-A");
+    reverse.reset();
+    // The descending sort in forward fill runs that statement cursor.
+    SqlObjPtr forward = NewObj("Order");
+    descending(*forward);
+    ASSERT_EQ(forward->Execute(0, 0, 0), 0);
+    EXPECT_EQ(forward->GetFillMode(), 1);
+    EXPECT_EQ(filled(*forward), "1-C");
+    forward.reset();
+    SqlObjPtr again = NewObj("Order");
+    reversed(*again);
+    ASSERT_EQ(again->Execute(0, 0, 0), 0);
+    EXPECT_EQ(again->GetFillMode(), 2);
+    EXPECT_EQ(filled(*again), "1-A");
+    def.m_bCacheCursors = 0;
+}
+
 TEST_F(ExecuteTest, AReconnectDiscardsTheCursorsOfTheOldConnection) {
     const std::string sql = StatementOf();
     SqlObjPtr obj = NewObj("Order");
