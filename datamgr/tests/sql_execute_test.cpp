@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -171,33 +172,26 @@ TEST_F(ExecuteTest, ADataSetIsKeptUnderTheFillModeItsRowsWereFetchedIn) {
     ASSERT_EQ(StatementOf(descending), sql);
     // The statement answers the rows from the end of the definition's order.
     Script().AddRows(sql, Rows({"1-C", "1-B", "1-A"}));
-    auto filled = [](COVSqlObj& obj) {
+    // An object readied by prepare, executed and filled to the end, then given back: its fill
+    // mode and the first id of its list.
+    auto run = [&](const std::function<void(COVSqlObj&)>& prepare) {
+        SqlObjPtr obj = NewObj("Order");
+        prepare(*obj);
+        EXPECT_EQ(obj->Execute(0, 0, 0), 0) << FirstMessageText(*obj);
         int complete = 0;
-        EXPECT_EQ(obj.FillList(-1, complete), 0) << FirstMessageText(obj);
+        EXPECT_EQ(obj->FillList(-1, complete), 0) << FirstMessageText(*obj);
         std::string first;
-        EXPECT_EQ(obj.Home(nullptr), 0);
-        EXPECT_EQ(obj.FieldValue(nullptr, "Id", first), 0);
-        return first;
+        EXPECT_EQ(obj->Home(nullptr), 0);
+        EXPECT_EQ(obj->FieldValue(nullptr, "Id", first), 0);
+        return std::to_string(obj->GetFillMode()) + " " + first;
     };
     // Reverse fill: the list holds the rows in the definition's order. Given back complete, its
     // rows go to the data sets and its statement cursor to the statement cache.
-    SqlObjPtr reverse = NewObj("Order");
-    reversed(*reverse);
-    ASSERT_EQ(reverse->Execute(0, 0, 0), 0);
-    EXPECT_EQ(filled(*reverse), "1-A");
-    reverse.reset();
-    // The descending sort in forward fill runs that statement cursor.
-    SqlObjPtr forward = NewObj("Order");
-    descending(*forward);
-    ASSERT_EQ(forward->Execute(0, 0, 0), 0);
-    EXPECT_EQ(forward->GetFillMode(), 1);
-    EXPECT_EQ(filled(*forward), "1-C");
-    forward.reset();
-    SqlObjPtr again = NewObj("Order");
-    reversed(*again);
-    ASSERT_EQ(again->Execute(0, 0, 0), 0);
-    EXPECT_EQ(again->GetFillMode(), 2);
-    EXPECT_EQ(filled(*again), "1-A");
+    EXPECT_EQ(run(reversed), "2 1-A");
+    // The descending sort in forward fill runs that statement cursor; the reverse fill then
+    // finds its own data set.
+    EXPECT_EQ(run(descending), "1 1-C");
+    EXPECT_EQ(run(reversed), "2 1-A");
     def.m_bCacheCursors = 0;
 }
 
