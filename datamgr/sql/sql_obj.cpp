@@ -574,7 +574,8 @@ void COVSqlObj::ResetFieldIndexes() {
         }
         field->m_nSlot = slot++;
         const bool selected = !field->IsMultiValued() && !field->IsCalculated() && !field->IsTransCodeField() &&
-                              !field->IsInactive(4) && !(field->IsExtensionField() && separateExtension);
+                              !field->IsInactive(4) && !(field->IsExtensionField() && separateExtension) &&
+                              !IsTableJoinSkipped(field->GetTableName());
         field->m_nColumn = selected ? column++ : -1;
     }
 }

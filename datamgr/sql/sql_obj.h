@@ -896,6 +896,9 @@ private:
     void AddQualTableName(const std::string& table, int usePhysicalName, std::string& text) const;
     // Whether a join is left out of the statement, and whether its visibility form applies.
     int IsJoinSkipped(COVJoinDef* join, int subQueryForm);
+    // Whether the table of a field or sort entry is a join the statement leaves out: its
+    // columns are neither selected nor sorted on.
+    int IsTableJoinSkipped(const std::string& alias);
     int IsVisibilityFormUsed(COVJoinDef* join, size_t specIndex);
     // The conditions of one join (" AND " between them).
     uint16_t BldJoinConditions(COVJoinDef* join, int type, int inFromList, BindVarsPtr& binds, std::string& text);

@@ -39,6 +39,13 @@ void OnDemandContact(COVSqlBCDef& def, bool set) {
     join->m_bOnDemand = set ? 1 : 0;
 }
 
+// The Account join made a visibility join that the set-up does not defer.
+void VisibilityAccount(COVSqlBCDef& def, bool set) {
+    COVJoinDef* join = nullptr;
+    ASSERT_TRUE(def.GetJoinDef("Account", join));
+    join->m_bVisibilityJoin = set ? 1 : 0;
+}
+
 const SelectCase kSelectCases[] = {
     {"order",
      "The fixture component as it is: its fields in definition order (note fields last), an inner\n"
@@ -61,6 +68,15 @@ const SelectCase kSelectCases[] = {
      OnDemandContact, [](COVSqlObj&) -> uint16_t { return 0; }},
     {"on_demand_join_activated", "The on-demand Contact join comes in when one of its fields is activated.",
      OnDemandContact, [](COVSqlObj& obj) -> uint16_t { return obj.ActivateField("Contact Last Name", 0); }},
+    {"visibility_join_left_out",
+     "The Account join a visibility join, sorted on first, then visibility switched off: the join is\n"
+     "left out, and its field is neither selected nor sorted on.",
+     VisibilityAccount,
+     [](COVSqlObj& obj) -> uint16_t {
+         if (uint16_t status = obj.SetSortSpec("Account Name, Name")) return status;
+         obj.EnableMVGVisibility(0);
+         return 0;
+     }},
     {"named_searches", "Two named searches: each in parentheses, the two grouped in one more pair.", nullptr,
      [](COVSqlObj& obj) -> uint16_t {
          if (uint16_t status = obj.SetNamedSearch("Big Orders", "[Amount] > 1000", 0)) return status;
