@@ -801,6 +801,7 @@ void COVSqlObj::GetLinkSpec(std::string& linkName, std::string& parentValue,
 
 uint16_t COVSqlObj::SetLinkSpec(const std::string& linkName, const std::string& parentValue,
                                 const std::map<std::string, std::string>* fieldValues, int visibilityMode) {
+    COVSqlField* linkField = nullptr;
     if (linkName != m_strLinkName) {
         if (!m_strLinkName.empty()) ClearLinkSpec();
         InvalidateSqlCursor();
@@ -836,15 +837,24 @@ uint16_t COVSqlObj::SetLinkSpec(const std::string& linkName, const std::string& 
         if (m_bCachedUpdates) {
             InvalidateSqlCursor();
         } else if (m_pBindVars && m_pBindVars->GetNumBindVars() > 0) {
+            linkField = m_pBindVars->GetBindVar(m_pBindVars->GetNumBindVars() - 1)->m_pField;
             m_pBindVars->RemoveBindVar(m_pBindVars->GetNumBindVars() - 1);
         }
     }
     m_nVisibilityMode = visibilityMode;
     m_strLinkValue = parentValue;
     SetLinkFldVals(fieldValues);
-    // The link condition is the statement's last: a new parent value is its last bind value.
-    if (!m_bCachedUpdates && m_pBindVars && !m_strLinkName.empty())
-        m_pBindVars->AddBindVar(parentValue, nullptr, BindVarString(m_pBindVars->GetNumBindVars() + 1));
+    // The link condition is the statement's last: a new parent value is its last bind value,
+    // bound by the link's field as the statement bound the first. A statement still to be
+    // built checks the value itself.
+    if (!m_bCachedUpdates && m_pBindVars && !m_strLinkName.empty()) {
+        const std::string marker = BindVarString(m_pBindVars->GetNumBindVars() + 1);
+        if (uint16_t status = AddBindVarValue(parentValue, m_pBindVars, linkField, marker, m_bCursorInvalid)) {
+            // The statement lacks its last value: the next Execute builds it and refuses the same.
+            InvalidateSqlCursor();
+            return status;
+        }
+    }
     ClearErrorMsg();
     return 0;
 }

@@ -216,14 +216,29 @@ TEST_F(SqlObjTest, BindValuesAreCheckedAgainstTheFieldLength) {
         }
     }
     // Through a statement: the parent value of a link is checked against its destination field
-    // ("Account Id", an id of 15 characters), or without one (an intersection) against 15.
-    struct LinkCase { const char* link; uint16_t want; };
-    for (const LinkCase& c : {LinkCase{"Account/Order", OVMSG_SQLOBJ_VALUE_TOO_LONG},
-                              LinkCase{"Contact/Order", OVMSG_SQLOBJ_FREE_VALUE_TOO_LONG}}) {
-        SCOPED_TRACE(c.link);
+    // ("Account Id", an id of 15 characters), or without one (an intersection) against 15; so is
+    // a new value of the same link, which is bound again without a new statement, by the same
+    // field. Refused there, the statement is built again and refuses it too.
+    struct LinkCase { const char* link; bool executedBefore; uint16_t want; };
+    for (const LinkCase& c : {LinkCase{"Account/Order", false, OVMSG_SQLOBJ_VALUE_TOO_LONG},
+                              LinkCase{"Contact/Order", false, OVMSG_SQLOBJ_FREE_VALUE_TOO_LONG},
+                              LinkCase{"Account/Order", true, OVMSG_SQLOBJ_VALUE_TOO_LONG},
+                              LinkCase{"Contact/Order", true, OVMSG_SQLOBJ_FREE_VALUE_TOO_LONG}}) {
+        SCOPED_TRACE(std::string(c.link) + (c.executedBefore ? " again" : ""));
         SqlObjPtr linked = NewObj("Order");
-        ASSERT_EQ(linked->SetLinkSpec(c.link, "1-0123456789ABCD", nullptr, 0), 0);
-        EXPECT_EQ(linked->Execute(1, 0, 0), c.want);
+        if (c.executedBefore) {
+            ASSERT_EQ(linked->SetLinkSpec(c.link, "1-0123", nullptr, 0), 0);
+            ASSERT_EQ(linked->Execute(0, 0, 0), 0);
+            auto last = [&] { return linked->GetBindVars()->GetBindVar(linked->GetBindVars()->GetNumBindVars() - 1); };
+            COVSqlField* const boundBy = last()->m_pField;
+            ASSERT_EQ(linked->SetLinkSpec(c.link, "1-4567", nullptr, 0), 0);
+            EXPECT_EQ(last()->m_strValue, "1-4567");
+            EXPECT_EQ(last()->m_pField, boundBy);
+        }
+        EXPECT_EQ(linked->SetLinkSpec(c.link, "1-0123456789ABCD", nullptr, 0), c.executedBefore ? c.want : 0);
+        Script().TakeCalls();
+        EXPECT_EQ(linked->Execute(0, 0, 0), c.want);
+        for (const std::string& call : Script().TakeCalls()) EXPECT_NE(call.rfind("execute", 0), 0u) << call;
     }
 }
 

@@ -131,4 +131,23 @@ TEST_F(TeamDealsSqliteTest, AVisibilityJoinLeftOutTakesItsFieldsWithIt) {
     }
 }
 
+// A deal's close date is its link's destination: each new review date is bound as a date,
+// converted to the stored form, not only the first.
+TEST_F(TeamDealsSqliteTest, EachParentValueOfADateLinkIsBoundAsADate) {
+    Session session(m_config);
+    COVSqlObj& deals = session.Obj("Deal");
+    struct Case {
+        const char* reviewDate;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {{"04/02/2021", {"Alpha", "Gamma"}}, {"04/03/2021", {"Beta"}}, {"04/04/2021", {}},
+                          {"04/02/2021", {"Alpha", "Gamma"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reviewDate);
+        ASSERT_EQ(deals.SetLinkSpec("Account Review/Deal", c.reviewDate, nullptr, 0), 0) << conntest::AllText(deals);
+        ASSERT_EQ(deals.Execute(0, 0, 0), 0) << conntest::AllText(deals);
+        EXPECT_EQ(Column(deals, "Name"), c.names);
+    }
+}
+
 }  // namespace
