@@ -419,15 +419,37 @@ uint16_t COVSqlObj::AddListRow(COVRecord* record, int& added) {
     } else {
         m_pDataList->GotoFirstRow();
     }
+    // A fetched row fills and registers the record before the in-memory search judges it: when
+    // no row is kept, the record holds the current row again (none: no values), registered as
+    // it was.
+    COVSqlObj* const registeredWith = record ? record->m_pSqlObj : nullptr;
+    const std::string registeredId = record ? record->m_strRegisteredId : std::string();
+    int filled = 0;
+    auto restoreRecord = [&] {
+        if (!record || !filled) return;
+        FillRecord(record);
+        if (record->m_pSqlObj == this && record->m_strRegisteredId != registeredId) UnRegisterRecord(record);
+        if (registeredWith == this && !registeredId.empty() && !record->m_pSqlObj) {
+            m_mapRegRecords[registeredId] = record;
+            record->m_pSqlObj = this;
+            record->m_strRegisteredId = registeredId;
+        }
+    };
     while (!added) {
         const int fetched = cursor->NextRecord();
-        if (fetched < 0) return FetchFailure(cursor);
+        if (fetched < 0) {
+            restoreRecord();
+            return FetchFailure(cursor);
+        }
         if (fetched != 1) break;
+        filled = 1;
         if (uint16_t status = DoAddListRow(record, added)) {
             if (GetErrorCode() != status) SetErrorMsg(status, nullptr, m_pDataList);
+            restoreRecord();
             return status;
         }
     }
+    if (!added) restoreRecord();
     if (m_bForwardOnly && m_pDataList->GetNumRows() > 1) {
         const int before = m_pDataList->GetCurrentRowIndex();
         m_pDataList->SetCurrentRowIndex(0);
