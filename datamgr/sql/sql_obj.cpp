@@ -554,8 +554,6 @@ void COVSqlObj::DeactivateFields(int keepNeeded) {
         }
     }
     InvalidateSqlCursor();
-    // A group queries again for its parent's row: the selected columns change.
-    m_strMvgParentValue.clear();
     if (!keepNeeded) ActivateNeededFields();
 }
 

@@ -344,10 +344,12 @@ public:
     // Back to the search and sort of the last successful Execute.
     uint16_t UndoQuery();
     int HasDiscardedResults() const;
+    // The next Execute builds the statement; a group queries again for its parent's row.
     void InvalidateSqlCursor() {
         m_bCursorInvalid = 1;
         m_bFillSlotsStale = 1;
         m_strMvgState.clear();
+        m_strMvgParentValue.clear();
     }
     void InvalidateMvgState() { m_strMvgState.clear(); }
     // The statement of the last build.

@@ -188,6 +188,8 @@ uint16_t COVSqlObj::DoExecute(int noQuery, int forwardOnly, COVObjectBase*& fail
 
     m_bExecuted = 1;
     m_bCursorInvalid = 0;
+    // A group's rows are those of the parent value it ran with.
+    if (!noQuery && m_pParentSqlObj && m_pMVLinkDef) m_strMvgParentValue = m_strLinkValue;
     if (GetSearchSpec(m_strLastSearchSpec)) m_strLastSearchSpec.clear();
     GetSortSpec(m_strLastSortSpec);
     ClearErrorMsg();

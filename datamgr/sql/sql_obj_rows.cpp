@@ -368,6 +368,7 @@ uint16_t COVSqlObj::ReadRowById(const std::string& rowId, COVRecord* record) {
     FieldDataToSearch(literal);
     const int wasInvalid = m_bCursorInvalid;
     const std::string mvgState = m_strMvgState;
+    const std::string mvgParentValue = m_strMvgParentValue;
     uint16_t status = SetNamedSearch(kRowReadSearch, SearchFieldRef(GetLocalString(OVSTR_ROWS_ID_FIELD)) + " = " + literal, 1);
     std::string sql;
     BindVarsPtr binds;
@@ -375,6 +376,7 @@ uint16_t COVSqlObj::ReadRowById(const std::string& rowId, COVRecord* record) {
     SetNamedSearch(kRowReadSearch, "", 1);
     m_bCursorInvalid = wasInvalid;
     m_strMvgState = mvgState;
+    m_strMvgParentValue = mvgParentValue;
     if (status) return status;
     // The text is the same for every id, which is bound: a cursor the connection keeps for it is
     // used again, prepared, and given back after the read.

@@ -464,9 +464,11 @@ uint16_t COVSqlObj::SetFieldValue(const std::string& name, const std::string& va
     }
     m_pEditRecord->SetNewFieldData(field->m_nSlot, &text);
     if (IsSortField(field)) {
-        // The rows in memory no longer follow the sort order: the next query sorts again.
+        // The rows in memory no longer follow the sort order: the next query sorts again. A
+        // group keeps its rows for its parent's row meanwhile.
         if (m_pCursor) m_pCursor->m_bDataChanged = 1;
-        InvalidateSqlCursor();
+        m_bCursorInvalid = 1;
+        m_strMvgState.clear();
     }
     // The primary's id also goes into the primary join's id, which shows the primary's values.
     if (m_pBCDef) {
