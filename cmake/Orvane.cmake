@@ -92,9 +92,9 @@ function(ov_add_test name)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_precompile_headers(${name} PRIVATE ${OV_TEST_PCH_HEADERS})
   endif()
-  # Under the sanitizers the test programs' own code is compiled without optimisation: it halves
+  # Under ThreadSanitizer the test programs' own code is compiled without optimisation: it halves
   # their compile time, and the code under test keeps its optimised, instrumented build.
-  if(OV_SANITIZE OR OV_TSAN)
+  if(OV_TSAN)
     target_compile_options(${name} PRIVATE -O0)
   endif()
   # The undefined-behaviour checks cost the most compile time and matter in the code under test,
