@@ -775,9 +775,11 @@ uint16_t COVSqlObj::BldUpdStmt(COVSqlStmtArray& batch, const std::string& now, c
         // A column neither read nor set is left as the database holds it.
         bool write = fresh && (!current || *fresh != *current);
         if (!write) {
-            const std::string plain = field->GetFieldName().substr(prefix.empty() ? 0 : prefix.size() + 1);
-            write = isStamp || (allColumns && plain != "Conflict Id" && plain != "Created" && plain != "Created By" &&
-                                plain != GetLocalString(kStrIdField));
+            // The table's own system fields carry its prefix; its other fields do not.
+            const std::string& name = field->GetFieldName();
+            write = isStamp || (allColumns && name != SysName(prefix, "Conflict Id") &&
+                                name != SysName(prefix, "Created") && name != SysName(prefix, "Created By") &&
+                                name != SysName(prefix, GetLocalString(kStrIdField)));
         } else if (field != modField && !isStamp) {
             changed = 1;
         }
