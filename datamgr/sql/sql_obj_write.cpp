@@ -32,6 +32,7 @@
 #include "datamgr/sql/sql_stmt.h"
 #include "datamgr/sql/sql_style.h"
 #include "datamgr/model/datamgr_state.h"
+#include "platform/core/text.h"
 
 namespace {
 
@@ -388,6 +389,15 @@ uint16_t COVSqlObj::SetFieldValue(const std::string& name, const std::string& va
     std::string text = value;
     if (auto* currency = dynamic_cast<COVCurrency*>(datum.get())) {
         if (uint16_t status = SetCurrencyContext(*currency, *field)) return status;
+    }
+    if (datum && field->IsNumberBased() && !value.empty()) {
+        // Typed text is taken only when it is all number, and for an integer a whole one: the
+        // value reader takes what it can of a text, which would make abc 0 and 12.7 12.
+        const bool integer = field->GetDataType() == DTYPE_INTEGER;
+        if (!OVIsDecimalText(ov::Trim(value), integer)) {
+            return integer ? Fail(OVMSG_DATUM_INT_RANGE, {value, COVInteger::kLowestText, COVInteger::kHighestText})
+                           : Fail(OVMSG_DATUM_BAD_VALUE);
+        }
     }
     if (datum) {
         if (uint16_t status = datum->SetAsString(value.c_str())) {
