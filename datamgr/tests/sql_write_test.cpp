@@ -362,8 +362,9 @@ TEST_F(WriteTest, FieldValuesAreCheckedBeforeTheyAreWritten) {
     EXPECT_EQ(Value(*m_account, record, "Id", 1), "1-NEW") << "a given id is used as it is";
     EXPECT_EQ(m_account->GetWriteState(), 1);
     EXPECT_EQ(m_account->SetFieldValue("Score", "-3"), 27531);
-    EXPECT_EQ(m_account->SetFieldValue("Score", "many"), MessageNumbers(*m_account).front());
-    EXPECT_NE(m_account->SetFieldValue("Score", "many"), 0);
+    const uint16_t many = m_account->SetFieldValue("Score", "many");
+    EXPECT_EQ(many, 27472) << "no number, not read as 0";
+    EXPECT_EQ(MessageNumbers(*m_account).front(), many);
     EXPECT_EQ(m_account->SetFieldValue("Nonsense", "x"), 27366);
     // The expression sees the new value in the calculated values that depend on it.
     EXPECT_EQ(m_account->SetFieldValue("City", "Nowhere"), 27531);
@@ -416,8 +417,12 @@ TEST_F(WriteTest, ATypedNumberIsTakenOnlyWhenTheWholeTextIsANumberOfItsType) {
         ASSERT_EQ(obj->NewRecord(&record, 0, "1-D"), 0) << FirstMessageText(*obj);
         ASSERT_EQ(obj->SetFieldValue(c.field, "5"), 0) << FirstMessageText(*obj);
         EXPECT_EQ(obj->SetFieldValue(c.field, c.typed), c.status) << FirstMessageText(*obj);
-        if (c.status) EXPECT_EQ(MessageNumbers(*obj), std::vector<uint16_t>{c.status});
-        if (c.status == 27472) EXPECT_EQ(FirstMessageText(*obj).rfind(c.typed, 0), 0u) << "names what was typed";
+        if (c.status) {
+            EXPECT_EQ(MessageNumbers(*obj), std::vector<uint16_t>{c.status});
+        }
+        if (c.status == 27472) {
+            EXPECT_EQ(FirstMessageText(*obj).rfind(c.typed, 0), 0u) << "names what was typed";
+        }
         EXPECT_EQ(Value(*obj, record, c.field, 1), c.want);
         ASSERT_EQ(obj->UndoRecord(), 0);
     }
