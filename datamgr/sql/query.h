@@ -214,8 +214,10 @@ public:
     uint16_t Evaluate(COVDatum*& value, int typeOnly, int searchMode) override;
 
     int m_bNeedsEscape = 0;
-    // SQL form (query_sql_marks.cpp).
+    // SQL form (query_sql_marks.cpp): a value of the row (its number, whether it is the primary)
+    // is known only in memory.
     int CanBeSQL() override;
+    void SetSearchEvalNeeded() override;
 
 
 protected:

@@ -332,27 +332,36 @@ TEST_F(RowsTest, LocateFindsTheFirstRowMatchingEverySpecification) {
 }
 
 TEST_F(RowsTest, ASearchEvaluatedInMemoryDropsTheRowsItRejects) {
-    const std::string sql = [&] {
-        SqlObjPtr scratch = NewObj("Item");
-        EXPECT_EQ(scratch->SetSearchSpec("Left([Amount], 1) > '2'"), 0);
-        EXPECT_EQ(scratch->Execute(1, 0, 0), 0);
-        return scratch->GetSqlText();
-    }();
-    // The connector answers every row; the condition marked for memory removes the small ones.
-    Script().AddRows(sql, Items(5));
-    SqlObjPtr obj = NewObj("Item");
-    // A function other than IfNull cannot be written as SQL: the whole condition is marked.
-    ASSERT_EQ(obj->SetSearchSpec("Left([Amount], 1) > '2'"), 0);
-    ASSERT_EQ(obj->Execute(0, 0, 0), 0);
-    EXPECT_EQ(obj->GetSqlText().find("WHERE"), std::string::npos) << obj->GetSqlText();
-    int complete = 0;
-    ASSERT_EQ(obj->FillList(-1, complete), 0) << FirstMessageText(*obj);
-    long rows = 0;
-    obj->GetNumRows(rows);
-    EXPECT_EQ(rows, 3);
-    COVRecord record;
-    ASSERT_EQ(obj->Home(&record), 0);
-    EXPECT_EQ(Value(*obj, &record, "Id"), IdOf(3));
+    struct Case { const char* search; long rows; int first; };
+    const Case cases[] = {
+        // A function other than IfNull cannot be written as SQL: the whole condition is marked.
+        {"Left([Amount], 1) > '2'", 3, 3},
+        // The row's number counts the rows kept so far.
+        {"RowNumber () <= 2", 2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.search);
+        const std::string sql = [&] {
+            SqlObjPtr scratch = NewObj("Item");
+            EXPECT_EQ(scratch->SetSearchSpec(c.search), 0);
+            EXPECT_EQ(scratch->Execute(1, 0, 0), 0) << FirstMessageText(*scratch);
+            return scratch->GetSqlText();
+        }();
+        // The connector answers every row; the condition marked for memory removes the others.
+        Script().AddRows(sql, Items(5));
+        SqlObjPtr obj = NewObj("Item");
+        ASSERT_EQ(obj->SetSearchSpec(c.search), 0);
+        ASSERT_EQ(obj->Execute(0, 0, 0), 0) << FirstMessageText(*obj);
+        EXPECT_EQ(obj->GetSqlText().find("WHERE"), std::string::npos) << obj->GetSqlText();
+        int complete = 0;
+        ASSERT_EQ(obj->FillList(-1, complete), 0) << FirstMessageText(*obj);
+        long rows = 0;
+        obj->GetNumRows(rows);
+        EXPECT_EQ(rows, c.rows);
+        COVRecord record;
+        ASSERT_EQ(obj->Home(&record), 0);
+        EXPECT_EQ(Value(*obj, &record, "Id"), IdOf(c.first));
+    }
 }
 
 TEST_F(RowsTest, ACalculatedValueIsCachedUntilAFieldItUsesChanges) {

@@ -147,10 +147,11 @@ TEST_F(SampleSearchTest, NamedValuesAndLookUpsOfTheSqlTextComeFromTheSession) {
     ASSERT_EQ(obj->SetSearchSpec("[Owner Id] = NoSuchValue ()"), 0) << conntest::AllText(*obj);
     EXPECT_EQ(obj->Execute(0, 0, 0), 27378);
     EXPECT_NE(conntest::AllText(*obj).find("NoSuchValue"), std::string::npos) << conntest::AllText(*obj);
-    // The row number belongs to a row: a WHERE text has none to give it.
-    ASSERT_EQ(obj->SetSearchSpec("[Name] = \"x\" OR RowNumber () = 1"), 0);
-    EXPECT_EQ(obj->Execute(0, 0, 0), OVMSG_QUERY_CANNOT_COMPUTE);
-    // The object is usable again with a search it can write.
+    // The row number belongs to a row: the row filter keeps the first row the database returns
+    // (this component has no sort), numbered 1, and no other.
+    EXPECT_EQ(Selected(*obj, "[Name] = \"x\" OR RowNumber () = 1", "Name").size(), 1u);
+    EXPECT_TRUE(obj->m_query.IsSearchEvalNeeded());
+    // The object is usable again with another search.
     EXPECT_EQ(Selected(*obj, "[Owner Id] = LoginId () AND [Name] LIKE \"H*\"", "Name"), (Names{"Harbour Supplies"}));
 }
 
