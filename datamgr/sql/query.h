@@ -40,6 +40,8 @@ inline constexpr uint16_t OVMSG_QUERY_NO_RENAME = 27423;          // %4 field
 inline constexpr uint16_t OVMSG_QUERY_MINMAX_ARG = 27434;         // %1 function
 inline constexpr uint16_t OVMSG_QUERY_CANNOT_COMPUTE = 27467;
 inline constexpr uint16_t OVMSG_QUERY_FIELD_EXPR_SYNTAX = 27482;  // %1 field, %2 text
+// EXISTS or an aggregate over a field of one value: it has no group.
+inline constexpr uint16_t OVMSG_QUERY_NOT_MULTI_VALUED = 27500;   // %1 field
 inline constexpr uint16_t OVMSG_QUERY_PREF_FIRST = 27486;
 inline constexpr uint16_t OVMSG_QUERY_PREF_SECOND = 27487;
 inline constexpr uint16_t OVMSG_QUERY_NOT_QBE = 27491;

@@ -211,4 +211,40 @@ TEST_F(SampleSearchTest, ExistsInMemoryKeepsTheRowsOfTheSubQuery) {
     }
 }
 
+// A group condition or aggregate over a field of one value has no group to walk: the statement
+// is refused, and in memory too, where it would otherwise be false or null.
+TEST_F(SampleSearchTest, AGroupOfASingleValuedFieldIsRefusedInSqlAndInMemory) {
+    constexpr uint16_t kNotMultiValued = 27500;
+    const char* const searches[] = {
+        "EXISTS ([Name] = \"Harbour Supplies\")",
+        "NOT EXISTS ([Location] = \"Lisbon\")",
+        "Sum ([Employees]) > 1",
+        "Max ([Employees]) > 1",
+        "Min ([Name]) = \"Harbour Supplies\"",
+    };
+    PooledObj all = BusComp("Account");
+    ASSERT_TRUE(all);
+    ASSERT_EQ(all->Execute(0, 0, 0), 0) << conntest::AllText(*all);
+    COVRecord record;
+    ASSERT_EQ(all->Home(&record), 0) << conntest::AllText(*all);
+    for (const char* search : searches) {
+        SCOPED_TRACE(search);
+        PooledObj obj = BusComp("Account");
+        ASSERT_EQ(obj->SetSearchSpec(search), 0) << conntest::AllText(*obj);
+        COVRecord first;
+        uint16_t status = obj->Execute(0, 0, 0);
+        if (!status) status = obj->Home(&first);
+        EXPECT_EQ(status, kNotMultiValued) << conntest::AllText(*obj);
+
+        COVQuery query;
+        query.SetFieldResolver(all.get());
+        query.SetRecordSource(all->GetRecordSource());
+        ASSERT_EQ(query.Parse(search), 0) << conntest::AllText(query);
+        ASSERT_EQ(query.ActivateFields(), 0) << conntest::AllText(query);
+        COVDatum* result = nullptr;
+        EXPECT_EQ(query.Evaluate(result, &record, nullptr, 0), kNotMultiValued);
+        EXPECT_NE(conntest::AllText(query).find("has one value only"), std::string::npos) << conntest::AllText(query);
+    }
+}
+
 }  // namespace
