@@ -955,6 +955,8 @@ private:
     // --- Row fill: the select list's record slots and row columns, built again when stale ---
     void BuildFillSlots();
     std::vector<COVFieldFill> m_arrFillSlots;  // the select list's fields with a slot and a column
+    // The date and time fields among them, whose slots take only their part of a date-time.
+    std::vector<std::pair<COVFieldFill, uint16_t>> m_arrFillDateParts;
     std::vector<std::string_view> m_arrFillViews;  // the current row's columns up to the last filled
     std::vector<int16_t> m_arrFillEmptySlots;  // every other slot below the field count
     int m_nFillSlotCount = 0;

@@ -29,8 +29,6 @@
 
 namespace {
 
-constexpr uint16_t kDateType = 10;
-constexpr uint16_t kTimeType = 11;
 constexpr uint16_t kCurrencyType = 7;
 // The business component has no multi-value link of that name.
 constexpr uint16_t kMsgNoMVLink = 27455;
@@ -72,16 +70,8 @@ void ReadSessionValue(COVModelPhysDef* model, int which, std::string& text) {
     }
 }
 
-// A date-time text cut to its date part (date fields) or its time part (time fields).
-std::string_view CutDateTime(uint16_t type, std::string_view value) {
-    if (value.empty() || (type != kDateType && type != kTimeType)) return value;
-    const size_t blank = value.find(' ');
-    if (blank == std::string_view::npos || blank == 0) return value;
-    return type == kDateType ? value.substr(0, blank) : value.substr(blank + 1);
-}
-
 void CutDateTime(uint16_t type, std::string& value) {
-    const std::string_view cut = CutDateTime(type, std::string_view(value));
+    const std::string_view cut = OVDateTimePart(type, value);
     if (cut.size() != value.size()) value = std::string(cut);
 }
 
@@ -415,7 +405,7 @@ uint16_t COVSqlObj::GetFieldValue(COVSqlField* field, std::string& value) {
 uint16_t COVSqlObj::FieldValueIs(COVSqlField* field, const std::string& value, bool& same) {
     // With a current row the value is compared in the row.
     if (m_pDataList && m_pDataList->GetCurrentRowIndex() >= 0) {
-        same = CutDateTime(field->GetDataType(), m_pDataList->DataView(field->m_nColumn)) == value;
+        same = OVDateTimePart(field->GetDataType(), m_pDataList->DataView(field->m_nColumn)) == value;
         return 0;
     }
     std::string current;

@@ -397,21 +397,29 @@ TEST_F(RowsTest, ADateTimeColumnReadsAsDateOrTimeByTheFieldsType) {
         {"03/05/2024", "03/05/2024", "03/05/2024", "03/05/2024"},
         {"", "", "", ""},
     };
-    std::vector<Row> rows;
-    for (size_t i = 0; i < std::size(cases); ++i) rows.push_back(RowOf({{"Id", IdOf(static_cast<int>(i))},
-                              {"Start", cases[i].stored},
-                              {"Start Date", cases[i].stored},  // the same column, selected for each field
-                              {"Start Time", cases[i].stored}}));
-    Script().AddRows(StatementOf(), rows);
-    SqlObjPtr obj = NewObj("Item");
-    ASSERT_EQ(obj->Execute(0, 0, 0), 0);
-    for (size_t i = 0; i < std::size(cases); ++i) {
-        SCOPED_TRACE(cases[i].stored);
-        COVRecord record;
-        ASSERT_EQ(obj->PositionByRowNum(static_cast<long>(i) + 1, &record), 0);
-        EXPECT_EQ(Value(*obj, nullptr, "Start Date"), cases[i].date);
-        EXPECT_EQ(Value(*obj, nullptr, "Start Time"), cases[i].time);
-        EXPECT_EQ(Value(*obj, nullptr, "Start"), cases[i].dateTime);
+    // Styles 2, 3 and 5 select every date column as a date-time; the row and a record filled
+    // from it read alike.
+    for (uint16_t style : {1, 2, 3, 5}) {
+        SCOPED_TRACE(style);
+        Script().SetSqlStyle(style);
+        std::vector<Row> rows;
+        for (size_t i = 0; i < std::size(cases); ++i) rows.push_back(RowOf({{"Id", IdOf(static_cast<int>(i))},
+                                  {"Start", cases[i].stored},
+                                  {"Start Date", cases[i].stored},  // the same column, selected for each field
+                                  {"Start Time", cases[i].stored}}));
+        Script().AddRows(StatementOf(), rows);
+        SqlObjPtr obj = NewObj("Item");
+        ASSERT_EQ(obj->Execute(0, 0, 0), 0);
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            SCOPED_TRACE(cases[i].stored);
+            COVRecord record;
+            ASSERT_EQ(obj->PositionByRowNum(static_cast<long>(i) + 1, &record), 0);
+            for (COVRecord* from : {static_cast<COVRecord*>(nullptr), &record}) {
+                EXPECT_EQ(Value(*obj, from, "Start Date"), cases[i].date);
+                EXPECT_EQ(Value(*obj, from, "Start Time"), cases[i].time);
+                EXPECT_EQ(Value(*obj, from, "Start"), cases[i].dateTime);
+            }
+        }
     }
 }
 
