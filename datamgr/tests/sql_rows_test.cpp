@@ -237,6 +237,67 @@ TEST_F(RowsTest, ARowBeyondTheLimitedSearchIsReadDirectlyAndNotFetchedTwice) {
     EXPECT_EQ(Value(*obj3, &record, "Name"), "Item " + IdOf(240));
 }
 
+// A row the query did not return (another session added it) is read directly by its id, and
+// still passes the search: the statement carries the search's SQL part with its own bind
+// values, and the search's in-memory part judges the row read.
+TEST_F(RowsTest, ARowReadDirectlyByItsIdPassesTheSearch) {
+    const std::vector<Row> added = Items(240);
+    // The searches share their SQL part, so one statement reads the row for each; the database
+    // has the row for the id and the search's value bound after it.
+    const std::string part = "[Amount] > 100";
+    std::string direct;
+    {
+        SqlObjPtr probe = NewObj("Item");
+        ASSERT_EQ(probe->SetSearchSpec(part), 0);
+        ASSERT_EQ(probe->Execute(0, 0, 0), 0) << FirstMessageText(*probe);
+        Script().TakeCalls();
+        COVRecord record;
+        int moved = 0;
+        EXPECT_EQ(probe->PositionById(IdOf(240), &record, moved, 1), OVMSG_ROWS_AT_END);
+        for (const std::string& call : Script().TakeCalls())
+            if (call.rfind("prepare ", 0) == 0) direct = call.substr(8);
+    }
+    ASSERT_NE(direct.find("(T1.ROW_ID = "), std::string::npos) << direct;
+    Script().AddRows(direct, {IdOf(240), "100"}, {added[239]});
+
+    struct Case { std::string search; bool found; };
+    const Case cases[] = {
+        {part, true},
+        {part + " AND Left([Name], 8) <> 'Item 1-1'", true},
+        {part + " AND Left([Name], 8) = 'Item 1-0'", false},  // the part in memory refuses it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.search);
+        SqlObjPtr obj = NewObj("Item");
+        ASSERT_EQ(obj->SetSearchSpec(c.search), 0);
+        ASSERT_EQ(obj->Execute(1, 0, 0), 0) << FirstMessageText(*obj);
+        Script().AddRows(obj->GetSqlText(), Items(3));
+        ASSERT_EQ(obj->Execute(0, 0, 0), 0) << FirstMessageText(*obj);
+        int complete = 0;
+        ASSERT_EQ(obj->FillList(-1, complete), 0);
+        const int before = obj->m_pDataList->GetNumRows();
+        ASSERT_EQ(before, 3);
+        COVRecord record;
+        ASSERT_EQ(obj->PositionByRowNum(2, &record), 0);
+        int moved = 0;
+        const uint16_t status = obj->PositionById(IdOf(240), &record, moved, 1);
+        int index = -1;
+        if (c.found) {
+            ASSERT_EQ(status, 0) << FirstMessageText(*obj);
+            EXPECT_EQ(Value(*obj, &record, "Name"), "Item " + IdOf(240));
+            EXPECT_EQ(obj->m_pDataList->GetNumRows(), before + 1);
+            EXPECT_TRUE(obj->m_pDataList->GetIdIndex(IdOf(240), index));
+        } else {
+            EXPECT_EQ(status, OVMSG_ROWS_AT_END) << FirstMessageText(*obj);
+            EXPECT_EQ(obj->m_pDataList->GetNumRows(), before);
+            EXPECT_FALSE(obj->m_pDataList->GetIdIndex(IdOf(240), index));
+            // The record keeps the row it held; the object is on a row of the list.
+            EXPECT_EQ(Value(*obj, &record, "Id"), IdOf(2));
+            EXPECT_NE(CurrentId(*obj), IdOf(240));
+        }
+    }
+}
+
 TEST_F(RowsTest, AFetchFailureOnTheThirdBlockIsReportedAndTheCountIsNotComplete) {
     COVSqlBCDef& def = Def("Item");
     def.m_prefetchSize = 2;
