@@ -819,6 +819,8 @@ public:
     int m_bMaxCursorSizeIgnored = 0;
     int m_bCachedUpdates = 0;
     int m_bInParentFieldValue = 0;
+    // The fields whose calculated value is being computed, innermost last (sql_obj_values.cpp).
+    std::vector<COVSqlField*> m_arrComputingFields;
     int m_bNewRecordPending = 0;
     int m_bWriting = 0;
     int m_bNoOrderBy = 0;

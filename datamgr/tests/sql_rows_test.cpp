@@ -86,6 +86,14 @@ protected:
         return value;
     }
     static std::string CurrentId(COVSqlObj& obj) { return Value(obj, nullptr, "Id"); }
+    // An "Item" object on its one row (amount 10, extra 5), which record holds.
+    SqlObjPtr OnOneItem(COVRecord& record) {
+        Script().AddRows(StatementOf(), {RowOf({{"Id", "1-A"}, {"Amount", "10"}, {"Extra", "5"}})});
+        SqlObjPtr obj = NewObj("Item");
+        EXPECT_EQ(obj->Execute(0, 0, 0), 0) << FirstMessageText(*obj);
+        EXPECT_EQ(obj->Home(&record), 0) << FirstMessageText(*obj);
+        return obj;
+    }
 };
 
 TEST_F(RowsTest, TheThresholdDecidesBetweenFetchingOnAndRunningTheQueryReversed) {
@@ -426,11 +434,8 @@ TEST_F(RowsTest, ASearchEvaluatedInMemoryDropsTheRowsItRejects) {
 }
 
 TEST_F(RowsTest, ACalculatedValueIsCachedUntilAFieldItUsesChanges) {
-    Script().AddRows(StatementOf(), {RowOf({{"Id", "1-A"}, {"Amount", "10"}, {"Extra", "5"}})});
-    SqlObjPtr obj = NewObj("Item");
-    ASSERT_EQ(obj->Execute(0, 0, 0), 0);
     COVRecord record;
-    ASSERT_EQ(obj->Home(&record), 0);
+    SqlObjPtr obj = OnOneItem(record);
     EXPECT_EQ(Value(*obj, &record, "Total"), "15");
     COVSqlField* amount = nullptr;
     COVSqlField* total = nullptr;
@@ -448,6 +453,32 @@ TEST_F(RowsTest, ACalculatedValueIsCachedUntilAFieldItUsesChanges) {
     EXPECT_EQ(Value(*obj, &record, "Total"), "25");
     // Without a record the expression is evaluated on the current row every time.
     EXPECT_EQ(Value(*obj, nullptr, "Total"), "15");
+}
+
+// A calculated value that reads itself other than through a field reference (the search
+// language's FieldValue, a pre-default's Field: or Expr: form) is refused when it is computed,
+// naming the fields of the cycle, on a record and on the current row alike.
+TEST_F(RowsTest, AValueThatReadsItselfIsRefusedInsteadOfComputedForever) {
+    COVRecord record;
+    SqlObjPtr obj = OnOneItem(record);
+    struct Case { const char* field; const char* message; };
+    const Case cases[] = {
+        {"Self Read", "The value of the field Self Read depends on itself through Self Read."},
+        {"Ping", "The value of the field Ping depends on itself through Pong."},
+        {"Pong", "The value of the field Pong depends on itself through Ping."},
+        {"Via Field", "The value of the field Via Field depends on itself through Via Field Back."},
+        {"Via Expr", "The value of the field Via Expr depends on itself through Via Expr."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        for (COVRecord* from : {&record, static_cast<COVRecord*>(nullptr)}) {
+            std::string value;
+            EXPECT_EQ(obj->FieldValue(from, c.field, value), OVMSG_FIELD_DEPENDENCY_CYCLE);
+            EXPECT_EQ(FirstMessageText(*obj), c.message);
+        }
+    }
+    // The object reads its other values as before.
+    EXPECT_EQ(Value(*obj, &record, "Total"), "15");
 }
 
 TEST_F(RowsTest, ADateTimeColumnReadsAsDateOrTimeByTheFieldsType) {
