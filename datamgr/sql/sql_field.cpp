@@ -588,3 +588,10 @@ COVQueryField* COVSqlField::GetActiveDenorm() {
     if (GetActiveDenorm(field) || field == this) return nullptr;
     return field;
 }
+
+std::string_view OVDateTimePart(uint16_t type, std::string_view value) {
+    if (value.empty() || (type != DTYPE_DATE && type != DTYPE_TIME)) return value;
+    const size_t blank = value.find(' ');
+    if (blank == std::string_view::npos || blank == 0) return value;
+    return type == DTYPE_DATE ? value.substr(0, blank) : value.substr(blank + 1);
+}
