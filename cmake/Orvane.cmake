@@ -50,9 +50,37 @@ function(ov_add_resource target component language)
   set_target_properties(${target} PROPERTIES PREFIX "" SUFFIX "" OUTPUT_NAME ${component}.${language})
 endfunction()
 
+# The ThreadSanitizer build compiles only the test files that start threads (threaded-tests.txt)
+# with the programs' helper sources; ov_threaded_tests builds them, and they carry the label
+# "threaded".
+if(OV_TSAN)
+  file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/threaded-tests.txt OV_THREADED_TESTS REGEX "^[^#].*[^ ]")
+  list(TRANSFORM OV_THREADED_TESTS PREPEND ${PROJECT_SOURCE_DIR}/)
+  add_custom_target(ov_threaded_tests)
+endif()
+
 # ov_add_test(<name> SOURCES ... LIBS ... [DEPENDS targets]): one GoogleTest binary per deliverable.
+# Under OV_TSAN a program without a multi-thread test file is not made at all.
 function(ov_add_test name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
+  if(OV_TSAN)
+    set(kept)
+    set(threaded FALSE)
+    foreach(src ${A_SOURCES})
+      get_filename_component(abs ${src} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+      if(NOT abs MATCHES "_test\\.cpp$")
+        list(APPEND kept ${src})
+      elseif(abs IN_LIST OV_THREADED_TESTS)
+        list(APPEND kept ${src})
+        set(threaded TRUE)
+      endif()
+    endforeach()
+    if(NOT threaded)
+      return()
+    endif()
+    set(A_SOURCES ${kept})
+    add_dependencies(ov_threaded_tests ${name})
+  endif()
   add_executable(${name} ${A_SOURCES})
   ov_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
@@ -64,9 +92,9 @@ function(ov_add_test name)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_precompile_headers(${name} PRIVATE ${OV_TEST_PCH_HEADERS})
   endif()
-  # Under the sanitizers the test programs' own code is compiled without optimisation: it halves
+  # Under ThreadSanitizer the test programs' own code is compiled without optimisation: it halves
   # their compile time, and the code under test keeps its optimised, instrumented build.
-  if(OV_SANITIZE OR OV_TSAN)
+  if(OV_TSAN)
     target_compile_options(${name} PRIVATE -O0)
   endif()
   # The undefined-behaviour checks cost the most compile time and matter in the code under test,
@@ -84,6 +112,9 @@ function(ov_add_test name)
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${OV_TEST_WORK_DIR}/${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "${OV_TEST_ENVIRONMENT}")
+  if(OV_TSAN)
+    set_tests_properties(${name} PROPERTIES LABELS threaded)
+  endif()
 endfunction()
 
 # ov_compile_repository(<target> OUTPUT <file.rep> SOURCES <file.rdef>... [VERSION <text>]):

@@ -268,6 +268,7 @@ uint16_t COVUnOpNode::EvaluateExists(COVBool& result) {
     COVQueryField* field = nullptr;
     if (m_pOperand->GetFieldName(name)) field = m_pQuery->FindField(name);
     if (!field) return m_pQuery->Fail(OVMSG_QUERY_UNKNOWN_FIELD, {name});
+    if (!field->IsMultiValued()) return m_pQuery->Fail(OVMSG_QUERY_NOT_MULTI_VALUED, {field->GetErrorName()});
     COVQueryRecordSource* source = m_pQuery->GetRecordSource();
     if (!source) return RefuseForm();
     // While a row is visited it is the record's active row, so the operand reads that row.

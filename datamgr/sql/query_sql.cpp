@@ -264,6 +264,7 @@ uint16_t COVFieldNode::GetSqlText(std::string& text, int, int, int raw) {
 // --- Constant ------------------------------------------------------------------------------
 
 uint16_t COVConstNode::GetSqlText(std::string& text, int likeContext, int, int) {
+    if (m_bEvalInMemory) return 0;
     COVSqlObj* obj = m_pQuery->GetPhysSqlObj();
     if (!obj) return RefuseForm();
     const Style& style = obj->GetStyle();

@@ -821,6 +821,8 @@ public:
     int m_bMaxCursorSizeIgnored = 0;
     int m_bCachedUpdates = 0;
     int m_bInParentFieldValue = 0;
+    // The fields whose calculated value is being computed, innermost last (sql_obj_values.cpp).
+    std::vector<COVSqlField*> m_arrComputingFields;
     int m_bNewRecordPending = 0;
     int m_bWriting = 0;
     int m_bNoOrderBy = 0;
@@ -960,6 +962,8 @@ private:
     // --- Row fill: the select list's record slots and row columns, built again when stale ---
     void BuildFillSlots();
     std::vector<COVFieldFill> m_arrFillSlots;  // the select list's fields with a slot and a column
+    // The date and time fields among them, whose slots take only their part of a date-time.
+    std::vector<std::pair<COVFieldFill, uint16_t>> m_arrFillDateParts;
     std::vector<std::string_view> m_arrFillViews;  // the current row's columns up to the last filled
     std::vector<int16_t> m_arrFillEmptySlots;  // every other slot below the field count
     int m_nFillSlotCount = 0;

@@ -342,6 +342,9 @@ void COVSqlObj::FillRecordFrom(COVRecord* record, const std::vector<std::string_
         columns = &m_arrFillViews;
     }
     record->FillFieldData(m_arrFillSlots.data(), m_arrFillSlots.size(), columns->data());
+    // Styles may select a date or a time column as a date-time: the field's part, as the row reads.
+    for (const auto& [fill, type] : m_arrFillDateParts)
+        record->AssignFieldData(fill.slot, OVDateTimePart(type, (*columns)[static_cast<size_t>(fill.column)]));
 }
 
 uint16_t COVSqlObj::DoAddListRow(COVRecord* record, int& added) {

@@ -372,6 +372,8 @@ uint16_t COVSqlObj::ReadRowById(const std::string& rowId, COVRecord* record) {
     uint16_t status = SetNamedSearch(kRowReadSearch, SearchFieldRef(GetLocalString(OVSTR_ROWS_ID_FIELD)) + " = " + literal, 1);
     std::string sql;
     BindVarsPtr binds;
+    // The search's text is written again, so that its values are bound for this statement too.
+    m_query.Invalidate();
     if (!status) status = AddSqlParts(sql, binds);
     SetNamedSearch(kRowReadSearch, "", 1);
     m_bCursorInvalid = wasInvalid;
@@ -397,11 +399,20 @@ uint16_t COVSqlObj::ReadRowById(const std::string& rowId, COVRecord* record) {
     const int fetched = cursor->NextRecord();
     if (fetched < 0) return FetchFailure(cursor.get());
     if (fetched == 0) return Fail(OVMSG_ROWS_DIRECT_NOT_FOUND);
+    const int before = m_pDataList->GetCurrentRowIndex();
     AddFetchedRow(cursor.get());
-    m_pDataList->AddIdValue(rowId);
+    // What the search leaves to memory judges the row read as it judges fetched ones.
+    int keep = 1;
+    status = EvalRowInMemory(nullptr, keep);
     cursor->Close();
     // The connection deletes a cursor it cannot keep; the row is read either way.
     if (m_pDbConn && !OVIsMultiThreaded()) m_pDbConn->CacheSqlCursor(cursor.release());
+    if (status || !keep) {
+        m_pDataList->DeleteRow();
+        if (before >= 0) m_pDataList->SetCurrentRowIndex(before);
+        return status ? status : Fail(OVMSG_ROWS_DIRECT_NOT_FOUND);
+    }
+    m_pDataList->AddIdValue(rowId);
     FillRecord(record);
     return RegisterRowRecord(record);
 }

@@ -32,6 +32,7 @@
 #include "datamgr/sql/sql_stmt.h"
 #include "datamgr/sql/sql_style.h"
 #include "datamgr/model/datamgr_state.h"
+#include "platform/core/text.h"
 
 namespace {
 
@@ -388,6 +389,15 @@ uint16_t COVSqlObj::SetFieldValue(const std::string& name, const std::string& va
     std::string text = value;
     if (auto* currency = dynamic_cast<COVCurrency*>(datum.get())) {
         if (uint16_t status = SetCurrencyContext(*currency, *field)) return status;
+    }
+    if (datum && field->IsNumberBased() && !value.empty()) {
+        // Typed text is taken only when it is all number, and for an integer a whole one: the
+        // value reader takes what it can of a text, which would make abc 0 and 12.7 12.
+        const bool integer = field->GetDataType() == DTYPE_INTEGER;
+        if (!OVIsDecimalText(ov::Trim(value), integer)) {
+            return integer ? Fail(OVMSG_DATUM_INT_RANGE, {value, COVInteger::kLowestText, COVInteger::kHighestText})
+                           : Fail(OVMSG_DATUM_BAD_VALUE);
+        }
     }
     if (datum) {
         if (uint16_t status = datum->SetAsString(value.c_str())) {
@@ -777,9 +787,11 @@ uint16_t COVSqlObj::BldUpdStmt(COVSqlStmtArray& batch, const std::string& now, c
         // A column neither read nor set is left as the database holds it.
         bool write = fresh && (!current || *fresh != *current);
         if (!write) {
-            const std::string plain = field->GetFieldName().substr(prefix.empty() ? 0 : prefix.size() + 1);
-            write = isStamp || (allColumns && plain != "Conflict Id" && plain != "Created" && plain != "Created By" &&
-                                plain != GetLocalString(kStrIdField));
+            // The table's own system fields carry its prefix; its other fields do not.
+            const std::string& name = field->GetFieldName();
+            write = isStamp || (allColumns && name != SysName(prefix, "Conflict Id") &&
+                                name != SysName(prefix, "Created") && name != SysName(prefix, "Created By") &&
+                                name != SysName(prefix, GetLocalString(kStrIdField)));
         } else if (field != modField && !isStamp) {
             changed = 1;
         }

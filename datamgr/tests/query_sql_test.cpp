@@ -185,6 +185,11 @@ TEST_F(WhereTest, MarkedPartsAreLeftToTheRowFilter) {
         {"IfNull([Name], IIf([Amount] > 1, \"a\", \"b\")) = \"a\"", "", true},
         {"IfNull([Name], \"b\") = \"a\"", "{fn IfNull (T2.NAME, :1)} = :2", false},
         {"[Double Amount] > 1 AND [Name] IS NULL", "T2.AMOUNT * :1 > :2 AND T2.NAME IS NULL", false},
+        // Values of the fetched row: its number and whether it is its group's primary.
+        {"[Amount] > 1 AND RowNumber () > 2", "T2.AMOUNT > :1", true},
+        {"RowNumber () <= 2 OR [Amount] > 1", "", true},
+        {"IsPrimary () AND [Name] = \"a\"", "T2.NAME = :1", true},
+        {"NOT IsPrimary ()", "", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.search);
@@ -264,8 +269,8 @@ TEST_F(WhereTest, TodayAgainstADateTimeIsTheWholeDay) {
 }
 
 // Named values of the session in a search that has no record source of its own: the SQL
-// object's session gives them and they are bound, quotes and wildcards included; what belongs to
-// a row, and a name nobody knows, fail only when the statement is written.
+// object's session gives them and they are bound, quotes and wildcards included; a name nobody
+// knows fails only when the statement is written; what belongs to a row is left to the row filter.
 TEST_F(WhereTest, NamedValuesOfTheSessionAreComputedAndBound) {
     COVSqlObj::SetSessionValueReader([](COVModelPhysDef*, int which, std::string& text) {
         const std::map<int, std::string> values = {{COVQueryRecordSource::kLoginId, "1-'O\"*_%"},
@@ -292,8 +297,8 @@ TEST_F(WhereTest, NamedValuesOfTheSessionAreComputedAndBound) {
     struct Case { const char* search; uint16_t status; };
     const Case cases[] = {
         {"[Name] = NoSuchValue ()", 27378},
-        {"[Amount] = RowNumber ()", OVMSG_QUERY_CANNOT_COMPUTE},
-        {"[Name] = \"a\" AND IsPrimary ()", OVMSG_QUERY_CANNOT_COMPUTE},
+        {"[Amount] = RowNumber ()", 0},
+        {"[Name] = \"a\" AND IsPrimary ()", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.search);

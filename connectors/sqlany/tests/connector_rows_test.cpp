@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "common/tests/test_messages.h"
@@ -166,6 +167,38 @@ TEST_F(SampleRowsTest, KeptRowsOfAComponentStayWholeAfterANoQueryExecution) {
         }
     }
     def->m_bCacheCursors = 0;
+}
+
+// Accounts written after the query are read by their ids with the query's search: its value is
+// bound in that statement too, and an account the search leaves out, in SQL or in memory, is not
+// found.
+TEST_F(SampleRowsTest, AnAccountAddedAfterTheQueryIsReadByItsIdWithTheSearch) {
+    const std::string search = "[Location] = \"Lisbon\"";
+    auto lisbon = NewAccounts();
+    auto named = NewAccounts();
+    ASSERT_TRUE(lisbon && named);
+    ASSERT_EQ(lisbon->SetSearchSpec(search), 0);
+    ASSERT_EQ(named->SetSearchSpec(search + " AND Left([Name], 1) = \"H\""), 0);
+    COVRecord record;
+    for (COVSqlObj* obj : {lisbon.get(), named.get()}) {
+        ASSERT_EQ(obj->Execute(0, 0, 0), 0) << conntest::AllText(*obj);
+        ASSERT_EQ(obj->Home(&record), 0) << conntest::AllText(*obj);
+        EXPECT_EQ(Value(*obj, &record, "Name"), "Harbour Supplies");
+    }
+    {
+        auto writer = NewAccounts();
+        const std::string insert = "INSERT INTO ORVSALES.OV_ACCOUNT (ROW_ID, NAME, LOCATION) VALUES (?, ?, ?)";
+        for (const auto& [id, name, location] : {std::tuple{"0-ACC8", "Cork Lane", "Lisbon"}, {"0-ACC9", "Larch Yard", "Ghent"}})
+            ASSERT_EQ(conntest::Write(*writer, insert, {{nullptr, id}, {"Name", name}, {"Location", location}}).status, 0)
+                << conntest::AllText(*writer);
+        ASSERT_EQ(writer->FinishWriteRecord(0), 0);
+    }
+    int moved = 0;
+    ASSERT_EQ(lisbon->PositionById("0-ACC8", &record, moved, 1), 0) << conntest::AllText(*lisbon);
+    EXPECT_EQ(Value(*lisbon, &record, "Name"), "Cork Lane");
+    EXPECT_EQ(lisbon->PositionById("0-ACC9", &record, moved, 1), OVMSG_ROWS_AT_END) << conntest::AllText(*lisbon);
+    EXPECT_EQ(named->PositionById("0-ACC8", &record, moved, 1), OVMSG_ROWS_AT_END) << conntest::AllText(*named);
+    EXPECT_EQ(Value(*named, nullptr, "Name"), "Harbour Supplies");
 }
 
 TEST_F(SampleRowsTest, SystemValuesAreTheLoggedInSessions) {
