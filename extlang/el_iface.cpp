@@ -110,8 +110,12 @@ COVELMechanism* COVELIface::GetMechanism(ELMechType mech) { return COVELMechanis
 
 void COVELIface::AboutToRelease() {
     const std::vector<COVELMechInst*> peers = m_mechInstList;
+    ++m_nDelivering;
     for (COVELMechInst* inst : peers)
         if (IsAttached(inst)) inst->IfaceReleasing();
+    // A release asked for meanwhile (the last peer left) is left to the owner's Release, which
+    // follows and deletes at once (m_bLive is 0 by now); deleting here would leave it none.
+    if (--m_nDelivering == 0) m_bDeletePending = false;
 }
 
 void COVELIface::GetDisplayName(std::string& text) {
