@@ -106,6 +106,18 @@ TEST_F(ReleaseTest, PeersLeavingAsTheObjectIsAboutToGoLeaveItToTheOwnersRelease)
     }
 }
 
+TEST_F(ReleaseTest, APeerThatTakesAnotherWithItAsTheObjectGoes) {
+    // The peers hear of the end in turn; the one taken away by the first hears nothing more.
+    bool destroyed = false;
+    auto* iface = new TestIface(ELIfaceCTIData, "", &destroyed);
+    Engine::Peer(iface, "on IfaceDeleted none delete=p2");
+    Engine::Peer(iface);
+    Engine::Peer(iface);
+    iface->Release();
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(Engine::Journal(), "p1 IfaceDeleted\np2 deleted\np1 deleted\np3 IfaceDeleted\np3 deleted\n");
+}
+
 TEST_F(ReleaseTest, WithoutApplicationARefusedObjectSimplyStays) {
     m_app.reset();
     bool destroyed = false;
