@@ -286,6 +286,9 @@ uint16_t Setup::Translated(COVSqlFieldDef* f) {
     if (!tt) return Fail(kMsgNoTable, {transTable});
     const std::string codeAlias = Numbered("(Trans Code Join %d)", m_def.m_generatedJoinCount++) + " - " + transTable;
     COVJoinDef* valueJoin = AddJoin(NewJoin(source, transTable, {codeName}, {tt->m_lovNameCol}, codeAlias, 1));
+    // A code is one of its list type: the same code of another type means something else.
+    if (!tt->m_lovTypeCol.empty() && !f->m_transType.empty())
+        valueJoin->m_destConstants.emplace_back(tt->m_lovTypeCol, f->m_transType);
     if (!tt->m_lovTableName.empty() && tt->m_lovTableName != tt->m_name) {
         valueJoin->m_bOuterJoin = 0;
         const std::string valueAlias =

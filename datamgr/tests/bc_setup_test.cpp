@@ -103,6 +103,9 @@ TEST_F(BCSetupTest, TranslatedCodesGetCompanionsAndJoinsNumberedFromZero) {
         // The list-of-values table holds its values itself: the code join is the value join.
         COVJoinDef& join = Join(ticket, c.alias);
         ExpectJoin(join, "O_LST_OF_VAL", {n + ".TransCode"}, {"NAME"}, 1);
+        // Only list rows of the field's own type: a code may mean something else in another.
+        using Constants = std::vector<std::pair<std::string, std::string>>;
+        EXPECT_EQ(join.m_destConstants, (Constants{{"TYPE", c.type}}));
         EXPECT_EQ(join.m_sourceTable, "O_TICKET");
         EXPECT_EQ(join.m_searchSpec, "[" + n + ".TransLang] = LOVLanguage () OR [" + n + ".TransLang] IS NULL");
         ExpectOn(Field(ticket, n + ".TransValJoin"), "VAL", c.alias);
