@@ -12,6 +12,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "datamgr/repository/ov_object.h"
 
@@ -62,6 +64,9 @@ public:
     std::string m_searchSpec;
     CStringArray m_sourceFields;
     std::string m_sourceTable;
+    // Further conditions of the join: a column of the joined table equal to a constant (the list
+    // type of a translated code's join, made by the set-up).
+    std::vector<std::pair<std::string, std::string>> m_destConstants;
 
 private:
     // The last join of the reference chain; this join when the chain is empty or a cycle.
