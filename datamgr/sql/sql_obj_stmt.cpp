@@ -265,6 +265,15 @@ uint16_t COVSqlObj::BldJoinConditions(COVJoinDef* join, int type, int inFromList
         }
         conditions += condition;
     }
+    // A constant is bound; it stands where a source column stands, on the side that keeps its rows.
+    for (const auto& [column, value] : join->m_destConstants) {
+        if (!conditions.empty()) conditions += Style::kAnd;
+        const std::string marker = BindVarString((binds ? binds->GetNumBindVars() : 0) + 1);
+        if (uint16_t status = AddBindVarValue(value, binds, nullptr, marker, 1)) return status;
+        const std::string joined = joinAlias + "." + column;
+        conditions += inFromList ? marker + Style::kEquals + joined
+                                 : marker + style.m_apszJoinEquals[type] + joined + style.m_apszJoinSuffix[type];
+    }
     if (estimates && destCount == 1 && !estimate.empty()) conditions = "(" + conditions + ", " + estimate + ")";
     text += conditions;
     return 0;

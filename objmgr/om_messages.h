@@ -1,0 +1,18 @@
+// Message and text numbers of the object manager.
+#pragma once
+#include <cstdint>
+
+inline constexpr uint16_t OVMSG_NO_ACTIVE_ROW = 27125;
+inline constexpr uint16_t OVMSG_BC_NOT_IN_BO = 27131;         // %1 component, %2 object
+inline constexpr uint16_t OVMSG_BC_NOT_CREATED = 27153;       // %1 component, %2 object
+inline constexpr uint16_t OVMSG_BC_LINK_CYCLE = 27169;        // %1 component's link, %2 link, %3 object
+inline constexpr uint16_t OVMSG_BC_CANNOT_SEARCH = 27229;
+inline constexpr uint16_t OVMSG_BC_CANNOT_SORT = 27237;
+inline constexpr uint16_t OVMSG_FIELD_NOT_IN_BC = 27366;      // %1 field, %2 component
+inline constexpr uint16_t OVMSG_NOTE_NOT_SEARCHABLE = 27367;
+inline constexpr uint16_t OVMSG_FORWARD_ONLY_REFUSED = 27375;
+inline constexpr uint16_t OVMSG_NOT_EXECUTED = 27466;
+
+inline constexpr uint16_t OVSTR_PRIMARY_FLAG_FIELD = 26194;   // "QRX Primary Field"
+inline constexpr uint16_t OVSTR_MANAGER_POSITION_FIELD = 25932;
+inline constexpr uint16_t OVSTR_VIEW_MODE_SEARCH = 26174;
