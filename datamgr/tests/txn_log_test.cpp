@@ -772,4 +772,32 @@ TEST_F(TxnLogTest, AReleasedSqlObjectComesBackFromThePoolClean) {
     EXPECT_NE(text, "");
 }
 
+// A write left pending (a delete without commit) goes with the use: the next user of the pooled
+// object may change and delete its rows.
+TEST_F(TxnLogTest, AReleasedSqlObjectForgetsAPendingWrite) {
+    COVSqlObj* obj = m_session->NewSqlObj(Def("Part"));
+    ASSERT_NE(obj, nullptr);
+    ASSERT_EQ(obj->Execute(0, 0, 0), 0) << storetest::FirstMessage(*obj);
+    m_session->Script().AddRows(obj->GetSqlText(), {{"1-P1"}, {"1-P2"}});
+    ASSERT_EQ(obj->Execute(0, 0, 0), 0) << storetest::FirstMessage(*obj);
+    COVRecord record;
+    ASSERT_EQ(obj->Home(&record), 0) << storetest::FirstMessage(*obj);
+    ASSERT_EQ(obj->DeleteRecord(&record, 0), 0) << storetest::FirstMessage(*obj);
+    ASSERT_EQ(obj->GetPendingWrite(), 2);
+    obj->Release();
+
+    COVSqlObj* again = nullptr;
+    uint16_t status = 1;
+    ASSERT_EQ(COVDataMgrState::GetState()->TakePooledSqlObj("Part", again, &m_session->Model(), status), 1);
+    SqlObjPtr owned(again);
+    ASSERT_EQ(again, obj);
+    EXPECT_EQ(again->GetPendingWrite(), 0);
+    ASSERT_EQ(again->Execute(0, 0, 0), 0) << storetest::FirstMessage(*again);
+    COVRecord row;
+    ASSERT_EQ(again->Home(&row), 0) << storetest::FirstMessage(*again);
+    EXPECT_EQ(again->UpdateRecord(&row), 0) << storetest::FirstMessage(*again);
+    ASSERT_EQ(again->UndoRecord(), 0);
+    EXPECT_EQ(again->DeleteRecord(&row, 1), 0) << storetest::FirstMessage(*again);
+}
+
 }  // namespace
