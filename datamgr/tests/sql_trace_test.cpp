@@ -1,6 +1,7 @@
 // The SQL trace and the label check log: entries as files beside this test (golden/), written
-// to the trace file, to the text callback and to an external receiver; files created new for
-// their owner only in the log folder; the SQL object's calls.
+// to the trace file, to the text callback and to an external receiver; files made for their
+// owner only in the log folder (the trace appended to an earlier one of its own); the SQL
+// object's calls; the values of a secret field masked.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -177,22 +178,30 @@ TEST_F(SqlTraceTest, EntriesAreAppendedAndARemovedReceiverGetsNothing) {
                                           "\nDELETE FROM ORVSALES.O_NOTE\n");
 }
 
-TEST_F(SqlTraceTest, FilesAreCreatedNewForTheirOwnerInTheFolder) {
-    // An earlier file of the name is replaced, not appended to; a link there is not followed.
+TEST_F(SqlTraceTest, FilesAreMadeForTheirOwnerInTheFolder) {
+    // The trace goes on at the end of an earlier file of its name, which stays; the label check
+    // log replaces one. A link at either name is not followed.
     std::ofstream(m_dir / "old.trace") << "an earlier session's trace\n";
     const fs::path outside = m_dir / "outside.txt";
     std::ofstream(outside) << "keep";
     fs::create_symlink(outside, m_dir / "link.log");
+    fs::create_symlink(outside, m_dir / "link.trace");
     COVSqlTrace t;
     ASSERT_TRUE(t.SetSqlLog(m_dir, "old.trace"));
+    EXPECT_FALSE(t.SetSqlLog(m_dir, "link.trace"));
     ASSERT_TRUE(t.SetLabelQALog(m_dir, "link.log"));
     EXPECT_EQ(t.IsSqlLogOpen(), 1);
     EXPECT_EQ(t.IsLabelQALogOpen(), 1);
     t.LogSqlError("lost connection");
-    EXPECT_EQ(Read(m_dir / "old.trace").find("earlier"), std::string::npos);
+    const std::string trace = Read(m_dir / "old.trace");
+    EXPECT_EQ(trace.rfind("an earlier session's trace\n", 0), 0u) << trace;
+    EXPECT_NE(trace.find("lost connection"), std::string::npos) << trace;
     EXPECT_EQ(Read(outside), "keep");
+    EXPECT_TRUE(fs::is_symlink(m_dir / "link.trace"));
     EXPECT_FALSE(fs::is_symlink(m_dir / "link.log"));
-    for (const char* name : {"old.trace", "link.log"}) {
+    COVSqlTrace fresh;
+    ASSERT_TRUE(fresh.SetSqlLog(m_dir, "new.trace"));
+    for (const char* name : {"new.trace", "link.log"}) {
         struct stat st{};
         ASSERT_EQ(stat((m_dir / name).c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0600u) << name;
