@@ -258,6 +258,7 @@ void COVSqlObj::Release() {
     m_nRedoMode = 0;
     m_nUpdateState = 0;
     m_nWriteState = 0;
+    m_nPendingWrite = 0;
     m_nInsertMode = 0;
     m_bExecuted = 0;
     m_bNoQuery = 0;

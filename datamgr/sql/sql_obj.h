@@ -544,6 +544,9 @@ public:
     // Writes the record being edited. With a batch the statements are only added to it, and the
     // record stays pending until FinishTransaction; without commit the transaction stays open.
     uint16_t WriteRecord(COVSqlStmtArray* batch, int commit);
+    // The statements of a record written into the caller's batch are the batch's now: the record
+    // is complete at once (whoever runs the batch commits or rolls it back).
+    void CompleteBatchedWrite();
     uint16_t DoFinishWriteRecord(int rollback);
     // Completes (commit) or cancels (rollback) a write that ran without commit.
     uint16_t FinishTransaction(int rollback);
@@ -601,6 +604,8 @@ public:
     uint16_t DeleteRecord(COVRecord* record, int commit);
     // Every row of the base table, no cascade; 27530 while a record is edited.
     uint16_t DeleteAllRecords();
+    // The statement of DeleteAllRecords into batch, told to the transaction log.
+    uint16_t BldDeleteAllStmt(COVSqlStmtArray& batch);
     // The deleted row leaves the row list; a group whose primary it was picks another.
     uint16_t FinishDeleteRecord();
     // The one link cascades follow into the base table of busComp (an empty link: all again).

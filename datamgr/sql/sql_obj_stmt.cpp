@@ -449,7 +449,7 @@ uint16_t COVSqlObj::AddBindVarValue(const std::string& value, BindVarsPtr& binds
         }
     }
     if (!binds) binds = std::make_unique<COVBindVarArray>();
-    binds->AddBindVar(value, field, placeholder);
+    binds->AddBindVar(value, field, placeholder, field && field->IsSecret());
     return 0;
 }
 

@@ -1041,7 +1041,7 @@ uint16_t COVSqlObj::DoFinishWriteRecord(int rollback) {
         if (log) log->EmptySavedStatements(0);
         return 0;
     }
-    uint16_t status = log ? log->WriteSavedStatements(0) : 0;
+    uint16_t status = log ? log->WriteSavedStatements(0, m_pDbConn) : 0;
     if (status) {
         SetErrorMsg(status, nullptr, log);
     } else if (!sessionTrx) {
@@ -1085,6 +1085,13 @@ uint16_t COVSqlObj::FinishTransaction(int rollback) {
     ResetInsertMode();
     ResetRedoMode();
     return kind == 3 ? FinishAddAssociation(record) : 0;
+}
+
+void COVSqlObj::CompleteBatchedWrite() {
+    if (m_nPendingWrite != 1) return;
+    m_nPendingWrite = 0;
+    if (m_pEditRecord) m_pEditRecord->SaveNewFieldData();
+    ResetInsertMode();
 }
 
 uint16_t COVSqlObj::WriteRecord(COVSqlStmtArray* batch, int commit) {

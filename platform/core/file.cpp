@@ -126,6 +126,29 @@ std::FILE* CreatePrivateFile(const std::string& path, std::string& error) {
     return f;
 }
 
+std::FILE* OpenPrivateFileToAppend(const std::string& path, std::string& error) {
+    // Not blocking: a pipe at the name must not wait for a reader before it is refused.
+    const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                        S_IRUSR | S_IWUSR);
+    if (fd < 0) {
+        error = "cannot open " + path + ": " + std::strerror(errno);
+        return nullptr;
+    }
+    struct stat st{};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() || st.st_nlink != 1) {
+        close(fd);
+        error = path + " is not a file of the user's own";
+        return nullptr;
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    std::FILE* f = flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 ? nullptr : fdopen(fd, "ab");
+    if (!f) {
+        close(fd);
+        error = "cannot open " + path;
+    }
+    return f;
+}
+
 std::string NormalisePath(std::string_view path) {
     std::string full = IsAbsolutePath(path) ? std::string(path) : JoinPath(CurrentDirectory(), path);
     std::vector<std::string> parts;

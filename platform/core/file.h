@@ -37,5 +37,10 @@ std::string UserTempFolder();
 // An earlier file of that name is removed first; a link there is removed, never followed. Null
 // with error set when the file cannot be created. The caller closes the stream.
 std::FILE* CreatePrivateFile(const std::string& path, std::string& error);
+// Opens path for appending binary data: a new file that only its owner may read and write, or an
+// earlier regular file of the user's own with one name only, whose text stays. A link there is
+// never followed; nothing at the name is removed or changed. Null with error set otherwise. The
+// caller closes the stream.
+std::FILE* OpenPrivateFileToAppend(const std::string& path, std::string& error);
 
 }  // namespace ov
