@@ -243,6 +243,33 @@ TEST_F(FakeLayerTest, ValuesReadAsTheEngineExpectsThem) {
     EXPECT_EQ(after[0], "");
 }
 
+TEST_F(FakeLayerTest, TheDefaultFetchSizeCapsTheFetchArray) {
+    auto conn = Connected();
+    auto def = Def({{"Name", "NAME"}});
+    const std::string sql = "SELECT NAME FROM ORV.T";
+    const int full = 130000 / (31 + 44);
+    struct Case {
+        int size;          // the SQL object's default fetch size
+        bool forwardOnly;  // the object is in forward-only mode
+        int rows;          // of each fetch
+    };
+    const Case cases[] = {
+        {-1, false, full},        // none: as many rows as 130000 bytes of buffers take
+        {5, false, 5},            // at most the default
+        {full + 10, false, full}, // never more than the buffers take
+        {5, true, full},          // forward-only mode is not capped
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        auto obj = conntest::SqlObj(*def, conn.get());
+        obj->SetDefaultFetchSize(c.size);
+        if (c.forwardOnly) obj->SetForwardOnlyMode();
+        Fake::Get().TakeCalls();
+        ASSERT_EQ(conntest::Query(*obj, sql).status, 0);
+        EXPECT_EQ(Fake::Get().Calls("fetch"), (Calls{"fetch " + sql + " rows=" + std::to_string(c.rows)}));
+    }
+}
+
 TEST_F(FakeLayerTest, BindValuesOfDatesGoInTheirStoredFormAndEmptyValuesAsNull) {
     auto conn = Connected();
     auto def = Def({{"Name", "NAME"}, {"Since", "SINCE", DTYPE_DATE}, {"Note", "NOTE", DTYPE_NOTE}});
