@@ -60,9 +60,9 @@ COVWCDbConn::COVWCDbConn(const std::string& connectString, const std::string& us
                          COVModelPhysDef* model, COVDataSource* dataSource)
     : COVDbConn(connectString, userName, password, model, dataSource), m_pApi(g_api.load()) {
     if (!m_pApi) m_pApi = esql_api();
-    // Every process that works on the data source builds the same name. The session model gives
-    // no log-on text yet, so the name starts with the separator alone.
-    std::string name = "\\" + (dataSource ? dataSource->GetName() : std::string()) + "\\throttle";
+    // Every process that works on the data source under the same log-on text builds the same name.
+    std::string name = (model ? model->GetLogonText() : std::string()) + "\\" +
+                       (dataSource ? dataSource->GetName() : std::string()) + "\\throttle";
     for (char& c : name)
         if (!IsLockNameChar(static_cast<unsigned char>(c))) c = '_';
     m_pQueryLock.reset(utl_lock_create(name.c_str(), 1, 200));

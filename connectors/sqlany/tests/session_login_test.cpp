@@ -115,6 +115,26 @@ TEST_F(SessionLoginTest, TheRightPasswordLogsOnWithTheEmployeesPositions) {
     EXPECT_EQ(TraceText().find(m_secret), std::string::npos);
 }
 
+// Every process that works on the data source for the same log-on text takes the same throttle:
+// the text the logon callback gave, the data source's name and "throttle".
+TEST_F(SessionLoginTest, TheThrottleIsNamedByTheLogonTextAndTheDataSource) {
+    COVModelPhysDef& m = *m_model;
+    ASSERT_EQ(m.Login(Answer("orvdemo", {m_secret}), nullptr), 0) << conntest::AllText(m);
+    COVSqlBCDef* def = nullptr;
+    ASSERT_EQ(m.GetSqlBCDef("Account", def, 1, 0), 0) << conntest::AllText(m);
+    COVSqlObj* obj = nullptr;
+    ASSERT_EQ(m.CreateSqlObj(def, obj), 0) << conntest::AllText(m);
+    // The write lock is held from the first write to the end of the transaction.
+    conntest::Written w =
+        conntest::Write(*obj, "UPDATE ORVSALES.OV_ACCOUNT SET LOCATION = LOCATION WHERE ROW_ID = '0-ACC1'");
+    EXPECT_EQ(w.status, 0) << conntest::AllText(*obj);
+    EXPECT_TRUE(conntest::ThrottleHeld("Sample", "logon text"));
+    EXPECT_FALSE(conntest::ThrottleHeld("Sample"));
+    EXPECT_EQ(obj->FinishWriteRecord(1), 0);
+    EXPECT_FALSE(conntest::ThrottleHeld("Sample", "logon text"));
+    obj->Release();
+}
+
 // A wrong password is asked for again, and three refusals end the logon; the refused password
 // is not kept.
 TEST_F(SessionLoginTest, AWrongPasswordThreeTimesIsRefused) {
