@@ -120,10 +120,8 @@ TEST_F(SessionLoginTest, TheRightPasswordLogsOnWithTheEmployeesPositions) {
 TEST_F(SessionLoginTest, TheThrottleIsNamedByTheLogonTextAndTheDataSource) {
     COVModelPhysDef& m = *m_model;
     ASSERT_EQ(m.Login(Answer("orvdemo", {m_secret}), nullptr), 0) << conntest::AllText(m);
-    COVSqlBCDef* def = nullptr;
-    ASSERT_EQ(m.GetSqlBCDef("Account", def, 1, 0), 0) << conntest::AllText(m);
-    COVSqlObj* obj = nullptr;
-    ASSERT_EQ(m.CreateSqlObj(def, obj), 0) << conntest::AllText(m);
+    conntest::PooledObj obj = BusComp("Account");
+    ASSERT_TRUE(obj);
     // The write lock is held from the first write to the end of the transaction.
     conntest::Written w =
         conntest::Write(*obj, "UPDATE ORVSALES.OV_ACCOUNT SET LOCATION = LOCATION WHERE ROW_ID = '0-ACC1'");
@@ -132,7 +130,6 @@ TEST_F(SessionLoginTest, TheThrottleIsNamedByTheLogonTextAndTheDataSource) {
     EXPECT_FALSE(conntest::ThrottleHeld("Sample"));
     EXPECT_EQ(obj->FinishWriteRecord(1), 0);
     EXPECT_FALSE(conntest::ThrottleHeld("Sample", "logon text"));
-    obj->Release();
 }
 
 // A wrong password is asked for again, and three refusals end the logon; the refused password
