@@ -64,11 +64,9 @@ bool UseWriteAheadLog(sqlite3* db, const std::string& schema, int busyWaitMs, st
     std::string mode;
     {
         Stmt stmt;
+        sqlite3_busy_timeout(db, busyWaitMs);
         int rc = sqlite3_prepare_v2(db, pragma.c_str(), -1, &stmt.stmt, nullptr);
-        if (rc == SQLITE_OK) {
-            sqlite3_busy_timeout(db, busyWaitMs);
-            rc = sqlite3_step(stmt.stmt);
-        }
+        if (rc == SQLITE_OK) rc = sqlite3_step(stmt.stmt);
         if (rc != SQLITE_ROW) {
             error = sqlite3_errmsg(db);
             return false;
