@@ -65,8 +65,15 @@ COVWCDbConn::COVWCDbConn(const std::string& connectString, const std::string& us
                        (dataSource ? dataSource->GetName() : std::string()) + "\\throttle";
     for (char& c : name)
         if (!IsLockNameChar(static_cast<unsigned char>(c))) c = '_';
-    m_pQueryLock.reset(utl_lock_create(name.c_str(), 1, 200));
-    m_pWriteLock.reset(utl_lock_create(name.c_str(), 1, 500));
+    std::string error;
+    m_pQueryLock.reset(utl_lock_create(name.c_str(), 1, 200, error));
+    if (m_pQueryLock) m_pWriteLock.reset(utl_lock_create(name.c_str(), 1, 500, error));
+    // Without its throttle the connection would work beside another process's exclusive holder.
+    if (!m_pWriteLock) {
+        SetErrorMsg(kWCMsgConnectorUnusable, {LibraryName(), "its throttle lock cannot be had: " + error});
+        m_nConnectStatus = kWCMsgConnectorUnusable;
+        return;
+    }
     m_nConnectStatus = Connect(0);
 }
 

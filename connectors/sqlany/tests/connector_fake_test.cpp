@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -163,6 +164,33 @@ TEST_F(FakeLayerTest, LogonFailuresGiveTheirStatusWithoutTheUserOrThePassword) {
         conn.reset();
         const Calls atEnd = c.connected ? Calls{"disconnect", "fini"} : Calls{};
         EXPECT_EQ(Fake::Get().TakeCalls(), atEnd);
+    }
+}
+
+// Without its throttle lock a connection would run beside another process's exclusive holder:
+// a lock folder the lock cannot use refuses the connection, and nothing reaches the layer.
+TEST_F(FakeLayerTest, ALockFolderTheThrottleCannotUseRefusesTheConnection) {
+    const std::string good = ov::JoinPath(m_dir, "good");
+    std::filesystem::create_directory(good);
+    std::filesystem::permissions(good, std::filesystem::perms::owner_all);
+    const std::string link = ov::JoinPath(m_dir, "link");
+    std::filesystem::create_directory_symlink(good, link);
+    const std::string open = ov::JoinPath(m_dir, "open");
+    std::filesystem::create_directory(open);
+    std::filesystem::permissions(open, std::filesystem::perms::all);
+    for (const std::string& folder : {link, open, ov::JoinPath(m_dir, "missing/locks")}) {
+        SCOPED_TRACE(folder);
+        setenv("ORVANE_LOCK_DIR", folder.c_str(), 1);
+        Fake::Get().Reset();
+        uint16_t status = 0;
+        auto conn = Logon(status);
+        ASSERT_TRUE(conn);
+        EXPECT_EQ(status, 27333);
+        EXPECT_EQ(MessageNumbers(*conn), (std::vector<uint16_t>{27333}));
+        const std::string text = conntest::AllText(*conn);
+        EXPECT_NE(text.find("lock folder " + folder), std::string::npos) << text;
+        EXPECT_EQ(conn->m_bConnected, 0);
+        EXPECT_EQ(Fake::Get().TakeCalls(), Calls{});
     }
 }
 
