@@ -12,6 +12,7 @@
 #include "datamgr/model/product_config.h"
 #include "datamgr/sql/bind_var.h"
 #include "datamgr/sql/sql_field.h"
+#include "platform/core/console.h"
 #include "platform/core/file.h"
 
 namespace {
@@ -38,13 +39,6 @@ void OVWCLockFree::operator()(utl_lock* lock) const { utl_lock_free(lock); }
 
 uint16_t OVWCFailNoConnection(COVObjectBase& object) {
     return object.Fail(kWCMsgConnectorUnusable, {kWCLibraryName, "the object has no connection of this connector"});
-}
-
-void OVWCWipe(std::string& text) {
-    // The bytes beyond the size, left by a longer value before, go too.
-    text.resize(text.capacity(), '\0');
-    explicit_bzero(text.data(), text.size());
-    text.clear();
 }
 
 int32_t OVWCDateKind(uint16_t dataType) {
@@ -89,7 +83,7 @@ COVWCDbConn::~COVWCDbConn() {
     // Releases the write lock; freeing the records releases the query lock too.
     Finish();
     // The object is not const: the base keeps the password only for reconnecting.
-    OVWCWipe(const_cast<std::string&>(GetPassword()));
+    ov::WipeSecret(const_cast<std::string&>(GetPassword()));
 }
 
 std::string COVWCDbConn::LibraryName() const {
@@ -144,7 +138,7 @@ bool COVWCDbConn::BuildParameters(const std::string& file, const std::string& sw
         out.reserve(total);
         for (size_t i = 0; i < quoted.size(); ++i) out.append(parts[i].key).append(quoted[i]);
     }
-    for (std::string& q : quoted) OVWCWipe(q);
+    for (std::string& q : quoted) ov::WipeSecret(q);
     return ok;
 }
 
@@ -200,7 +194,7 @@ uint16_t COVWCDbConn::Connect(int reconnect) {
         return kWCMsgBadLogon;
     }
     m_pApi->connect(&m_sqlca, parameters.c_str());
-    OVWCWipe(parameters);
+    ov::WipeSecret(parameters);
 
     uint16_t status = 0;
     CStringArray messageParameters;
