@@ -693,13 +693,25 @@ void esql_disconnect(EsqlArea* area) {
 }
 
 int32_t esql_quote_parameter(const char* value, char* out, int32_t size) {
-    const std::string quoted = "\"" + ov::ReplaceAll(value ? value : "", "\"", "\"\"") + "\"";
+    // Straight into out, so that no other copy of a password is made.
+    const char* text = value ? value : "";
+    size_t length = 2;
+    for (const char* c = text; *c; ++c) length += *c == '"' ? 2 : 1;
     if (out && size > 0) {
-        const bool fits = quoted.size() < static_cast<size_t>(size);
-        std::memcpy(out, quoted.c_str(), fits ? quoted.size() + 1 : 1);
-        if (!fits) out[0] = '\0';
+        if (length < static_cast<size_t>(size)) {
+            char* to = out;
+            *to++ = '"';
+            for (const char* c = text; *c; ++c) {
+                if (*c == '"') *to++ = '"';
+                *to++ = *c;
+            }
+            *to++ = '"';
+            *to = '\0';
+        } else {
+            out[0] = '\0';
+        }
     }
-    return static_cast<int32_t>(quoted.size());
+    return static_cast<int32_t>(length);
 }
 
 void esql_set_option(EsqlArea* area, const char* name, const EsqlDescriptor* value) {

@@ -13,6 +13,7 @@
 
 #include "outside/sqlany/users.h"
 #include "platform/core/file.h"
+#include "platform/core/tests/alloc_count.h"
 #include "platform/core/tests/test_folder.h"
 #include "platform/core/tests/test_paths.h"
 #include "platform/core/text.h"
@@ -708,9 +709,40 @@ TEST_F(EsqlTest, TheApiTableHoldsTheCalls) {
     EXPECT_EQ(api->connect, &esql_connect);
     EXPECT_EQ(api->getPiece, &esql_get_piece);
     EXPECT_EQ(api->fromStored, &esql_from_stored);
-    char small[4];
-    EXPECT_EQ(esql_quote_parameter("a\"b", small, sizeof small), 6);
-    EXPECT_STREQ(small, "");
+}
+
+// A value is quoted straight into the caller's buffer: no copy of a password is left on the heap.
+TEST(EsqlQuoteTest, QuotesIntoTheBufferAlone) {
+    struct Case {
+        const char* value;
+        int32_t size;  // of the buffer
+        const char* quoted;
+        int32_t length;
+    };
+    const Case cases[] = {
+        {"heron", 8, "\"heron\"", 7},
+        {"a\"b", 7, "\"a\"\"b\"", 6},
+        {"a\"b", 6, "", 6},  // too small: left empty
+        {"", 3, "\"\"", 2},
+        {nullptr, 3, "\"\"", 2},
+        {"; and =", 10, "\"; and =\"", 9},
+        // Longer than a text's own room.
+        {"blue heron \"at\" dawn; 7", 40, "\"blue heron \"\"at\"\" dawn; 7\"", 27},
+        {"blue heron \"at\" dawn; 7", 27, "", 27},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "null");
+        std::vector<char> out(static_cast<size_t>(c.size), 'x');
+        int32_t length = 0;
+        {
+            ov::test::AllocCount count;
+            length = esql_quote_parameter(c.value, out.data(), c.size);
+            EXPECT_EQ(count.Peak(), 0) << "the quoting made a copy on the heap";
+        }
+        EXPECT_EQ(length, c.length);
+        EXPECT_STREQ(out.data(), c.quoted);
+        EXPECT_EQ(esql_quote_parameter(c.value, nullptr, 0), c.length);
+    }
 }
 
 // The sample database: the user the README names logs on under the data source's table owner.

@@ -1,11 +1,12 @@
 // Counts the heap bytes that operator new hands out while a count is open: the bytes live now and
 // the most that were live at once, from the count's start. Outside a count every allocation
 // costs one relaxed load more than usual. The program's operator new and delete replace the
-// library's for every library of the process; malloc calls (SQLite's own) are not counted.
+// library's for every library of the process; malloc calls (SQLite's own) are not counted. A
+// program built with OV_NO_NEW_REPLACEMENT (ThreadSanitizer's) counts nothing.
 #pragma once
 #include <cstddef>
 
-namespace bench {
+namespace ov::test {
 
 class AllocCount {
 public:
@@ -20,4 +21,4 @@ public:
     long long Peak() const;
 };
 
-}  // namespace bench
+}  // namespace ov::test

@@ -1,4 +1,4 @@
-#include "bench/alloc_count.h"
+#include "platform/core/tests/alloc_count.h"
 
 #include <malloc.h>
 
@@ -15,8 +15,8 @@ std::atomic<long long> g_peak{0};
 }  // namespace
 
 // ThreadSanitizer's runtime brings operator new and delete of its own, which a program may not
-// replace: such builds only compile the benchmarks and count nothing.
-#ifndef OV_BENCH_NO_NEW_REPLACEMENT
+// replace: such builds count nothing.
+#ifndef OV_NO_NEW_REPLACEMENT
 namespace {
 
 // The bytes a block really holds, so that a delete without its size subtracts what new added.
@@ -78,7 +78,7 @@ void operator delete(void* p, const std::nothrow_t&) noexcept { Free(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { Free(p); }
 #endif
 
-namespace bench {
+namespace ov::test {
 
 AllocCount::AllocCount() {
     g_live.store(0, std::memory_order_relaxed);
@@ -91,4 +91,4 @@ AllocCount::~AllocCount() { g_counting.store(false, std::memory_order_relaxed); 
 long long AllocCount::Live() const { return g_live.load(std::memory_order_relaxed); }
 long long AllocCount::Peak() const { return g_peak.load(std::memory_order_relaxed); }
 
-}  // namespace bench
+}  // namespace ov::test
