@@ -120,19 +120,19 @@ bool COVWCDbConn::BuildParameters(const std::string& file, const std::string& sw
     };
     const Part parts[] = {{"UID=", GetUserName()}, {";PWD=", GetPassword()}, {";DBF=", file},
                           {";OWNER=", owner},      {";START=", start}};
-    // Each value quoted into a buffer made at its full size, so that no copy of the password is
-    // left behind by a buffer that grows; the buffers are wiped.
+    // Each value quoted into a buffer made at its full size in its place, so that no copy of the
+    // password is left behind by a buffer that grows or moves; the buffers are wiped.
     std::vector<std::string> quoted;
+    quoted.reserve(std::size(parts));
     size_t total = 0;
     bool ok = true;
     for (const Part& part : parts) {
         const int32_t length = m_pApi->quoteParameter(part.value.c_str(), nullptr, 0);
-        std::string q(static_cast<size_t>(std::max(length, 0)) + 1, '\0');
+        std::string& q = quoted.emplace_back(static_cast<size_t>(std::max(length, 0)) + 1, '\0');
         m_pApi->quoteParameter(part.value.c_str(), q.data(), static_cast<int32_t>(q.size()));
         q.resize(std::strlen(q.c_str()));
         if (length <= 0 || q.size() != static_cast<size_t>(length)) ok = false;
         total += std::strlen(part.key) + q.size();
-        quoted.push_back(std::move(q));
     }
     if (ok) {
         out.reserve(total);

@@ -12,6 +12,7 @@
 #include "connectors/sqlany/tests/conn_test_util.h"
 #include "connectors/sqlany/tests/fake_esql.h"
 #include "platform/core/file.h"
+#include "platform/core/tests/alloc_count.h"
 #include "platform/core/tests/test_folder.h"
 
 namespace {
@@ -118,6 +119,22 @@ TEST_F(FakeLayerTest, LogonQuotesItsParametersAndSetsTheOptions) {
         EXPECT_EQ(conn->ReConnectSupported(), 1);
         conn.reset();
         EXPECT_EQ(Fake::Get().TakeCalls(), (Calls{"disconnect", "fini"}));
+    }
+}
+
+// The connector quotes the password into the parameters and wipes every copy it made: no block
+// it frees still holds the password (the fake layer keeps the parameters it was given).
+TEST_F(FakeLayerTest, TheLogonLeavesNoCopyOfThePasswordOnTheHeap) {
+    // Short enough to lie in a text's own room, and longer.
+    for (const std::string password : {"pw7$", "a password longer than a text's own room"}) {
+        SCOPED_TRACE(password.size());  // the trace's text would be a copy too
+        Fake::Get().Reset();
+        ov::test::AllocCount count(password);
+        uint16_t status = 1;
+        auto conn = Logon(status, "tester", password);
+        EXPECT_EQ(status, 0);
+        conn.reset();
+        EXPECT_EQ(count.FreedHolding(), 0);
     }
 }
 

@@ -246,6 +246,25 @@ TEST_F(EsqlTest, LogonIsChecked) {
     }
 }
 
+// The layer reads the password from the parameters and wipes what it copied: no block it frees
+// still holds the password, whether the logon is accepted or refused.
+TEST_F(EsqlTest, AConnectLeavesNoCopyOfThePasswordOnTheHeap) {
+    const std::string wrong = "a wrong password longer than a text's room";
+    for (const std::string& password : {std::string(kPassword), wrong, std::string("pw7$")}) {
+        SCOPED_TRACE(password.size());  // the trace's text would be a copy too
+        const std::string params = Params(kUser, password, m_db);
+        EsqlArea area{};
+        ASSERT_EQ(esql_init(&area), 1);
+        {
+            ov::test::AllocCount count(password);
+            esql_connect(&area, params.c_str());
+            esql_fini(&area);
+            EXPECT_EQ(count.FreedHolding(), 0);
+        }
+        EXPECT_EQ(area.code, password == kPassword ? ESQL_OK : ESQL_BAD_LOGON);
+    }
+}
+
 TEST_F(EsqlTest, AUserNameCannotNameAnotherFile) {
     const std::string other = MakeDatabase("other.db");
     // Written into the parameters as it is, the name repeats DBF and is refused.

@@ -5,12 +5,15 @@
 // program built with OV_NO_NEW_REPLACEMENT (ThreadSanitizer's) counts nothing.
 #pragma once
 #include <cstddef>
+#include <string_view>
 
 namespace ov::test {
 
 class AllocCount {
 public:
-    AllocCount();   // starts counting from the bytes live now
+    // Starts counting from the bytes live now; with a marker (at most 63 bytes) also the blocks
+    // freed that still hold its bytes: a copy of a secret left behind on the heap.
+    explicit AllocCount(std::string_view marker = {});
     ~AllocCount();  // stops counting
     AllocCount(const AllocCount&) = delete;
     AllocCount& operator=(const AllocCount&) = delete;
@@ -19,6 +22,8 @@ public:
     long long Live() const;
     // The most bytes live at once above the start.
     long long Peak() const;
+    // Blocks freed while counting that held the marker.
+    long long FreedHolding() const;
 };
 
 }  // namespace ov::test
