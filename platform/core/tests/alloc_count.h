@@ -11,7 +11,7 @@ namespace ov::test {
 
 class AllocCount {
 public:
-    // Starts counting from the bytes live now; with a marker (at most 63 bytes) also the blocks
+    // Starts counting from the bytes live now; with a marker (its first 64 bytes) also the blocks
     // freed that still hold its bytes: a copy of a secret left behind on the heap.
     explicit AllocCount(std::string_view marker = {});
     ~AllocCount();  // stops counting
