@@ -95,7 +95,9 @@ TEST_F(LockFolderTest, TheNamedFolderMustBeTheUsersOwnAndClosed) {
             EXPECT_FALSE(folder);
             EXPECT_NE(error.find(c.error), std::string::npos) << error;
             EXPECT_NE(error.find(c.folder), std::string::npos) << error;
-            if (before != fs::perms::none) EXPECT_EQ(ModeOf(c.folder), before) << "the folder was changed";
+            if (before != fs::perms::none) {
+                EXPECT_EQ(ModeOf(c.folder), before) << "the folder was changed";
+            }
             continue;
         }
         ASSERT_TRUE(folder) << error;
