@@ -500,6 +500,11 @@ public:
     COVDbConn* GetDbConn() const { return m_pDbConn; }
     COVDataSource* GetDataSource() const { return m_pDataSource; }
     uint16_t GetFillMode() const { return m_nFillMode; }
+    // At most size rows a fetch of the connector (-1: as many as its buffers take); forward-only
+    // mode is not capped.
+    void SetDefaultFetchSize(int size) { m_nDefaultFetchSize = size; }
+    int GetDefaultFetchSize() const { return m_nDefaultFetchSize; }
+    int IsForwardOnly() const { return m_bForwardOnly; }
     COVSortSpec* GetSortSpec() const { return m_pSortSpec.get(); }
     const std::string& GetMvgVisibilityId() const { return m_strMvgVisibilityId; }
     const std::string& GetFromList() const { return m_strFromList; }

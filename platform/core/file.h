@@ -31,6 +31,10 @@ bool IsInsideFolder(std::string_view path, std::string_view folder);
 // The current directory.
 std::string CurrentDirectory();
 
+// The user's home folder: HOME, else the user database's; empty when neither names one.
+std::string HomeFolder();
+// Makes folder and its missing parents, each with mode 0700; true when it exists.
+bool MakeFolders(const std::string& folder, std::string& error);
 // The user's folder for temporary files: TMPDIR when it names a folder by absolute path, else /tmp.
 std::string UserTempFolder();
 // Creates path as a new file that only its owner may read and write, open for binary writing.

@@ -1,8 +1,8 @@
 // A session logged on to a copy of the sample database: the row-id generator keeps reserving on a
-// connection of its own while the session holds a transaction, the reporting table of the
-// positions is rebuilt in one transaction that a fault at any step leaves as it was, and with the
-// transaction log on, every change (of the reporting table, or on the second data source) has its
-// log rows in its own transaction.
+// connection of its own while the session holds a transaction, a list not read to its end holds
+// up no write, the reporting table of the positions is rebuilt in one transaction that a fault at
+// any step leaves as it was, and with the transaction log on, every change (of the reporting
+// table, or on the second data source) has its log rows in its own transaction.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -194,6 +194,47 @@ TEST_F(SampleSessionTest, RowIdsReservedInsideATransactionStayReservedWhenItIsRo
     ASSERT_EQ(m_model->BeginTransaction(accounts.get()), 0);
     EXPECT_EQ(ids->GetSqlObj(), own);
     ASSERT_EQ(m_model->EndTransaction(1), 0);
+}
+
+// A list not read to its end keeps the session's connection reading the file as it stood: the
+// generator's own connection and another connection of the data source still write, and so does
+// the session after them, while the list goes on with its rows.
+TEST_F(SampleSessionTest, AListNotReadToItsEndHoldsUpNoWrite) {
+    std::unique_ptr<COVSqlObj, void (*)(COVSqlObj*)> accounts(NewObj("Account"), [](COVSqlObj* o) { o->Release(); });
+    accounts->SetDefaultFetchSize(1);
+    ASSERT_EQ(accounts->Execute(0, 0, 0), 0) << conntest::AllText(*accounts);
+    COVRecord row;
+    ASSERT_EQ(accounts->Home(&row), 0) << conntest::AllText(*accounts);
+    std::vector<std::string> names(1);
+    accounts->GetRecordValue(&row, "Name", names[0], 0);
+
+    // Another connection of the data source changes an account.
+    Read("SELECT ROW_ID FROM OV_ACCOUNT", 1);
+    auto def = conntest::Def({{"Name", "NAME"}});
+    std::unique_ptr<COVSqlObj> other = conntest::SqlObj(*def, m_reader.get(), m_model.get());
+    EXPECT_EQ(conntest::Write(*other, "UPDATE ORVSALES.OV_ACCOUNT SET LOCATION = 'Quay' WHERE ROW_ID = '0-ACC2'").status, 0)
+        << conntest::AllText(*other);
+    EXPECT_EQ(other->FinishWriteRecord(0), 0) << conntest::AllText(*other);
+
+    // The generator reserves ids on its own connection; the session writes the new account.
+    ASSERT_EQ(m_model->BeginTransaction(accounts.get()), 0) << conntest::AllText(*m_model);
+    COVRecord record;
+    ASSERT_EQ(accounts->NewRecord(&record, 0, nullptr), 0) << conntest::AllText(*accounts);
+    ASSERT_EQ(accounts->SetFieldValue("Name", "Larch Yard"), 0);
+    ASSERT_EQ(accounts->WriteRecord(nullptr, 0), 0) << conntest::AllText(*accounts);
+    ASSERT_EQ(m_model->EndTransaction(0), 0) << conntest::AllText(*m_model);
+    EXPECT_EQ(Read("SELECT ROW_ID FROM OV_ACCOUNT WHERE NAME = 'Larch Yard'", 1), (Table{{"1-10"}}));
+    EXPECT_EQ(Read("SELECT NEXT_SUFFIX FROM OV_ID_GENERATOR", 1), (Table{{"3S"}}));
+    EXPECT_EQ(Read("SELECT LOCATION FROM OV_ACCOUNT WHERE ROW_ID = '0-ACC2'", 1), (Table{{"Quay"}}));
+    // The list goes on from the new record with the rows it had not read.
+    for (std::string name; accounts->NextRecord(&row) == 0; names.push_back(name))
+        accounts->GetRecordValue(&row, "Name", name, 0);
+    Table expected = Read("SELECT NAME FROM OV_ACCOUNT WHERE NAME <> 'Larch Yard'", 1);
+    Table listed;
+    for (const std::string& name : names) listed.push_back({name});
+    std::sort(expected.begin(), expected.end());
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, expected);
 }
 
 TEST_F(SampleSessionTest, TheReportingTableIsRebuiltWholeOrNotAtAll) {
