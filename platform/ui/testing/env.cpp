@@ -229,8 +229,10 @@ Env::~Env() {
 }
 
 int Env::pump() {
+    int delivered = drainPostedMessages();
+    // The platform's own deferred events (paints, the queue's wake-up, which then finds it empty).
     QApplication::sendPostedEvents();
-    return drainPostedMessages();
+    return delivered + drainPostedMessages();
 }
 
 int Env::idle(int maxPasses) { return runIdlePasses(maxPasses); }
