@@ -220,17 +220,6 @@ WaitCursor::~WaitCursor() {
 
 int WaitCursor::depth() { return ui().waitCursors; }
 
-// ---- the painter
-
-Painter::Painter(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
-Painter::~Painter() = default;
-
-void Painter::fillRect(const Rect& rect, Color color) {
-    m_impl->painter->fillRect(toQRect(rect), QColor(color.red(), color.green(), color.blue()));
-}
-
-Rect Painter::clipBox() const { return fromQRect(m_impl->clip); }
-
 // ---- timers
 
 namespace {

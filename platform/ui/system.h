@@ -11,6 +11,7 @@
 
 namespace ovui {
 
+class Font;
 class Window;
 
 enum SystemMetric : int {
@@ -44,6 +45,13 @@ public:
     // High bit set while the key or button was down during the message being handled.
     int16_t keyState(uint32_t vk) const;
     Window* foregroundWindow() const;
+
+    // The fixed colour table, by the window system's index (colors.h); unknown indices are black.
+    static Color sysColor(int index);
+    // What a window that never got a font draws with (the layer's default face at 8 points), and
+    // the menus' font.
+    static const Font& defaultFont();
+    static const Font& menuFont();
 };
 
 // The installed system (production's unless a test installed another).

@@ -1,6 +1,8 @@
 // What the layer's sources share: the widget behind each window, the window's private state and
 // the process-wide state of input, focus, capture and idle. UI thread only, unless said otherwise.
 #pragma once
+#include <QFont>
+#include <QImage>
 #include <QPainter>
 #include <QRegion>
 #include <QWidget>
@@ -9,6 +11,8 @@
 #include <vector>
 
 #include "platform/ui/application.h"
+#include "platform/ui/bitmap.h"
+#include "platform/ui/font.h"
 #include "platform/ui/painter.h"
 #include "platform/ui/window.h"
 
@@ -16,10 +20,38 @@ class QEvent;
 
 namespace ovui {
 
+struct Font::Impl {
+    FontSpec spec;
+    QFont font;
+};
+
+struct Bitmap::Impl {
+    QImage image;
+};
+
 struct Painter::Impl {
     QPainter* painter = nullptr;
-    QRect clip;  // client coordinates
+    QRegion area;  // what may be painted at all, client coordinates
+    QRegion clip;  // the current clip, inside area
+    Pen pen;
+    Brush brush;
+    Font font;
+    Color textColor{0};
+    Color bkColor = Color::rgb(255, 255, 255);
+    int bkMode = OPAQUE;
+    Point position;
+
+    // A painter over qp, whose transform maps client coordinates, limited to area.
+    static std::unique_ptr<Impl> make(QPainter* qp, const QRegion& area, const Font& font);
+    void applyClip();
 };
+
+inline QColor toQColor(Color c) { return QColor(c.red(), c.green(), c.blue()); }
+inline Color fromQRgb(QRgb c) { return Color::rgb(qRed(c), qGreen(c), qBlue(c)); }
+
+// DT_ flags as the platform's text flags, and the size of text laid out with them.
+int qtTextFlags(uint32_t flags);
+Rect measureText(const QFont& font, const std::string& text, int width, uint32_t flags);
 
 class WindowWidget : public QWidget {
 public:

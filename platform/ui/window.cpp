@@ -124,10 +124,8 @@ void WindowWidget::paintEvent(QPaintEvent* event) {
     qp.setClipRegion(region.intersected(client));
     qp.translate(e.left, e.top);
 
-    auto impl = std::make_unique<Painter::Impl>();
-    impl->painter = &qp;
-    impl->clip = region.intersected(client).translated(-e.left, -e.top).boundingRect();
-    Painter painter(std::move(impl));
+    Painter painter(Painter::Impl::make(&qp, region.intersected(client).translated(-e.left, -e.top),
+                                        d.font ? *d.font : System::defaultFont()));
     const WindowId id = w->id();
     if (erase) ovui::sendMessage(id, WM_ERASEBKGND, reinterpret_cast<uintptr_t>(&painter), 0);
     if (Window::isWindow(id)) ovui::sendMessage(id, WM_PAINT, reinterpret_cast<uintptr_t>(&painter), 0);
