@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "platform/ui/owner_draw.h"
 #include "platform/ui/system.h"
 
 namespace ovui {
@@ -58,5 +59,16 @@ Brush Brush::hollow() {
 }
 
 Color Brush::color() const { return m_kind == Kind::SysColor ? System::sysColor(m_index) : m_color; }
+
+ColorSpec ColorSpec::defaults(int ctlType) {
+    const bool field = ctlType == CTLCOLOR_EDIT || ctlType == CTLCOLOR_LISTBOX;
+    const int face = ctlType == CTLCOLOR_SCROLLBAR ? COLOR_SCROLLBAR : field ? COLOR_WINDOW : COLOR_BTNFACE;
+    ColorSpec spec;
+    spec.text = System::sysColor(ctlType == CTLCOLOR_BTN ? COLOR_BTNTEXT : COLOR_WINDOWTEXT);
+    spec.bk = System::sysColor(field ? COLOR_WINDOW : COLOR_BTNFACE);
+    spec.bkMode = OPAQUE;
+    spec.brush = Brush::sysColor(face);
+    return spec;
+}
 
 }  // namespace ovui

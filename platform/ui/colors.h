@@ -15,6 +15,9 @@ inline constexpr int COLOR_SCROLLBAR = 0, COLOR_ACTIVECAPTION = 2, COLOR_INACTIV
                      COLOR_INACTIVECAPTIONTEXT = 19, COLOR_BTNHIGHLIGHT = 20, COLOR_3DDKSHADOW = 21,
                      COLOR_3DLIGHT = 22, COLOR_INFOTEXT = 23, COLOR_INFOBK = 24;
 
+// Background modes of text drawing.
+inline constexpr int TRANSPARENT = 1, OPAQUE = 2;
+
 // A solid colour, a system colour (read from the table when used) or the hollow brush that
 // paints nothing.
 class Brush {

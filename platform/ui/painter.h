@@ -30,8 +30,6 @@ struct Pen {
     friend bool operator==(const Pen&, const Pen&) = default;
 };
 
-inline constexpr int TRANSPARENT = 1, OPAQUE = 2;
-
 inline constexpr uint32_t EDGE_RAISED = 0x5, EDGE_SUNKEN = 0xA, EDGE_ETCHED = 0x6;
 inline constexpr uint32_t BF_LEFT = 0x1, BF_TOP = 0x2, BF_RIGHT = 0x4, BF_BOTTOM = 0x8, BF_RECT = 0xF;
 

@@ -68,6 +68,7 @@ struct Window::Impl {
     Window* self = nullptr;
     WindowId id = 0;
     QWidget* widget = nullptr;
+    QWidget* inner = nullptr;  // a control's platform widget over the client area
     Window* parent = nullptr;
     std::vector<Window*> children;  // from the top of the z-order
     std::string className;

@@ -146,6 +146,11 @@ Rect Window::Impl::edges() const {
 
 void Window::Impl::placeWidget() {
     if (!widget) return;
+    if (inner) {
+        const Rect e = edges();
+        inner->setGeometry(e.left, e.top, std::max(0, rect.width() - e.left - e.right),
+                           std::max(0, rect.height() - e.top - e.bottom));
+    }
     if (parent) {
         Rect e = parent->impl().edges();
         widget->setGeometry(toQRect(rect.offset(e.left, e.top)));
@@ -174,6 +179,7 @@ void Window::Impl::applyStyle(uint32_t oldStyle, uint32_t oldExStyle) {
     const uint32_t edgeBits = WS_BORDER | WS_THICKFRAME | WS_CAPTION;
     if (((style ^ oldStyle) & edgeBits) || ((exStyle ^ oldExStyle) & WS_EX_CLIENTEDGE)) {
         for (Window* c : children) c->impl().placeWidget();
+        placeWidget();
         Rect client = self->clientRect();
         ovui::sendMessage(id, WM_SIZE, 0, makeLParam(client.right, client.bottom));
         widget->update();
@@ -349,12 +355,14 @@ void Window::modifyStyle(uint32_t remove, uint32_t add) {
     uint32_t old = m_impl->style;
     m_impl->style = (old & ~remove) | add;
     m_impl->applyStyle(old, m_impl->exStyle);
+    if (m_impl->alive) onStyleChanged(old, m_impl->exStyle);
 }
 
 void Window::modifyStyleEx(uint32_t remove, uint32_t add) {
     uint32_t old = m_impl->exStyle;
     m_impl->exStyle = (old & ~remove) | add;
     m_impl->applyStyle(m_impl->style, old);
+    if (m_impl->alive) onStyleChanged(m_impl->style, old);
 }
 
 // ---- geometry
@@ -732,7 +740,7 @@ void Window::defaultProcessing() {
     if (!isControl() || !d.widget || !d.currentEvent) return;
     QEvent* e = d.currentEvent;
     d.currentEvent = nullptr;
-    static_cast<QObject*>(d.widget)->event(e);
+    static_cast<QObject*>(d.inner ? d.inner : d.widget)->event(e);
 }
 
 void Window::onSize(int, int) {}
@@ -743,6 +751,44 @@ bool Window::onEraseBkgnd(Painter& painter) {
 }
 
 void Window::onPaint(Painter&) {}
+void Window::onStyleChanged(uint32_t, uint32_t) {}
+
+// ---- control colours and owner draw
+
+ColorSpec Window::askCtlColor(int ctlType) {
+    // A window that erases with dialog colouring asks itself.
+    Window* to = ctlType == CTLCOLOR_DLG ? this : m_impl->parent;
+    if (!to) return onCtlColor(this, ctlType);
+    return to->onCtlColor(this, ctlType);
+}
+
+void Window::askDrawItem(DrawItem& item) {
+    if (Window* p = m_impl->parent) p->onDrawItem(controlId(), item);
+    else drawItem(item);
+}
+
+void Window::askMeasureItem(MeasureItem& item) {
+    if (Window* p = m_impl->parent) p->onMeasureItem(controlId(), item);
+    else onMeasureItem(controlId(), item);
+}
+
+bool Window::ctlColor(int, ColorSpec&) { return false; }
+void Window::drawItem(DrawItem&) {}
+
+ColorSpec Window::onCtlColor(Window* child, int ctlType) {
+    ColorSpec spec = ColorSpec::defaults(ctlType);
+    if (child && child != this) child->ctlColor(ctlType, spec);
+    return spec;
+}
+
+void Window::onDrawItem(uint32_t, DrawItem& item) {
+    if (item.item) item.item->drawItem(item);
+}
+
+void Window::onMeasureItem(uint32_t, MeasureItem& item) {
+    const Font& f = m_impl->font ? *m_impl->font : System::defaultFont();
+    item.itemHeight = f.metrics().height;
+}
 void Window::onSetFocus(Window*) { defaultProcessing(); }
 void Window::onKillFocus(Window*) { defaultProcessing(); }
 

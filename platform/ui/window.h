@@ -11,11 +11,12 @@
 #include "platform/ui/command.h"
 #include "platform/ui/geometry.h"
 #include "platform/ui/message.h"
+#include "platform/ui/owner_draw.h"
 #include "platform/ui/system.h"
 
 namespace ovui {
 
-class Font;  // comes with the layer's painting
+class Font;
 class Painter;
 
 inline constexpr uint32_t WS_POPUP = 0x80000000, WS_CHILD = 0x40000000, WS_VISIBLE = 0x10000000,
@@ -151,6 +152,15 @@ public:
     // Layer controls take focus on a click and keep their widget's own handling as default.
     virtual bool isControl() const { return false; }
 
+    // What the parent answers this control before it paints (onCtlColor), and the owner-drawn
+    // request the parent draws or hands back (onDrawItem); both go to the parent first.
+    ColorSpec askCtlColor(int ctlType);
+    void askDrawItem(DrawItem& item);
+    void askMeasureItem(MeasureItem& item);
+    // The control's own answers, reached by the parent's defaults (reflection).
+    virtual bool ctlColor(int ctlType, ColorSpec& spec);
+    virtual void drawItem(DrawItem& item);
+
     Impl& impl() const { return *m_impl; }
 
 protected:
@@ -189,6 +199,14 @@ protected:
     virtual bool onCommandHelp();
     virtual void onIdleUpdateCmdUI();
     virtual void onActivate(uint32_t state, Window* other);
+    // Default: the control's own ctlColor, else the system colours of the kind.
+    virtual ColorSpec onCtlColor(Window* child, int ctlType);
+    // Default: the control's own drawItem.
+    virtual void onDrawItem(uint32_t controlId, DrawItem& item);
+    // Default: the font's height.
+    virtual void onMeasureItem(uint32_t controlId, MeasureItem& item);
+    // After a style word changed (its meaning already re-applied by the layer).
+    virtual void onStyleChanged(uint32_t oldStyle, uint32_t oldExStyle);
 
     // The widget's own handling of the input being dispatched (layer controls).
     void defaultProcessing();

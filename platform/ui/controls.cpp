@@ -1,0 +1,53 @@
+#include "platform/ui/controls_internal.h"
+
+namespace ovui {
+
+bool createControl(Window& w, const char* className, const std::string& text, uint32_t style,
+                   uint32_t exStyle, const Rect& rect, Window* parent, uint32_t controlId, QWidget* inner) {
+    Window::Impl& d = w.impl();
+    if (!parent || !parent->impl().widget) {
+        delete inner;
+        return false;
+    }
+    d.widget = new WindowWidget(&w, parent->impl().widget);
+    if (inner) {
+        inner->setParent(d.widget);
+        d.widget->setFocusProxy(inner);
+        d.inner = inner;
+    }
+    CreateParams p;
+    p.className = className;
+    p.text = text;
+    p.style = style | WS_CHILD;
+    p.exStyle = exStyle;
+    p.rect = rect;
+    p.parent = parent;
+    p.controlId = controlId;
+    p.background = System::sysColor(COLOR_BTNFACE);
+    if (!w.create(p)) return false;
+    if (inner) inner->show();
+    d.placeWidget();
+    return true;
+}
+
+void notifyParent(Window& w, uint32_t code) {
+    if (Window* p = w.parent()) p->sendMessage(WM_COMMAND, makeWParam(w.controlId(), code), intptr_t(w.id()));
+}
+
+void refreshPalette(Window& w, QWidget* widget, int ctlType) {
+    const ColorSpec spec = w.askCtlColor(ctlType);
+    QPalette pal = widget->palette();
+    const QColor text = toQColor(spec.text);
+    const QColor base = spec.brush.isHollow() ? toQColor(spec.bk) : toQColor(spec.brush.color());
+    if (pal.color(QPalette::Text) == text && pal.color(QPalette::Base) == base &&
+        pal.color(QPalette::WindowText) == text)
+        return;
+    pal.setColor(QPalette::Text, text);
+    pal.setColor(QPalette::WindowText, text);
+    pal.setColor(QPalette::ButtonText, text);
+    pal.setColor(QPalette::Base, base);
+    pal.setColor(QPalette::Window, base);
+    widget->setPalette(pal);
+}
+
+}  // namespace ovui

@@ -1,0 +1,18 @@
+// What the layer's standard controls share: creation over a platform widget that covers the
+// client area, notifications to the parent and the colours asked before each paint.
+#pragma once
+#include <QPalette>
+
+#include "platform/ui/ui_internal.h"
+
+namespace ovui {
+
+// Creates the window with inner (may be null: painted by the layer) over its client area.
+bool createControl(Window& w, const char* className, const std::string& text, uint32_t style,
+                   uint32_t exStyle, const Rect& rect, Window* parent, uint32_t controlId, QWidget* inner);
+// WM_COMMAND to the parent with the control's id and code, synchronously.
+void notifyParent(Window& w, uint32_t code);
+// Sets widget's palette from the parent's answer for ctlType, only when it changed.
+void refreshPalette(Window& w, QWidget* widget, int ctlType);
+
+}  // namespace ovui
