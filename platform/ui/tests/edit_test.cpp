@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include "platform/ui/clipboard.h"
+#include "platform/ui/edit.h"
+#include "platform/ui/testing/env.h"
+
+namespace ovui::test {
+namespace {
+
+// A form that records the edits' notifications.
+class Form : public Window {
+public:
+    std::vector<uint32_t> codes;
+    std::vector<int> colorAsks;
+    bool make() {
+        CreateParams p;
+        p.rect = {0, 0, 300, 200};
+        p.style = WS_VISIBLE;
+        return create(p);
+    }
+
+protected:
+    bool onCommand(uint32_t, uint32_t code, Window*) override {
+        codes.push_back(code);
+        return true;
+    }
+    ColorSpec onCtlColor(Window* child, int type) override {
+        colorAsks.push_back(type);
+        return Window::onCtlColor(child, type);
+    }
+};
+
+// Keeps digits only, as a calculator field does.
+class DigitsEdit : public Edit {
+protected:
+    void onChar(uint32_t ch, uint32_t r, uint32_t f) override {
+        if (ch >= 0x20 && (ch < '0' || ch > '9')) return;
+        Edit::onChar(ch, r, f);
+    }
+};
+
+struct Fixture {
+    Env env;
+    Form form;
+    Edit edit;
+    explicit Fixture(uint32_t style = 0) {
+        EXPECT_TRUE(form.make());
+        EXPECT_TRUE(edit.create(WS_VISIBLE | WS_BORDER | style, {10, 10, 200, 60}, &form, 100));
+        edit.setFocus();
+    }
+};
+
+TEST(Edit, LimitModifyAndSelection) {
+    Fixture f;
+    f.edit.setLimitText(5);
+    f.env.type("abcdefg");
+    EXPECT_EQ(f.edit.text(), "abcde");
+    EXPECT_GT(f.env.prompt.beeps.size(), 0u);
+    EXPECT_TRUE(f.edit.getModify());
+    // setText is not limited, clears the modify flag.
+    f.edit.setText("longer than five");
+    EXPECT_EQ(f.edit.text(), "longer than five");
+    EXPECT_FALSE(f.edit.getModify());
+    EXPECT_FALSE(f.edit.canUndo());
+
+    struct Case {
+        int start, end;
+        int selStart, selEnd, caret;
+    };
+    const int n = 16;
+    const Case cases[] = {
+        {0, -1, 0, n, n}, {n, 0, 0, n, 0}, {2, 5, 2, 5, 5}, {5, 2, 2, 5, 2}, {3, 100, 3, n, n},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.start) + "," + std::to_string(c.end));
+        f.edit.setSel(c.start, c.end);
+        int s = -1, e = -1;
+        f.edit.getSel(s, e);
+        EXPECT_EQ(s, c.selStart);
+        EXPECT_EQ(e, c.selEnd);
+        EXPECT_EQ(f.edit.caret(), c.caret);
+    }
+    // -1 removes the selection, the caret stays.
+    f.edit.setSel(-1, 0);
+    int s = -1, e = -1;
+    f.edit.getSel(s, e);
+    EXPECT_EQ(s, e);
+}
+
+TEST(Edit, UndoRedoesOnTheSecondCallAndNotificationsComeInOrder) {
+    Fixture f;
+    f.edit.setText("base");
+    f.form.codes.clear();
+    f.edit.setSel(4, 4);
+    f.env.type("xyz");
+    EXPECT_EQ(f.edit.text(), "basexyz");
+    // UPDATE before CHANGE, once per change.
+    ASSERT_EQ(f.form.codes.size(), 6u);
+    for (size_t i = 0; i < f.form.codes.size(); i += 2) {
+        EXPECT_EQ(f.form.codes[i], EN_UPDATE);
+        EXPECT_EQ(f.form.codes[i + 1], EN_CHANGE);
+    }
+    EXPECT_TRUE(f.edit.undo());
+    EXPECT_EQ(f.edit.text(), "base");
+    EXPECT_TRUE(f.edit.undo());
+    EXPECT_EQ(f.edit.text(), "basexyz");
+    // Through the message too.
+    EXPECT_EQ(f.edit.sendMessage(WM_UNDO), 1);
+    EXPECT_EQ(f.edit.text(), "base");
+    // setText notifies as well.
+    f.form.codes.clear();
+    f.edit.setText("new");
+    EXPECT_EQ(f.form.codes, (std::vector<uint32_t>{EN_UPDATE, EN_CHANGE}));
+}
+
+TEST(Edit, TwoLinePasteAndLimitedPaste) {
+    struct Case {
+        uint32_t style;
+        int limit;
+        std::string expect;
+    };
+    const Case cases[] = {
+        {0, 0, "first"},
+        {ES_MULTILINE, 0, "first\nsecond"},
+        {0, 3, "fir"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        Fixture f(c.style);
+        f.edit.setLimitText(c.limit);
+        Clipboard::setText("first\nsecond");
+        f.env.key('V', kCtrl);
+        EXPECT_EQ(f.edit.text(), c.expect);
+        EXPECT_TRUE(f.edit.getModify());
+        // Undoable.
+        EXPECT_TRUE(f.edit.undo());
+        EXPECT_EQ(f.edit.text(), "");
+    }
+    // Copy and cut through the messages.
+    Fixture f;
+    f.edit.setText("copy me");
+    f.edit.setSel(0, 4);
+    f.edit.sendMessage(WM_CUT);
+    EXPECT_EQ(Clipboard::getText(), "copy");
+    EXPECT_EQ(f.edit.text(), " me");
+}
+
+TEST(Edit, OnCharRunsBeforeInsertionAndEnterNeedsWantReturn) {
+    Env env;
+    Form form;
+    ASSERT_TRUE(form.make());
+    DigitsEdit digits;
+    ASSERT_TRUE(digits.create(WS_VISIBLE, {10, 10, 100, 30}, &form, 1));
+    digits.setFocus();
+    env.type("1a2b3");
+    EXPECT_EQ(digits.text(), "123");
+
+    struct Case {
+        uint32_t style;
+        int lines;
+    };
+    const Case cases[] = {{ES_MULTILINE, 1}, {ES_MULTILINE | ES_WANTRETURN, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        Edit e;
+        ASSERT_TRUE(e.create(WS_VISIBLE | c.style, {10, 40, 200, 100}, &form, 2));
+        e.setFocus();
+        env.type("a");
+        env.key(VK_RETURN);
+        env.type("b");
+        EXPECT_EQ(e.lineCount(), c.lines);
+    }
+}
+
+TEST(Edit, ReadOnlyAsksStaticAndTheMultiLineBitRecreatesWithItsState) {
+    Fixture f;
+    Env::render(f.form);
+    EXPECT_EQ(f.form.colorAsks.back(), CTLCOLOR_EDIT);
+    f.edit.setReadOnly(true);
+    Env::render(f.form);
+    EXPECT_EQ(f.form.colorAsks.back(), CTLCOLOR_STATIC);
+    f.edit.setReadOnly(false);
+    f.edit.setText("keep");
+    f.edit.setSel(1, 3);
+    f.edit.modifyStyle(0, ES_MULTILINE);
+    EXPECT_EQ(f.edit.text(), "keep");
+    int s = 0, e = 0;
+    f.edit.getSel(s, e);
+    EXPECT_EQ(s, 1);
+    EXPECT_EQ(e, 3);
+    f.edit.setReadOnly(true);
+    f.env.type("x");
+    EXPECT_EQ(f.edit.text(), "keep");
+}
+
+}  // namespace
+}  // namespace ovui::test
