@@ -704,6 +704,8 @@ intptr_t Window::windowProc(Message& m) {
     case WM_CAPTURECHANGED: onCaptureChanged(fromId(WindowId(m.lParam))); return 0;
     case WM_TIMER: onTimer(m.wParam); return 0;
     case WM_CONTEXTMENU: onContextMenu(fromId(m.wParam), pt); return 0;
+    case WM_HSCROLL: onHScroll(loWord(m.wParam), int(int16_t(hiWord(m.wParam))), fromId(WindowId(m.lParam))); return 0;
+    case WM_VSCROLL: onVScroll(loWord(m.wParam), int(int16_t(hiWord(m.wParam))), fromId(WindowId(m.lParam))); return 0;
     case WM_COMMAND: {
         const uint32_t cmd = loWord(m.wParam), code = hiWord(m.wParam);
         const bool handled = onCommand(cmd, code, fromId(WindowId(m.lParam)));
@@ -845,6 +847,9 @@ void Window::onContextMenu(Window* window, Point screenPoint) {
     if (Window* p = m_impl->parent)
         p->sendMessage(WM_CONTEXTMENU, window ? window->id() : 0, makeLParam(screenPoint.x, screenPoint.y));
 }
+
+void Window::onHScroll(uint32_t, int, Window*) {}
+void Window::onVScroll(uint32_t, int, Window*) {}
 
 bool Window::onCommand(uint32_t id, uint32_t code, Window*) { return onCmdMsg(id, code, nullptr); }
 void Window::onClose() { destroy(); }

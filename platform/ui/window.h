@@ -192,6 +192,9 @@ protected:
     virtual void onCaptureChanged(Window* newCapture);
     virtual void onTimer(uintptr_t id);
     virtual void onContextMenu(Window* window, Point screenPoint);
+    // A scroll bar control's SB_ code, the thumb position where it carries one, and the bar.
+    virtual void onHScroll(uint32_t code, int pos, Window* bar);
+    virtual void onVScroll(uint32_t code, int pos, Window* bar);
     virtual bool onCommand(uint32_t id, uint32_t code, Window* control);
     virtual void onClose();
     virtual intptr_t onGetDlgCode();
