@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <mutex>
+#include <utility>
 
 #include "platform/ui/keys.h"
 #include "platform/ui/timer.h"
@@ -174,9 +175,18 @@ void handleMouse(Window* receiver, QMouseEvent* me) {
 class InputFilter : public QObject {
 public:
     bool eventFilter(QObject* object, QEvent* event) override {
-        if (!object->isWidgetType()) return false;
+        if (!object->isWidgetType() || ui().forwarding) return false;
         Window* w = findWindow(static_cast<QWidget*>(object));
         if (!w) return false;
+        QObject* outer = std::exchange(ui().eventReceiver, object);
+        const bool consumed = filter(w, event);
+        ui().eventReceiver = outer;
+        return consumed;
+    }
+
+private:
+    static bool filter(Window* w, QEvent* event) {
+        QObject* object = ui().eventReceiver;
         switch (event->type()) {
         case QEvent::ShortcutOverride: event->accept(); return true;
         case QEvent::KeyPress:

@@ -133,6 +133,10 @@ struct UiState {
     InputHook inputHook;
     MessageObserver* observer = nullptr;
     bool manualIdle = false;  // tests run idle passes themselves
+    // The widget the platform delivered the input event being handled to, and whether a
+    // control's default processing is handing it on (the input filter lets it pass then).
+    QObject* eventReceiver = nullptr;
+    bool forwarding = false;
 };
 UiState& ui();
 

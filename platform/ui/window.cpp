@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QPaintEvent>
+#include <QCoreApplication>
 #include <QPainter>
 #include <QResizeEvent>
 
@@ -742,7 +743,15 @@ void Window::defaultProcessing() {
     if (!isControl() || !d.widget || !d.currentEvent) return;
     QEvent* e = d.currentEvent;
     d.currentEvent = nullptr;
-    static_cast<QObject*>(d.inner ? d.inner : d.widget)->event(e);
+    // To the widget the platform delivered it to when that is one of ours (a control's inner
+    // parts, such as a list's viewport), through its own filters.
+    QObject* to = d.inner ? d.inner : d.widget;
+    UiState& s = ui();
+    if (QObject* r = s.eventReceiver; r && r != d.widget && r->isWidgetType() && findWindow(static_cast<QWidget*>(r)) == this)
+        to = r;
+    const bool outer = std::exchange(s.forwarding, true);
+    QCoreApplication::sendEvent(to, e);
+    s.forwarding = outer;
 }
 
 void Window::onSize(int, int) {}

@@ -252,7 +252,13 @@ void Env::mouse(Window& window, Point point, int type, bool right, uint32_t mods
         receiver = grabbed;
     } else {
         Window* under = windowFromScreenPoint(screen);
-        receiver = (under ? under : &window)->impl().widget;
+        Window* to = under ? under : &window;
+        receiver = to->impl().widget;
+        // The deepest widget there, as the platform delivers (a control's inner parts).
+        if (receiver) {
+            QWidget* deep = receiver->childAt(receiver->mapFromGlobal(QPoint(screen.x, screen.y)));
+            if (deep && findWindow(deep) == to) receiver = deep;
+        }
     }
     if (type == int(QEvent::MouseButtonPress)) m_buttons |= bit;
     if (type == int(QEvent::MouseButtonRelease)) m_buttons &= ~bit;
