@@ -3,32 +3,12 @@
 #include "platform/ui/clipboard.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/testing/env.h"
+#include "platform/ui/tests/notify_form.h"
 
 namespace ovui::test {
 namespace {
 
-// A form that records the edits' notifications.
-class Form : public Window {
-public:
-    std::vector<uint32_t> codes;
-    std::vector<int> colorAsks;
-    bool make() {
-        CreateParams p;
-        p.rect = {0, 0, 300, 200};
-        p.style = WS_VISIBLE;
-        return create(p);
-    }
-
-protected:
-    bool onCommand(uint32_t, uint32_t code, Window*) override {
-        codes.push_back(code);
-        return true;
-    }
-    ColorSpec onCtlColor(Window* child, int type) override {
-        colorAsks.push_back(type);
-        return Window::onCtlColor(child, type);
-    }
-};
+using Form = NotifyForm;
 
 // Keeps digits only, as a calculator field does.
 class DigitsEdit : public Edit {

@@ -2,26 +2,12 @@
 
 #include "platform/ui/list_box.h"
 #include "platform/ui/testing/env.h"
+#include "platform/ui/tests/notify_form.h"
 
 namespace ovui::test {
 namespace {
 
-class Form : public Window {
-public:
-    std::vector<uint32_t> codes;
-    bool make() {
-        CreateParams p;
-        p.rect = {0, 0, 300, 300};
-        p.style = WS_VISIBLE;
-        return create(p);
-    }
-
-protected:
-    bool onCommand(uint32_t, uint32_t code, Window*) override {
-        codes.push_back(code);
-        return true;
-    }
-};
+using Form = NotifyForm;
 
 TEST(ListBox, SortedRowsExtendedSelectionTopIndexAndItemRects) {
     Env env;

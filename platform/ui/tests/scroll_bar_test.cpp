@@ -2,28 +2,12 @@
 
 #include "platform/ui/scroll_bar.h"
 #include "platform/ui/testing/env.h"
+#include "platform/ui/tests/notify_form.h"
 
 namespace ovui::test {
 namespace {
 
-class Form : public Window {
-public:
-    struct Scroll {
-        uint32_t code;
-        int pos;
-        friend bool operator==(const Scroll&, const Scroll&) = default;
-    };
-    std::vector<Scroll> scrolls;
-    bool make() {
-        CreateParams p;
-        p.rect = {0, 0, 300, 300};
-        p.style = WS_VISIBLE;
-        return create(p);
-    }
-
-protected:
-    void onVScroll(uint32_t code, int pos, Window*) override { scrolls.push_back({code, pos}); }
-};
+using Form = NotifyForm;
 
 TEST(ScrollBar, NegativeRangeCodesAndTheThumbLeftToTheParent) {
     Env env;
@@ -74,7 +58,7 @@ TEST(ScrollBar, NegativeRangeCodesAndTheThumbLeftToTheParent) {
     const int tracked = form.scrolls[0].pos;
     EXPECT_GT(tracked, -28);
     EXPECT_LE(tracked, -1);
-    EXPECT_EQ(form.scrolls[1], (Form::Scroll{SB_THUMBPOSITION, tracked}));
+    EXPECT_EQ(form.scrolls[1], (NotifyForm::Scroll{SB_THUMBPOSITION, tracked}));
     EXPECT_EQ(form.scrolls.back().code, SB_ENDSCROLL);
     // The parent set nothing: the thumb goes back.
     EXPECT_EQ(bar.getPos(), -28);
