@@ -50,4 +50,19 @@ void refreshPalette(Window& w, QWidget* widget, int ctlType) {
     widget->setPalette(pal);
 }
 
+int findRow(int count, int startAfter, const std::function<QString(int)>& textAt, const QString& q, bool prefix) {
+    for (int k = 1; k <= count; ++k) {
+        const int i = ((startAfter + k) % count + count) % count;
+        const QString t = textAt(i);
+        if (prefix ? t.startsWith(q, Qt::CaseInsensitive) : t.compare(q, Qt::CaseInsensitive) == 0) return i;
+    }
+    return -1;
+}
+
+int sortedPosition(int count, const std::function<QString(int)>& textAt, const QString& q) {
+    int at = 0;
+    while (at < count && textAt(at).compare(q, Qt::CaseInsensitive) <= 0) ++at;
+    return at;
+}
+
 }  // namespace ovui

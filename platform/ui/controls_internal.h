@@ -3,6 +3,8 @@
 #pragma once
 #include <QPalette>
 
+#include <functional>
+
 #include "platform/ui/ui_internal.h"
 
 namespace ovui {
@@ -14,5 +16,11 @@ bool createControl(Window& w, const char* className, const std::string& text, ui
 void notifyParent(Window& w, uint32_t code);
 // Sets widget's palette from the parent's answer for ctlType, only when it changed.
 void refreshPalette(Window& w, QWidget* widget, int ctlType);
+
+// Rows of a list or combo box by their text: the first row after startAfter (wrapping) whose
+// text equals q, or starts with it, without case; -1 when none.
+int findRow(int count, int startAfter, const std::function<QString(int)>& textAt, const QString& q, bool prefix);
+// Where a row goes among rows sorted without case: after those that sort before or equal.
+int sortedPosition(int count, const std::function<QString(int)>& textAt, const QString& q);
 
 }  // namespace ovui

@@ -57,12 +57,7 @@ bool ListBox::create(uint32_t style, const Rect& rect, Window* parent, uint32_t 
 }
 
 int ListBox::addString(const std::string& text) {
-    int at = -1;
-    if (style() & LBS_SORT) {
-        const QString q = QString::fromStdString(text);
-        at = 0;
-        while (at < getCount() && m_list->list->item(at)->text().compare(q, Qt::CaseInsensitive) <= 0) ++at;
-    }
+    const int at = (style() & LBS_SORT) ? sortedPosition(getCount(), [this](int i) { return m_list->list->item(i)->text(); }, QString::fromStdString(text)) : -1;
     return insertString(at, text);
 }
 
@@ -90,23 +85,13 @@ void ListBox::resetContent() {
 int ListBox::getCount() const { return m_list->list->count(); }
 
 int ListBox::findStringExact(int startAfter, const std::string& text) const {
-    const QString q = QString::fromStdString(text);
-    const int n = getCount();
-    for (int k = 1; k <= n; ++k) {
-        const int i = (startAfter + k) % n;
-        if (i >= 0 && m_list->list->item(i)->text().compare(q, Qt::CaseInsensitive) == 0) return i;
-    }
-    return LB_ERR;
+    const int i = findRow(getCount(), startAfter, [this](int i) { return m_list->list->item(i)->text(); }, QString::fromStdString(text), false);
+    return i < 0 ? LB_ERR : i;
 }
 
 int ListBox::selectString(int startAfter, const std::string& prefix) {
-    const QString q = QString::fromStdString(prefix);
-    const int n = getCount();
-    for (int k = 1; k <= n; ++k) {
-        const int i = (startAfter + k) % n;
-        if (i >= 0 && m_list->list->item(i)->text().startsWith(q, Qt::CaseInsensitive)) return setCurSel(i);
-    }
-    return LB_ERR;
+    const int i = findRow(getCount(), startAfter, [this](int i) { return m_list->list->item(i)->text(); }, QString::fromStdString(prefix), true);
+    return i < 0 ? LB_ERR : setCurSel(i);
 }
 
 std::string ListBox::getText(int index) const {

@@ -381,6 +381,7 @@ void Window::setWindowPos(InsertAfter after, const Rect& rect, uint32_t flags) {
         r.right = r.left + rect.width();
         r.bottom = r.top + rect.height();
     }
+    if (!(flags & SWP_NOSIZE) || !(flags & SWP_NOMOVE)) onWindowPosChanging(r);
     const bool resized = r.size() != d.rect.size();
     if (r != d.rect) {
         d.rect = r;
@@ -763,6 +764,7 @@ bool Window::onEraseBkgnd(Painter& painter) {
 
 void Window::onPaint(Painter&) {}
 void Window::onStyleChanged(uint32_t, uint32_t) {}
+void Window::onWindowPosChanging(Rect&) {}
 
 // ---- control colours and owner draw
 

@@ -208,6 +208,9 @@ protected:
     virtual void onDrawItem(uint32_t controlId, DrawItem& item);
     // Default: the font's height.
     virtual void onMeasureItem(uint32_t controlId, MeasureItem& item);
+    // Before a move or resize takes effect: the window may change the rectangle (parent
+    // coordinates) it is given.
+    virtual void onWindowPosChanging(Rect& rect);
     // After a style word changed (its meaning already re-applied by the layer).
     virtual void onStyleChanged(uint32_t oldStyle, uint32_t oldExStyle);
 

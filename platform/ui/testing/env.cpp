@@ -165,6 +165,8 @@ bool usKey(uint32_t vk, UsKey& out) {
 
 // The widget the platform delivers keys to: the focus window's, else the active window's.
 QWidget* keyReceiver() {
+    // An open popup (a combo box's list) has the keyboard, as on the platform.
+    if (QWidget* popup = QApplication::activePopupWidget()) return popup->focusWidget() ? popup->focusWidget() : popup;
     Window* w = Window::focus();
     if (!w) w = Window::active();
     if (!w) {

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include "platform/ui/combo_box.h"
+#include "platform/ui/testing/env.h"
+#include "platform/ui/tests/notify_form.h"
+
+namespace ovui::test {
+namespace {
+
+struct Fixture {
+    Env env;
+    NotifyForm form;
+    ComboBox combo;
+    Fixture() {
+        EXPECT_TRUE(form.make());
+        EXPECT_TRUE(combo.create(WS_VISIBLE | CBS_DROPDOWNLIST | CBS_SORT, {10, 10, 150, 210}, &form, 11566));
+        for (const char* s : {"March", "january", "February"}) combo.addString(s);
+        combo.setCurSel(0);
+        combo.setFocus();
+        form.codes.clear();
+    }
+    std::vector<uint32_t> selectionCodes() const {
+        std::vector<uint32_t> out;
+        for (uint32_t c : form.codes)
+            if (c != CBN_SETFOCUS && c != CBN_KILLFOCUS) out.push_back(c);
+        return out;
+    }
+};
+
+TEST(ComboBox, SortedRowsAndClosedAndDroppedRectangles) {
+    Fixture f;
+    EXPECT_EQ(f.combo.getLBText(0), "February");
+    EXPECT_EQ(f.combo.getLBText(1), "january");
+    EXPECT_EQ(f.combo.findStringExact(-1, "MARCH"), 2);
+    const Rect closed = f.combo.windowRect(), dropped = f.combo.getDroppedControlRect();
+    EXPECT_EQ(dropped.height(), 200);
+    EXPECT_LT(closed.height(), 40);
+    EXPECT_EQ(closed.top, dropped.top);
+    // A move keeps the closed height and takes the new dropped one.
+    f.combo.moveWindow({20, 20, 160, 120});
+    EXPECT_EQ(f.combo.windowRect().height(), closed.height());
+    EXPECT_EQ(f.combo.getDroppedControlRect().height(), 100);
+    f.combo.setItemHeight(-1, 20);
+    EXPECT_EQ(f.combo.windowRect().height(), 26);
+    EXPECT_EQ(f.combo.getDroppedControlRect().height(), 100);
+}
+
+TEST(ComboBox, NotificationOrdersForPickCancelAndArrow) {
+    struct Case {
+        const char* name;
+        std::function<void(Fixture&)> act;
+        std::vector<uint32_t> codes;
+        int sel;
+    };
+    const std::vector<Case> cases = {
+        {"arrow on the closed list", [](Fixture& f) { f.env.key(VK_DOWN); }, {CBN_SELENDOK, CBN_SELCHANGE}, 1},
+        {"pick in the dropped list",
+         [](Fixture& f) {
+             f.combo.showDropDown(true);
+             f.env.key(VK_DOWN);
+             f.env.key(VK_RETURN);
+             f.env.pump();
+         },
+         {CBN_DROPDOWN, CBN_SELENDOK, CBN_CLOSEUP, CBN_SELCHANGE}, 1},
+        {"escape",
+         [](Fixture& f) {
+             f.combo.showDropDown(true);
+             f.env.key(VK_ESCAPE);
+             f.env.pump();
+         },
+         {CBN_DROPDOWN, CBN_SELENDCANCEL, CBN_CLOSEUP}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        c.act(f);
+        EXPECT_EQ(f.selectionCodes(), c.codes);
+        EXPECT_EQ(f.combo.getCurSel(), c.sel);
+        EXPECT_FALSE(f.combo.getDroppedState());
+    }
+}
+
+}  // namespace
+}  // namespace ovui::test
