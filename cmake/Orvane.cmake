@@ -36,16 +36,32 @@ function(ov_add_plugin name)
   target_link_libraries(${name} PRIVATE ${A_LIBS})
 endfunction()
 
-# ov_add_resource(<target> <component> <language> SOURCES ... [VARS NAME=VALUE ...]): a language
-# resource library named <component>.<language>, compiled from string-table sources.
+# ov_add_resource(<target> <component> <language> SOURCES ... [CXX ...] [VARS NAME=VALUE ...]): a
+# language resource library named <component>.<language>, compiled from string-table sources (with
+# the images they name); CXX sources add the module's dialog, menu and accelerator templates.
 function(ov_add_resource target component language)
-  cmake_parse_arguments(A "" "" "SOURCES;VARS" ${ARGN})
+  cmake_parse_arguments(A "" "" "SOURCES;CXX;VARS" ${ARGN})
   set(gen ${CMAKE_CURRENT_BINARY_DIR}/${component}.${language}.cpp)
+  set(flags)
+  if(A_CXX)
+    set(flags --templates)
+  endif()
+  # The images a source names are inputs too.
+  set(images)
+  foreach(src ${A_SOURCES})
+    file(STRINGS ${src} lines REGEX "^[ \t]*(BITMAP|CURSOR|ICON) ")
+    get_filename_component(dir ${src} DIRECTORY)
+    foreach(line ${lines})
+      if(line MATCHES "\"([^\"/]+\\.[A-Za-z]+)\"")
+        list(APPEND images ${dir}/${CMAKE_MATCH_1})
+      endif()
+    endforeach()
+  endforeach()
   add_custom_command(OUTPUT ${gen}
-    COMMAND rescomp ${gen} ${component}.${language} ${A_SOURCES} ${A_VARS}
-    DEPENDS rescomp ${A_SOURCES}
+    COMMAND rescomp ${flags} ${gen} ${component}.${language} ${A_SOURCES} ${A_VARS}
+    DEPENDS rescomp ${A_SOURCES} ${images}
     COMMENT "Compiling string table ${component}.${language}")
-  add_library(${target} MODULE ${gen})
+  add_library(${target} MODULE ${gen} ${A_CXX})
   ov_target_defaults(${target})
   target_link_libraries(${target} PRIVATE ov_core)
   set_target_properties(${target} PROPERTIES PREFIX "" SUFFIX "" OUTPUT_NAME ${component}.${language})

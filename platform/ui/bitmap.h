@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/ui/geometry.h"
@@ -13,6 +14,10 @@ public:
     struct Impl;
     Bitmap();  // empty
     Bitmap(int cx, int cy, Color fill = Color::rgb(255, 255, 255));
+    // Decoded from image file bytes or a regular file, within a size and memory cap; empty on
+    // any failure.
+    static Bitmap fromBytes(const void* data, size_t length);
+    static Bitmap fromFile(const std::string& path);
     ~Bitmap();
     Bitmap(const Bitmap&);
     Bitmap& operator=(const Bitmap&);

@@ -2,11 +2,17 @@
 //
 // Source lines:   <id> "text"                  a string; C escapes \n \t \" \\ are understood
 //                 VERSION <Field> "text"       a field of the version block
+//                 BITMAP <id | "NAME"> "file"  an image file beside the source, embedded
+//                 CURSOR <id> "file" <x> <y>   a cursor image and its hot spot
+//                 ICON <id> "file"             an icon image
 //                 # ...                        a comment
-// Usage: rescomp <output.cpp> <module> <source>... [NAME=VALUE]...
+// Usage: rescomp [--templates] <output.cpp> <module> <source>... [NAME=VALUE]...
 // Several sources make one table (an id may stand in only one); @NAME@ in a text is replaced.
+// With --templates the module's own C++ source defines OVResourceTemplates, which adds its
+// dialog, menu and accelerator templates to the module's resource table.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -76,9 +82,108 @@ std::string Substitute(std::string text, const std::map<std::string, std::string
     return text;
 }
 
+struct Image {
+    std::string kind;  // BITMAP, CURSOR or ICON
+    unsigned id = 0;
+    std::string name;
+    std::string bytes;
+    int hotX = 0, hotY = 0;
+};
+
+// Reads an image file named in source: only a regular file inside the source's own folder.
+bool ReadImage(const std::string& source, const std::string& file, std::string& bytes, std::string& error) {
+    namespace fs = std::filesystem;
+    const fs::path rel(file);
+    if (file.empty() || rel.is_absolute() || rel.has_root_name()) {
+        error = "the image file must be named relative to the source's folder";
+        return false;
+    }
+    std::error_code ec;
+    const fs::path folder = fs::weakly_canonical(fs::absolute(fs::path(source)).parent_path(), ec);
+    const fs::path full = fs::weakly_canonical(folder / rel, ec);
+    const std::string f = folder.string() + "/", p = full.string();
+    if (ec || p.compare(0, f.size(), f) != 0) {
+        error = "the image file " + file + " lies outside the source's folder";
+        return false;
+    }
+    if (!fs::is_regular_file(full, ec)) {
+        error = "the image file " + file + " is not a regular file";
+        return false;
+    }
+    std::ifstream in(full, std::ios::binary);
+    std::ostringstream data;
+    data << in.rdbuf();
+    if (!in) {
+        error = "cannot read the image file " + file;
+        return false;
+    }
+    bytes = data.str();
+    return true;
+}
+
+// Parses the rest of an image line after its keyword.
+bool ParseImage(const std::string& source, const std::string& line, size_t pos, Image& image, std::string& error) {
+    while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t')) ++pos;
+    if (pos < line.size() && line[pos] == '"') {
+        if (image.kind != "BITMAP") {
+            error = "only bitmaps have names";
+            return false;
+        }
+        std::string name;
+        size_t p = pos + 1;
+        size_t end = line.find('"', p);
+        if (end == std::string::npos || end == p) {
+            error = "expected a resource name";
+            return false;
+        }
+        name = line.substr(p, end - p);
+        if (name.find_first_of("/\\") != std::string::npos) {
+            error = "a resource name has no folder separator";
+            return false;
+        }
+        image.name = name;
+        pos = end + 1;
+    } else {
+        char* endp = nullptr;
+        unsigned long id = std::strtoul(line.c_str() + pos, &endp, 10);
+        if (endp == line.c_str() + pos || id == 0 || id > 65535) {
+            error = "expected a resource id from 1 to 65535 or a quoted name";
+            return false;
+        }
+        image.id = static_cast<unsigned>(id);
+        pos = static_cast<size_t>(endp - line.c_str());
+    }
+    while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t')) ++pos;
+    if (pos >= line.size() || line[pos] != '"') {
+        error = "expected a quoted file name";
+        return false;
+    }
+    size_t end = line.find('"', pos + 1);
+    if (end == std::string::npos) {
+        error = "unterminated file name";
+        return false;
+    }
+    const std::string file = line.substr(pos + 1, end - pos - 1);
+    pos = end + 1;
+    if (image.kind == "CURSOR") {
+        std::istringstream rest(line.substr(pos));
+        if (!(rest >> image.hotX >> image.hotY) || image.hotX < 0 || image.hotY < 0) {
+            error = "a cursor needs its hot spot: two numbers";
+            return false;
+        }
+    }
+    return ReadImage(source, file, image.bytes, error);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    bool templates = false;
+    if (argc > 1 && std::string(argv[1]) == "--templates") {
+        templates = true;
+        --argc;
+        ++argv;
+    }
     if (argc < 4) {
         std::cerr << "usage: rescomp <output.cpp> <module> <source>... [NAME=VALUE...]\n";
         return 2;
@@ -95,6 +200,7 @@ int main(int argc, char** argv) {
                                                  "CompanyName", "FileDescription", "LegalCopyright"};
     std::map<unsigned, std::string> strings;
     std::map<std::string, std::string> version;
+    std::vector<Image> images;
     bool failed = false;
     for (const std::string& source : sources) {
     std::ifstream in(source);
@@ -132,6 +238,17 @@ int main(int argc, char** argv) {
             version[field] = Substitute(text, vars);
             continue;
         }
+        bool isImage = false;
+        for (const char* kind : {"BITMAP ", "CURSOR ", "ICON "}) {
+            const std::string k = kind;
+            if (line.compare(pos, k.size(), k) != 0) continue;
+            isImage = true;
+            Image image;
+            image.kind = k.substr(0, k.size() - 1);
+            if (!ParseImage(source, line, pos + k.size(), image, error)) fail(error);
+            else images.push_back(std::move(image));
+        }
+        if (isImage) continue;
         char* endp = nullptr;
         unsigned long id = std::strtoul(line.c_str() + pos, &endp, 10);
         if (endp == line.c_str() + pos || id == 0 || id > 65535) {
@@ -167,9 +284,39 @@ int main(int argc, char** argv) {
     }
     out << "const ov::StringTable kTable = {\"" << Escape(argv[2]) << "\", "
         << (strings.empty() ? "nullptr" : "kEntries") << ", " << strings.size() << ", "
-        << (version.empty() ? "nullptr" : "&kVersion") << "};\n}  // namespace\n\n"
-        << "extern \"C\" int ResourceDLLInit() {\n    ov::EnterStringTable(&kTable);\n    return 1;\n}\n"
-        << "extern \"C\" void ResourceDLLExit() { ov::RemoveStringTable(&kTable); }\n"
+        << (version.empty() ? "nullptr" : "&kVersion") << "};\n";
+    const bool resources = templates || !images.empty();
+    if (resources) {
+        for (size_t i = 0; i < images.size(); ++i) {
+            out << "const unsigned char kImage" << i << "[] = {";
+            const std::string& b = images[i].bytes;
+            for (size_t k = 0; k < b.size(); ++k) {
+                if (k % 16 == 0) out << "\n   ";
+                out << " " << static_cast<unsigned>(static_cast<unsigned char>(b[k])) << ",";
+            }
+            out << "\n};\n";
+        }
+        out << "}  // namespace\n\n";
+        if (templates) out << "void OVResourceTemplates(ov::ResourceTable& table);\n\n";
+        out << "namespace {\nconst ov::ResourceTable* Resources() {\n"
+            << "    // Destroyed with the module.\n"
+            << "    static const ov::ResourceTable table = [] {\n"
+            << "        ov::ResourceTable t;\n"
+            << "        t.moduleName = \"" << Escape(argv[2]) << "\";\n";
+        for (size_t i = 0; i < images.size(); ++i) {
+            const Image& im = images[i];
+            const char* list = im.kind == "BITMAP" ? "bitmaps" : im.kind == "CURSOR" ? "cursors" : "icons";
+            out << "        t." << list << ".push_back({" << im.id << ", \"" << Escape(im.name) << "\", kImage" << i
+                << ", sizeof kImage" << i << ", " << im.hotX << ", " << im.hotY << "});\n";
+        }
+        if (templates) out << "        OVResourceTemplates(t);\n";
+        out << "        return t;\n    }();\n    return &table;\n}\n";
+    }
+    out << "}  // namespace\n\n"
+        << "extern \"C\" int ResourceDLLInit() {\n    ov::EnterStringTable(&kTable);\n"
+        << (resources ? "    ov::EnterResourceTable(Resources());\n" : "") << "    return 1;\n}\n"
+        << "extern \"C\" void ResourceDLLExit() {\n    ov::RemoveStringTable(&kTable);\n"
+        << (resources ? "    ov::RemoveResourceTable(Resources());\n" : "") << "}\n"
         << "extern \"C\" const ov::StringTable* OVResourceTable() { return &kTable; }\n";
     std::ofstream o(argv[1]);
     o << out.str();
