@@ -1,0 +1,145 @@
+// The dialog templates and accelerator tables of the user interface's language pack. Layouts are
+// in pixels; the control ids are the ones system code looks up.
+#include <cstdint>
+
+#include "platform/core/resource.h"
+
+namespace {
+
+using ov::DialogItemTemplate;
+using ov::DialogTemplate;
+
+// The window system's style bits the templates use.
+constexpr uint32_t kChild = 0x40000000, kVisible = 0x10000000, kTabStop = 0x00010000, kGroup = 0x00020000,
+                   kBorder = 0x00800000, kVScroll = 0x00200000, kPopup = 0x80000000, kCaption = 0x00C00000,
+                   kSysMenu = 0x00080000;
+constexpr uint32_t kPush = 0x0, kDefPush = 0x1, kAutoRadio = 0x9, kOwnerDraw = 0xB;
+constexpr uint32_t kEsRight = 0x2, kEsReadOnly = 0x800, kSsCenter = 0x1, kSsRight = 0x2;
+constexpr uint32_t kCbDropDown = 0x2, kCbDropDownList = 0x3;
+constexpr uint32_t kLbNotify = 0x1, kLbExtendedSel = 0x800;
+constexpr uint32_t kClientEdge = 0x200;
+constexpr uint32_t kControl = kChild | kVisible;
+constexpr const char* kFace = "MS Sans Serif";
+
+DialogItemTemplate Item(uint16_t id, const char* cls, const char* text, int l, int t, int r, int b, uint32_t style,
+                        uint32_t ex = 0) {
+    return {id, cls, text, {l, t, r, b}, kControl | style, ex};
+}
+
+DialogTemplate Form(uint16_t id, const char* caption, int cx, int cy, uint32_t style) {
+    DialogTemplate d;
+    d.id = id;
+    d.caption = caption;
+    d.cx = cx;
+    d.cy = cy;
+    d.style = style;
+    d.fontFace = kFace;
+    d.fontPointTenths = 80;
+    return d;
+}
+
+DialogTemplate Calculator() {
+    DialogTemplate d = Form(11443, "Calculator", 176, 196, kPopup | kBorder);
+    d.items.push_back(Item(11558, "Edit", "0", 8, 8, 168, 30, kEsRight | kEsReadOnly, kClientEdge));
+    // Keys in rows of four, 36 x 28 with 4-pixel gaps.
+    struct Key {
+        uint16_t id;
+        const char* text;
+        int col, row;
+    };
+    const Key keys[] = {
+        {11551, "C", 0, 0},    {11550, "CE", 1, 0},  {11548, "<-", 2, 0},  {11553, "/", 3, 0},
+        {11544, "7", 0, 1},    {11545, "8", 1, 1},   {11546, "9", 2, 1},   {11555, "*", 3, 1},
+        {11541, "4", 0, 2},    {11542, "5", 1, 2},   {11543, "6", 2, 2},   {11557, "-", 3, 2},
+        {11538, "1", 0, 3},    {11539, "2", 1, 3},   {11540, "3", 2, 3},   {11547, "+", 3, 3},
+        {11556, "+/-", 0, 4},  {11537, "0", 1, 4},   {11552, ".", 2, 4},   {11554, "=", 3, 4},
+    };
+    for (const Key& k : keys) {
+        const int l = 8 + k.col * 40, t = 38 + k.row * 30;
+        d.items.push_back(Item(k.id, "Button", k.text, l, t, l + 36, t + 26, kPush | kTabStop));
+    }
+    d.items.push_back(Item(11549, "Button", "Cancel", 8, 188 - 30 + 8, 84, 188, kPush));
+    return d;
+}
+
+// The month part shared by the date and date-time pickers.
+void MonthPart(DialogTemplate& d) {
+    d.items.push_back(Item(11569, "Button", "<<", 4, 4, 24, 24, kPush));
+    d.items.push_back(Item(11563, "Button", "<", 26, 4, 46, 24, kPush));
+    d.items.push_back(Item(11566, "Static", "", 48, 6, 118, 22, kSsCenter));
+    d.items.push_back(Item(11567, "Static", "", 120, 6, 160, 22, kSsCenter));
+    d.items.push_back(Item(11564, "Button", ">", 162, 4, 182, 24, kPush));
+    d.items.push_back(Item(11570, "Button", ">>", 184, 4, 204, 24, kPush));
+    d.items.push_back(Item(11565, "Static", "", 4, 28, 204, 148, 0));
+}
+
+// Hour, separator, minute and the AM/PM list in a row at top.
+void TimePart(DialogTemplate& d, int top) {
+    d.items.push_back(Item(11561, "ComboBox", "", 4, top, 54, top + 200, kCbDropDown | kVScroll | kTabStop));
+    d.items.push_back(Item(11568, "Static", ":", 56, top + 3, 64, top + 19, kSsCenter));
+    d.items.push_back(Item(11562, "ComboBox", "", 66, top, 116, top + 200, kCbDropDown | kVScroll | kTabStop));
+    d.items.push_back(Item(11560, "ComboBox", "", 120, top, 170, top + 100, kCbDropDownList | kTabStop));
+}
+
+DialogTemplate Columns() {
+    DialogTemplate d = Form(11451, "Columns Displayed", 420, 300, kPopup | kCaption | kSysMenu);
+    d.items.push_back(Item(11754, "Static", "Available columns:", 8, 8, 180, 24, 0));
+    d.items.push_back(Item(11612, "ListBox", "", 8, 26, 180, 220, kLbNotify | kLbExtendedSel | kVScroll | kTabStop,
+                           kClientEdge));
+    d.items.push_back(Item(11614, "ListBox", "", 232, 26, 404, 220, kLbNotify | kLbExtendedSel | kVScroll | kTabStop,
+                           kClientEdge));
+    d.items.push_back(Item(11613, "Static", "", 8, 226, 404, 254, 0));
+    const struct {
+        uint16_t id;
+        int top;
+    } arrows[] = {{11610, 40}, {11611, 70}, {11617, 110}, {11618, 140}, {11616, 180}, {11615, 210}};
+    for (const auto& a : arrows) d.items.push_back(Item(a.id, "Button", "", 194, a.top, 218, a.top + 24, kOwnerDraw));
+    d.items.push_back(Item(11619, "Button", "&Reset", 8, 262, 88, 286, kPush | kTabStop));
+    d.items.push_back(Item(1, "Button", "OK", 240, 262, 320, 286, kDefPush | kTabStop));
+    d.items.push_back(Item(2, "Button", "Cancel", 324, 262, 404, 286, kPush | kTabStop));
+    return d;
+}
+
+DialogTemplate Sort() {
+    DialogTemplate d = Form(11452, "Sort Order", 360, 184, kPopup | kCaption | kSysMenu);
+    for (uint16_t r = 1; r <= 3; ++r) {
+        const int top = 8 + (r - 1) * 48;
+        d.items.push_back(Item(uint16_t(11628 + r), "Static", r == 1 ? "Sort by:" : "Then by:", 8, top + 3, 72, top + 19, kSsRight));
+        d.items.push_back(Item(uint16_t(11622 + r), "ComboBox", "", 80, top, 240, top + 200, kCbDropDownList | kVScroll | kTabStop));
+        d.items.push_back(Item(uint16_t(11619 + r), "Button", "Ascending", 250, top, 352, top + 18, kAutoRadio | kGroup | kTabStop));
+        d.items.push_back(Item(uint16_t(11625 + r), "Button", "Descending", 250, top + 20, 352, top + 38, kAutoRadio));
+    }
+    d.items.push_back(Item(1, "Button", "OK", 184, 152, 264, 176, kDefPush | kTabStop | kGroup));
+    d.items.push_back(Item(2, "Button", "Cancel", 272, 152, 352, 176, kPush | kTabStop));
+    return d;
+}
+
+}  // namespace
+
+void OVResourceTemplates(ov::ResourceTable& table) {
+    // The empty applet form and the empty dialog bars: children without borders.
+    table.dialogs.push_back(Form(11450, "", 400, 200, kChild));
+    table.dialogs.push_back(Form(11454, "", 400, 32, kChild));
+    table.dialogs.push_back(Form(11471, "", 400, 32, kChild));
+    table.dialogs.push_back(Calculator());
+    DialogTemplate date = Form(11447, "", 208, 152, kPopup | kBorder);
+    MonthPart(date);
+    table.dialogs.push_back(date);
+    DialogTemplate dateTime = Form(11446, "", 208, 180, kPopup | kBorder);
+    MonthPart(dateTime);
+    TimePart(dateTime, 152);
+    table.dialogs.push_back(dateTime);
+    DialogTemplate time = Form(11470, "", 176, 30, kPopup | kBorder);
+    TimePart(time, 4);
+    table.dialogs.push_back(time);
+    table.dialogs.push_back(Columns());
+    table.dialogs.push_back(Sort());
+
+    // The documents' commands: close, next and previous window.
+    constexpr uint8_t kVirtKey = 0x1, kShift = 0x4, kCtrl = 0x8;
+    constexpr uint16_t kF4 = 0x73, kTab = 0x09;
+    table.accelerators.push_back({0, "VELDOC_ACCEL_TBL",
+                                  {{uint8_t(kVirtKey | kCtrl), kF4, 15300},
+                                   {uint8_t(kVirtKey | kCtrl), kTab, 15315},
+                                   {uint8_t(kVirtKey | kCtrl | kShift), kTab, 15316}}});
+}
