@@ -2,6 +2,7 @@
 // component whose rows the recording connector answers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -227,6 +228,126 @@ TEST_F(NavTest, AFetchFailureEndsAFillAndIsReturnedWithTheRowsSoFar) {
         m_bc = nullptr;
     }
     def->m_prefetchSize = prefetch;
+}
+
+// Leaves its component when it hears that the window scrolled.
+class LeavingObserver : public COVRecordingObserver {
+public:
+    COVBusComp* m_bc = nullptr;
+    int m_reg = -1;
+    void NotifyScrollData(int forward) override {
+        COVRecordingObserver::NotifyScrollData(forward);
+        m_bc->UnRegNotifyObj(m_reg);
+    }
+};
+
+TEST_F(NavTest, NotificationsGoToTheObserversTheirRuleNames) {
+    Shops(8, 3);
+    COVRecordingObserver second;
+    const int reg2 = m_bc->RegNotifyObj(&second);
+    // With notification off the state reports and the cache's changes still reach the first.
+    m_bc->DisableNotify();
+    ASSERT_EQ(m_bc->Home(), 0);
+    m_bc->NotifyNewData();
+    Lines first = m_observer.Take();
+    EXPECT_EQ(first.front(), "NotifyStateChanged bNotifyEnabled 0");
+    EXPECT_NE(std::find(first.begin(), first.end(), "NotifyInsertWorkSet 0"), first.end());
+    EXPECT_EQ(std::find(first.begin(), first.end(), "NotifyNewData"), first.end());
+    EXPECT_TRUE(second.Take().empty());
+    m_bc->EnableNotify();
+    m_bc->DisableNotify();
+    m_bc->DisableNotify();
+    m_bc->EnableNotify();  // no counting
+    EXPECT_EQ(m_bc->IsNotifyEnabled(), 1);
+    // Long operations: one begin and one end for nested brackets, to registration 0 only.
+    m_observer.Take();
+    m_bc->NotifyBeginLongOp();
+    m_bc->NotifyBeginLongOp();
+    m_bc->NotifyEndLongOp();
+    m_bc->NotifyEndLongOp();
+    EXPECT_EQ(m_observer.Take(), (Lines{"NotifyBeginLongOp", "NotifyEndLongOp"}));
+    // Once the first leaves, the first-only calls go to the second; no long operations then.
+    m_bc->UnRegNotifyObj(m_reg);
+    m_bc->NotifyBeginLongOp();
+    EXPECT_EQ(m_bc->GetBusObj()->LongOpDepth(), 0);
+    m_bc->SetExecuted(1);
+    EXPECT_EQ(second.Take(), Lines{"NotifyStateChanged bExecuted 1"});
+    EXPECT_TRUE(m_observer.Take().empty());
+    m_bc->UnRegNotifyObj(reg2);
+    m_reg = m_bc->RegNotifyObj(&m_observer);
+    EXPECT_EQ(m_reg, 0);  // the freed slot again
+}
+
+TEST_F(NavTest, FieldsThatDependOnEachOtherAreToldOnceEach) {
+    Shops(2, 1);
+    COVField* name = nullptr;
+    COVField* locked = nullptr;
+    ASSERT_TRUE(m_bc->GetFieldDef("Name", name));
+    ASSERT_TRUE(m_bc->GetFieldDef("Locked", locked));
+    name->GetSqlField()->m_arrForwardDeps.push_back(locked->GetSqlField());
+    locked->GetSqlField()->m_arrForwardDeps.push_back(name->GetSqlField());
+    m_bc->NotifyNewData("Name");
+    EXPECT_EQ(m_observer.Take(), (Lines{"NotifyNewDataWS Name", "NotifyNewData Name", "NotifyNewDataWS Locked",
+                                        "NotifyNewData Locked"}));
+    name->GetSqlField()->m_arrForwardDeps.pop_back();
+    locked->GetSqlField()->m_arrForwardDeps.pop_back();
+}
+
+TEST_F(NavTest, AnObserverThatLeavesWhileToldIsNotCalledAgain) {
+    Shops(8, 2);
+    ASSERT_EQ(m_bc->Home(), 0);
+    LeavingObserver leaving;
+    leaving.m_bc = m_bc;
+    leaving.m_reg = m_bc->RegNotifyObj(&leaving);
+    COVRecordingObserver after;
+    const int afterReg = m_bc->RegNotifyObj(&after);
+    ASSERT_EQ(m_bc->NextRecord(), 0);
+    ASSERT_EQ(m_bc->NextRecord(), 0);  // scrolls
+    EXPECT_EQ(Told(leaving), (Lines{"NotifyNewSelection 0", "NotifyNewActiveRow", "NotifyNewSelection 1",
+                                    "NotifyScrollData 1"}));
+    Lines told = Told(after);
+    EXPECT_EQ(told.back(), "NotifyChangeSelection");
+    m_bc->UnRegNotifyObj(afterReg);
+}
+
+TEST_F(NavTest, SavedStatesAreReportedOnlyWhenTheyChange) {
+    Shops(3, 3);
+    ASSERT_EQ(m_bc->Home(), 0);
+    m_observer.Take();
+    m_bc->SaveBusCompStates();
+    const Lines first = m_observer.Take();
+    EXPECT_NE(std::find(first.begin(), first.end(), "NotifyStateChanged curRowNum 1"), first.end());
+    EXPECT_NE(std::find(first.begin(), first.end(), "NotifyStateChanged viewMode 0"), first.end());
+    m_bc->SaveBusCompStates();
+    EXPECT_TRUE(m_observer.Take().empty());
+    ASSERT_EQ(m_bc->NextRecord(), 0);
+    m_observer.Take();
+    m_bc->SaveBusCompStates();
+    EXPECT_EQ(m_observer.Take(), Lines{"NotifyStateChanged curRowNum 2"});
+}
+
+TEST_F(NavTest, ASavedStateComesBackToItsRecord) {
+    struct Case { const char* what; const char* restrictTo; const char* current; };
+    // The saved query answers shops 1..8; the saved record is Shop 5 with Shop 4 first in the cache.
+    const Case cases[] = {
+        {"back on the saved record", nullptr, "Shop 5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Shops(8, 3);
+        ASSERT_EQ(m_bc->Home(), 0);
+        for (int i = 0; i < 4; ++i) ASSERT_EQ(m_bc->NextRecord(), 0);
+        ASSERT_EQ(Current(), "Shop 5");
+        COVBCState state;
+        ASSERT_EQ(state.SaveBCState(m_bc, c.restrictTo), 0) << storetest::FirstMessage(state);
+        EXPECT_EQ(m_bc->IsNotifyEnabled(), 0);
+        ASSERT_EQ(state.RestoreBCState(m_bc), 0) << storetest::FirstMessage(state);
+        EXPECT_EQ(m_bc->IsNotifyEnabled(), 1);
+        EXPECT_EQ(Current(), c.current);
+        m_bc->UnRegNotifyObj(m_reg);
+        m_bc->Release();
+        m_bc = nullptr;
+    }
 }
 
 }  // namespace
