@@ -112,8 +112,6 @@ private:
 
 // 27333 on object: it has no connection of this connector.
 uint16_t OVWCFailNoConnection(COVObjectBase& object);
-// Wipes a text that held a secret.
-void OVWCWipe(std::string& text);
 // The layer's kind of date or time value for a field's data type; 0 for other types.
 int32_t OVWCDateKind(uint16_t dataType);
 // Values of long-text variables go to the layer in pieces of this many bytes, and long values

@@ -160,6 +160,8 @@ uint16_t COVWCSqlCursor::PrepareStmt() {
     }
     if (m_nCols == 0 || bytes == 0) return 0;
     m_nFetchArraySize = note ? 1 : std::max(1, kFetchBytes / bytes);
+    if (const COVSqlObj* obj = GetSqlObj(); obj && obj->GetDefaultFetchSize() != -1 && !obj->IsForwardOnly())
+        m_nFetchArraySize = std::clamp(obj->GetDefaultFetchSize(), 1, m_nFetchArraySize);
 
     m_pResultDA = conn->AllocDescriptor(m_nCols * m_nFetchArraySize);
     if (!m_pResultDA) return Fail(kWCMsgPrepare);

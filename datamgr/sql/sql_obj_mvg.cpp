@@ -209,7 +209,6 @@ uint16_t COVSqlObj::SetMvgVisibilityId(const std::string& id) {
     if (GetSqlStyle() == 1) {
         m_strFromList.clear();
         InvalidateSqlCursor();
-        m_strMvgParentValue.clear();
     }
     return 0;
 }

@@ -27,7 +27,8 @@ TEST(DataLayoutTest, KeepsTheStoredOrderOfTheDataSideTypes) {
         {"Multi Value Link", 16, 0, "Auto Primary", K::Text, "Name", false},
         {"Column", 14, 13, "User Key Sequence", K::Number, "Name", false},
         {"Business Component", 34, 33, "Visibility MV Link", K::Text, "Name", true},
-        {"Field", 27, 26, "Validation", K::Text, "Name", false},
+        {"Field", 28, 26, "Validation", K::Text, "Name", false},
+        {"Field", 28, 27, "Secret", K::YesNo, "Name", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.type) + " " + c.prop);

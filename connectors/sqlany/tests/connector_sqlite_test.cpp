@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -294,6 +295,26 @@ TEST_F(SqliteTest, AQueryIsPreparedExecutedAndFetchedInArrays) {
         EXPECT_EQ(rows, l.rows);
     }
     EXPECT_EQ(cursor->NextRecord(), 0);
+
+    // The SQL object's count of the six rows takes in what the buffer already holds; it is the
+    // whole result only once the buffer showed the end.
+    ASSERT_EQ(obj->Execute(0, 0, 0), 0) << conntest::AllText(*obj);
+    struct Count {
+        long rows;
+        int complete;
+    };
+    const Count counts[] = {{2, 0}, {2, 0}, {4, 0}, {4, 0}, {6, 0}, {6, 0}};
+    for (size_t move = 0; move < std::size(counts); ++move) {
+        SCOPED_TRACE(move);
+        ASSERT_EQ(move ? obj->NextRecord(nullptr) : obj->Home(nullptr), 0) << conntest::AllText(*obj);
+        long rows = -1;
+        EXPECT_EQ(obj->GetNumRows(rows), counts[move].complete);
+        EXPECT_EQ(rows, counts[move].rows);
+    }
+    EXPECT_EQ(obj->NextRecord(nullptr), OVMSG_ROWS_AT_END);
+    long rows = -1;
+    EXPECT_EQ(obj->GetNumRows(rows), 1);
+    EXPECT_EQ(rows, 6);
 }
 
 TEST_F(SqliteTest, NotesAreWrittenAndReadBackWhole) {

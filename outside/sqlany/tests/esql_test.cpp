@@ -1,6 +1,8 @@
 #include "outside/sqlany/esql.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -11,6 +13,7 @@
 
 #include "outside/sqlany/users.h"
 #include "platform/core/file.h"
+#include "platform/core/tests/alloc_count.h"
 #include "platform/core/tests/test_folder.h"
 #include "platform/core/tests/test_paths.h"
 #include "platform/core/text.h"
@@ -240,6 +243,25 @@ TEST_F(EsqlTest, LogonIsChecked) {
         EXPECT_NE(text.find(c.text), std::string::npos) << text;
         EXPECT_EQ(text.find("heron"), std::string::npos) << "the password shows in: " << text;
         esql_fini(&area);
+    }
+}
+
+// The layer reads the password from the parameters and wipes what it copied: no block it frees
+// still holds the password, whether the logon is accepted or refused.
+TEST_F(EsqlTest, AConnectLeavesNoCopyOfThePasswordOnTheHeap) {
+    const std::string wrong = "a wrong password longer than a text's room";
+    for (const std::string& password : {std::string(kPassword), wrong, std::string("pw7$")}) {
+        SCOPED_TRACE(password.size());  // the trace's text would be a copy too
+        const std::string params = Params(kUser, password, m_db);
+        EsqlArea area{};
+        ASSERT_EQ(esql_init(&area), 1);
+        {
+            ov::test::AllocCount count(password);
+            esql_connect(&area, params.c_str());
+            esql_fini(&area);
+            EXPECT_EQ(count.FreedHolding(), 0);
+        }
+        EXPECT_EQ(area.code, password == kPassword ? ESQL_OK : ESQL_BAD_LOGON);
     }
 }
 
@@ -488,6 +510,131 @@ TEST_F(EsqlTest, CommitKeepsAndRollbackRemoves) {
     esql_fini(&other);
 }
 
+// A plain SQLite connection to a database file, beside the layer's: another session or process.
+class PlainDb {
+public:
+    explicit PlainDb(const std::string& file) {
+        EXPECT_EQ(sqlite3_open_v2(file.c_str(), &m_db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    }
+    ~PlainDb() {
+        sqlite3_finalize(m_read);
+        sqlite3_close_v2(m_db);
+    }
+    PlainDb(const PlainDb&) = delete;
+    PlainDb& operator=(const PlainDb&) = delete;
+
+    // Runs sql without waiting for a lock; SQLite's result code.
+    int Exec(const std::string& sql) { return sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, nullptr); }
+    std::string JournalMode() {
+        sqlite3_stmt* stmt = nullptr;
+        std::string mode = "<none>";
+        if (sqlite3_prepare_v2(m_db, "PRAGMA journal_mode", -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW)
+            mode = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        sqlite3_finalize(stmt);
+        return mode;
+    }
+    // Steps a query once and leaves it there: a read held open until EndRead.
+    void HoldRead(const std::string& sql) {
+        ASSERT_EQ(sqlite3_prepare_v2(m_db, sql.c_str(), -1, &m_read, nullptr), SQLITE_OK) << sqlite3_errmsg(m_db);
+        ASSERT_EQ(sqlite3_step(m_read), SQLITE_ROW) << sqlite3_errmsg(m_db);
+    }
+    void EndRead() {
+        sqlite3_finalize(m_read);
+        m_read = nullptr;
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_read = nullptr;
+};
+
+// Sessions are kept apart by the modification number, not by database locks: a read that has
+// not reached its end never holds up another connection's write, nor the reader's own.
+TEST_F(EsqlTest, AReadHeldOpenNeverHoldsUpAWrite) {
+    ConnectOrFail(m_area);
+    CreateAccounts();
+    Exec("INSERT INTO ORV.OV_ACCOUNT (ROW_ID, NAME) VALUES ('R1', 'One'), ('R2', 'Two'), ('R3', 'Three')");
+    esql_commit(&m_area);
+    PlainDb other(m_db);
+    EXPECT_EQ(other.JournalMode(), "wal");
+
+    // Another connection reads; the layer's write commits.
+    other.HoldRead("SELECT ROW_ID FROM OV_ACCOUNT");
+    Exec("INSERT INTO ORV.OV_ACCOUNT (ROW_ID, NAME) VALUES ('R4', 'Four')");
+    esql_commit(&m_area);
+    EXPECT_EQ(m_area.code, ESQL_OK) << ErrorText(m_area);
+    other.EndRead();
+
+    // The layer's cursor stands on its first row; another connection's write commits at once.
+    int32_t query = Prepare("SELECT ROW_ID, NAME FROM ORV.OV_ACCOUNT ORDER BY ROW_ID");
+    esql_declare(&m_area, "open", query);
+    esql_open(&m_area, "open", nullptr);
+    Desc into = ResultVars({15, 20}, 1);
+    esql_fetch(&m_area, "open", into.d, 1);
+    ASSERT_EQ(m_area.diag[2], 1);
+    EXPECT_EQ(other.Exec("INSERT INTO OV_ACCOUNT (ROW_ID, NAME) VALUES ('R5', 'Five')"), SQLITE_OK);
+    // Then the reader writes too, and sees the other's row in its write.
+    esql_execute_immediate(&m_area, "UPDATE ORV.OV_ACCOUNT SET LOC = 'seen' WHERE ROW_ID = 'R5'");
+    EXPECT_EQ(m_area.code, ESQL_OK) << ErrorText(m_area);
+    EXPECT_EQ(m_area.diag[2], 1);
+    esql_commit(&m_area);
+    EXPECT_EQ(m_area.code, ESQL_OK) << ErrorText(m_area);
+    // The cursor goes on where it stood, with the rows of its own reading.
+    Desc piece = ResultVars({20}, 1);
+    esql_get_piece(&m_area, "open", 1, 0, piece.d);
+    EXPECT_EQ(m_area.code, ESQL_OK) << ErrorText(m_area);
+    EXPECT_STREQ(piece[0].data, "One");
+    std::vector<std::string> rest;
+    for (esql_fetch(&m_area, "open", into.d, 1); m_area.diag[2] == 1; esql_fetch(&m_area, "open", into.d, 1)) {
+        rest.push_back(into[0].data);
+        esql_get_piece(&m_area, "open", 1, 1, piece.d);
+        rest.back() += std::string(":") + piece[0].data;
+    }
+    EXPECT_EQ(m_area.code, ESQL_NO_ROW) << ErrorText(m_area);
+    EXPECT_EQ(rest, (std::vector<std::string>{"R2:wo", "R3:hree", "R4:our"}));
+    esql_close(&m_area, "open");
+    esql_drop(&m_area, query);
+    EXPECT_EQ(One("SELECT LOC FROM ORV.OV_ACCOUNT WHERE ROW_ID = 'R5'", &m_area), "seen");
+}
+
+// A database file in another journal mode is put in the write-ahead log when it is attached and
+// can be written; the mode stays in the file.
+TEST_F(EsqlTest, AnExistingFileIsSwitchedToTheWriteAheadLog) {
+    struct Case {
+        const char* what;
+        bool otherReads;  // another connection reads the file while it is attached
+        bool readOnly;    // the file cannot be written
+        const char* mode;
+    };
+    const Case cases[] = {
+        {"a file of the layer's alone", false, false, "wal"},
+        {"a file another connection reads", true, false, "delete"},
+        {"a file that cannot be written", false, true, "delete"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.readOnly && geteuid() == 0) {
+            std::printf("[ SKIPPED  ] %s: every file can be written by this user\n", c.what);
+            continue;
+        }
+        const std::string file = MakeDatabase(std::string("journal") + (c.otherReads ? "1" : c.readOnly ? "2" : "0") + ".db");
+        PlainDb other(file);
+        ASSERT_EQ(other.Exec("PRAGMA journal_mode = DELETE"), SQLITE_OK);
+        ASSERT_EQ(other.JournalMode(), "delete");
+        if (c.otherReads) other.HoldRead("SELECT LOGIN_NAME FROM OV_DB_LOGIN");
+        if (c.readOnly) std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+        EsqlArea area{};
+        ASSERT_EQ(esql_init(&area), 1);
+        EXPECT_EQ(Connect(area, Params(kUser, kPassword, file)), ESQL_OK) << ErrorText(area);
+        EXPECT_EQ(One("SELECT count(*) FROM ORV.OV_DB_LOGIN", &area), "1");
+        esql_fini(&area);
+        other.EndRead();
+        EXPECT_EQ(PlainDb(file).JournalMode(), c.mode);
+        if (c.readOnly) std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+    }
+}
+
 TEST_F(EsqlTest, DatesSortAcrossYears) {
     ConnectOrFail(m_area);
     CreateAccounts();
@@ -558,9 +705,14 @@ TEST_F(EsqlTest, CallsWithoutAConnectionAndALostFile) {
     ConnectOrFail(m_area);
     CreateAccounts();
     EXPECT_EQ(One("SELECT count(*) FROM ORV.OV_ACCOUNT"), "0");
+    // A connection reads the file's pages as it needs them (the write-ahead log tells it when
+    // the pages it holds are out of date): a new one has read none of the table's yet.
+    esql_disconnect(&m_area);
+    ConnectOrFail(m_area);
     {
         std::fstream file(m_db, std::ios::in | std::ios::out | std::ios::binary);
-        file.write(std::string(100, 'z').data(), 100);
+        file.write(std::string(std::filesystem::file_size(m_db), 'z').data(),
+                   static_cast<std::streamsize>(std::filesystem::file_size(m_db)));
     }
     esql_execute_immediate(&m_area, "SELECT count(*) FROM ORV.OV_ACCOUNT");
     EXPECT_EQ(m_area.code, ESQL_LOST) << ErrorText(m_area);
@@ -576,9 +728,40 @@ TEST_F(EsqlTest, TheApiTableHoldsTheCalls) {
     EXPECT_EQ(api->connect, &esql_connect);
     EXPECT_EQ(api->getPiece, &esql_get_piece);
     EXPECT_EQ(api->fromStored, &esql_from_stored);
-    char small[4];
-    EXPECT_EQ(esql_quote_parameter("a\"b", small, sizeof small), 6);
-    EXPECT_STREQ(small, "");
+}
+
+// A value is quoted straight into the caller's buffer: no copy of a password is left on the heap.
+TEST(EsqlQuoteTest, QuotesIntoTheBufferAlone) {
+    struct Case {
+        const char* value;
+        int32_t size;  // of the buffer
+        const char* quoted;
+        int32_t length;
+    };
+    const Case cases[] = {
+        {"heron", 8, "\"heron\"", 7},
+        {"a\"b", 7, "\"a\"\"b\"", 6},
+        {"a\"b", 6, "", 6},  // too small: left empty
+        {"", 3, "\"\"", 2},
+        {nullptr, 3, "\"\"", 2},
+        {"; and =", 10, "\"; and =\"", 9},
+        // Longer than a text's own room.
+        {"blue heron \"at\" dawn; 7", 40, "\"blue heron \"\"at\"\" dawn; 7\"", 27},
+        {"blue heron \"at\" dawn; 7", 27, "", 27},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "null");
+        std::vector<char> out(static_cast<size_t>(c.size), 'x');
+        int32_t length = 0;
+        {
+            ov::test::AllocCount count;
+            length = esql_quote_parameter(c.value, out.data(), c.size);
+            EXPECT_EQ(count.Peak(), 0) << "the quoting made a copy on the heap";
+        }
+        EXPECT_EQ(length, c.length);
+        EXPECT_STREQ(out.data(), c.quoted);
+        EXPECT_EQ(esql_quote_parameter(c.value, nullptr, 0), c.length);
+    }
 }
 
 // The sample database: the user the README names logs on under the data source's table owner.
@@ -597,6 +780,11 @@ TEST(EsqlSampleTest, TheSampleUserLogsOn) {
     esql_execute_immediate(&area, "SELECT NAME FROM ORVSALES.OV_ACCOUNT");
     EXPECT_EQ(area.code, ESQL_OK) << ErrorText(area);
     esql_fini(&area);
+    // The file is built in the write-ahead log mode (bytes 18 and 19 of its header are 2).
+    auto header = ov::ReadFileBytes(db, error);
+    ASSERT_TRUE(header && header->size() > 20) << error;
+    EXPECT_EQ((*header)[18], 2);
+    EXPECT_EQ((*header)[19], 2);
 }
 
 }  // namespace
