@@ -41,20 +41,29 @@ protected:
         COVSqlField* name = nullptr;
         EXPECT_EQ(obj->GetSqlField("Id", id), 0);
         EXPECT_EQ(obj->GetSqlField("Name", name), 0);
-        std::vector<RecConnScript::Row> rows;
-        for (int i = 1; i <= n; ++i) {
-            RecConnScript::Row row(static_cast<size_t>(std::max(id->m_nColumn, name->m_nColumn) + 1));
-            row[static_cast<size_t>(id->m_nColumn)] = IdOf(i);
-            row[static_cast<size_t>(name->m_nColumn)] = "Shop " + std::to_string(i);
-            rows.push_back(row);
-        }
-        m_conn->AddRows(obj->GetSqlText(), rows);
+        m_sql = obj->GetSqlText();
+        m_idColumn = id->m_nColumn;
+        m_nameColumn = name->m_nColumn;
+        std::vector<int> shops;
+        for (int i = 1; i <= n; ++i) shops.push_back(i);
+        m_conn->AddRows(m_sql, Rows(shops));
         m_reg = m_bc->RegNotifyObj(&m_observer);
         EXPECT_EQ(m_bc->SetWorkSetSize(static_cast<uint16_t>(m_reg), cacheSize, 1), 0);
         EXPECT_EQ(m_bc->Execute(0, 0, 0), 0) << storetest::FirstMessage(*m_bc);
         m_conn->TakeCalls();
         m_observer.Take();
         return m_bc;
+    }
+    // The rows of these shops, in this order.
+    std::vector<RecConnScript::Row> Rows(const std::vector<int>& shops) const {
+        std::vector<RecConnScript::Row> rows;
+        for (int i : shops) {
+            RecConnScript::Row row(static_cast<size_t>(std::max(m_idColumn, m_nameColumn) + 1));
+            row[static_cast<size_t>(m_idColumn)] = IdOf(i);
+            row[static_cast<size_t>(m_nameColumn)] = "Shop " + std::to_string(i);
+            rows.push_back(row);
+        }
+        return rows;
     }
     // The current record's name, "-" without one.
     std::string Current() {
@@ -82,6 +91,9 @@ protected:
     COVBusComp* m_bc = nullptr;
     COVRecordingObserver m_observer;
     int m_reg = 0;
+    std::string m_sql;
+    int m_idColumn = 0;
+    int m_nameColumn = 0;
 };
 
 // Lines of the observer without the state reports.
@@ -327,23 +339,32 @@ TEST_F(NavTest, SavedStatesAreReportedOnlyWhenTheyChange) {
 }
 
 TEST_F(NavTest, ASavedStateComesBackToItsRecord) {
-    struct Case { const char* what; const char* restrictTo; const char* current; };
-    // The saved query answers shops 1..8; the saved record is Shop 5 with Shop 4 first in the cache.
+    // Saved on Shop 5 with Shop 3 first in the cache; meanwhile the query answers other rows.
+    struct Case { const char* what; std::vector<int> after; const char* current; };
     const Case cases[] = {
-        {"back on the saved record", nullptr, "Shop 5"},
+        {"back on the saved record", {1, 2, 3, 4, 5, 6, 7, 8}, "Shop 5"},
+        {"the record gone: the saved first row", {1, 2, 3, 4, 6, 7, 8}, "Shop 3"},
+        {"both gone: the first row", {1, 2, 4, 6, 7, 8}, "Shop 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        m_conn->Reset();
         Shops(8, 3);
         ASSERT_EQ(m_bc->Home(), 0);
         for (int i = 0; i < 4; ++i) ASSERT_EQ(m_bc->NextRecord(), 0);
         ASSERT_EQ(Current(), "Shop 5");
         COVBCState state;
-        ASSERT_EQ(state.SaveBCState(m_bc, c.restrictTo), 0) << storetest::FirstMessage(state);
+        ASSERT_EQ(state.SaveBCState(m_bc, "[Name] = 'Shop 2'"), 0) << storetest::FirstMessage(state);
         EXPECT_EQ(m_bc->IsNotifyEnabled(), 0);
+        m_observer.Take();
+        m_conn->Reset();
+        m_conn->AddRows(m_sql, Rows(c.after));
         ASSERT_EQ(state.RestoreBCState(m_bc), 0) << storetest::FirstMessage(state);
         EXPECT_EQ(m_bc->IsNotifyEnabled(), 1);
         EXPECT_EQ(Current(), c.current);
+        std::string spec;
+        m_bc->GetSearchSpec(spec);
+        EXPECT_EQ(spec, "");
         m_bc->UnRegNotifyObj(m_reg);
         m_bc->Release();
         m_bc = nullptr;
