@@ -9,6 +9,7 @@
 #include <iterator>
 #include <limits>
 #include <map>
+#include <system_error>
 #include <vector>
 
 #include "platform/core/text.h"
@@ -960,6 +961,53 @@ size_t NumberText(double value, char* out) {
 std::string NumberText(double value) {
     char out[kNumberTextRoom];
     return std::string(out, NumberText(value, out));
+}
+
+bool ReadMarkerNumber(std::string_view text, MarkerNumber& out) {
+    text = ov::Trim(text);
+    size_t i = 0;
+    const bool negative = i < text.size() && text[i] == '-';
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+    const size_t start = i;
+    size_t digits = 0;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        if (ov::IsAsciiDigit(text[i])) {
+            ++digits;
+        } else if (text[i] == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (digits == 0) return false;
+    bool exponent = false;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        size_t j = i + 1;
+        if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
+        if (j == text.size() || !ov::IsAsciiDigit(text[j])) return false;
+        while (j < text.size() && ov::IsAsciiDigit(text[j])) ++j;
+        i = j;
+        exponent = true;
+    }
+    if (i != text.size()) return false;
+    // from_chars takes neither a "+" nor, for integers, a lone sign before the digits.
+    const std::string number = (negative ? "-" : "") + std::string(text.substr(start));
+    const char* first = number.data();
+    const char* last = first + number.size();
+    if (!point && !exponent) {
+        int64_t whole = 0;
+        const auto [end, failed] = std::from_chars(first, last, whole);
+        if (failed == std::errc() && end == last) {
+            out = {true, whole, static_cast<double>(whole)};
+            return true;
+        }
+    }
+    double real = 0;
+    const auto [end, failed] = std::from_chars(first, last, real);
+    if (end != last || failed != std::errc()) return false;
+    out = {false, 0, real};
+    return true;
 }
 
 bool ParseUniqueFailure(std::string_view message, std::string& table, std::vector<std::string>& columns) {

@@ -90,6 +90,17 @@ std::string NumberText(double value);
 inline constexpr size_t kNumberTextRoom = 400;
 size_t NumberText(double value, char* out);
 
+// A number as a marker value: the decimal text of an ESQL_NUMBER variable (blanks around it, a
+// sign, digits with at most one point, an exponent) read as a 64-bit integer when it has neither
+// point nor exponent and fits, else as a floating-point value. False for any other text and for a
+// value beyond the floating-point range.
+struct MarkerNumber {
+    bool integer = false;
+    int64_t whole = 0;
+    double real = 0;
+};
+bool ReadMarkerNumber(std::string_view text, MarkerNumber& out);
+
 // A unique index of a table and its columns.
 struct IndexColumns {
     std::string name;

@@ -243,11 +243,24 @@ bool Bind(EsqlArea* area, Connection& c, sqlite3_stmt* stmt, const esql::Transla
         return rc == SQLITE_OK;
     };
     for (int i = 0; i < given; ++i) {
-        if (!IsStringVar(binds->var[i])) {
-            Fail(area, ESQL_BAD_CALL, ov::Format("value %d is not a text variable", i + 1));
+        const EsqlVar& var = binds->var[i];
+        if (!IsStringVar(var) && !(var.type == ESQL_NUMBER && var.data && var.length >= 0)) {
+            Fail(area, ESQL_BAD_CALL, ov::Format("value %d is neither a text nor a number variable", i + 1));
             return false;
         }
-        if (!bind(VarValue(binds->var[i]))) return false;
+        const Value value = VarValue(var);
+        esql::MarkerNumber number;
+        if (var.type == ESQL_NUMBER && value && esql::ReadMarkerNumber(*value, number)) {
+            ++index;
+            const int rc = number.integer ? sqlite3_bind_int64(stmt, index, number.whole)
+                                          : sqlite3_bind_double(stmt, index, number.real);
+            if (rc != SQLITE_OK) {
+                FailSqlite(area, c, rc);
+                return false;
+            }
+            continue;
+        }
+        if (!bind(value)) return false;
     }
     for (const std::string& name : t.variables) {
         auto it = c.variables.find(name);

@@ -518,6 +518,10 @@ TEST_F(SqliteTest, TheRowsTheSqlSelectsAreTheRowsEvaluationKeeps) {
                     {"Since", "SINCE", DTYPE_DATE},
                     {"At", "AT", DTYPE_DATETIME}},
                    "S");
+    // A calculated field that is written as its expression.
+    COVSqlFieldDef* twice = def->AddField("Twice", "", DTYPE_NUMBER, 0, 0, 0, "S", "");
+    twice->m_bCalculated = 1;
+    twice->m_calcExpr = "[Qty] * 2";
     {
         auto writer = session->NewSqlObj(*def);
         for (const SearchRow& r : kSearchRows) {
@@ -562,6 +566,10 @@ TEST_F(SqliteTest, TheRowsTheSqlSelectsAreTheRowsEvaluationKeeps) {
         "[Name] ~LIKE \"50%*\" OR [Name] ~= \"o'neil \"\"quoted\"\"\"",
         "[Name] = " + literalPath,
         "[Name] = " + literalQuote,
+        // Expressions compared with bound numbers compare by value.
+        "[Qty] + 5 >= 8",
+        "[Qty] - [Qty] = 0",
+        "[Twice] >= 10",
     };
     for (const std::string& search : searches) {
         SCOPED_TRACE(search);
@@ -584,7 +592,10 @@ TEST_F(SqliteTest, TheRowsTheSqlSelectsAreTheRowsEvaluationKeeps) {
             EXPECT_EQ(r.qty ? qty.SetAsString(r.qty) : 0, 0);
             EXPECT_EQ(r.since ? since.SetAsString(r.since) : 0, 0);
             EXPECT_EQ(r.at ? at.SetAsString(r.at) : 0, 0);
-            const COVQueryValueMap values{{"Name", &name}, {"Qty", &qty}, {"Since", &since}, {"At", &at}};
+            COVNumber doubled;
+            if (r.qty) doubled = static_cast<double>(qty) * 2;
+            const COVQueryValueMap values{
+                {"Name", &name}, {"Qty", &qty}, {"Since", &since}, {"At", &at}, {"Twice", &doubled}};
             COVDatum* result = nullptr;
             EXPECT_EQ(query.Evaluate(result, nullptr, &values, searchMode), 0) << conntest::AllText(query);
             return result && !result->IsNull() && result->GetString() == "Y";
