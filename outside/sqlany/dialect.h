@@ -1,8 +1,9 @@
 // What differs between the SQL the connector sends and the SQL SQLite runs, in one place: the
 // statement rewrite (bind markers numbered, connection variables as parameters, the variable
 // statements, selectivity estimates dropped, a FROM list of repeated tables made one join chain,
-// the function names UCASE, LCASE, IsNull and TODAY), dates and times between their stored ISO
-// 8601 form and the forms of the date options, number texts, and the index behind a unique
+// the function names UCASE, LCASE, IsNull and TODAY, "+" and "-" as calls that know dates), dates
+// and times between their stored ISO 8601 form and the forms of the date options, number texts
+// (also of number markers), and the index behind a unique
 // constraint's failure. Owner-qualified names need no rewrite: the database file is attached
 // under the owner's name. Comparisons ignore case through the schema's COLLATE NOCASE, and LIKE
 // with ESCAPE '\' is SQLite's own.
@@ -13,7 +14,19 @@
 #include <string_view>
 #include <vector>
 
+struct sqlite3;
+
 namespace esql {
+
+// Gives a connection the functions that rewritten statements call: esql_add (a, b) and
+// esql_sub (a, b) stand for "a + b" and "a - b". With a stored date, date-time or time on the
+// left and a number on the right they move it by days (a date by whole days, the number cut
+// toward zero; a date-time by the fraction too, to the second), a time by seconds (around the
+// clock); a date less a date or a date-time is the whole days between them, a date-time less a
+// date-time or a date the days with their fraction, a time less a time the seconds. A date moved
+// outside the years 1 to 9999 is NULL. Anything else is SQLite's own arithmetic. False when the
+// functions cannot be made.
+bool AddFunctions(sqlite3* db);
 
 enum class StatementKind { sql, createVariable, dropVariable, setVariable };
 
@@ -27,7 +40,8 @@ struct Translation {
     std::vector<std::string> variables;
 };
 
-// Rewrites a statement for SQLite; isVariable tells the connection's variable names. False with
+// Rewrites a statement for SQLite (binary "+" and "-" become calls of esql_add and esql_sub);
+// isVariable tells the connection's variable names. False with
 // error when the statement cannot be rewritten (an unfinished literal, a table joined twice, a
 // FROM list that gives one name to two tables).
 bool TranslateStatement(std::string_view text, const std::function<bool(std::string_view)>& isVariable,

@@ -535,6 +535,10 @@ void Connect(EsqlArea* area, State& state, const char* text) {
     sqlite3_db_config(c->db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
     sqlite3_enable_load_extension(c->db, 0);
     sqlite3_busy_timeout(c->db, 5000);
+    if (!esql::AddFunctions(c->db)) {
+        Fail(area, ESQL_ERROR, "the database library cannot start");
+        return;
+    }
     const std::string attach = "ATTACH DATABASE ?1 AS " + esql::QuoteName(c->owner);
     const std::string check = "SELECT count(*) FROM " + esql::QuoteName(c->owner) + ".sqlite_master";
     sqlite3_stmt* stmt = nullptr;

@@ -570,6 +570,11 @@ TEST_F(SqliteTest, TheRowsTheSqlSelectsAreTheRowsEvaluationKeeps) {
         "[Qty] + 5 >= 8",
         "[Qty] - [Qty] = 0",
         "[Twice] >= 10",
+        // Days added to and taken from dates and date-times, and the days between dates.
+        "[Since] + 1 > \"07/04/2001\"",
+        "[Since] - 1 < \"01/01/2000\"",
+        "[At] + 0.5 > \"06/15/1998 12:00:00\"",
+        "[Since] - \"12/31/1999\" > 0",
     };
     for (const std::string& search : searches) {
         SCOPED_TRACE(search);

@@ -62,3 +62,19 @@ INSERT INTO ORV.A (X, Y) VALUES (?1, 5)
 SELECT substr(T1.A, 1, 2), IFNULL(T1.B, 5) FROM ORV.A T1 WHERE T1.N IN (1, 2) AND (T1.C = 1 OR T1.D = 2)
 =>
 SELECT substr(T1.A, 1, 2), IFNULL(T1.B, 5) FROM ORV.A T1 WHERE T1.N IN (1, 2) AND (T1.C = 1 OR T1.D = 2)
+
+-- "+" and "-" become calls that know dates: left to right, "*", "/" and "||" bind more tightly, a
+-- sign before an operand stays with it; comparisons and the words bind less.
+SELECT T1.A FROM ORV.A T1 WHERE T1.DT + 1 > ? AND T1.N - T1.N < ? AND (T1.X + ?) * 2 >= 3 - -T1.Y
+=>
+SELECT T1.A FROM ORV.A T1 WHERE esql_add(T1.DT, 1) > ?1 AND esql_sub(T1.N, T1.N) < ?2 AND (esql_add(T1.X, ?3)) * 2 >= esql_sub(3, -T1.Y)
+
+-- Chains, calls, nested parentheses, texts and a sub-query.
+SELECT T1.A FROM ORV.A T1 WHERE T1.A * 2 + T1.B / 3 - IFNULL(T1.C, 0) + ORV.A.D = ? OR T1.E || 'x' + 1 = ? OR NOT T1.F - (T1.G + (1 - T1.H)) IN (SELECT T9.X + 1 FROM ORV.C T9)
+=>
+SELECT T1.A FROM ORV.A T1 WHERE esql_add(esql_sub(esql_add(T1.A * 2, T1.B / 3), IFNULL(T1.C, 0)), ORV.A.D) = ?1 OR esql_add(T1.E || 'x', 1) = ?2 OR NOT esql_sub(T1.F, (esql_add(T1.G, (esql_sub(1, T1.H))))) IN (SELECT esql_add(T9.X, 1) FROM ORV.C T9)
+
+-- A sign is no operator; today is a date to add to.
+SELECT -T1.A, T1.B FROM ORV.A T1 WHERE T1.C = -5 AND T1.D < TODAY () - 7 AND T1.E BETWEEN -1 AND +1
+=>
+SELECT -T1.A, T1.B FROM ORV.A T1 WHERE T1.C = -5 AND T1.D < esql_sub(date('now', 'localtime'), 7) AND T1.E BETWEEN -1 AND +1

@@ -581,6 +581,54 @@ TEST_F(EsqlTest, DatesSortAcrossYears) {
     EXPECT_EQ(m_area.code, ESQL_BAD_CALL);
 }
 
+// "+" and "-" as the engine computes them: days added to and taken from dates, date-times and
+// times in their stored forms, differences of dates, and numbers as SQLite adds them.
+TEST_F(EsqlTest, ArithmeticKnowsDates) {
+    ConnectOrFail(m_area);
+    struct Case {
+        const char* expression;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"'2021-01-31' + 1", "2021-02-01"},
+        {"'2021-02-28' + 1", "2021-03-01"},
+        {"'2020-02-28' + 1", "2020-02-29"},
+        {"'2021-03-01' - 1", "2021-02-28"},
+        {"'2021-12-31' + 365", "2022-12-31"},
+        {"'2021-01-31' + 1.9", "2021-02-01"},  // whole days, cut toward zero
+        {"'2021-01-31' - 1.9", "2021-01-30"},
+        {"'2021-01-31' + -1.9", "2021-01-30"},
+        {"'2021-03-31 23:59:59' + 0.5", "2021-04-01 11:59:59"},
+        {"'2021-03-01 06:00:00' - 0.25", "2021-03-01 00:00:00"},
+        {"'2021-03-31 12:00:00' + -1.5", "2021-03-30 00:00:00"},
+        {"'2021-03-31 12:00:00' + 1", "2021-04-01 12:00:00"},
+        {"'23:59:30' + 45", "00:00:15"},  // seconds, around the clock
+        {"'00:00:10' - 20", "23:59:50"},
+        {"'2021-03-01' - '2021-02-01'", "28"},
+        {"'2021-03-01' - '2021-02-28 23:00:00'", "1"},
+        {"'2021-03-01 12:00:00' - '2021-03-01'", "0.5"},
+        {"'2021-03-01 00:00:00' - '2021-03-02 06:00:00'", "-1.25"},
+        {"'10:00:00' - '09:59:00'", "60"},
+        {"'9999-12-31' + 1", "<null>"},
+        {"'0001-01-01' - 1", "<null>"},
+        {"NULL + 1", "<null>"},
+        {"'2021-01-31' + NULL", "<null>"},
+        // Anything else as SQLite computes it.
+        {"2 + 3", "5"},
+        {"1.5 - 2", "-0.5"},
+        {"'7' + 1", "8"},
+        {"9223372036854775807 + 1", "9223372036854780000"},
+        {"'2021-01-31' + '1'", "2022"},
+        {"(1 + 2) * (10 - 4)", "18"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expression);
+        Rows rows = Query(std::string("SELECT ") + c.expression);
+        ASSERT_EQ(rows.size(), 1u) << ErrorText(m_area);
+        EXPECT_EQ(rows[0][0].value_or("<null>"), c.want);
+    }
+}
+
 // A statement as the engine writes it for this database: owner-qualified tables, a table named
 // again after a comma, an estimate, UCASE, a LIKE with its escape, TODAY and IsNull.
 TEST_F(EsqlTest, RunsTheEnginesDialect) {
