@@ -345,7 +345,7 @@ TEST_F(WhereTest, SearchLiteralsCarryTheirValueUnchanged) {
         for (const char* value : values) {
             SCOPED_TRACE(value);
             std::string literal = value;
-            FieldDataToSearch(literal);
+            ASSERT_TRUE(FieldDataToSearch(literal));
             EXPECT_EQ(WhereOf("[Name] = " + literal), std::string("T2.NAME = :1\n-- bind :1 [") + value + "]\n")
                 << style;
             // Compared with a text longer than 255 characters style 2 writes LIKE with a literal

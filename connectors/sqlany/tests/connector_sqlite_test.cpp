@@ -539,9 +539,9 @@ TEST_F(SqliteTest, TheRowsTheSqlSelectsAreTheRowsEvaluationKeeps) {
         ASSERT_EQ(writer->FinishWriteRecord(0), 0);
     }
     std::string literalPath = "C:\\temp\\*";
-    FieldDataToSearch(literalPath);
+    ASSERT_TRUE(FieldDataToSearch(literalPath));
     std::string literalQuote = "O'Neil \"Quoted\"";
-    FieldDataToSearch(literalQuote);
+    ASSERT_TRUE(FieldDataToSearch(literalQuote));
     const std::string searches[] = {
         "[Name] = \"Larch Yard\"",
         "[Name] ~= \"LARCH yard\"",
