@@ -147,10 +147,13 @@ size_t Closing(const std::vector<Token>& tokens, size_t open) {
 
 // ---- Function names ------------------------------------------------------------------------
 
+// UCASE stands on both sides of the engine's case-insensitive comparisons; it becomes LOWER, so
+// that they order texts as the engine's own comparison without regard to case does and as the
+// schema's NOCASE does (both fold to lower case: "_" comes before the letters, not after them).
 void MapFunctions(std::vector<Token>& t) {
     for (size_t i = 0; i + 1 < t.size(); ++i) {
         if (t[i].kind != Tok::word || !IsPunct(t[i + 1], "(")) continue;
-        if (IsWord(t[i], "UCASE")) t[i].text = "UPPER";
+        if (IsWord(t[i], "UCASE")) t[i].text = "LOWER";
         else if (IsWord(t[i], "LCASE")) t[i].text = "LOWER";
         else if (IsWord(t[i], "ISNULL")) t[i].text = "IFNULL";
         else if (IsWord(t[i], "TODAY") && i + 2 < t.size() && IsPunct(t[i + 2], ")")) {

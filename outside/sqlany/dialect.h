@@ -1,12 +1,12 @@
 // What differs between the SQL the connector sends and the SQL SQLite runs, in one place: the
 // statement rewrite (bind markers numbered, connection variables as parameters, the variable
 // statements, selectivity estimates dropped, a FROM list of repeated tables made one join chain,
-// the function names UCASE, LCASE, IsNull and TODAY, "+" and "-" as calls that know dates), dates
-// and times between their stored ISO 8601 form and the forms of the date options, number texts
-// (also of number markers), and the index behind a unique
-// constraint's failure. Owner-qualified names need no rewrite: the database file is attached
-// under the owner's name. Comparisons ignore case through the schema's COLLATE NOCASE, and LIKE
-// with ESCAPE '\' is SQLite's own.
+// the function names UCASE (as LOWER), LCASE, IsNull and TODAY, "+" and "-" as calls that know
+// dates), dates and times between their stored ISO 8601 form and the forms of the date options,
+// number texts (also of number markers), and the index behind a unique constraint's failure.
+// Owner-qualified names need no rewrite: the database file is attached under the owner's name.
+// Comparisons ignore case through the schema's COLLATE NOCASE, and LIKE with ESCAPE '\' is
+// SQLite's own.
 #pragma once
 #include <cstdint>
 #include <functional>

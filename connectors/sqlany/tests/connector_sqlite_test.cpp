@@ -564,6 +564,9 @@ TEST_F(SqliteTest, TheRowsTheSqlSelectsAreTheRowsEvaluationKeeps) {
         "[Qty] > 2 AND IIf([Qty] > 8, \"Y\", \"N\") = \"Y\"",
         "[Name] = \"\" OR IIf([Qty] > 8, \"Y\", \"N\") = \"Y\"",
         "[Name] ~LIKE \"50%*\" OR [Name] ~= \"o'neil \"\"quoted\"\"\"",
+        // Case-insensitive order folds to lower case in memory: "_" comes before the letters.
+        "[Name] ~< \"a_\"",
+        "[Name] ~>= \"A_B\" AND [Name] < \"b\"",
         "[Name] = " + literalPath,
         "[Name] = " + literalQuote,
         // Expressions compared with bound numbers compare by value.

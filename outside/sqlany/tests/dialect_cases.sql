@@ -48,10 +48,11 @@ SELECT T1.A FROM ORV.A T1 WHERE T1.ROW_ID IN (SELECT T9.X FROM ORV.C T9 JOIN ORV
 =>
 SELECT T1.A FROM ORV.A T1 WHERE T1.ROW_ID IN (SELECT T9.X FROM ORV.C T9 JOIN ORV.D T8 ON T9.A = T8.A LEFT OUTER JOIN ORV.E T7 ON T9.B = T7.B WHERE T9.Z = ?1) AND T1.B = ?2
 
--- Function names SQLite lacks; LIKE with its escape clause passes as it is.
+-- Function names SQLite lacks (UCASE of a case-insensitive comparison folds to lower case, as
+-- the engine does); LIKE with its escape clause passes as it is.
 SELECT IsNull (T1.LOC, 'none') FROM ORV.A T1 WHERE (T1.NAME LIKE 'ab\%%' ESCAPE '\' OR T1.NAME LIKE 'Ab\%%' ESCAPE '\') AND UCASE (T1.NAME) LIKE UCASE (?) ESCAPE '\' AND LCASE(T1.X) = ? AND T1.D <= TODAY ()
 =>
-SELECT IFNULL (T1.LOC, 'none') FROM ORV.A T1 WHERE (T1.NAME LIKE 'ab\%%' ESCAPE '\' OR T1.NAME LIKE 'Ab\%%' ESCAPE '\') AND UPPER (T1.NAME) LIKE UPPER (?1) ESCAPE '\' AND LOWER(T1.X) = ?2 AND T1.D <= date('now', 'localtime')
+SELECT IFNULL (T1.LOC, 'none') FROM ORV.A T1 WHERE (T1.NAME LIKE 'ab\%%' ESCAPE '\' OR T1.NAME LIKE 'Ab\%%' ESCAPE '\') AND LOWER (T1.NAME) LIKE LOWER (?1) ESCAPE '\' AND LOWER(T1.X) = ?2 AND T1.D <= date('now', 'localtime')
 
 -- Commas of functions, IN lists and VALUES are no estimates.
 INSERT INTO ORV.A (X, Y) VALUES (?, 5)
