@@ -10,6 +10,7 @@
 #include <limits>
 #include <map>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include <sqlite3.h>
@@ -202,12 +203,15 @@ void NumberParameters(std::vector<Token>& t, const std::function<bool(std::strin
     }
 }
 
-// ---- Arithmetic: "a + b" and "a - b" become calls that know dates -------------------------------
+// ---- Arithmetic: "a + b", "a - b" and "a / b" become calls --------------------------------------
 // The database adds days to a date and takes dates from each other; SQLite's "+" and "-" read a
 // stored date as the number its year begins with. Every binary "+" and "-" becomes a call of
-// esql_add or esql_sub (AddArithmetic), which does what SQLite does for numbers and the date
-// arithmetic for dates, date-times and times in their stored forms. Operands are found by
-// SQLite's precedence: "||", "*", "/" and "%" bind more tightly, comparisons and the words less.
+// esql_add or esql_sub (AddFunctions), which does what SQLite does for numbers and the date
+// arithmetic for dates, date-times and times in their stored forms. The database divides
+// numbers exactly; SQLite cuts the quotient of two integers (a NUMERIC column holds 7.0 as the
+// integer 7): "/" becomes esql_div. Operands are found by SQLite's precedence: "||" binds more
+// tightly than "*", "/" and "%", they more tightly than "+" and "-", and comparisons and the
+// words less; operators of one level group from the left.
 
 // Words after which "+" or "-" is a sign, not an operator.
 bool IsOperatorWord(const Token& t) {
@@ -229,8 +233,13 @@ bool EndsOperand(const Token& t) {
     return false;
 }
 
-bool IsTighterOperator(const Token& t) {
-    return IsPunct(t, "*") || IsPunct(t, "/") || IsPunct(t, "%") || IsPunct(t, "||");
+// The binding level of a binary operator token, 0 for any other token.
+int OperatorLevel(const Token& t) {
+    if (t.kind != Tok::punct) return 0;
+    if (t.text == "||") return 3;
+    if (t.text == "*" || t.text == "/" || t.text == "%") return 2;
+    if (t.text == "+" || t.text == "-") return 1;
+    return 0;
 }
 bool IsSign(const Token& t) { return IsPunct(t, "-") || IsPunct(t, "+") || IsPunct(t, "~"); }
 
@@ -246,6 +255,7 @@ size_t Opening(const std::vector<Token>& t, size_t close) {
 
 // The first token of the left operand of the operator at op, or npos when it is none to rewrite.
 size_t LeftOperand(const std::vector<Token>& t, size_t op) {
+    const int level = OperatorLevel(t[op]);
     size_t end = op;  // one past the operand part still to take
     for (;;) {
         if (end == 0 || !EndsOperand(t[end - 1])) return std::string::npos;
@@ -260,13 +270,14 @@ size_t LeftOperand(const std::vector<Token>& t, size_t op) {
                 start -= 2;
         }
         while (start > 0 && IsSign(t[start - 1]) && (start == 1 || !EndsOperand(t[start - 2]))) --start;
-        if (start == 0 || !IsTighterOperator(t[start - 1])) return start;
+        if (start < 2 || OperatorLevel(t[start - 1]) < level || !EndsOperand(t[start - 2])) return start;
         end = start - 1;
     }
 }
 
 // One past the last token of the right operand of the operator at op, or npos.
 size_t RightOperand(const std::vector<Token>& t, size_t op) {
+    const int level = OperatorLevel(t[op]);
     size_t at = op + 1;
     for (;;) {
         while (at < t.size() && IsSign(t[at])) ++at;
@@ -289,19 +300,20 @@ size_t RightOperand(const std::vector<Token>& t, size_t op) {
         } else {
             return std::string::npos;
         }
-        if (at >= t.size() || !IsTighterOperator(t[at])) return at;
+        if (at >= t.size() || OperatorLevel(t[at]) <= level) return at;
         ++at;
     }
 }
 
 void BridgeArithmetic(std::vector<Token>& t) {
     for (size_t i = 0; i < t.size(); ++i) {
-        if (!(IsPunct(t[i], "+") || IsPunct(t[i], "-")) || i == 0 || !EndsOperand(t[i - 1])) continue;
+        const bool division = IsPunct(t[i], "/");
+        if (!(IsPunct(t[i], "+") || IsPunct(t[i], "-") || division) || i == 0 || !EndsOperand(t[i - 1])) continue;
         const size_t left = LeftOperand(t, i);
         const size_t right = left == std::string::npos ? left : RightOperand(t, i);
         if (right == std::string::npos) continue;
         // left .. i-1, i, i+1 .. right-1 become name ( left , right ).
-        const std::string name = t[i].text == "+" ? "esql_add" : "esql_sub";
+        const std::string name = division ? "esql_div" : t[i].text == "+" ? "esql_add" : "esql_sub";
         std::vector<Token> call;
         call.push_back({Tok::word, name, t[left].space});
         call.push_back({Tok::punct, "(", ""});
@@ -950,13 +962,25 @@ void Arithmetic(sqlite3_context* context, int, sqlite3_value** args, bool subtra
 void Add(sqlite3_context* context, int count, sqlite3_value** args) { Arithmetic(context, count, args, false); }
 void Subtract(sqlite3_context* context, int count, sqlite3_value** args) { Arithmetic(context, count, args, true); }
 
+// The quotient with its fraction; null for a divisor of 0, as SQLite's own.
+void Divide(sqlite3_context* context, int, sqlite3_value** args) {
+    if (sqlite3_value_type(args[0]) == SQLITE_NULL || sqlite3_value_type(args[1]) == SQLITE_NULL)
+        return sqlite3_result_null(context);
+    const double divisor = sqlite3_value_double(args[1]);
+    if (divisor == 0) return sqlite3_result_null(context);
+    sqlite3_result_double(context, sqlite3_value_double(args[0]) / divisor);
+}
+
 }  // namespace
 
 bool AddFunctions(sqlite3* db) {
     constexpr int kFlags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
-    return sqlite3_create_function_v2(db, "esql_add", 2, kFlags, nullptr, Add, nullptr, nullptr, nullptr) == SQLITE_OK &&
-           sqlite3_create_function_v2(db, "esql_sub", 2, kFlags, nullptr, Subtract, nullptr, nullptr, nullptr) ==
-               SQLITE_OK;
+    using Function = void (*)(sqlite3_context*, int, sqlite3_value**);
+    const std::pair<const char*, Function> functions[] = {{"esql_add", Add}, {"esql_sub", Subtract}, {"esql_div", Divide}};
+    for (const auto& [name, function] : functions)
+        if (sqlite3_create_function_v2(db, name, 2, kFlags, nullptr, function, nullptr, nullptr, nullptr) != SQLITE_OK)
+            return false;
+    return true;
 }
 
 bool TranslateStatement(std::string_view text, const std::function<bool(std::string_view)>& isVariable,

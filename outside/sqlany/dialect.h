@@ -2,7 +2,7 @@
 // statement rewrite (bind markers numbered, connection variables as parameters, the variable
 // statements, selectivity estimates dropped, a FROM list of repeated tables made one join chain,
 // the function names UCASE (as LOWER), LCASE, IsNull and TODAY, "+" and "-" as calls that know
-// dates), dates and times between their stored ISO 8601 form and the forms of the date options,
+// dates, "/" as one that keeps the fraction), dates and times between their stored ISO 8601 form and the forms of the date options,
 // number texts (also of number markers), and the index behind a unique constraint's failure.
 // Owner-qualified names need no rewrite: the database file is attached under the owner's name.
 // Comparisons ignore case through the schema's COLLATE NOCASE, and LIKE with ESCAPE '\' is
@@ -18,8 +18,9 @@ struct sqlite3;
 
 namespace esql {
 
-// Gives a connection the functions that rewritten statements call: esql_add (a, b) and
-// esql_sub (a, b) stand for "a + b" and "a - b". With a stored date, date-time or time on the
+// Gives a connection the functions that rewritten statements call: esql_add (a, b), esql_sub
+// (a, b) and esql_div (a, b) stand for "a + b", "a - b" and "a / b". A quotient keeps its
+// fraction (null for a divisor of 0). With a stored date, date-time or time on the
 // left and a number on the right they move it by days (a date by whole days, the number cut
 // toward zero; a date-time by the fraction too, to the second), a time by seconds (around the
 // clock); a date less a date or a date-time is the whole days between them, a date-time less a
@@ -40,7 +41,8 @@ struct Translation {
     std::vector<std::string> variables;
 };
 
-// Rewrites a statement for SQLite (binary "+" and "-" become calls of esql_add and esql_sub);
+// Rewrites a statement for SQLite (binary "+", "-" and "/" become calls of esql_add, esql_sub
+// and esql_div);
 // isVariable tells the connection's variable names. False with
 // error when the statement cannot be rewritten (an unfinished literal, a table joined twice, a
 // FROM list that gives one name to two tables).

@@ -573,6 +573,7 @@ TEST_F(SqliteTest, TheRowsTheSqlSelectsAreTheRowsEvaluationKeeps) {
         "[Qty] + 5 >= 8",
         "[Qty] - [Qty] = 0",
         "[Twice] >= 10",
+        "[Qty] / 2 > 3",  // a quotient of whole numbers keeps its fraction
         // Days added to and taken from dates and date-times, and the days between dates.
         "[Since] + 1 > \"07/04/2001\"",
         "[Since] - 1 < \"01/01/2000\"",

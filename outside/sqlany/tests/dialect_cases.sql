@@ -70,10 +70,15 @@ SELECT T1.A FROM ORV.A T1 WHERE T1.DT + 1 > ? AND T1.N - T1.N < ? AND (T1.X + ?)
 =>
 SELECT T1.A FROM ORV.A T1 WHERE esql_add(T1.DT, 1) > ?1 AND esql_sub(T1.N, T1.N) < ?2 AND (esql_add(T1.X, ?3)) * 2 >= esql_sub(3, -T1.Y)
 
--- Chains, calls, nested parentheses, texts and a sub-query.
+-- Chains, calls, nested parentheses, texts and a sub-query; "/" keeps the fraction.
 SELECT T1.A FROM ORV.A T1 WHERE T1.A * 2 + T1.B / 3 - IFNULL(T1.C, 0) + ORV.A.D = ? OR T1.E || 'x' + 1 = ? OR NOT T1.F - (T1.G + (1 - T1.H)) IN (SELECT T9.X + 1 FROM ORV.C T9)
 =>
-SELECT T1.A FROM ORV.A T1 WHERE esql_add(esql_sub(esql_add(T1.A * 2, T1.B / 3), IFNULL(T1.C, 0)), ORV.A.D) = ?1 OR esql_add(T1.E || 'x', 1) = ?2 OR NOT esql_sub(T1.F, (esql_add(T1.G, (esql_sub(1, T1.H))))) IN (SELECT esql_add(T9.X, 1) FROM ORV.C T9)
+SELECT T1.A FROM ORV.A T1 WHERE esql_add(esql_sub(esql_add(T1.A * 2, esql_div(T1.B, 3)), IFNULL(T1.C, 0)), ORV.A.D) = ?1 OR esql_add(T1.E || 'x', 1) = ?2 OR NOT esql_sub(T1.F, (esql_add(T1.G, (esql_sub(1, T1.H))))) IN (SELECT esql_add(T9.X, 1) FROM ORV.C T9)
+
+-- A quotient groups from the left with products and takes a text join whole.
+SELECT T1.A FROM ORV.A T1 WHERE T1.A * ? / T1.B / 2 * 3 > T1.C / T1.D || 'x' AND (T1.E + 1) / -T1.F < 0
+=>
+SELECT T1.A FROM ORV.A T1 WHERE esql_div(esql_div(T1.A * ?1, T1.B), 2) * 3 > esql_div(T1.C, T1.D || 'x') AND esql_div((esql_add(T1.E, 1)), -T1.F) < 0
 
 -- A sign is no operator; today is a date to add to.
 SELECT -T1.A, T1.B FROM ORV.A T1 WHERE T1.C = -5 AND T1.D < TODAY () - 7 AND T1.E BETWEEN -1 AND +1

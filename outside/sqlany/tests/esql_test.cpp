@@ -581,8 +581,9 @@ TEST_F(EsqlTest, DatesSortAcrossYears) {
     EXPECT_EQ(m_area.code, ESQL_BAD_CALL);
 }
 
-// "+" and "-" as the engine computes them: days added to and taken from dates, date-times and
-// times in their stored forms, differences of dates, and numbers as SQLite adds them.
+// "+", "-" and "/" as the engine computes them: days added to and taken from dates, date-times
+// and times in their stored forms, differences of dates, numbers as SQLite adds them, and
+// quotients with their fraction.
 TEST_F(EsqlTest, ArithmeticKnowsDates) {
     ConnectOrFail(m_area);
     struct Case {
@@ -620,6 +621,13 @@ TEST_F(EsqlTest, ArithmeticKnowsDates) {
         {"9223372036854775807 + 1", "9223372036854780000"},
         {"'2021-01-31' + '1'", "2022"},
         {"(1 + 2) * (10 - 4)", "18"},
+        // A quotient keeps its fraction; a divisor of 0 gives null, as in SQLite.
+        {"7 / 2", "3.5"},
+        {"-7 / 2", "-3.5"},
+        {"6 / 3", "2"},
+        {"2 * 3 / 4", "1.5"},
+        {"1 / 0", "<null>"},
+        {"NULL / 2", "<null>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expression);
