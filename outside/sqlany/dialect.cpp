@@ -293,7 +293,8 @@ size_t RightOperand(const std::vector<Token>& t, size_t op) {
             ++at;
         } else if ((first.kind == Tok::word && !IsOperatorWord(first)) || first.kind == Tok::quoted) {
             ++at;
-            while (at + 1 < t.size() && IsPunct(t[at], ".") && (t[at + 1].kind == Tok::word || t[at + 1].kind == Tok::quoted))
+            while (at + 1 < t.size() && IsPunct(t[at], ".") &&
+                   (t[at + 1].kind == Tok::word || t[at + 1].kind == Tok::quoted))
                 at += 2;
         } else if (first.kind == Tok::number || first.kind == Tok::literal || first.kind == Tok::marker) {
             ++at;
@@ -314,18 +315,19 @@ void BridgeArithmetic(std::vector<Token>& t) {
         if (right == std::string::npos) continue;
         // left .. i-1, i, i+1 .. right-1 become name ( left , right ).
         const std::string name = division ? "esql_div" : t[i].text == "+" ? "esql_add" : "esql_sub";
+        auto at = [&t](size_t index) { return t.begin() + static_cast<std::ptrdiff_t>(index); };
         std::vector<Token> call;
         call.push_back({Tok::word, name, t[left].space});
         call.push_back({Tok::punct, "(", ""});
-        call.insert(call.end(), t.begin() + static_cast<std::ptrdiff_t>(left), t.begin() + static_cast<std::ptrdiff_t>(i));
+        call.insert(call.end(), at(left), at(i));
         call[2].space.clear();
         call.push_back({Tok::punct, ",", ""});
         const size_t second = call.size();
-        call.insert(call.end(), t.begin() + static_cast<std::ptrdiff_t>(i) + 1, t.begin() + static_cast<std::ptrdiff_t>(right));
+        call.insert(call.end(), at(i + 1), at(right));
         if (call[second].space.empty()) call[second].space = " ";
         call.push_back({Tok::punct, ")", ""});
-        t.erase(t.begin() + static_cast<std::ptrdiff_t>(left), t.begin() + static_cast<std::ptrdiff_t>(right));
-        t.insert(t.begin() + static_cast<std::ptrdiff_t>(left), call.begin(), call.end());
+        t.erase(at(left), at(right));
+        t.insert(at(left), call.begin(), call.end());
         // Go on inside the call: its operands may hold operators in parentheses still to do.
         i = left + 1;
     }
