@@ -217,7 +217,7 @@ void NumberParameters(std::vector<Token>& t, const std::function<bool(std::strin
 bool IsOperatorWord(const Token& t) {
     return IsAnyWord(t, {"AND", "OR", "NOT", "IS", "LIKE", "GLOB", "MATCH", "REGEXP", "IN", "BETWEEN", "ESCAPE",
                          "WHERE", "SELECT", "ON", "THEN", "WHEN", "ELSE", "CASE", "SET", "HAVING", "BY", "DISTINCT",
-                         "ALL", "EXISTS", "VALUES", "AS", "FROM", "LIMIT", "OFFSET", "RETURN"});
+                         "ALL", "EXISTS", "VALUES", "AS", "FROM", "LIMIT", "OFFSET", "RETURN", "DEFAULT"});
 }
 
 // Whether an operand can end with the token.
@@ -264,6 +264,8 @@ size_t LeftOperand(const std::vector<Token>& t, size_t op) {
             start = Opening(t, start);
             if (start == std::string::npos) return start;
             if (start > 0 && t[start - 1].kind == Tok::word && !IsOperatorWord(t[start - 1])) --start;  // a call
+        } else if (IsWord(t[start], "END")) {
+            return std::string::npos;  // a CASE expression: left to SQLite's own arithmetic
         } else if (t[start].kind == Tok::word || t[start].kind == Tok::quoted) {
             while (start >= 2 && IsPunct(t[start - 1], ".") &&
                    (t[start - 2].kind == Tok::word || t[start - 2].kind == Tok::quoted))
