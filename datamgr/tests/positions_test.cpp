@@ -149,7 +149,7 @@ TEST_F(PositionsTest, ANewPositionsChainIsWrittenThroughTheReportingObject) {
 }
 
 TEST_F(PositionsTest, ManagerPositionsAreCached) {
-    const std::string sql = Statement("Position", {"Id"}, OVSearchText({{"Parent Position Id", "=", "X"}}));
+    const std::string sql = Statement("Position", {"Id"}, sessiontest::SearchText({{"Parent Position Id", "=", "X"}}));
     Script().AddRows(sql, {"X"}, {TableRow({})});
     int manager = -1;
     EXPECT_EQ(Model().IsManagerPosition("X", manager), 0) << FirstMessageText(Model());
