@@ -124,7 +124,7 @@ TEST_F(PositionsTest, TheRebuildIsOneTransactionAndAFailureLeavesTheOldTable) {
 // are written and committed each alone, then its relations to the managers in one batch.
 TEST_F(PositionsTest, ANewPositionsChainIsWrittenThroughTheReportingObject) {
     for (const auto& [position, parent] : {std::pair<const char*, const char*>{"Y", "X"}, {"X", ""}}) {
-        const std::string sql = Statement("Position", {"Parent Position Id"}, OVSearchText({{"Id", "=", position}}));
+        const std::string sql = Statement("Position", {"Parent Position Id"}, sessiontest::SearchText({{"Id", "=", position}}));
         Script().AddRows(sql, {position}, {TableRow({parent})});
     }
     EXPECT_EQ(Model().UpdPosRptRelTable("N", 0, "", "Y", "Position Id", "Parent Position Id", "", "", "",
