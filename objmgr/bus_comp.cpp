@@ -353,14 +353,6 @@ uint16_t COVBusComp::CheckActiveRow() {
     return Fail(OVMSG_NO_ACTIVE_ROW);
 }
 
-uint16_t COVBusComp::FieldValue(const std::string& name, std::string& value) {
-    value.clear();
-    COVField* field = nullptr;
-    if (uint16_t status = ValidateFieldDef(name, field)) return status;
-    if (uint16_t status = CheckActiveRow()) return status;
-    return SqlFieldValue(m_arrRowCache[m_nActiveRow], name.c_str(), value);
-}
-
 uint16_t COVBusComp::GetIdValue(std::string& id) {
     id.clear();
     if (uint16_t status = CheckActiveRow()) return status;
@@ -442,6 +434,7 @@ void COVBusComp::NotifyExecute() { OV_NOTIFY_ENABLED(NotifyExecute()); }
 void COVBusComp::NotifyGeneric(const char* name, const CStringArray& args) { OV_NOTIFY_ENABLED(NotifyGeneric(name, args)); }
 void COVBusComp::NotifyLongOpProgress(const char* text) { OV_NOTIFY_ENABLED(NotifyLongOpProgress(text)); }
 void COVBusComp::NotifyNewActiveField(const char* field) { OV_NOTIFY_ENABLED(NotifyNewActiveField(field)); }
+void COVBusComp::NotifyNewData(const char* field) { OV_NOTIFY_ENABLED(NotifyNewData(field)); }
 void COVBusComp::NotifyNewActiveRow() { OV_NOTIFY_ENABLED(NotifyNewActiveRow()); }
 void COVBusComp::NotifyNewQuerySpec(const char* field) { OV_NOTIFY_ENABLED(NotifyNewQuerySpec(field)); }
 void COVBusComp::NotifyNewQuerySpec() { OV_NOTIFY_ENABLED(NotifyNewQuerySpec()); }

@@ -15,6 +15,7 @@
 #include "objmgr/model.h"
 #include "objmgr/objmgr.h"
 #include "objmgr/tests/recording_observer.h"
+#include "objmgr/tests/test_session.h"
 
 namespace {
 
@@ -23,22 +24,8 @@ class BusCompTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(QRXObjMgrDLLInit("ENU"), 0);
-        ASSERT_TRUE(m_conn) << m_conn.Error();
-        m_conn->Reset();
-        const std::string file = "objmgr_session.cfg";
-        std::ofstream(file) << "[Orvane]\nApplicationName = Test App\nDataSource = Rec\nEnableBasic = N\n"
-                            << "[DataSources]\nRec = Recording\n[Rec]\nDLL = dmtestconn.dll\nConnectString = rec.db\n";
-        m_config = std::make_unique<COVProductConfig>();
-        ASSERT_EQ(m_config->ReadFile(file.c_str()), 1);
-        m_model = std::make_unique<COVModel>();
-        m_model->SetRepositoryFileName(storetest::Fixture("../../objmgr/fixtures/busobjs"));
-        ASSERT_EQ(m_model->Load(m_config.get()), 0) << storetest::FirstMessage(*m_model);
-        COVDataSource* source = nullptr;
-        ASSERT_EQ(m_model->GetDataSource("", source), 0);
-        ASSERT_EQ(source->Init(), 0);
-        COVDbConn* conn = nullptr;
-        ASSERT_EQ(m_model->Logon(source, "TESTER", "secret", conn), 0);
-        m_conn->TakeCalls();
+        OpenTestSession(m_conn, "busobjs", m_config, m_model);
+        if (HasFatalFailure()) return;
     }
     void TearDown() override {
         m_model.reset();
