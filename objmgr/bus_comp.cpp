@@ -356,14 +356,6 @@ uint16_t COVBusComp::CheckActiveRow() {
     return Fail(OVMSG_NO_ACTIVE_ROW);
 }
 
-uint16_t COVBusComp::FieldValue(const std::string& name, std::string& value) {
-    value.clear();
-    COVField* field = nullptr;
-    if (uint16_t status = ValidateFieldDef(name, field)) return status;
-    if (uint16_t status = CheckActiveRow()) return status;
-    return SqlFieldValue(m_arrRowCache[m_nActiveRow], name.c_str(), value);
-}
-
 uint16_t COVBusComp::GetIdValue(std::string& id) {
     id.clear();
     if (uint16_t status = CheckActiveRow()) return status;

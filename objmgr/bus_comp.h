@@ -29,6 +29,7 @@ class COVBCBookmark;
 class COVBusCompNotify;
 class COVBusObj;
 class COVCachedUpdArray;
+class COVDatum;
 class COVELBusCompImpl;
 class COVField;
 class COVImportObjDef;
@@ -339,7 +340,37 @@ public:
     // --- Field values of the current record --------------------------------------------------------
     // 27125 without a current record.
     uint16_t CheckActiveRow();
+    // Empty and 27125 without a current record; the name goes to the SQL object as it is.
     uint16_t FieldValue(const std::string& name, std::string& value);
+    uint16_t FieldValue(uint16_t nameId, std::string& value) { return FieldValue(GetLocalString(nameId), value); }
+    // The typed value (null when the read fails); a currency takes its code and exchange date
+    // from its companion fields.
+    uint16_t FieldValue(const std::string& name, COVDatum& value);
+    uint16_t FieldValue(uint16_t nameId, COVDatum& value) { return FieldValue(GetLocalString(nameId), value); }
+    // Display form by format (null: the value's own); the plain text of an unknown field.
+    uint16_t GetFormattedValue(const std::string& name, std::string& out, const char* format);
+    // A field of record instead of the current one; formatted: in the field's display form.
+    uint16_t GetRecFieldValue(COVRecord* record, const std::string& name, std::string& out, int formatted);
+    // The expression text is replaced by its value on the current record.
+    uint16_t EvalFieldExpr(std::string& expression);
+    // Offers the display name and format, writes a pending record before activating a field
+    // that is not yet in the SQL object's list, and activates it.
+    uint16_t ActivateField(const std::string& name, const std::string& displayName, const std::string& displayFormat);
+    // Sets a field of the current record (trailing blanks cut); noValidate skips the read-only
+    // check, noMvgUpdate the upkeep of multi-value links. Observers re-display the field also
+    // after a failure.
+    uint16_t SetFieldValue(const char* field, const char* value, int noValidate, int noMvgUpdate);
+    uint16_t SetFieldValue(uint16_t fieldId, const char* value, int noValidate, int noMvgUpdate) {
+        return SetFieldValue(GetLocalString(fieldId).c_str(), value, noValidate, noMvgUpdate);
+    }
+    // From a typed value: 27140 when its text is longer than the field's text length.
+    uint16_t SetFieldValue(const char* field, COVDatum& value, int noValidate, int noMvgUpdate);
+    // From a display-form text read by format; the two integers are not used.
+    uint16_t SetFormattedValue(const char* field, const char* text, const char* format, int, int);
+    // Puts the current record into edit: 27466 before a query, 27200 when updates are refused.
+    uint16_t UpdateRecord();
+    void SetCommitPending(int pending);
+    COVRecord* GetDelRecPending() const { return m_pDeferDelRecord; }
     uint16_t GetLinkFldVals(CMapStringToString& values);
     uint16_t GetIdValue(std::string& id);
 
@@ -441,6 +472,14 @@ protected:
     int HasFieldReadOnlyField(const std::string& field, std::string& flagField) const {
         return GetFieldReadOnlyField(field, flagField);
     }
+    // The user-property rules: the whole record, one field, or the parent's flag field reads "Y".
+    int IsBCReadOnlyFieldSet();
+    int IsFieldReadOnlyFieldSet(const std::string& field);
+    int IsParentReadOnlyFieldSet();
+    // A parent whose link's source field is "Id" vetoes updates of this child.
+    int HasChildUpdateVeto();
+    // The link from the parent (a group's: its multi-value link's destination link) has the flag.
+    int LinkFlag(int COVLinkDef::*flag);
     // The status on the error stack, with source's messages behind it on failure; returns it.
     uint16_t SetStatus(uint16_t status, COVObjectBase* source);
     // The row cache; records owned.

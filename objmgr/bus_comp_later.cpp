@@ -7,16 +7,9 @@
 
 uint16_t COVBusComp::AssocCurrentRow(int) { return OVSTAT_NOT_SUPPORTED; }
 uint16_t COVBusComp::AssocSelection(int) { return OVSTAT_NOT_SUPPORTED; }
-int COVBusComp::CanAssociate() { return OVSTAT_NOT_SUPPORTED; }
-int COVBusComp::CanDelete() { return OVSTAT_NOT_SUPPORTED; }
-int COVBusComp::CanInsert(int) { return OVSTAT_NOT_SUPPORTED; }
 int COVBusComp::CanInvokeMethod(const char*) { return OVSTAT_NOT_SUPPORTED; }
-int COVBusComp::CanMergeRecords() { return OVSTAT_NOT_SUPPORTED; }
 int COVBusComp::CanSetActiveRow(int, int) { return OVSTAT_NOT_SUPPORTED; }
 int COVBusComp::CanSetPrimary(const char*) { return OVSTAT_NOT_SUPPORTED; }
-int COVBusComp::CanSort(const char*) { return OVSTAT_NOT_SUPPORTED; }
-int COVBusComp::CanUpdate(const char*) { return OVSTAT_NOT_SUPPORTED; }
-int COVBusComp::CanUpdate(int) { return OVSTAT_NOT_SUPPORTED; }
 uint16_t COVBusComp::CreateBookmark(COVBCBookmark*&, int) { return OVSTAT_NOT_SUPPORTED; }
 uint16_t COVBusComp::CreateCorrespondence(COVBusObj*) { return OVSTAT_NOT_SUPPORTED; }
 uint16_t COVBusComp::DeleteAttachmentFile(const char*) { return OVSTAT_NOT_SUPPORTED; }
@@ -47,17 +40,12 @@ uint16_t COVBusComp::OnAddAssociation(int) { return OVSTAT_NOT_SUPPORTED; }
 uint16_t COVBusComp::OnDeleteRecord() { return OVSTAT_NOT_SUPPORTED; }
 uint16_t COVBusComp::OnGetAssocList(COVAssocList*) { return OVSTAT_NOT_SUPPORTED; }
 uint16_t COVBusComp::OnGetPickList(COVBusComp*) { return OVSTAT_NOT_SUPPORTED; }
-uint16_t COVBusComp::OnSetFieldValue(const std::string&) { return OVSTAT_NOT_SUPPORTED; }
 uint16_t COVBusComp::OnNewRecord(int) { return OVSTAT_NOT_SUPPORTED; }
 uint16_t COVBusComp::OnPrimarySet(const char*, std::string&, std::string&) { return OVSTAT_NOT_SUPPORTED; }
 uint16_t COVBusComp::OnWriteRecord() { return OVSTAT_NOT_SUPPORTED; }
 uint16_t COVBusComp::PickCurrentRow() { return OVSTAT_NOT_SUPPORTED; }
 uint16_t COVBusComp::PickNoRow() { return OVSTAT_NOT_SUPPORTED; }
 uint16_t COVBusComp::SqlCreateAssocList(COVSqlBCDef*, COVBusObj*) { return OVSTAT_NOT_SUPPORTED; }
-uint16_t COVBusComp::VerifyCanDelete(int& can) {
-    can = 0;
-    return OVSTAT_NOT_SUPPORTED;
-}
 uint16_t COVBusComp::CheckSpecialPickValue(std::string&, int& special) {
     special = 0;
     return OVSTAT_NOT_SUPPORTED;
@@ -68,11 +56,3 @@ uint16_t COVBusComp::DoInvokeMethod(const char*, CStringArray&, std::string& res
 }
 uint16_t COVBusComp::BeginCachedUpdates() { return OVSTAT_NOT_SUPPORTED; }
 uint16_t COVBusComp::WriteRecord() { return m_bCommitPending ? OVSTAT_NOT_SUPPORTED : 0; }
-
-// Rules whose answers are constant in the base class.
-int COVBusComp::CanAggregate() { return 0; }
-int COVBusComp::CanDeferDelete() { return m_nType != 2; }
-int COVBusComp::CanQuery() { return 1; }
-int COVBusComp::CanSearch(const char*) { return CanQuery(); }
-int COVBusComp::CanSetPredefQuery() { return 1; }
-int COVBusComp::IsChildUpdateDisabled(const char*) { return 0; }

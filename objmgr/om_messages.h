@@ -27,6 +27,16 @@ inline constexpr uint16_t OVMSG_NO_ROWS = 27459;
 inline constexpr uint16_t OVMSG_NOT_BACKWARDS = 27357;
 inline constexpr uint16_t OVMSG_FORWARD_ONLY = 27374;
 
+// Fields and the permission rules.
+inline constexpr uint16_t OVMSG_SCRIPT_REFUSED = 27052;
+inline constexpr uint16_t OVMSG_VALUE_TOO_LONG = 27140;       // %1 field, %2 text length
+inline constexpr uint16_t OVMSG_OWNER_ONLY_FIELD = 27173;
+inline constexpr uint16_t OVMSG_CANNOT_DELETE = 27191;
+inline constexpr uint16_t OVMSG_CANNOT_UPDATE = 27200;
+inline constexpr uint16_t OVMSG_FIELD_READ_ONLY = 27368;      // %1 the field's error name
+inline constexpr uint16_t OVSTR_FLAG_YES = 26707;             // "Y"
+inline constexpr uint16_t OVSTR_FLAG_NO = 26674;              // "N"
+
 inline constexpr uint16_t OVSTR_PRIMARY_FLAG_FIELD = 26194;   // "QRX Primary Field"
 inline constexpr uint16_t OVSTR_ID_FIELD = 26723;             // "Id"
 inline constexpr uint16_t OVSTR_MANAGER_POSITION_FIELD = 25932;

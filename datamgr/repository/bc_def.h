@@ -27,6 +27,13 @@ class COVDbConn;
 class COVModelPhysDef;
 class COVSqlObj;
 class COVDefStore;
+
+// What a data-type code makes: the value class (COVDatum for an unknown code) and whether its
+// values are texts, numbers or dates.
+const ov::RuntimeClass* OVDataTypeDatumClass(uint16_t dataType);
+int OVIsTextDataType(uint16_t dataType);
+int OVIsNumberDataType(uint16_t dataType);
+int OVIsDateDataType(uint16_t dataType);
 class COVSqlBCDef;
 namespace ov {
 struct RuntimeClass;
@@ -195,6 +202,7 @@ public:
     std::string m_personField;
     std::string m_visMVLink;
     std::string m_ownerField;
+    std::string m_ownerOnlyField;   // only the owner (owner field = login) may change it
     std::string m_positionField;
     std::string m_ownerExceptionField;
     std::string m_recipientIdField;

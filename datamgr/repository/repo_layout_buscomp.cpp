@@ -29,7 +29,7 @@ constexpr PropLayout kBusComp[] = {
     {"Owner Delete", K::YesNo},
     {"Owner Exception Field", K::Text},
     {"Owner Field", K::Text},
-    {"Unused 22", K::Text},
+    {"Owner Only Field", K::Text},
     {"Child Visibility", K::YesNo},
     {"Position Field", K::Text},
     {"Prefetch Size", K::Text},

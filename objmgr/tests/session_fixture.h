@@ -1,5 +1,6 @@
-// The fixture of the object manager's tests: a session of the application model on the test
-// repository (tests/fixtures/busobjs.rdef) served by the recording connector.
+// The fixture of the object manager's tests: a session of the application model on a test
+// repository (tests/fixtures/<Repository()>.rdef, busobjs unless a test names another) served by
+// the recording connector.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -26,13 +27,13 @@ protected:
         ASSERT_EQ(QRXObjMgrDLLInit("ENU"), 0);
         ASSERT_TRUE(m_conn) << m_conn.Error();
         m_conn->Reset();
-        const std::string file = "objmgr_session.cfg";
+        const std::string file = "objmgr_" + Repository() + ".cfg";
         std::ofstream(file) << "[Orvane]\nApplicationName = Test App\nDataSource = Rec\nEnableBasic = N\n"
                             << "[DataSources]\nRec = Recording\n[Rec]\nDLL = dmtestconn.dll\nConnectString = rec.db\n";
         m_config = std::make_unique<COVProductConfig>();
         ASSERT_EQ(m_config->ReadFile(file.c_str()), 1);
         m_model = std::make_unique<COVModel>();
-        m_model->SetRepositoryFileName(storetest::Fixture("../../objmgr/fixtures/busobjs"));
+        m_model->SetRepositoryFileName(storetest::Fixture("../../objmgr/fixtures/" + Repository()));
         ASSERT_EQ(m_model->Load(m_config.get()), 0) << storetest::FirstMessage(*m_model);
         COVDataSource* source = nullptr;
         ASSERT_EQ(m_model->GetDataSource("", source), 0);
@@ -41,6 +42,7 @@ protected:
         ASSERT_EQ(m_model->Logon(source, "TESTER", "secret", conn), 0);
         m_conn->TakeCalls();
     }
+    virtual std::string Repository() const { return "busobjs"; }
     void TearDown() override {
         m_model.reset();
         m_config.reset();
