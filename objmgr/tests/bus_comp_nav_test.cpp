@@ -29,9 +29,9 @@ protected:
         omtest::SessionTest::TearDown();
     }
     static std::string IdOf(int i) { return "1-" + std::to_string(i); }
-    // A Shop whose query answers n shops ("Shop 1" with id 1-1 ...), with an observer whose
-    // window (and so the cache) holds cacheSize rows; executed, not moved.
-    COVBusComp* Shops(int n, uint16_t cacheSize) {
+    // A Shop whose query answers n shops ("Shop 1" with id 1-1 ..., or the names given), with
+    // an observer whose window (and so the cache) holds cacheSize rows; executed, not moved.
+    COVBusComp* Shops(int n, uint16_t cacheSize, const Lines& names = {}) {
         m_bc = Make("Shop", 0);
         EXPECT_TRUE(m_bc);
         COVSqlObj* obj = nullptr;
@@ -46,7 +46,7 @@ protected:
         m_nameColumn = name->m_nColumn;
         std::vector<int> shops;
         for (int i = 1; i <= n; ++i) shops.push_back(i);
-        m_conn->AddRows(m_sql, Rows(shops));
+        m_conn->AddRows(m_sql, Rows(shops, names));
         m_reg = m_bc->RegNotifyObj(&m_observer);
         EXPECT_EQ(m_bc->SetWorkSetSize(static_cast<uint16_t>(m_reg), cacheSize, 1), 0);
         EXPECT_EQ(m_bc->Execute(0, 0, 0), 0) << storetest::FirstMessage(*m_bc);
@@ -54,16 +54,34 @@ protected:
         m_observer.Take();
         return m_bc;
     }
-    // The rows of these shops, in this order.
-    std::vector<RecConnScript::Row> Rows(const std::vector<int>& shops) const {
+    // The rows of these shops, in this order, named "Shop <number>" unless names are given.
+    std::vector<RecConnScript::Row> Rows(const std::vector<int>& shops, const Lines& names = {}) const {
         std::vector<RecConnScript::Row> rows;
-        for (int i : shops) {
+        for (size_t at = 0; at < shops.size(); ++at) {
             RecConnScript::Row row(static_cast<size_t>(std::max(m_idColumn, m_nameColumn) + 1));
-            row[static_cast<size_t>(m_idColumn)] = IdOf(i);
-            row[static_cast<size_t>(m_nameColumn)] = "Shop " + std::to_string(i);
+            row[static_cast<size_t>(m_idColumn)] = IdOf(shops[at]);
+            row[static_cast<size_t>(m_nameColumn)] = at < names.size() ? names[at] : "Shop " + std::to_string(shops[at]);
             rows.push_back(row);
         }
         return rows;
+    }
+    std::string SearchSpec() {
+        std::string spec;
+        m_bc->GetSearchSpec(spec);
+        return spec;
+    }
+    // The value the last query compared the name with (the last of its binds, which follow the
+    // statement as "[a, b, c]"), "-" when it compared the name otherwise or ran no query.
+    std::string SearchedFor() {
+        std::string value = "-";
+        for (const std::string& call : m_conn->TakeCalls()) {
+            const size_t last = call.rfind(", ");
+            if (call.rfind("execute ", 0) != 0 || call.find("UCASE(T1.NAME) = UCASE(:") == std::string::npos ||
+                last == std::string::npos)
+                continue;
+            value = call.substr(last + 2, call.size() - last - 3);
+        }
+        return value;
     }
     // The current record's name, "-" without one.
     std::string Current() {
@@ -513,6 +531,51 @@ TEST_F(NavTest, ASavedStateComesBackToItsRecord) {
         std::string spec;
         m_bc->GetSearchSpec(spec);
         EXPECT_EQ(spec, "");
+        m_bc->UnRegNotifyObj(m_reg);
+        m_bc->Release();
+        m_bc = nullptr;
+    }
+}
+
+TEST_F(NavTest, FindingAValueFindsOnlyThatValue) {
+    // Values that mean more in a search: each is searched as it is, next to a row it would
+    // find as a pattern or an expression.
+    struct Case { const char* value; const char* nearMiss; };
+    const Case cases[] = {
+        {"A*", "AB"},
+        {"Say \"hi\"", "Say hi"},
+        {"[Name]", "Shop 1"},
+        {"x]", "x"},
+        {"back\\slash", "back\\\\slash"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        // Found in the rows read: the value, a near miss, and the value again.
+        m_conn->Reset();
+        Shops(4, 10, {c.nearMiss, c.value, "other", c.value});
+        ASSERT_EQ(m_bc->Home(), 0);
+        ASSERT_EQ(m_bc->Find("Name", c.value), 0) << storetest::FirstMessage(*m_bc);
+        std::string id;
+        EXPECT_EQ(m_bc->GetIdValue(id), 0);
+        EXPECT_EQ(id, IdOf(2));
+        EXPECT_EQ(SearchSpec(), "");
+        // The next one after the current row, then none.
+        ASSERT_EQ(m_bc->LocateNext(), 0) << storetest::FirstMessage(*m_bc);
+        EXPECT_EQ(m_bc->GetIdValue(id), 0);
+        EXPECT_EQ(id, IdOf(4));
+        EXPECT_NE(m_bc->LocateNext(), 0);
+        EXPECT_EQ(Current(), "-");
+        m_conn->TakeCalls();
+        // Searched by a query: the whole search replaced by one that compares the value itself.
+        ASSERT_EQ(m_bc->SetSearchSpec("[Locked] = 'N'"), 0);
+        EXPECT_EQ(m_bc->Find("Name", c.value), 27356);
+        EXPECT_EQ(SearchedFor(), c.value);
+        EXPECT_EQ(SearchSpec().find("Locked"), std::string::npos);
+        int found = 1;
+        EXPECT_EQ(m_bc->FindBySynonym(c.value, found), 0) << storetest::FirstMessage(*m_bc);
+        EXPECT_EQ(found, 0);
+        EXPECT_EQ(SearchedFor(), c.value);
+        EXPECT_EQ(SearchSpec(), "");
         m_bc->UnRegNotifyObj(m_reg);
         m_bc->Release();
         m_bc = nullptr;
