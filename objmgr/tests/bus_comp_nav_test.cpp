@@ -229,9 +229,13 @@ TEST_F(NavTest, WindowsFollowTheCache) {
         COVRecordingObserver wide;
         const int wideReg = c.secondWindow ? m_bc->RegNotifyObj(&wide) : -1;
         const uint16_t reg = static_cast<uint16_t>(m_reg);
-        if (c.home) ASSERT_EQ(m_bc->Home(), 0);
+        if (c.home) {
+            ASSERT_EQ(m_bc->Home(), 0);
+        }
         ASSERT_EQ(m_bc->PositionById(IdOf(c.shop), 0), 0) << storetest::FirstMessage(*m_bc);
-        if (c.resize) EXPECT_EQ(m_bc->SetWorkSetSize(reg, c.resize, 1), 0) << storetest::FirstMessage(*m_bc);
+        if (c.resize) {
+            EXPECT_EQ(m_bc->SetWorkSetSize(reg, c.resize, 1), 0) << storetest::FirstMessage(*m_bc);
+        }
         EXPECT_EQ(Active(), c.active);
         EXPECT_EQ(m_bc->GetNumCachedRows(), c.cached);
         EXPECT_EQ(m_bc->GetCacheSize(), c.cacheSize);
