@@ -829,7 +829,11 @@ void Window::onContextMenu(Window* window, Point screenPoint) {
         p->sendMessage(WM_CONTEXTMENU, window ? window->id() : 0, makeLParam(screenPoint.x, screenPoint.y));
 }
 
-bool Window::onCommand(uint32_t id, uint32_t code, Window*) { return onCmdMsg(id, code, nullptr); }
+// A menu's (code 0) or an accelerator's (code 1) command runs as a command; a control's carries
+// its notification code.
+bool Window::onCommand(uint32_t id, uint32_t code, Window* control) {
+    return onCmdMsg(id, control ? code : CN_COMMAND, nullptr);
+}
 void Window::onClose() { destroy(); }
 intptr_t Window::onGetDlgCode() { return 0; }
 uint32_t Window::onHelpHitTest(Point) { return 0; }

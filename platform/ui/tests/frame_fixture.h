@@ -115,13 +115,14 @@ public:
 
 // A shown main frame of 800 x 600 at the screen's origin.
 struct FrameFixture {
-    FrameFixture() : frame(journal) {
+    FrameFixture() : app(journal), frame(journal) {
         frame.create("Orvane", {0, 0, 800, 600});
         frame.show(SW_SHOW);
     }
     Workspace& ws() { return *frame.clientArea(); }
     Env env;
     Journal journal;
+    NoteApp app;  // before the frame, which becomes its main window
     NoteFrame frame;
 };
 
