@@ -139,6 +139,9 @@ class Menu;
 void fillQMenu(QMenu* menu, const std::shared_ptr<Menu>& model, CommandTarget* frame, uint32_t* chosen,
                WindowId postTo);
 
+// Production's message boxes.
+Prompt& platformPrompt();
+
 QRect toQRect(const Rect& r);
 Rect fromQRect(const QRect& r);
 
