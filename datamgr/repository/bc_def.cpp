@@ -497,20 +497,20 @@ uint16_t ReadBusCompValues(COVCdf& cdf, COVObjectBase& errors, COVSqlBCDef& d) {
     d.m_enclosureIdField = r.At(5);
     d.m_extTypeText = r.At(6);
     flag(7, d.m_bAllFieldsActive);
-    flag(8, d.m_bPrimarySwitch);
+    flag(8, d.m_bHandoverRecords);
     d.m_insUpdAllColsText = r.At(9);
     flag(10, d.m_bLogChanges);
     d.m_maxCursorSizeText = r.At(11);
-    flag(12, d.m_bSwitch13);
+    flag(12, d.m_bMiscFlag);
     d.m_name = r.At(13);
     flag(14, d.m_bNoDelete);
     flag(15, d.m_bNoInsert);
-    flag(16, d.m_bSwitch17);
+    flag(16, d.m_bNoMerge);
     flag(17, d.m_bNoUpdate);
     flag(18, d.m_bOwnerDelete);
     d.m_ownerExceptionField = r.At(19);
     d.m_ownerField = r.At(20);
-    // r.At(21), the value at position 22, is read and dropped.
+    // r.At(21), the owner-only field, is read and dropped.
     flag(22, d.m_bChildVisibility);
     d.m_positionField = r.At(23);
     d.m_prefetchSizeText = r.At(24);
