@@ -209,12 +209,14 @@ TEST_F(BusCompTest, ANewSpecificationInQueryStateIsTold) {
 }
 
 TEST_F(BusCompTest, MultiValueFieldSpecificationsAreWrappedOnce) {
-    struct Case { const char* field; const char* spec; const char* stored; };
+    struct Case { const char* field; const char* spec; const char* stored; const char* readBack; };
     const Case cases[] = {
-        {"Tag Names", "'red'", "EXISTS ('red')"},
-        {"Tag Names", "EXISTS ('red')", "EXISTS ('red')"},   // already at the root: kept
-        {"Tag Names", "Existsoft", "EXISTS (Existsoft)"},    // the letters alone are not EXISTS
-        {"Name", "'red'", "'red'"},                          // a single-valued field
+        {"Tag Names", "'red'", "EXISTS ('red')", "EXISTS ('red')"},
+        {"Tag Names", "EXISTS ('red')", "EXISTS ('red')", "EXISTS ('red')"},   // already at the root: kept
+        {"Tag Names", "Existsoft", "EXISTS (Existsoft)", "EXISTS (Existsoft)"},  // the letters alone are not EXISTS
+        {"Name", "'red'", "'red'", "'red'"},                                    // a single-valued field
+        {"Tag Flags", "Y", "EXISTS (Y)", "Y"},                                  // a boolean reads back its value
+        {"Tag Flags", "N", "EXISTS (N)", "N"},
     };
     COVBusComp* bc = Make("Shop", 0);
     ASSERT_TRUE(bc);
@@ -226,6 +228,9 @@ TEST_F(BusCompTest, MultiValueFieldSpecificationsAreWrappedOnce) {
         COVSqlField* field = nullptr;
         ASSERT_EQ(obj->GetSqlField(c.field, field), 0);
         EXPECT_EQ(field->GetSearchSpec(0), c.stored);
+        std::string readBack;
+        ASSERT_EQ(bc->GetSearchSpec(c.field, readBack, 0), 0) << storetest::FirstMessage(*bc);
+        EXPECT_EQ(readBack, c.readBack);
         ASSERT_EQ(bc->SetSearchSpec(c.field, "", 0, 0), 0);
     }
     bc->Release();
