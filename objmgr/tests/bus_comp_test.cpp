@@ -15,6 +15,7 @@
 #include "objmgr/model.h"
 #include "objmgr/objmgr.h"
 #include "objmgr/tests/recording_observer.h"
+#include "platform/core/tests/test_paths.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ protected:
         m_config = std::make_unique<COVProductConfig>();
         ASSERT_EQ(m_config->ReadFile(file.c_str()), 1);
         m_model = std::make_unique<COVModel>();
-        m_model->SetRepositoryFileName(storetest::Fixture("../../objmgr/fixtures/busobjs"));
+        m_model->SetRepositoryFileName(ov::test::BuildDir() + "/objmgr/fixtures/busobjs.rep");
         ASSERT_EQ(m_model->Load(m_config.get()), 0) << storetest::FirstMessage(*m_model);
         COVDataSource* source = nullptr;
         ASSERT_EQ(m_model->GetDataSource("", source), 0);

@@ -210,7 +210,9 @@ TEST_F(SampleQueryTest, AFailingExecuteRestoresTheQueryStateOfEntry) {
         SCOPED_TRACE(c.what);
         ASSERT_EQ(account->SetSearchSpec(""), 0);
         ASSERT_EQ(account->Execute(0, 0, 0), 0) << storetest::FirstMessage(*account);
-        if (c.queryState) ASSERT_EQ(account->BeginQuery(), 0);
+        if (c.queryState) {
+            ASSERT_EQ(account->BeginQuery(), 0);
+        }
         // A field's value that is no condition is refused when the statement is built.
         ASSERT_EQ(account->SetSearchSpec("Name", "> AND", 0, 0), 0) << storetest::FirstMessage(*account);
         observer.Take();
