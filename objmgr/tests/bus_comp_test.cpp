@@ -242,6 +242,38 @@ public:
     int CanQuery() override { return 0; }
 };
 
+class CachingBusComp : public COVBusComp {
+public:
+    uint16_t BeginCaching() { return SqlBeginCachedUpdates(); }
+};
+
+// The component owns the array its cached updates collect into (the leak check sees it go); an
+// SQL object it was given outlives it and stops collecting into the array.
+TEST_F(BusCompTest, AComponentDestroyedWhileCachingDeletesItsCachedUpdates) {
+    struct Case { const char* what; bool given; };
+    const Case cases[] = {
+        {"SQL object made", false},
+        {"SQL object given", true},
+    };
+    COVSqlBCDef* def = nullptr;
+    ASSERT_EQ(m_model->GetSqlBCDef("Shop", def, 1, 0), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        COVSqlObj* given = nullptr;
+        if (c.given) ASSERT_EQ(def->CreateSqlObj(m_model.get(), given), 0);
+        auto* bc = new CachingBusComp;
+        ASSERT_EQ(bc->SqlCreate(def, BusObj("Shop"), 0, given), 0);
+        ASSERT_EQ(bc->BeginCaching(), 0) << storetest::FirstMessage(*bc);
+        EXPECT_TRUE(bc->IsInCachedUpdMode());
+        bc->Release();
+        if (given) {
+            EXPECT_FALSE(given->IsCachingUpdates());
+            EXPECT_EQ(given->GetCachedUpdArray(), nullptr);
+            given->Release();
+        }
+    }
+}
+
 TEST_F(BusCompTest, AComponentThatCannotBeQueriedRefusesItsSpecifications) {
     COVSqlBCDef* def = nullptr;
     ASSERT_EQ(m_model->GetSqlBCDef("Shop", def, 1, 0), 0);
