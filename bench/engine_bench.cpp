@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/alloc_count.h"
+#include "platform/core/tests/alloc_count.h"
 #include "bench/engine_fixture.h"
 #include "datamgr/sql/data_list.h"
 #include "datamgr/sql/record.h"
@@ -170,7 +170,7 @@ void BM_RowCacheMemory(benchmark::State& state) {
     for (auto _ : state) {
         // The rows of an earlier fetch go before the count starts.
         if (obj->m_pDataList) obj->m_pDataList->Empty();
-        bench::AllocCount count;
+        ov::test::AllocCount count;
         if (!FetchAll(*obj, error)) {
             state.SkipWithError(error.c_str());
             break;

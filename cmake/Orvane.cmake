@@ -6,7 +6,8 @@ set(OV_TEST_ENVIRONMENT
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
     "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1"
     "OV_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
-    "OV_BIN_DIR=${OV_BIN_DIR}")
+    "OV_BIN_DIR=${OV_BIN_DIR}"
+    "QT_QPA_PLATFORM=offscreen")
 set(OV_TEST_PCH_HEADERS <gtest/gtest.h> <gmock/gmock.h> <algorithm> <cstdint> <cstring> <functional>
                         <map> <memory> <set> <string> <string_view> <vector>)
 
@@ -59,10 +60,11 @@ if(OV_TSAN)
   add_custom_target(ov_threaded_tests)
 endif()
 
-# ov_add_test(<name> SOURCES ... LIBS ... [DEPENDS targets]): one GoogleTest binary per deliverable.
+# ov_add_test(<name> SOURCES ... LIBS ... [DEPENDS targets] [ENVIRONMENT NAME=VALUE ...]): one
+# GoogleTest binary per deliverable; ENVIRONMENT adds to the variables every test runs with.
 # Under OV_TSAN a program without a multi-thread test file is not made at all.
 function(ov_add_test name)
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS;DEPENDS;ENVIRONMENT" ${ARGN})
   if(OV_TSAN)
     set(kept)
     set(threaded FALSE)
@@ -111,7 +113,7 @@ function(ov_add_test name)
   file(MAKE_DIRECTORY ${OV_TEST_WORK_DIR}/${name})
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${OV_TEST_WORK_DIR}/${name})
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "${OV_TEST_ENVIRONMENT}")
+    ENVIRONMENT "${OV_TEST_ENVIRONMENT};${A_ENVIRONMENT}")
   if(OV_TSAN)
     set_tests_properties(${name} PROPERTIES LABELS threaded)
   endif()

@@ -10,6 +10,7 @@
 #include "datamgr/sql/cached_upd.h"
 #include "datamgr/sql/sql_field.h"
 #include "datamgr/sql/sql_obj.h"
+#include "objmgr/bc_state.h"
 #include "objmgr/bus_comp_notify.h"
 #include "objmgr/bus_obj.h"
 #include "objmgr/field.h"
@@ -63,6 +64,8 @@ COVBusComp::~COVBusComp() {
     m_arrAuxSqlObjs.clear();
     delete m_pCachedUpdArray;
     m_pCachedUpdArray = nullptr;
+    delete m_pStateSnapshot;
+    m_pStateSnapshot = nullptr;
     if (m_pAggregateOwner) {
         auto& owned = m_pAggregateOwner->m_mapAggregates;
         for (auto it = owned.begin(); it != owned.end(); ++it)
@@ -378,104 +381,3 @@ uint16_t COVBusComp::GetLinkFldVals(CMapStringToString& values) {
     if (uint16_t status = CheckActiveRow()) return status;
     return SqlGetLinkFldVals(m_arrRowCache[m_nActiveRow], values);
 }
-
-void COVBusComp::EmptyWorkSet() {
-    for (COVRecord* record : m_arrRowCache) delete record;
-    m_arrRowCache.clear();
-    for (COVNotifyInfo* info : m_arrNotifyInfo)
-        if (info) info->m_nBeginRow = info->m_nCurRow = 0;
-}
-
-// --- Observers ---------------------------------------------------------------------------------------
-
-int COVBusComp::RegNotifyObj(COVBusCompNotify* notify) {
-    for (size_t i = 0; i < m_arrNotifyInfo.size(); ++i)
-        if (!m_arrNotifyInfo[i]) {
-            m_arrNotifyInfo[i] = new COVNotifyInfo;
-            m_arrNotifyInfo[i]->m_pNotify = notify;
-            return static_cast<int>(i);
-        }
-    m_arrNotifyInfo.push_back(new COVNotifyInfo);
-    m_arrNotifyInfo.back()->m_pNotify = notify;
-    return static_cast<int>(m_arrNotifyInfo.size() - 1);
-}
-
-void COVBusComp::UnRegNotifyObj(int id) {
-    if (id < 0 || id >= static_cast<int>(m_arrNotifyInfo.size())) return;
-    delete m_arrNotifyInfo[id];
-    m_arrNotifyInfo[id] = nullptr;
-}
-
-template <typename Fn>
-void COVBusComp::ForEachObserver(Fn fn) {
-    for (size_t i = 0; i < m_arrNotifyInfo.size(); ++i)
-        if (COVNotifyInfo* info = m_arrNotifyInfo[i]; info && info->m_pNotify) fn(*info->m_pNotify);
-}
-
-COVBusCompNotify* COVBusComp::FirstObserver() const {
-    for (COVNotifyInfo* info : m_arrNotifyInfo)
-        if (info && info->m_pNotify) return info->m_pNotify;
-    return nullptr;
-}
-
-int COVBusComp::IsNotifyEnabled() { return m_bNotifyEnabled; }
-
-void COVBusComp::DisableNotify() {
-    m_bNotifyEnabled = 0;
-    NotifyStateChanged("bNotifyEnabled", 0);
-}
-
-void COVBusComp::EnableNotify() {
-    m_bNotifyEnabled = 1;
-    NotifyStateChanged("bNotifyEnabled", 1);
-}
-
-// Sent to every observer while notification is enabled.
-#define OV_NOTIFY_ENABLED(call)                                          \
-    do {                                                                 \
-        if (m_bNotifyEnabled) ForEachObserver([&](COVBusCompNotify& n) { n.call; }); \
-    } while (0)
-// Sent to the first observer whether notification is enabled or not.
-#define OV_NOTIFY_FIRST(call)                                  \
-    do {                                                       \
-        if (COVBusCompNotify* n = FirstObserver()) n->call;    \
-    } while (0)
-
-void COVBusComp::NotifyBeginQuery() { OV_NOTIFY_ENABLED(NotifyBeginQuery()); }
-void COVBusComp::NotifyChangeSelection() { OV_NOTIFY_ENABLED(NotifyChangeSelection()); }
-void COVBusComp::NotifyEndQuery() { OV_NOTIFY_ENABLED(NotifyEndQuery()); }
-void COVBusComp::NotifyExecute() { OV_NOTIFY_ENABLED(NotifyExecute()); }
-void COVBusComp::NotifyGeneric(const char* name, const CStringArray& args) { OV_NOTIFY_ENABLED(NotifyGeneric(name, args)); }
-void COVBusComp::NotifyLongOpProgress(const char* text) { OV_NOTIFY_ENABLED(NotifyLongOpProgress(text)); }
-void COVBusComp::NotifyNewActiveField(const char* field) { OV_NOTIFY_ENABLED(NotifyNewActiveField(field)); }
-void COVBusComp::NotifyNewActiveRow() { OV_NOTIFY_ENABLED(NotifyNewActiveRow()); }
-void COVBusComp::NotifyNewQuerySpec(const char* field) { OV_NOTIFY_ENABLED(NotifyNewQuerySpec(field)); }
-void COVBusComp::NotifyNewQuerySpec() { OV_NOTIFY_ENABLED(NotifyNewQuerySpec()); }
-void COVBusComp::NotifyNewSelection(int selected) { OV_NOTIFY_ENABLED(NotifyNewSelection(selected)); }
-void COVBusComp::NotifySelModeChange(int multiSelect) { OV_NOTIFY_ENABLED(NotifySelModeChange(multiSelect)); }
-void COVBusComp::NotifyNewData() {
-    if (!m_bNotifyEnabled) return;
-    ForEachObserver([&](COVBusCompNotify& n) {
-        n.NotifyNewData();
-        if (m_bMultiSelect) n.NotifyChangeSelection();
-    });
-}
-void COVBusComp::NotifyScrollData(int forward) {
-    if (!m_bNotifyEnabled) return;
-    ForEachObserver([&](COVBusCompNotify& n) {
-        n.NotifyScrollData(forward);
-        n.NotifyChangeSelection();
-    });
-}
-void COVBusComp::NotifyDestroy() { ForEachObserver([](COVBusCompNotify& n) { n.NotifyDestroy(); }); }
-void COVBusComp::NotifyNewFieldList() { ForEachObserver([](COVBusCompNotify& n) { n.NotifyNewFieldList(); }); }
-void COVBusComp::NotifyDeleteWorkSet(uint16_t row, COVRecord* record) { OV_NOTIFY_FIRST(NotifyDeleteWorkSet(row, record)); }
-void COVBusComp::NotifyInsertWorkSet(uint16_t row, COVRecord* record) { OV_NOTIFY_FIRST(NotifyInsertWorkSet(row, record)); }
-void COVBusComp::NotifyInfo() { OV_NOTIFY_FIRST(NotifyInfo()); }
-void COVBusComp::NotifyNewDataWS(const char* field) { OV_NOTIFY_FIRST(NotifyNewDataWS(field)); }
-void COVBusComp::NotifyNewPrimary() { OV_NOTIFY_FIRST(NotifyNewPrimary()); }
-void COVBusComp::NotifyNewSelIds() { OV_NOTIFY_FIRST(NotifyNewSelIds(m_arrSelectedIds)); }
-void COVBusComp::NotifyStateChanged(const char* name, int value) { OV_NOTIFY_FIRST(NotifyStateChanged(name, value)); }
-
-#undef OV_NOTIFY_ENABLED
-#undef OV_NOTIFY_FIRST

@@ -23,7 +23,6 @@ uint16_t COVBusComp::DeleteAttachmentFile(const char*) { return OVSTAT_NOT_SUPPO
 uint16_t COVBusComp::ExportReportData(const char*, COVReportDef*, int, std::map<std::string, COVBusComp*>*) {
     return OVSTAT_NOT_SUPPORTED;
 }
-uint16_t COVBusComp::Find(const char*, const char*) { return OVSTAT_NOT_SUPPORTED; }
 uint16_t COVBusComp::GenerateActivities(const char*, const char*, CStringArray&, std::vector<CStringArray>&, int, int) {
     return OVSTAT_NOT_SUPPORTED;
 }
@@ -44,14 +43,6 @@ uint16_t COVBusComp::GotoBookmark(COVBCBookmark*, int, int) { return OVSTAT_NOT_
 int COVBusComp::HasPickList(const char*) { return OVSTAT_NOT_SUPPORTED; }
 int COVBusComp::IsCommitPending() { return m_bCommitPending; }
 int COVBusComp::IsNewRecordPending() { return m_bNewRecordPending; }
-void COVBusComp::NotifyBeginLongOp() {}
-void COVBusComp::NotifyEndLongOp() {}
-void COVBusComp::NotifyNewData(const char*) {}
-void COVBusComp::NotifyNewRecordData() {}
-uint16_t COVBusComp::NotifyNewRecordDataWS() { return OVSTAT_NOT_SUPPORTED; }
-void COVBusComp::NotifyDeleteRecord(int, int) {}
-void COVBusComp::NotifyNewRecord(int) {}
-uint16_t COVBusComp::OnActiveRowChanged() { return OVSTAT_NOT_SUPPORTED; }
 uint16_t COVBusComp::OnAddAssociation(int) { return OVSTAT_NOT_SUPPORTED; }
 uint16_t COVBusComp::OnDeleteRecord() { return OVSTAT_NOT_SUPPORTED; }
 uint16_t COVBusComp::OnGetAssocList(COVAssocList*) { return OVSTAT_NOT_SUPPORTED; }
@@ -75,8 +66,6 @@ uint16_t COVBusComp::DoInvokeMethod(const char*, CStringArray&, std::string& res
     result.clear();
     return OVSTAT_NOT_SUPPORTED;
 }
-uint16_t COVBusComp::SqlSetWorkSetSize() { return OVSTAT_NOT_SUPPORTED; }
-uint16_t COVBusComp::Home() { return OVSTAT_NOT_SUPPORTED; }
 uint16_t COVBusComp::BeginCachedUpdates() { return OVSTAT_NOT_SUPPORTED; }
 uint16_t COVBusComp::WriteRecord() { return m_bCommitPending ? OVSTAT_NOT_SUPPORTED : 0; }
 

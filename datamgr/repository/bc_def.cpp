@@ -598,6 +598,7 @@ uint16_t ReadFieldDef(COVCdf& cdf, COVObjectBase& errors, COVSqlBCDef& bc, const
     const std::string& type = r.At(24);
     flag(25, f.m_bSwitch26);
     f.m_validationSpec = r.At(26);
+    flag(27, f.m_bSecret);
     if (!type.empty() && !ParseDataTypeName(type, f.m_dataType))
         return errors.Fail(27371, {type, f.m_fieldName, bc.m_name});
     if (f.m_bMultiValued) {

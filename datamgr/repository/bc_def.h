@@ -72,6 +72,8 @@ public:
     int m_bSystemField = 0;
     int m_bTransPickList = 0;
     int m_bSwitch26 = 1;
+    // Its values are secret: traces show their bind values masked.
+    int m_bSecret = 0;
     std::string m_calcExpr;
     std::string m_precisionText;
     std::string m_scaleText;

@@ -75,6 +75,8 @@ constexpr PropLayout kField[] = {
     {"Type", K::Text},
     {"Switch 26", K::YesNo},
     {"Validation", K::Text},
+    // Of our own: the field's values are secret (a trace shows them masked).
+    {"Secret", K::YesNo},
 };
 constexpr const char* kFieldChildren[] = {"Field User Prop", "Pick Map"};
 

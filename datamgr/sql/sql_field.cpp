@@ -93,6 +93,7 @@ int COVSqlField::IsExtensionField() const { return m_pDef->m_bExtensionField; }
 int COVSqlField::IsHidden() const { return m_pDef->m_bHidden; }
 int COVSqlField::IsMultiValued() const { return m_pDef->m_bMultiValued; }
 int COVSqlField::IsRequired() const { return m_pDef->m_bRequired; }
+int COVSqlField::IsSecret() const { return m_pDef->m_bSecret; }
 int COVSqlField::IsSystemCol() const { return m_pDef->m_bSystemCol; }
 int COVSqlField::IsSystemField() const { return m_pDef->m_bSystemField; }
 int COVSqlField::HasPickList() const { return m_pDef->m_pickListName.empty() ? 0 : 1; }

@@ -65,6 +65,8 @@ public:
     int IsHidden() const;
     int IsMultiValued() const override;
     int IsRequired() const;
+    // Its values are bound as secret.
+    int IsSecret() const;
     int IsSystemCol() const;
     int IsSystemField() const;
     int HasPickList() const;

@@ -1,6 +1,8 @@
 // COVSqlObj: the row list and navigation. Rows are fetched only as far as a move needs them;
 // End on a long result runs the query again in reverse order, Home in reverse fill likewise
 // forward; positions by id use the id index before any fetch; the locate specifications.
+#include <algorithm>
+
 #include "common/string_utils.h"
 #include "datamgr/model/mt_lock.h"
 #include "datamgr/repository/bc_def.h"
@@ -242,9 +244,11 @@ int COVSqlObj::GetNumRows(long& rows) {
     // A failed fetch leaves the count short of the result.
     if (!cursor || cursor->m_bClosedAtMax || cursor->m_bFetchFailed) return 0;
     if (cursor->m_bEndOfData) return 1;
+    // The rows the connector holds already count, whether or not it can tell that more follow.
     long left = 0;
-    if (!cursor->GetNumRowsLeft(left)) return 0;
-    rows += left;
+    const int known = cursor->GetNumRowsLeft(left);
+    rows += std::max(left, 0L);
+    if (!known) return 0;
     const int max = GetMaxCursorSize();
     if (max > 0 && rows >= max) return 0;
     return 1;
@@ -361,9 +365,10 @@ uint16_t COVSqlObj::ReadRowById(const std::string& rowId, COVRecord* record) {
     // The object's own statement restricted to the id, which reaches SQL as a bind variable.
     static const char* const kRowReadSearch = "System Row Read Search";
     std::string literal = rowId;
-    FieldDataToSearch(literal);
+    if (!FieldDataToSearch(literal)) return Fail(OVMSG_QUERY_UNSEARCHABLE_VALUE);
     const int wasInvalid = m_bCursorInvalid;
     const std::string mvgState = m_strMvgState;
+    const std::string mvgParentValue = m_strMvgParentValue;
     uint16_t status = SetNamedSearch(kRowReadSearch, SearchFieldRef(GetLocalString(OVSTR_ROWS_ID_FIELD)) + " = " + literal, 1);
     std::string sql;
     BindVarsPtr binds;
@@ -373,6 +378,7 @@ uint16_t COVSqlObj::ReadRowById(const std::string& rowId, COVRecord* record) {
     SetNamedSearch(kRowReadSearch, "", 1);
     m_bCursorInvalid = wasInvalid;
     m_strMvgState = mvgState;
+    m_strMvgParentValue = mvgParentValue;
     if (status) return status;
     // The text is the same for every id, which is bound: a cursor the connection keeps for it is
     // used again, prepared, and given back after the read.

@@ -165,6 +165,11 @@ int COVSqlObj::IsJoinSkipped(COVJoinDef* join, int subQueryForm) {
     return 0;
 }
 
+int COVSqlObj::IsTableJoinSkipped(const std::string& alias) {
+    COVJoinDef* join = nullptr;
+    return m_pBCDef && m_pBCDef->GetJoinDef(alias, join) && IsJoinSkipped(join, 0) ? 1 : 0;
+}
+
 int COVSqlObj::IsVisibilityFormUsed(COVJoinDef* join, size_t specIndex) {
     return join->m_bVisibilityJoin && specIndex == 0 && !m_strMvgVisibilityId.empty() && UseVisibilityRule();
 }
@@ -444,7 +449,7 @@ uint16_t COVSqlObj::AddBindVarValue(const std::string& value, BindVarsPtr& binds
         }
     }
     if (!binds) binds = std::make_unique<COVBindVarArray>();
-    binds->AddBindVar(value, field, placeholder);
+    binds->AddBindVar(value, field, placeholder, field && field->IsSecret());
     return 0;
 }
 
@@ -522,7 +527,7 @@ uint16_t COVSqlObj::AddSqlFieldList(std::string& statement) {
     bool first = true;
     for (int more = EnumAllSqlFields(1, kSelectListFilter, field, position); more;
          more = EnumAllSqlFields(0, kSelectListFilter, field, position)) {
-        if (separateExtension && field->IsExtensionField()) continue;
+        if ((separateExtension && field->IsExtensionField()) || IsTableJoinSkipped(field->GetTableName())) continue;
         statement += first ? Style::kFieldListStart : Style::kFieldSeparator;
         first = false;
         if (uint16_t status = field->AddSelectColName(statement, 1)) {
@@ -669,6 +674,7 @@ uint16_t COVSqlObj::AddSqlOrderByClause(std::string& statement) {
     for (int more = EnumSortFields(1, sort); more; more = EnumSortFields(0, sort)) {
         COVSqlField* field = nullptr;
         if (uint16_t status = GetSqlField(sort->m_strFieldName, field)) return status;
+        if (IsTableJoinSkipped(sort->m_strTableAlias)) continue;
         if (entries.empty()) {
             sortAlias = sort->m_strTableAlias;
             firstDescending = sort->m_bDescending;

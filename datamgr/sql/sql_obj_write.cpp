@@ -474,9 +474,11 @@ uint16_t COVSqlObj::SetFieldValue(const std::string& name, const std::string& va
     }
     m_pEditRecord->SetNewFieldData(field->m_nSlot, &text);
     if (IsSortField(field)) {
-        // The rows in memory no longer follow the sort order: the next query sorts again.
+        // The rows in memory no longer follow the sort order: the next query sorts again. A
+        // group keeps its rows for its parent's row meanwhile.
         if (m_pCursor) m_pCursor->m_bDataChanged = 1;
-        InvalidateSqlCursor();
+        m_bCursorInvalid = 1;
+        m_strMvgState.clear();
     }
     // The primary's id also goes into the primary join's id, which shows the primary's values.
     if (m_pBCDef) {
@@ -1039,7 +1041,7 @@ uint16_t COVSqlObj::DoFinishWriteRecord(int rollback) {
         if (log) log->EmptySavedStatements(0);
         return 0;
     }
-    uint16_t status = log ? log->WriteSavedStatements(0) : 0;
+    uint16_t status = log ? log->WriteSavedStatements(0, m_pDbConn) : 0;
     if (status) {
         SetErrorMsg(status, nullptr, log);
     } else if (!sessionTrx) {
@@ -1083,6 +1085,13 @@ uint16_t COVSqlObj::FinishTransaction(int rollback) {
     ResetInsertMode();
     ResetRedoMode();
     return kind == 3 ? FinishAddAssociation(record) : 0;
+}
+
+void COVSqlObj::CompleteBatchedWrite() {
+    if (m_nPendingWrite != 1) return;
+    m_nPendingWrite = 0;
+    if (m_pEditRecord) m_pEditRecord->SaveNewFieldData();
+    ResetInsertMode();
 }
 
 uint16_t COVSqlObj::WriteRecord(COVSqlStmtArray* batch, int commit) {

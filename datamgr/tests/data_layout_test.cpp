@@ -31,7 +31,8 @@ TEST(DataLayoutTest, KeepsTheStoredOrderOfTheDataSideTypes) {
         {"Business Component", 34, 16, "No Merge", K::YesNo, "Name", true},
         {"Business Component", 34, 21, "Owner Only Field", K::Text, "Name", true},
         {"Business Component", 34, 33, "Visibility MV Link", K::Text, "Name", true},
-        {"Field", 27, 26, "Validation", K::Text, "Name", false},
+        {"Field", 28, 26, "Validation", K::Text, "Name", false},
+        {"Field", 28, 27, "Secret", K::YesNo, "Name", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.type) + " " + c.prop);

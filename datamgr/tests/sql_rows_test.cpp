@@ -433,6 +433,51 @@ TEST_F(RowsTest, ASearchEvaluatedInMemoryDropsTheRowsItRejects) {
     }
 }
 
+// A move that finds only rows the in-memory search rejects fails and leaves the record with the
+// row it held; a result the search rejects whole leaves it empty. (Each kept row registers the
+// record.)
+TEST_F(RowsTest, AMoveThatFindsOnlyRejectedRowsLeavesTheRecordWithItsRow) {
+    // The last two rows are rejected by the first search, every row by the second.
+    std::vector<Row> answered = Items(5);
+    for (int i : {6, 7})
+        answered.push_back(RowOf({{"Id", IdOf(i)}, {"Name", "Item " + IdOf(i)}, {"Amount", std::to_string(i - 5)}}));
+    struct Case {
+        const char* search;
+        int moves;  // Home, then NextRecord
+        uint16_t last;
+        const char* id;
+    };
+    const Case cases[] = {{"Left([Amount], 1) > '2'", 4, OVMSG_ROWS_AT_END, "1-005"},
+                          {"Left([Amount], 1) > '8'", 1, OVMSG_ROWS_NONE, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.search);
+        SqlObjPtr moving = NewObj("Item");
+        ASSERT_EQ(moving->SetSearchSpec(c.search), 0);
+        ASSERT_EQ(moving->Execute(1, 0, 0), 0);
+        Script().AddRows(moving->GetSqlText(), answered);
+        ASSERT_EQ(moving->Execute(0, 0, 0), 0);
+        COVRecord moved;
+        uint16_t status = 0;
+        for (int move = 0; move < c.moves; ++move) status = move ? moving->NextRecord(&moved) : moving->Home(&moved);
+        EXPECT_EQ(status, c.last);
+        // The record holds the current row, or nothing without one.
+        for (const char* field : {"Id", "Name", "Amount"}) {
+            std::string held;
+            EXPECT_EQ(moving->GetRecordValue(&moved, field, held, 0), 0) << field;
+            std::string current;
+            if (*c.id) {
+                EXPECT_EQ(moving->FieldValue(nullptr, field, current), 0) << field;
+            }
+            EXPECT_EQ(held, current) << field;
+        }
+        EXPECT_EQ(Value(*moving, &moved, "Id"), c.id);
+        // Registered as before the move: by the row it holds, not by a refused one.
+        EXPECT_EQ(moved.m_strRegisteredId, c.id);
+        COVRecord* registered = nullptr;
+        EXPECT_FALSE(moving->FindRegRecord(IdOf(7), registered));
+    }
+}
+
 TEST_F(RowsTest, ACalculatedValueIsCachedUntilAFieldItUsesChanges) {
     COVRecord record;
     SqlObjPtr obj = OnOneItem(record);

@@ -48,12 +48,6 @@ void PrintErrors(const std::string& what, const std::vector<std::string>& messag
 
 void PrintErrors(const std::string& what, COVObjectBase& object) { PrintErrors(what, Messages(object)); }
 
-void Wipe(std::string& secret) {
-    volatile char* p = secret.data();
-    for (size_t i = 0; i < secret.size(); ++i) p[i] = 0;
-    secret.clear();
-}
-
 struct Releaser {
     void operator()(COVSqlObj* obj) const {
         if (obj) obj->Release();
@@ -111,7 +105,7 @@ public:
             std::string typed;
             if (!ov::ReadSecretLine(("Password for " + m_options.user + ": ").c_str(), typed)) return 0;
             password = typed;
-            Wipe(typed);
+            ov::WipeSecret(typed);
             flag = 1;
             return 1;
         };

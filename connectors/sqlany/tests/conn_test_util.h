@@ -163,9 +163,10 @@ inline Rows Query(COVSqlObj& obj, const std::string& sql, const std::vector<Bind
     return out;
 }
 
-// True while a connection of the data source holds a side of its throttle lock.
-inline bool ThrottleHeld(const std::string& dataSource) {
-    utl_lock* probe = utl_lock_create(("\\" + dataSource + "\\throttle").c_str(), 1, 10);
+// True while a connection of the data source holds a side of its throttle lock, named by the
+// session's log-on text and the data source.
+inline bool ThrottleHeld(const std::string& dataSource, const std::string& logonText = "") {
+    utl_lock* probe = utl_lock_create((logonText + "\\" + dataSource + "\\throttle").c_str(), 1, 10);
     EXPECT_TRUE(probe);
     const bool free = utl_lock_exclusive(probe, 0) == 1;
     utl_lock_close(probe);

@@ -127,6 +127,48 @@ TEST_F(SampleRowsTest, WalksTheAccountsForwardAndBackAndPositionsByIdAndRowNumbe
     EXPECT_EQ(accounts->PositionById("0-NONE", &record, moved, 1), OVMSG_ROWS_AT_END);
 }
 
+// With the component's rows kept between objects, a no-query execution before the query (as a
+// new record is started without reading) leaves every later object all the rows; so does a query
+// whose first row was fetched before the no-query execution.
+TEST_F(SampleRowsTest, KeptRowsOfAComponentStayWholeAfterANoQueryExecution) {
+    auto names = [](COVSqlObj& obj) {
+        std::vector<std::string> seen;
+        COVRecord record;
+        for (uint16_t status = obj.Home(&record); !status; status = obj.NextRecord(&record))
+            seen.push_back(Value(obj, &record, "Name"));
+        return seen;
+    };
+    std::vector<std::string> want;
+    {
+        auto all = BusComp("Position");
+        ASSERT_TRUE(all);
+        ASSERT_EQ(all->Execute(0, 0, 0), 0) << conntest::AllText(*all);
+        want = names(*all);
+        ASSERT_EQ(want.size(), 3u);
+    }
+    COVSqlBCDef* def = nullptr;
+    ASSERT_EQ(m_model->GetSqlBCDef("Position", def, 1, 1), 0) << conntest::AllText(*m_model);
+    def->m_bCacheCursors = 1;
+    for (bool fetchedFirst : {false, true}) {
+        SCOPED_TRACE(fetchedFirst ? "fetched first" : "no query first");
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            auto positions = BusComp("Position");
+            ASSERT_TRUE(positions);
+            if (fetchedFirst && i == 0) {
+                // The rows kept by the case before are let go: this object runs the statement.
+                positions->m_pDbConn->ClearDataSqlCursor("");
+                ASSERT_EQ(positions->Execute(0, 0, 0), 0) << conntest::AllText(*positions);
+                ASSERT_EQ(positions->Home(nullptr), 0) << conntest::AllText(*positions);
+            }
+            ASSERT_EQ(positions->Execute(1, 0, 0), 0) << conntest::AllText(*positions);
+            ASSERT_EQ(positions->Execute(0, 0, 0), 0) << conntest::AllText(*positions);
+            EXPECT_EQ(names(*positions), want) << conntest::AllText(*positions);
+        }
+    }
+    def->m_bCacheCursors = 0;
+}
+
 // Accounts written after the query are read by their ids with the query's search: its value is
 // bound in that statement too, and an account the search leaves out, in SQL or in memory, is not
 // found.

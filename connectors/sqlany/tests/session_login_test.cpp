@@ -115,6 +115,23 @@ TEST_F(SessionLoginTest, TheRightPasswordLogsOnWithTheEmployeesPositions) {
     EXPECT_EQ(TraceText().find(m_secret), std::string::npos);
 }
 
+// Every process that works on the data source for the same log-on text takes the same throttle:
+// the text the logon callback gave, the data source's name and "throttle".
+TEST_F(SessionLoginTest, TheThrottleIsNamedByTheLogonTextAndTheDataSource) {
+    COVModelPhysDef& m = *m_model;
+    ASSERT_EQ(m.Login(Answer("orvdemo", {m_secret}), nullptr), 0) << conntest::AllText(m);
+    conntest::PooledObj obj = BusComp("Account");
+    ASSERT_TRUE(obj);
+    // The write lock is held from the first write to the end of the transaction.
+    conntest::Written w =
+        conntest::Write(*obj, "UPDATE ORVSALES.OV_ACCOUNT SET LOCATION = LOCATION WHERE ROW_ID = '0-ACC1'");
+    EXPECT_EQ(w.status, 0) << conntest::AllText(*obj);
+    EXPECT_TRUE(conntest::ThrottleHeld("Sample", "logon text"));
+    EXPECT_FALSE(conntest::ThrottleHeld("Sample"));
+    EXPECT_EQ(obj->FinishWriteRecord(1), 0);
+    EXPECT_FALSE(conntest::ThrottleHeld("Sample", "logon text"));
+}
+
 // A wrong password is asked for again, and three refusals end the logon; the refused password
 // is not kept.
 TEST_F(SessionLoginTest, AWrongPasswordThreeTimesIsRefused) {

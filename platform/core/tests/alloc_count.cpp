@@ -1,9 +1,11 @@
-#include "bench/alloc_count.h"
+#include "platform/core/tests/alloc_count.h"
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -11,12 +13,15 @@ namespace {
 std::atomic<bool> g_counting{false};
 std::atomic<long long> g_live{0};
 std::atomic<long long> g_peak{0};
+std::atomic<long long> g_freedHolding{0};
+char g_marker[64];
+size_t g_markerLength = 0;
 
 }  // namespace
 
 // ThreadSanitizer's runtime brings operator new and delete of its own, which a program may not
-// replace: such builds only compile the benchmarks and count nothing.
-#ifndef OV_BENCH_NO_NEW_REPLACEMENT
+// replace: such builds count nothing.
+#ifndef OV_NO_NEW_REPLACEMENT
 namespace {
 
 // The bytes a block really holds, so that a delete without its size subtracts what new added.
@@ -30,8 +35,11 @@ void Added(void* p) {
 }
 
 void Removed(void* p) {
-    if (p && g_counting.load(std::memory_order_relaxed))
-        g_live.fetch_sub(static_cast<long long>(malloc_usable_size(p)), std::memory_order_relaxed);
+    if (!p || !g_counting.load(std::memory_order_relaxed)) return;
+    const size_t size = malloc_usable_size(p);
+    g_live.fetch_sub(static_cast<long long>(size), std::memory_order_relaxed);
+    if (g_markerLength && memmem(p, size, g_marker, g_markerLength))
+        g_freedHolding.fetch_add(1, std::memory_order_relaxed);
 }
 
 void* Allocate(std::size_t size) {
@@ -78,11 +86,14 @@ void operator delete(void* p, const std::nothrow_t&) noexcept { Free(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { Free(p); }
 #endif
 
-namespace bench {
+namespace ov::test {
 
-AllocCount::AllocCount() {
+AllocCount::AllocCount(std::string_view marker) {
     g_live.store(0, std::memory_order_relaxed);
     g_peak.store(0, std::memory_order_relaxed);
+    g_freedHolding.store(0, std::memory_order_relaxed);
+    g_markerLength = std::min(marker.size(), sizeof g_marker);
+    std::memcpy(g_marker, marker.data(), g_markerLength);
     g_counting.store(true, std::memory_order_relaxed);
 }
 
@@ -90,5 +101,6 @@ AllocCount::~AllocCount() { g_counting.store(false, std::memory_order_relaxed); 
 
 long long AllocCount::Live() const { return g_live.load(std::memory_order_relaxed); }
 long long AllocCount::Peak() const { return g_peak.load(std::memory_order_relaxed); }
+long long AllocCount::FreedHolding() const { return g_freedHolding.load(std::memory_order_relaxed); }
 
-}  // namespace bench
+}  // namespace ov::test
