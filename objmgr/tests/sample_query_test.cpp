@@ -10,7 +10,6 @@
 #include "datamgr/model/datamgr_state.h"
 #include "datamgr/model/product_config.h"
 #include "datamgr/repository/bc_def.h"
-#include "datamgr/sql/record.h"
 #include "datamgr/sql/sql_obj.h"
 #include "datamgr/tests/sample_copy_util.h"
 #include "datamgr/tests/store_test_util.h"
@@ -79,17 +78,15 @@ protected:
     static void ExecuteEmpty(COVBusComp* account) {
         ASSERT_EQ(account->SetSearchSpec("[Name] = 'Nobody'"), 0) << storetest::FirstMessage(*account);
         ASSERT_EQ(account->Execute(0, 0, 0), 0) << storetest::FirstMessage(*account);
-        ASSERT_TRUE(Values(account, "Name").empty());
+        ASSERT_NE(account->CheckActiveRow(), 0);
     }
-    // The field's values in the rows of the component's last query, read from its SQL object.
+    // The field's values in the rows of the component's last query, from its first row on.
     static Names Values(COVBusComp* bc, const char* field) {
-        COVSqlObj* obj = nullptr;
-        bc->GetSqlObj(obj);
         Names values;
-        COVRecord record;
-        for (uint16_t at = obj->Home(&record); at == 0; at = obj->NextRecord(&record)) {
+        EXPECT_EQ(bc->Home(), 0) << storetest::FirstMessage(*bc);
+        for (uint16_t at = bc->CheckActiveRow(); at == 0; at = bc->NextRecord()) {
             std::string value;
-            EXPECT_EQ(obj->FieldValue(&record, field, value), 0) << storetest::FirstMessage(*obj);
+            EXPECT_EQ(bc->FieldValue(field, value), 0) << storetest::FirstMessage(*bc);
             values.push_back(value);
         }
         return values;
@@ -179,12 +176,9 @@ TEST_F(SampleQueryTest, ForwardOnlyRefusedByTheComponentIsASuccessThatStaysScrol
         EXPECT_EQ(bc->GetErrorCode(), 0);
         EXPECT_TRUE(bc->IsExecuted());
         EXPECT_EQ(bc->IsForwardOnly(), c.refuses ? 0 : 1);
-        COVSqlObj* obj = nullptr;
-        bc->GetSqlObj(obj);
-        COVRecord record;
-        ASSERT_EQ(obj->Home(&record), 0);
-        ASSERT_EQ(obj->NextRecord(&record), 0);
-        EXPECT_EQ(obj->PriorRecord(&record) == 0, c.refuses);  // back one row only when scrollable
+        ASSERT_EQ(bc->Home(), 0) << storetest::FirstMessage(*bc);
+        ASSERT_EQ(bc->NextRecord(), 0) << storetest::FirstMessage(*bc);
+        EXPECT_EQ(bc->PriorRecord(), c.refuses ? 0 : OVMSG_FORWARD_ONLY);  // back one row only when scrollable
         if (c.refuses) {
             EXPECT_EQ(bc->SetForwardOnlyMode(), 0);
             EXPECT_EQ(bc->IsForwardOnly(), 0);
