@@ -209,7 +209,9 @@ TEST_F(BusCompTest, AComponentDestroyedWhileCachingDeletesItsCachedUpdates) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         COVSqlObj* given = nullptr;
-        if (c.given) ASSERT_EQ(def->CreateSqlObj(m_model.get(), given), 0);
+        if (c.given) {
+            ASSERT_EQ(def->CreateSqlObj(m_model.get(), given), 0);
+        }
         auto* bc = new CachingBusComp;
         ASSERT_EQ(bc->SqlCreate(def, BusObj("Shop"), 0, given), 0);
         ASSERT_EQ(bc->BeginCaching(), 0) << storetest::FirstMessage(*bc);
