@@ -7,6 +7,7 @@
 #include "datamgr/model/product_config.h"
 #include "datamgr/repository/bc_def.h"
 #include "datamgr/repository/bo_def.h"
+#include "datamgr/sql/cached_upd.h"
 #include "datamgr/sql/sql_field.h"
 #include "datamgr/sql/sql_obj.h"
 #include "objmgr/bc_state.h"
@@ -52,12 +53,17 @@ COVBusComp::~COVBusComp() {
     EmptyWorkSet();
     for (auto& [name, field] : m_mapFields) delete field;
     m_mapFields.clear();
-    if (m_pSqlObj && m_bOwnsSqlObj) m_pSqlObj->Release();
+    if (m_pSqlObj && m_bOwnsSqlObj)
+        m_pSqlObj->Release();
+    else if (m_pSqlObj && m_pCachedUpdArray)
+        m_pSqlObj->EndCachedUpdates();  // it outlives the array it collects into
     m_pSqlObj = nullptr;
     for (auto& [name, group] : m_mapMvgBusComps) delete group;
     m_mapMvgBusComps.clear();
     for (COVSqlObj* aux : m_arrAuxSqlObjs) aux->Release();
     m_arrAuxSqlObjs.clear();
+    delete m_pCachedUpdArray;
+    m_pCachedUpdArray = nullptr;
     delete m_pStateSnapshot;
     m_pStateSnapshot = nullptr;
     if (m_pAggregateOwner) {
