@@ -49,7 +49,7 @@ protected:
         unsetenv("ORVANE_LOCK_DIR");
     }
 
-    COVBusObj* BusObj(const char* name) {
+    COVBusObj* BusObj(const char* name = "Account") {
         COVBusObj* bo = nullptr;
         EXPECT_EQ(m_model->GetBusObj(name, bo), 0) << storetest::FirstMessage(*m_model);
         return bo;
