@@ -58,12 +58,17 @@ COVBusComp::~COVBusComp() {
     m_pCachedUpdArray = nullptr;
     for (auto& [name, field] : m_mapFields) delete field;
     m_mapFields.clear();
-    if (m_pSqlObj && m_bOwnsSqlObj) m_pSqlObj->Release();
+    if (m_pSqlObj && m_bOwnsSqlObj)
+        m_pSqlObj->Release();
+    else if (m_pSqlObj && m_pCachedUpdArray)
+        m_pSqlObj->EndCachedUpdates();  // it outlives the array it collects into
     m_pSqlObj = nullptr;
     for (auto& [name, group] : m_mapMvgBusComps) delete group;
     m_mapMvgBusComps.clear();
     for (COVSqlObj* aux : m_arrAuxSqlObjs) aux->Release();
     m_arrAuxSqlObjs.clear();
+    delete m_pCachedUpdArray;
+    m_pCachedUpdArray = nullptr;
     delete m_pStateSnapshot;
     m_pStateSnapshot = nullptr;
     if (m_pAggregateOwner) {

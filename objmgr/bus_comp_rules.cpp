@@ -154,7 +154,7 @@ int COVBusComp::CanMergeRecords() {
     if (m_nType == 1) {
         if (m_pPickListDef && (m_pPickListDef->m_noDelete || m_pPickListDef->m_noMerge || OV_PICK_TARGET_IN_QUERY()))
             return 0;
-    } else if (!m_bAdminMode && (m_pSqlBCDef->m_bNoDelete || m_pSqlBCDef->m_bSwitch17)) {
+    } else if (!m_bAdminMode && (m_pSqlBCDef->m_bNoDelete || m_pSqlBCDef->m_bNoMerge)) {
         return 0;
     }
     return CanUpdate(1);

@@ -502,15 +502,15 @@ uint16_t ReadBusCompValues(COVCdf& cdf, COVObjectBase& errors, COVSqlBCDef& d) {
     d.m_enclosureIdField = r.At(5);
     d.m_extTypeText = r.At(6);
     flag(7, d.m_bAllFieldsActive);
-    flag(8, d.m_bPrimarySwitch);
+    flag(8, d.m_bHandoverRecords);
     d.m_insUpdAllColsText = r.At(9);
     flag(10, d.m_bLogChanges);
     d.m_maxCursorSizeText = r.At(11);
-    flag(12, d.m_bSwitch13);
+    flag(12, d.m_bMiscFlag);
     d.m_name = r.At(13);
     flag(14, d.m_bNoDelete);
     flag(15, d.m_bNoInsert);
-    flag(16, d.m_bSwitch17);
+    flag(16, d.m_bNoMerge);
     flag(17, d.m_bNoUpdate);
     flag(18, d.m_bOwnerDelete);
     d.m_ownerExceptionField = r.At(19);

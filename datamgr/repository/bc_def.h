@@ -179,14 +179,14 @@ public:
     int m_bDataSourceSetUp = 0;
     int m_bDistinct = 0;
     int m_bAllFieldsActive = 0;
-    int m_bPrimarySwitch = 0;
+    int m_bHandoverRecords = 0;     // a change of the visibility primary is recorded
     int m_bHasScript = 0;
     int m_bInsUpdAllCols = 0;
     int m_bLogChanges = 1;
-    int m_bSwitch13 = 0;
+    int m_bMiscFlag = 0;
     int m_bNoDelete = 0;
     int m_bNoInsert = 0;
-    int m_bSwitch17 = 0;
+    int m_bNoMerge = 0;
     int m_bNoUpdate = 0;
     int m_bOwnerDelete = 1;
     int m_bChildVisibility = 0;

@@ -16,15 +16,15 @@ constexpr PropLayout kBusComp[] = {
     {"Enclosure Id Field", K::Text},
     {"Extension Type", K::Text},
     {"All Fields Active", K::YesNo},
-    {"Primary Switch", K::YesNo},
+    {"Handover Records", K::YesNo},      // a record of each change of the primary position
     {"Ins Upd All Cols", K::Text},
     {"Log Changes", K::YesNo},
     {"Max Cursor Size", K::Text},
-    {"Switch 13", K::YesNo},
+    {"Misc Flag", K::YesNo},             // kept, read by nothing
     {"Name", K::Text},
     {"No Delete", K::YesNo},
     {"No Insert", K::YesNo},
-    {"Switch 17", K::YesNo},
+    {"No Merge", K::YesNo},
     {"No Update", K::YesNo},
     {"Owner Delete", K::YesNo},
     {"Owner Exception Field", K::Text},

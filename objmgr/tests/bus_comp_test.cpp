@@ -159,12 +159,14 @@ TEST_F(BusCompTest, ANewSpecificationInQueryStateIsTold) {
 }
 
 TEST_F(BusCompTest, MultiValueFieldSpecificationsAreWrappedOnce) {
-    struct Case { const char* field; const char* spec; const char* stored; };
+    struct Case { const char* field; const char* spec; const char* stored; const char* readBack; };
     const Case cases[] = {
-        {"Tag Names", "'red'", "EXISTS ('red')"},
-        {"Tag Names", "EXISTS ('red')", "EXISTS ('red')"},   // already at the root: kept
-        {"Tag Names", "Existsoft", "EXISTS (Existsoft)"},    // the letters alone are not EXISTS
-        {"Name", "'red'", "'red'"},                          // a single-valued field
+        {"Tag Names", "'red'", "EXISTS ('red')", "EXISTS ('red')"},
+        {"Tag Names", "EXISTS ('red')", "EXISTS ('red')", "EXISTS ('red')"},   // already at the root: kept
+        {"Tag Names", "Existsoft", "EXISTS (Existsoft)", "EXISTS (Existsoft)"},  // the letters alone are not EXISTS
+        {"Name", "'red'", "'red'", "'red'"},                                    // a single-valued field
+        {"Tag Flags", "Y", "EXISTS (Y)", "Y"},                                  // a boolean reads back its value
+        {"Tag Flags", "N", "EXISTS (N)", "N"},
     };
     COVBusComp* bc = Make("Shop", 0);
     ASSERT_TRUE(bc);
@@ -176,6 +178,9 @@ TEST_F(BusCompTest, MultiValueFieldSpecificationsAreWrappedOnce) {
         COVSqlField* field = nullptr;
         ASSERT_EQ(obj->GetSqlField(c.field, field), 0);
         EXPECT_EQ(field->GetSearchSpec(0), c.stored);
+        std::string readBack;
+        ASSERT_EQ(bc->GetSearchSpec(c.field, readBack, 0), 0) << storetest::FirstMessage(*bc);
+        EXPECT_EQ(readBack, c.readBack);
         ASSERT_EQ(bc->SetSearchSpec(c.field, "", 0, 0), 0);
     }
     bc->Release();
@@ -185,6 +190,40 @@ class RefusingBusComp : public COVBusComp {
 public:
     int CanQuery() override { return 0; }
 };
+
+class CachingBusComp : public COVBusComp {
+public:
+    uint16_t BeginCaching() { return SqlBeginCachedUpdates(); }
+};
+
+// The component owns the array its cached updates collect into (the leak check sees it go); an
+// SQL object it was given outlives it and stops collecting into the array.
+TEST_F(BusCompTest, AComponentDestroyedWhileCachingDeletesItsCachedUpdates) {
+    struct Case { const char* what; bool given; };
+    const Case cases[] = {
+        {"SQL object made", false},
+        {"SQL object given", true},
+    };
+    COVSqlBCDef* def = nullptr;
+    ASSERT_EQ(m_model->GetSqlBCDef("Shop", def, 1, 0), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        COVSqlObj* given = nullptr;
+        if (c.given) {
+            ASSERT_EQ(def->CreateSqlObj(m_model.get(), given), 0);
+        }
+        auto* bc = new CachingBusComp;
+        ASSERT_EQ(bc->SqlCreate(def, BusObj("Shop"), 0, given), 0);
+        ASSERT_EQ(bc->BeginCaching(), 0) << storetest::FirstMessage(*bc);
+        EXPECT_TRUE(bc->IsInCachedUpdMode());
+        bc->Release();
+        if (given) {
+            EXPECT_FALSE(given->IsCachingUpdates());
+            EXPECT_EQ(given->GetCachedUpdArray(), nullptr);
+            given->Release();
+        }
+    }
+}
 
 TEST_F(BusCompTest, AComponentThatCannotBeQueriedRefusesItsSpecifications) {
     COVSqlBCDef* def = nullptr;

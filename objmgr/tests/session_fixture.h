@@ -17,6 +17,7 @@
 #include "objmgr/bus_obj.h"
 #include "objmgr/model.h"
 #include "objmgr/objmgr.h"
+#include "platform/core/tests/test_paths.h"
 
 namespace omtest {
 
@@ -33,7 +34,7 @@ protected:
         m_config = std::make_unique<COVProductConfig>();
         ASSERT_EQ(m_config->ReadFile(file.c_str()), 1);
         m_model = std::make_unique<COVModel>();
-        m_model->SetRepositoryFileName(storetest::Fixture("../../objmgr/fixtures/" + Repository()));
+        m_model->SetRepositoryFileName(ov::test::BuildDir() + "/objmgr/fixtures/" + Repository() + ".rep");
         ASSERT_EQ(m_model->Load(m_config.get()), 0) << storetest::FirstMessage(*m_model);
         COVDataSource* source = nullptr;
         ASSERT_EQ(m_model->GetDataSource("", source), 0);

@@ -189,6 +189,15 @@ protected:
     virtual bool onCommandHelp();
     virtual void onIdleUpdateCmdUI();
     virtual void onActivate(uint32_t state, Window* other);
+    // After the window's visible bit changed (also at creation of a visible window).
+    virtual void onShowWindow(bool show);
+    // Frames that are children (MDI children) hear of a press or a focus change into them first.
+    virtual void onChildActivate() {}
+    // Paints the non-client edges the layer does not draw itself (a child's caption), in window
+    // coordinates, before the client area.
+    virtual void onNcPaint(Painter& painter);
+    // The smallest size setWindowPos gives the window.
+    virtual Size minimumSize() const { return {}; }
 
     // The widget's own handling of the input being dispatched (layer controls).
     void defaultProcessing();
