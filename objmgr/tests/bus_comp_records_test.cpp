@@ -285,7 +285,9 @@ TEST_F(RecordsTest, NewRecordPlacementAndTrim) {
         EXPECT_EQ(m_account->IsNewRecordPending(), 1);
         EXPECT_EQ(m_account->UndoRecord(0), 0);
         EXPECT_EQ(m_account->IsNewRecordPending(), 0);
-        if (!c.current) ASSERT_EQ(m_account->SetSearchSpec("Name", "", 0, 0), 0);
+        if (!c.current) {
+            ASSERT_EQ(m_account->SetSearchSpec("Name", "", 0, 0), 0);
+        }
     }
     EXPECT_EQ(One("SELECT COUNT(*) FROM OV_ACCOUNT"), "3");
 }
@@ -478,9 +480,8 @@ TEST_F(RecordsTest, SaveCanMethodStatesReportsChangesOnly) {
     for (const std::string& line : first) {
         EXPECT_EQ(line.rfind("NotifyStateChanged ", 0), 0u) << line;
         const bool field = line.find("field") != std::string::npos;
-        if (!field) EXPECT_EQ(line.back(), '1') << line;
-        if (line.find("fieldCanSort:") != std::string::npos) EXPECT_EQ(line.back(), '0') << line;
-        if (line.find("fieldCanUpdate:") != std::string::npos) EXPECT_EQ(line.back(), '1') << line;
+        const char expected = !field || line.find("fieldCanUpdate:") != std::string::npos ? '1' : '0';
+        EXPECT_EQ(line.back(), expected) << line;
     }
     EXPECT_NE(std::find(first.begin(), first.end(), "NotifyStateChanged bCanDelete 1"), first.end());
     EXPECT_NE(std::find(first.begin(), first.end(), "NotifyStateChanged fieldCanUpdate:Location 1"), first.end());
