@@ -7,8 +7,10 @@
 #include "datamgr/model/product_config.h"
 #include "datamgr/repository/bc_def.h"
 #include "datamgr/repository/bo_def.h"
+#include "datamgr/sql/cached_upd.h"
 #include "datamgr/sql/sql_field.h"
 #include "datamgr/sql/sql_obj.h"
+#include "objmgr/bc_state.h"
 #include "objmgr/bus_comp_notify.h"
 #include "objmgr/bus_obj.h"
 #include "objmgr/field.h"
@@ -49,14 +51,26 @@ COVBusComp::~COVBusComp() {
     m_mapChildren.clear();
     if (m_nType == 0 && m_pBusObj) m_pBusObj->RemoveBusComp(this);
     EmptyWorkSet();
+    delete m_pDeferDelRecord;
+    m_pDeferDelRecord = nullptr;
+    if (m_pSqlObj && m_bCachedUpdMode) m_pSqlObj->EndCachedUpdates();
+    delete m_pCachedUpdArray;
+    m_pCachedUpdArray = nullptr;
     for (auto& [name, field] : m_mapFields) delete field;
     m_mapFields.clear();
-    if (m_pSqlObj && m_bOwnsSqlObj) m_pSqlObj->Release();
+    if (m_pSqlObj && m_bOwnsSqlObj)
+        m_pSqlObj->Release();
+    else if (m_pSqlObj && m_pCachedUpdArray)
+        m_pSqlObj->EndCachedUpdates();  // it outlives the array it collects into
     m_pSqlObj = nullptr;
     for (auto& [name, group] : m_mapMvgBusComps) delete group;
     m_mapMvgBusComps.clear();
     for (COVSqlObj* aux : m_arrAuxSqlObjs) aux->Release();
     m_arrAuxSqlObjs.clear();
+    delete m_pCachedUpdArray;
+    m_pCachedUpdArray = nullptr;
+    delete m_pStateSnapshot;
+    m_pStateSnapshot = nullptr;
     if (m_pAggregateOwner) {
         auto& owned = m_pAggregateOwner->m_mapAggregates;
         for (auto it = owned.begin(); it != owned.end(); ++it)
@@ -353,14 +367,6 @@ uint16_t COVBusComp::CheckActiveRow() {
     return Fail(OVMSG_NO_ACTIVE_ROW);
 }
 
-uint16_t COVBusComp::FieldValue(const std::string& name, std::string& value) {
-    value.clear();
-    COVField* field = nullptr;
-    if (uint16_t status = ValidateFieldDef(name, field)) return status;
-    if (uint16_t status = CheckActiveRow()) return status;
-    return SqlFieldValue(m_arrRowCache[m_nActiveRow], name.c_str(), value);
-}
-
 uint16_t COVBusComp::GetIdValue(std::string& id) {
     id.clear();
     if (uint16_t status = CheckActiveRow()) return status;
@@ -372,104 +378,3 @@ uint16_t COVBusComp::GetLinkFldVals(CMapStringToString& values) {
     if (uint16_t status = CheckActiveRow()) return status;
     return SqlGetLinkFldVals(m_arrRowCache[m_nActiveRow], values);
 }
-
-void COVBusComp::EmptyWorkSet() {
-    for (COVRecord* record : m_arrRowCache) delete record;
-    m_arrRowCache.clear();
-    for (COVNotifyInfo* info : m_arrNotifyInfo)
-        if (info) info->m_nBeginRow = info->m_nCurRow = 0;
-}
-
-// --- Observers ---------------------------------------------------------------------------------------
-
-int COVBusComp::RegNotifyObj(COVBusCompNotify* notify) {
-    for (size_t i = 0; i < m_arrNotifyInfo.size(); ++i)
-        if (!m_arrNotifyInfo[i]) {
-            m_arrNotifyInfo[i] = new COVNotifyInfo;
-            m_arrNotifyInfo[i]->m_pNotify = notify;
-            return static_cast<int>(i);
-        }
-    m_arrNotifyInfo.push_back(new COVNotifyInfo);
-    m_arrNotifyInfo.back()->m_pNotify = notify;
-    return static_cast<int>(m_arrNotifyInfo.size() - 1);
-}
-
-void COVBusComp::UnRegNotifyObj(int id) {
-    if (id < 0 || id >= static_cast<int>(m_arrNotifyInfo.size())) return;
-    delete m_arrNotifyInfo[id];
-    m_arrNotifyInfo[id] = nullptr;
-}
-
-template <typename Fn>
-void COVBusComp::ForEachObserver(Fn fn) {
-    for (size_t i = 0; i < m_arrNotifyInfo.size(); ++i)
-        if (COVNotifyInfo* info = m_arrNotifyInfo[i]; info && info->m_pNotify) fn(*info->m_pNotify);
-}
-
-COVBusCompNotify* COVBusComp::FirstObserver() const {
-    for (COVNotifyInfo* info : m_arrNotifyInfo)
-        if (info && info->m_pNotify) return info->m_pNotify;
-    return nullptr;
-}
-
-int COVBusComp::IsNotifyEnabled() { return m_bNotifyEnabled; }
-
-void COVBusComp::DisableNotify() {
-    m_bNotifyEnabled = 0;
-    NotifyStateChanged("bNotifyEnabled", 0);
-}
-
-void COVBusComp::EnableNotify() {
-    m_bNotifyEnabled = 1;
-    NotifyStateChanged("bNotifyEnabled", 1);
-}
-
-// Sent to every observer while notification is enabled.
-#define OV_NOTIFY_ENABLED(call)                                          \
-    do {                                                                 \
-        if (m_bNotifyEnabled) ForEachObserver([&](COVBusCompNotify& n) { n.call; }); \
-    } while (0)
-// Sent to the first observer whether notification is enabled or not.
-#define OV_NOTIFY_FIRST(call)                                  \
-    do {                                                       \
-        if (COVBusCompNotify* n = FirstObserver()) n->call;    \
-    } while (0)
-
-void COVBusComp::NotifyBeginQuery() { OV_NOTIFY_ENABLED(NotifyBeginQuery()); }
-void COVBusComp::NotifyChangeSelection() { OV_NOTIFY_ENABLED(NotifyChangeSelection()); }
-void COVBusComp::NotifyEndQuery() { OV_NOTIFY_ENABLED(NotifyEndQuery()); }
-void COVBusComp::NotifyExecute() { OV_NOTIFY_ENABLED(NotifyExecute()); }
-void COVBusComp::NotifyGeneric(const char* name, const CStringArray& args) { OV_NOTIFY_ENABLED(NotifyGeneric(name, args)); }
-void COVBusComp::NotifyLongOpProgress(const char* text) { OV_NOTIFY_ENABLED(NotifyLongOpProgress(text)); }
-void COVBusComp::NotifyNewActiveField(const char* field) { OV_NOTIFY_ENABLED(NotifyNewActiveField(field)); }
-void COVBusComp::NotifyNewActiveRow() { OV_NOTIFY_ENABLED(NotifyNewActiveRow()); }
-void COVBusComp::NotifyNewQuerySpec(const char* field) { OV_NOTIFY_ENABLED(NotifyNewQuerySpec(field)); }
-void COVBusComp::NotifyNewQuerySpec() { OV_NOTIFY_ENABLED(NotifyNewQuerySpec()); }
-void COVBusComp::NotifyNewSelection(int selected) { OV_NOTIFY_ENABLED(NotifyNewSelection(selected)); }
-void COVBusComp::NotifySelModeChange(int multiSelect) { OV_NOTIFY_ENABLED(NotifySelModeChange(multiSelect)); }
-void COVBusComp::NotifyNewData() {
-    if (!m_bNotifyEnabled) return;
-    ForEachObserver([&](COVBusCompNotify& n) {
-        n.NotifyNewData();
-        if (m_bMultiSelect) n.NotifyChangeSelection();
-    });
-}
-void COVBusComp::NotifyScrollData(int forward) {
-    if (!m_bNotifyEnabled) return;
-    ForEachObserver([&](COVBusCompNotify& n) {
-        n.NotifyScrollData(forward);
-        n.NotifyChangeSelection();
-    });
-}
-void COVBusComp::NotifyDestroy() { ForEachObserver([](COVBusCompNotify& n) { n.NotifyDestroy(); }); }
-void COVBusComp::NotifyNewFieldList() { ForEachObserver([](COVBusCompNotify& n) { n.NotifyNewFieldList(); }); }
-void COVBusComp::NotifyDeleteWorkSet(uint16_t row, COVRecord* record) { OV_NOTIFY_FIRST(NotifyDeleteWorkSet(row, record)); }
-void COVBusComp::NotifyInsertWorkSet(uint16_t row, COVRecord* record) { OV_NOTIFY_FIRST(NotifyInsertWorkSet(row, record)); }
-void COVBusComp::NotifyInfo() { OV_NOTIFY_FIRST(NotifyInfo()); }
-void COVBusComp::NotifyNewDataWS(const char* field) { OV_NOTIFY_FIRST(NotifyNewDataWS(field)); }
-void COVBusComp::NotifyNewPrimary() { OV_NOTIFY_FIRST(NotifyNewPrimary()); }
-void COVBusComp::NotifyNewSelIds() { OV_NOTIFY_FIRST(NotifyNewSelIds(m_arrSelectedIds)); }
-void COVBusComp::NotifyStateChanged(const char* name, int value) { OV_NOTIFY_FIRST(NotifyStateChanged(name, value)); }
-
-#undef OV_NOTIFY_ENABLED
-#undef OV_NOTIFY_FIRST

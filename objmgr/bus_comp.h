@@ -29,6 +29,7 @@ class COVBCBookmark;
 class COVBusCompNotify;
 class COVBusObj;
 class COVCachedUpdArray;
+class COVDatum;
 class COVELBusCompImpl;
 class COVField;
 class COVImportObjDef;
@@ -64,6 +65,7 @@ public:
 class COVBusComp : public COVObject {
     OV_DECLARE_DYNCREATE(COVBusComp)
     friend class COVBusObj;
+    friend class COVBCState;
 
 public:
     COVBusComp();
@@ -296,15 +298,79 @@ public:
     // The read-only flag field named for field by the user properties; false when none.
     int GetFieldReadOnlyField(const std::string& field, std::string& flagField) const;
 
-    // --- Observers --------------------------------------------------------------------------------
-    // A new registration (a freed one is reused); its id.
+    // --- Observers and their windows (work sets) ------------------------------------------------------
+    // Registration ids are indices; 27201 is an unknown id (beyond the array, or a freed slot).
+    // A new registration (a freed slot is reused): begin row 0, its cursor on the active row,
+    // as wide as the cache. Always 0.
+    uint16_t RegNotifyObj(COVBusCompNotify* notify, uint16_t& registration);
+    // The same, giving the id.
     int RegNotifyObj(COVBusCompNotify* notify);
+    // Frees the slot (the observer is not touched); an id beyond the array does nothing.
     void UnRegNotifyObj(int id);
+    // Null for an unknown id.
+    void GetNotifyInfo(uint16_t registration, COVNotifyInfo*& info);
+    uint16_t GetWorkSetSize(uint16_t registration, uint16_t& size);
+    uint16_t WSGetBegRow(uint16_t registration, uint16_t& row);
+    uint16_t WSGetCurrRow(uint16_t registration, uint16_t& row);
+    // The active row relative to the window's begin row, 0xFFFF without one.
+    uint16_t GetActiveRow(uint16_t registration, uint16_t& row);
+    // The active row's cache index, 0xFFFF without one.
+    void GetActiveRow(uint16_t& row) const { row = static_cast<uint16_t>(m_nActiveRow); }
+    uint16_t WSHome(uint16_t registration);
+    uint16_t WSEnd(uint16_t registration);
+    // 27145 past the end of the window or of the cache.
+    uint16_t WSNextRecord(uint16_t registration);
+    uint16_t WSSetCurrRow(uint16_t registration, uint16_t row);
+    int IsWSFull(uint16_t registration);
+    // The field's value in the row under the registration's cursor.
+    uint16_t WSFieldValue(const std::string& field, std::string& value, uint16_t registration);
+    // Resizes the registration's window, and the cache with it; keepNotify 0 keeps the
+    // observers quiet meanwhile.
+    uint16_t SetWorkSetSize(uint16_t registration, uint16_t size, int keepNotify);
+    // The rows the cache is filled to.
+    uint16_t GetCacheSize() const { return m_nCacheSize; }
+    int GetNumCachedRows() const { return static_cast<int>(m_arrRowCache.size()); }
+
+    // --- Notification ----------------------------------------------------------------------------------
+    // Reports the row, count, selection and view-mode states that changed since the last call.
+    void SaveBusCompStates();
+    // NotifyGeneric without arguments.
+    void NotifyGeneric(const char* name) { NotifyGeneric(name, CStringArray()); }
 
     // --- Field values of the current record --------------------------------------------------------
     // 27125 without a current record.
     uint16_t CheckActiveRow();
+    // Empty and 27125 without a current record; the name goes to the SQL object as it is.
     uint16_t FieldValue(const std::string& name, std::string& value);
+    uint16_t FieldValue(uint16_t nameId, std::string& value) { return FieldValue(GetLocalString(nameId), value); }
+    // The typed value (null when the read fails); a currency takes its code and exchange date
+    // from its companion fields.
+    uint16_t FieldValue(const std::string& name, COVDatum& value);
+    uint16_t FieldValue(uint16_t nameId, COVDatum& value) { return FieldValue(GetLocalString(nameId), value); }
+    // Display form by format (null: the value's own); the plain text of an unknown field.
+    uint16_t GetFormattedValue(const std::string& name, std::string& out, const char* format);
+    // A field of record instead of the current one; formatted: in the field's display form.
+    uint16_t GetRecFieldValue(COVRecord* record, const std::string& name, std::string& out, int formatted);
+    // The expression text is replaced by its value on the current record.
+    uint16_t EvalFieldExpr(std::string& expression);
+    // Offers the display name and format, writes a pending record before activating a field
+    // that is not yet in the SQL object's list, and activates it.
+    uint16_t ActivateField(const std::string& name, const std::string& displayName, const std::string& displayFormat);
+    // Sets a field of the current record (trailing blanks cut); noValidate skips the read-only
+    // check, noMvgUpdate the upkeep of multi-value links. Observers re-display the field also
+    // after a failure.
+    uint16_t SetFieldValue(const char* field, const char* value, int noValidate, int noMvgUpdate);
+    uint16_t SetFieldValue(uint16_t fieldId, const char* value, int noValidate, int noMvgUpdate) {
+        return SetFieldValue(GetLocalString(fieldId).c_str(), value, noValidate, noMvgUpdate);
+    }
+    // From a typed value: 27140 when its text is longer than the field's text length.
+    uint16_t SetFieldValue(const char* field, COVDatum& value, int noValidate, int noMvgUpdate);
+    // From a display-form text read by format; the two integers are not used.
+    uint16_t SetFormattedValue(const char* field, const char* text, const char* format, int, int);
+    // Puts the current record into edit: 27466 before a query, 27200 when updates are refused.
+    uint16_t UpdateRecord();
+    void SetCommitPending(int pending);
+    COVRecord* GetDelRecPending() const { return m_pDeferDelRecord; }
     uint16_t GetLinkFldVals(CMapStringToString& values);
     uint16_t GetIdValue(std::string& id);
 
@@ -350,10 +416,37 @@ public:
     uint16_t HasIdValue(const std::string& id, int& found);
     uint16_t DeactivateFields() { return SqlDeactivateFields(); }
     void CheckActivation(int& needed) { SqlCheckActivation(needed); }
-    // Writes the pending change of the current record; 0 when nothing is pending.
+    // Writes the pending change of the current record, or makes a deferred delete final; 0 when
+    // nothing is pending.
     uint16_t WriteRecord();
-    // Moves to the first row; comes with record navigation (0xFFFF until then).
+    // Leaves query state and goes back to the last executed query.
+    uint16_t UndoQuery();
+    // The first row matching the locate specifications, the next one after the current record.
+    uint16_t Locate();
+    uint16_t LocateNext();
+    // Searches the definition's synonym field for value; found tells whether a row came.
+    uint16_t FindBySynonym(const std::string& value, int& found);
+
+    // --- Navigation ------------------------------------------------------------------------------------
+    // Each move writes the pending change first; a failed write refuses the move.
     uint16_t Home();
+    uint16_t End();
+    uint16_t NextRecord();
+    uint16_t PriorRecord();
+    // Move the registration's window by its size.
+    uint16_t NextSet(uint16_t registration);
+    uint16_t PriorSet(uint16_t registration);
+    // The row at that offset of the registration's window becomes current.
+    uint16_t SetActiveRow(uint16_t registration, uint16_t row);
+    // -1 and 27125 without a current record.
+    uint16_t GetRowNum(long& rowNumber);
+    uint16_t GetRowNum(COVRecord* record, long& rowNumber);
+    uint16_t PositionById(const std::string& id, int searchLimited);
+    uint16_t PositionByRowNum(long rowNumber);
+    uint16_t ResetPosition();
+    // Brings the children up to date: with linkSpecsOnly their links only, else a new query.
+    void UpdateLinks(int linkSpecsOnly);
+    uint16_t SetLinkFldVals(CMapStringToString& values) { return SqlSetLinkFldVals(&values); }
 
     // --- View mode and admin mode ------------------------------------------------------------------
     int16_t GetViewMode() const { return m_nViewMode; }
@@ -363,12 +456,59 @@ public:
     void GetMvgVisibilityId(std::string& id) { SqlGetMvgVisibilityId(id); }
     void SetMvgVisibilityId(const std::string& id) { SqlSetMvgVisibilityId(id.c_str()); }
 
+    // --- Record lifecycle ---------------------------------------------------------------------------
+    // A new record before (before non-zero) or after the current one; id presets its row id.
+    uint16_t NewRecord(int before, const char* id = nullptr) { return NewRecord(before, 0, id); }
+    // A new record as a copy of the current one.
+    uint16_t CopyRecord(int before);
+    // Deletes the current record; deferred keeps it until the next write (where allowed).
+    uint16_t DeleteRecord(int deferred);
+    // Puts the deferred-delete record back at its row.
+    uint16_t UndoDelete();
+    // Discards the pending change; keep lets RedoRecord bring it back.
+    uint16_t UndoRecord(int keep);
+    uint16_t RedoRecord();
+    // Folds the other selected records into the current one.
+    uint16_t MergeRecords();
+    // Marks the current record as changed in the SQL object.
+    uint16_t SetUpdated();
+    // The row id (and intersection row id) the SQL object gives its next new record.
+    void SetNextRowId(const std::string& id, const std::string& interId);
+    // "<field>: <value>, ..." over the user key fields of the current record.
+    uint16_t BldPrimeKeyDesc(std::string& out);
+    void SetNewRecPending(int pending);
+    void SetDelRecPending(COVRecord* record);
+    int IsDeleteRecordPending() const { return m_pDeferDelRecord ? 1 : 0; }
+    uint16_t GetRedoRecordAction() const { return m_nRedoRecordAction; }
+    int IsAutoInsertEnabled() const { return m_bAutoInsertEnabled; }
+    void EnableAutoInsert(int on) { m_bAutoInsertEnabled = on; }
+    int IsAutoInsertPending() const { return m_bAutoInsertPending; }
+    void SetAutoInsertPending(int on) { m_bAutoInsertPending = on; }
+
     // --- Cached updates -----------------------------------------------------------------------------
     int IsInCachedUpdMode() const { return m_bCachedUpdMode; }
-    // Comes with the record lifecycle (0xFFFF until then).
+    int IsInCachedUpdateMode() const { return m_bCachedUpdMode; }
+    // 27328 where not allowed, 27309 when begun already; the children begin with it.
     uint16_t BeginCachedUpdates();
+    // 27464 when not begun; the owner of the list writes (commit) or undoes its tree first.
+    uint16_t EndCachedUpdates(int commit);
+    // The list of this component, else of the nearest ancestor that has one.
+    COVCachedUpdArray* GetCachedUpdArray() const;
+
+    // --- Permission states ----------------------------------------------------------------------
+    // Reports the permission states that changed since the last call.
+    void SaveCanMethodStates();
 
 protected:
+    uint16_t NewRecord(int before, int noChecks, const char* id);
+    // WriteRecord or UndoRecord(0) of this component, then of each child; the first failure ends.
+    uint16_t WriteChildRecs();
+    uint16_t UndoChildRecs();
+    // Inside a block each field is notified once; a group's block opens its master's.
+    void BeginNewFldDataBlock();
+    void EndNewFldDataBlock();
+    // Undo actions come with the undo list; until then there is none to keep or clear.
+    void ClearUndo() {}
     void AddField(COVField* field);
     uint16_t RegAuxSqlObj(const std::string& name, COVSqlObj*& sqlObj);
     uint16_t RegAuxSqlObj(uint16_t nameId, COVSqlObj*& sqlObj) { return RegAuxSqlObj(GetLocalString(nameId), sqlObj); }
@@ -380,14 +520,48 @@ protected:
     int HasFieldReadOnlyField(const std::string& field, std::string& flagField) const {
         return GetFieldReadOnlyField(field, flagField);
     }
+    // The user-property rules: the whole record, one field, or the parent's flag field reads "Y".
+    int IsBCReadOnlyFieldSet();
+    int IsFieldReadOnlyFieldSet(const std::string& field);
+    int IsParentReadOnlyFieldSet();
+    // A parent whose link's source field is "Id" vetoes updates of this child.
+    int HasChildUpdateVeto();
+    // The link from the parent (a group's: its multi-value link's destination link) has the flag.
+    int LinkFlag(int COVLinkDef::*flag);
     // The status on the error stack, with source's messages behind it on failure; returns it.
     uint16_t SetStatus(uint16_t status, COVObjectBase* source);
     // The row cache; records owned.
     std::vector<COVRecord*>& GetRowCache() { return m_arrRowCache; }
+    // A new empty buffer (create) or record, inserted before row (appended at the end).
+    void InsertWorkSet(int row, COVRecord*& record, int create);
+    // The observers hear of it first; beyond the end nothing happens.
+    void DeleteWorkSet(int row, int deleteRecord);
+    // The active row is left to the caller.
     void EmptyWorkSet();
+    void FindWorkSet(int row, COVRecord*& record) const;
+    // The next or previous row, skipping a row whose delete is deferred.
+    uint16_t GetNextRecord(COVRecord* record);
+    uint16_t GetPriorRecord(COVRecord* record);
+    // Shifts the cache by n rows keeping its length; the active row keeps its index.
+    uint16_t ScrollWorkSet(int n);
+    // Fills the cache around its one positioned row.
+    uint16_t SyncWorkSet();
+    uint16_t RefreshWorkSet();
+    // Makes a cached row current.
+    uint16_t SetActiveRow(int row);
     // Script events: without a script peer there is no handler and the operation continues.
     uint16_t EventPreQuery() { return 0; }
     uint16_t EventQuery() { return 0; }
+    uint16_t EventChangeRecord() { return 0; }
+    uint16_t EventPreGetFieldValue(const std::string&, std::string&) { return 0; }
+    uint16_t EventPreNewRecord() { return 0; }
+    uint16_t EventNewRecord() { return 0; }
+    uint16_t EventPreCopyRecord() { return 0; }
+    uint16_t EventCopyRecord() { return 0; }
+    uint16_t EventPreDeleteRecord() { return 0; }
+    uint16_t EventDeleteRecord() { return 0; }
+    uint16_t EventPreWriteRecord() { return 0; }
+    uint16_t EventWriteRecord() { return 0; }
 
     // Members, in the component's declaration order.
     std::string m_strAutoInsertField;
@@ -402,7 +576,7 @@ protected:
     int m_nFieldListChanges = 0;
     std::string m_strPickTargetField;
     std::string m_strPickIdField;
-    int16_t m_nActiveRow = -1;
+    int m_nActiveRow = -1;
     std::map<std::string, COVBusComp*> m_mapAggregates;
     int m_bActive = 1;
     int m_bAdminMode = 0;
@@ -422,7 +596,7 @@ protected:
     uint16_t m_nType = 0;
     int m_bViewModeSet = 0;
     std::map<std::string, COVBusComp*> m_mapChildren;
-    int16_t m_nDeferDelRow = -1;
+    int m_nDeferDelRow = -1;
     int m_nFieldEnumPos = 0;
     int m_nSelEnumPos = 0;
     std::string m_strLastEnumSelection;
@@ -479,12 +653,54 @@ protected:
     COVSqlObj* m_pPosSqlObj = nullptr;
     CStringArray m_arrSelectedIds;
 
-private:
-    // Calls each observer in id order, re-reading the slot each time, so that an observer that
-    // registers or leaves meanwhile neither breaks the walk nor is called after leaving.
+protected:
+    // Calls fn(registration) for each registration with an observer, in id order, re-reading
+    // the slot each time, so that an observer that registers or leaves meanwhile neither breaks
+    // the walk nor is called after leaving. fn re-checks with IsStillRegistered between calls.
     template <typename Fn>
-    void ForEachObserver(Fn fn);
+    void ForEachRegistration(Fn fn) {
+        for (size_t i = 0; i < m_arrNotifyInfo.size(); ++i)
+            if (COVNotifyInfo* info = m_arrNotifyInfo[i]; info && info->m_pNotify) fn(*info, i);
+    }
+    bool IsStillRegistered(size_t i, const COVNotifyInfo& info) const {
+        return i < m_arrNotifyInfo.size() && m_arrNotifyInfo[i] == &info && info.m_pNotify;
+    }
+    // The registration for an id, or null (27201 on the error stack).
+    COVNotifyInfo* Registration(uint16_t id);
+
+private:
     // The observer of the lowest registration in use, or null.
     COVBusCompNotify* FirstObserver() const;
+    // The end of the rows (a move past either end, an empty result) rather than a failure.
+    static bool IsEndOfRows(uint16_t status);
+    // Fills up to size rows after the last cached one (forward) or before the first one; false
+    // when a fetch failed with other than the end of the rows. added counts the rows put in.
+    bool FillWorkSet(int size, bool forward, int& added, uint16_t& failure);
+    // The begin row of each window after the active row moved to a new place (End, SyncWorkSet).
+    void PlaceWindows(bool atEnd);
+    // Home's and End's new cache from the first or last row: a fetch failure other than the end
+    // of the rows, the rows so far kept.
+    uint16_t Refill(bool fromEnd);
+    // What follows a Home or End; failure (a fetch's) is the result when it is not 0.
+    uint16_t AfterRefill(uint16_t failure);
+    // NextRecord and PriorRecord once checked.
+    uint16_t StepRecord(bool forward);
+    // The next or previous row into record, past the row whose delete is deferred.
+    uint16_t FetchRecord(COVRecord* record, bool forward);
+    // NextSet and PriorSet: the window moves by its size, the cache as far as needed.
+    uint16_t MoveSet(uint16_t registration, bool forward);
+    // Empties the cache and positions a new buffer (position fills it), then fills around it.
+    template <typename Position>
+    uint16_t PositionAnew(Position position);
+    // The rows of a full cache after one left it: after the last row, else before the first;
+    // true when one went in front.
+    bool RefillAfterDelete(COVRecord* deferred);
+    // The row's trim after a new record went in at row: the last row, or the first when the new
+    // one is the last after the current one.
+    void TrimAfterInsert(int row, int before);
+    uint16_t FailNewRecord(uint16_t status, bool created, bool announced, int notifyWasOn);
+    uint16_t WriteDeferredDelete();
+    uint16_t CheckRequiredFields();
+    bool HasCurrentRecord() const { return m_nActiveRow >= 0 && m_nActiveRow < static_cast<int>(m_arrRowCache.size()); }
     uint16_t ApplyDefaultSortMode(uint16_t mode);
 };

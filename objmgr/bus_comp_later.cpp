@@ -1,5 +1,5 @@
 // The operations whose behaviour comes with the work on navigation, selection, editing, pick
-// lists, groups, bookmarks, scripts and cached updates: until then they answer 0xFFFF, as a
+// lists, groups, bookmarks and scripts: until then they answer 0xFFFF, as a
 // component answers what its kind does not support.
 #include "objmgr/bus_comp.h"
 
@@ -7,23 +7,15 @@
 
 uint16_t COVBusComp::AssocCurrentRow(int) { return OVSTAT_NOT_SUPPORTED; }
 uint16_t COVBusComp::AssocSelection(int) { return OVSTAT_NOT_SUPPORTED; }
-int COVBusComp::CanAssociate() { return OVSTAT_NOT_SUPPORTED; }
-int COVBusComp::CanDelete() { return OVSTAT_NOT_SUPPORTED; }
-int COVBusComp::CanInsert(int) { return OVSTAT_NOT_SUPPORTED; }
 int COVBusComp::CanInvokeMethod(const char*) { return OVSTAT_NOT_SUPPORTED; }
-int COVBusComp::CanMergeRecords() { return OVSTAT_NOT_SUPPORTED; }
 int COVBusComp::CanSetActiveRow(int, int) { return OVSTAT_NOT_SUPPORTED; }
 int COVBusComp::CanSetPrimary(const char*) { return OVSTAT_NOT_SUPPORTED; }
-int COVBusComp::CanSort(const char*) { return OVSTAT_NOT_SUPPORTED; }
-int COVBusComp::CanUpdate(const char*) { return OVSTAT_NOT_SUPPORTED; }
-int COVBusComp::CanUpdate(int) { return OVSTAT_NOT_SUPPORTED; }
 uint16_t COVBusComp::CreateBookmark(COVBCBookmark*&, int) { return OVSTAT_NOT_SUPPORTED; }
 uint16_t COVBusComp::CreateCorrespondence(COVBusObj*) { return OVSTAT_NOT_SUPPORTED; }
 uint16_t COVBusComp::DeleteAttachmentFile(const char*) { return OVSTAT_NOT_SUPPORTED; }
 uint16_t COVBusComp::ExportReportData(const char*, COVReportDef*, int, std::map<std::string, COVBusComp*>*) {
     return OVSTAT_NOT_SUPPORTED;
 }
-uint16_t COVBusComp::Find(const char*, const char*) { return OVSTAT_NOT_SUPPORTED; }
 uint16_t COVBusComp::GenerateActivities(const char*, const char*, CStringArray&, std::vector<CStringArray>&, int, int) {
     return OVSTAT_NOT_SUPPORTED;
 }
@@ -44,29 +36,13 @@ uint16_t COVBusComp::GotoBookmark(COVBCBookmark*, int, int) { return OVSTAT_NOT_
 int COVBusComp::HasPickList(const char*) { return OVSTAT_NOT_SUPPORTED; }
 int COVBusComp::IsCommitPending() { return m_bCommitPending; }
 int COVBusComp::IsNewRecordPending() { return m_bNewRecordPending; }
-void COVBusComp::NotifyBeginLongOp() {}
-void COVBusComp::NotifyEndLongOp() {}
-void COVBusComp::NotifyNewData(const char*) {}
-void COVBusComp::NotifyNewRecordData() {}
-uint16_t COVBusComp::NotifyNewRecordDataWS() { return OVSTAT_NOT_SUPPORTED; }
-void COVBusComp::NotifyDeleteRecord(int, int) {}
-void COVBusComp::NotifyNewRecord(int) {}
-uint16_t COVBusComp::OnActiveRowChanged() { return OVSTAT_NOT_SUPPORTED; }
 uint16_t COVBusComp::OnAddAssociation(int) { return OVSTAT_NOT_SUPPORTED; }
-uint16_t COVBusComp::OnDeleteRecord() { return OVSTAT_NOT_SUPPORTED; }
 uint16_t COVBusComp::OnGetAssocList(COVAssocList*) { return OVSTAT_NOT_SUPPORTED; }
 uint16_t COVBusComp::OnGetPickList(COVBusComp*) { return OVSTAT_NOT_SUPPORTED; }
-uint16_t COVBusComp::OnSetFieldValue(const std::string&) { return OVSTAT_NOT_SUPPORTED; }
-uint16_t COVBusComp::OnNewRecord(int) { return OVSTAT_NOT_SUPPORTED; }
 uint16_t COVBusComp::OnPrimarySet(const char*, std::string&, std::string&) { return OVSTAT_NOT_SUPPORTED; }
-uint16_t COVBusComp::OnWriteRecord() { return OVSTAT_NOT_SUPPORTED; }
 uint16_t COVBusComp::PickCurrentRow() { return OVSTAT_NOT_SUPPORTED; }
 uint16_t COVBusComp::PickNoRow() { return OVSTAT_NOT_SUPPORTED; }
 uint16_t COVBusComp::SqlCreateAssocList(COVSqlBCDef*, COVBusObj*) { return OVSTAT_NOT_SUPPORTED; }
-uint16_t COVBusComp::VerifyCanDelete(int& can) {
-    can = 0;
-    return OVSTAT_NOT_SUPPORTED;
-}
 uint16_t COVBusComp::CheckSpecialPickValue(std::string&, int& special) {
     special = 0;
     return OVSTAT_NOT_SUPPORTED;
@@ -75,15 +51,3 @@ uint16_t COVBusComp::DoInvokeMethod(const char*, CStringArray&, std::string& res
     result.clear();
     return OVSTAT_NOT_SUPPORTED;
 }
-uint16_t COVBusComp::SqlSetWorkSetSize() { return OVSTAT_NOT_SUPPORTED; }
-uint16_t COVBusComp::Home() { return OVSTAT_NOT_SUPPORTED; }
-uint16_t COVBusComp::BeginCachedUpdates() { return OVSTAT_NOT_SUPPORTED; }
-uint16_t COVBusComp::WriteRecord() { return m_bCommitPending ? OVSTAT_NOT_SUPPORTED : 0; }
-
-// Rules whose answers are constant in the base class.
-int COVBusComp::CanAggregate() { return 0; }
-int COVBusComp::CanDeferDelete() { return m_nType != 2; }
-int COVBusComp::CanQuery() { return 1; }
-int COVBusComp::CanSearch(const char*) { return CanQuery(); }
-int COVBusComp::CanSetPredefQuery() { return 1; }
-int COVBusComp::IsChildUpdateDisabled(const char*) { return 0; }

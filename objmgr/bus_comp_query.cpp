@@ -152,7 +152,7 @@ uint16_t COVBusComp::SetSearchSpec(const std::string& fieldName, const std::stri
                                    int option) {
     if (!CanQuery()) return Fail(OVMSG_BC_CANNOT_SEARCH);
     std::string text = spec;
-    if (fromFieldData) FieldDataToSearch(text);
+    if (fromFieldData && !FieldDataToSearch(text)) return Fail(OVMSG_QUERY_UNSEARCHABLE_VALUE);
     COVField* field = nullptr;
     COVSqlField* sqlField = GetFieldDef(fieldName, field) ? field->GetSqlField() : nullptr;
     if (!text.empty() && sqlField && sqlField->GetDef()->m_bMultiValued && !sqlField->HasSurrogateField()) {

@@ -22,8 +22,7 @@ uint16_t COVBusComp::SqlAddAssociation(COVRecord* record, COVRecord* associated,
     OV_BRIDGE(AddAssociation(record, associated, flag, 1));
 }
 uint16_t COVBusComp::SqlBeginCachedUpdates() {
-    if (!m_pCachedUpdArray) m_pCachedUpdArray = new COVCachedUpdArray;
-    uint16_t status = m_pSqlObj->BeginCachedUpdates(m_pCachedUpdArray);
+    uint16_t status = m_pSqlObj->BeginCachedUpdates(GetCachedUpdArray());
     if (!status) m_bCachedUpdMode = 1;
     return SetStatus(status, m_pSqlObj);
 }
@@ -152,7 +151,7 @@ uint16_t COVBusComp::SqlFieldValue(COVRecord* record, const char* field, std::st
                 return SetStatus(status, m_pParent);
         std::string id;
         if (uint16_t status = SqlGetIdValue(record, id)) return status;
-        value = id == primary ? "Y" : "N";
+        value.assign(1, id == primary ? 'Y' : 'N');
         return SetStatus(0, nullptr);
     }
     OV_BRIDGE(FieldValue(record, field, value));

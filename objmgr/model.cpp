@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "common/commonlib.h"
+#include "common/datum.h"
 #include "datamgr/repository/bc_def.h"
 #include "objmgr/bus_comp.h"
 #include "objmgr/bus_obj.h"
+#include "objmgr/field.h"
 
 COVModel::COVModel(int multiThread, int thinClient) : COVModelPhysDef(multiThread, thinClient) {}
 
@@ -64,4 +66,11 @@ void COVModel::ConstructBusComp(COVSqlBCDef* def, COVBusObj* busObj, COVBusComp*
     busObj->CopyErrorMsg(busComp);
     busComp->Release();
     busComp = nullptr;
+}
+
+uint16_t COVModel::GetFormatDatum(COVField* field, COVDatum*& datum) {
+    std::unique_ptr<COVDatum>& kept = m_mapFormatDatums[field->GetDataType()];
+    if (!kept) kept.reset(field->GetDatum());
+    datum = field->InitDatum(kept.get());
+    return datum ? 0 : OVSTAT_NOT_SUPPORTED;
 }

@@ -3,6 +3,8 @@
 // components. Load and Login are the physical model's for now.
 #pragma once
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,8 @@
 
 class COVBusComp;
 class COVBusObj;
+class COVDatum;
+class COVField;
 class COVSqlBCDef;
 class COVSqlObj;
 
@@ -31,6 +35,9 @@ public:
     void ConstructBusComp(COVSqlBCDef* def, COVBusObj* busObj, COVBusComp*& busComp, uint16_t kind, COVSqlObj* sqlObj);
     // Deletes every business object, then the physical model's logoff.
     uint16_t DisConnect() override;
+    // The model's value for formatting values of the field's data type, made on first use and
+    // initialised for the field on every call; the model keeps it.
+    uint16_t GetFormatDatum(COVField* field, COVDatum*& datum);
     // Forgets a business object that is being deleted.
     void RemoveBusObj(const COVBusObj* busObj);
 
@@ -39,4 +46,5 @@ private:
 
     std::vector<COVBusObj*> m_arrBusObjs;
     int m_nBusObjEnumPos = 0;
+    std::map<uint16_t, std::unique_ptr<COVDatum>> m_mapFormatDatums;
 };

@@ -41,6 +41,10 @@ uint16_t OVWCFailNoConnection(COVObjectBase& object) {
     return object.Fail(kWCMsgConnectorUnusable, {kWCLibraryName, "the object has no connection of this connector"});
 }
 
+bool OVWCIsNumberType(uint16_t dataType) {
+    return dataType == DTYPE_NUMBER || dataType == DTYPE_CURRENCY || dataType == DTYPE_INTEGER;
+}
+
 int32_t OVWCDateKind(uint16_t dataType) {
     switch (dataType) {
         case DTYPE_DATE: return ESQL_DATE;
@@ -294,8 +298,11 @@ uint16_t COVWCDbConn::InitBindSqlDA(COVBindVarArray* binds, OVWCDescriptor& desc
         if (!descriptor) return fail(false);
         int k = 0;
         for (int i = 0; i < total; ++i) {
-            if (isNote(binds->GetBindVar(i))) continue;
-            descriptor->var[k].type = ESQL_STRING;
+            const COVBindVar* b = binds->GetBindVar(i);
+            if (isNote(b)) continue;
+            // A number field's value is compared by value, also with an expression.
+            descriptor->var[k].type = b->m_pField && OVWCIsNumberType(b->m_pField->GetDataType()) ? ESQL_NUMBER
+                                                                                                 : ESQL_STRING;
             descriptor->var[k].length = static_cast<int32_t>(values[static_cast<size_t>(i)].size());
             ++k;
         }

@@ -118,8 +118,7 @@ void COVWCSqlCursor::CollectColumns() {
             Column c;
             c.field = field;
             c.note = fd->m_dataType == DTYPE_NOTE;
-            c.numeric = fd->m_dataType == DTYPE_NUMBER || fd->m_dataType == DTYPE_CURRENCY ||
-                        fd->m_dataType == DTYPE_INTEGER;
+            c.numeric = OVWCIsNumberType(fd->m_dataType);
             c.dateKind = OVWCDateKind(fd->m_dataType);
             c.bufferSize = c.note      ? kNoteBufferSize
                            : c.numeric ? std::max(fd->GetTextLength(), kNumberChars) + 1

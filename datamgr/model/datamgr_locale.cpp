@@ -290,11 +290,11 @@ double COVDataMgrLocale::QueryRate(COVCurrencyInfo& info, const std::string& to,
     std::string dateText;
     date.GetAsString(dateText);
     auto prepare = [&](COVSqlObj& obj) -> uint16_t {
-        const std::string search = OVSearchText({{Text(kRateType), "=", type},
-                                                 {Text(kRateFrom), "=", from},
-                                                 {Text(kRateTo), "=", to},
-                                                 {Text(kRateDate), "<=", dateText}});
-        if (uint16_t status = obj.SetSearchSpec(search)) return status;
+        if (uint16_t status = OVSetSearchTerms(obj, {{Text(kRateType), "=", type},
+                                                     {Text(kRateFrom), "=", from},
+                                                     {Text(kRateTo), "=", to},
+                                                     {Text(kRateDate), "<=", dateText}}))
+            return status;
         return obj.SetSortSpec(Text(kRateDate) + " (DESCENDING)", 1, 0);
     };
     int found = 0;
@@ -345,7 +345,7 @@ void COVDataMgrLocale::LoadPhoneFormats() {
     COVObject errors;
     OVReadBusCompRows(
         model, "List Of Values", {"Order By", "Value"},
-        [](COVSqlObj& obj) -> uint16_t { return obj.SetSearchSpec(OVSearchText({{"Type", "=", "PHONE_FORMAT"}})); },
+        [](COVSqlObj& obj) -> uint16_t { return OVSetSearchTerms(obj, {{"Type", "=", "PHONE_FORMAT"}}); },
         [&](const CStringArray& v) {
             const std::string key = "+" + std::to_string(std::atoi(v[0].c_str()));
             m_mapPhoneFormats[key] = v[1];

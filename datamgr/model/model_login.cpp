@@ -422,7 +422,7 @@ uint16_t COVModelPhysDef::GetLanguageId(std::string& id) {
     if (uint16_t status = CreateSqlObj(def, holder.obj)) return status;
     COVSqlObj& obj = *holder.obj;
     std::string literal = m_strLanguage;
-    FieldDataToSearch(literal);
+    if (!FieldDataToSearch(literal)) return Fail(OVMSG_QUERY_UNSEARCHABLE_VALUE);
     uint16_t status = obj.SetSearchSpec(GetLocalString(kStrLanguageCodeField), GetLocalString(kStrLanguageMatch) + literal, 0, 0);
     if (!status) status = obj.Execute(0, 0, 0);
     Rows rows(obj);

@@ -79,7 +79,7 @@ uint16_t COVModelPhysDef::IsManagerPosition(const std::string& positionId, int& 
     const std::string parentField = Text(kParentPositionField);
     const uint16_t status = OVReadBusCompRows(
         this, Text(kPositionBC), {"Id"},
-        [&](COVSqlObj& obj) { return obj.SetSearchSpec(OVSearchText({{parentField, "=", positionId}})); },
+        [&](COVSqlObj& obj) { return OVSetSearchTerms(obj, {{parentField, "=", positionId}}); },
         [&](const CStringArray&) { ++rows; }, *this);
     if (status) return status;
     manager = rows ? 1 : 0;
@@ -215,7 +215,7 @@ uint16_t COVModelPhysDef::GenPosMgrChain(const std::string& positionId, const st
         std::string parent;
         if (uint16_t status = OVReadBusCompRows(
                 this, posBusComp, {secondField},
-                [&](COVSqlObj& obj) { return obj.SetSearchSpec(OVSearchText({{idField, "=", current}})); },
+                [&](COVSqlObj& obj) { return OVSetSearchTerms(obj, {{idField, "=", current}}); },
                 [&](const CStringArray& v) {
                     if (!found++) parent = v[0];
                 },
@@ -246,7 +246,7 @@ uint16_t COVModelPhysDef::GenPosMgrChain(const std::string& positionId, const st
         CStringArray subordinates;
         if (uint16_t status = OVReadBusCompRows(
                 this, def, {firstField},
-                [&](COVSqlObj& o) { return o.SetSearchSpec(OVSearchText({{secondField, "=", positionId}})); },
+                [&](COVSqlObj& o) { return OVSetSearchTerms(o, {{secondField, "=", positionId}}); },
                 [&](const CStringArray& v) {
                     if (v[0] != positionId) subordinates.push_back(v[0]);
                 },

@@ -50,6 +50,8 @@ inline constexpr uint16_t OVMSG_QUERY_BARE_WORD = 27493;          // %1 word
 inline constexpr uint16_t OVMSG_QUERY_SYNTAX = 27503;             // %1 text
 inline constexpr uint16_t OVMSG_QUERY_SUM_ARG = 27514;            // %1 function
 inline constexpr uint16_t OVMSG_QUERY_NAME_NODE = 27527;
+// A value FieldDataToSearch cannot make a literal of.
+inline constexpr uint16_t OVMSG_QUERY_UNSEARCHABLE_VALUE = 27976;
 
 // Local texts: keywords, operator words and the names the language knows.
 inline constexpr uint16_t OVSTR_QUERY_AND = 26492;

@@ -617,9 +617,9 @@ uint16_t COVSqlObj::SetSearchSpec(const std::string& fieldName, const std::strin
     if (uint16_t status = GetSqlField(fieldName, field)) return status;
     if (!text.empty() && field->GetDataType() == DTYPE_NOTE && !GetStyle().m_bNoteSearch)
         return Fail(OVMSG_SQLOBJ_NOTE_SEARCH, {field->GetErrorName()});
-    SetQueryMode(1);
     std::string value = text;
-    if (asLiteral && !value.empty()) FieldDataToSearch(value);
+    if (asLiteral && !value.empty() && !FieldDataToSearch(value)) return Fail(OVMSG_QUERY_UNSEARCHABLE_VALUE);
+    SetQueryMode(1);
     // The field invalidates the cursor when its specification changes.
     field->SetSearchSpec(value, exprForm);
     ClearErrorMsg();
@@ -747,10 +747,10 @@ uint16_t COVSqlObj::CheckPositionSearch() {
     if (m_strVisibilityKey == positionId) return 0;
     COVSqlField* field = nullptr;
     if (uint16_t status = GetSqlField(m_pBCDef->m_positionField, field)) return status;
-    m_strVisibilityKey = positionId;
     // The id becomes a constant of the search language and from there a bind variable.
     std::string id = positionId;
-    FieldDataToSearch(id);
+    if (!FieldDataToSearch(id)) return Fail(OVMSG_QUERY_UNSEARCHABLE_VALUE);
+    m_strVisibilityKey = positionId;
     std::string text = SearchFieldRef(m_pBCDef->m_positionField) + " = " + id;
     if (field->IsMultiValued()) text = "EXISTS (" + text + ")";
     return SetNamedSearch(OVSTR_SQLOBJ_POSITION_SEARCH, text, 1);

@@ -365,7 +365,7 @@ uint16_t COVSqlObj::ReadRowById(const std::string& rowId, COVRecord* record) {
     // The object's own statement restricted to the id, which reaches SQL as a bind variable.
     static const char* const kRowReadSearch = "System Row Read Search";
     std::string literal = rowId;
-    FieldDataToSearch(literal);
+    if (!FieldDataToSearch(literal)) return Fail(OVMSG_QUERY_UNSEARCHABLE_VALUE);
     const int wasInvalid = m_bCursorInvalid;
     const std::string mvgState = m_strMvgState;
     const std::string mvgParentValue = m_strMvgParentValue;

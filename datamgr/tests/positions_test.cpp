@@ -124,7 +124,7 @@ TEST_F(PositionsTest, TheRebuildIsOneTransactionAndAFailureLeavesTheOldTable) {
 // are written and committed each alone, then its relations to the managers in one batch.
 TEST_F(PositionsTest, ANewPositionsChainIsWrittenThroughTheReportingObject) {
     for (const auto& [position, parent] : {std::pair<const char*, const char*>{"Y", "X"}, {"X", ""}}) {
-        const std::string sql = Statement("Position", {"Parent Position Id"}, OVSearchText({{"Id", "=", position}}));
+        const std::string sql = Statement("Position", {"Parent Position Id"}, sessiontest::SearchText({{"Id", "=", position}}));
         Script().AddRows(sql, {position}, {TableRow({parent})});
     }
     EXPECT_EQ(Model().UpdPosRptRelTable("N", 0, "", "Y", "Position Id", "Parent Position Id", "", "", "",
@@ -149,7 +149,7 @@ TEST_F(PositionsTest, ANewPositionsChainIsWrittenThroughTheReportingObject) {
 }
 
 TEST_F(PositionsTest, ManagerPositionsAreCached) {
-    const std::string sql = Statement("Position", {"Id"}, OVSearchText({{"Parent Position Id", "=", "X"}}));
+    const std::string sql = Statement("Position", {"Id"}, sessiontest::SearchText({{"Parent Position Id", "=", "X"}}));
     Script().AddRows(sql, {"X"}, {TableRow({})});
     int manager = -1;
     EXPECT_EQ(Model().IsManagerPosition("X", manager), 0) << FirstMessageText(Model());

@@ -75,6 +75,10 @@ const WhereCase kWhereCases[] = {
     {"long_text_like", "= on a text longer than 255 characters is LIKE in style 2 (limit 8000 in style 5).",
      "[Description] = \"abc\""},
     {"calculated_field", "A calculated field writes its expression in place of a column.", "[Double Amount] > 100"},
+    {"operand_parentheses",
+     "An operand that is itself arithmetic keeps its parentheses on the right of an operator, and a\n"
+     "calculated field's expression is in parentheses as an operand of one.",
+     "[Amount] - ([Amount] + 1) < 2 AND [Amount] / ([Amount] / 4) > 3 AND [Amount Plus] * 2 > 10"},
     {"date_offset",
      "Days taken from a date-time: DATEADD in styles 2 and 5, seconds units in style 4, plain\n"
      "arithmetic elsewhere.",
@@ -350,7 +354,7 @@ TEST_F(WhereTest, SearchLiteralsCarryTheirValueUnchanged) {
         for (const char* value : values) {
             SCOPED_TRACE(value);
             std::string literal = value;
-            FieldDataToSearch(literal);
+            ASSERT_TRUE(FieldDataToSearch(literal));
             EXPECT_EQ(WhereOf("[Name] = " + literal), std::string("T2.NAME = :1\n-- bind :1 [") + value + "]\n")
                 << style;
             // Compared with a text longer than 255 characters style 2 writes LIKE with a literal

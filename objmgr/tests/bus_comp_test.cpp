@@ -15,61 +15,11 @@
 #include "objmgr/model.h"
 #include "objmgr/objmgr.h"
 #include "objmgr/tests/recording_observer.h"
+#include "objmgr/tests/session_fixture.h"
 
 namespace {
 
-// A session of the application model on the test repository and the recording connector.
-class BusCompTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_EQ(QRXObjMgrDLLInit("ENU"), 0);
-        ASSERT_TRUE(m_conn) << m_conn.Error();
-        m_conn->Reset();
-        const std::string file = "objmgr_session.cfg";
-        std::ofstream(file) << "[Orvane]\nApplicationName = Test App\nDataSource = Rec\nEnableBasic = N\n"
-                            << "[DataSources]\nRec = Recording\n[Rec]\nDLL = dmtestconn.dll\nConnectString = rec.db\n";
-        m_config = std::make_unique<COVProductConfig>();
-        ASSERT_EQ(m_config->ReadFile(file.c_str()), 1);
-        m_model = std::make_unique<COVModel>();
-        m_model->SetRepositoryFileName(storetest::Fixture("../../objmgr/fixtures/busobjs"));
-        ASSERT_EQ(m_model->Load(m_config.get()), 0) << storetest::FirstMessage(*m_model);
-        COVDataSource* source = nullptr;
-        ASSERT_EQ(m_model->GetDataSource("", source), 0);
-        ASSERT_EQ(source->Init(), 0);
-        COVDbConn* conn = nullptr;
-        ASSERT_EQ(m_model->Logon(source, "TESTER", "secret", conn), 0);
-        m_conn->TakeCalls();
-    }
-    void TearDown() override {
-        m_model.reset();
-        m_config.reset();
-        QRXObjMgrDLLExit();
-    }
-    COVBusObj* BusObj(const char* name) {
-        COVBusObj* bo = nullptr;
-        EXPECT_EQ(m_model->GetBusObj(name, bo), 0) << storetest::FirstMessage(*m_model);
-        return bo;
-    }
-    COVBusComp* Make(const std::string& name, uint16_t kind, COVSqlObj* sqlObj = nullptr) {
-        COVSqlBCDef* def = nullptr;
-        EXPECT_EQ(m_model->GetSqlBCDef(name, def, 1, 0), 0) << storetest::FirstMessage(*m_model);
-        if (!m_scratch) m_scratch = BusObj("Shop");
-        COVBusComp* bc = nullptr;
-        if (def) m_model->ConstructBusComp(def, m_scratch, bc, kind, sqlObj);
-        return bc;
-    }
-    std::vector<std::string> Prepared() {
-        std::vector<std::string> out;
-        for (const std::string& call : m_conn->TakeCalls())
-            if (call.rfind("prepare ", 0) == 0) out.push_back(call.substr(8));
-        return out;
-    }
-
-    RecConn m_conn;
-    std::unique_ptr<COVProductConfig> m_config;
-    std::unique_ptr<COVModel> m_model;
-    COVBusObj* m_scratch = nullptr;
-};
+using BusCompTest = omtest::SessionTest;
 
 TEST_F(BusCompTest, ComponentsAreMadeByClassNameAndStartInTheirViewMode) {
     struct Case { const char* name; uint16_t kind; const char* cls; int16_t viewMode; };
@@ -209,12 +159,14 @@ TEST_F(BusCompTest, ANewSpecificationInQueryStateIsTold) {
 }
 
 TEST_F(BusCompTest, MultiValueFieldSpecificationsAreWrappedOnce) {
-    struct Case { const char* field; const char* spec; const char* stored; };
+    struct Case { const char* field; const char* spec; const char* stored; const char* readBack; };
     const Case cases[] = {
-        {"Tag Names", "'red'", "EXISTS ('red')"},
-        {"Tag Names", "EXISTS ('red')", "EXISTS ('red')"},   // already at the root: kept
-        {"Tag Names", "Existsoft", "EXISTS (Existsoft)"},    // the letters alone are not EXISTS
-        {"Name", "'red'", "'red'"},                          // a single-valued field
+        {"Tag Names", "'red'", "EXISTS ('red')", "EXISTS ('red')"},
+        {"Tag Names", "EXISTS ('red')", "EXISTS ('red')", "EXISTS ('red')"},   // already at the root: kept
+        {"Tag Names", "Existsoft", "EXISTS (Existsoft)", "EXISTS (Existsoft)"},  // the letters alone are not EXISTS
+        {"Name", "'red'", "'red'", "'red'"},                                    // a single-valued field
+        {"Tag Flags", "Y", "EXISTS (Y)", "Y"},                                  // a boolean reads back its value
+        {"Tag Flags", "N", "EXISTS (N)", "N"},
     };
     COVBusComp* bc = Make("Shop", 0);
     ASSERT_TRUE(bc);
@@ -226,6 +178,9 @@ TEST_F(BusCompTest, MultiValueFieldSpecificationsAreWrappedOnce) {
         COVSqlField* field = nullptr;
         ASSERT_EQ(obj->GetSqlField(c.field, field), 0);
         EXPECT_EQ(field->GetSearchSpec(0), c.stored);
+        std::string readBack;
+        ASSERT_EQ(bc->GetSearchSpec(c.field, readBack, 0), 0) << storetest::FirstMessage(*bc);
+        EXPECT_EQ(readBack, c.readBack);
         ASSERT_EQ(bc->SetSearchSpec(c.field, "", 0, 0), 0);
     }
     bc->Release();
@@ -235,6 +190,40 @@ class RefusingBusComp : public COVBusComp {
 public:
     int CanQuery() override { return 0; }
 };
+
+class CachingBusComp : public COVBusComp {
+public:
+    uint16_t BeginCaching() { return SqlBeginCachedUpdates(); }
+};
+
+// The component owns the array its cached updates collect into (the leak check sees it go); an
+// SQL object it was given outlives it and stops collecting into the array.
+TEST_F(BusCompTest, AComponentDestroyedWhileCachingDeletesItsCachedUpdates) {
+    struct Case { const char* what; bool given; };
+    const Case cases[] = {
+        {"SQL object made", false},
+        {"SQL object given", true},
+    };
+    COVSqlBCDef* def = nullptr;
+    ASSERT_EQ(m_model->GetSqlBCDef("Shop", def, 1, 0), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        COVSqlObj* given = nullptr;
+        if (c.given) {
+            ASSERT_EQ(def->CreateSqlObj(m_model.get(), given), 0);
+        }
+        auto* bc = new CachingBusComp;
+        ASSERT_EQ(bc->SqlCreate(def, BusObj("Shop"), 0, given), 0);
+        ASSERT_EQ(bc->BeginCaching(), 0) << storetest::FirstMessage(*bc);
+        EXPECT_TRUE(bc->IsInCachedUpdMode());
+        bc->Release();
+        if (given) {
+            EXPECT_FALSE(given->IsCachingUpdates());
+            EXPECT_EQ(given->GetCachedUpdArray(), nullptr);
+            given->Release();
+        }
+    }
+}
 
 TEST_F(BusCompTest, AComponentThatCannotBeQueriedRefusesItsSpecifications) {
     COVSqlBCDef* def = nullptr;

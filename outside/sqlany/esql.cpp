@@ -260,11 +260,24 @@ bool Bind(EsqlArea* area, Connection& c, sqlite3_stmt* stmt, const esql::Transla
         return rc == SQLITE_OK;
     };
     for (int i = 0; i < given; ++i) {
-        if (!IsStringVar(binds->var[i])) {
-            Fail(area, ESQL_BAD_CALL, ov::Format("value %d is not a text variable", i + 1));
+        const EsqlVar& var = binds->var[i];
+        if (!IsStringVar(var) && !(var.type == ESQL_NUMBER && var.data && var.length >= 0)) {
+            Fail(area, ESQL_BAD_CALL, ov::Format("value %d is neither a text nor a number variable", i + 1));
             return false;
         }
-        if (!bind(VarValue(binds->var[i]))) return false;
+        const Value value = VarValue(var);
+        esql::MarkerNumber number;
+        if (var.type == ESQL_NUMBER && value && esql::ReadMarkerNumber(*value, number)) {
+            ++index;
+            const int rc = number.integer ? sqlite3_bind_int64(stmt, index, number.whole)
+                                          : sqlite3_bind_double(stmt, index, number.real);
+            if (rc != SQLITE_OK) {
+                FailSqlite(area, c, rc);
+                return false;
+            }
+            continue;
+        }
+        if (!bind(value)) return false;
     }
     for (const std::string& name : t.variables) {
         auto it = c.variables.find(name);
@@ -575,6 +588,10 @@ void Connect(EsqlArea* area, State& state, const char* text) {
     sqlite3_db_config(c->db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
     sqlite3_enable_load_extension(c->db, 0);
     sqlite3_busy_timeout(c->db, kBusyWaitMs);
+    if (!esql::AddFunctions(c->db)) {
+        Fail(area, ESQL_ERROR, "the database library cannot start");
+        return;
+    }
     const std::string attach = "ATTACH DATABASE ?1 AS " + esql::QuoteName(c->owner);
     const std::string check = "SELECT count(*) FROM " + esql::QuoteName(c->owner) + ".sqlite_master";
     sqlite3_stmt* stmt = nullptr;

@@ -128,6 +128,8 @@ void handleMouse(Window* receiver, QMouseEvent* me) {
         Window* top = target->topLevel();
         if (top != s.active) top->activate();
         if (!Window::isWindow(target->id())) return;
+        childActivateChain(target);
+        if (!Window::isWindow(target->id())) return;
         if (target->isControl()) {
             target->setFocus();
             // The control's press grab stands for the capture its counterpart takes.

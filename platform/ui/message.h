@@ -21,7 +21,7 @@ struct Message {
 
 inline constexpr uint32_t WM_CREATE = 0x0001, WM_DESTROY = 0x0002, WM_SIZE = 0x0005,
                           WM_ACTIVATE = 0x0006, WM_SETFOCUS = 0x0007, WM_KILLFOCUS = 0x0008,
-                          WM_PAINT = 0x000F, WM_SETTEXT = 0x000C, WM_GETTEXT = 0x000D,
+                          WM_PAINT = 0x000F, WM_SHOWWINDOW = 0x0018, WM_CHILDACTIVATE = 0x0022, WM_SETTEXT = 0x000C, WM_GETTEXT = 0x000D,
                           WM_GETTEXTLENGTH = 0x000E, WM_CLOSE = 0x0010, WM_ERASEBKGND = 0x0014,
                           WM_SETCURSOR = 0x0020, WM_SETFONT = 0x0030, WM_GETFONT = 0x0031,
                           WM_CONTEXTMENU = 0x007B, WM_NCDESTROY = 0x0082, WM_GETDLGCODE = 0x0087,

@@ -6,7 +6,6 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QLocale>
-#include <QMessageBox>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
@@ -133,22 +132,6 @@ public:
 };
 Help* g_help = nullptr;
 
-class PlatformPrompt : public Prompt {
-public:
-    void beep(uint32_t) override { QApplication::beep(); }
-    int messageBox(Window* owner, const std::string& text, const std::string& caption, uint32_t) override {
-        ModalRequest request;
-        request.kind = ModalKind::MessageBox;
-        request.key = text;
-        request.owner = owner;
-        request.run = [owner, text, caption] {
-            QWidget* parent = owner && owner->impl().widget ? owner->impl().widget : nullptr;
-            QMessageBox::information(parent, QString::fromStdString(caption), QString::fromStdString(text));
-            return intptr_t(1);
-        };
-        return int(runModal(std::move(request)));
-    }
-};
 Prompt* g_prompt = nullptr;
 
 class PlatformModalRunner : public ModalRunner {
@@ -165,8 +148,7 @@ Help& Help::instance() {
 void Help::install(Help* help) { g_help = help; }
 
 Prompt& Prompt::instance() {
-    static PlatformPrompt platform;
-    return g_prompt ? *g_prompt : platform;
+    return g_prompt ? *g_prompt : platformPrompt();
 }
 void Prompt::install(Prompt* prompt) { g_prompt = prompt; }
 

@@ -83,6 +83,7 @@ struct ModalRequest {
     ModalKind kind = ModalKind::Dialog;
     std::string key;  // template id or class name, box text, or menu name
     Window* owner = nullptr;
+    Window* window = nullptr;       // the dialog being run, made before the loop
     std::function<intptr_t()> run;  // production's modal loop
 };
 

@@ -7,6 +7,7 @@
 #include <QRegion>
 #include <QWidget>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "platform/ui/window.h"
 
 class QEvent;
+class QMenu;
 
 namespace ovui {
 
@@ -87,6 +89,7 @@ struct Window::Impl {
     QRegion invalid;  // widget coordinates
     bool eraseRequested = false;
     QEvent* currentEvent = nullptr;  // the platform event being dispatched, for default processing
+    Rect extraEdges;  // non-client room the window's own widget keeps (a frame's menu bar)
 
     // Non-client edges: left, top, right, bottom widths.
     Rect edges() const;
@@ -107,6 +110,7 @@ struct WindowAccess {
     static uint32_t helpHitTest(Window& w, Point p) { return w.onHelpHitTest(p); }
     static void idleUpdate(Window& w) { w.onIdleUpdateCmdUI(); }
     static void activateNotice(Window& w, uint32_t state, Window* other) { w.onActivate(state, other); }
+    static void ncPaint(Window& w, Painter& p) { w.onNcPaint(p); }
 };
 
 struct UiState {
@@ -163,6 +167,17 @@ Window* windowFromScreenPoint(Point screen);
 void updateCursorForMove(Window* target);
 void applyCursor(Cursor c);
 void dropCaptureFor(Window* w);
+// A press or focus change into w: the child frames around it activate first.
+void childActivateChain(Window* w);
+
+class Menu;
+// Fills a platform menu from the model: a chosen item is stored in chosen, or else posted as
+// WM_COMMAND to postTo; submenus ask frame's routing when they open.
+void fillQMenu(QMenu* menu, const std::shared_ptr<Menu>& model, CommandTarget* frame, uint32_t* chosen,
+               WindowId postTo);
+
+// Production's message boxes.
+Prompt& platformPrompt();
 
 QRect toQRect(const Rect& r);
 Rect fromQRect(const QRect& r);

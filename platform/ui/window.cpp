@@ -121,6 +121,14 @@ void WindowWidget::paintEvent(QPaintEvent* event) {
         frame(QColor(64, 64, 64), QColor(192, 192, 192));
     }
     const QRect client(e.left, e.top, wd - e.left - e.right, ht - e.top - e.bottom);
+    if (e.top > inset) {
+        auto nc = std::make_unique<Painter::Impl>();
+        nc->painter = &qp;
+        nc->clip = QRect(0, 0, wd, ht);
+        Painter ncPainter(std::move(nc));
+        WindowAccess::ncPaint(*w, ncPainter);
+        if (!Window::isWindow(w->id())) return;
+    }
     if (client.isEmpty()) return;
     qp.setClipRegion(region.intersected(client));
     qp.translate(e.left, e.top);
@@ -142,7 +150,7 @@ Rect Window::Impl::edges() const {
     else if (style & WS_BORDER) n += system().metric(SM_CXBORDER);
     if (exStyle & WS_EX_CLIENTEDGE) n += system().metric(SM_CXEDGE);
     int caption = (style & WS_CAPTION) == WS_CAPTION ? system().metric(SM_CYCAPTION) : 0;
-    return {n, n + caption, n, n};
+    return {n + extraEdges.left, n + caption + extraEdges.top, n + extraEdges.right, n + extraEdges.bottom};
 }
 
 void Window::Impl::placeWidget() {
@@ -176,6 +184,10 @@ void Window::Impl::applyStyle(uint32_t oldStyle, uint32_t oldExStyle) {
     }
     if (((style ^ oldStyle) & WS_VISIBLE) || widget->isVisibleTo(widget->parentWidget()) != visible)
         widget->setVisible(visible);
+    if ((style ^ oldStyle) & WS_VISIBLE) {
+        ovui::sendMessage(id, WM_SHOWWINDOW, visible, 0);
+        if (!alive || !widget) return;
+    }
     widget->setEnabled(!(style & WS_DISABLED));
     const uint32_t edgeBits = WS_BORDER | WS_THICKFRAME | WS_CAPTION;
     if (((style ^ oldStyle) & edgeBits) || ((exStyle ^ oldExStyle) & WS_EX_CLIENTEDGE)) {
@@ -378,8 +390,9 @@ void Window::setWindowPos(InsertAfter after, const Rect& rect, uint32_t flags) {
     Rect r = d.rect;
     if (!(flags & SWP_NOMOVE)) r = r.offset(rect.left - r.left, rect.top - r.top);
     if (!(flags & SWP_NOSIZE)) {
-        r.right = r.left + rect.width();
-        r.bottom = r.top + rect.height();
+        const Size least = minimumSize();
+        r.right = r.left + std::max(rect.width(), least.cx);
+        r.bottom = r.top + std::max(rect.height(), least.cy);
     }
     if (!(flags & SWP_NOSIZE) || !(flags & SWP_NOMOVE)) onWindowPosChanging(r);
     const bool resized = r.size() != d.rect.size();
@@ -561,6 +574,10 @@ void Window::setFocus() {
     if (!m_impl->alive) return;
     UiState& s = ui();
     if (topLevel() != s.active && (topLevel()->style() & WS_VISIBLE)) topLevel()->activate();
+    if (s.focus == this) return;
+    const WindowId self = id();
+    childActivateChain(this);
+    if (!isWindow(self)) return;
     Window* old = s.focus;
     if (old == this) return;
     s.focus = this;
@@ -646,6 +663,14 @@ void Window::releaseCapture() {
 
 Window* Window::capture() { return ui().capture; }
 
+void childActivateChain(Window* w) {
+    std::vector<WindowId> frames;
+    for (Window* a = w; a; a = a->parent())
+        if (a->isFrame() && a->parent()) frames.push_back(a->id());
+    // The outermost first, as activation works from the frame down.
+    for (auto it = frames.rbegin(); it != frames.rend(); ++it) ovui::sendMessage(*it, WM_CHILDACTIVATE, 0, 0);
+}
+
 void dropCaptureFor(Window* top) {
     Window* c = ui().capture;
     if (c && c->topLevel() == top) Window::releaseCapture();
@@ -720,6 +745,8 @@ intptr_t Window::windowProc(Message& m) {
     case WM_COMMANDHELP: return onCommandHelp();
     case WM_IDLEUPDATECMDUI: onIdleUpdateCmdUI(); return 0;
     case WM_ACTIVATE: onActivate(loWord(m.wParam), fromId(WindowId(m.lParam))); return 0;
+    case WM_SHOWWINDOW: onShowWindow(m.wParam != 0); return 0;
+    case WM_CHILDACTIVATE: onChildActivate(); return 0;
     case WM_SETTEXT: setText(m.lParam ? reinterpret_cast<const char*>(m.lParam) : ""); return 1;
     case WM_GETTEXT: {
         if (!m.lParam || m.wParam == 0) return 0;
@@ -862,12 +889,18 @@ void Window::onContextMenu(Window* window, Point screenPoint) {
 void Window::onHScroll(uint32_t, int, Window*) {}
 void Window::onVScroll(uint32_t, int, Window*) {}
 
-bool Window::onCommand(uint32_t id, uint32_t code, Window*) { return onCmdMsg(id, code, nullptr); }
+// A menu's (code 0) or an accelerator's (code 1) command runs as a command; a control's carries
+// its notification code.
+bool Window::onCommand(uint32_t id, uint32_t code, Window* control) {
+    return onCmdMsg(id, control ? code : CN_COMMAND, nullptr);
+}
 void Window::onClose() { destroy(); }
 intptr_t Window::onGetDlgCode() { return 0; }
 uint32_t Window::onHelpHitTest(Point) { return 0; }
 bool Window::onCommandHelp() { return false; }
 void Window::onIdleUpdateCmdUI() {}
 void Window::onActivate(uint32_t, Window*) {}
+void Window::onShowWindow(bool) {}
+void Window::onNcPaint(Painter&) {}
 
 }  // namespace ovui

@@ -213,6 +213,15 @@ protected:
     virtual void onWindowPosChanging(Rect& rect);
     // After a style word changed (its meaning already re-applied by the layer).
     virtual void onStyleChanged(uint32_t oldStyle, uint32_t oldExStyle);
+    // After the window's visible bit changed (also at creation of a visible window).
+    virtual void onShowWindow(bool show);
+    // Frames that are children (MDI children) hear of a press or a focus change into them first.
+    virtual void onChildActivate() {}
+    // Paints the non-client edges the layer does not draw itself (a child's caption), in window
+    // coordinates, before the client area.
+    virtual void onNcPaint(Painter& painter);
+    // The smallest size setWindowPos gives the window.
+    virtual Size minimumSize() const { return {}; }
 
     // The widget's own handling of the input being dispatched (layer controls).
     void defaultProcessing();

@@ -315,15 +315,20 @@ TEST_F(FakeLayerTest, TheDefaultFetchSizeCapsTheFetchArray) {
     }
 }
 
-TEST_F(FakeLayerTest, BindValuesOfDatesGoInTheirStoredFormAndEmptyValuesAsNull) {
+TEST_F(FakeLayerTest, BindValuesOfDatesGoInTheirStoredFormNumbersAsNumbersAndEmptyValuesAsNull) {
     auto conn = Connected();
-    auto def = Def({{"Name", "NAME"}, {"Since", "SINCE", DTYPE_DATE}, {"Note", "NOTE", DTYPE_NOTE}});
+    auto def = Def({{"Name", "NAME"}, {"Since", "SINCE", DTYPE_DATE}, {"Note", "NOTE", DTYPE_NOTE},
+                    {"Amount", "AMOUNT", DTYPE_NUMBER}, {"Count", "N", DTYPE_INTEGER}, {"Price", "P", DTYPE_CURRENCY}});
     auto obj = conntest::SqlObj(*def, conn.get());
-    const std::string sql = "SELECT NAME FROM ORV.T WHERE SINCE > ? AND NAME <> ? AND NOTE = ?";
-    conntest::Rows got = conntest::Query(*obj, sql, {{"Since", "12/31/1999"}, {"Name", ""}, {"Note", "n"}});
+    const std::string sql = "SELECT NAME FROM ORV.T WHERE SINCE > ? AND NAME <> ? AND NOTE = ? AND AMOUNT + ? > ?"
+                            " AND N = ? AND P = ? AND N <> ?";
+    conntest::Rows got = conntest::Query(*obj, sql,
+                                         {{"Since", "12/31/1999"}, {"Name", ""}, {"Note", "n"}, {"Amount", "5"},
+                                          {"Amount", "-2.5"}, {"Count", "7"}, {"Price", "12.75"}, {"Count", ""}});
     EXPECT_EQ(got.status, 0);
     // A query binds a note as a plain value.
-    EXPECT_EQ(Fake::Get().Calls("open"), (Calls{"open " + sql + " [S:12/31/1999, NULL, n]"}));
+    EXPECT_EQ(Fake::Get().Calls("open"),
+              (Calls{"open " + sql + " [S:12/31/1999, NULL, n, N:5, N:-2.5, N:7, N:12.75, N:NULL]"}));
 }
 
 TEST_F(FakeLayerTest, ANoteIsReadInPiecesOnceARowAndOneRowAtATime) {

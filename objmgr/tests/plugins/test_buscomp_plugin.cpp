@@ -1,5 +1,4 @@
-// A class library with a business component of its own, made by the model by class name. Its
-// SqlExecute can be told to refuse forward-only reading, as a component that cannot do it does.
+// A class library with a business component of its own, made by the model by class name.
 #include <cstdint>
 
 #include "objmgr/bus_comp.h"

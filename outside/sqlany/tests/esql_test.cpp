@@ -9,6 +9,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "outside/sqlany/users.h"
@@ -54,11 +55,11 @@ struct Desc {
     EsqlVar& operator[](int i) { return d->var[i]; }
 };
 
-// Text variables holding values; an empty optional is NULL.
-Desc Binds(const std::vector<Value>& values) {
+// Variables holding values, of type (text unless given); an empty optional is NULL.
+Desc Binds(const std::vector<Value>& values, const std::vector<int16_t>& types = {}) {
     Desc d(esql_alloc_descriptor(static_cast<int32_t>(values.size())));
     for (size_t i = 0; i < values.size(); ++i) {
-        d[static_cast<int>(i)].type = ESQL_STRING;
+        d[static_cast<int>(i)].type = i < types.size() ? types[i] : int16_t{ESQL_STRING};
         d[static_cast<int>(i)].length = static_cast<int32_t>(values[i] ? values[i]->size() : 0);
     }
     EXPECT_EQ(esql_fill_descriptor(d.d), 1);
@@ -375,6 +376,64 @@ TEST_F(EsqlTest, ValuesReadAsTheConnectorExpects) {
     EXPECT_EQ(*into[2].indicator, 0);
 }
 
+// A text marker compared with an expression compares by type (any number is below any text);
+// a number marker compares by value, as a column does with either.
+TEST_F(EsqlTest, NumberMarkersCompareByValue) {
+    ConnectOrFail(m_area);
+    CreateAccounts();
+    int32_t insert = Prepare("INSERT INTO ORV.OV_ACCOUNT (ROW_ID, NAME, AMOUNT) VALUES (?, ?, ?)");
+    for (auto [id, amount] : {std::pair{"R1", "3"}, {"R2", "12"}, {"R3", "-0.5"}, {"R4", "2.5"}})
+        ASSERT_EQ(Run(insert, {id, id, amount}), ESQL_OK) << ErrorText(m_area);
+    ASSERT_EQ(Run(insert, {"R5", "R5", Value()}), ESQL_OK) << ErrorText(m_area);
+    const int16_t text = ESQL_STRING;
+    const int16_t number = ESQL_NUMBER;
+    auto ids = [&](const std::string& where, const std::vector<Value>& values, const std::vector<int16_t>& types) {
+        const int32_t q = Prepare("SELECT ROW_ID FROM ORV.OV_ACCOUNT WHERE " + where + " ORDER BY ROW_ID");
+        Desc binds = Binds(values, types);
+        esql_declare(&m_area, "n", q);
+        esql_open(&m_area, "n", binds.d);
+        std::vector<std::string> got;
+        EXPECT_EQ(m_area.code, ESQL_OK) << ErrorText(m_area);
+        Desc into = ResultVars({10}, 10);
+        esql_fetch(&m_area, "n", into.d, 10);
+        for (int r = 0; r < m_area.diag[2]; ++r) got.emplace_back(into[r].data);
+        esql_close(&m_area, "n");
+        esql_drop(&m_area, q);
+        return got;
+    };
+    using Ids = std::vector<std::string>;
+    struct Case {
+        std::string where;
+        std::vector<Value> values;
+        std::vector<int16_t> types;
+        Ids want;
+    };
+    const Case cases[] = {
+        {"AMOUNT + ? >= ?", {"5", "8"}, {text, text}, {}},
+        {"AMOUNT + ? >= ?", {"5", "8"}, {number, number}, {"R1", "R2"}},
+        {"AMOUNT - AMOUNT = ?", {"0"}, {number}, {"R1", "R2", "R3", "R4"}},
+        {"AMOUNT * ? < ?", {"2", "5.5"}, {number, number}, {"R3", "R4"}},
+        {"AMOUNT >= ?", {"2.5"}, {number}, {"R1", "R2", "R4"}},
+        {"AMOUNT >= ?", {"2.5"}, {text}, {"R1", "R2", "R4"}},  // a column converts a text itself
+        {"AMOUNT = ?", {" 12 "}, {number}, {"R2"}},
+        {"AMOUNT > ?", {"-1e1"}, {number}, {"R1", "R2", "R3", "R4"}},
+        {"AMOUNT IS NULL OR AMOUNT = ?", {Value()}, {number}, {"R5"}},
+        // A text that is no number stays a text: a pattern, or a value no number equals.
+        {"AMOUNT LIKE ?", {"1%"}, {number}, {"R2"}},
+        {"AMOUNT = ?", {"twelve"}, {number}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        EXPECT_EQ(ids(c.where, c.values, c.types), c.want) << ErrorText(m_area);
+    }
+    // A write binds a number as a number too.
+    int32_t update = Prepare("UPDATE ORV.OV_ACCOUNT SET AMOUNT = ? + 1 WHERE ROW_ID = ?");
+    Desc values = Binds({"41", "R5"}, {number, text});
+    esql_execute(&m_area, update, values.d);
+    ASSERT_EQ(m_area.code, ESQL_OK) << ErrorText(m_area);
+    EXPECT_EQ(One("SELECT AMOUNT FROM ORV.OV_ACCOUNT WHERE ROW_ID = 'R5'"), "42");
+}
+
 TEST_F(EsqlTest, WritesCountTheirRows) {
     ConnectOrFail(m_area);
     CreateAccounts();
@@ -667,6 +726,62 @@ TEST_F(EsqlTest, DatesSortAcrossYears) {
     EXPECT_EQ(m_area.code, ESQL_BAD_VALUE);
     esql_to_stored(&m_area, ESQL_TIMESTAMP, "12/31/2023 23:59:59", out, 8);
     EXPECT_EQ(m_area.code, ESQL_BAD_CALL);
+}
+
+// "+", "-" and "/" as the engine computes them: days added to and taken from dates, date-times
+// and times in their stored forms, differences of dates, numbers as SQLite adds them, and
+// quotients with their fraction.
+TEST_F(EsqlTest, ArithmeticKnowsDates) {
+    ConnectOrFail(m_area);
+    struct Case {
+        const char* expression;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"'2021-01-31' + 1", "2021-02-01"},
+        {"'2021-02-28' + 1", "2021-03-01"},
+        {"'2020-02-28' + 1", "2020-02-29"},
+        {"'2021-03-01' - 1", "2021-02-28"},
+        {"'2021-12-31' + 365", "2022-12-31"},
+        {"'2021-01-31' + 1.9", "2021-02-01"},  // whole days, cut toward zero
+        {"'2021-01-31' - 1.9", "2021-01-30"},
+        {"'2021-01-31' + -1.9", "2021-01-30"},
+        {"'2021-03-31 23:59:59' + 0.5", "2021-04-01 11:59:59"},
+        {"'2021-03-01 06:00:00' - 0.25", "2021-03-01 00:00:00"},
+        {"'2021-03-31 12:00:00' + -1.5", "2021-03-30 00:00:00"},
+        {"'2021-03-31 12:00:00' + 1", "2021-04-01 12:00:00"},
+        {"'23:59:30' + 45", "00:00:15"},  // seconds, around the clock
+        {"'00:00:10' - 20", "23:59:50"},
+        {"'2021-03-01' - '2021-02-01'", "28"},
+        {"'2021-03-01' - '2021-02-28 23:00:00'", "1"},
+        {"'2021-03-01 12:00:00' - '2021-03-01'", "0.5"},
+        {"'2021-03-01 00:00:00' - '2021-03-02 06:00:00'", "-1.25"},
+        {"'10:00:00' - '09:59:00'", "60"},
+        {"'9999-12-31' + 1", "<null>"},
+        {"'0001-01-01' - 1", "<null>"},
+        {"NULL + 1", "<null>"},
+        {"'2021-01-31' + NULL", "<null>"},
+        // Anything else as SQLite computes it.
+        {"2 + 3", "5"},
+        {"1.5 - 2", "-0.5"},
+        {"'7' + 1", "8"},
+        {"9223372036854775807 + 1", "9223372036854780000"},
+        {"'2021-01-31' + '1'", "2022"},
+        {"(1 + 2) * (10 - 4)", "18"},
+        // A quotient keeps its fraction; a divisor of 0 gives null, as in SQLite.
+        {"7 / 2", "3.5"},
+        {"-7 / 2", "-3.5"},
+        {"6 / 3", "2"},
+        {"2 * 3 / 4", "1.5"},
+        {"1 / 0", "<null>"},
+        {"NULL / 2", "<null>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expression);
+        Rows rows = Query(std::string("SELECT ") + c.expression);
+        ASSERT_EQ(rows.size(), 1u) << ErrorText(m_area);
+        EXPECT_EQ(rows[0][0].value_or("<null>"), c.want);
+    }
 }
 
 // A statement as the engine writes it for this database: owner-qualified tables, a table named

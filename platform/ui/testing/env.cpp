@@ -6,6 +6,9 @@
 #include <QBuffer>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QStyle>
@@ -416,6 +419,25 @@ std::string Env::dumpTree(const Window& window) {
     std::ostringstream out;
     dumpInto(window, 0, out);
     return out.str();
+}
+
+// ---- menu bars
+
+std::vector<std::string> Env::menuBar(Window& frame, int index) {
+    std::vector<std::string> out;
+    auto* mw = dynamic_cast<QMainWindow*>(frame.impl().widget);
+    QWidget* bar = mw ? mw->menuWidget() : nullptr;
+    if (!bar) return out;
+    QList<QAction*> actions = bar->actions();
+    if (index >= 0) {
+        if (index >= actions.size() || !actions[index]->menu()) return out;
+        QMenu* popup = actions[index]->menu();
+        emit popup->aboutToShow();
+        actions = popup->actions();
+    }
+    for (QAction* a : actions)
+        out.push_back(a->isSeparator() ? "-" : a->text().toStdString() + (a->isEnabled() ? "" : " (disabled)"));
+    return out;
 }
 
 // ---- pictures

@@ -87,6 +87,9 @@ public:
     void advance(uint32_t ms) { clock.advance(ms); }
 
     static std::string dumpTree(const Window& window);
+    // A frame's rendered menu bar: one line per item, "text" or "text (disabled)"; of the popup at
+    // index, as opening it shows (its update-on-open runs), when index >= 0.
+    static std::vector<std::string> menuBar(Window& frame, int index = -1);
     static Picture render(Window& window);
 
 private:

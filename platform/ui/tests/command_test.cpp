@@ -51,6 +51,13 @@ TEST(CommandRouting, AControlsCommandReachesItsParentThenTheChain) {
     EXPECT_EQ(r, 0);  // handled
     EXPECT_EQ(top.calls, (std::vector<std::string>{"command 15300 from control", "cmdmsg 15300/0"}));
     top.calls.clear();
+    // Menus (code 0) and accelerators (code 1) run the command as such.
+    for (uint32_t code : {0u, 1u}) {
+        top.calls.clear();
+        EXPECT_EQ(top.sendMessage(WM_COMMAND, makeWParam(15300, code), 0), 0);
+        EXPECT_EQ(top.calls, (std::vector<std::string>{"command 15300", "cmdmsg 15300/0"}));
+    }
+    top.calls.clear();
     EXPECT_EQ(top.sendMessage(WM_COMMAND, makeWParam(15316, 0), 0), 1);  // no handler
     EXPECT_EQ(env.log().count(Log::Entry::Command, 15316), 1);
 }
