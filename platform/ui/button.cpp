@@ -6,6 +6,7 @@
 
 #include "platform/ui/controls_internal.h"
 #include "platform/ui/painter.h"
+#include "platform/ui/resources.h"
 
 namespace ovui {
 namespace {
@@ -233,6 +234,45 @@ void Button::onSetFocus(Window* old) {
 void Button::onKillFocus(Window* next) {
     Window::onKillFocus(next);
     redrawOwner(ODA_FOCUS);
+}
+
+// ---- bitmap buttons
+
+bool BitmapButton::create(const std::string& text, uint32_t style, const Rect& rect, Window* parent,
+                          uint32_t controlId) {
+    return Button::create(text, (style & ~BS_TYPEMASK) | BS_OWNERDRAW, rect, parent, controlId);
+}
+
+bool BitmapButton::loadBitmaps(uint16_t up, uint16_t down, uint16_t focus, uint16_t disabled) {
+    auto load = [](uint16_t id) { return id ? Resources::loadBitmap(id) : Bitmap(); };
+    m_images = {load(up), load(down), load(focus), load(disabled)};
+    invalidate();
+    return !m_images.up.isNull();
+}
+
+bool BitmapButton::loadBitmaps(const std::string& up, const std::string& down, const std::string& focus,
+                               const std::string& disabled) {
+    auto load = [](const std::string& n) { return n.empty() ? Bitmap() : Resources::loadBitmap(n); };
+    m_images = {load(up), load(down), load(focus), load(disabled)};
+    invalidate();
+    return !m_images.up.isNull();
+}
+
+void BitmapButton::sizeToContent() {
+    if (m_images.up.isNull()) return;
+    Rect r = impl().rect;
+    r.right = r.left + m_images.up.width();
+    r.bottom = r.top + m_images.up.height();
+    moveWindow(r);
+}
+
+void BitmapButton::drawItem(DrawItem& item) {
+    const Bitmap* image = &m_images.up;
+    if ((item.state & ODS_DISABLED) && !m_images.disabled.isNull()) image = &m_images.disabled;
+    else if ((item.state & ODS_SELECTED) && !m_images.down.isNull()) image = &m_images.down;
+    else if ((item.state & ODS_FOCUS) && !m_images.focus.isNull()) image = &m_images.focus;
+    if (image->isNull()) return;
+    item.painter.drawBitmap(*image, item.rc.left, item.rc.top);
 }
 
 }  // namespace ovui

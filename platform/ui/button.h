@@ -1,6 +1,7 @@
 // The button control ("Button"): push, check and radio buttons over platform buttons; group boxes
 // and owner-drawn buttons painted by the layer. The kind is the style's low four bits.
 #pragma once
+#include "platform/ui/bitmap.h"
 #include "platform/ui/window.h"
 
 namespace ovui {
@@ -46,6 +47,26 @@ private:
     int m_check = BST_UNCHECKED;
     bool m_pressed = false;
     uint32_t m_pendingAction = 0;
+};
+
+// An owner-drawn button showing images by resource id or name: up, down (pressed), focus and
+// disabled; sized to the up image.
+class BitmapButton : public Button {
+public:
+    struct Images {
+        Bitmap up, down, focus, disabled;
+    };
+    bool create(const std::string& text, uint32_t style, const Rect& rect, Window* parent, uint32_t controlId);
+    // Loads the images (0 or empty names: none); false without an up image.
+    bool loadBitmaps(uint16_t up, uint16_t down = 0, uint16_t focus = 0, uint16_t disabled = 0);
+    bool loadBitmaps(const std::string& up, const std::string& down = {}, const std::string& focus = {},
+                     const std::string& disabled = {});
+    void sizeToContent();
+    const Images& images() const { return m_images; }
+    void drawItem(DrawItem& item) override;
+
+private:
+    Images m_images;
 };
 
 }  // namespace ovui
