@@ -132,6 +132,8 @@ bool preTranslateWalk(Message& msg) {
     if (main && !Window::isWindow(main->id())) main = nullptr;
     for (Window* w = target; w; w = w->parent()) {
         const WindowId id = w->id();
+        if (ToolTipCtl* tips = w->impl().tips.get()) tips->relayEvent(msg);
+        if (!Window::isWindow(id)) break;
         if (w->preTranslateMessage(msg)) return true;
         if (!Window::isWindow(id) || w == main) break;
     }

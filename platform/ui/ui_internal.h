@@ -71,6 +71,7 @@ struct Window::Impl {
     WindowId id = 0;
     QWidget* widget = nullptr;
     QWidget* inner = nullptr;  // a control's platform widget over the client area
+    std::unique_ptr<ToolTipCtl> tips;  // the window's own tips, when enabled
     Window* parent = nullptr;
     std::vector<Window*> children;  // from the top of the z-order
     std::string className;
@@ -110,6 +111,8 @@ struct WindowAccess {
     static uint32_t helpHitTest(Window& w, Point p) { return w.onHelpHitTest(p); }
     static void idleUpdate(Window& w) { w.onIdleUpdateCmdUI(); }
     static void activateNotice(Window& w, uint32_t state, Window* other) { w.onActivate(state, other); }
+    static ToolHit toolHitTest(Window& w, Point p) { return w.onToolHitTest(p); }
+    static bool toolTipText(Window& w, const ToolHit& hit, std::string& text) { return w.onToolTipText(hit, text); }
     static void ncPaint(Window& w, Painter& p) { w.onNcPaint(p); }
 };
 

@@ -1,8 +1,8 @@
 #include "platform/ui/window.h"
 
 #include <QGuiApplication>
-#include <QPaintEvent>
 #include <QCoreApplication>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
 
@@ -11,6 +11,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/core/resource.h"
 #include "platform/ui/painter.h"
 #include "platform/ui/timer.h"
 #include "platform/ui/ui_internal.h"
@@ -884,6 +885,42 @@ void Window::onTimer(uintptr_t) {}
 void Window::onContextMenu(Window* window, Point screenPoint) {
     if (Window* p = m_impl->parent)
         p->sendMessage(WM_CONTEXTMENU, window ? window->id() : 0, makeLParam(screenPoint.x, screenPoint.y));
+}
+
+// ---- tool tips
+
+void Window::enableToolTips(bool on) {
+    Impl& d = *m_impl;
+    if (!on) {
+        d.tips.reset();
+        return;
+    }
+    if (d.tips) return;
+    d.tips = std::make_unique<ToolTipCtl>(this);
+    d.tips->setHitTest([this](Point p, ToolHit& hit, std::string& text) {
+        hit = WindowAccess::toolHitTest(*this, p);
+        return hit.id != 0 && WindowAccess::toolTipText(*this, hit, text);
+    });
+}
+
+const ToolTipCtl* Window::toolTips() const { return m_impl->tips.get(); }
+
+ToolHit Window::onToolHitTest(Point point) {
+    ToolHit hit;
+    Window* child = childWindowFromPoint(point);
+    if (!child || child == this || !child->controlId()) return hit;
+    hit.id = child->controlId();
+    hit.window = child;
+    hit.rect = screenToClient(child->windowRect());
+    return hit;
+}
+
+bool Window::onToolTipText(const ToolHit& hit, std::string& text) {
+    std::string s;
+    if (hit.id == 0 || hit.id > 0xFFFF || !ov::LoadString(uint16_t(hit.id), s)) return false;
+    const size_t nl = s.find('\n');
+    text = nl == std::string::npos ? s : s.substr(nl + 1);
+    return !text.empty();
 }
 
 void Window::onHScroll(uint32_t, int, Window*) {}

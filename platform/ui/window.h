@@ -13,6 +13,7 @@
 #include "platform/ui/message.h"
 #include "platform/ui/owner_draw.h"
 #include "platform/ui/system.h"
+#include "platform/ui/tool_tip.h"
 
 namespace ovui {
 
@@ -161,6 +162,10 @@ public:
     virtual bool ctlColor(int ctlType, ColorSpec& spec);
     virtual void drawItem(DrawItem& item);
 
+    // Tips over the window's tools, asked of onToolHitTest and onToolTipText.
+    void enableToolTips(bool on);
+    const ToolTipCtl* toolTips() const;
+
     Impl& impl() const { return *m_impl; }
 
 protected:
@@ -222,6 +227,11 @@ protected:
     virtual void onNcPaint(Painter& painter);
     // The smallest size setWindowPos gives the window.
     virtual Size minimumSize() const { return {}; }
+
+    // The window's own tool tips: the tool under a client point (default: the child there and its
+    // control id) and its text (default: the string of the id, after its first line break if any).
+    virtual ToolHit onToolHitTest(Point point);
+    virtual bool onToolTipText(const ToolHit& hit, std::string& text);
 
     // The widget's own handling of the input being dispatched (layer controls).
     void defaultProcessing();
