@@ -77,7 +77,7 @@ private:
 // Owner-drawn rows go through the parent's DrawItem.
 class OwnerDrawDelegate : public QStyledItemDelegate {
 public:
-    explicit OwnerDrawDelegate(ComboBox* owner) : m_owner(owner) {}
+    OwnerDrawDelegate(ComboBox* owner, QObject* parent) : QStyledItemDelegate(parent), m_owner(owner) {}
     void paint(QPainter* qp, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         qp->save();
         Painter painter(Painter::Impl::make(qp, QRegion(option.rect), m_owner->font() ? *m_owner->font() : System::defaultFont()));
@@ -113,7 +113,7 @@ bool ComboBox::create(uint32_t style, const Rect& rect, Window* parent, uint32_t
     box->setInsertPolicy(QComboBox::NoInsert);
     box->setContextMenuPolicy(Qt::NoContextMenu);
     box->setMaxVisibleItems(30);
-    if (style & CBS_OWNERDRAWFIXED) box->setItemDelegate(new OwnerDrawDelegate(this));
+    if (style & CBS_OWNERDRAWFIXED) box->setItemDelegate(new OwnerDrawDelegate(this, box));
     const Font& f = font() ? *font() : System::defaultFont();
     d.fieldHeight = f.metrics().height + 2;
     d.droppedHeight = rect.height();
@@ -136,7 +136,14 @@ bool ComboBox::create(uint32_t style, const Rect& rect, Window* parent, uint32_t
     }
     Rect closed = rect;
     closed.bottom = closed.top + d.closedHeight();
-    return createControl(*this, "ComboBox", "", style, 0, closed, parent, controlId, box);
+    if (!createControl(*this, "ComboBox", "", style, 0, closed, parent, controlId, box)) return false;
+    // Owner-drawn fixed rows: the parent measures them once.
+    if (auto* del = dynamic_cast<OwnerDrawDelegate*>(box->itemDelegate())) {
+        MeasureItem mi{ODT_COMBOBOX, controlId, 0, 0, 0, 0};
+        askMeasureItem(mi);
+        if (mi.itemHeight > 0) del->rowHeight = mi.itemHeight;
+    }
+    return true;
 }
 
 std::string ComboBox::text() const {

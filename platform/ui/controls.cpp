@@ -12,6 +12,7 @@ bool createControl(Window& w, const char* className, const std::string& text, ui
     d.widget = new WindowWidget(&w, parent->impl().widget);
     if (inner) {
         inner->setParent(d.widget);
+        inner->setFont(System::defaultFont().impl().font);
         d.widget->setFocusProxy(inner);
         d.inner = inner;
     }

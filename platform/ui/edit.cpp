@@ -359,6 +359,7 @@ void Edit::onStyleChanged(uint32_t oldStyle, uint32_t oldExStyle) {
     inner->setParent(impl().widget);
     impl().widget->setFocusProxy(inner);
     impl().inner = inner;
+    inner->setFont((font() ? *font() : System::defaultFont()).impl().font);
     d.quiet = true;
     d.box->setText(text);
     d.quiet = false;

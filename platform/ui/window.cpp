@@ -357,6 +357,8 @@ const Font* Window::font() const { return m_impl->font; }
 
 void Window::setFont(const Font* font, bool redraw) {
     m_impl->font = font;
+    // A control's platform widget draws its text in it.
+    if (m_impl->inner) m_impl->inner->setFont((font ? *font : System::defaultFont()).impl().font);
     if (redraw) invalidate();
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/combo_box.h"
+#include "platform/ui/font.h"
 #include "platform/ui/testing/env.h"
 #include "platform/ui/tests/notify_form.h"
 
@@ -43,6 +44,35 @@ TEST(ComboBox, SortedRowsAndClosedAndDroppedRectangles) {
     f.combo.setItemHeight(-1, 20);
     EXPECT_EQ(f.combo.windowRect().height(), 26);
     EXPECT_EQ(f.combo.getDroppedControlRect().height(), 100);
+}
+
+// Owner-drawn rows: measured by the parent (its default: the font's height) and drawn by it.
+class Measuring : public NotifyForm {
+public:
+    std::vector<uint32_t> drawn;
+
+protected:
+    void onMeasureItem(uint32_t id, MeasureItem& item) override {
+        NotifyForm::onMeasureItem(id, item);
+        item.itemHeight += 6;
+    }
+    void onDrawItem(uint32_t, DrawItem& item) override { drawn.push_back(item.itemId); }
+};
+
+TEST(ComboBox, OwnerDrawnRowsAreMeasuredAndDrawnByTheParent) {
+    Env env;
+    Measuring form;
+    ASSERT_TRUE(form.make());
+    ComboBox combo;
+    ASSERT_TRUE(combo.create(WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED, {10, 10, 150, 210}, &form, 5));
+    EXPECT_EQ(combo.getItemHeight(0), System::defaultFont().metrics().height + 6);
+    combo.addString("one");
+    combo.addString("two");
+    combo.showDropDown(true);
+    env.pump();
+    combo.showDropDown(false);
+    env.pump();
+    EXPECT_FALSE(form.drawn.empty());
 }
 
 TEST(ComboBox, NotificationOrdersForPickCancelAndArrow) {

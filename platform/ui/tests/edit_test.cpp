@@ -2,6 +2,7 @@
 
 #include "platform/ui/clipboard.h"
 #include "platform/ui/edit.h"
+#include "platform/ui/font.h"
 #include "platform/ui/testing/env.h"
 #include "platform/ui/tests/notify_form.h"
 
@@ -171,6 +172,25 @@ TEST(Edit, ReadOnlyAsksStaticAndTheMultiLineBitRecreatesWithItsState) {
     f.edit.setReadOnly(true);
     f.env.type("x");
     EXPECT_EQ(f.edit.text(), "keep");
+}
+
+// The font a control is given reaches its text.
+TEST(Edit, DrawsWithTheFontItIsGiven) {
+    Fixture f;
+    f.edit.moveWindow({10, 10, 290, 90});
+    f.edit.setText("MMMM");
+    auto inkHeight = [&] {
+        const Picture p = Env::render(f.edit);
+        int top = 1000, bottom = -1;
+        for (int y = 2; y < p.size().cy - 2; ++y)
+            for (int x = 8; x < p.size().cx - 2; ++x)
+                if (p.pixel(x, y).value == 0) top = std::min(top, y), bottom = std::max(bottom, y);
+        return bottom - top;
+    };
+    const int small = inkHeight();
+    const Font big(FontSpec::fromPointTenths(kDefaultFace, 240));
+    f.edit.setFont(&big, true);
+    EXPECT_GT(inkHeight(), small + 8);
 }
 
 }  // namespace
