@@ -21,6 +21,7 @@
 #include "datamgr/sql/sql_field.h"
 #include "datamgr/sql/sql_obj.h"
 #include "datamgr/sql/sql_stmt.h"
+#include "datamgr/tests/sample_copy_util.h"
 #include "outside/sqlany/esql.h"
 #include "platform/core/file.h"
 #include "platform/core/library.h"
@@ -125,24 +126,7 @@ struct Rows {
     std::vector<uint16_t> messages;
 };
 
-// Copies the built sample's database and configuration into folder and reads the sample user's
-// password; false with error when either cannot be had.
-inline bool CopySample(const std::string& folder, std::string& password, std::string& error) {
-    const std::string sample = ov::test::BuildDir() + "/sample";
-    for (const char* file : {"orvane.db", "ORVANE.CFG"}) {
-        std::error_code failed;
-        std::filesystem::copy_file(ov::JoinPath(sample, file), ov::JoinPath(folder, file), failed);
-        if (failed) {
-            error = std::string(file) + ": " + failed.message();
-            return false;
-        }
-    }
-    auto text = ov::ReadFileBytes(ov::test::SourceDir() + "/sample/data/sample-password.txt", error);
-    if (!text) return false;
-    password = std::string(ov::Trim(*text));
-    return true;
-}
-
+using storetest::CopySample;
 
 // The texts of every message on an object's error stack, a line each.
 inline std::string AllText(COVObjectBase& o) {
