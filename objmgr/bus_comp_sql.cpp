@@ -152,7 +152,7 @@ uint16_t COVBusComp::SqlFieldValue(COVRecord* record, const char* field, std::st
                 return SetStatus(status, m_pParent);
         std::string id;
         if (uint16_t status = SqlGetIdValue(record, id)) return status;
-        value = id == primary ? "Y" : "N";
+        value.assign(1, id == primary ? 'Y' : 'N');
         return SetStatus(0, nullptr);
     }
     OV_BRIDGE(FieldValue(record, field, value));
