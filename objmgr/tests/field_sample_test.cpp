@@ -2,16 +2,12 @@
 // logged on as the sample's user, with a recording observer on the component.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "common/string_value.h"
-#include "datamgr/model/datamgr_state.h"
-#include "datamgr/model/product_config.h"
 #include "datamgr/repository/bc_def.h"
-#include "datamgr/tests/sample_copy_util.h"
 #include "datamgr/tests/store_test_util.h"
 #include "objmgr/bus_comp.h"
 #include "objmgr/bus_obj.h"
@@ -20,44 +16,26 @@
 #include "objmgr/objmgr.h"
 #include "objmgr/om_messages.h"
 #include "objmgr/tests/recording_observer.h"
-#include "platform/core/file.h"
-#include "platform/core/tests/test_folder.h"
-#include "platform/core/tests/test_paths.h"
+#include "objmgr/tests/sample_fixture.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
 
-class SampleFieldTest : public ::testing::Test {
+class SampleFieldTest : public omtest::SampleTest {
 protected:
-    void SetUp() override {
-        m_dir = ov::test::FreshTestFolder();
-        setenv("ORVANE_LOCK_DIR", ov::JoinPath(m_dir, "locks").c_str(), 1);
-        std::string secret, error;
-        ASSERT_TRUE(storetest::CopySample(m_dir, secret, error)) << error;
-        ASSERT_EQ(QRXObjMgrDLLInit("ENU"), 0);
-        m_started = true;
-        m_config = std::make_unique<COVProductConfig>();
-        ASSERT_EQ(m_config->ReadFile(ov::JoinPath(m_dir, "ORVANE.CFG").c_str()), 1);
-        m_model = std::make_unique<COVModel>();
-        m_model->SetRepositoryFileName(ov::test::BuildDir() + "/sample/orvane.rep");
-        ASSERT_EQ(m_model->Load(m_config.get()), 0) << storetest::FirstMessage(*m_model);
-        ASSERT_EQ(m_model->SetupDataSource(), 0) << storetest::FirstMessage(*m_model);
-        ASSERT_EQ(m_model->Login(storetest::SampleLogon(secret), nullptr), 0) << storetest::FirstMessage(*m_model);
-    }
     void TearDown() override {
         if (m_bo) m_bo->Release();
-        m_model.reset();
-        m_config.reset();
-        COVDataMgrState::SetSystemPreferenceReader(nullptr);
-        COVSqlBCDef::SetDataSourceFinder(nullptr);
-        if (m_started) QRXObjMgrDLLExit();
-        unsetenv("ORVANE_LOCK_DIR");
+        omtest::SampleTest::TearDown();
     }
     COVBusComp* BusComp(const char* busObj, const char* name) {
-        if (!m_bo) EXPECT_EQ(m_model->GetBusObj(busObj, m_bo), 0) << storetest::FirstMessage(*m_model);
+        if (!m_bo) {
+            EXPECT_EQ(m_model->GetBusObj(busObj, m_bo), 0) << storetest::FirstMessage(*m_model);
+        }
         COVBusComp* bc = nullptr;
-        if (m_bo) EXPECT_EQ(m_bo->GetBusComp(name, bc), 0) << storetest::FirstMessage(*m_bo);
+        if (m_bo) {
+            EXPECT_EQ(m_bo->GetBusComp(name, bc), 0) << storetest::FirstMessage(*m_bo);
+        }
         return bc;
     }
     // The component queried by search, on its first row.
@@ -82,10 +60,6 @@ protected:
         return value;
     }
 
-    std::string m_dir;
-    bool m_started = false;
-    std::unique_ptr<COVProductConfig> m_config;
-    std::unique_ptr<COVModel> m_model;
     COVBusObj* m_bo = nullptr;
 };
 
