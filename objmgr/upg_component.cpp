@@ -31,6 +31,16 @@ int ReadString(const std::string& text, int start, std::string& out) {
     return static_cast<int>(star + 1 + length);
 }
 
+int ReadTokens(const std::string& content, std::string* const* fields, size_t count, size_t required) {
+    int pos = 0;
+    for (size_t i = 0; i < count; ++i) {
+        if (pos >= 0) pos = ReadString(content, pos, *fields[i]);
+        else fields[i]->clear();
+        if (pos < 0 && i < required) return 0;
+    }
+    return 1;
+}
+
 void SetString(std::string& text, const char* value) {
     if (value) text = value;
     else text.clear();
@@ -141,12 +151,7 @@ int COVUpgComponent::Read(VerComponentInfo* info, const std::string& content) co
     std::string* const fields[] = {&info->m_recordVersion, &info->m_name,         &info->m_minVersion,
                                    &info->m_maxVersion,    &info->m_locateMethod, &info->m_locateInfo,
                                    &info->m_versionMethod, &info->m_versionInfo,  &info->m_startupFlag};
-    int pos = 0;
-    for (size_t i = 0; i < std::size(fields); ++i) {
-        pos = ReadString(content, pos, *fields[i]);
-        if (pos < 0) return i + 1 < std::size(fields) ? 0 : 1;
-    }
-    return 1;
+    return ReadTokens(content, fields, std::size(fields), std::size(fields) - 1);
 }
 
 VerComponentInfo* COVUpgComponent::ForceReqAtStartup(const std::string& name) {

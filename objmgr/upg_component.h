@@ -13,6 +13,9 @@ inline void AddString(std::string& text, const std::string& value) { AddString(t
 // Reads the token at start into out: -1 (out empty) when no "*" follows, else the position after
 // the token. A stated length beyond the text is cut at its end, so the position never passes it.
 int ReadString(const std::string& text, int start, std::string& out);
+// Reads the tokens of content into fields in order (a missing one left empty); 0 when one of the
+// first required is missing, else 1.
+int ReadTokens(const std::string& content, std::string* const* fields, size_t count, size_t required);
 // Sets text to value; null or empty makes it empty.
 void SetString(std::string& text, const char* value);
 // Replaces every token from left to right, resuming after each replacement (so a replacement
