@@ -88,7 +88,7 @@ protected:
         std::ofstream(m_root + "/piece.ini") << "[Piece]\nVersion = 4.2\n";
         const std::string registry = m_root + "/registry.reg";
         std::ofstream(registry) << "[HKEY_LOCAL_MACHINE\\Software\\Orvane Test]\n\"Version\"=\"2.5\"\n"
-                                << "\"Home\"=\"" << m_root << "\"\n\"Long\"=\"" << std::string(80, '9') << "\"\n"
+                                << "\"Home\"=\"no-such-folder\"\n\"Long\"=\"" << std::string(80, '9') << "\"\n"
                                 << "[HKEY_CURRENT_USER\\Software\\Orvane Test]\n@=\"3.0\"\n";
         if (const char* old = std::getenv("ORVANE_REGISTRY")) m_oldRegistry = old;
         setenv("ORVANE_REGISTRY", registry.c_str(), 1);
@@ -154,7 +154,7 @@ TEST_F(VersionLookupTest, LocatesAndReadsVersionsByMethod) {
         {"registry value missing", "", "", "Registry", "HKEY_LOCAL_MACHINE,Software\\Orvane Test,None", "", "",
          false, 0, -1, "keep"},
         {"registry locate", "Registry", "HKEY_LOCAL_MACHINE,Software\\Orvane Test,Home", "CFG",
-         "Piece,Version", "", "", false, 1, 0, ""},  // the located folder is no profile
+         "Piece,Version", "", "", false, 1, 0, ""},  // the located name is no profile: empty
         {"a bad registry root", "Registry", "HKEY_SOMEWHERE,Software\\Orvane Test,Home", "Database", "", "",
          "", false, 0, -1, "keep"},
         {"HKEY_USERS never opens", "", "", "Registry", "HKEY_USERS,Software\\Orvane Test,Version", "", "",
