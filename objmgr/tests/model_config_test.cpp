@@ -256,7 +256,9 @@ TEST_F(ModelConfigTest, ACommandLineOverItsRoomIsRefused) {
         auto run = MakeRun(std::string(room + extra, 'm'));
         EXPECT_EQ(run->StartConfigurator(), extra ? OVMSG_CFG_LAUNCH : 0);
         EXPECT_EQ(Launches(), extra ? 0u : 1u);
-        if (extra) EXPECT_EQ(ErrorStack(*run).numbers, (std::vector<uint16_t>{OVMSG_CFG_LAUNCH, OVMSG_CFG_LINE_TOO_LONG}));
+        if (extra) {
+            EXPECT_EQ(ErrorStack(*run).numbers, (std::vector<uint16_t>{OVMSG_CFG_LAUNCH, OVMSG_CFG_LINE_TOO_LONG}));
+        }
     }
 }
 
@@ -374,7 +376,9 @@ TEST_F(ModelConfigTest, ExportAsksBeforeReplacingAFile) {
         auto run = MakeRun("model.m");
         EXPECT_EQ(c.verify ? run->VerifyConfiguration() : run->StartConfigurator(), c.status);
         EXPECT_EQ(!question.empty(), c.asked);
-        if (c.asked) EXPECT_NE(question.find(file), std::string::npos) << question;
+        if (c.asked) {
+            EXPECT_NE(question.find(file), std::string::npos) << question;
+        }
         EXPECT_EQ(ReadAll(file).find("exported " + m_dir + "/model.m") != std::string::npos, c.exported);
     }
 }
