@@ -459,20 +459,6 @@ const std::string* Param(const Parameters& p, const char* key) {
     return it == p.values.end() ? nullptr : &it->second;
 }
 
-// Tables live in the database file, under the owner's name; the connection's own main database
-// is empty and stays so, so that a table created without the owner is refused, not lost.
-int Authorize(void*, int action, const char*, const char*, const char* database, const char*) {
-    switch (action) {
-        case SQLITE_CREATE_TABLE:
-        case SQLITE_CREATE_INDEX:
-        case SQLITE_CREATE_VIEW:
-        case SQLITE_CREATE_TRIGGER:
-        case SQLITE_CREATE_VTABLE:
-            return database && std::strcmp(database, "main") == 0 ? SQLITE_DENY : SQLITE_OK;
-        default: return SQLITE_OK;
-    }
-}
-
 void Connect(EsqlArea* area, State& state, const char* text) {
     if (state.conn) {
         Fail(area, ESQL_BAD_CALL, "the area is connected already");
@@ -543,7 +529,7 @@ void Connect(EsqlArea* area, State& state, const char* text) {
             Fail(area, ESQL_BAD_LOGON, error);
             return;
     }
-    sqlite3_set_authorizer(c->db, Authorize, nullptr);
+    sqlite3_set_authorizer(c->db, esql::AuthorizeOwnerTables, nullptr);
     state.conn = std::move(c);
 }
 
