@@ -1,94 +1,185 @@
 #include "bench/alloc_count.h"
 
 #include <malloc.h>
+#include <sqlite3.h>
 
 #include <atomic>
-#include <cstdlib>
-#include <new>
+#include <cerrno>
+#include <cstddef>
 
 namespace {
 
 std::atomic<bool> g_counting{false};
-std::atomic<long long> g_live{0};
-std::atomic<long long> g_peak{0};
+std::atomic<bool> g_sqliteCounted{false};
+
+struct Counter {
+    std::atomic<long long> live{0};
+    std::atomic<long long> peak{0};
+    void Reset() {
+        live.store(0, std::memory_order_relaxed);
+        peak.store(0, std::memory_order_relaxed);
+    }
+};
+Counter g_process;
+Counter g_sqlite;
+std::atomic<long long> g_outsidePeak{0};
 
 }  // namespace
 
-// ThreadSanitizer's runtime brings operator new and delete of its own, which a program may not
-// replace: such builds only compile the benchmarks and count nothing.
-#ifndef OV_BENCH_NO_NEW_REPLACEMENT
+// A sanitizer's runtime brings malloc and free of its own, which a program may not replace.
+#ifndef OV_BENCH_NO_ALLOC_COUNT
+extern "C" {
+void* __libc_malloc(size_t size);
+void* __libc_calloc(size_t count, size_t size);
+void* __libc_realloc(void* p, size_t size);
+void __libc_free(void* p);
+void* __libc_memalign(size_t alignment, size_t size);
+}
+
 namespace {
 
-// The bytes a block really holds, so that a delete without its size subtracts what new added.
-void Added(void* p) {
-    if (!p || !g_counting.load(std::memory_order_relaxed)) return;
-    const long long live = g_live.fetch_add(static_cast<long long>(malloc_usable_size(p)), std::memory_order_relaxed) +
-                           static_cast<long long>(malloc_usable_size(p));
-    long long peak = g_peak.load(std::memory_order_relaxed);
-    while (live > peak && !g_peak.compare_exchange_weak(peak, live, std::memory_order_relaxed)) {
+void RaisePeak(std::atomic<long long>& peak, long long value) {
+    long long seen = peak.load(std::memory_order_relaxed);
+    while (value > seen && !peak.compare_exchange_weak(seen, value, std::memory_order_relaxed)) {
     }
 }
 
-void Removed(void* p) {
+void Count(long long bytes, bool sqlite) {
+    const long long process = g_process.live.fetch_add(bytes, std::memory_order_relaxed) + bytes;
+    long long fromSqlite = g_sqlite.live.load(std::memory_order_relaxed);
+    if (sqlite) fromSqlite = g_sqlite.live.fetch_add(bytes, std::memory_order_relaxed) + bytes;
+    if (bytes <= 0) return;
+    RaisePeak(g_process.peak, process);
+    if (sqlite) RaisePeak(g_sqlite.peak, fromSqlite);
+    RaisePeak(g_outsidePeak, process - fromSqlite);
+}
+
+inline void Added(void* p, bool sqlite) {
     if (p && g_counting.load(std::memory_order_relaxed))
-        g_live.fetch_sub(static_cast<long long>(malloc_usable_size(p)), std::memory_order_relaxed);
+        Count(static_cast<long long>(malloc_usable_size(p)), sqlite);
 }
 
-void* Allocate(std::size_t size) {
-    void* p = std::malloc(size ? size : 1);
-    if (!p) throw std::bad_alloc();
-    Added(p);
+inline void Removed(void* p, bool sqlite) {
+    if (p && g_counting.load(std::memory_order_relaxed))
+        Count(-static_cast<long long>(malloc_usable_size(p)), sqlite);
+}
+
+void* Reallocate(void* p, size_t size, bool sqlite) {
+    const long long before = p && g_counting.load(std::memory_order_relaxed)
+                                 ? static_cast<long long>(malloc_usable_size(p)) : 0;
+    void* q = __libc_realloc(p, size);
+    // realloc(p, 0) frees p; a failed one leaves it.
+    if (q || size == 0) {
+        if (before) Count(-before, sqlite);
+        Added(q, sqlite);
+    }
+    return q;
+}
+
+// SQLite's memory methods: the C library's allocator, counted as SQLite's.
+void* SqliteMalloc(int size) {
+    void* p = __libc_malloc(static_cast<size_t>(size));
+    Added(p, true);
     return p;
 }
-
-void* AllocateAligned(std::size_t size, std::align_val_t align) {
-    const std::size_t a = static_cast<std::size_t>(align);
-    void* p = std::aligned_alloc(a, (size + a - 1) / a * a);
-    if (!p) throw std::bad_alloc();
-    Added(p);
-    return p;
+void SqliteFree(void* p) {
+    Removed(p, true);
+    __libc_free(p);
 }
-
-void Free(void* p) {
-    Removed(p);
-    std::free(p);
-}
+void* SqliteRealloc(void* p, int size) { return Reallocate(p, static_cast<size_t>(size), true); }
+int SqliteSize(void* p) { return p ? static_cast<int>(malloc_usable_size(p)) : 0; }
+int SqliteRoundup(int size) { return (size + 7) & ~7; }
+int SqliteInit(void*) { return SQLITE_OK; }
+void SqliteShutdown(void*) {}
 
 }  // namespace
 
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    void* p = std::malloc(size ? size : 1);
-    Added(p);
+extern "C" {
+
+void* malloc(size_t size) noexcept {
+    void* p = __libc_malloc(size);
+    Added(p, false);
     return p;
 }
-void* operator new[](std::size_t size, const std::nothrow_t& t) noexcept { return operator new(size, t); }
-void* operator new(std::size_t size, std::align_val_t align) { return AllocateAligned(size, align); }
-void* operator new[](std::size_t size, std::align_val_t align) { return AllocateAligned(size, align); }
-void operator delete(void* p) noexcept { Free(p); }
-void operator delete[](void* p) noexcept { Free(p); }
-void operator delete(void* p, std::size_t) noexcept { Free(p); }
-void operator delete[](void* p, std::size_t) noexcept { Free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { Free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { Free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { Free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { Free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { Free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { Free(p); }
+
+void free(void* p) noexcept {
+    Removed(p, false);
+    __libc_free(p);
+}
+
+void* calloc(size_t count, size_t size) noexcept {
+    void* p = __libc_calloc(count, size);
+    Added(p, false);
+    return p;
+}
+
+void* realloc(void* p, size_t size) noexcept { return Reallocate(p, size, false); }
+
+void* memalign(size_t alignment, size_t size) noexcept {
+    void* p = __libc_memalign(alignment, size);
+    Added(p, false);
+    return p;
+}
+
+void* aligned_alloc(size_t alignment, size_t size) noexcept { return memalign(alignment, size); }
+
+int posix_memalign(void** out, size_t alignment, size_t size) noexcept {
+    if (alignment < sizeof(void*) || (alignment & (alignment - 1)) != 0) return EINVAL;
+    void* p = memalign(alignment, size);
+    if (!p) return ENOMEM;
+    *out = p;
+    return 0;
+}
+
+void* valloc(size_t size) noexcept { return memalign(4096, size); }
+
+void* pvalloc(size_t size) noexcept { return memalign(4096, (size + 4095) & ~static_cast<size_t>(4095)); }
+
+}  // extern "C"
+
+namespace bench {
+
+bool InstallSqliteCounting() {
+    static const bool installed = [] {
+        static const sqlite3_mem_methods methods = {SqliteMalloc, SqliteFree,     SqliteRealloc, SqliteSize,
+                                                    SqliteRoundup, SqliteInit, SqliteShutdown, nullptr};
+        return sqlite3_config(SQLITE_CONFIG_MALLOC, &methods) == SQLITE_OK;
+    }();
+    g_sqliteCounted.store(installed, std::memory_order_relaxed);
+    return installed;
+}
+
+}  // namespace bench
+#else
+namespace bench {
+bool InstallSqliteCounting() { return false; }
+}  // namespace bench
 #endif
 
 namespace bench {
 
+bool CountingAvailable() { return g_sqliteCounted.load(std::memory_order_relaxed); }
+
 AllocCount::AllocCount() {
-    g_live.store(0, std::memory_order_relaxed);
-    g_peak.store(0, std::memory_order_relaxed);
+    g_process.Reset();
+    g_sqlite.Reset();
+    g_outsidePeak.store(0, std::memory_order_relaxed);
     g_counting.store(true, std::memory_order_relaxed);
 }
 
 AllocCount::~AllocCount() { g_counting.store(false, std::memory_order_relaxed); }
 
-long long AllocCount::Live() const { return g_live.load(std::memory_order_relaxed); }
-long long AllocCount::Peak() const { return g_peak.load(std::memory_order_relaxed); }
+HeapFigures AllocCount::Process() const {
+    return {g_process.live.load(std::memory_order_relaxed), g_process.peak.load(std::memory_order_relaxed)};
+}
+
+HeapFigures AllocCount::Sqlite() const {
+    return {g_sqlite.live.load(std::memory_order_relaxed), g_sqlite.peak.load(std::memory_order_relaxed)};
+}
+
+HeapFigures AllocCount::OutsideSqlite() const {
+    return {g_process.live.load(std::memory_order_relaxed) - g_sqlite.live.load(std::memory_order_relaxed),
+            g_outsidePeak.load(std::memory_order_relaxed)};
+}
 
 }  // namespace bench
