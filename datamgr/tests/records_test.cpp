@@ -218,8 +218,11 @@ TEST(RowCacheTest, IdIndexFollowsTheRowsThroughGrowthInsertsAndDeletes) {
 TEST(RowCacheTest, FetchedRowsKeepTheirTextsThroughDeletesEditsAndLargeRows) {
     COVDataList list;
     auto texts = [](int n) {
-        return std::vector<std::string>{"id-" + std::to_string(n), std::string(static_cast<size_t>(n % 37), 'x'),
-                                        n % 1000 == 7 ? std::string(70000, 'L') : std::to_string(n * 3)};
+        // Rows of short texts, of more than 255 bytes and of more than 65535 bytes.
+        const std::string last = n % 1000 == 7 ? std::string(70000, 'L')
+                                 : n % 100 == 9 ? std::string(300 + static_cast<size_t>(n % 7), 'M')
+                                                : std::to_string(n * 3);
+        return std::vector<std::string>{"id-" + std::to_string(n), std::string(static_cast<size_t>(n % 37), 'x'), last};
     };
     auto add = [&](int n) {
         const std::vector<std::string> t = texts(n);
