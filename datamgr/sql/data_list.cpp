@@ -339,8 +339,9 @@ void COVDataList::ShiftIdIndexes(int from, int by) {
 int COVDataList::AddIdValue(std::string_view id) {
     // Without a current row the id would point at no row.
     if (!m_pCurrentRow) return 0;
-    // At most three quarters full, so that a search meets a free slot soon.
-    if ((m_nIds + 1) * 4 > m_idSlots.size() * 3) GrowIdIndex();
+    // At most seven eighths full: a search still meets a free slot soon, and the table is
+    // half the size of a sparser one.
+    if ((m_nIds + 1) * 8 > m_idSlots.size() * 7) GrowIdIndex();
     const uint32_t hash = HashId(id);
     const size_t at = FindIdSlot(id, hash);
     if (m_idSlots[at].row >= 0) return 0;
