@@ -260,13 +260,22 @@ uint16_t COVDataList::GetDataValue(int column, std::string& value) {
 }
 
 uint16_t COVDataList::SetDataValue(int column, const std::string& value) {
-    if (!m_pCurrentRow || column < 0) return NoRow();
-    // The row is rebuilt: edits are rare beside fetches.
-    const int n = std::max(ColumnsOf(m_pCurrentRow), column + 1);
-    std::vector<std::string_view> values(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) values[static_cast<size_t>(i)] = ColumnOf(m_pCurrentRow, i);
-    values[static_cast<size_t>(column)] = value;
-    Row row = MakeRow(values.data(), n, true);
+    const std::string_view text = value;
+    return SetDataValues(&column, &text, 1);
+}
+
+uint16_t COVDataList::SetDataValues(const int* columns, const std::string_view* values, int count) {
+    if (!m_pCurrentRow) return NoRow();
+    int n = ColumnsOf(m_pCurrentRow);
+    for (int i = 0; i < count; ++i) {
+        if (columns[i] < 0) return NoRow();
+        n = std::max(n, columns[i] + 1);
+    }
+    // The row is rebuilt once: edits are rare beside fetches.
+    std::vector<std::string_view> all(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) all[static_cast<size_t>(i)] = ColumnOf(m_pCurrentRow, i);
+    for (int i = 0; i < count; ++i) all[static_cast<size_t>(columns[i])] = values[i];
+    Row row = MakeRow(all.data(), n, true);
     DropRow(m_arrRows[static_cast<size_t>(m_nCurrentRow)]);
     m_arrRows[static_cast<size_t>(m_nCurrentRow)] = row;
     m_pCurrentRow = row;

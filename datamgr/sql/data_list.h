@@ -49,6 +49,9 @@ public:
     // Grows the row with empty columns up to the column. 27390 without a current row or for a
     // negative column.
     uint16_t SetDataValue(int column, const std::string& value);
+    // SetDataValue of each of count columns with its value, the row rebuilt once; nothing is set
+    // when a column is negative.
+    uint16_t SetDataValues(const int* columns, const std::string_view* values, int count);
     // The current row's column as a view into the row, valid until the list changes; empty
     // beyond the row or without a current row.
     std::string_view DataView(int column) const;
