@@ -54,12 +54,17 @@ struct Connection {
     std::map<std::string, std::string, ov::NoCaseLess> options;
     esql::DateOptions dates;
     std::vector<esql::ShownForm> shown = ShownFormsOf(dates);  // made again by every option set
+    // The statements that begin and commit a change, prepared on first use.
+    sqlite3_stmt* begin = nullptr;
+    sqlite3_stmt* commit = nullptr;
 
     ~Connection() {
         for (auto& [name, cursor] : cursors)
             if (cursor.ownStmt) sqlite3_finalize(cursor.stmt);
         cursors.clear();
         statements.clear();
+        sqlite3_finalize(begin);
+        sqlite3_finalize(commit);
         sqlite3_close_v2(db);
     }
 };
@@ -267,10 +272,19 @@ bool IsChange(const esql::Translation& t) {
     return false;
 }
 
+// Runs one of the connection's kept statements (begin, commit), preparing it on first use.
+int RunKept(Connection& c, sqlite3_stmt*& kept, const char* sql) {
+    int rc = kept ? SQLITE_OK : sqlite3_prepare_v2(c.db, sql, -1, &kept, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_step(kept);
+    sqlite3_reset(kept);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
 // Begins the transaction that lasts until commit or rollback, unless one is open.
 bool BeginChange(EsqlArea* area, Connection& c) {
     if (!sqlite3_get_autocommit(c.db)) return true;
-    int rc = sqlite3_exec(c.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    int rc = RunKept(c, c.begin, "BEGIN IMMEDIATE");
     if (rc != SQLITE_OK) FailSqlite(area, c, rc);
     return rc == SQLITE_OK;
 }
@@ -837,7 +851,7 @@ void esql_close(EsqlArea* area, const char* cursor) {
 void esql_commit(EsqlArea* area) {
     Connection* c = Connected(area);
     if (!c || sqlite3_get_autocommit(c->db)) return;
-    int rc = sqlite3_exec(c->db, "COMMIT", nullptr, nullptr, nullptr);
+    int rc = RunKept(*c, c->commit, "COMMIT");
     if (rc != SQLITE_OK) FailSqlite(area, *c, rc);
 }
 
