@@ -931,29 +931,29 @@ Pair MakePair(std::string name, std::string what, Goal goal, int repetitions, do
 }  // namespace
 
 Pair FetchPair(std::unique_ptr<Side> engine) {
-    return MakePair("Fetch", "query and full fetch, " + std::to_string(Rows()) + " rows", {"<= 1.15x", 1.15, false}, 7,
-                    0.5, engine ? std::move(engine) : std::make_unique<FetchEngine>(), std::make_unique<FetchRaw>());
+    return MakePair("Fetch", "query and full fetch, " + std::to_string(Rows()) + " rows", {"<= 1.15x", 1.15, false}, 15,
+                    0.25, engine ? std::move(engine) : std::make_unique<FetchEngine>(), std::make_unique<FetchRaw>());
 }
 
 Pair SearchPair() {
-    return MakePair("Search", "search spec parse + SQL text", {"< 0.6x", 0.6, true}, 15, 0.25,
+    return MakePair("Search", "search spec parse + SQL text", {"< 0.6x", 0.6, true}, 21, 0.1,
                     std::make_unique<SearchEngine>(), std::make_unique<SearchPrepare>());
 }
 
 Pair PagePair() {
-    return MakePair("Page", "position by id, search limited, + 19 rows", {}, 11, 0.25,
+    return MakePair("Page", "position by id, search limited, + 19 rows", {}, 21, 0.1,
                     std::make_unique<PositionEngine>(true), std::make_unique<PageRaw>());
 }
 
 Pair PositionPair() {
-    return MakePair("Position", "position by id mid-table + 20 rows from it", {"<= 1.3x", 1.3, false}, 9, 0.5,
+    return MakePair("Position", "position by id mid-table + 20 rows from it", {"<= 1.3x", 1.3, false}, 15, 0.25,
                     std::make_unique<PositionEngine>(false), std::make_unique<PositionRaw>());
 }
 
 // One run is one pass over the rows, each update timed by itself.
 Pair UpdatePair(std::unique_ptr<Side> engine) {
     Pair p = MakePair("Update", std::to_string(Updates()) + " guarded updates, each committed", {"<= 1.2x", 1.2, false},
-                      kMinRepetitions, 0, engine ? std::move(engine) : std::make_unique<UpdateEngine>(),
+                      9, 0, engine ? std::move(engine) : std::make_unique<UpdateEngine>(),
                       std::make_unique<UpdateRaw>());
     p.byCpu = true;
     return p;
