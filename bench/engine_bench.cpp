@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "bench/alloc_count.h"
+#include "bench/heap_count.h"
 #include "bench/engine_pairs.h"
 #include "bench/harness.h"
 

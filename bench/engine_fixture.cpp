@@ -23,6 +23,8 @@ namespace bench {
 namespace {
 
 constexpr const char* kUser = "BENCHER";
+// The layer's wait for another connection's hold on the file.
+constexpr int kBusyWaitMs = 5000;
 constexpr const char* kPassword = "kestrel-at-noon";
 
 // build/bench: the compiled repository and its schema, beside the program folder build/bin.
@@ -244,13 +246,22 @@ RawConnection::RawConnection() {
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
     sqlite3_enable_load_extension(m_db, 0);
-    sqlite3_busy_timeout(m_db, 5000);
+    sqlite3_busy_timeout(m_db, kBusyWaitMs);
+    if (!esql::AddFunctions(m_db)) {
+        m_error = "the layer's functions cannot be made";
+        return;
+    }
     sqlite3_stmt* stmt = nullptr;
     const std::string attach = std::string("ATTACH DATABASE ?1 AS ") + kOwner;
     bool ok = sqlite3_prepare_v2(m_db, attach.c_str(), -1, &stmt, nullptr) == SQLITE_OK &&
               sqlite3_bind_text(stmt, 1, db.file.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK &&
               sqlite3_step(stmt) == SQLITE_DONE;
     sqlite3_finalize(stmt);
+    std::string error;
+    if (ok && !esql::UseWriteAheadLog(m_db, kOwner, kBusyWaitMs, error)) {
+        m_error = error;
+        return;
+    }
     if (!ok) m_error = sqlite3_errmsg(m_db);
     sqlite3_set_authorizer(m_db, esql::AuthorizeOwnerTables, nullptr);
 }

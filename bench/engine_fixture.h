@@ -79,9 +79,9 @@ private:
 Session& TheSession();
 
 // A plain SQLite connection opened as the connector's layer opens one: an in-memory main
-// database without SQLite's per-call lock, the file attached under the table owner's name,
-// extended result codes, extension loading off, the same busy timeout and an authorizer of the
-// same shape (tables only under the owner's name).
+// database without SQLite's per-call lock, extended result codes, extension loading off, the
+// same busy timeout and the layer's functions, the file attached under the table owner's name
+// in the write-ahead-log mode, and the layer's authorizer (tables only under the owner's name).
 class RawConnection {
 public:
     RawConnection();

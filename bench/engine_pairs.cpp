@@ -14,7 +14,8 @@
 #include <regex>
 #include <string_view>
 
-#include "bench/alloc_count.h"
+#include "bench/heap_count.h"
+#include "common/datum.h"
 #include "datamgr/model/model_phys_def.h"
 #include "datamgr/model/sql_trace.h"
 #include "datamgr/sql/bind_var.h"
@@ -143,6 +144,21 @@ void BindText(sqlite3_stmt* stmt, int index, const std::string& value) {
     sqlite3_bind_text(stmt, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
 }
 
+// A value as the layer binds it: a number variable's value that reads as a number as that
+// number, anything else as text.
+void BindValue(sqlite3_stmt* stmt, int index, const std::string& value, bool number) {
+    esql::MarkerNumber n;
+    if (number && esql::ReadMarkerNumber(value, n)) {
+        if (n.integer) {
+            sqlite3_bind_int64(stmt, index, n.whole);
+        } else {
+            sqlite3_bind_double(stmt, index, n.real);
+        }
+        return;
+    }
+    BindText(stmt, index, value);
+}
+
 // The full fetch's statement, its columns and the row ids in its order: the same for every pair.
 struct Reference {
     std::string sql;
@@ -217,12 +233,20 @@ public:
     struct Entry {
         std::string text;
         std::vector<std::string> values;
+        // Which values the connector hands the layer as numbers: those of number, currency and
+        // integer fields.
+        std::vector<bool> numbers;
     };
     std::vector<Entry> entries;
 
     uint16_t LogStmt(const std::string& text, COVBindVarArray* binds, const std::string&) override {
-        Entry e{text, {}};
-        for (int i = 0; binds && i < binds->GetNumBindVars(); ++i) e.values.push_back(binds->GetBindVar(i)->m_strValue);
+        Entry e{text, {}, {}};
+        for (int i = 0; binds && i < binds->GetNumBindVars(); ++i) {
+            const COVBindVar* b = binds->GetBindVar(i);
+            const uint16_t type = b->m_pField ? b->m_pField->GetDataType() : 0;
+            e.values.push_back(b->m_strValue);
+            e.numbers.push_back(type == DTYPE_NUMBER || type == DTYPE_CURRENCY || type == DTYPE_INTEGER);
+        }
         entries.push_back(std::move(e));
         return 0;
     }
@@ -734,6 +758,7 @@ public:
         if (!esql::TranslateStatement(update->text, [](std::string_view) { return false; }, t, error)) return error;
         if (t.markers != static_cast<int>(m_roles.size()) || update->values.size() != m_roles.size() || mods != 2)
             return "the engine's UPDATE has markers the baseline cannot tell apart: " + update->text;
+        m_numbers = update->numbers;
         if (std::string e = m_update.Prepare(m_raw.Db(), t.sql); !e.empty()) return e;
         if (std::string e = m_begin.Prepare(m_raw.Db(), "BEGIN IMMEDIATE"); !e.empty()) return e;
         return m_commit.Prepare(m_raw.Db(), "COMMIT");
@@ -756,13 +781,14 @@ public:
             sqlite3_clear_bindings(update);
             for (size_t m = 0; m < m_roles.size(); ++m) {
                 const int index = static_cast<int>(m) + 1;
+                const bool number = m_numbers[m];
                 switch (m_roles[m]) {
-                    case Role::status: BindText(update, index, m_status); break;
-                    case Role::now: BindText(update, index, Now()); break;
-                    case Role::login: BindText(update, index, m_login); break;
-                    case Role::id: BindText(update, index, id); break;
-                    case Role::newNum: BindText(update, index, std::to_string(num + 1)); break;
-                    case Role::oldNum: BindText(update, index, std::to_string(num)); break;
+                    case Role::status: BindValue(update, index, m_status, number); break;
+                    case Role::now: BindValue(update, index, Now(), number); break;
+                    case Role::login: BindValue(update, index, m_login, number); break;
+                    case Role::id: BindValue(update, index, id, number); break;
+                    case Role::newNum: BindValue(update, index, std::to_string(num + 1), number); break;
+                    case Role::oldNum: BindValue(update, index, std::to_string(num), number); break;
                 }
             }
             bool ok = Step(m_begin.get()) == SQLITE_DONE && Step(update) == SQLITE_DONE && sqlite3_changes(db) == 1;
@@ -800,6 +826,7 @@ private:
     Statement m_begin;
     Statement m_commit;
     std::vector<Role> m_roles;
+    std::vector<bool> m_numbers;  // by marker: bound as a number, as the layer binds it
     std::string m_login;
     std::vector<long long> m_before;
     std::string m_status;
@@ -903,7 +930,8 @@ std::string UpdateEngine::Run(int, Stopwatch& watch) {
 }
 
 std::string UpdateEngine::Check(std::string& digest) {
-    // The cursor goes back to the connection: its read ends, so that the baseline can write.
+    // The cursor goes back to the connection, so that its read of the file as it stood does not
+    // outlast the run.
     m_obj->CacheSqlCursor(nullptr);
     return m_check->Verify(m_before, m_value, digest);
 }
@@ -1005,7 +1033,7 @@ std::vector<Outcome> MeasureMemory() {
     // The baseline's fetch, every column read as text.
     long long baselinePeak = 0;
     {
-        AllocCount count;
+        HeapCount count;
         const int columns = sqlite3_column_count(stmt.get());
         while (sqlite3_step(stmt.get()) == SQLITE_ROW)
             for (int c = 0; c < columns; ++c) benchmark::DoNotOptimize(sqlite3_column_text(stmt.get(), c));
@@ -1024,7 +1052,7 @@ std::vector<Outcome> MeasureMemory() {
     HeapFigures outside, whole, sqlite;
     const struct mallinfo2 start = mallinfo2();
     {
-        AllocCount count;
+        HeapCount count;
         if (error = FetchAll(*obj, record, rows); !error.empty()) return failed(error);
         outside = count.OutsideSqlite();
         whole = count.Process();

@@ -6,7 +6,8 @@ set(OV_TEST_ENVIRONMENT
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
     "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1"
     "OV_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
-    "OV_BIN_DIR=${OV_BIN_DIR}")
+    "OV_BIN_DIR=${OV_BIN_DIR}"
+    "QT_QPA_PLATFORM=offscreen")
 set(OV_TEST_PCH_HEADERS <gtest/gtest.h> <gmock/gmock.h> <algorithm> <cstdint> <cstring> <functional>
                         <map> <memory> <set> <string> <string_view> <vector>)
 
@@ -50,10 +51,43 @@ function(ov_add_resource target component language)
   set_target_properties(${target} PROPERTIES PREFIX "" SUFFIX "" OUTPUT_NAME ${component}.${language})
 endfunction()
 
-# ov_add_test(<name> SOURCES ... LIBS ... [DEPENDS targets]): one GoogleTest binary per deliverable.
+# The ThreadSanitizer build compiles only the test files that start threads (threaded-tests.txt)
+# with the programs' helper sources; ov_threaded_tests builds them, and they carry the label
+# "threaded".
+if(OV_TSAN)
+  file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/threaded-tests.txt OV_THREADED_TESTS REGEX "^[^#].*[^ ]")
+  list(TRANSFORM OV_THREADED_TESTS PREPEND ${PROJECT_SOURCE_DIR}/)
+  add_custom_target(ov_threaded_tests)
+endif()
+
+# ov_add_test(<name> SOURCES ... LIBS ... [DEPENDS targets] [ENVIRONMENT NAME=VALUE ...]): one
+# GoogleTest binary per deliverable; ENVIRONMENT adds to the variables every test runs with.
+# Under OV_TSAN a program without a multi-thread test file is declared (so its folder can still
+# set it up) but neither built nor run.
 function(ov_add_test name)
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
-  add_executable(${name} ${A_SOURCES})
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS;DEPENDS;ENVIRONMENT" ${ARGN})
+  set(threaded TRUE)
+  if(OV_TSAN)
+    set(kept)
+    set(threaded FALSE)
+    foreach(src ${A_SOURCES})
+      get_filename_component(abs ${src} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+      if(NOT abs MATCHES "_test\\.cpp$")
+        list(APPEND kept ${src})
+      elseif(abs IN_LIST OV_THREADED_TESTS)
+        list(APPEND kept ${src})
+        set(threaded TRUE)
+      endif()
+    endforeach()
+    if(threaded)
+      set(A_SOURCES ${kept})
+    endif()
+  endif()
+  if(threaded)
+    add_executable(${name} ${A_SOURCES})
+  else()
+    add_executable(${name} EXCLUDE_FROM_ALL ${A_SOURCES})
+  endif()
   ov_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   # GoogleTest and the standard headers every test file includes, compiled once per program.
@@ -64,9 +98,9 @@ function(ov_add_test name)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_precompile_headers(${name} PRIVATE ${OV_TEST_PCH_HEADERS})
   endif()
-  # Under the sanitizers the test programs' own code is compiled without optimisation: it halves
+  # Under ThreadSanitizer the test programs' own code is compiled without optimisation: it halves
   # their compile time, and the code under test keeps its optimised, instrumented build.
-  if(OV_SANITIZE OR OV_TSAN)
+  if(OV_TSAN)
     target_compile_options(${name} PRIVATE -O0)
   endif()
   # The undefined-behaviour checks cost the most compile time and matter in the code under test,
@@ -80,10 +114,19 @@ function(ov_add_test name)
   if(A_DEPENDS)
     add_dependencies(${name} ${A_DEPENDS})
   endif()
+  if(NOT threaded)
+    return()
+  endif()
+  if(OV_TSAN)
+    add_dependencies(ov_threaded_tests ${name})
+  endif()
   file(MAKE_DIRECTORY ${OV_TEST_WORK_DIR}/${name})
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${OV_TEST_WORK_DIR}/${name})
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "${OV_TEST_ENVIRONMENT}")
+    ENVIRONMENT "${OV_TEST_ENVIRONMENT};${A_ENVIRONMENT}")
+  if(OV_TSAN)
+    set_tests_properties(${name} PROPERTIES LABELS threaded)
+  endif()
 endfunction()
 
 # ov_compile_repository(<target> OUTPUT <file.rep> SOURCES <file.rdef>... [VERSION <text>]):

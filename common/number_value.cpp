@@ -108,6 +108,23 @@ double OVReadDouble(const char* text) {
     return value;
 }
 
+bool OVIsDecimalText(std::string_view text, bool whole) {
+    size_t i = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+    bool digits = false;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        if (ov::IsAsciiDigit(text[i])) {
+            if (point && whole && text[i] != '0') return false;
+            digits = true;
+        } else if (text[i] == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    return digits;
+}
+
 // ---------------------------------------------------------------------------------------------
 // COVNumber
 
@@ -489,7 +506,7 @@ uint16_t COVInteger::SetAsString(const char* text) {
     if (approximate > kHighest || approximate < kLowest) {
         m_bNull = 0;
         m_bError = 1;
-        return Fail(OVMSG_DATUM_INT_RANGE, {text, "-2147483647", "2147483648"});
+        return Fail(OVMSG_DATUM_INT_RANGE, {text, kLowestText, kHighestText});
     }
     SetValue(ReadLong(text));
     m_bError = 0;

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "common/date_value.h"
 #include "common/datum.h"
@@ -12,6 +13,9 @@
 // Reads the leading number of text as the C library's strtod does in the "C" locale: blanks,
 // sign, digits, "." and exponent; the rest is ignored and nothing readable gives 0.
 double OVReadDouble(const char* text);
+// Whether text is a plain decimal number: an optional sign, digits and at most one point (no
+// blanks, no exponent); whole: nothing but zeros after the point.
+bool OVIsDecimalText(std::string_view text, bool whole = false);
 
 class COVNumber : public COVDatum {
     OV_DECLARE_DYNCREATE(COVNumber)
@@ -77,6 +81,9 @@ class COVInteger : public COVNumber {
 public:
     static constexpr double kLowest = -2147483647.0;
     static constexpr double kHighest = 2147483648.0;
+    // The range as the range message (27472) names it.
+    static constexpr const char* kLowestText = "-2147483647";
+    static constexpr const char* kHighestText = "2147483648";
 
     COVInteger();
     COVInteger(const COVInteger& other);

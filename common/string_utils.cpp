@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 #include <utility>
 
 #include "platform/core/text.h"
@@ -31,7 +32,8 @@ void StripQuotes(std::string& text) {
     if (text.size() > 1 && (text[0] == '"' || text[0] == '\'') && text.back() == text[0]) DelQuotes(text, text[0]);
 }
 
-void FieldDataToSearch(std::string& value) {
+bool FieldDataToSearch(std::string& value) {
+    if (value.find_first_of(std::string_view("\t\n\x7f\0", 4)) != std::string::npos) return false;
     if (value.find_first_of("?*") != std::string::npos) {
         std::string out;
         for (char c : value) {
@@ -41,6 +43,7 @@ void FieldDataToSearch(std::string& value) {
         value = std::move(out);
     }
     AddQuotes(value, '"');
+    return true;
 }
 
 std::string SearchFieldRef(const std::string& name) {

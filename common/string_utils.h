@@ -7,8 +7,10 @@
 void AddQuotes(std::string& text, char quote);
 void DelQuotes(std::string& text, char quote);
 void StripQuotes(std::string& text);
-// A search-specification literal that matches value exactly.
-void FieldDataToSearch(std::string& value);
+// A search-specification literal that matches value exactly. False, value unchanged, for a value
+// the language cannot carry inside quotes as it is: one holding a tab or a line feed (its reader
+// takes them for blanks) or a byte 0 or 127 (which its reader refuses).
+[[nodiscard]] bool FieldDataToSearch(std::string& value);
 // A field reference of the search language naming the field: the name in brackets, "]" doubled.
 std::string SearchFieldRef(const std::string& name);
 void SearchToFieldData(std::string& literal);

@@ -28,10 +28,14 @@ std::string RoundedDigits(double v, int decimals, int& point) {
         point = 0;
         return std::string(static_cast<size_t>(decimals), '0');
     }
-    int size = std::snprintf(nullptr, 0, "%.*f", decimals, v);
-    std::string text(static_cast<size_t>(size) + 1, '\0');
-    std::snprintf(text.data(), text.size(), "%.*f", decimals, v);
-    text.resize(static_cast<size_t>(size));
+    const int size = std::snprintf(nullptr, 0, "%.*f", decimals, v);
+    if (size <= 0) {
+        point = 0;
+        return {};
+    }
+    std::string text(static_cast<size_t>(size), '\0');
+    // The terminating null goes to text[size], which the string keeps.
+    std::snprintf(text.data(), text.size() + 1, "%.*f", decimals, v);
     size_t dot = text.find('.');
     point = static_cast<int>(dot == std::string::npos ? text.size() : dot);
     if (dot != std::string::npos) text.erase(dot, 1);

@@ -27,11 +27,16 @@ std::string COVELAppletIface::ControlIdentifier(const std::string& name) {
     if (rest.empty()) return "Unnamed";
     std::string id;
     if (ov::IsAsciiDigit(rest[0])) id += '_';
-    // Whole characters: a letter beyond ASCII is one character, and becomes one "_".
-    for (size_t pos = 0; pos < rest.size(); pos = ov::NextChar(rest, pos)) {
-        const char c = rest[pos];
-        if (ov::IsAsciiSpace(c)) continue;
-        id += (ov::IsAsciiAlpha(c) || ov::IsAsciiDigit(c)) ? c : '_';
+    // Whole characters: a letter or digit of any script is copied with all its bytes, any other
+    // character becomes one "_".
+    for (size_t pos = 0, next = 0; pos < rest.size(); pos = next) {
+        next = ov::NextChar(rest, pos);
+        if (ov::IsAsciiSpace(rest[pos])) continue;
+        if (ov::IsLetterOrDigitAt(rest, pos)) {
+            id += rest.substr(pos, next - pos);
+        } else {
+            id += '_';
+        }
     }
     return id;
 }

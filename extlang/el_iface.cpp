@@ -23,13 +23,16 @@ COVELIface::~COVELIface() {
         while (std::find(list.begin(), list.end(), this) != list.end()) app->RemoveDeletionItem(this);
     }
     COVELIfaceHandle::Invalidate(this);
-    // Each peer is detached before it hears of the end, so its destructor leaves this alone.
-    const std::vector<COVELMechInst*> peers = std::move(m_mechInstList);
-    m_mechInstList.clear();
+    // Each peer is detached before it hears of the end, so its destructor leaves this alone. The
+    // list is emptied only after all were told: a peer that an earlier one deletes leaves it
+    // through its destructor (never emptying it, so nothing releases this again) and is passed over.
+    const std::vector<COVELMechInst*> peers = m_mechInstList;
     for (COVELMechInst* inst : peers) {
+        if (!IsAttached(inst)) continue;
         inst->m_pIface = nullptr;
         inst->IfaceDeleted();
     }
+    m_mechInstList.clear();
 }
 
 void COVELIface::ELMechChanged() {}
@@ -110,8 +113,12 @@ COVELMechanism* COVELIface::GetMechanism(ELMechType mech) { return COVELMechanis
 
 void COVELIface::AboutToRelease() {
     const std::vector<COVELMechInst*> peers = m_mechInstList;
+    ++m_nDelivering;
     for (COVELMechInst* inst : peers)
         if (IsAttached(inst)) inst->IfaceReleasing();
+    // A release asked for meanwhile (the last peer left) is left to the owner's Release, which
+    // follows and deletes at once (m_bLive is 0 by now); deleting here would leave it none.
+    if (--m_nDelivering == 0) m_bDeletePending = false;
 }
 
 void COVELIface::GetDisplayName(std::string& text) {

@@ -55,7 +55,8 @@ public:
     // The registry's enumeration and lookup of engines.
     int EnumMechanisms(int first, COVELMechanism*& mech);
     COVELMechanism* GetMechanism(ELMechType mech);
-    // Tells every peer that the client object is about to go away.
+    // Tells every peer that the client object is about to go away. A release that a leaving peer
+    // causes meanwhile is left to the owner's Release, which follows.
     void AboutToRelease();
     // The type name, the name in brackets, and " in " with the naming parent's display name
     // below the application: Control [N] in Applet [A].
@@ -87,8 +88,8 @@ private:
     std::vector<COVELMechInst*> m_mechInstList;
     size_t m_mechInstPos = 0;
     uint32_t m_nAllocId = 0;
-    // Deliveries in progress, and a deletion asked for during one: it happens once the
-    // outermost delivery has ended, so no delivery walks a deleted object.
+    // Deliveries (events, AboutToRelease) in progress, and a deletion asked for during one: it
+    // happens once the outermost event delivery has ended, so no delivery walks a deleted object.
     int m_nDelivering = 0;
     bool m_bDeletePending = false;
 };

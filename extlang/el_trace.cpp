@@ -28,7 +28,6 @@ struct COVELTraceFile {
     std::string path;      // the name it was opened with
     std::string fullPath;  // where the file is
     std::FILE* file = nullptr;
-    uint32_t nextId = 1;
     int32_t basic = 0;
     int32_t ole = 0;
     std::map<uint32_t, COVELTraceAlloc> allocations;
@@ -52,6 +51,9 @@ namespace {
 std::recursive_mutex g_lock;
 std::unique_ptr<COVELTraceFile> g_trace;
 std::time_t (*g_clock)() = nullptr;
+// The next allocation id, over every trace of the process: an id is never given twice, so the
+// release of an object recorded by an earlier trace cannot be taken for a newer object's.
+uint32_t g_nextId = 1;
 
 COVELTraceSqlLog& TheSink() {
     static COVELTraceSqlLog sink;
@@ -161,8 +163,8 @@ int ELTraceComment(const char* text) {
 uint32_t ELTraceRecordAllocation(ELMechType kind, const char* typeName, const std::string& objectName) {
     std::lock_guard guard(g_lock);
     if (!g_trace || !g_trace->Records(kind)) return 0;
-    const uint32_t id = g_trace->nextId++;
-    if (g_trace->nextId == 0) g_trace->nextId = 1;  // 0 means "not recorded"
+    const uint32_t id = g_nextId++;
+    if (g_nextId == 0) g_nextId = 1;  // 0 means "not recorded"
     COVELTraceAlloc& alloc = g_trace->allocations[id];
     alloc = {id, typeName ? typeName : "", objectName, kind};
     WriteRecord(*g_trace, {"ALLOC", std::to_string(id), alloc.typeName, alloc.objectName, MechName(kind)});

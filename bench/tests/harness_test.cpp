@@ -8,7 +8,7 @@
 #include <functional>
 #include <sstream>
 
-#include "bench/alloc_count.h"
+#include "bench/heap_count.h"
 #include "bench/engine_pairs.h"
 #include "bench/harness.h"
 #include "datamgr/sql/record.h"

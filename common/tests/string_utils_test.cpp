@@ -41,7 +41,7 @@ TEST(StringUtilsTest, SearchLiterals) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
         std::string v = c.value;
-        FieldDataToSearch(v);
+        EXPECT_TRUE(FieldDataToSearch(v));
         EXPECT_EQ(v, c.literal);
         SearchToFieldData(v);
         EXPECT_EQ(v, c.back);
@@ -52,6 +52,21 @@ TEST(StringUtilsTest, SearchLiterals) {
     std::string escaped = "\"\\a?*\\b\"";  // with "?*" every other backslash goes
     SearchToFieldData(escaped);
     EXPECT_EQ(escaped, "a?*b");
+}
+
+// A value the search language cannot carry inside quotes as it is (its reader takes a tab and
+// a line feed for blanks and ends at a byte 0 or 127) is refused and left as it was.
+TEST(StringUtilsTest, SearchLiteralsRefuseWhatTheLanguageCannotCarry) {
+    const std::string refused[] = {"a\tb", "line\nbreak", "abc\x7f", std::string("nul\0", 4), "\x7f*"};
+    for (const std::string& value : refused) {
+        SCOPED_TRACE(value);
+        std::string v = value;
+        EXPECT_FALSE(FieldDataToSearch(v));
+        EXPECT_EQ(v, value);
+    }
+    std::string carried = "cr\r and \x01 and caf\xc3\xa9";
+    EXPECT_TRUE(FieldDataToSearch(carried));
+    EXPECT_EQ(carried, "\"cr\r and \x01 and caf\xc3\xa9\"");
 }
 
 TEST(StringUtilsTest, SearchFieldRefs) {

@@ -9,6 +9,7 @@
 #include "connectors/sqlany/wc_db_conn.h"
 #include "connectors/sqlany/wc_sql_obj.h"
 #include "datamgr/model/data_source.h"
+#include "platform/core/console.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ uint16_t QRXSqlObjLogon(const char* connectString, const char* user, const char*
     std::string secret = password ? password : "";
     auto made = std::make_unique<COVWCDbConn>(connectString ? connectString : "", user ? user : "", secret, model,
                                               dataSource);
-    OVWCWipe(secret);
+    ov::WipeSecret(secret);
     const uint16_t status = made->GetConnectStatus();
     // Handed out even when refused: its messages say why.
     conn = made.release();

@@ -31,8 +31,8 @@ std::string FileName(const std::string& name, const char* suffix) {
     return name.substr(0, 180) + "~" + hex + suffix;
 }
 
-std::unique_ptr<FileLock> OpenFile(const std::string& folder, const std::string& name, const char* suffix) {
-    std::string error;
+std::unique_ptr<FileLock> OpenFile(const std::string& folder, const std::string& name, const char* suffix,
+                                   std::string& error) {
     return FileLock::Open(ov::JoinPath(folder, FileName(name, suffix)), error);
 }
 
@@ -52,21 +52,28 @@ std::string utl_lock_name(const char* name) {
     return out;
 }
 
-utl_lock* utl_lock_create(const char* name, int releaseBetweenPolls, int pollMs) {
+utl_lock* utl_lock_create(const char* name, int releaseBetweenPolls, int pollMs, std::string& error) {
     const std::string normal = utl_lock_name(name);
-    if (normal.empty()) return nullptr;
-    std::string error;
+    if (normal.empty()) {
+        error = "a lock name holds letters, digits, blanks, \"_\", \"-\", \".\" and \"\\\" only";
+        return nullptr;
+    }
     auto folder = ov::PrivateLockFolder(error);
     if (!folder) return nullptr;
     auto lock = std::make_unique<utl_lock>();
-    lock->exclusive = OpenFile(*folder, normal, "_EXC");
-    lock->marker = OpenFile(*folder, normal, "_SHR");
-    lock->probe = OpenFile(*folder, normal, "_SHR");
-    if (!lock->exclusive || !lock->marker || !lock->probe) return nullptr;
+    lock->exclusive = OpenFile(*folder, normal, "_EXC", error);
+    if (lock->exclusive) lock->marker = OpenFile(*folder, normal, "_SHR", error);
+    if (lock->marker) lock->probe = OpenFile(*folder, normal, "_SHR", error);
+    if (!lock->probe) return nullptr;
     std::snprintf(lock->sharedName, sizeof lock->sharedName, "%s_SHR", normal.c_str());
     lock->releaseBetweenPolls = releaseBetweenPolls;
     lock->pollMs = pollMs;
     return lock.release();
+}
+
+utl_lock* utl_lock_create(const char* name, int releaseBetweenPolls, int pollMs) {
+    std::string error;
+    return utl_lock_create(name, releaseBetweenPolls, pollMs, error);
 }
 
 int utl_lock_shared(utl_lock* lock, int timeoutMs) {

@@ -31,7 +31,8 @@ struct utl_lock {
 };
 
 // A new record for name, owned by the caller (utl_lock_free); none when the name is empty or holds
-// other characters, or the lock files cannot be had.
+// other characters, or the lock folder or files cannot be had (error says why).
+utl_lock* utl_lock_create(const char* name, int releaseBetweenPolls, int pollMs, std::string& error);
 utl_lock* utl_lock_create(const char* name, int releaseBetweenPolls, int pollMs);
 // The shared side: 1 acquired, 0 not; timeoutMs -1 waits without limit.
 int utl_lock_shared(utl_lock* lock, int timeoutMs);

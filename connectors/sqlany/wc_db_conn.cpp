@@ -12,6 +12,7 @@
 #include "datamgr/model/product_config.h"
 #include "datamgr/sql/bind_var.h"
 #include "datamgr/sql/sql_field.h"
+#include "platform/core/console.h"
 #include "platform/core/file.h"
 
 namespace {
@@ -40,11 +41,8 @@ uint16_t OVWCFailNoConnection(COVObjectBase& object) {
     return object.Fail(kWCMsgConnectorUnusable, {kWCLibraryName, "the object has no connection of this connector"});
 }
 
-void OVWCWipe(std::string& text) {
-    // The bytes beyond the size, left by a longer value before, go too.
-    text.resize(text.capacity(), '\0');
-    explicit_bzero(text.data(), text.size());
-    text.clear();
+bool OVWCIsNumberType(uint16_t dataType) {
+    return dataType == DTYPE_NUMBER || dataType == DTYPE_CURRENCY || dataType == DTYPE_INTEGER;
 }
 
 int32_t OVWCDateKind(uint16_t dataType) {
@@ -60,13 +58,20 @@ COVWCDbConn::COVWCDbConn(const std::string& connectString, const std::string& us
                          COVModelPhysDef* model, COVDataSource* dataSource)
     : COVDbConn(connectString, userName, password, model, dataSource), m_pApi(g_api.load()) {
     if (!m_pApi) m_pApi = esql_api();
-    // Every process that works on the data source builds the same name. The session model gives
-    // no log-on text yet, so the name starts with the separator alone.
-    std::string name = "\\" + (dataSource ? dataSource->GetName() : std::string()) + "\\throttle";
+    // Every process that works on the data source under the same log-on text builds the same name.
+    std::string name = (model ? model->GetLogonText() : std::string()) + "\\" +
+                       (dataSource ? dataSource->GetName() : std::string()) + "\\throttle";
     for (char& c : name)
         if (!IsLockNameChar(static_cast<unsigned char>(c))) c = '_';
-    m_pQueryLock.reset(utl_lock_create(name.c_str(), 1, 200));
-    m_pWriteLock.reset(utl_lock_create(name.c_str(), 1, 500));
+    std::string error;
+    m_pQueryLock.reset(utl_lock_create(name.c_str(), 1, 200, error));
+    if (m_pQueryLock) m_pWriteLock.reset(utl_lock_create(name.c_str(), 1, 500, error));
+    // Without its throttle the connection would work beside another process's exclusive holder.
+    if (!m_pWriteLock) {
+        SetErrorMsg(kWCMsgConnectorUnusable, {LibraryName(), "its throttle lock cannot be had: " + error});
+        m_nConnectStatus = kWCMsgConnectorUnusable;
+        return;
+    }
     m_nConnectStatus = Connect(0);
 }
 
@@ -82,7 +87,7 @@ COVWCDbConn::~COVWCDbConn() {
     // Releases the write lock; freeing the records releases the query lock too.
     Finish();
     // The object is not const: the base keeps the password only for reconnecting.
-    OVWCWipe(const_cast<std::string&>(GetPassword()));
+    ov::WipeSecret(const_cast<std::string&>(GetPassword()));
 }
 
 std::string COVWCDbConn::LibraryName() const {
@@ -119,25 +124,25 @@ bool COVWCDbConn::BuildParameters(const std::string& file, const std::string& sw
     };
     const Part parts[] = {{"UID=", GetUserName()}, {";PWD=", GetPassword()}, {";DBF=", file},
                           {";OWNER=", owner},      {";START=", start}};
-    // Each value quoted into a buffer made at its full size, so that no copy of the password is
-    // left behind by a buffer that grows; the buffers are wiped.
+    // Each value quoted into a buffer made at its full size in its place, so that no copy of the
+    // password is left behind by a buffer that grows or moves; the buffers are wiped.
     std::vector<std::string> quoted;
+    quoted.reserve(std::size(parts));
     size_t total = 0;
     bool ok = true;
     for (const Part& part : parts) {
         const int32_t length = m_pApi->quoteParameter(part.value.c_str(), nullptr, 0);
-        std::string q(static_cast<size_t>(std::max(length, 0)) + 1, '\0');
+        std::string& q = quoted.emplace_back(static_cast<size_t>(std::max(length, 0)) + 1, '\0');
         m_pApi->quoteParameter(part.value.c_str(), q.data(), static_cast<int32_t>(q.size()));
         q.resize(std::strlen(q.c_str()));
         if (length <= 0 || q.size() != static_cast<size_t>(length)) ok = false;
         total += std::strlen(part.key) + q.size();
-        quoted.push_back(std::move(q));
     }
     if (ok) {
         out.reserve(total);
         for (size_t i = 0; i < quoted.size(); ++i) out.append(parts[i].key).append(quoted[i]);
     }
-    for (std::string& q : quoted) OVWCWipe(q);
+    for (std::string& q : quoted) ov::WipeSecret(q);
     return ok;
 }
 
@@ -193,7 +198,7 @@ uint16_t COVWCDbConn::Connect(int reconnect) {
         return kWCMsgBadLogon;
     }
     m_pApi->connect(&m_sqlca, parameters.c_str());
-    OVWCWipe(parameters);
+    ov::WipeSecret(parameters);
 
     uint16_t status = 0;
     CStringArray messageParameters;
@@ -293,8 +298,11 @@ uint16_t COVWCDbConn::InitBindSqlDA(COVBindVarArray* binds, OVWCDescriptor& desc
         if (!descriptor) return fail(false);
         int k = 0;
         for (int i = 0; i < total; ++i) {
-            if (isNote(binds->GetBindVar(i))) continue;
-            descriptor->var[k].type = ESQL_STRING;
+            const COVBindVar* b = binds->GetBindVar(i);
+            if (isNote(b)) continue;
+            // A number field's value is compared by value, also with an expression.
+            descriptor->var[k].type = b->m_pField && OVWCIsNumberType(b->m_pField->GetDataType()) ? ESQL_NUMBER
+                                                                                                 : ESQL_STRING;
             descriptor->var[k].length = static_cast<int32_t>(values[static_cast<size_t>(i)].size());
             ++k;
         }

@@ -64,7 +64,7 @@ public:
     // A new descriptor of count variables (null when none can be had).
     OVWCDescriptor AllocDescriptor(int count) const;
     // A descriptor of the bind values: one variable per value (an empty value is NULL; dates in
-    // their stored form). With forWrite, notes are left out and go into the long-text variable
+    // their stored form; values of number fields numbers where they read as one). With forWrite, notes are left out and go into the long-text variable
     // "Hold_text" + their position instead. No binds: no descriptor. 27489 on source.
     uint16_t InitBindSqlDA(COVBindVarArray* binds, OVWCDescriptor& descriptor, int forWrite, COVObjectBase* source);
     void EmptySqlDA(OVWCDescriptor& descriptor) { descriptor.reset(); }
@@ -112,8 +112,8 @@ private:
 
 // 27333 on object: it has no connection of this connector.
 uint16_t OVWCFailNoConnection(COVObjectBase& object);
-// Wipes a text that held a secret.
-void OVWCWipe(std::string& text);
+// Number, currency and integer: the types whose values are numbers.
+bool OVWCIsNumberType(uint16_t dataType);
 // The layer's kind of date or time value for a field's data type; 0 for other types.
 int32_t OVWCDateKind(uint16_t dataType);
 // Values of long-text variables go to the layer in pieces of this many bytes, and long values

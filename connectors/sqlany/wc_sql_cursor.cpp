@@ -118,8 +118,7 @@ void COVWCSqlCursor::CollectColumns() {
             Column c;
             c.field = field;
             c.note = fd->m_dataType == DTYPE_NOTE;
-            c.numeric = fd->m_dataType == DTYPE_NUMBER || fd->m_dataType == DTYPE_CURRENCY ||
-                        fd->m_dataType == DTYPE_INTEGER;
+            c.numeric = OVWCIsNumberType(fd->m_dataType);
             c.dateKind = OVWCDateKind(fd->m_dataType);
             c.bufferSize = c.note      ? kNoteBufferSize
                            : c.numeric ? std::max(fd->GetTextLength(), kNumberChars) + 1
@@ -160,6 +159,8 @@ uint16_t COVWCSqlCursor::PrepareStmt() {
     }
     if (m_nCols == 0 || bytes == 0) return 0;
     m_nFetchArraySize = note ? 1 : std::max(1, kFetchBytes / bytes);
+    if (const COVSqlObj* obj = GetSqlObj(); obj && obj->GetDefaultFetchSize() != -1 && !obj->IsForwardOnly())
+        m_nFetchArraySize = std::clamp(obj->GetDefaultFetchSize(), 1, m_nFetchArraySize);
 
     m_pResultDA = conn->AllocDescriptor(m_nCols * m_nFetchArraySize);
     if (!m_pResultDA) return Fail(kWCMsgPrepare);

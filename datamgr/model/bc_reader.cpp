@@ -27,15 +27,24 @@ struct Releaser {
 
 }  // namespace
 
-std::string OVSearchText(const std::vector<OVSearchTerm>& terms) {
-    std::string text;
+bool OVSearchText(const std::vector<OVSearchTerm>& terms, std::string& text) {
+    text.clear();
     for (const OVSearchTerm& term : terms) {
         std::string literal = term.value;
-        FieldDataToSearch(literal);
+        if (!FieldDataToSearch(literal)) {
+            text.clear();
+            return false;
+        }
         if (!text.empty()) text += " AND ";
         text += SearchFieldRef(term.field) + " " + term.op + " " + literal;
     }
-    return text;
+    return true;
+}
+
+uint16_t OVSetSearchTerms(COVSqlObj& obj, const std::vector<OVSearchTerm>& terms) {
+    std::string text;
+    if (!OVSearchText(terms, text)) return obj.Fail(OVMSG_QUERY_UNSEARCHABLE_VALUE);
+    return obj.SetSearchSpec(text);
 }
 
 uint16_t OVNewSqlObj(COVModelPhysDef* model, COVSqlBCDef* def, COVSqlObj*& obj, COVObjectBase& errors) {

@@ -29,13 +29,16 @@ uint16_t OVReadBusCompRows(COVModelPhysDef* model, const std::string& busCompNam
                            const OVBCReadPrepare& prepare, const OVBCReadRow& row, COVObjectBase& errors,
                            int forwardOnly = 0, int ignoreMax = 1);
 // One search text of conditions "[field] op value" joined by AND, each value made a literal by
-// the one quoting helper (so nothing in a value changes the search); conditions in order.
+// the one quoting helper (so nothing in a value changes the search); conditions in order. False
+// when the helper refuses a value (FieldDataToSearch).
 struct OVSearchTerm {
     std::string field;
     std::string op;
     std::string value;
 };
-std::string OVSearchText(const std::vector<OVSearchTerm>& terms);
+[[nodiscard]] bool OVSearchText(const std::vector<OVSearchTerm>& terms, std::string& text);
+// Sets obj's search specification to the terms' text; 27976 on obj for a value the helper refuses.
+uint16_t OVSetSearchTerms(COVSqlObj& obj, const std::vector<OVSearchTerm>& terms);
 
 // A new or pooled SQL object of def for the session; the caller releases it.
 uint16_t OVNewSqlObj(COVModelPhysDef* model, COVSqlBCDef* def, COVSqlObj*& obj, COVObjectBase& errors);

@@ -47,7 +47,7 @@ COVDataMgrLocale::COVDataMgrLocale() {
     m_astrDefaultFormats.assign(OVFMT_KINDS, std::string());
     for (uint16_t kind : {OVFMT_DECIMAL_SEP, OVFMT_DECIMALS, OVFMT_THOUSAND_SEP, OVFMT_DATE_SEP, OVFMT_TIME_SEP,
                           OVFMT_AM, OVFMT_PM, OVFMT_COUNTRY})
-        m_astrDefaultFormats[kind] = ComputeFormat(kind);
+        GetDefaultFormat(kind);
 }
 
 COVDataMgrLocale::~COVDataMgrLocale() = default;
@@ -83,14 +83,25 @@ int COVDataMgrLocale::ReadInt(const char* key, int def) {
 }
 
 std::string& COVDataMgrLocale::GetDefaultFormat(uint16_t kind) {
+    // What a kind without an entry of its own hands out.
+    static thread_local std::string none;
     if (kind >= OVFMT_KINDS) {
-        static thread_local std::string none;
         none.clear();
         return none;
     }
-    COVMTLock lock(m_formatLock);
     std::string& entry = m_astrDefaultFormats[kind];
-    if (entry.empty()) entry = ComputeFormat(kind);
+    if (m_abFormatDone[kind].load(std::memory_order_acquire)) return entry;
+    COVMTLock lock(m_formatLock);
+    if (m_abFormatDone[kind].load(std::memory_order_relaxed)) return entry;
+    std::string value = ComputeFormat(kind);
+    // The user's country's phone format and the local currency come from what a session reads:
+    // until they are found each call looks again, and gets a copy of its own.
+    if (value.empty() && (kind == OVFMT_PHONE || kind == OVFMT_LOCAL_CURRENCY)) {
+        none.clear();
+        return none;
+    }
+    entry = std::move(value);
+    m_abFormatDone[kind].store(true, std::memory_order_release);
     return entry;
 }
 
@@ -279,11 +290,11 @@ double COVDataMgrLocale::QueryRate(COVCurrencyInfo& info, const std::string& to,
     std::string dateText;
     date.GetAsString(dateText);
     auto prepare = [&](COVSqlObj& obj) -> uint16_t {
-        const std::string search = OVSearchText({{Text(kRateType), "=", type},
-                                                 {Text(kRateFrom), "=", from},
-                                                 {Text(kRateTo), "=", to},
-                                                 {Text(kRateDate), "<=", dateText}});
-        if (uint16_t status = obj.SetSearchSpec(search)) return status;
+        if (uint16_t status = OVSetSearchTerms(obj, {{Text(kRateType), "=", type},
+                                                     {Text(kRateFrom), "=", from},
+                                                     {Text(kRateTo), "=", to},
+                                                     {Text(kRateDate), "<=", dateText}}))
+            return status;
         return obj.SetSortSpec(Text(kRateDate) + " (DESCENDING)", 1, 0);
     };
     int found = 0;
@@ -334,7 +345,7 @@ void COVDataMgrLocale::LoadPhoneFormats() {
     COVObject errors;
     OVReadBusCompRows(
         model, "List Of Values", {"Order By", "Value"},
-        [](COVSqlObj& obj) -> uint16_t { return obj.SetSearchSpec(OVSearchText({{"Type", "=", "PHONE_FORMAT"}})); },
+        [](COVSqlObj& obj) -> uint16_t { return OVSetSearchTerms(obj, {{"Type", "=", "PHONE_FORMAT"}}); },
         [&](const CStringArray& v) {
             const std::string key = "+" + std::to_string(std::atoi(v[0].c_str()));
             m_mapPhoneFormats[key] = v[1];

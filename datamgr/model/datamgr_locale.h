@@ -6,8 +6,10 @@
 // of the calling thread's session, read on first use and kept until Reload.
 //
 // In multi-thread mode every access to the cached currencies, rates and phone formats takes the
-// locale's lock.
+// locale's lock. Each default format is computed once (under the format lock) and only read
+// after, the entries that stay empty too, so that a reference handed out never changes.
 #pragma once
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -67,4 +69,6 @@ private:
     std::atomic<int> m_bDayNamesLoaded{0};
     std::atomic<int> m_bMonthNamesLoaded{0};
     ov::CriticalSection m_formatLock;
+    // Per kind: its entry is final and is only read from then on.
+    std::array<std::atomic<bool>, OVFMT_KINDS> m_abFormatDone{};
 };

@@ -147,7 +147,7 @@ uint16_t COVDataMgrLovSource::GetLovOrders(const std::string& type,
         [&](COVSqlObj& obj) -> uint16_t {
             std::vector<OVSearchTerm> terms = {{"TYPE", "=", type}};
             if (!language.empty()) terms.push_back({"LANG_ID", "=", language});
-            if (uint16_t failed = obj.SetSearchSpec(OVSearchText(terms))) return failed;
+            if (uint16_t failed = OVSetSearchTerms(obj, terms)) return failed;
             return obj.SetSortSpec("ORDER_BY, VAL", 1, 0);
         },
         [&](const CStringArray& v) { read.emplace_back(v[0], v[1]); }, errors);

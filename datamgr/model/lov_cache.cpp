@@ -123,7 +123,7 @@ uint16_t COVLovCache::ReadList(const std::string& table, const std::string& type
         if (!allLanguages && !tableDef->m_lovLangCol.empty() && !language.empty())
             terms.push_back({tableDef->m_lovLangCol, "=", language});
         if (!terms.empty())
-            if (uint16_t status = obj.SetSearchSpec(OVSearchText(terms))) return status;
+            if (uint16_t status = OVSetSearchTerms(obj, terms)) return status;
         if (!reverse && table == kLovTableName) return obj.SetSortSpec(kLovSort, 1, 0);
         return 0;
     };

@@ -18,6 +18,7 @@
 #include "datamgr/sql/db_conn.h"
 #include "datamgr/sql/sql_field.h"
 #include "datamgr/sql/sql_obj.h"
+#include "platform/core/console.h"
 #include "platform/core/text.h"
 
 namespace {
@@ -54,13 +55,6 @@ constexpr uint16_t kMsgNoRepository = 27496;  // %1 repository name
 constexpr uint16_t kStrSysPrefBusComp = 25723;
 constexpr uint16_t kStrSysPrefName = 25935;
 constexpr uint16_t kStrSysPrefValue = 26033;
-
-// Overwrites a text that held a secret before it is emptied.
-void Wipe(std::string& text) {
-    volatile char* p = text.data();
-    for (size_t i = 0; i < text.size(); ++i) p[i] = 0;
-    text.clear();
-}
 
 // Gives an SQL object back when the scope ends.
 struct SqlObjHolder {
@@ -187,17 +181,17 @@ uint16_t COVModelPhysDef::LogonDataSource(COVDataSource* dataSource) {
                 break;
             }
             m_strLoginName = user;
-            Wipe(m_strPassword);
+            ov::WipeSecret(m_strPassword);
             m_strPassword = password;
         }
         status = Logon(dataSource, m_strLoginName, m_strPassword, conn);
         if (status != kMsgLogonRefused) break;
     }
-    Wipe(user);
-    Wipe(password);
+    ov::WipeSecret(user);
+    ov::WipeSecret(password);
     if (status) {
         // Credentials that were refused or not confirmed are not offered to the next logon.
-        Wipe(m_strPassword);
+        ov::WipeSecret(m_strPassword);
         if (m_mapConnections.empty()) m_strLoginName.clear();
     }
     return status;
@@ -428,7 +422,7 @@ uint16_t COVModelPhysDef::GetLanguageId(std::string& id) {
     if (uint16_t status = CreateSqlObj(def, holder.obj)) return status;
     COVSqlObj& obj = *holder.obj;
     std::string literal = m_strLanguage;
-    FieldDataToSearch(literal);
+    if (!FieldDataToSearch(literal)) return Fail(OVMSG_QUERY_UNSEARCHABLE_VALUE);
     uint16_t status = obj.SetSearchSpec(GetLocalString(kStrLanguageCodeField), GetLocalString(kStrLanguageMatch) + literal, 0, 0);
     if (!status) status = obj.Execute(0, 0, 0);
     Rows rows(obj);
@@ -494,7 +488,7 @@ uint16_t COVModelPhysDef::DisConnect() {
     m_arrConnections.clear();
     if (COVDefStore* store = Store()) store->ResetSqlBCDefDataSources();
     if (state && state->GetLocale()) state->GetLocale()->Reload();
-    Wipe(m_strPassword);
+    ov::WipeSecret(m_strPassword);
     for (std::string* text : {&m_strLoginName, &m_strLoginId, &m_strRepositoryId, &m_strEnteredLoginName,
                               &m_strPrimaryPositionId, &m_strPositionId, &m_strPositionName, &m_strFirstName,
                               &m_strLastName, &m_strJobTitle, &m_strConfigurationId, &m_strCurrencyCode,

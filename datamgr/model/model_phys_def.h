@@ -454,9 +454,16 @@ private:
     int m_nODBCEnvUsers = 0;
     std::map<std::string, std::string> m_mapManagerPositions;
     NewRowIdSource m_newRowId;
-    // Writes the relationships through the reporting business component's SQL object.
-    uint16_t AddPosRptRels(COVSqlObj& obj, const std::vector<PosRptRel>& rels, const std::string& firstField,
-                           const std::string& secondField, COVSqlStmtArray& batch);
+    // A new row id for a reporting record.
+    uint16_t NewPosRptRowId(std::string& rowId);
+    // Writes one relationship as a new record of the reporting business component's SQL object:
+    // into the batch (run on the way when it grows long), or without one on its own, committed.
+    // The failure's messages are the model's.
+    uint16_t AddPosRptRel(COVSqlObj& obj, const PosRptRel& rel, const std::string& firstField,
+                          const std::string& secondField, COVSqlStmtArray* batch);
+    // Unless status already failed, runs the batch and commits; any failure rolls back. The
+    // failure's messages are the model's.
+    uint16_t EndPosRptWrite(COVSqlObj& obj, COVSqlStmtArray& batch, uint16_t status);
     uint16_t GenPosMgrChain(const std::string& positionId, const std::string& newParent, int withSubordinates,
                             const std::string& firstField, const std::string& secondField,
                             const std::string& rptBusComp, const std::string& posBusComp, int selfRecords);

@@ -8,6 +8,7 @@
 #include "datamgr/model/model_phys_def.h"
 #include "datamgr/repository/def_store.h"
 #include "datamgr/sql/bind_var.h"
+#include "datamgr/sql/record.h"
 #include "datamgr/sql/row_id.h"
 #include "datamgr/sql/sql_field.h"
 #include "datamgr/sql/sql_obj.h"
@@ -78,7 +79,7 @@ uint16_t COVModelPhysDef::IsManagerPosition(const std::string& positionId, int& 
     const std::string parentField = Text(kParentPositionField);
     const uint16_t status = OVReadBusCompRows(
         this, Text(kPositionBC), {"Id"},
-        [&](COVSqlObj& obj) { return obj.SetSearchSpec(OVSearchText({{parentField, "=", positionId}})); },
+        [&](COVSqlObj& obj) { return OVSetSearchTerms(obj, {{parentField, "=", positionId}}); },
         [&](const CStringArray&) { ++rows; }, *this);
     if (status) return status;
     manager = rows ? 1 : 0;
@@ -112,51 +113,66 @@ std::vector<COVModelPhysDef::PosRptRel> COVModelPhysDef::BuildPosRptRels(
     return rels;
 }
 
-uint16_t COVModelPhysDef::AddPosRptRels(COVSqlObj& obj, const std::vector<PosRptRel>& rels,
-                                        const std::string& firstField, const std::string& secondField,
-                                        COVSqlStmtArray& batch) {
-    COVSqlField* first = nullptr;
-    COVSqlField* second = nullptr;
-    COVSqlField* relation = nullptr;
-    COVSqlField* id = nullptr;
-    if (uint16_t status = obj.GetSqlField(firstField, first)) return status;
-    if (uint16_t status = obj.GetSqlField(secondField, second)) return status;
-    if (uint16_t status = obj.GetSqlField(Text(kRelationField), relation)) return status;
-    if (uint16_t status = obj.GetIdField(id)) return status;
-    const std::string table = QualifiedTable(obj);
-    for (const PosRptRel& rel : rels) {
-        std::string rowId;
-        if (m_newRowId) {
-            if (uint16_t status = m_newRowId(rowId)) return status;
-        } else if (m_pSqlId) {
-            if (uint16_t status = m_pSqlId->GetNextRowId(rowId)) {
-                CopyErrorMsg(m_pSqlId.get());
-                return status;
-            }
-        } else {
-            return Fail(kMsgNoRowId);
-        }
-        auto binds = std::make_unique<COVBindVarArray>();
-        std::string sql = "INSERT INTO " + table + " (ROW_ID, CREATED_BY, LAST_UPD_BY, MODIFICATION_NUM, CONFLICT_ID, " +
-                          first->GetColName() + ", " + second->GetColName() + ", " + relation->GetColName() +
-                          ") VALUES (";
-        const std::pair<std::string, COVSqlField*> values[] = {
-            {rowId, id},        {GetLoginId(), nullptr}, {GetLoginId(), nullptr}, {"0", nullptr},
-            {"0", nullptr},     {rel.position, first},   {rel.manager, second},   {rel.relation, relation}};
-        int number = 0;
-        for (const auto& [value, field] : values) {
-            const std::string placeholder = obj.BindVarString(++number);
-            binds->AddBindVar(value, field, placeholder);
-            sql += (number > 1 ? ", " : "") + placeholder;
-        }
-        sql += ")";
-        batch.AddSqlStmt(sql, std::move(binds), obj.GetBaseTable(), 0);
-        if (batch.GetNumSqlStmts() > kBatchLimit) {
-            if (uint16_t status = obj.WriteRecordArray(batch)) return status == 27346 ? kMsgDuplicate : status;
-            batch.Empty();
-        }
+uint16_t COVModelPhysDef::NewPosRptRowId(std::string& rowId) {
+    if (m_newRowId) return m_newRowId(rowId);
+    if (!m_pSqlId) return Fail(kMsgNoRowId);
+    if (uint16_t status = m_pSqlId->GetNextRowId(rowId)) {
+        SetErrorMsg(status, nullptr, m_pSqlId.get());
+        return status;
     }
     return 0;
+}
+
+uint16_t COVModelPhysDef::AddPosRptRel(COVSqlObj& obj, const PosRptRel& rel, const std::string& firstField,
+                                       const std::string& secondField, COVSqlStmtArray* batch) {
+    auto failed = [&](uint16_t status) {
+        SetErrorMsg(status, nullptr, &obj);
+        return status;
+    };
+    if (!obj.IsExecuted()) {
+        if (uint16_t status = obj.Execute(1, 1, 0)) return failed(status);
+    }
+    std::string rowId;
+    if (uint16_t status = NewPosRptRowId(rowId)) return status;
+    COVRecord record;
+    if (uint16_t status = obj.NewRecord(&record, 0, rowId.c_str())) return failed(status);
+    uint16_t status = obj.SetFieldValue(firstField, rel.position);
+    if (!status) status = obj.SetFieldValue(secondField, rel.manager);
+    if (!status) status = obj.SetFieldValue(Text(kRelationField), rel.relation);
+    if (!status) status = obj.WriteRecord(batch, 1);
+    if (status) {
+        SetErrorMsg(status, nullptr, &obj);
+        obj.LockErrorMsg();
+        obj.UndoRecord();
+        obj.UnLockErrorMsg();
+    } else if (batch) {
+        obj.CompleteBatchedWrite();
+    }
+    obj.UnRegisterRecord(&record);
+    if (status) return status;
+    // A long batch runs on the way; the transaction stays open until the caller ends it.
+    if (batch && batch->GetNumSqlStmts() > kBatchLimit) {
+        if (uint16_t run = obj.WriteRecordArray(*batch)) return failed(run);
+        batch->Empty();
+    }
+    return 0;
+}
+
+uint16_t COVModelPhysDef::EndPosRptWrite(COVSqlObj& obj, COVSqlStmtArray& batch, uint16_t status) {
+    if (!status) {
+        status = obj.WriteRecordArray(batch);
+        if (!status) status = obj.DoFinishWriteRecord(0);
+        if (status) SetErrorMsg(status == 27346 ? kMsgDuplicate : status, nullptr, &obj);
+    }
+    if (status == 27346) status = kMsgDuplicate;
+    if (!status) {
+        ClearErrorMsg();
+        return 0;
+    }
+    obj.LockErrorMsg();
+    obj.DoFinishWriteRecord(1);
+    obj.UnLockErrorMsg();
+    return status;
 }
 
 uint16_t COVModelPhysDef::GenPosRptRelTable(const std::string& posBusComp, const std::string& firstField,
@@ -175,20 +191,14 @@ uint16_t COVModelPhysDef::GenPosRptRelTable(const std::string& posBusComp, const
     SqlObjPtr obj(made);
     // One transaction: the old records go only when every new one is written.
     COVSqlStmtArray batch;
-    batch.AddSqlStmt("DELETE FROM " + QualifiedTable(*obj), nullptr, obj->GetBaseTable(), 0);
-    uint16_t status = AddPosRptRels(*obj, BuildPosRptRels(parents, selfRecords), firstField, parentField, batch);
-    if (!status) status = obj->WriteRecordArray(batch);
-    if (status == 27346) status = kMsgDuplicate;
-    if (!status) status = obj->FinishWriteRecord(0);
-    if (status) {
-        COVObject failing;
-        failing.CopyErrorMsg(obj.get());
-        obj->FinishWriteRecord(1);
-        SetErrorMsg(status, nullptr, failing.HasErrorMsg() ? &failing : nullptr);
-        return status;
+    uint16_t status = obj->Execute(1, 1, 0);
+    if (!status) status = obj->BldDeleteAllStmt(batch);
+    if (status) SetErrorMsg(status, nullptr, obj.get());
+    for (const PosRptRel& rel : BuildPosRptRels(parents, selfRecords)) {
+        if (status) break;
+        status = AddPosRptRel(*obj, rel, firstField, parentField, &batch);
     }
-    ClearErrorMsg();
-    return 0;
+    return EndPosRptWrite(*obj, batch, status);
 }
 
 uint16_t COVModelPhysDef::GenPosMgrChain(const std::string& positionId, const std::string& newParent,
@@ -205,7 +215,7 @@ uint16_t COVModelPhysDef::GenPosMgrChain(const std::string& positionId, const st
         std::string parent;
         if (uint16_t status = OVReadBusCompRows(
                 this, posBusComp, {secondField},
-                [&](COVSqlObj& obj) { return obj.SetSearchSpec(OVSearchText({{idField, "=", current}})); },
+                [&](COVSqlObj& obj) { return OVSetSearchTerms(obj, {{idField, "=", current}}); },
                 [&](const CStringArray& v) {
                     if (!found++) parent = v[0];
                 },
@@ -222,17 +232,13 @@ uint16_t COVModelPhysDef::GenPosMgrChain(const std::string& positionId, const st
     if (uint16_t status = OVNewSqlObj(this, def, made, *this)) return status;
     SqlObjPtr obj(made);
     const std::string self = Text(kRelSelf), direct = Text(kRelDirect), indirect = Text(kRelIndirect);
-    // The self records alone: one that exists already is no failure, a duplicate ends the work.
+    // The self records alone, each written and committed by itself: a duplicate ends the work,
+    // any other failure leaves the record out.
     for (const std::string& who : selfRecords ? CStringArray{chain[0], positionId} : CStringArray{chain[0]}) {
-        COVSqlStmtArray single;
-        uint16_t status = AddPosRptRels(*obj, {{who, who, self}}, firstField, secondField, single);
-        if (!status) status = obj->WriteRecordArray(single);
-        if (status == 27346 || status == kMsgDuplicate) {
-            obj->FinishWriteRecord(1);
-            return status == kMsgDuplicate ? status : Fail(kMsgDuplicate, {firstField + ", " + secondField, obj->GetBusCompName()});
-        }
-        if (!status) obj->FinishWriteRecord(0);
-        else obj->FinishWriteRecord(1);
+        const uint16_t status = AddPosRptRel(*obj, {who, who, self}, firstField, secondField, nullptr);
+        if (status == kMsgDuplicate) return status;
+        if (status == 27346)
+            return Fail(kMsgDuplicate, {firstField + ", " + secondField, obj->GetBusCompName()});
     }
     std::vector<PosRptRel> rels;
     for (size_t i = 0; i < chain.size(); ++i) rels.push_back({positionId, chain[i], i == 0 ? direct : indirect});
@@ -240,7 +246,7 @@ uint16_t COVModelPhysDef::GenPosMgrChain(const std::string& positionId, const st
         CStringArray subordinates;
         if (uint16_t status = OVReadBusCompRows(
                 this, def, {firstField},
-                [&](COVSqlObj& o) { return o.SetSearchSpec(OVSearchText({{secondField, "=", positionId}})); },
+                [&](COVSqlObj& o) { return OVSetSearchTerms(o, {{secondField, "=", positionId}}); },
                 [&](const CStringArray& v) {
                     if (v[0] != positionId) subordinates.push_back(v[0]);
                 },
@@ -250,14 +256,12 @@ uint16_t COVModelPhysDef::GenPosMgrChain(const std::string& positionId, const st
             for (const std::string& manager : chain) rels.push_back({sub, manager, indirect});
     }
     COVSqlStmtArray batch;
-    uint16_t status = AddPosRptRels(*obj, rels, firstField, secondField, batch);
-    if (!status) status = obj->WriteRecordArray(batch);
-    if (!status) status = obj->FinishWriteRecord(0);
-    if (status) {
-        obj->FinishWriteRecord(1);
-        return Fail(status);
+    uint16_t status = 0;
+    for (const PosRptRel& rel : rels) {
+        if (status) break;
+        status = AddPosRptRel(*obj, rel, firstField, secondField, &batch);
     }
-    return 0;
+    return EndPosRptWrite(*obj, batch, status);
 }
 
 uint16_t COVModelPhysDef::DelPosMgrChain(const std::string& positionId, int deleteAll, const std::string& firstField,
@@ -289,6 +293,16 @@ uint16_t COVModelPhysDef::DelPosMgrChain(const std::string& positionId, int dele
         return value;
     };
     COVSqlStmtArray batch;
+    // Each statement is told to the transaction log as its WHERE clause before it joins the batch.
+    auto add = [&](const std::string& where) -> uint16_t {
+        if (uint16_t status = obj->DescribeRowSetStmt(0, 'E', 0, obj->GetBaseTable(), "", where, binds.get())) {
+            SetErrorMsg(status, nullptr, obj.get());
+            return status;
+        }
+        batch.AddSqlStmt("DELETE FROM " + table + " " + where, std::move(binds), obj->GetBaseTable(), 0);
+        binds.reset();
+        return 0;
+    };
     // Placeholders are numbered in statement order.
     const std::string p1 = bound(first);
     const std::string p2 = deleteAll ? std::string() : bound(second);
@@ -298,20 +312,13 @@ uint16_t COVModelPhysDef::DelPosMgrChain(const std::string& positionId, int dele
     if (!deleteAll) where += " AND " + f2 + " <> " + p2;
     where += ") AND\n   " + f1 + " IN (\n      SELECT " + f1 + " FROM " + table + "\n         WHERE " + f2 + " = " +
              p3 + ")";
-    batch.AddSqlStmt("DELETE FROM " + table + " " + where, std::move(binds), obj->GetBaseTable(), 0);
-    binds.reset();
-    const std::string q1 = bound(first);
-    const std::string q2 = bound(second);
-    const std::string own = "WHERE\n   " + f1 + " = " + q1 + " AND " + f2 + " <> " + q2;
-    batch.AddSqlStmt("DELETE FROM " + table + " " + own, std::move(binds), obj->GetBaseTable(), 0);
-    uint16_t status = obj->WriteRecordArray(batch);
-    if (!status) status = obj->FinishWriteRecord(0);
-    if (status) {
-        SetErrorMsg(status, nullptr, obj.get());
-        obj->FinishWriteRecord(1);
-        return status;
+    uint16_t status = add(where);
+    if (!status) {
+        const std::string q1 = bound(first);
+        const std::string q2 = bound(second);
+        status = add("WHERE\n   " + f1 + " = " + q1 + " AND " + f2 + " <> " + q2);
     }
-    return 0;
+    return EndPosRptWrite(*obj, batch, status);
 }
 
 uint16_t COVModelPhysDef::UpdPosRptRelTable(const std::string& positionId, int changeType, const std::string& oldParent,

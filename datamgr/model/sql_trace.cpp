@@ -35,24 +35,25 @@ void COVSqlTrace::FileCloser::operator()(std::FILE* file) const { std::fclose(fi
 COVSqlTrace::COVSqlTrace() = default;
 COVSqlTrace::~COVSqlTrace() = default;
 
-COVSqlTrace::File COVSqlTrace::CreateLogFile(const std::string& folder, const std::string& name) {
+COVSqlTrace::File COVSqlTrace::OpenLogFile(const std::string& folder, const std::string& name, bool append) {
     // A plain name only, so that no caller places a file outside the folder.
     if (!ov::IsPlainFileName(name)) return nullptr;
+    const std::string path = ov::JoinPath(folder, name);
     std::string error;
-    return File(ov::CreatePrivateFile(ov::JoinPath(folder, name), error));
+    return File(append ? ov::OpenPrivateFileToAppend(path, error) : ov::CreatePrivateFile(path, error));
 }
 
 bool COVSqlTrace::SetSqlLog(const std::string& folder, const std::string& name) {
     m_bTracingOn = 1;
     if (name.empty()) return true;
-    File file = CreateLogFile(folder, name);
+    File file = OpenLogFile(folder, name, true);
     if (!file) return false;
     m_pSqlLogFile = std::move(file);
     return true;
 }
 
 bool COVSqlTrace::SetLabelQALog(const std::string& folder, const std::string& name) {
-    File file = CreateLogFile(folder, name);
+    File file = OpenLogFile(folder, name, false);
     if (!file) return false;
     m_pLabelQAFile = std::move(file);
     return true;

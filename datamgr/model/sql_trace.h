@@ -2,8 +2,9 @@
 // execution times and database errors are written to the trace file, or to the text callback
 // given at login in its place, and handed to an installed external receiver; the label check log
 // records the labels and widths of each applet's controls, so that translated labels can be
-// checked for size. Both files are created new, for their owner only, in the session's log
-// folder; a value bound as secret is written masked. Tracing never fails what it traces.
+// checked for size. Both files are for their owner only, in the session's log folder: the trace
+// goes on at the end of an earlier trace file of the user's own (never removed), the label check
+// log is made new; a value bound as secret is written masked. Tracing never fails what it traces.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -49,10 +50,11 @@ public:
     COVSqlTrace& operator=(const COVSqlTrace&) = delete;
 
     // Switches tracing on; a non-empty name opens the trace file of that name in folder, in place
-    // of one opened before. False, with nothing changed but the switch, when the name is not a
-    // plain file name or the file cannot be created.
+    // of one opened before, to append to it (made new when missing). False, with nothing changed
+    // but the switch, when the name is not a plain file name or the file is no regular file of
+    // the user's own or cannot be made.
     bool SetSqlLog(const std::string& folder, const std::string& name);
-    // Opens the label check log of that name in folder, as SetSqlLog opens the trace file.
+    // Opens the label check log of that name in folder, made new in place of an earlier file.
     bool SetLabelQALog(const std::string& folder, const std::string& name);
     // Not owned; null removes it.
     void SetExternalSqlLog(COVExternalSqlLog* log) { m_pExternalSqlLog = log; }
@@ -77,7 +79,9 @@ private:
     };
     using File = std::unique_ptr<std::FILE, FileCloser>;
 
-    static File CreateLogFile(const std::string& folder, const std::string& name);
+    // The file of that plain name in folder: appended to (an earlier one of the user's own kept),
+    // or else made new in place of an earlier one.
+    static File OpenLogFile(const std::string& folder, const std::string& name, bool append);
     bool WritesText() const { return m_pTextCallback || m_pSqlLogFile; }
     // An entry starts at the end of the file.
     void BeginEntry();

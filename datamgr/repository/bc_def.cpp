@@ -87,20 +87,25 @@ bool ParseDataTypeName(const std::string& text, uint16_t& code) {
 COVSqlFieldDef::COVSqlFieldDef(COVSqlBCDef* owner) : m_pBCDef(owner) {}
 COVSqlFieldDef::~COVSqlFieldDef() = default;
 
-int COVSqlFieldDef::IsTextBased() const {
-    return (m_dataType >= DTYPE_TEXT && m_dataType <= DTYPE_ID) || m_dataType == DTYPE_BOOL;
-}
-
-int COVSqlFieldDef::IsNumberBased() const {
-    return m_dataType == DTYPE_NUMBER || m_dataType == DTYPE_CURRENCY || m_dataType == DTYPE_INTEGER;
-}
-
-int COVSqlFieldDef::IsDateBased() const { return m_dataType >= DTYPE_DATE && m_dataType <= DTYPE_DATETIME; }
-
-const ov::RuntimeClass* COVSqlFieldDef::GetDatumClass() const {
-    const FieldKind* kind = KindOf(m_dataType);
+const ov::RuntimeClass* OVDataTypeDatumClass(uint16_t dataType) {
+    const FieldKind* kind = KindOf(dataType);
     return kind ? kind->cls : OV_RUNTIME_CLASS(COVDatum);
 }
+
+int OVIsTextDataType(uint16_t dataType) {
+    return (dataType >= DTYPE_TEXT && dataType <= DTYPE_ID) || dataType == DTYPE_BOOL;
+}
+
+int OVIsNumberDataType(uint16_t dataType) {
+    return dataType == DTYPE_NUMBER || dataType == DTYPE_CURRENCY || dataType == DTYPE_INTEGER;
+}
+
+int OVIsDateDataType(uint16_t dataType) { return dataType >= DTYPE_DATE && dataType <= DTYPE_DATETIME; }
+
+int COVSqlFieldDef::IsTextBased() const { return OVIsTextDataType(m_dataType); }
+int COVSqlFieldDef::IsNumberBased() const { return OVIsNumberDataType(m_dataType); }
+int COVSqlFieldDef::IsDateBased() const { return OVIsDateDataType(m_dataType); }
+const ov::RuntimeClass* COVSqlFieldDef::GetDatumClass() const { return OVDataTypeDatumClass(m_dataType); }
 
 COVDatum* COVSqlFieldDef::InitDatum(COVDatum* datum) const {
     if (!datum) return nullptr;
@@ -497,20 +502,20 @@ uint16_t ReadBusCompValues(COVCdf& cdf, COVObjectBase& errors, COVSqlBCDef& d) {
     d.m_enclosureIdField = r.At(5);
     d.m_extTypeText = r.At(6);
     flag(7, d.m_bAllFieldsActive);
-    flag(8, d.m_bPrimarySwitch);
+    flag(8, d.m_bHandoverRecords);
     d.m_insUpdAllColsText = r.At(9);
     flag(10, d.m_bLogChanges);
     d.m_maxCursorSizeText = r.At(11);
-    flag(12, d.m_bSwitch13);
+    flag(12, d.m_bMiscFlag);
     d.m_name = r.At(13);
     flag(14, d.m_bNoDelete);
     flag(15, d.m_bNoInsert);
-    flag(16, d.m_bSwitch17);
+    flag(16, d.m_bNoMerge);
     flag(17, d.m_bNoUpdate);
     flag(18, d.m_bOwnerDelete);
     d.m_ownerExceptionField = r.At(19);
     d.m_ownerField = r.At(20);
-    // r.At(21), the value at position 22, is read and dropped.
+    d.m_ownerOnlyField = r.At(21);
     flag(22, d.m_bChildVisibility);
     d.m_positionField = r.At(23);
     d.m_prefetchSizeText = r.At(24);
@@ -598,6 +603,7 @@ uint16_t ReadFieldDef(COVCdf& cdf, COVObjectBase& errors, COVSqlBCDef& bc, const
     const std::string& type = r.At(24);
     flag(25, f.m_bSwitch26);
     f.m_validationSpec = r.At(26);
+    flag(27, f.m_bSecret);
     if (!type.empty() && !ParseDataTypeName(type, f.m_dataType))
         return errors.Fail(27371, {type, f.m_fieldName, bc.m_name});
     if (f.m_bMultiValued) {

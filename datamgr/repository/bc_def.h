@@ -27,6 +27,13 @@ class COVDbConn;
 class COVModelPhysDef;
 class COVSqlObj;
 class COVDefStore;
+
+// What a data-type code makes: the value class (COVDatum for an unknown code) and whether its
+// values are texts, numbers or dates.
+const ov::RuntimeClass* OVDataTypeDatumClass(uint16_t dataType);
+int OVIsTextDataType(uint16_t dataType);
+int OVIsNumberDataType(uint16_t dataType);
+int OVIsDateDataType(uint16_t dataType);
 class COVSqlBCDef;
 namespace ov {
 struct RuntimeClass;
@@ -72,6 +79,8 @@ public:
     int m_bSystemField = 0;
     int m_bTransPickList = 0;
     int m_bSwitch26 = 1;
+    // Its values are secret: traces show their bind values masked.
+    int m_bSecret = 0;
     std::string m_calcExpr;
     std::string m_precisionText;
     std::string m_scaleText;
@@ -170,14 +179,14 @@ public:
     int m_bDataSourceSetUp = 0;
     int m_bDistinct = 0;
     int m_bAllFieldsActive = 0;
-    int m_bPrimarySwitch = 0;
+    int m_bHandoverRecords = 0;     // a change of the visibility primary is recorded
     int m_bHasScript = 0;
     int m_bInsUpdAllCols = 0;
     int m_bLogChanges = 1;
-    int m_bSwitch13 = 0;
+    int m_bMiscFlag = 0;
     int m_bNoDelete = 0;
     int m_bNoInsert = 0;
-    int m_bSwitch17 = 0;
+    int m_bNoMerge = 0;
     int m_bNoUpdate = 0;
     int m_bOwnerDelete = 1;
     int m_bChildVisibility = 0;
@@ -193,6 +202,7 @@ public:
     std::string m_personField;
     std::string m_visMVLink;
     std::string m_ownerField;
+    std::string m_ownerOnlyField;   // only the owner (owner field = login) may change it
     std::string m_positionField;
     std::string m_ownerExceptionField;
     std::string m_recipientIdField;

@@ -55,8 +55,9 @@ constexpr uint16_t kStrPersonPreDefaultArg = 26730;
 constexpr const char* kVisMvgAlias = "Visibility Mvg Alias";
 constexpr const char* kVisMvgInterAlias = "Visibility Mvg Intersection Table Alias";
 
-// The definitions being set up on this thread: a set-up that comes back to one of them is a
-// cycle of the repository.
+// The definitions being set up on this thread. A set-up that comes back to one of them (a
+// multi-value link to the component itself, or to one whose links lead back) takes it as far as
+// it is: what the others read of it (its fields and the joins the repository gives it) is there.
 thread_local std::vector<const COVSqlBCDef*> t_inSetup;
 
 struct SetupGuard {
@@ -88,6 +89,16 @@ void CopyShape(const COVSqlFieldDef& from, COVSqlFieldDef& to) {
     to.m_textCase = from.m_textCase;
     to.m_precision = from.m_precision;
     to.m_scale = from.m_scale;
+}
+
+// The extension tables of the definition's base table.
+std::set<std::string> ExtTables(const COVSqlBCDef& def) {
+    std::set<std::string> tables;
+    std::string table;
+    int index = 0;
+    for (int more = def.EnumExtTables(1, table, index); more; more = def.EnumExtTables(0, table, index))
+        tables.insert(table);
+    return tables;
 }
 
 std::unique_ptr<COVJoinDef> NewJoin(const std::string& sourceTable, const std::string& table,
@@ -275,6 +286,9 @@ uint16_t Setup::Translated(COVSqlFieldDef* f) {
     if (!tt) return Fail(kMsgNoTable, {transTable});
     const std::string codeAlias = Numbered("(Trans Code Join %d)", m_def.m_generatedJoinCount++) + " - " + transTable;
     COVJoinDef* valueJoin = AddJoin(NewJoin(source, transTable, {codeName}, {tt->m_lovNameCol}, codeAlias, 1));
+    // A code is one of its list type: the same code of another type means something else.
+    if (!tt->m_lovTypeCol.empty() && !f->m_transType.empty())
+        valueJoin->m_destConstants.emplace_back(tt->m_lovTypeCol, f->m_transType);
     if (!tt->m_lovTableName.empty() && tt->m_lovTableName != tt->m_name) {
         valueJoin->m_bOuterJoin = 0;
         const std::string valueAlias =
@@ -500,9 +514,9 @@ uint16_t Setup::MVLink(COVMVLinkDef* l, int& counter) {
             alias = interJoin->m_alias;
         } else {
             if (wideStyle && !visibility) continue;
-            if (InSetup(d)) return Fail(OVMSG_DEFINITION_CYCLE, {"Business Component", d->m_name, m_def.m_name});
             if (uint16_t status = m_store.SetupBC(d)) return status;
-            if (df->m_bExtensionField && d->m_extensionType == 2) continue;
+            // D may still be in set-up here (before its extension fields are marked).
+            if (d->m_extensionType == 2 && (df->m_bExtensionField || ExtTables(*d).count(df->m_tableName))) continue;
             COVJoinDef* dj = nullptr;
             if (!d->GetJoinDef(df->m_tableName, dj)) continue;
             auto made = joinsByTable.find(df->m_tableName);
@@ -714,11 +728,7 @@ uint16_t Setup::JoinFields() {
 
 void Setup::ExtFields() {
     if (m_def.m_bExtFieldsDone) return;
-    std::set<std::string> extTables;
-    std::string table;
-    int index = 0;
-    for (int more = m_def.EnumExtTables(1, table, index); more; more = m_def.EnumExtTables(0, table, index))
-        extTables.insert(table);
+    const std::set<std::string> extTables = ExtTables(m_def);
     for (auto& [name, field] : m_def.m_fieldDefs)
         if (extTables.count(field->m_tableName)) field->m_bExtensionField = 1;
     m_def.m_bExtFieldsDone = 1;
@@ -739,8 +749,7 @@ uint16_t COVDefStore::SetupBC(COVSqlBCDef* def) {
     if (!def) return 0;
     COVMTLock fileLock(m_repositoryLock);
     COVMTLock lock(m_sqlBCLock);
-    if (def->m_bSetUp) return 0;
-    if (InSetup(def)) return Fail(OVMSG_DEFINITION_CYCLE, {"Business Component", def->m_name, def->m_name});
+    if (def->m_bSetUp || InSetup(def)) return 0;
     if (!def->m_bLoaded && def->m_pDefStore == this) {
         COVSqlBCDef* loaded = nullptr;
         if (uint16_t status = GetSqlBCDef(def->m_name, loaded, 1)) return status;

@@ -203,13 +203,13 @@ uint16_t ReadLinkDef(COVCdf& cdf, COVObjectBase& errors, std::unique_ptr<COVLink
     flag(4, l.m_bInterChildDelete);
     l.m_interParentCol = r.At(5);
     l.m_interTable = r.At(6);
-    flag(8, l.m_bSwitch9);
-    flag(9, l.m_bSwitch10);
-    flag(10, l.m_bSwitch11);
+    flag(8, l.m_bNoAssociate);
+    flag(9, l.m_bNoDelete);
+    flag(10, l.m_bNoInsert);
     flag(11, l.m_bSwitch12);
-    flag(12, l.m_bSwitch13);
+    flag(12, l.m_bNoUpdate);
     l.m_parentBusComp = r.At(13);
-    l.m_text15 = r.At(14);
+    l.m_primaryIdField = r.At(14);
     l.m_searchSpec = r.At(15);
     l.m_sortSpec = r.At(16);
     l.m_sourceField = r.At(17);

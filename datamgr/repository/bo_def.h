@@ -12,6 +12,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "datamgr/repository/ov_object.h"
 
@@ -62,6 +64,9 @@ public:
     std::string m_searchSpec;
     CStringArray m_sourceFields;
     std::string m_sourceTable;
+    // Further conditions of the join: a column of the joined table equal to a constant (the list
+    // type of a translated code's join, made by the set-up).
+    std::vector<std::pair<std::string, std::string>> m_destConstants;
 
 private:
     // The last join of the reference chain; this join when the chain is empty or a cycle.
@@ -77,11 +82,11 @@ class COVLinkDef : public ov::Object {
 public:
     int m_bInterChildDelete = 0;
     int m_bExcludedFromEnum = 0;
-    int m_bSwitch9 = 0;
-    int m_bSwitch10 = 0;
-    int m_bSwitch11 = 0;
+    int m_bNoAssociate = 0;
+    int m_bNoDelete = 0;
+    int m_bNoInsert = 0;
     int m_bSwitch12 = 0;
-    int m_bSwitch13 = 0;
+    int m_bNoUpdate = 0;
     int16_t m_cascadeDelete = OVCASCADE_NONE;
     std::string m_parentBusComp;
     std::string m_childBusComp;
@@ -90,7 +95,7 @@ public:
     std::string m_interChildCol;
     std::string m_interTable;     // non-empty: many to many
     std::string m_name;
-    std::string m_text15;
+    std::string m_primaryIdField;  // the parent's field holding its primary child's id
     std::string m_searchSpec;
     std::string m_sortSpec;
     std::string m_sourceField;    // "Id" when empty

@@ -16,20 +16,20 @@ constexpr PropLayout kBusComp[] = {
     {"Enclosure Id Field", K::Text},
     {"Extension Type", K::Text},
     {"All Fields Active", K::YesNo},
-    {"Primary Switch", K::YesNo},
+    {"Handover Records", K::YesNo},      // a record of each change of the primary position
     {"Ins Upd All Cols", K::Text},
     {"Log Changes", K::YesNo},
     {"Max Cursor Size", K::Text},
-    {"Switch 13", K::YesNo},
+    {"Misc Flag", K::YesNo},             // kept, read by nothing
     {"Name", K::Text},
     {"No Delete", K::YesNo},
     {"No Insert", K::YesNo},
-    {"Switch 17", K::YesNo},
+    {"No Merge", K::YesNo},
     {"No Update", K::YesNo},
     {"Owner Delete", K::YesNo},
     {"Owner Exception Field", K::Text},
     {"Owner Field", K::Text},
-    {"Unused 22", K::Text},
+    {"Owner Only Field", K::Text},
     {"Child Visibility", K::YesNo},
     {"Position Field", K::Text},
     {"Prefetch Size", K::Text},
@@ -75,6 +75,8 @@ constexpr PropLayout kField[] = {
     {"Type", K::Text},
     {"Switch 26", K::YesNo},
     {"Validation", K::Text},
+    // Of our own: the field's values are secret (a trace shows them masked).
+    {"Secret", K::YesNo},
 };
 constexpr const char* kFieldChildren[] = {"Field User Prop", "Pick Map"};
 

@@ -139,6 +139,8 @@ uint16_t COVDbConn::CacheSqlCursor(COVSqlCursor* cursor) {
         SetErrorMsg(status, nullptr, owned.get());
         return status;
     }
+    // Closed, it holds no result: whoever takes it runs it first.
+    owned->m_bExecuted = 0;
     const int max = MaxCachedCursors();
     if (max <= 0) return 0;
     const std::string key = std::move(owned->m_strSql);

@@ -41,6 +41,8 @@ inline constexpr uint16_t OVMSG_QUERY_NO_RENAME = 27423;          // %4 field
 inline constexpr uint16_t OVMSG_QUERY_MINMAX_ARG = 27434;         // %1 function
 inline constexpr uint16_t OVMSG_QUERY_CANNOT_COMPUTE = 27467;
 inline constexpr uint16_t OVMSG_QUERY_FIELD_EXPR_SYNTAX = 27482;  // %1 field, %2 text
+// EXISTS or an aggregate over a field of one value: it has no group.
+inline constexpr uint16_t OVMSG_QUERY_NOT_MULTI_VALUED = 27500;   // %1 field
 inline constexpr uint16_t OVMSG_QUERY_PREF_FIRST = 27486;
 inline constexpr uint16_t OVMSG_QUERY_PREF_SECOND = 27487;
 inline constexpr uint16_t OVMSG_QUERY_NOT_QBE = 27491;
@@ -49,6 +51,8 @@ inline constexpr uint16_t OVMSG_QUERY_BARE_WORD = 27493;          // %1 word
 inline constexpr uint16_t OVMSG_QUERY_SYNTAX = 27503;             // %1 text
 inline constexpr uint16_t OVMSG_QUERY_SUM_ARG = 27514;            // %1 function
 inline constexpr uint16_t OVMSG_QUERY_NAME_NODE = 27527;
+// A value FieldDataToSearch cannot make a literal of.
+inline constexpr uint16_t OVMSG_QUERY_UNSEARCHABLE_VALUE = 27976;
 
 // Local texts: keywords, operator words and the names the language knows.
 inline constexpr uint16_t OVSTR_QUERY_AND = 26492;
@@ -225,8 +229,10 @@ public:
     uint16_t Evaluate(COVDatum*& value, int typeOnly, int searchMode) override;
 
     int m_bNeedsEscape = 0;
-    // SQL form (query_sql_marks.cpp).
+    // SQL form (query_sql_marks.cpp): a value of the row (its number, whether it is the primary)
+    // is known only in memory.
     int CanBeSQL() override;
+    void SetSearchEvalNeeded() override;
 
 
 protected:

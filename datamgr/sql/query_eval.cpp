@@ -113,9 +113,14 @@ uint16_t COVQueryNode::IsTrue(const COVDatum& value, int& truth) {
 std::unique_ptr<COVDatum> COVConstNode::NewLiteral() const {
     switch (m_nConstType) {
         case kText: return std::make_unique<COVString>();
-        case kNumber:
-            if (m_strText.find('.') == std::string::npos) return std::make_unique<COVInteger>();
-            return std::make_unique<COVNumber>();
+        case kNumber: {
+            // Without a point an integer, unless it lies beyond the integers: then a number, as
+            // the SQL text reads it, rather than a value memory cannot hold.
+            if (m_strText.find('.') != std::string::npos) return std::make_unique<COVNumber>();
+            auto integer = std::make_unique<COVInteger>();
+            if (integer->SetAsString(m_strText.c_str()) == OVMSG_DATUM_INT_RANGE) return std::make_unique<COVNumber>();
+            return integer;
+        }
         case kDateTime: return std::make_unique<COVDateTime>();
         case kDate: return std::make_unique<COVDate>();
         default: return std::make_unique<COVTime>();
@@ -268,6 +273,7 @@ uint16_t COVUnOpNode::EvaluateExists(COVBool& result) {
     COVQueryField* field = nullptr;
     if (m_pOperand->GetFieldName(name)) field = m_pQuery->FindField(name);
     if (!field) return m_pQuery->Fail(OVMSG_QUERY_UNKNOWN_FIELD, {name});
+    if (!field->IsMultiValued()) return m_pQuery->Fail(OVMSG_QUERY_NOT_MULTI_VALUED, {field->GetErrorName()});
     COVQueryRecordSource* source = m_pQuery->GetRecordSource();
     if (!source) return RefuseForm();
     // While a row is visited it is the record's active row, so the operand reads that row.

@@ -212,6 +212,12 @@ private:
         if (!field) return m_query.Fail(OVMSG_QUERY_UNKNOWN_FIELD, {node ? node->GetName() : m_node.GetFuncName()});
         return 0;
     }
+    // The field of the group an aggregate walks; a field of one value has none.
+    uint16_t GroupArgField(COVQueryField*& field) {
+        if (uint16_t status = ArgField(field)) return status;
+        if (!field->IsMultiValued()) return m_query.Fail(OVMSG_QUERY_NOT_MULTI_VALUED, {field->GetErrorName()});
+        return 0;
+    }
 
     // The result's class, made once.
     uint16_t MakeResult() {
@@ -485,7 +491,7 @@ private:
         COVQueryRecordSource* source = Source();
         if (!source) return m_node.RefuseForm();
         COVQueryField* field = nullptr;
-        if (uint16_t status = ArgField(field)) return status;
+        if (uint16_t status = GroupArgField(field)) return status;
         SetNull();
         auto* currency = dynamic_cast<COVCurrency*>(&Result());
         COVDate exchangeDate;
@@ -527,7 +533,7 @@ private:
         COVQueryRecordSource* source = Source();
         if (!source) return m_node.RefuseForm();
         COVQueryField* field = nullptr;
-        if (uint16_t status = ArgField(field)) return status;
+        if (uint16_t status = GroupArgField(field)) return status;
         SetNull();
         const int largest = m_node.GetFuncId() == kMax;
         const int ignoreCase = field->IsCaseInsensitive();

@@ -67,10 +67,15 @@ std::unique_ptr<COVDatum> MakeValue(int kind) {
 
 COVQueryLexer::COVQueryLexer(COVQuery& query, std::string_view text, int localeMode)
     : m_query(query), m_bLocaleMode(localeMode) {
-    // The end of the text and a byte 127 end the input; tab and line feed read as blanks.
+    // Tab and line feed read as blanks. A byte 0 or 127 ends the input with an error token, so
+    // that nothing after it is silently lost (a quoted text holding one would end there).
     m_text.reserve(text.size());
     for (char c : text) {
-        if (c == '\0' || c == '\x7f') break;
+        if (c == '\0' || c == '\x7f') {
+            m_chStop = c;
+            m_bStopped = true;
+            break;
+        }
         m_text += (c == '\t' || c == '\n') ? ' ' : c;
     }
 
@@ -115,7 +120,13 @@ QueryToken COVQueryLexer::Next() {
     m_pValue = nullptr;
     m_strToken.clear();
     while (m_pos < m_text.size() && m_text[m_pos] == ' ') ++m_pos;
-    if (m_pos >= m_text.size()) return QueryToken::End;
+    if (m_pos >= m_text.size()) {
+        if (!m_bStopped) return QueryToken::End;
+        // Once, like the error token of any other byte.
+        m_bStopped = false;
+        m_strToken.assign(1, m_chStop);
+        return QueryToken::Error;
+    }
     const unsigned char c = static_cast<unsigned char>(m_text[m_pos]);
     switch (m_classes[c]) {
         case kWord: return ReadWord();

@@ -84,7 +84,10 @@ private:
     void ApplyCase(std::string& text) const;
 
     COVQuery& m_query;
+    // The text up to a byte 0 or 127 (m_chStop), which is read as an error token after it.
     std::string m_text;
+    char m_chStop = 0;
+    bool m_bStopped = false;
     size_t m_pos = 0;
     int m_bLocaleMode;
     int m_bTextMode = 0;

@@ -12,8 +12,9 @@ class COVQueryNode;
 
 // Nesting deeper than this many pending parser entries fails as a syntax error.
 inline constexpr int kQueryParserStackLimit = 100;
-// Trees deeper than this fail as a syntax error, so that walking a tree cannot exhaust the stack.
-inline constexpr int kQueryTreeDepthLimit = 4000;
+// Trees deeper than this fail as a syntax error, so that walking a tree cannot exhaust the stack
+// (also in an unoptimised, instrumented build, whose frames are several times larger).
+inline constexpr int kQueryTreeDepthLimit = 1000;
 
 // Parses the whole text of lexer into query. 0 with root set (a node waiting in the query's
 // pending nodes); 1 after a syntax error, a nesting too deep, or a failed completion, whose

@@ -55,6 +55,15 @@ uint16_t MvgSubQueryText(COVQueryNode& node, COVSqlObj& obj, std::string& text) 
 }
 
 int IsNumberType(uint16_t type) { return type == DTYPE_NUMBER || type == DTYPE_CURRENCY || type == DTYPE_INTEGER; }
+
+// +, -, * and / (a + between texts joins them).
+bool IsArithmeticOp(int op) { return op >= OVOP_ADD && op <= OVOP_DIV; }
+
+// Whether node is an operand of an arithmetic operator.
+bool IsArithmeticOperand(const COVQueryNode& node) {
+    auto* parent = dynamic_cast<const COVBinOpNode*>(node.GetParent());
+    return parent && IsArithmeticOp(parent->GetOp());
+}
 int IsDateTimeType(uint16_t type) { return type == DTYPE_DATE || type == DTYPE_DATETIME; }
 
 // A value computed before the statement: converted by the current field (a bind variable where
@@ -251,6 +260,8 @@ uint16_t COVFieldNode::GetSqlText(std::string& text, int, int, int raw) {
                 m_pQuery->SetErrorMsg(status, nullptr, calc);
                 return status;
             }
+            // In place of a field the expression is one operand, whatever its own operators.
+            if (IsArithmeticOperand(*this)) written = "(" + written + ")";
         } else if (uint16_t status = field->GetQualName(written)) {
             m_pQuery->SetErrorMsg(status, nullptr, obj);
             return status;
@@ -264,6 +275,7 @@ uint16_t COVFieldNode::GetSqlText(std::string& text, int, int, int raw) {
 // --- Constant ------------------------------------------------------------------------------
 
 uint16_t COVConstNode::GetSqlText(std::string& text, int likeContext, int, int) {
+    if (m_bEvalInMemory) return 0;
     COVSqlObj* obj = m_pQuery->GetPhysSqlObj();
     if (!obj) return RefuseForm();
     const Style& style = obj->GetStyle();
@@ -402,8 +414,11 @@ uint16_t COVBinOpNode::GetSqlText(std::string& text, int likeContext, int quoteM
 
     auto* parent = OVNodeAs<COVBinOpNode>(m_pParent);
     const int parentOp = parent ? parent->m_nOp : 0;
+    // An operator's right operand that is arithmetic itself keeps its parentheses too:
+    // a - (b + c) and a / (b * c) are not a - b + c and a / b * c.
     const bool parens = (op == OVOP_OR && parentOp == OVOP_AND) ||
-                        ((op == OVOP_ADD || op == OVOP_SUB) && (parentOp == OVOP_MUL || parentOp == OVOP_DIV));
+                        ((op == OVOP_ADD || op == OVOP_SUB) && (parentOp == OVOP_MUL || parentOp == OVOP_DIV)) ||
+                        (IsArithmeticOp(op) && IsArithmeticOp(parentOp) && parent->GetRight() == this);
     if (parens) text += '(';
     auto close = [&]() -> uint16_t {
         if (parens) text += ')';

@@ -40,7 +40,15 @@ void COVQuery::SetSearchEvalNeeded() {
 // --- Nodes -----------------------------------------------------------------------------------
 
 int COVConstNode::CanBeSQL() {
-    return m_nConstType == kNamedValue && IsLocalString(m_strText.c_str(), OVSTR_QUERY_IS_PRIMARY) ? 0 : 1;
+    const char* name = m_strText.c_str();
+    return m_nConstType == kNamedValue &&
+                   (IsLocalString(name, OVSTR_QUERY_IS_PRIMARY) || IsLocalString(name, OVSTR_QUERY_ROW_NUMBER))
+               ? 0
+               : 1;
+}
+
+void COVConstNode::SetSearchEvalNeeded() {
+    if (!CanBeSQL()) m_bEvalInMemory = 1;
 }
 
 int COVFieldNode::CanBeSQL() { return CalcCanBeSQL(SqlFieldOf(m_pSqlField)); }

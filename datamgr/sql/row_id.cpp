@@ -85,7 +85,7 @@ uint16_t COVSqlId::Create(COVSqlObj* obj) {
 
 void COVSqlId::IncId(std::string& id, const std::string& overflow) {
     if (id.empty()) {
-        id = "0";
+        id.assign(1, '0');
         return;
     }
     for (size_t i = id.size(); i-- > 0;) {

@@ -40,6 +40,8 @@ uint16_t COVSqlCursor::Execute(COVBindVarArray* binds) {
     m_bClosedAtMax = 0;
     m_bFetchFailed = 0;
     m_bExecuted = 0;
+    // The rows come in the fill mode of this execution, which a kept data set is found by.
+    if (m_pSqlObj) m_nFillMode = m_pSqlObj->GetFillMode();
     // A cursor without a component definition is treated as one that needs committed reads.
     const COVSqlBCDef* def = m_pSqlObj ? m_pSqlObj->GetBCDef() : nullptr;
     const bool committed = !(def && def->m_bDirtyReads);

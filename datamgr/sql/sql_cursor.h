@@ -54,9 +54,9 @@ public:
 
     // PrepareStmt; marks the cursor prepared.
     uint16_t Prepare();
-    // Clears the end-of-data and closed-at-maximum states, switches to committed reads unless
-    // the business component allows dirty reads (a failure is returned with the connection's
-    // messages), then ExecuteStmt; marks the cursor executed.
+    // Clears the end-of-data and closed-at-maximum states, takes the SQL object's fill mode,
+    // switches to committed reads unless the business component allows dirty reads (a failure
+    // is returned with the connection's messages), then ExecuteStmt; marks the cursor executed.
     uint16_t Execute(COVBindVarArray* binds);
     // 0 at the end of data or after closing at the maximum; otherwise FetchNextRecord: 0 closes
     // the cursor and marks the end of data; a failure (below 0) closes it and marks it failed,

@@ -6,6 +6,7 @@
 #include "common/datum.h"
 #include "common/date_value.h"
 #include "common/locale.h"
+#include "common/number_value.h"
 #include "common/string_utils.h"
 #include "datamgr/model/data_source.h"
 #include "datamgr/repository/bc_def.h"
@@ -22,23 +23,6 @@ namespace {
 constexpr const char* kTransCodeSuffix = ".TransCode";
 constexpr const char* kTransValCalcSuffix = ".TransValCalc";
 constexpr const char* kTransValJoinSuffix = ".TransValJoin";
-
-// A plain decimal number: an optional sign, digits and at most one point.
-bool IsNumberLiteral(const std::string& text) {
-    size_t i = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
-    bool digits = false;
-    bool point = false;
-    for (; i < text.size(); ++i) {
-        if (ov::IsAsciiDigit(text[i])) {
-            digits = true;
-        } else if (text[i] == '.' && !point) {
-            point = true;
-        } else {
-            return false;
-        }
-    }
-    return digits;
-}
 
 bool IsPlainPhoneNumber(const std::string& text) {
     if (text.empty()) return false;
@@ -109,6 +93,7 @@ int COVSqlField::IsExtensionField() const { return m_pDef->m_bExtensionField; }
 int COVSqlField::IsHidden() const { return m_pDef->m_bHidden; }
 int COVSqlField::IsMultiValued() const { return m_pDef->m_bMultiValued; }
 int COVSqlField::IsRequired() const { return m_pDef->m_bRequired; }
+int COVSqlField::IsSecret() const { return m_pDef->m_bSecret; }
 int COVSqlField::IsSystemCol() const { return m_pDef->m_bSystemCol; }
 int COVSqlField::IsSystemField() const { return m_pDef->m_bSystemField; }
 int COVSqlField::HasPickList() const { return m_pDef->m_pickListName.empty() ? 0 : 1; }
@@ -409,7 +394,7 @@ uint16_t COVSqlField::CanonicalLiteral(std::string& value) {
         typed = std::make_unique<COVDateTime>();
     } else if (IsNumberBased()) {
         // The number reader takes what it can of a text; a literal must be all number.
-        if (!IsNumberLiteral(value)) return Fail(OVMSG_DATUM_BAD_VALUE);
+        if (!OVIsDecimalText(value)) return Fail(OVMSG_DATUM_BAD_VALUE);
         typed = GetDatum();
     }
     if (!typed) return 0;
@@ -603,4 +588,11 @@ COVQueryField* COVSqlField::GetActiveDenorm() {
     COVSqlField* field = nullptr;
     if (GetActiveDenorm(field) || field == this) return nullptr;
     return field;
+}
+
+std::string_view OVDateTimePart(uint16_t type, std::string_view value) {
+    if (value.empty() || (type != DTYPE_DATE && type != DTYPE_TIME)) return value;
+    const size_t blank = value.find(' ');
+    if (blank == std::string_view::npos || blank == 0) return value;
+    return type == DTYPE_DATE ? value.substr(0, blank) : value.substr(blank + 1);
 }

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "datamgr/repository/ov_object.h"
@@ -64,6 +65,8 @@ public:
     int IsHidden() const;
     int IsMultiValued() const override;
     int IsRequired() const;
+    // Its values are bound as secret.
+    int IsSecret() const;
     int IsSystemCol() const;
     int IsSystemField() const;
     int HasPickList() const;
@@ -183,6 +186,10 @@ private:
     COVSqlObj* m_pSqlObj;
     int m_bCalcEnumStarted = 0;
 };
+
+// A date-time text cut to its date part for a date field (type 10) or its time part for a time
+// field (11); other types, texts without a blank and texts starting with one are kept whole.
+std::string_view OVDateTimePart(uint16_t type, std::string_view value);
 
 // The phone search text normalised for the locale's country prefix (kind 18): plain numbers and
 // quoted tokens get the prefix (none for "+1", whose "+1" is dropped) and a trailing "*"; each

@@ -328,9 +328,7 @@ void COVSqlLog::ResetStatement() {
 
 // --- Write points ---------------------------------------------------------------------------------
 
-int COVSqlLog::InSessionTransaction() const {
-    return m_pModel && m_pSqlObj && m_pModel->IsTrxDbConn(m_pSqlObj->GetDbConn()) ? 1 : 0;
-}
+int COVSqlLog::SessionTransactionOpen() const { return m_pModel && m_pModel->GetTrxDbConn() ? 1 : 0; }
 
 int COVSqlLog::MaxTxnBufferSize() const {
     const COVProductConfig* config = m_pModel ? m_pModel->GetProductConfig() : nullptr;
@@ -343,31 +341,40 @@ std::string COVSqlLog::LoginId() const {
     return conn ? conn->GetUserName() : std::string();
 }
 
-uint16_t COVSqlLog::WriteSavedStatements(int final) {
+uint16_t COVSqlLog::WriteSavedStatements(int final, COVDbConn* conn) {
     if (!m_bStateKnown || !m_bLoggingOn) return 0;
-    const int inTxn = InSessionTransaction();
+    if (!conn && m_pSqlObj) conn = m_pSqlObj->GetDbConn();
+    const int inTxn = m_pModel && m_pModel->IsTrxDbConn(conn) ? 1 : 0;
+    const size_t count = m_arrTables.size();
     if (inTxn && !final && GetNumSavedStatements() < MaxTxnBufferSize()) {
         m_nSavedSinceWritePoint = 0;
         return 0;
     }
-    if (GetNumSavedStatements() > 0) {
-        if (uint16_t status = WriteEntries(final || !inTxn)) return status;
+    // The entries before the write point wait for the commit of the session's transaction; this
+    // change's own go now, with a parent row id of their own.
+    const size_t first = !inTxn && SessionTransactionOpen() ? count - static_cast<size_t>(m_nSavedSinceWritePoint) : 0;
+    if (first < count) {
+        std::string waiting;
+        if (first > 0) waiting.swap(m_strParentRowId);
+        const uint16_t status = WriteEntries(first, final || !inTxn, conn);
+        if (first > 0) m_strParentRowId.swap(waiting);
+        if (status) return status;
     }
-    DropSavedFrom(0);
-    m_strParentRowId.clear();
+    DropSavedFrom(first);
+    if (first == 0) m_strParentRowId.clear();
     return 0;
 }
 
 uint16_t COVSqlLog::WriteSavedStatements(int final, COVObjectBase& errors) {
-    const uint16_t status = WriteSavedStatements(final);
+    const uint16_t status = WriteSavedStatements(final, m_pModel ? m_pModel->GetTrxDbConn() : nullptr);
     if (status) errors.SetErrorMsg(status, nullptr, this);
     return status;
 }
 
 void COVSqlLog::EmptySavedStatements(int all) {
-    // Inside the session's transaction the entries before the write point belong to writes
-    // that stay, however many there are: only the failed write's own entries go.
-    if (!all && InSessionTransaction()) {
+    // While the session's transaction is open the entries before the write point belong to
+    // writes that stay, however many there are: only the failed write's own entries go.
+    if (!all && SessionTransactionOpen()) {
         DropSavedFrom(static_cast<size_t>(GetNumSavedStatements() - m_nSavedSinceWritePoint));
         return;
     }
@@ -382,8 +389,15 @@ void COVSqlLog::DropSavedFrom(size_t first) {
     m_nSavedSinceWritePoint = 0;
 }
 
-uint16_t COVSqlLog::WriteEntries(int finalBatch) {
+uint16_t COVSqlLog::WriteEntries(size_t first, int finalBatch, COVDbConn* conn) {
     if (!m_pSqlObj) return Fail(OVMSG_SQLLOG_NO_BUSCOMP, {GetLocalString(OVSTR_SQLLOG_BUSCOMP)});
+    // The rows go on the change's connection, whichever data source the log's component has.
+    struct OnConnection {
+        COVSqlObj* obj;
+        COVDbConn* own;
+        ~OnConnection() { obj->m_pDbConn = own; }
+    } onConnection{m_pSqlObj, m_pSqlObj->m_pDbConn};
+    if (conn) m_pSqlObj->m_pDbConn = conn;
     auto newRowId = [this](std::string& id) -> uint16_t {
         COVObjectBase* failing = nullptr;
         uint16_t status = m_rowIdSource ? m_rowIdSource(id, failing) : 27381;
@@ -398,7 +412,7 @@ uint16_t COVSqlLog::WriteEntries(int finalBatch) {
     const std::string now = clock.GetString();
     COVSqlStmtArray batch;
     const size_t count = m_arrTables.size();
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = first; i < count; ++i) {
         std::string rowId;
         if (finalBatch && i + 1 == count) {
             rowId = m_strParentRowId;

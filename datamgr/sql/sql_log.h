@@ -84,14 +84,17 @@ public:
     void ResetStatement();
 
     // --- Write points ------------------------------------------------------------------------------
-    // Writes the saved entries as log rows, unless a transaction is open on the log's
-    // connection, final is 0 and fewer than MaxTxnBufferSize are saved: then only the write point
-    // moves. A failed write leaves the entries saved.
-    uint16_t WriteSavedStatements(int final);
-    // The same for the session's transaction, the failure's messages copied onto errors.
+    // Writes the saved entries as log rows on conn, the connection of the change (null: the log's
+    // own), so that they are in the change's transaction; unless the session's transaction is
+    // open on conn, final is 0 and fewer than MaxTxnBufferSize are saved: then only the write
+    // point moves. A change outside the session's transaction while one is open writes only its
+    // own entries (those since the write point). A failed write leaves the entries saved.
+    uint16_t WriteSavedStatements(int final, COVDbConn* conn = nullptr);
+    // The same for the session's transaction, on its connection, the failure's messages copied
+    // onto errors.
     uint16_t WriteSavedStatements(int final, COVObjectBase& errors) override;
-    // all 0 inside the session's transaction: the entries since the write point go; otherwise
-    // every entry and the parent row id.
+    // all 0 while the session's transaction is open: the entries since the write point go;
+    // otherwise every entry and the parent row id.
     void EmptySavedStatements(int all) override;
 
     int IsStmtInProgress() const { return m_strTable.empty() ? 0 : 1; }
@@ -126,13 +129,14 @@ public:
 
 private:
     uint16_t EnsureState();
-    // Whether the log's SQL object works on the connection of the open transaction.
-    int InSessionTransaction() const;
+    // Whether the session has a transaction open.
+    int SessionTransactionOpen() const;
     int MaxTxnBufferSize() const;
     std::string ValueText(uint16_t dataType, const std::string& value) const;
     void AddColumn(const std::string& column, uint16_t dataType);
     void EncodeLogData();
-    uint16_t WriteEntries(int finalBatch);
+    // Writes the entries from first on, on conn.
+    uint16_t WriteEntries(size_t first, int finalBatch, COVDbConn* conn);
     uint16_t BuildLogRow(size_t entry, const std::string& rowId, const std::string& now, COVSqlStmtArray& batch);
     void DropSavedFrom(size_t first);
     std::string LoginId() const;

@@ -258,6 +258,7 @@ void COVSqlObj::Release() {
     m_nRedoMode = 0;
     m_nUpdateState = 0;
     m_nWriteState = 0;
+    m_nPendingWrite = 0;
     m_nInsertMode = 0;
     m_bExecuted = 0;
     m_bNoQuery = 0;
@@ -554,8 +555,6 @@ void COVSqlObj::DeactivateFields(int keepNeeded) {
         }
     }
     InvalidateSqlCursor();
-    // A group queries again for its parent's row: the selected columns change.
-    m_strMvgParentValue.clear();
     if (!keepNeeded) ActivateNeededFields();
 }
 
@@ -574,7 +573,8 @@ void COVSqlObj::ResetFieldIndexes() {
         }
         field->m_nSlot = slot++;
         const bool selected = !field->IsMultiValued() && !field->IsCalculated() && !field->IsTransCodeField() &&
-                              !field->IsInactive(4) && !(field->IsExtensionField() && separateExtension);
+                              !field->IsInactive(4) && !(field->IsExtensionField() && separateExtension) &&
+                              !IsTableJoinSkipped(field->GetTableName());
         field->m_nColumn = selected ? column++ : -1;
     }
 }
@@ -617,9 +617,9 @@ uint16_t COVSqlObj::SetSearchSpec(const std::string& fieldName, const std::strin
     if (uint16_t status = GetSqlField(fieldName, field)) return status;
     if (!text.empty() && field->GetDataType() == DTYPE_NOTE && !GetStyle().m_bNoteSearch)
         return Fail(OVMSG_SQLOBJ_NOTE_SEARCH, {field->GetErrorName()});
-    SetQueryMode(1);
     std::string value = text;
-    if (asLiteral && !value.empty()) FieldDataToSearch(value);
+    if (asLiteral && !value.empty() && !FieldDataToSearch(value)) return Fail(OVMSG_QUERY_UNSEARCHABLE_VALUE);
+    SetQueryMode(1);
     // The field invalidates the cursor when its specification changes.
     field->SetSearchSpec(value, exprForm);
     ClearErrorMsg();
@@ -747,10 +747,10 @@ uint16_t COVSqlObj::CheckPositionSearch() {
     if (m_strVisibilityKey == positionId) return 0;
     COVSqlField* field = nullptr;
     if (uint16_t status = GetSqlField(m_pBCDef->m_positionField, field)) return status;
-    m_strVisibilityKey = positionId;
     // The id becomes a constant of the search language and from there a bind variable.
     std::string id = positionId;
-    FieldDataToSearch(id);
+    if (!FieldDataToSearch(id)) return Fail(OVMSG_QUERY_UNSEARCHABLE_VALUE);
+    m_strVisibilityKey = positionId;
     std::string text = SearchFieldRef(m_pBCDef->m_positionField) + " = " + id;
     if (field->IsMultiValued()) text = "EXISTS (" + text + ")";
     return SetNamedSearch(OVSTR_SQLOBJ_POSITION_SEARCH, text, 1);
@@ -800,6 +800,7 @@ void COVSqlObj::GetLinkSpec(std::string& linkName, std::string& parentValue,
 
 uint16_t COVSqlObj::SetLinkSpec(const std::string& linkName, const std::string& parentValue,
                                 const std::map<std::string, std::string>* fieldValues, int visibilityMode) {
+    COVSqlField* linkField = nullptr;
     if (linkName != m_strLinkName) {
         if (!m_strLinkName.empty()) ClearLinkSpec();
         InvalidateSqlCursor();
@@ -835,15 +836,24 @@ uint16_t COVSqlObj::SetLinkSpec(const std::string& linkName, const std::string& 
         if (m_bCachedUpdates) {
             InvalidateSqlCursor();
         } else if (m_pBindVars && m_pBindVars->GetNumBindVars() > 0) {
+            linkField = m_pBindVars->GetBindVar(m_pBindVars->GetNumBindVars() - 1)->m_pField;
             m_pBindVars->RemoveBindVar(m_pBindVars->GetNumBindVars() - 1);
         }
     }
     m_nVisibilityMode = visibilityMode;
     m_strLinkValue = parentValue;
     SetLinkFldVals(fieldValues);
-    // The link condition is the statement's last: a new parent value is its last bind value.
-    if (!m_bCachedUpdates && m_pBindVars && !m_strLinkName.empty())
-        m_pBindVars->AddBindVar(parentValue, nullptr, BindVarString(m_pBindVars->GetNumBindVars() + 1));
+    // The link condition is the statement's last: a new parent value is its last bind value,
+    // bound by the link's field as the statement bound the first. A statement still to be
+    // built checks the value itself.
+    if (!m_bCachedUpdates && m_pBindVars && !m_strLinkName.empty()) {
+        const std::string marker = BindVarString(m_pBindVars->GetNumBindVars() + 1);
+        if (uint16_t status = AddBindVarValue(parentValue, m_pBindVars, linkField, marker, m_bCursorInvalid)) {
+            // The statement lacks its last value: the next Execute builds it and refuses the same.
+            InvalidateSqlCursor();
+            return status;
+        }
+    }
     ClearErrorMsg();
     return 0;
 }

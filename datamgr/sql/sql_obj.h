@@ -344,10 +344,12 @@ public:
     // Back to the search and sort of the last successful Execute.
     uint16_t UndoQuery();
     int HasDiscardedResults() const;
+    // The next Execute builds the statement; a group queries again for its parent's row.
     void InvalidateSqlCursor() {
         m_bCursorInvalid = 1;
         m_bFillSlotsStale = 1;
         m_strMvgState.clear();
+        m_strMvgParentValue.clear();
     }
     void InvalidateMvgState() { m_strMvgState.clear(); }
     // The statement of the last build.
@@ -498,6 +500,11 @@ public:
     COVDbConn* GetDbConn() const { return m_pDbConn; }
     COVDataSource* GetDataSource() const { return m_pDataSource; }
     uint16_t GetFillMode() const { return m_nFillMode; }
+    // At most size rows a fetch of the connector (-1: as many as its buffers take); forward-only
+    // mode is not capped.
+    void SetDefaultFetchSize(int size) { m_nDefaultFetchSize = size; }
+    int GetDefaultFetchSize() const { return m_nDefaultFetchSize; }
+    int IsForwardOnly() const { return m_bForwardOnly; }
     COVSortSpec* GetSortSpec() const { return m_pSortSpec.get(); }
     const std::string& GetMvgVisibilityId() const { return m_strMvgVisibilityId; }
     const std::string& GetFromList() const { return m_strFromList; }
@@ -542,6 +549,9 @@ public:
     // Writes the record being edited. With a batch the statements are only added to it, and the
     // record stays pending until FinishTransaction; without commit the transaction stays open.
     uint16_t WriteRecord(COVSqlStmtArray* batch, int commit);
+    // The statements of a record written into the caller's batch are the batch's now: the record
+    // is complete at once (whoever runs the batch commits or rolls it back).
+    void CompleteBatchedWrite();
     uint16_t DoFinishWriteRecord(int rollback);
     // Completes (commit) or cancels (rollback) a write that ran without commit.
     uint16_t FinishTransaction(int rollback);
@@ -599,6 +609,8 @@ public:
     uint16_t DeleteRecord(COVRecord* record, int commit);
     // Every row of the base table, no cascade; 27530 while a record is edited.
     uint16_t DeleteAllRecords();
+    // The statement of DeleteAllRecords into batch, told to the transaction log.
+    uint16_t BldDeleteAllStmt(COVSqlStmtArray& batch);
     // The deleted row leaves the row list; a group whose primary it was picks another.
     uint16_t FinishDeleteRecord();
     // The one link cascades follow into the base table of busComp (an empty link: all again).
@@ -819,6 +831,8 @@ public:
     int m_bMaxCursorSizeIgnored = 0;
     int m_bCachedUpdates = 0;
     int m_bInParentFieldValue = 0;
+    // The fields whose calculated value is being computed, innermost last (sql_obj_values.cpp).
+    std::vector<COVSqlField*> m_arrComputingFields;
     int m_bNewRecordPending = 0;
     int m_bWriting = 0;
     int m_bNoOrderBy = 0;
@@ -896,6 +910,9 @@ private:
     void AddQualTableName(const std::string& table, int usePhysicalName, std::string& text) const;
     // Whether a join is left out of the statement, and whether its visibility form applies.
     int IsJoinSkipped(COVJoinDef* join, int subQueryForm);
+    // Whether the table of a field or sort entry is a join the statement leaves out: its
+    // columns are neither selected nor sorted on.
+    int IsTableJoinSkipped(const std::string& alias);
     int IsVisibilityFormUsed(COVJoinDef* join, size_t specIndex);
     // The conditions of one join (" AND " between them).
     uint16_t BldJoinConditions(COVJoinDef* join, int type, int inFromList, BindVarsPtr& binds, std::string& text);
@@ -955,6 +972,8 @@ private:
     // --- Row fill: the select list's record slots and row columns, built again when stale ---
     void BuildFillSlots();
     std::vector<COVFieldFill> m_arrFillSlots;  // the select list's fields with a slot and a column
+    // The date and time fields among them, whose slots take only their part of a date-time.
+    std::vector<std::pair<COVFieldFill, uint16_t>> m_arrFillDateParts;
     std::vector<std::string_view> m_arrFillViews;  // the current row's columns up to the last filled
     std::vector<int16_t> m_arrFillEmptySlots;  // every other slot below the field count
     int m_nFillSlotCount = 0;

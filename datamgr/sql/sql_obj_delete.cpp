@@ -268,11 +268,20 @@ uint16_t COVSqlObj::DeleteRecord(COVRecord* record, int commit) {
 
 uint16_t COVSqlObj::DeleteAllRecords() {
     if (m_pEditRecord) return Fail(kMsgOtherRecordEdited);
+    COVSqlStmtArray batch;
+    if (uint16_t status = BldDeleteAllStmt(batch)) return status;
+    if (uint16_t status = WriteAndCommit(batch)) return status;
+    if (m_pDbConn) m_pDbConn->ClearDataSqlCursor(GetBaseTable());
+    return 0;
+}
+
+uint16_t COVSqlObj::BldDeleteAllStmt(COVSqlStmtArray& batch) {
     std::string sql = "DELETE FROM";
     AddQualTableName(GetBaseTable(), 0, sql);
     if (COVSqlLog* log = ActiveChangeLog()) {
+        // The log keeps a set-based statement's WHERE clause: here the empty one.
         uint16_t status = log->SetTable(GetBaseTable());
-        if (!status) status = log->SetSqlInfo('E', sql, nullptr);
+        if (!status) status = log->SetSqlInfo('E', "", nullptr);
         if (!status) status = log->SaveStatement();
         if (status) {
             log->ResetStatement();
@@ -281,10 +290,7 @@ uint16_t COVSqlObj::DeleteAllRecords() {
             return status;
         }
     }
-    COVSqlStmtArray batch;
     batch.AddSqlStmt(sql, nullptr, "", 0);
-    if (uint16_t status = WriteAndCommit(batch)) return status;
-    if (m_pDbConn) m_pDbConn->ClearDataSqlCursor(GetBaseTable());
     return 0;
 }
 

@@ -118,11 +118,15 @@ uint16_t COVSqlObj::DoExecute(int noQuery, int forwardOnly, COVObjectBase*& fail
         if (!noQuery) LogSqlStmt(m_strSqlText, m_pBindVars.get(), label, 0);
     } else if (noQuery) {
         if (m_pDataList) m_pDataList->Empty();
+        // Its rows are gone: the statement runs again before the cursor is read or kept.
+        m_pCursor->m_bExecuted = 0;
+        m_pCursor->m_bDataOnly = 0;
         m_bForwardOnly = forwardOnly;
         m_bExecuted = 1;
         m_bCursorInvalid = 0;
         return 0;
-    } else if (m_pBCDef && m_pBCDef->m_bCacheCursors && m_strLinkName.empty() && !forwardOnly) {
+    } else if (m_pBCDef && m_pBCDef->m_bCacheCursors && m_strLinkName.empty() && !forwardOnly &&
+               m_pCursor->m_bExecuted) {
         // The rows of the same statement are still good.
         kept = 1;
     } else {
@@ -131,8 +135,9 @@ uint16_t COVSqlObj::DoExecute(int noQuery, int forwardOnly, COVObjectBase*& fail
             return status;
         }
         m_pCursor->GetDataList()->Empty();
-        reexecuted = 1;
-        LogSqlStmt(m_pCursor->m_strSql, m_pBindVars.get(), label, 1);
+        // A cursor of a no-query build was never prepared: its statement was not traced yet.
+        reexecuted = m_pCursor->m_bPrepared;
+        LogSqlStmt(m_pCursor->m_strSql, m_pBindVars.get(), label, reexecuted);
     }
 
     m_bForwardOnly = forwardOnly;
@@ -183,6 +188,8 @@ uint16_t COVSqlObj::DoExecute(int noQuery, int forwardOnly, COVObjectBase*& fail
 
     m_bExecuted = 1;
     m_bCursorInvalid = 0;
+    // A group's rows are those of the parent value it ran with.
+    if (!noQuery && m_pParentSqlObj && m_pMVLinkDef) m_strMvgParentValue = m_strLinkValue;
     if (GetSearchSpec(m_strLastSearchSpec)) m_strLastSearchSpec.clear();
     GetSortSpec(m_strLastSortSpec);
     ClearErrorMsg();
@@ -335,6 +342,9 @@ void COVSqlObj::FillRecordFrom(COVRecord* record, const std::vector<std::string_
         columns = &m_arrFillViews;
     }
     record->FillFieldData(m_arrFillSlots.data(), m_arrFillSlots.size(), columns->data());
+    // Styles may select a date or a time column as a date-time: the field's part, as the row reads.
+    for (const auto& [fill, type] : m_arrFillDateParts)
+        record->AssignFieldData(fill.slot, OVDateTimePart(type, (*columns)[static_cast<size_t>(fill.column)]));
 }
 
 uint16_t COVSqlObj::DoAddListRow(COVRecord* record, int& added) {
@@ -414,15 +424,37 @@ uint16_t COVSqlObj::AddListRow(COVRecord* record, int& added) {
     } else {
         m_pDataList->GotoFirstRow();
     }
+    // A fetched row fills and registers the record before the in-memory search judges it: when
+    // no row is kept, the record holds the current row again (none: no values), registered as
+    // it was.
+    COVSqlObj* const registeredWith = record ? record->m_pSqlObj : nullptr;
+    const std::string registeredId = record ? record->m_strRegisteredId : std::string();
+    int filled = 0;
+    auto restoreRecord = [&] {
+        if (!record || !filled) return;
+        FillRecord(record);
+        if (record->m_pSqlObj == this && record->m_strRegisteredId != registeredId) UnRegisterRecord(record);
+        if (registeredWith == this && !registeredId.empty() && !record->m_pSqlObj) {
+            m_mapRegRecords[registeredId] = record;
+            record->m_pSqlObj = this;
+            record->m_strRegisteredId = registeredId;
+        }
+    };
     while (!added) {
         const int fetched = cursor->NextRecord();
-        if (fetched < 0) return FetchFailure(cursor);
+        if (fetched < 0) {
+            restoreRecord();
+            return FetchFailure(cursor);
+        }
         if (fetched != 1) break;
+        filled = 1;
         if (uint16_t status = DoAddListRow(record, added)) {
             if (GetErrorCode() != status) SetErrorMsg(status, nullptr, m_pDataList);
+            restoreRecord();
             return status;
         }
     }
+    if (!added) restoreRecord();
     if (m_bForwardOnly && m_pDataList->GetNumRows() > 1) {
         const int before = m_pDataList->GetCurrentRowIndex();
         m_pDataList->SetCurrentRowIndex(0);

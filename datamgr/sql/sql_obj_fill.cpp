@@ -2,11 +2,13 @@
 // walks, made from the fields once and again after the select list or the fields change.
 #include <algorithm>
 
+#include "common/datum.h"
 #include "datamgr/sql/sql_field.h"
 #include "datamgr/sql/sql_obj.h"
 
 void COVSqlObj::BuildFillSlots() {
     m_arrFillSlots.clear();
+    m_arrFillDateParts.clear();
     m_arrFillEmptySlots.clear();
     size_t columns = 0;
     m_nFillSlotCount = GetNumSqlFields();
@@ -17,6 +19,8 @@ void COVSqlObj::BuildFillSlots() {
          more = EnumAllSqlFields(0, kSelectListFilter, field, position)) {
         if (field->m_nSlot < 0 || field->m_nColumn < 0) continue;
         m_arrFillSlots.push_back({field->m_nSlot, field->m_nColumn});
+        const uint16_t type = field->GetDataType();
+        if (type == DTYPE_DATE || type == DTYPE_TIME) m_arrFillDateParts.emplace_back(m_arrFillSlots.back(), type);
         columns = std::max(columns, static_cast<size_t>(field->m_nColumn) + 1);
         if (field->m_nSlot < m_nFillSlotCount) filled[static_cast<size_t>(field->m_nSlot)] = 1;
     }

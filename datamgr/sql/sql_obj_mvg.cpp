@@ -38,7 +38,7 @@ uint16_t COVSqlObj::SetMvgTypeSearch(const COVMVLinkDef& link) {
     // Text 14 names the type field, text 15 its value, which the restriction matches exactly.
     if (link.m_text14.empty() || link.m_text15.empty()) return 0;
     std::string type = link.m_text15;
-    FieldDataToSearch(type);
+    if (!FieldDataToSearch(type)) return Fail(OVMSG_QUERY_UNSEARCHABLE_VALUE);
     return SetNamedSearch(kTypeFieldSearch, SearchFieldRef(link.m_text14) + " = " + type, 1);
 }
 
@@ -209,7 +209,6 @@ uint16_t COVSqlObj::SetMvgVisibilityId(const std::string& id) {
     if (GetSqlStyle() == 1) {
         m_strFromList.clear();
         InvalidateSqlCursor();
-        m_strMvgParentValue.clear();
     }
     return 0;
 }

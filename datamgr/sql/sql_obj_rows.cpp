@@ -1,6 +1,8 @@
 // COVSqlObj: the row list and navigation. Rows are fetched only as far as a move needs them;
 // End on a long result runs the query again in reverse order, Home in reverse fill likewise
 // forward; positions by id use the id index before any fetch; the locate specifications.
+#include <algorithm>
+
 #include "common/string_utils.h"
 #include "datamgr/model/mt_lock.h"
 #include "datamgr/repository/bc_def.h"
@@ -242,9 +244,11 @@ int COVSqlObj::GetNumRows(long& rows) {
     // A failed fetch leaves the count short of the result.
     if (!cursor || cursor->m_bClosedAtMax || cursor->m_bFetchFailed) return 0;
     if (cursor->m_bEndOfData) return 1;
+    // The rows the connector holds already count, whether or not it can tell that more follow.
     long left = 0;
-    if (!cursor->GetNumRowsLeft(left)) return 0;
-    rows += left;
+    const int known = cursor->GetNumRowsLeft(left);
+    rows += std::max(left, 0L);
+    if (!known) return 0;
     const int max = GetMaxCursorSize();
     if (max > 0 && rows >= max) return 0;
     return 1;
@@ -367,16 +371,20 @@ uint16_t COVSqlObj::ReadRowById(const std::string& rowId, COVRecord* record) {
     // The object's own statement restricted to the id, which reaches SQL as a bind variable.
     static const char* const kRowReadSearch = "System Row Read Search";
     std::string literal = rowId;
-    FieldDataToSearch(literal);
+    if (!FieldDataToSearch(literal)) return Fail(OVMSG_QUERY_UNSEARCHABLE_VALUE);
     const int wasInvalid = m_bCursorInvalid;
     const std::string mvgState = m_strMvgState;
+    const std::string mvgParentValue = m_strMvgParentValue;
     uint16_t status = SetNamedSearch(kRowReadSearch, SearchFieldRef(GetLocalString(OVSTR_ROWS_ID_FIELD)) + " = " + literal, 1);
     std::string sql;
     BindVarsPtr binds;
+    // The search's text is written again, so that its values are bound for this statement too.
+    m_query.Invalidate();
     if (!status) status = AddSqlParts(sql, binds);
     SetNamedSearch(kRowReadSearch, "", 1);
     m_bCursorInvalid = wasInvalid;
     m_strMvgState = mvgState;
+    m_strMvgParentValue = mvgParentValue;
     if (status) return status;
     // The text is the same for every id, which is bound: a cursor the connection keeps for it is
     // used again, prepared, and given back after the read.
@@ -397,11 +405,20 @@ uint16_t COVSqlObj::ReadRowById(const std::string& rowId, COVRecord* record) {
     const int fetched = cursor->NextRecord();
     if (fetched < 0) return FetchFailure(cursor.get());
     if (fetched == 0) return Fail(OVMSG_ROWS_DIRECT_NOT_FOUND);
+    const int before = m_pDataList->GetCurrentRowIndex();
     AddFetchedRow(cursor.get());
-    m_pDataList->AddIdValue(rowId);
+    // What the search leaves to memory judges the row read as it judges fetched ones.
+    int keep = 1;
+    status = EvalRowInMemory(nullptr, keep);
     cursor->Close();
     // The connection deletes a cursor it cannot keep; the row is read either way.
     if (m_pDbConn && !OVIsMultiThreaded()) m_pDbConn->CacheSqlCursor(cursor.release());
+    if (status || !keep) {
+        m_pDataList->DeleteRow();
+        if (before >= 0) m_pDataList->SetCurrentRowIndex(before);
+        return status ? status : Fail(OVMSG_ROWS_DIRECT_NOT_FOUND);
+    }
+    m_pDataList->AddIdValue(rowId);
     FillRecord(record);
     return RegisterRowRecord(record);
 }

@@ -14,7 +14,7 @@ uint16_t COVSqlObj::SetOwnerSearch(const std::string& loginId) {
     if (uint16_t status = GetSqlField(m_pBCDef->m_ownerField, field)) return status;
     // The id becomes a constant of the search language and from there a bind variable.
     std::string id = loginId;
-    FieldDataToSearch(id);
+    if (!FieldDataToSearch(id)) return Fail(OVMSG_QUERY_UNSEARCHABLE_VALUE);
     std::string text = SearchFieldRef(m_pBCDef->m_ownerField) + " = " + id;
     if (field->IsMultiValued()) text = "EXISTS (" + text + ")";
     if (!m_pBCDef->m_ownerExceptionField.empty()) text += " OR " + SearchFieldRef(m_pBCDef->m_ownerExceptionField) + " = 'N'";

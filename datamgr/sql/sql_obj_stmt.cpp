@@ -165,6 +165,11 @@ int COVSqlObj::IsJoinSkipped(COVJoinDef* join, int subQueryForm) {
     return 0;
 }
 
+int COVSqlObj::IsTableJoinSkipped(const std::string& alias) {
+    COVJoinDef* join = nullptr;
+    return m_pBCDef && m_pBCDef->GetJoinDef(alias, join) && IsJoinSkipped(join, 0) ? 1 : 0;
+}
+
 int COVSqlObj::IsVisibilityFormUsed(COVJoinDef* join, size_t specIndex) {
     return join->m_bVisibilityJoin && specIndex == 0 && !m_strMvgVisibilityId.empty() && UseVisibilityRule();
 }
@@ -259,6 +264,15 @@ uint16_t COVSqlObj::BldJoinConditions(COVJoinDef* join, int type, int inFromList
                 condition = "(" + condition + ", " + (m_strLinkName.empty() ? estimate : std::string("100")) + ")";
         }
         conditions += condition;
+    }
+    // A constant is bound; it stands where a source column stands, on the side that keeps its rows.
+    for (const auto& [column, value] : join->m_destConstants) {
+        if (!conditions.empty()) conditions += Style::kAnd;
+        const std::string marker = BindVarString((binds ? binds->GetNumBindVars() : 0) + 1);
+        if (uint16_t status = AddBindVarValue(value, binds, nullptr, marker, 1)) return status;
+        const std::string joined = joinAlias + "." + column;
+        conditions += inFromList ? marker + Style::kEquals + joined
+                                 : marker + style.m_apszJoinEquals[type] + joined + style.m_apszJoinSuffix[type];
     }
     if (estimates && destCount == 1 && !estimate.empty()) conditions = "(" + conditions + ", " + estimate + ")";
     text += conditions;
@@ -435,7 +449,7 @@ uint16_t COVSqlObj::AddBindVarValue(const std::string& value, BindVarsPtr& binds
         }
     }
     if (!binds) binds = std::make_unique<COVBindVarArray>();
-    binds->AddBindVar(value, field, placeholder);
+    binds->AddBindVar(value, field, placeholder, field && field->IsSecret());
     return 0;
 }
 
@@ -513,7 +527,7 @@ uint16_t COVSqlObj::AddSqlFieldList(std::string& statement) {
     bool first = true;
     for (int more = EnumAllSqlFields(1, kSelectListFilter, field, position); more;
          more = EnumAllSqlFields(0, kSelectListFilter, field, position)) {
-        if (separateExtension && field->IsExtensionField()) continue;
+        if ((separateExtension && field->IsExtensionField()) || IsTableJoinSkipped(field->GetTableName())) continue;
         statement += first ? Style::kFieldListStart : Style::kFieldSeparator;
         first = false;
         if (uint16_t status = field->AddSelectColName(statement, 1)) {
@@ -660,6 +674,7 @@ uint16_t COVSqlObj::AddSqlOrderByClause(std::string& statement) {
     for (int more = EnumSortFields(1, sort); more; more = EnumSortFields(0, sort)) {
         COVSqlField* field = nullptr;
         if (uint16_t status = GetSqlField(sort->m_strFieldName, field)) return status;
+        if (IsTableJoinSkipped(sort->m_strTableAlias)) continue;
         if (entries.empty()) {
             sortAlias = sort->m_strTableAlias;
             firstDescending = sort->m_bDescending;

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr uint16_t kMsgNotMultiValued = 27500;   // %1 field
 constexpr uint16_t kMsgLinkDestMissing = 27417;  // %1 link, %2 field, %3 business component
 
 struct Releaser {
@@ -34,7 +33,7 @@ uint16_t COVSqlObj::GetMvgSubQuery(const std::string& fieldName, BindVarsPtr& bi
                                    std::string& out) {
     COVSqlField* field = nullptr;
     if (uint16_t status = GetSqlField(fieldName, field)) return status;
-    if (!field->IsMultiValued()) return Fail(kMsgNotMultiValued, {fieldName});
+    if (!field->IsMultiValued()) return Fail(OVMSG_QUERY_NOT_MULTI_VALUED, {fieldName});
     return BldSubQuery(field, 1, binds, node, out);
 }
 
@@ -42,7 +41,7 @@ uint16_t COVSqlObj::BldSubQuery(COVSqlField* field, int count, BindVarsPtr& bind
                                 std::string& out) {
     COVMVLinkDef* mvLink = nullptr;
     if (!m_pBCDef || !m_pBCDef->GetMVLinkDef(field->GetTableName(), mvLink) || !mvLink || !m_pDataSource)
-        return Fail(kMsgNotMultiValued, {field->GetErrorName()});
+        return Fail(OVMSG_QUERY_NOT_MULTI_VALUED, {field->GetErrorName()});
     // A fresh object of the destination for this sub-query alone.
     COVSqlBCDef* childDef = nullptr;
     COVDefStore* store = COVDataMgrState::GetState()->GetDefStore();

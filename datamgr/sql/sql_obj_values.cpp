@@ -29,8 +29,6 @@
 
 namespace {
 
-constexpr uint16_t kDateType = 10;
-constexpr uint16_t kTimeType = 11;
 constexpr uint16_t kCurrencyType = 7;
 // The business component has no multi-value link of that name.
 constexpr uint16_t kMsgNoMVLink = 27455;
@@ -72,16 +70,8 @@ void ReadSessionValue(COVModelPhysDef* model, int which, std::string& text) {
     }
 }
 
-// A date-time text cut to its date part (date fields) or its time part (time fields).
-std::string_view CutDateTime(uint16_t type, std::string_view value) {
-    if (value.empty() || (type != kDateType && type != kTimeType)) return value;
-    const size_t blank = value.find(' ');
-    if (blank == std::string_view::npos || blank == 0) return value;
-    return type == kDateType ? value.substr(0, blank) : value.substr(blank + 1);
-}
-
 void CutDateTime(uint16_t type, std::string& value) {
-    const std::string_view cut = CutDateTime(type, std::string_view(value));
+    const std::string_view cut = OVDateTimePart(type, value);
     if (cut.size() != value.size()) value = std::string(cut);
 }
 
@@ -94,6 +84,37 @@ void ClearSlot(const COVSqlObj& obj, COVRecord* record, COVSqlField* field, int 
     if (both || IsRecordBeingWritten(obj, record)) record->SetNewFieldData(field->m_nSlot, nullptr);
     if (both || !IsRecordBeingWritten(obj, record)) record->SetFieldData(field->m_nSlot, nullptr);
 }
+
+// Holds field among the fields whose calculated value is being computed, for its lifetime. A
+// field being computed already is not entered again: its value would depend on itself.
+class ComputingField {
+public:
+    ComputingField(std::vector<COVSqlField*>& computing, COVSqlField* field)
+        : m_computing(computing), m_first(std::find(computing.begin(), computing.end(), field) - computing.begin()),
+          m_bCycle(m_first < static_cast<std::ptrdiff_t>(computing.size())) {
+        if (!m_bCycle) computing.push_back(field);
+    }
+    ~ComputingField() {
+        if (!m_bCycle) m_computing.pop_back();
+    }
+    ComputingField(const ComputingField&) = delete;
+    ComputingField& operator=(const ComputingField&) = delete;
+
+    bool IsCycle() const { return m_bCycle; }
+    // 27495 with the field and the fields its value went through back to it.
+    uint16_t Refuse(COVObjectBase& errors) const {
+        const auto first = m_computing.begin() + m_first;
+        std::string through;
+        for (auto at = first + 1; at != m_computing.end(); ++at) through += (through.empty() ? "" : ", ") + (*at)->GetFieldName();
+        if (through.empty()) through = (*first)->GetFieldName();
+        return errors.Fail(OVMSG_FIELD_DEPENDENCY_CYCLE, {(*first)->GetFieldName(), through});
+    }
+
+private:
+    std::vector<COVSqlField*>& m_computing;
+    const std::ptrdiff_t m_first;
+    const bool m_bCycle;
+};
 
 // A value of the field's class, prepared by its definition.
 std::unique_ptr<COVDatum> NewValueOf(COVSqlField* field) {
@@ -415,7 +436,7 @@ uint16_t COVSqlObj::GetFieldValue(COVSqlField* field, std::string& value) {
 uint16_t COVSqlObj::FieldValueIs(COVSqlField* field, const std::string& value, bool& same) {
     // With a current row the value is compared in the row.
     if (m_pDataList && m_pDataList->GetCurrentRowIndex() >= 0) {
-        same = CutDateTime(field->GetDataType(), m_pDataList->DataView(field->m_nColumn)) == value;
+        same = OVDateTimePart(field->GetDataType(), m_pDataList->DataView(field->m_nColumn)) == value;
         return 0;
     }
     std::string current;
@@ -496,6 +517,8 @@ uint16_t COVSqlObj::FieldValue(COVRecord* record, const std::string& name, std::
     }
 
     if (field->IsCalculated() && !field->GetCalcQuery()) {
+        const ComputingField computing(m_arrComputingFields, field);
+        if (computing.IsCycle()) return computing.Refuse(*this);
         value = field->GetDefaultExpr(1);
         return field->GetDataType() == kCurrencyType ? EvalCurrExpr(record, field, value)
                                                      : EvalFieldExpr(record, field, value);
@@ -533,6 +556,8 @@ uint16_t COVSqlObj::FieldValue(COVRecord* record, const std::string& name, std::
         return 0;
     }
     if (field->IsCalculated()) {
+        const ComputingField computing(m_arrComputingFields, field);
+        if (computing.IsCycle()) return computing.Refuse(*this);
         COVQuery* query = field->GetCalcQuery();
         query->SetRecordSource(GetRecordSource());
         COVDatum* result = nullptr;
@@ -790,7 +815,12 @@ uint16_t COVSqlObj::EvalFieldExpr(COVRecord* record, COVSqlField* field, std::st
     std::string token;
     GetNextToken(token, cursor);
     StripQuotes(token);
-    auto failed = [&](uint16_t) -> uint16_t {
+    // A value depending on itself is reported as such; any other failure names the expression.
+    auto failed = [&](uint16_t status, COVObjectBase* source = nullptr) -> uint16_t {
+        if (status == OVMSG_FIELD_DEPENDENCY_CYCLE) {
+            if (source) SetErrorMsg(status, nullptr, source);
+            return status;
+        }
         SetErrorMsg(OVMSG_FIELD_EXPR_FAILED, {expression, field ? field->GetFieldName() : std::string(), GetBusCompName()});
         return OVMSG_FIELD_EXPR_FAILED;
     };
@@ -822,7 +852,7 @@ uint16_t COVSqlObj::EvalFieldExpr(COVRecord* record, COVSqlField* field, std::st
         }
         query->SetRecordSource(GetRecordSource());
         COVDatum* result = nullptr;
-        if (query->Evaluate(result, record, nullptr, 0)) return failed(0);
+        if (uint16_t status = query->Evaluate(result, record, nullptr, 0)) return failed(status, query);
         std::unique_ptr<COVDatum> typed = NewValueOf(field);
         if (auto* currency = dynamic_cast<COVCurrency*>(typed.get()); currency && field) {
             COVSqlField* related = nullptr;
@@ -837,7 +867,7 @@ uint16_t COVSqlObj::EvalFieldExpr(COVRecord* record, COVSqlField* field, std::st
     if (ov::EqualsNoCase(token, GetLocalString(OVSTR_EXPR_FIELD_FORM))) {
         next(1);
         std::string value;
-        if (FieldValue(record, token, value)) return failed(0);
+        if (uint16_t status = FieldValue(record, token, value)) return failed(status);
         text = value;
         return 0;
     }
@@ -854,12 +884,12 @@ uint16_t COVSqlObj::EvalFieldExpr(COVRecord* record, COVSqlField* field, std::st
                 const std::string name = token.substr(dot + 1);
                 std::string value;
                 if (field && !field->GetParentName().empty() && component == GetBusCompName()) {
-                    if (FieldValue(record, name, value)) return failed(0);
+                    if (uint16_t status = FieldValue(record, name, value)) return failed(status);
                     text = value;
                     return 0;
                 }
                 int found = 0;
-                if (GetParentFieldValue(record, component, name, value, found)) return failed(0);
+                if (uint16_t status = GetParentFieldValue(record, component, name, value, found)) return failed(status);
                 if (found && !value.empty()) {
                     text = value;
                     return 0;

@@ -32,6 +32,7 @@
 #include "datamgr/sql/sql_stmt.h"
 #include "datamgr/sql/sql_style.h"
 #include "datamgr/model/datamgr_state.h"
+#include "platform/core/text.h"
 
 namespace {
 
@@ -389,6 +390,15 @@ uint16_t COVSqlObj::SetFieldValue(const std::string& name, const std::string& va
     if (auto* currency = dynamic_cast<COVCurrency*>(datum.get())) {
         if (uint16_t status = SetCurrencyContext(*currency, *field)) return status;
     }
+    if (datum && field->IsNumberBased() && !value.empty()) {
+        // Typed text is taken only when it is all number, and for an integer a whole one: the
+        // value reader takes what it can of a text, which would make abc 0 and 12.7 12.
+        const bool integer = field->GetDataType() == DTYPE_INTEGER;
+        if (!OVIsDecimalText(ov::Trim(value), integer)) {
+            return integer ? Fail(OVMSG_DATUM_INT_RANGE, {value, COVInteger::kLowestText, COVInteger::kHighestText})
+                           : Fail(OVMSG_DATUM_BAD_VALUE);
+        }
+    }
     if (datum) {
         if (uint16_t status = datum->SetAsString(value.c_str())) {
             SetErrorMsg(status, nullptr, datum.get());
@@ -464,9 +474,11 @@ uint16_t COVSqlObj::SetFieldValue(const std::string& name, const std::string& va
     }
     m_pEditRecord->SetNewFieldData(field->m_nSlot, &text);
     if (IsSortField(field)) {
-        // The rows in memory no longer follow the sort order: the next query sorts again.
+        // The rows in memory no longer follow the sort order: the next query sorts again. A
+        // group keeps its rows for its parent's row meanwhile.
         if (m_pCursor) m_pCursor->m_bDataChanged = 1;
-        InvalidateSqlCursor();
+        m_bCursorInvalid = 1;
+        m_strMvgState.clear();
     }
     // The primary's id also goes into the primary join's id, which shows the primary's values.
     if (m_pBCDef) {
@@ -775,9 +787,11 @@ uint16_t COVSqlObj::BldUpdStmt(COVSqlStmtArray& batch, const std::string& now, c
         // A column neither read nor set is left as the database holds it.
         bool write = fresh && (!current || *fresh != *current);
         if (!write) {
-            const std::string plain = field->GetFieldName().substr(prefix.empty() ? 0 : prefix.size() + 1);
-            write = isStamp || (allColumns && plain != "Conflict Id" && plain != "Created" && plain != "Created By" &&
-                                plain != GetLocalString(kStrIdField));
+            // The table's own system fields carry its prefix; its other fields do not.
+            const std::string& name = field->GetFieldName();
+            write = isStamp || (allColumns && name != SysName(prefix, "Conflict Id") &&
+                                name != SysName(prefix, "Created") && name != SysName(prefix, "Created By") &&
+                                name != SysName(prefix, GetLocalString(kStrIdField)));
         } else if (field != modField && !isStamp) {
             changed = 1;
         }
@@ -1027,7 +1041,7 @@ uint16_t COVSqlObj::DoFinishWriteRecord(int rollback) {
         if (log) log->EmptySavedStatements(0);
         return 0;
     }
-    uint16_t status = log ? log->WriteSavedStatements(0) : 0;
+    uint16_t status = log ? log->WriteSavedStatements(0, m_pDbConn) : 0;
     if (status) {
         SetErrorMsg(status, nullptr, log);
     } else if (!sessionTrx) {
@@ -1071,6 +1085,13 @@ uint16_t COVSqlObj::FinishTransaction(int rollback) {
     ResetInsertMode();
     ResetRedoMode();
     return kind == 3 ? FinishAddAssociation(record) : 0;
+}
+
+void COVSqlObj::CompleteBatchedWrite() {
+    if (m_nPendingWrite != 1) return;
+    m_nPendingWrite = 0;
+    if (m_pEditRecord) m_pEditRecord->SaveNewFieldData();
+    ResetInsertMode();
 }
 
 uint16_t COVSqlObj::WriteRecord(COVSqlStmtArray* batch, int commit) {

@@ -42,9 +42,10 @@ const COVSqlStyle kStyles[] = {
      .m_pszDateValueClose = kToCharEnd,
      .m_bDateConversionOptional = 1,
      .m_pszIfNullOpen = "NVL ("},
-    // 4: " OUTER " before an outer-joined table and plain conditions; sort columns selected.
+    // 4: " OUTER " before an outer-joined table (whose own text starts with a blank) and plain
+    // conditions; sort columns selected.
     {.m_nStyle = 4,
-     .m_pszOuterTableMark = " OUTER",
+     .m_pszOuterTableMark = " OUTER ",
      .m_pszDateOffsetOpen = "(",
      .m_pszDateOffsetClose = " * 86400) units second",
      .m_bSelectSortColumns = 1},

@@ -298,6 +298,26 @@ TEST_F(BusCompTest, TheDataSourceGivesSettingsThatTheComponentMayOverride) {
     EXPECT_EQ(BusComp("Account")->m_maxCursorSize, 700);
 }
 
+TEST_F(BusCompTest, TheComponentsSwitchesAreReadByName) {
+    COVSqlBCDef* plain = BusComp("Account");
+    COVSqlBCDef* set = BusComp("Overrides");
+    ASSERT_TRUE(plain && set);
+    struct Case { const char* what; int plain; int set; };
+    const Case cases[] = {
+        {"handover records", plain->m_bHandoverRecords, set->m_bHandoverRecords},
+        {"misc flag", plain->m_bMiscFlag, set->m_bMiscFlag},
+        {"no merge", plain->m_bNoMerge, set->m_bNoMerge},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.plain, 0);
+        EXPECT_EQ(c.set, 1);
+    }
+    // The owner-only field is stored but not kept: the values behind it are read as before.
+    EXPECT_EQ(set->m_bChildVisibility, 0);
+    EXPECT_TRUE(set->m_positionField.empty());
+}
+
 TEST_F(BusCompTest, PickMapsAreOrderedBySequence) {
     COVSqlFieldDef* f = Field(BusComp("Account"), "Account Type");
     ASSERT_NE(f, nullptr);

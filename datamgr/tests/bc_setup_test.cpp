@@ -103,6 +103,9 @@ TEST_F(BCSetupTest, TranslatedCodesGetCompanionsAndJoinsNumberedFromZero) {
         // The list-of-values table holds its values itself: the code join is the value join.
         COVJoinDef& join = Join(ticket, c.alias);
         ExpectJoin(join, "O_LST_OF_VAL", {n + ".TransCode"}, {"NAME"}, 1);
+        // Only list rows of the field's own type: a code may mean something else in another.
+        using Constants = std::vector<std::pair<std::string, std::string>>;
+        EXPECT_EQ(join.m_destConstants, (Constants{{"TYPE", c.type}}));
         EXPECT_EQ(join.m_sourceTable, "O_TICKET");
         EXPECT_EQ(join.m_searchSpec, "[" + n + ".TransLang] = LOVLanguage () OR [" + n + ".TransLang] IS NULL");
         ExpectOn(Field(ticket, n + ".TransValJoin"), "VAL", c.alias);
@@ -271,6 +274,33 @@ TEST_F(BCSetupTest, MultiValueLinksGetPrimaryAndIntersectionJoinsWithSurrogates)
     EXPECT_EQ(indexed, link);
 }
 
+TEST_F(BCSetupTest, MultiValueLinksBackToTheComponentOrThroughEachOtherComplete) {
+    // The child organisations: the parent's name comes through a join of the component's own.
+    COVSqlBCDef& org = Def("Organization");
+    const std::string primaryAlias = "(Mvg Join 0) - O_ORG";
+    const std::string parentAlias = "(Mvg Join 1) - Parent";
+    ExpectJoin(Join(org, primaryAlias), "O_ORG", {"Primary Child Id"}, {"ROW_ID"}, 1);
+    const std::string parentSource = parentAlias + " Source Parent Org Id";
+    ExpectOn(Field(org, parentSource), "PAR_ORG_ID", primaryAlias);
+    COVJoinDef& parent = Join(org, parentAlias);
+    ExpectJoin(parent, "O_ORG", {parentSource}, {"ROW_ID"}, 1);
+    EXPECT_EQ(parent.m_pRefJoinDef, &Join(org, primaryAlias));
+    EXPECT_EQ(Field(org, "Child Name").m_surrogateName, primaryAlias + ".Child Name");
+    EXPECT_EQ(Field(org, "Child Parent Name").m_surrogateName, parentAlias + ".Child Parent Name");
+    ExpectOn(Field(org, parentAlias + ".Child Parent Name"), "NAME", parentAlias);
+
+    // Each of two components reads a joined field of the other.
+    struct Case { const char* busComp; const char* field; };
+    const Case cases[] = {{"Loop A", "B Login"}, {"Loop B", "A Login"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.busComp);
+        COVSqlBCDef& def = Def(c.busComp);
+        const std::string alias = "(Mvg Join 1) - Owner";
+        ExpectJoin(Join(def, alias), "O_EMP", {alias + " Source Owner Id"}, {"ROW_ID"}, 0);
+        EXPECT_EQ(Field(def, c.field).m_surrogateName, alias + "." + c.field);
+    }
+}
+
 TEST_F(BCSetupTest, DefaultHotFieldsComeFromTheBusinessComponent) {
     COVUdfFrame* applet = nullptr;
     ASSERT_EQ(Store().GetFrameDef("Ticket List Applet", applet), 0) << storetest::FirstMessage(Store());
@@ -355,8 +385,8 @@ TEST_F(BCSetupTest, AFailingSetUpIsReportedEachTimeAndLeavesTheDefinitionNotSetU
         const char* named;  // a name the message gives
     };
     const Case cases[] = {
-        // Each component's multi-value link reads a joined field of the other.
-        {"Loop A", OVMSG_DEFINITION_CYCLE, "Loop A"},
+        // Each join is reached through a field of the other.
+        {"Join Loop", OVMSG_DEFINITION_CYCLE, "First"},
         // A calculated destination field naming a field this component has no name for.
         {"Partial Ticket", OVMSG_QUERY_UNKNOWN_FIELD, "First Name"},
         {"Gadget", 27517, "O_GADGET_LOV"},
@@ -375,9 +405,6 @@ TEST_F(BCSetupTest, AFailingSetUpIsReportedEachTimeAndLeavesTheDefinitionNotSetU
             EXPECT_EQ(def->GetNumSqlFieldDefs(), 0);
         }
     }
-    COVSqlBCDef* other = nullptr;
-    ASSERT_TRUE(Store().FindSqlBCDef("Loop B", other));
-    EXPECT_FALSE(other->m_bSetUp);
 }
 
 TEST_F(BCSetupTest, AFailedStepLeavesTheDefinitionForTheNextRequest) {

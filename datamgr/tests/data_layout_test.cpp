@@ -26,8 +26,13 @@ TEST(DataLayoutTest, KeepsTheStoredOrderOfTheDataSideTypes) {
         {"String", 3, 2, "Text", K::Text, "Key", false},
         {"Multi Value Link", 16, 0, "Auto Primary", K::Text, "Name", false},
         {"Column", 14, 13, "User Key Sequence", K::Number, "Name", false},
+        {"Business Component", 34, 8, "Handover Records", K::YesNo, "Name", true},
+        {"Business Component", 34, 12, "Misc Flag", K::YesNo, "Name", true},
+        {"Business Component", 34, 16, "No Merge", K::YesNo, "Name", true},
+        {"Business Component", 34, 21, "Owner Only Field", K::Text, "Name", true},
         {"Business Component", 34, 33, "Visibility MV Link", K::Text, "Name", true},
-        {"Field", 27, 26, "Validation", K::Text, "Name", false},
+        {"Field", 28, 26, "Validation", K::Text, "Name", false},
+        {"Field", 28, 27, "Secret", K::YesNo, "Name", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.type) + " " + c.prop);

@@ -266,7 +266,7 @@ TEST_F(DataMgrLocaleTest, ExchangeRatesAreCachedAndQueriedAgainOutsideTheirDays)
                                            TableRow({"EUR", "E", "2", "2", "0.01", "", "N"})});
     auto rateSql = [&](const std::string& date) {
         return Statement("Exchange Rate", {"Exchange Date", "Rate"},
-                         OVSearchText({{"Exchange Type", "=", "Daily"},
+                         sessiontest::SearchText({{"Exchange Type", "=", "Daily"},
                                        {"From Currency", "=", "USD"},
                                        {"To Currency", "=", "EUR"},
                                        {"Exchange Date", "<=", date}}),
@@ -303,7 +303,7 @@ TEST_F(DataMgrLocaleTest, ExchangeRatesAreCachedAndQueriedAgainOutsideTheirDays)
 
 TEST_F(DataMgrLocaleTest, PhoneFormatsTakeTheShortestPrefix) {
     const std::string sql = Statement("List Of Values", {"Order By", "Value"},
-                                      OVSearchText({{"Type", "=", "PHONE_FORMAT"}}), "");
+                                      sessiontest::SearchText({{"Type", "=", "PHONE_FORMAT"}}), "");
     // Columns in the definition's order: the value, then the order.
     Script().AddRows(sql, {TableRow({"0000 000", "4"}), TableRow({"00 0000 0000", "44"}),
                            TableRow({"(000) 000-0000", "1"})});

@@ -1,6 +1,7 @@
 // The process state serving several threads: the pool and the per-component locks under load,
-// and the per-thread error objects of the state and the data sources. The mode is process-wide
-// and never cleared, so each case runs in a child process of its own.
+// the per-thread error objects of the state and the data sources, and the regional settings read
+// while they are computed. The mode is process-wide and never cleared, so each case runs in a
+// child process of its own.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/locale.h"
 #include "datamgr/model/data_source.h"
 #include "datamgr/model/datamgr_state.h"
 #include "datamgr/model/model_phys_def.h"
@@ -105,6 +107,38 @@ TEST(DataMgrStateMultiThreadTest, EachThreadKeepsItsOwnMessagesOfTheSharedObject
         return wrong == 0 && mine && mine->GetStateErrorObj()->GetErrorCode() == 0 &&
                FirstMessage(*mine->GetDataSourceErrorObj("Files")).empty() &&
                FirstMessage(*mine->GetBCErrorObj("Shared")).empty() && FirstMessage(shared).empty();
+    });
+}
+
+// Threads that meet in the default formats on first use: every kind, those that stay empty too,
+// is computed once and then only read, so that what a thread holds never changes under it; the
+// default decimals with them.
+TEST(DataMgrStateMultiThreadTest, ThreadsReadTheDefaultFormatsWhileTheyAreComputed) {
+    InMultiThreadMode([] {
+        COVLocale* locale = g_pLocale;
+        if (!locale) return false;
+        constexpr int kReaders = 4;
+        std::atomic<int> wrong{0};
+        std::vector<std::string> seen(kReaders);
+        OnThreads(kReaders, [&](int t, COVModelPhysDef&) {
+            for (int i = 0; i < 50; ++i) {
+                std::string all;
+                for (uint16_t kind = 0; kind < OVFMT_KINDS; ++kind) all += locale->GetDefaultFormat(kind) + "|";
+                const int decimals = locale->GetDefaultDecimals();
+                all += std::to_string(decimals);
+                // The decimals' own entry stays empty; the number format ends with one "#" per decimal.
+                if (!locale->GetDefaultFormat(OVFMT_DECIMALS).empty()) ++wrong;
+                const std::string& number = locale->GetDefaultFormat(OVFMT_NUMBER);
+                const size_t places = static_cast<size_t>(decimals > 0 ? decimals : 0);
+                if (number.size() < places || number.compare(number.size() - places, places, std::string(places, '#')))
+                    ++wrong;
+                if (!seen[t].empty() && seen[t] != all) ++wrong;
+                seen[t] = all;
+            }
+        });
+        for (const std::string& text : seen)
+            if (text != seen[0]) ++wrong;
+        return wrong == 0;
     });
 }
 

@@ -3,7 +3,9 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -42,6 +44,39 @@ inline std::unique_ptr<COVSqlBCDef> TranslatedLead() {
         priority->m_transType = "LEAD_PRIORITY";
     }
     return def;
+}
+
+// The bind values of a write the recording connector recorded ("write <sql> [v1, v2]").
+inline CStringArray WrittenValues(const std::string& call) {
+    CStringArray values;
+    const size_t open = call.rfind(" [");
+    if (open == std::string::npos || call.back() != ']') return values;
+    const std::string list = call.substr(open + 2, call.size() - open - 3);
+    for (size_t from = 0;;) {
+        const size_t comma = list.find(", ", from);
+        values.push_back(list.substr(from, comma - from));
+        if (comma == std::string::npos) break;
+        from = comma + 2;
+    }
+    return values;
+}
+
+// The columns of a recorded INSERT, as the engine writes it, with their bind values.
+inline std::map<std::string, std::string> InsertedRow(const std::string& call) {
+    std::map<std::string, std::string> row;
+    const size_t open = call.find(" (");
+    const size_t close = call.find(")\nVALUES");
+    if (open == std::string::npos || close == std::string::npos) return row;
+    const CStringArray values = WrittenValues(call);
+    size_t index = 0;
+    for (size_t at = call.find("\n      ", open); at != std::string::npos && at < close;
+         at = call.find("\n      ", at + 1)) {
+        const size_t from = at + 7;
+        const size_t end = std::min(call.find_first_of(",)", from), close);
+        row[call.substr(from, end - from)] = index < values.size() ? values[index] : "?";
+        ++index;
+    }
+    return row;
 }
 
 // One session: the data manager started, a configuration whose current data source "Rec" is

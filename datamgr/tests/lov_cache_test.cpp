@@ -30,10 +30,10 @@ protected:
         COVSqlBCDef* def = nullptr;
         ASSERT_EQ(State().GetDefStore()->GetTableBCDef(kLovTableName, def), 0);
         m_def = def;
-        const std::string search = OVSearchText({{"TYPE", "=", "STATUS"}, {"LANG_ID", "=", "ENU"}});
+        const std::string search = sessiontest::SearchText({{"TYPE", "=", "STATUS"}, {"LANG_ID", "=", "ENU"}});
         m_forward = sessiontest::StatementOf(*m_session, *def, {"NAME", "VAL"}, search, "ORDER_BY, VAL");
         m_reverse = sessiontest::StatementOf(*m_session, *def, {"NAME", "VAL"}, search, "");
-        m_every = sessiontest::StatementOf(*m_session, *def, {"NAME", "VAL"}, OVSearchText({{"TYPE", "=", "STATUS"}}),
+        m_every = sessiontest::StatementOf(*m_session, *def, {"NAME", "VAL"}, sessiontest::SearchText({{"TYPE", "=", "STATUS"}}),
                                            "ORDER_BY, VAL");
         // The rows in the order the database sorts them; one display value is shared.
         const sessiontest::Rows rows = {TableRow({"OPEN", "Open"}), TableRow({"Closed", "Done"}),
@@ -123,9 +123,9 @@ TEST_F(LovCacheTest, AFailedReadIsNotCachedAndAnEmptyListFallsBackToEveryLanguag
     EXPECT_TRUE(State().GetLovCache()->IsListLoaded(kLovTableName, "STATUS"));
 
     // A type without rows in the language: the rows of every language answer, read once.
-    const std::string search = OVSearchText({{"TYPE", "=", "SIZE"}, {"LANG_ID", "=", "ENU"}});
+    const std::string search = sessiontest::SearchText({{"TYPE", "=", "SIZE"}, {"LANG_ID", "=", "ENU"}});
     const std::string every = sessiontest::StatementOf(*m_session, *m_def, {"NAME", "VAL"},
-                                                       OVSearchText({{"TYPE", "=", "SIZE"}}), "ORDER_BY, VAL");
+                                                       sessiontest::SearchText({{"TYPE", "=", "SIZE"}}), "ORDER_BY, VAL");
     Script().AddRows(every, {"SIZE"}, {TableRow({"L", "Large"})});
     Script().TakeCalls();
     EXPECT_EQ(Model().GetLovNameVal("l", "SIZE", value), 0);
@@ -160,7 +160,7 @@ TEST_F(LovCacheTest, TablesTypesAndTranslationTables) {
 TEST_F(LovCacheTest, ATypeWithQuotesStaysAValue) {
     // The type reaches the statement as a bind value, never as search or SQL text.
     const std::string odd = "X\" OR [NAME] <> \"";
-    const std::string search = OVSearchText({{"TYPE", "=", odd}, {"LANG_ID", "=", "ENU"}});
+    const std::string search = sessiontest::SearchText({{"TYPE", "=", odd}, {"LANG_ID", "=", "ENU"}});
     const std::string sql = sessiontest::StatementOf(*m_session, *m_def, {"NAME", "VAL"}, search, "ORDER_BY, VAL");
     EXPECT_EQ(sql, m_forward);
     std::string value;
@@ -169,6 +169,10 @@ TEST_F(LovCacheTest, ATypeWithQuotesStaysAValue) {
     const CStringArray calls = Script().TakeCalls();
     EXPECT_NE(std::find(calls.begin(), calls.end(), "execute " + m_forward + " [" + odd + ", ENU]"), calls.end())
         << ::testing::PrintToString(calls);
+    // A type the search language cannot carry as it is is refused, never looked up changed.
+    EXPECT_EQ(Model().GetLovNameVal("OPEN", "X\x7f\" OR [NAME] <> \"", value), OVMSG_QUERY_UNSEARCHABLE_VALUE);
+    EXPECT_EQ(Model().GetLovNameVal("OPEN", "X\tY", value), OVMSG_QUERY_UNSEARCHABLE_VALUE);
+    for (const std::string& call : Script().TakeCalls()) EXPECT_NE(call.rfind("execute ", 0), 0u) << call;
 }
 
 TEST_F(LovCacheTest, ExpressionsOfSqlObjectsReadTheThreadSessionsLists) {
@@ -196,7 +200,7 @@ TEST_F(LovCacheTest, ExpressionsLookUpThroughTheSessionSource) {
     EXPECT_EQ(code, "PEND");
     // Values with their orders, in the list's order.
     COVSqlBCDef* def = m_def;
-    const std::string search = OVSearchText({{"TYPE", "=", "PRIORITY"}, {"LANG_ID", "=", "ENU"}});
+    const std::string search = sessiontest::SearchText({{"TYPE", "=", "PRIORITY"}, {"LANG_ID", "=", "ENU"}});
     const std::string sql = sessiontest::StatementOf(*m_session, *def, {"VAL", "ORDER_BY"}, search, "ORDER_BY, VAL");
     Script().AddRows(sql, {"PRIORITY", "ENU"}, {TableRow({"High", "1"}), TableRow({"Low", "2"})});
     std::vector<std::pair<std::string, std::string>> rows;
@@ -261,7 +265,7 @@ bool ListsAreSharedWhole() {
                 obj->DeactivateFields(0);
                 obj->ActivateField("NAME", 0);
                 obj->ActivateField("VAL", 0);
-                obj->SetSearchSpec(OVSearchText({{"TYPE", "=", "BIG"}, {"LANG_ID", "=", "ENU"}}));
+                obj->SetSearchSpec(sessiontest::SearchText({{"TYPE", "=", "BIG"}, {"LANG_ID", "=", "ENU"}}));
                 obj->SetSortSpec("ORDER_BY, VAL", 1, 0);
                 obj->Execute(1, 0, 0);
                 conn->AddRows(obj->GetSqlText(), rows);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -88,23 +89,29 @@ TEST_F(PositionsTest, TheRebuildIsOneTransactionAndAFailureLeavesTheOldTable) {
                                  {"X", "0", "U", "U", "", "", "0", ""}});
     EXPECT_EQ(Model().GenPosRptRelTable("Position", "Position Id", "Parent Position Id", "Position Reporting", 1), 0)
         << FirstMessageText(Model());
+    // The old records' statement, the new records as the SQL object writes them, one commit.
     const CStringArray calls = Writes();
     ASSERT_EQ(calls.size(), 8u) << ::testing::PrintToString(calls);
-    EXPECT_EQ(calls.front(), "write DELETE FROM ORV.O_POSTN_RPT");
+    EXPECT_EQ(calls.front(), "write DELETE FROM ORV.O_POSTN_RPT ");
     EXPECT_EQ(calls.back(), "finish commit");
-    const std::string insert =
-        "write INSERT INTO ORV.O_POSTN_RPT (ROW_ID, CREATED_BY, LAST_UPD_BY, MODIFICATION_NUM, CONFLICT_ID, POSTN_ID, "
-        "MGR_POSTN_ID, REL_TYPE) VALUES (:1, :2, :3, :4, :5, :6, :7, :8)";
-    EXPECT_NE(std::find_if(calls.begin(), calls.end(),
-                           [&](const std::string& c) { return c.rfind(insert, 0) == 0 && c.find("Z, X, Indirect]") != std::string::npos; }),
-              calls.end())
-        << ::testing::PrintToString(calls);
+    Rels written;
+    std::set<std::string> ids;
+    for (size_t i = 1; i + 1 < calls.size(); ++i) {
+        EXPECT_EQ(calls[i].rfind("write \n INSERT INTO ORV.O_POSTN_RPT ", 0), 0u) << calls[i];
+        auto row = enginetest::InsertedRow(calls[i]);
+        written.push_back({row["POSTN_ID"], row["MGR_POSTN_ID"], row["REL_TYPE"]});
+        ids.insert(row["ROW_ID"]);
+        EXPECT_EQ(row["CREATED_BY"], "TESTER");
+    }
+    EXPECT_EQ(Sorted(written), Sorted({{"X", "X", "Self"}, {"Y", "Y", "Self"}, {"Z", "Z", "Self"}, {"Y", "X", "Direct"},
+                                       {"Z", "Y", "Direct"}, {"Z", "X", "Indirect"}}));
+    EXPECT_EQ(ids, (std::set<std::string>{"9-1", "9-2", "9-3", "9-4", "9-5", "9-6"}));
 
     // A write that fails: rolled back, nothing committed.
     Script().FailCall("write", 27390);
     EXPECT_EQ(Model().GenPosRptRelTable("Position", "Position Id", "Parent Position Id", "Position Reporting", 1),
               27390);
-    EXPECT_EQ(Writes(), (CStringArray{"write DELETE FROM ORV.O_POSTN_RPT", "finish rollback"}));
+    EXPECT_EQ(Writes(), (CStringArray{"write DELETE FROM ORV.O_POSTN_RPT ", "finish rollback"}));
     Script().FailCall("write", 0);
     // Without row ids nothing is deleted either.
     Model().SetNewRowIdSource(nullptr);
@@ -113,8 +120,36 @@ TEST_F(PositionsTest, TheRebuildIsOneTransactionAndAFailureLeavesTheOldTable) {
     EXPECT_EQ(Writes(), (CStringArray{"finish rollback"}));
 }
 
+// A new position under Y, who reports to X: the self records of its first manager and of itself
+// are written and committed each alone, then its relations to the managers in one batch.
+TEST_F(PositionsTest, ANewPositionsChainIsWrittenThroughTheReportingObject) {
+    for (const auto& [position, parent] : {std::pair<const char*, const char*>{"Y", "X"}, {"X", ""}}) {
+        const std::string sql = Statement("Position", {"Parent Position Id"}, sessiontest::SearchText({{"Id", "=", position}}));
+        Script().AddRows(sql, {position}, {TableRow({parent})});
+    }
+    EXPECT_EQ(Model().UpdPosRptRelTable("N", 0, "", "Y", "Position Id", "Parent Position Id", "", "", "",
+                                        "Position Reporting", "Position", 1),
+              0)
+        << FirstMessageText(Model());
+    Rels written;
+    CStringArray steps;
+    for (const std::string& call : Writes()) {
+        if (call.rfind("finish ", 0) == 0) {
+            steps.push_back(call);
+            continue;
+        }
+        EXPECT_EQ(call.rfind("write \n INSERT INTO ORV.O_POSTN_RPT ", 0), 0u) << call;
+        auto row = enginetest::InsertedRow(call);
+        written.push_back({row["POSTN_ID"], row["MGR_POSTN_ID"], row["REL_TYPE"]});
+        steps.push_back("insert");
+    }
+    EXPECT_EQ(written, (Rels{{"Y", "Y", "Self"}, {"N", "N", "Self"}, {"N", "Y", "Direct"}, {"N", "X", "Indirect"}}));
+    EXPECT_EQ(steps, (CStringArray{"insert", "finish commit", "insert", "finish commit", "insert", "insert",
+                                   "finish commit"}));
+}
+
 TEST_F(PositionsTest, ManagerPositionsAreCached) {
-    const std::string sql = Statement("Position", {"Id"}, OVSearchText({{"Parent Position Id", "=", "X"}}));
+    const std::string sql = Statement("Position", {"Id"}, sessiontest::SearchText({{"Parent Position Id", "=", "X"}}));
     Script().AddRows(sql, {"X"}, {TableRow({})});
     int manager = -1;
     EXPECT_EQ(Model().IsManagerPosition("X", manager), 0) << FirstMessageText(Model());

@@ -163,6 +163,11 @@ TEST_F(EvalTest, ClassOnlyEvaluationReadsNoData) {
     const Case cases[] = {
         {"[N] / 0", DTYPE_NUMBER},  // a division by zero gives 0 instead of failing
         {"[I] + 1", DTYPE_INTEGER},
+        // A number without a point is an integer where it is one, a number beyond them.
+        {"12", DTYPE_INTEGER},
+        {"-2147483647", DTYPE_INTEGER},
+        {"3000000000", DTYPE_NUMBER},
+        {"-1000000000000 + [N]", DTYPE_NUMBER},
         {"[A] = 'x'", DTYPE_BOOL},
         {"[Dt] IS NULL", DTYPE_BOOL},
         {"IfNull([Ts], [Dt])", DTYPE_DATETIME},

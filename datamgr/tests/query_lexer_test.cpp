@@ -70,10 +70,12 @@ TEST_F(QueryTest, ReadsTokensInExpressionMode) {
         {"1-2", "n:1 - n:2"},
         {"[a]]b] [open", "[a]b] [open]"},
         {"'open", "s:open"},
-        // Tab and line feed are blanks; a carriage return is not; byte 127 ends the text.
+        // Tab and line feed are blanks; a carriage return is not; a byte 127 is an error that
+        // ends the text, inside quotes too.
         {"a\tb\nc", "word:a word:b word:c"},
         {"a\rb", "word:a error:\r word:b"},
-        {"abc\x7f def", "word:abc"},
+        {"abc\x7f def", "word:abc error:\x7f"},
+        {"'ab\x7f' AND [B]", "s:ab error:\x7f"},
         {"a @ b", "word:a error:@ word:b"},
         {"caf\xc3\xa9", "word:caf error:\xc3 error:\xa9"},
     };

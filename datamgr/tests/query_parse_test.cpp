@@ -162,6 +162,11 @@ const ParseCase kCases[] = {
     {"[A] ~ SOUNDSLIKE 'x'", Mode::Spec, nullptr, OVMSG_QUERY_SYNTAX, nullptr, ""},
     {"[A] = 1 ! 2", Mode::Spec, nullptr, OVMSG_QUERY_SYNTAX, nullptr, ""},
     {"[A] = 'x' \r", Mode::Spec, nullptr, OVMSG_QUERY_SYNTAX, nullptr, ""},
+    // A byte 127 or 0 ends nothing: the text is refused, also where it stands inside quotes, so
+    // that no condition after it is lost.
+    {"[A] = 'abc\x7f' AND [B] = 'nothing'", Mode::Spec, nullptr, OVMSG_QUERY_SYNTAX, nullptr, ""},
+    {"[A] = 'x' \x7f", Mode::Spec, nullptr, OVMSG_QUERY_SYNTAX, nullptr, ""},
+    {std::string("[A] = 'abc\0' OR [B] = 1", 24), Mode::Spec, nullptr, OVMSG_QUERY_SYNTAX, nullptr, ""},
     // A tilde followed by an uppercase S is the tilde alone, then a word.
     {"[A] ~S 'x'", Mode::Spec, nullptr, OVMSG_QUERY_SYNTAX, nullptr, ""},
     // EXISTS over a bare term means something only for a field's value.

@@ -75,6 +75,10 @@ const WhereCase kWhereCases[] = {
     {"long_text_like", "= on a text longer than 255 characters is LIKE in style 2 (limit 8000 in style 5).",
      "[Description] = \"abc\""},
     {"calculated_field", "A calculated field writes its expression in place of a column.", "[Double Amount] > 100"},
+    {"operand_parentheses",
+     "An operand that is itself arithmetic keeps its parentheses on the right of an operator, and a\n"
+     "calculated field's expression is in parentheses as an operand of one.",
+     "[Amount] - ([Amount] + 1) < 2 AND [Amount] / ([Amount] / 4) > 3 AND [Amount Plus] * 2 > 10"},
     {"date_offset",
      "Days taken from a date-time: DATEADD in styles 2 and 5, seconds units in style 4, plain\n"
      "arithmetic elsewhere.",
@@ -185,6 +189,11 @@ TEST_F(WhereTest, MarkedPartsAreLeftToTheRowFilter) {
         {"IfNull([Name], IIf([Amount] > 1, \"a\", \"b\")) = \"a\"", "", true},
         {"IfNull([Name], \"b\") = \"a\"", "{fn IfNull (T2.NAME, :1)} = :2", false},
         {"[Double Amount] > 1 AND [Name] IS NULL", "T2.AMOUNT * :1 > :2 AND T2.NAME IS NULL", false},
+        // Values of the fetched row: its number and whether it is its group's primary.
+        {"[Amount] > 1 AND RowNumber () > 2", "T2.AMOUNT > :1", true},
+        {"RowNumber () <= 2 OR [Amount] > 1", "", true},
+        {"IsPrimary () AND [Name] = \"a\"", "T2.NAME = :1", true},
+        {"NOT IsPrimary ()", "", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.search);
@@ -264,8 +273,8 @@ TEST_F(WhereTest, TodayAgainstADateTimeIsTheWholeDay) {
 }
 
 // Named values of the session in a search that has no record source of its own: the SQL
-// object's session gives them and they are bound, quotes and wildcards included; what belongs to
-// a row, and a name nobody knows, fail only when the statement is written.
+// object's session gives them and they are bound, quotes and wildcards included; a name nobody
+// knows fails only when the statement is written; what belongs to a row is left to the row filter.
 TEST_F(WhereTest, NamedValuesOfTheSessionAreComputedAndBound) {
     COVSqlObj::SetSessionValueReader([](COVModelPhysDef*, int which, std::string& text) {
         const std::map<int, std::string> values = {{COVQueryRecordSource::kLoginId, "1-'O\"*_%"},
@@ -292,8 +301,8 @@ TEST_F(WhereTest, NamedValuesOfTheSessionAreComputedAndBound) {
     struct Case { const char* search; uint16_t status; };
     const Case cases[] = {
         {"[Name] = NoSuchValue ()", 27378},
-        {"[Amount] = RowNumber ()", OVMSG_QUERY_CANNOT_COMPUTE},
-        {"[Name] = \"a\" AND IsPrimary ()", OVMSG_QUERY_CANNOT_COMPUTE},
+        {"[Amount] = RowNumber ()", 0},
+        {"[Name] = \"a\" AND IsPrimary ()", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.search);
@@ -345,7 +354,7 @@ TEST_F(WhereTest, SearchLiteralsCarryTheirValueUnchanged) {
         for (const char* value : values) {
             SCOPED_TRACE(value);
             std::string literal = value;
-            FieldDataToSearch(literal);
+            ASSERT_TRUE(FieldDataToSearch(literal));
             EXPECT_EQ(WhereOf("[Name] = " + literal), std::string("T2.NAME = :1\n-- bind :1 [") + value + "]\n")
                 << style;
             // Compared with a text longer than 255 characters style 2 writes LIKE with a literal

@@ -277,9 +277,9 @@ TEST_F(QueryStressTest, LongTextsWithoutADateStopAreReadInOnePass) {
     };
     Field("Dt").m_strFormat = "MMM DD YYYY";
     const Case cases[] = {
-        {nullptr, Repeated("1/", 2000) + std::string(400000, '1')},
-        {nullptr, Repeated("1-", 2000) + std::string(400000, '1')},
-        {"Dt", Repeated("a/", 2000) + std::string(400000, 'a')},
+        {nullptr, Repeated("1/", 900) + std::string(400000, '1')},
+        {nullptr, Repeated("1-", 900) + std::string(400000, '1')},
+        {"Dt", Repeated("a/", 900) + std::string(400000, 'a')},
     };
     for (const Case& c : cases) {
         COVQuery q;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/locale.h"
+#include "datamgr/model/bc_reader.h"
 #include "datamgr/model/datamgr_state.h"
 #include "datamgr/repository/bc_def.h"
 #include "datamgr/tests/engine_test_util.h"
@@ -73,6 +74,13 @@ inline std::string StatementOf(enginetest::Session& session, COVSqlBCDef& def, c
     obj->Release();
     session.Script().TakeCalls();
     return sql;
+}
+
+// The search text of terms, which the quoting helper takes.
+inline std::string SearchText(const std::vector<OVSearchTerm>& terms) {
+    std::string text;
+    EXPECT_TRUE(OVSearchText(terms, text));
+    return text;
 }
 
 // A row of a table business component: the seven system columns (each row its own id), then the

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,100 @@ TEST_F(ExecuteTest, ACachedDataSetIsNotExecutedAgain) {
     ASSERT_EQ(second->Execute(0, 1, 0), 0);
     const CStringArray calls = Calls(sql);
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "execute S"), 1);
+    def.m_bCacheCursors = 0;
+}
+
+// A component whose rows are kept keeps only a result that ran and still holds every row: a
+// no-query execution runs nothing, and one after a fetch lets the fetched rows go. The next
+// execution runs the statement, and the data set the connection then keeps holds every row.
+TEST_F(ExecuteTest, ACachedComponentKeepsOnlyAResultThatRanWithAllItsRows) {
+    COVSqlBCDef& def = Def("Order");
+    def.m_bCacheCursors = 1;
+    const std::string sql = StatementOf();
+    Script().AddRows(sql, Rows({"1-A", "1-B"}));
+    auto ids = [](COVSqlObj& obj) {
+        std::string walked;
+        for (uint16_t status = obj.Home(nullptr); !status; status = obj.NextRecord(nullptr)) {
+            std::string id;
+            EXPECT_EQ(obj.FieldValue(nullptr, "Id", id), 0);
+            walked += (walked.empty() ? "" : " ") + id;
+        }
+        return walked;
+    };
+    enum Before { kNothing, kFetched, kStatementCached };
+    struct Case {
+        const char* about;
+        Before before;
+    };
+    const Case cases[] = {{"no query, then a query", kNothing},
+                          {"a query and a fetch, no query, a query", kFetched},
+                          {"the statement's cursor from the connection, no query, a query", kStatementCached}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.about);
+        Conn().ClearDataSqlCursor("");
+        if (c.before == kStatementCached) {
+            // An object that keeps no rows gives its executed cursor to the statement cache.
+            def.m_bCacheCursors = 0;
+            SqlObjPtr plain = NewObj("Order");
+            ASSERT_EQ(plain->Execute(0, 0, 0), 0);
+            ASSERT_EQ(plain->Home(nullptr), 0);
+            plain.reset();
+            def.m_bCacheCursors = 1;
+            ASSERT_EQ(Conn().GetNumCachedCursors(), 1);
+        }
+        SqlObjPtr obj = NewObj("Order");
+        if (c.before == kFetched) {
+            ASSERT_EQ(obj->Execute(0, 0, 0), 0);
+            ASSERT_EQ(obj->Home(nullptr), 0);
+        }
+        ASSERT_EQ(obj->Execute(1, 0, 0), 0);
+        Script().TakeCalls();
+        ASSERT_EQ(obj->Execute(0, 0, 0), 0) << FirstMessageText(*obj);
+        const CStringArray calls = Calls(sql);
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "execute S"), 1);
+        EXPECT_EQ(ids(*obj), "1-A 1-B");
+        obj.reset();
+        for (int other = 0; other < 2; ++other) {
+            SqlObjPtr next = NewObj("Order");
+            ASSERT_EQ(next->Execute(0, 0, 0), 0) << FirstMessageText(*next);
+            EXPECT_EQ(ids(*next), "1-A 1-B") << other;
+        }
+    }
+    def.m_bCacheCursors = 0;
+}
+
+// The data set is kept under the fill mode its rows were fetched in, whoever made the cursor: a
+// forward sort that reads as the reversed sort of another runs that one's statement cursor, and
+// the reverse fill finds its own rows again, in its order.
+TEST_F(ExecuteTest, ADataSetIsKeptUnderTheFillModeItsRowsWereFetchedIn) {
+    COVSqlBCDef& def = Def("Order");
+    def.m_bCacheCursors = 1;
+    auto descending = [](COVSqlObj& obj) { ASSERT_EQ(obj.SetSortSpec("Name (DESC), Ordered"), 0); };
+    auto reversed = [](COVSqlObj& obj) { ASSERT_EQ(obj.SetFillMode(2), 0); };
+    const std::string sql = StatementOf(reversed);
+    ASSERT_EQ(StatementOf(descending), sql);
+    // The statement answers the rows from the end of the definition's order.
+    Script().AddRows(sql, Rows({"1-C", "1-B", "1-A"}));
+    // An object readied by prepare, executed and filled to the end, then given back: its fill
+    // mode and the first id of its list.
+    auto run = [&](const std::function<void(COVSqlObj&)>& prepare) {
+        SqlObjPtr obj = NewObj("Order");
+        prepare(*obj);
+        EXPECT_EQ(obj->Execute(0, 0, 0), 0) << FirstMessageText(*obj);
+        int complete = 0;
+        EXPECT_EQ(obj->FillList(-1, complete), 0) << FirstMessageText(*obj);
+        std::string first;
+        EXPECT_EQ(obj->Home(nullptr), 0);
+        EXPECT_EQ(obj->FieldValue(nullptr, "Id", first), 0);
+        return std::to_string(obj->GetFillMode()) + " " + first;
+    };
+    // Reverse fill: the list holds the rows in the definition's order. Given back complete, its
+    // rows go to the data sets and its statement cursor to the statement cache.
+    EXPECT_EQ(run(reversed), "2 1-A");
+    // The descending sort in forward fill runs that statement cursor; the reverse fill then
+    // finds its own data set.
+    EXPECT_EQ(run(descending), "1 1-C");
+    EXPECT_EQ(run(reversed), "2 1-A");
     def.m_bCacheCursors = 0;
 }
 

@@ -518,4 +518,30 @@ TEST_F(MvgValueTest, AGroupDeactivatedAndActivatedAgainIsQueriedAgain) {
     EXPECT_EQ(Read(*contacts, nullptr, "Account Id"), "A1");
 }
 
+// A multi-value field activated after its group ran has the group queried again for the same
+// parent row, now with the field's column.
+TEST_F(MvgValueTest, AFieldActivatedAfterItsGroupRanHasTheGroupQueriedAgain) {
+    // The group's statement with the last name selected answers the contacts.
+    SqlObjPtr scratch(m_session->NewSqlObj(Def("Client")));
+    COVSqlObj* selecting = nullptr;
+    ASSERT_EQ(scratch->GetMvgSqlObj("Contact", selecting, 0), 0);
+    Answer(*selecting, kContactRows);
+
+    SqlObjPtr clients(m_session->NewSqlObj(Def("Client")));
+    clients->DeactivateFields(0);
+    Answer(*clients, {{{"Id", "A1"}, {"Name", "Acme"}, {"Primary Contact Id", "C9"}}});
+    ASSERT_EQ(clients->Execute(0, 0, 0), 0) << FirstMessageText(*clients);
+    COVRecord client;
+    ASSERT_EQ(clients->Home(&client), 0);
+    COVSqlObj* contacts = nullptr;
+    ASSERT_EQ(clients->GetMvgSqlObj("Contact", contacts, 0), 0);
+    Answer(*contacts, {{{"Id", "C1"}}, {{"Id", "C9"}}, {{"Id", "C4"}}});
+    ASSERT_EQ(contacts->ValidateMvgState(), 0) << FirstMessageText(*contacts);
+    ASSERT_NE(contacts->GetSqlText(), selecting->GetSqlText());
+
+    ASSERT_EQ(clients->ActivateField("Contact Last Name", 0), 0);
+    EXPECT_EQ(Read(*clients, &client, "Contact Last Name"), "Baker");
+    EXPECT_EQ(contacts->GetSqlText(), selecting->GetSqlText());
+}
+
 }  // namespace

@@ -56,6 +56,11 @@ TEST_F(OwnerSearchTest, TheOwnerRestrictionBindsTheLoginIdAndTheExceptionFlag) {
     EXPECT_NE(where.find("[1-'O\"*]"), std::string::npos) << where;
     EXPECT_NE(where.find("[N]"), std::string::npos) << where;
     EXPECT_EQ(obj->GetSqlText().find("1-"), std::string::npos);
+    // An id the search language cannot carry as it is is refused, and so is a per-field literal.
+    SqlObjPtr other = NewObj("Order");
+    EXPECT_EQ(other->SetOwnerSearch("1-EMP\x7f\" OR [Status] = \"Y"), OVMSG_QUERY_UNSEARCHABLE_VALUE);
+    EXPECT_EQ(other->SetSearchSpec("Status", "a\nb", 1, 0), OVMSG_QUERY_UNSEARCHABLE_VALUE);
+    EXPECT_EQ(other->GetErrorCode(), OVMSG_QUERY_UNSEARCHABLE_VALUE);
 }
 
 TEST_F(OwnerSearchTest, ConstructionRestrictsToTheSessionsLoginId) {

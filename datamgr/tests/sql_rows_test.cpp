@@ -86,6 +86,14 @@ protected:
         return value;
     }
     static std::string CurrentId(COVSqlObj& obj) { return Value(obj, nullptr, "Id"); }
+    // An "Item" object on its one row (amount 10, extra 5), which record holds.
+    SqlObjPtr OnOneItem(COVRecord& record) {
+        Script().AddRows(StatementOf(), {RowOf({{"Id", "1-A"}, {"Amount", "10"}, {"Extra", "5"}})});
+        SqlObjPtr obj = NewObj("Item");
+        EXPECT_EQ(obj->Execute(0, 0, 0), 0) << FirstMessageText(*obj);
+        EXPECT_EQ(obj->Home(&record), 0) << FirstMessageText(*obj);
+        return obj;
+    }
 };
 
 TEST_F(RowsTest, TheThresholdDecidesBetweenFetchingOnAndRunningTheQueryReversed) {
@@ -237,6 +245,67 @@ TEST_F(RowsTest, ARowBeyondTheLimitedSearchIsReadDirectlyAndNotFetchedTwice) {
     EXPECT_EQ(Value(*obj3, &record, "Name"), "Item " + IdOf(240));
 }
 
+// A row the query did not return (another session added it) is read directly by its id, and
+// still passes the search: the statement carries the search's SQL part with its own bind
+// values, and the search's in-memory part judges the row read.
+TEST_F(RowsTest, ARowReadDirectlyByItsIdPassesTheSearch) {
+    const std::vector<Row> added = Items(240);
+    // The searches share their SQL part, so one statement reads the row for each; the database
+    // has the row for the id and the search's value bound after it.
+    const std::string part = "[Amount] > 100";
+    std::string direct;
+    {
+        SqlObjPtr probe = NewObj("Item");
+        ASSERT_EQ(probe->SetSearchSpec(part), 0);
+        ASSERT_EQ(probe->Execute(0, 0, 0), 0) << FirstMessageText(*probe);
+        Script().TakeCalls();
+        COVRecord record;
+        int moved = 0;
+        EXPECT_EQ(probe->PositionById(IdOf(240), &record, moved, 1), OVMSG_ROWS_AT_END);
+        for (const std::string& call : Script().TakeCalls())
+            if (call.rfind("prepare ", 0) == 0) direct = call.substr(8);
+    }
+    ASSERT_NE(direct.find("(T1.ROW_ID = "), std::string::npos) << direct;
+    Script().AddRows(direct, {IdOf(240), "100"}, {added[239]});
+
+    struct Case { std::string search; bool found; };
+    const Case cases[] = {
+        {part, true},
+        {part + " AND Left([Name], 8) <> 'Item 1-1'", true},
+        {part + " AND Left([Name], 8) = 'Item 1-0'", false},  // the part in memory refuses it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.search);
+        SqlObjPtr obj = NewObj("Item");
+        ASSERT_EQ(obj->SetSearchSpec(c.search), 0);
+        ASSERT_EQ(obj->Execute(1, 0, 0), 0) << FirstMessageText(*obj);
+        Script().AddRows(obj->GetSqlText(), Items(3));
+        ASSERT_EQ(obj->Execute(0, 0, 0), 0) << FirstMessageText(*obj);
+        int complete = 0;
+        ASSERT_EQ(obj->FillList(-1, complete), 0);
+        const int before = obj->m_pDataList->GetNumRows();
+        ASSERT_EQ(before, 3);
+        COVRecord record;
+        ASSERT_EQ(obj->PositionByRowNum(2, &record), 0);
+        int moved = 0;
+        const uint16_t status = obj->PositionById(IdOf(240), &record, moved, 1);
+        int index = -1;
+        if (c.found) {
+            ASSERT_EQ(status, 0) << FirstMessageText(*obj);
+            EXPECT_EQ(Value(*obj, &record, "Name"), "Item " + IdOf(240));
+            EXPECT_EQ(obj->m_pDataList->GetNumRows(), before + 1);
+            EXPECT_TRUE(obj->m_pDataList->GetIdIndex(IdOf(240), index));
+        } else {
+            EXPECT_EQ(status, OVMSG_ROWS_AT_END) << FirstMessageText(*obj);
+            EXPECT_EQ(obj->m_pDataList->GetNumRows(), before);
+            EXPECT_FALSE(obj->m_pDataList->GetIdIndex(IdOf(240), index));
+            // The record keeps the row it held; the object is on a row of the list.
+            EXPECT_EQ(Value(*obj, &record, "Id"), IdOf(2));
+            EXPECT_NE(CurrentId(*obj), IdOf(240));
+        }
+    }
+}
+
 TEST_F(RowsTest, AFetchFailureOnTheThirdBlockIsReportedAndTheCountIsNotComplete) {
     COVSqlBCDef& def = Def("Item");
     def.m_prefetchSize = 2;
@@ -332,35 +401,86 @@ TEST_F(RowsTest, LocateFindsTheFirstRowMatchingEverySpecification) {
 }
 
 TEST_F(RowsTest, ASearchEvaluatedInMemoryDropsTheRowsItRejects) {
-    const std::string sql = [&] {
-        SqlObjPtr scratch = NewObj("Item");
-        EXPECT_EQ(scratch->SetSearchSpec("Left([Amount], 1) > '2'"), 0);
-        EXPECT_EQ(scratch->Execute(1, 0, 0), 0);
-        return scratch->GetSqlText();
-    }();
-    // The connector answers every row; the condition marked for memory removes the small ones.
-    Script().AddRows(sql, Items(5));
-    SqlObjPtr obj = NewObj("Item");
-    // A function other than IfNull cannot be written as SQL: the whole condition is marked.
-    ASSERT_EQ(obj->SetSearchSpec("Left([Amount], 1) > '2'"), 0);
-    ASSERT_EQ(obj->Execute(0, 0, 0), 0);
-    EXPECT_EQ(obj->GetSqlText().find("WHERE"), std::string::npos) << obj->GetSqlText();
-    int complete = 0;
-    ASSERT_EQ(obj->FillList(-1, complete), 0) << FirstMessageText(*obj);
-    long rows = 0;
-    obj->GetNumRows(rows);
-    EXPECT_EQ(rows, 3);
-    COVRecord record;
-    ASSERT_EQ(obj->Home(&record), 0);
-    EXPECT_EQ(Value(*obj, &record, "Id"), IdOf(3));
+    struct Case { const char* search; long rows; int first; };
+    const Case cases[] = {
+        // A function other than IfNull cannot be written as SQL: the whole condition is marked.
+        {"Left([Amount], 1) > '2'", 3, 3},
+        // The row's number counts the rows kept so far.
+        {"RowNumber () <= 2", 2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.search);
+        const std::string sql = [&] {
+            SqlObjPtr scratch = NewObj("Item");
+            EXPECT_EQ(scratch->SetSearchSpec(c.search), 0);
+            EXPECT_EQ(scratch->Execute(1, 0, 0), 0) << FirstMessageText(*scratch);
+            return scratch->GetSqlText();
+        }();
+        // The connector answers every row; the condition marked for memory removes the others.
+        Script().AddRows(sql, Items(5));
+        SqlObjPtr obj = NewObj("Item");
+        ASSERT_EQ(obj->SetSearchSpec(c.search), 0);
+        ASSERT_EQ(obj->Execute(0, 0, 0), 0) << FirstMessageText(*obj);
+        EXPECT_EQ(obj->GetSqlText().find("WHERE"), std::string::npos) << obj->GetSqlText();
+        int complete = 0;
+        ASSERT_EQ(obj->FillList(-1, complete), 0) << FirstMessageText(*obj);
+        long rows = 0;
+        obj->GetNumRows(rows);
+        EXPECT_EQ(rows, c.rows);
+        COVRecord record;
+        ASSERT_EQ(obj->Home(&record), 0);
+        EXPECT_EQ(Value(*obj, &record, "Id"), IdOf(c.first));
+    }
+}
+
+// A move that finds only rows the in-memory search rejects fails and leaves the record with the
+// row it held; a result the search rejects whole leaves it empty. (Each kept row registers the
+// record.)
+TEST_F(RowsTest, AMoveThatFindsOnlyRejectedRowsLeavesTheRecordWithItsRow) {
+    // The last two rows are rejected by the first search, every row by the second.
+    std::vector<Row> answered = Items(5);
+    for (int i : {6, 7})
+        answered.push_back(RowOf({{"Id", IdOf(i)}, {"Name", "Item " + IdOf(i)}, {"Amount", std::to_string(i - 5)}}));
+    struct Case {
+        const char* search;
+        int moves;  // Home, then NextRecord
+        uint16_t last;
+        const char* id;
+    };
+    const Case cases[] = {{"Left([Amount], 1) > '2'", 4, OVMSG_ROWS_AT_END, "1-005"},
+                          {"Left([Amount], 1) > '8'", 1, OVMSG_ROWS_NONE, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.search);
+        SqlObjPtr moving = NewObj("Item");
+        ASSERT_EQ(moving->SetSearchSpec(c.search), 0);
+        ASSERT_EQ(moving->Execute(1, 0, 0), 0);
+        Script().AddRows(moving->GetSqlText(), answered);
+        ASSERT_EQ(moving->Execute(0, 0, 0), 0);
+        COVRecord moved;
+        uint16_t status = 0;
+        for (int move = 0; move < c.moves; ++move) status = move ? moving->NextRecord(&moved) : moving->Home(&moved);
+        EXPECT_EQ(status, c.last);
+        // The record holds the current row, or nothing without one.
+        for (const char* field : {"Id", "Name", "Amount"}) {
+            std::string held;
+            EXPECT_EQ(moving->GetRecordValue(&moved, field, held, 0), 0) << field;
+            std::string current;
+            if (*c.id) {
+                EXPECT_EQ(moving->FieldValue(nullptr, field, current), 0) << field;
+            }
+            EXPECT_EQ(held, current) << field;
+        }
+        EXPECT_EQ(Value(*moving, &moved, "Id"), c.id);
+        // Registered as before the move: by the row it holds, not by a refused one.
+        EXPECT_EQ(moved.m_strRegisteredId, c.id);
+        COVRecord* registered = nullptr;
+        EXPECT_FALSE(moving->FindRegRecord(IdOf(7), registered));
+    }
 }
 
 TEST_F(RowsTest, ACalculatedValueIsCachedUntilAFieldItUsesChanges) {
-    Script().AddRows(StatementOf(), {RowOf({{"Id", "1-A"}, {"Amount", "10"}, {"Extra", "5"}})});
-    SqlObjPtr obj = NewObj("Item");
-    ASSERT_EQ(obj->Execute(0, 0, 0), 0);
     COVRecord record;
-    ASSERT_EQ(obj->Home(&record), 0);
+    SqlObjPtr obj = OnOneItem(record);
     EXPECT_EQ(Value(*obj, &record, "Total"), "15");
     COVSqlField* amount = nullptr;
     COVSqlField* total = nullptr;
@@ -380,6 +500,32 @@ TEST_F(RowsTest, ACalculatedValueIsCachedUntilAFieldItUsesChanges) {
     EXPECT_EQ(Value(*obj, nullptr, "Total"), "15");
 }
 
+// A calculated value that reads itself other than through a field reference (the search
+// language's FieldValue, a pre-default's Field: or Expr: form) is refused when it is computed,
+// naming the fields of the cycle, on a record and on the current row alike.
+TEST_F(RowsTest, AValueThatReadsItselfIsRefusedInsteadOfComputedForever) {
+    COVRecord record;
+    SqlObjPtr obj = OnOneItem(record);
+    struct Case { const char* field; const char* message; };
+    const Case cases[] = {
+        {"Self Read", "The value of the field Self Read depends on itself through Self Read."},
+        {"Ping", "The value of the field Ping depends on itself through Pong."},
+        {"Pong", "The value of the field Pong depends on itself through Ping."},
+        {"Via Field", "The value of the field Via Field depends on itself through Via Field Back."},
+        {"Via Expr", "The value of the field Via Expr depends on itself through Via Expr."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        for (COVRecord* from : {&record, static_cast<COVRecord*>(nullptr)}) {
+            std::string value;
+            EXPECT_EQ(obj->FieldValue(from, c.field, value), OVMSG_FIELD_DEPENDENCY_CYCLE);
+            EXPECT_EQ(FirstMessageText(*obj), c.message);
+        }
+    }
+    // The object reads its other values as before.
+    EXPECT_EQ(Value(*obj, &record, "Total"), "15");
+}
+
 TEST_F(RowsTest, ADateTimeColumnReadsAsDateOrTimeByTheFieldsType) {
     struct Case { const char* stored; const char* date; const char* time; const char* dateTime; };
     const Case cases[] = {
@@ -388,21 +534,29 @@ TEST_F(RowsTest, ADateTimeColumnReadsAsDateOrTimeByTheFieldsType) {
         {"03/05/2024", "03/05/2024", "03/05/2024", "03/05/2024"},
         {"", "", "", ""},
     };
-    std::vector<Row> rows;
-    for (size_t i = 0; i < std::size(cases); ++i) rows.push_back(RowOf({{"Id", IdOf(static_cast<int>(i))},
-                              {"Start", cases[i].stored},
-                              {"Start Date", cases[i].stored},  // the same column, selected for each field
-                              {"Start Time", cases[i].stored}}));
-    Script().AddRows(StatementOf(), rows);
-    SqlObjPtr obj = NewObj("Item");
-    ASSERT_EQ(obj->Execute(0, 0, 0), 0);
-    for (size_t i = 0; i < std::size(cases); ++i) {
-        SCOPED_TRACE(cases[i].stored);
-        COVRecord record;
-        ASSERT_EQ(obj->PositionByRowNum(static_cast<long>(i) + 1, &record), 0);
-        EXPECT_EQ(Value(*obj, nullptr, "Start Date"), cases[i].date);
-        EXPECT_EQ(Value(*obj, nullptr, "Start Time"), cases[i].time);
-        EXPECT_EQ(Value(*obj, nullptr, "Start"), cases[i].dateTime);
+    // Styles 2, 3 and 5 select every date column as a date-time; the row and a record filled
+    // from it read alike.
+    for (uint16_t style : {1, 2, 3, 5}) {
+        SCOPED_TRACE(style);
+        Script().SetSqlStyle(style);
+        std::vector<Row> rows;
+        for (size_t i = 0; i < std::size(cases); ++i) rows.push_back(RowOf({{"Id", IdOf(static_cast<int>(i))},
+                                  {"Start", cases[i].stored},
+                                  {"Start Date", cases[i].stored},  // the same column, selected for each field
+                                  {"Start Time", cases[i].stored}}));
+        Script().AddRows(StatementOf(), rows);
+        SqlObjPtr obj = NewObj("Item");
+        ASSERT_EQ(obj->Execute(0, 0, 0), 0);
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            SCOPED_TRACE(cases[i].stored);
+            COVRecord record;
+            ASSERT_EQ(obj->PositionByRowNum(static_cast<long>(i) + 1, &record), 0);
+            for (COVRecord* from : {static_cast<COVRecord*>(nullptr), &record}) {
+                EXPECT_EQ(Value(*obj, from, "Start Date"), cases[i].date);
+                EXPECT_EQ(Value(*obj, from, "Start Time"), cases[i].time);
+                EXPECT_EQ(Value(*obj, from, "Start"), cases[i].dateTime);
+            }
+        }
     }
 }
 

@@ -39,6 +39,13 @@ void OnDemandContact(COVSqlBCDef& def, bool set) {
     join->m_bOnDemand = set ? 1 : 0;
 }
 
+// The Account join made a visibility join that the set-up does not defer.
+void VisibilityAccount(COVSqlBCDef& def, bool set) {
+    COVJoinDef* join = nullptr;
+    ASSERT_TRUE(def.GetJoinDef("Account", join));
+    join->m_bVisibilityJoin = set ? 1 : 0;
+}
+
 const SelectCase kSelectCases[] = {
     {"order",
      "The fixture component as it is: its fields in definition order (note fields last), an inner\n"
@@ -61,6 +68,15 @@ const SelectCase kSelectCases[] = {
      OnDemandContact, [](COVSqlObj&) -> uint16_t { return 0; }},
     {"on_demand_join_activated", "The on-demand Contact join comes in when one of its fields is activated.",
      OnDemandContact, [](COVSqlObj& obj) -> uint16_t { return obj.ActivateField("Contact Last Name", 0); }},
+    {"visibility_join_left_out",
+     "The Account join a visibility join, sorted on first, then visibility switched off: the join is\n"
+     "left out, and its field is neither selected nor sorted on.",
+     VisibilityAccount,
+     [](COVSqlObj& obj) -> uint16_t {
+         if (uint16_t status = obj.SetSortSpec("Account Name, Name")) return status;
+         obj.EnableMVGVisibility(0);
+         return 0;
+     }},
     {"named_searches", "Two named searches: each in parentheses, the two grouped in one more pair.", nullptr,
      [](COVSqlObj& obj) -> uint16_t {
          if (uint16_t status = obj.SetNamedSearch("Big Orders", "[Amount] > 1000", 0)) return status;
@@ -200,14 +216,29 @@ TEST_F(SqlObjTest, BindValuesAreCheckedAgainstTheFieldLength) {
         }
     }
     // Through a statement: the parent value of a link is checked against its destination field
-    // ("Account Id", an id of 15 characters), or without one (an intersection) against 15.
-    struct LinkCase { const char* link; uint16_t want; };
-    for (const LinkCase& c : {LinkCase{"Account/Order", OVMSG_SQLOBJ_VALUE_TOO_LONG},
-                              LinkCase{"Contact/Order", OVMSG_SQLOBJ_FREE_VALUE_TOO_LONG}}) {
-        SCOPED_TRACE(c.link);
+    // ("Account Id", an id of 15 characters), or without one (an intersection) against 15; so is
+    // a new value of the same link, which is bound again without a new statement, by the same
+    // field. Refused there, the statement is built again and refuses it too.
+    struct LinkCase { const char* link; bool executedBefore; uint16_t want; };
+    for (const LinkCase& c : {LinkCase{"Account/Order", false, OVMSG_SQLOBJ_VALUE_TOO_LONG},
+                              LinkCase{"Contact/Order", false, OVMSG_SQLOBJ_FREE_VALUE_TOO_LONG},
+                              LinkCase{"Account/Order", true, OVMSG_SQLOBJ_VALUE_TOO_LONG},
+                              LinkCase{"Contact/Order", true, OVMSG_SQLOBJ_FREE_VALUE_TOO_LONG}}) {
+        SCOPED_TRACE(std::string(c.link) + (c.executedBefore ? " again" : ""));
         SqlObjPtr linked = NewObj("Order");
-        ASSERT_EQ(linked->SetLinkSpec(c.link, "1-0123456789ABCD", nullptr, 0), 0);
-        EXPECT_EQ(linked->Execute(1, 0, 0), c.want);
+        if (c.executedBefore) {
+            ASSERT_EQ(linked->SetLinkSpec(c.link, "1-0123", nullptr, 0), 0);
+            ASSERT_EQ(linked->Execute(0, 0, 0), 0);
+            auto last = [&] { return linked->GetBindVars()->GetBindVar(linked->GetBindVars()->GetNumBindVars() - 1); };
+            COVSqlField* const boundBy = last()->m_pField;
+            ASSERT_EQ(linked->SetLinkSpec(c.link, "1-4567", nullptr, 0), 0);
+            EXPECT_EQ(last()->m_strValue, "1-4567");
+            EXPECT_EQ(last()->m_pField, boundBy);
+        }
+        EXPECT_EQ(linked->SetLinkSpec(c.link, "1-0123456789ABCD", nullptr, 0), c.executedBefore ? c.want : 0);
+        Script().TakeCalls();
+        EXPECT_EQ(linked->Execute(0, 0, 0), c.want);
+        for (const std::string& call : Script().TakeCalls()) EXPECT_NE(call.rfind("execute", 0), 0u) << call;
     }
 }
 

@@ -1,6 +1,7 @@
 // The SQL trace and the label check log: entries as files beside this test (golden/), written
-// to the trace file, to the text callback and to an external receiver; files created new for
-// their owner only in the log folder; the SQL object's calls.
+// to the trace file, to the text callback and to an external receiver; files made for their
+// owner only in the log folder (the trace appended to an earlier one of its own); the SQL
+// object's calls; the values of a secret field masked.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -9,8 +10,11 @@
 #include <functional>
 
 #include "common/tests/test_messages.h"
+#include "datamgr/model/datamgr_state.h"
 #include "datamgr/model/sql_trace.h"
+#include "datamgr/repository/def_store.h"
 #include "datamgr/sql/bind_var.h"
+#include "datamgr/sql/record.h"
 #include "datamgr/sql/sql_obj.h"
 #include "datamgr/sql/sql_stmt.h"
 #include "datamgr/tests/engine_test_util.h"
@@ -58,6 +62,13 @@ public:
 
     std::string m_journal;
 };
+
+// How often part occurs in text.
+int Occurrences(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
 
 std::string g_callbackText;
 void CollectText(const char* text) { g_callbackText += text; }
@@ -167,22 +178,30 @@ TEST_F(SqlTraceTest, EntriesAreAppendedAndARemovedReceiverGetsNothing) {
                                           "\nDELETE FROM ORVSALES.O_NOTE\n");
 }
 
-TEST_F(SqlTraceTest, FilesAreCreatedNewForTheirOwnerInTheFolder) {
-    // An earlier file of the name is replaced, not appended to; a link there is not followed.
+TEST_F(SqlTraceTest, FilesAreMadeForTheirOwnerInTheFolder) {
+    // The trace goes on at the end of an earlier file of its name, which stays; the label check
+    // log replaces one. A link at either name is not followed.
     std::ofstream(m_dir / "old.trace") << "an earlier session's trace\n";
     const fs::path outside = m_dir / "outside.txt";
     std::ofstream(outside) << "keep";
     fs::create_symlink(outside, m_dir / "link.log");
+    fs::create_symlink(outside, m_dir / "link.trace");
     COVSqlTrace t;
     ASSERT_TRUE(t.SetSqlLog(m_dir, "old.trace"));
+    EXPECT_FALSE(t.SetSqlLog(m_dir, "link.trace"));
     ASSERT_TRUE(t.SetLabelQALog(m_dir, "link.log"));
     EXPECT_EQ(t.IsSqlLogOpen(), 1);
     EXPECT_EQ(t.IsLabelQALogOpen(), 1);
     t.LogSqlError("lost connection");
-    EXPECT_EQ(Read(m_dir / "old.trace").find("earlier"), std::string::npos);
+    const std::string trace = Read(m_dir / "old.trace");
+    EXPECT_EQ(trace.rfind("an earlier session's trace\n", 0), 0u) << trace;
+    EXPECT_NE(trace.find("lost connection"), std::string::npos) << trace;
     EXPECT_EQ(Read(outside), "keep");
+    EXPECT_TRUE(fs::is_symlink(m_dir / "link.trace"));
     EXPECT_FALSE(fs::is_symlink(m_dir / "link.log"));
-    for (const char* name : {"old.trace", "link.log"}) {
+    COVSqlTrace fresh;
+    ASSERT_TRUE(fresh.SetSqlLog(m_dir, "new.trace"));
+    for (const char* name : {"new.trace", "link.log"}) {
         struct stat st{};
         ASSERT_EQ(stat((m_dir / name).c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0600u) << name;
@@ -307,29 +326,24 @@ TEST(SqlTraceModelTest, TheSqlObjectTracesItsQueriesTimesAndFailures) {
     auto def = enginetest::BusComp("Trace Part", "O_PART", {{"Name", "NAME"}});
     COVSqlObj* obj = session.NewSqlObj(*def);
     ASSERT_NE(obj, nullptr);
-    auto count = [](const std::string& text, const std::string& part) {
-        int n = 0;
-        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-        return n;
-    };
     const std::string errorStart = "\n***** SQL Error *****\n";
 
     ASSERT_EQ(obj->Execute(0, 0, 0), 0) << FirstMessageText(*obj);
-    EXPECT_EQ(count(receiver.m_journal, "LogStmt " + model.GetLocalString(kOVMsgSelectTraceLabel) + "\nSELECT"), 1)
+    EXPECT_EQ(Occurrences(receiver.m_journal, "LogStmt " + model.GetLocalString(kOVMsgSelectTraceLabel) + "\nSELECT"), 1)
         << receiver.m_journal;
-    EXPECT_EQ(count(receiver.m_journal, "LogExecuteTime "), 1) << receiver.m_journal;
-    EXPECT_EQ(count(g_callbackText, "SQL Statement Execute Time: "), 1) << g_callbackText;
-    EXPECT_EQ(count(g_callbackText, errorStart), 0);
+    EXPECT_EQ(Occurrences(receiver.m_journal, "LogExecuteTime "), 1) << receiver.m_journal;
+    EXPECT_EQ(Occurrences(g_callbackText, "SQL Statement Execute Time: "), 1) << g_callbackText;
+    EXPECT_EQ(Occurrences(g_callbackText, errorStart), 0);
     // Run again on its own cursor: the statement is traced again, and its time.
     ASSERT_EQ(obj->Execute(0, 0, 0), 0) << FirstMessageText(*obj);
-    EXPECT_EQ(count(receiver.m_journal, "LogStmt " + model.GetLocalString(kOVMsgSelectTraceLabel) + "\nSELECT"), 2)
+    EXPECT_EQ(Occurrences(receiver.m_journal, "LogStmt " + model.GetLocalString(kOVMsgSelectTraceLabel) + "\nSELECT"), 2)
         << receiver.m_journal;
-    EXPECT_EQ(count(receiver.m_journal, "LogExecuteTime "), 2) << receiver.m_journal;
+    EXPECT_EQ(Occurrences(receiver.m_journal, "LogExecuteTime "), 2) << receiver.m_journal;
 
     session.Script().FailCall("execute", 27346);
     ASSERT_EQ(obj->SetSearchSpec("[Name] = 'Bolt'"), 0);
     EXPECT_NE(obj->Execute(0, 0, 0), 0);
-    EXPECT_EQ(count(g_callbackText, errorStart + FirstMessageText(*obj)), 1) << g_callbackText;
+    EXPECT_EQ(Occurrences(g_callbackText, errorStart + FirstMessageText(*obj)), 1) << g_callbackText;
     session.Script().FailCall("execute", 0);
 
     // A fetch the database refuses is traced once, however often it is reported again.
@@ -339,20 +353,61 @@ TEST(SqlTraceModelTest, TheSqlObjectTracesItsQueriesTimesAndFailures) {
     COVRecord row;
     EXPECT_NE(obj->Home(&row), 0);
     EXPECT_NE(obj->Home(&row), 0);
-    EXPECT_EQ(count(g_callbackText, errorStart + FirstMessageText(*obj)), 1) << g_callbackText;
+    EXPECT_EQ(Occurrences(g_callbackText, errorStart + FirstMessageText(*obj)), 1) << g_callbackText;
     session.Script().FailFetchAfter(-1, 0);
 
     COVSqlStmtArray batch;
     batch.AddSqlStmt("DELETE FROM ORV.O_PART", nullptr, "", 1);
     session.Script().SetWriteRows(0);
     EXPECT_NE(obj->WriteRecordArray(batch), 0);
-    EXPECT_EQ(count(g_callbackText, errorStart), 2) << "no row touched: " << g_callbackText;
+    EXPECT_EQ(Occurrences(g_callbackText, errorStart), 2) << "no row touched: " << g_callbackText;
     session.Script().FailCall("write", 27537);
     EXPECT_EQ(obj->WriteRecordArray(batch), 27537);
-    EXPECT_EQ(count(g_callbackText, errorStart), 3) << g_callbackText;
-    EXPECT_EQ(count(g_callbackText, errorStart + FirstMessageText(*obj)), 1) << g_callbackText;
+    EXPECT_EQ(Occurrences(g_callbackText, errorStart), 3) << g_callbackText;
+    EXPECT_EQ(Occurrences(g_callbackText, errorStart + FirstMessageText(*obj)), 1) << g_callbackText;
     session.Script().FailCall("write", 0);
     obj->DoFinishWriteRecord(1);
+    model.SetExternalSqlLog(nullptr);
+    obj->Release();
+}
+
+// A field defined secret: its values are bound as secret, so the trace and the receiver show them
+// masked, whether searched for or written; a field that is not keeps its values in the clear.
+TEST(SqlTraceModelTest, TheValuesOfASecretFieldAreMasked) {
+    enginetest::Session session("TableOwner = ORV\n", "sql_trace");
+    COVModelPhysDef& model = session.Model();
+    RecordingReceiver receiver;
+    model.SetExternalSqlLog(&receiver);
+    g_callbackText.clear();
+    model.SetSqlTextCallback(&CollectText);
+    COVSqlBCDef* def = nullptr;
+    ASSERT_EQ(COVDataMgrState::GetState()->GetDefStore()->GetSqlBCDef("Badge", def, 1, 0), 0);
+    COVSqlObj* obj = session.NewSqlObj(*def);
+    ASSERT_NE(obj, nullptr);
+    const std::string code = "kite-7Q41";
+
+    ASSERT_EQ(obj->SetSearchSpec("[Access Code] = '" + code + "' AND [Holder] = 'Ines Rocha'"), 0);
+    ASSERT_EQ(obj->Execute(0, 0, 0), 0) << FirstMessageText(*obj);
+    COVRecord record;
+    ASSERT_EQ(obj->NewRecord(&record, 0, "1-B1"), 0) << FirstMessageText(*obj);
+    ASSERT_EQ(obj->SetFieldValue("Holder", "Ines Rocha"), 0);
+    ASSERT_EQ(obj->SetFieldValue("Access Code", code), 0);
+    COVSqlStmtArray batch;
+    ASSERT_EQ(obj->WriteRecord(&batch, 1), 0) << FirstMessageText(*obj);
+    // The connector traces each write statement before it runs it.
+    COVSqlStmt* stmt = nullptr;
+    for (int more = batch.EnumSqlStmts(1, stmt); more; more = batch.EnumSqlStmts(0, stmt))
+        OVTraceSqlStmt(&model, stmt->m_strSql, stmt->m_pBindVars.get(), "INSERT/UPDATE", 0);
+    ASSERT_EQ(obj->FinishTransaction(1), 0);
+
+    for (const std::string* text : {&g_callbackText, &receiver.m_journal}) {
+        SCOPED_TRACE(*text);
+        EXPECT_EQ(text->find(code), std::string::npos);
+        EXPECT_NE(text->find("Ines Rocha"), std::string::npos);
+    }
+    // Once in the query's bind values, once in the INSERT's.
+    EXPECT_EQ(Occurrences(g_callbackText, std::string(kOVSecretValueMask) + "\n"), 2) << g_callbackText;
+    EXPECT_EQ(Occurrences(receiver.m_journal, std::string(kOVSecretValueMask) + " (secret)"), 2) << receiver.m_journal;
     model.SetExternalSqlLog(nullptr);
     obj->Release();
 }

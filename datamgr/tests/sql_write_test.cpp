@@ -362,8 +362,9 @@ TEST_F(WriteTest, FieldValuesAreCheckedBeforeTheyAreWritten) {
     EXPECT_EQ(Value(*m_account, record, "Id", 1), "1-NEW") << "a given id is used as it is";
     EXPECT_EQ(m_account->GetWriteState(), 1);
     EXPECT_EQ(m_account->SetFieldValue("Score", "-3"), 27531);
-    EXPECT_EQ(m_account->SetFieldValue("Score", "many"), MessageNumbers(*m_account).front());
-    EXPECT_NE(m_account->SetFieldValue("Score", "many"), 0);
+    const uint16_t many = m_account->SetFieldValue("Score", "many");
+    EXPECT_EQ(many, 27472) << "no number, not read as 0";
+    EXPECT_EQ(MessageNumbers(*m_account).front(), many);
     EXPECT_EQ(m_account->SetFieldValue("Nonsense", "x"), 27366);
     // The expression sees the new value in the calculated values that depend on it.
     EXPECT_EQ(m_account->SetFieldValue("City", "Nowhere"), 27531);
@@ -380,6 +381,51 @@ TEST_F(WriteTest, FieldValuesAreCheckedBeforeTheyAreWritten) {
     EXPECT_EQ(m_account->GetWriteState(), 0);
     COVRecord* found = nullptr;
     EXPECT_FALSE(m_account->FindRegRecord("1-NEW", found));
+}
+
+// What is typed into a number field is refused unless the whole text is a number of the field's
+// type: the value reader takes what it can of a text, which would write abc as 0 and 12.7 as 12.
+TEST_F(WriteTest, ATypedNumberIsTakenOnlyWhenTheWholeTextIsANumberOfItsType) {
+    auto def = enginetest::BusComp("Deal", "W_DEAL", {});
+    def->AddField("Count", "COUNT", DTYPE_INTEGER, 0, 0, 0, "W_DEAL", "");
+    def->AddField("Rate", "RATE", DTYPE_NUMBER, 0, 0, 0, "W_DEAL", "")->m_scale = 6;
+    def->AddField("Amount", "AMOUNT", DTYPE_CURRENCY, 0, 0, 0, "W_DEAL", "");
+    SqlObjPtr obj(m_session->NewSqlObj(*def));
+    ASSERT_EQ(obj->Execute(0, 0, 0), 0) << FirstMessageText(*obj);
+    struct Case { const char* field; const char* typed; uint16_t status; const char* want; };
+    const Case cases[] = {
+        {"Count", "12", 0, "12"},
+        {"Count", "-7", 0, "-7"},
+        {"Count", "12.0", 0, "12"},       // a whole number written with a point
+        {"Count", "", 0, ""},             // no value
+        {"Count", "abc", 27472, "5"},     // read as 0
+        {"Count", "12.7", 27472, "5"},    // read as 12
+        {"Count", "12abc", 27472, "5"},   // read as 12
+        {"Count", " 12 ", 0, "12"},       // blanks around it
+        {"Count", "3000000000", 27472, "5"},
+        {"Rate", "3.5", 0, "3.5"},
+        {"Rate", "-.25", 0, "-0.25"},
+        {"Rate", "abc", 27394, "5"},
+        {"Rate", "1,5", 27394, "5"},      // read as 1
+        {"Rate", "1e3", 27394, "5"},
+        {"Amount", "12.5", 0, "12.5"},
+        {"Amount", "12.5 EUR", 27394, "5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " \"" + c.typed + "\"");
+        COVRecord record;
+        ASSERT_EQ(obj->NewRecord(&record, 0, "1-D"), 0) << FirstMessageText(*obj);
+        ASSERT_EQ(obj->SetFieldValue(c.field, "5"), 0) << FirstMessageText(*obj);
+        EXPECT_EQ(obj->SetFieldValue(c.field, c.typed), c.status) << FirstMessageText(*obj);
+        if (c.status) {
+            EXPECT_EQ(MessageNumbers(*obj), std::vector<uint16_t>{c.status});
+        }
+        if (c.status == 27472) {
+            EXPECT_EQ(FirstMessageText(*obj).rfind(c.typed, 0), 0u) << "names what was typed";
+        }
+        EXPECT_EQ(Value(*obj, record, c.field, 1), c.want);
+        ASSERT_EQ(obj->UndoRecord(), 0);
+    }
 }
 
 // A fault at any step of a write rolls back what ran before it and keeps the edit.

@@ -50,39 +50,6 @@ Calls Only(const Calls& calls, const std::string& prefix) {
     return out;
 }
 
-// The bind values of a recorded write ("write <sql> [v1, v2]").
-CStringArray ValuesOf(const std::string& call) {
-    CStringArray values;
-    const size_t open = call.rfind(" [");
-    if (open == std::string::npos || call.back() != ']') return values;
-    const std::string list = call.substr(open + 2, call.size() - open - 3);
-    for (size_t from = 0;;) {
-        const size_t comma = list.find(", ", from);
-        values.push_back(list.substr(from, comma - from));
-        if (comma == std::string::npos) break;
-        from = comma + 2;
-    }
-    return values;
-}
-
-// The columns of a recorded INSERT with their bind values.
-std::map<std::string, std::string> RowOf(const std::string& call) {
-    std::map<std::string, std::string> row;
-    const size_t open = call.find(" (");
-    const size_t close = call.find(")\nVALUES");
-    if (open == std::string::npos || close == std::string::npos) return row;
-    const CStringArray values = ValuesOf(call);
-    size_t index = 0;
-    for (size_t at = call.find("\n      ", open); at != std::string::npos && at < close;
-         at = call.find("\n      ", at + 1)) {
-        const size_t from = at + 7;
-        const size_t end = std::min(call.find_first_of(",)", from), close);
-        row[call.substr(from, end - from)] = index < values.size() ? values[index] : "?";
-        ++index;
-    }
-    return row;
-}
-
 class TxnLogTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -127,6 +94,13 @@ protected:
         return *m_log;
     }
     Calls TakeCalls() { return m_session->Script().TakeCalls(); }
+    // Saves a change of the name of the part rowId.
+    static void SaveNameChange(COVSqlLog& log, const char* rowId) {
+        log.SetTable("O_PART");
+        log.SetRowId(rowId);
+        log.AddUpdateInfo("NAME", DTYPE_TEXT, "new", "old");
+        ASSERT_EQ(log.SaveStatement(), 0);
+    }
 
     std::unique_ptr<enginetest::Session> m_session;
     std::unique_ptr<COVSqlLog> m_log;
@@ -316,7 +290,7 @@ TEST_F(TxnLogTest, AWritePointWritesOneLogRowPerEntryWithTheEntrysFields) {
               "      NODE_NUM,\n      FILE_FLG,\n      LOG_DATA1,\n      LOG_DATA2,\n      LOG_DATA3,\n      LOG_DATA_LONG,\n"
               "      LOG_DATA_LONG_LEN)\nVALUES ( :1, :2, :3, :4, :5, :6, :7, :8, :9, :10, :11, :12, :13, :14, :15,"
               " :16, :17, :18, :19, :20)\n");
-    const CStringArray values = ValuesOf(writes[0]);
+    const CStringArray values = enginetest::WrittenValues(writes[0]);
     ASSERT_EQ(values.size(), 20u);
     EXPECT_EQ(values[0], "9-L1");  // the parent row id, drawn first
     EXPECT_EQ(values[2], "TESTER");
@@ -340,12 +314,7 @@ TEST_F(TxnLogTest, InsideATransactionRowsWaitForTheCommitOrTheBufferSize) {
     m_session->Config()->m_maxTxnBufferSize = 3;
     COVSqlLog& log = Log();
     ASSERT_EQ(m_session->Model().BeginTransaction(log.GetSqlObj()), 0) << storetest::FirstMessage(m_session->Model());
-    auto save = [&log](const char* rowId) {
-        log.SetTable("O_PART");
-        log.SetRowId(rowId);
-        log.AddUpdateInfo("NAME", DTYPE_TEXT, "new", "old");
-        ASSERT_EQ(log.SaveStatement(), 0);
-    };
+    auto save = [&log](const char* rowId) { SaveNameChange(log, rowId); };
     save("1-P1");
     save("1-P2");
     TakeCalls();
@@ -369,7 +338,7 @@ TEST_F(TxnLogTest, InsideATransactionRowsWaitForTheCommitOrTheBufferSize) {
     ASSERT_EQ(writes.size(), 3u);
     const char* rowIds[] = {"1-P1", "1-P2", "1-P4"};
     for (size_t i = 0; i < writes.size(); ++i) {
-        auto row = RowOf(writes[i]);
+        auto row = enginetest::InsertedRow(writes[i]);
         EXPECT_EQ(row["TXN_ROW_ID"], rowIds[i]);
         EXPECT_EQ(row["FILE_FLG"], "N");
         EXPECT_NE(row["ROW_ID"], "9-L1");
@@ -382,15 +351,74 @@ TEST_F(TxnLogTest, InsideATransactionRowsWaitForTheCommitOrTheBufferSize) {
     ASSERT_EQ(log.WriteSavedStatements(1), 0);
     writes = Only(TakeCalls(), "write");
     ASSERT_EQ(writes.size(), 1u);
-    EXPECT_EQ(RowOf(writes[0])["ROW_ID"], RowOf(writes[0])["PARENT_ROW_ID"]);
+    EXPECT_EQ(enginetest::InsertedRow(writes[0])["ROW_ID"], enginetest::InsertedRow(writes[0])["PARENT_ROW_ID"]);
     // A write discards the parent row id with the entries: this batch has its own.
-    EXPECT_EQ(RowOf(writes[0])["PARENT_ROW_ID"], "9-L5");
+    EXPECT_EQ(enginetest::InsertedRow(writes[0])["PARENT_ROW_ID"], "9-L5");
 
     // A rollback of the session's transaction discards everything.
     save("1-P6");
     log.EmptySavedStatements(1);
     EXPECT_EQ(log.GetNumSavedStatements(), 0);
     EXPECT_EQ(m_session->Model().EndTransaction(1), 0);
+}
+
+// A change on another connection than the one of the session's transaction writes its own log
+// rows at once, as a final batch with a parent of its own; the transaction's entries wait for
+// its commit, and a failed change there takes only its own entries with it.
+TEST_F(TxnLogTest, AChangeOutsideTheSessionsTransactionWritesOnlyItsOwnRows) {
+    COVSqlLog& log = Log();
+    COVModelPhysDef& model = m_session->Model();
+    COVDbConn* other = nullptr;
+    ASSERT_EQ(Def("Part").GetNewDbConn(&model, other), 0) << storetest::FirstMessage(Def("Part"));
+    ASSERT_NE(other, log.GetSqlObj()->GetDbConn());
+    ASSERT_EQ(model.BeginTransaction(log.GetSqlObj()), 0) << storetest::FirstMessage(model);
+    auto save = [&log](const char* rowId) { SaveNameChange(log, rowId); };
+    save("1-P1");
+    ASSERT_EQ(log.WriteSavedStatements(0), 0);
+    save("1-P2");
+    TakeCalls();
+    ASSERT_EQ(log.WriteSavedStatements(0, other), 0) << storetest::FirstMessage(log);
+    Calls writes = Only(TakeCalls(), "write");
+    ASSERT_EQ(writes.size(), 1u);
+    auto row = enginetest::InsertedRow(writes[0]);
+    EXPECT_EQ(row["TXN_ROW_ID"], "1-P2");
+    EXPECT_EQ(row["ROW_ID"], row["PARENT_ROW_ID"]);
+    const std::string ownParent = row["PARENT_ROW_ID"];
+    EXPECT_EQ(log.GetNumSavedStatements(), 1);
+
+    save("1-P3");
+    log.EmptySavedStatements(0);
+    EXPECT_EQ(log.GetNumSavedStatements(), 1);
+
+    // The session's commit writes the rest on its connection.
+    model.SetTrxLog(&log);
+    const uint16_t committed = model.EndTransaction(0);
+    model.SetTrxLog(nullptr);
+    ASSERT_EQ(committed, 0) << storetest::FirstMessage(model);
+    writes = Only(TakeCalls(), "write");
+    ASSERT_EQ(writes.size(), 1u);
+    row = enginetest::InsertedRow(writes[0]);
+    EXPECT_EQ(row["TXN_ROW_ID"], "1-P1");
+    EXPECT_NE(row["PARENT_ROW_ID"], ownParent);
+    EXPECT_EQ(log.GetNumSavedStatements(), 0);
+}
+
+// A delete of every row is logged as a set-based statement's WHERE clause like every other: here
+// the empty one.
+TEST_F(TxnLogTest, ADeleteOfEveryRowIsLoggedWithAnEmptyWhereClause) {
+    auto part = NewObj("Part");
+    part->SetSqlLog(&Log());
+    TakeCalls();
+    ASSERT_EQ(part->DeleteAllRecords(), 0) << storetest::FirstMessage(*part);
+    const Calls calls = TakeCalls();
+    const Calls writes = Only(calls, "write");
+    ASSERT_EQ(writes.size(), 2u) << ::testing::PrintToString(calls);
+    EXPECT_EQ(writes[0], "write DELETE FROM ORV.O_PART ");
+    auto row = enginetest::InsertedRow(writes[1]);
+    EXPECT_EQ(row["ITEM"], "O_PART");
+    EXPECT_EQ(row["OPERATION"], "E");
+    EXPECT_EQ(row["LOG_DATA1"], "0*2*B0x");
+    EXPECT_EQ(Only(calls, "finish"), (Calls{"finish commit"}));
 }
 
 TEST_F(TxnLogTest, InsideTheSessionsTransactionOnlyTheSessionCommits) {
@@ -431,9 +459,9 @@ TEST_F(TxnLogTest, ManyEntriesAreWrittenInBatchesOfAtMostOneHundredAndOne) {
     const Calls writes = Only(calls, "write");
     ASSERT_EQ(writes.size(), 150u);
     // One parent for the whole write; the last row is the parent itself.
-    EXPECT_EQ(RowOf(writes.front())["PARENT_ROW_ID"], "9-L1");
-    EXPECT_EQ(RowOf(writes.back())["ROW_ID"], "9-L1");
-    EXPECT_EQ(RowOf(writes.back())["TXN_ROW_ID"], "1-P149");
+    EXPECT_EQ(enginetest::InsertedRow(writes.front())["PARENT_ROW_ID"], "9-L1");
+    EXPECT_EQ(enginetest::InsertedRow(writes.back())["ROW_ID"], "9-L1");
+    EXPECT_EQ(enginetest::InsertedRow(writes.back())["TXN_ROW_ID"], "1-P149");
 }
 
 TEST_F(TxnLogTest, AFailedWriteOfLogRowsKeepsTheEntries) {
@@ -632,7 +660,7 @@ TEST_F(TxnLogTest, EachRequestIsRebuiltAsItsStatementAndLogged) {
     for (size_t i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(tail[i + 1].find("write \n INSERT INTO ORV.O_TXN_LOG"), 0u);
-        EXPECT_EQ(RowOf(tail[i + 1])["OPERATION"], operations[i]);
+        EXPECT_EQ(enginetest::InsertedRow(tail[i + 1])["OPERATION"], operations[i]);
     }
     EXPECT_EQ(tail[6], "finish commit");
     EXPECT_EQ(list.GetNumDescs(), 0);
@@ -742,6 +770,34 @@ TEST_F(TxnLogTest, AReleasedSqlObjectComesBackFromThePoolClean) {
     // The object's standing named search stays.
     again->GetNamedSearch(again->GetLocalString(OVSTR_SQLOBJ_BCDEF_SEARCH), text);
     EXPECT_NE(text, "");
+}
+
+// A write left pending (a delete without commit) goes with the use: the next user of the pooled
+// object may change and delete its rows.
+TEST_F(TxnLogTest, AReleasedSqlObjectForgetsAPendingWrite) {
+    COVSqlObj* obj = m_session->NewSqlObj(Def("Part"));
+    ASSERT_NE(obj, nullptr);
+    ASSERT_EQ(obj->Execute(0, 0, 0), 0) << storetest::FirstMessage(*obj);
+    m_session->Script().AddRows(obj->GetSqlText(), {{"1-P1"}, {"1-P2"}});
+    ASSERT_EQ(obj->Execute(0, 0, 0), 0) << storetest::FirstMessage(*obj);
+    COVRecord record;
+    ASSERT_EQ(obj->Home(&record), 0) << storetest::FirstMessage(*obj);
+    ASSERT_EQ(obj->DeleteRecord(&record, 0), 0) << storetest::FirstMessage(*obj);
+    ASSERT_EQ(obj->GetPendingWrite(), 2);
+    obj->Release();
+
+    COVSqlObj* again = nullptr;
+    uint16_t status = 1;
+    ASSERT_EQ(COVDataMgrState::GetState()->TakePooledSqlObj("Part", again, &m_session->Model(), status), 1);
+    SqlObjPtr owned(again);
+    ASSERT_EQ(again, obj);
+    EXPECT_EQ(again->GetPendingWrite(), 0);
+    ASSERT_EQ(again->Execute(0, 0, 0), 0) << storetest::FirstMessage(*again);
+    COVRecord row;
+    ASSERT_EQ(again->Home(&row), 0) << storetest::FirstMessage(*again);
+    EXPECT_EQ(again->UpdateRecord(&row), 0) << storetest::FirstMessage(*again);
+    ASSERT_EQ(again->UndoRecord(), 0);
+    EXPECT_EQ(again->DeleteRecord(&row, 1), 0) << storetest::FirstMessage(*again);
 }
 
 }  // namespace

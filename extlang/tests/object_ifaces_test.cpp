@@ -23,7 +23,13 @@ TEST_F(ObjectIfacesTest, ControlIdentifiers) {
         {"3 D", "_3D"},
         {"  7up", "_7up"},                      // the digit after leading blanks counts
         {"a-b.c", "a_b_c"},                     // other characters become "_"
-        {"Stra\xc3\x9f" "e", "Stra_e"},         // a character beyond ASCII is one character
+        {"Stra\xc3\x9f" "e", "Stra\xc3\x9f" "e"},  // a letter of any script is copied whole
+        {"\xc3\x84rger 2", "\xc3\x84rger2"},
+        {"\xe5\x90\x8d\xe5\x89\x8d", "\xe5\x90\x8d\xe5\x89\x8d"},  // ideographs
+        {"\xce\xb1\xce\xb2", "\xce\xb1\xce\xb2"},  // Greek
+        {"\xe2\x82\xac" "5", "_5"},              // a symbol beyond ASCII is one character, one "_"
+        {"a\xc3\x97" "b", "a_b"},                 // the multiplication sign is no letter
+        {"x\xff" "y", "x_y"},                     // a stray byte is no letter
         {"x1 y2", "x1y2"},
     };
     for (const auto& c : cases) EXPECT_EQ(COVELAppletIface::ControlIdentifier(c.name), c.want) << c.name;

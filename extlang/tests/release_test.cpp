@@ -77,6 +77,47 @@ TEST_F(ReleaseTest, ASecondReleaseDeletesAtOnce) {
     EXPECT_EQ(Engine::Journal(), "p1 IfaceDeleted\np1 deleted\n");
 }
 
+TEST_F(ReleaseTest, PeersLeavingAsTheObjectIsAboutToGoLeaveItToTheOwnersRelease) {
+    // A script-created object whose last peer leaves while it hears of the end: the owner's
+    // Release that follows is the one that deletes it.
+    struct Case { const char* what; std::vector<std::string> peers; const char* journal; };
+    const Case cases[] = {
+        {"its only peer leaves", {"on IfaceReleasing none delete=self"}, "p1 IfaceReleasing\np1 deleted\n"},
+        {"both peers leave in turn",
+         {"on IfaceReleasing none delete=self", "on IfaceReleasing none delete=self"},
+         "p2 IfaceReleasing\np2 deleted\np3 IfaceReleasing\np3 deleted\n"},
+        {"the first takes the second with it", {"on IfaceReleasing none delete=p5", ""},
+         "p4 IfaceReleasing\np5 deleted\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine::ClearJournal();
+        bool destroyed = false;
+        auto* iface = new TestIface(ELIfaceBusComp, "", &destroyed);
+        iface->m_elCreated = 1;
+        for (const std::string& script : c.peers) Engine::Peer(iface, script);
+        iface->AboutToRelease();
+        EXPECT_FALSE(destroyed);
+        EXPECT_EQ(Engine::Journal(), c.journal);
+        iface->m_valid = 0;
+        iface->Release();
+        EXPECT_TRUE(destroyed);
+        EXPECT_TRUE(m_app->GetDeletionList().empty());
+    }
+}
+
+TEST_F(ReleaseTest, APeerThatTakesAnotherWithItAsTheObjectGoes) {
+    // The peers hear of the end in turn; the one taken away by the first hears nothing more.
+    bool destroyed = false;
+    auto* iface = new TestIface(ELIfaceCTIData, "", &destroyed);
+    Engine::Peer(iface, "on IfaceDeleted none delete=p2");
+    Engine::Peer(iface);
+    Engine::Peer(iface);
+    iface->Release();
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(Engine::Journal(), "p1 IfaceDeleted\np2 deleted\np1 deleted\np3 IfaceDeleted\np3 deleted\n");
+}
+
 TEST_F(ReleaseTest, WithoutApplicationARefusedObjectSimplyStays) {
     m_app.reset();
     bool destroyed = false;

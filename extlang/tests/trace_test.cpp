@@ -38,11 +38,14 @@ std::string Read(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// A golden file, with {VERSION} standing for the product's version text.
-std::string Golden(const char* name) {
+// A golden file, with {VERSION} standing for the product's version text and {ID} and {ID+1}
+// for allocation ids from firstId on.
+std::string Golden(const char* name, uint32_t firstId = 0) {
     const std::string text = Read(fs::path(ov::test::SourceDir()) / "extlang/tests/golden" / name);
     EXPECT_FALSE(text.empty()) << name;
-    return ov::ReplaceAll(text, "{VERSION}", VersionString(nullptr));
+    std::string golden = ov::ReplaceAll(text, "{VERSION}", VersionString(nullptr));
+    golden = ov::ReplaceAll(golden, "{ID+1}", std::to_string(firstId + 1));
+    return ov::ReplaceAll(golden, "{ID}", std::to_string(firstId));
 }
 
 size_t Count(const std::string& text, const std::string& what) {
@@ -85,15 +88,17 @@ TEST_F(TraceTest, RecordsAsWritten) {
     applet->RecordAllocation(ELMechOle);
     auto* basic = new eltest::TestBusComp("Other");
     basic->RecordAllocation(ELMechBasic);  // this trace records OLE objects only
-    EXPECT_EQ(account->GetAllocId(), 1u);
-    EXPECT_EQ(applet->GetAllocId(), 2u);
+    // Ids are the process's: consecutive from the first this test is given.
+    const uint32_t id = account->GetAllocId();
+    ASSERT_NE(id, 0u);
+    EXPECT_EQ(applet->GetAllocId(), id + 1);
     EXPECT_EQ(basic->GetAllocId(), 0u);
     account->Release();
     basic->Release();
     EXPECT_EQ(ELTraceOff(), 1);
     applet->Release();  // after the trace closed: nothing more is written
 
-    EXPECT_EQ(Read(m_tmp / "records.trace"), Golden("records.trace"));
+    EXPECT_EQ(Read(m_tmp / "records.trace"), Golden("records.trace", id));
     struct stat st{};
     ASSERT_EQ(stat((m_tmp / "records.trace").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -132,16 +137,19 @@ TEST_F(TraceTest, StatementsAreNumberedAcrossOffAndOn) {
 }
 
 TEST_F(TraceTest, OpeningAgainOrElsewhere) {
+    // Ids are the process's: this test counts from the first it is given.
     ASSERT_EQ(ELTraceOn("one.trace", ELTraceAllocation, ELMechBasic, nullptr), 1);
     auto* before = new eltest::TestBusComp("Before");
     before->RecordAllocation(ELMechBasic);
+    const uint32_t id = before->GetAllocId();
+    ASSERT_NE(id, 0u);
     // The same name again: nothing reopened, only the flags switched on.
     ASSERT_EQ(ELTraceOn("one.trace", ELTraceAllocation, ELMechOle, nullptr), 1);
     // An empty name goes on with the open trace.
     EXPECT_EQ(ELTraceOn("", ELTraceAllocation, ELMechBasic, nullptr), 1);
     auto* ole = new eltest::TestBusComp("Ole");
     ole->RecordAllocation(ELMechOle);
-    EXPECT_EQ(ole->GetAllocId(), 2u);
+    EXPECT_EQ(ole->GetAllocId(), id + 1);
     const std::string first = Read(m_tmp / "one.trace");
     EXPECT_EQ(Count(first, ",START,"), 1u);
 
@@ -149,25 +157,30 @@ TEST_F(TraceTest, OpeningAgainOrElsewhere) {
     ASSERT_EQ(ELTraceOn("two.trace", ELTraceAllocation, ELMechBasic, nullptr), 1);
     auto* after = new eltest::TestBusComp("After");
     after->RecordAllocation(ELMechBasic);
-    EXPECT_EQ(after->GetAllocId(), 3u);
-    before->Release();  // still held by the trace: released in the second file
+    EXPECT_EQ(after->GetAllocId(), id + 2);
+    ole->Release();  // still held by the trace: released in the second file
     EXPECT_EQ(Read(m_tmp / "one.trace"), first);
     EXPECT_EQ(Count(first, ",STOP"), 0u);
     const std::string second = Read(m_tmp / "two.trace");
     EXPECT_EQ(second.find(",START,"), 17u);
-    EXPECT_NE(second.find(",ALLOC,3,BusComp,After,Basic\r\n"), std::string::npos);
-    EXPECT_NE(second.find(",RELEASE,1\r\n"), std::string::npos);
+    EXPECT_NE(second.find(",ALLOC," + std::to_string(id + 2) + ",BusComp,After,Basic\r\n"), std::string::npos);
+    EXPECT_NE(second.find(",RELEASE," + std::to_string(id + 1) + "\r\n"), std::string::npos);
 
-    // Off and on again: what was recorded before is forgotten.
+    // Off and on again: what was recorded before is forgotten, and its ids are not given again,
+    // so its release never stands for a newer object's.
     ELTraceOff();
     ASSERT_EQ(ELTraceOn("two.trace", ELTraceAllocation, ELMechNone, nullptr), 1);
-    after->Release();
-    ole->Release();
-    EXPECT_EQ(Count(Read(m_tmp / "two.trace"), ",RELEASE,"), 0u);
     auto* fresh = new eltest::TestBusComp("Fresh");
     fresh->RecordAllocation(ELMechOle);
-    EXPECT_EQ(fresh->GetAllocId(), 1u);  // a new trace counts from 1
+    const uint32_t freshId = fresh->GetAllocId();
+    EXPECT_EQ(freshId, id + 3);
+    before->Release();
+    after->Release();
+    EXPECT_EQ(Count(Read(m_tmp / "two.trace"), ",RELEASE,"), 0u);
     fresh->Release();
+    const std::string third = Read(m_tmp / "two.trace");
+    EXPECT_EQ(Count(third, ",RELEASE,"), 1u);
+    EXPECT_NE(third.find(",RELEASE," + std::to_string(freshId) + "\r\n"), std::string::npos) << third;
 }
 
 TEST_F(TraceTest, WhatIsRefused) {

@@ -9,7 +9,11 @@
 #include <iterator>
 #include <limits>
 #include <map>
+#include <system_error>
+#include <utility>
 #include <vector>
+
+#include <sqlite3.h>
 
 #include "platform/core/text.h"
 
@@ -144,10 +148,13 @@ size_t Closing(const std::vector<Token>& tokens, size_t open) {
 
 // ---- Function names ------------------------------------------------------------------------
 
+// UCASE stands on both sides of the engine's case-insensitive comparisons; it becomes LOWER, so
+// that they order texts as the engine's own comparison without regard to case does and as the
+// schema's NOCASE does (both fold to lower case: "_" comes before the letters, not after them).
 void MapFunctions(std::vector<Token>& t) {
     for (size_t i = 0; i + 1 < t.size(); ++i) {
         if (t[i].kind != Tok::word || !IsPunct(t[i + 1], "(")) continue;
-        if (IsWord(t[i], "UCASE")) t[i].text = "UPPER";
+        if (IsWord(t[i], "UCASE")) t[i].text = "LOWER";
         else if (IsWord(t[i], "LCASE")) t[i].text = "LOWER";
         else if (IsWord(t[i], "ISNULL")) t[i].text = "IFNULL";
         else if (IsWord(t[i], "TODAY") && i + 2 < t.size() && IsPunct(t[i + 2], ")")) {
@@ -193,6 +200,138 @@ void NumberParameters(std::vector<Token>& t, const std::function<bool(std::strin
         if (i + 1 < t.size() && (IsPunct(t[i + 1], ".") || IsPunct(t[i + 1], "("))) continue;
         out.variables.push_back(t[i].text);
         t[i].text = "?" + std::to_string(++next);
+    }
+}
+
+// ---- Arithmetic: "a + b", "a - b" and "a / b" become calls --------------------------------------
+// The database adds days to a date and takes dates from each other; SQLite's "+" and "-" read a
+// stored date as the number its year begins with. Every binary "+" and "-" becomes a call of
+// esql_add or esql_sub (AddFunctions), which does what SQLite does for numbers and the date
+// arithmetic for dates, date-times and times in their stored forms. The database divides
+// numbers exactly; SQLite cuts the quotient of two integers (a NUMERIC column holds 7.0 as the
+// integer 7): "/" becomes esql_div. Operands are found by SQLite's precedence: "||" binds more
+// tightly than "*", "/" and "%", they more tightly than "+" and "-", and comparisons and the
+// words less; operators of one level group from the left.
+
+// Words after which "+" or "-" is a sign, not an operator.
+bool IsOperatorWord(const Token& t) {
+    return IsAnyWord(t, {"AND", "OR", "NOT", "IS", "LIKE", "GLOB", "MATCH", "REGEXP", "IN", "BETWEEN", "ESCAPE",
+                         "WHERE", "SELECT", "ON", "THEN", "WHEN", "ELSE", "CASE", "SET", "HAVING", "BY", "DISTINCT",
+                         "ALL", "EXISTS", "VALUES", "AS", "FROM", "LIMIT", "OFFSET", "RETURN", "DEFAULT"});
+}
+
+// Whether an operand can end with the token.
+bool EndsOperand(const Token& t) {
+    switch (t.kind) {
+        case Tok::number:
+        case Tok::literal:
+        case Tok::marker:
+        case Tok::quoted: return true;
+        case Tok::word: return !IsOperatorWord(t);
+        case Tok::punct: return t.text == ")";
+    }
+    return false;
+}
+
+// The binding level of a binary operator token, 0 for any other token.
+int OperatorLevel(const Token& t) {
+    if (t.kind != Tok::punct) return 0;
+    if (t.text == "||") return 3;
+    if (t.text == "*" || t.text == "/" || t.text == "%") return 2;
+    if (t.text == "+" || t.text == "-") return 1;
+    return 0;
+}
+bool IsSign(const Token& t) { return IsPunct(t, "-") || IsPunct(t, "+") || IsPunct(t, "~"); }
+
+// The index of the "(" that the ")" at close closes, or npos.
+size_t Opening(const std::vector<Token>& t, size_t close) {
+    int depth = 0;
+    for (size_t i = close + 1; i-- > 0;) {
+        if (IsPunct(t[i], ")")) ++depth;
+        if (IsPunct(t[i], "(") && --depth == 0) return i;
+    }
+    return std::string::npos;
+}
+
+// The first token of the left operand of the operator at op, or npos when it is none to rewrite.
+size_t LeftOperand(const std::vector<Token>& t, size_t op) {
+    const int level = OperatorLevel(t[op]);
+    size_t end = op;  // one past the operand part still to take
+    for (;;) {
+        if (end == 0 || !EndsOperand(t[end - 1])) return std::string::npos;
+        size_t start = end - 1;
+        if (IsPunct(t[start], ")")) {
+            start = Opening(t, start);
+            if (start == std::string::npos) return start;
+            if (start > 0 && t[start - 1].kind == Tok::word && !IsOperatorWord(t[start - 1])) --start;  // a call
+        } else if (IsWord(t[start], "END")) {
+            return std::string::npos;  // a CASE expression: left to SQLite's own arithmetic
+        } else if (t[start].kind == Tok::word || t[start].kind == Tok::quoted) {
+            while (start >= 2 && IsPunct(t[start - 1], ".") &&
+                   (t[start - 2].kind == Tok::word || t[start - 2].kind == Tok::quoted))
+                start -= 2;
+        }
+        while (start > 0 && IsSign(t[start - 1]) && (start == 1 || !EndsOperand(t[start - 2]))) --start;
+        if (start < 2 || OperatorLevel(t[start - 1]) < level || !EndsOperand(t[start - 2])) return start;
+        end = start - 1;
+    }
+}
+
+// One past the last token of the right operand of the operator at op, or npos.
+size_t RightOperand(const std::vector<Token>& t, size_t op) {
+    const int level = OperatorLevel(t[op]);
+    size_t at = op + 1;
+    for (;;) {
+        while (at < t.size() && IsSign(t[at])) ++at;
+        if (at >= t.size()) return std::string::npos;
+        const Token& first = t[at];
+        if (IsPunct(first, "(")) {
+            at = Closing(t, at);
+            if (at >= t.size()) return std::string::npos;
+            ++at;
+        } else if (first.kind == Tok::word && !IsOperatorWord(first) && at + 1 < t.size() && IsPunct(t[at + 1], "(")) {
+            at = Closing(t, at + 1);
+            if (at >= t.size()) return std::string::npos;
+            ++at;
+        } else if ((first.kind == Tok::word && !IsOperatorWord(first)) || first.kind == Tok::quoted) {
+            ++at;
+            while (at + 1 < t.size() && IsPunct(t[at], ".") &&
+                   (t[at + 1].kind == Tok::word || t[at + 1].kind == Tok::quoted))
+                at += 2;
+        } else if (first.kind == Tok::number || first.kind == Tok::literal || first.kind == Tok::marker) {
+            ++at;
+        } else {
+            return std::string::npos;
+        }
+        if (at >= t.size() || OperatorLevel(t[at]) <= level) return at;
+        ++at;
+    }
+}
+
+void BridgeArithmetic(std::vector<Token>& t) {
+    for (size_t i = 0; i < t.size(); ++i) {
+        const bool division = IsPunct(t[i], "/");
+        if (!(IsPunct(t[i], "+") || IsPunct(t[i], "-") || division) || i == 0 || !EndsOperand(t[i - 1])) continue;
+        const size_t left = LeftOperand(t, i);
+        const size_t right = left == std::string::npos ? left : RightOperand(t, i);
+        if (right == std::string::npos) continue;
+        // left .. i-1, i, i+1 .. right-1 become name ( left , right ).
+        const std::string name = division ? "esql_div" : t[i].text == "+" ? "esql_add" : "esql_sub";
+        auto at = [&t](size_t index) { return t.begin() + static_cast<std::ptrdiff_t>(index); };
+        std::vector<Token> call;
+        call.push_back({Tok::word, name, t[left].space});
+        call.push_back({Tok::punct, "(", ""});
+        call.insert(call.end(), at(left), at(i));
+        call[2].space.clear();
+        call.push_back({Tok::punct, ",", ""});
+        const size_t second = call.size();
+        call.insert(call.end(), at(i + 1), at(right));
+        if (call[second].space.empty()) call[second].space = " ";
+        call.push_back({Tok::punct, ")", ""});
+        t.erase(at(left), at(right));
+        t.insert(at(left), call.begin(), call.end());
+        // Go on inside the call: its operands may hold operators in parentheses still to do.
+        i = left + 1;
     }
 }
 
@@ -675,7 +814,178 @@ const char* KindName(DateKind kind) {
     return kind == DateKind::date ? "date" : kind == DateKind::time ? "time" : "date and time";
 }
 
+// ---- The arithmetic functions -------------------------------------------------------------------
+
+// Days since 1970-01-01 of a date of the Gregorian calendar, and back.
+int64_t DayNumber(int year, int month, int day) {
+    const int64_t y = year - (month <= 2 ? 1 : 0);
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const int64_t ofEra = y - era * 400;
+    const int64_t ofYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    return era * 146097 + ofEra * 365 + ofEra / 4 - ofEra / 100 + ofYear - 719468;
+}
+
+void DateOfDay(int64_t days, Parts& p) {
+    days += 719468;
+    const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+    const int64_t ofEra = days - era * 146097;
+    const int64_t yearOfEra = (ofEra - ofEra / 1460 + ofEra / 36524 - ofEra / 146096) / 365;
+    const int64_t ofYear = ofEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const int64_t m = (5 * ofYear + 2) / 153;
+    p.day = static_cast<int>(ofYear - (153 * m + 2) / 5 + 1);
+    p.month = static_cast<int>(m < 10 ? m + 3 : m - 9);
+    p.year = static_cast<int>(yearOfEra + era * 400 + (p.month <= 2 ? 1 : 0));
+}
+
+constexpr int64_t kSecondsPerDay = 86400;
+
+int64_t SecondOfDay(const Parts& p) { return p.hour * 3600 + p.minute * 60 + p.second; }
+
+// The kind of a value in a stored form, read into p; false for any other value.
+bool StoredValue(sqlite3_value* v, DateKind& kind, Parts& p) {
+    if (sqlite3_value_type(v) != SQLITE_TEXT) return false;
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    const std::string_view value(text ? text : "", static_cast<size_t>(sqlite3_value_bytes(v)));
+    for (DateKind k : {DateKind::date, DateKind::timestamp, DateKind::time})
+        if (ReadExactStored(k, value, p)) {
+            kind = k;
+            return true;
+        }
+    return false;
+}
+
+bool IsNumberValue(sqlite3_value* v) {
+    const int type = sqlite3_value_type(v);
+    return type == SQLITE_INTEGER || type == SQLITE_FLOAT;
+}
+
+// The days or seconds to move by: a number cut toward zero, false beyond what a move can take.
+bool WholeCount(sqlite3_value* v, bool negate, int64_t& count) {
+    const double d = sqlite3_value_type(v) == SQLITE_INTEGER ? static_cast<double>(sqlite3_value_int64(v))
+                                                             : std::trunc(sqlite3_value_double(v));
+    if (!(std::fabs(d) <= 2147483647.0)) return false;
+    count = static_cast<int64_t>(negate ? -d : d);
+    return true;
+}
+
+void ResultStored(sqlite3_context* context, DateKind kind, const Parts& p) {
+    if (kind != DateKind::time && (p.year < 1 || p.year > 9999)) {
+        sqlite3_result_null(context);
+        return;
+    }
+    std::string text;
+    FormatParts(p, StoredFormat(kind), text);
+    sqlite3_result_text(context, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
+// A stored date, date-time or time moved by the number value, as the engine moves them.
+void MoveStored(sqlite3_context* context, DateKind kind, Parts p, sqlite3_value* by, bool subtract) {
+    int64_t count = 0;
+    if (kind == DateKind::time) {
+        if (!WholeCount(by, subtract, count)) return sqlite3_result_null(context);
+        const int64_t second = ((SecondOfDay(p) + count) % kSecondsPerDay + kSecondsPerDay) % kSecondsPerDay;
+        p.hour = static_cast<int>(second / 3600);
+        p.minute = static_cast<int>(second % 3600 / 60);
+        p.second = static_cast<int>(second % 60);
+        return ResultStored(context, kind, p);
+    }
+    if (kind == DateKind::date) {
+        if (!WholeCount(by, subtract, count)) return sqlite3_result_null(context);
+        DateOfDay(DayNumber(p.year, p.month, p.day) + count, p);
+        return ResultStored(context, kind, p);
+    }
+    // Whole days first, then the fraction's seconds, cut toward zero.
+    const double days = subtract ? -sqlite3_value_double(by) : sqlite3_value_double(by);
+    const double whole = std::floor(days);
+    if (!(std::fabs(whole) <= 2147483647.0)) return sqlite3_result_null(context);
+    const auto seconds = static_cast<int64_t>(std::trunc((days - whole) * static_cast<double>(kSecondsPerDay)));
+    const int64_t total = (DayNumber(p.year, p.month, p.day) + static_cast<int64_t>(whole)) * kSecondsPerDay +
+                          SecondOfDay(p) + seconds;
+    const int64_t day = total >= 0 ? total / kSecondsPerDay : -((-total + kSecondsPerDay - 1) / kSecondsPerDay);
+    const int64_t second = total - day * kSecondsPerDay;
+    DateOfDay(day, p);
+    p.hour = static_cast<int>(second / 3600);
+    p.minute = static_cast<int>(second % 3600 / 60);
+    p.second = static_cast<int>(second % 60);
+    ResultStored(context, kind, p);
+}
+
+// SQLite's "+" or "-" of two values that are no dates: integers while they fit, else reals.
+void NumberArithmetic(sqlite3_context* context, sqlite3_value* a, sqlite3_value* b, bool subtract) {
+    auto integer = [](sqlite3_value* v, int64_t& out) {
+        if (sqlite3_value_numeric_type(v) == SQLITE_INTEGER) {
+            out = sqlite3_value_int64(v);
+            return true;
+        }
+        if (sqlite3_value_type(v) == SQLITE_FLOAT) return false;
+        // A text that is no number counts by its leading number, as in SQLite's own arithmetic.
+        const double d = sqlite3_value_double(v);
+        out = static_cast<int64_t>(d);
+        return d == std::trunc(d) && std::fabs(d) < 9.2e18;
+    };
+    int64_t x = 0;
+    int64_t y = 0;
+    int64_t result = 0;
+    if (integer(a, x) && integer(b, y) &&
+        !(subtract ? __builtin_sub_overflow(x, y, &result) : __builtin_add_overflow(x, y, &result)))
+        return sqlite3_result_int64(context, result);
+    const double r = subtract ? sqlite3_value_double(a) - sqlite3_value_double(b)
+                              : sqlite3_value_double(a) + sqlite3_value_double(b);
+    sqlite3_result_double(context, r);
+}
+
+void Arithmetic(sqlite3_context* context, int, sqlite3_value** args, bool subtract) {
+    sqlite3_value* a = args[0];
+    sqlite3_value* b = args[1];
+    if (sqlite3_value_type(a) == SQLITE_NULL || sqlite3_value_type(b) == SQLITE_NULL)
+        return sqlite3_result_null(context);
+    DateKind kind{};
+    Parts p;
+    if (StoredValue(a, kind, p)) {
+        if (IsNumberValue(b)) return MoveStored(context, kind, p, b, subtract);
+        DateKind otherKind{};
+        Parts q;
+        if (subtract && StoredValue(b, otherKind, q)) {
+            const bool bDated = otherKind != DateKind::time;
+            if (kind == DateKind::date && bDated)
+                return sqlite3_result_int64(context,
+                                            DayNumber(p.year, p.month, p.day) - DayNumber(q.year, q.month, q.day));
+            if (kind == DateKind::timestamp && bDated) {
+                const double seconds = (p.hour - q.hour) * 3600.0 + (p.minute - q.minute) * 60.0 + (p.second - q.second);
+                const auto days =
+                    static_cast<double>(DayNumber(p.year, p.month, p.day) - DayNumber(q.year, q.month, q.day));
+                return sqlite3_result_double(context, days + seconds / static_cast<double>(kSecondsPerDay));
+            }
+            if (kind == DateKind::time && otherKind != DateKind::date)
+                return sqlite3_result_int64(context, SecondOfDay(p) - SecondOfDay(q));
+        }
+    }
+    NumberArithmetic(context, a, b, subtract);
+}
+
+void Add(sqlite3_context* context, int count, sqlite3_value** args) { Arithmetic(context, count, args, false); }
+void Subtract(sqlite3_context* context, int count, sqlite3_value** args) { Arithmetic(context, count, args, true); }
+
+// The quotient with its fraction; null for a divisor of 0, as SQLite's own.
+void Divide(sqlite3_context* context, int, sqlite3_value** args) {
+    if (sqlite3_value_type(args[0]) == SQLITE_NULL || sqlite3_value_type(args[1]) == SQLITE_NULL)
+        return sqlite3_result_null(context);
+    const double divisor = sqlite3_value_double(args[1]);
+    if (divisor == 0) return sqlite3_result_null(context);
+    sqlite3_result_double(context, sqlite3_value_double(args[0]) / divisor);
+}
+
 }  // namespace
+
+bool AddFunctions(sqlite3* db) {
+    constexpr int kFlags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+    using Function = void (*)(sqlite3_context*, int, sqlite3_value**);
+    const std::pair<const char*, Function> functions[] = {{"esql_add", Add}, {"esql_sub", Subtract}, {"esql_div", Divide}};
+    for (const auto& [name, function] : functions)
+        if (sqlite3_create_function_v2(db, name, 2, kFlags, nullptr, function, nullptr, nullptr, nullptr) != SQLITE_OK)
+            return false;
+    return true;
+}
 
 bool TranslateStatement(std::string_view text, const std::function<bool(std::string_view)>& isVariable,
                         Translation& out, std::string& error) {
@@ -706,6 +1016,7 @@ bool TranslateStatement(std::string_view text, const std::function<bool(std::str
 
     MapFunctions(t);
     DropEstimates(t);
+    BridgeArithmetic(t);
     NumberParameters(t, isVariable, out);
     if (!MergeFromLists(t, error)) return false;
     out.sql = (out.kind == StatementKind::setVariable ? "SELECT" : "") + Join(t) + trailing;
@@ -960,6 +1271,53 @@ size_t NumberText(double value, char* out) {
 std::string NumberText(double value) {
     char out[kNumberTextRoom];
     return std::string(out, NumberText(value, out));
+}
+
+bool ReadMarkerNumber(std::string_view text, MarkerNumber& out) {
+    text = ov::Trim(text);
+    size_t i = 0;
+    const bool negative = i < text.size() && text[i] == '-';
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+    const size_t start = i;
+    size_t digits = 0;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        if (ov::IsAsciiDigit(text[i])) {
+            ++digits;
+        } else if (text[i] == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (digits == 0) return false;
+    bool exponent = false;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        size_t j = i + 1;
+        if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
+        if (j == text.size() || !ov::IsAsciiDigit(text[j])) return false;
+        while (j < text.size() && ov::IsAsciiDigit(text[j])) ++j;
+        i = j;
+        exponent = true;
+    }
+    if (i != text.size()) return false;
+    // from_chars takes neither a "+" nor, for integers, a lone sign before the digits.
+    const std::string number = (negative ? "-" : "") + std::string(text.substr(start));
+    const char* first = number.data();
+    const char* last = first + number.size();
+    if (!point && !exponent) {
+        int64_t whole = 0;
+        const auto [end, failed] = std::from_chars(first, last, whole);
+        if (failed == std::errc() && end == last) {
+            out = {true, whole, static_cast<double>(whole)};
+            return true;
+        }
+    }
+    double real = 0;
+    const auto [end, failed] = std::from_chars(first, last, real);
+    if (end != last || failed != std::errc()) return false;
+    out = {false, 0, real};
+    return true;
 }
 
 bool ParseUniqueFailure(std::string_view message, std::string& table, std::vector<std::string>& columns) {

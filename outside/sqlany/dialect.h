@@ -1,11 +1,12 @@
 // What differs between the SQL the connector sends and the SQL SQLite runs, in one place: the
 // statement rewrite (bind markers numbered, connection variables as parameters, the variable
 // statements, selectivity estimates dropped, a FROM list of repeated tables made one join chain,
-// the function names UCASE, LCASE, IsNull and TODAY), dates and times between their stored ISO
-// 8601 form and the forms of the date options, number texts, and the index behind a unique
-// constraint's failure. Owner-qualified names need no rewrite: the database file is attached
-// under the owner's name. Comparisons ignore case through the schema's COLLATE NOCASE, and LIKE
-// with ESCAPE '\' is SQLite's own.
+// the function names UCASE (as LOWER), LCASE, IsNull and TODAY, "+" and "-" as calls that know
+// dates, "/" as one that keeps the fraction), dates and times between their stored ISO 8601 form and the forms of the date options,
+// number texts (also of number markers), and the index behind a unique constraint's failure.
+// Owner-qualified names need no rewrite: the database file is attached under the owner's name.
+// Comparisons ignore case through the schema's COLLATE NOCASE, and LIKE with ESCAPE '\' is
+// SQLite's own.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -13,7 +14,20 @@
 #include <string_view>
 #include <vector>
 
+struct sqlite3;
+
 namespace esql {
+
+// Gives a connection the functions that rewritten statements call: esql_add (a, b), esql_sub
+// (a, b) and esql_div (a, b) stand for "a + b", "a - b" and "a / b". A quotient keeps its
+// fraction (null for a divisor of 0). With a stored date, date-time or time on the
+// left and a number on the right they move it by days (a date by whole days, the number cut
+// toward zero; a date-time by the fraction too, to the second), a time by seconds (around the
+// clock); a date less a date or a date-time is the whole days between them, a date-time less a
+// date-time or a date the days with their fraction, a time less a time the seconds. A date moved
+// outside the years 1 to 9999 is NULL. Anything else is SQLite's own arithmetic. False when the
+// functions cannot be made.
+bool AddFunctions(sqlite3* db);
 
 enum class StatementKind { sql, createVariable, dropVariable, setVariable };
 
@@ -27,7 +41,9 @@ struct Translation {
     std::vector<std::string> variables;
 };
 
-// Rewrites a statement for SQLite; isVariable tells the connection's variable names. False with
+// Rewrites a statement for SQLite (binary "+", "-" and "/" become calls of esql_add, esql_sub
+// and esql_div);
+// isVariable tells the connection's variable names. False with
 // error when the statement cannot be rewritten (an unfinished literal, a table joined twice, a
 // FROM list that gives one name to two tables).
 bool TranslateStatement(std::string_view text, const std::function<bool(std::string_view)>& isVariable,
@@ -89,6 +105,17 @@ std::string NumberText(double value);
 // its length.
 inline constexpr size_t kNumberTextRoom = 400;
 size_t NumberText(double value, char* out);
+
+// A number as a marker value: the decimal text of an ESQL_NUMBER variable (blanks around it, a
+// sign, digits with at most one point, an exponent) read as a 64-bit integer when it has neither
+// point nor exponent and fits, else as a floating-point value. False for any other text and for a
+// value beyond the floating-point range.
+struct MarkerNumber {
+    bool integer = false;
+    int64_t whole = 0;
+    double real = 0;
+};
+bool ReadMarkerNumber(std::string_view text, MarkerNumber& out);
 
 // A unique index of a table and its columns.
 struct IndexColumns {

@@ -35,6 +35,13 @@ struct Cursor {
     bool open = false;
     bool done = false;
     bool hasCurrent = false;  // stmt stands on the last row fetched, whose pieces can be read
+    // Read to its end so that the connection could begin a write (ReadAhead): the rows are
+    // handed out from here, current the last one fetched.
+    bool readAhead = false;
+    std::vector<std::vector<Value>> ahead;
+    size_t nextAhead = 0;
+    std::vector<Value> current;
+    std::string aheadFailure;  // why the rows after those read ahead could not be read
 };
 
 // The shown forms of the date options' formats, by kind - 1.
@@ -68,6 +75,9 @@ struct Connection {
         sqlite3_close_v2(db);
     }
 };
+
+// How long a statement waits for another connection's write to end.
+constexpr int kBusyWaitMs = 5000;
 
 struct State {
     std::unique_ptr<Connection> conn;
@@ -224,6 +234,13 @@ inline void ReadColumn(sqlite3_stmt* stmt, int column, ColumnText& out) {
     }
 }
 
+// A value read ahead as the layer hands it out.
+const ColumnText& TextOf(const Value& v, ColumnText& out) {
+    out.null = !v;
+    out.text = v ? std::string_view(*v) : std::string_view();
+    return out;
+}
+
 Value ColumnValue(sqlite3_stmt* stmt, int column) {
     ColumnText text;
     ReadColumn(stmt, column, text);
@@ -248,11 +265,24 @@ bool Bind(EsqlArea* area, Connection& c, sqlite3_stmt* stmt, const esql::Transla
         return rc == SQLITE_OK;
     };
     for (int i = 0; i < given; ++i) {
-        if (!IsStringVar(binds->var[i])) {
-            Fail(area, ESQL_BAD_CALL, ov::Format("value %d is not a text variable", i + 1));
+        const EsqlVar& var = binds->var[i];
+        if (!IsStringVar(var) && !(var.type == ESQL_NUMBER && var.data && var.length >= 0)) {
+            Fail(area, ESQL_BAD_CALL, ov::Format("value %d is neither a text nor a number variable", i + 1));
             return false;
         }
-        if (!bind(VarValue(binds->var[i]))) return false;
+        const Value value = VarValue(var);
+        esql::MarkerNumber number;
+        if (var.type == ESQL_NUMBER && value && esql::ReadMarkerNumber(*value, number)) {
+            ++index;
+            const int rc = number.integer ? sqlite3_bind_int64(stmt, index, number.whole)
+                                          : sqlite3_bind_double(stmt, index, number.real);
+            if (rc != SQLITE_OK) {
+                FailSqlite(area, c, rc);
+                return false;
+            }
+            continue;
+        }
+        if (!bind(value)) return false;
     }
     for (const std::string& name : t.variables) {
         auto it = c.variables.find(name);
@@ -281,10 +311,46 @@ int RunKept(Connection& c, sqlite3_stmt*& kept, const char* sql) {
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-// Begins the transaction that lasts until commit or rollback, unless one is open.
+// Reads the rest of every open cursor into the cursor and resets its statement, which ends the
+// connection's reading of the file as it stood when the cursors began. The cursors then go on
+// with the rows they would have read.
+void ReadAhead(Connection& c) {
+    for (auto& entry : c.cursors) {
+        Cursor& k = entry.second;
+        if (!k.open || k.readAhead) continue;
+        k.readAhead = true;
+        const int columns = sqlite3_column_count(k.stmt);
+        auto row = [&] {
+            std::vector<Value> values;
+            values.reserve(static_cast<size_t>(columns));
+            for (int col = 0; col < columns; ++col) values.push_back(ColumnValue(k.stmt, col));
+            return values;
+        };
+        if (k.hasCurrent) k.current = row();
+        while (!k.done) {
+            const int rc = sqlite3_step(k.stmt);
+            if (rc == SQLITE_ROW) {
+                k.ahead.push_back(row());
+                continue;
+            }
+            if (rc != SQLITE_DONE)
+                k.aheadFailure = std::string("the rest of the rows could not be read: ") + sqlite3_errmsg(c.db);
+            break;
+        }
+        sqlite3_reset(k.stmt);
+    }
+}
+
+// Begins the transaction that lasts until commit or rollback, unless one is open. A cursor still
+// reading the file as it was before another connection's commit keeps a write from beginning:
+// the cursors are read ahead and the write begins on the file as it is now.
 bool BeginChange(EsqlArea* area, Connection& c) {
     if (!sqlite3_get_autocommit(c.db)) return true;
     int rc = RunKept(c, c.begin, "BEGIN IMMEDIATE");
+    if (rc == SQLITE_BUSY_SNAPSHOT) {
+        ReadAhead(c);
+        rc = RunKept(c, c.begin, "BEGIN IMMEDIATE");
+    }
     if (rc != SQLITE_OK) FailSqlite(area, c, rc);
     return rc == SQLITE_OK;
 }
@@ -521,7 +587,11 @@ void Connect(EsqlArea* area, State& state, const char* text) {
     sqlite3_extended_result_codes(c->db, 1);
     sqlite3_db_config(c->db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
     sqlite3_enable_load_extension(c->db, 0);
-    sqlite3_busy_timeout(c->db, 5000);
+    sqlite3_busy_timeout(c->db, kBusyWaitMs);
+    if (!esql::AddFunctions(c->db)) {
+        Fail(area, ESQL_ERROR, "the database library cannot start");
+        return;
+    }
     const std::string attach = "ATTACH DATABASE ?1 AS " + esql::QuoteName(c->owner);
     const std::string check = "SELECT count(*) FROM " + esql::QuoteName(c->owner) + ".sqlite_master";
     sqlite3_stmt* stmt = nullptr;
@@ -529,6 +599,8 @@ void Connect(EsqlArea* area, State& state, const char* text) {
               sqlite3_bind_text(stmt, 1, path.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK &&
               sqlite3_step(stmt) == SQLITE_DONE;
     sqlite3_finalize(stmt);
+    // A reader never holds up a writer; a file in another mode is switched without waiting.
+    ok = ok && esql::UseWriteAheadLog(c->db, c->owner, kBusyWaitMs, error);
     ok = ok && sqlite3_exec(c->db, check.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
     if (!ok) {
         Fail(area, ESQL_NO_DATABASE, "the file " + path + " is not a database: " + sqlite3_errmsg(c->db));
@@ -638,13 +710,25 @@ void esql_disconnect(EsqlArea* area) {
 }
 
 int32_t esql_quote_parameter(const char* value, char* out, int32_t size) {
-    const std::string quoted = "\"" + ov::ReplaceAll(value ? value : "", "\"", "\"\"") + "\"";
+    // Straight into out, so that no other copy of a password is made.
+    const char* text = value ? value : "";
+    size_t length = 2;
+    for (const char* c = text; *c; ++c) length += *c == '"' ? 2 : 1;
     if (out && size > 0) {
-        const bool fits = quoted.size() < static_cast<size_t>(size);
-        std::memcpy(out, quoted.c_str(), fits ? quoted.size() + 1 : 1);
-        if (!fits) out[0] = '\0';
+        if (length < static_cast<size_t>(size)) {
+            char* to = out;
+            *to++ = '"';
+            for (const char* c = text; *c; ++c) {
+                if (*c == '"') *to++ = '"';
+                *to++ = *c;
+            }
+            *to++ = '"';
+            *to = '\0';
+        } else {
+            out[0] = '\0';
+        }
     }
-    return static_cast<int32_t>(quoted.size());
+    return static_cast<int32_t>(length);
 }
 
 void esql_set_option(EsqlArea* area, const char* name, const EsqlDescriptor* value) {
@@ -799,8 +883,30 @@ void esql_fetch(EsqlArea* area, const char* cursor, EsqlDescriptor* into, int32_
             }
     }
     int32_t fetched = 0;
-    // Each value goes from SQLite's row straight into its variable.
     ColumnText value;
+    if (k->readAhead) {
+        while (fetched < rows && !k->done) {
+            if (k->nextAhead == k->ahead.size()) {
+                k->done = true;
+                k->hasCurrent = false;
+                if (!k->aheadFailure.empty()) {
+                    Fail(area, ESQL_ERROR, k->aheadFailure);
+                    area->diag[2] = fetched;
+                    return;
+                }
+                break;
+            }
+            k->current = std::move(k->ahead[k->nextAhead++]);
+            k->hasCurrent = true;
+            for (int col = 0; col < perRow; ++col)
+                PutValue(into->var[fetched * perRow + col], TextOf(k->current[static_cast<size_t>(col)], value));
+            ++fetched;
+        }
+        area->diag[2] = fetched;
+        if (fetched < rows) area->code = ESQL_NO_ROW;
+        return;
+    }
+    // Each value goes from SQLite's row straight into its variable.
     while (fetched < rows && !k->done) {
         int rc = sqlite3_step(k->stmt);
         if (rc == SQLITE_DONE) {
@@ -837,7 +943,11 @@ void esql_get_piece(EsqlArea* area, const char* cursor, int32_t column, int32_t 
         return;
     }
     ColumnText value;
-    ReadColumn(k->stmt, column, value);
+    if (k->readAhead) {
+        TextOf(k->current[static_cast<size_t>(column)], value);
+    } else {
+        ReadColumn(k->stmt, column, value);
+    }
     area->diag[2] = static_cast<int32_t>(PutValue(*v, value, static_cast<size_t>(offset)));
     if (!value.null && static_cast<size_t>(offset) >= value.text.size()) area->code = ESQL_NO_ROW;
 }

@@ -31,8 +31,12 @@ enum : int32_t {
     ESQL_BUSY = -6,                 // another connection holds the database too long
 };
 
-// The variable type of every descriptor variable: a text ended by a zero byte.
-enum : int16_t { ESQL_STRING = 460 };
+// Variable types. ESQL_STRING: a text ended by a zero byte. ESQL_NUMBER, for the values of
+// markers only: a text as ESQL_STRING, which, when it is a decimal number (sign, digits, a point,
+// an exponent), is bound as that number (an integer when it is one that fits 64 bits), so that
+// the database compares it by value with whatever it is compared with; any other text (a LIKE
+// pattern of a number, say) is bound as the text.
+enum : int16_t { ESQL_STRING = 460, ESQL_NUMBER = 484 };
 
 // Kinds of date and time values for the host-value conversions.
 enum : int32_t { ESQL_DATE = 1, ESQL_TIME = 2, ESQL_TIMESTAMP = 3 };

@@ -3,6 +3,8 @@
 #include <sodium.h>
 #include <sqlite3.h>
 
+#include <unistd.h>
+
 #include <cstring>
 #include <mutex>
 
@@ -69,6 +71,31 @@ int AuthorizeOwnerTables(void*, int action, const char*, const char*, const char
 
 std::string QuoteName(std::string_view name) { return "\"" + ov::ReplaceAll(name, "\"", "\"\"") + "\""; }
 
+bool UseWriteAheadLog(sqlite3* db, const std::string& schema, int busyWaitMs, std::string& error) {
+    const std::string pragma = "PRAGMA " + QuoteName(schema) + ".journal_mode";
+    std::string mode;
+    {
+        Stmt stmt;
+        sqlite3_busy_timeout(db, busyWaitMs);
+        int rc = sqlite3_prepare_v2(db, pragma.c_str(), -1, &stmt.stmt, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_step(stmt.stmt);
+        if (rc != SQLITE_ROW) {
+            error = sqlite3_errmsg(db);
+            return false;
+        }
+        mode = reinterpret_cast<const char*>(sqlite3_column_text(stmt.stmt, 0));
+    }
+    // The log's files are made beside the database file.
+    const char* file = sqlite3_db_filename(db, schema.c_str());
+    if (ov::EqualsNoCase(mode, "wal") || sqlite3_db_readonly(db, schema.c_str()) != 0 || !file || !*file ||
+        access(ov::DirName(file).c_str(), W_OK) != 0)
+        return true;
+    sqlite3_busy_timeout(db, 0);
+    sqlite3_exec(db, (pragma + " = WAL").c_str(), nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(db, busyWaitMs);
+    return true;
+}
+
 bool SetUserPassword(const std::string& databaseFile, std::string_view user, std::string_view password,
                      HashCost cost, std::string& error) {
     if (!ValidUserName(user)) {
@@ -104,7 +131,7 @@ bool SetUserPassword(const std::string& databaseFile, std::string_view user, std
                                " ON CONFLICT (LOGIN_NAME) DO UPDATE SET PASSWORD_HASH = excluded.PASSWORD_HASH";
     Stmt stmt;
     bool ok = sqlite3_open_v2(path.c_str(), &db.db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
-              sqlite3_busy_timeout(db.db, 5000) == SQLITE_OK &&
+              UseWriteAheadLog(db.db, "main", 5000, error) &&
               sqlite3_exec(db.db, create.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK &&
               sqlite3_prepare_v2(db.db, upsert.c_str(), -1, &stmt.stmt, nullptr) == SQLITE_OK &&
               sqlite3_bind_text(stmt.stmt, 1, user.data(), static_cast<int>(user.size()), SQLITE_TRANSIENT) == SQLITE_OK &&

@@ -37,4 +37,11 @@ int AuthorizeOwnerTables(void* unused, int action, const char* name, const char*
 // "name" with each double quote doubled, in double quotes: a schema or table name in SQL.
 std::string QuoteName(std::string_view name);
 
+// Puts the database file attached as schema in the write-ahead-log mode, which stays in the
+// file, so that its readers never hold up a writer. A file that cannot be written, or that
+// another connection uses in another mode now, is left as it is, without waiting; then db waits
+// busyWaitMs for other connections, as it does when this returns. False with error only when
+// the file does not read as a database.
+bool UseWriteAheadLog(sqlite3* db, const std::string& schema, int busyWaitMs, std::string& error);
+
 }  // namespace esql

@@ -1,6 +1,7 @@
 #include "platform/core/file.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -93,6 +94,28 @@ std::string CurrentDirectory() {
     return getcwd(buf, sizeof buf) ? std::string(buf) : std::string(".");
 }
 
+std::string HomeFolder() {
+    if (const char* home = std::getenv("HOME"); home && *home) return home;
+    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buf(size > 0 ? static_cast<size_t>(size) : 16384);
+    passwd pw{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &pw, buf.data(), buf.size(), &found) == 0 && found && found->pw_dir)
+        return found->pw_dir;
+    return {};
+}
+
+bool MakeFolders(const std::string& folder, std::string& error) {
+    if (folder.empty() || IsDirectory(folder)) return true;
+    std::string parent = DirName(folder);
+    if (parent != folder && !MakeFolders(parent, error)) return false;
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        error = "cannot create " + folder;
+        return false;
+    }
+    return true;
+}
+
 std::string UserTempFolder() {
     const char* tmp = std::getenv("TMPDIR");
     if (tmp && IsAbsolutePath(tmp) && IsDirectory(tmp)) {
@@ -122,6 +145,29 @@ std::FILE* CreatePrivateFile(const std::string& path, std::string& error) {
         close(fd);
         unlink(path.c_str());
         error = "cannot create " + path;
+    }
+    return f;
+}
+
+std::FILE* OpenPrivateFileToAppend(const std::string& path, std::string& error) {
+    // Not blocking: a pipe at the name must not wait for a reader before it is refused.
+    const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                        S_IRUSR | S_IWUSR);
+    if (fd < 0) {
+        error = "cannot open " + path + ": " + std::strerror(errno);
+        return nullptr;
+    }
+    struct stat st{};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() || st.st_nlink != 1) {
+        close(fd);
+        error = path + " is not a file of the user's own";
+        return nullptr;
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    std::FILE* f = flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 ? nullptr : fdopen(fd, "ab");
+    if (!f) {
+        close(fd);
+        error = "cannot open " + path;
     }
     return f;
 }

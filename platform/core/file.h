@@ -31,11 +31,20 @@ bool IsInsideFolder(std::string_view path, std::string_view folder);
 // The current directory.
 std::string CurrentDirectory();
 
+// The user's home folder: HOME, else the user database's; empty when neither names one.
+std::string HomeFolder();
+// Makes folder and its missing parents, each with mode 0700; true when it exists.
+bool MakeFolders(const std::string& folder, std::string& error);
 // The user's folder for temporary files: TMPDIR when it names a folder by absolute path, else /tmp.
 std::string UserTempFolder();
 // Creates path as a new file that only its owner may read and write, open for binary writing.
 // An earlier file of that name is removed first; a link there is removed, never followed. Null
 // with error set when the file cannot be created. The caller closes the stream.
 std::FILE* CreatePrivateFile(const std::string& path, std::string& error);
+// Opens path for appending binary data: a new file that only its owner may read and write, or an
+// earlier regular file of the user's own with one name only, whose text stays. A link there is
+// never followed; nothing at the name is removed or changed. Null with error set otherwise. The
+// caller closes the stream.
+std::FILE* OpenPrivateFileToAppend(const std::string& path, std::string& error);
 
 }  // namespace ov

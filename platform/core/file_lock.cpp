@@ -11,31 +11,36 @@
 #include <thread>
 
 #include "platform/core/file.h"
+#include "platform/core/text.h"
 
 namespace ov {
 
 namespace {
 
-// Makes folder when missing and checks that it is the user's own, closed to others.
+// Makes folder when missing (mode 0700, its parent must exist) and checks that it is a real
+// folder of the user's own that nobody else may enter. A folder found otherwise is refused as
+// it is: a link, another user's folder or one open to others is never used or changed.
 bool UsePrivateFolder(const std::string& folder, std::string& error) {
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+    bool made = mkdir(folder.c_str(), 0700) == 0;
+    if (!made && errno != EEXIST) {
         error = "cannot make the lock folder " + folder + ": " + std::strerror(errno);
         return false;
     }
     struct stat st{};
     if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        error = "the lock folder " + folder + " is not a folder";
+        error = "the lock folder " + folder + " is not a folder (a link or a file stands there)";
         return false;
     }
     if (st.st_uid != getuid()) {
         error = "the lock folder " + folder + " belongs to another user";
         return false;
     }
-    if ((st.st_mode & 077) != 0 && chmod(folder.c_str(), 0700) != 0) {
-        error = "cannot close the lock folder " + folder + " to other users";
-        return false;
-    }
-    return true;
+    if ((st.st_mode & 0777) == 0700) return true;
+    // A folder just made may have lost bits to the file-mode mask.
+    if (made && chmod(folder.c_str(), 0700) == 0) return true;
+    error = Format("the lock folder %s is open to other users or closed to its owner (mode %03o, not 0700)",
+                   folder.c_str(), static_cast<unsigned>(st.st_mode & 0777));
+    return false;
 }
 
 // XDG_RUNTIME_DIR when it names a folder of the user's own.
@@ -47,6 +52,18 @@ std::optional<std::string> RuntimeFolder() {
     return std::string(env);
 }
 
+// "orvane/locks" in the user's state folder: XDG_STATE_HOME when it is an absolute path, else
+// ~/.local/state. Empty when the user has no home folder.
+std::string StateLockFolder() {
+    std::string state;
+    if (const char* env = std::getenv("XDG_STATE_HOME"); env && IsAbsolutePath(env)) {
+        state = env;
+    } else if (std::string home = HomeFolder(); !home.empty()) {
+        state = JoinPath(home, ".local/state");
+    }
+    return state.empty() ? state : JoinPath(state, "orvane/locks");
+}
+
 }  // namespace
 
 std::optional<std::string> PrivateLockFolder(std::string& error) {
@@ -56,7 +73,16 @@ std::optional<std::string> PrivateLockFolder(std::string& error) {
     } else if (auto runtime = RuntimeFolder()) {
         folder = JoinPath(*runtime, "orvane-locks");
     } else {
-        folder = "/tmp/orvane-locks-" + std::to_string(getuid());
+        // Never a name in a shared folder such as /tmp, which another user could make first.
+        folder = StateLockFolder();
+        if (folder.empty()) {
+            error = "no folder for lock files: XDG_RUNTIME_DIR, XDG_STATE_HOME and HOME name none";
+            return std::nullopt;
+        }
+        if (!MakeFolders(DirName(folder), error)) {
+            error = "cannot make the lock folder " + folder + ": " + error;
+            return std::nullopt;
+        }
     }
     if (!UsePrivateFolder(folder, error)) return std::nullopt;
     return folder;

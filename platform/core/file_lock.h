@@ -10,9 +10,10 @@
 namespace ov {
 
 // The user's private folder for lock files: ORVANE_LOCK_DIR when set, else "orvane-locks" in
-// XDG_RUNTIME_DIR, else /tmp/orvane-locks-<uid>. A missing folder is made with mode 0700 (its
-// parent must exist). Refused unless it is a real folder, not a link, owned by the user; a looser
-// mode of the user's own folder is closed to 0700.
+// XDG_RUNTIME_DIR (a folder of the user's own), else "orvane/locks" in the user's state folder
+// ($XDG_STATE_HOME or ~/.local/state, made with its parents). A missing folder is made with mode
+// 0700 (for ORVANE_LOCK_DIR its parent must exist). Refused with error unless it is a real
+// folder, not a link, owned by the user and with mode 0700; a folder is never changed.
 std::optional<std::string> PrivateLockFolder(std::string& error);
 
 class FileLock {

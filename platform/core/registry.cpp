@@ -1,6 +1,5 @@
 #include "platform/core/registry.h"
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -122,28 +121,6 @@ std::optional<std::pair<std::string, std::string>> ParseValueLine(std::string_vi
     std::optional<std::string> value = Unquote(line);
     if (!value || !Trim(line).empty()) return std::nullopt;
     return std::make_pair(std::move(name), std::move(*value));
-}
-
-std::string HomeFolder() {
-    if (const char* home = std::getenv("HOME"); home && *home) return home;
-    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buf(size > 0 ? static_cast<size_t>(size) : 16384);
-    passwd pw{};
-    passwd* found = nullptr;
-    if (getpwuid_r(getuid(), &pw, buf.data(), buf.size(), &found) == 0 && found && found->pw_dir)
-        return found->pw_dir;
-    return {};
-}
-
-bool MakeFolders(const std::string& folder, std::string& error) {
-    if (folder.empty() || IsDirectory(folder)) return true;
-    std::string parent = DirName(folder);
-    if (parent != folder && !MakeFolders(parent, error)) return false;
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        error = "cannot create " + folder;
-        return false;
-    }
-    return true;
 }
 
 }  // namespace

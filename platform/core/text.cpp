@@ -1,5 +1,8 @@
 #include "platform/core/text.h"
 
+#include <locale.h>
+#include <wctype.h>
+
 #include <cstdio>
 
 namespace ov {
@@ -39,6 +42,20 @@ bool IsValidUtf8(std::string_view text) {
         p += n;
     }
     return true;
+}
+
+bool IsLetterOrDigitAt(std::string_view text, size_t pos) {
+    if (pos >= text.size()) return false;
+    const auto first = static_cast<unsigned char>(text[pos]);
+    if (first < 0x80) return IsAsciiAlpha(text[pos]) || IsAsciiDigit(text[pos]);
+    const size_t n = CharLength(text, pos);
+    if (n == 1) return false;
+    // The lead byte keeps 7 - n bits, each following byte 6.
+    char32_t c = first & (0x7Fu >> n);
+    for (size_t i = 1; i < n; ++i) c = (c << 6) | (static_cast<unsigned char>(text[pos + i]) & 0x3Fu);
+    // Made once and kept for the process: the classes do not depend on the user's locale.
+    static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    return utf8 && iswalnum_l(static_cast<wint_t>(c), utf8) != 0;
 }
 
 char ToUpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }

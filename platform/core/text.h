@@ -28,6 +28,9 @@ std::string ToLower(std::string_view text);
 inline bool IsAsciiAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 inline bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 inline bool IsAsciiSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+// True when the character that starts at text[pos] is a letter or digit of any script (by the
+// Unicode classes of the C library's UTF-8 locale); a stray byte is neither.
+bool IsLetterOrDigitAt(std::string_view text, size_t pos);
 
 // <0, 0, >0 as the texts compare with ASCII letters folded to lower case.
 int CompareNoCase(std::string_view a, std::string_view b);

@@ -17,6 +17,7 @@
 #include "datamgr/model/product_config.h"
 #include "datamgr/repository/bc_def.h"
 #include "datamgr/sql/record.h"
+#include "datamgr/sql/sql_field.h"
 #include "datamgr/sql/sql_obj.h"
 #include "platform/core/console.h"
 #include "platform/core/file.h"
@@ -26,21 +27,26 @@ namespace {
 
 const char kProgram[] = "orvane-data";
 
-// Every message of the object's error stack, in the system's own texts.
-void PrintErrors(const std::string& what, COVObjectBase& object) {
-    std::fprintf(stderr, "%s: %s\n", kProgram, what.c_str());
+// "The field %1 is read-only and cannot be set."
+constexpr uint16_t kMsgReadOnlyField = 27368;
+
+// The messages of an object's error stack, in the system's own texts, each as "[number] text".
+std::vector<std::string> Messages(COVObjectBase& object) {
+    std::vector<std::string> messages;
     uint16_t number = 0;
     std::string text;
     int more = 0;
     for (uint16_t i = 0; object.GetErrorMsg(i, number, text, more); ++i)
-        std::fprintf(stderr, "  [%u] %s\n", number, text.c_str());
+        messages.push_back("[" + std::to_string(number) + "] " + text);
+    return messages;
 }
 
-void Wipe(std::string& secret) {
-    volatile char* p = secret.data();
-    for (size_t i = 0; i < secret.size(); ++i) p[i] = 0;
-    secret.clear();
+void PrintErrors(const std::string& what, const std::vector<std::string>& messages) {
+    std::fprintf(stderr, "%s: %s\n", kProgram, what.c_str());
+    for (const std::string& message : messages) std::fprintf(stderr, "  %s\n", message.c_str());
 }
+
+void PrintErrors(const std::string& what, COVObjectBase& object) { PrintErrors(what, Messages(object)); }
 
 struct Releaser {
     void operator()(COVSqlObj* obj) const {
@@ -84,12 +90,14 @@ public:
             return 1;
         }
         // First call: the password from standard input; after a refusal only a terminal is asked
-        // again, piped input ends the logon.
+        // again. Piped input ends the logon there, and the refusal, which the model then holds,
+        // is what the logon reports rather than a cancel.
         int calls = 0;
-        auto logon = [this, &calls](std::string& user, std::string& password, int, const std::string&,
-                                    const std::string&, int& flag, std::string&) {
+        std::vector<std::string> refusal;
+        auto logon = [this, &calls, &refusal](std::string& user, std::string& password, int, const std::string&,
+                                              const std::string&, int& flag, std::string&) {
             if (calls++ > 0 && !ov::StandardInputIsTerminal()) {
-                std::fprintf(stderr, "%s: the database refused the user name or password\n", kProgram);
+                refusal = Messages(*m_model);
                 return 0;
             }
             if (calls > 1) std::fprintf(stderr, "The password was refused.\n");
@@ -97,12 +105,12 @@ public:
             std::string typed;
             if (!ov::ReadSecretLine(("Password for " + m_options.user + ": ").c_str(), typed)) return 0;
             password = typed;
-            Wipe(typed);
+            ov::WipeSecret(typed);
             flag = 1;
             return 1;
         };
         if (m_model->Login(logon, nullptr) != 0) {
-            PrintErrors("cannot log on as " + m_options.user, *m_model);
+            PrintErrors("cannot log on as " + m_options.user, refusal.empty() ? Messages(*m_model) : refusal);
             return 1;
         }
         std::printf("Logged on to %s as %s\n", m_config->m_dataSourceName.c_str(), m_model->GetLoginName().c_str());
@@ -177,39 +185,71 @@ public:
         return 0;
     }
 
-    // Changes one field of the account with that id, written with its modification number: a
-    // change another session wrote meanwhile makes the write fail instead of being overwritten.
-    int SetField() {
-        SqlObjPtr accounts = NewObj("Account");
-        if (!accounts) return 1;
-        if (accounts->Execute(0, 0, 0) != 0) {
-            PrintErrors("cannot query the accounts", *accounts);
+    // The account with the set's id, into record from a query of its own; 0, else 1 when told.
+    int FindAccount(COVSqlObj& accounts, COVRecord& record) {
+        if (accounts.Execute(0, 0, 0) != 0) {
+            PrintErrors("cannot query the accounts", accounts);
             return 1;
         }
-        COVRecord record;
         int moved = 0;
-        const uint16_t found = accounts->PositionById(m_options.setId, &record, moved, 0);
+        const uint16_t found = accounts.PositionById(m_options.setId, &record, moved, 0);
         if (found == OVMSG_ROWS_AT_END || (found == 0 && !moved)) {
             std::fprintf(stderr, "%s: no account with the id %s\n", kProgram, m_options.setId.c_str());
             return 1;
         }
         if (found != 0) {
-            PrintErrors("cannot find the account " + m_options.setId, *accounts);
+            PrintErrors("cannot find the account " + m_options.setId, accounts);
             return 1;
         }
+        return 0;
+    }
+
+    // Changes one field of the account with that id, written with its modification number: a
+    // change another session wrote meanwhile makes the write fail instead of being overwritten.
+    // What is shown afterwards is read back from the database.
+    int SetField() {
+        const std::string& name = m_options.setField;
+        const std::string what = "cannot change " + name + " of " + m_options.setId;
         std::string before;
-        accounts->FieldValue(&record, m_options.setField, before);
-        if (accounts->UpdateRecord(&record) != 0 ||
-            accounts->SetFieldValue(m_options.setField, m_options.setValue) != 0 ||
-            accounts->WriteRecord(nullptr, 1) != 0) {
-            PrintErrors("cannot change " + m_options.setField + " of " + m_options.setId, *accounts);
-            accounts->UndoRecord();
+        std::string written;
+        {
+            SqlObjPtr accounts = NewObj("Account");
+            COVRecord record;
+            if (!accounts || FindAccount(*accounts, record)) return 1;
+            COVSqlField* field = nullptr;
+            if (accounts->GetSqlField(name, field) != 0) {
+                PrintErrors(what, *accounts);
+                return 1;
+            }
+            // Fields the write never writes: those of joins (but the extension table's),
+            // calculated and multi-valued fields, and the system's own.
+            if (field->IsReadOnly() || field->IsCalculated() || field->IsMultiValued() || field->IsSystemField() ||
+                field->IsSystemCol()) {
+                accounts->SetErrorMsg(kMsgReadOnlyField, CStringArray{field->GetErrorName()});
+                PrintErrors(what, *accounts);
+                return 1;
+            }
+            accounts->FieldValue(&record, name, before);
+            if (accounts->UpdateRecord(&record) != 0 || accounts->SetFieldValue(name, m_options.setValue) != 0 ||
+                accounts->WriteRecord(nullptr, 1) != 0) {
+                PrintErrors(what, *accounts);
+                accounts->UndoRecord();
+                return 1;
+            }
+            accounts->FieldValue(&record, name, written);
+        }
+        SqlObjPtr check = NewObj("Account");
+        COVRecord record;
+        if (!check || FindAccount(*check, record)) return 1;
+        std::string after;
+        check->FieldValue(&record, name, after);
+        if (after != written) {
+            std::fprintf(stderr, "%s: %s of %s was not written: the database holds \"%s\"\n", kProgram, name.c_str(),
+                         m_options.setId.c_str(), after.c_str());
             return 1;
         }
-        std::string after;
-        accounts->FieldValue(&record, m_options.setField, after);
-        std::printf("Changed %s of %s: \"%s\" -> \"%s\"\n", m_options.setField.c_str(), m_options.setId.c_str(),
-                    before.c_str(), after.c_str());
+        std::printf("Changed %s of %s: \"%s\" -> \"%s\"\n", name.c_str(), m_options.setId.c_str(), before.c_str(),
+                    after.c_str());
         return 0;
     }
 

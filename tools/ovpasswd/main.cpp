@@ -2,22 +2,11 @@
 //   ovpasswd DATABASE USER
 // The password comes from standard input (asked twice without echo at a terminal), never from
 // the command line; its salted hash goes into the database's users table.
-#include <sodium.h>
-
 #include <cstdio>
 #include <string>
 
 #include "outside/sqlany/users.h"
 #include "platform/core/console.h"
-
-namespace {
-
-void Wipe(std::string& s) {
-    sodium_memzero(s.data(), s.size());
-    s.clear();
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -30,15 +19,15 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (ov::StandardInputIsTerminal() && (!ov::ReadSecretLine("Password again: ", again) || again != password)) {
-        Wipe(password);
-        Wipe(again);
+        ov::WipeSecret(password);
+        ov::WipeSecret(again);
         std::fprintf(stderr, "ovpasswd: the passwords differ\n");
         return 1;
     }
-    Wipe(again);
+    ov::WipeSecret(again);
     std::string error;
     bool ok = esql::SetUserPassword(argv[1], argv[2], password, esql::HashCost::interactive, error);
-    Wipe(password);
+    ov::WipeSecret(password);
     if (!ok) {
         std::fprintf(stderr, "ovpasswd: %s\n", error.c_str());
         return 1;

@@ -172,7 +172,9 @@ bool WriteSqliteDdl(const std::string& repositoryFile, std::string& sql, std::st
     }
 
     sql = "-- The schema of the repository's tables, written by repoc. Text columns compare without\n"
-          "-- regard to case; dates and times are ISO 8601 text.\n"
+          "-- regard to case; dates and times are ISO 8601 text. A database made from it keeps the\n"
+          "-- write-ahead log, so that its readers never hold up a writer.\n"
+          "PRAGMA journal_mode = WAL;\n"
           "BEGIN TRANSACTION;\n";
     NoCaseNames indexNames;
     for (const auto& [tableName, table] : tables) {

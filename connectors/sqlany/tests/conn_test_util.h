@@ -21,6 +21,7 @@
 #include "datamgr/sql/sql_field.h"
 #include "datamgr/sql/sql_obj.h"
 #include "datamgr/sql/sql_stmt.h"
+#include "datamgr/tests/sample_copy_util.h"
 #include "outside/sqlany/esql.h"
 #include "platform/core/file.h"
 #include "platform/core/library.h"
@@ -125,24 +126,7 @@ struct Rows {
     std::vector<uint16_t> messages;
 };
 
-// Copies the built sample's database and configuration into folder and reads the sample user's
-// password; false with error when either cannot be had.
-inline bool CopySample(const std::string& folder, std::string& password, std::string& error) {
-    const std::string sample = ov::test::BuildDir() + "/sample";
-    for (const char* file : {"orvane.db", "ORVANE.CFG"}) {
-        std::error_code failed;
-        std::filesystem::copy_file(ov::JoinPath(sample, file), ov::JoinPath(folder, file), failed);
-        if (failed) {
-            error = std::string(file) + ": " + failed.message();
-            return false;
-        }
-    }
-    auto text = ov::ReadFileBytes(ov::test::SourceDir() + "/sample/data/sample-password.txt", error);
-    if (!text) return false;
-    password = std::string(ov::Trim(*text));
-    return true;
-}
-
+using storetest::CopySample;
 
 // The texts of every message on an object's error stack, a line each.
 inline std::string AllText(COVObjectBase& o) {
@@ -179,9 +163,10 @@ inline Rows Query(COVSqlObj& obj, const std::string& sql, const std::vector<Bind
     return out;
 }
 
-// True while a connection of the data source holds a side of its throttle lock.
-inline bool ThrottleHeld(const std::string& dataSource) {
-    utl_lock* probe = utl_lock_create(("\\" + dataSource + "\\throttle").c_str(), 1, 10);
+// True while a connection of the data source holds a side of its throttle lock, named by the
+// session's log-on text and the data source.
+inline bool ThrottleHeld(const std::string& dataSource, const std::string& logonText = "") {
+    utl_lock* probe = utl_lock_create((logonText + "\\" + dataSource + "\\throttle").c_str(), 1, 10);
     EXPECT_TRUE(probe);
     const bool free = utl_lock_exclusive(probe, 0) == 1;
     utl_lock_close(probe);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "connectors/sqlany/tests/conn_test_util.h"
 #include "connectors/sqlany/tests/fake_esql.h"
 #include "platform/core/file.h"
+#include "platform/core/tests/alloc_count.h"
 #include "platform/core/tests/test_folder.h"
 
 namespace {
@@ -120,6 +122,22 @@ TEST_F(FakeLayerTest, LogonQuotesItsParametersAndSetsTheOptions) {
     }
 }
 
+// The connector quotes the password into the parameters and wipes every copy it made: no block
+// it frees still holds the password (the fake layer keeps the parameters it was given).
+TEST_F(FakeLayerTest, TheLogonLeavesNoCopyOfThePasswordOnTheHeap) {
+    // Short enough to lie in a text's own room, and longer.
+    for (const std::string password : {"pw7$", "a password longer than a text's own room"}) {
+        SCOPED_TRACE(password.size());  // the trace's text would be a copy too
+        Fake::Get().Reset();
+        ov::test::AllocCount count(password);
+        uint16_t status = 1;
+        auto conn = Logon(status, "tester", password);
+        EXPECT_EQ(status, 0);
+        conn.reset();
+        EXPECT_EQ(count.FreedHolding(), 0);
+    }
+}
+
 TEST_F(FakeLayerTest, LogonFailuresGiveTheirStatusWithoutTheUserOrThePassword) {
     const std::string existing = ov::JoinPath(m_dir, "here.db");
     std::string error;
@@ -163,6 +181,33 @@ TEST_F(FakeLayerTest, LogonFailuresGiveTheirStatusWithoutTheUserOrThePassword) {
         conn.reset();
         const Calls atEnd = c.connected ? Calls{"disconnect", "fini"} : Calls{};
         EXPECT_EQ(Fake::Get().TakeCalls(), atEnd);
+    }
+}
+
+// Without its throttle lock a connection would run beside another process's exclusive holder:
+// a lock folder the lock cannot use refuses the connection, and nothing reaches the layer.
+TEST_F(FakeLayerTest, ALockFolderTheThrottleCannotUseRefusesTheConnection) {
+    const std::string good = ov::JoinPath(m_dir, "good");
+    std::filesystem::create_directory(good);
+    std::filesystem::permissions(good, std::filesystem::perms::owner_all);
+    const std::string link = ov::JoinPath(m_dir, "link");
+    std::filesystem::create_directory_symlink(good, link);
+    const std::string open = ov::JoinPath(m_dir, "open");
+    std::filesystem::create_directory(open);
+    std::filesystem::permissions(open, std::filesystem::perms::all);
+    for (const std::string& folder : {link, open, ov::JoinPath(m_dir, "missing/locks")}) {
+        SCOPED_TRACE(folder);
+        setenv("ORVANE_LOCK_DIR", folder.c_str(), 1);
+        Fake::Get().Reset();
+        uint16_t status = 0;
+        auto conn = Logon(status);
+        ASSERT_TRUE(conn);
+        EXPECT_EQ(status, 27333);
+        EXPECT_EQ(MessageNumbers(*conn), (std::vector<uint16_t>{27333}));
+        const std::string text = conntest::AllText(*conn);
+        EXPECT_NE(text.find("lock folder " + folder), std::string::npos) << text;
+        EXPECT_EQ(conn->m_bConnected, 0);
+        EXPECT_EQ(Fake::Get().TakeCalls(), Calls{});
     }
 }
 
@@ -243,15 +288,47 @@ TEST_F(FakeLayerTest, ValuesReadAsTheEngineExpectsThem) {
     EXPECT_EQ(after[0], "");
 }
 
-TEST_F(FakeLayerTest, BindValuesOfDatesGoInTheirStoredFormAndEmptyValuesAsNull) {
+TEST_F(FakeLayerTest, TheDefaultFetchSizeCapsTheFetchArray) {
     auto conn = Connected();
-    auto def = Def({{"Name", "NAME"}, {"Since", "SINCE", DTYPE_DATE}, {"Note", "NOTE", DTYPE_NOTE}});
+    auto def = Def({{"Name", "NAME"}});
+    const std::string sql = "SELECT NAME FROM ORV.T";
+    const int full = 130000 / (31 + 44);
+    struct Case {
+        int size;          // the SQL object's default fetch size
+        bool forwardOnly;  // the object is in forward-only mode
+        int rows;          // of each fetch
+    };
+    const Case cases[] = {
+        {-1, false, full},        // none: as many rows as 130000 bytes of buffers take
+        {5, false, 5},            // at most the default
+        {full + 10, false, full}, // never more than the buffers take
+        {5, true, full},          // forward-only mode is not capped
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        auto obj = conntest::SqlObj(*def, conn.get());
+        obj->SetDefaultFetchSize(c.size);
+        if (c.forwardOnly) obj->SetForwardOnlyMode();
+        Fake::Get().TakeCalls();
+        ASSERT_EQ(conntest::Query(*obj, sql).status, 0);
+        EXPECT_EQ(Fake::Get().Calls("fetch"), (Calls{"fetch " + sql + " rows=" + std::to_string(c.rows)}));
+    }
+}
+
+TEST_F(FakeLayerTest, BindValuesOfDatesGoInTheirStoredFormNumbersAsNumbersAndEmptyValuesAsNull) {
+    auto conn = Connected();
+    auto def = Def({{"Name", "NAME"}, {"Since", "SINCE", DTYPE_DATE}, {"Note", "NOTE", DTYPE_NOTE},
+                    {"Amount", "AMOUNT", DTYPE_NUMBER}, {"Count", "N", DTYPE_INTEGER}, {"Price", "P", DTYPE_CURRENCY}});
     auto obj = conntest::SqlObj(*def, conn.get());
-    const std::string sql = "SELECT NAME FROM ORV.T WHERE SINCE > ? AND NAME <> ? AND NOTE = ?";
-    conntest::Rows got = conntest::Query(*obj, sql, {{"Since", "12/31/1999"}, {"Name", ""}, {"Note", "n"}});
+    const std::string sql = "SELECT NAME FROM ORV.T WHERE SINCE > ? AND NAME <> ? AND NOTE = ? AND AMOUNT + ? > ?"
+                            " AND N = ? AND P = ? AND N <> ?";
+    conntest::Rows got = conntest::Query(*obj, sql,
+                                         {{"Since", "12/31/1999"}, {"Name", ""}, {"Note", "n"}, {"Amount", "5"},
+                                          {"Amount", "-2.5"}, {"Count", "7"}, {"Price", "12.75"}, {"Count", ""}});
     EXPECT_EQ(got.status, 0);
     // A query binds a note as a plain value.
-    EXPECT_EQ(Fake::Get().Calls("open"), (Calls{"open " + sql + " [S:12/31/1999, NULL, n]"}));
+    EXPECT_EQ(Fake::Get().Calls("open"),
+              (Calls{"open " + sql + " [S:12/31/1999, NULL, n, N:5, N:-2.5, N:7, N:12.75, N:NULL]"}));
 }
 
 TEST_F(FakeLayerTest, ANoteIsReadInPiecesOnceARowAndOneRowAtATime) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "common/tests/test_messages.h"
@@ -124,6 +125,80 @@ TEST_F(SampleRowsTest, WalksTheAccountsForwardAndBackAndPositionsByIdAndRowNumbe
     EXPECT_EQ(accounts->PositionByRowNum(4, &record), OVMSG_ROWS_BEYOND_END);
     // An id the result does not hold.
     EXPECT_EQ(accounts->PositionById("0-NONE", &record, moved, 1), OVMSG_ROWS_AT_END);
+}
+
+// With the component's rows kept between objects, a no-query execution before the query (as a
+// new record is started without reading) leaves every later object all the rows; so does a query
+// whose first row was fetched before the no-query execution.
+TEST_F(SampleRowsTest, KeptRowsOfAComponentStayWholeAfterANoQueryExecution) {
+    auto names = [](COVSqlObj& obj) {
+        std::vector<std::string> seen;
+        COVRecord record;
+        for (uint16_t status = obj.Home(&record); !status; status = obj.NextRecord(&record))
+            seen.push_back(Value(obj, &record, "Name"));
+        return seen;
+    };
+    std::vector<std::string> want;
+    {
+        auto all = BusComp("Position");
+        ASSERT_TRUE(all);
+        ASSERT_EQ(all->Execute(0, 0, 0), 0) << conntest::AllText(*all);
+        want = names(*all);
+        ASSERT_EQ(want.size(), 3u);
+    }
+    COVSqlBCDef* def = nullptr;
+    ASSERT_EQ(m_model->GetSqlBCDef("Position", def, 1, 1), 0) << conntest::AllText(*m_model);
+    def->m_bCacheCursors = 1;
+    for (bool fetchedFirst : {false, true}) {
+        SCOPED_TRACE(fetchedFirst ? "fetched first" : "no query first");
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            auto positions = BusComp("Position");
+            ASSERT_TRUE(positions);
+            if (fetchedFirst && i == 0) {
+                // The rows kept by the case before are let go: this object runs the statement.
+                positions->m_pDbConn->ClearDataSqlCursor("");
+                ASSERT_EQ(positions->Execute(0, 0, 0), 0) << conntest::AllText(*positions);
+                ASSERT_EQ(positions->Home(nullptr), 0) << conntest::AllText(*positions);
+            }
+            ASSERT_EQ(positions->Execute(1, 0, 0), 0) << conntest::AllText(*positions);
+            ASSERT_EQ(positions->Execute(0, 0, 0), 0) << conntest::AllText(*positions);
+            EXPECT_EQ(names(*positions), want) << conntest::AllText(*positions);
+        }
+    }
+    def->m_bCacheCursors = 0;
+}
+
+// Accounts written after the query are read by their ids with the query's search: its value is
+// bound in that statement too, and an account the search leaves out, in SQL or in memory, is not
+// found.
+TEST_F(SampleRowsTest, AnAccountAddedAfterTheQueryIsReadByItsIdWithTheSearch) {
+    const std::string search = "[Location] = \"Lisbon\"";
+    auto lisbon = NewAccounts();
+    auto named = NewAccounts();
+    ASSERT_TRUE(lisbon && named);
+    ASSERT_EQ(lisbon->SetSearchSpec(search), 0);
+    ASSERT_EQ(named->SetSearchSpec(search + " AND Left([Name], 1) = \"H\""), 0);
+    COVRecord record;
+    for (COVSqlObj* obj : {lisbon.get(), named.get()}) {
+        ASSERT_EQ(obj->Execute(0, 0, 0), 0) << conntest::AllText(*obj);
+        ASSERT_EQ(obj->Home(&record), 0) << conntest::AllText(*obj);
+        EXPECT_EQ(Value(*obj, &record, "Name"), "Harbour Supplies");
+    }
+    {
+        auto writer = NewAccounts();
+        const std::string insert = "INSERT INTO ORVSALES.OV_ACCOUNT (ROW_ID, NAME, LOCATION) VALUES (?, ?, ?)";
+        for (const auto& [id, name, location] : {std::tuple{"0-ACC8", "Cork Lane", "Lisbon"}, {"0-ACC9", "Larch Yard", "Ghent"}})
+            ASSERT_EQ(conntest::Write(*writer, insert, {{nullptr, id}, {"Name", name}, {"Location", location}}).status, 0)
+                << conntest::AllText(*writer);
+        ASSERT_EQ(writer->FinishWriteRecord(0), 0);
+    }
+    int moved = 0;
+    ASSERT_EQ(lisbon->PositionById("0-ACC8", &record, moved, 1), 0) << conntest::AllText(*lisbon);
+    EXPECT_EQ(Value(*lisbon, &record, "Name"), "Cork Lane");
+    EXPECT_EQ(lisbon->PositionById("0-ACC9", &record, moved, 1), OVMSG_ROWS_AT_END) << conntest::AllText(*lisbon);
+    EXPECT_EQ(named->PositionById("0-ACC8", &record, moved, 1), OVMSG_ROWS_AT_END) << conntest::AllText(*named);
+    EXPECT_EQ(Value(*named, nullptr, "Name"), "Harbour Supplies");
 }
 
 TEST_F(SampleRowsTest, SystemValuesAreTheLoggedInSessions) {

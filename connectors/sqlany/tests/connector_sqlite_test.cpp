@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -294,6 +295,26 @@ TEST_F(SqliteTest, AQueryIsPreparedExecutedAndFetchedInArrays) {
         EXPECT_EQ(rows, l.rows);
     }
     EXPECT_EQ(cursor->NextRecord(), 0);
+
+    // The SQL object's count of the six rows takes in what the buffer already holds; it is the
+    // whole result only once the buffer showed the end.
+    ASSERT_EQ(obj->Execute(0, 0, 0), 0) << conntest::AllText(*obj);
+    struct Count {
+        long rows;
+        int complete;
+    };
+    const Count counts[] = {{2, 0}, {2, 0}, {4, 0}, {4, 0}, {6, 0}, {6, 0}};
+    for (size_t move = 0; move < std::size(counts); ++move) {
+        SCOPED_TRACE(move);
+        ASSERT_EQ(move ? obj->NextRecord(nullptr) : obj->Home(nullptr), 0) << conntest::AllText(*obj);
+        long rows = -1;
+        EXPECT_EQ(obj->GetNumRows(rows), counts[move].complete);
+        EXPECT_EQ(rows, counts[move].rows);
+    }
+    EXPECT_EQ(obj->NextRecord(nullptr), OVMSG_ROWS_AT_END);
+    long rows = -1;
+    EXPECT_EQ(obj->GetNumRows(rows), 1);
+    EXPECT_EQ(rows, 6);
 }
 
 TEST_F(SqliteTest, NotesAreWrittenAndReadBackWhole) {
@@ -518,6 +539,10 @@ TEST_F(SqliteTest, TheRowsTheSqlSelectsAreTheRowsEvaluationKeeps) {
                     {"Since", "SINCE", DTYPE_DATE},
                     {"At", "AT", DTYPE_DATETIME}},
                    "S");
+    // A calculated field that is written as its expression.
+    COVSqlFieldDef* twice = def->AddField("Twice", "", DTYPE_NUMBER, 0, 0, 0, "S", "");
+    twice->m_bCalculated = 1;
+    twice->m_calcExpr = "[Qty] * 2";
     {
         auto writer = session->NewSqlObj(*def);
         for (const SearchRow& r : kSearchRows) {
@@ -535,9 +560,9 @@ TEST_F(SqliteTest, TheRowsTheSqlSelectsAreTheRowsEvaluationKeeps) {
         ASSERT_EQ(writer->FinishWriteRecord(0), 0);
     }
     std::string literalPath = "C:\\temp\\*";
-    FieldDataToSearch(literalPath);
+    ASSERT_TRUE(FieldDataToSearch(literalPath));
     std::string literalQuote = "O'Neil \"Quoted\"";
-    FieldDataToSearch(literalQuote);
+    ASSERT_TRUE(FieldDataToSearch(literalQuote));
     const std::string searches[] = {
         "[Name] = \"Larch Yard\"",
         "[Name] ~= \"LARCH yard\"",
@@ -560,8 +585,21 @@ TEST_F(SqliteTest, TheRowsTheSqlSelectsAreTheRowsEvaluationKeeps) {
         "[Qty] > 2 AND IIf([Qty] > 8, \"Y\", \"N\") = \"Y\"",
         "[Name] = \"\" OR IIf([Qty] > 8, \"Y\", \"N\") = \"Y\"",
         "[Name] ~LIKE \"50%*\" OR [Name] ~= \"o'neil \"\"quoted\"\"\"",
+        // Case-insensitive order folds to lower case in memory: "_" comes before the letters.
+        "[Name] ~< \"a_\"",
+        "[Name] ~>= \"A_B\" AND [Name] < \"b\"",
         "[Name] = " + literalPath,
         "[Name] = " + literalQuote,
+        // Expressions compared with bound numbers compare by value.
+        "[Qty] + 5 >= 8",
+        "[Qty] - [Qty] = 0",
+        "[Twice] >= 10",
+        "[Qty] / 2 > 3",  // a quotient of whole numbers keeps its fraction
+        // Days added to and taken from dates and date-times, and the days between dates.
+        "[Since] + 1 > \"07/04/2001\"",
+        "[Since] - 1 < \"01/01/2000\"",
+        "[At] + 0.5 > \"06/15/1998 12:00:00\"",
+        "[Since] - \"12/31/1999\" > 0",
     };
     for (const std::string& search : searches) {
         SCOPED_TRACE(search);
@@ -584,7 +622,10 @@ TEST_F(SqliteTest, TheRowsTheSqlSelectsAreTheRowsEvaluationKeeps) {
             EXPECT_EQ(r.qty ? qty.SetAsString(r.qty) : 0, 0);
             EXPECT_EQ(r.since ? since.SetAsString(r.since) : 0, 0);
             EXPECT_EQ(r.at ? at.SetAsString(r.at) : 0, 0);
-            const COVQueryValueMap values{{"Name", &name}, {"Qty", &qty}, {"Since", &since}, {"At", &at}};
+            COVNumber doubled;
+            if (r.qty) doubled = static_cast<double>(qty) * 2;
+            const COVQueryValueMap values{
+                {"Name", &name}, {"Qty", &qty}, {"Since", &since}, {"At", &at}, {"Twice", &doubled}};
             COVDatum* result = nullptr;
             EXPECT_EQ(query.Evaluate(result, nullptr, &values, searchMode), 0) << conntest::AllText(query);
             return result && !result->IsNull() && result->GetString() == "Y";

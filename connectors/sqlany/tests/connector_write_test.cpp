@@ -47,7 +47,8 @@ std::string MakeDatabaseIn(const std::string& folder) {
             ", NAME VARCHAR(50) NOT NULL COLLATE NOCASE, CITY VARCHAR(30) COLLATE NOCASE, STATUS VARCHAR(30),"
             " SCORE NUMERIC)",
         "CREATE UNIQUE INDEX ORV.W_ACCOUNT_U1 ON W_ACCOUNT (NAME, CITY)",
-        "CREATE TABLE ORV.W_ACCOUNT_X (" + sys + ", PAR_ROW_ID VARCHAR(15) NOT NULL UNIQUE, REGION VARCHAR(30))",
+        "CREATE TABLE ORV.W_ACCOUNT_X (" + sys + ", PAR_ROW_ID VARCHAR(15) NOT NULL UNIQUE, REGION VARCHAR(30),"
+                                           " SECTOR VARCHAR(30))",
         "CREATE TABLE ORV.W_ROW_ID (" + sys +
             ", CORP_PREFIX VARCHAR(15), NEXT_PREFIX VARCHAR(15), NEXT_SUFFIX VARCHAR(15), NEXT_FILE_SUFFIX VARCHAR(15))",
         "CREATE TABLE ORV.W_CONTACT (" + sys + ", LAST_NAME VARCHAR(50))",
@@ -149,6 +150,30 @@ TEST_F(WriteSqliteTest, ANewRecordTakesAnIdAndADuplicateUserKeyNamesItsFields) {
     EXPECT_EQ(session.Read("SELECT ROW_ID, PAR_ROW_ID, REGION, CREATED_BY FROM ORV.W_ACCOUNT_X", 4),
               (Table{{"9-100", "9-100", "North", conntest::kFileUser}}));
     EXPECT_EQ(session.Read("SELECT NEXT_SUFFIX, MODIFICATION_NUM FROM ORV.W_ROW_ID", 2), (Table{{"12S", "1"}}));
+}
+
+// The extension row made by a first write is updated by the next one, guarded by its own
+// modification number, and its field that was not set keeps its value.
+TEST_F(WriteSqliteTest, AnExistingExtensionRowIsUpdatedAndItsOtherFieldKept) {
+    Session session(m_config);
+    constexpr const char* kExtension = "SELECT ROW_ID, MODIFICATION_NUM, REGION, SECTOR FROM ORV.W_ACCOUNT_X";
+    COVSqlObj& first = session.Obj("Account");
+    COVRecord record;
+    EditAccount(first, record);
+    ASSERT_EQ(first.SetFieldValue("Region", "North"), 0) << conntest::AllText(first);
+    ASSERT_EQ(first.SetFieldValue("Sector", "Timber"), 0) << conntest::AllText(first);
+    ASSERT_EQ(first.WriteRecord(nullptr, 1), 0) << conntest::AllText(first);
+    EXPECT_EQ(session.Read(kExtension, 4), (Table{{"1-A", "0", "North", "Timber"}}));
+
+    COVSqlObj& next = session.Obj("Account");
+    COVRecord again;
+    EditAccount(next, again);
+    EXPECT_EQ(Value(next, again, "W_ACCOUNT_X.Mod Id"), "0");
+    ASSERT_EQ(next.SetFieldValue("Region", "South"), 0) << conntest::AllText(next);
+    ASSERT_EQ(next.WriteRecord(nullptr, 1), 0) << conntest::AllText(next);
+    EXPECT_EQ(session.Read(kExtension, 4), (Table{{"1-A", "1", "South", "Timber"}}));
+    EXPECT_EQ(session.Read(kAccounts, 5), (Table{{"1-A", "3", "Fenwick Mills", "York", "Active"}}))
+        << "the base row had no change";
 }
 
 // A fault at any step leaves the database as it was before the write.

@@ -64,7 +64,8 @@ Fake& F() { return Fake::Get(); }
 std::string ValuesText(const EsqlDescriptor* d) {
     if (!d || d->used == 0) return "";
     std::string text = " [";
-    for (int i = 0; i < d->used; ++i) text += (i ? ", " : "") + Shown(VarValue(d->var[i]));
+    for (int i = 0; i < d->used; ++i)
+        text += (i ? ", " : "") + std::string(d->var[i].type == ESQL_NUMBER ? "N:" : "") + Shown(VarValue(d->var[i]));
     return text + "]";
 }
 

@@ -6,7 +6,8 @@
 //   "prepare SQL", "execute SQL [v1, v2]", "immediate SQL", "drop SQL", "declare SQL",
 //   "open SQL [v]", "fetch SQL rows=N", "piece SQL col=C offset=O", "close SQL", "option N=V",
 //   "init", "connect", "disconnect", "fini", "commit", "rollback".
-// A value longer than 40 bytes is written "<N bytes>", NULL as NULL. Dates are converted by
+// A value longer than 40 bytes is written "<N bytes>", NULL as NULL, the value of a number
+// variable with "N:" in front. Dates are converted by
 // marking: to the stored form "S:" + value, from it "D:" + value.
 #pragma once
 #include <cstdint>

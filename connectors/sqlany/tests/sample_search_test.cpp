@@ -147,10 +147,11 @@ TEST_F(SampleSearchTest, NamedValuesAndLookUpsOfTheSqlTextComeFromTheSession) {
     ASSERT_EQ(obj->SetSearchSpec("[Owner Id] = NoSuchValue ()"), 0) << conntest::AllText(*obj);
     EXPECT_EQ(obj->Execute(0, 0, 0), 27378);
     EXPECT_NE(conntest::AllText(*obj).find("NoSuchValue"), std::string::npos) << conntest::AllText(*obj);
-    // The row number belongs to a row: a WHERE text has none to give it.
-    ASSERT_EQ(obj->SetSearchSpec("[Name] = \"x\" OR RowNumber () = 1"), 0);
-    EXPECT_EQ(obj->Execute(0, 0, 0), OVMSG_QUERY_CANNOT_COMPUTE);
-    // The object is usable again with a search it can write.
+    // The row number belongs to a row: the row filter keeps the first row the database returns
+    // (this component has no sort), numbered 1, and no other.
+    EXPECT_EQ(Selected(*obj, "[Name] = \"x\" OR RowNumber () = 1", "Name").size(), 1u);
+    EXPECT_TRUE(obj->m_query.IsSearchEvalNeeded());
+    // The object is usable again with another search.
     EXPECT_EQ(Selected(*obj, "[Owner Id] = LoginId () AND [Name] LIKE \"H*\"", "Name"), (Names{"Harbour Supplies"}));
 }
 
@@ -207,6 +208,42 @@ TEST_F(SampleSearchTest, ExistsInMemoryKeepsTheRowsOfTheSubQuery) {
         EXPECT_EQ(Selected(*filtered, whole, "Name"), selected) << whole;
         EXPECT_TRUE(filtered->m_query.IsSearchEvalNeeded());
         EXPECT_EQ(filtered->GetSqlText().find(" IN ("), std::string::npos) << filtered->GetSqlText();
+    }
+}
+
+// A group condition or aggregate over a field of one value has no group to walk: the statement
+// is refused, and in memory too, where it would otherwise be false or null.
+TEST_F(SampleSearchTest, AGroupOfASingleValuedFieldIsRefusedInSqlAndInMemory) {
+    constexpr uint16_t kNotMultiValued = 27500;
+    const char* const searches[] = {
+        "EXISTS ([Name] = \"Harbour Supplies\")",
+        "NOT EXISTS ([Location] = \"Lisbon\")",
+        "Sum ([Employees]) > 1",
+        "Max ([Employees]) > 1",
+        "Min ([Name]) = \"Harbour Supplies\"",
+    };
+    PooledObj all = BusComp("Account");
+    ASSERT_TRUE(all);
+    ASSERT_EQ(all->Execute(0, 0, 0), 0) << conntest::AllText(*all);
+    COVRecord record;
+    ASSERT_EQ(all->Home(&record), 0) << conntest::AllText(*all);
+    for (const char* search : searches) {
+        SCOPED_TRACE(search);
+        PooledObj obj = BusComp("Account");
+        ASSERT_EQ(obj->SetSearchSpec(search), 0) << conntest::AllText(*obj);
+        COVRecord first;
+        uint16_t status = obj->Execute(0, 0, 0);
+        if (!status) status = obj->Home(&first);
+        EXPECT_EQ(status, kNotMultiValued) << conntest::AllText(*obj);
+
+        COVQuery query;
+        query.SetFieldResolver(all.get());
+        query.SetRecordSource(all->GetRecordSource());
+        ASSERT_EQ(query.Parse(search), 0) << conntest::AllText(query);
+        ASSERT_EQ(query.ActivateFields(), 0) << conntest::AllText(query);
+        COVDatum* result = nullptr;
+        EXPECT_EQ(query.Evaluate(result, &record, nullptr, 0), kNotMultiValued);
+        EXPECT_NE(conntest::AllText(query).find("has one value only"), std::string::npos) << conntest::AllText(query);
     }
 }
 

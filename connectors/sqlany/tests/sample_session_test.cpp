@@ -1,8 +1,11 @@
 // A session logged on to a copy of the sample database: the row-id generator keeps reserving on a
-// connection of its own while the session holds a transaction, and the reporting table of the
-// positions is rebuilt in one transaction that a fault at any step leaves as it was.
+// connection of its own while the session holds a transaction, a list not read to its end holds
+// up no write, the reporting table of the positions is rebuilt in one transaction that a fault at
+// any step leaves as it was, and with the transaction log on, every change (of the reporting
+// table, or on the second data source) has its log rows in its own transaction.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +19,7 @@
 #include "datamgr/model/product_config.h"
 #include "datamgr/sql/record.h"
 #include "datamgr/sql/row_id.h"
+#include "datamgr/sql/sql_log.h"
 #include "platform/core/file.h"
 #include "platform/core/tests/test_folder.h"
 #include "platform/core/tests/test_paths.h"
@@ -133,6 +137,11 @@ protected:
     uint16_t Rebuild() {
         return m_model->GenPosRptRelTable("Position", "Position Id", "Parent Position Id", "Position Reporting", 1);
     }
+    // The change type 2 of a position: it was deleted.
+    uint16_t PositionDeleted(const std::string& position) {
+        return m_model->UpdPosRptRelTable(position, 2, "", "", "Position Id", "Parent Position Id", "", "", "",
+                                          "Position Reporting", "Position", 1);
+    }
 
     std::string m_dir;
     std::string m_password;
@@ -187,6 +196,47 @@ TEST_F(SampleSessionTest, RowIdsReservedInsideATransactionStayReservedWhenItIsRo
     ASSERT_EQ(m_model->EndTransaction(1), 0);
 }
 
+// A list not read to its end keeps the session's connection reading the file as it stood: the
+// generator's own connection and another connection of the data source still write, and so does
+// the session after them, while the list goes on with its rows.
+TEST_F(SampleSessionTest, AListNotReadToItsEndHoldsUpNoWrite) {
+    std::unique_ptr<COVSqlObj, void (*)(COVSqlObj*)> accounts(NewObj("Account"), [](COVSqlObj* o) { o->Release(); });
+    accounts->SetDefaultFetchSize(1);
+    ASSERT_EQ(accounts->Execute(0, 0, 0), 0) << conntest::AllText(*accounts);
+    COVRecord row;
+    ASSERT_EQ(accounts->Home(&row), 0) << conntest::AllText(*accounts);
+    std::vector<std::string> names(1);
+    accounts->GetRecordValue(&row, "Name", names[0], 0);
+
+    // Another connection of the data source changes an account.
+    Read("SELECT ROW_ID FROM OV_ACCOUNT", 1);
+    auto def = conntest::Def({{"Name", "NAME"}});
+    std::unique_ptr<COVSqlObj> other = conntest::SqlObj(*def, m_reader.get(), m_model.get());
+    EXPECT_EQ(conntest::Write(*other, "UPDATE ORVSALES.OV_ACCOUNT SET LOCATION = 'Quay' WHERE ROW_ID = '0-ACC2'").status, 0)
+        << conntest::AllText(*other);
+    EXPECT_EQ(other->FinishWriteRecord(0), 0) << conntest::AllText(*other);
+
+    // The generator reserves ids on its own connection; the session writes the new account.
+    ASSERT_EQ(m_model->BeginTransaction(accounts.get()), 0) << conntest::AllText(*m_model);
+    COVRecord record;
+    ASSERT_EQ(accounts->NewRecord(&record, 0, nullptr), 0) << conntest::AllText(*accounts);
+    ASSERT_EQ(accounts->SetFieldValue("Name", "Larch Yard"), 0);
+    ASSERT_EQ(accounts->WriteRecord(nullptr, 0), 0) << conntest::AllText(*accounts);
+    ASSERT_EQ(m_model->EndTransaction(0), 0) << conntest::AllText(*m_model);
+    EXPECT_EQ(Read("SELECT ROW_ID FROM OV_ACCOUNT WHERE NAME = 'Larch Yard'", 1), (Table{{"1-10"}}));
+    EXPECT_EQ(Read("SELECT NEXT_SUFFIX FROM OV_ID_GENERATOR", 1), (Table{{"3S"}}));
+    EXPECT_EQ(Read("SELECT LOCATION FROM OV_ACCOUNT WHERE ROW_ID = '0-ACC2'", 1), (Table{{"Quay"}}));
+    // The list goes on from the new record with the rows it had not read.
+    for (std::string name; accounts->NextRecord(&row) == 0; names.push_back(name))
+        accounts->GetRecordValue(&row, "Name", name, 0);
+    Table expected = Read("SELECT NAME FROM OV_ACCOUNT WHERE NAME <> 'Larch Yard'", 1);
+    Table listed;
+    for (const std::string& name : names) listed.push_back({name});
+    std::sort(expected.begin(), expected.end());
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, expected);
+}
+
 TEST_F(SampleSessionTest, TheReportingTableIsRebuiltWholeOrNotAtAll) {
     const Table seeded = Read(kRelations, 4);
     ASSERT_EQ(Relations(seeded), kExpected);
@@ -216,6 +266,102 @@ TEST_F(SampleSessionTest, TheReportingTableIsRebuiltWholeOrNotAtAll) {
     const Table last = Read(kRelations, 4);
     EXPECT_EQ(Relations(last), kExpected);
     EXPECT_NE(last, rebuilt);
+}
+
+// With the transaction log on, the rebuild logs the removal of the old rows (a statement without
+// a WHERE clause) and each new row, and a deleted position's chain logs its two statements with
+// their WHERE clauses and the position bound.
+TEST_F(SampleSessionTest, ReportingChangesAreLogged) {
+    COVSqlLog* log = m_model->GetSqlLog();
+    ASSERT_NE(log, nullptr);
+    log->EnableLogging();
+    ASSERT_EQ(Rebuild(), 0) << conntest::AllText(*m_model);
+    const Table rows = Read("SELECT ROW_ID FROM OV_POSITION_RPT ORDER BY ROW_ID", 1);
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(Read("SELECT OPERATION, ITEM FROM OV_TXN_LOG WHERE OPERATION <> 'I'", 2), (Table{{"E", "OV_POSITION_RPT"}}));
+    EXPECT_EQ(Read("SELECT TXN_ROW_ID FROM OV_TXN_LOG WHERE OPERATION = 'I' AND ITEM = 'OV_POSITION_RPT'"
+                   " ORDER BY TXN_ROW_ID", 1),
+              rows);
+
+    // Every relation between the position and its managers, and between its subordinates and them.
+    ASSERT_EQ(PositionDeleted("0-POS2"), 0) << conntest::AllText(*m_model);
+    EXPECT_EQ(Relations(Read(kRelations, 4)), (Table{{"0-POS1", "0-POS1", "Self"}, {"0-POS3", "0-POS3", "Self"}}));
+    const std::string subordinates =
+        "WHERE\n   MANAGER_POSTN_ID IN (\n      SELECT MANAGER_POSTN_ID FROM &Table_Owner.OV_POSITION_RPT\n"
+        "         WHERE POSITION_ID = ?) AND\n   POSITION_ID IN (\n      SELECT POSITION_ID FROM "
+        "&Table_Owner.OV_POSITION_RPT\n         WHERE MANAGER_POSTN_ID = ?)";
+    const std::string own = "WHERE\n   POSITION_ID = ? AND MANAGER_POSTN_ID <> ?";
+    auto bound = [](const std::string& column) {
+        return COVSqlLog::Item("OV_POSITION_RPT") + COVSqlLog::Item("C" + column) + COVSqlLog::Item("0-POS2");
+    };
+    const std::string binds = COVSqlLog::Item("B2") + bound("POSITION_ID") + bound("MANAGER_POSTN_ID");
+    Table expected = {{"E", "0*2*B0x", ""}};
+    for (const std::string& where : {subordinates, own}) {
+        CStringArray fields;
+        EXPECT_EQ(COVSqlLog::SpreadLogData(COVSqlLog::Item(where) + binds, log->GetLogDataLengths(), fields), "");
+        expected.push_back({"E", fields[0], fields[1]});
+    }
+    Table statements = Read("SELECT OPERATION, LOG_DATA1, LOG_DATA2 FROM OV_TXN_LOG WHERE OPERATION = 'E'", 3);
+    std::sort(statements.begin(), statements.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(statements, expected);
+}
+
+// Inside the session's transaction the reporting changes commit nothing: a rollback takes an
+// earlier change of the transaction with them, a commit writes every log row.
+TEST_F(SampleSessionTest, ReportingChangesKeepTheSessionsTransaction) {
+    COVSqlLog* log = m_model->GetSqlLog();
+    ASSERT_NE(log, nullptr);
+    log->EnableLogging();
+    std::unique_ptr<COVSqlObj, void (*)(COVSqlObj*)> accounts(NewObj("Account"), [](COVSqlObj* o) { o->Release(); });
+    ASSERT_EQ(accounts->Execute(0, 0, 0), 0) << conntest::AllText(*accounts);
+    const Table seeded = Read(kRelations, 4);
+    const std::string accountRows = "SELECT ROW_ID FROM OV_ACCOUNT WHERE NAME = 'Larch Yard'";
+    const std::string logRows = "SELECT OPERATION, ITEM FROM OV_TXN_LOG ORDER BY OPERATION, ITEM";
+    for (int rollback : {1, 0}) {
+        SCOPED_TRACE(rollback ? "rolled back" : "committed");
+        ASSERT_EQ(m_model->BeginTransaction(accounts.get()), 0) << conntest::AllText(*m_model);
+        COVRecord record;
+        ASSERT_EQ(accounts->NewRecord(&record, 0, nullptr), 0) << conntest::AllText(*accounts);
+        ASSERT_EQ(accounts->SetFieldValue("Name", "Larch Yard"), 0);
+        ASSERT_EQ(accounts->WriteRecord(nullptr, 1), 0) << conntest::AllText(*accounts);
+        ASSERT_EQ(Rebuild(), 0) << conntest::AllText(*m_model);
+        ASSERT_EQ(PositionDeleted("0-POS2"), 0) << conntest::AllText(*m_model);
+        ASSERT_EQ(m_model->EndTransaction(rollback), 0) << conntest::AllText(*m_model);
+        if (rollback) {
+            EXPECT_TRUE(Read(accountRows, 1).empty());
+            EXPECT_EQ(Read(kRelations, 4), seeded);
+            EXPECT_TRUE(Read(logRows, 2).empty());
+        }
+    }
+    EXPECT_EQ(Read(accountRows, 1).size(), 1u);
+    EXPECT_EQ(Relations(Read(kRelations, 4)), (Table{{"0-POS1", "0-POS1", "Self"}, {"0-POS3", "0-POS3", "Self"}}));
+    Table expected = {{"E", "OV_POSITION_RPT"}, {"E", "OV_POSITION_RPT"}, {"E", "OV_POSITION_RPT"}, {"I", "OV_ACCOUNT"}};
+    expected.insert(expected.end(), 6, {"I", "OV_POSITION_RPT"});
+    EXPECT_EQ(Read(logRows, 2), expected);
+    EXPECT_EQ(log->GetNumSavedStatements(), 0);
+}
+
+// A change on the second data source (the same file on a connection of its own) writes its log
+// rows on its own connection, in its own transaction.
+TEST_F(SampleSessionTest, AChangeOnTheSecondDataSourceWritesItsLogRowsOnItsConnection) {
+    COVSqlLog* log = m_model->GetSqlLog();
+    ASSERT_NE(log, nullptr);
+    log->EnableLogging();
+    std::unique_ptr<COVSqlObj, void (*)(COVSqlObj*)> reported(NewObj("Reported Account"),
+                                                              [](COVSqlObj* o) { o->Release(); });
+    ASSERT_NE(reported->GetDbConn(), log->GetSqlObj()->GetDbConn());
+    ASSERT_EQ(reported->Execute(0, 0, 0), 0) << conntest::AllText(*reported);
+    COVRecord record;
+    ASSERT_EQ(reported->NewRecord(&record, 0, nullptr), 0) << conntest::AllText(*reported);
+    std::string id;
+    reported->GetRecordValue(&record, "Id", id, 1);
+    ASSERT_EQ(reported->SetFieldValue("Name", "Quay Traders"), 0);
+    ASSERT_EQ(reported->SetFieldValue("Location", "Porto"), 0);
+    ASSERT_EQ(reported->WriteRecord(nullptr, 1), 0) << conntest::AllText(*reported);
+    EXPECT_EQ(Read("SELECT ROW_ID FROM OV_ACCOUNT WHERE NAME = 'Quay Traders'", 1), (Table{{id}}));
+    EXPECT_EQ(Read("SELECT OPERATION, ITEM, TXN_ROW_ID FROM OV_TXN_LOG", 3), (Table{{"I", "OV_ACCOUNT", id}}));
+    EXPECT_EQ(log->GetNumSavedStatements(), 0);
 }
 
 }  // namespace

@@ -56,15 +56,7 @@ protected:
 
     // The sample's user logged on with the right password; m_source is then the data source.
     void LogOn() {
-        const std::string secret = m_secret;
-        auto answer = [secret](std::string& user, std::string& password, int, const std::string&, const std::string&,
-                               int& flag, std::string&) {
-            user = "ORVDEMO";
-            password = secret;
-            flag = 1;
-            return 1;
-        };
-        ASSERT_EQ(m_model->Login(answer, nullptr), 0) << AllText(*m_model);
+        ASSERT_EQ(m_model->Login(storetest::SampleLogon(m_secret), nullptr), 0) << AllText(*m_model);
         ASSERT_EQ(m_model->GetDataSource("", m_source), 0);
         ASSERT_TRUE(m_source);
     }

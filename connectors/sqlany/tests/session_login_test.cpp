@@ -115,6 +115,23 @@ TEST_F(SessionLoginTest, TheRightPasswordLogsOnWithTheEmployeesPositions) {
     EXPECT_EQ(TraceText().find(m_secret), std::string::npos);
 }
 
+// Every process that works on the data source for the same log-on text takes the same throttle:
+// the text the logon callback gave, the data source's name and "throttle".
+TEST_F(SessionLoginTest, TheThrottleIsNamedByTheLogonTextAndTheDataSource) {
+    COVModelPhysDef& m = *m_model;
+    ASSERT_EQ(m.Login(Answer("orvdemo", {m_secret}), nullptr), 0) << conntest::AllText(m);
+    conntest::PooledObj obj = BusComp("Account");
+    ASSERT_TRUE(obj);
+    // The write lock is held from the first write to the end of the transaction.
+    conntest::Written w =
+        conntest::Write(*obj, "UPDATE ORVSALES.OV_ACCOUNT SET LOCATION = LOCATION WHERE ROW_ID = '0-ACC1'");
+    EXPECT_EQ(w.status, 0) << conntest::AllText(*obj);
+    EXPECT_TRUE(conntest::ThrottleHeld("Sample", "logon text"));
+    EXPECT_FALSE(conntest::ThrottleHeld("Sample"));
+    EXPECT_EQ(obj->FinishWriteRecord(1), 0);
+    EXPECT_FALSE(conntest::ThrottleHeld("Sample", "logon text"));
+}
+
 // A wrong password is asked for again, and three refusals end the logon; the refused password
 // is not kept.
 TEST_F(SessionLoginTest, AWrongPasswordThreeTimesIsRefused) {
@@ -251,18 +268,33 @@ TEST_F(SessionLoginTest, ASecondDataSourceLogsOnWithTheKeptCredentials) {
 }
 
 // The system preferences are read from their table through the session once it is logged on.
+// An empty table keeps the defaults: a query that finds no rows is no failure.
 TEST_F(SessionLoginTest, TheSystemPreferencesAreReadThroughTheSession) {
+    const std::string file = ov::JoinPath(m_dir, "orvane.db");
+    RunOnSample(file, m_secret,
+                {"CREATE TABLE ORVSALES.OV_PREF_KEPT AS SELECT * FROM ORVSALES.OV_SYSTEM_PREF",
+                 "DELETE FROM ORVSALES.OV_SYSTEM_PREF"});
     COVModelPhysDef& m = *m_model;
     ASSERT_EQ(m.Login(Answer("orvdemo", {m_secret}), nullptr), 0) << conntest::AllText(m);
     COVDataMgrState* state = COVDataMgrState::GetState();
-    int value = -1;
-    ASSERT_EQ(state->GetSystemPreference(kSysPrefPasswordLength, value), 0) << conntest::AllText(*state);
-    EXPECT_EQ(value, 12);
-    ASSERT_EQ(state->GetSystemPreference(kSysPrefTxnLogging, value), 0);
-    EXPECT_EQ(value, 0);
-    std::string hint;
-    ASSERT_EQ(state->GetSystemPreference(kSysPrefLocalDbHint, hint), 0);
-    EXPECT_EQ(hint, "7");
+    struct Case { const char* what; std::vector<std::string> change; int passwordLength, logging; const char* hint; };
+    const Case cases[] = {
+        {"an empty table", {}, 0, 1, "1"},
+        {"the sample's rows", {"INSERT INTO ORVSALES.OV_SYSTEM_PREF SELECT * FROM ORVSALES.OV_PREF_KEPT"}, 12, 0, "7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.change.empty()) RunOnSample(file, m_secret, c.change);
+        state->ResetSystemPreferences();
+        int value = -1;
+        ASSERT_EQ(state->GetSystemPreference(kSysPrefPasswordLength, value), 0) << conntest::AllText(*state);
+        EXPECT_EQ(value, c.passwordLength);
+        ASSERT_EQ(state->GetSystemPreference(kSysPrefTxnLogging, value), 0);
+        EXPECT_EQ(value, c.logging);
+        std::string hint;
+        ASSERT_EQ(state->GetSystemPreference(kSysPrefLocalDbHint, hint), 0);
+        EXPECT_EQ(hint, c.hint);
+    }
 }
 
 // After a disconnection nothing of the logon is left; the data source is set up again and the

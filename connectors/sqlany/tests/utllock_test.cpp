@@ -85,6 +85,12 @@ TEST_F(UtlLockTest, NamesAreNormalisedAndChecked) {
     // The folder is private.
     auto perms = std::filesystem::status(m_locks).permissions();
     EXPECT_EQ(perms & std::filesystem::perms::all, std::filesystem::perms::owner_all);
+    // A folder the lock cannot use gives no record, and says why.
+    std::filesystem::permissions(m_locks, std::filesystem::perms::owner_all | std::filesystem::perms::others_exec);
+    std::string error;
+    EXPECT_EQ(utl_lock_create("Model\\Sample\\throttle", 1, 10, error), nullptr);
+    EXPECT_NE(error.find("the lock folder " + m_locks), std::string::npos) << error;
+    std::filesystem::permissions(m_locks, std::filesystem::perms::owner_all);
     // A null record answers 0.
     EXPECT_EQ(utl_lock_shared(nullptr, 0), 0);
     EXPECT_EQ(utl_lock_exclusive(nullptr, 0), 0);

@@ -2,7 +2,11 @@
 // loads is a script of results, one rule per line, and its peers answer events from it:
 //
 //   on <event|*> <none|continue|cancel|error|stop|number> [action...]
+//   on <IfaceReleasing|IfaceDeleted> none [action...]
 //   candelete <yes|no>
+//
+// The second form runs its actions when the peer hears that its interface is about to go or
+// has gone (only a rule of that exact name, never "*").
 //
 // Actions, done in order before the result is returned: argN=<text> sets argument N (from 1);
 // ifacemsg=<number> leaves that message on the interface, as a script's own failing call does;
@@ -50,9 +54,15 @@ public:
     COVELMechanism* GetMechanism() override;
     ELEventState CallEvent(const std::string& event, CStringArray& args) override;
     int CanDelete() override { return m_canDelete; }
-    void IfaceReleasing() override { Note(m_name + " IfaceReleasing"); }
+    void IfaceReleasing() override {
+        Note(m_name + " IfaceReleasing");
+        CStringArray none;
+        if (Act(RuleOf("IfaceReleasing", false), none)) delete this;
+    }
     void IfaceDeleted() override {
         Note(m_name + " IfaceDeleted");
+        CStringArray none;
+        Act(RuleOf("IfaceDeleted", false), none);
         COVELMechInst::IfaceDeleted();
     }
     uint16_t SetCompiledData(unsigned char* data, int length) override;
@@ -61,6 +71,11 @@ public:
     void EngineGone() { m_mech = nullptr; }
 
 private:
+    // The first rule for event (or for any event when anyEvent), or null.
+    const Rule* RuleOf(const std::string& event, bool anyEvent) const;
+    // Does the rule's actions; true when the peer is to delete itself.
+    bool Act(const Rule* rule, CStringArray& args);
+
     COVELTestMechanism* m_mech;
     std::string m_name;
     std::vector<Rule> m_rules;
@@ -144,18 +159,14 @@ uint16_t COVELTestMechInst::SetCompiledData(unsigned char* data, int length) {
     return 0;
 }
 
-ELEventState COVELTestMechInst::CallEvent(const std::string& event, CStringArray& args) {
-    std::string call = m_name + " " + event + "(";
-    for (size_t i = 0; i < args.size(); ++i) call += (i ? "," : "") + args[i];
-    Note(call + ")");
-    const Rule* rule = nullptr;
+const Rule* COVELTestMechInst::RuleOf(const std::string& event, bool anyEvent) const {
     for (const Rule& r : m_rules)
-        if (r.event == event || r.event == "*") {
-            rule = &r;
-            break;
-        }
-    if (!rule) return ELEventNoHandler;
-    const ELEventState result = rule->result;
+        if (r.event == event || (anyEvent && r.event == "*")) return &r;
+    return nullptr;
+}
+
+bool COVELTestMechInst::Act(const Rule* rule, CStringArray& args) {
+    if (!rule) return false;
     bool deleteSelf = false;
     for (const std::string& action : rule->actions) {
         const size_t eq = action.find('=');
@@ -178,7 +189,17 @@ ELEventState COVELTestMechInst::CallEvent(const std::string& event, CStringArray
             }
         }
     }
-    if (deleteSelf) delete this;
+    return deleteSelf;
+}
+
+ELEventState COVELTestMechInst::CallEvent(const std::string& event, CStringArray& args) {
+    std::string call = m_name + " " + event + "(";
+    for (size_t i = 0; i < args.size(); ++i) call += (i ? "," : "") + args[i];
+    Note(call + ")");
+    const Rule* rule = RuleOf(event, true);
+    if (!rule) return ELEventNoHandler;
+    const ELEventState result = rule->result;
+    if (Act(rule, args)) delete this;
     return result;
 }
 

@@ -225,6 +225,46 @@ TEST(DialectTest, NumbersWithoutTrailingZeros) {
     for (const Case& c : cases) EXPECT_EQ(esql::NumberText(c.value), c.text) << c.value;
 }
 
+TEST(DialectTest, MarkerNumbersReadOnlyWholeNumberTexts) {
+    struct Case {
+        const char* text;
+        bool read, integer;
+        double value;
+    };
+    const Case cases[] = {
+        {"12", true, true, 12},
+        {" -7 ", true, true, -7},
+        {"+3", true, true, 3},
+        {"12.5", true, false, 12.5},
+        {"-.5", true, false, -0.5},
+        {"5.", true, false, 5},
+        {"-2.5e3", true, false, -2500},
+        {"9223372036854775807", true, true, 9223372036854775807.0},
+        {"9223372036854775808", true, false, 9223372036854775808.0},  // beyond 64 bits
+        {"", false, false, 0},
+        {"-", false, false, 0},
+        {".", false, false, 0},
+        {"1,5", false, false, 0},
+        {"12abc", false, false, 0},
+        {"1%", false, false, 0},  // a pattern is no number
+        {"1e", false, false, 0},
+        {"1e999", false, false, 0},
+        {"0x10", false, false, 0},
+        {"1.2.3", false, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        esql::MarkerNumber n;
+        ASSERT_EQ(esql::ReadMarkerNumber(c.text, n), c.read);
+        if (!c.read) continue;
+        EXPECT_EQ(n.integer, c.integer);
+        EXPECT_EQ(n.real, c.value);
+        if (c.integer) {
+            EXPECT_EQ(static_cast<double>(n.whole), c.value);
+        }
+    }
+}
+
 // The digits of printf's "%.14e" (trailing zeros cut) written out without an exponent.
 std::string PrintfNumberText(double value) {
     char buf[64];

@@ -1,16 +1,20 @@
 #include "outside/sqlany/esql.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "outside/sqlany/users.h"
 #include "platform/core/file.h"
+#include "platform/core/tests/alloc_count.h"
 #include "platform/core/tests/test_folder.h"
 #include "platform/core/tests/test_paths.h"
 #include "platform/core/text.h"
@@ -51,11 +55,11 @@ struct Desc {
     EsqlVar& operator[](int i) { return d->var[i]; }
 };
 
-// Text variables holding values; an empty optional is NULL.
-Desc Binds(const std::vector<Value>& values) {
+// Variables holding values, of type (text unless given); an empty optional is NULL.
+Desc Binds(const std::vector<Value>& values, const std::vector<int16_t>& types = {}) {
     Desc d(esql_alloc_descriptor(static_cast<int32_t>(values.size())));
     for (size_t i = 0; i < values.size(); ++i) {
-        d[static_cast<int>(i)].type = ESQL_STRING;
+        d[static_cast<int>(i)].type = i < types.size() ? types[i] : int16_t{ESQL_STRING};
         d[static_cast<int>(i)].length = static_cast<int32_t>(values[i] ? values[i]->size() : 0);
     }
     EXPECT_EQ(esql_fill_descriptor(d.d), 1);
@@ -243,6 +247,25 @@ TEST_F(EsqlTest, LogonIsChecked) {
     }
 }
 
+// The layer reads the password from the parameters and wipes what it copied: no block it frees
+// still holds the password, whether the logon is accepted or refused.
+TEST_F(EsqlTest, AConnectLeavesNoCopyOfThePasswordOnTheHeap) {
+    const std::string wrong = "a wrong password longer than a text's room";
+    for (const std::string& password : {std::string(kPassword), wrong, std::string("pw7$")}) {
+        SCOPED_TRACE(password.size());  // the trace's text would be a copy too
+        const std::string params = Params(kUser, password, m_db);
+        EsqlArea area{};
+        ASSERT_EQ(esql_init(&area), 1);
+        {
+            ov::test::AllocCount count(password);
+            esql_connect(&area, params.c_str());
+            esql_fini(&area);
+            EXPECT_EQ(count.FreedHolding(), 0);
+        }
+        EXPECT_EQ(area.code, password == kPassword ? ESQL_OK : ESQL_BAD_LOGON);
+    }
+}
+
 TEST_F(EsqlTest, AUserNameCannotNameAnotherFile) {
     const std::string other = MakeDatabase("other.db");
     // Written into the parameters as it is, the name repeats DBF and is refused.
@@ -351,6 +374,64 @@ TEST_F(EsqlTest, ValuesReadAsTheConnectorExpects) {
     EXPECT_STREQ(into[3].data, "Long Name ");
     EXPECT_EQ(*into[3].indicator, 21);
     EXPECT_EQ(*into[2].indicator, 0);
+}
+
+// A text marker compared with an expression compares by type (any number is below any text);
+// a number marker compares by value, as a column does with either.
+TEST_F(EsqlTest, NumberMarkersCompareByValue) {
+    ConnectOrFail(m_area);
+    CreateAccounts();
+    int32_t insert = Prepare("INSERT INTO ORV.OV_ACCOUNT (ROW_ID, NAME, AMOUNT) VALUES (?, ?, ?)");
+    for (auto [id, amount] : {std::pair{"R1", "3"}, {"R2", "12"}, {"R3", "-0.5"}, {"R4", "2.5"}})
+        ASSERT_EQ(Run(insert, {id, id, amount}), ESQL_OK) << ErrorText(m_area);
+    ASSERT_EQ(Run(insert, {"R5", "R5", Value()}), ESQL_OK) << ErrorText(m_area);
+    const int16_t text = ESQL_STRING;
+    const int16_t number = ESQL_NUMBER;
+    auto ids = [&](const std::string& where, const std::vector<Value>& values, const std::vector<int16_t>& types) {
+        const int32_t q = Prepare("SELECT ROW_ID FROM ORV.OV_ACCOUNT WHERE " + where + " ORDER BY ROW_ID");
+        Desc binds = Binds(values, types);
+        esql_declare(&m_area, "n", q);
+        esql_open(&m_area, "n", binds.d);
+        std::vector<std::string> got;
+        EXPECT_EQ(m_area.code, ESQL_OK) << ErrorText(m_area);
+        Desc into = ResultVars({10}, 10);
+        esql_fetch(&m_area, "n", into.d, 10);
+        for (int r = 0; r < m_area.diag[2]; ++r) got.emplace_back(into[r].data);
+        esql_close(&m_area, "n");
+        esql_drop(&m_area, q);
+        return got;
+    };
+    using Ids = std::vector<std::string>;
+    struct Case {
+        std::string where;
+        std::vector<Value> values;
+        std::vector<int16_t> types;
+        Ids want;
+    };
+    const Case cases[] = {
+        {"AMOUNT + ? >= ?", {"5", "8"}, {text, text}, {}},
+        {"AMOUNT + ? >= ?", {"5", "8"}, {number, number}, {"R1", "R2"}},
+        {"AMOUNT - AMOUNT = ?", {"0"}, {number}, {"R1", "R2", "R3", "R4"}},
+        {"AMOUNT * ? < ?", {"2", "5.5"}, {number, number}, {"R3", "R4"}},
+        {"AMOUNT >= ?", {"2.5"}, {number}, {"R1", "R2", "R4"}},
+        {"AMOUNT >= ?", {"2.5"}, {text}, {"R1", "R2", "R4"}},  // a column converts a text itself
+        {"AMOUNT = ?", {" 12 "}, {number}, {"R2"}},
+        {"AMOUNT > ?", {"-1e1"}, {number}, {"R1", "R2", "R3", "R4"}},
+        {"AMOUNT IS NULL OR AMOUNT = ?", {Value()}, {number}, {"R5"}},
+        // A text that is no number stays a text: a pattern, or a value no number equals.
+        {"AMOUNT LIKE ?", {"1%"}, {number}, {"R2"}},
+        {"AMOUNT = ?", {"twelve"}, {number}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        EXPECT_EQ(ids(c.where, c.values, c.types), c.want) << ErrorText(m_area);
+    }
+    // A write binds a number as a number too.
+    int32_t update = Prepare("UPDATE ORV.OV_ACCOUNT SET AMOUNT = ? + 1 WHERE ROW_ID = ?");
+    Desc values = Binds({"41", "R5"}, {number, text});
+    esql_execute(&m_area, update, values.d);
+    ASSERT_EQ(m_area.code, ESQL_OK) << ErrorText(m_area);
+    EXPECT_EQ(One("SELECT AMOUNT FROM ORV.OV_ACCOUNT WHERE ROW_ID = 'R5'"), "42");
 }
 
 TEST_F(EsqlTest, WritesCountTheirRows) {
@@ -488,6 +569,131 @@ TEST_F(EsqlTest, CommitKeepsAndRollbackRemoves) {
     esql_fini(&other);
 }
 
+// A plain SQLite connection to a database file, beside the layer's: another session or process.
+class PlainDb {
+public:
+    explicit PlainDb(const std::string& file) {
+        EXPECT_EQ(sqlite3_open_v2(file.c_str(), &m_db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    }
+    ~PlainDb() {
+        sqlite3_finalize(m_read);
+        sqlite3_close_v2(m_db);
+    }
+    PlainDb(const PlainDb&) = delete;
+    PlainDb& operator=(const PlainDb&) = delete;
+
+    // Runs sql without waiting for a lock; SQLite's result code.
+    int Exec(const std::string& sql) { return sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, nullptr); }
+    std::string JournalMode() {
+        sqlite3_stmt* stmt = nullptr;
+        std::string mode = "<none>";
+        if (sqlite3_prepare_v2(m_db, "PRAGMA journal_mode", -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW)
+            mode = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        sqlite3_finalize(stmt);
+        return mode;
+    }
+    // Steps a query once and leaves it there: a read held open until EndRead.
+    void HoldRead(const std::string& sql) {
+        ASSERT_EQ(sqlite3_prepare_v2(m_db, sql.c_str(), -1, &m_read, nullptr), SQLITE_OK) << sqlite3_errmsg(m_db);
+        ASSERT_EQ(sqlite3_step(m_read), SQLITE_ROW) << sqlite3_errmsg(m_db);
+    }
+    void EndRead() {
+        sqlite3_finalize(m_read);
+        m_read = nullptr;
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_read = nullptr;
+};
+
+// Sessions are kept apart by the modification number, not by database locks: a read that has
+// not reached its end never holds up another connection's write, nor the reader's own.
+TEST_F(EsqlTest, AReadHeldOpenNeverHoldsUpAWrite) {
+    ConnectOrFail(m_area);
+    CreateAccounts();
+    Exec("INSERT INTO ORV.OV_ACCOUNT (ROW_ID, NAME) VALUES ('R1', 'One'), ('R2', 'Two'), ('R3', 'Three')");
+    esql_commit(&m_area);
+    PlainDb other(m_db);
+    EXPECT_EQ(other.JournalMode(), "wal");
+
+    // Another connection reads; the layer's write commits.
+    other.HoldRead("SELECT ROW_ID FROM OV_ACCOUNT");
+    Exec("INSERT INTO ORV.OV_ACCOUNT (ROW_ID, NAME) VALUES ('R4', 'Four')");
+    esql_commit(&m_area);
+    EXPECT_EQ(m_area.code, ESQL_OK) << ErrorText(m_area);
+    other.EndRead();
+
+    // The layer's cursor stands on its first row; another connection's write commits at once.
+    int32_t query = Prepare("SELECT ROW_ID, NAME FROM ORV.OV_ACCOUNT ORDER BY ROW_ID");
+    esql_declare(&m_area, "open", query);
+    esql_open(&m_area, "open", nullptr);
+    Desc into = ResultVars({15, 20}, 1);
+    esql_fetch(&m_area, "open", into.d, 1);
+    ASSERT_EQ(m_area.diag[2], 1);
+    EXPECT_EQ(other.Exec("INSERT INTO OV_ACCOUNT (ROW_ID, NAME) VALUES ('R5', 'Five')"), SQLITE_OK);
+    // Then the reader writes too, and sees the other's row in its write.
+    esql_execute_immediate(&m_area, "UPDATE ORV.OV_ACCOUNT SET LOC = 'seen' WHERE ROW_ID = 'R5'");
+    EXPECT_EQ(m_area.code, ESQL_OK) << ErrorText(m_area);
+    EXPECT_EQ(m_area.diag[2], 1);
+    esql_commit(&m_area);
+    EXPECT_EQ(m_area.code, ESQL_OK) << ErrorText(m_area);
+    // The cursor goes on where it stood, with the rows of its own reading.
+    Desc piece = ResultVars({20}, 1);
+    esql_get_piece(&m_area, "open", 1, 0, piece.d);
+    EXPECT_EQ(m_area.code, ESQL_OK) << ErrorText(m_area);
+    EXPECT_STREQ(piece[0].data, "One");
+    std::vector<std::string> rest;
+    for (esql_fetch(&m_area, "open", into.d, 1); m_area.diag[2] == 1; esql_fetch(&m_area, "open", into.d, 1)) {
+        rest.push_back(into[0].data);
+        esql_get_piece(&m_area, "open", 1, 1, piece.d);
+        rest.back() += std::string(":") + piece[0].data;
+    }
+    EXPECT_EQ(m_area.code, ESQL_NO_ROW) << ErrorText(m_area);
+    EXPECT_EQ(rest, (std::vector<std::string>{"R2:wo", "R3:hree", "R4:our"}));
+    esql_close(&m_area, "open");
+    esql_drop(&m_area, query);
+    EXPECT_EQ(One("SELECT LOC FROM ORV.OV_ACCOUNT WHERE ROW_ID = 'R5'", &m_area), "seen");
+}
+
+// A database file in another journal mode is put in the write-ahead log when it is attached and
+// can be written; the mode stays in the file.
+TEST_F(EsqlTest, AnExistingFileIsSwitchedToTheWriteAheadLog) {
+    struct Case {
+        const char* what;
+        bool otherReads;  // another connection reads the file while it is attached
+        bool readOnly;    // the file cannot be written
+        const char* mode;
+    };
+    const Case cases[] = {
+        {"a file of the layer's alone", false, false, "wal"},
+        {"a file another connection reads", true, false, "delete"},
+        {"a file that cannot be written", false, true, "delete"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.readOnly && geteuid() == 0) {
+            std::printf("[ SKIPPED  ] %s: every file can be written by this user\n", c.what);
+            continue;
+        }
+        const std::string file = MakeDatabase(std::string("journal") + (c.otherReads ? "1" : c.readOnly ? "2" : "0") + ".db");
+        PlainDb other(file);
+        ASSERT_EQ(other.Exec("PRAGMA journal_mode = DELETE"), SQLITE_OK);
+        ASSERT_EQ(other.JournalMode(), "delete");
+        if (c.otherReads) other.HoldRead("SELECT LOGIN_NAME FROM OV_DB_LOGIN");
+        if (c.readOnly) std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+        EsqlArea area{};
+        ASSERT_EQ(esql_init(&area), 1);
+        EXPECT_EQ(Connect(area, Params(kUser, kPassword, file)), ESQL_OK) << ErrorText(area);
+        EXPECT_EQ(One("SELECT count(*) FROM ORV.OV_DB_LOGIN", &area), "1");
+        esql_fini(&area);
+        other.EndRead();
+        EXPECT_EQ(PlainDb(file).JournalMode(), c.mode);
+        if (c.readOnly) std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+    }
+}
+
 TEST_F(EsqlTest, DatesSortAcrossYears) {
     ConnectOrFail(m_area);
     CreateAccounts();
@@ -520,6 +726,62 @@ TEST_F(EsqlTest, DatesSortAcrossYears) {
     EXPECT_EQ(m_area.code, ESQL_BAD_VALUE);
     esql_to_stored(&m_area, ESQL_TIMESTAMP, "12/31/2023 23:59:59", out, 8);
     EXPECT_EQ(m_area.code, ESQL_BAD_CALL);
+}
+
+// "+", "-" and "/" as the engine computes them: days added to and taken from dates, date-times
+// and times in their stored forms, differences of dates, numbers as SQLite adds them, and
+// quotients with their fraction.
+TEST_F(EsqlTest, ArithmeticKnowsDates) {
+    ConnectOrFail(m_area);
+    struct Case {
+        const char* expression;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"'2021-01-31' + 1", "2021-02-01"},
+        {"'2021-02-28' + 1", "2021-03-01"},
+        {"'2020-02-28' + 1", "2020-02-29"},
+        {"'2021-03-01' - 1", "2021-02-28"},
+        {"'2021-12-31' + 365", "2022-12-31"},
+        {"'2021-01-31' + 1.9", "2021-02-01"},  // whole days, cut toward zero
+        {"'2021-01-31' - 1.9", "2021-01-30"},
+        {"'2021-01-31' + -1.9", "2021-01-30"},
+        {"'2021-03-31 23:59:59' + 0.5", "2021-04-01 11:59:59"},
+        {"'2021-03-01 06:00:00' - 0.25", "2021-03-01 00:00:00"},
+        {"'2021-03-31 12:00:00' + -1.5", "2021-03-30 00:00:00"},
+        {"'2021-03-31 12:00:00' + 1", "2021-04-01 12:00:00"},
+        {"'23:59:30' + 45", "00:00:15"},  // seconds, around the clock
+        {"'00:00:10' - 20", "23:59:50"},
+        {"'2021-03-01' - '2021-02-01'", "28"},
+        {"'2021-03-01' - '2021-02-28 23:00:00'", "1"},
+        {"'2021-03-01 12:00:00' - '2021-03-01'", "0.5"},
+        {"'2021-03-01 00:00:00' - '2021-03-02 06:00:00'", "-1.25"},
+        {"'10:00:00' - '09:59:00'", "60"},
+        {"'9999-12-31' + 1", "<null>"},
+        {"'0001-01-01' - 1", "<null>"},
+        {"NULL + 1", "<null>"},
+        {"'2021-01-31' + NULL", "<null>"},
+        // Anything else as SQLite computes it.
+        {"2 + 3", "5"},
+        {"1.5 - 2", "-0.5"},
+        {"'7' + 1", "8"},
+        {"9223372036854775807 + 1", "9223372036854780000"},
+        {"'2021-01-31' + '1'", "2022"},
+        {"(1 + 2) * (10 - 4)", "18"},
+        // A quotient keeps its fraction; a divisor of 0 gives null, as in SQLite.
+        {"7 / 2", "3.5"},
+        {"-7 / 2", "-3.5"},
+        {"6 / 3", "2"},
+        {"2 * 3 / 4", "1.5"},
+        {"1 / 0", "<null>"},
+        {"NULL / 2", "<null>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expression);
+        Rows rows = Query(std::string("SELECT ") + c.expression);
+        ASSERT_EQ(rows.size(), 1u) << ErrorText(m_area);
+        EXPECT_EQ(rows[0][0].value_or("<null>"), c.want);
+    }
 }
 
 // A statement as the engine writes it for this database: owner-qualified tables, a table named
@@ -558,9 +820,14 @@ TEST_F(EsqlTest, CallsWithoutAConnectionAndALostFile) {
     ConnectOrFail(m_area);
     CreateAccounts();
     EXPECT_EQ(One("SELECT count(*) FROM ORV.OV_ACCOUNT"), "0");
+    // A connection reads the file's pages as it needs them (the write-ahead log tells it when
+    // the pages it holds are out of date): a new one has read none of the table's yet.
+    esql_disconnect(&m_area);
+    ConnectOrFail(m_area);
     {
         std::fstream file(m_db, std::ios::in | std::ios::out | std::ios::binary);
-        file.write(std::string(100, 'z').data(), 100);
+        file.write(std::string(std::filesystem::file_size(m_db), 'z').data(),
+                   static_cast<std::streamsize>(std::filesystem::file_size(m_db)));
     }
     esql_execute_immediate(&m_area, "SELECT count(*) FROM ORV.OV_ACCOUNT");
     EXPECT_EQ(m_area.code, ESQL_LOST) << ErrorText(m_area);
@@ -576,9 +843,40 @@ TEST_F(EsqlTest, TheApiTableHoldsTheCalls) {
     EXPECT_EQ(api->connect, &esql_connect);
     EXPECT_EQ(api->getPiece, &esql_get_piece);
     EXPECT_EQ(api->fromStored, &esql_from_stored);
-    char small[4];
-    EXPECT_EQ(esql_quote_parameter("a\"b", small, sizeof small), 6);
-    EXPECT_STREQ(small, "");
+}
+
+// A value is quoted straight into the caller's buffer: no copy of a password is left on the heap.
+TEST(EsqlQuoteTest, QuotesIntoTheBufferAlone) {
+    struct Case {
+        const char* value;
+        int32_t size;  // of the buffer
+        const char* quoted;
+        int32_t length;
+    };
+    const Case cases[] = {
+        {"heron", 8, "\"heron\"", 7},
+        {"a\"b", 7, "\"a\"\"b\"", 6},
+        {"a\"b", 6, "", 6},  // too small: left empty
+        {"", 3, "\"\"", 2},
+        {nullptr, 3, "\"\"", 2},
+        {"; and =", 10, "\"; and =\"", 9},
+        // Longer than a text's own room.
+        {"blue heron \"at\" dawn; 7", 40, "\"blue heron \"\"at\"\" dawn; 7\"", 27},
+        {"blue heron \"at\" dawn; 7", 27, "", 27},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "null");
+        std::vector<char> out(static_cast<size_t>(c.size), 'x');
+        int32_t length = 0;
+        {
+            ov::test::AllocCount count;
+            length = esql_quote_parameter(c.value, out.data(), c.size);
+            EXPECT_EQ(count.Peak(), 0) << "the quoting made a copy on the heap";
+        }
+        EXPECT_EQ(length, c.length);
+        EXPECT_STREQ(out.data(), c.quoted);
+        EXPECT_EQ(esql_quote_parameter(c.value, nullptr, 0), c.length);
+    }
 }
 
 // The sample database: the user the README names logs on under the data source's table owner.
@@ -597,6 +895,11 @@ TEST(EsqlSampleTest, TheSampleUserLogsOn) {
     esql_execute_immediate(&area, "SELECT NAME FROM ORVSALES.OV_ACCOUNT");
     EXPECT_EQ(area.code, ESQL_OK) << ErrorText(area);
     esql_fini(&area);
+    // The file is built in the write-ahead log mode (bytes 18 and 19 of its header are 2).
+    auto header = ov::ReadFileBytes(db, error);
+    ASSERT_TRUE(header && header->size() > 20) << error;
+    EXPECT_EQ((*header)[18], 2);
+    EXPECT_EQ((*header)[19], 2);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 
@@ -67,6 +68,59 @@ TEST_F(PrivateFileTest, AFolderAtTheNameIsNotReplaced) {
     EXPECT_EQ(ov::CreatePrivateFile((m_dir / "busy").string(), error), nullptr);
     EXPECT_FALSE(error.empty());
     EXPECT_TRUE(fs::is_directory(m_dir / "busy"));
+}
+
+// A file to append to: made new for its owner only, or an earlier regular file of the user's
+// own, kept with what it holds; whatever else is at the name is refused and left as it was.
+TEST_F(PrivateFileTest, AppendsToTheUsersOwnFileOrMakesANewOne) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> before;
+        bool opens;
+        const char* content;  // of the name afterwards, when it is a file
+        bool made = false;    // a new file, for its owner only
+    };
+    const fs::path target = m_dir / "target.txt";
+    const Case cases[] = {
+        {"no file yet", [](const fs::path&) {}, true, "new", true},
+        {"an earlier file keeps its text",
+         [](const fs::path& path) { std::ofstream(path) << "old text\n"; }, true, "old text\nnew"},
+        {"a link at the name is not followed",
+         [&](const fs::path& path) { fs::create_symlink(target, path); }, false, nullptr},
+        {"a folder", [](const fs::path& path) { fs::create_directory(path); }, false, nullptr},
+        {"a file with a second name elsewhere",
+         [&](const fs::path& path) { fs::create_hard_link(target, path); }, false, "target"},
+        {"a pipe, refused without waiting for a reader",
+         [](const fs::path& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }, false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path path = m_dir / "trace.txt";
+        fs::remove_all(path);
+        std::ofstream(target) << "target";
+        c.before(path);
+        const fs::file_status before = fs::symlink_status(path);
+
+        std::string error;
+        std::FILE* f = ov::OpenPrivateFileToAppend(path.string(), error);
+        EXPECT_EQ(f != nullptr, c.opens) << error;
+        if (f) {
+            std::fputs("new", f);
+            std::fclose(f);
+            struct stat st{};
+            ASSERT_EQ(stat(path.c_str(), &st), 0);
+            if (c.made) {
+                EXPECT_EQ(st.st_mode & 0777, 0600u);
+            }
+        } else {
+            EXPECT_FALSE(error.empty());
+            EXPECT_EQ(fs::symlink_status(path).type(), before.type()) << "left as it was";
+        }
+        if (c.content) {
+            EXPECT_EQ(Read(path), c.content);
+        }
+        EXPECT_EQ(Read(target), "target");
+    }
 }
 
 TEST(UserTempFolderTest, ComesFromTmpdirWhenItNamesAFolder) {

@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # orvane-data on a copy of the built sample: lists the accounts with their contacts, restricts
-# them by a search condition, changes a field that a second run still shows, and fails
-# cleanly on a wrong password, an unknown field and an unknown id.
+# them by a search condition, changes a field of the base and of the extension table (read back
+# from the database with sqlite3), refuses fields the write does not write and values that are
+# no number of the field's type, leaving the database as it was, and fails cleanly on a wrong
+# password, an unknown field and an unknown id.
 set -uo pipefail
-bin=$1 sample=$2 password_file=$3
+bin=$1 sample=$2 password_file=$3 sqlite3=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$sample/ORVANE.CFG" "$sample/orvane.rep" "$sample/orvane.db" "$work/"
 export ORVANE_LOCK_DIR="$work/locks"
 failures=0
 run() { "$bin/orvane-data" /C "$work/ORVANE.CFG" "$@" < "$password_file" > "$work/out" 2> "$work/err"; }
+fail() { echo "FAILED: $1"; failures=$((failures + 1)); }
 expect() {  # expect <what> <grep pattern> <file>
   if ! grep -q -- "$2" "$3"; then
     echo "FAILED: $1: no \"$2\" in:"; cat "$3"; failures=$((failures + 1))
@@ -20,6 +23,12 @@ refuse() {  # refuse <what> <grep pattern> <file>
     echo "FAILED: $1: \"$2\" in:"; cat "$3"; failures=$((failures + 1))
   fi
 }
+db() { "$sqlite3" "$work/orvane.db" "$1"; }
+# Every account with its extension row and contacts, as the database holds them.
+rows() { db "SELECT * FROM OV_ACCOUNT ORDER BY ROW_ID; SELECT * FROM OV_ACCOUNT_EXTRA ORDER BY ROW_ID;
+             SELECT * FROM OV_CONTACT ORDER BY ROW_ID"; }
+extension() { db "SELECT REGION || '|' || EMPLOYEES || '|' || MODIFICATION_NUM FROM OV_ACCOUNT_EXTRA
+                  WHERE PAR_ROW_ID = '$1'"; }
 
 run || { echo "FAILED: the listing exits with $?"; cat "$work/err"; failures=$((failures + 1)); }
 expect "three accounts" "^Accounts: 3$" "$work/out"
@@ -35,15 +44,52 @@ run --set 0-ACC1 Location Porto
 expect "the change" 'Changed Location of 0-ACC1: "Lisbon" -> "Porto"' "$work/out"
 run
 expect "the change kept for the next run" "0-ACC1   Harbour Supplies  Porto" "$work/out"
+[[ $(db "SELECT LOCATION || '|' || MODIFICATION_NUM FROM OV_ACCOUNT WHERE ROW_ID = '0-ACC1'") == "Porto|1" ]] ||
+  fail "the base row holds the place with its modification number raised by one"
 
-run --search "[Nope] = 1" && { echo "FAILED: an unknown field succeeds"; failures=$((failures + 1)); }
+# The extension row of the account: each of its fields changed alone, the other one kept, its
+# own modification number raised by one each time.
+[[ $(extension 0-ACC1) == "South|120|0" ]] || fail "the seeded extension row: $(extension 0-ACC1)"
+run --set 0-ACC1 Region North || { fail "a change of the extension table exits with $?"; cat "$work/err"; }
+expect "the extension change" 'Changed Region of 0-ACC1: "South" -> "North"' "$work/out"
+[[ $(extension 0-ACC1) == "North|120|1" ]] || fail "the region written, the employees kept: $(extension 0-ACC1)"
+run --set 0-ACC1 Employees 130 || { fail "a change of a number of the extension table exits with $?"; cat "$work/err"; }
+expect "the number's change" 'Changed Employees of 0-ACC1: "120" -> "130"' "$work/out"
+[[ $(extension 0-ACC1) == "North|130|2" ]] || fail "the employees written, the region kept: $(extension 0-ACC1)"
+
+# Fields the write does not write, and values that are no whole number, are refused with the
+# system's message; nothing in the database changes.
+before=$(rows)
+refusals=(
+  "Primary Contact Last Name|X|\[27368\] The field Primary Contact Last Name is read-only"   # joined
+  "Contact Last Name|X|\[27368\] The field Contact Last Name is read-only"                   # multi-valued
+  "Id|0-ACC9|\[27368\] The field Id is read-only"                                           # system fields
+  "Mod Id|7|\[27368\] The field Mod Id is read-only"
+  "Employees|abc|\[27472\] abc is not a whole number"
+  "Employees|12.7|\[27472\] 12.7 is not a whole number"
+)
+for refusal in "${refusals[@]}"; do
+  IFS='|' read -r field value message <<< "$refusal"
+  for id in 0-ACC1 0-ACC3; do
+    run --set "$id" "$field" "$value" && fail "$field = $value of $id succeeds"
+    expect "$field = $value of $id refused" "$message" "$work/err"
+    refuse "$field = $value of $id reported as changed" "Changed" "$work/out"
+  done
+done
+[[ $(rows) == "$before" ]] || { fail "a refused change changed the database:"; diff <(echo "$before") <(rows); }
+[[ $(db "SELECT COUNT(*) FROM OV_ACCOUNT_EXTRA WHERE PAR_ROW_ID = '0-ACC3'") == 0 ]] ||
+  fail "a refused number made an extension row"
+
+run --search "[Nope] = 1" && fail "an unknown field succeeds"
 expect "the system's message for an unknown field" "\[27366\] The field Nope is not a field" "$work/err"
-run --set 0-NONE Location X && { echo "FAILED: an unknown id succeeds"; failures=$((failures + 1)); }
+run --set 0-NONE Location X && fail "an unknown id succeeds"
 expect "an unknown id" "no account with the id 0-NONE" "$work/err"
-echo wrong | "$bin/orvane-data" /C "$work/ORVANE.CFG" > "$work/out" 2> "$work/err" &&
-  { echo "FAILED: a wrong password logs on"; failures=$((failures + 1)); }
-expect "a refused password" "refused the user name or password" "$work/err"
+echo wrong | "$bin/orvane-data" /C "$work/ORVANE.CFG" > "$work/out" 2> "$work/err" && fail "a wrong password logs on"
+expect "a refused password" "\[27422\] The user name or the password was not accepted" "$work/err"
+refuse "a refusal is no cancel" "27329" "$work/err"
 refuse "no accounts without a logon" "Accounts" "$work/out"
+"$bin/orvane-data" /C "$work/ORVANE.CFG" < /dev/null > "$work/out" 2> "$work/err" && fail "no password logs on"
+expect "no password given cancels the logon" "\[27329\] The logon was cancelled" "$work/err"
 
 [[ $failures -eq 0 ]] && echo "all passed"
 exit $((failures > 0))

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cstdio>
+
 #include "common/commonlib.h"
 #include "platform/core/file.h"
 #include "platform/core/tests/test_paths.h"
@@ -51,6 +53,22 @@ TEST_F(DdlTest, WritesTheSchemaOfTheTables) {
     auto golden = ov::ReadFileBytes(ov::test::SourceDir() + "/tools/repoc/tests/ddl/schema.sql", error);
     ASSERT_TRUE(golden) << error;
     EXPECT_EQ(sql, *golden);
+
+    // A database file made from the schema keeps the write-ahead log, so that its readers never
+    // hold up a writer.
+    const std::string file = "schema.db";
+    std::remove(file.c_str());
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &stmt, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "wal");
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
 }
 
 TEST_F(DdlTest, RefusesWhatMakesNoSchema) {

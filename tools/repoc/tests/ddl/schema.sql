@@ -1,5 +1,7 @@
 -- The schema of the repository's tables, written by repoc. Text columns compare without
--- regard to case; dates and times are ISO 8601 text.
+-- regard to case; dates and times are ISO 8601 text. A database made from it keeps the
+-- write-ahead log, so that its readers never hold up a writer.
+PRAGMA journal_mode = WAL;
 BEGIN TRANSACTION;
 
 CREATE TABLE O_LST_OF_VAL (

@@ -22,12 +22,12 @@ struct HeapFigures {
     long long peak = 0;
 };
 
-class AllocCount {
+class HeapCount {
 public:
-    AllocCount();   // starts counting from the bytes live now
-    ~AllocCount();  // stops counting
-    AllocCount(const AllocCount&) = delete;
-    AllocCount& operator=(const AllocCount&) = delete;
+    HeapCount();   // starts counting from the bytes live now
+    ~HeapCount();  // stops counting
+    HeapCount(const HeapCount&) = delete;
+    HeapCount& operator=(const HeapCount&) = delete;
 
     // Every allocation of the process.
     HeapFigures Process() const;

@@ -1,4 +1,4 @@
-#include "bench/alloc_count.h"
+#include "bench/heap_count.h"
 
 #include <malloc.h>
 #include <sqlite3.h>
@@ -27,7 +27,7 @@ std::atomic<long long> g_outsidePeak{0};
 }  // namespace
 
 // A sanitizer's runtime brings malloc and free of its own, which a program may not replace.
-#ifndef OV_BENCH_NO_ALLOC_COUNT
+#ifndef OV_BENCH_NO_HEAP_COUNT
 extern "C" {
 void* __libc_malloc(size_t size);
 void* __libc_calloc(size_t count, size_t size);
@@ -160,24 +160,24 @@ namespace bench {
 
 bool CountingAvailable() { return g_sqliteCounted.load(std::memory_order_relaxed); }
 
-AllocCount::AllocCount() {
+HeapCount::HeapCount() {
     g_process.Reset();
     g_sqlite.Reset();
     g_outsidePeak.store(0, std::memory_order_relaxed);
     g_counting.store(true, std::memory_order_relaxed);
 }
 
-AllocCount::~AllocCount() { g_counting.store(false, std::memory_order_relaxed); }
+HeapCount::~HeapCount() { g_counting.store(false, std::memory_order_relaxed); }
 
-HeapFigures AllocCount::Process() const {
+HeapFigures HeapCount::Process() const {
     return {g_process.live.load(std::memory_order_relaxed), g_process.peak.load(std::memory_order_relaxed)};
 }
 
-HeapFigures AllocCount::Sqlite() const {
+HeapFigures HeapCount::Sqlite() const {
     return {g_sqlite.live.load(std::memory_order_relaxed), g_sqlite.peak.load(std::memory_order_relaxed)};
 }
 
-HeapFigures AllocCount::OutsideSqlite() const {
+HeapFigures HeapCount::OutsideSqlite() const {
     return {g_process.live.load(std::memory_order_relaxed) - g_sqlite.live.load(std::memory_order_relaxed),
             g_outsidePeak.load(std::memory_order_relaxed)};
 }

@@ -1,0 +1,189 @@
+-- The Account join a visibility join, sorted on first, then visibility switched off: the join is
+-- left out, and its field is neither selected nor sorted on.
+-- style 0
+SELECT
+      T3.ROW_ID,
+      T3.MODIFICATION_NUM,
+      T3.CREATED_BY,
+      T3.LAST_UPD_BY,
+      T3.CREATED,
+      T3.LAST_UPD,
+      T3.CONFLICT_ID,
+      T3.NAME,
+      T3.ORDER_NUM,
+      T3.AMOUNT,
+      T3.ORDER_DT,
+      T3.PLACED_TS,
+      T3.PHONE,
+      T3.STATUS,
+      T3.ACCOUNT_ID,
+      T3.CONTACT_ID,
+      T1.LAST_NAME,
+      T2.REGION,
+      T1.ROW_ID,
+      T2.ROW_ID,
+      T3.NOTES
+   FROM 
+       ORV.O_CONTACT T1,
+       ORV.O_ORDER_X T2,
+       ORV.O_ORDER T3
+   WHERE
+      T3.CONTACT_ID = T1.ROW_ID AND
+      T3.ROW_ID = T2.PAR_ROW_ID
+   ORDER BY
+      T3.NAME
+-- style 1
+SELECT
+      T1.ROW_ID,
+      T1.MODIFICATION_NUM,
+      T1.CREATED_BY,
+      T1.LAST_UPD_BY,
+      T1.CREATED,
+      T1.LAST_UPD,
+      T1.CONFLICT_ID,
+      T1.NAME,
+      T1.ORDER_NUM,
+      T1.AMOUNT,
+      T1.ORDER_DT,
+      T1.PLACED_TS,
+      T1.PHONE,
+      T1.STATUS,
+      T1.ACCOUNT_ID,
+      T1.CONTACT_ID,
+      T2.LAST_NAME,
+      T3.REGION,
+      T2.ROW_ID,
+      T3.ROW_ID,
+      T1.NOTES
+   FROM 
+       ORV.O_ORDER T1
+      LEFT OUTER JOIN ORV.O_CONTACT T2 ON T1.CONTACT_ID = T2.ROW_ID
+      LEFT OUTER JOIN ORV.O_ORDER_X T3 ON T1.ROW_ID = T3.PAR_ROW_ID
+   ORDER BY
+      T1.NAME
+-- style 2
+SELECT
+      T3.ROW_ID,
+      T3.MODIFICATION_NUM,
+      T3.CREATED_BY,
+      T3.LAST_UPD_BY,
+      CONVERT (VARCHAR (10),T3.CREATED, 101) + ' ' + CONVERT (VARCHAR (10),T3.CREATED, 108),
+      CONVERT (VARCHAR (10),T3.LAST_UPD, 101) + ' ' + CONVERT (VARCHAR (10),T3.LAST_UPD, 108),
+      T3.CONFLICT_ID,
+      T3.NAME,
+      T3.ORDER_NUM,
+      T3.AMOUNT,
+      CONVERT (VARCHAR (10),T3.ORDER_DT, 101) + ' ' + CONVERT (VARCHAR (10),T3.ORDER_DT, 108),
+      CONVERT (VARCHAR (10),T3.PLACED_TS, 101) + ' ' + CONVERT (VARCHAR (10),T3.PLACED_TS, 108),
+      T3.PHONE,
+      T3.STATUS,
+      T3.ACCOUNT_ID,
+      T3.CONTACT_ID,
+      T1.LAST_NAME,
+      T2.REGION,
+      T1.ROW_ID,
+      T2.ROW_ID,
+      T3.NOTES
+   FROM 
+       ORV.O_CONTACT T1,
+       ORV.O_ORDER_X T2,
+       ORV.O_ORDER T3
+   WHERE
+      T3.CONTACT_ID *= T1.ROW_ID AND
+      T3.ROW_ID *= T2.PAR_ROW_ID
+   ORDER BY
+      T3.NAME
+-- style 3
+SELECT
+      T3.ROW_ID,
+      T3.MODIFICATION_NUM,
+      T3.CREATED_BY,
+      T3.LAST_UPD_BY,
+      TO_CHAR(T3.CREATED,'MM/DD/YYYY HH24:MI:SS'),
+      TO_CHAR(T3.LAST_UPD,'MM/DD/YYYY HH24:MI:SS'),
+      T3.CONFLICT_ID,
+      T3.NAME,
+      T3.ORDER_NUM,
+      T3.AMOUNT,
+      TO_CHAR(T3.ORDER_DT,'MM/DD/YYYY HH24:MI:SS'),
+      TO_CHAR(T3.PLACED_TS,'MM/DD/YYYY HH24:MI:SS'),
+      T3.PHONE,
+      T3.STATUS,
+      T3.ACCOUNT_ID,
+      T3.CONTACT_ID,
+      T1.LAST_NAME,
+      T2.REGION,
+      T1.ROW_ID,
+      T2.ROW_ID,
+      T3.NOTES
+   FROM 
+       ORV.O_CONTACT T1,
+       ORV.O_ORDER_X T2,
+       ORV.O_ORDER T3
+   WHERE
+      T3.CONTACT_ID = T1.ROW_ID (+) AND
+      T3.ROW_ID = T2.PAR_ROW_ID (+)
+   ORDER BY
+      T3.NAME
+-- style 4
+SELECT
+      T3.ROW_ID,
+      T3.MODIFICATION_NUM,
+      T3.CREATED_BY,
+      T3.LAST_UPD_BY,
+      T3.CREATED,
+      T3.LAST_UPD,
+      T3.CONFLICT_ID,
+      T3.NAME,
+      T3.ORDER_NUM,
+      T3.AMOUNT,
+      T3.ORDER_DT,
+      T3.PLACED_TS,
+      T3.PHONE,
+      T3.STATUS,
+      T3.ACCOUNT_ID,
+      T3.CONTACT_ID,
+      T1.LAST_NAME,
+      T2.REGION,
+      T1.ROW_ID,
+      T2.ROW_ID,
+      T3.NOTES
+   FROM 
+       OUTER  ORV.O_CONTACT T1,
+       OUTER  ORV.O_ORDER_X T2,
+       ORV.O_ORDER T3
+   WHERE
+      T3.CONTACT_ID = T1.ROW_ID AND
+      T3.ROW_ID = T2.PAR_ROW_ID
+   ORDER BY
+      T3.NAME
+-- style 5
+SELECT
+      T3.ROW_ID,
+      T3.MODIFICATION_NUM,
+      T3.CREATED_BY,
+      T3.LAST_UPD_BY,
+      CONVERT (VARCHAR (10),T3.CREATED, 101) + ' ' + CONVERT (VARCHAR (10),T3.CREATED, 108),
+      CONVERT (VARCHAR (10),T3.LAST_UPD, 101) + ' ' + CONVERT (VARCHAR (10),T3.LAST_UPD, 108),
+      T3.CONFLICT_ID,
+      T3.NAME,
+      T3.ORDER_NUM,
+      T3.AMOUNT,
+      CONVERT (VARCHAR (10),T3.ORDER_DT, 101) + ' ' + CONVERT (VARCHAR (10),T3.ORDER_DT, 108),
+      CONVERT (VARCHAR (10),T3.PLACED_TS, 101) + ' ' + CONVERT (VARCHAR (10),T3.PLACED_TS, 108),
+      T3.PHONE,
+      T3.STATUS,
+      T3.ACCOUNT_ID,
+      T3.CONTACT_ID,
+      T1.LAST_NAME,
+      T1.ROW_ID,
+      T3.NOTES
+   FROM 
+       ORV.O_CONTACT T1,
+       ORV.O_ORDER_X T2,
+       ORV.O_ORDER T3
+   WHERE
+      T3.CONTACT_ID *= T1.ROW_ID AND
+      T3.ROW_ID *= T2.PAR_ROW_ID
+   ORDER BY
+      T3.NAME

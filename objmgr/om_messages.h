@@ -1,0 +1,43 @@
+// Message and text numbers of the object manager.
+#pragma once
+#include <cstdint>
+
+inline constexpr uint16_t OVMSG_NO_ACTIVE_ROW = 27125;
+inline constexpr uint16_t OVMSG_OUTSIDE_WINDOW = 27145;
+inline constexpr uint16_t OVMSG_LAST_ROW_NUM = 27147;
+inline constexpr uint16_t OVMSG_POSITION_NOT_FOUND = 27160;
+inline constexpr uint16_t OVMSG_FIRST_ROW_NUM = 27161;
+inline constexpr uint16_t OVMSG_LOCATE_NEXT_FAILED = 27186;
+inline constexpr uint16_t OVMSG_NO_REGISTRATION = 27201;
+inline constexpr uint16_t OVMSG_SCROLL_POSITION = 27228;
+inline constexpr uint16_t OVMSG_GROW_POSITION = 27236;
+inline constexpr uint16_t OVMSG_BC_NOT_IN_BO = 27131;         // %1 component, %2 object
+inline constexpr uint16_t OVMSG_BC_NOT_CREATED = 27153;       // %1 component, %2 object
+inline constexpr uint16_t OVMSG_BC_LINK_CYCLE = 27169;        // %1 component's link, %2 link, %3 object
+inline constexpr uint16_t OVMSG_BC_CANNOT_SEARCH = 27229;
+inline constexpr uint16_t OVMSG_BC_CANNOT_SORT = 27237;
+inline constexpr uint16_t OVMSG_FIELD_NOT_IN_BC = 27366;      // %1 field, %2 component
+inline constexpr uint16_t OVMSG_NOTE_NOT_SEARCHABLE = 27367;
+inline constexpr uint16_t OVMSG_FORWARD_ONLY_REFUSED = 27375;
+inline constexpr uint16_t OVMSG_NOT_EXECUTED = 27466;
+// The SQL object's: the end of the rows, a backward read without sort order, forward only.
+inline constexpr uint16_t OVMSG_NO_NEXT_ROW = 27356;
+inline constexpr uint16_t OVMSG_NO_PRIOR_ROW = 27321;
+inline constexpr uint16_t OVMSG_NO_ROWS = 27459;
+inline constexpr uint16_t OVMSG_NOT_BACKWARDS = 27357;
+inline constexpr uint16_t OVMSG_FORWARD_ONLY = 27374;
+
+// Fields and the permission rules.
+inline constexpr uint16_t OVMSG_SCRIPT_REFUSED = 27052;
+inline constexpr uint16_t OVMSG_VALUE_TOO_LONG = 27140;       // %1 field, %2 text length
+inline constexpr uint16_t OVMSG_OWNER_ONLY_FIELD = 27173;
+inline constexpr uint16_t OVMSG_CANNOT_DELETE = 27191;
+inline constexpr uint16_t OVMSG_CANNOT_UPDATE = 27200;
+inline constexpr uint16_t OVMSG_FIELD_READ_ONLY = 27368;      // %1 the field's error name
+inline constexpr uint16_t OVSTR_FLAG_YES = 26707;             // "Y"
+inline constexpr uint16_t OVSTR_FLAG_NO = 26674;              // "N"
+
+inline constexpr uint16_t OVSTR_PRIMARY_FLAG_FIELD = 26194;   // "QRX Primary Field"
+inline constexpr uint16_t OVSTR_ID_FIELD = 26723;             // "Id"
+inline constexpr uint16_t OVSTR_MANAGER_POSITION_FIELD = 25932;
+inline constexpr uint16_t OVSTR_VIEW_MODE_SEARCH = 26174;

@@ -1,0 +1,374 @@
+// Navigation, work-set windows, notification fan-out, finding and saved state of a business
+// component whose rows the recording connector answers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "datamgr/sql/sql_field.h"
+#include "datamgr/sql/sql_obj.h"
+#include "objmgr/bc_state.h"
+#include "objmgr/bus_comp.h"
+#include "objmgr/field.h"
+#include "objmgr/tests/recording_observer.h"
+#include "objmgr/tests/session_fixture.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// A status the recording connector fails a fetch with.
+constexpr uint16_t kFetchRefused = 27390;
+
+class NavTest : public omtest::SessionTest {
+protected:
+    void TearDown() override {
+        if (m_bc) m_bc->Release();
+        m_conn->FailFetchAfter(-1, 0);
+        omtest::SessionTest::TearDown();
+    }
+    static std::string IdOf(int i) { return "1-" + std::to_string(i); }
+    // A Shop whose query answers n shops ("Shop 1" with id 1-1 ...), with an observer whose
+    // window (and so the cache) holds cacheSize rows; executed, not moved.
+    COVBusComp* Shops(int n, uint16_t cacheSize) {
+        m_bc = Make("Shop", 0);
+        EXPECT_TRUE(m_bc);
+        COVSqlObj* obj = nullptr;
+        m_bc->GetSqlObj(obj);
+        EXPECT_EQ(m_bc->Execute(0, 1, 0), 0) << storetest::FirstMessage(*m_bc);
+        COVSqlField* id = nullptr;
+        COVSqlField* name = nullptr;
+        EXPECT_EQ(obj->GetSqlField("Id", id), 0);
+        EXPECT_EQ(obj->GetSqlField("Name", name), 0);
+        m_sql = obj->GetSqlText();
+        m_idColumn = id->m_nColumn;
+        m_nameColumn = name->m_nColumn;
+        std::vector<int> shops;
+        for (int i = 1; i <= n; ++i) shops.push_back(i);
+        m_conn->AddRows(m_sql, Rows(shops));
+        m_reg = m_bc->RegNotifyObj(&m_observer);
+        EXPECT_EQ(m_bc->SetWorkSetSize(static_cast<uint16_t>(m_reg), cacheSize, 1), 0);
+        EXPECT_EQ(m_bc->Execute(0, 0, 0), 0) << storetest::FirstMessage(*m_bc);
+        m_conn->TakeCalls();
+        m_observer.Take();
+        return m_bc;
+    }
+    // The rows of these shops, in this order.
+    std::vector<RecConnScript::Row> Rows(const std::vector<int>& shops) const {
+        std::vector<RecConnScript::Row> rows;
+        for (int i : shops) {
+            RecConnScript::Row row(static_cast<size_t>(std::max(m_idColumn, m_nameColumn) + 1));
+            row[static_cast<size_t>(m_idColumn)] = IdOf(i);
+            row[static_cast<size_t>(m_nameColumn)] = "Shop " + std::to_string(i);
+            rows.push_back(row);
+        }
+        return rows;
+    }
+    // The current record's name, "-" without one.
+    std::string Current() {
+        std::string name;
+        return m_bc->FieldValue("Name", name) ? "-" : name;
+    }
+    int Active() {
+        uint16_t row = 0;
+        m_bc->GetActiveRow(row);
+        return row == 0xFFFF ? -1 : row;
+    }
+    uint16_t Begin(int reg) {
+        uint16_t row = 0;
+        EXPECT_EQ(m_bc->WSGetBegRow(static_cast<uint16_t>(reg), row), 0);
+        return row;
+    }
+    // The calls of the connector that position or fetch ("fetch", "execute"...).
+    int Fetches() {
+        int n = 0;
+        for (const std::string& call : m_conn->TakeCalls())
+            if (call.rfind("fetch", 0) == 0 || call.rfind("execute", 0) == 0) ++n;
+        return n;
+    }
+
+    COVBusComp* m_bc = nullptr;
+    COVRecordingObserver m_observer;
+    int m_reg = 0;
+    std::string m_sql;
+    int m_idColumn = 0;
+    int m_nameColumn = 0;
+};
+
+// Lines of the observer without the state reports.
+Lines Told(COVRecordingObserver& observer) {
+    Lines out;
+    for (std::string& line : observer.Take())
+        if (line.rfind("NotifyStateChanged", 0) != 0 && line.rfind("NotifyInsertWorkSet", 0) != 0 &&
+            line.rfind("NotifyDeleteWorkSet", 0) != 0)
+            out.push_back(line);
+    return out;
+}
+
+TEST_F(NavTest, MovesTellTheObserversInThisOrder) {
+    Shops(8, 3);
+    struct Step { const char* what; uint16_t (*move)(COVBusComp&); const char* current; Lines told; };
+    const Step steps[] = {
+        {"Home", [](COVBusComp& bc) { return bc.Home(); }, "Shop 1", {"NotifyNewData"}},
+        {"NextRecord inside the cache", [](COVBusComp& bc) { return bc.NextRecord(); }, "Shop 2",
+         {"NotifyNewSelection 0", "NotifyNewActiveRow", "NotifyNewSelection 1"}},
+        {"NextRecord", [](COVBusComp& bc) { return bc.NextRecord(); }, "Shop 3",
+         {"NotifyNewSelection 0", "NotifyNewActiveRow", "NotifyNewSelection 1"}},
+        {"NextRecord at the end of a full cache", [](COVBusComp& bc) { return bc.NextRecord(); }, "Shop 4",
+         {"NotifyScrollData 1", "NotifyChangeSelection"}},
+        {"End", [](COVBusComp& bc) { return bc.End(); }, "Shop 8", {"NotifyNewData"}},
+        {"PriorRecord", [](COVBusComp& bc) { return bc.PriorRecord(); }, "Shop 7",
+         {"NotifyNewSelection 0", "NotifyNewActiveRow", "NotifyNewSelection 1"}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        EXPECT_EQ(s.move(*m_bc), 0) << storetest::FirstMessage(*m_bc);
+        EXPECT_EQ(Current(), s.current);
+        EXPECT_EQ(Told(m_observer), s.told);
+    }
+}
+
+TEST_F(NavTest, SetActiveRowMovesEachWindowToTheRow) {
+    Shops(8, 6);
+    ASSERT_EQ(m_bc->Home(), 0);
+    // A second, narrower window of 2 rows starting at row 2.
+    COVRecordingObserver narrow;
+    uint16_t reg = 0;
+    ASSERT_EQ(m_bc->RegNotifyObj(&narrow, reg), 0);
+    ASSERT_EQ(m_bc->SetWorkSetSize(reg, 2, 1), 0);
+    COVNotifyInfo* info = nullptr;
+    m_bc->GetNotifyInfo(reg, info);
+    ASSERT_TRUE(info);
+    struct Case { const char* what; int begin; int row; int newBegin; Lines told; };
+    const Case cases[] = {
+        {"inside", 2, 3, 2, {"NotifyNewActiveRow"}},
+        {"one below", 2, 4, 3, {"NotifyScrollData 1", }},
+        {"far below", 0, 5, 4, {"NotifyNewData"}},
+        {"one above", 3, 2, 2, {"NotifyScrollData 0"}},
+        {"far above", 4, 0, 0, {"NotifyNewData"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        info->m_nBeginRow = info->m_nCurRow = static_cast<uint16_t>(c.begin);
+        narrow.Take();
+        EXPECT_EQ(m_bc->SetActiveRow(static_cast<uint16_t>(m_reg), static_cast<uint16_t>(c.row)), 0);
+        EXPECT_EQ(Begin(reg), c.newBegin);
+        Lines told;
+        for (std::string& line : narrow.Take())
+            if (line.rfind("NotifyNewSelection", 0) != 0) told.push_back(line);
+        EXPECT_EQ(told, c.told);
+    }
+    m_bc->UnRegNotifyObj(reg);
+}
+
+TEST_F(NavTest, PositionByIdOfACachedRowPositionsNoNewRow) {
+    Shops(8, 4);
+    ASSERT_EQ(m_bc->Home(), 0);
+    Fetches();
+    m_observer.Take();
+    ASSERT_EQ(m_bc->PositionById(IdOf(3), 0), 0);
+    EXPECT_EQ(Current(), "Shop 3");
+    EXPECT_EQ(Fetches(), 0);
+    EXPECT_EQ(Told(m_observer), (Lines{"NotifyNewSelection 0", "NotifyNewActiveRow", "NotifyNewSelection 1"}));
+    ASSERT_EQ(m_bc->PositionById(IdOf(7), 0), 0) << storetest::FirstMessage(*m_bc);
+    EXPECT_EQ(Current(), "Shop 7");
+    EXPECT_EQ(m_bc->GetNumCachedRows(), 4);
+    EXPECT_EQ(Told(m_observer), Lines{"NotifyNewData"});
+    EXPECT_EQ(m_bc->PositionById("9-9", 0), 27356);
+    EXPECT_EQ(Current(), "-");
+}
+
+TEST_F(NavTest, WindowsFollowTheCache) {
+    // The third-last of 12 rows, cache 10: 7 rows before it, 2 after.
+    Shops(12, 10);
+    ASSERT_EQ(m_bc->PositionById(IdOf(10), 0), 0);
+    EXPECT_EQ(Active(), 7);
+    EXPECT_EQ(m_bc->GetNumCachedRows(), 10);
+    EXPECT_EQ(Begin(m_reg), 0);
+    EXPECT_EQ(Current(), "Shop 10");
+}
+
+TEST_F(NavTest, WindowCursorsStayInsideTheWindowAndTheCache) {
+    Shops(8, 10);
+    COVNotifyInfo* info = nullptr;
+    m_bc->GetNotifyInfo(static_cast<uint16_t>(m_reg), info);
+    uint16_t row = 0;
+    EXPECT_EQ(m_bc->WSEnd(static_cast<uint16_t>(m_reg)), 27125);  // no current record yet
+    ASSERT_EQ(m_bc->Home(), 0);
+    EXPECT_EQ(m_bc->IsWSFull(static_cast<uint16_t>(m_reg)), 0);  // 8 rows in a window of 10
+    info->m_nBeginRow = 4;
+    ASSERT_EQ(m_bc->WSEnd(static_cast<uint16_t>(m_reg)), 0);
+    ASSERT_EQ(m_bc->WSGetCurrRow(static_cast<uint16_t>(m_reg), row), 0);
+    EXPECT_EQ(row, 7);
+    EXPECT_EQ(m_bc->WSNextRecord(static_cast<uint16_t>(m_reg)), 27145);
+    ASSERT_EQ(m_bc->WSGetCurrRow(static_cast<uint16_t>(m_reg), row), 0);
+    EXPECT_EQ(row, 7);
+    EXPECT_EQ(m_bc->WSSetCurrRow(static_cast<uint16_t>(m_reg), 3), 27145);
+    ASSERT_EQ(m_bc->WSHome(static_cast<uint16_t>(m_reg)), 0);
+    std::string value;
+    ASSERT_EQ(m_bc->WSFieldValue("Name", value, static_cast<uint16_t>(m_reg)), 0);
+    EXPECT_EQ(value, "Shop 5");
+}
+
+TEST_F(NavTest, AFetchFailureEndsAFillAndIsReturnedWithTheRowsSoFar) {
+    COVSqlBCDef* def = nullptr;
+    ASSERT_EQ(m_model->GetSqlBCDef("Shop", def, 1, 0), 0);
+    const int prefetch = def->m_prefetchSize;
+    def->m_prefetchSize = 2;
+    struct Case { const char* what; uint16_t cacheAtHome; uint16_t grownTo; };
+    const Case cases[] = {
+        {"Home", 10, 0},
+        {"SetWorkSetSize", 1, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Shops(8, c.cacheAtHome);
+        m_conn->FailFetchAfter(4, kFetchRefused);  // the third block of two rows
+        uint16_t status = m_bc->Home();
+        if (c.grownTo) {
+            ASSERT_EQ(status, 0) << storetest::FirstMessage(*m_bc);
+            status = m_bc->SetWorkSetSize(static_cast<uint16_t>(m_reg), c.grownTo, 1);
+        }
+        EXPECT_EQ(status, kFetchRefused);
+        EXPECT_EQ(m_bc->GetErrorCode(), kFetchRefused);
+        EXPECT_EQ(m_bc->GetNumCachedRows(), 4);
+        EXPECT_EQ(Current(), "Shop 1");
+        m_conn->FailFetchAfter(-1, 0);
+        m_bc->UnRegNotifyObj(m_reg);
+        m_bc->Release();
+        m_bc = nullptr;
+    }
+    def->m_prefetchSize = prefetch;
+}
+
+// Leaves its component when it hears that the window scrolled.
+class LeavingObserver : public COVRecordingObserver {
+public:
+    COVBusComp* m_bc = nullptr;
+    int m_reg = -1;
+    void NotifyScrollData(int forward) override {
+        COVRecordingObserver::NotifyScrollData(forward);
+        m_bc->UnRegNotifyObj(m_reg);
+    }
+};
+
+TEST_F(NavTest, NotificationsGoToTheObserversTheirRuleNames) {
+    Shops(8, 3);
+    COVRecordingObserver second;
+    const int reg2 = m_bc->RegNotifyObj(&second);
+    // With notification off the state reports and the cache's changes still reach the first.
+    m_bc->DisableNotify();
+    ASSERT_EQ(m_bc->Home(), 0);
+    m_bc->NotifyNewData();
+    Lines first = m_observer.Take();
+    EXPECT_EQ(first.front(), "NotifyStateChanged bNotifyEnabled 0");
+    EXPECT_NE(std::find(first.begin(), first.end(), "NotifyInsertWorkSet 0"), first.end());
+    EXPECT_EQ(std::find(first.begin(), first.end(), "NotifyNewData"), first.end());
+    EXPECT_TRUE(second.Take().empty());
+    m_bc->EnableNotify();
+    m_bc->DisableNotify();
+    m_bc->DisableNotify();
+    m_bc->EnableNotify();  // no counting
+    EXPECT_EQ(m_bc->IsNotifyEnabled(), 1);
+    // Long operations: one begin and one end for nested brackets, to registration 0 only.
+    m_observer.Take();
+    m_bc->NotifyBeginLongOp();
+    m_bc->NotifyBeginLongOp();
+    m_bc->NotifyEndLongOp();
+    m_bc->NotifyEndLongOp();
+    EXPECT_EQ(m_observer.Take(), (Lines{"NotifyBeginLongOp", "NotifyEndLongOp"}));
+    // Once the first leaves, the first-only calls go to the second; no long operations then.
+    m_bc->UnRegNotifyObj(m_reg);
+    m_bc->NotifyBeginLongOp();
+    EXPECT_EQ(m_bc->GetBusObj()->LongOpDepth(), 0);
+    m_bc->SetExecuted(1);
+    EXPECT_EQ(second.Take(), Lines{"NotifyStateChanged bExecuted 1"});
+    EXPECT_TRUE(m_observer.Take().empty());
+    m_bc->UnRegNotifyObj(reg2);
+    m_reg = m_bc->RegNotifyObj(&m_observer);
+    EXPECT_EQ(m_reg, 0);  // the freed slot again
+}
+
+TEST_F(NavTest, FieldsThatDependOnEachOtherAreToldOnceEach) {
+    Shops(2, 1);
+    COVField* name = nullptr;
+    COVField* locked = nullptr;
+    ASSERT_TRUE(m_bc->GetFieldDef("Name", name));
+    ASSERT_TRUE(m_bc->GetFieldDef("Locked", locked));
+    name->GetSqlField()->m_arrForwardDeps.push_back(locked->GetSqlField());
+    locked->GetSqlField()->m_arrForwardDeps.push_back(name->GetSqlField());
+    m_bc->NotifyNewData("Name");
+    EXPECT_EQ(m_observer.Take(), (Lines{"NotifyNewDataWS Name", "NotifyNewData Name", "NotifyNewDataWS Locked",
+                                        "NotifyNewData Locked"}));
+    name->GetSqlField()->m_arrForwardDeps.pop_back();
+    locked->GetSqlField()->m_arrForwardDeps.pop_back();
+}
+
+TEST_F(NavTest, AnObserverThatLeavesWhileToldIsNotCalledAgain) {
+    Shops(8, 2);
+    ASSERT_EQ(m_bc->Home(), 0);
+    LeavingObserver leaving;
+    leaving.m_bc = m_bc;
+    leaving.m_reg = m_bc->RegNotifyObj(&leaving);
+    COVRecordingObserver after;
+    const int afterReg = m_bc->RegNotifyObj(&after);
+    ASSERT_EQ(m_bc->NextRecord(), 0);
+    ASSERT_EQ(m_bc->NextRecord(), 0);  // scrolls
+    EXPECT_EQ(Told(leaving), (Lines{"NotifyNewSelection 0", "NotifyNewActiveRow", "NotifyNewSelection 1",
+                                    "NotifyScrollData 1"}));
+    Lines told = Told(after);
+    EXPECT_EQ(told.back(), "NotifyChangeSelection");
+    m_bc->UnRegNotifyObj(afterReg);
+}
+
+TEST_F(NavTest, SavedStatesAreReportedOnlyWhenTheyChange) {
+    Shops(3, 3);
+    ASSERT_EQ(m_bc->Home(), 0);
+    m_observer.Take();
+    m_bc->SaveBusCompStates();
+    const Lines first = m_observer.Take();
+    EXPECT_NE(std::find(first.begin(), first.end(), "NotifyStateChanged curRowNum 1"), first.end());
+    EXPECT_NE(std::find(first.begin(), first.end(), "NotifyStateChanged viewMode 0"), first.end());
+    m_bc->SaveBusCompStates();
+    EXPECT_TRUE(m_observer.Take().empty());
+    ASSERT_EQ(m_bc->NextRecord(), 0);
+    m_observer.Take();
+    m_bc->SaveBusCompStates();
+    EXPECT_EQ(m_observer.Take(), Lines{"NotifyStateChanged curRowNum 2"});
+}
+
+TEST_F(NavTest, ASavedStateComesBackToItsRecord) {
+    // Saved on Shop 5 with Shop 3 first in the cache; meanwhile the query answers other rows.
+    struct Case { const char* what; std::vector<int> after; const char* current; };
+    const Case cases[] = {
+        {"back on the saved record", {1, 2, 3, 4, 5, 6, 7, 8}, "Shop 5"},
+        {"the record gone: the saved first row", {1, 2, 3, 4, 6, 7, 8}, "Shop 3"},
+        {"both gone: the first row", {1, 2, 4, 6, 7, 8}, "Shop 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_conn->Reset();
+        Shops(8, 3);
+        ASSERT_EQ(m_bc->Home(), 0);
+        for (int i = 0; i < 4; ++i) ASSERT_EQ(m_bc->NextRecord(), 0);
+        ASSERT_EQ(Current(), "Shop 5");
+        COVBCState state;
+        ASSERT_EQ(state.SaveBCState(m_bc, "[Name] = 'Shop 2'"), 0) << storetest::FirstMessage(state);
+        EXPECT_EQ(m_bc->IsNotifyEnabled(), 0);
+        m_observer.Take();
+        m_conn->Reset();
+        m_conn->AddRows(m_sql, Rows(c.after));
+        ASSERT_EQ(state.RestoreBCState(m_bc), 0) << storetest::FirstMessage(state);
+        EXPECT_EQ(m_bc->IsNotifyEnabled(), 1);
+        EXPECT_EQ(Current(), c.current);
+        std::string spec;
+        m_bc->GetSearchSpec(spec);
+        EXPECT_EQ(spec, "");
+        m_bc->UnRegNotifyObj(m_reg);
+        m_bc->Release();
+        m_bc = nullptr;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,70 @@
+// The application object: the last link of command routing and of the pre-translate walk, the
+// idle pass, the main window and context-help mode; and the process's posted-message queue.
+#pragma once
+#include <cstdint>
+#include <functional>
+
+#include "platform/ui/command.h"
+#include "platform/ui/message.h"
+
+namespace ovui {
+
+class Window;
+
+class Application : public CommandTarget {
+public:
+    // The newest living application is the current one; a default one stands in before any.
+    Application();
+    ~Application() override;
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+    static Application& instance();
+
+    Window* mainWindow() const { return m_mainWindow; }
+    void setMainWindow(Window* window) { m_mainWindow = window; }
+
+    virtual bool preTranslateMessage(Message& msg);
+    // One idle pass; true asks for another. The default updates the main window's command
+    // states at count 0 and answers count < 1.
+    virtual bool onIdle(long count);
+    // False for messages that are not user activity: they neither reset the idle count nor
+    // restart stopped idle.
+    virtual bool isIdleMessage(const Message& msg);
+
+    // Delivers what is pending, for long operations that pump messages themselves.
+    static void pumpMessages();
+
+    static void enterContextHelpMode();
+    static void exitContextHelpMode();
+    static bool contextHelpMode();
+
+private:
+    Application* m_previous = nullptr;
+    Window* m_mainWindow = nullptr;
+};
+
+// Appends to the one posted queue, from any thread; false when the window is gone.
+bool postMessage(WindowId target, uint32_t message, uintptr_t wParam, intptr_t lParam);
+// Delivers synchronously, on the UI thread.
+intptr_t sendMessage(WindowId target, uint32_t message, uintptr_t wParam, intptr_t lParam);
+// Delivers every posted message, including those posted meanwhile; how many were delivered.
+int drainPostedMessages();
+
+// Runs idle passes while idle is on, at most maxPasses; how many ran.
+int runIdlePasses(int maxPasses);
+
+// One slot that sees mouse and key input before the pre-translate walk; true consumes it.
+using InputHook = std::function<bool(Message&)>;
+void setInputHook(InputHook hook);
+
+// Sees what the layer delivers; tests record it.
+class MessageObserver {
+public:
+    virtual ~MessageObserver() = default;
+    virtual void sent(const Message& msg, intptr_t result) = 0;
+    virtual void posted(const Message& msg, bool accepted) = 0;  // any thread
+    virtual void commandRouted(uint32_t id, uint32_t code, bool handled) = 0;
+};
+void setMessageObserver(MessageObserver* observer);
+
+}  // namespace ovui

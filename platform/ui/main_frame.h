@@ -1,0 +1,70 @@
+// The main frame: the top-level window with the menu bar, the docked control bars and the MDI
+// workspace in what the bars leave. It is the root of command routing (the active child frame,
+// its view and document first, then the frame, then the application) and translates keys with
+// the active document's accelerator table, else its own.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/control_bar.h"
+#include "platform/ui/window.h"
+
+namespace ovui {
+
+class AccelTable;
+class ChildFrame;
+class Menu;
+class Workspace;
+
+inline constexpr uint32_t ID_CONTEXT_HELP = 0xE145, ID_HELP = 0xE146;
+
+class MainFrame : public Window {
+public:
+    MainFrame();
+    ~MainFrame() override;
+    // A top-level window at rect (on the screen) with its workspace; it becomes the application's
+    // main window.
+    bool create(const std::string& title, const Rect& rect, uint32_t style = 0);
+    bool isFrame() const override { return true; }
+
+    Workspace* clientArea() const;
+    ChildFrame* activeChild() const;
+
+    // The menu bar, rendered from the model by drawMenuBar (setMenu draws it too).
+    void setMenu(std::shared_ptr<Menu> menu);
+    std::shared_ptr<Menu> menu() const { return m_menu; }
+    void drawMenuBar();
+
+    // The frame's own table; the active document's comes first.
+    void setAccelTable(const AccelTable* table) { m_accel = table; }
+    const AccelTable* defaultAccelerator() const;
+
+    // Bars: one per row (top, bottom) or column (left, right), rows in docking order from the edge.
+    void dockControlBar(ControlBar* bar, DockSide side);
+    // Without delay the layout changes at once, with delay at the next idle.
+    void showControlBar(ControlBar* bar, bool show, bool delay);
+    void recalcLayout();
+    std::vector<ControlBar*> controlBars() const;
+
+    bool onCmdMsg(uint32_t id, uint32_t code, CmdUI* cmdUI) override;
+    bool preTranslateMessage(Message& msg) override;
+
+    struct Impl;
+
+protected:
+    // The frame's own command handlers, after the active child's and before the application's.
+    virtual bool handleCmdMsg(uint32_t, uint32_t, CmdUI*) { return false; }
+    void onIdleUpdateCmdUI() override;
+    void onShowWindow(bool show) override;
+    void onSize(int cx, int cy) override;
+    void onDestroy() override;
+
+private:
+    void updateBars();
+    std::unique_ptr<Impl> m_frame;
+    std::shared_ptr<Menu> m_menu;
+    const AccelTable* m_accel = nullptr;
+};
+
+}  // namespace ovui

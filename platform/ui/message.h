@@ -1,0 +1,78 @@
+// Messages as the system's windows see them: the numbers system code sends, posts or compares,
+// with the window system's layouts of the two parameters for keys and mouse.
+#pragma once
+#include <cstdint>
+
+#include "platform/core/window_post.h"
+#include "platform/ui/geometry.h"
+
+namespace ovui {
+
+using WindowId = ov::WindowHandle;
+
+struct Message {
+    WindowId hwnd = 0;
+    uint32_t message = 0;
+    uintptr_t wParam = 0;
+    intptr_t lParam = 0;
+    uint32_t time = 0;  // tick count when the input arrived or the message was posted
+    Point pt;           // pointer position then, in screen coordinates
+};
+
+inline constexpr uint32_t WM_CREATE = 0x0001, WM_DESTROY = 0x0002, WM_SIZE = 0x0005,
+                          WM_ACTIVATE = 0x0006, WM_SETFOCUS = 0x0007, WM_KILLFOCUS = 0x0008,
+                          WM_PAINT = 0x000F, WM_SHOWWINDOW = 0x0018, WM_CHILDACTIVATE = 0x0022, WM_SETTEXT = 0x000C, WM_GETTEXT = 0x000D,
+                          WM_GETTEXTLENGTH = 0x000E, WM_CLOSE = 0x0010, WM_ERASEBKGND = 0x0014,
+                          WM_SETCURSOR = 0x0020, WM_SETFONT = 0x0030, WM_GETFONT = 0x0031,
+                          WM_CONTEXTMENU = 0x007B, WM_NCDESTROY = 0x0082, WM_GETDLGCODE = 0x0087,
+                          WM_KEYDOWN = 0x0100, WM_KEYUP = 0x0101, WM_CHAR = 0x0102,
+                          WM_SYSKEYDOWN = 0x0104, WM_SYSKEYUP = 0x0105, WM_SYSCHAR = 0x0106,
+                          WM_COMMAND = 0x0111, WM_TIMER = 0x0113, WM_MOUSEMOVE = 0x0200,
+                          WM_LBUTTONDOWN = 0x0201, WM_LBUTTONUP = 0x0202, WM_LBUTTONDBLCLK = 0x0203,
+                          WM_RBUTTONDOWN = 0x0204, WM_RBUTTONUP = 0x0205, WM_RBUTTONDBLCLK = 0x0206,
+                          WM_CAPTURECHANGED = 0x0215, WM_CUT = 0x0300, WM_COPY = 0x0301,
+                          WM_PASTE = 0x0302, WM_CLEAR = 0x0303, WM_UNDO = 0x0304,
+                          WM_IDLEUPDATECMDUI = 0x0363, WM_HELPHITTEST = 0x0366,
+                          WM_COMMANDHELP = 0x0365, WM_USER = 0x0400;
+
+// Activation states and the hit-test code of the client area.
+inline constexpr uint32_t WA_INACTIVE = 0, WA_ACTIVE = 1, WA_CLICKACTIVE = 2, HTCLIENT = 1;
+
+// Mouse key flags in wParam.
+inline constexpr uintptr_t MK_LBUTTON = 0x1, MK_RBUTTON = 0x2, MK_SHIFT = 0x4, MK_CONTROL = 0x8;
+
+// Dialog codes a window answers to WM_GETDLGCODE.
+inline constexpr intptr_t DLGC_WANTARROWS = 0x1, DLGC_WANTTAB = 0x2, DLGC_WANTALLKEYS = 0x4,
+                          DLGC_WANTCHARS = 0x80;
+
+// Virtual keys.
+inline constexpr uint32_t VK_LBUTTON = 0x01, VK_RBUTTON = 0x02, VK_BACK = 0x08, VK_TAB = 0x09,
+                          VK_RETURN = 0x0D, VK_SHIFT = 0x10, VK_CONTROL = 0x11, VK_MENU = 0x12,
+                          VK_ESCAPE = 0x1B, VK_SPACE = 0x20, VK_PRIOR = 0x21, VK_NEXT = 0x22,
+                          VK_END = 0x23, VK_HOME = 0x24, VK_LEFT = 0x25, VK_UP = 0x26,
+                          VK_RIGHT = 0x27, VK_DOWN = 0x28, VK_INSERT = 0x2D, VK_DELETE = 0x2E,
+                          VK_APPS = 0x5D, VK_NUMPAD0 = 0x60, VK_MULTIPLY = 0x6A, VK_ADD = 0x6B,
+                          VK_SUBTRACT = 0x6D, VK_DECIMAL = 0x6E, VK_DIVIDE = 0x6F, VK_F1 = 0x70,
+                          VK_F10 = 0x79, VK_F12 = 0x7B, VK_NUMLOCK = 0x90, VK_OEM_1 = 0xBA,
+                          VK_OEM_PLUS = 0xBB, VK_OEM_COMMA = 0xBC, VK_OEM_MINUS = 0xBD,
+                          VK_OEM_PERIOD = 0xBE, VK_OEM_2 = 0xBF, VK_OEM_3 = 0xC0, VK_OEM_4 = 0xDB,
+                          VK_OEM_5 = 0xDC, VK_OEM_6 = 0xDD, VK_OEM_7 = 0xDE;
+
+// Key-message lParam: repeat count, scan code, extended key, context (Alt) and previous state.
+inline constexpr intptr_t KF_EXTENDED = 1 << 24, KF_ALTDOWN = 1 << 29, KF_REPEAT = 1 << 30,
+                          KF_UP = intptr_t(1) << 31;
+
+inline constexpr uintptr_t makeWParam(uint32_t low, uint32_t high) {
+    return uintptr_t((low & 0xFFFF) | (high & 0xFFFF) << 16);
+}
+inline constexpr intptr_t makeLParam(int low, int high) {
+    return intptr_t(int32_t(uint32_t(low & 0xFFFF) | uint32_t(high & 0xFFFF) << 16));
+}
+inline constexpr uint32_t loWord(uintptr_t v) { return uint32_t(v & 0xFFFF); }
+inline constexpr uint32_t hiWord(uintptr_t v) { return uint32_t(v >> 16 & 0xFFFF); }
+// The signed point a mouse message carries in lParam.
+inline constexpr Point pointFromLParam(intptr_t l) {
+    return {int(int16_t(uintptr_t(l) & 0xFFFF)), int(int16_t(uintptr_t(l) >> 16 & 0xFFFF))};
+}
+
+}  // namespace ovui

@@ -1,0 +1,302 @@
+// The posted queue, sending, the pre-translate walk, the application object and the idle pass.
+#include "platform/ui/application.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QTimer>
+
+#include <deque>
+#include <mutex>
+
+#include "platform/ui/timer.h"
+#include "platform/ui/ui_internal.h"
+#include "platform/ui/window.h"
+
+namespace ovui {
+
+UiState& ui() {
+    static UiState state;
+    return state;
+}
+
+void resetUiState() {
+    UiState& s = ui();
+    MessageObserver* observer = s.observer;
+    s = UiState{};
+    s.observer = observer;
+}
+
+// ---- the posted queue
+
+namespace {
+
+std::mutex g_queueMutex;
+std::deque<Message> g_queue;
+bool g_wakePending = false;
+QObject* g_dispatcher = nullptr;  // guarded by g_queueMutex
+const QEvent::Type kWakeEvent = QEvent::Type(QEvent::User + 0x4F56);
+
+// Receives the one wake-up event of a batch of posts.
+class Dispatcher : public QObject {
+public:
+    bool event(QEvent* e) override {
+        if (e->type() != kWakeEvent) return QObject::event(e);
+        drainPostedMessages();
+        return true;
+    }
+};
+
+bool poster(ov::WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam) {
+    return postMessage(window, message, wParam, lParam);
+}
+
+bool takeNext(Message& out) {
+    std::lock_guard lock(g_queueMutex);
+    if (g_queue.empty()) {
+        g_wakePending = false;
+        return false;
+    }
+    out = g_queue.front();
+    g_queue.pop_front();
+    return true;
+}
+
+}  // namespace
+
+bool postMessage(WindowId target, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    Message m{target, message, wParam, lParam, TimerService::instance().clock().tickCount(), {}};
+    std::lock_guard lock(g_queueMutex);
+    const bool accepted = Window::isWindow(target);
+    if (MessageObserver* o = ui().observer) o->posted(m, accepted);
+    if (!accepted) return false;
+    g_queue.push_back(m);
+    if (!g_wakePending && g_dispatcher) {
+        g_wakePending = true;
+        QCoreApplication::postEvent(g_dispatcher, new QEvent(kWakeEvent));
+    }
+    return true;
+}
+
+int drainPostedMessages() {
+    int delivered = 0;
+    Message m;
+    while (takeNext(m)) {
+        // A message whose target is gone is dropped here; ids are never reused.
+        if (!Window::isWindow(m.hwnd)) continue;
+        m.pt = system().cursorPos();
+        deliverRetrieved(m, false);
+        ++delivered;
+    }
+    return delivered;
+}
+
+void ensureDispatcher() {
+    static std::once_flag once;
+    if (!QCoreApplication::instance()) return;
+    std::call_once(once, [] {
+        auto* d = new Dispatcher;  // lives as long as the process
+        d->setParent(QCoreApplication::instance());
+        std::lock_guard lock(g_queueMutex);
+        g_dispatcher = d;
+        if (!g_queue.empty()) {
+            g_wakePending = true;
+            QCoreApplication::postEvent(g_dispatcher, new QEvent(kWakeEvent));
+        }
+    });
+    ov::SetWindowPoster(&poster);
+}
+
+intptr_t sendMessage(WindowId target, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    Window* w = Window::fromId(target);
+    if (!w) return 0;
+    Message m{target, message, wParam, lParam, ui().messageTime, system().cursorPos()};
+    const intptr_t result = w->windowProc(m);
+    if (MessageObserver* o = ui().observer) o->sent(m, result);
+    return result;
+}
+
+void setMessageObserver(MessageObserver* observer) {
+    std::lock_guard lock(g_queueMutex);
+    ui().observer = observer;
+}
+
+void setInputHook(InputHook hook) { ui().inputHook = std::move(hook); }
+
+// ---- the walk and delivery
+
+bool preTranslateWalk(Message& msg) {
+    Window* target = Window::fromId(msg.hwnd);
+    Application& app = Application::instance();
+    Window* main = app.mainWindow();
+    if (main && !Window::isWindow(main->id())) main = nullptr;
+    for (Window* w = target; w; w = w->parent()) {
+        const WindowId id = w->id();
+        if (w->preTranslateMessage(msg)) return true;
+        if (!Window::isWindow(id) || w == main) break;
+    }
+    // Accelerators over modeless windows: the main window has a last chance.
+    if (main && target && target->topLevel() != main && main->preTranslateMessage(msg)) return true;
+    return app.preTranslateMessage(msg);
+}
+
+void noteIdleActivity(const Message& msg) {
+    if (!Application::instance().isIdleMessage(msg)) return;
+    ui().idleCount = 0;
+    ui().idleStopped = false;
+}
+
+bool deliverRetrieved(Message& msg, bool input) {
+    UiState& s = ui();
+    const uint32_t savedTime = s.messageTime;
+    s.messageTime = msg.time;
+    noteIdleActivity(msg);
+    bool consumed = false;
+    if (input && s.inputHook) consumed = s.inputHook(msg);
+    if (!consumed) consumed = preTranslateWalk(msg);
+    if (!consumed) {
+        Window* w = Window::fromId(msg.hwnd);
+        if (w) {
+            const intptr_t result = w->windowProc(msg);
+            if (MessageObserver* o = s.observer) o->sent(msg, result);
+        }
+    }
+    if (!input) s.messageTime = savedTime;
+    return !consumed;
+}
+
+void deliverTimer(WindowId window, uintptr_t id) {
+    if (!Window::isWindow(window)) return;
+    Message m{window, WM_TIMER, id, 0, TimerService::instance().clock().tickCount(), system().cursorPos()};
+    deliverRetrieved(m, false);
+}
+
+// ---- the application
+
+namespace {
+Application* g_current = nullptr;
+
+// Production idle: passes from a zero-interval timer armed when the dispatcher is about to block.
+void armIdleTimer() {
+    static QTimer* timer = nullptr;
+    if (timer || !QCoreApplication::instance()) return;
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    if (!dispatcher) return;
+    timer = new QTimer(QCoreApplication::instance());
+    timer->setInterval(0);
+    QObject::connect(timer, &QTimer::timeout, [] {
+        if (runIdlePasses(1) == 0 || ui().idleStopped) timer->stop();
+    });
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [] {
+        const UiState& st = ui();
+        if (!st.manualIdle && !st.idleStopped && st.modalDepth == 0 && !timer->isActive()) timer->start();
+    });
+}
+}  // namespace
+
+Application::Application() {
+    m_previous = g_current;
+    g_current = this;
+    if (QCoreApplication::instance()) {
+        ensureDispatcher();
+        armIdleTimer();
+    }
+}
+
+Application::~Application() {
+    if (g_current == this) g_current = m_previous;
+    else
+        for (Application* a = g_current; a; a = a->m_previous)
+            if (a->m_previous == this) {
+                a->m_previous = m_previous;
+                break;
+            }
+}
+
+Application& Application::instance() {
+    // A default application stands in while the program has none of its own.
+    // It is never destroyed, so once made it stays at the bottom of the chain.
+    if (!g_current) {
+        static Application* standIn = new Application;
+        (void)standIn;
+    }
+    return *g_current;
+}
+
+bool Application::preTranslateMessage(Message&) { return false; }
+
+namespace {
+void idleUpdateTree(Window* w) {
+    const WindowId id = w->id();
+    sendMessage(id, WM_IDLEUPDATECMDUI, 0, 0);
+    if (!Window::isWindow(id)) return;
+    for (Window* c : w->children()) idleUpdateTree(c);
+}
+}  // namespace
+
+bool Application::onIdle(long count) {
+    if (count == 0 && m_mainWindow && Window::isWindow(m_mainWindow->id())) idleUpdateTree(m_mainWindow);
+    return count < 1;
+}
+
+bool Application::isIdleMessage(const Message& msg) {
+    UiState& s = ui();
+    switch (msg.message) {
+    case WM_MOUSEMOVE: {
+        // A move to the previous point is not activity.
+        const bool same = msg.hwnd == s.lastMoveWindow && msg.pt == s.lastMovePoint;
+        s.lastMoveWindow = msg.hwnd;
+        s.lastMovePoint = msg.pt;
+        return !same;
+    }
+    case WM_PAINT: return false;
+    case WM_TIMER: return msg.wParam <= 0xEFFF;
+    default: return true;
+    }
+}
+
+void Application::pumpMessages() {
+    if (QCoreApplication::instance()) QCoreApplication::sendPostedEvents();
+    drainPostedMessages();
+}
+
+void Application::enterContextHelpMode() {
+    ui().contextHelp = true;
+    system().setCursor(Cursor::Help);
+}
+
+void Application::exitContextHelpMode() {
+    if (!ui().contextHelp) return;
+    ui().contextHelp = false;
+    system().setCursor(Cursor::Arrow);
+}
+
+bool Application::contextHelpMode() { return ui().contextHelp; }
+
+int runIdlePasses(int maxPasses) {
+    UiState& s = ui();
+    int passes = 0;
+    while (passes < maxPasses && !s.idleStopped && s.modalDepth == 0) {
+        const bool more = Application::instance().onIdle(s.idleCount++);
+        ++passes;
+        if (!more) s.idleStopped = true;
+    }
+    return passes;
+}
+
+// ---- command targets
+
+bool CommandTarget::onCmdMsg(uint32_t, uint32_t, CmdUI*) { return false; }
+
+void CmdUI::enable(bool) { enableChanged = true; }
+void CmdUI::setCheck(int) {}
+void CmdUI::setText(const std::string&) {}
+
+bool CmdUI::doUpdate(CommandTarget& target) {
+    enableChanged = false;
+    const bool handled = target.onCmdMsg(id, CN_UPDATE_COMMAND_UI, this);
+    if (MessageObserver* o = ui().observer) o->commandRouted(id, CN_UPDATE_COMMAND_UI, handled);
+    return handled;
+}
+
+}  // namespace ovui

@@ -1,0 +1,148 @@
+// What the layer's sources share: the widget behind each window, the window's private state and
+// the process-wide state of input, focus, capture and idle. UI thread only, unless said otherwise.
+#pragma once
+#include <QPainter>
+#include <QRegion>
+#include <QWidget>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/application.h"
+#include "platform/ui/painter.h"
+#include "platform/ui/window.h"
+
+class QEvent;
+class QMenu;
+
+namespace ovui {
+
+struct Painter::Impl {
+    QPainter* painter = nullptr;
+    QRect clip;  // client coordinates
+};
+
+class WindowWidget : public QWidget {
+public:
+    WindowWidget(Window* owner, QWidget* parent);
+    ~WindowWidget() override;
+    Window* owner = nullptr;  // cleared once the window lets go of the widget
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+};
+
+struct Window::Impl {
+    Window* self = nullptr;
+    WindowId id = 0;
+    QWidget* widget = nullptr;
+    Window* parent = nullptr;
+    std::vector<Window*> children;  // from the top of the z-order
+    std::string className;
+    std::string text;
+    uint32_t style = 0;
+    uint32_t exStyle = 0;
+    uint32_t controlId = 0;
+    Rect rect;  // window rectangle in the parent's client coordinates (top-level: the screen)
+    Color background;
+    Cursor cursor = Cursor::Arrow;
+    const Font* font = nullptr;
+    bool alive = false;
+    bool destroying = false;
+    bool autoDelete = false;
+    bool deleted = false;
+    QRegion invalid;  // widget coordinates
+    bool eraseRequested = false;
+    QEvent* currentEvent = nullptr;  // the platform event being dispatched, for default processing
+    Rect extraEdges;  // non-client room the window's own widget keeps (a frame's menu bar)
+
+    // Non-client edges: left, top, right, bottom widths.
+    Rect edges() const;
+    void applyStyle(uint32_t oldStyle, uint32_t oldExStyle);
+    void placeWidget();
+    void restack();
+};
+
+// Friends' door into a window's protected handlers.
+struct WindowAccess {
+    static void ncDestroy(Window& w) { w.onNcDestroy(); }
+    static void destroyNotice(Window& w) { w.onDestroy(); }
+    static bool eraseBkgnd(Window& w, Painter& p) { return w.onEraseBkgnd(p); }
+    static void paint(Window& w, Painter& p) { w.onPaint(p); }
+    static bool setCursor(Window& w, Window* over, uint32_t hit, uint32_t msg) {
+        return w.onSetCursor(over, hit, msg);
+    }
+    static uint32_t helpHitTest(Window& w, Point p) { return w.onHelpHitTest(p); }
+    static void idleUpdate(Window& w) { w.onIdleUpdateCmdUI(); }
+    static void activateNotice(Window& w, uint32_t state, Window* other) { w.onActivate(state, other); }
+    static void ncPaint(Window& w, Painter& p) { w.onNcPaint(p); }
+};
+
+struct UiState {
+    Window* focus = nullptr;
+    Window* capture = nullptr;
+    Window* active = nullptr;
+    bool captureIsImplicit = false;  // a control's press grab standing for its capture
+    bool contextHelp = false;
+    long idleCount = 0;
+    bool idleStopped = false;
+    int modalDepth = 0;
+    int waitCursors = 0;
+    Cursor cursor = Cursor::Arrow;
+    uint32_t messageTime = 0;
+    Point lastMovePoint{-32768, -32768};
+    WindowId lastMoveWindow = 0;
+    // Key and button state during the message being handled.
+    bool shift = false, control = false, alt = false, lbutton = false, rbutton = false;
+    // The last press, for double clicks.
+    uint32_t lastPressMessage = 0;
+    uint32_t lastPressTime = 0;
+    WindowId lastPressWindow = 0;
+    Point lastPressPoint;
+    InputHook inputHook;
+    MessageObserver* observer = nullptr;
+    bool manualIdle = false;  // tests run idle passes themselves
+};
+UiState& ui();
+
+// Registry.
+WindowId registerWindow(Window* w);  // a new id, never reused
+void unregisterWindow(WindowId id);
+std::vector<Window*> topLevelWindows();  // from the top of the z-order
+void resetUiState();                    // a fresh state, for each test
+Window* findWindow(const QWidget* widget);
+
+// Delivery of a message retrieved from the queue or from input: hook (input only), the
+// pre-translate walk, dispatch. False when the walk consumed it.
+bool deliverRetrieved(Message& msg, bool input);
+bool preTranslateWalk(Message& msg);
+void noteIdleActivity(const Message& msg);
+void deliverTimer(WindowId window, uintptr_t id);
+
+// The application-wide input filter, installed once a platform application exists.
+void installInputFilter();
+void ensureDispatcher();
+
+// Mouse routing.
+Window* windowFromScreenPoint(Point screen);
+void updateCursorForMove(Window* target);
+void applyCursor(Cursor c);
+void dropCaptureFor(Window* w);
+// A press or focus change into w: the child frames around it activate first.
+void childActivateChain(Window* w);
+
+class Menu;
+// Fills a platform menu from the model: a chosen item is stored in chosen, or else posted as
+// WM_COMMAND to postTo; submenus ask frame's routing when they open.
+void fillQMenu(QMenu* menu, const std::shared_ptr<Menu>& model, CommandTarget* frame, uint32_t* chosen,
+               WindowId postTo);
+
+// Production's message boxes.
+Prompt& platformPrompt();
+
+QRect toQRect(const Rect& r);
+Rect fromQRect(const QRect& r);
+
+}  // namespace ovui
