@@ -46,6 +46,8 @@ class COVSqlField;
 class COVSqlObj;
 class COVSysActObjDef;
 class COVTCBusCompState;
+class COVUdfField;
+class COVUdfFrame;
 
 using CMapStringToString = std::map<std::string, std::string>;
 
@@ -356,6 +358,11 @@ public:
     // Offers the display name and format, writes a pending record before activating a field
     // that is not yet in the SQL object's list, and activates it.
     uint16_t ActivateField(const std::string& name, const std::string& displayName, const std::string& displayFormat);
+    // The control's field with its caption and format, then every field of its detail applet.
+    void ActivateField(COVUdfField* control);
+    // Every field an applet shows: controls, list columns, the new-record applet's fields (when
+    // inserting is allowed), the drilldowns' destination fields and the applet's toggle fields.
+    void ActivateFields(COVUdfFrame* applet);
     // Sets a field of the current record (trailing blanks cut); noValidate skips the read-only
     // check, noMvgUpdate the upkeep of multi-value links. Observers re-display the field also
     // after a failure.

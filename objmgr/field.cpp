@@ -29,7 +29,8 @@ std::string ExactDecimal(const std::string& text) {
     fraction.erase(fraction.find_last_not_of('0') + 1);
     if (whole.empty()) whole.assign(1, '0');
     std::string out = fraction.empty() ? whole : whole + "." + fraction;
-    return negative && out != "0" ? "-" + out : out;
+    if (negative && out != "0") out.insert(0, 1, '-');
+    return out;
 }
 
 }  // namespace
