@@ -51,6 +51,11 @@ COVBusComp::~COVBusComp() {
     m_mapChildren.clear();
     if (m_nType == 0 && m_pBusObj) m_pBusObj->RemoveBusComp(this);
     EmptyWorkSet();
+    delete m_pDeferDelRecord;
+    m_pDeferDelRecord = nullptr;
+    if (m_pSqlObj && m_bCachedUpdMode) m_pSqlObj->EndCachedUpdates();
+    delete m_pCachedUpdArray;
+    m_pCachedUpdArray = nullptr;
     for (auto& [name, field] : m_mapFields) delete field;
     m_mapFields.clear();
     if (m_pSqlObj && m_bOwnsSqlObj)

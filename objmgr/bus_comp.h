@@ -46,6 +46,8 @@ class COVSqlField;
 class COVSqlObj;
 class COVSysActObjDef;
 class COVTCBusCompState;
+class COVUdfField;
+class COVUdfFrame;
 
 using CMapStringToString = std::map<std::string, std::string>;
 
@@ -356,6 +358,11 @@ public:
     // Offers the display name and format, writes a pending record before activating a field
     // that is not yet in the SQL object's list, and activates it.
     uint16_t ActivateField(const std::string& name, const std::string& displayName, const std::string& displayFormat);
+    // The control's field with its caption and format, then every field of its detail applet.
+    void ActivateField(COVUdfField* control);
+    // Every field an applet shows: controls, list columns, the new-record applet's fields (when
+    // inserting is allowed), the drilldowns' destination fields and the applet's toggle fields.
+    void ActivateFields(COVUdfFrame* applet);
     // Sets a field of the current record (trailing blanks cut); noValidate skips the read-only
     // check, noMvgUpdate the upkeep of multi-value links. Observers re-display the field also
     // after a failure.
@@ -420,7 +427,8 @@ public:
     uint16_t HasIdValue(const std::string& id, int& found);
     uint16_t DeactivateFields() { return SqlDeactivateFields(); }
     void CheckActivation(int& needed) { SqlCheckActivation(needed); }
-    // Writes the pending change of the current record; 0 when nothing is pending.
+    // Writes the pending change of the current record, or makes a deferred delete final; 0 when
+    // nothing is pending.
     uint16_t WriteRecord();
     // Leaves query state and goes back to the last executed query.
     uint16_t UndoQuery();
@@ -459,12 +467,59 @@ public:
     void GetMvgVisibilityId(std::string& id) { SqlGetMvgVisibilityId(id); }
     void SetMvgVisibilityId(const std::string& id) { SqlSetMvgVisibilityId(id.c_str()); }
 
+    // --- Record lifecycle ---------------------------------------------------------------------------
+    // A new record before (before non-zero) or after the current one; id presets its row id.
+    uint16_t NewRecord(int before, const char* id = nullptr) { return NewRecord(before, 0, id); }
+    // A new record as a copy of the current one.
+    uint16_t CopyRecord(int before);
+    // Deletes the current record; deferred keeps it until the next write (where allowed).
+    uint16_t DeleteRecord(int deferred);
+    // Puts the deferred-delete record back at its row.
+    uint16_t UndoDelete();
+    // Discards the pending change; keep lets RedoRecord bring it back.
+    uint16_t UndoRecord(int keep);
+    uint16_t RedoRecord();
+    // Folds the other selected records into the current one.
+    uint16_t MergeRecords();
+    // Marks the current record as changed in the SQL object.
+    uint16_t SetUpdated();
+    // The row id (and intersection row id) the SQL object gives its next new record.
+    void SetNextRowId(const std::string& id, const std::string& interId);
+    // "<field>: <value>, ..." over the user key fields of the current record.
+    uint16_t BldPrimeKeyDesc(std::string& out);
+    void SetNewRecPending(int pending);
+    void SetDelRecPending(COVRecord* record);
+    int IsDeleteRecordPending() const { return m_pDeferDelRecord ? 1 : 0; }
+    uint16_t GetRedoRecordAction() const { return m_nRedoRecordAction; }
+    int IsAutoInsertEnabled() const { return m_bAutoInsertEnabled; }
+    void EnableAutoInsert(int on) { m_bAutoInsertEnabled = on; }
+    int IsAutoInsertPending() const { return m_bAutoInsertPending; }
+    void SetAutoInsertPending(int on) { m_bAutoInsertPending = on; }
+
     // --- Cached updates -----------------------------------------------------------------------------
     int IsInCachedUpdMode() const { return m_bCachedUpdMode; }
-    // Comes with the record lifecycle (0xFFFF until then).
+    int IsInCachedUpdateMode() const { return m_bCachedUpdMode; }
+    // 27328 where not allowed, 27309 when begun already; the children begin with it.
     uint16_t BeginCachedUpdates();
+    // 27464 when not begun; the owner of the list writes (commit) or undoes its tree first.
+    uint16_t EndCachedUpdates(int commit);
+    // The list of this component, else of the nearest ancestor that has one.
+    COVCachedUpdArray* GetCachedUpdArray() const;
+
+    // --- Permission states ----------------------------------------------------------------------
+    // Reports the permission states that changed since the last call.
+    void SaveCanMethodStates();
 
 protected:
+    uint16_t NewRecord(int before, int noChecks, const char* id);
+    // WriteRecord or UndoRecord(0) of this component, then of each child; the first failure ends.
+    uint16_t WriteChildRecs();
+    uint16_t UndoChildRecs();
+    // Inside a block each field is notified once; a group's block opens its master's.
+    void BeginNewFldDataBlock();
+    void EndNewFldDataBlock();
+    // Undo actions come with the undo list; until then there is none to keep or clear.
+    void ClearUndo() {}
     void AddField(COVField* field);
     uint16_t RegAuxSqlObj(const std::string& name, COVSqlObj*& sqlObj);
     uint16_t RegAuxSqlObj(uint16_t nameId, COVSqlObj*& sqlObj) { return RegAuxSqlObj(GetLocalString(nameId), sqlObj); }
@@ -510,6 +565,14 @@ protected:
     uint16_t EventQuery() { return 0; }
     uint16_t EventChangeRecord() { return 0; }
     uint16_t EventPreGetFieldValue(const std::string&, std::string&) { return 0; }
+    uint16_t EventPreNewRecord() { return 0; }
+    uint16_t EventNewRecord() { return 0; }
+    uint16_t EventPreCopyRecord() { return 0; }
+    uint16_t EventCopyRecord() { return 0; }
+    uint16_t EventPreDeleteRecord() { return 0; }
+    uint16_t EventDeleteRecord() { return 0; }
+    uint16_t EventPreWriteRecord() { return 0; }
+    uint16_t EventWriteRecord() { return 0; }
 
     // Members, in the component's declaration order.
     std::string m_strAutoInsertField;
@@ -640,6 +703,15 @@ private:
     // Empties the cache and positions a new buffer (position fills it), then fills around it.
     template <typename Position>
     uint16_t PositionAnew(Position position);
+    // The rows of a full cache after one left it: after the last row, else before the first;
+    // true when one went in front.
+    bool RefillAfterDelete(COVRecord* deferred);
+    // The row's trim after a new record went in at row: the last row, or the first when the new
+    // one is the last after the current one.
+    void TrimAfterInsert(int row, int before);
+    uint16_t FailNewRecord(uint16_t status, bool created, bool announced, int notifyWasOn);
+    uint16_t WriteDeferredDelete();
+    uint16_t CheckRequiredFields();
     bool HasCurrentRecord() const { return m_nActiveRow >= 0 && m_nActiveRow < static_cast<int>(m_arrRowCache.size()); }
     uint16_t ApplyDefaultSortMode(uint16_t mode);
 };

@@ -1,10 +1,12 @@
 // Field values of a business component: reading them as text, typed and in display form,
 // setting them, and the rules that make a record or one field read-only.
 #include <memory>
+#include <set>
 
 #include "common/datum.h"
 #include "common/date_value.h"
 #include "common/number_value.h"
+#include "common/udf_applet.h"
 #include "datamgr/repository/bc_def.h"
 #include "datamgr/sql/sql_field.h"
 #include "datamgr/sql/sql_obj.h"
@@ -140,6 +142,50 @@ uint16_t COVBusComp::ActivateField(const std::string& name, const std::string& d
     }
     return SqlActivateField(name.c_str());
 }
+
+namespace {
+
+// Activates what applets show on one component; an applet reached again through a detail or
+// new-record applet is skipped, so a cycle of applet names ends.
+class AppletActivation {
+public:
+    explicit AppletActivation(COVBusComp& bc) : m_bc(bc) {}
+    void Control(COVUdfField* control) {
+        if (!control) return;
+        if (!control->m_fieldName.empty())
+            m_bc.ActivateField(control->m_fieldName, control->m_caption, control->m_displayFormat);
+        if (!control->m_detailApplet.empty()) Named(control->m_detailApplet);
+    }
+    void Applet(COVUdfFrame* applet) {
+        if (!applet || !m_seen.insert(applet).second) return;
+        for (const auto& control : applet->m_controls) Control(control.get());
+        for (const auto& column : applet->m_listColumns) Control(column.get());
+        if (!applet->m_newRecordApplet.empty() && m_bc.CanInsert(0)) Named(applet->m_newRecordApplet);
+        for (const auto& drilldown : applet->m_drilldowns)
+            for (const auto& destination : drilldown->m_dynDestinations)
+                if (!destination->m_fieldName.empty()) m_bc.ActivateField(destination->m_fieldName, "", "");
+        for (const std::string& name : applet->m_toggleFields)
+            if (!name.empty()) m_bc.ActivateField(name, "", "");
+    }
+
+private:
+    void Named(const std::string& name) {
+        COVUdfFrame* applet = nullptr;
+        if (m_bc.GetModel()->GetFrameDef(name, applet) == 0 && applet)
+            Applet(applet);
+        else
+            m_bc.GetModel()->ClearErrorMsg();
+    }
+
+    COVBusComp& m_bc;
+    std::set<const COVUdfFrame*> m_seen;
+};
+
+}  // namespace
+
+void COVBusComp::ActivateField(COVUdfField* control) { AppletActivation(*this).Control(control); }
+
+void COVBusComp::ActivateFields(COVUdfFrame* applet) { AppletActivation(*this).Applet(applet); }
 
 // --- Read-only rules of the user properties -------------------------------------------------------------
 

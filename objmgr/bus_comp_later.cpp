@@ -1,5 +1,5 @@
 // The operations whose behaviour comes with the work on navigation, selection, editing, pick
-// lists, groups, bookmarks, scripts and cached updates: until then they answer 0xFFFF, as a
+// lists, groups, bookmarks and scripts: until then they answer 0xFFFF, as a
 // component answers what its kind does not support.
 #include "objmgr/bus_comp.h"
 
@@ -34,12 +34,9 @@ int COVBusComp::HasPickList(const char*) { return OVSTAT_NOT_SUPPORTED; }
 int COVBusComp::IsCommitPending() { return m_bCommitPending; }
 int COVBusComp::IsNewRecordPending() { return m_bNewRecordPending; }
 uint16_t COVBusComp::OnAddAssociation(int) { return OVSTAT_NOT_SUPPORTED; }
-uint16_t COVBusComp::OnDeleteRecord() { return OVSTAT_NOT_SUPPORTED; }
 uint16_t COVBusComp::OnGetAssocList(COVAssocList*) { return OVSTAT_NOT_SUPPORTED; }
 uint16_t COVBusComp::OnGetPickList(COVBusComp*) { return OVSTAT_NOT_SUPPORTED; }
-uint16_t COVBusComp::OnNewRecord(int) { return OVSTAT_NOT_SUPPORTED; }
 uint16_t COVBusComp::OnPrimarySet(const char*, std::string&, std::string&) { return OVSTAT_NOT_SUPPORTED; }
-uint16_t COVBusComp::OnWriteRecord() { return OVSTAT_NOT_SUPPORTED; }
 uint16_t COVBusComp::PickCurrentRow() { return OVSTAT_NOT_SUPPORTED; }
 uint16_t COVBusComp::PickNoRow() { return OVSTAT_NOT_SUPPORTED; }
 uint16_t COVBusComp::SqlCreateAssocList(COVSqlBCDef*, COVBusObj*) { return OVSTAT_NOT_SUPPORTED; }
@@ -51,5 +48,3 @@ uint16_t COVBusComp::DoInvokeMethod(const char*, CStringArray&, std::string& res
     result.clear();
     return OVSTAT_NOT_SUPPORTED;
 }
-uint16_t COVBusComp::BeginCachedUpdates() { return OVSTAT_NOT_SUPPORTED; }
-uint16_t COVBusComp::WriteRecord() { return m_bCommitPending ? OVSTAT_NOT_SUPPORTED : 0; }

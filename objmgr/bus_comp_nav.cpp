@@ -238,7 +238,9 @@ uint16_t COVBusComp::MoveSet(uint16_t registration, bool forward) {
                           : std::min(0, r->m_nBeginRow - size);
     const int notifyWasOn = IsNotifyEnabled();
     const int guardWas = m_bLinkNotifyGuard;
-    COVRecord* oldRecord = m_arrRowCache[static_cast<size_t>(m_nActiveRow)];
+    // By row id: the scroll may free the old record, and a new buffer can take its address.
+    std::string oldId;
+    if (uint16_t status = SqlGetIdValue(m_arrRowCache[static_cast<size_t>(m_nActiveRow)], oldId)) return status;
     const int oldRow = m_nActiveRow;
     uint16_t status = n ? ScrollWorkSet(n) : 0;
     if (status == OVMSG_SCROLL_POSITION) return status;
@@ -262,7 +264,8 @@ uint16_t COVBusComp::MoveSet(uint16_t registration, bool forward) {
     r->m_nBeginRow = r->m_nCurRow = static_cast<uint16_t>(begin);
     COVRecord* newRecord = nullptr;
     FindWorkSet(row, newRecord);
-    const bool moved = newRecord != oldRecord || row != oldRow;
+    std::string newId;
+    const bool moved = newRecord && (SqlGetIdValue(newRecord, newId) || newId != oldId || row != oldRow);
     if (status && moved) status = 0;
     ErrorLock lock(*this, status != 0);
     if (!moved) {

@@ -240,3 +240,45 @@ void COVBusComp::SaveBusCompStates() {
     }
     Report(*this, notify, "viewMode", state.m_nViewMode, static_cast<uint16_t>(m_nViewMode));
 }
+
+void COVBusComp::SaveCanMethodStates() {
+    const int canAssociate = CanAssociate();
+    const int canDelete = CanDelete();
+    const int canInsert = CanInsert(0);
+    const int canInsertDynamic = CanInsert(1);
+    const int canQuery = CanQuery();
+    const int canUpdate = CanUpdate(0);
+    const int canUpdateDynamic = CanUpdate(1);
+    const int hasAssocList = canAssociate && SqlHasAssocList() ? 1 : 0;
+    if (!m_pStateSnapshot) m_pStateSnapshot = new COVTCBusCompState;
+    COVTCBusCompState& state = *m_pStateSnapshot;
+    auto notify = &COVBusComp::NotifyStateChanged;
+    Report(*this, notify, "bCanAssociate", state.m_bCanAssociate, canAssociate);
+    Report(*this, notify, "bCanDelete", state.m_bCanDelete, canDelete);
+    Report(*this, notify, "bCanInsert", state.m_bCanInsert, canInsert);
+    Report(*this, notify, "bCanInsertDynamic", state.m_bCanInsertDynamic, canInsertDynamic);
+    Report(*this, notify, "bCanQuery", state.m_bCanQuery, canQuery);
+    Report(*this, notify, "bCanUpdate", state.m_bCanUpdate, canUpdate);
+    Report(*this, notify, "bCanUpdateDynamic", state.m_bCanUpdateDynamic, canUpdateDynamic);
+    Report(*this, notify, "bHasAssocList", state.m_bHasAssocList, hasAssocList);
+    int first = 1;
+    std::string name;
+    size_t i = 0;
+    for (COVField* field = nullptr; EnumAllFields(first, name, field); first = 0, ++i) {
+        const auto canSort = static_cast<uint16_t>(CanSort(name.c_str()) ? 1 : 0);
+        const auto canUpdateField = static_cast<uint16_t>(CanUpdate(name.c_str()) ? 1 : 0);
+        const std::string sortName = "fieldCanSort:" + name;
+        const std::string updateName = "fieldCanUpdate:" + name;
+        if (i < state.m_arrFieldCanSort.size()) {
+            Report(*this, notify, sortName.c_str(), state.m_arrFieldCanSort[i], canSort);
+            Report(*this, notify, updateName.c_str(), state.m_arrFieldCanUpdate[i], canUpdateField);
+            continue;
+        }
+        // Observers start from can-sort 1 and can-update 0.
+        state.m_arrFieldCanSort.push_back(canSort);
+        state.m_arrFieldCanUpdate.push_back(canUpdateField);
+        if (!canSort) NotifyStateChanged(sortName.c_str(), 0);
+        if (canUpdateField) NotifyStateChanged(updateName.c_str(), 1);
+    }
+    ClearErrorMsg();
+}

@@ -114,9 +114,11 @@ int COVBusComp::CanDelete() {
     COVLinkDef* link = nullptr;
     GetLinkDef(link);
     const bool interTable = link && !link->m_interTable.empty();
-    if (link && link->m_bNoDelete && !(m_bAdminMode && interTable && !link->m_bSwitch12)) return 0;
+    // Over an intersection table without the child-delete flag a delete removes the association only.
+    const bool associationOnly = interTable && !link->m_bInterChildDelete;
+    if (link && link->m_bNoDelete && !(m_bAdminMode && associationOnly)) return 0;
     if (!m_bAdminMode && m_pSqlBCDef->m_bNoDelete && !interTable) return 0;
-    if (m_bAdminMode || !m_pSqlBCDef->m_bOwnerDelete || (interTable && !link->m_bSwitch12)) return 1;
+    if (m_bAdminMode || !m_pSqlBCDef->m_bOwnerDelete || associationOnly) return 1;
     // Owner delete: one of the named owner fields must hold the user's login or position.
     const COVSqlBCDef& def = *m_pSqlBCDef;
     bool named = false;
@@ -177,7 +179,8 @@ int COVBusComp::CanUpdate(const char* name) {
             return FieldIs(*this, bcDef.m_positionField, GetPositionId(), failed) ? 1 : 0;
         if (!bcDef.m_ownerField.empty()) return FieldIs(*this, bcDef.m_ownerField, GetLoginId(), failed) ? 1 : 0;
     }
-    // The primary flag of a group's component follows the master's rule; groups come later.
+    if (m_nType == 2 && m_pMVLinkDef && m_pMaster && m_pMaster != this && field == GetLocalString(OVSTR_PRIMARY_FLAG_FIELD))
+        return m_pMaster->CanSetPrimary(m_pMVLinkDef->m_name.c_str()) ? 1 : 0;
     return 1;
 }
 

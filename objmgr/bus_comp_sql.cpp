@@ -22,8 +22,7 @@ uint16_t COVBusComp::SqlAddAssociation(COVRecord* record, COVRecord* associated,
     OV_BRIDGE(AddAssociation(record, associated, flag, 1));
 }
 uint16_t COVBusComp::SqlBeginCachedUpdates() {
-    if (!m_pCachedUpdArray) m_pCachedUpdArray = new COVCachedUpdArray;
-    uint16_t status = m_pSqlObj->BeginCachedUpdates(m_pCachedUpdArray);
+    uint16_t status = m_pSqlObj->BeginCachedUpdates(GetCachedUpdArray());
     if (!status) m_bCachedUpdMode = 1;
     return SetStatus(status, m_pSqlObj);
 }
@@ -160,7 +159,17 @@ uint16_t COVBusComp::SqlFieldValue(COVRecord* record, const char* field, std::st
 
 uint16_t COVBusComp::SqlSetFieldValue(const char* field, const char* value) {
     // The primary flag and multi-value fields of groups come with the multi-value groups.
-    if (GetLocalString(OVSTR_PRIMARY_FLAG_FIELD) == field) return OVSTAT_NOT_SUPPORTED;
+    if (GetLocalString(OVSTR_PRIMARY_FLAG_FIELD) == field) {
+        if (m_nType == 2) return OVSTAT_NOT_SUPPORTED;
+        // Not stored here: the record becomes its parent's primary child.
+        if (!m_pLinkDef || m_pLinkDef->m_primaryIdField.empty()) return Fail(OVMSG_FIELD_NOT_IN_BC, {field, m_strName});
+        std::string id;
+        if (uint16_t status = GetIdValue(id)) return status;
+        if (!m_pParent) return SetStatus(0, nullptr);
+        if (uint16_t status = m_pParent->SetFieldValue(m_pLinkDef->m_primaryIdField.c_str(), id.c_str(), 0, 1))
+            return SetStatus(status, m_pParent);
+        return SetStatus(0, nullptr);
+    }
     COVField* def = nullptr;
     if (uint16_t status = ValidateFieldDef(field, def)) return status;
     if (def->IsMultiValued()) return OVSTAT_NOT_SUPPORTED;

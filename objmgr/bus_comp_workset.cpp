@@ -72,8 +72,8 @@ uint16_t COVBusComp::ScrollWorkSet(int n) {
     if (n == 0) return 0;
     if (uint16_t status = CheckExecuted()) return status;
     const bool forward = n > 0;
-    COVRecord* from = forward ? m_arrRowCache.back() : m_arrRowCache.front();
-    if (m_arrRowCache.empty() || SqlPositionOnRec(from)) return Fail(OVMSG_SCROLL_POSITION);
+    if (m_arrRowCache.empty() || SqlPositionOnRec(forward ? m_arrRowCache.back() : m_arrRowCache.front()))
+        return Fail(OVMSG_SCROLL_POSITION);
     for (int step = 0; step < std::abs(n); ++step) {
         COVRecord* record = nullptr;
         InsertWorkSet(forward ? static_cast<int>(m_arrRowCache.size()) : 0, record, 1);

@@ -27,9 +27,10 @@ std::string ExactDecimal(const std::string& text) {
     std::string fraction = point == std::string::npos ? std::string() : plain.substr(point + 1);
     whole.erase(0, whole.find_first_not_of('0'));
     fraction.erase(fraction.find_last_not_of('0') + 1);
-    if (whole.empty()) whole = "0";
+    if (whole.empty()) whole.assign(1, '0');
     std::string out = fraction.empty() ? whole : whole + "." + fraction;
-    return negative && out != "0" ? "-" + out : out;
+    if (negative && out != "0") out.insert(0, 1, '-');
+    return out;
 }
 
 }  // namespace

@@ -43,3 +43,15 @@ inline constexpr uint16_t OVSTR_PRIMARY_FLAG_FIELD = 26194;   // "QRX Primary Fi
 inline constexpr uint16_t OVSTR_ID_FIELD = 26723;             // "Id"
 inline constexpr uint16_t OVSTR_MANAGER_POSITION_FIELD = 25932;
 inline constexpr uint16_t OVSTR_VIEW_MODE_SEARCH = 26174;
+
+// The record lifecycle and cached updates.
+inline constexpr uint16_t OVMSG_MERGE_NOT_DELETABLE = 27175;  // %1 the record's key description
+inline constexpr uint16_t OVMSG_CANNOT_INSERT = 27194;
+inline constexpr uint16_t OVMSG_CACHED_UPD_BEGUN = 27309;     // %1 component
+inline constexpr uint16_t OVMSG_CACHED_UPD_REFUSED = 27328;   // %1 component
+inline constexpr uint16_t OVMSG_CACHED_UPD_NOT_BEGUN = 27464; // %1 component
+inline constexpr uint16_t OVMSG_ROW_GONE = 27494;
+inline constexpr uint16_t OVMSG_FIELD_REQUIRED = 27497;       // %1 the field's error name
+inline constexpr uint16_t OVMSG_ROW_CHANGED = 27535;
+inline constexpr uint16_t OVSTR_KEY_VALUE_SEPARATOR = 26221;  // ":"
+inline constexpr uint16_t OVSTR_KEY_SEPARATOR = 26222;        // ","

@@ -291,7 +291,7 @@ void COVSqlBCDef::AddSystemFields() {
     };
     for (const SystemField& f : kFields)
         AddSystemField(f.name, f.column, f.type, m_tableName, f.preDefault, f.linkSpec);
-    if (COVSqlFieldDef* primary = AddField("QRX Primary Field", "", DTYPE_BOOL, 1, 0, 1, m_tableName, "")) {
+    if (COVSqlFieldDef* primary = AddField("QRX Primary Field", "", DTYPE_BOOL, 1, 0, 0, m_tableName, "")) {
         primary->m_bCalculated = 1;
         primary->m_calcExpr = "IsPrimary ()";
         primary->m_bSystemField = 1;

@@ -530,6 +530,12 @@ public:
     // Starts a new record (write state 1 before the current row, 2 after it) with rowId as its
     // "Id", else the generator's next id; pre-defaults and the link's value filled in.
     uint16_t NewRecord(COVRecord* record, int beforeCurrent, const char* rowId);
+    // Presets the row id of the next new record and of its intersection row (empty: the
+    // generator's); the next NewRecord takes them and clears them.
+    void SetNextRowId(const std::string& id, const std::string& interId) {
+        m_strNextRowId = id;
+        m_strNextInterRowId = interId;
+    }
     // Starts editing the record of an existing row (write state 3).
     uint16_t UpdateRecord(COVRecord* record);
     // Puts value (canonical text) into the field's new value and marks its table for writing.
@@ -853,6 +859,8 @@ public:
     std::map<std::string, std::unique_ptr<COVSqlCursor>> m_mapCachedUpdCursors;
     std::vector<COVSqlField*> m_arrCalcFields;
     std::string m_strDeleteRowId;
+    std::string m_strNextRowId;
+    std::string m_strNextInterRowId;
     std::map<std::string, COVLinkDef*> m_mapDeleteLinks;
     CStringArray m_arrFieldNames;
     std::map<std::string, std::unique_ptr<COVSqlCursor>> m_mapExtTableCursors;

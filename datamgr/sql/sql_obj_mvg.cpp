@@ -427,10 +427,11 @@ uint16_t COVSqlObj::InitAssocIds(COVRecord* record, const std::string& childId) 
     if (m_pEditRecord != record) return Fail(27468);
     if (uint16_t status = SetFieldValue(m_strLinkName + "." + link->m_interParentCol, m_strLinkValue)) return status;
     if (uint16_t status = SetFieldValue(m_strLinkName + "." + link->m_interChildCol, childId)) return status;
-    std::string id;
-    COVSqlId* ids = GetRowIdGenerator();
-    if (!ids) return Fail(OVMSG_SQLID_FAILED);
-    if (uint16_t status = ids->GetNextRowId(id)) {
+    std::string id = m_strNextInterRowId;
+    m_strNextInterRowId.clear();
+    COVSqlId* ids = id.empty() ? GetRowIdGenerator() : nullptr;
+    if (id.empty() && !ids) return Fail(OVMSG_SQLID_FAILED);
+    if (uint16_t status = id.empty() ? ids->GetNextRowId(id) : 0) {
         SetErrorMsg(status, nullptr, ids);
         return status;
     }

@@ -225,6 +225,12 @@ uint16_t COVSqlObj::NewRecord(COVRecord* record, int beforeCurrent, const char* 
     record->InitNewFieldData();
 
     std::string id = rowId ? rowId : "";
+    if (id.empty()) id = m_strNextRowId;
+    m_strNextRowId.clear();
+    struct ClearPreset {
+        std::string& inter;
+        ~ClearPreset() { inter.clear(); }
+    } clearPreset{m_strNextInterRowId};
     if (id.empty()) {
         COVSqlId* ids = GetRowIdGenerator();
         if (!ids) return failed(Fail(OVMSG_SQLID_FAILED), nullptr);

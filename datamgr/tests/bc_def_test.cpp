@@ -98,6 +98,7 @@ TEST_F(BusCompTest, TheStandardSystemFieldsComeFirst) {
     EXPECT_EQ(primary->m_bCalculated, 1);
     EXPECT_EQ(primary->m_calcExpr, "IsPrimary ()");
     EXPECT_EQ(primary->m_bHidden, 1);
+    EXPECT_EQ(primary->m_bReadOnly, 0);  // setting it makes the record its parent's primary
 }
 
 TEST_F(BusCompTest, NoteFieldsArePlacedAfterAllOthers) {

@@ -29,9 +29,9 @@ protected:
         omtest::SessionTest::TearDown();
     }
     static std::string IdOf(int i) { return "1-" + std::to_string(i); }
-    // A Shop whose query answers n shops ("Shop 1" with id 1-1 ...), with an observer whose
-    // window (and so the cache) holds cacheSize rows; executed, not moved.
-    COVBusComp* Shops(int n, uint16_t cacheSize) {
+    // A Shop whose query answers n shops ("Shop 1" with id 1-1 ..., or the names given), with
+    // an observer whose window (and so the cache) holds cacheSize rows; executed, not moved.
+    COVBusComp* Shops(int n, uint16_t cacheSize, const Lines& names = {}) {
         m_bc = Make("Shop", 0);
         EXPECT_TRUE(m_bc);
         COVSqlObj* obj = nullptr;
@@ -46,7 +46,7 @@ protected:
         m_nameColumn = name->m_nColumn;
         std::vector<int> shops;
         for (int i = 1; i <= n; ++i) shops.push_back(i);
-        m_conn->AddRows(m_sql, Rows(shops));
+        m_conn->AddRows(m_sql, Rows(shops, names));
         m_reg = m_bc->RegNotifyObj(&m_observer);
         EXPECT_EQ(m_bc->SetWorkSetSize(static_cast<uint16_t>(m_reg), cacheSize, 1), 0);
         EXPECT_EQ(m_bc->Execute(0, 0, 0), 0) << storetest::FirstMessage(*m_bc);
@@ -54,16 +54,34 @@ protected:
         m_observer.Take();
         return m_bc;
     }
-    // The rows of these shops, in this order.
-    std::vector<RecConnScript::Row> Rows(const std::vector<int>& shops) const {
+    // The rows of these shops, in this order, named "Shop <number>" unless names are given.
+    std::vector<RecConnScript::Row> Rows(const std::vector<int>& shops, const Lines& names = {}) const {
         std::vector<RecConnScript::Row> rows;
-        for (int i : shops) {
+        for (size_t at = 0; at < shops.size(); ++at) {
             RecConnScript::Row row(static_cast<size_t>(std::max(m_idColumn, m_nameColumn) + 1));
-            row[static_cast<size_t>(m_idColumn)] = IdOf(i);
-            row[static_cast<size_t>(m_nameColumn)] = "Shop " + std::to_string(i);
+            row[static_cast<size_t>(m_idColumn)] = IdOf(shops[at]);
+            row[static_cast<size_t>(m_nameColumn)] = at < names.size() ? names[at] : "Shop " + std::to_string(shops[at]);
             rows.push_back(row);
         }
         return rows;
+    }
+    std::string SearchSpec() {
+        std::string spec;
+        m_bc->GetSearchSpec(spec);
+        return spec;
+    }
+    // The value the last query compared the name with (the last of its binds, which follow the
+    // statement as "[a, b, c]"), "-" when it compared the name otherwise or ran no query.
+    std::string SearchedFor() {
+        std::string value = "-";
+        for (const std::string& call : m_conn->TakeCalls()) {
+            const size_t last = call.rfind(", ");
+            if (call.rfind("execute ", 0) != 0 || call.find("UCASE(T1.NAME) = UCASE(:") == std::string::npos ||
+                last == std::string::npos)
+                continue;
+            value = call.substr(last + 2, call.size() - last - 3);
+        }
+        return value;
     }
     // The current record's name, "-" without one.
     std::string Current() {
@@ -180,13 +198,165 @@ TEST_F(NavTest, PositionByIdOfACachedRowPositionsNoNewRow) {
 }
 
 TEST_F(NavTest, WindowsFollowTheCache) {
-    // The third-last of 12 rows, cache 10: 7 rows before it, 2 after.
-    Shops(12, 10);
-    ASSERT_EQ(m_bc->PositionById(IdOf(10), 0), 0);
-    EXPECT_EQ(Active(), 7);
-    EXPECT_EQ(m_bc->GetNumCachedRows(), 10);
-    EXPECT_EQ(Begin(m_reg), 0);
-    EXPECT_EQ(Current(), "Shop 10");
+    // Each case: rows of the result, the window (and cache) size, whether a second window as
+    // wide as the cache is registered, whether the component goes home first, the shop it is
+    // positioned on and the window's new size (0: none); then the active row, the cached rows,
+    // the cache size, the window's begin row, the current record and whether it is full.
+    struct Case {
+        const char* what;
+        int rows;
+        uint16_t window;
+        bool secondWindow, home;
+        int shop;
+        uint16_t resize;
+        int active, cached, cacheSize, begin;
+        const char* current;
+        int full;
+    };
+    const Case cases[] = {
+        // The third-last of 12 rows: 7 rows before it, 2 after.
+        {"SyncWorkSet with cache 10", 12, 10, false, false, 10, 0, 7, 10, 10, 0, "Shop 10", 1},
+        // On the fourth of 5 rows with a cache of one: one row after it, three before.
+        {"SetWorkSetSize 1 to 10 near the end", 5, 1, false, false, 4, 10, 3, 5, 10, 0, "Shop 4", 0},
+        // Rows after the active one go first, then rows before it.
+        {"shrinking the only window 10 to 4 at row 8", 12, 10, false, true, 9, 4, 3, 4, 4, 0, "Shop 9", 1},
+        {"shrinking one of two windows of 10 to 4", 12, 10, true, true, 9, 4, 8, 10, 10, 0, "Shop 9", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_conn->Reset();
+        Shops(c.rows, c.window);
+        COVRecordingObserver wide;
+        const int wideReg = c.secondWindow ? m_bc->RegNotifyObj(&wide) : -1;
+        const uint16_t reg = static_cast<uint16_t>(m_reg);
+        if (c.home) {
+            ASSERT_EQ(m_bc->Home(), 0);
+        }
+        ASSERT_EQ(m_bc->PositionById(IdOf(c.shop), 0), 0) << storetest::FirstMessage(*m_bc);
+        if (c.resize) {
+            EXPECT_EQ(m_bc->SetWorkSetSize(reg, c.resize, 1), 0) << storetest::FirstMessage(*m_bc);
+        }
+        EXPECT_EQ(Active(), c.active);
+        EXPECT_EQ(m_bc->GetNumCachedRows(), c.cached);
+        EXPECT_EQ(m_bc->GetCacheSize(), c.cacheSize);
+        EXPECT_EQ(Begin(m_reg), c.begin);
+        EXPECT_EQ(Current(), c.current);
+        EXPECT_EQ(m_bc->IsWSFull(reg), c.full);
+        m_bc->UnRegNotifyObj(wideReg);
+        m_bc->UnRegNotifyObj(m_reg);
+        m_bc->Release();
+        m_bc = nullptr;
+    }
+}
+
+TEST_F(NavTest, AFreedRegistrationIsUnknownUntilItsSlotIsTakenAgain) {
+    Shops(4, 2);
+    ASSERT_EQ(m_bc->Home(), 0);
+    COVRecordingObserver second, third;
+    const int reg2 = m_bc->RegNotifyObj(&second);
+    const int reg3 = m_bc->RegNotifyObj(&third);
+    ASSERT_EQ(reg2, 1);
+    ASSERT_EQ(reg3, 2);
+    m_bc->UnRegNotifyObj(reg2);
+    m_bc->UnRegNotifyObj(reg2);  // again: nothing
+    struct Case { const char* what; uint16_t (*op)(COVBusComp&, uint16_t reg); };
+    const Case cases[] = {
+        {"GetWorkSetSize", [](COVBusComp& bc, uint16_t reg) { uint16_t v = 0; return bc.GetWorkSetSize(reg, v); }},
+        {"WSGetBegRow", [](COVBusComp& bc, uint16_t reg) { uint16_t v = 0; return bc.WSGetBegRow(reg, v); }},
+        {"WSGetCurrRow", [](COVBusComp& bc, uint16_t reg) { uint16_t v = 0; return bc.WSGetCurrRow(reg, v); }},
+        {"GetActiveRow", [](COVBusComp& bc, uint16_t reg) { uint16_t v = 0; return bc.GetActiveRow(reg, v); }},
+        {"WSHome", [](COVBusComp& bc, uint16_t reg) { return bc.WSHome(reg); }},
+        {"WSEnd", [](COVBusComp& bc, uint16_t reg) { return bc.WSEnd(reg); }},
+        {"WSNextRecord", [](COVBusComp& bc, uint16_t reg) { return bc.WSNextRecord(reg); }},
+        {"WSSetCurrRow", [](COVBusComp& bc, uint16_t reg) { return bc.WSSetCurrRow(reg, 0); }},
+        {"WSFieldValue", [](COVBusComp& bc, uint16_t reg) { std::string v; return bc.WSFieldValue("Name", v, reg); }},
+        {"SetWorkSetSize", [](COVBusComp& bc, uint16_t reg) { return bc.SetWorkSetSize(reg, 3, 1); }},
+        {"NextSet", [](COVBusComp& bc, uint16_t reg) { return bc.NextSet(reg); }},
+        {"PriorSet", [](COVBusComp& bc, uint16_t reg) { return bc.PriorSet(reg); }},
+    };
+    for (uint16_t reg : {static_cast<uint16_t>(reg2), static_cast<uint16_t>(7)}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " " + std::to_string(reg));
+            EXPECT_EQ(c.op(*m_bc, reg), 27201);
+            EXPECT_EQ(m_bc->GetErrorCode(), 27201);
+            EXPECT_EQ(Current(), "Shop 1");
+        }
+        COVNotifyInfo none;
+        COVNotifyInfo* info = &none;
+        m_bc->GetNotifyInfo(reg, info);
+        EXPECT_EQ(info, nullptr);
+        EXPECT_EQ(m_bc->IsWSFull(reg), 1);
+    }
+    // Moving by a freed slot does nothing; by an id beyond the array is refused.
+    EXPECT_EQ(m_bc->SetActiveRow(static_cast<uint16_t>(reg2), 1), 0);
+    EXPECT_EQ(m_bc->SetActiveRow(7, 1), 27201);
+    EXPECT_EQ(Current(), "Shop 1");
+    // The next registration takes the freed slot, and its id works again.
+    EXPECT_EQ(m_bc->RegNotifyObj(&second), reg2);
+    EXPECT_EQ(m_bc->SetActiveRow(static_cast<uint16_t>(reg2), 1), 0);
+    EXPECT_EQ(Current(), "Shop 2");
+    uint16_t size = 0;
+    EXPECT_EQ(m_bc->GetWorkSetSize(static_cast<uint16_t>(reg2), size), 0);
+    EXPECT_EQ(size, 2);
+    m_bc->UnRegNotifyObj(reg2);
+    m_bc->UnRegNotifyObj(reg3);
+}
+
+TEST_F(NavTest, NextSetAndPriorSetMoveAWindowByItsSize) {
+    // After each step: the status, the current record, the window's begin row (its cursor
+    // too) and the cache's first row.
+    struct Step { const char* what; bool forward; uint16_t status; const char* current; int begin; const char* first; };
+    struct Run { const char* what; int rows; int cacheSize; std::vector<Step> steps; };
+    const Run runs[] = {
+        {"a window of 4 over a cache of 10 kept by a wide window", 12, 10,
+         {
+             {"next inside the cache", true, 0, "Shop 5", 4, "Shop 1"},
+             {"next scrolling the cache by 2", true, 0, "Shop 9", 6, "Shop 3"},
+             {"next past the end: the last window", true, 0, "Shop 12", 6, "Shop 3"},
+             {"next at the last window", true, 27356, "Shop 12", 6, "Shop 3"},
+             {"prior inside the cache", false, 0, "Shop 8", 2, "Shop 3"},
+             {"prior scrolling the cache by 2", false, 0, "Shop 4", 0, "Shop 1"},
+             {"prior past the start: the first row", false, 0, "Shop 1", 0, "Shop 1"},
+             {"prior at the first row", false, 27321, "Shop 1", 0, "Shop 1"},
+         }},
+        // The scroll that ends early drops the current record: the last one read is current.
+        {"a window as wide as the cache", 10, 4,
+         {
+             {"next", true, 0, "Shop 5", 0, "Shop 5"},
+             {"next past the end", true, 0, "Shop 10", 0, "Shop 7"},
+             {"next at the end", true, 27356, "Shop 10", 0, "Shop 7"},
+             {"prior", false, 0, "Shop 6", 0, "Shop 3"},
+         }},
+    };
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.what);
+        m_conn->Reset();
+        Shops(run.rows, static_cast<uint16_t>(run.cacheSize));
+        COVRecordingObserver wide;
+        const uint16_t wideReg = static_cast<uint16_t>(m_bc->RegNotifyObj(&wide));
+        const uint16_t reg = static_cast<uint16_t>(m_reg);
+        ASSERT_EQ(m_bc->SetWorkSetSize(reg, 4, 1), 0);
+        ASSERT_EQ(m_bc->Home(), 0);
+        m_observer.Take();
+        for (const Step& s : run.steps) {
+            SCOPED_TRACE(s.what);
+            EXPECT_EQ(s.forward ? m_bc->NextSet(reg) : m_bc->PriorSet(reg), s.status) << storetest::FirstMessage(*m_bc);
+            EXPECT_EQ(Current(), s.current);
+            EXPECT_EQ(Begin(m_reg), s.begin);
+            uint16_t row = 0;
+            EXPECT_EQ(m_bc->WSGetCurrRow(reg, row), 0);
+            EXPECT_EQ(row, s.begin);
+            std::string first;
+            m_bc->WSHome(wideReg);
+            EXPECT_EQ(m_bc->WSFieldValue("Name", first, wideReg), 0);
+            EXPECT_EQ(first, s.first);
+            EXPECT_EQ(Told(m_observer), Lines{"NotifyNewData"});
+        }
+        m_bc->UnRegNotifyObj(wideReg);
+        m_bc->UnRegNotifyObj(m_reg);
+        m_bc->Release();
+        m_bc = nullptr;
+    }
 }
 
 TEST_F(NavTest, WindowCursorsStayInsideTheWindowAndTheCache) {
@@ -365,6 +535,51 @@ TEST_F(NavTest, ASavedStateComesBackToItsRecord) {
         std::string spec;
         m_bc->GetSearchSpec(spec);
         EXPECT_EQ(spec, "");
+        m_bc->UnRegNotifyObj(m_reg);
+        m_bc->Release();
+        m_bc = nullptr;
+    }
+}
+
+TEST_F(NavTest, FindingAValueFindsOnlyThatValue) {
+    // Values that mean more in a search: each is searched as it is, next to a row it would
+    // find as a pattern or an expression.
+    struct Case { const char* value; const char* nearMiss; };
+    const Case cases[] = {
+        {"A*", "AB"},
+        {"Say \"hi\"", "Say hi"},
+        {"[Name]", "Shop 1"},
+        {"x]", "x"},
+        {"back\\slash", "back\\\\slash"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        // Found in the rows read: the value, a near miss, and the value again.
+        m_conn->Reset();
+        Shops(4, 10, {c.nearMiss, c.value, "other", c.value});
+        ASSERT_EQ(m_bc->Home(), 0);
+        ASSERT_EQ(m_bc->Find("Name", c.value), 0) << storetest::FirstMessage(*m_bc);
+        std::string id;
+        EXPECT_EQ(m_bc->GetIdValue(id), 0);
+        EXPECT_EQ(id, IdOf(2));
+        EXPECT_EQ(SearchSpec(), "");
+        // The next one after the current row, then none.
+        ASSERT_EQ(m_bc->LocateNext(), 0) << storetest::FirstMessage(*m_bc);
+        EXPECT_EQ(m_bc->GetIdValue(id), 0);
+        EXPECT_EQ(id, IdOf(4));
+        EXPECT_NE(m_bc->LocateNext(), 0);
+        EXPECT_EQ(Current(), "-");
+        m_conn->TakeCalls();
+        // Searched by a query: the whole search replaced by one that compares the value itself.
+        ASSERT_EQ(m_bc->SetSearchSpec("[Locked] = 'N'"), 0);
+        EXPECT_EQ(m_bc->Find("Name", c.value), 27356);
+        EXPECT_EQ(SearchedFor(), c.value);
+        EXPECT_EQ(SearchSpec().find("Locked"), std::string::npos);
+        int found = 1;
+        EXPECT_EQ(m_bc->FindBySynonym(c.value, found), 0) << storetest::FirstMessage(*m_bc);
+        EXPECT_EQ(found, 0);
+        EXPECT_EQ(SearchedFor(), c.value);
+        EXPECT_EQ(SearchSpec(), "");
         m_bc->UnRegNotifyObj(m_reg);
         m_bc->Release();
         m_bc = nullptr;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -21,13 +23,21 @@
 #include "objmgr/field.h"
 #include "objmgr/model.h"
 #include "objmgr/objmgr.h"
+#include "objmgr/om_messages.h"
 #include "objmgr/tests/recording_observer.h"
 #include "objmgr/tests/session_fixture.h"
 
 namespace {
 
-// A component made by the test itself.
-class RowBusComp : public COVBusComp {};
+// A component made by the test itself; the test reaches its session values and record buffers.
+class RowBusComp : public COVBusComp {
+public:
+    using COVBusComp::FindWorkSet;
+    using COVBusComp::GetLoginId;
+    using COVBusComp::GetPositionId;
+};
+
+using Values = std::map<std::string, std::string>;
 
 class FieldTest : public omtest::SessionTest {
 protected:
@@ -49,8 +59,40 @@ protected:
         return m_bc;
     }
 
+    // An executed Item whose query answers these rows (field -> value), on its first row; the
+    // observer's window keeps every row in the cache.
+    RowBusComp* Items(const std::vector<Values>& rows) {
+        m_conn->Reset();  // no answer of an earlier case
+        RowBusComp* bc = Item();
+        COVSqlObj* obj = nullptr;
+        bc->GetSqlObj(obj);
+        for (const Values& row : rows)
+            for (const auto& [field, value] : row) EXPECT_EQ(bc->ActivateField(field, "", ""), 0) << field;
+        EXPECT_EQ(bc->Execute(0, 1, 0), 0) << storetest::FirstMessage(*bc);
+        std::vector<RecConnScript::Row> answer;
+        COVSqlField* id = nullptr;
+        EXPECT_EQ(obj->GetSqlField("Id", id), 0);
+        for (const Values& row : rows) {
+            RecConnScript::Row line(40);
+            if (id) line.at(static_cast<size_t>(id->m_nColumn)) = "1-" + std::to_string(answer.size() + 1);
+            for (const auto& [field, value] : row) {
+                COVSqlField* sqlField = nullptr;
+                EXPECT_EQ(obj->GetSqlField(field, sqlField), 0) << field;
+                if (sqlField && sqlField->m_nColumn >= 0) line.at(static_cast<size_t>(sqlField->m_nColumn)) = value;
+            }
+            answer.push_back(line);
+        }
+        m_conn->AddRows(obj->GetSqlText(), answer);
+        const int reg = bc->RegNotifyObj(&m_observer);
+        EXPECT_EQ(bc->SetWorkSetSize(static_cast<uint16_t>(reg), static_cast<uint16_t>(rows.size()), 1), 0);
+        EXPECT_EQ(bc->Execute(0, 0, 0), 0) << storetest::FirstMessage(*bc);
+        EXPECT_EQ(bc->Home(), 0) << storetest::FirstMessage(*bc);
+        return bc;
+    }
+
     COVBusObj* m_bo = nullptr;
     RowBusComp* m_bc = nullptr;
+    COVRecordingObserver m_observer;
 };
 
 TEST_F(FieldTest, AFieldWithoutSqlFieldIsCalculatedTextOf250) {
@@ -140,6 +182,124 @@ TEST_F(FieldTest, ValuesAreEqualByTheFieldsType) {
         field.SetDataType(c.type);
         EXPECT_EQ(field.AreValuesEqual(c.a, c.b), c.equal);
     }
+}
+
+TEST_F(FieldTest, FlagFieldsMakeTheRecordOrOneFieldReadOnly) {
+    struct Case { const char* what; Values row; int admin; int record, name, location, count; };
+    const Case cases[] = {
+        {"no flag set", {{"Closed", "N"}, {"Locked", "N"}}, 0, 1, 1, 1, 1},
+        {"the record's flag at Y", {{"Closed", "Y"}, {"Locked", "N"}}, 0, 0, 0, 0, 0},
+        {"the record's flag compares case-sensitively", {{"Closed", "y"}, {"Locked", "N"}}, 0, 1, 1, 1, 1},
+        {"the field flag of Name and Location", {{"Closed", "N"}, {"Locked", "Y"}}, 0, 1, 0, 0, 1},
+        {"admin mode lifts the field flag", {{"Closed", "N"}, {"Locked", "Y"}}, 1, 1, 1, 1, 1},
+        {"admin mode lifts the record's flag", {{"Closed", "Y"}, {"Locked", "N"}}, 1, 1, 1, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (m_bc) m_bc->Release();
+        RowBusComp* bc = Items({c.row});
+        ASSERT_EQ(bc->SetAdminMode(c.admin), 0);
+        EXPECT_EQ(bc->CanUpdate(1), c.record);
+        EXPECT_EQ(bc->CanUpdate("Name"), c.name);
+        EXPECT_EQ(bc->CanUpdate("Location"), c.location);
+        EXPECT_EQ(bc->CanUpdate("Count"), c.count);
+    }
+}
+
+TEST_F(FieldTest, TheOwnerOnlyFieldIsTheOwnersAndAnOwnerChangeMarksTheRow) {
+    RowBusComp* probe = Item();
+    const std::string login = probe->GetLoginId();
+    const std::string position = probe->GetPositionId();
+    probe->Release();
+    m_bc = nullptr;
+    struct Case { const char* what; const char* owner; int admin; uint16_t status; };
+    const Case cases[] = {
+        {"another login", "9-OTHER", 0, OVMSG_OWNER_ONLY_FIELD},
+        {"another login in admin mode", "9-OTHER", 1, 0},
+        {"the owner", login.c_str(), 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (m_bc) m_bc->Release();
+        RowBusComp* bc = Items({{{"Owner Login", c.owner}, {"Private Note", "old"}}});
+        ASSERT_EQ(bc->SetAdminMode(c.admin), 0);
+        EXPECT_EQ(bc->SetFieldValue("Private Note", "new", 0, 0), c.status) << storetest::FirstMessage(*bc);
+    }
+    struct Mark { const char* what; std::string position; const char* flag; };
+    const Mark marks[] = {
+        {"the position of someone else", "9-POS", "Y"},
+        {"the session's own position", position, "N"},
+    };
+    for (const Mark& m : marks) {
+        SCOPED_TRACE(m.what);
+        if (m_bc) m_bc->Release();
+        RowBusComp* bc = Items({{{"Owner Position", "1-START"}, {"Changed Flag", "N"}}});
+        ASSERT_EQ(bc->SetFieldValue("Owner Position", m.position.c_str(), 0, 0), 0) << storetest::FirstMessage(*bc);
+        std::string flag;
+        EXPECT_EQ(bc->FieldValue("Changed Flag", flag), 0);
+        EXPECT_EQ(flag, m.flag);
+    }
+}
+
+TEST_F(FieldTest, ACurrencyValueCarriesItsCompanionsAndARecordIsReadFormatted) {
+    RowBusComp* bc = Items({{{"Amount", "12.5"}, {"Currency", "EUR"}, {"Rate Date", "05/01/2024"}, {"Count", "7"}},
+                            {{"Amount", "30"}, {"Currency", "GBP"}, {"Rate Date", "06/02/2024"}, {"Count", "1234.5"}}});
+    COVCurrency amount;
+    ASSERT_EQ(bc->FieldValue("Amount", amount), 0) << storetest::FirstMessage(*bc);
+    std::string text, code, date;
+    amount.GetAsString(text);
+    amount.GetCurrencyCode(code);
+    COVDate exchange;
+    amount.GetExchangeDate(exchange);
+    exchange.GetAsString(date);
+    EXPECT_EQ(text, "12.5");
+    EXPECT_EQ(code, "");  // the test locale knows no currency, so it keeps no code
+    EXPECT_EQ(date, "05/01/2024");
+
+    // The first row's buffer, read while the second row is current.
+    ASSERT_EQ(bc->NextRecord(), 0) << storetest::FirstMessage(*bc);
+    COVRecord* first = nullptr;
+    bc->FindWorkSet(0, first);
+    ASSERT_TRUE(first);
+    COVField* count = nullptr;
+    ASSERT_TRUE(bc->GetFieldDef("Count", count));
+    std::unique_ptr<COVDatum> expected(count->GetDatum());
+    ASSERT_EQ(expected->SetAsString("7"), 0);
+    std::string display;
+    expected->GetAsFormattedString(display, nullptr);
+    std::string out;
+    ASSERT_EQ(bc->GetRecFieldValue(first, "Count", out, 0), 0) << storetest::FirstMessage(*bc);
+    EXPECT_EQ(out, "7");
+    ASSERT_EQ(bc->GetRecFieldValue(first, "Count", out, 1), 0) << storetest::FirstMessage(*bc);
+    EXPECT_EQ(out, display);
+    ASSERT_EQ(bc->GetRecFieldValue(first, "Amount", out, 0), 0) << storetest::FirstMessage(*bc);
+    EXPECT_EQ(out, "12.5");
+    EXPECT_EQ(bc->GetRecFieldValue(first, "Nothing", out, 1), OVMSG_FIELD_NOT_IN_BC);
+    std::string current;
+    EXPECT_EQ(bc->FieldValue("Count", current), 0);
+    EXPECT_EQ(current, "1234.5");
+}
+
+TEST_F(FieldTest, AReadOnlySessionRefusesEveryChangeAtOnce) {
+    RowBusComp* bc = Items({{{"Name", "One"}}});
+    struct Rule { const char* what; int (*can)(RowBusComp&); };
+    const Rule rules[] = {
+        {"insert", [](RowBusComp& c) { return c.CanInsert(1); }},
+        {"update", [](RowBusComp& c) { return c.CanUpdate(1); }},
+        {"update of a field", [](RowBusComp& c) { return c.CanUpdate("Name"); }},
+        {"delete", [](RowBusComp& c) { return c.CanDelete(); }},
+    };
+    for (const Rule& r : rules) {
+        SCOPED_TRACE(r.what);
+        m_model->SetReadOnlySession(0);
+        EXPECT_EQ(r.can(*bc), 1);
+        m_model->SetReadOnlySession(1);
+        EXPECT_EQ(r.can(*bc), 0);
+    }
+    EXPECT_EQ(bc->CanAssociate(), 0);  // no link: never
+    m_model->SetReadOnlySession(0);
+    EXPECT_EQ(bc->CanSort("Label"), 0);  // calculated
+    EXPECT_EQ(bc->CanSort("Name"), 1);
 }
 
 }  // namespace

@@ -1,29 +1,16 @@
 // Queries of business components on a copy of the sample database, logged on as the sample's
 // user; the connector is loaded by name through the data source.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
-#include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "datamgr/model/datamgr_state.h"
-#include "datamgr/model/product_config.h"
-#include "datamgr/repository/bc_def.h"
 #include "datamgr/sql/sql_obj.h"
-#include "datamgr/tests/sample_copy_util.h"
-#include "datamgr/tests/store_test_util.h"
-#include "objmgr/bookmark.h"
 #include "objmgr/bus_comp.h"
 #include "objmgr/bus_obj.h"
-#include "objmgr/model.h"
-#include "objmgr/objmgr.h"
 #include "objmgr/om_messages.h"
 #include "objmgr/tests/recording_observer.h"
-#include "platform/core/file.h"
-#include "platform/core/tests/test_folder.h"
-#include "platform/core/tests/test_paths.h"
+#include "objmgr/tests/sample_fixture.h"
 
 namespace {
 
@@ -40,42 +27,8 @@ protected:
     uint16_t SqlSetForwardOnlyMode() override { return Fail(OVMSG_FORWARD_ONLY_REFUSED, {GetName()}); }
 };
 
-class SampleQueryTest : public ::testing::Test {
+class SampleQueryTest : public omtest::SampleTest {
 protected:
-    void SetUp() override {
-        m_dir = ov::test::FreshTestFolder();
-        setenv("ORVANE_LOCK_DIR", ov::JoinPath(m_dir, "locks").c_str(), 1);
-        std::string secret, error;
-        ASSERT_TRUE(storetest::CopySample(m_dir, secret, error)) << error;
-        ASSERT_EQ(QRXObjMgrDLLInit("ENU"), 0);
-        m_started = true;
-        m_config = std::make_unique<COVProductConfig>();
-        ASSERT_EQ(m_config->ReadFile(ov::JoinPath(m_dir, "ORVANE.CFG").c_str()), 1);
-        m_model = std::make_unique<COVModel>();
-        m_model->SetRepositoryFileName(ov::test::BuildDir() + "/sample/orvane.rep");
-        ASSERT_EQ(m_model->Load(m_config.get()), 0) << storetest::FirstMessage(*m_model);
-        ASSERT_EQ(m_model->SetupDataSource(), 0) << storetest::FirstMessage(*m_model);
-        ASSERT_EQ(m_model->Login(storetest::SampleLogon(secret), nullptr), 0) << storetest::FirstMessage(*m_model);
-    }
-    void TearDown() override {
-        m_model.reset();
-        m_config.reset();
-        COVDataMgrState::SetSystemPreferenceReader(nullptr);
-        COVSqlBCDef::SetDataSourceFinder(nullptr);
-        if (m_started) QRXObjMgrDLLExit();
-        unsetenv("ORVANE_LOCK_DIR");
-    }
-
-    COVBusObj* BusObj() {
-        COVBusObj* bo = nullptr;
-        EXPECT_EQ(m_model->GetBusObj("Account", bo), 0) << storetest::FirstMessage(*m_model);
-        return bo;
-    }
-    static COVBusComp* BusComp(COVBusObj* bo, const char* name) {
-        COVBusComp* bc = nullptr;
-        EXPECT_EQ(bo->GetBusComp(name, bc), 0) << storetest::FirstMessage(*bo);
-        return bc;
-    }
     // Accounts with no row, so that their children have no parent record.
     static void ExecuteEmpty(COVBusComp* account) {
         ASSERT_EQ(account->SetSearchSpec("[Name] = 'Nobody'"), 0) << storetest::FirstMessage(*account);
@@ -93,11 +46,6 @@ protected:
         }
         return values;
     }
-
-    std::string m_dir;
-    bool m_started = false;
-    std::unique_ptr<COVProductConfig> m_config;
-    std::unique_ptr<COVModel> m_model;
 };
 
 TEST_F(SampleQueryTest, TheSearchAndSortSpecificationsGiveTheRowsInOrder) {
@@ -225,95 +173,3 @@ TEST_F(SampleQueryTest, AFailingExecuteRestoresTheQueryStateOfEntry) {
 }
 
 }  // namespace
-
-// Bookmarks on the sample: an account with its contact, restored in another business object.
-class SampleBookmarkTest : public SampleQueryTest {
-protected:
-    // The business object on Harbour Supplies and its contact 0-CON2, and its bookmark.
-    std::unique_ptr<COVBOBookmark> MarkAccountAndContact() {
-        COVBusObj* bo = BusObj();
-        COVBusComp* account = BusComp(bo, "Account");
-        COVBusComp* contact = BusComp(bo, "Contact");
-        EXPECT_EQ(account->SetSearchSpec("[Name] = 'Harbour Supplies'"), 0);
-        EXPECT_EQ(account->Execute(0, 0, 0), 0) << storetest::FirstMessage(*account);
-        EXPECT_EQ(account->Home(), 0) << storetest::FirstMessage(*account);
-        EXPECT_EQ(contact->PositionById("0-CON2", 0), 0) << storetest::FirstMessage(*contact);
-        COVBOBookmark* bookmark = nullptr;
-        EXPECT_EQ(bo->CreateBookmark(bookmark, 0), 0);
-        bo->Release();
-        return std::unique_ptr<COVBOBookmark>(bookmark);
-    }
-    static std::string Id(COVBusComp* bc) {
-        std::string id;
-        EXPECT_EQ(bc->GetIdValue(id), 0) << storetest::FirstMessage(*bc);
-        return id;
-    }
-    void DeleteContact(const char* id) {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(ov::JoinPath(m_dir, "orvane.db").c_str(), &db), SQLITE_OK);
-        sqlite3_stmt* stmt = nullptr;
-        ASSERT_EQ(sqlite3_prepare_v2(db, "DELETE FROM OV_CONTACT WHERE ROW_ID = ?", -1, &stmt, nullptr), SQLITE_OK);
-        sqlite3_bind_text(stmt, 1, id, -1, SQLITE_TRANSIENT);
-        EXPECT_EQ(sqlite3_step(stmt), SQLITE_DONE);
-        sqlite3_finalize(stmt);
-        EXPECT_EQ(sqlite3_changes(db), 1);
-        sqlite3_close(db);
-    }
-};
-
-TEST_F(SampleBookmarkTest, AnAccountAndItsContactAreRestored) {
-    auto bookmark = MarkAccountAndContact();
-    ASSERT_EQ(bookmark->m_arrBCBookmarks.size(), 1u);  // the contact rides below its account
-    const COVBCBookmark& mark = *bookmark->m_arrBCBookmarks[0];
-    EXPECT_EQ(mark.m_strBusCompName, "Account");
-    EXPECT_EQ(mark.m_strId, "0-ACC1");
-    ASSERT_TRUE(mark.m_mapChildBookmarks.count("Contact"));
-    EXPECT_EQ(mark.m_mapChildBookmarks.at("Contact")->m_strId, "0-CON2");
-
-    // Through its stored form, as it comes back from a file.
-    auto stored = COVBOBookmark::FromBytes(bookmark->ToBytes());
-    ASSERT_TRUE(stored);
-    COVBusObj* bo = BusObj();
-    COVBusComp* account = BusComp(bo, "Account");
-    COVBusComp* contact = BusComp(bo, "Contact");
-    ASSERT_EQ(bo->GotoBookmark(stored.get()), 0) << storetest::FirstMessage(*bo);
-    EXPECT_EQ(Id(account), "0-ACC1");
-    EXPECT_EQ(Id(contact), "0-CON2");
-    bo->Release();
-}
-
-TEST_F(SampleBookmarkTest, AContactDeletedMeanwhileGivesTheFirstRow) {
-    auto bookmark = MarkAccountAndContact();
-    DeleteContact("0-CON2");
-    COVBusObj* bo = BusObj();
-    COVBusComp* account = BusComp(bo, "Account");
-    COVBusComp* contact = BusComp(bo, "Contact");
-    ASSERT_EQ(bo->GotoBookmark(bookmark.get()), 0) << storetest::FirstMessage(*bo);
-    EXPECT_EQ(Id(account), "0-ACC1");
-    COVBCBookmark* contactMark = bookmark->m_arrBCBookmarks[0]->m_mapChildBookmarks.at("Contact").get();
-    EXPECT_EQ(contact->GotoBookmark(contactMark, 0, 1), OVMSG_POSITION_NOT_FOUND);
-    EXPECT_EQ(Id(contact), "0-CON1");  // the account's first contact left
-    EXPECT_EQ(bo->SetContext("Contact", contactMark), OVMSG_NO_RECORD_FOUND);
-    EXPECT_EQ(bo->SetContext("Opportunity", contactMark), 0);  // not loaded
-    bo->Release();
-}
-
-TEST_F(SampleBookmarkTest, ABookmarkNeitherSwitchesOnAdminModeNorSetsAReservedSearch) {
-    auto bookmark = MarkAccountAndContact();
-    bookmark->m_bAdmin = 1;
-    COVBCBookmark& mark = *bookmark->m_arrBCBookmarks[0];
-    const std::string team = COVObject().GetLocalString(OVSTR_VIEW_MODE_SEARCH);
-    ASSERT_FALSE(team.empty());
-    mark.m_mapNamedSearches[team] = "[Name] = 'Nobody'";
-    mark.m_mapNamedSearches["Bookmark Id Named Search"] = "[Name] = 'Nobody'";
-    COVBusObj* bo = BusObj();
-    COVBusComp* account = BusComp(bo, "Account");
-    ASSERT_EQ(bo->GotoBookmark(bookmark.get()), 0) << storetest::FirstMessage(*bo);
-    EXPECT_EQ(bo->GetAdminMode(), 0);
-    EXPECT_EQ(account->GetAdminMode(), 0);
-    EXPECT_EQ(Id(account), "0-ACC1");
-    std::string spec;
-    account->GetNamedSearch("Bookmark Id Named Search", spec);
-    EXPECT_EQ(spec, "");
-    bo->Release();
-}

@@ -1,0 +1,69 @@
+// The fixture of the object manager's tests on a copy of the built sample database: the
+// configuration read, the application model loaded on the sample's repository and the sample's
+// user logged on, so that the data source loads the connector by name.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "datamgr/model/datamgr_state.h"
+#include "datamgr/model/product_config.h"
+#include "datamgr/repository/bc_def.h"
+#include "datamgr/tests/sample_copy_util.h"
+#include "datamgr/tests/store_test_util.h"
+#include "objmgr/bus_comp.h"
+#include "objmgr/bus_obj.h"
+#include "objmgr/model.h"
+#include "objmgr/objmgr.h"
+#include "platform/core/file.h"
+#include "platform/core/tests/test_folder.h"
+#include "platform/core/tests/test_paths.h"
+
+namespace omtest {
+
+class SampleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = ov::test::FreshTestFolder();
+        setenv("ORVANE_LOCK_DIR", ov::JoinPath(m_dir, "locks").c_str(), 1);
+        std::string secret, error;
+        ASSERT_TRUE(storetest::CopySample(m_dir, secret, error)) << error;
+        ASSERT_EQ(QRXObjMgrDLLInit("ENU"), 0);
+        m_started = true;
+        m_config = std::make_unique<COVProductConfig>();
+        ASSERT_EQ(m_config->ReadFile(ov::JoinPath(m_dir, "ORVANE.CFG").c_str()), 1);
+        m_model = std::make_unique<COVModel>();
+        m_model->SetRepositoryFileName(ov::test::BuildDir() + "/sample/orvane.rep");
+        ASSERT_EQ(m_model->Load(m_config.get()), 0) << storetest::FirstMessage(*m_model);
+        ASSERT_EQ(m_model->SetupDataSource(), 0) << storetest::FirstMessage(*m_model);
+        ASSERT_EQ(m_model->Login(storetest::SampleLogon(secret), nullptr), 0) << storetest::FirstMessage(*m_model);
+    }
+    void TearDown() override {
+        m_model.reset();
+        m_config.reset();
+        COVDataMgrState::SetSystemPreferenceReader(nullptr);
+        COVSqlBCDef::SetDataSourceFinder(nullptr);
+        if (m_started) QRXObjMgrDLLExit();
+        unsetenv("ORVANE_LOCK_DIR");
+    }
+
+    COVBusObj* BusObj(const char* name = "Account") {
+        COVBusObj* bo = nullptr;
+        EXPECT_EQ(m_model->GetBusObj(name, bo), 0) << storetest::FirstMessage(*m_model);
+        return bo;
+    }
+    static COVBusComp* BusComp(COVBusObj* bo, const char* name) {
+        COVBusComp* bc = nullptr;
+        EXPECT_EQ(bo->GetBusComp(name, bc), 0) << storetest::FirstMessage(*bo);
+        return bc;
+    }
+
+    std::string m_dir;
+    bool m_started = false;
+    std::unique_ptr<COVProductConfig> m_config;
+    std::unique_ptr<COVModel> m_model;
+};
+
+}  // namespace omtest
