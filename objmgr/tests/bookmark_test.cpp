@@ -255,7 +255,9 @@ TEST(BookmarkTest, HostileArchiveBytesAreRefused) {
         std::string error;
         EXPECT_FALSE(COVBCBookmark::FromBytes(c.bytes, &error));
         EXPECT_FALSE(error.empty());
-        if (c.bytes != COVBOBookmark().ToBytes()) EXPECT_FALSE(COVBOBookmark::FromBytes(c.bytes, &error));
+        if (c.bytes != COVBOBookmark().ToBytes()) {
+            EXPECT_FALSE(COVBOBookmark::FromBytes(c.bytes, &error));
+        }
     }
     EXPECT_TRUE(COVBCBookmark::FromBytes(good));
     EXPECT_FALSE(COVBOBookmark::FromBytes(good));  // the other class for the object's reader
