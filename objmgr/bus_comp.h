@@ -381,6 +381,10 @@ public:
     uint16_t GetLinkFldVals(CMapStringToString& values);
     uint16_t GetIdValue(std::string& id);
 
+    // --- Bookmarks ------------------------------------------------------------------------------------
+    // The virtual form's bookmark in its property-set form.
+    uint16_t CreateBookmark(std::unique_ptr<COVPropertySet>& set, int withChildren);
+
     // --- Query ----------------------------------------------------------------------------------------
     uint16_t Execute(int forwardOnly, int noQuery, int ignoreMaxCursorSize);
     uint16_t BeginQuery();

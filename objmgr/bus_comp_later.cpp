@@ -10,7 +10,6 @@ uint16_t COVBusComp::AssocSelection(int) { return OVSTAT_NOT_SUPPORTED; }
 int COVBusComp::CanInvokeMethod(const char*) { return OVSTAT_NOT_SUPPORTED; }
 int COVBusComp::CanSetActiveRow(int, int) { return OVSTAT_NOT_SUPPORTED; }
 int COVBusComp::CanSetPrimary(const char*) { return OVSTAT_NOT_SUPPORTED; }
-uint16_t COVBusComp::CreateBookmark(COVBCBookmark*&, int) { return OVSTAT_NOT_SUPPORTED; }
 uint16_t COVBusComp::CreateCorrespondence(COVBusObj*) { return OVSTAT_NOT_SUPPORTED; }
 uint16_t COVBusComp::DeleteAttachmentFile(const char*) { return OVSTAT_NOT_SUPPORTED; }
 uint16_t COVBusComp::ExportReportData(const char*, COVReportDef*, int, std::map<std::string, COVBusComp*>*) {
@@ -31,8 +30,6 @@ uint16_t COVBusComp::GetPickList(const char*, COVBusComp*& pick) {
     pick = nullptr;
     return OVSTAT_NOT_SUPPORTED;
 }
-uint16_t COVBusComp::GotoBookmark(COVPropertySet*, int, int) { return OVSTAT_NOT_SUPPORTED; }
-uint16_t COVBusComp::GotoBookmark(COVBCBookmark*, int, int) { return OVSTAT_NOT_SUPPORTED; }
 int COVBusComp::HasPickList(const char*) { return OVSTAT_NOT_SUPPORTED; }
 int COVBusComp::IsCommitPending() { return m_bCommitPending; }
 int COVBusComp::IsNewRecordPending() { return m_bNewRecordPending; }

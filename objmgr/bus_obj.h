@@ -5,17 +5,21 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "datamgr/repository/ov_object.h"
 
+class COVBCBookmark;
 class COVBCDef;
+class COVBOBookmark;
 class COVBODef;
 class COVBusComp;
 class COVELBusObjImpl;
 class COVLinkDef;
 class COVModel;
+class COVPropertySet;
 
 class COVBusObj : public COVObject {
     friend class COVModel;
@@ -57,6 +61,18 @@ public:
     // Field activation for opening a view: the components handed out for the first time in the
     // block get their fields deactivated.
     void BeginActivationBlock();
+    // Bookmarks: fills (making when null) one of admin mode, the flag, the named query and each
+    // loaded top-level component with its children; the set form is of type "boBookmark".
+    uint16_t CreateBookmark(COVBOBookmark*& bookmark, int ignoreContext);
+    uint16_t CreateBookmark(std::unique_ptr<COVPropertySet>& set, int ignoreContext);
+    // Restores each component's bookmark. A bookmark may lower admin mode, never switch it on:
+    // that is for whoever opens the view.
+    uint16_t GotoBookmark(COVBOBookmark* bookmark);
+    uint16_t GotoBookmark(COVPropertySet* set);
+    // A loaded component goes to the bookmark without its context; 27231 when its record is
+    // gone. An unloaded component is a success.
+    uint16_t SetContext(const std::string& busCompName, COVBCBookmark* bookmark);
+    uint16_t SetContext(const std::string& busCompName, COVPropertySet* set);
     COVELBusObjImpl* GetELImpl() const { return m_pELImpl; }
     void SetELImpl(COVELBusObjImpl* impl) { m_pELImpl = impl; }
 

@@ -107,6 +107,19 @@ inline constexpr uint16_t OVSTR_SQLOBJ_SELECT_LABEL = 26690;
 // Names of the engine's own named searches that are not local texts.
 inline constexpr const char* kJoinSearchPrefix = "System Join Search: ";
 inline constexpr const char* kLinkSearchName = "Link Search Spec Named Search";
+inline constexpr const char* kTypeFieldSearchName = "MVG Type Field Named Search";
+inline constexpr const char* kRowReadSearchName = "System Row Read Search";
+// The object manager's own named searches: the view mode's (text 26174), a pick list's
+// constraint (text 26189), a bookmark's record, a pick list's language and active flag.
+inline constexpr uint16_t OVSTR_PICK_CONSTRAINT_SEARCH = 26189;
+inline constexpr const char* kBookmarkIdSearchName = "Bookmark Id Named Search";
+inline constexpr const char* kPickLanguageSearchName = "Translatable Pick List Language Search";
+inline constexpr const char* kPickActiveSearchName = "Pick List Active Field Flag Search";
+
+// Whether name is one of the system's own named searches above, the engine's or the object
+// manager's (compared without regard to case). Named searches from outside (bookmarks, scripts)
+// never set or remove these.
+bool IsReservedNamedSearch(const std::string& name);
 
 // Filter bits of EnumAllSqlFields.
 inline constexpr int kSkipMultiValued = 0x01;

@@ -22,7 +22,6 @@ namespace {
 constexpr uint16_t kMsgNoMVLink = 27455;            // %1 link, %2 business component
 constexpr uint16_t kMsgOtherRecordEdited = 27530;
 constexpr uint16_t kStrIdField = 26723;
-constexpr const char* kTypeFieldSearch = "MVG Type Field Named Search";
 
 }  // namespace
 
@@ -39,7 +38,7 @@ uint16_t COVSqlObj::SetMvgTypeSearch(const COVMVLinkDef& link) {
     if (link.m_text14.empty() || link.m_text15.empty()) return 0;
     std::string type = link.m_text15;
     if (!FieldDataToSearch(type)) return Fail(OVMSG_QUERY_UNSEARCHABLE_VALUE);
-    return SetNamedSearch(kTypeFieldSearch, SearchFieldRef(link.m_text14) + " = " + type, 1);
+    return SetNamedSearch(kTypeFieldSearchName, SearchFieldRef(link.m_text14) + " = " + type, 1);
 }
 
 uint16_t COVSqlObj::GetMvgSqlObj(const std::string& mvLink, COVSqlObj*& child, int fresh) {

@@ -369,19 +369,18 @@ uint16_t COVSqlObj::CheckLocateMatch(COVRecord* record, int& matches) {
 
 uint16_t COVSqlObj::ReadRowById(const std::string& rowId, COVRecord* record) {
     // The object's own statement restricted to the id, which reaches SQL as a bind variable.
-    static const char* const kRowReadSearch = "System Row Read Search";
     std::string literal = rowId;
     if (!FieldDataToSearch(literal)) return Fail(OVMSG_QUERY_UNSEARCHABLE_VALUE);
     const int wasInvalid = m_bCursorInvalid;
     const std::string mvgState = m_strMvgState;
     const std::string mvgParentValue = m_strMvgParentValue;
-    uint16_t status = SetNamedSearch(kRowReadSearch, SearchFieldRef(GetLocalString(OVSTR_ROWS_ID_FIELD)) + " = " + literal, 1);
+    uint16_t status = SetNamedSearch(kRowReadSearchName, SearchFieldRef(GetLocalString(OVSTR_ROWS_ID_FIELD)) + " = " + literal, 1);
     std::string sql;
     BindVarsPtr binds;
     // The search's text is written again, so that its values are bound for this statement too.
     m_query.Invalidate();
     if (!status) status = AddSqlParts(sql, binds);
-    SetNamedSearch(kRowReadSearch, "", 1);
+    SetNamedSearch(kRowReadSearchName, "", 1);
     m_bCursorInvalid = wasInvalid;
     m_strMvgState = mvgState;
     m_strMvgParentValue = mvgParentValue;

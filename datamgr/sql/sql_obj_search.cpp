@@ -7,6 +7,7 @@
 #include "datamgr/repository/bc_def.h"
 #include "datamgr/sql/sql_field.h"
 #include "datamgr/sql/sql_obj.h"
+#include "platform/core/text.h"
 
 uint16_t COVSqlObj::SetOwnerSearch(const std::string& loginId) {
     if (!m_pBCDef || m_pBCDef->m_ownerField.empty()) return 0;
@@ -78,4 +79,16 @@ uint16_t COVSqlObj::GetSearchSpec(const std::string& fieldName, std::string& tex
     if (uint16_t status = ConvertToQBE()) return status;
     text = field->GetSearchSpec(exprForm, 1);
     return 0;
+}
+
+bool IsReservedNamedSearch(const std::string& name) {
+    COVObject texts;
+    for (uint16_t id : {OVSTR_SQLOBJ_BCDEF_SEARCH, OVSTR_SQLOBJ_SORT_SEARCH, OVSTR_SQLOBJ_POSITION_SEARCH,
+                        OVSTR_SQLOBJ_OWNER_SEARCH, OVSTR_ROWS_TEAM_SEARCH, OVSTR_PICK_CONSTRAINT_SEARCH})
+        if (texts.IsLocalString(name.c_str(), id)) return true;
+    for (const char* own : {kLinkSearchName, kTypeFieldSearchName, kRowReadSearchName, kBookmarkIdSearchName,
+                            kPickLanguageSearchName, kPickActiveSearchName})
+        if (ov::EqualsNoCase(name, own)) return true;
+    const std::string_view prefix = kJoinSearchPrefix;
+    return name.size() >= prefix.size() && ov::EqualsNoCase(std::string_view(name).substr(0, prefix.size()), prefix);
 }

@@ -156,3 +156,32 @@ TEST_F(OwnerSearchTest, RefusedSearchTextsLeaveNoSearchInForce) {
 }
 
 }  // namespace
+
+TEST_F(OwnerSearchTest, TheSystemsOwnNamedSearchesAreReserved) {
+    SqlObjPtr obj = NewObj("Order");
+    auto text = [&](uint16_t id) { return obj->GetLocalString(id); };
+    struct Case { std::string name; bool reserved; };
+    const Case cases[] = {
+        {text(OVSTR_SQLOBJ_BCDEF_SEARCH), true},
+        {text(OVSTR_SQLOBJ_SORT_SEARCH), true},
+        {text(OVSTR_SQLOBJ_POSITION_SEARCH), true},
+        {"owner search", true},  // 26419, without regard to case
+        {text(OVSTR_ROWS_TEAM_SEARCH), true},
+        {text(OVSTR_PICK_CONSTRAINT_SEARCH), true},
+        {std::string(kJoinSearchPrefix) + "Account", true},
+        {kLinkSearchName, true},
+        {kTypeFieldSearchName, true},
+        {kRowReadSearchName, true},
+        {kBookmarkIdSearchName, true},
+        {kPickLanguageSearchName, true},
+        {kPickActiveSearchName, true},
+        {"Status Search", false},
+        {"System Join", false},  // a part of the prefix only
+        {"Bookmark Id", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(c.name.empty());
+        EXPECT_EQ(IsReservedNamedSearch(c.name), c.reserved);
+    }
+}

@@ -322,4 +322,18 @@ Object* Archive::ReadObject(const RuntimeClass* expected) {
     return obj;
 }
 
+Object* Archive::ReadNewObject(const RuntimeClass* expected) {
+    size_t start = m_pos;
+    uint16_t tag = ReadWord();
+    bool isNew = tag == kNewClassTag || (tag != kBigObjectTag && (tag & kClassTag));
+    if (tag == kBigObjectTag) isNew = (ReadDWord() & kBigClassTag) != 0;
+    if (!ok()) return nullptr;
+    if (!isNew) {
+        Fail("object missing or read twice in archive");
+        return nullptr;
+    }
+    m_pos = start;
+    return ReadObject(expected);
+}
+
 }  // namespace ov

@@ -72,6 +72,9 @@ public:
     // owns it; a reference to an object read before returns that same pointer (not owned again).
     // Null for the null tag and on failure (then ok() is false).
     Object* ReadObject(const RuntimeClass* expected = nullptr);
+    // ReadObject for a reader that owns what it reads: a null tag or a reference to an object
+    // read before fails the archive, so no object is handed out twice.
+    Object* ReadNewObject(const RuntimeClass* expected);
 
     // How deeply nested object readers may go before the data counts as malformed.
     static constexpr int kMaxDepth = 256;

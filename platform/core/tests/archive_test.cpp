@@ -103,6 +103,25 @@ TEST(ArchiveTest, ObjectAndClassTagsShareOneNumbering) {
     std::unique_ptr<ov::Object> second(ra->next);  // created by the read, owned by the reader
 }
 
+TEST(ArchiveTest, ReadNewObjectRefusesNullTagsAndReferences) {
+    ArcItem a;
+    a.value = 1;
+    std::vector<uint8_t> out;
+    ov::Archive w(out);
+    w.WriteObject(&a);
+    w.WriteObject(&a);      // a reference to a
+    w.WriteObject(nullptr);
+    ov::Archive r(out.data(), out.size());
+    std::unique_ptr<ov::Object> first(r.ReadNewObject(OV_RUNTIME_CLASS(ArcItem)));
+    ASSERT_TRUE(first && r.ok()) << r.error();
+    EXPECT_EQ(r.ReadNewObject(OV_RUNTIME_CLASS(ArcItem)), nullptr);
+    EXPECT_FALSE(r.ok());
+    auto null = Bytes({0x00, 0x00});
+    ov::Archive n(null.data(), null.size());
+    EXPECT_EQ(n.ReadNewObject(OV_RUNTIME_CLASS(ArcItem)), nullptr);
+    EXPECT_FALSE(n.ok());
+}
+
 TEST(ArchiveTest, DamagedDataFailsCleanly) {
     const std::vector<std::vector<uint8_t>> damaged = {
         {},                                                  // nothing at all
