@@ -380,6 +380,19 @@ TEST_F(VersionCheckTest, TheComponentNameNoneSkipsTheCheck) {
     }
 }
 
+TEST_F(VersionCheckTest, AFailedStartupQueryGives27601WithTheComponentsMessages) {
+    ConfigId("");
+    Sql("DROP TABLE OV_UPG_COMP");
+    Start("Sales Client");
+    std::string message;
+    EXPECT_EQ(CheckVersionStat(m_model.get(), "Sales Client", message, nullptr), OVMSG_UPG_QUERY_FAILED);
+    const Lines stack = Stack(*m_model);
+    ASSERT_GE(stack.size(), 2u);
+    EXPECT_EQ(stack.front().rfind(std::to_string(OVMSG_UPG_QUERY_FAILED), 0), 0u) << stack.front();
+    EXPECT_NE(stack.back().find("OV_UPG_COMP"), std::string::npos) << stack.back();
+    EXPECT_FALSE(m_model->IsReadOnlySession());
+}
+
 class UpgKitInfoTest : public VersionCheckTest {
 protected:
     void SetUp() override {
