@@ -40,6 +40,10 @@ public:
     uint16_t GetFormatDatum(COVField* field, COVDatum*& datum);
     // Forgets a business object that is being deleted.
     void RemoveBusObj(const COVBusObj* busObj);
+    // The database schema version (the four numbers of the "Database Version" record of "System"
+    // joined by points) and the dock and VOD custom versions, read once and then given from the
+    // cache; without a record the given texts are cached as they are.
+    uint16_t InitSchemaVersion(std::string& dbVersion, std::string& dockCustom, std::string& vodCustom);
 
 private:
     void DeleteBusObjs();
@@ -47,4 +51,7 @@ private:
     std::vector<COVBusObj*> m_arrBusObjs;
     int m_nBusObjEnumPos = 0;
     std::map<uint16_t, std::unique_ptr<COVDatum>> m_mapFormatDatums;
+    std::string m_strDbVersion;
+    std::string m_strDockCustomVersion;
+    std::string m_strVodCustomVersion;
 };
