@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <map>
 #include <vector>
 #include <memory>
@@ -29,12 +30,21 @@
 
 namespace {
 
-// A component made by the test itself; the test reaches its session values and record buffers.
+// A component made by the test itself; the test reaches its session values and record buffers,
+// and makes it the pick list of a target component.
 class RowBusComp : public COVBusComp {
 public:
     using COVBusComp::FindWorkSet;
     using COVBusComp::GetLoginId;
     using COVBusComp::GetPositionId;
+    void ServePickTarget(COVBusComp* target) { m_pMaster = target; }
+};
+
+// A parent that may veto the updates of its children.
+class FolderBusComp : public RowBusComp {
+public:
+    int IsChildUpdateDisabled(const char*) override { return m_veto; }
+    int m_veto = 0;
 };
 
 using Values = std::map<std::string, std::string>;
@@ -48,22 +58,29 @@ protected:
         ASSERT_EQ(m_model->GetBusObj("Desk", m_bo), 0);
     }
     void TearDown() override {
-        if (m_bc) m_bc->Release();
+        Drop();
         omtest::SessionTest::TearDown();
     }
-    RowBusComp* Item() {
-        COVSqlBCDef* def = nullptr;
-        EXPECT_EQ(m_model->GetSqlBCDef("Item", def, 1, 0), 0) << storetest::FirstMessage(*m_model);
-        m_bc = new RowBusComp;
-        EXPECT_EQ(m_bc->SqlCreate(def, m_bo, 0, nullptr), 0) << storetest::FirstMessage(*m_bc);
-        return m_bc;
+    // Releases the components of a case, the child before its parent.
+    void Drop() {
+        if (m_bc) m_bc->Release();
+        if (m_parent) m_parent->Release();
+        m_bc = nullptr;
+        m_parent = nullptr;
     }
+    template <typename Comp = RowBusComp>
+    Comp* Made(const char* name, COVBusObj* bo, uint16_t kind = 0) {
+        COVSqlBCDef* def = nullptr;
+        EXPECT_EQ(m_model->GetSqlBCDef(name, def, 1, 0), 0) << storetest::FirstMessage(*m_model);
+        auto* bc = new Comp;
+        EXPECT_EQ(bc->SqlCreate(def, bo, kind, nullptr), 0) << storetest::FirstMessage(*bc);
+        return bc;
+    }
+    RowBusComp* Item() { return m_bc = Made("Item", m_bo); }
 
-    // An executed Item whose query answers these rows (field -> value), on its first row; the
+    // Executes bc with a query that answers these rows (field -> value), on its first row; the
     // observer's window keeps every row in the cache.
-    RowBusComp* Items(const std::vector<Values>& rows) {
-        m_conn->Reset();  // no answer of an earlier case
-        RowBusComp* bc = Item();
+    void Answer(COVBusComp* bc, const std::vector<Values>& rows, COVRecordingObserver& observer) {
         COVSqlObj* obj = nullptr;
         bc->GetSqlObj(obj);
         for (const Values& row : rows)
@@ -83,16 +100,57 @@ protected:
             answer.push_back(line);
         }
         m_conn->AddRows(obj->GetSqlText(), answer);
-        const int reg = bc->RegNotifyObj(&m_observer);
+        const int reg = bc->RegNotifyObj(&observer);
         EXPECT_EQ(bc->SetWorkSetSize(static_cast<uint16_t>(reg), static_cast<uint16_t>(rows.size()), 1), 0);
         EXPECT_EQ(bc->Execute(0, 0, 0), 0) << storetest::FirstMessage(*bc);
         EXPECT_EQ(bc->Home(), 0) << storetest::FirstMessage(*bc);
+    }
+
+    // An executed Item answering these rows.
+    RowBusComp* Items(const std::vector<Values>& rows) {
+        m_conn->Reset();  // no answer of an earlier case
+        RowBusComp* bc = Item();
+        Answer(bc, rows, m_observer);
         return bc;
+    }
+
+    // An executed Item with one row under a folder with one row, wired as the business object
+    // busObj links them; the folder vetoes its children's updates when veto is set.
+    RowBusComp* Under(const char* busObj, const Values& folder, const Values& item, int veto = 0) {
+        m_conn->Reset();
+        COVBusObj* bo = nullptr;
+        EXPECT_EQ(m_model->GetBusObj(busObj, bo), 0) << storetest::FirstMessage(*m_model);
+        auto* parent = Made<FolderBusComp>("Folder", bo);
+        m_parent = parent;
+        parent->m_veto = veto;
+        Answer(parent, {folder}, m_parentObserver);
+        m_bc = Made("Item", bo);
+        std::string link;
+        EXPECT_TRUE(bo->GetBCLinkName("Item", link));
+        parent->AddChild(m_bc);
+        m_bc->SetParentBusComp(parent);
+        EXPECT_EQ(m_bc->SqlSetLinkSpec(link.c_str(), "", nullptr, 0), 0) << storetest::FirstMessage(*m_bc);
+        Answer(m_bc, {item}, m_observer);
+        return m_bc;
+    }
+
+    // An executed Item with one row as the pick list of a folder, which is in query state when
+    // asked.
+    RowBusComp* PickList(int targetInQuery) {
+        m_conn->Reset();
+        m_parent = Made<FolderBusComp>("Folder", m_bo);
+        if (targetInQuery) EXPECT_EQ(m_parent->BeginQuery(), 0) << storetest::FirstMessage(*m_parent);
+        m_bc = Made("Item", m_bo, 1);
+        m_bc->ServePickTarget(m_parent);
+        Answer(m_bc, {{{"Name", "One"}}}, m_observer);
+        return m_bc;
     }
 
     COVBusObj* m_bo = nullptr;
     RowBusComp* m_bc = nullptr;
+    RowBusComp* m_parent = nullptr;
     COVRecordingObserver m_observer;
+    COVRecordingObserver m_parentObserver;
 };
 
 TEST_F(FieldTest, AFieldWithoutSqlFieldIsCalculatedTextOf250) {
@@ -185,19 +243,25 @@ TEST_F(FieldTest, ValuesAreEqualByTheFieldsType) {
 }
 
 TEST_F(FieldTest, FlagFieldsMakeTheRecordOrOneFieldReadOnly) {
-    struct Case { const char* what; Values row; int admin; int record, name, location, count; };
+    // With a folder row the item is read under that folder.
+    struct Case { const char* what; Values folder; Values row; int admin; int record, name, location, count; };
+    const Values clear = {{"Closed", "N"}, {"Locked", "N"}};
     const Case cases[] = {
-        {"no flag set", {{"Closed", "N"}, {"Locked", "N"}}, 0, 1, 1, 1, 1},
-        {"the record's flag at Y", {{"Closed", "Y"}, {"Locked", "N"}}, 0, 0, 0, 0, 0},
-        {"the record's flag compares case-sensitively", {{"Closed", "y"}, {"Locked", "N"}}, 0, 1, 1, 1, 1},
-        {"the field flag of Name and Location", {{"Closed", "N"}, {"Locked", "Y"}}, 0, 1, 0, 0, 1},
-        {"admin mode lifts the field flag", {{"Closed", "N"}, {"Locked", "Y"}}, 1, 1, 1, 1, 1},
-        {"admin mode lifts the record's flag", {{"Closed", "Y"}, {"Locked", "N"}}, 1, 1, 1, 1, 1},
+        {"no flag set", {}, clear, 0, 1, 1, 1, 1},
+        {"the record's flag at Y", {}, {{"Closed", "Y"}, {"Locked", "N"}}, 0, 0, 0, 0, 0},
+        {"the record's flag compares case-sensitively", {}, {{"Closed", "y"}, {"Locked", "N"}}, 0, 1, 1, 1, 1},
+        {"the field flag of Name and Location", {}, {{"Closed", "N"}, {"Locked", "Y"}}, 0, 1, 0, 0, 1},
+        {"admin mode lifts the field flag", {}, {{"Closed", "N"}, {"Locked", "Y"}}, 1, 1, 1, 1, 1},
+        {"admin mode lifts the record's flag", {}, {{"Closed", "Y"}, {"Locked", "N"}}, 1, 1, 1, 1, 1},
+        {"the parent's flag at N", {{"Archived", "N"}}, clear, 0, 1, 1, 1, 1},
+        {"the parent's flag at Y", {{"Archived", "Y"}}, clear, 0, 0, 0, 0, 0},
+        {"the parent's flag compares case-sensitively", {{"Archived", "y"}}, clear, 0, 1, 1, 1, 1},
+        {"admin mode lifts the parent's flag", {{"Archived", "Y"}}, clear, 1, 1, 1, 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (m_bc) m_bc->Release();
-        RowBusComp* bc = Items({c.row});
+        Drop();
+        RowBusComp* bc = c.folder.empty() ? Items({c.row}) : Under("Cabinet", c.folder, c.row);
         ASSERT_EQ(bc->SetAdminMode(c.admin), 0);
         EXPECT_EQ(bc->CanUpdate(1), c.record);
         EXPECT_EQ(bc->CanUpdate("Name"), c.name);
@@ -220,7 +284,7 @@ TEST_F(FieldTest, TheOwnerOnlyFieldIsTheOwnersAndAnOwnerChangeMarksTheRow) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (m_bc) m_bc->Release();
+        Drop();
         RowBusComp* bc = Items({{{"Owner Login", c.owner}, {"Private Note", "old"}}});
         ASSERT_EQ(bc->SetAdminMode(c.admin), 0);
         EXPECT_EQ(bc->SetFieldValue("Private Note", "new", 0, 0), c.status) << storetest::FirstMessage(*bc);
@@ -232,7 +296,7 @@ TEST_F(FieldTest, TheOwnerOnlyFieldIsTheOwnersAndAnOwnerChangeMarksTheRow) {
     };
     for (const Mark& m : marks) {
         SCOPED_TRACE(m.what);
-        if (m_bc) m_bc->Release();
+        Drop();
         RowBusComp* bc = Items({{{"Owner Position", "1-START"}, {"Changed Flag", "N"}}});
         ASSERT_EQ(bc->SetFieldValue("Owner Position", m.position.c_str(), 0, 0), 0) << storetest::FirstMessage(*bc);
         std::string flag;
@@ -280,24 +344,70 @@ TEST_F(FieldTest, ACurrencyValueCarriesItsCompanionsAndARecordIsReadFormatted) {
     EXPECT_EQ(current, "1234.5");
 }
 
-TEST_F(FieldTest, AReadOnlySessionRefusesEveryChangeAtOnce) {
-    RowBusComp* bc = Items({{{"Name", "One"}}});
-    struct Rule { const char* what; int (*can)(RowBusComp&); };
-    const Rule rules[] = {
-        {"insert", [](RowBusComp& c) { return c.CanInsert(1); }},
-        {"update", [](RowBusComp& c) { return c.CanUpdate(1); }},
-        {"update of a field", [](RowBusComp& c) { return c.CanUpdate("Name"); }},
-        {"delete", [](RowBusComp& c) { return c.CanDelete(); }},
+TEST_F(FieldTest, ThePermissionRulesRefuseByTheSessionTheParentTheLinkAndThePickTarget) {
+    struct Case {
+        const char* what;
+        std::function<RowBusComp*()> make;
+        int readOnlySession, admin;
+        int insert, update, remove, associate;
     };
-    for (const Rule& r : rules) {
-        SCOPED_TRACE(r.what);
+    const Values kOpen = {{"Archived", "N"}};
+    const Values kItem = {{"Name", "One"}};
+    constexpr uint16_t kQueryFails = 27561;
+    const Case cases[] = {
+        {"a component of its own", [&] { return Items({kItem}); }, 0, 0, 1, 1, 1, 0},
+        {"a read-only session set after the component exists", [&] { return Items({kItem}); }, 1, 0,
+         0, 0, 0, 0},
+        {"under a folder", [&] { return Under("Cabinet", kOpen, kItem); }, 0, 0, 1, 1, 1, 1},
+        {"under a folder in a read-only session", [&] { return Under("Cabinet", kOpen, kItem); }, 1, 0,
+         0, 0, 0, 0},
+        {"under an archived folder", [&] { return Under("Cabinet", {{"Archived", "Y"}}, kItem); }, 0,
+         0, 0, 0, 0, 0},
+        {"under a folder that vetoes its children's updates",
+         [&] { return Under("Cabinet", kOpen, kItem, 1); }, 0, 0, 0, 0, 0, 0},
+        {"the veto holds in admin mode", [&] { return Under("Cabinet", kOpen, kItem, 1); }, 0, 1, 0, 0,
+         0, 0},
+        {"a link without updates", [&] { return Under("Archive", kOpen, kItem); }, 0, 0, 1, 0, 1, 1},
+        {"a link without updates in admin mode", [&] { return Under("Archive", kOpen, kItem); }, 0, 1,
+         1, 0, 1, 1},
+        {"a link without deletes over an intersection table",
+         [&] { return Under("Shelf", kOpen, kItem); }, 0, 0, 1, 1, 0, 1},
+        {"in admin mode its delete removes the association only",
+         [&] { return Under("Shelf", kOpen, kItem); }, 0, 1, 1, 1, 1, 1},
+        {"a link without deletes that deletes the child as well, in admin mode",
+         [&] { return Under("Depot", kOpen, kItem); }, 0, 1, 1, 1, 0, 1},
+        {"a pick list", [&] { return PickList(0); }, 0, 0, 1, 1, 1, 0},
+        {"a pick list whose target is in query state", [&] { return PickList(1); }, 0, 0, 0, 0, 0, 0},
+        {"owner delete with an owner that cannot be read",
+         [&] {
+             m_conn->Reset();
+             COVBusObj* drawer = nullptr;
+             EXPECT_EQ(m_model->GetBusObj("Drawer", drawer), 0);
+             m_bc = Made("Loose Item", drawer);
+             Answer(m_bc, {kItem}, m_observer);
+             m_conn->FailCall("execute", kQueryFails);  // the query of the owner's group
+             return m_bc;
+         },
+         0, 0, 1, 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         m_model->SetReadOnlySession(0);
-        EXPECT_EQ(r.can(*bc), 1);
-        m_model->SetReadOnlySession(1);
-        EXPECT_EQ(r.can(*bc), 0);
+        Drop();
+        RowBusComp* bc = c.make();
+        ASSERT_TRUE(bc);
+        ASSERT_EQ(bc->SetAdminMode(c.admin), 0);
+        m_model->SetReadOnlySession(c.readOnlySession);
+        EXPECT_EQ(bc->CanInsert(1), c.insert);
+        EXPECT_EQ(bc->CanUpdate(1), c.update);
+        EXPECT_EQ(bc->CanUpdate("Name"), c.update);
+        EXPECT_EQ(bc->CanDelete(), c.remove);
+        EXPECT_EQ(bc->CanAssociate(), c.associate);
+        if (!c.remove) EXPECT_EQ(bc->DeleteRecord(0), OVMSG_CANNOT_DELETE);
     }
-    EXPECT_EQ(bc->CanAssociate(), 0);  // no link: never
     m_model->SetReadOnlySession(0);
+    Drop();
+    RowBusComp* bc = Items({kItem});
     EXPECT_EQ(bc->CanSort("Label"), 0);  // calculated
     EXPECT_EQ(bc->CanSort("Name"), 1);
 }
