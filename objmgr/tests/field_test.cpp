@@ -3,6 +3,7 @@
 // by the recording connector.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -217,6 +218,57 @@ TEST_F(FieldTest, OwnFlagsDisplayNameAndFormat) {
     name->SetDisplayFormat("second");
     EXPECT_EQ(name->GetDisplayFormat(), "first");
     EXPECT_EQ(name->GetSqlField()->GetDisplayFormat(), "first");
+}
+
+TEST_F(FieldTest, AnAppletActivatesTheFieldsItShows) {
+    struct Case { const char* what; int readOnlySession; const char* control; std::vector<std::string> active; };
+    const std::vector<std::string> form = {"Name", "Location", "Private Note", "Count", "Rate Date", "Frozen"};
+    std::vector<std::string> withNew = form;
+    withNew.push_back("Amount");
+    const Case cases[] = {
+        {"the whole applet", 0, nullptr, withNew},
+        {"the whole applet, which cannot insert", 1, nullptr, form},
+        {"one control and its detail applet", 0, "Where", {"Location", "Private Note", "Name", "Count", "Rate Date",
+                                                           "Frozen", "Amount"}},
+        {"one control", 0, "Name", {"Name"}},
+    };
+    const std::vector<std::string> shown = {"Name", "Location", "Private Note", "Count", "Rate Date", "Frozen", "Amount"};
+    COVUdfFrame* applet = nullptr;
+    ASSERT_EQ(m_model->GetFrameDef("Item Form", applet), 0) << storetest::FirstMessage(*m_model);
+    ASSERT_TRUE(applet);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Drop();
+        m_model->SetReadOnlySession(c.readOnlySession);
+        RowBusComp* bc = Item();
+        ASSERT_EQ(bc->DeactivateFields(), 0);
+        auto active = [bc](const std::string& name) {
+            COVField* field = nullptr;
+            return bc->GetFieldDef(name, field) && field->GetSqlField() && !field->GetSqlField()->IsInactive(4);
+        };
+        for (const std::string& name : shown) EXPECT_FALSE(active(name)) << name << " before";
+        if (c.control) {
+            COVUdfField* control = nullptr;
+            for (const auto& each : applet->m_controls)
+                if (each->m_name == c.control) control = each.get();
+            ASSERT_TRUE(control);
+            bc->ActivateField(control);
+        } else {
+            bc->ActivateFields(applet);
+        }
+        for (const std::string& name : shown) {
+            const bool expected = std::find(c.active.begin(), c.active.end(), name) != c.active.end();
+            EXPECT_EQ(active(name), expected) << name;
+        }
+        COVField* name = nullptr;
+        ASSERT_TRUE(bc->GetFieldDef("Name", name));
+        EXPECT_EQ(name->GetDisplayName(), std::find(c.active.begin(), c.active.end(), "Name") != c.active.end()
+                                              ? "Item Name" : "Name");
+    }
+    m_model->SetReadOnlySession(0);
+    COVField* name = nullptr;
+    ASSERT_TRUE(m_bc->GetFieldDef("Name", name));
+    EXPECT_EQ(name->GetDisplayFormat(), "name form");
 }
 
 TEST_F(FieldTest, ValuesAreEqualByTheFieldsType) {
