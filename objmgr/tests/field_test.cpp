@@ -358,8 +358,29 @@ TEST_F(FieldTest, TheOwnerOnlyFieldIsTheOwnersAndAnOwnerChangeMarksTheRow) {
 }
 
 TEST_F(FieldTest, ACurrencyValueCarriesItsCompanionsAndARecordIsReadFormatted) {
+    // The currencies the session's locale reads when it first meets a code: the statement is
+    // made the way the locale makes it, and answered with one row.
+    const CStringArray currencyFields = {"Position Currency", "Symbol", "Scale", "Extended Scale",
+                                         "Minimum Accountable Unit", "Issuing Country", "Euro Flag"};
+    COVSqlBCDef* currencyDef = nullptr;
+    ASSERT_EQ(m_model->GetSqlBCDef("Currency", currencyDef, 1, 0), 0) << storetest::FirstMessage(*m_model);
+    COVSqlObj* currencies = nullptr;
+    ASSERT_EQ(currencyDef->CreateSqlObj(m_model.get(), currencies), 0) << storetest::FirstMessage(*currencyDef);
+    currencies->DeactivateFields(0);
+    for (const std::string& name : currencyFields) EXPECT_EQ(currencies->ActivateField(name, 0), 0) << name;
+    EXPECT_EQ(currencies->Execute(0, 0, 0), 0) << storetest::FirstMessage(*currencies);
+    const std::string currencySql = currencies->GetSqlText();
+    const CStringArray euro = {"EUR", "E", "2", "4", "0.01", "Europe", "N"};
+    RecConnScript::Row currencyRow(40);
+    for (size_t i = 0; i < currencyFields.size(); ++i) {
+        COVSqlField* field = nullptr;
+        EXPECT_EQ(currencies->GetSqlField(currencyFields[i], field), 0);
+        if (field && field->m_nColumn >= 0) currencyRow.at(static_cast<size_t>(field->m_nColumn)) = euro[i];
+    }
+    currencies->Release();
     RowBusComp* bc = Items({{{"Amount", "12.5"}, {"Currency", "EUR"}, {"Rate Date", "05/01/2024"}, {"Count", "7"}},
                             {{"Amount", "30"}, {"Currency", "GBP"}, {"Rate Date", "06/02/2024"}, {"Count", "1234.5"}}});
+    m_conn->AddRows(currencySql, {currencyRow});
     COVCurrency amount;
     ASSERT_EQ(bc->FieldValue("Amount", amount), 0) << storetest::FirstMessage(*bc);
     std::string text, code, date;
@@ -369,7 +390,7 @@ TEST_F(FieldTest, ACurrencyValueCarriesItsCompanionsAndARecordIsReadFormatted) {
     amount.GetExchangeDate(exchange);
     exchange.GetAsString(date);
     EXPECT_EQ(text, "12.5");
-    EXPECT_EQ(code, "");  // the test locale knows no currency, so it keeps no code
+    EXPECT_EQ(code, "EUR");
     EXPECT_EQ(date, "05/01/2024");
 
     // The first row's buffer, read while the second row is current.
