@@ -23,18 +23,13 @@ namespace bench {
 namespace {
 
 constexpr const char* kUser = "BENCHER";
+// The layer's wait for another connection's hold on the file.
+constexpr int kBusyWaitMs = 5000;
 constexpr const char* kPassword = "kestrel-at-noon";
 
 // build/bench: the compiled repository and its schema, beside the program folder build/bin.
 std::string BuildFile(const std::string& name) {
     return ov::JoinPath(ov::JoinPath(ov::DirName(ov::ProgramFolder()), "bench"), name);
-}
-
-std::string FirstText(COVObjectBase& o) {
-    uint16_t number = 0;
-    std::string text;
-    int more = 0;
-    return o.GetErrorMsg(0, number, text, more) ? std::to_string(number) + ": " + text : std::string("no message");
 }
 
 bool Exec(sqlite3* db, const std::string& sql, std::string& error) {
@@ -68,7 +63,7 @@ bool FillRows(sqlite3* db, std::string& error) {
     std::mt19937 rng(20240611);
     char text[64];
     bool ok = true;
-    for (int n = 0; n < kRows && ok; ++n) {
+    for (int n = 0; n < Rows() && ok; ++n) {
         auto bind = [&](int index, const std::string& value) {
             sqlite3_bind_text(stmt, index, value.c_str(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
         };
@@ -144,6 +139,8 @@ Database MakeDatabase() {
     return d;
 }
 
+int g_rows = kDefaultRows;
+
 struct Owned {
     Database db = MakeDatabase();
     ~Owned() {
@@ -154,6 +151,16 @@ struct Owned {
 };
 
 }  // namespace
+
+std::string FirstMessage(COVObjectBase& o) {
+    uint16_t number = 0;
+    std::string text;
+    int more = 0;
+    return o.GetErrorMsg(0, number, text, more) ? std::to_string(number) + ": " + text : std::string("no message");
+}
+
+void SetRows(int rows) { g_rows = rows; }
+int Rows() { return g_rows; }
 
 std::string RowId(int n) { return "1-B" + std::to_string(n); }
 
@@ -181,23 +188,23 @@ Session::Session() {
     m_model = std::make_unique<COVModelPhysDef>(0, 0);
     m_model->SetRepositoryFileName(BuildFile("bench.rep"));
     if (m_model->Load(m_config.get())) {
-        m_error = "load: " + FirstText(*m_model);
+        m_error = "load: " + FirstMessage(*m_model);
         return;
     }
     if (m_model->GetDataSource("", m_source) || !m_source) {
-        m_error = "no data source: " + FirstText(*m_model);
+        m_error = "no data source: " + FirstMessage(*m_model);
         return;
     }
     if (m_source->Init()) {
-        m_error = "data source: " + FirstText(*m_source);
+        m_error = "data source: " + FirstMessage(*m_source);
         return;
     }
     if (m_model->Logon(m_source, kUser, kPassword, m_conn)) {
-        m_error = "logon: " + FirstText(*m_model);
+        m_error = "logon: " + FirstMessage(*m_model);
         return;
     }
     COVDefStore* store = COVDataMgrState::GetState()->GetDefStore();
-    if (store->GetSqlBCDef(kBusComp, m_def, 1, 0) || !m_def) m_error = "definition: " + FirstText(*store);
+    if (store->GetSqlBCDef(kBusComp, m_def, 1, 0) || !m_def) m_error = "definition: " + FirstMessage(*store);
 }
 
 Session::~Session() {
@@ -215,7 +222,7 @@ Session::SqlObjPtr Session::NewSqlObj() {
     COVSqlObj* obj = nullptr;
     if (!m_error.empty()) return SqlObjPtr();
     if (m_source->CreateSqlObj(m_def, m_model.get(), obj) || !obj) {
-        m_error = "SQL object: " + FirstText(*m_source);
+        m_error = "SQL object: " + FirstMessage(*m_source);
         return SqlObjPtr();
     }
     return SqlObjPtr(obj);
@@ -232,9 +239,16 @@ RawConnection::RawConnection() {
         m_error = db.error;
         return;
     }
-    // Without SQLite's per-call lock, as the layer's connection.
     if (sqlite3_open_v2(":memory:", &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
         m_error = "cannot open SQLite";
+        return;
+    }
+    sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    sqlite3_enable_load_extension(m_db, 0);
+    sqlite3_busy_timeout(m_db, kBusyWaitMs);
+    if (!esql::AddFunctions(m_db)) {
+        m_error = "the layer's functions cannot be made";
         return;
     }
     sqlite3_stmt* stmt = nullptr;
@@ -243,7 +257,13 @@ RawConnection::RawConnection() {
               sqlite3_bind_text(stmt, 1, db.file.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK &&
               sqlite3_step(stmt) == SQLITE_DONE;
     sqlite3_finalize(stmt);
+    std::string error;
+    if (ok && !esql::UseWriteAheadLog(m_db, kOwner, kBusyWaitMs, error)) {
+        m_error = error;
+        return;
+    }
     if (!ok) m_error = sqlite3_errmsg(m_db);
+    sqlite3_set_authorizer(m_db, esql::AuthorizeOwnerTables, nullptr);
 }
 
 RawConnection::~RawConnection() { sqlite3_close(m_db); }

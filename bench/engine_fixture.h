@@ -1,8 +1,9 @@
 // The data of the engine's benchmarks: a database file in a temporary folder of its own, made
 // once per run from the schema that repoc writes for the bench repository and filled with
 // generated rows (the same rows on every run); a session logged on to it through the data source
-// and the connector, as the system does; and a plain SQLite connection to the same file for the
-// baselines. The folder is removed when the program ends.
+// and the connector, as the system does; and plain SQLite connections to the same file, opened
+// with the layer's options, for the baselines and the checks. The folder is removed when the
+// program ends.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <vector>
 
 class COVDataSource;
+class COVObjectBase;
 class COVDbConn;
 class COVModelPhysDef;
 class COVProductConfig;
@@ -19,12 +21,20 @@ struct sqlite3;
 
 namespace bench {
 
-inline constexpr int kRows = 100000;
+inline constexpr int kDefaultRows = 100000;
 inline constexpr const char* kOwner = "ORVBENCH";
 inline constexpr const char* kTable = "OV_BENCH_ITEM";
 inline constexpr const char* kBusComp = "Bench Item";
 
-// The generated rows' ids: the row id of row number n (0 .. kRows-1).
+// The first message of the object's error stack, with its number.
+std::string FirstMessage(COVObjectBase& object);
+
+// The number of generated rows; set before the database is first used (the harness's tests run
+// on a small one).
+void SetRows(int rows);
+int Rows();
+
+// The generated rows' ids: the row id of row number n (0 .. Rows()-1).
 std::string RowId(int n);
 
 // The database of this run, made on first use; empty error when it is ready.
@@ -69,7 +79,9 @@ private:
 Session& TheSession();
 
 // A plain SQLite connection opened as the connector's layer opens one: an in-memory main
-// database with the file attached under the table owner's name.
+// database without SQLite's per-call lock, extended result codes, extension loading off, the
+// same busy timeout and the layer's functions, the file attached under the table owner's name
+// in the write-ahead-log mode, and the layer's authorizer (tables only under the owner's name).
 class RawConnection {
 public:
     RawConnection();

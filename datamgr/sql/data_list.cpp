@@ -28,52 +28,102 @@ char* COVDataList::CutBlock(size_t bytes) {
     return block;
 }
 
+namespace {
+
+// A row's column ends take 1, 2 or 4 bytes each, as the row's text needs.
+uint32_t WidthCode(size_t text) { return text <= 0xff ? 1u : text <= 0xffff ? 2u : 0u; }
+size_t WidthOf(uint32_t code) { return code == 1 ? 1 : code == 2 ? 2 : 4; }
+
+template <typename End>
+uint32_t EndAt(const char* ends, size_t column) {
+    End end = 0;
+    std::memcpy(&end, ends + sizeof(End) * column, sizeof end);
+    return end;
+}
+
+uint32_t EndAt(const char* ends, size_t width, size_t column) {
+    switch (width) {
+        case 1: return EndAt<uint8_t>(ends, column);
+        case 2: return EndAt<uint16_t>(ends, column);
+        default: return EndAt<uint32_t>(ends, column);
+    }
+}
+
+template <typename End>
+void PutEnds(char* ends, const std::string_view* values, uint32_t n, uint32_t empty, char* out) {
+    uint32_t end = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+        OVCopyShort(out + end, values[i].data(), values[i].size());
+        end += static_cast<uint32_t>(values[i].size());
+        const auto e = static_cast<End>(end);
+        std::memcpy(ends + sizeof(End) * i, &e, sizeof e);
+    }
+    const auto last = static_cast<End>(end);
+    for (uint32_t i = n; i < n + empty; ++i) std::memcpy(ends + sizeof(End) * i, &last, sizeof last);
+}
+
+template <typename End>
+void ViewsOf(const char* ends, const char* text, int n, std::string_view* out) {
+    uint32_t begin = 0;
+    for (int i = 0; i < n; ++i) {
+        const uint32_t end = EndAt<End>(ends, static_cast<size_t>(i));
+        out[i] = {text + begin, end - begin};
+        begin = end;
+    }
+}
+
+}  // namespace
+
+uint32_t COVDataList::HeadOf(const char* row) {
+    uint32_t head = 0;
+    std::memcpy(&head, row, sizeof head);
+    return head;
+}
+
+size_t COVDataList::EndWidth(const char* row) { return WidthOf((HeadOf(row) & kWidthMask) >> kWidthShift); }
+
 COVDataList::Row COVDataList::MakeRow(const std::string_view* values, int columns, bool own) {
     // Without values every column is empty.
     const auto n = static_cast<uint32_t>(columns > 0 && values ? columns : 0);
     const auto empty = static_cast<uint32_t>(columns > 0 ? columns : 0) - n;
     size_t text = 0;
     for (uint32_t i = 0; i < n; ++i) text += values[i].size();
-    const size_t header = sizeof(uint32_t) * (n + empty + 1);
+    const uint32_t code = WidthCode(text);
+    const size_t width = WidthOf(code);
+    const size_t header = sizeof(uint32_t) + width * (n + empty);
     const size_t bytes = header + text;
     // A row larger than a quarter chunk has its own block, so that chunks are not left half used.
     own = own || bytes > kChunkBytes / 4;
     Row row = own ? new char[bytes] : CutBlock(bytes);
-    const uint32_t head = (n + empty) | (own ? kOwnBlock : 0u);
+    const uint32_t head = (n + empty) | (code << kWidthShift) | (own ? kOwnBlock : 0u);
     std::memcpy(row, &head, sizeof head);
     char* ends = row + sizeof(uint32_t);
     char* out = row + header;
-    uint32_t end = 0;
-    for (uint32_t i = 0; i < n; ++i) {
-        OVCopyShort(out + end, values[i].data(), values[i].size());
-        end += static_cast<uint32_t>(values[i].size());
-        std::memcpy(ends + sizeof(uint32_t) * i, &end, sizeof end);
+    switch (width) {
+        case 1: PutEnds<uint8_t>(ends, values, n, empty, out); break;
+        case 2: PutEnds<uint16_t>(ends, values, n, empty, out); break;
+        default: PutEnds<uint32_t>(ends, values, n, empty, out); break;
     }
-    if (empty) std::memset(ends + sizeof(uint32_t) * n, 0, sizeof(uint32_t) * empty);
     return row;
 }
 
-int COVDataList::ColumnsOf(const char* row) {
-    uint32_t n = 0;
-    std::memcpy(&n, row, sizeof n);
-    return static_cast<int>(n & ~kOwnBlock);
-}
+int COVDataList::ColumnsOf(const char* row) { return static_cast<int>(HeadOf(row) & ~(kOwnBlock | kWidthMask)); }
 
 size_t COVDataList::SizeOf(const char* row) {
     const auto n = static_cast<size_t>(ColumnsOf(row));
-    uint32_t end = 0;
-    if (n) std::memcpy(&end, row + sizeof(uint32_t) * n, sizeof end);
-    return ((sizeof(uint32_t) * (n + 1) + end) + 3) & ~size_t{3};
+    const size_t width = EndWidth(row);
+    const uint32_t end = n ? EndAt(row + sizeof(uint32_t), width, n - 1) : 0;
+    return (sizeof(uint32_t) + width * n + end + 3) & ~size_t{3};
 }
 
 std::string_view COVDataList::ColumnOf(const char* row, int column) {
     const int n = ColumnsOf(row);
     if (column < 0 || column >= n) return {};
-    uint32_t begin = 0;
-    uint32_t end = 0;
-    if (column > 0) std::memcpy(&begin, row + sizeof(uint32_t) * static_cast<size_t>(column), sizeof begin);
-    std::memcpy(&end, row + sizeof(uint32_t) * static_cast<size_t>(column + 1), sizeof end);
-    const char* text = row + sizeof(uint32_t) * static_cast<size_t>(n + 1);
+    const size_t width = EndWidth(row);
+    const char* ends = row + sizeof(uint32_t);
+    const uint32_t begin = column > 0 ? EndAt(ends, width, static_cast<size_t>(column) - 1) : 0;
+    const uint32_t end = EndAt(ends, width, static_cast<size_t>(column));
+    const char* text = ends + width * static_cast<size_t>(n);
     return {text + begin, end - begin};
 }
 
@@ -191,14 +241,14 @@ std::string_view COVDataList::DataView(int column) const {
 int COVDataList::DataViews(std::string_view* out, int max) const {
     if (!m_pCurrentRow) return 0;
     const int n = ColumnsOf(m_pCurrentRow);
+    const size_t width = EndWidth(m_pCurrentRow);
     const char* ends = m_pCurrentRow + sizeof(uint32_t);
-    const char* text = m_pCurrentRow + sizeof(uint32_t) * static_cast<size_t>(n + 1);
-    uint32_t begin = 0;
-    for (int i = 0; i < n && i < max; ++i) {
-        uint32_t end = 0;
-        std::memcpy(&end, ends + sizeof(uint32_t) * static_cast<size_t>(i), sizeof end);
-        out[i] = {text + begin, end - begin};
-        begin = end;
+    const char* text = ends + width * static_cast<size_t>(n);
+    const int wanted = std::min(n, max);
+    switch (width) {
+        case 1: ViewsOf<uint8_t>(ends, text, wanted, out); break;
+        case 2: ViewsOf<uint16_t>(ends, text, wanted, out); break;
+        default: ViewsOf<uint32_t>(ends, text, wanted, out); break;
     }
     return n;
 }
@@ -210,13 +260,22 @@ uint16_t COVDataList::GetDataValue(int column, std::string& value) {
 }
 
 uint16_t COVDataList::SetDataValue(int column, const std::string& value) {
-    if (!m_pCurrentRow || column < 0) return NoRow();
-    // The row is rebuilt: edits are rare beside fetches.
-    const int n = std::max(ColumnsOf(m_pCurrentRow), column + 1);
-    std::vector<std::string_view> values(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) values[static_cast<size_t>(i)] = ColumnOf(m_pCurrentRow, i);
-    values[static_cast<size_t>(column)] = value;
-    Row row = MakeRow(values.data(), n, true);
+    const std::string_view text = value;
+    return SetDataValues(&column, &text, 1);
+}
+
+uint16_t COVDataList::SetDataValues(const int* columns, const std::string_view* values, int count) {
+    if (!m_pCurrentRow) return NoRow();
+    int n = ColumnsOf(m_pCurrentRow);
+    for (int i = 0; i < count; ++i) {
+        if (columns[i] < 0) return NoRow();
+        n = std::max(n, columns[i] + 1);
+    }
+    // The row is rebuilt once: edits are rare beside fetches.
+    std::vector<std::string_view> all(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) all[static_cast<size_t>(i)] = ColumnOf(m_pCurrentRow, i);
+    for (int i = 0; i < count; ++i) all[static_cast<size_t>(columns[i])] = values[i];
+    Row row = MakeRow(all.data(), n, true);
     DropRow(m_arrRows[static_cast<size_t>(m_nCurrentRow)]);
     m_arrRows[static_cast<size_t>(m_nCurrentRow)] = row;
     m_pCurrentRow = row;
@@ -289,8 +348,9 @@ void COVDataList::ShiftIdIndexes(int from, int by) {
 int COVDataList::AddIdValue(std::string_view id) {
     // Without a current row the id would point at no row.
     if (!m_pCurrentRow) return 0;
-    // At most three quarters full, so that a search meets a free slot soon.
-    if ((m_nIds + 1) * 4 > m_idSlots.size() * 3) GrowIdIndex();
+    // At most seven eighths full: a search still meets a free slot soon, and the table is
+    // half the size of a sparser one.
+    if ((m_nIds + 1) * 8 > m_idSlots.size() * 7) GrowIdIndex();
     const uint32_t hash = HashId(id);
     const size_t at = FindIdSlot(id, hash);
     if (m_idSlots[at].row >= 0) return 0;

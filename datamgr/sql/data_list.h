@@ -1,7 +1,8 @@
 // COVDataList, the row cache of one cursor: the fetched rows in display order, each one text per
 // column of the select list, a current-row position and an index from row id to row number that
 // stays right while rows are inserted and deleted at the current position. A row is one block:
-// its column count, the end offset of each column and the column texts back to back. Fetched
+// its column count, the end offset of each column (in as few bytes as the row's text needs) and
+// the column texts back to back. Fetched
 // rows are cut from large chunks that go in one piece when the list is emptied, so a fetched row
 // costs no allocation of its own; a row made by an edit has its own.
 #pragma once
@@ -48,6 +49,9 @@ public:
     // Grows the row with empty columns up to the column. 27390 without a current row or for a
     // negative column.
     uint16_t SetDataValue(int column, const std::string& value);
+    // SetDataValue of each of count columns with its value, the row rebuilt once; nothing is set
+    // when a column is negative.
+    uint16_t SetDataValues(const int* columns, const std::string_view* values, int count);
     // The current row's column as a view into the row, valid until the list changes; empty
     // beyond the row or without a current row.
     std::string_view DataView(int column) const;
@@ -84,14 +88,19 @@ private:
     void SetCurrent(int index);
     void ShiftIdIndexes(int from, int by);
 
-    // One row block: uint32 column count n (its top bit set when the block has an allocation of
-    // its own), n uint32 end offsets of the texts, then the texts.
+    // One row block: a uint32 head, the column count n with the top bit set when the block has an
+    // allocation of its own and the next two bits the width code of the ends (1: one byte, 2: two,
+    // 0: four, the fewest the row's text needs); n end offsets of the texts; then the texts.
     using Row = char*;
     static constexpr uint32_t kOwnBlock = 0x80000000u;
+    static constexpr uint32_t kWidthShift = 29;
+    static constexpr uint32_t kWidthMask = 3u << kWidthShift;
     static constexpr size_t kChunkBytes = 64 * 1024;
     // A block for the values: cut from the chunks (fetch), or allocated for itself (own).
     Row MakeRow(const std::string_view* values, int columns, bool own);
     static std::string_view ColumnOf(const char* row, int column);
+    static uint32_t HeadOf(const char* row);
+    static size_t EndWidth(const char* row);
     static int ColumnsOf(const char* row);
     static size_t SizeOf(const char* row);
     static bool IsOwn(const char* row) {

@@ -66,7 +66,7 @@ int COVQuery::RunParser(const std::string& text, int localeMode, std::unique_ptr
     }
     tree = UseNode(root);
     // A bare word alone is the text of its word, as bare words below an operator become.
-    if (auto* word = dynamic_cast<COVNameNode*>(tree.get()))
+    if (auto* word = OVNodeAs<COVNameNode>(tree.get()))
         tree = std::make_unique<COVConstNode>(*this, COVConstNode::kText, word->GetWord());
     // Every node the parser made hangs below the root now; anything left over is dropped.
     ClearNodes();
@@ -289,13 +289,13 @@ uint16_t COVQuery::CompleteCompNode(COVQueryNode* left, COVQueryNode* right, int
         leftNode = std::make_unique<COVFieldNode>(*this, m_pCurrentField->GetName(), m_pCurrentField);
     } else {
         leftNode = UseNode(left);
-        if (auto* word = dynamic_cast<COVNameNode*>(leftNode.get())) {
+        if (auto* word = OVNodeAs<COVNameNode>(leftNode.get())) {
             leftNode = std::make_unique<COVFieldNode>(*this, word->GetWord());
-        } else if (auto* constant = dynamic_cast<COVConstNode*>(leftNode.get());
+        } else if (auto* constant = OVNodeAs<COVConstNode>(leftNode.get());
                    constant && constant->GetConstType() == COVConstNode::kText) {
             leftNode = std::make_unique<COVFieldNode>(*this, constant->GetConstText());
         }
-        if (auto* field = dynamic_cast<COVFieldNode*>(leftNode.get()); field && !IsKnownFieldName(field->GetName())) {
+        if (auto* field = OVNodeAs<COVFieldNode>(leftNode.get()); field && !IsKnownFieldName(field->GetName())) {
             UseNode(right);
             return Fail(OVMSG_QUERY_NOT_BC_FIELD,
                         {field->GetName(), m_pResolver ? m_pResolver->GetBusCompName() : std::string("???")});
@@ -306,7 +306,7 @@ uint16_t COVQuery::CompleteCompNode(COVQueryNode* left, COVQueryNode* right, int
         return 0;
     }
     std::unique_ptr<COVQueryNode> rightNode = UseNode(right);
-    if (auto* word = dynamic_cast<COVNameNode*>(rightNode.get()); word && !IsKnownFieldName(word->GetWord())) {
+    if (auto* word = OVNodeAs<COVNameNode>(rightNode.get()); word && !IsKnownFieldName(word->GetWord())) {
         if (!m_pCurrentField) return Fail(OVMSG_QUERY_BARE_WORD, {word->GetWord()});
         rightNode = std::make_unique<COVConstNode>(*this, COVConstNode::kText, word->GetWord());
     }
@@ -316,10 +316,10 @@ uint16_t COVQuery::CompleteCompNode(COVQueryNode* left, COVQueryNode* right, int
 
 COVQueryNode* COVQuery::CompleteFieldValue(COVQueryNode* term, int typeTest) {
     std::unique_ptr<COVQueryNode> value = UseNode(term);
-    if (auto* word = dynamic_cast<COVNameNode*>(value.get()))
+    if (auto* word = OVNodeAs<COVNameNode>(value.get()))
         value = std::make_unique<COVConstNode>(*this, COVConstNode::kText, word->GetWord());
     int op = OVOP_EQ;
-    if (auto* constant = dynamic_cast<COVConstNode*>(value.get());
+    if (auto* constant = OVNodeAs<COVConstNode>(value.get());
         constant && constant->IsPattern() && (!typeTest || IsTextLike(m_pCurrentField->GetDataType())))
         op = OVOP_LIKE;
     auto field = std::make_unique<COVFieldNode>(*this, m_pCurrentField->GetName(), m_pCurrentField);

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -177,10 +178,19 @@ protected:
     COVQuery* m_pQuery;
 };
 
+// The node as the class of its kind (kNodeKind), or null: what dynamic_cast would answer, read
+// from the kind alone. Each kind has one class.
+template <class Node, class From>
+auto OVNodeAs(From* node) -> std::conditional_t<std::is_const_v<From>, const Node*, Node*> {
+    using To = std::conditional_t<std::is_const_v<From>, const Node*, Node*>;
+    return node && node->GetKind() == Node::kNodeKind ? static_cast<To>(node) : nullptr;
+}
+
 // A bare word as read; it never survives the finishing of a tree.
 class COVNameNode : public COVQueryNode {
     OV_DECLARE_DYNAMIC(COVNameNode)
 public:
+    static constexpr int kNodeKind = kName;
     COVNameNode(COVQuery& query, std::string word);
 
     const std::string& GetWord() const { return m_strText; }
@@ -197,6 +207,7 @@ private:
 class COVConstNode : public COVQueryNode {
     OV_DECLARE_DYNAMIC(COVConstNode)
 public:
+    static constexpr int kNodeKind = kConst;
     enum ConstType { kText = 0, kNumber = 1, kDateTime = 2, kDate = 3, kTime = 4, kNamedValue = 5 };
 
     // text: the literal's canonical text, or the name of a named value.
@@ -242,6 +253,7 @@ private:
 class COVFieldNode : public COVQueryNode {
     OV_DECLARE_DYNAMIC(COVFieldNode)
 public:
+    static constexpr int kNodeKind = kField;
     // field: the field already known for the name (the current field), or null.
     COVFieldNode(COVQuery& query, std::string fieldName, COVQueryField* field = nullptr);
 
@@ -271,6 +283,7 @@ private:
 class COVBinOpNode : public COVQueryNode {
     OV_DECLARE_DYNAMIC(COVBinOpNode)
 public:
+    static constexpr int kNodeKind = kBinOp;
     COVBinOpNode(COVQuery& query, int op, std::unique_ptr<COVQueryNode> left, std::unique_ptr<COVQueryNode> right,
                  int caseInsensitive = 0);
 
@@ -322,6 +335,7 @@ private:
 class COVUnOpNode : public COVQueryNode {
     OV_DECLARE_DYNAMIC(COVUnOpNode)
 public:
+    static constexpr int kNodeKind = kUnOp;
     COVUnOpNode(COVQuery& query, int op, std::unique_ptr<COVQueryNode> operand);
 
     int GetOp() const { return m_nOp; }
@@ -357,6 +371,7 @@ private:
 class COVListNode : public COVQueryNode {
     OV_DECLARE_DYNAMIC(COVListNode)
 public:
+    static constexpr int kNodeKind = kList;
     explicit COVListNode(COVQuery& query);
 
     void Append(std::unique_ptr<COVQueryNode> item);
@@ -382,6 +397,7 @@ private:
 class COVFuncNode : public COVQueryNode {
     OV_DECLARE_DYNAMIC(COVFuncNode)
 public:
+    static constexpr int kNodeKind = kFunc;
     COVFuncNode(COVQuery& query, std::string funcName, std::unique_ptr<COVListNode> args);
 
     const std::string& GetFuncName() const { return m_strFuncName; }

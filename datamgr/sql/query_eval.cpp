@@ -140,7 +140,7 @@ uint16_t COVConstNode::Evaluate(COVDatum*& value, int typeOnly, int) {
         std::unique_ptr<COVDatum> literal = NewLiteral();
         // Outside a LIKE pattern the escapes of the text stand for the characters they escape,
         // as in the SQL text.
-        auto* parent = dynamic_cast<COVBinOpNode*>(m_pParent);
+        auto* parent = OVNodeAs<COVBinOpNode>(m_pParent);
         const bool pattern = parent && parent->GetRight() == this &&
                              (parent->GetOp() == OVOP_LIKE || parent->GetOp() == OVOP_NOTLIKE);
         const std::string text = m_nConstType == kText && !pattern ? OVSearchLiteralValue(m_strText) : m_strText;
@@ -193,9 +193,9 @@ namespace {
 // A date (a literal, or a named value such as today) compared with a date-time field stands for
 // its whole day, as in the SQL text: the comparison is of the field's date.
 bool ComparesWithDay(const COVBinOpNode& node, const COVDatum& right) {
-    auto* field = dynamic_cast<const COVFieldNode*>(node.GetLeft());
+    auto* field = OVNodeAs<COVFieldNode>(node.GetLeft());
     return field && field->GetSqlField() && field->GetSqlField()->GetDataType() == DTYPE_DATETIME &&
-           dynamic_cast<const COVConstNode*>(node.GetRight()) && dynamic_cast<const COVDate*>(&right) &&
+           OVNodeAs<COVConstNode>(node.GetRight()) && dynamic_cast<const COVDate*>(&right) &&
            node.GetOp() >= OVOP_EQ && node.GetOp() <= OVOP_GT;
 }
 

@@ -207,7 +207,7 @@ private:
 
     // The field an aggregate function takes as its argument.
     uint16_t ArgField(COVQueryField*& field) {
-        auto* node = dynamic_cast<COVFieldNode*>(&Arg(0));
+        auto* node = OVNodeAs<COVFieldNode>(&Arg(0));
         field = node ? node->GetSqlField() : nullptr;
         if (!field) return m_query.Fail(OVMSG_QUERY_UNKNOWN_FIELD, {node ? node->GetName() : m_node.GetFuncName()});
         return 0;

@@ -86,10 +86,10 @@ void AppendCallName(const COVObjectBase& texts, std::string& text, const std::st
 // The field node a comparison tests (the left side first, as GetFieldName answers).
 COVFieldNode* TestedField(COVQueryNode* node) {
     while (node) {
-        if (auto* field = dynamic_cast<COVFieldNode*>(node)) return field;
-        if (auto* unary = dynamic_cast<COVUnOpNode*>(node)) {
+        if (auto* field = OVNodeAs<COVFieldNode>(node)) return field;
+        if (auto* unary = OVNodeAs<COVUnOpNode>(node)) {
             node = unary->GetOperand();
-        } else if (auto* binary = dynamic_cast<COVBinOpNode*>(node)) {
+        } else if (auto* binary = OVNodeAs<COVBinOpNode>(node)) {
             std::string name;
             node = binary->GetLeft()->GetFieldName(name) ? binary->GetLeft() : binary->GetRight();
         } else {
@@ -104,20 +104,20 @@ COVFieldNode* TestedField(COVQueryNode* node) {
 uint16_t HandToField(COVQueryNode& node, COVQueryNode* start, int exprForm) {
     COVQueryNode* walk = start;
     for (;;) {
-        if (auto* unary = dynamic_cast<COVUnOpNode*>(walk)) {
+        if (auto* unary = OVNodeAs<COVUnOpNode>(walk)) {
             walk = unary->GetOperand();
-        } else if (auto* binary = dynamic_cast<COVBinOpNode*>(walk)) {
+        } else if (auto* binary = OVNodeAs<COVBinOpNode>(walk)) {
             walk = binary->GetLeft();
         } else {
             break;
         }
     }
     COVQuery& query = node.GetQuery();
-    if (auto* field = dynamic_cast<COVFieldNode*>(walk)) {
+    if (auto* field = OVNodeAs<COVFieldNode>(walk)) {
         if (!field->GetSqlField()) return query.Fail(OVMSG_QUERY_UNKNOWN_FIELD, {field->GetName()});
         return field->GetSqlField()->AddQBE(&node, exprForm);
     }
-    if (auto* constant = dynamic_cast<COVConstNode*>(walk))
+    if (auto* constant = OVNodeAs<COVConstNode>(walk))
         return query.Fail(OVMSG_QUERY_UNKNOWN_FIELD, {constant->GetConstText()});
     return 65535;
 }
@@ -138,7 +138,7 @@ std::unique_ptr<COVQueryNode> COVQueryNode::Adopt(std::unique_ptr<COVQueryNode> 
 
 void COVQueryNode::ConvertName(std::unique_ptr<COVQueryNode>& slot) {
     if (!slot) return;
-    if (auto* name = dynamic_cast<COVNameNode*>(slot.get())) {
+    if (auto* name = OVNodeAs<COVNameNode>(slot.get())) {
         slot = Adopt(std::make_unique<COVConstNode>(*m_pQuery, COVConstNode::kText, name->GetWord()));
         return;
     }
@@ -372,7 +372,7 @@ COVBinOpNode::COVBinOpNode(COVQuery& query, int op, std::unique_ptr<COVQueryNode
 uint16_t COVBinOpNode::GetSideText(COVQueryNode& side, int isRight, std::string& text, int likeContext,
                                    int quoteMode, int qbeValue) {
     bool parens = false;
-    if (auto* inner = dynamic_cast<COVBinOpNode*>(&side)) {
+    if (auto* inner = OVNodeAs<COVBinOpNode>(&side)) {
         const int op = inner->m_nOp;
         parens = (m_nOp == OVOP_AND && op == OVOP_OR) || (IsMultiplicative(m_nOp) && IsAdditive(op));
         // A right side of the same binding keeps its grouping: 1 - (2 - 3) is not 1 - 2 - 3.
@@ -388,10 +388,10 @@ uint16_t COVBinOpNode::GetSideText(COVQueryNode& side, int isRight, std::string&
 uint16_t COVBinOpNode::GetText(std::string& text, COVBindVarArray*, int sql, int likeContext, int quoteMode, int raw,
                                 int qbeValue) {
     if (sql) return GetSqlText(text, likeContext, quoteMode, raw);
-    auto* leftField = dynamic_cast<COVFieldNode*>(m_pLeft.get());
-    auto* rightField = dynamic_cast<COVFieldNode*>(m_pRight.get());
-    auto* leftConst = dynamic_cast<COVConstNode*>(m_pLeft.get());
-    auto* rightConst = dynamic_cast<COVConstNode*>(m_pRight.get());
+    auto* leftField = OVNodeAs<COVFieldNode>(m_pLeft.get());
+    auto* rightField = OVNodeAs<COVFieldNode>(m_pRight.get());
+    auto* leftConst = OVNodeAs<COVConstNode>(m_pLeft.get());
+    auto* rightConst = OVNodeAs<COVConstNode>(m_pRight.get());
 
     int leftQuote = kQuoteAuto;
     int rightQuote = kQuoteAuto;
@@ -410,7 +410,7 @@ uint16_t COVBinOpNode::GetText(std::string& text, COVBindVarArray*, int sql, int
     text += ' ';
     // Comparing with the empty text tests for null, except under NOT, where the null test would
     // read back as the opposite test.
-    auto* parent = dynamic_cast<COVUnOpNode*>(m_pParent);
+    auto* parent = OVNodeAs<COVUnOpNode>(m_pParent);
     const bool underNot = parent && parent->GetOp() == OVOP_NOT;
     if (m_nOp <= OVOP_GT && leftField && rightConst && rightConst->GetConstText().empty() && !underNot) {
         // The case-insensitive mark would not read back.
@@ -637,7 +637,7 @@ constexpr FunctionEntry kFunctions[] = {
 };
 
 const COVConstNode* TextConstant(const COVQueryNode* node) {
-    auto* constant = dynamic_cast<const COVConstNode*>(node);
+    auto* constant = OVNodeAs<COVConstNode>(node);
     return constant && constant->GetConstType() == COVConstNode::kText ? constant : nullptr;
 }
 
@@ -721,7 +721,7 @@ uint16_t COVFuncNode::ResolveFunction() {
         }
         case kMinMaxField:
         case kSumField: {
-            auto* field = dynamic_cast<const COVFieldNode*>(first);
+            auto* field = OVNodeAs<COVFieldNode>(first);
             if (!field)
                 return m_pQuery->Fail(entry->rule == kSumField ? OVMSG_QUERY_SUM_ARG : OVMSG_QUERY_MINMAX_ARG,
                                       {m_strFuncName});

@@ -128,7 +128,7 @@ private:
         Advance();
         Item operand;
         if (!ParseNot(operand) || !IsOperand(operand)) return false;
-        auto* unary = dynamic_cast<COVUnOpNode*>(operand.node);
+        auto* unary = OVNodeAs<COVUnOpNode>(operand.node);
         if (unary && unary->GetOp() == OVOP_ISNULL) {
             unary->SetOp(OVOP_ISNOTNULL);
             out = operand;
@@ -283,7 +283,7 @@ private:
 
     // The text a NAME token's node stands for.
     static std::string NameText(COVQueryNode* node) {
-        if (auto* field = dynamic_cast<COVFieldNode*>(node)) return field->GetName();
+        if (auto* field = OVNodeAs<COVFieldNode>(node)) return field->GetName();
         return static_cast<COVNameNode*>(node)->GetWord();
     }
 
@@ -344,7 +344,7 @@ private:
                         m_query.UseNode(next);
                         Advance();
                     }
-                    if (auto* field = dynamic_cast<COVFieldNode*>(first)) {
+                    if (auto* field = OVNodeAs<COVFieldNode>(first)) {
                         field->SetName(std::move(joined));
                     } else {
                         static_cast<COVNameNode*>(first)->SetWord(std::move(joined));

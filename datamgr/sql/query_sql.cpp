@@ -111,10 +111,10 @@ std::string PatternOfLiteral(const std::string& constant) { return PatternOfValu
 // Whether the node's SQL text is a value computed before the statement (the style's word for
 // today is not).
 int IsComputedNow(COVQueryNode& node, const Style& style) {
-    if (auto* constant = dynamic_cast<COVConstNode*>(&node))
+    if (auto* constant = OVNodeAs<COVConstNode>(&node))
         return constant->GetConstType() == COVConstNode::kNamedValue &&
                !(style.m_pszTodayWord && constant->IsLocalString(constant->GetConstText().c_str(), OVSTR_QUERY_TODAY));
-    auto* function = dynamic_cast<COVFuncNode*>(&node);
+    auto* function = OVNodeAs<COVFuncNode>(&node);
     return function && !function->m_bEvalInMemory &&
            (function->IsLookup() || (function->IsJulian() && function->GetArgs()->IsConstant()));
 }
@@ -375,8 +375,8 @@ uint16_t COVBinOpNode::GetSqlText(std::string& text, int likeContext, int quoteM
     if (!obj) return RefuseForm();
     if (m_bMvgSubquery) return MvgSubQueryText(*this, *obj, text);
     const Style& style = obj->GetStyle();
-    auto* leftField = dynamic_cast<COVFieldNode*>(m_pLeft.get());
-    auto* rightConst = dynamic_cast<COVConstNode*>(m_pRight.get());
+    auto* leftField = OVNodeAs<COVFieldNode>(m_pLeft.get());
+    auto* rightConst = OVNodeAs<COVConstNode>(m_pRight.get());
     COVSqlField* field = leftField ? SqlFieldOf(leftField->GetSqlField()) : nullptr;
     int op = m_nOp;
     bool rightEmpty = false;
@@ -412,7 +412,7 @@ uint16_t COVBinOpNode::GetSqlText(std::string& text, int likeContext, int quoteM
     }
     const bool dateOffset = IsDateTimeType(leftType) && IsNumberType(rightType);
 
-    auto* parent = dynamic_cast<COVBinOpNode*>(m_pParent);
+    auto* parent = OVNodeAs<COVBinOpNode>(m_pParent);
     const int parentOp = parent ? parent->m_nOp : 0;
     // An operator's right operand that is arithmetic itself keeps its parentheses too:
     // a - (b + c) and a / (b * c) are not a - b + c and a / b * c.
@@ -441,7 +441,7 @@ uint16_t COVBinOpNode::GetSqlText(std::string& text, int likeContext, int quoteM
     // exact comparison of the upper-case texts where the prefixes do not settle it.
     COVConstNode* insensitive = rightConst;
     if (!insensitive)
-        if (auto* folded = dynamic_cast<COVBinOpNode*>(m_pRight.get())) insensitive = folded->GetSubstitute();
+        if (auto* folded = OVNodeAs<COVBinOpNode>(m_pRight.get())) insensitive = folded->GetSubstitute();
     const COVDataSource* source = obj->GetDataSource();
     const int factor = std::min(source ? source->m_insensitivityFactor : 2, Style::kMaxInsensitivityFactor);
     if (m_bCaseInsensitive && (op == OVOP_LIKE || op == OVOP_EQ) && factor > 0 && insensitive &&
@@ -614,7 +614,7 @@ uint16_t COVUnOpNode::GetSqlText(std::string& text, int likeContext, int quoteMo
     COVSqlObj* obj = m_pQuery->GetPhysSqlObj();
     if (m_nOp == OVOP_ISNULL && obj && obj->GetStyle().m_bRefuseOuterIsNull) {
         // Behind an outer join on ROW_ID the style's outer-join marks cannot keep a null test.
-        auto* tested = dynamic_cast<COVFieldNode*>(m_pOperand.get());
+        auto* tested = OVNodeAs<COVFieldNode>(m_pOperand.get());
         COVSqlField* field = tested ? SqlFieldOf(tested->GetSqlField()) : nullptr;
         COVSqlField* surrogate = nullptr;
         if (field && field->HasSurrogateField() && !field->GetSurrogateField(surrogate) && surrogate) field = surrogate;

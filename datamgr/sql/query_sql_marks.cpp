@@ -106,8 +106,8 @@ int COVBinOpNode::NextCaseVariant(std::string& prefix) {
 }
 
 int COVBinOpNode::EmptyTextTest() const {
-    auto* constant = dynamic_cast<COVConstNode*>(m_pRight.get());
-    if (m_nOp < OVOP_LIKE || m_nOp > OVOP_GT || !dynamic_cast<COVFieldNode*>(m_pLeft.get()) || !constant ||
+    auto* constant = OVNodeAs<COVConstNode>(m_pRight.get());
+    if (m_nOp < OVOP_LIKE || m_nOp > OVOP_GT || !OVNodeAs<COVFieldNode>(m_pLeft.get()) || !constant ||
         constant->GetConstType() != COVConstNode::kText || !constant->GetConstText().empty())
         return 0;
     return m_nOp == OVOP_NOTLIKE || m_nOp == OVOP_NE || m_nOp == OVOP_LT || m_nOp == OVOP_GT ? 2 : 1;

@@ -283,7 +283,7 @@ uint16_t COVSqlField::AddQBE(COVQueryNode* node, int exprForm) {
     if (!node) return 0;
     std::string& target = exprForm ? m_strExprSpec : m_strQBESpec;
     COVQuery& query = node->GetQuery();
-    if (auto* unary = dynamic_cast<COVUnOpNode*>(node)) {
+    if (auto* unary = OVNodeAs<COVUnOpNode>(node)) {
         std::string taken = target;
         if (!taken.empty()) taken += " AND";
         target.clear();
@@ -299,13 +299,13 @@ uint16_t COVSqlField::AddQBE(COVQueryNode* node, int exprForm) {
         target = taken;
         return status;
     }
-    auto* binary = dynamic_cast<COVBinOpNode*>(node);
+    auto* binary = OVNodeAs<COVBinOpNode>(node);
     if (!binary) return 0;
     std::string previous = target;
     if (!previous.empty()) previous += " AND ";
     if (binary->GetOp() == OVOP_OR) {
         bool parens = false;
-        if (auto* parent = dynamic_cast<COVBinOpNode*>(binary->GetParent()); parent && parent->GetOp() == OVOP_AND) {
+        if (auto* parent = OVNodeAs<COVBinOpNode>(binary->GetParent()); parent && parent->GetOp() == OVOP_AND) {
             COVQueryNode* other = parent->GetLeft() == binary ? parent->GetRight() : parent->GetLeft();
             std::string name;
             parens = other && other->GetFieldName(name) && name == GetFieldName();

@@ -267,6 +267,9 @@ uint16_t COVSqlObj::UpdateListRow(int editedOnly) {
     COVRecord* record = m_pEditRecord;
     if (!record || !m_pDataList) return 0;
     const int separateExtension = GetExtensionType() == 2;
+    // The columns go into the row in one change.
+    std::vector<int> columns;
+    std::vector<std::string_view> values;
     COVSqlField* field = nullptr;
     int position = 0;
     for (int more = EnumAllSqlFields(1, kSelectListFilter, field, position); more;
@@ -281,10 +284,13 @@ uint16_t COVSqlObj::UpdateListRow(int editedOnly) {
             record->GetNewFieldData(field->m_nSlot, value);
             if (!value) record->GetFieldData(field->m_nSlot, value);
         }
-        if (uint16_t status = m_pDataList->SetDataValue(field->m_nColumn, value ? *value : std::string())) {
-            SetErrorMsg(status, nullptr, m_pDataList);
-            return status;
-        }
+        columns.push_back(field->m_nColumn);
+        values.push_back(value ? std::string_view(*value) : std::string_view());
+    }
+    if (columns.empty()) return 0;
+    if (uint16_t status = m_pDataList->SetDataValues(columns.data(), values.data(), static_cast<int>(columns.size()))) {
+        SetErrorMsg(status, nullptr, m_pDataList);
+        return status;
     }
     return 0;
 }

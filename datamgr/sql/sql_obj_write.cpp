@@ -925,25 +925,30 @@ uint16_t COVSqlObj::BldDenormUpdStmts(COVSqlStmtArray& batch) {
     COVRecord* record = m_pEditRecord;
     const bool isNew = m_nUpdateState == 1 || m_nUpdateState == 2;
     const std::string& base = GetBaseTable();
-    // The base-table columns whose value changes.
+    // The base-table columns whose value changes, and the row's id: looked at once a link
+    // through an intersection table could copy them.
     std::vector<std::pair<COVSqlField*, std::string>> changed;
-    COVSqlField* field = nullptr;
-    std::string position;
-    for (int more = EnumTableSqlFields(1, base, field, position); more;
-         more = EnumTableSqlFields(0, base, field, position)) {
-        if (NotWritten(field) || field->IsInactive(2)) continue;
-        const std::string* current = nullptr;
-        const std::string* fresh = nullptr;
-        record->GetFieldData(field->m_nSlot, current);
-        record->GetNewFieldData(field->m_nSlot, fresh);
-        if (isNew ? fresh && !fresh->empty() : fresh && (!current || *fresh != *current))
-            changed.emplace_back(field, *fresh);
-    }
-    if (changed.empty()) return 0;
     COVSqlField* idField = nullptr;
-    if (uint16_t status = GetIdField(idField)) return status;
     std::string id;
-    GetRecordValue(record, idField->GetFieldName(), id, isNew ? 1 : 0);
+    auto collect = [&]() -> uint16_t {
+        COVSqlField* field = nullptr;
+        std::string position;
+        for (int more = EnumTableSqlFields(1, base, field, position); more;
+             more = EnumTableSqlFields(0, base, field, position)) {
+            if (NotWritten(field) || field->IsInactive(2)) continue;
+            const std::string* current = nullptr;
+            const std::string* fresh = nullptr;
+            record->GetFieldData(field->m_nSlot, current);
+            record->GetNewFieldData(field->m_nSlot, fresh);
+            if (isNew ? fresh && !fresh->empty() : fresh && (!current || *fresh != *current))
+                changed.emplace_back(field, *fresh);
+        }
+        if (changed.empty()) return 0;
+        if (uint16_t status = GetIdField(idField)) return status;
+        GetRecordValue(record, idField->GetFieldName(), id, isNew ? 1 : 0);
+        return 0;
+    };
+    bool collected = false;
 
     auto find = [store](const std::string& table) {
         COVTableDef* def = nullptr;
@@ -959,6 +964,11 @@ uint16_t COVSqlObj::BldDenormUpdStmts(COVSqlStmtArray& batch) {
     for (int more = store->EnumLinkDefs(1, link, pos); more; more = store->EnumLinkDefs(0, link, pos)) {
         if (link->m_interTable.empty() || handled.count(link->m_interTable)) continue;
         if (!link->m_sourceField.empty() && link->m_sourceField != GetLocalString(kStrIdField)) continue;
+        if (!collected) {
+            collected = true;
+            if (uint16_t status = collect()) return status;
+            if (changed.empty()) return 0;
+        }
         COVTableDef* inter = find(link->m_interTable);
         if (!inter) continue;
         if (uint16_t status = ResolveDenormPaths(*inter, find, *this)) return status;

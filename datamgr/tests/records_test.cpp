@@ -218,8 +218,11 @@ TEST(RowCacheTest, IdIndexFollowsTheRowsThroughGrowthInsertsAndDeletes) {
 TEST(RowCacheTest, FetchedRowsKeepTheirTextsThroughDeletesEditsAndLargeRows) {
     COVDataList list;
     auto texts = [](int n) {
-        return std::vector<std::string>{"id-" + std::to_string(n), std::string(static_cast<size_t>(n % 37), 'x'),
-                                        n % 1000 == 7 ? std::string(70000, 'L') : std::to_string(n * 3)};
+        // Rows of short texts, of more than 255 bytes and of more than 65535 bytes.
+        const std::string last = n % 1000 == 7 ? std::string(70000, 'L')
+                                 : n % 100 == 9 ? std::string(300 + static_cast<size_t>(n % 7), 'M')
+                                                : std::to_string(n * 3);
+        return std::vector<std::string>{"id-" + std::to_string(n), std::string(static_cast<size_t>(n % 37), 'x'), last};
     };
     auto add = [&](int n) {
         const std::vector<std::string> t = texts(n);
@@ -263,12 +266,27 @@ TEST(RowCacheTest, FetchedRowsKeepTheirTextsThroughDeletesEditsAndLargeRows) {
     }
     list.SetCurrentRowIndex(5);
     ASSERT_EQ(list.SetDataValue(4, "edited"), 0);
+    // Several columns in one change; with a negative column none is set.
+    list.SetCurrentRowIndex(6);
+    const int columns[] = {1, 5};
+    const std::string_view values[] = {"one", "five"};
+    ASSERT_EQ(list.SetDataValues(columns, values, 2), 0);
+    const int negative[] = {0, -1};
+    EXPECT_EQ(list.SetDataValues(negative, values, 2), OVMSG_DATALIST_NO_ROW);
     for (size_t i = 0; i < kept.size(); ++i) {
         ASSERT_EQ(list.SetCurrentRowIndex(static_cast<int>(i)), 0);
         if (i == 5) {
             EXPECT_EQ(list.DataView(0), texts(kept[i])[0]);
             EXPECT_EQ(list.DataView(3), "");
             EXPECT_EQ(list.DataView(4), "edited");
+            continue;
+        }
+        if (i == 6) {
+            const std::vector<std::string> t = texts(kept[i]);
+            const std::string_view want[] = {t[0], "one", t[2], "", "", "five"};
+            std::string_view all[6];
+            ASSERT_EQ(list.DataViews(all, 6), 6);
+            for (int c = 0; c < 6; ++c) EXPECT_EQ(all[c], want[c]) << "column " << c;
             continue;
         }
         ASSERT_NO_FATAL_FAILURE(same(kept[i]));

@@ -61,12 +61,17 @@ struct Connection {
     std::map<std::string, std::string, ov::NoCaseLess> options;
     esql::DateOptions dates;
     std::vector<esql::ShownForm> shown = ShownFormsOf(dates);  // made again by every option set
+    // The statements that begin and commit a change, prepared on first use.
+    sqlite3_stmt* begin = nullptr;
+    sqlite3_stmt* commit = nullptr;
 
     ~Connection() {
         for (auto& [name, cursor] : cursors)
             if (cursor.ownStmt) sqlite3_finalize(cursor.stmt);
         cursors.clear();
         statements.clear();
+        sqlite3_finalize(begin);
+        sqlite3_finalize(commit);
         sqlite3_close_v2(db);
     }
 };
@@ -297,6 +302,15 @@ bool IsChange(const esql::Translation& t) {
     return false;
 }
 
+// Runs one of the connection's kept statements (begin, commit), preparing it on first use.
+int RunKept(Connection& c, sqlite3_stmt*& kept, const char* sql) {
+    int rc = kept ? SQLITE_OK : sqlite3_prepare_v2(c.db, sql, -1, &kept, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_step(kept);
+    sqlite3_reset(kept);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
 // Reads the rest of every open cursor into the cursor and resets its statement, which ends the
 // connection's reading of the file as it stood when the cursors began. The cursors then go on
 // with the rows they would have read.
@@ -332,10 +346,10 @@ void ReadAhead(Connection& c) {
 // the cursors are read ahead and the write begins on the file as it is now.
 bool BeginChange(EsqlArea* area, Connection& c) {
     if (!sqlite3_get_autocommit(c.db)) return true;
-    int rc = sqlite3_exec(c.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    int rc = RunKept(c, c.begin, "BEGIN IMMEDIATE");
     if (rc == SQLITE_BUSY_SNAPSHOT) {
         ReadAhead(c);
-        rc = sqlite3_exec(c.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        rc = RunKept(c, c.begin, "BEGIN IMMEDIATE");
     }
     if (rc != SQLITE_OK) FailSqlite(area, c, rc);
     return rc == SQLITE_OK;
@@ -525,20 +539,6 @@ const std::string* Param(const Parameters& p, const char* key) {
     return it == p.values.end() ? nullptr : &it->second;
 }
 
-// Tables live in the database file, under the owner's name; the connection's own main database
-// is empty and stays so, so that a table created without the owner is refused, not lost.
-int Authorize(void*, int action, const char*, const char*, const char* database, const char*) {
-    switch (action) {
-        case SQLITE_CREATE_TABLE:
-        case SQLITE_CREATE_INDEX:
-        case SQLITE_CREATE_VIEW:
-        case SQLITE_CREATE_TRIGGER:
-        case SQLITE_CREATE_VTABLE:
-            return database && std::strcmp(database, "main") == 0 ? SQLITE_DENY : SQLITE_OK;
-        default: return SQLITE_OK;
-    }
-}
-
 void Connect(EsqlArea* area, State& state, const char* text) {
     if (state.conn) {
         Fail(area, ESQL_BAD_CALL, "the area is connected already");
@@ -615,7 +615,7 @@ void Connect(EsqlArea* area, State& state, const char* text) {
             Fail(area, ESQL_BAD_LOGON, error);
             return;
     }
-    sqlite3_set_authorizer(c->db, Authorize, nullptr);
+    sqlite3_set_authorizer(c->db, esql::AuthorizeOwnerTables, nullptr);
     state.conn = std::move(c);
 }
 
@@ -961,7 +961,7 @@ void esql_close(EsqlArea* area, const char* cursor) {
 void esql_commit(EsqlArea* area) {
     Connection* c = Connected(area);
     if (!c || sqlite3_get_autocommit(c->db)) return;
-    int rc = sqlite3_exec(c->db, "COMMIT", nullptr, nullptr, nullptr);
+    int rc = RunKept(*c, c->commit, "COMMIT");
     if (rc != SQLITE_OK) FailSqlite(area, *c, rc);
 }
 

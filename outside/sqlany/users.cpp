@@ -57,6 +57,18 @@ struct Stmt {
 
 }  // namespace
 
+int AuthorizeOwnerTables(void*, int action, const char*, const char*, const char* database, const char*) {
+    switch (action) {
+        case SQLITE_CREATE_TABLE:
+        case SQLITE_CREATE_INDEX:
+        case SQLITE_CREATE_VIEW:
+        case SQLITE_CREATE_TRIGGER:
+        case SQLITE_CREATE_VTABLE:
+            return database && std::strcmp(database, "main") == 0 ? SQLITE_DENY : SQLITE_OK;
+        default: return SQLITE_OK;
+    }
+}
+
 std::string QuoteName(std::string_view name) { return "\"" + ov::ReplaceAll(name, "\"", "\"\"") + "\""; }
 
 bool UseWriteAheadLog(sqlite3* db, const std::string& schema, int busyWaitMs, std::string& error) {

@@ -28,6 +28,12 @@ enum class LogonResult { accepted, refused, failed };
 LogonResult CheckLogon(sqlite3* db, const std::string& schema, std::string_view user, std::string_view password,
                        std::string& error);
 
+// The connection's authorizer (sqlite3_set_authorizer): tables live in the database file, under
+// the owner's name; the connection's own main database is empty and stays so, so that a table,
+// index, view or trigger made without the owner is refused, not lost.
+int AuthorizeOwnerTables(void* unused, int action, const char* name, const char* detail, const char* database,
+                         const char* trigger);
+
 // "name" with each double quote doubled, in double quotes: a schema or table name in SQL.
 std::string QuoteName(std::string_view name);
 

@@ -1,11 +1,16 @@
 #include "platform/core/process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+// This C library's header lacks the C++ linkage block.
+extern "C" {
+#include <sys/pidfd.h>
+}
 
 #include <cerrno>
 #include <cstring>
@@ -20,20 +25,30 @@ namespace ov {
 
 namespace {
 
-ProcessResult Spawn(const std::vector<std::string>& argv, pid_t& pid) {
-    ProcessResult r;
-    if (argv.empty()) {
-        r.error = "no program given";
-        return r;
-    }
+// Starts program (looked up in PATH when search is set) with argv and standard input from
+// /dev/null; with inheritNothing no descriptor beyond the standard three goes along. 0 or errno.
+int SpawnProgram(const char* program, const std::vector<std::string>& argv, bool search,
+                 bool inheritNothing, pid_t& pid) {
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    if (inheritNothing) posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    int rc = search ? posix_spawnp(&pid, program, &actions, nullptr, args.data(), environ)
+                    : posix_spawn(&pid, program, &actions, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    return rc;
+}
+
+ProcessResult Spawn(const std::vector<std::string>& argv, pid_t& pid) {
+    ProcessResult r;
+    if (argv.empty()) {
+        r.error = "no program given";
+        return r;
+    }
+    int rc = SpawnProgram(argv[0].c_str(), argv, true, false, pid);
     if (rc != 0) {
         r.error = std::strerror(rc);
         return r;
@@ -103,6 +118,53 @@ bool KillProcess(int pid) {
     while (waitpid(static_cast<pid_t>(pid), &status, 0) < 0 && errno == EINTR) {
     }
     return true;
+}
+
+std::unique_ptr<ChildProcess> ChildProcess::Start(const std::string& program,
+                                                 const std::vector<std::string>& argv,
+                                                 std::string& error) {
+    if (program.empty() || argv.empty()) {
+        error = "no program given";
+        return nullptr;
+    }
+    pid_t pid = 0;
+    int rc = SpawnProgram(program.c_str(), argv, false, true, pid);
+    if (rc != 0) {
+        error = program + ": " + std::strerror(rc);
+        return nullptr;
+    }
+    // Nobody else collects this child, so the process id cannot have been reused yet.
+    int fd = pidfd_open(pid, 0);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        KillProcess(static_cast<int>(pid));
+        return nullptr;
+    }
+    return std::unique_ptr<ChildProcess>(new ChildProcess(static_cast<int>(pid), fd));
+}
+
+ChildProcess::~ChildProcess() {
+    if (!m_exitCode && !Collect(false)) ReapLater(static_cast<pid_t>(m_pid));
+    close(m_fd);
+}
+
+bool ChildProcess::Collect(bool block) {
+    if (m_exitCode) return true;
+    int status = 0;
+    pid_t w;
+    do {
+        w = waitpid(static_cast<pid_t>(m_pid), &status, block ? 0 : WNOHANG);
+    } while (w < 0 && errno == EINTR);
+    if (w != static_cast<pid_t>(m_pid)) return false;
+    m_exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return true;
+}
+
+bool ChildProcess::Running() { return !Collect(false); }
+
+int ChildProcess::Wait() {
+    Collect(true);
+    return m_exitCode.value_or(-1);
 }
 
 bool IsOpenableUrl(const std::string& text) {

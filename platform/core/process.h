@@ -2,6 +2,8 @@
 // to the desktop's opener.
 #pragma once
 #include <chrono>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,41 @@ ProcessResult StartProcess(const std::vector<std::string>& argv, bool collect = 
 // Ends a program that StartProcess started without collect, at once and without letting it clean
 // up (the way a crash ends it), and waits until it is gone. False when there is no such program.
 bool KillProcess(int pid);
+
+// A started program that a wait can poll: its process descriptor becomes readable when it ends.
+// The program is collected once its end is seen, or by the destructor (while it still runs, when
+// it ends; it is not stopped).
+class ChildProcess {
+public:
+    // Starts program (a path, never looked up in PATH, never through a shell) with argv, argv[0]
+    // included, and this process's environment and current folder. Standard input comes from
+    // /dev/null; no descriptor beyond standard output and error is inherited. Null with error set
+    // when it cannot be started.
+    static std::unique_ptr<ChildProcess> Start(const std::string& program,
+                                               const std::vector<std::string>& argv,
+                                               std::string& error);
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    int pid() const { return m_pid; }
+    // Readable once the program has ended.
+    int descriptor() const { return m_fd; }
+    // False once the program has ended; it is then collected.
+    bool Running();
+    // Waits without time limit until the program ends; its exit code (-1 when a signal ended it).
+    int Wait();
+    // The exit code once the program has been collected.
+    std::optional<int> exitCode() const { return m_exitCode; }
+
+private:
+    ChildProcess(int pid, int fd) : m_pid(pid), m_fd(fd) {}
+    bool Collect(bool block);
+
+    int m_pid;
+    int m_fd;
+    std::optional<int> m_exitCode;
+};
 
 // What became of a document or URL handed to the desktop opener.
 enum class OpenResult {

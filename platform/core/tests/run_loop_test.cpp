@@ -1,0 +1,73 @@
+#include "platform/core/run_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/process.h"
+
+namespace {
+
+TEST(RunLoopTest, WaitRunsPostedCallsUntilADescriptorIsReady) {
+    ov::LoopSignal first, second;
+    ASSERT_TRUE(first.valid() && second.valid());
+    std::vector<int> order;
+    ov::PostToLoop([&] { order.push_back(1); });
+    ov::PostToLoop([&] {
+        order.push_back(2);
+        ov::PostToLoop([&] {
+            order.push_back(3);
+            EXPECT_TRUE(second.Raise());
+        });
+    });
+    EXPECT_EQ(ov::WaitInLoop({first.descriptor(), second.descriptor()}), 1);
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+    // Both ready: the earlier one wins; cleared, only the other is left.
+    EXPECT_TRUE(first.Raise());
+    EXPECT_EQ(ov::WaitInLoop({first.descriptor(), second.descriptor()}), 0);
+    first.Clear();
+    EXPECT_EQ(ov::WaitInLoop({first.descriptor(), second.descriptor()}), 1);
+    EXPECT_EQ(ov::RunPostedCalls(), 0u);
+}
+
+TEST(RunLoopTest, AHookTakesOverTheWait) {
+    static std::vector<int> seen;
+    ov::SetLoopWaitHook([](const std::vector<int>& fds) {
+        seen = fds;
+        return -1;
+    });
+    EXPECT_EQ(ov::WaitInLoop({7, 9}), -1);
+    ov::SetLoopWaitHook(nullptr);
+    EXPECT_EQ(seen, (std::vector<int>{7, 9}));
+}
+
+TEST(ChildProcessTest, AStartedProgramIsPolledAndCollected) {
+    std::string error;
+    auto child = ov::ChildProcess::Start("/bin/sh", {"sh", "-c", "exit 3"}, error);
+    ASSERT_TRUE(child) << error;
+    EXPECT_GT(child->pid(), 0);
+    // Its descriptor becomes readable when it ends.
+    EXPECT_EQ(ov::WaitInLoop({child->descriptor()}), 0);
+    EXPECT_FALSE(child->Running());
+    EXPECT_EQ(child->exitCode(), 3);
+    EXPECT_EQ(child->Wait(), 3);
+}
+
+TEST(ChildProcessTest, AProgramThatCannotStartGivesTheReason) {
+    struct Case { const char* program; std::vector<std::string> argv; };
+    const Case cases[] = {
+        {"/nonexistent/configurator", {"x"}},
+        {"sh", {"sh", "-c", "true"}},  // never looked up in PATH
+        {"", {"x"}},
+        {"/bin/sh", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        std::string error;
+        EXPECT_FALSE(ov::ChildProcess::Start(c.program, c.argv, error));
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+}  // namespace
