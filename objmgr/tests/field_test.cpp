@@ -140,7 +140,9 @@ protected:
     RowBusComp* PickList(int targetInQuery) {
         m_conn->Reset();
         m_parent = Made<FolderBusComp>("Folder", m_bo);
-        if (targetInQuery) EXPECT_EQ(m_parent->BeginQuery(), 0) << storetest::FirstMessage(*m_parent);
+        if (targetInQuery) {
+            EXPECT_EQ(m_parent->BeginQuery(), 0) << storetest::FirstMessage(*m_parent);
+        }
         m_bc = Made("Item", m_bo, 1);
         m_bc->ServePickTarget(m_parent);
         Answer(m_bc, {{{"Name", "One"}}}, m_observer);
@@ -476,7 +478,9 @@ TEST_F(FieldTest, ThePermissionRulesRefuseByTheSessionTheParentTheLinkAndThePick
         EXPECT_EQ(bc->CanUpdate("Name"), c.update);
         EXPECT_EQ(bc->CanDelete(), c.remove);
         EXPECT_EQ(bc->CanAssociate(), c.associate);
-        if (!c.remove) EXPECT_EQ(bc->DeleteRecord(0), OVMSG_CANNOT_DELETE);
+        if (!c.remove) {
+            EXPECT_EQ(bc->DeleteRecord(0), OVMSG_CANNOT_DELETE);
+        }
     }
     m_model->SetReadOnlySession(0);
     Drop();
