@@ -64,7 +64,7 @@ int COVBusComp::CanInsert(int strict) {
     if (m_pModel->IsReadOnlySession()) return 0;
     if (strict && !m_bAdminMode && IsParentReadOnlyFieldSet()) return 0;
     if (m_nType == 1)
-        return m_pPickListDef && (m_pPickListDef->m_noInsert || OV_PICK_TARGET_IN_QUERY()) ? 0 : 1;
+        return (m_pPickListDef && m_pPickListDef->m_noInsert) || OV_PICK_TARGET_IN_QUERY() ? 0 : 1;
     if (m_nType == 2 && m_pMaster && m_pMaster != this &&
         !(m_pMaster->CanUpdate(strict) || (!strict && m_pMaster->CanInsert(0))))
         return 0;
@@ -92,7 +92,7 @@ int COVBusComp::CanUpdate(int strict) {
     if (m_bNewRecordPending) return 1;
     if (strict && !m_bAdminMode && (IsBCReadOnlyFieldSet() || IsParentReadOnlyFieldSet())) return 0;
     if (m_nType == 1)
-        return m_pPickListDef && (m_pPickListDef->m_noUpdate || OV_PICK_TARGET_IN_QUERY()) ? 0 : 1;
+        return (m_pPickListDef && m_pPickListDef->m_noUpdate) || OV_PICK_TARGET_IN_QUERY() ? 0 : 1;
     if (strict && HasChildUpdateVeto()) return 0;
     if (LinkFlag(&COVLinkDef::m_bNoUpdate)) return 0;
     if (!m_bAdminMode && m_pSqlBCDef->m_bNoUpdate) return 0;
@@ -108,7 +108,7 @@ int COVBusComp::CanDelete() {
     if (m_bNewRecordPending) return 1;
     if (!m_bAdminMode && (IsBCReadOnlyFieldSet() || IsParentReadOnlyFieldSet())) return 0;
     if (m_nType == 1)
-        return m_pPickListDef && (m_pPickListDef->m_noDelete || OV_PICK_TARGET_IN_QUERY()) ? 0 : 1;
+        return (m_pPickListDef && m_pPickListDef->m_noDelete) || OV_PICK_TARGET_IN_QUERY() ? 0 : 1;
     if (m_nType == 2 && m_pMaster && m_pMaster != this && !m_pMaster->CanUpdate(1)) return 0;
     if (HasChildUpdateVeto()) return 0;
     COVLinkDef* link = nullptr;
@@ -154,7 +154,7 @@ int COVBusComp::CanMergeRecords() {
     GetLinkDef(link);
     if (link && !link->m_interTable.empty()) return 0;
     if (m_nType == 1) {
-        if (m_pPickListDef && (m_pPickListDef->m_noDelete || m_pPickListDef->m_noMerge || OV_PICK_TARGET_IN_QUERY()))
+        if ((m_pPickListDef && (m_pPickListDef->m_noDelete || m_pPickListDef->m_noMerge)) || OV_PICK_TARGET_IN_QUERY())
             return 0;
     } else if (!m_bAdminMode && (m_pSqlBCDef->m_bNoDelete || m_pSqlBCDef->m_bNoMerge)) {
         return 0;

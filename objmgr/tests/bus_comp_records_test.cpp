@@ -3,7 +3,6 @@
 // child, cached updates, merging and the permission states. What reached the database is read
 // back with SQLite directly, the statements from the session's SQL trace.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -23,6 +22,7 @@
 #include "objmgr/model.h"
 #include "objmgr/objmgr.h"
 #include "objmgr/tests/recording_observer.h"
+#include "objmgr/tests/sample_fixture.h"
 #include "platform/core/file.h"
 #include "platform/core/tests/test_folder.h"
 #include "platform/core/tests/test_paths.h"
@@ -104,24 +104,7 @@ protected:
     }
 
     // The rows of a statement run on the database file by a connection of its own.
-    Lines Sql(const std::string& statement) {
-        sqlite3* db = nullptr;
-        Lines rows;
-        EXPECT_EQ(sqlite3_open(ov::JoinPath(m_dir, "orvane.db").c_str(), &db), SQLITE_OK);
-        sqlite3_stmt* stmt = nullptr;
-        EXPECT_EQ(sqlite3_prepare_v2(db, statement.c_str(), -1, &stmt, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-        while (stmt && sqlite3_step(stmt) == SQLITE_ROW) {
-            std::string row;
-            for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
-                const unsigned char* text = sqlite3_column_text(stmt, i);
-                row += (i ? "|" : "") + std::string(text ? reinterpret_cast<const char*>(text) : "");
-            }
-            rows.push_back(row);
-        }
-        sqlite3_finalize(stmt);
-        sqlite3_close(db);
-        return rows;
-    }
+    Lines Sql(const std::string& statement) { return omtest::SqlRows(ov::JoinPath(m_dir, "orvane.db"), statement); }
     std::string One(const std::string& statement) {
         Lines rows = Sql(statement);
         return rows.empty() ? "(none)" : rows.front();

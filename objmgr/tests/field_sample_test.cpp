@@ -167,6 +167,22 @@ TEST_F(SampleFieldTest, ThePrimaryFlagOfAChildIsItsParentsPrimaryId) {
     std::vector<std::string> after;
     for (const char* field : contactFields) after.push_back(Value(contact, field));
     EXPECT_EQ(after, before);
+
+    // Written, the database changed in the account's primary-contact column alone.
+    const std::string accounts = "SELECT ROW_ID, NAME, LOCATION, MAIN_PHONE, ACCOUNT_TYPE, MAIN_CONTACT_ID "
+                                 "FROM OV_ACCOUNT ORDER BY ROW_ID";
+    const std::string contacts = "SELECT * FROM OV_CONTACT ORDER BY ROW_ID";
+    const Lines accountRows = Sql(accounts);
+    const Lines contactRows = Sql(contacts);
+    ASSERT_EQ(accountRows.size(), 3u);
+    ASSERT_EQ(accountRows[0], "0-ACC1|Harbour Supplies|Lisbon|+351 21 000 0101|Customer|0-CON1");
+    ASSERT_EQ(contact->WriteRecord(), 0) << storetest::FirstMessage(*contact);
+    ASSERT_EQ(account->WriteRecord(), 0) << storetest::FirstMessage(*account);
+    EXPECT_FALSE(account->IsCommitPending());
+    Lines expected = accountRows;
+    expected[0] = "0-ACC1|Harbour Supplies|Lisbon|+351 21 000 0101|Customer|0-CON2";
+    EXPECT_EQ(Sql(accounts), expected);
+    EXPECT_EQ(Sql(contacts), contactRows);
 }
 
 TEST_F(SampleFieldTest, ThePrimaryFlagNeedsALinkWithAPrimaryIdField) {

@@ -3,7 +3,9 @@
 // by the recording connector.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <vector>
 #include <memory>
@@ -29,12 +31,21 @@
 
 namespace {
 
-// A component made by the test itself; the test reaches its session values and record buffers.
+// A component made by the test itself; the test reaches its session values and record buffers,
+// and makes it the pick list of a target component.
 class RowBusComp : public COVBusComp {
 public:
     using COVBusComp::FindWorkSet;
     using COVBusComp::GetLoginId;
     using COVBusComp::GetPositionId;
+    void ServePickTarget(COVBusComp* target) { m_pMaster = target; }
+};
+
+// A parent that may veto the updates of its children.
+class FolderBusComp : public RowBusComp {
+public:
+    int IsChildUpdateDisabled(const char*) override { return m_veto; }
+    int m_veto = 0;
 };
 
 using Values = std::map<std::string, std::string>;
@@ -48,22 +59,29 @@ protected:
         ASSERT_EQ(m_model->GetBusObj("Desk", m_bo), 0);
     }
     void TearDown() override {
-        if (m_bc) m_bc->Release();
+        Drop();
         omtest::SessionTest::TearDown();
     }
-    RowBusComp* Item() {
-        COVSqlBCDef* def = nullptr;
-        EXPECT_EQ(m_model->GetSqlBCDef("Item", def, 1, 0), 0) << storetest::FirstMessage(*m_model);
-        m_bc = new RowBusComp;
-        EXPECT_EQ(m_bc->SqlCreate(def, m_bo, 0, nullptr), 0) << storetest::FirstMessage(*m_bc);
-        return m_bc;
+    // Releases the components of a case, the child before its parent.
+    void Drop() {
+        if (m_bc) m_bc->Release();
+        if (m_parent) m_parent->Release();
+        m_bc = nullptr;
+        m_parent = nullptr;
     }
+    template <typename Comp = RowBusComp>
+    Comp* Made(const char* name, COVBusObj* bo, uint16_t kind = 0) {
+        COVSqlBCDef* def = nullptr;
+        EXPECT_EQ(m_model->GetSqlBCDef(name, def, 1, 0), 0) << storetest::FirstMessage(*m_model);
+        auto* bc = new Comp;
+        EXPECT_EQ(bc->SqlCreate(def, bo, kind, nullptr), 0) << storetest::FirstMessage(*bc);
+        return bc;
+    }
+    RowBusComp* Item() { return m_bc = Made("Item", m_bo); }
 
-    // An executed Item whose query answers these rows (field -> value), on its first row; the
+    // Executes bc with a query that answers these rows (field -> value), on its first row; the
     // observer's window keeps every row in the cache.
-    RowBusComp* Items(const std::vector<Values>& rows) {
-        m_conn->Reset();  // no answer of an earlier case
-        RowBusComp* bc = Item();
+    void Answer(COVBusComp* bc, const std::vector<Values>& rows, COVRecordingObserver& observer) {
         COVSqlObj* obj = nullptr;
         bc->GetSqlObj(obj);
         for (const Values& row : rows)
@@ -83,16 +101,59 @@ protected:
             answer.push_back(line);
         }
         m_conn->AddRows(obj->GetSqlText(), answer);
-        const int reg = bc->RegNotifyObj(&m_observer);
+        const int reg = bc->RegNotifyObj(&observer);
         EXPECT_EQ(bc->SetWorkSetSize(static_cast<uint16_t>(reg), static_cast<uint16_t>(rows.size()), 1), 0);
         EXPECT_EQ(bc->Execute(0, 0, 0), 0) << storetest::FirstMessage(*bc);
         EXPECT_EQ(bc->Home(), 0) << storetest::FirstMessage(*bc);
+    }
+
+    // An executed Item answering these rows.
+    RowBusComp* Items(const std::vector<Values>& rows) {
+        m_conn->Reset();  // no answer of an earlier case
+        RowBusComp* bc = Item();
+        Answer(bc, rows, m_observer);
         return bc;
+    }
+
+    // An executed Item with one row under a folder with one row, wired as the business object
+    // busObj links them; the folder vetoes its children's updates when veto is set.
+    RowBusComp* Under(const char* busObj, const Values& folder, const Values& item, int veto = 0) {
+        m_conn->Reset();
+        COVBusObj* bo = nullptr;
+        EXPECT_EQ(m_model->GetBusObj(busObj, bo), 0) << storetest::FirstMessage(*m_model);
+        auto* parent = Made<FolderBusComp>("Folder", bo);
+        m_parent = parent;
+        parent->m_veto = veto;
+        Answer(parent, {folder}, m_parentObserver);
+        m_bc = Made("Item", bo);
+        std::string link;
+        EXPECT_TRUE(bo->GetBCLinkName("Item", link));
+        parent->AddChild(m_bc);
+        m_bc->SetParentBusComp(parent);
+        EXPECT_EQ(m_bc->SqlSetLinkSpec(link.c_str(), "", nullptr, 0), 0) << storetest::FirstMessage(*m_bc);
+        Answer(m_bc, {item}, m_observer);
+        return m_bc;
+    }
+
+    // An executed Item with one row as the pick list of a folder, which is in query state when
+    // asked.
+    RowBusComp* PickList(int targetInQuery) {
+        m_conn->Reset();
+        m_parent = Made<FolderBusComp>("Folder", m_bo);
+        if (targetInQuery) {
+            EXPECT_EQ(m_parent->BeginQuery(), 0) << storetest::FirstMessage(*m_parent);
+        }
+        m_bc = Made("Item", m_bo, 1);
+        m_bc->ServePickTarget(m_parent);
+        Answer(m_bc, {{{"Name", "One"}}}, m_observer);
+        return m_bc;
     }
 
     COVBusObj* m_bo = nullptr;
     RowBusComp* m_bc = nullptr;
+    RowBusComp* m_parent = nullptr;
     COVRecordingObserver m_observer;
+    COVRecordingObserver m_parentObserver;
 };
 
 TEST_F(FieldTest, AFieldWithoutSqlFieldIsCalculatedTextOf250) {
@@ -161,6 +222,57 @@ TEST_F(FieldTest, OwnFlagsDisplayNameAndFormat) {
     EXPECT_EQ(name->GetSqlField()->GetDisplayFormat(), "first");
 }
 
+TEST_F(FieldTest, AnAppletActivatesTheFieldsItShows) {
+    struct Case { const char* what; int readOnlySession; const char* control; std::vector<std::string> active; };
+    const std::vector<std::string> form = {"Name", "Location", "Private Note", "Count", "Rate Date", "Frozen"};
+    std::vector<std::string> withNew = form;
+    withNew.push_back("Amount");
+    const Case cases[] = {
+        {"the whole applet", 0, nullptr, withNew},
+        {"the whole applet, which cannot insert", 1, nullptr, form},
+        {"one control and its detail applet", 0, "Where", {"Location", "Private Note", "Name", "Count", "Rate Date",
+                                                           "Frozen", "Amount"}},
+        {"one control", 0, "Name", {"Name"}},
+    };
+    const std::vector<std::string> shown = {"Name", "Location", "Private Note", "Count", "Rate Date", "Frozen", "Amount"};
+    COVUdfFrame* applet = nullptr;
+    ASSERT_EQ(m_model->GetFrameDef("Item Form", applet), 0) << storetest::FirstMessage(*m_model);
+    ASSERT_TRUE(applet);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Drop();
+        m_model->SetReadOnlySession(c.readOnlySession);
+        RowBusComp* bc = Item();
+        ASSERT_EQ(bc->DeactivateFields(), 0);
+        auto active = [bc](const std::string& name) {
+            COVField* field = nullptr;
+            return bc->GetFieldDef(name, field) && field->GetSqlField() && !field->GetSqlField()->IsInactive(4);
+        };
+        for (const std::string& name : shown) EXPECT_FALSE(active(name)) << name << " before";
+        if (c.control) {
+            COVUdfField* control = nullptr;
+            for (const auto& each : applet->m_controls)
+                if (each->m_name == c.control) control = each.get();
+            ASSERT_TRUE(control);
+            bc->ActivateField(control);
+        } else {
+            bc->ActivateFields(applet);
+        }
+        for (const std::string& name : shown) {
+            const bool expected = std::find(c.active.begin(), c.active.end(), name) != c.active.end();
+            EXPECT_EQ(active(name), expected) << name;
+        }
+        COVField* name = nullptr;
+        ASSERT_TRUE(bc->GetFieldDef("Name", name));
+        EXPECT_EQ(name->GetDisplayName(), std::find(c.active.begin(), c.active.end(), "Name") != c.active.end()
+                                              ? "Item Name" : "Name");
+    }
+    m_model->SetReadOnlySession(0);
+    COVField* name = nullptr;
+    ASSERT_TRUE(m_bc->GetFieldDef("Name", name));
+    EXPECT_EQ(name->GetDisplayFormat(), "name form");
+}
+
 TEST_F(FieldTest, ValuesAreEqualByTheFieldsType) {
     struct Case { uint16_t type; const char* a; const char* b; int equal; };
     const Case cases[] = {
@@ -185,19 +297,25 @@ TEST_F(FieldTest, ValuesAreEqualByTheFieldsType) {
 }
 
 TEST_F(FieldTest, FlagFieldsMakeTheRecordOrOneFieldReadOnly) {
-    struct Case { const char* what; Values row; int admin; int record, name, location, count; };
+    // With a folder row the item is read under that folder.
+    struct Case { const char* what; Values folder; Values row; int admin; int record, name, location, count; };
+    const Values clear = {{"Closed", "N"}, {"Locked", "N"}};
     const Case cases[] = {
-        {"no flag set", {{"Closed", "N"}, {"Locked", "N"}}, 0, 1, 1, 1, 1},
-        {"the record's flag at Y", {{"Closed", "Y"}, {"Locked", "N"}}, 0, 0, 0, 0, 0},
-        {"the record's flag compares case-sensitively", {{"Closed", "y"}, {"Locked", "N"}}, 0, 1, 1, 1, 1},
-        {"the field flag of Name and Location", {{"Closed", "N"}, {"Locked", "Y"}}, 0, 1, 0, 0, 1},
-        {"admin mode lifts the field flag", {{"Closed", "N"}, {"Locked", "Y"}}, 1, 1, 1, 1, 1},
-        {"admin mode lifts the record's flag", {{"Closed", "Y"}, {"Locked", "N"}}, 1, 1, 1, 1, 1},
+        {"no flag set", {}, clear, 0, 1, 1, 1, 1},
+        {"the record's flag at Y", {}, {{"Closed", "Y"}, {"Locked", "N"}}, 0, 0, 0, 0, 0},
+        {"the record's flag compares case-sensitively", {}, {{"Closed", "y"}, {"Locked", "N"}}, 0, 1, 1, 1, 1},
+        {"the field flag of Name and Location", {}, {{"Closed", "N"}, {"Locked", "Y"}}, 0, 1, 0, 0, 1},
+        {"admin mode lifts the field flag", {}, {{"Closed", "N"}, {"Locked", "Y"}}, 1, 1, 1, 1, 1},
+        {"admin mode lifts the record's flag", {}, {{"Closed", "Y"}, {"Locked", "N"}}, 1, 1, 1, 1, 1},
+        {"the parent's flag at N", {{"Archived", "N"}}, clear, 0, 1, 1, 1, 1},
+        {"the parent's flag at Y", {{"Archived", "Y"}}, clear, 0, 0, 0, 0, 0},
+        {"the parent's flag compares case-sensitively", {{"Archived", "y"}}, clear, 0, 1, 1, 1, 1},
+        {"admin mode lifts the parent's flag", {{"Archived", "Y"}}, clear, 1, 1, 1, 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (m_bc) m_bc->Release();
-        RowBusComp* bc = Items({c.row});
+        Drop();
+        RowBusComp* bc = c.folder.empty() ? Items({c.row}) : Under("Cabinet", c.folder, c.row);
         ASSERT_EQ(bc->SetAdminMode(c.admin), 0);
         EXPECT_EQ(bc->CanUpdate(1), c.record);
         EXPECT_EQ(bc->CanUpdate("Name"), c.name);
@@ -220,7 +338,7 @@ TEST_F(FieldTest, TheOwnerOnlyFieldIsTheOwnersAndAnOwnerChangeMarksTheRow) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (m_bc) m_bc->Release();
+        Drop();
         RowBusComp* bc = Items({{{"Owner Login", c.owner}, {"Private Note", "old"}}});
         ASSERT_EQ(bc->SetAdminMode(c.admin), 0);
         EXPECT_EQ(bc->SetFieldValue("Private Note", "new", 0, 0), c.status) << storetest::FirstMessage(*bc);
@@ -232,7 +350,7 @@ TEST_F(FieldTest, TheOwnerOnlyFieldIsTheOwnersAndAnOwnerChangeMarksTheRow) {
     };
     for (const Mark& m : marks) {
         SCOPED_TRACE(m.what);
-        if (m_bc) m_bc->Release();
+        Drop();
         RowBusComp* bc = Items({{{"Owner Position", "1-START"}, {"Changed Flag", "N"}}});
         ASSERT_EQ(bc->SetFieldValue("Owner Position", m.position.c_str(), 0, 0), 0) << storetest::FirstMessage(*bc);
         std::string flag;
@@ -242,8 +360,29 @@ TEST_F(FieldTest, TheOwnerOnlyFieldIsTheOwnersAndAnOwnerChangeMarksTheRow) {
 }
 
 TEST_F(FieldTest, ACurrencyValueCarriesItsCompanionsAndARecordIsReadFormatted) {
+    // The currencies the session's locale reads when it first meets a code: the statement is
+    // made the way the locale makes it, and answered with one row.
+    const CStringArray currencyFields = {"Position Currency", "Symbol", "Scale", "Extended Scale",
+                                         "Minimum Accountable Unit", "Issuing Country", "Euro Flag"};
+    COVSqlBCDef* currencyDef = nullptr;
+    ASSERT_EQ(m_model->GetSqlBCDef("Currency", currencyDef, 1, 0), 0) << storetest::FirstMessage(*m_model);
+    COVSqlObj* currencies = nullptr;
+    ASSERT_EQ(currencyDef->CreateSqlObj(m_model.get(), currencies), 0) << storetest::FirstMessage(*currencyDef);
+    currencies->DeactivateFields(0);
+    for (const std::string& name : currencyFields) EXPECT_EQ(currencies->ActivateField(name, 0), 0) << name;
+    EXPECT_EQ(currencies->Execute(0, 0, 0), 0) << storetest::FirstMessage(*currencies);
+    const std::string currencySql = currencies->GetSqlText();
+    const CStringArray euro = {"EUR", "E", "2", "4", "0.01", "Europe", "N"};
+    RecConnScript::Row currencyRow(40);
+    for (size_t i = 0; i < currencyFields.size(); ++i) {
+        COVSqlField* field = nullptr;
+        EXPECT_EQ(currencies->GetSqlField(currencyFields[i], field), 0);
+        if (field && field->m_nColumn >= 0) currencyRow.at(static_cast<size_t>(field->m_nColumn)) = euro[i];
+    }
+    currencies->Release();
     RowBusComp* bc = Items({{{"Amount", "12.5"}, {"Currency", "EUR"}, {"Rate Date", "05/01/2024"}, {"Count", "7"}},
                             {{"Amount", "30"}, {"Currency", "GBP"}, {"Rate Date", "06/02/2024"}, {"Count", "1234.5"}}});
+    m_conn->AddRows(currencySql, {currencyRow});
     COVCurrency amount;
     ASSERT_EQ(bc->FieldValue("Amount", amount), 0) << storetest::FirstMessage(*bc);
     std::string text, code, date;
@@ -253,7 +392,7 @@ TEST_F(FieldTest, ACurrencyValueCarriesItsCompanionsAndARecordIsReadFormatted) {
     amount.GetExchangeDate(exchange);
     exchange.GetAsString(date);
     EXPECT_EQ(text, "12.5");
-    EXPECT_EQ(code, "");  // the test locale knows no currency, so it keeps no code
+    EXPECT_EQ(code, "EUR");
     EXPECT_EQ(date, "05/01/2024");
 
     // The first row's buffer, read while the second row is current.
@@ -280,24 +419,72 @@ TEST_F(FieldTest, ACurrencyValueCarriesItsCompanionsAndARecordIsReadFormatted) {
     EXPECT_EQ(current, "1234.5");
 }
 
-TEST_F(FieldTest, AReadOnlySessionRefusesEveryChangeAtOnce) {
-    RowBusComp* bc = Items({{{"Name", "One"}}});
-    struct Rule { const char* what; int (*can)(RowBusComp&); };
-    const Rule rules[] = {
-        {"insert", [](RowBusComp& c) { return c.CanInsert(1); }},
-        {"update", [](RowBusComp& c) { return c.CanUpdate(1); }},
-        {"update of a field", [](RowBusComp& c) { return c.CanUpdate("Name"); }},
-        {"delete", [](RowBusComp& c) { return c.CanDelete(); }},
+TEST_F(FieldTest, ThePermissionRulesRefuseByTheSessionTheParentTheLinkAndThePickTarget) {
+    struct Case {
+        const char* what;
+        std::function<RowBusComp*()> make;
+        int readOnlySession, admin;
+        int insert, update, remove, associate;
     };
-    for (const Rule& r : rules) {
-        SCOPED_TRACE(r.what);
+    const Values kOpen = {{"Archived", "N"}};
+    const Values kItem = {{"Name", "One"}};
+    constexpr uint16_t kQueryFails = 27561;
+    const Case cases[] = {
+        {"a component of its own", [&] { return Items({kItem}); }, 0, 0, 1, 1, 1, 0},
+        {"a read-only session set after the component exists", [&] { return Items({kItem}); }, 1, 0,
+         0, 0, 0, 0},
+        {"under a folder", [&] { return Under("Cabinet", kOpen, kItem); }, 0, 0, 1, 1, 1, 1},
+        {"under a folder in a read-only session", [&] { return Under("Cabinet", kOpen, kItem); }, 1, 0,
+         0, 0, 0, 0},
+        {"under an archived folder", [&] { return Under("Cabinet", {{"Archived", "Y"}}, kItem); }, 0,
+         0, 0, 0, 0, 0},
+        {"under a folder that vetoes its children's updates",
+         [&] { return Under("Cabinet", kOpen, kItem, 1); }, 0, 0, 0, 0, 0, 0},
+        {"the veto holds in admin mode", [&] { return Under("Cabinet", kOpen, kItem, 1); }, 0, 1, 0, 0,
+         0, 0},
+        {"a link without updates", [&] { return Under("Archive", kOpen, kItem); }, 0, 0, 1, 0, 1, 1},
+        {"a link without updates in admin mode", [&] { return Under("Archive", kOpen, kItem); }, 0, 1,
+         1, 0, 1, 1},
+        {"a link without deletes over an intersection table",
+         [&] { return Under("Shelf", kOpen, kItem); }, 0, 0, 1, 1, 0, 1},
+        {"in admin mode its delete removes the association only",
+         [&] { return Under("Shelf", kOpen, kItem); }, 0, 1, 1, 1, 1, 1},
+        {"a link without deletes that deletes the child as well, in admin mode",
+         [&] { return Under("Depot", kOpen, kItem); }, 0, 1, 1, 1, 0, 1},
+        {"a pick list", [&] { return PickList(0); }, 0, 0, 1, 1, 1, 0},
+        {"a pick list whose target is in query state", [&] { return PickList(1); }, 0, 0, 0, 0, 0, 0},
+        {"owner delete with an owner that cannot be read",
+         [&] {
+             m_conn->Reset();
+             COVBusObj* drawer = nullptr;
+             EXPECT_EQ(m_model->GetBusObj("Drawer", drawer), 0);
+             m_bc = Made("Loose Item", drawer);
+             Answer(m_bc, {kItem}, m_observer);
+             m_conn->FailCall("execute", kQueryFails);  // the query of the owner's group
+             return m_bc;
+         },
+         0, 0, 1, 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         m_model->SetReadOnlySession(0);
-        EXPECT_EQ(r.can(*bc), 1);
-        m_model->SetReadOnlySession(1);
-        EXPECT_EQ(r.can(*bc), 0);
+        Drop();
+        RowBusComp* bc = c.make();
+        ASSERT_TRUE(bc);
+        ASSERT_EQ(bc->SetAdminMode(c.admin), 0);
+        m_model->SetReadOnlySession(c.readOnlySession);
+        EXPECT_EQ(bc->CanInsert(1), c.insert);
+        EXPECT_EQ(bc->CanUpdate(1), c.update);
+        EXPECT_EQ(bc->CanUpdate("Name"), c.update);
+        EXPECT_EQ(bc->CanDelete(), c.remove);
+        EXPECT_EQ(bc->CanAssociate(), c.associate);
+        if (!c.remove) {
+            EXPECT_EQ(bc->DeleteRecord(0), OVMSG_CANNOT_DELETE);
+        }
     }
-    EXPECT_EQ(bc->CanAssociate(), 0);  // no link: never
     m_model->SetReadOnlySession(0);
+    Drop();
+    RowBusComp* bc = Items({kItem});
     EXPECT_EQ(bc->CanSort("Label"), 0);  // calculated
     EXPECT_EQ(bc->CanSort("Name"), 1);
 }

@@ -3,10 +3,12 @@
 // user logged on, so that the data source loads the connector by name.
 #pragma once
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "datamgr/model/datamgr_state.h"
 #include "datamgr/model/product_config.h"
@@ -22,6 +24,27 @@
 #include "platform/core/tests/test_paths.h"
 
 namespace omtest {
+
+// The rows of a statement run on a database file by a connection of its own, each row's
+// columns joined by "|" (NULL as empty).
+inline std::vector<std::string> SqlRows(const std::string& file, const std::string& statement) {
+    sqlite3* db = nullptr;
+    std::vector<std::string> rows;
+    EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, statement.c_str(), -1, &stmt, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    while (stmt && sqlite3_step(stmt) == SQLITE_ROW) {
+        std::string row;
+        for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+            const unsigned char* text = sqlite3_column_text(stmt, i);
+            row += (i ? "|" : "") + std::string(text ? reinterpret_cast<const char*>(text) : "");
+        }
+        rows.push_back(row);
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return rows;
+}
 
 class SampleTest : public ::testing::Test {
 protected:
@@ -58,6 +81,11 @@ protected:
         COVBusComp* bc = nullptr;
         EXPECT_EQ(bo->GetBusComp(name, bc), 0) << storetest::FirstMessage(*bo);
         return bc;
+    }
+
+    // The rows of a statement on the sample copy's database file.
+    std::vector<std::string> Sql(const std::string& statement) const {
+        return SqlRows(ov::JoinPath(m_dir, "orvane.db"), statement);
     }
 
     std::string m_dir;
