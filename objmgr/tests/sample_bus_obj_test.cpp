@@ -1,0 +1,140 @@
+// The business object's query text, its activation block and its execution on a copy of the
+// sample database.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/string_utils.h"
+#include "objmgr/bus_comp.h"
+#include "objmgr/bus_obj.h"
+#include "objmgr/om_messages.h"
+#include "objmgr/tests/sample_fixture.h"
+
+namespace {
+
+class SampleBusObjTest : public omtest::SampleTest {
+protected:
+    static std::string Id(COVBusComp* bc) {
+        std::string id;
+        EXPECT_EQ(bc->GetIdValue(id), 0) << storetest::FirstMessage(*bc);
+        return id;
+    }
+    static std::string Search(COVBusComp* bc) {
+        std::string spec;
+        bc->GetSearchSpec(spec);
+        return spec;
+    }
+    static std::string Sort(COVBusComp* bc) {
+        std::string spec;
+        bc->GetSortSpec(spec);
+        return spec;
+    }
+    // A clause as the query text writes it.
+    static std::string Clause(const std::string& busComp, const std::string& kind, std::string value) {
+        AddQuotes(value, '"');
+        return "'" + busComp + "' Source " + kind + " = " + value + "\n";
+    }
+};
+
+TEST(BusObjQueryTokens, TokensOfTheQueryText) {
+    struct Case { const char* text; std::vector<std::string> tokens; };
+    const Case cases[] = {
+        {"'Account' Source SearchSpec = \"x\"", {"'Account'", "Source", "SearchSpec", "=", "\"x\""}},
+        {"Account.Name", {"Account", ".", "Name"}},
+        {"  \t\r\nword", {"word"}},
+        {"\"a \"\"b\"\" c\" rest", {"\"a \"\"b\"\" c\"", "rest"}},
+        {"'it''s' x", {"'it''s'", "x"}},
+        {"\"open to the end", {"\"open to the end"}},
+        {"name .", {"name"}},  // a full stop after a blank gives an empty token
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> tokens;
+        const char* cursor = c.text;
+        std::string token;
+        while (!COVBusObj::GetNextToken(token, cursor).empty()) tokens.push_back(token);
+        EXPECT_EQ(tokens, c.tokens) << c.text;
+    }
+}
+
+TEST_F(SampleBusObjTest, TheQueryTextRoundTripsWithDoubleQuotes) {
+    COVBusObj* bo = BusObj();
+    ASSERT_TRUE(bo);
+    COVBusComp* account = BusComp(bo, "Account");
+    COVBusComp* contact = BusComp(bo, "Contact");
+    ASSERT_EQ(account->SetSearchSpec("[Name] = \"Harbour Supplies\" OR [Location] = 'Leeds'"), 0);
+    ASSERT_EQ(account->SetSortSpec("Name (DESC)", 0), 0);
+    ASSERT_EQ(contact->SetSearchSpec("[Last Name] LIKE \"T*\""), 0);
+    // The components keep their specifications in the normal form, with double quotes.
+    const std::vector<std::string> before{Search(account), Sort(account), Search(contact), Sort(contact)};
+    ASSERT_NE(before[0].find("\"Harbour Supplies\""), std::string::npos) << before[0];
+    std::string text;
+    ASSERT_EQ(bo->GetQuerySpec(text), 0);
+    std::string written = before[0];
+    AddQuotes(written, '"');
+    EXPECT_EQ(text.substr(0, text.find('\n')), "'Account' Source SearchSpec = " + written);
+
+    bo->ClearQuerySpec();
+    EXPECT_EQ(Search(account), "");
+    EXPECT_EQ(Sort(account), "");
+    ASSERT_EQ(bo->SetQuerySpec(text), 0) << storetest::FirstMessage(*bo);
+    EXPECT_EQ((std::vector<std::string>{Search(account), Sort(account), Search(contact), Sort(contact)}), before);
+    EXPECT_EQ(Sort(account), "Name (DESC)");
+    ASSERT_EQ(bo->Execute(1), 0) << storetest::FirstMessage(*bo);
+    EXPECT_EQ(Id(account), "0-ACC2");  // Kettleby Mills before Harbour Supplies
+    account->Release();
+    contact->Release();
+    bo->Release();
+}
+
+TEST_F(SampleBusObjTest, AClauseForAComponentLoadedLaterIsAppliedWhenItComes) {
+    COVBusObj* bo = BusObj();
+    ASSERT_TRUE(bo);
+    COVBusComp* account = BusComp(bo, "Account");
+    ASSERT_EQ(bo->SetQuerySpec(Clause("Contact", "SearchSpec", "[First Name] = \"Rui\"") +
+                               Clause("Contact", "Remark", "kept for its reader") +
+                               Clause("Account", "SortSpec", "Location")),
+              0)
+        << storetest::FirstMessage(*bo);
+    EXPECT_EQ(Sort(account), "Location");
+    COVBusComp* contact = BusComp(bo, "Contact");
+    ASSERT_TRUE(contact);
+    EXPECT_EQ(Search(contact), "[First Name] = \"Rui\"");
+    ASSERT_EQ(bo->Execute(0), 0) << storetest::FirstMessage(*bo);
+    EXPECT_EQ(Id(account), "0-ACC2");  // Leeds
+    account->Release();
+    contact->Release();
+    bo->Release();
+}
+
+TEST_F(SampleBusObjTest, AMalformedOrRefusedClauseFails) {
+    struct Case { std::string text; uint16_t status; };
+    const Case cases[] = {
+        {"'Account' From SearchSpec = \"x\"", OVMSG_QUERY_TEXT_MALFORMED},    // separator
+        {"'Account' Source SearchSpec : \"x\"", OVMSG_QUERY_TEXT_MALFORMED},  // equals
+        {"'Account' Source SearchSpec =", OVMSG_QUERY_TEXT_MALFORMED},        // no value
+        {"'Account' Source", OVMSG_QUERY_TEXT_MALFORMED},
+        {Clause("Account", "ColourSpec", "red"), OVMSG_QUERY_CLAUSE_REFUSED},  // unknown kind
+        {Clause("Account", "SortSpec", "No Such Field"), OVMSG_QUERY_CLAUSE_REFUSED},
+        {Clause("Opportunity", "ColourSpec", "red"), 0},  // not loaded: only its syntax counts
+        {"", 0},
+    };
+    COVBusObj* bo = BusObj();
+    ASSERT_TRUE(bo);
+    COVBusComp* account = BusComp(bo, "Account");
+    for (const Case& c : cases) EXPECT_EQ(bo->SetQuerySpec(c.text), c.status) << c.text;
+    account->Release();
+    bo->Release();
+}
+
+TEST_F(SampleBusObjTest, AComponentLoadedUnderAMalformedQueryTextGets27132) {
+    COVBusObj* bo = BusObj();
+    ASSERT_TRUE(bo);
+    ASSERT_EQ(bo->SetQuerySpec("'Account' From SearchSpec = \"x\""), OVMSG_QUERY_TEXT_MALFORMED);
+    COVBusComp* account = nullptr;
+    EXPECT_EQ(bo->GetBusComp("Account", account), OVMSG_QUERY_TEXT_MALFORMED);
+    bo->Release();
+}
+
+}  // namespace
