@@ -137,4 +137,84 @@ TEST_F(SampleBusObjTest, AComponentLoadedUnderAMalformedQueryTextGets27132) {
     bo->Release();
 }
 
+TEST_F(SampleBusObjTest, EndActivationBlockRequeriesOnTheRecordOrTheFirstRow) {
+    struct Case { const char* deletedMeanwhile; const char* id; const char* location; };
+    const Case cases[] = {
+        {nullptr, "0-ACC1", "Lisbon"},   // back on its record
+        {"0-ACC1", "0-ACC3", "Utrecht"}, // that gone, the first row (Blue Fern Studio)
+    };
+    for (const Case& c : cases) {
+        COVBusObj* bo = BusObj();
+        ASSERT_TRUE(bo);
+        bo->BeginActivationBlock();
+        COVBusComp* account = BusComp(bo, "Account");
+        ASSERT_EQ(account->ActivateField("Name", "", ""), 0);
+        ASSERT_EQ(account->Execute(0, 0, 0), 0) << storetest::FirstMessage(*account);
+        ASSERT_EQ(account->PositionById("0-ACC1", 0), 0) << storetest::FirstMessage(*account);
+        ASSERT_EQ(account->ActivateField("Location", "", ""), 0);
+        int needed = 0;
+        account->CheckActivation(needed);
+        ASSERT_EQ(needed, 1);
+        if (c.deletedMeanwhile) Sql(std::string("DELETE FROM OV_ACCOUNT WHERE ROW_ID = '") + c.deletedMeanwhile + "'");
+        bo->EndActivationBlock();
+        EXPECT_EQ(Id(account), c.id);
+        std::string location;
+        EXPECT_EQ(account->FieldValue("Location", location), 0) << storetest::FirstMessage(*account);
+        EXPECT_EQ(location, c.location);
+        // Out of the block, a new component keeps its fields.
+        COVBusComp* contact = BusComp(bo, "Contact");
+        EXPECT_TRUE(contact->IsFieldActive("Email"));
+        account->Release();
+        contact->Release();
+        bo->Release();
+    }
+}
+
+TEST_F(SampleBusObjTest, ExecuteHomesTheTopLevelComponentsAndResetLeavesThemInactive) {
+    COVBusObj* bo = BusObj();
+    ASSERT_TRUE(bo);
+    COVBusComp* account = BusComp(bo, "Account");
+    COVBusComp* contact = BusComp(bo, "Contact");
+    EXPECT_EQ(bo->IsExecuted(), 0);
+    ASSERT_EQ(bo->Execute(1), 0) << storetest::FirstMessage(*bo);
+    EXPECT_EQ(bo->IsExecuted(), 1);
+    EXPECT_EQ(Id(account), "0-ACC3");
+    EXPECT_EQ(Id(contact), "0-CON4");  // Blue Fern Studio's contact, through the link
+    ASSERT_EQ(account->NextRecord(), 0);
+    EXPECT_EQ(bo->ResetPosition(), 0) << storetest::FirstMessage(*bo);
+    EXPECT_EQ(Id(account), "0-ACC1");  // not position dependent: left where it is
+
+    // The children go inactive, so that moving their parents does not query them again.
+    bo->Reset();
+    EXPECT_EQ(contact->IsActivated(), 0);
+    EXPECT_EQ(account->IsActivated(), 1);
+    EXPECT_EQ(Id(contact), "0-CON1");  // Harbour Supplies' first contact
+    ASSERT_EQ(account->NextRecord(), 0);
+    EXPECT_EQ(Id(contact), "0-CON1");  // not queried again for Kettleby Mills
+    COVBusComp* again = BusComp(bo, "Contact");
+    EXPECT_EQ(again, contact);
+    EXPECT_EQ(contact->IsActivated(), 1);  // handed out again, active again
+    again->Release();
+    account->Release();
+    contact->Release();
+    bo->Release();
+}
+
+TEST_F(SampleBusObjTest, SetAdminModeReachesEveryLoadedComponent) {
+    COVBusObj* bo = BusObj();
+    ASSERT_TRUE(bo);
+    COVBusComp* account = BusComp(bo, "Account");
+    ASSERT_EQ(bo->SetAdminMode(1), 0) << storetest::FirstMessage(*bo);
+    EXPECT_EQ(bo->GetAdminMode(), 1);
+    EXPECT_EQ(account->GetAdminMode(), 1);
+    COVBusComp* contact = BusComp(bo, "Contact");
+    EXPECT_EQ(contact->GetAdminMode(), 1);  // a component loaded later too
+    ASSERT_EQ(bo->SetAdminMode(0), 0);
+    EXPECT_EQ(account->GetAdminMode(), 0);
+    EXPECT_EQ(contact->GetAdminMode(), 0);
+    account->Release();
+    contact->Release();
+    bo->Release();
+}
+
 }  // namespace
