@@ -462,6 +462,9 @@ public:
     // --- View mode and admin mode ------------------------------------------------------------------
     int16_t GetViewMode() const { return m_nViewMode; }
     int IsViewModeSet() const { return m_bViewModeSet; }
+    // The view mode of a drill-down into the view that positions by row id, unless one was set
+    // explicitly: 0, or 1 for a manager whose query in mode 0 finds no record.
+    uint16_t SetDDownByIdViewMode(const char* view, const char* busCompName);
     uint16_t SetAdminMode(int mode);
     int GetAdminMode() const { return m_bAdminMode; }
     void GetMvgVisibilityId(std::string& id) { SqlGetMvgVisibilityId(id); }

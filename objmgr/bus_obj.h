@@ -82,6 +82,10 @@ public:
     uint16_t SetQuerySpec(const std::string& text);
     uint16_t GetQuerySpec(std::string& text);
     void ClearQuerySpec();
+    // Positions the component on the records whose field has the value, in the view mode given
+    // (4 keeps the component's); 27231 when none has it.
+    uint16_t DrillDownByField(const std::string& busCompName, const std::string& field, const std::string& value,
+                              const std::string& viewName, uint16_t viewMode);
     // The next token of a query text: ".", a quoted token with its quotes, or a word; empty at
     // the end or after a blank before ".".
     static std::string& GetNextToken(std::string& token, const char*& cursor);

@@ -71,3 +71,4 @@ inline constexpr uint16_t OVSTR_QUERY_KIND_OTHER3 = 26166;
 inline constexpr uint16_t OVSTR_QUERY_KIND_SKIPPED = 26167;
 inline constexpr uint16_t OVSTR_QUERY_EQUALS = 26233;
 inline constexpr uint16_t OVSTR_QUERY_BLANK = 26644;
+inline constexpr uint16_t OVSTR_DRILL_DOWN_SEARCH = 26150;

@@ -217,4 +217,53 @@ TEST_F(SampleBusObjTest, SetAdminModeReachesEveryLoadedComponent) {
     bo->Release();
 }
 
+TEST_F(SampleBusObjTest, DrillDownByFieldPositionsOnTheMatch) {
+    struct Case { const char* field; const char* value; uint16_t status; const char* id; const char* search; };
+    const Case cases[] = {
+        {"Location", "Leeds", 0, "0-ACC2", "[Location] = \"Leeds\""},
+        // The field in brackets, whatever its name holds.
+        {"Main Phone", "+31 30 000 0303", 0, "0-ACC3", "[Main Phone] = \"+31 30 000 0303\""},
+        {"Location", "Say \"Leeds\"", OVMSG_NO_RECORD_FOUND, nullptr, "[Location] = \"Say \"\"Leeds\"\"\""},
+        {"Location", "Nowhere", OVMSG_NO_RECORD_FOUND, nullptr, "[Location] = \"Nowhere\""},
+    };
+    const std::string searchName = COVObject().GetLocalString(OVSTR_DRILL_DOWN_SEARCH);
+    for (const Case& c : cases) {
+        COVBusObj* bo = BusObj();
+        ASSERT_TRUE(bo);
+        COVBusComp* account = BusComp(bo, "Account");
+        const int count = account->GetRefCount();
+        EXPECT_EQ(bo->DrillDownByField("Account", c.field, c.value, "Account List View", 0), c.status) << c.value;
+        EXPECT_EQ(account->GetRefCount(), count);
+        EXPECT_EQ(account->GetViewMode(), 0);
+        if (c.id) EXPECT_EQ(Id(account), c.id);
+        if (c.status) EXPECT_EQ(bo->GetErrorCode(), c.status);
+        std::string search;
+        account->GetNamedSearch(searchName, search);
+        EXPECT_EQ(search, c.search);
+        account->Release();
+        bo->Release();
+    }
+}
+
+TEST_F(SampleBusObjTest, DrillDownByFieldInViewMode4KeepsTheMode) {
+    COVBusObj* bo = BusObj();
+    ASSERT_TRUE(bo);
+    COVBusComp* account = BusComp(bo, "Account");
+    ASSERT_EQ(account->SetViewMode(1, 0), 0) << storetest::FirstMessage(*account);
+    ASSERT_EQ(bo->DrillDownByField("Account", "Name", "Kettleby Mills", "Account List View", 4), 0)
+        << storetest::FirstMessage(*bo);
+    EXPECT_EQ(account->GetViewMode(), 1);
+    EXPECT_EQ(Id(account), "0-ACC2");
+    // With the mode set, the view is not looked up; without, it is.
+    EXPECT_EQ(bo->DrillDownByField("Account", "Name", "Kettleby Mills", "No Such View", 4), 0);
+    account->Release();
+    bo->Release();
+    bo = BusObj();
+    account = BusComp(bo, "Account");
+    EXPECT_NE(bo->DrillDownByField("Account", "Name", "Kettleby Mills", "No Such View", 4), 0);
+    EXPECT_EQ(account->GetViewMode(), 4);
+    account->Release();
+    bo->Release();
+}
+
 }  // namespace
