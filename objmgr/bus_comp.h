@@ -470,6 +470,13 @@ public:
     void GetMvgVisibilityId(std::string& id) { SqlGetMvgVisibilityId(id); }
     void SetMvgVisibilityId(const std::string& id) { SqlSetMvgVisibilityId(id.c_str()); }
 
+    // --- Methods by name --------------------------------------------------------------------------
+    // Runs a method by name (DoInvokeMethod); the result is emptied first.
+    uint16_t InvokeMethod(const char* name, CStringArray& args, std::string& result);
+    uint16_t InvokeMethod(const char* name);
+    // 27168 (name, given, expected) when args does not hold count arguments.
+    uint16_t CheckNumMethodParms(const char* name, const CStringArray& args, int count);
+
     // --- Record lifecycle ---------------------------------------------------------------------------
     // A new record before (before non-zero) or after the current one; id presets its row id.
     uint16_t NewRecord(int before, const char* id = nullptr) { return NewRecord(before, 0, id); }

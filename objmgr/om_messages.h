@@ -72,3 +72,5 @@ inline constexpr uint16_t OVSTR_QUERY_KIND_SKIPPED = 26167;
 inline constexpr uint16_t OVSTR_QUERY_EQUALS = 26233;
 inline constexpr uint16_t OVSTR_QUERY_BLANK = 26644;
 inline constexpr uint16_t OVSTR_DRILL_DOWN_SEARCH = 26150;
+inline constexpr uint16_t OVMSG_METHOD_UNKNOWN = 27244;      // %1 method
+inline constexpr uint16_t OVMSG_METHOD_ARG_COUNT = 27168;    // %1 method, %2 given, %3 expected

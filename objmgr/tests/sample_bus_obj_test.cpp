@@ -266,4 +266,54 @@ TEST_F(SampleBusObjTest, DrillDownByFieldInViewMode4KeepsTheMode) {
     bo->Release();
 }
 
+TEST_F(SampleBusObjTest, TheBaseComponentAnswersItsMethodsByNameInAnyCase) {
+    COVBusObj* bo = BusObj();
+    ASSERT_TRUE(bo);
+    COVBusComp* account = BusComp(bo, "Account");
+    struct Case { const char* name; CStringArray args; uint16_t status; const char* result; };
+    const Case before[] = {
+        {"IsExecuted", {}, 0, "N"},
+        {"isexecuted", {}, 0, "N"},
+        {"ISFIELDACTIVE", {"Name"}, 0, "Y"},
+        {"IsFieldActive", {}, 0, ""},            // the wrong number of arguments does nothing
+        {"IsFieldActive", {"Name", "Type"}, 0, ""},
+        {"ReExecuteReport", {}, 0, account->GetMaxCursorSize() > 0 ? "Y" : "N"},
+        {"UpdateLinks", {}, 0, ""},
+        {"EnableNotify", {}, 0, ""},
+        {"addqueryspec", {"x"}, OVMSG_METHOD_UNKNOWN, ""},  // the query list's, not the base's
+        {"No Such Method", {}, OVMSG_METHOD_UNKNOWN, ""},
+    };
+    for (const Case& c : before) {
+        CStringArray args = c.args;
+        std::string result = "left over";
+        EXPECT_EQ(account->InvokeMethod(c.name, args, result), c.status) << c.name;
+        EXPECT_EQ(result, c.result) << c.name;
+        EXPECT_EQ(account->CanInvokeMethod(c.name), c.status ? 0 : 1) << c.name;
+    }
+    EXPECT_NE(storetest::FirstMessage(*account).find("No Such Method"), std::string::npos);
+
+    struct Ignore { CStringArray args; int ignore; };
+    const Ignore ignores[] = {{{"y"}, 1}, {{"N"}, 0}, {{"Y"}, 1}, {{}, 0}};
+    for (const Ignore& c : ignores) {
+        CStringArray args = c.args;
+        std::string result;
+        EXPECT_EQ(account->InvokeMethod("SetIgnoreMaxCursorSize", args, result), 0);
+        EXPECT_EQ(account->IsIgnoreMaxCursorSize(), c.ignore);
+    }
+    ASSERT_EQ(account->Execute(0, 0, 0), 0);
+    CStringArray none;
+    std::string result;
+    EXPECT_EQ(account->InvokeMethod("IsExecuted", none, result), 0);
+    EXPECT_EQ(result, "Y");
+    EXPECT_EQ(account->InvokeMethod("SetForwardOnly"), 0);
+    EXPECT_EQ(account->IsForwardOnly(), 1);
+
+    EXPECT_EQ(account->CheckNumMethodParms("Pick", {"a"}, 1), 0);
+    EXPECT_EQ(account->CheckNumMethodParms("Pick", {"a", "b"}, 1), OVMSG_METHOD_ARG_COUNT);
+    EXPECT_EQ(storetest::FirstMessage(*account), "The method Pick was given 2 arguments; it takes 1.");
+    EXPECT_EQ(account->CheckNumMethodParms("Pick", {}, 1), OVMSG_METHOD_ARG_COUNT);
+    account->Release();
+    bo->Release();
+}
+
 }  // namespace
