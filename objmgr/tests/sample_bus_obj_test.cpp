@@ -235,8 +235,12 @@ TEST_F(SampleBusObjTest, DrillDownByFieldPositionsOnTheMatch) {
         EXPECT_EQ(bo->DrillDownByField("Account", c.field, c.value, "Account List View", 0), c.status) << c.value;
         EXPECT_EQ(account->GetRefCount(), count);
         EXPECT_EQ(account->GetViewMode(), 0);
-        if (c.id) EXPECT_EQ(Id(account), c.id);
-        if (c.status) EXPECT_EQ(bo->GetErrorCode(), c.status);
+        if (c.id) {
+            EXPECT_EQ(Id(account), c.id);
+        }
+        if (c.status) {
+            EXPECT_EQ(bo->GetErrorCode(), c.status);
+        }
         std::string search;
         account->GetNamedSearch(searchName, search);
         EXPECT_EQ(search, c.search);
