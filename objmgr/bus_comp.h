@@ -462,10 +462,20 @@ public:
     // --- View mode and admin mode ------------------------------------------------------------------
     int16_t GetViewMode() const { return m_nViewMode; }
     int IsViewModeSet() const { return m_bViewModeSet; }
+    // The view mode of a drill-down into the view that positions by row id, unless one was set
+    // explicitly: 0, or 1 for a manager whose query in mode 0 finds no record.
+    uint16_t SetDDownByIdViewMode(const char* view, const char* busCompName);
     uint16_t SetAdminMode(int mode);
     int GetAdminMode() const { return m_bAdminMode; }
     void GetMvgVisibilityId(std::string& id) { SqlGetMvgVisibilityId(id); }
     void SetMvgVisibilityId(const std::string& id) { SqlSetMvgVisibilityId(id.c_str()); }
+
+    // --- Methods by name --------------------------------------------------------------------------
+    // Runs a method by name (DoInvokeMethod); the result is emptied first.
+    uint16_t InvokeMethod(const char* name, CStringArray& args, std::string& result);
+    uint16_t InvokeMethod(const char* name);
+    // 27168 (name, given, expected) when args does not hold count arguments.
+    uint16_t CheckNumMethodParms(const char* name, const CStringArray& args, int count);
 
     // --- Record lifecycle ---------------------------------------------------------------------------
     // A new record before (before non-zero) or after the current one; id presets its row id.

@@ -7,7 +7,6 @@
 
 uint16_t COVBusComp::AssocCurrentRow(int) { return OVSTAT_NOT_SUPPORTED; }
 uint16_t COVBusComp::AssocSelection(int) { return OVSTAT_NOT_SUPPORTED; }
-int COVBusComp::CanInvokeMethod(const char*) { return OVSTAT_NOT_SUPPORTED; }
 int COVBusComp::CanSetActiveRow(int, int) { return OVSTAT_NOT_SUPPORTED; }
 int COVBusComp::CanSetPrimary(const char*) { return OVSTAT_NOT_SUPPORTED; }
 uint16_t COVBusComp::CreateCorrespondence(COVBusObj*) { return OVSTAT_NOT_SUPPORTED; }
@@ -42,9 +41,5 @@ uint16_t COVBusComp::PickNoRow() { return OVSTAT_NOT_SUPPORTED; }
 uint16_t COVBusComp::SqlCreateAssocList(COVSqlBCDef*, COVBusObj*) { return OVSTAT_NOT_SUPPORTED; }
 uint16_t COVBusComp::CheckSpecialPickValue(std::string&, int& special) {
     special = 0;
-    return OVSTAT_NOT_SUPPORTED;
-}
-uint16_t COVBusComp::DoInvokeMethod(const char*, CStringArray&, std::string& result) {
-    result.clear();
     return OVSTAT_NOT_SUPPORTED;
 }

@@ -302,6 +302,27 @@ uint16_t COVBusComp::SetViewMode(uint16_t mode, int execute) {
     return 0;
 }
 
+uint16_t COVBusComp::SetDDownByIdViewMode(const char* view, const char*) {
+    if (m_bViewModeSet) return 0;
+    COVUdfView* def = nullptr;
+    if (m_pModel->GetViewDef(view ? view : "", def, 1) || !def) {
+        SetErrorMsg(m_pModel->GetErrorCode(), nullptr, m_pModel);
+        return GetErrorCode();
+    }
+    // The model cannot tell yet whether the view's screen has a view of all records on the
+    // component, which would give mode 3.
+    if (uint16_t status = SetViewMode(0, 0)) return status;
+    int manager = 0;
+    if (m_pModel->IsManagerPosition(GetPositionId(), manager)) {
+        SetErrorMsg(m_pModel->GetErrorCode(), nullptr, m_pModel);
+        return GetErrorCode();
+    }
+    if (!manager) return 0;
+    if (uint16_t status = Execute(0, 0, 0)) return status;
+    if (uint16_t status = Home()) return status;
+    return HasCurrentRecord() ? 0 : SetViewMode(1, 0);
+}
+
 uint16_t COVBusComp::SqlSetViewMode(uint16_t mode) {
     if (mode == 4) {
         if (m_nViewMode != 4) return 0;

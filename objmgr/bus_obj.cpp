@@ -128,6 +128,7 @@ uint16_t COVBusObj::GetBusComp(const char* nameText, COVBusComp*& busComp) {
             return status;
         }
         if (uint16_t status = WireBusComp(made)) return status;
+        if (uint16_t status = ApplyQueryText(made)) return status;
     }
     if (m_bActivation && !m_mapActivation.count(name)) {
         busComp->DeactivateFields();

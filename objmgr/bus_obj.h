@@ -4,6 +4,7 @@
 // deletes its components whatever their counts.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -61,6 +62,33 @@ public:
     // Field activation for opening a view: the components handed out for the first time in the
     // block get their fields deactivated.
     void BeginActivationBlock();
+    // Re-executes each component of the block whose activated fields need a new query, back on
+    // its record or, that gone, its first row. Failures are not reported.
+    void EndActivationBlock();
+    // Executes and homes every top-level component (with predefOnly, those that accept
+    // predefined queries); the first failure stops.
+    uint16_t Execute(int predefOnly);
+    // Every loaded component inactive, so that it is not queried again when its parent moves.
+    void Reset();
+    // Resets the position of every active component without a parent; the first failure stops.
+    uint16_t ResetPosition();
+    int IsExecuted() const;
+
+    // The query text: per component a search and a sort clause, each the component's name in
+    // quotes, the separator, the kind, "=" and the value in double quotes. Setting it clears the
+    // queries of the loaded components and applies the clauses of those that are loaded; a
+    // component loaded later gets its clauses when it is made. 27132 for malformed text, 27235
+    // for a refused clause or an unknown kind.
+    uint16_t SetQuerySpec(const std::string& text);
+    uint16_t GetQuerySpec(std::string& text);
+    void ClearQuerySpec();
+    // Positions the component on the records whose field has the value, in the view mode given
+    // (4 keeps the component's); 27231 when none has it.
+    uint16_t DrillDownByField(const std::string& busCompName, const std::string& field, const std::string& value,
+                              const std::string& viewName, uint16_t viewMode);
+    // The next token of a query text: ".", a quoted token with its quotes, or a word; empty at
+    // the end or after a blank before ".".
+    static std::string& GetNextToken(std::string& token, const char*& cursor);
     // Bookmarks: fills (making when null) one of admin mode, the flag, the named query and each
     // loaded top-level component with its children; the set form is of type "boBookmark".
     uint16_t CreateBookmark(COVBOBookmark*& bookmark, int ignoreContext);
@@ -76,12 +104,31 @@ public:
     COVELBusObjImpl* GetELImpl() const { return m_pELImpl; }
     void SetELImpl(COVELBusObjImpl* impl) { m_pELImpl = impl; }
 
+protected:
+    // The values of the clauses of one component in the query text (the other kinds are passed
+    // back as they are); 27132 when the text is malformed or a clause of it has an unknown kind.
+    uint16_t GetQueryForBC(const std::string& busCompName, int ignored, std::string& search, std::string& sort,
+                           std::string& other1, std::string& other2, std::string& other3);
+
 private:
     COVBusObj(COVBODef* def, COVModel* model);
+    // The clause at cursor; false at the end of the text.
+    struct QueryClause {
+        std::string busComp, kind, value;
+    };
+    uint16_t NextQueryClause(const char*& cursor, QueryClause& clause, bool& found);
+    // Each clause of the query text in order; the first failure (27132 for malformed text, or
+    // apply's status) stops and is left on the object.
+    uint16_t ParseQueryText(const std::function<uint16_t(QueryClause&)>& apply);
+    void ClearBusCompQueries();
+    bool IsQueryKeyword(const std::string& token, uint16_t id) const;
+    static bool AcceptsQueryText(COVBusComp* busComp);
     ~COVBusObj() override;
     // Links a new component to its loaded parent and its loaded children.
     uint16_t WireBusComp(COVBusComp* busComp);
     uint16_t Attach(COVBusComp* parent, COVBusComp* child, COVLinkDef* link);
+    // A new component's clauses of the query text.
+    uint16_t ApplyQueryText(COVBusComp* busComp);
 
     std::map<std::string, COVBusComp*> m_mapActivation;
     int m_bAdminMode = 0;

@@ -55,3 +55,22 @@ inline constexpr uint16_t OVMSG_FIELD_REQUIRED = 27497;       // %1 the field's 
 inline constexpr uint16_t OVMSG_ROW_CHANGED = 27535;
 inline constexpr uint16_t OVSTR_KEY_VALUE_SEPARATOR = 26221;  // ":"
 inline constexpr uint16_t OVSTR_KEY_SEPARATOR = 26222;        // ","
+
+// The business object's query text, saved queries, drill-down and methods by name.
+inline constexpr uint16_t OVMSG_QUERY_TEXT_MALFORMED = 27132;
+inline constexpr uint16_t OVMSG_QUERY_CLAUSE_REFUSED = 27235;
+inline constexpr uint16_t OVSTR_QUERY_CLAUSE_END = 26137;     // after each clause's value
+inline constexpr uint16_t OVSTR_QUERY_LINE_END = 26164;
+inline constexpr uint16_t OVSTR_QUERY_SEPARATOR = 26148;      // compared without its blanks
+inline constexpr uint16_t OVSTR_QUERY_NAME_QUOTE = 26205;
+inline constexpr uint16_t OVSTR_QUERY_KIND_SEARCH = 26200;
+inline constexpr uint16_t OVSTR_QUERY_KIND_SORT = 26206;
+inline constexpr uint16_t OVSTR_QUERY_KIND_OTHER1 = 26161;
+inline constexpr uint16_t OVSTR_QUERY_KIND_OTHER2 = 26165;
+inline constexpr uint16_t OVSTR_QUERY_KIND_OTHER3 = 26166;
+inline constexpr uint16_t OVSTR_QUERY_KIND_SKIPPED = 26167;
+inline constexpr uint16_t OVSTR_QUERY_EQUALS = 26233;
+inline constexpr uint16_t OVSTR_QUERY_BLANK = 26644;
+inline constexpr uint16_t OVSTR_DRILL_DOWN_SEARCH = 26150;
+inline constexpr uint16_t OVMSG_METHOD_UNKNOWN = 27244;      // %1 method
+inline constexpr uint16_t OVMSG_METHOD_ARG_COUNT = 27168;    // %1 method, %2 given, %3 expected
