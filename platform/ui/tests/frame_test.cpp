@@ -86,37 +86,6 @@ TEST_F(Frame, HelpCommandsEnterContextHelpOrAskTheFocusChain) {
     EXPECT_EQ(env.log().count(Log::Entry::Sent, WM_COMMANDHELP), 4);  // view, child, workspace, frame
 }
 
-// A bar whose thickness the test sets, noting its updates.
-class ThickBar : public ControlBar {
-public:
-    ThickBar(Journal& j, std::string name, int thickness) : m_j(j), m_name(std::move(name)), thickness(thickness) {}
-    bool make(MainFrame& f) {
-        CreateParams p;
-        p.parent = &f;
-        p.style = WS_CHILD | WS_VISIBLE;
-        p.rect = {0, 0, 10, 10};
-        return create(p);
-    }
-    Size calcFixedLayout(bool, bool horizontal) override {
-        return horizontal ? Size{32767, thickness} : Size{thickness, 32767};
-    }
-    void onUpdateCmdUI(CommandTarget* target, bool disable) override {
-        struct Button : CmdUI {
-            using CmdUI::CmdUI;
-            bool enabled = false;
-            void enable(bool on) override {
-                CmdUI::enable(on);
-                enabled = on;
-            }
-        } ui(15312);
-        ui.doUpdate(*target);
-        m_j.push_back(m_name + ":update " + (ui.enabled ? "enabled" : "disabled") + (disable ? " auto" : ""));
-    }
-    Journal& m_j;
-    std::string m_name;
-    int thickness;
-};
-
 TEST_F(Frame, BarsDockInRowsAndTheWorkspaceGetsTheRest) {
     ThickBar top1(journal, "top1", 24), top2(journal, "top2", 30), status(journal, "status", 20),
         message(journal, "message", 18), left(journal, "left", 80);
