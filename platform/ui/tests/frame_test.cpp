@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/control_bar.h"
+#include "platform/ui/resources.h"
 #include "platform/ui/tests/frame_fixture.h"
 
 namespace ovui::test {
@@ -47,10 +48,14 @@ TEST_F(Frame, ACommandGoesViewDocumentChildFrameMainFrameApplication) {
 }
 
 TEST_F(Frame, AcceleratorsUseTheActiveDocumentsTableBeforeTheFrames) {
-    doc.table = AccelTable::create({{FVIRTKEY | FCONTROL, VK_F1 + 3, 15300},
-                                    {FVIRTKEY | FCONTROL, VK_TAB, 15315},
-                                    {FVIRTKEY | FCONTROL | FSHIFT, VK_TAB, 15316},
-                                    {FVIRTKEY | FALT, 'X', 15317}});
+    // The documents' table of the pack, copied with Alt + a letter added, as the document window does.
+    std::string error;
+    auto pack = ResourcePack::load("ENU", error);
+    ASSERT_NE(pack, nullptr) << error;
+    std::vector<AccelEntry> entries = Resources::loadAccelTable("VELDOC_ACCEL_TBL").entries();
+    ASSERT_EQ(entries.size(), 3u);
+    entries.push_back({FVIRTKEY | FALT, 'X', 15317});
+    doc.table = AccelTable::create(entries);
     AccelTable own = AccelTable::create({{FVIRTKEY | FCONTROL, VK_TAB, 15310}, {FVIRTKEY, VK_F1 + 4, 15311}});
     frame.setAccelTable(&own);
     doc.handles.command = 15315;

@@ -74,26 +74,10 @@ TEST_F(Loaded, AMenuComesFromItsTemplateWithItsPopupsAndFlags) {
     EXPECT_EQ(Env::menuBar(frame), (std::vector<std::string>{"&Record", "&Query", "&Help"}));
 }
 
-TEST_F(Loaded, TheDocumentsTableFromThePackTranslatesAndTakesAnAltLetter) {
-    std::string error;
-    auto pack = ResourcePack::load("ENU", error);
-    ASSERT_NE(pack, nullptr) << error;
-    AccelTable loaded = Resources::loadAccelTable("VELDOC_ACCEL_TBL");
-    ASSERT_EQ(loaded.entries().size(), 3u);
-    // As the document window does: a copy with Alt + a letter added.
-    std::vector<AccelEntry> entries = loaded.entries();
-    entries.push_back({FVIRTKEY | FALT, 'X', 15317});
-    doc.table = AccelTable::create(entries);
-    doc.handles.command = 15315;
-    child.view.setFocus();
-    env.key(VK_TAB, kCtrl);
-    EXPECT_EQ(journal, Journal{"doc:command 15315"});
-    doc.handles.command = 15317;
-    journal.clear();
-    env.key('X', kAlt);
-    EXPECT_EQ(journal, Journal{"doc:command 15317"});
-    // By id; none for an id no table has.
-    EXPECT_EQ(Resources::loadAccelTable(kAccelTemplate).entries(), (std::vector<AccelEntry>{{FVIRTKEY | FCONTROL, 'N', 15320}}));
+TEST_F(Loaded, AnAcceleratorTableComesFromItsTemplate) {
+    // By id (the pack's table by name translates in the frame's tests); none for an id no table has.
+    EXPECT_EQ(Resources::loadAccelTable(kAccelTemplate).entries(),
+              (std::vector<AccelEntry>{{FVIRTKEY | FCONTROL, 'N', 15320}}));
     EXPECT_TRUE(Resources::loadAccelTable(uint16_t(2)).empty());
     EXPECT_TRUE(Resources::loadAccelTable("NO_SUCH_TABLE").empty());
 }
