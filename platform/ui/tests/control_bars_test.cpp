@@ -7,6 +7,7 @@
 #include "platform/ui/dialog_bar.h"
 #include "platform/ui/font.h"
 #include "platform/ui/painter.h"
+#include "platform/ui/resources.h"
 #include "platform/ui/status_bar.h"
 #include "platform/ui/testing/memory_resources.h"
 #include "platform/ui/tests/frame_fixture.h"
@@ -208,6 +209,10 @@ TEST_F(Bars, PictureOfAFrameWithAStatusBarAndADialog) {
     const Rect r{40, 30, 300, 166};
     ASSERT_TRUE(popup.create(&ws(), "Account", WS_CHILD | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_BORDER, &r));
     ws().mdiActivate(&popup);
+    std::string error;
+    auto pack = ResourcePack::load("ENU", error);
+    ASSERT_NE(pack, nullptr) << error;
+    popup.setIcon(Resources::loadIcon(128));
     Dialog dlg(kDialogTemplate);
     ASSERT_TRUE(dlg.createModeless(&popup));
     Picture p = Env::render(frame);
@@ -216,7 +221,6 @@ TEST_F(Bars, PictureOfAFrameWithAStatusBarAndADialog) {
     EXPECT_EQ(p.pixel(dlgAt.x, dlgAt.y), System::sysColor(COLOR_BTNFACE));
     const Point statusAt = frame.screenToClient(status.clientToScreen(Point{status.clientRect().right - 1, 0}));
     EXPECT_EQ(p.pixel(statusAt.x, statusAt.y), System::sysColor(COLOR_BTNFACE));
-    std::string error;
     EXPECT_TRUE(p.savePng(ov::test::BuildDir() + "/pictures/frame-status-dialog.png", error)) << error;
 }
 
