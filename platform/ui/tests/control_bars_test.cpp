@@ -11,6 +11,7 @@
 #include "platform/ui/status_bar.h"
 #include "platform/ui/testing/memory_resources.h"
 #include "platform/ui/tests/frame_fixture.h"
+#include "platform/ui/tests/probe.h"
 
 namespace ovui::test {
 namespace {
@@ -161,8 +162,8 @@ TEST_F(Bars, StatusBarIsBottomMostAndWorksInAPlainWindow) {
     EXPECT_EQ(message.windowRect().bottom, frame.clientToScreen(Point{0, client.bottom - cy}).y);
     EXPECT_EQ(ws().windowRect().bottom, frame.clientToScreen(Point{0, client.bottom - cy - 18}).y);
     // A preview window places its own status bar.
-    Window plain;
-    ASSERT_TRUE(plain.create({.style = WS_VISIBLE, .rect = {0, 0, 600, 200}}));
+    Probe plain(journal, "plain");
+    ASSERT_TRUE(plain.make(nullptr, {0, 0, 600, 200}));
     StatusBar own;
     ASSERT_TRUE(own.create(&plain));
     own.setIndicators({ID_SEPARATOR, kMode});

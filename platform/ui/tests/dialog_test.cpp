@@ -6,6 +6,7 @@
 #include "platform/ui/font.h"
 #include "platform/ui/testing/env.h"
 #include "platform/ui/testing/memory_resources.h"
+#include "platform/ui/tests/probe.h"
 #include "platform/ui/workspace.h"
 
 namespace ovui::test {
@@ -82,8 +83,9 @@ TEST(Dialog, RunsModallyFromItsTemplateAndEndsThroughItsControls) {
     Env env;
     MemoryResources res;
     addTemplates(res);
-    Window owner;
-    ASSERT_TRUE(owner.create({.text = "owner", .style = WS_VISIBLE, .rect = {0, 0, 640, 480}}));
+    Journal j;
+    Probe owner(j, "owner");
+    ASSERT_TRUE(owner.make(nullptr, {0, 0, 640, 480}));
     struct Case {
         const char* what;
         std::function<void(Env&, TestDialog&)> drive;
@@ -196,8 +198,9 @@ TEST(Dialog, ModelessChildDialogInsideAChildFrameNavigates) {
     Env env;
     MemoryResources res;
     addTemplates(res);
-    Window top;
-    ASSERT_TRUE(top.create({.text = "top", .style = WS_VISIBLE, .rect = {0, 0, 640, 480}}));
+    Journal j;
+    Probe top(j, "top");
+    ASSERT_TRUE(top.make(nullptr, {0, 0, 640, 480}));
     top.activate();
     Workspace ws;
     ASSERT_TRUE(ws.create(&top, {0, 0, 640, 480}));
