@@ -36,7 +36,7 @@ void addTemplates(MemoryResources& res) {
                item(kRadio2, "Button", "Two", 60, BS_AUTORADIOBUTTON),
                item(kRadio3, "Button", "Three", 84, BS_AUTORADIOBUTTON),
                item(kWantsArrows, "Edit", "", 112, WS_TABSTOP | WS_GROUP),
-               item(IDOK, "Button", "OK", 140, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP),
+               item(IDOK, "Button", "OK", 140, BS_DEFPUSHBUTTON | WS_TABSTOP),  // in the edit's group
                item(kApply, "Button", "Apply", 168, WS_TABSTOP),
                item(IDCANCEL, "Button", "Cancel", 196, WS_TABSTOP)};
     res.table().dialogs.push_back(d);
@@ -152,6 +152,8 @@ TEST(Dialog, NavigatesByTabAndArrowsAndSetsRadioButtons) {
         EXPECT_EQ(Window::focus(), dlg.getDlgItem(kRadio2));
         env.key(VK_TAB);
         Window* arrows = dlg.getDlgItem(kWantsArrows);
+        EXPECT_EQ(Window::focus(), arrows);
+        env.key(VK_DOWN);  // an edit keeps its arrows, though the buttons are in its group
         EXPECT_EQ(Window::focus(), arrows);
         env.key(VK_TAB);
         EXPECT_EQ(Window::focus(), dlg.getDlgItem(IDOK));
