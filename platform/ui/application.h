@@ -3,12 +3,15 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "platform/ui/command.h"
 #include "platform/ui/message.h"
 
 namespace ovui {
 
+class DocTemplate;
 class Window;
 
 class Application : public CommandTarget {
@@ -22,6 +25,10 @@ public:
 
     Window* mainWindow() const { return m_mainWindow; }
     void setMainWindow(Window* window) { m_mainWindow = window; }
+
+    // The document templates, the application's own until it goes.
+    DocTemplate* addDocTemplate(std::unique_ptr<DocTemplate> docTemplate);
+    const std::vector<std::unique_ptr<DocTemplate>>& docTemplates() const { return m_templates; }
 
     virtual bool preTranslateMessage(Message& msg);
     // One idle pass; true asks for another. The default updates the main window's command
@@ -41,6 +48,7 @@ public:
 private:
     Application* m_previous = nullptr;
     Window* m_mainWindow = nullptr;
+    std::vector<std::unique_ptr<DocTemplate>> m_templates;
 };
 
 // Appends to the one posted queue, from any thread; false when the window is gone.

@@ -33,17 +33,17 @@ Window* nextInGroup(Window* dialog, Window* from, bool backwards) {
     return nullptr;
 }
 
-void focusControl(Window* c) {
-    c->setFocus();
-    // An edit reached by the keyboard selects all its text.
-    if (c->sendMessage(WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) c->sendMessage(EM_SETSEL, 0, -1);
-}
 // As the button's click: BN_CLICKED from the button when there is one.
 void sendButton(Window* dialog, uint32_t id) {
     Window* button = dialog->childFromControlId(id);
     dialog->sendMessage(WM_COMMAND, makeWParam(id, 0), button ? intptr_t(button->id()) : 0);
 }
 }  // namespace
+
+void gotoDialogControl(Window* c) {
+    c->setFocus();
+    if (c->sendMessage(WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) c->sendMessage(EM_SETSEL, 0, -1);
+}
 
 bool isDialogMessage(Window* dialog, const Message& msg, uint32_t defaultId) {
     if (!dialog || msg.message != WM_KEYDOWN) return false;
@@ -57,7 +57,7 @@ bool isDialogMessage(Window* dialog, const Message& msg, uint32_t defaultId) {
     switch (msg.wParam) {
     case VK_TAB: {
         if (code & DLGC_WANTTAB) return false;
-        if (Window* next = dialog->nextTabStop(control, shift)) focusControl(next);
+        if (Window* next = dialog->nextTabStop(control, shift)) gotoDialogControl(next);
         return true;
     }
     case VK_LEFT:
@@ -66,7 +66,7 @@ bool isDialogMessage(Window* dialog, const Message& msg, uint32_t defaultId) {
     case VK_DOWN: {
         if ((code & DLGC_WANTARROWS) || !control) return false;
         if (Window* next = nextInGroup(dialog, control, msg.wParam == VK_LEFT || msg.wParam == VK_UP))
-            focusControl(next);
+            gotoDialogControl(next);
         return true;
     }
     case VK_RETURN: sendButton(dialog, defaultId ? defaultId : uint32_t(kIdOk)); return true;

@@ -17,5 +17,7 @@ inline constexpr int kIdOk = 1, kIdCancel = 2;
 // True when msg (to dialog or a descendant) was a navigation key and has been handled.
 // defaultId: the default button's id, 0 for none.
 bool isDialogMessage(Window* dialog, const Message& msg, uint32_t defaultId);
+// Focus to control as the keyboard moves it there: an edit selects all its text.
+void gotoDialogControl(Window* control);
 
 }  // namespace ovui

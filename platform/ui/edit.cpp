@@ -1,5 +1,7 @@
 #include "platform/ui/edit.h"
 
+#include "platform/ui/dialog_nav.h"
+
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -330,6 +332,12 @@ void Edit::onKillFocus(Window* next) {
     notifyParent(*this, EN_KILLFOCUS);
 }
 
+intptr_t Edit::onGetDlgCode() {
+    intptr_t code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+    if ((style() & ES_MULTILINE) && (style() & ES_WANTRETURN)) code |= DLGC_WANTALLKEYS;
+    return code;
+}
+
 intptr_t Edit::onMessage(const Message& msg) {
     switch (msg.message) {
     case WM_CUT: cut(); return 0;
@@ -337,6 +345,7 @@ intptr_t Edit::onMessage(const Message& msg) {
     case WM_PASTE: paste(); return 0;
     case WM_CLEAR: clear(); return 0;
     case WM_UNDO: return undo() ? 1 : 0;
+    case EM_SETSEL: setSel(int(msg.wParam), int(msg.lParam)); return 0;
     default: return Window::onMessage(msg);
     }
 }

@@ -49,6 +49,9 @@ protected:
     void onSetFocus(Window* old) override;
     void onKillFocus(Window* next) override;
     intptr_t onMessage(const Message& msg) override;
+    // Characters, arrows and EM_SETSEL as the platform's edit; a multi-line ES_WANTRETURN edit
+    // wants every key.
+    intptr_t onGetDlgCode() override;
     void onStyleChanged(uint32_t oldStyle, uint32_t oldExStyle) override;
     // Default: the clipboard's text replaces the selection (a one-line edit takes its first
     // line), undoable, within the limit.

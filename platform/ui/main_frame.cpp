@@ -11,6 +11,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/document.h"
 #include "platform/ui/menu.h"
+#include "platform/ui/status_bar.h"
 #include "platform/ui/ui_internal.h"
 #include "platform/ui/view.h"
 #include "platform/ui/workspace.h"
@@ -190,7 +191,11 @@ void MainFrame::dockControlBar(ControlBar* bar, DockSide side) {
     if (!bar || !bar->id() || side == DockSide::None) return;
     auto& bars = m_frame->bars;
     std::erase_if(bars, [bar](const Impl::Docked& d) { return d.bar == bar->id(); });
-    bars.push_back({bar->id(), side});
+    // The status bar is the bottom-most bar, whenever it docks.
+    if (dynamic_cast<StatusBar*>(bar) && side == DockSide::Bottom)
+        bars.insert(bars.begin(), {bar->id(), side});
+    else
+        bars.push_back({bar->id(), side});
     bar->setDockSide(side);
     recalcLayout();
 }

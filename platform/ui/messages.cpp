@@ -9,9 +9,11 @@
 #include <deque>
 #include <mutex>
 
+#include "platform/ui/document.h"
 #include "platform/ui/timer.h"
 #include "platform/ui/ui_internal.h"
 #include "platform/ui/window.h"
+#include "platform/ui/workspace.h"
 
 namespace ovui {
 
@@ -203,6 +205,12 @@ Application::Application() {
         ensureDispatcher();
         armIdleTimer();
     }
+}
+
+DocTemplate* Application::addDocTemplate(std::unique_ptr<DocTemplate> docTemplate) {
+    if (!docTemplate) return nullptr;
+    m_templates.push_back(std::move(docTemplate));
+    return m_templates.back().get();
 }
 
 Application::~Application() {

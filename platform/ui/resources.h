@@ -6,9 +6,12 @@
 #include <string_view>
 
 #include "platform/core/resource.h"
+#include "platform/ui/accel.h"
 #include "platform/ui/bitmap.h"
 
 namespace ovui {
+
+class Menu;
 
 struct CursorImage {
     Bitmap image;
@@ -29,6 +32,13 @@ public:
     static const ov::MenuTemplate* findMenuTemplate(std::string_view name);
     static const ov::AccelTemplate* findAccelTable(uint16_t id);
     static const ov::AccelTemplate* findAccelTable(std::string_view name);
+    // A menu bar from a menu template, its pop-ups as submenus, named by the template's id (or
+    // name); nullptr when no entered table holds it.
+    static std::shared_ptr<Menu> loadMenu(uint16_t id);
+    static std::shared_ptr<Menu> loadMenu(std::string_view name);
+    // An accelerator table from its template; empty when none holds it.
+    static AccelTable loadAccelTable(uint16_t id);
+    static AccelTable loadAccelTable(std::string_view name);
 };
 
 // The interface's language pack "uirespack.<LANG>" from the program folder: loading runs its

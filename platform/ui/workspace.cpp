@@ -122,11 +122,6 @@ Document* ChildFrame::document() const {
     return v ? v->document() : nullptr;
 }
 
-void ChildFrame::setIcon(const Icon* icon) {
-    m_icon = icon;
-    invalidate();
-}
-
 bool ChildFrame::onCmdMsg(uint32_t id, uint32_t code, CmdUI* cmdUI) {
     if (View* v = activeView())
         if (v->onCmdMsg(id, code, cmdUI)) return true;
@@ -195,6 +190,10 @@ void ChildFrame::onNcPaint(Painter& painter) {
     qp.fillRect(bar, qColor(active ? kActiveCaption : kInactiveCaption));
     qp.setPen(qColor(active ? kCaptionText : kInactiveCaptionText));
     QRect textRect = bar.adjusted(4, 0, -4, 0);
+    if (const Rect icon = captionIconRect(); !icon.isEmpty()) {
+        painter.stretchBitmap(m_icon, {icon.left + e.left, icon.top + e.top, icon.right + e.left, icon.bottom + e.top});
+        textRect.setLeft(icon.right + e.left + 3);
+    }
     const Rect box = closeBoxRect();
     if (!box.isEmpty()) {
         const QRect qb(box.left + e.left, box.top + e.top, box.width(), box.height());

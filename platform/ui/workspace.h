@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/bitmap.h"
 #include "platform/ui/window.h"
 
 namespace ovui {
 
 class ChildFrame;
 class Document;
-class Icon;
 class View;
 
 inline constexpr uint32_t WM_MDIACTIVATE = 0x0222;
@@ -53,9 +53,12 @@ public:
     View* activeView() const;
     void setActiveView(View* view, bool notify = true);
     Document* document() const;  // the active view's
-    // Shown in the caption; nullptr removes it.
-    void setIcon(const Icon* icon);
-    const Icon* icon() const { return m_icon; }
+    // Shown at the left of the caption, scaled to the caption's height less 2 pixels; an empty
+    // bitmap removes it.
+    void setIcon(const Bitmap& icon);
+    const Bitmap& icon() const { return m_icon; }
+    // Where the icon is drawn, in client coordinates (empty without caption or icon).
+    Rect captionIconRect() const;
     // The accelerator table translated before the main frame's (none by default).
     const class AccelTable* accelTable() const { return m_accel; }
     void setAccelTable(const class AccelTable* table) { m_accel = table; }
@@ -85,7 +88,7 @@ protected:
 private:
     friend class Workspace;
     WindowId m_view = 0;
-    const Icon* m_icon = nullptr;
+    Bitmap m_icon;
     const class AccelTable* m_accel = nullptr;
     // A sizing drag: the edges it moves and where it started.
     int m_dragEdges = 0;

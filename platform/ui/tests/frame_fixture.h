@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/ui/accel.h"
+#include "platform/ui/control_bar.h"
 #include "platform/ui/document.h"
 #include "platform/ui/main_frame.h"
 #include "platform/ui/testing/env.h"
@@ -111,6 +112,37 @@ public:
     explicit NoteApp(Journal& j) { handles = {&j, "app"}; }
     bool onCmdMsg(uint32_t id, uint32_t code, CmdUI*) override { return handles.answer(id, code); }
     Handles handles;
+};
+
+// A bar of a given thickness that notes its command updates (command 15312).
+class ThickBar : public ControlBar {
+public:
+    ThickBar(Journal& j, std::string name, int thickness) : m_j(j), m_name(std::move(name)), thickness(thickness) {}
+    bool make(MainFrame& f) {
+        CreateParams p;
+        p.parent = &f;
+        p.style = WS_CHILD | WS_VISIBLE;
+        p.rect = {0, 0, 10, 10};
+        return create(p);
+    }
+    Size calcFixedLayout(bool, bool horizontal) override {
+        return horizontal ? Size{32767, thickness} : Size{thickness, 32767};
+    }
+    void onUpdateCmdUI(CommandTarget* target, bool disable) override {
+        struct Button : CmdUI {
+            using CmdUI::CmdUI;
+            bool enabled = false;
+            void enable(bool on) override {
+                CmdUI::enable(on);
+                enabled = on;
+            }
+        } ui(15312);
+        ui.doUpdate(*target);
+        m_j.push_back(m_name + ":update " + (ui.enabled ? "enabled" : "disabled") + (disable ? " auto" : ""));
+    }
+    Journal& m_j;
+    std::string m_name;
+    int thickness;
 };
 
 // A shown main frame of 800 x 600 at the screen's origin.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/control_bar.h"
+#include "platform/ui/resources.h"
 #include "platform/ui/tests/frame_fixture.h"
 
 namespace ovui::test {
@@ -47,10 +48,14 @@ TEST_F(Frame, ACommandGoesViewDocumentChildFrameMainFrameApplication) {
 }
 
 TEST_F(Frame, AcceleratorsUseTheActiveDocumentsTableBeforeTheFrames) {
-    doc.table = AccelTable::create({{FVIRTKEY | FCONTROL, VK_F1 + 3, 15300},
-                                    {FVIRTKEY | FCONTROL, VK_TAB, 15315},
-                                    {FVIRTKEY | FCONTROL | FSHIFT, VK_TAB, 15316},
-                                    {FVIRTKEY | FALT, 'X', 15317}});
+    // The documents' table of the pack, copied with Alt + a letter added, as the document window does.
+    std::string error;
+    auto pack = ResourcePack::load("ENU", error);
+    ASSERT_NE(pack, nullptr) << error;
+    std::vector<AccelEntry> entries = Resources::loadAccelTable("VELDOC_ACCEL_TBL").entries();
+    ASSERT_EQ(entries.size(), 3u);
+    entries.push_back({FVIRTKEY | FALT, 'X', 15317});
+    doc.table = AccelTable::create(entries);
     AccelTable own = AccelTable::create({{FVIRTKEY | FCONTROL, VK_TAB, 15310}, {FVIRTKEY, VK_F1 + 4, 15311}});
     frame.setAccelTable(&own);
     doc.handles.command = 15315;
@@ -85,37 +90,6 @@ TEST_F(Frame, HelpCommandsEnterContextHelpOrAskTheFocusChain) {
     // Nobody answers in this tree: the ask reached the frame and stopped.
     EXPECT_EQ(env.log().count(Log::Entry::Sent, WM_COMMANDHELP), 4);  // view, child, workspace, frame
 }
-
-// A bar whose thickness the test sets, noting its updates.
-class ThickBar : public ControlBar {
-public:
-    ThickBar(Journal& j, std::string name, int thickness) : m_j(j), m_name(std::move(name)), thickness(thickness) {}
-    bool make(MainFrame& f) {
-        CreateParams p;
-        p.parent = &f;
-        p.style = WS_CHILD | WS_VISIBLE;
-        p.rect = {0, 0, 10, 10};
-        return create(p);
-    }
-    Size calcFixedLayout(bool, bool horizontal) override {
-        return horizontal ? Size{32767, thickness} : Size{thickness, 32767};
-    }
-    void onUpdateCmdUI(CommandTarget* target, bool disable) override {
-        struct Button : CmdUI {
-            using CmdUI::CmdUI;
-            bool enabled = false;
-            void enable(bool on) override {
-                CmdUI::enable(on);
-                enabled = on;
-            }
-        } ui(15312);
-        ui.doUpdate(*target);
-        m_j.push_back(m_name + ":update " + (ui.enabled ? "enabled" : "disabled") + (disable ? " auto" : ""));
-    }
-    Journal& m_j;
-    std::string m_name;
-    int thickness;
-};
 
 TEST_F(Frame, BarsDockInRowsAndTheWorkspaceGetsTheRest) {
     ThickBar top1(journal, "top1", 24), top2(journal, "top2", 30), status(journal, "status", 20),
