@@ -474,7 +474,7 @@ TEST_F(SearchDifferentialTest, TheEngineReturnsTheRowsMemoryKeeps) {
         Ids returned;
         const uint16_t status = Returned(*obj, text, returned);
         EXPECT_EQ(status, 0) << conntest::AllText(*obj);
-        // The rows with an empty text stored in the text field, when the specification reads it.
+        // The rows with an empty text stored in the text field, when the search reads it.
         if (text.find("[Txt]") != std::string::npos)
             for (Ids* ids : {&returned, &kept})
                 ids->erase(std::remove_if(ids->begin(), ids->end(), [&](const std::string& id) {
