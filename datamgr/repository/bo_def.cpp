@@ -112,6 +112,7 @@ uint16_t ReadBusObjDef(COVCdf& cdf, COVObjectBase& errors, const std::string& na
     auto bo = std::make_unique<COVBODef>();
     bo->m_name = r.At(0);
     bo->m_primaryBusComp = r.At(1);
+    bo->m_queryListBusComp = r.At(2);
     if (uint16_t status = defread::ReadChildren(cdf, errors, "Business Object Component", kBadChild,
                                                 {"Business Object", name},
                                                 [&] { return ReadBusObjCompDef(cdf, errors, *bo); }))

@@ -33,6 +33,7 @@ public:
     std::string m_name;
     std::map<std::string, std::unique_ptr<COVBCDef>> m_busCompDefs;  // by business component
     std::string m_primaryBusComp;
+    std::string m_queryListBusComp;  // the component holding the saved queries; empty for none
 };
 
 class COVJoinDef : public ov::Object {

@@ -8,7 +8,9 @@ namespace {
 
 using K = PropKind;
 
-constexpr PropLayout kBusObj[] = {{"Name", K::Text}, {"Primary Business Component", K::Text}};
+constexpr PropLayout kBusObj[] = {
+    {"Name", K::Text}, {"Primary Business Component", K::Text}, {"Query List Business Component", K::Text},
+};
 constexpr const char* kBusObjChildren[] = {"Business Object Component"};
 constexpr PropLayout kBusObjComp[] = {
     {"Business Component", K::Text}, {"Link", K::Text}, {"Unused 3", K::Text},

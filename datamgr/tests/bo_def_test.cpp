@@ -96,6 +96,7 @@ TEST_F(BusObjTest, ABusinessObjectKeepsTheLaterOfTwoMembers) {
     COVBODef* bo = nullptr;
     ASSERT_EQ(m_store.GetBusObjDef("Account", bo), 0);
     EXPECT_EQ(bo->m_primaryBusComp, "Account");
+    EXPECT_EQ(bo->m_queryListBusComp, "Saved Query");
     ASSERT_EQ(bo->m_busCompDefs.size(), 2u);
     EXPECT_EQ(bo->m_busCompDefs.at("Account")->m_linkName, "");
     EXPECT_EQ(bo->m_busCompDefs.at("Contact")->m_linkName, "Account/Contact");
