@@ -74,6 +74,17 @@ public:
     uint16_t ResetPosition();
     int IsExecuted() const;
 
+    // Saved queries. The list of the definition's saved-query component, made on first request
+    // (null and 0 when the definition names none; 27158 when it cannot be made).
+    uint16_t GetQueryList(COVBusComp*& list);
+    // The saved queries' names and the current one; with applyDefault and no current one, the
+    // preferred name when listed, else the first, is applied.
+    uint16_t BuildQueryList(CStringArray& names, std::string& current, int& hasList, int applyDefault,
+                            const char* preferred);
+    // Applies a saved query by name (the empty name clears every query); 27234 when unknown.
+    uint16_t SetNamedQuery(const std::string& name);
+    uint16_t ExecNamedQuery(const std::string& name);
+
     // The query text: per component a search and a sort clause, each the component's name in
     // quotes, the separator, the kind, "=" and the value in double quotes. Setting it clears the
     // queries of the loaded components and applies the clauses of those that are loaded; a
