@@ -55,35 +55,11 @@ struct RowCacheAccess : COVBusComp {
     static constexpr std::vector<COVRecord*>& (COVBusComp::*kCache)() = &RowCacheAccess::GetRowCache;
 };
 
-class RecordsTest : public ::testing::Test {
+class RecordsTest : public omtest::SampleTest {
 protected:
     void SetUp() override {
-        m_dir = ov::test::FreshTestFolder();
-        setenv("ORVANE_LOCK_DIR", ov::JoinPath(m_dir, "locks").c_str(), 1);
-        const std::string sample = ov::test::BuildDir() + "/sample";
-        for (const char* file : {"orvane.db", "ORVANE.CFG"})
-            std::filesystem::copy_file(ov::JoinPath(sample, file), ov::JoinPath(m_dir, file));
-        std::string error;
-        auto secret = ov::ReadFileBytes(ov::test::SourceDir() + "/sample/data/sample-password.txt", error);
-        ASSERT_TRUE(secret) << error;
-        m_secret = std::string(ov::Trim(*secret));
-        ASSERT_EQ(QRXObjMgrDLLInit("ENU"), 0);
-        m_started = true;
-        m_config = std::make_unique<COVProductConfig>();
-        ASSERT_EQ(m_config->ReadFile(ov::JoinPath(m_dir, "ORVANE.CFG").c_str()), 1);
-        m_model = std::make_unique<COVModel>();
-        m_model->SetRepositoryFileName(sample + "/orvane.rep");
-        ASSERT_EQ(m_model->Load(m_config.get()), 0) << storetest::FirstMessage(*m_model);
-        ASSERT_EQ(m_model->SetupDataSource(), 0) << storetest::FirstMessage(*m_model);
-        const std::string password = m_secret;
-        auto answer = [password](std::string& user, std::string& pass, int, const std::string&, const std::string&,
-                                 int& flag, std::string&) {
-            user = "ORVDEMO";
-            pass = password;
-            flag = 1;
-            return 1;
-        };
-        ASSERT_EQ(m_model->Login(answer, nullptr), 0) << storetest::FirstMessage(*m_model);
+        omtest::SampleTest::SetUp();
+        if (HasFatalFailure()) return;
         m_model->SetSqlTextCallback(&Trace);
         ASSERT_EQ(m_model->GetBusObj("Account", m_bo), 0) << storetest::FirstMessage(*m_model);
         ASSERT_EQ(m_bo->GetBusComp("Account", m_account), 0) << storetest::FirstMessage(*m_bo);
@@ -93,14 +69,6 @@ protected:
         ASSERT_EQ(m_account->Home(), 0) << storetest::FirstMessage(*m_account);
         Traced().clear();
         m_observer.Take();
-    }
-    void TearDown() override {
-        m_model.reset();
-        m_config.reset();
-        COVDataMgrState::SetSystemPreferenceReader(nullptr);
-        COVSqlBCDef::SetDataSourceFinder(nullptr);
-        if (m_started) QRXObjMgrDLLExit();
-        unsetenv("ORVANE_LOCK_DIR");
     }
 
     // The rows of a statement run on the database file by a connection of its own.
@@ -142,11 +110,6 @@ protected:
         m_observer.Take();
     }
 
-    std::string m_dir;
-    std::string m_secret;
-    bool m_started = false;
-    std::unique_ptr<COVProductConfig> m_config;
-    std::unique_ptr<COVModel> m_model;
     COVBusObj* m_bo = nullptr;
     COVBusComp* m_account = nullptr;
     COVBusComp* m_contact = nullptr;
