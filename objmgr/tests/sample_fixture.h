@@ -58,7 +58,7 @@ protected:
         m_config = std::make_unique<COVProductConfig>();
         ASSERT_EQ(m_config->ReadFile(ov::JoinPath(m_dir, "ORVANE.CFG").c_str()), 1);
         m_model = std::make_unique<COVModel>();
-        m_model->SetRepositoryFileName(ov::test::BuildDir() + "/sample/orvane.rep");
+        m_model->SetRepositoryFileName(ov::test::SampleRepository());
         ASSERT_EQ(m_model->Load(m_config.get()), 0) << storetest::FirstMessage(*m_model);
         ASSERT_EQ(m_model->SetupDataSource(), 0) << storetest::FirstMessage(*m_model);
         ASSERT_EQ(m_model->Login(storetest::SampleLogon(secret), nullptr), 0) << storetest::FirstMessage(*m_model);
