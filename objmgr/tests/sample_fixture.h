@@ -46,6 +46,14 @@ inline std::vector<std::string> SqlRows(const std::string& file, const std::stri
     return rows;
 }
 
+// The session's SQL trace: give TraceSql to the model's SetSqlTextCallback; TracedSql holds each
+// statement traced since the test last cleared it.
+inline std::vector<std::string>& TracedSql() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+inline void TraceSql(const char* text) { TracedSql().push_back(text ? text : ""); }
+
 class SampleTest : public ::testing::Test {
 protected:
     void SetUp() override {
