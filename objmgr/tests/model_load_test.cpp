@@ -39,9 +39,8 @@ protected:
         return std::make_unique<COVModel>();
     }
     std::string Preference(const char* section, const char* key) {
-        std::string value = "<none>";
-        m_model->GetPreference(section, key, value);
-        return value;
+        std::string value;
+        return m_model->GetPreference(section, key, value) ? value : "<none>";
     }
 };
 
