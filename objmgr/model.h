@@ -14,6 +14,8 @@
 #include "datamgr/model/model_phys_def.h"
 #include "objmgr/dir_mgr.h"
 
+class COVBCBookmark;
+class COVBOBookmark;
 class COVBusComp;
 class COVBusObj;
 class COVDatum;
@@ -65,6 +67,45 @@ public:
     // cache; without a record the given texts are cached as they are.
     uint16_t InitSchemaVersion(std::string& dbVersion, std::string& dockCustom, std::string& vodCustom);
 
+    // --- Views (model_views.cpp) ----------------------------------------------------------------
+    // The views the user may open: those of the "View Access For User" rows ("Local Access" N
+    // rows only when docked) that are on a screen of the screen menu, with each row's call
+    // script. Neither list is emptied first.
+    uint16_t RestrictViews();
+    int IsViewAccessible(const std::string& view) const;
+    // In name order; 0 and an empty name past the end.
+    int EnumAccessibleViews(int first, std::string& view, size_t& position) const;
+    // The screen's accessible views in screen order; whether there are any.
+    int GetAccessibleViews(const std::string& screen, CStringArray& views);
+    // Whether an accessible view of the screen shows all records through a visibility applet on
+    // the component.
+    int HasAllViewAccessible(const std::string& screen, const std::string& busCompName);
+    // Whether the component may show all records: HasAllViewAccessible on the screen of the view
+    // (an empty view: on any screen of the screen menu). The component form asks about the view
+    // being opened, if any. A bookmark's all-records mode and a script's need this.
+    int CanUseAllRecords(const std::string& view, const std::string& busCompName);
+    int CanUseAllRecords(const COVBusComp* busComp);
+    int GetViewQuorix(const std::string& view, std::string& scriptId) const;
+    int EnumViewQuorixs(int first, std::string& view, std::string& scriptId, size_t& position) const;
+    // Opening a view, first half: the view's business object (made when createBO is set, else
+    // bo), admin mode, then per applet its component with the applet's fields activated inside
+    // an activation block; bcNames gets each component once. Each applet's component keeps the
+    // reference GetBusComp gave it.
+    uint16_t BeginSetupView(const std::string& view, COVBusObj*& bo, CStringArray& bcNames, int createBO,
+                            int adminMode);
+    uint16_t BeginSetupView(const std::string& view, COVBusObj*& bo, int createBO, int adminMode);
+    // Second half: the activation block ended, then the object's bookmark, its saved queries,
+    // the component's bookmark and the drill-down, stopping at the first failure.
+    uint16_t EndSetupView(COVBusObj* bo, const std::string& view, COVBOBookmark* boBookmark, COVBCBookmark* bcBookmark,
+                          const std::string& bcName, const std::string& drillField, const std::string& drillValue,
+                          uint16_t viewMode, int applyDefaultQuery, const char* preferredQuery,
+                          CStringArray& queryNames, std::string& currentQuery, int& hasQueryList);
+    uint16_t EndSetupView(COVBusObj* bo, const std::string& view, COVPropertySet* boBookmark,
+                          COVPropertySet* bcBookmark, const std::string& bcName, const std::string& drillField,
+                          const std::string& drillValue, uint16_t viewMode, int applyDefaultQuery,
+                          const char* preferredQuery, CStringArray& queryNames, std::string& currentQuery,
+                          int& hasQueryList);
+
     // --- Preference and session files (prefs.cpp) -------------------------------------------
     // 1 for success, 0 for failure. The file name goes into path; a missing file keeps the
     // defaults (1); a refused or unreadable file gives 0. The dirty flag ends clear.
@@ -90,6 +131,7 @@ private:
     // Filled by RestrictViews; the accessible views are forgotten by DisConnect.
     std::set<std::string> m_setAccessibleViews;
     std::map<std::string, std::string> m_mapViewQuorixs;
+    std::string m_strSetupView;
 
     std::vector<COVBusObj*> m_arrBusObjs;
     int m_nBusObjEnumPos = 0;

@@ -132,6 +132,7 @@ protected:
         m_started = true;
         COVTestUpgKitBusComp::Calls().clear();
         COVTestUpgKitBusComp::Made() = 0;
+        Sql("DELETE FROM OV_DB_VERSION");
         Sql("INSERT INTO OV_DB_VERSION (ROW_ID, MAJOR_VER, MINOR_VER, MAINT_VER, CUSTOM_VER, DOCK_CUSTOM_VER, "
             "VOD_CUSTOM_VER) VALUES ('0-DBV1', '3', '1', '0', '7', 'd1', 'v1')");
         Sql("INSERT INTO O_LST_OF_VAL (ROW_ID, TYPE, NAME, VAL, LANG_ID, ACTIVE_FLG, ORDER_BY) VALUES "
