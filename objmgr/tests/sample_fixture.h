@@ -47,6 +47,14 @@ inline std::vector<std::string> SqlRows(const std::string& file, const std::stri
     return rows;
 }
 
+// The session's SQL trace: give TraceSql to the model's SetSqlTextCallback; TracedSql holds each
+// statement traced since the test last cleared it.
+inline std::vector<std::string>& TracedSql() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+inline void TraceSql(const char* text) { TracedSql().push_back(text ? text : ""); }
+
 class SampleTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -68,7 +76,7 @@ protected:
         ASSERT_EQ(m_config->ReadFile(ov::JoinPath(m_dir, "ORVANE.CFG").c_str()), 1);
         // The copy's folder is its client root; the repository is read where the build left it.
         MakeClientRoot(m_dir);
-        m_config->m_cdfName = ov::test::BuildDir() + "/sample/orvane.rep";
+        m_config->m_cdfName = ov::test::SampleRepository();
         m_model = std::make_unique<COVModel>();
     }
     void TearDown() override {
