@@ -25,6 +25,7 @@
 #include "objmgr/model.h"
 #include "objmgr/objmgr.h"
 #include "objmgr/om_messages.h"
+#include "objmgr/tests/client_root.h"
 #include "platform/core/file.h"
 #include "platform/core/library.h"
 #include "tools/repoc/rdef.h"
@@ -163,8 +164,10 @@ ModelSession::ModelSession() {
         m_error = "cannot read " + db.config;
         return;
     }
+    // The database's folder is the client root; the repository is read where the build left it.
+    omtest::MakeClientRoot(db.folder);
+    m_config->m_cdfName = BenchFile("bench.rep");
     m_model = std::make_unique<COVModel>();
-    m_model->SetRepositoryFileName(BenchFile("bench.rep"));
     if (m_model->Load(m_config.get())) {
         m_error = "load: " + FirstMessage(*m_model);
         return;
@@ -327,8 +330,7 @@ const Generated& TheGenerated() {
         Generated g;
         g.root = NewTempFolder("orvane-bench-repository-", g.error);
         if (g.root.empty()) return g;
-        for (const char* folder : {"BIN", "HELP", "MSGTEMPL", "OBJECTS", "REPORTS/ENU", "TEMP"})
-            std::filesystem::create_directories(ov::JoinPath(g.root, folder));
+        omtest::MakeClientRoot(g.root);
         g.repository = ov::JoinPath(ov::JoinPath(g.root, "OBJECTS"), "generated.rep");
         g.config = ov::JoinPath(g.root, "GENERATED.CFG");
         repoc::Source source;
@@ -418,8 +420,6 @@ void LoadEngine::Finish() {
 }
 
 std::string LoadEngine::Load(COVModel& model, COVProductConfig& config) {
-    // Until the model qualifies the repository file itself, it is named here as in OBJECTS.
-    model.SetRepositoryFileName(TheGenerated().repository);
     if (model.Load(&config)) return "load: " + FirstMessage(model);
     return {};
 }
