@@ -156,7 +156,7 @@ ModelSession::ModelSession() {
         return;
     }
     m_model = std::make_unique<COVModel>();
-    m_model->SetRepositoryFileName(BenchFile("bench.rep"));
+    m_config->m_cdfName = BenchFile("bench.rep");
     if (m_model->Load(m_config.get())) {
         m_error = "load: " + FirstMessage(*m_model);
         return;
