@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,12 +54,17 @@ protected:
         setenv("ORVANE_LOCK_DIR", ov::JoinPath(m_dir, "locks").c_str(), 1);
         std::string secret, error;
         ASSERT_TRUE(storetest::CopySample(m_dir, secret, error)) << error;
+        const std::string fixture = Fixture();
+        if (!fixture.empty())
+            std::filesystem::copy_file(ov::test::BuildDir() + "/objmgr/fixtures/" + fixture + ".db",
+                                       ov::JoinPath(m_dir, "orvane.db"), std::filesystem::copy_options::overwrite_existing);
         ASSERT_EQ(QRXObjMgrDLLInit("ENU"), 0);
         m_started = true;
         m_config = std::make_unique<COVProductConfig>();
         ASSERT_EQ(m_config->ReadFile(ov::JoinPath(m_dir, "ORVANE.CFG").c_str()), 1);
         m_model = std::make_unique<COVModel>();
-        m_model->SetRepositoryFileName(ov::test::BuildDir() + "/sample/orvane.rep");
+        m_model->SetRepositoryFileName(fixture.empty() ? ov::test::BuildDir() + "/sample/orvane.rep"
+                                                       : ov::test::BuildDir() + "/objmgr/fixtures/" + fixture + ".rep");
         ASSERT_EQ(m_model->Load(m_config.get()), 0) << storetest::FirstMessage(*m_model);
         ASSERT_EQ(m_model->SetupDataSource(), 0) << storetest::FirstMessage(*m_model);
         ASSERT_EQ(m_model->Login(storetest::SampleLogon(secret), nullptr), 0) << storetest::FirstMessage(*m_model);
@@ -71,6 +77,10 @@ protected:
         if (m_started) QRXObjMgrDLLExit();
         unsetenv("ORVANE_LOCK_DIR");
     }
+
+    // Empty: the sample itself; else the sample with tests/<name>/<name>.rdef added, its
+    // repository and database built into fixtures/.
+    virtual std::string Fixture() const { return ""; }
 
     COVBusObj* BusObj(const char* name = "Account") {
         COVBusObj* bo = nullptr;

@@ -79,7 +79,7 @@ namespace {
 
 class VRecTest : public omtest::SessionTest {
 protected:
-    std::string Repository() const override { return "special"; }
+    std::string Repository() const override { return "vrec"; }
     void SetUp() override {
         omtest::SessionTest::SetUp();
         g_source = &m_source;
