@@ -14,6 +14,7 @@ class COVBusComp;
 class COVBusObj;
 class COVDatum;
 class COVField;
+class COVService;
 class COVSqlBCDef;
 class COVSqlObj;
 
@@ -45,8 +46,21 @@ public:
     // cache; without a record the given texts are cached as they are.
     uint16_t InitSchemaVersion(std::string& dbVersion, std::string& dockCustom, std::string& vodCustom);
 
+    // --- Services (model_services.cpp) ---------------------------------------------------------
+    // The first registered service of that name (no reference added), else a new one of the
+    // class of that name, named and registered with its construction reference; 0xFFFF and
+    // null when there is no such class.
+    virtual uint16_t GetService(const char* name, COVService*& service);
+    void RegisterService(COVService* service);
+    // Forgets the first registration of service; nothing when it is not registered.
+    void UnRegisterService(COVService* service);
+
 private:
     void DeleteBusObjs();
+    // Each registered service is detached (so that its release leaves no registration) and
+    // released once.
+    void DetachServices();
+    std::vector<COVService*> m_arrServices;
 
     std::vector<COVBusObj*> m_arrBusObjs;
     int m_nBusObjEnumPos = 0;
