@@ -165,7 +165,6 @@ ModelSession::ModelSession() {
         return;
     }
     // The database's folder is the client root; the repository is read where the build left it.
-    omtest::MakeClientRoot(db.folder);
     m_config->m_cdfName = BenchFile("bench.rep");
     m_model = std::make_unique<COVModel>();
     if (m_model->Load(m_config.get())) {

@@ -20,6 +20,7 @@ class COVBusComp;
 class COVBusObj;
 class COVDatum;
 class COVField;
+class COVService;
 class COVSqlBCDef;
 class COVSqlObj;
 
@@ -120,6 +121,15 @@ public:
     static std::recursive_mutex m_syncPrefFile;
     static std::recursive_mutex m_syncSessFile;
 
+    // --- Services (model_services.cpp) ---------------------------------------------------------
+    // The first registered service of that name (no reference added), else a new one of the
+    // class of that name, named and registered with its construction reference; 0xFFFF and
+    // null when there is no such class.
+    virtual uint16_t GetService(const char* name, COVService*& service);
+    void RegisterService(COVService* service);
+    // Forgets the first registration of service; nothing when it is not registered.
+    void UnRegisterService(COVService* service);
+
 private:
     void DeleteBusObjs();
     // The preference ("pre") or session ("osf") file of the user; false with the directory
@@ -132,6 +142,10 @@ private:
     std::set<std::string> m_setAccessibleViews;
     std::map<std::string, std::string> m_mapViewQuorixs;
     std::string m_strSetupView;
+    // Each registered service is detached (so that its release leaves no registration) and
+    // released once.
+    void DetachServices();
+    std::vector<COVService*> m_arrServices;
 
     std::vector<COVBusObj*> m_arrBusObjs;
     int m_nBusObjEnumPos = 0;
