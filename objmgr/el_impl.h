@@ -7,11 +7,15 @@
 #include <cstdint>
 #include <string>
 
+#include <map>
+
 #include "common/string_utils.h"
+#include "extlang/el_application.h"
 #include "extlang/el_business.h"
 
 class COVBusComp;
 class COVBusObj;
+class COVModel;
 
 // The external number scripts see for an internal status.
 inline uint16_t ELExternal(uint16_t status) { return static_cast<uint16_t>(GetTranslatedErrCode(status)); }
@@ -148,4 +152,66 @@ private:
     COVBusComp* m_pBusComp;
     int m_bWasLoaded = 0;
     int m_bTempLoaded = 0;
+};
+
+class COVELApplicationImpl : public COVELApplicationIface {
+public:
+    // Registers itself with model when it is not null.
+    explicit COVELApplicationImpl(COVModel* model);
+
+    void ELMechChanged() override {}
+    // The model's name for scripts; 0 with an empty name when it has none.
+    int GetObjectName(std::string& name) override;
+    int IsValid() const override { return m_pModel != nullptr; }
+    // An applet, business object or component by name (any case) among those scripts already
+    // touched; null without touching the error stack when there is none.
+    COVELIface* GetChildByName(ELIfaceType type, const std::string& name, ELMechType mech) override;
+
+    uint16_t LoadConfig(const std::string& file) override;
+    uint16_t Login(const std::string& user, const std::string& password) override;
+    uint16_t ActiveApplet(COVELAppletIface*& applet) override;
+    uint16_t ActiveControl(COVELControlIface*& control) override;
+    uint16_t ActiveBusObject(COVELBusObjIface*& busObj) override;
+    uint16_t ActiveBusComp(COVELBusCompIface*& busComp) override;
+    uint16_t ActiveQuorix(COVELSScriptIface*& script) override;
+    uint16_t ActiveViewName(std::string& name) override;
+    uint16_t FindApplet(const std::string& name, COVELAppletIface*& applet) override;
+    // A new business object for the script, owned by its new peer.
+    uint16_t GetBusObject(const std::string& name, COVELBusObjIface*& busObj, ELMechType mech) override;
+    uint16_t GotoView(const std::string& view, COVELBusObjIface* busObj, int flag) override;
+    uint16_t GotoApplet(COVELAppletIface* applet) override;
+    uint16_t MsgBox(const std::string& text, unsigned int style, const std::string& title, unsigned int& result) override;
+    uint16_t InputBox(const std::string& prompt, const std::string& title, const std::string& initial, int x, int y,
+                      std::string& result) override;
+    uint16_t ShowStatus(const std::string& text) override;
+    uint16_t InvokeMethod(const std::string& method, CStringArray& args, std::string& result) override;
+    uint16_t GetLoginId(std::string& id) override;
+    uint16_t GetLoginName(std::string& name) override;
+    uint16_t GetPositionId(std::string& id) override;
+    uint16_t GetPositionName(std::string& name) override;
+    uint16_t GetCurrencyCode(std::string& code) override;
+    // Names compare with regard to case; an empty name is refused (27046).
+    uint16_t GetSharedGlobal(const std::string& name, std::string& value) override;
+    uint16_t SetSharedGlobal(const std::string& name, const std::string& value) override;
+    uint16_t GetCTIService(COVELCTIServiceIface*& service) override;
+    // kind "allocation" (selection "basic", "ole" or "all") or "sql", any case: 27015 or 27017
+    // otherwise, 27016 when the trace cannot be opened.
+    uint16_t TraceOn(const std::string& file, const std::string& kind, const std::string& selection) override;
+    uint16_t TraceOff() override;
+    uint16_t TraceComment(const std::string& text) override;
+
+    COVModel* GetModel() const { return m_pModel; }
+    // Forgets the model without telling it.
+    void ClearModel() { m_pModel = nullptr; }
+
+protected:
+    ~COVELApplicationImpl() override;
+
+private:
+    // A user-interface request passed to the model: its answer as it is, the model's messages
+    // copied when it failed.
+    uint16_t Passed(uint16_t status);
+
+    COVModel* m_pModel;
+    std::map<std::string, std::string> m_mapGlobals;
 };
