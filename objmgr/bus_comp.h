@@ -290,6 +290,11 @@ public:
     void GetImportObjDef(COVImportObjDef*& def);
     void GetPagerObjDef(COVPagerObjDef*& def);
     void GetSysActObjDef(COVSysActObjDef*& def);
+    // Appends the nine names and values of an activity about the current record: second, first,
+    // the six fields the system activity definition names (empty when not named or unread),
+    // third. Always 0.
+    uint16_t FillActivityInfo(const std::string& first, const std::string& second, const std::string& third,
+                              CStringArray& names, CStringArray& values);
     int GetUserProperty(const std::string& name, std::string& value) const;
     // restart non-zero starts again; both texts empty and 0 at the end.
     int EnumUserProps(int first, std::string& name, std::string& value, std::string& position) const;
