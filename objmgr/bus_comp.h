@@ -15,6 +15,7 @@
 // an operation it does not offer.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -30,6 +31,7 @@ class COVBusCompNotify;
 class COVBusObj;
 class COVCachedUpdArray;
 class COVDatum;
+class COVELBusCompIface;
 class COVELBusCompImpl;
 class COVField;
 class COVImportObjDef;
@@ -253,6 +255,15 @@ public:
     // nothing. 0xFFFF with scripting on: the script engines are not part of this library yet.
     uint16_t SetupScript();
     COVELBusCompImpl* GetELImpl() const { return m_pELImpl; }
+    // Attaches (or with null detaches) the script peer: every event may have a handler again
+    // (attached) or none (detached).
+    void SetELImpl(COVELBusCompImpl* impl);
+    // The engines changed: every event may have a handler again.
+    void ELMechChanged();
+    // The record buffer, or the observer's registration (-1 for none), being read while a field
+    // read's script event runs.
+    COVRecord* GetRecordBeingRead() const { return m_pRecordBeingRead; }
+    int GetWSReadRegistration() const { return m_nWSReadRegistration; }
 
     // --- Relations and definition ----------------------------------------------------------------
     const std::string& GetName() const { return m_strName; }
@@ -279,6 +290,11 @@ public:
     void GetImportObjDef(COVImportObjDef*& def);
     void GetPagerObjDef(COVPagerObjDef*& def);
     void GetSysActObjDef(COVSysActObjDef*& def);
+    // Appends the nine names and values of an activity about the current record: second, first,
+    // the six fields the system activity definition names (empty when not named or unread),
+    // third. Always 0.
+    uint16_t FillActivityInfo(const std::string& first, const std::string& second, const std::string& third,
+                              CStringArray& names, CStringArray& values);
     int GetUserProperty(const std::string& name, std::string& value) const;
     // restart non-zero starts again; both texts empty and 0 at the end.
     int EnumUserProps(int first, std::string& name, std::string& value, std::string& position) const;
@@ -570,19 +586,29 @@ protected:
     uint16_t RefreshWorkSet();
     // Makes a cached row current.
     uint16_t SetActiveRow(int row);
-    // Script events: without a script peer there is no handler and the operation continues.
-    uint16_t EventPreQuery() { return 0; }
-    uint16_t EventQuery() { return 0; }
-    uint16_t EventChangeRecord() { return 0; }
-    uint16_t EventPreGetFieldValue(const std::string&, std::string&) { return 0; }
-    uint16_t EventPreNewRecord() { return 0; }
-    uint16_t EventNewRecord() { return 0; }
-    uint16_t EventPreCopyRecord() { return 0; }
-    uint16_t EventCopyRecord() { return 0; }
-    uint16_t EventPreDeleteRecord() { return 0; }
-    uint16_t EventDeleteRecord() { return 0; }
-    uint16_t EventPreWriteRecord() { return 0; }
-    uint16_t EventWriteRecord() { return 0; }
+    // Script events, through the script peer: without one, with the event's bit cleared (no
+    // script handles it) or while the same event is being delivered, 0 and nothing is called.
+    // 27052 when a script refuses a pre event (or supplies the value read); a script error is
+    // copied from the peer.
+    uint16_t EventPreSetFieldValue(const std::string& field, const std::string& value);
+    uint16_t EventSetFieldValue(const std::string& field);
+    uint16_t EventPreGetFieldValue(const std::string& field, std::string& value);
+    uint16_t EventPreCopyRecord();
+    uint16_t EventCopyRecord();
+    uint16_t EventPreNewRecord();
+    uint16_t EventNewRecord();
+    uint16_t EventPreAssociate();
+    uint16_t EventAssociate();
+    uint16_t EventPreDeleteRecord();
+    uint16_t EventDeleteRecord();
+    uint16_t EventPreWriteRecord();
+    uint16_t EventWriteRecord();
+    // Nothing without an active row.
+    uint16_t EventChangeRecord();
+    uint16_t EventPreQuery();
+    uint16_t EventQuery();
+    uint16_t EventPreInvoke(const std::string& name, CStringArray& args);
+    uint16_t EventInvoke(const std::string& name, CStringArray& args);
 
     // Members, in the component's declaration order.
     std::string m_strAutoInsertField;
@@ -724,4 +750,6 @@ private:
     uint16_t CheckRequiredFields();
     bool HasCurrentRecord() const { return m_nActiveRow >= 0 && m_nActiveRow < static_cast<int>(m_arrRowCache.size()); }
     uint16_t ApplyDefaultSortMode(uint16_t mode);
+    // One script event through the peer, with its bit, guard and answer rules.
+    uint16_t DeliverEvent(int bit, const std::function<int(COVELBusCompIface&)>& call);
 };

@@ -244,6 +244,7 @@ uint16_t COVBusComp::SetFieldValue(const char* fieldName, const char* value, int
         return SetStatus(0, nullptr);
     }
     uint16_t status = [&]() -> uint16_t {
+        if (uint16_t event = EventPreSetFieldValue(name, value ? value : "")) return event;
         if (!m_bAdminMode && !m_pSqlBCDef->m_ownerOnlyField.empty() && m_pSqlBCDef->m_ownerOnlyField == name) {
             std::string owner;
             if (uint16_t read = FieldValue(m_pSqlBCDef->m_ownerField, owner)) return read;
@@ -258,7 +259,7 @@ uint16_t COVBusComp::SetFieldValue(const char* fieldName, const char* value, int
         std::string id;
         if (uint16_t read = GetIdValue(id)) return read;
         OnSetFieldValue(name);
-        return 0;
+        return EventSetFieldValue(name);
     }();
     if (status) {
         if (m_nActiveRow >= 0 && m_nActiveRow < static_cast<int>(m_arrRowCache.size())) {
