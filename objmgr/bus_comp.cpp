@@ -16,6 +16,7 @@
 #include "objmgr/field.h"
 #include "objmgr/model.h"
 #include "objmgr/om_messages.h"
+#include "objmgr/undo.h"
 
 OV_IMPLEMENT_DYNCREATE(COVBusComp, COVObject)
 
@@ -37,7 +38,7 @@ typename Map::const_iterator StepMap(const Map& map, int first, std::string& pos
 
 }  // namespace
 
-COVBusComp::COVBusComp() : m_pMaster(this) {}
+COVBusComp::COVBusComp() : m_pMaster(this), m_pUndo(std::make_unique<COVUndo>()) {}
 
 COVBusComp::~COVBusComp() {
     if (m_nType == 1) m_pBusObj = nullptr;

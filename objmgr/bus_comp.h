@@ -48,6 +48,8 @@ class COVSysActObjDef;
 class COVTCBusCompState;
 class COVUdfField;
 class COVUdfFrame;
+class COVUndo;
+class COVUndoAction;
 
 using CMapStringToString = std::map<std::string, std::string>;
 
@@ -506,6 +508,27 @@ public:
     int IsAutoInsertPending() const { return m_bAutoInsertPending; }
     void SetAutoInsertPending(int on) { m_bAutoInsertPending = on; }
 
+    // --- Undo and redo ---------------------------------------------------------------------------
+    // The component whose undo list this one uses: a group's parent, else the master.
+    void GetUndoBusComp(COVBusComp*& owner);
+    // Recording: AddUndo before a change, EndUndo(1) after it succeeded, EndUndo(0) after it failed.
+    void AddUndo(COVUndoAction* action);
+    void EndUndo(int commit);
+    // Null: the whole list; else the actions up to the newest one of bc.
+    void ClearUndo(COVBusComp* bc = nullptr);
+    int HasUndo();
+    int HasRedo();
+    int IsUndoRedoInProgress();
+    int EnumUndo(int first, std::string& name, std::string& text);
+    int EnumRedo(int first, std::string& name, std::string& text);
+    uint16_t Undo();
+    uint16_t Redo();
+    // The record-level redo kind; whether there is one.
+    int GetRedoRecordAction(uint16_t& kind) const {
+        kind = m_nRedoRecordAction;
+        return kind ? 1 : 0;
+    }
+
     // --- Cached updates -----------------------------------------------------------------------------
     int IsInCachedUpdMode() const { return m_bCachedUpdMode; }
     int IsInCachedUpdateMode() const { return m_bCachedUpdMode; }
@@ -528,8 +551,6 @@ protected:
     // Inside a block each field is notified once; a group's block opens its master's.
     void BeginNewFldDataBlock();
     void EndNewFldDataBlock();
-    // Undo actions come with the undo list; until then there is none to keep or clear.
-    void ClearUndo() {}
     void AddField(COVField* field);
     uint16_t RegAuxSqlObj(const std::string& name, COVSqlObj*& sqlObj);
     uint16_t RegAuxSqlObj(uint16_t nameId, COVSqlObj*& sqlObj) { return RegAuxSqlObj(GetLocalString(nameId), sqlObj); }
@@ -673,6 +694,7 @@ protected:
     COVSqlObj* m_pVisSqlObj = nullptr;
     COVSqlObj* m_pPosSqlObj = nullptr;
     CStringArray m_arrSelectedIds;
+    std::unique_ptr<COVUndo> m_pUndo;
 
 protected:
     // Calls fn(registration) for each registration with an observer, in id order, re-reading
@@ -690,6 +712,8 @@ protected:
     COVNotifyInfo* Registration(uint16_t id);
 
 private:
+    // The list of the undo owner, followed to its end.
+    COVUndo& UndoList();
     // The observer of the lowest registration in use, or null.
     COVBusCompNotify* FirstObserver() const;
     // The end of the rows (a move past either end, an empty result) rather than a failure.

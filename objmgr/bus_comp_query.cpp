@@ -130,6 +130,7 @@ uint16_t COVBusComp::Execute(int forwardOnly, int noQuery, int ignoreMaxCursorSi
             return fail(status);
         }
     }
+    ClearUndo(m_nType == 0 ? nullptr : this);
     ClearErrorMsg();
     return 0;
 }
