@@ -335,6 +335,24 @@ public:
     uint16_t GetCacheSize() const { return m_nCacheSize; }
     int GetNumCachedRows() const { return static_cast<int>(m_arrRowCache.size()); }
 
+    // --- Selection -------------------------------------------------------------------------------------
+    // Each setter reports its flag with NotifyStateChanged, changed or not.
+    void SetMultiSelMode(int on);
+    void SetInverseSelection(int on);
+    int IsInMultiSelMode() const { return m_bMultiSelect; }
+    int IsInverseSelection() const { return m_bInverseSelection; }
+    // Selects the row at that offset of the registration's window: a plain click, a toggle, an
+    // extension from the anchor; with activate the row becomes current too.
+    uint16_t SelectRow(uint16_t registration, uint16_t row, int toggle, int extend, int activate);
+    uint16_t SelectAll();
+    uint16_t InvertSelection();
+    // The next selected row id; whether one was given. Inverse mode walks the SQL object.
+    int EnumAllSelections(int first, std::string& id);
+    // Whether the number is known (inverse mode over a result not fully read).
+    int GetNumSelected(long& count);
+    int IsCurRecordSelected();
+    int IsCurWSRecSelected(uint16_t registration);
+
     // --- Notification ----------------------------------------------------------------------------------
     // Reports the row, count, selection and view-mode states that changed since the last call.
     void SaveBusCompStates();
@@ -545,6 +563,8 @@ public:
 
 protected:
     uint16_t NewRecord(int before, int noChecks, const char* id);
+    void GetSelectionState(int& multiSelect, int& inverse, CStringArray& ids) const;
+    void SetSelectionState(int multiSelect, int inverse, const CStringArray& ids);
     // WriteRecord or UndoRecord(0) of this component, then of each child; the first failure ends.
     uint16_t WriteChildRecs();
     uint16_t UndoChildRecs();
@@ -714,6 +734,8 @@ protected:
 private:
     // The list of the undo owner, followed to its end.
     COVUndo& UndoList();
+    // Whether the record's row id is selected in multi-select mode (0 when it cannot be read).
+    int IsRecordSelected(COVRecord* record);
     // The observer of the lowest registration in use, or null.
     COVBusCompNotify* FirstObserver() const;
     // The end of the rows (a move past either end, an empty result) rather than a failure.
