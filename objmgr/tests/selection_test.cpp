@@ -200,3 +200,45 @@ TEST_F(SelectionTest, SelectAllOverMoreRowsThanSixteenBitsCountsThemAll) {
     EXPECT_EQ(bc->GetNumSelected(count), 1) << "the enumeration read the whole result";
     EXPECT_EQ(count, 69999);
 }
+
+TEST_F(SelectionTest, MergeFoldsTheSelectedRecordsIntoTheCurrentOne) {
+    // Contacts by last name: Ashworth 0-CON3, de Vries 0-CON4, ...; accounts by name: Blue Fern
+    // Studio 0-ACC3, Harbour Supplies 0-ACC1, Kettleby Mills 0-ACC2. The first row is current,
+    // the second is toggled into the selection.
+    struct Case {
+        const char* what;
+        const char* busObj;
+        const char* flagField;  // read "Y" on the second row, it makes that record read-only
+        const char* flagSql;
+        uint16_t status;
+        const char* message;    // a part of the first message
+        const char* left;       // SQL: what is left afterwards
+        const char* want;
+    };
+    const Case cases[] = {
+        {"two selected contacts become one", "Contact", "", "", 0, "", "SELECT ROW_ID FROM OV_CONTACT ORDER BY ROW_ID",
+         "0-CON1,0-CON2,0-CON3"},
+        {"a record that may not be deleted stops the merge and names its key", "Account", "Type",
+         "UPDATE OV_ACCOUNT SET ACCOUNT_TYPE = 'Y' WHERE ROW_ID = '0-ACC1'", 27175, "Harbour Supplies",
+         "SELECT ROW_ID FROM OV_ACCOUNT ORDER BY ROW_ID", "0-ACC1,0-ACC2,0-ACC3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (*c.flagSql) Sql(c.flagSql);
+        COVBusComp* bc = BusComp(BusObj(c.busObj), c.busObj);
+        ASSERT_TRUE(bc);
+        if (*c.flagField) bc->GetSqlBCDef()->m_userProps["BC Read Only Field"] = c.flagField;
+        const uint16_t reg = static_cast<uint16_t>(bc->RegNotifyObj(&m_observer));
+        ASSERT_EQ(bc->SetWorkSetSize(reg, 10, 1), 0);
+        ASSERT_EQ(bc->Execute(0, 0, 0), 0);
+        ASSERT_EQ(bc->Home(), 0);
+        ASSERT_EQ(bc->SelectRow(reg, 1, 1, 0, 0), 0) << storetest::FirstMessage(*bc);
+        EXPECT_EQ(bc->MergeRecords(), c.status) << storetest::FirstMessage(*bc);
+        EXPECT_NE(storetest::FirstMessage(*bc).find(c.message), std::string::npos) << storetest::FirstMessage(*bc);
+        EXPECT_EQ(bc->IsInMultiSelMode(), c.status ? 1 : 0);
+        std::string left;
+        for (const std::string& row : Sql(c.left)) left += (left.empty() ? "" : ",") + row;
+        EXPECT_EQ(left, c.want);
+        bc->GetSqlBCDef()->m_userProps.erase("BC Read Only Field");
+    }
+}
