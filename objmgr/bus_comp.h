@@ -487,6 +487,12 @@ public:
     uint16_t SetDDownByIdViewMode(const char* view, const char* busCompName);
     uint16_t SetAdminMode(int mode);
     int GetAdminMode() const { return m_bAdminMode; }
+    // An applet of a view opens on the component: the view's visibility applet sets the mode;
+    // the applet's search specification is applied as its named search.
+    uint16_t SetAppletViewMode(const char* applet, const char* visibilityApplet, uint16_t mode);
+    // After the user has seen the record: a row-status flag "Y" on a record the user owns
+    // becomes "N".
+    uint16_t ResetRowStatus();
     void GetMvgVisibilityId(std::string& id) { SqlGetMvgVisibilityId(id); }
     void SetMvgVisibilityId(const std::string& id) { SqlSetMvgVisibilityId(id.c_str()); }
 
