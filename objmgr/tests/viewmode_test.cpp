@@ -28,12 +28,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-Lines& Traced() {
-    static Lines lines;
-    return lines;
-}
-void Trace(const char* text) { Traced().push_back(text ? text : ""); }
-
 // Every message on an object's error stack.
 std::string Messages(COVObjectBase& object) {
     std::string out;
@@ -47,15 +41,17 @@ std::string Messages(COVObjectBase& object) {
     return out;
 }
 
-class ViewModeTest : public ::testing::Test {
+class ViewModeTest : public omtest::SampleTest {
 protected:
-    void SetUp() override {
-        m_dir = ov::test::FreshTestFolder();
-        setenv("ORVANE_LOCK_DIR", ov::JoinPath(m_dir, "locks").c_str(), 1);
-        std::string error;
-        ASSERT_TRUE(storetest::CopySample(m_dir, m_secret, error)) << error;
-        std::filesystem::copy_file(ov::test::BuildDir() + "/objmgr/fixtures/viewmode.db", ov::JoinPath(m_dir, "orvane.db"),
-                                   std::filesystem::copy_options::overwrite_existing);
+    std::string Fixture() const override { return "viewmode"; }
+    // Each test starts its session.
+    void SetUp() override {}
+    // A fresh copy with the tasks and teams, changed by sql when given; the sample's user logged
+    // on in position.
+    void Start(const char* position = "0-POS2", const std::string& sql = "") {
+        Stop();
+        Prepare();
+        if (HasFatalFailure()) return;
         Sql("INSERT INTO OV_VM_TASK (ROW_ID, NAME, OWNER_LOGIN, OWNER_POSTN_ID, SEEN_FLG) VALUES "
             "('T-1', 'Director plan', '0-EMP9', '0-POS3', 'Y'), "
             "('T-2', 'Manager review', '0-EMP1', '0-POS2', 'Y'), "
@@ -67,35 +63,20 @@ protected:
             "('M-3', 'Gamma', '0-POS3', 'ORVDEMO', 'Y'), ('M-4', 'Delta', '0-POS1', 'ORVDEMO', 'N')");
         Sql("INSERT INTO OV_VM_TEAM_POSTN (ROW_ID, TEAM_ID, POSITION_ID) VALUES ('MP-1', 'M-1', '0-POS2'), "
             "('MP-2', 'M-2', '0-POS1'), ('MP-3', 'M-3', '0-POS3'), ('MP-4', 'M-4', '0-POS1'), ('MP-5', 'M-4', '0-POS3')");
-    }
-    // Loads the model and logs the sample's user on in position.
-    void Start(const char* position = "0-POS2") {
+        if (!sql.empty()) Sql(sql);
         Sql(std::string("UPDATE OV_EMPLOYEE SET CURR_POSTN_ID = '") + position + "' WHERE LOGIN_NAME = 'ORVDEMO'");
-        ASSERT_EQ(QRXObjMgrDLLInit("ENU"), 0);
-        m_started = true;
-        m_config = std::make_unique<COVProductConfig>();
-        ASSERT_EQ(m_config->ReadFile(ov::JoinPath(m_dir, "ORVANE.CFG").c_str()), 1);
-        m_model = std::make_unique<COVModel>();
-        m_model->SetRepositoryFileName(ov::test::BuildDir() + "/objmgr/fixtures/viewmode.rep");
         ASSERT_EQ(m_model->Load(m_config.get()), 0) << storetest::FirstMessage(*m_model);
         ASSERT_EQ(m_model->SetupDataSource(), 0) << storetest::FirstMessage(*m_model);
         ASSERT_EQ(m_model->Login(storetest::SampleLogon(m_secret), nullptr), 0) << storetest::FirstMessage(*m_model);
-        m_model->SetSqlTextCallback(&Trace);
+        m_model->SetSqlTextCallback(&omtest::TraceSql);
     }
     // Logs off: the model and the library go.
     void Stop() {
-        m_model.reset();
-        m_config.reset();
-        COVDataMgrState::SetSystemPreferenceReader(nullptr);
-        COVSqlBCDef::SetDataSourceFinder(nullptr);
-        if (m_started) QRXObjMgrDLLExit();
+        if (!m_started) return;
+        omtest::SampleTest::TearDown();
         m_started = false;
     }
-    void TearDown() override {
-        Stop();
-        unsetenv("ORVANE_LOCK_DIR");
-    }
-    Lines Sql(const std::string& statement) { return omtest::SqlRows(ov::JoinPath(m_dir, "orvane.db"), statement); }
+    void TearDown() override { Stop(); }
     COVBusComp* BusComp(const char* busObj, const char* name) {
         COVBusObj* bo = nullptr;
         EXPECT_EQ(m_model->GetBusObj(busObj, bo), 0) << storetest::FirstMessage(*m_model);
@@ -132,18 +113,12 @@ protected:
     }
     // Whether a traced SELECT of table held text.
     static bool SelectHad(const std::string& table, const std::string& text) {
-        for (const std::string& line : Traced())
+        for (const std::string& line : omtest::TracedSql())
             if (line.find("SELECT") != std::string::npos && line.find(table) != std::string::npos &&
                 line.find(text) != std::string::npos)
                 return true;
         return false;
     }
-
-    std::string m_dir;
-    std::string m_secret;
-    bool m_started = false;
-    std::unique_ptr<COVProductConfig> m_config;
-    std::unique_ptr<COVModel> m_model;
 };
 
 }  // namespace
@@ -260,7 +235,7 @@ TEST_F(ViewModeTest, TheAllModeSortFollowsTheUserProperty) {
         ASSERT_TRUE(bc);
         if (c.allModeSort) bc->GetSqlBCDef()->m_userProps["All Mode Sort"] = c.allModeSort;
         ASSERT_EQ(bc->SetViewMode(c.mode, 0), 0) << storetest::FirstMessage(*bc);
-        Traced().clear();
+        omtest::TracedSql().clear();
         const std::string rows = Names(bc);
         if (!c.rows.empty()) EXPECT_EQ(rows, c.rows);
         EXPECT_EQ(SelectHad("OV_VM_TASK", "ORDER BY"), c.sorted);
@@ -330,8 +305,7 @@ TEST_F(ViewModeTest, ADrillDownByIdGivesAManagerMode1WhereMode0FindsNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Sql(std::string("DELETE FROM OV_VM_TEAM_POSTN WHERE ROW_ID = '") + c.removedLink + "'");
-        Start();
+        Start("0-POS2", std::string("DELETE FROM OV_VM_TEAM_POSTN WHERE ROW_ID = '") + c.removedLink + "'");
         COVBusComp* bc = BusComp("VM Team", "VM Team");
         ASSERT_TRUE(bc);
         ASSERT_EQ(bc->SetDDownByIdViewMode("Account List View", "VM Team"), 0) << storetest::FirstMessage(*bc);
