@@ -17,6 +17,7 @@
 #include "objmgr/field.h"
 #include "objmgr/model.h"
 #include "objmgr/om_messages.h"
+#include "objmgr/undo.h"
 
 OV_IMPLEMENT_DYNCREATE(COVBusComp, COVObject)
 
@@ -38,7 +39,7 @@ typename Map::const_iterator StepMap(const Map& map, int first, std::string& pos
 
 }  // namespace
 
-COVBusComp::COVBusComp() : m_pMaster(this) {}
+COVBusComp::COVBusComp() : m_pMaster(this), m_pUndo(std::make_unique<COVUndo>()) {}
 
 COVBusComp::~COVBusComp() {
     // The script peer outlives the component for as long as an engine holds it.

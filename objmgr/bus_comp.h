@@ -50,6 +50,8 @@ class COVSysActObjDef;
 class COVTCBusCompState;
 class COVUdfField;
 class COVUdfFrame;
+class COVUndo;
+class COVUndoAction;
 
 using CMapStringToString = std::map<std::string, std::string>;
 
@@ -349,6 +351,24 @@ public:
     uint16_t GetCacheSize() const { return m_nCacheSize; }
     int GetNumCachedRows() const { return static_cast<int>(m_arrRowCache.size()); }
 
+    // --- Selection -------------------------------------------------------------------------------------
+    // Each setter reports its flag with NotifyStateChanged, changed or not.
+    void SetMultiSelMode(int on);
+    void SetInverseSelection(int on);
+    int IsInMultiSelMode() const { return m_bMultiSelect; }
+    int IsInverseSelection() const { return m_bInverseSelection; }
+    // Selects the row at that offset of the registration's window: a plain click, a toggle, an
+    // extension from the anchor; with activate the row becomes current too.
+    uint16_t SelectRow(uint16_t registration, uint16_t row, int toggle, int extend, int activate);
+    uint16_t SelectAll();
+    uint16_t InvertSelection();
+    // The next selected row id; whether one was given. Inverse mode walks the SQL object.
+    int EnumAllSelections(int first, std::string& id);
+    // Whether the number is known (inverse mode over a result not fully read).
+    int GetNumSelected(long& count);
+    int IsCurRecordSelected();
+    int IsCurWSRecSelected(uint16_t registration);
+
     // --- Notification ----------------------------------------------------------------------------------
     // Reports the row, count, selection and view-mode states that changed since the last call.
     void SaveBusCompStates();
@@ -483,6 +503,12 @@ public:
     uint16_t SetDDownByIdViewMode(const char* view, const char* busCompName);
     uint16_t SetAdminMode(int mode);
     int GetAdminMode() const { return m_bAdminMode; }
+    // An applet of a view opens on the component: the view's visibility applet sets the mode;
+    // the applet's search specification is applied as its named search.
+    uint16_t SetAppletViewMode(const char* applet, const char* visibilityApplet, uint16_t mode);
+    // After the user has seen the record: a row-status flag "Y" on a record the user owns
+    // becomes "N".
+    uint16_t ResetRowStatus();
     void GetMvgVisibilityId(std::string& id) { SqlGetMvgVisibilityId(id); }
     void SetMvgVisibilityId(const std::string& id) { SqlSetMvgVisibilityId(id.c_str()); }
 
@@ -522,6 +548,27 @@ public:
     int IsAutoInsertPending() const { return m_bAutoInsertPending; }
     void SetAutoInsertPending(int on) { m_bAutoInsertPending = on; }
 
+    // --- Undo and redo ---------------------------------------------------------------------------
+    // The component whose undo list this one uses: a group's parent, else the master.
+    void GetUndoBusComp(COVBusComp*& owner);
+    // Recording: AddUndo before a change, EndUndo(1) after it succeeded, EndUndo(0) after it failed.
+    void AddUndo(COVUndoAction* action);
+    void EndUndo(int commit);
+    // Null: the whole list; else the actions up to the newest one of bc.
+    void ClearUndo(COVBusComp* bc = nullptr);
+    int HasUndo();
+    int HasRedo();
+    int IsUndoRedoInProgress();
+    int EnumUndo(int first, std::string& name, std::string& text);
+    int EnumRedo(int first, std::string& name, std::string& text);
+    uint16_t Undo();
+    uint16_t Redo();
+    // The record-level redo kind; whether there is one.
+    int GetRedoRecordAction(uint16_t& kind) const {
+        kind = m_nRedoRecordAction;
+        return kind ? 1 : 0;
+    }
+
     // --- Cached updates -----------------------------------------------------------------------------
     int IsInCachedUpdMode() const { return m_bCachedUpdMode; }
     int IsInCachedUpdateMode() const { return m_bCachedUpdMode; }
@@ -538,14 +585,14 @@ public:
 
 protected:
     uint16_t NewRecord(int before, int noChecks, const char* id);
+    void GetSelectionState(int& multiSelect, int& inverse, CStringArray& ids) const;
+    void SetSelectionState(int multiSelect, int inverse, const CStringArray& ids);
     // WriteRecord or UndoRecord(0) of this component, then of each child; the first failure ends.
     uint16_t WriteChildRecs();
     uint16_t UndoChildRecs();
     // Inside a block each field is notified once; a group's block opens its master's.
     void BeginNewFldDataBlock();
     void EndNewFldDataBlock();
-    // Undo actions come with the undo list; until then there is none to keep or clear.
-    void ClearUndo() {}
     void AddField(COVField* field);
     uint16_t RegAuxSqlObj(const std::string& name, COVSqlObj*& sqlObj);
     uint16_t RegAuxSqlObj(uint16_t nameId, COVSqlObj*& sqlObj) { return RegAuxSqlObj(GetLocalString(nameId), sqlObj); }
@@ -699,6 +746,7 @@ protected:
     COVSqlObj* m_pVisSqlObj = nullptr;
     COVSqlObj* m_pPosSqlObj = nullptr;
     CStringArray m_arrSelectedIds;
+    std::unique_ptr<COVUndo> m_pUndo;
 
 protected:
     // Calls fn(registration) for each registration with an observer, in id order, re-reading
@@ -716,6 +764,10 @@ protected:
     COVNotifyInfo* Registration(uint16_t id);
 
 private:
+    // The list of the undo owner, followed to its end.
+    COVUndo& UndoList();
+    // Whether the record's row id is selected in multi-select mode (0 when it cannot be read).
+    int IsRecordSelected(COVRecord* record);
     // The observer of the lowest registration in use, or null.
     COVBusCompNotify* FirstObserver() const;
     // The end of the rows (a move past either end, an empty result) rather than a failure.
