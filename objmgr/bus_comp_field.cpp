@@ -243,13 +243,18 @@ uint16_t COVBusComp::SetFieldValue(const char* fieldName, const char* value, int
         NotifyNewData(name.c_str());
         return SetStatus(0, nullptr);
     }
+    int handled = 0;  // a pick list or an association stored the value and its companions
     uint16_t status = [&]() -> uint16_t {
         if (!m_bAdminMode && !m_pSqlBCDef->m_ownerOnlyField.empty() && m_pSqlBCDef->m_ownerOnlyField == name) {
             std::string owner;
             if (uint16_t read = FieldValue(m_pSqlBCDef->m_ownerField, owner)) return read;
             if (owner != GetLoginId()) return Fail(OVMSG_OWNER_ONLY_FIELD);
         }
-        if (!noValidate && field->IsReadOnly()) return Fail(OVMSG_FIELD_READ_ONLY, {field->GetErrorName()});
+        if (!noValidate) {
+            if (field->IsReadOnly()) return Fail(OVMSG_FIELD_READ_ONLY, {field->GetErrorName()});
+            if (uint16_t pick = ValidatePickValue(name, cut, handled); pick || handled) return handled ? 0 : pick;
+            if (uint16_t assoc = ValidateAssocValue(name, cut, handled); assoc || handled) return handled ? 0 : assoc;
+        }
         if (m_pDeferDelRecord)
             if (uint16_t write = WriteRecord()) return write;
         if (!m_bCommitPending)
@@ -267,7 +272,7 @@ uint16_t COVBusComp::SetFieldValue(const char* fieldName, const char* value, int
         }
         return status;
     }
-    NotifyNewData(name.c_str());
+    if (!handled) NotifyNewData(name.c_str());
     return SetStatus(0, nullptr);
 }
 

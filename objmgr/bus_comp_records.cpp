@@ -9,25 +9,14 @@
 #include "datamgr/sql/record.h"
 #include "datamgr/sql/sql_field.h"
 #include "datamgr/sql/sql_obj.h"
+#include "objmgr/bc_guards.h"
 #include "objmgr/bus_comp.h"
 #include "objmgr/bus_comp_notify.h"
 #include "objmgr/field.h"
 #include "objmgr/om_messages.h"
 
 namespace {
-
-// Keeps the error stack as it is while alive.
-class ErrorLock {
-public:
-    explicit ErrorLock(COVObjectBase& object) : m_object(object) { m_object.LockErrorMsg(); }
-    ~ErrorLock() { m_object.UnLockErrorMsg(); }
-    ErrorLock(const ErrorLock&) = delete;
-    ErrorLock& operator=(const ErrorLock&) = delete;
-
-private:
-    COVObjectBase& m_object;
-};
-
+using omguard::ErrorLock;
 }  // namespace
 
 // --- Pending state ---------------------------------------------------------------------------------
