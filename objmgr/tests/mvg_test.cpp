@@ -150,4 +150,55 @@ TEST_F(MvgTest, TheAssociationListAssociatesItsCurrentRowAndFiltersOnItsFlagInMe
     EXPECT_EQ(Sql("SELECT MAIN_ACCOUNT_ID FROM OV_CONTACT WHERE ROW_ID = '0-CON1'"), Lines{"0-ACC1"});
 }
 
+// Accounts named alike, and one whose name holds a double quote and a wildcard, for the typed values.
+constexpr const char* kMoreAccounts =
+    "INSERT INTO OV_ACCOUNT (ROW_ID, NAME, LOCATION) VALUES ('0-ACC4', 'Harbour Tiles', 'Porto'),"
+    " ('0-ACC5', 'Quote \"Q\" Ltd', 'Oslo'), ('0-ACC6', 'Star* Works', 'Oslo')";
+
+TEST_F(MvgTest, ATypedRelatedAccountIsAssociatedAndReplacesOnlyThePrimary) {
+    struct Case {
+        const char* what;
+        const char* value;
+        const char* moveTo;   // the group's row made current before typing, else the primary
+        uint16_t status;
+        Lines rows;           // the contact's accounts afterwards
+        const char* primary;  // the contact's primary account afterwards
+    };
+    const Case cases[] = {
+        {"an exact name", "Harbour Supplies", nullptr, 0, {"0-ACC1", "0-ACC3"}, "0-ACC1"},
+        {"a prefix", "Quote", nullptr, 0, {"0-ACC3", "0-ACC5"}, "0-ACC5"},
+        {"a name with a double quote", "Quote \"Q\" Ltd", nullptr, 0, {"0-ACC3", "0-ACC5"}, "0-ACC5"},
+        {"a name with a wildcard", "Star* Works", nullptr, 0, {"0-ACC3", "0-ACC6"}, "0-ACC6"},
+        {"the row before the new one is not the primary", "Harbour Supplies", "Blue Fern Studio", 0,
+         {"0-ACC1", "0-ACC2", "0-ACC3"}, "0-ACC1"},
+        {"two matches", "Harbour", nullptr, OVMSG_ASSOC_AMBIGUOUS, {"0-ACC2", "0-ACC3"}, "0-ACC2"},
+        {"a wildcard that is only itself", "Harb*", nullptr, OVMSG_ASSOC_NOT_FOUND, {"0-ACC2", "0-ACC3"}, "0-ACC2"},
+        {"no match", "Nowhere Ltd", nullptr, OVMSG_ASSOC_NOT_FOUND, {"0-ACC2", "0-ACC3"}, "0-ACC2"},
+        {"empty", "", nullptr, OVMSG_ASSOC_EMPTY, {"0-ACC2", "0-ACC3"}, "0-ACC2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        Run(kMoreAccounts);
+        COVBusComp* contact = Contact("0-CON3");
+        ASSERT_TRUE(contact);
+        if (c.moveTo) {
+            COVBusComp* group = Group(contact);
+            ASSERT_TRUE(group);
+            ASSERT_EQ(group->Home(), 0);
+            ASSERT_EQ(Value(group, "Name"), c.moveTo);
+        }
+        EXPECT_EQ(contact->SetFieldValue(kRelated, c.value, 0, 0), c.status) << storetest::FirstMessage(*contact);
+        if (c.status == OVMSG_ASSOC_AMBIGUOUS || c.status == OVMSG_ASSOC_NOT_FOUND) {
+            EXPECT_NE(storetest::FirstMessage(*contact).find(c.value), std::string::npos) << storetest::FirstMessage(*contact);
+        }
+        EXPECT_EQ(contact->WriteRecord(), 0) << storetest::FirstMessage(*contact);
+        EXPECT_EQ(Sql("SELECT ACCOUNT_ID FROM OV_CONTACT_ACCOUNT WHERE CONTACT_ID = '0-CON3' ORDER BY ACCOUNT_ID"), c.rows);
+        EXPECT_EQ(Sql("SELECT MAIN_ACCOUNT_ID FROM OV_CONTACT WHERE ROW_ID = '0-CON3'"), Lines{c.primary});
+        m_bo->Release();
+        m_bo = nullptr;
+    }
+}
+
 }  // namespace
