@@ -560,6 +560,8 @@ protected:
     uint16_t CopyPickMapDefs(COVSqlFieldDef* def, COVBusComp* pick, int translate);
     // GetPickList's preparation of the pick list, every time it is handed out.
     uint16_t PreparePickList(COVBusComp* pick);
+    // A pick list's new record: its type value, else the constraining maps' target values.
+    uint16_t FillPickListRecord();
     // The bridge's part for groups: the primary flag of a group's record, and a multi-value field
     // stored in its group's current record.
     uint16_t SqlSetGroupPrimary(const char* value);

@@ -212,6 +212,32 @@ int COVBusComp::EnumPickMapDefs(int first, COVPickMapDef*& map, int& index) cons
 
 uint16_t COVBusComp::OnGetPickList(COVBusComp*) { return 0; }
 
+uint16_t COVBusComp::FillPickListRecord() {
+    COVBusComp* target = m_pMaster;
+    if (!m_pPickListDef || !target || target == this) return 0;
+    if (!m_pPickListDef->m_typeField.empty() && !m_pPickListDef->m_typeValue.empty())
+        return SetFieldValue(m_pPickListDef->m_typeField.c_str(), m_pPickListDef->m_typeValue.c_str(), 1, 0);
+    const int notifyWasOn = IsNotifyEnabled();
+    if (notifyWasOn) DisableNotify();
+    int constraining = 0;
+    for (COVPickMapDef* map : m_arrPickMaps) constraining += map->m_constrain ? 1 : 0;
+    uint16_t status = 0;
+    for (COVPickMapDef* map : m_arrPickMaps) {
+        if (!map->m_constrain) continue;
+        std::string value;
+        if ((status = target->FieldValue(map->m_field, value))) {
+            SetStatus(status, target);
+            break;
+        }
+        status = SetFieldValue(map->m_pickField.c_str(), value.c_str(), 0, 0);
+        if ((status == OVMSG_PICK_VALUE_UNMATCHED || status == OVMSG_FIELD_READ_ONLY) && constraining > 1)
+            status = SetFieldValue(map->m_pickField.c_str(), value.c_str(), 1, 0);
+        if (status) break;
+    }
+    if (notifyWasOn) EnableNotify();
+    return status;
+}
+
 uint16_t COVBusComp::CheckSpecialPickValue(std::string&, int& special) {
     special = 0;
     return 0;
@@ -380,7 +406,7 @@ uint16_t COVBusComp::ValidatePickValue(const std::string& fieldName, std::string
                 pick->Home();
                 return pickRow();
             }
-        } else if (!IsEndOfRows(home)) {
+        } else if (home && !IsEndOfRows(home)) {
             return fromPick(home);
         }
         pick->ClearErrorMsg();
@@ -389,7 +415,6 @@ uint16_t COVBusComp::ValidatePickValue(const std::string& fieldName, std::string
         pick->SetSearchSpec(pickField, "", 0, 0);
         if (pick->CanInsert(1)) {
             pick->m_bAutoInsertPending = 1;
-            pick->m_bAutoInsertEnabled = 1;
             pick->m_strAutoInsertField = pickField;
             pick->m_strAutoInsertValue = value;
         }

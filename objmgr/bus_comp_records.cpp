@@ -147,7 +147,8 @@ uint16_t COVBusComp::NewRecord(int before, int noChecks, const char* id) {
     TrimAfterInsert(row, before);
     SetCommitPending(1);
     SetNewRecPending(1);
-    // The pick list's values from the component it serves come with the pick lists.
+    if (m_nType == 1)
+        if (uint16_t status = FillPickListRecord()) return FailNewRecord(status, true, false, notifyWasOn);
     if (m_bAutoInsertPending && m_bAutoInsertEnabled && !m_strAutoInsertField.empty())
         if (uint16_t status = SetFieldValue(m_strAutoInsertField.c_str(), m_strAutoInsertValue.c_str(), 0, 0))
             return FailNewRecord(status, true, false, notifyWasOn);

@@ -49,7 +49,8 @@ protected:
     // Every row's value of the field, from the first row on; the current row is left at the end.
     static Lines Rows(COVBusComp* bc, const char* field) {
         Lines rows;
-        for (uint16_t status = bc->Home(); status == 0; status = bc->NextRecord()) rows.push_back(Value(bc, field));
+        for (uint16_t status = bc->Home(); status == 0 && bc->CheckActiveRow() == 0; status = bc->NextRecord())
+            rows.push_back(Value(bc, field));
         bc->ClearErrorMsg();
         return rows;
     }
@@ -191,10 +192,12 @@ TEST_F(MvgTest, ATypedRelatedAccountIsAssociatedAndReplacesOnlyThePrimary) {
         }
         EXPECT_EQ(contact->SetFieldValue(kRelated, c.value, 0, 0), c.status) << storetest::FirstMessage(*contact);
         if (c.status == OVMSG_ASSOC_AMBIGUOUS || c.status == OVMSG_ASSOC_NOT_FOUND) {
-            EXPECT_NE(storetest::FirstMessage(*contact).find(c.value), std::string::npos) << storetest::FirstMessage(*contact);
+            const std::string message = storetest::FirstMessage(*contact);
+            EXPECT_NE(message.find(c.value), std::string::npos) << message;
         }
         EXPECT_EQ(contact->WriteRecord(), 0) << storetest::FirstMessage(*contact);
-        EXPECT_EQ(Sql("SELECT ACCOUNT_ID FROM OV_CONTACT_ACCOUNT WHERE CONTACT_ID = '0-CON3' ORDER BY ACCOUNT_ID"), c.rows);
+        EXPECT_EQ(Sql("SELECT ACCOUNT_ID FROM OV_CONTACT_ACCOUNT WHERE CONTACT_ID = '0-CON3' ORDER BY ACCOUNT_ID"),
+                  c.rows);
         EXPECT_EQ(Sql("SELECT MAIN_ACCOUNT_ID FROM OV_CONTACT WHERE ROW_ID = '0-CON3'"), Lines{c.primary});
         m_bo->Release();
         m_bo = nullptr;
