@@ -68,6 +68,7 @@ class COVBusComp : public COVObject {
     OV_DECLARE_DYNCREATE(COVBusComp)
     friend class COVBusObj;
     friend class COVBCState;
+    friend class COVExport;
 
 public:
     COVBusComp();

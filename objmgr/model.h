@@ -14,6 +14,7 @@ class COVBusComp;
 class COVBusObj;
 class COVDatum;
 class COVField;
+class COVModelExport;
 class COVSqlBCDef;
 class COVSqlObj;
 
@@ -44,6 +45,8 @@ public:
     // joined by points) and the dock and VOD custom versions, read once and then given from the
     // cache; without a record the given texts are cached as they are.
     uint16_t InitSchemaVersion(std::string& dbVersion, std::string& dockCustom, std::string& vodCustom);
+    // What the report exports keep: the driver manager and the open export connections (model_export.cpp).
+    COVModelExport& GetExportState();
 
 private:
     void DeleteBusObjs();
@@ -54,4 +57,5 @@ private:
     std::string m_strDbVersion;
     std::string m_strDockCustomVersion;
     std::string m_strVodCustomVersion;
+    std::shared_ptr<COVModelExport> m_pExportState;  // made by the first export
 };
