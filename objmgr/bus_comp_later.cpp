@@ -11,9 +11,6 @@ int COVBusComp::CanSetActiveRow(int, int) { return OVSTAT_NOT_SUPPORTED; }
 int COVBusComp::CanSetPrimary(const char*) { return OVSTAT_NOT_SUPPORTED; }
 uint16_t COVBusComp::CreateCorrespondence(COVBusObj*) { return OVSTAT_NOT_SUPPORTED; }
 uint16_t COVBusComp::DeleteAttachmentFile(const char*) { return OVSTAT_NOT_SUPPORTED; }
-uint16_t COVBusComp::ExportReportData(const char*, COVReportDef*, int, std::map<std::string, COVBusComp*>*) {
-    return OVSTAT_NOT_SUPPORTED;
-}
 uint16_t COVBusComp::GenerateActivities(const char*, const char*, CStringArray&, std::vector<CStringArray>&, int, int) {
     return OVSTAT_NOT_SUPPORTED;
 }

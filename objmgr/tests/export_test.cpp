@@ -1,12 +1,14 @@
 // The report export on a copy of the sample database: the sample's reports written through
 // unixODBC and its SQLite driver into a report database of the test's own folder (odbcinst.ini
-// and odbc.ini written by the test), through a driver manager that passes the calls on and fails
+// and odbc.ini written by the tests), through a driver manager that passes the calls on and fails
 // the ones a test chooses.
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -33,17 +35,26 @@ protected:
     void SetUp() override {
         SampleTest::SetUp();
         if (HasFatalFailure()) return;
-        m_reportDb = ov::JoinPath(m_dir, "reports.db");
-        std::ofstream(ov::JoinPath(m_dir, "odbcinst.ini")) << "[OvSQLite]\nDriver = " << kDriver << "\n";
-        std::ofstream(ov::JoinPath(m_dir, "odbc.ini"))
-            << "[" << kDsn << "]\nDriver = OvSQLite\nDatabase = " << m_reportDb << "\n\n"
-            << "[Other Reports]\nDriver = OvSQLite\nDatabase = " << ov::JoinPath(m_dir, "other.db") << "\n";
+        // One configuration for the whole run: the driver manager keeps what it read of it.
+        static const std::string odbcDir = [] {
+            const std::string dir = ov::JoinPath(ov::CurrentDirectory(), "ExportTest.odbc");
+            std::filesystem::create_directories(dir);
+            std::ofstream(ov::JoinPath(dir, "odbcinst.ini")) << "[OvSQLite]\nDriver = " << kDriver << "\n";
+            std::ofstream(ov::JoinPath(dir, "odbc.ini"))
+                << "[" << kDsn << "]\nDriver = OvSQLite\nDatabase = " << ov::JoinPath(dir, "reports.db") << "\n\n"
+                << "[Other Reports]\nDriver = OvSQLite\nDatabase = " << ov::JoinPath(dir, "other.db") << "\n";
+            return dir;
+        }();
+        m_odbcDir = odbcDir;
+        m_reportDb = ov::JoinPath(odbcDir, "reports.db");
+        std::filesystem::remove(m_reportDb);
+        std::filesystem::remove(ov::JoinPath(odbcDir, "other.db"));
         // The driver manager's configuration library stays loaded, so that what its cache of
         // odbc.ini keeps to the end is told by its name (and left out by the leak check).
         static void* config = dlopen("libodbcinst.so.2", RTLD_NOW | RTLD_NODELETE);
         ASSERT_NE(config, nullptr);
-        setenv("ODBCSYSINI", m_dir.c_str(), 1);
-        setenv("ODBCINI", ov::JoinPath(m_dir, "odbc.ini").c_str(), 1);
+        setenv("ODBCSYSINI", odbcDir.c_str(), 1);
+        setenv("ODBCINI", ov::JoinPath(odbcDir, "odbc.ini").c_str(), 1);
         m_config->m_reportsOdbcDataSource = kDsn;
         m_config->m_bHoldExportOdbcConnection = 0;
         std::string error;
@@ -68,20 +79,39 @@ protected:
         return def;
     }
 
-    // Exports the report on a new business object of its own; the status.
-    uint16_t Export(COVReportDef* report, const char* recordId = "", int requery = 0) {
+    // Exports the report on a new business object of its own, after prepare had the main
+    // component; the status.
+    uint16_t Export(COVReportDef* report, const char* recordId = "", int requery = 0,
+                    const std::function<void(COVBusComp*)>& prepare = {}) {
         COVBusObj* bo = BusObj(report->m_busObj.c_str());
         if (!bo) return 0xFFFF;
         m_main = BusComp(bo, report->m_busComp.c_str());
         COVSubReportBusComps subs;
         for (auto& sub : report->m_subReports) subs[sub->m_busComp] = BusComp(bo, sub->m_busComp.c_str());
-        return DoReportExport(m_main, recordId, report, requery, &subs);
+        if (prepare) prepare(m_main);
+        return m_main->ExportReportData(recordId, report, requery, &subs);
+    }
+    uint16_t FirstNumberOf(COVObjectBase& object) {
+        uint16_t number = 0;
+        std::string text;
+        int more = 0;
+        object.GetErrorMsg(0, number, text, more);
+        return number;
+    }
+    // More accounts in the sample database, named "Extra nn".
+    void AddAccounts(int count) {
+        std::string values;
+        for (int i = 1; i <= count; ++i)
+            values += std::string(i > 1 ? "," : "") + "('0-XAC" + std::to_string(i) + "', 'Extra " +
+                      (i < 10 ? "0" : "") + std::to_string(i) + "')";
+        Sql("INSERT INTO OV_ACCOUNT (ROW_ID, NAME) VALUES " + values);
     }
 
     std::string FirstMessageOf(COVObjectBase& object) { return storetest::FirstMessage(object); }
 
     std::vector<std::string> Rows(const std::string& statement) { return omtest::SqlRows(m_reportDb, statement); }
 
+    std::string m_odbcDir;
     std::string m_reportDb;
     std::unique_ptr<ov::Library> m_shim;
     void (*m_failCall)(const char*, int) = nullptr;
@@ -108,6 +138,61 @@ TEST_F(ExportTest, AccountsWithTheirContactsGoIntoTheReportDatabase) {
     EXPECT_EQ(Rows("SELECT ID_F, LAST_NAME_F, FIRST_NAME_F, ACCOUNT_ID_F FROM \"Account Sheet Contacts\" ORDER BY ID_F"),
               (std::vector<std::string>{"0-CON1|Moreira|Ana|0-ACC1", "0-CON2|Teixeira|Rui|0-ACC1",
                                         "0-CON3|Ashworth|Helen|0-ACC2", "0-CON4|de Vries|Joost|0-ACC3"}));
+}
+
+TEST_F(ExportTest, ContactsWithTheAccountsTheyWorkWithGoIntoTablesNamedByComponent) {
+    COVReportDef* report = Report("Contact Accounts");
+    ASSERT_NE(report, nullptr);
+    ASSERT_EQ(Export(report), 0) << FirstMessageOf(*m_main);
+    EXPECT_EQ(Rows("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"),
+              (std::vector<std::string>{"Account", "Contact", "Contact Accounts"}));
+    struct Want { const char* table; const char* columns; std::vector<std::string> rows; };
+    const Want want[] = {
+        // The main table carries no system columns without the flag.
+        {"Contact", "Last Name,First Name,Email",
+         {"Ashworth|Helen|helen.ashworth@example.com", "Moreira|Ana|ana.moreira@example.com",
+          "Teixeira|Rui|rui.teixeira@example.com", "de Vries|Joost|joost.devries@example.com"}},
+        // A sub-report's tables carry the row id; an account appears once for each of its contacts.
+        {"Account", "Id,Name,Location",
+         {"0-ACC1|Harbour Supplies|Lisbon", "0-ACC2|Kettleby Mills|Leeds", "0-ACC2|Kettleby Mills|Leeds",
+          "0-ACC3|Blue Fern Studio|Utrecht"}},
+        // The intersection rows: their own id, then the link's two columns.
+        {"Contact Accounts", "Id,CONTACT_ID,ACCOUNT_ID",
+         {"0-CXA1|0-CON1|0-ACC1", "0-CXA2|0-CON1|0-ACC2", "0-CXA3|0-CON3|0-ACC2", "0-CXA4|0-CON3|0-ACC3"}},
+    };
+    for (const Want& w : want) {
+        SCOPED_TRACE(w.table);
+        EXPECT_EQ(Rows(std::string("SELECT group_concat(name, ',') FROM pragma_table_info('") + w.table + "')"),
+                  (std::vector<std::string>{w.columns}));
+        EXPECT_EQ(Rows(std::string("SELECT * FROM \"") + w.table + "\" ORDER BY 1, 2"), w.rows);
+    }
+}
+
+TEST_F(ExportTest, OneRecordWithItsSubReportRows) {
+    COVReportDef* report = Report("Account Contacts");
+    ASSERT_NE(report, nullptr);
+    ASSERT_EQ(Export(report, "0-ACC1", 1), 0) << FirstMessageOf(*m_main);
+    EXPECT_EQ(Rows("SELECT \"Row Number\", ID_F, NAME_F FROM \"Account Sheet\""),
+              (std::vector<std::string>{"1|0-ACC1|Harbour Supplies"}));
+    EXPECT_EQ(Rows("SELECT ID_F FROM \"Account Sheet Contacts\" ORDER BY ID_F"),
+              (std::vector<std::string>{"0-CON1", "0-CON2"}));
+}
+
+TEST_F(ExportTest, ADataSourceTheConfigurationDoesNotNameForReportsIsRefused) {
+    const std::string other = ov::JoinPath(m_odbcDir, "other.db");
+    omtest::SqlRows(other, "CREATE TABLE \"Account Sheet\" (KEEP TEXT)");
+    omtest::SqlRows(other, "INSERT INTO \"Account Sheet\" VALUES ('mine')");
+    COVReportDef* report = Report("Account Contacts");
+    ASSERT_NE(report, nullptr);
+    report->m_exportDataSource = "Other Reports";
+    EXPECT_EQ(Export(report), 27220);
+    EXPECT_NE(FirstMessageOf(*m_main).find("Other Reports"), std::string::npos) << FirstMessageOf(*m_main);
+    EXPECT_EQ(m_calls("SQLConnect"), 0);
+    EXPECT_EQ(omtest::SqlRows(other, "SELECT KEEP FROM \"Account Sheet\""), (std::vector<std::string>{"mine"}));
+    // The correspondence data source is one for reports too, in any case.
+    m_config->m_correspOdbcDataSource = "OTHER reports";
+    EXPECT_EQ(Export(report), 0) << FirstMessageOf(*m_main);
+    report->m_exportDataSource = kDsn;
 }
 
 }  // namespace
