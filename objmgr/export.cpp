@@ -40,13 +40,18 @@ namespace {
 
 constexpr unsigned short kDrop = SQL_DROP;
 
-// The longest driver text passed on, cut before a character that would not fit.
+// The driver text passed on: at most 255 bytes, ending with a whole character (the driver's
+// buffer may have cut one).
 std::string CutDriverText(const char* text) {
     std::string cut(text ? text : "");
-    if (cut.size() <= 255) return cut;
-    size_t end = 255;
-    while (end > 0 && (static_cast<unsigned char>(cut[end]) & 0xC0) == 0x80) --end;
-    return cut.substr(0, end);
+    if (cut.size() > 255) cut.resize(255);
+    size_t lead = cut.size();
+    while (lead > 0 && (static_cast<unsigned char>(cut[lead - 1]) & 0xC0) == 0x80) --lead;
+    if (lead == 0) return cut;
+    const unsigned char first = static_cast<unsigned char>(cut[lead - 1]);
+    const size_t want = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
+    if (cut.size() - (lead - 1) < want) cut.resize(lead - 1);
+    return cut;
 }
 
 bool IsExportedType(uint16_t type) { return type >= DTYPE_TEXT && type <= DTYPE_DATETIME; }

@@ -3,7 +3,9 @@
 // record sends, on fields made by the test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -31,6 +33,7 @@ public:
     using COVExport::BuildCreateTblStmt;
     using COVExport::BuildInsertStmt;
     using COVExport::ConvertFieldNameToOneWord;
+    using COVExport::DriverText;
     using COVExport::InsertRecords;
     using COVExport::PatchFieldName;
     using COVExport::m_lengths;
@@ -346,6 +349,36 @@ TEST_F(ExportStmtTest, StripThousandSepRemovesTheRegionalSeparator) {
         std::string text = c.text;
         StripThousandSep(text);
         EXPECT_EQ(text, c.want);
+    }
+}
+
+// What the driver's message buffer receives in the next test.
+std::string g_driverText;
+
+TEST_F(ExportStmtTest, DriverTextsAreCutToWholeCharacters) {
+    m_export.m_odbc.Error = [](void*, void*, void*, unsigned char* state, int*, unsigned char* text, short size,
+                               short* length) -> short {
+        std::memcpy(state, "HY000", 6);
+        const size_t n = std::min(g_driverText.size(), static_cast<size_t>(size - 1));
+        std::memcpy(text, g_driverText.data(), n);
+        text[n] = 0;
+        if (length) *length = static_cast<short>(g_driverText.size());
+        return 0;
+    };
+    const std::string euro = "\xE2\x82\xAC";  // three bytes
+    struct Case { std::string text; std::string want; };
+    const Case cases[] = {
+        {"no such table: Sheet", "no such table: Sheet"},
+        {std::string(300, 'x'), std::string(255, 'x')},
+        // The buffer ends inside the euro sign: it goes.
+        {std::string(253, 'x') + euro + "yz", std::string(253, 'x')},
+        {std::string(252, 'x') + euro + "yz", std::string(252, 'x') + euro},
+        {std::string(254, 'x') + "\xC3\xA9", std::string(254, 'x')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.size());
+        g_driverText = c.text;
+        EXPECT_EQ(m_export.DriverText(nullptr), c.want);
     }
 }
 

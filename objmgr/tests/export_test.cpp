@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 
 #include <cstdlib>
+#include <utility>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -193,6 +194,145 @@ TEST_F(ExportTest, ADataSourceTheConfigurationDoesNotNameForReportsIsRefused) {
     m_config->m_correspOdbcDataSource = "OTHER reports";
     EXPECT_EQ(Export(report), 0) << FirstMessageOf(*m_main);
     report->m_exportDataSource = kDsn;
+}
+
+TEST_F(ExportTest, ARefusedRowLeavesNothingOfItsExport) {
+    COVReportDef* report = Report("Account Contacts");
+    ASSERT_NE(report, nullptr);
+    // The rows go: account 1, its contact, account 2, ...; the second is a sub-report's row.
+    struct Case { int refused; int hold; };
+    const Case cases[] = {{3, 0}, {3, 1}, {2, 0}, {2, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.refused) + (c.hold ? " held" : ""));
+        m_config->m_bHoldExportOdbcConnection = c.hold;
+        m_failCall("SQLExecute", c.refused);
+        EXPECT_EQ(Export(report), 27223);
+        EXPECT_EQ(FirstNumberOf(*m_main), 27223);
+        EXPECT_EQ(Rows("SELECT count(*) FROM \"Account Sheet\""), (std::vector<std::string>{"0"}));
+        EXPECT_EQ(Rows("SELECT count(*) FROM \"Account Sheet Contacts\""), (std::vector<std::string>{"0"}));
+        EXPECT_EQ(m_model->GetExportState().m_dataSources.size(), static_cast<size_t>(c.hold));
+        // The next export commits its own rows only.
+        ASSERT_EQ(Export(report), 0) << FirstMessageOf(*m_main);
+        EXPECT_EQ(Rows("SELECT count(*) FROM \"Account Sheet\""), (std::vector<std::string>{"3"}));
+        EXPECT_EQ(Rows("SELECT count(*) FROM \"Account Sheet Contacts\""), (std::vector<std::string>{"4"}));
+    }
+}
+
+TEST_F(ExportTest, ConnectionsAreHeldWithTheHoldFlag) {
+    COVReportDef* report = Report("Account Contacts");
+    ASSERT_NE(report, nullptr);
+    struct Case { int hold; int refusedConnect; int connects; size_t held; };
+    const Case cases[] = {
+        {0, 0, 2, 0},  // every export connects and lets go
+        {1, 0, 1, 1},  // the second export reuses the first one's connection
+        {1, 1, 2, 1},  // a failed connect is tried once more; one connection is left
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.hold) + " " + std::to_string(c.refusedConnect));
+        m_model->GetExportState().m_dataSources.clear();
+        m_shim->EntryAs<void (*)()>("OvShimReset")();
+        m_config->m_bHoldExportOdbcConnection = c.hold;
+        if (c.refusedConnect) m_failCall("SQLConnect", 1);
+        for (int i = 0; i < 2; ++i) ASSERT_EQ(Export(report), 0) << FirstMessageOf(*m_main);
+        EXPECT_EQ(m_calls("SQLConnect"), c.connects);
+        ASSERT_EQ(m_model->GetExportState().m_dataSources.size(), c.held);
+        if (c.held) EXPECT_EQ(m_model->GetExportState().m_dataSources.begin()->second->m_bConnected, 1);
+        EXPECT_EQ(m_calls("SQLAllocConnect") - m_calls("SQLFreeConnect"), static_cast<int>(c.held));
+        EXPECT_EQ(Rows("SELECT count(*) FROM \"Account Sheet\""), (std::vector<std::string>{"3"}));
+    }
+}
+
+TEST_F(ExportTest, TwoFailedConnectsGive27220AndKeepNoConnection) {
+    COVReportDef* report = Report("Account Contacts");
+    ASSERT_NE(report, nullptr);
+    m_config->m_bHoldExportOdbcConnection = 1;
+    m_failCall("SQLConnect", 1);
+    m_failCall("SQLConnect", 2);
+    EXPECT_EQ(Export(report), 27220);
+    EXPECT_NE(FirstMessageOf(*m_main).find(kDsn), std::string::npos);
+    EXPECT_TRUE(m_model->GetExportState().m_dataSources.empty());
+    EXPECT_EQ(m_calls("SQLAllocConnect"), m_calls("SQLFreeConnect"));
+}
+
+TEST_F(ExportTest, CancelProgressAndEmptyResults) {
+    AddAccounts(7);  // ten accounts
+    COVReportDef* report = Report("Account Contacts");
+    ASSERT_NE(report, nullptr);
+    std::vector<std::string> progress;
+    bool stopAsked = false;
+    int stopAtRow = 0;
+    COVModelExport& state = m_model->GetExportState();
+    state.m_progress = [&](const std::string& text) {
+        progress.push_back(text);
+        if (stopAtRow && text.find(": " + std::to_string(stopAtRow) + " ") != std::string::npos) stopAsked = true;
+    };
+    state.m_cancel = [&] { return std::exchange(stopAsked, false); };
+
+    // A stop asked for before the start is not the export's.
+    stopAsked = true;
+    ASSERT_EQ(Export(report), 0) << FirstMessageOf(*m_main);
+    EXPECT_EQ(progress, (std::vector<std::string>{"Exporting the report data...", "Exporting the report data: 5 records",
+                                                  "Exporting the report data: 10 records"}));
+    EXPECT_EQ(Rows("SELECT count(*) FROM \"Account Sheet\""), (std::vector<std::string>{"10"}));
+
+    progress.clear();
+    stopAtRow = 5;
+    EXPECT_EQ(Export(report), 27247);
+    EXPECT_EQ(progress.size(), 2u);
+    EXPECT_EQ(Rows("SELECT count(*) FROM \"Account Sheet\""), (std::vector<std::string>{"0"}));
+    stopAtRow = 0;
+
+    auto nobody = [](COVBusComp* bc) { ASSERT_EQ(bc->SetSearchSpec("[Name] = 'Nobody'"), 0); };
+    for (int currentQuery : {0, 1}) {
+        SCOPED_TRACE(currentQuery);
+        report->m_bCurrentQuery = currentQuery;
+        const uint16_t want = currentQuery ? 27125 : 27226;
+        EXPECT_EQ(Export(report, "", 0, nobody), want);
+        uint16_t number = 0;
+        std::string text;
+        int more = 0;
+        ASSERT_TRUE(m_main->GetErrorMsg(0, number, text, more));
+        EXPECT_EQ(number, want);
+        EXPECT_EQ(more, 0);
+    }
+    report->m_bCurrentQuery = 0;
+}
+
+TEST_F(ExportTest, ARecordWithoutRowIdIsNotExported) {
+    Sql("INSERT INTO OV_ACCOUNT (ROW_ID, NAME) VALUES ('', 'Without Id')");
+    COVReportDef* report = Report("Account Contacts");
+    ASSERT_NE(report, nullptr);
+    // Among all records it is skipped and not counted.
+    ASSERT_EQ(Export(report), 0) << FirstMessageOf(*m_main);
+    EXPECT_EQ(Rows("SELECT group_concat(\"Row Number\" || ID_F, ',') FROM \"Account Sheet\""),
+              (std::vector<std::string>{"10-ACC3,20-ACC1,30-ACC2"}));
+    // As the one record exported, it leaves the tables empty.
+    auto onIt = [](COVBusComp* bc) {
+        ASSERT_EQ(bc->SetSearchSpec("[Name] = 'Without Id'"), 0);
+        ASSERT_EQ(bc->Execute(0, 0, 0), 0);
+        ASSERT_EQ(bc->Home(), 0);
+    };
+    EXPECT_EQ(Export(report, "0-ANY", 0, onIt), 0) << FirstMessageOf(*m_main);
+    EXPECT_EQ(Rows("SELECT count(*) FROM \"Account Sheet\""), (std::vector<std::string>{"0"}));
+    EXPECT_EQ(Rows("SELECT count(*) FROM \"Account Sheet Contacts\""), (std::vector<std::string>{"0"}));
+    // A record id that finds nothing is the component's failure.
+    EXPECT_EQ(Export(report, "0-NONE", 1), 27125);
+}
+
+TEST_F(ExportTest, TheDriverManagerIsUnixOdbcByItsNameAndNeedsEveryEntry) {
+    COVReportDef* report = Report("Account Contacts");
+    ASSERT_NE(report, nullptr);
+    COVModelExport& state = m_model->GetExportState();
+    state.m_pLibrary.reset();
+    ASSERT_EQ(Export(report), 0) << FirstMessageOf(*m_main);
+    ASSERT_NE(state.m_pLibrary, nullptr);
+    EXPECT_EQ(state.m_pLibrary->name(), "libodbc.so.2");
+    EXPECT_EQ(Rows("SELECT count(*) FROM \"Account Sheet\""), (std::vector<std::string>{"3"}));
+    // A library without the entries.
+    std::string error;
+    state.m_pLibrary = QRXLoadLibrary("omtestplugin.so", &error);
+    ASSERT_NE(state.m_pLibrary, nullptr) << error;
+    EXPECT_EQ(Export(report), 27222);
 }
 
 }  // namespace

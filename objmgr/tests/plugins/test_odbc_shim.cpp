@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 
 namespace {
@@ -13,7 +14,7 @@ namespace {
 struct Shim {
     void* library = nullptr;
     std::map<std::string, int> calls;
-    std::map<std::string, int> failAt;  // name -> number of the call that fails (from 1)
+    std::map<std::string, std::set<int>> failAt;  // name -> numbers of the calls that fail (from 1)
 };
 
 Shim& State() {
@@ -33,7 +34,7 @@ bool Refused(const char* name) {
     Shim& shim = State();
     const int n = ++shim.calls[name];
     auto it = shim.failAt.find(name);
-    return it != shim.failAt.end() && it->second == n;
+    return it != shim.failAt.end() && it->second.count(n);
 }
 
 }  // namespace
@@ -45,14 +46,14 @@ bool Refused(const char* name) {
 
 extern "C" {
 
-// The count-th call of name from now on fails; count 0 lets it pass again.
+// The count-th call of name from now on fails too; count 0 lets every call pass again.
 void OvShimFailCall(const char* name, int count) {
     Shim& shim = State();
     if (count <= 0) {
         shim.failAt.erase(name);
         return;
     }
-    shim.failAt[name] = shim.calls[name] + count;
+    shim.failAt[name].insert(shim.calls[name] + count);
 }
 
 // The calls of name so far.
