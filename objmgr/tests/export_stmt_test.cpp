@@ -17,6 +17,7 @@
 #include "objmgr/export.h"
 #include "objmgr/field.h"
 #include "objmgr/objmgr.h"
+#include "objmgr/tests/export_probe.h"
 #include "platform/core/file.h"
 #include "platform/core/tests/test_folder.h"
 #include "platform/core/tests/test_paths.h"
@@ -26,52 +27,7 @@ namespace {
 constexpr short kVarChar = 12;
 constexpr short kLongVarChar = -1;
 
-// An export whose fields and values are the test's own.
-class TestExport : public COVExport {
-public:
-    using COVExport::BindParameters;
-    using COVExport::BuildCreateTblStmt;
-    using COVExport::BuildInsertStmt;
-    using COVExport::ConvertFieldNameToOneWord;
-    using COVExport::DriverText;
-    using COVExport::InsertRecords;
-    using COVExport::PatchFieldName;
-    using COVExport::m_lengths;
-    using COVExport::m_nMaxNameLen;
-    using COVExport::m_odbc;
-    using COVExport::m_pReportDef;
-    using COVExport::m_tableColumns;
-
-    COVField* Add(const std::string& name, uint16_t type, int length = 0) {
-        auto field = std::make_unique<COVField>(name, nullptr, nullptr);
-        field->SetDataType(type);
-        if (length) field->SetTextLen(length);
-        COVField* made = field.get();
-        m_fields[name] = std::move(field);
-        return made;
-    }
-    // The table's column list: the fields in order.
-    void Columns(const std::string& table, const CStringArray& names) { m_tableColumns[table] = names; }
-
-    std::map<std::string, std::string> m_values;
-
-protected:
-    int FindField(COVBusComp*, const std::string& name, COVField*& field) override {
-        auto it = m_fields.find(name);
-        field = it == m_fields.end() ? nullptr : it->second.get();
-        return field ? 1 : 0;
-    }
-    uint16_t ReadText(COVBusComp*, const std::string& name, std::string& value) override {
-        value = m_values[name];
-        return 0;
-    }
-    uint16_t ReadDatum(COVBusComp*, const std::string& name, COVDatum& value) override {
-        return value.SetAsString(m_values[name].c_str());
-    }
-
-private:
-    std::map<std::string, std::unique_ptr<COVField>> m_fields;
-};
+using omtest::TestExport;
 
 std::string Golden(const std::string& name) {
     std::ifstream in(ov::test::SourceDir() + "/objmgr/tests/golden/" + name);

@@ -22,6 +22,7 @@
 #include "objmgr/bus_obj.h"
 #include "objmgr/export.h"
 #include "objmgr/model.h"
+#include "objmgr/tests/export_probe.h"
 #include "objmgr/tests/sample_fixture.h"
 #include "platform/core/file.h"
 #include "platform/core/library.h"
@@ -333,6 +334,46 @@ TEST_F(ExportTest, TheDriverManagerIsUnixOdbcByItsNameAndNeedsEveryEntry) {
     state.m_pLibrary = QRXLoadLibrary("omtestplugin.so", &error);
     ASSERT_NE(state.m_pLibrary, nullptr) << error;
     EXPECT_EQ(Export(report), 27222);
+}
+
+TEST_F(ExportTest, The199ParametersOfAWideTableBindAndInsert) {
+    omtest::TestExport exporter;
+    COVReportDef report;
+    report.m_bOneWordNames = 0;
+    exporter.m_pReportDef = &report;
+    ASSERT_TRUE(exporter.m_odbc.LookUp(*m_shim, exporter));
+    ASSERT_EQ(exporter.m_odbc.AllocEnv(&exporter.m_hEnv), 0);
+    ASSERT_EQ(exporter.m_odbc.AllocConnect(exporter.m_hEnv, &exporter.m_hDbc), 0);
+    unsigned char dsn[] = "Orvane Reports", empty[] = "";
+    ASSERT_EQ(exporter.m_odbc.Connect(exporter.m_hDbc, dsn, -3, empty, -3, empty, -3), 0);
+    CStringArray names;
+    for (int i = 0; i < 195; ++i) {
+        names.push_back("F" + std::to_string(i));
+        exporter.Add(names.back(), DTYPE_TEXT, 20);
+        exporter.m_values[names.back()] = "v" + std::to_string(i);
+    }
+    exporter.Add("Amount", DTYPE_CURRENCY);  // four parameters: 199
+    names.push_back("Amount");
+    exporter.m_values["Amount"] = "12.5";
+    exporter.Columns("Wide", names);
+    std::string create, insert;
+    COVExportParams params;
+    ASSERT_EQ(exporter.BuildCreateTblStmt(nullptr, {}, "Wide", create, nullptr, 0, 0), 0);
+    void* stmt = nullptr;
+    ASSERT_EQ(exporter.m_odbc.AllocStmt(exporter.m_hDbc, &stmt), 0);
+    ASSERT_EQ(exporter.m_odbc.ExecDirect(stmt, reinterpret_cast<unsigned char*>(create.data()), -3), 0) << exporter.DriverText(stmt);
+    ASSERT_EQ(exporter.BuildInsertStmt(nullptr, {}, "Wide", insert, params, 0, 0), 0);
+    ASSERT_EQ(params.size(), 199u);
+    ASSERT_EQ(exporter.m_odbc.Prepare(stmt, reinterpret_cast<unsigned char*>(insert.data()), -3), 0) << exporter.DriverText(stmt);
+    EXPECT_EQ(exporter.BindParameters(stmt, params), 0) << storetest::FirstMessage(exporter);
+    EXPECT_EQ(exporter.InsertRecords(nullptr, stmt, params, 0), 0) << storetest::FirstMessage(exporter);
+    exporter.m_odbc.Transact(exporter.m_hEnv, exporter.m_hDbc, 0);
+    exporter.m_odbc.FreeStmt(stmt, 1);
+    exporter.m_odbc.Disconnect(exporter.m_hDbc);
+    exporter.m_odbc.FreeConnect(exporter.m_hDbc);
+    exporter.m_odbc.FreeEnv(exporter.m_hEnv);
+    EXPECT_EQ(Rows("SELECT F0, F194, Amount, \"Amount Currency Code\" IS NULL FROM Wide"),
+              (std::vector<std::string>{"v0|v194|12.5|1"}));
 }
 
 }  // namespace
