@@ -20,6 +20,7 @@
 #include "datamgr/repository/report_def.h"
 #include "objmgr/bus_comp.h"
 #include "objmgr/bus_obj.h"
+#include "objmgr/dir_mgr.h"
 #include "objmgr/export.h"
 #include "objmgr/model.h"
 #include "objmgr/tests/export_probe.h"
@@ -374,6 +375,28 @@ TEST_F(ExportTest, The199ParametersOfAWideTableBindAndInsert) {
     exporter.m_odbc.FreeEnv(exporter.m_hEnv);
     EXPECT_EQ(Rows("SELECT F0, F194, Amount, \"Amount Currency Code\" IS NULL FROM Wide"),
               (std::vector<std::string>{"v0|v194|12.5|1"}));
+}
+
+TEST_F(ExportTest, TheDatabaseFileOfADataSource) {
+    struct Case { const char* name; int result; std::string folder; const char* file; int isFile; uint16_t message; };
+    const Case cases[] = {
+        {kDsn, 1, m_odbcDir, "reports.db", 1, 0},
+        {"", 1, "", "", 0, 0},
+        {"No Such Source", 0, "", "", 0, 27202},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        COVDirectoryMgr& dirs = m_model->GetDirMgr();
+        dirs.ClearErrorMsg();
+        std::string folder = "old", file = "old";
+        int isFile = -1;
+        EXPECT_EQ(dirs.SearchOdbcQueryDbFile(c.name, folder, file, isFile), c.result);
+        EXPECT_EQ(folder, c.folder);
+        EXPECT_EQ(file, c.file);
+        EXPECT_EQ(isFile, c.isFile);
+        EXPECT_EQ(FirstNumberOf(dirs), c.message);
+        if (c.message) EXPECT_NE(FirstMessageOf(dirs).find(c.name), std::string::npos);
+    }
 }
 
 }  // namespace
