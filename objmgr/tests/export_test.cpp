@@ -135,6 +135,8 @@ TEST_F(ExportTest, AccountsWithTheirContactsGoIntoTheReportDatabase) {
                      "ORDER BY \"Row Number\""),
               (std::vector<std::string>{"1|0-ACC3|Blue Fern Studio|Utrecht|", "2|0-ACC1|Harbour Supplies|Lisbon|120",
                                         "3|0-ACC2|Kettleby Mills|Leeds|"}));
+    // An empty value of a field goes as NULL.
+    EXPECT_EQ(Rows("SELECT count(*) FROM \"Account Sheet\" WHERE EMPLOYEES_F IS NULL"), (std::vector<std::string>{"2"}));
     EXPECT_EQ(Rows("SELECT group_concat(name, ',') FROM pragma_table_info('Account Sheet Contacts')"),
               (std::vector<std::string>{"ID_F,CREATED_F,CREATED_BY_F,UPDATED_F,UPDATED_BY_F,LAST_NAME_F,FIRST_NAME_F,"
                                         "BIRTH_DATE_F,ACCOUNT_ID_F"}));
