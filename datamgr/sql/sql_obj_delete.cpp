@@ -315,19 +315,14 @@ uint16_t COVSqlObj::FinishDeleteRecord() {
                 return status;
             }
         }
-        const bool wasLast = m_pDataList->GetCurrentRowIndex() == m_pDataList->GetNumRows() - 1;
         m_pDataList->DeleteIdValue(&deleted);
         if (uint16_t status = m_pDataList->DeleteRow()) {
             SetErrorMsg(status, nullptr, m_pDataList);
             return status;
         }
-        // The row that followed becomes current: after the last row read, the result's next row
-        // is read first (an emptied list is refilled with it in any fill mode).
-        const bool readNext = m_pDataList->GetNumRows() == 0 || (wasLast && m_nFillMode == 1);
-        if (!m_bNoQuery && readNext && m_pCursor && !m_pCursor->m_bEndOfData) {
+        if (!m_bNoQuery && m_pDataList->GetNumRows() == 0 && m_pCursor && !m_pCursor->m_bEndOfData) {
             int added = 0;
             if (uint16_t status = AddListRow(nullptr, added)) return status;
-            if (added && m_nFillMode == 1) m_pDataList->SetCurrentRowIndex(m_pDataList->GetNumRows() - 1);
         }
     }
     if (COVRecord* registered = nullptr; FindRegRecord(deleted, registered)) UnRegisterRecord(registered);
