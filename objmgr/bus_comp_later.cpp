@@ -9,12 +9,8 @@ uint16_t COVBusComp::AssocCurrentRow(int) { return OVSTAT_NOT_SUPPORTED; }
 uint16_t COVBusComp::AssocSelection(int) { return OVSTAT_NOT_SUPPORTED; }
 int COVBusComp::CanSetActiveRow(int, int) { return OVSTAT_NOT_SUPPORTED; }
 int COVBusComp::CanSetPrimary(const char*) { return OVSTAT_NOT_SUPPORTED; }
-uint16_t COVBusComp::CreateCorrespondence(COVBusObj*) { return OVSTAT_NOT_SUPPORTED; }
 uint16_t COVBusComp::DeleteAttachmentFile(const char*) { return OVSTAT_NOT_SUPPORTED; }
 uint16_t COVBusComp::ExportReportData(const char*, COVReportDef*, int, std::map<std::string, COVBusComp*>*) {
-    return OVSTAT_NOT_SUPPORTED;
-}
-uint16_t COVBusComp::GenerateActivities(const char*, const char*, CStringArray&, std::vector<CStringArray>&, int, int) {
     return OVSTAT_NOT_SUPPORTED;
 }
 uint16_t COVBusComp::GetMVGName(const char*, std::string& name) {
