@@ -4,12 +4,14 @@
 #include <algorithm>
 
 #include "common/string_utils.h"
+#include "common/udf_applet.h"
 #include "datamgr/model/product_config.h"
 #include "datamgr/repository/bc_def.h"
 #include "datamgr/repository/bo_def.h"
 #include "datamgr/sql/cached_upd.h"
 #include "datamgr/sql/sql_field.h"
 #include "datamgr/sql/sql_obj.h"
+#include "objmgr/assoc_list.h"
 #include "objmgr/bc_state.h"
 #include "objmgr/bus_comp_notify.h"
 #include "objmgr/bus_obj.h"
@@ -67,13 +69,18 @@ COVBusComp::~COVBusComp() {
     m_pCachedUpdArray = nullptr;
     for (auto& [name, field] : m_mapFields) delete field;
     m_mapFields.clear();
+    // The groups and the association list use SQL objects that this one's owns.
+    if (m_pAssocList) m_pAssocList->Release();
+    m_pAssocList = nullptr;
+    for (auto& [name, group] : m_mapMvgBusComps) delete group;
+    m_mapMvgBusComps.clear();
+    for (COVPickMapDef* map : m_arrPickMaps) delete map;
+    m_arrPickMaps.clear();
     if (m_pSqlObj && m_bOwnsSqlObj)
         m_pSqlObj->Release();
     else if (m_pSqlObj && m_pCachedUpdArray)
         m_pSqlObj->EndCachedUpdates();  // it outlives the array it collects into
     m_pSqlObj = nullptr;
-    for (auto& [name, group] : m_mapMvgBusComps) delete group;
-    m_mapMvgBusComps.clear();
     for (COVSqlObj* aux : m_arrAuxSqlObjs) aux->Release();
     m_arrAuxSqlObjs.clear();
     delete m_pCachedUpdArray;

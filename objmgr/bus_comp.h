@@ -45,6 +45,7 @@ class COVPropertySet;
 class COVReportDef;
 class COVSqlBCDef;
 class COVSqlField;
+class COVSqlFieldDef;
 class COVSqlObj;
 class COVSysActObjDef;
 class COVTCBusCompState;
@@ -72,6 +73,8 @@ class COVBusComp : public COVObject {
     OV_DECLARE_DYNCREATE(COVBusComp)
     friend class COVBusObj;
     friend class COVBCState;
+    friend class COVAssocList;
+    friend class COVExport;
 
 public:
     COVBusComp();
@@ -495,6 +498,33 @@ public:
     void UpdateLinks(int linkSpecsOnly);
     uint16_t SetLinkFldVals(CMapStringToString& values) { return SqlSetLinkFldVals(&values); }
 
+    // --- Multi-value groups and associations (bus_comp_mvg.cpp) -------------------------------------
+    // On a group: positions it on its master's recorded row for it, else on the master's primary,
+    // else on its first row; acts only when not positioned for the master's current record.
+    uint16_t InitMvgPosition(int keepNotify);
+    // The group (every group) is queried and positioned again at its next GetMvgBusComp.
+    uint16_t InvalidateMvgBusComp(const std::string& linkName);
+    uint16_t InvalidateMvgBusComps();
+    // 1 unless a "Pick Assoc Field" names a field of the link.
+    int IsSetPrimaryRestricted(const std::string& linkName) const { return m_setPickAssocMVLinks.count(linkName) ? 0 : 1; }
+    // 27188 where associating is not allowed; the list is made once and kept.
+    uint16_t GetAssocList(COVAssocList*& list, int reset);
+    // On a group: adds the association list's current row (before or after the current row).
+    uint16_t AddAssociation(int before);
+    COVMVLinkDef* GetMVLinkDef() const { return m_pMVLinkDef; }
+    int IsGroupPositioned() const { return m_bGroupPositioned; }
+    int IsNoInsertMarked() const { return m_bNoInsertMark; }
+
+    // --- Pick lists (bus_comp_pick.cpp) ---------------------------------------------------------------
+    COVPickListDef* GetPickListDef() const { return m_pPickListDef; }
+    void SetPickListDef(COVPickListDef* def) { m_pPickListDef = def; }
+    int GetPickListLockState() const { return m_nPickListLockState; }
+    void SetPickListLockState(int locked) { m_nPickListLockState = locked; }
+    // The pick list's own copies of its field's maps, in order; first restarts at index 0.
+    int EnumPickMapDefs(int first, COVPickMapDef*& map, int& index) const;
+    // On a pick list's target: the fields the pick in progress writes, in map order.
+    const CStringArray& GetPickFieldList() const { return m_arrPickFields; }
+
     // --- View mode and admin mode ------------------------------------------------------------------
     int16_t GetViewMode() const { return m_nViewMode; }
     int IsViewModeSet() const { return m_bViewModeSet; }
@@ -587,6 +617,23 @@ protected:
     uint16_t NewRecord(int before, int noChecks, const char* id);
     void GetSelectionState(int& multiSelect, int& inverse, CStringArray& ids) const;
     void SetSelectionState(int multiSelect, int inverse, const CStringArray& ids);
+    // A typed value of a pick-list field (bounded lists) or of a pick-associated multi-value field;
+    // handled: the value and its companions are stored already.
+    uint16_t ValidatePickValue(const std::string& field, std::string& value, int& handled);
+    uint16_t ValidateAssocValue(const std::string& field, std::string& value, int& handled);
+    // On a group: the master's other groups of the same destination are queried again.
+    uint16_t ValidateRelatedMVGs();
+    uint16_t CopyPickMapDefs(COVSqlFieldDef* def, COVBusComp* pick, int translate);
+    // GetPickList's preparation of the pick list, every time it is handed out.
+    uint16_t PreparePickList(COVBusComp* pick);
+    // A pick list's new record: its type value, else the constraining maps' target values.
+    uint16_t FillPickListRecord();
+    // The bridge's part for groups: the primary flag of a group's record, and a multi-value field
+    // stored in its group's current record.
+    uint16_t SqlSetGroupPrimary(const char* value);
+    uint16_t SqlSetMvgFieldValue(const char* field, const char* value);
+    // A group's current row changed: its master records it and shows the new values.
+    uint16_t OnGroupRowChanged();
     // WriteRecord or UndoRecord(0) of this component, then of each child; the first failure ends.
     uint16_t WriteChildRecs();
     uint16_t UndoChildRecs();
@@ -747,6 +794,11 @@ protected:
     COVSqlObj* m_pPosSqlObj = nullptr;
     CStringArray m_arrSelectedIds;
     std::unique_ptr<COVUndo> m_pUndo;
+    // The master's source value a group was positioned for.
+    std::string m_strMvgSourceValue;
+    // While a group positions itself its master's shown values stay as they are.
+    int m_bMvgPositioning = 0;
+    CStringArray m_arrPickFields;
 
 protected:
     // Calls fn(registration) for each registration with an observer, in id order, re-reading
