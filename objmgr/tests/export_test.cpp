@@ -241,7 +241,9 @@ TEST_F(ExportTest, ConnectionsAreHeldWithTheHoldFlag) {
         for (int i = 0; i < 2; ++i) ASSERT_EQ(Export(report), 0) << FirstMessageOf(*m_main);
         EXPECT_EQ(m_calls("SQLConnect"), c.connects);
         ASSERT_EQ(m_model->GetExportState().m_dataSources.size(), c.held);
-        if (c.held) EXPECT_EQ(m_model->GetExportState().m_dataSources.begin()->second->m_bConnected, 1);
+        if (c.held) {
+            EXPECT_EQ(m_model->GetExportState().m_dataSources.begin()->second->m_bConnected, 1);
+        }
         EXPECT_EQ(m_calls("SQLAllocConnect") - m_calls("SQLFreeConnect"), static_cast<int>(c.held));
         EXPECT_EQ(Rows("SELECT count(*) FROM \"Account Sheet\""), (std::vector<std::string>{"3"}));
     }
@@ -398,7 +400,9 @@ TEST_F(ExportTest, TheDatabaseFileOfADataSource) {
         EXPECT_EQ(file, c.file);
         EXPECT_EQ(isFile, c.isFile);
         EXPECT_EQ(FirstNumberOf(dirs), c.message);
-        if (c.message) EXPECT_NE(FirstMessageOf(dirs).find(c.name), std::string::npos);
+        if (c.message) {
+            EXPECT_NE(FirstMessageOf(dirs).find(c.name), std::string::npos);
+        }
     }
 }
 
