@@ -363,7 +363,7 @@ uint16_t COVCdf::LoadHeaders() {
                 ar.Fail("object number " + key + " of type " + type + " names no object");
                 return;
             }
-            numbers.insert(number);
+            numbers.insert(numbers.end(), number);  // the writer lists them in order
         }
     });
     if (status) return status;
