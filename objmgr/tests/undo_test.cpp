@@ -351,3 +351,34 @@ TEST_F(UndoSampleTest, AQueryClearsTheList) {
     ASSERT_EQ(m_account->Execute(0, 0, 0), 0);
     EXPECT_EQ(m_account->HasUndo(), 0);
 }
+
+TEST_F(UndoSampleTest, AGroupRecordsInItsParentsList) {
+    struct Case {
+        const char* what;
+        uint16_t kind;
+        bool inParent;  // whether the action lands in the parent's list
+    };
+    const Case cases[] = {
+        {"a multi-value group uses its parent's list", 2, true},
+        {"a component of a business object keeps its own", 0, false},
+    };
+    COVSqlBCDef* def = nullptr;
+    ASSERT_EQ(m_model->GetSqlBCDef("Contact", def, 1, 0), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        COVBusComp* child = nullptr;
+        m_model->ConstructBusComp(def, m_bo, child, c.kind, nullptr);
+        ASSERT_TRUE(child);
+        child->SetParentBusComp(m_account);
+        COVBusComp* owner = nullptr;
+        child->GetUndoBusComp(owner);
+        EXPECT_EQ(owner, c.inParent ? m_account : child);
+        m_account->ClearUndo();
+        child->AddUndo(new COVUndoAction("Test", child, ""));
+        child->EndUndo(1);
+        EXPECT_EQ(m_account->HasUndo(), c.inParent ? 1 : 0);
+        EXPECT_EQ(child->HasUndo(), 1);
+        child->SetParentBusComp(nullptr);
+        child->Release();
+    }
+}
