@@ -10,6 +10,7 @@
 #include "datamgr/sql/record.h"
 #include "datamgr/sql/sql_field.h"
 #include "datamgr/sql/sql_obj.h"
+#include "objmgr/bc_guards.h"
 #include "objmgr/bus_comp.h"
 #include "objmgr/bus_comp_notify.h"
 #include "objmgr/field.h"
@@ -17,19 +18,7 @@
 #include "objmgr/undo.h"
 
 namespace {
-
-// Keeps the error stack as it is while alive.
-class ErrorLock {
-public:
-    explicit ErrorLock(COVObjectBase& object) : m_object(object) { m_object.LockErrorMsg(); }
-    ~ErrorLock() { m_object.UnLockErrorMsg(); }
-    ErrorLock(const ErrorLock&) = delete;
-    ErrorLock& operator=(const ErrorLock&) = delete;
-
-private:
-    COVObjectBase& m_object;
-};
-
+using omguard::ErrorLock;
 }  // namespace
 
 // --- Pending state ---------------------------------------------------------------------------------
@@ -161,7 +150,8 @@ uint16_t COVBusComp::NewRecord(int before, int noChecks, const char* id) {
     TrimAfterInsert(row, before);
     SetCommitPending(1);
     SetNewRecPending(1);
-    // The pick list's values from the component it serves come with the pick lists.
+    if (m_nType == 1)
+        if (uint16_t status = FillPickListRecord()) return FailNewRecord(status, true, false, notifyWasOn);
     if (m_bAutoInsertPending && m_bAutoInsertEnabled && !m_strAutoInsertField.empty())
         if (uint16_t status = SetFieldValue(m_strAutoInsertField.c_str(), m_strAutoInsertValue.c_str(), 0, 0))
             return FailNewRecord(status, true, false, notifyWasOn);
