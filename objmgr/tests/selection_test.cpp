@@ -3,6 +3,7 @@
 // EnumAllSelections and GetNumSelected give them back.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -245,5 +246,43 @@ TEST_F(SelectionTest, MergeFoldsTheSelectedRecordsIntoTheCurrentOne) {
         for (const std::string& row : Sql(c.left)) left += (left.empty() ? "" : ",") + row;
         EXPECT_EQ(left, c.want);
         bc->GetSqlBCDef()->m_userProps.erase("BC Read Only Field");
+    }
+}
+
+TEST_F(SelectionTest, SelectingNeedsAQueryACurrentRecordAndARegistration) {
+    struct Case {
+        const char* what;
+        bool executed;
+        const char* where;  // search of the query: "" finds every account
+        std::function<uint16_t(COVBusComp*, uint16_t)> select;
+        uint16_t status;
+    };
+    const Case cases[] = {
+        {"select all before a query", false, "", [](COVBusComp* bc, uint16_t) { return bc->SelectAll(); }, 27466},
+        {"invert before a query", false, "", [](COVBusComp* bc, uint16_t) { return bc->InvertSelection(); }, 27466},
+        {"select all without a record", true, "[Name] = 'Nobody'", [](COVBusComp* bc, uint16_t) { return bc->SelectAll(); },
+         27125},
+        {"a toggle without a record", true, "[Name] = 'Nobody'",
+         [](COVBusComp* bc, uint16_t reg) { return bc->SelectRow(reg, 0, 1, 0, 0); }, 27125},
+        {"a toggle through an unknown registration", true, "",
+         [](COVBusComp* bc, uint16_t reg) { return bc->SelectRow(static_cast<uint16_t>(reg + 5), 0, 1, 0, 0); }, 27201},
+        {"a plain click needs neither", true, "[Name] = 'Nobody'",
+         [](COVBusComp* bc, uint16_t reg) { return bc->SelectRow(reg, 0, 0, 0, 0); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        COVBusComp* bc = BusComp(BusObj("Account"), "Account");
+        ASSERT_TRUE(bc);
+        const uint16_t reg = static_cast<uint16_t>(bc->RegNotifyObj(&m_observer));
+        if (c.executed) {
+            ASSERT_EQ(bc->SetSearchSpec(c.where), 0);
+            ASSERT_EQ(bc->Execute(0, 0, 0), 0) << storetest::FirstMessage(*bc);
+            bc->Home();
+        }
+        EXPECT_EQ(c.select(bc, reg), c.status);
+        EXPECT_EQ(bc->IsInMultiSelMode(), 0);
+        long count = 0;
+        EXPECT_EQ(bc->GetNumSelected(count), 1);
+        EXPECT_EQ(count, 1);
     }
 }
