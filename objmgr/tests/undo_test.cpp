@@ -3,6 +3,7 @@
 // of the sample database, undone and redone there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -301,32 +302,51 @@ TEST_F(UndoSampleTest, AFailedChangeLeavesNoAction) {
 }
 
 TEST_F(UndoSampleTest, ANewContactUndoneAndRedoneComesBackWithItsRowId) {
-    COVBusObj* bo = BusObj("Contact");
-    COVBusComp* contacts = BusComp(bo, "Contact");
-    ASSERT_EQ(contacts->Execute(0, 0, 0), 0);
-    ASSERT_EQ(contacts->Home(), 0);
-    const std::string before = Id(contacts);
-    ASSERT_EQ(contacts->NewRecord(0), 0) << storetest::FirstMessage(*contacts);
-    ASSERT_EQ(contacts->SetFieldValue("Last Name", "Okafor", 0, 0), 0);
-    ASSERT_EQ(contacts->SetFieldValue("First Name", "Ngozi", 0, 0), 0);
-    ASSERT_EQ(contacts->WriteRecord(), 0) << storetest::FirstMessage(*contacts);
-    const std::string id = Id(contacts);
-    EXPECT_EQ(One("SELECT LAST_NAME FROM OV_CONTACT WHERE ROW_ID = '" + id + "'"), "Okafor");
-    std::string names, name, text;
-    for (int first = 1; contacts->EnumUndo(first, name, text); first = 0) names += name + ";";
-    EXPECT_EQ(names, "Change Field;Change Field;New Record;");
+    struct Case {
+        const char* what;
+        bool copy;
+        std::string actions;  // EnumUndo's names
+        std::string written;  // the new row's names in the database
+    };
+    const Case cases[] = {
+        {"a new record with its fields", false, "Change Field;Change Field;New Record;", "Ngozi|Okafor"},
+        {"a copy of the first contact", true, "New Record;", "Helen|Ashworth"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        COVBusComp* contacts = BusComp(BusObj("Contact"), "Contact");
+        ASSERT_EQ(contacts->Execute(0, 0, 0), 0);
+        ASSERT_EQ(contacts->Home(), 0);
+        const std::string before = Id(contacts);
+        if (c.copy) {
+            ASSERT_EQ(contacts->CopyRecord(0), 0) << storetest::FirstMessage(*contacts);
+        } else {
+            ASSERT_EQ(contacts->NewRecord(0), 0) << storetest::FirstMessage(*contacts);
+            ASSERT_EQ(contacts->SetFieldValue("Last Name", "Okafor", 0, 0), 0);
+            ASSERT_EQ(contacts->SetFieldValue("First Name", "Ngozi", 0, 0), 0);
+        }
+        ASSERT_EQ(contacts->WriteRecord(), 0) << storetest::FirstMessage(*contacts);
+        const std::string id = Id(contacts);
+        ASSERT_NE(id, before);
+        const std::string row = "SELECT FIRST_NAME, LAST_NAME FROM OV_CONTACT WHERE ROW_ID = '" + id + "'";
+        EXPECT_EQ(One(row), c.written);
+        std::string names, name, text;
+        for (int first = 1; contacts->EnumUndo(first, name, text); first = 0) names += name + ";";
+        EXPECT_EQ(names, c.actions);
+        const int count = static_cast<int>(std::count(c.actions.begin(), c.actions.end(), ';'));
 
-    for (int i = 0; i < 3; ++i) ASSERT_EQ(contacts->Undo(), 0) << i << storetest::FirstMessage(*contacts);
-    EXPECT_EQ(One("SELECT COUNT(*) FROM OV_CONTACT WHERE ROW_ID = '" + id + "'"), "0");
-    EXPECT_EQ(Id(contacts), before);
-    EXPECT_EQ(contacts->HasUndo(), 0);
+        for (int i = 0; i < count; ++i) ASSERT_EQ(contacts->Undo(), 0) << i << storetest::FirstMessage(*contacts);
+        EXPECT_EQ(One(row), "(none)");
+        EXPECT_EQ(Id(contacts), before);
+        EXPECT_EQ(contacts->HasUndo(), 0);
 
-    for (int i = 0; i < 3; ++i) ASSERT_EQ(contacts->Redo(), 0) << i << storetest::FirstMessage(*contacts);
-    EXPECT_EQ(contacts->HasRedo(), 0);
-    EXPECT_EQ(Id(contacts), id);
-    ASSERT_EQ(contacts->WriteRecord(), 0) << storetest::FirstMessage(*contacts);
-    EXPECT_EQ(One("SELECT FIRST_NAME, LAST_NAME FROM OV_CONTACT WHERE ROW_ID = '" + id + "'"), "Ngozi|Okafor");
-    EXPECT_EQ(One("SELECT COUNT(*) FROM OV_CONTACT"), "5");
+        for (int i = 0; i < count; ++i) ASSERT_EQ(contacts->Redo(), 0) << i << storetest::FirstMessage(*contacts);
+        EXPECT_EQ(contacts->HasRedo(), 0);
+        EXPECT_EQ(Id(contacts), id);
+        ASSERT_EQ(contacts->WriteRecord(), 0) << storetest::FirstMessage(*contacts);
+        EXPECT_EQ(One(row), c.written);
+    }
+    EXPECT_EQ(One("SELECT COUNT(*) FROM OV_CONTACT"), "6");
 }
 
 TEST_F(UndoSampleTest, ADeferredDeleteIsUndoneWhilePendingAndRedoneDeferred) {
