@@ -119,23 +119,21 @@ uint16_t COVUndoAction::GotoRecord(const std::string* id) {
     return 0;
 }
 
-uint16_t COVUndoAction::Undo() {
-    for (auto it = m_arrNested.rbegin(); it != m_arrNested.rend(); ++it)
-        if (uint16_t status = (*it)->Undo()) return Failed(status, it->get());
+uint16_t COVUndoAction::Replay(bool undo) {
+    const size_t count = m_arrNested.size();
+    for (size_t i = 0; i < count; ++i) {
+        COVUndoAction& nested = *m_arrNested[undo ? count - 1 - i : i];
+        if (uint16_t status = undo ? nested.Undo() : nested.Redo()) return Failed(status, &nested);
+    }
     if (!m_bTopLevel) return 0;
     if (uint16_t status = GotoRecord()) return status;
     if (!m_strField.empty() && m_pBusComp) m_pBusComp->NotifyNewActiveField(m_strField.c_str());
     return 0;
 }
 
-uint16_t COVUndoAction::Redo() {
-    for (const auto& nested : m_arrNested)
-        if (uint16_t status = nested->Redo()) return Failed(status, nested.get());
-    if (!m_bTopLevel) return 0;
-    if (uint16_t status = GotoRecord()) return status;
-    if (!m_strField.empty() && m_pBusComp) m_pBusComp->NotifyNewActiveField(m_strField.c_str());
-    return 0;
-}
+uint16_t COVUndoAction::Undo() { return Replay(true); }
+
+uint16_t COVUndoAction::Redo() { return Replay(false); }
 
 // --- The kinds ------------------------------------------------------------------------------------
 
@@ -313,43 +311,31 @@ void COVUndo::RemoveUndo() {
     m_nDone = 0;
 }
 
-uint16_t COVUndo::Undo() {
-    if (!m_nDone) {
+uint16_t COVUndo::Replay(bool undo) {
+    if (undo ? !m_nDone : m_nDone >= m_actions.size()) {
         ClearErrorMsg();
         return 0;
     }
     m_bInProgress = 1;
-    COVUndoAction& action = *m_actions[m_nDone - 1];
-    const uint16_t status = action.Undo();
+    COVUndoAction& action = *m_actions[undo ? m_nDone - 1 : m_nDone];
+    const uint16_t status = undo ? action.Undo() : action.Redo();
     m_bInProgress = 0;
     if (status) {
         SetErrorMsg(status, nullptr, &action);
-        RemoveUndo();
+        if (undo)
+            RemoveUndo();
+        else
+            RemoveRedo();
         return status;
     }
-    --m_nDone;
+    m_nDone = undo ? m_nDone - 1 : m_nDone + 1;
     ClearErrorMsg();
     return 0;
 }
 
-uint16_t COVUndo::Redo() {
-    if (m_nDone >= m_actions.size()) {
-        ClearErrorMsg();
-        return 0;
-    }
-    m_bInProgress = 1;
-    COVUndoAction& action = *m_actions[m_nDone];
-    const uint16_t status = action.Redo();
-    m_bInProgress = 0;
-    if (status) {
-        SetErrorMsg(status, nullptr, &action);
-        RemoveRedo();
-        return status;
-    }
-    ++m_nDone;
-    ClearErrorMsg();
-    return 0;
-}
+uint16_t COVUndo::Undo() { return Replay(true); }
+
+uint16_t COVUndo::Redo() { return Replay(false); }
 
 int COVUndo::EnumUndo(int first, std::string& name, std::string& text) {
     if (first) m_nUndoEnum = static_cast<long>(m_nDone) - 1;

@@ -57,6 +57,9 @@ protected:
     void SetName(const std::string& name);
     // The status with source's error stack behind it.
     uint16_t Failed(uint16_t status, COVObjectBase* source);
+    // The nested actions undone last to first (redone first to last); then a top action goes
+    // back to its record and asks for the focus on its field.
+    uint16_t Replay(bool undo);
 
     std::string m_strRedoDesc;
     std::string m_strUndoDesc;
@@ -159,6 +162,8 @@ protected:
 
 private:
     void DoPendingClears();
+    // Undo or Redo: one top action; a failure drops the history on that side.
+    uint16_t Replay(bool undo);
 
     int m_bClearAllPending = 0;
     int m_bInProgress = 0;
