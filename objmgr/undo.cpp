@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "datamgr/repository/bo_def.h"
+#include "objmgr/assoc_list.h"
 #include "objmgr/bus_comp.h"
 #include "objmgr/field.h"
 #include "objmgr/om_messages.h"
@@ -11,6 +13,7 @@ OV_IMPLEMENT_DYNCREATE(COVUndoAction, COVObject)
 OV_IMPLEMENT_DYNCREATE(COVUndoInsert, COVUndoAction)
 OV_IMPLEMENT_DYNCREATE(COVUndoUpdate, COVUndoAction)
 OV_IMPLEMENT_DYNCREATE(COVUndoDelete, COVUndoAction)
+OV_IMPLEMENT_DYNCREATE(COVUndoAssoc, COVUndoInsert)
 OV_IMPLEMENT_DYNCREATE(COVUndo, COVObject)
 
 namespace {
@@ -209,6 +212,45 @@ uint16_t COVUndoDelete::Redo() {
     if (uint16_t status = GotoRecord()) return status;
     if (uint16_t status = m_pBusComp->DeleteRecord(1)) return Failed(status, m_pBusComp);
     return 0;
+}
+
+COVUndoAssoc::COVUndoAssoc(COVBusComp* bc, COVAssocList* list, int before) : COVUndoInsert(bc, before, 0), m_pAssocList(list) {
+    SetName(GetLocalString(OVSTR_UNDO_ASSOCIATE));
+    if (list) {
+        list->LockErrorMsg();
+        if (list->GetIdValue(m_strAssocRecordId)) m_strAssocRecordId.clear();
+        list->UnLockErrorMsg();
+    }
+}
+
+uint16_t COVUndoAssoc::DoEndAction(int commit) {
+    COVUndoInsert::DoEndAction(commit);
+    if (!commit || !m_pBusComp) return 0;
+    COVLinkDef* link = nullptr;
+    m_pBusComp->GetLinkDef(link);
+    if (!link || link->m_interTable.empty()) return 0;
+    const std::string field =
+        link->m_interTable + GetLocalString(OVSTR_QUERY_SEPARATOR) + GetLocalString(OVSTR_ID_FIELD);
+    m_pBusComp->LockErrorMsg();
+    if (m_pBusComp->FieldValue(field, m_strInterRecordId)) m_strInterRecordId.clear();
+    m_pBusComp->UnLockErrorMsg();
+    return 0;
+}
+
+uint16_t COVUndoAssoc::Redo() {
+    if (uint16_t status = GotoRecord()) return status;
+    if (m_pAssocList && !m_strAssocRecordId.empty()) {
+        std::string current;
+        m_pAssocList->LockErrorMsg();
+        if (m_pAssocList->GetIdValue(current)) current.clear();
+        m_pAssocList->UnLockErrorMsg();
+        if (current != m_strAssocRecordId)
+            if (uint16_t status = m_pAssocList->PositionById(m_strAssocRecordId, 0)) return Failed(status, m_pAssocList);
+    }
+    m_pBusComp->SetNextRowId(m_strNewRecordId, m_strInterRecordId);
+    const uint16_t status = m_pBusComp->AddAssociation(m_bBefore);
+    m_pBusComp->SetNextRowId(std::string(), std::string());
+    return status ? Failed(status, m_pBusComp) : 0;
 }
 
 // --- The list ---------------------------------------------------------------------------------------

@@ -14,6 +14,8 @@
 #include "datamgr/repository/ov_object.h"
 #include "objmgr/bus_comp.h"
 
+class COVAssocList;
+
 class COVBusComp;
 
 class COVUndoAction : public COVObject {
@@ -124,6 +126,24 @@ public:
     explicit COVUndoDelete(COVBusComp* bc);
     uint16_t Redo() override;
     uint16_t Undo() override;
+};
+
+// An association added to a group through its association list: undone as an insert, redone by
+// associating the list's record again with the same row ids.
+class COVUndoAssoc : public COVUndoInsert {
+    OV_DECLARE_DYNCREATE(COVUndoAssoc)
+
+public:
+    COVUndoAssoc() = default;
+    COVUndoAssoc(COVBusComp* bc, COVAssocList* list, int before);
+    uint16_t DoEndAction(int commit) override;
+    uint16_t Redo() override;
+    const std::string& GetInterRecordId() const { return m_strInterRecordId; }
+
+protected:
+    std::string m_strAssocRecordId;
+    COVAssocList* m_pAssocList = nullptr;
+    std::string m_strInterRecordId;
 };
 
 class COVUndo : public COVObject {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "datamgr/tests/store_test_util.h"
+#include "objmgr/assoc_list.h"
 #include "objmgr/bus_comp.h"
 #include "objmgr/bus_obj.h"
 #include "objmgr/field.h"
@@ -401,4 +402,66 @@ TEST_F(UndoSampleTest, AGroupRecordsInItsParentsList) {
         child->SetParentBusComp(nullptr);
         child->Release();
     }
+}
+
+TEST_F(UndoSampleTest, AnUndoneAndRedonePickSetsEveryPickedFieldAtOnce) {
+    COVBusComp* contacts = BusComp(BusObj("Contact"), "Contact");
+    ASSERT_TRUE(contacts);
+    ASSERT_EQ(contacts->SetSearchSpec("[Id] = \"0-CON4\""), 0);
+    ASSERT_EQ(contacts->Execute(0, 0, 0), 0);
+    ASSERT_EQ(contacts->Home(), 0);
+    contacts->RegNotifyObj(&m_observer);
+    auto picked = [&] { return Value(contacts, "Account Id") + "|" + Value(contacts, "Work Location"); };
+    const std::string before = picked();
+    COVBusComp* pick = nullptr;
+    ASSERT_EQ(contacts->GetPickList("Account Name", pick), 0) << storetest::FirstMessage(*contacts);
+    ASSERT_EQ(pick->Execute(0, 0, 0), 0);
+    ASSERT_EQ(pick->PositionById("0-ACC2", 0), 0) << storetest::FirstMessage(*pick);
+    ASSERT_EQ(pick->PickCurrentRow(), 0) << storetest::FirstMessage(*pick);
+    EXPECT_EQ(picked(), "0-ACC2|Leeds");
+    std::string name, text;
+    ASSERT_EQ(contacts->EnumUndo(1, name, text), 1);
+    EXPECT_EQ(name, "Pick");
+    EXPECT_EQ(contacts->EnumUndo(0, name, text), 0) << "the field changes are nested in the pick";
+    m_observer.Take();
+
+    ASSERT_EQ(contacts->Undo(), 0) << storetest::FirstMessage(*contacts);
+    EXPECT_EQ(picked(), before);
+    EXPECT_EQ(m_observer.Take("NotifyNewActiveField"), Lines{"NotifyNewActiveField Account Name"});
+    ASSERT_EQ(contacts->Redo(), 0) << storetest::FirstMessage(*contacts);
+    EXPECT_EQ(picked(), "0-ACC2|Leeds");
+    ASSERT_EQ(contacts->WriteRecord(), 0) << storetest::FirstMessage(*contacts);
+    EXPECT_EQ(One("SELECT ACCOUNT_ID, WORK_LOCATION FROM OV_CONTACT WHERE ROW_ID = '0-CON4'"), "0-ACC2|Leeds");
+}
+
+TEST_F(UndoSampleTest, AnAssociationIsUndoneAndRedoneInItsMastersList) {
+    COVBusComp* contacts = BusComp(BusObj("Contact"), "Contact");
+    ASSERT_TRUE(contacts);
+    ASSERT_EQ(contacts->SetSearchSpec("[Id] = \"0-CON1\""), 0);
+    ASSERT_EQ(contacts->Execute(0, 0, 0), 0);
+    ASSERT_EQ(contacts->Home(), 0);
+    COVBusComp* group = nullptr;
+    ASSERT_EQ(contacts->GetMvgBusComp("Related Account Name", group, 1), 0) << storetest::FirstMessage(*contacts);
+    COVAssocList* list = nullptr;
+    ASSERT_EQ(group->GetAssocList(list, 1), 0) << storetest::FirstMessage(*group);
+    ASSERT_EQ(list->Execute(0, 0, 0), 0) << storetest::FirstMessage(*list);
+    ASSERT_EQ(list->PositionById("0-ACC3", 0), 0) << storetest::FirstMessage(*list);
+    ASSERT_EQ(list->AssocCurrentRow(0), 0) << storetest::FirstMessage(*list);
+    auto holds = [&] {
+        int found = 0;
+        EXPECT_EQ(group->HasIdValue("0-ACC3", found), 0);
+        return found;
+    };
+    EXPECT_EQ(holds(), 1);
+    std::string name, text;
+    ASSERT_EQ(contacts->EnumUndo(1, name, text), 1) << "the group's action is in its parent's list";
+    EXPECT_EQ(name, "Associate");
+
+    ASSERT_EQ(contacts->Undo(), 0) << storetest::FirstMessage(*contacts);
+    EXPECT_EQ(holds(), 0);
+    ASSERT_EQ(contacts->Redo(), 0) << storetest::FirstMessage(*contacts);
+    EXPECT_EQ(holds(), 1);
+    ASSERT_EQ(contacts->WriteRecord(), 0) << storetest::FirstMessage(*contacts);
+    ASSERT_EQ(group->WriteRecord(), 0) << storetest::FirstMessage(*group);
+    EXPECT_EQ(One("SELECT COUNT(*) FROM OV_CONTACT_ACCOUNT WHERE CONTACT_ID = '0-CON1' AND ACCOUNT_ID = '0-ACC3'"), "1");
 }
