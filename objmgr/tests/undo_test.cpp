@@ -465,3 +465,58 @@ TEST_F(UndoSampleTest, AnAssociationIsUndoneAndRedoneInItsMastersList) {
     ASSERT_EQ(group->WriteRecord(), 0) << storetest::FirstMessage(*group);
     EXPECT_EQ(One("SELECT COUNT(*) FROM OV_CONTACT_ACCOUNT WHERE CONTACT_ID = '0-CON1' AND ACCOUNT_ID = '0-ACC3'"), "1");
 }
+
+TEST_F(UndoSampleTest, AssociatingTheSelectionIsOneActionAndPassesOverWhatIsAssociated) {
+    // The contact's related accounts are Harbour Supplies (0-ACC1) and Kettleby Mills (0-ACC2);
+    // the list by name: Blue Fern Studio, Harbour Supplies, Harbour Tiles, Kettleby Mills.
+    Sql("INSERT INTO OV_ACCOUNT (ROW_ID, NAME, LOCATION) VALUES ('0-ACC4', 'Harbour Tiles', 'Porto')");
+    struct Case {
+        const char* what;
+        std::vector<uint16_t> toggled;  // rows toggled into the selection, the first row current
+        std::string added;              // the accounts the group holds afterwards, beside its two
+        std::string actions;            // EnumUndo's names
+    };
+    const Case cases[] = {
+        {"three selected, one associated already", {1, 2}, "0-ACC3,0-ACC4", "Associate;"},
+        {"only the current record selected", {2, 2}, "0-ACC3", "Associate;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sql("DELETE FROM OV_CONTACT_ACCOUNT WHERE CONTACT_ID = '0-CON1' AND ACCOUNT_ID IN ('0-ACC3', '0-ACC4')");
+        COVBusComp* contacts = BusComp(BusObj("Contact"), "Contact");
+        ASSERT_TRUE(contacts);
+        ASSERT_EQ(contacts->SetSearchSpec("[Id] = \"0-CON1\""), 0);
+        ASSERT_EQ(contacts->Execute(0, 0, 0), 0);
+        ASSERT_EQ(contacts->Home(), 0);
+        COVBusComp* group = nullptr;
+        ASSERT_EQ(contacts->GetMvgBusComp("Related Account Name", group, 1), 0) << storetest::FirstMessage(*contacts);
+        COVAssocList* list = nullptr;
+        ASSERT_EQ(group->GetAssocList(list, 1), 0) << storetest::FirstMessage(*group);
+        const uint16_t reg = static_cast<uint16_t>(list->RegNotifyObj(&m_observer));
+        ASSERT_EQ(list->SetWorkSetSize(reg, 10, 1), 0);
+        ASSERT_EQ(list->Execute(0, 0, 0), 0) << storetest::FirstMessage(*list);
+        ASSERT_EQ(list->Home(), 0);
+        for (uint16_t row : c.toggled) ASSERT_EQ(list->SelectRow(reg, row, 1, 0, 0), 0) << storetest::FirstMessage(*list);
+        auto held = [&] {
+            std::string ids;
+            for (const char* id : {"0-ACC3", "0-ACC4"}) {
+                int found = 0;
+                EXPECT_EQ(group->HasIdValue(id, found), 0);
+                if (found) ids += (ids.empty() ? "" : ",") + std::string(id);
+            }
+            return ids;
+        };
+        EXPECT_EQ(list->AssocSelection(0), 0) << storetest::FirstMessage(*list);
+        EXPECT_EQ(list->IsInMultiSelMode(), 0);
+        EXPECT_EQ(held(), c.added);
+        std::string names, name, text;
+        for (int first = 1; contacts->EnumUndo(first, name, text); first = 0) names += name + ";";
+        EXPECT_EQ(names, c.actions);
+        ASSERT_EQ(contacts->Undo(), 0) << storetest::FirstMessage(*contacts);
+        EXPECT_EQ(held(), "");
+        int kept = 0;
+        EXPECT_EQ(group->HasIdValue("0-ACC1", kept), 0);
+        EXPECT_EQ(kept, 1);
+        list->UnRegNotifyObj(reg);
+    }
+}
