@@ -75,7 +75,9 @@ uint16_t COVBusComp::GotoBookmark(COVBCBookmark* bookmark, int ignoreContext, in
         int& flag;
         ~ResetLimit() { flag = 0; }
     } resetLimit{m_bPositionSearchLimited};
-    if (ignoreContext) SetViewMode(3, 0);
+    // All records only where the user may open a view of all of them.
+    const bool allRecords = m_pModel && m_pModel->CanUseAllRecords(this);
+    if (ignoreContext) SetViewMode(allRecords ? 3 : 0, 0);
     bool managerRetry = false;
     if (!m_pParent && !bm.m_strLinkName.empty()) {
         CMapStringToString values = bm.m_mapLinkFieldVals;
@@ -105,7 +107,7 @@ uint16_t COVBusComp::GotoBookmark(COVBCBookmark* bookmark, int ignoreContext, in
     for (int first = 1; SqlEnumNamedSearches(first, name, spec, system, position); first = 0)
         if (!system && !IsReservedNamedSearch(name)) previous.push_back(name);
     for (const std::string& old : previous) SqlSetNamedSearch(old.c_str(), "", 0);
-    if (!m_bViewModeSet) SetViewMode(static_cast<uint16_t>(bm.m_nViewMode), 0);
+    if (!m_bViewModeSet) SetViewMode(bm.m_nViewMode == 3 && !allRecords ? 0 : static_cast<uint16_t>(bm.m_nViewMode), 0);
     bool restricted = false;
     if (ignoreContext && !m_pParent && !bm.m_strId.empty()) {
         std::string literal = bm.m_strId;

@@ -302,15 +302,14 @@ uint16_t COVBusComp::SetViewMode(uint16_t mode, int execute) {
     return 0;
 }
 
-uint16_t COVBusComp::SetDDownByIdViewMode(const char* view, const char*) {
+uint16_t COVBusComp::SetDDownByIdViewMode(const char* view, const char* busCompName) {
     if (m_bViewModeSet) return 0;
     COVUdfView* def = nullptr;
     if (m_pModel->GetViewDef(view ? view : "", def, 1) || !def) {
         SetErrorMsg(m_pModel->GetErrorCode(), nullptr, m_pModel);
         return GetErrorCode();
     }
-    // The model cannot tell yet whether the view's screen has a view of all records on the
-    // component, which would give mode 3.
+    if (m_pModel->CanUseAllRecords(view ? view : "", busCompName ? busCompName : "")) return SetViewMode(3, 0);
     if (uint16_t status = SetViewMode(0, 0)) return status;
     int manager = 0;
     if (m_pModel->IsManagerPosition(GetPositionId(), manager)) {

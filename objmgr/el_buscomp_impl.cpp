@@ -3,6 +3,7 @@
 #include "datamgr/sql/sql_obj.h"
 #include "objmgr/bus_comp.h"
 #include "objmgr/bus_obj.h"
+#include "objmgr/model.h"
 #include "objmgr/om_messages.h"
 
 namespace {
@@ -312,7 +313,10 @@ uint16_t COVELBusCompImpl::GetViewMode(int& mode) {
 
 uint16_t COVELBusCompImpl::SetViewMode(int mode) {
     if (uint16_t status = Begin()) return status;
-    if (mode < 0 || mode > 4) return ELRefuse(*this, ELMSG_BAD_VIEW_MODE, {std::to_string(mode)});
+    // All records only where a view the user may open grants them on this component.
+    const bool allRecords = mode == 3 && m_pBusComp->GetModel() && m_pBusComp->GetModel()->CanUseAllRecords(m_pBusComp);
+    if (mode < 0 || mode > 4 || (mode == 3 && !allRecords))
+        return ELRefuse(*this, ELMSG_BAD_VIEW_MODE, {std::to_string(mode)});
     return Done(m_pBusComp->SetViewMode(static_cast<uint16_t>(mode), 0));
 }
 

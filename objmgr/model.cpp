@@ -12,6 +12,7 @@
 COVModel::COVModel(int multiThread, int thinClient) : COVModelPhysDef(multiThread, thinClient) {}
 
 COVModel::~COVModel() {
+    DetachServices();
     DeleteBusObjs();
     EndScripting();
 }
@@ -28,7 +29,15 @@ void COVModel::RemoveBusObj(const COVBusObj* busObj) {
 
 uint16_t COVModel::DisConnect() {
     DeleteBusObjs();
-    return COVModelPhysDef::DisConnect();
+    m_setAccessibleViews.clear();
+    m_strDbVersion.clear();
+    const uint16_t status = COVModelPhysDef::DisConnect();
+    if (!status) {
+        ClearErrorMsg();
+    } else if (GetErrorCode() != status) {
+        SetErrorMsg(status);
+    }
+    return status;
 }
 
 uint16_t COVModel::GetBusObj(const char* name, COVBusObj*& busObj) {

@@ -1,15 +1,21 @@
-// COVModel, the application model of one session over the physical model: it makes the
+// COVModel, the application model of one session over the physical model: its start-up (client
+// folders, repository, preference defaults), the login with the start-up version check, the
 // business objects of the session and, by the class name of their definitions, the business
-// components. Load and Login are the physical model's for now.
+// components, the views the user may open and the preference and session files.
 #pragma once
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "datamgr/model/model_phys_def.h"
+#include "objmgr/dir_mgr.h"
 
+class COVBCBookmark;
+class COVBOBookmark;
 class COVBusComp;
 class COVBusObj;
 class COVELAppletIface;
@@ -21,6 +27,7 @@ class COVELCTIServiceIface;
 class COVELSScriptIface;
 class COVDatum;
 class COVField;
+class COVService;
 class COVSqlBCDef;
 class COVSqlObj;
 
@@ -40,8 +47,24 @@ public:
     // A component made by the definition's class name and completed with SqlCreate; null when
     // the class is unknown or the completion failed (its messages then on busObj).
     void ConstructBusComp(COVSqlBCDef* def, COVBusObj* busObj, COVBusComp*& busComp, uint16_t kind, COVSqlObj* sqlObj);
-    // Deletes every business object, then the physical model's logoff.
+    // Deletes every business object, forgets the accessible views and the schema versions, then
+    // the physical model's logoff; its status is the model's error.
     uint16_t DisConnect() override;
+
+    // --- Start-up and login (model_load.cpp) ----------------------------------------------------
+    // In order, stopping at the first failure (set as the model's error): the client folders,
+    // the repository file qualified in OBJECTS and read, the export setting, the preference
+    // defaults.
+    uint16_t Load(COVProductConfig* config) override;
+    // The directory manager set up from the configuration: an empty or relative client root, temporary,
+    // reports or users folder is taken from the configuration file's folder. 27058 from the
+    // directory manager, whose messages are copied.
+    uint16_t InitDirMgr(COVProductConfig* config);
+    // The physical login, then the start-up version check unless "ComponentName" is none (any
+    // case); the check's status is the login's.
+    uint16_t Login(LogonCallback logonCallback, OVSqlTextCallback sqlTextCallback);
+    COVDirectoryMgr& GetDirMgr() { return m_dirMgr; }
+    int GetHoldExportConnection() const { return m_bHoldExportConnection; }
     // The model's value for formatting values of the field's data type, made on first use and
     // initialised for the field on every call; the model keeps it.
     uint16_t GetFormatDatum(COVField* field, COVDatum*& datum);
@@ -52,8 +75,84 @@ public:
     // cache; without a record the given texts are cached as they are.
     uint16_t InitSchemaVersion(std::string& dbVersion, std::string& dockCustom, std::string& vodCustom);
 
+    // --- Views (model_views.cpp) ----------------------------------------------------------------
+    // The views the user may open: those of the "View Access For User" rows ("Local Access" N
+    // rows only when docked) that are on a screen of the screen menu, with each row's call
+    // script. Neither list is emptied first.
+    uint16_t RestrictViews();
+    int IsViewAccessible(const std::string& view) const;
+    // In name order; 0 and an empty name past the end.
+    int EnumAccessibleViews(int first, std::string& view, size_t& position) const;
+    // The screen's accessible views in screen order; whether there are any.
+    int GetAccessibleViews(const std::string& screen, CStringArray& views);
+    // Whether an accessible view of the screen shows all records through a visibility applet on
+    // the component.
+    int HasAllViewAccessible(const std::string& screen, const std::string& busCompName);
+    // Whether the component may show all records: HasAllViewAccessible on the screen of the view
+    // (an empty view: on any screen of the screen menu). The component form asks about the view
+    // being opened, if any. A bookmark's all-records mode and a script's need this.
+    int CanUseAllRecords(const std::string& view, const std::string& busCompName);
+    int CanUseAllRecords(const COVBusComp* busComp);
+    int GetViewQuorix(const std::string& view, std::string& scriptId) const;
+    int EnumViewQuorixs(int first, std::string& view, std::string& scriptId, size_t& position) const;
+    // Opening a view, first half: the view's business object (made when createBO is set, else
+    // bo), admin mode, then per applet its component with the applet's fields activated inside
+    // an activation block; bcNames gets each component once. Each applet's component keeps the
+    // reference GetBusComp gave it.
+    uint16_t BeginSetupView(const std::string& view, COVBusObj*& bo, CStringArray& bcNames, int createBO,
+                            int adminMode);
+    uint16_t BeginSetupView(const std::string& view, COVBusObj*& bo, int createBO, int adminMode);
+    // Second half: the activation block ended, then the object's bookmark, its saved queries,
+    // the component's bookmark and the drill-down, stopping at the first failure.
+    uint16_t EndSetupView(COVBusObj* bo, const std::string& view, COVBOBookmark* boBookmark, COVBCBookmark* bcBookmark,
+                          const std::string& bcName, const std::string& drillField, const std::string& drillValue,
+                          uint16_t viewMode, int applyDefaultQuery, const char* preferredQuery,
+                          CStringArray& queryNames, std::string& currentQuery, int& hasQueryList);
+    uint16_t EndSetupView(COVBusObj* bo, const std::string& view, COVPropertySet* boBookmark,
+                          COVPropertySet* bcBookmark, const std::string& bcName, const std::string& drillField,
+                          const std::string& drillValue, uint16_t viewMode, int applyDefaultQuery,
+                          const char* preferredQuery, CStringArray& queryNames, std::string& currentQuery,
+                          int& hasQueryList);
+
+    // --- Preference and session files (prefs.cpp) -------------------------------------------
+    // 1 for success, 0 for failure. The file name goes into path; a missing file keeps the
+    // defaults (1); a refused or unreadable file gives 0. The dirty flag ends clear.
+    int LoadPreferences(std::string* path);
+    // Writes the whole set when it is dirty, through a new file renamed over the old one.
+    int SavePreferences();
+    int GetSession(COVPropertySet* set);
+    int PutSession(COVPropertySet* set);
+    // The built-in defaults, then the dirty flag cleared; 0.
+    uint16_t InitPreferences();
+    // The preference and session files of every model of the process.
+    static std::recursive_mutex m_syncPrefFile;
+    static std::recursive_mutex m_syncSessFile;
+
+    // --- Services (model_services.cpp) ---------------------------------------------------------
+    // The first registered service of that name (no reference added), else a new one of the
+    // class of that name, named and registered with its construction reference; 0xFFFF and
+    // null when there is no such class.
+    virtual uint16_t GetService(const char* name, COVService*& service);
+    void RegisterService(COVService* service);
+    // Forgets the first registration of service; nothing when it is not registered.
+    void UnRegisterService(COVService* service);
+
 private:
     void DeleteBusObjs();
+    // The preference ("pre") or session ("osf") file of the user; false with the directory
+    // manager's messages copied to the model.
+    bool FormUserFile(const char* extension, std::string& file);
+
+    int m_bHoldExportConnection = 0;
+    COVDirectoryMgr m_dirMgr;
+    // Filled by RestrictViews; the accessible views are forgotten by DisConnect.
+    std::set<std::string> m_setAccessibleViews;
+    std::map<std::string, std::string> m_mapViewQuorixs;
+    std::string m_strSetupView;
+    // Each registered service is detached (so that its release leaves no registration) and
+    // released once.
+    void DetachServices();
+    std::vector<COVService*> m_arrServices;
 
     std::vector<COVBusObj*> m_arrBusObjs;
     int m_nBusObjEnumPos = 0;

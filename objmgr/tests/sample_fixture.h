@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "objmgr/bus_obj.h"
 #include "objmgr/model.h"
 #include "objmgr/objmgr.h"
+#include "objmgr/tests/client_root.h"
 #include "platform/core/file.h"
 #include "platform/core/tests/test_folder.h"
 #include "platform/core/tests/test_paths.h"
@@ -46,22 +48,42 @@ inline std::vector<std::string> SqlRows(const std::string& file, const std::stri
     return rows;
 }
 
+// The session's SQL trace: give TraceSql to the model's SetSqlTextCallback; TracedSql holds each
+// statement traced since the test last cleared it.
+inline std::vector<std::string>& TracedSql() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+inline void TraceSql(const char* text) { TracedSql().push_back(text ? text : ""); }
+
 class SampleTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        Prepare();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(m_model->Load(m_config.get()), 0) << storetest::FirstMessage(*m_model);
+        ASSERT_EQ(m_model->SetupDataSource(), 0) << storetest::FirstMessage(*m_model);
+        ASSERT_EQ(m_model->Login(storetest::SampleLogon(m_secret), nullptr), 0) << storetest::FirstMessage(*m_model);
+    }
+    // The copy made, the library started, the configuration read and a model made, not loaded.
+    void Prepare() {
         m_dir = ov::test::FreshTestFolder();
         setenv("ORVANE_LOCK_DIR", ov::JoinPath(m_dir, "locks").c_str(), 1);
-        std::string secret, error;
-        ASSERT_TRUE(storetest::CopySample(m_dir, secret, error)) << error;
+        std::string error;
+        ASSERT_TRUE(storetest::CopySample(m_dir, m_secret, error)) << error;
+        const std::string fixture = Fixture();
+        if (!fixture.empty())
+            std::filesystem::copy_file(ov::test::BuildDir() + "/objmgr/fixtures/" + fixture + ".db",
+                                       ov::JoinPath(m_dir, "orvane.db"), std::filesystem::copy_options::overwrite_existing);
         ASSERT_EQ(QRXObjMgrDLLInit("ENU"), 0);
         m_started = true;
         m_config = std::make_unique<COVProductConfig>();
         ASSERT_EQ(m_config->ReadFile(ov::JoinPath(m_dir, "ORVANE.CFG").c_str()), 1);
+        // The copy's folder is its client root; the repository is read where the build left it.
+        MakeClientRoot(m_dir);
+        m_config->m_cdfName = fixture.empty() ? ov::test::SampleRepository()
+                                             : ov::test::BuildDir() + "/objmgr/fixtures/" + fixture + ".rep";
         m_model = std::make_unique<COVModel>();
-        m_model->SetRepositoryFileName(ov::test::BuildDir() + "/sample/orvane.rep");
-        ASSERT_EQ(m_model->Load(m_config.get()), 0) << storetest::FirstMessage(*m_model);
-        ASSERT_EQ(m_model->SetupDataSource(), 0) << storetest::FirstMessage(*m_model);
-        ASSERT_EQ(m_model->Login(storetest::SampleLogon(secret), nullptr), 0) << storetest::FirstMessage(*m_model);
     }
     void TearDown() override {
         m_model.reset();
@@ -71,6 +93,10 @@ protected:
         if (m_started) QRXObjMgrDLLExit();
         unsetenv("ORVANE_LOCK_DIR");
     }
+
+    // Empty: the sample itself; else the sample with tests/<name>/<name>.rdef added, its
+    // repository and database built into fixtures/.
+    virtual std::string Fixture() const { return ""; }
 
     COVBusObj* BusObj(const char* name = "Account") {
         COVBusObj* bo = nullptr;
@@ -89,6 +115,7 @@ protected:
     }
 
     std::string m_dir;
+    std::string m_secret;
     bool m_started = false;
     std::unique_ptr<COVProductConfig> m_config;
     std::unique_ptr<COVModel> m_model;

@@ -17,6 +17,8 @@
 #include "objmgr/bus_obj.h"
 #include "objmgr/model.h"
 #include "objmgr/objmgr.h"
+#include "objmgr/tests/client_root.h"
+#include "platform/core/file.h"
 #include "platform/core/tests/test_paths.h"
 
 namespace omtest {
@@ -29,12 +31,14 @@ protected:
         ASSERT_TRUE(m_conn) << m_conn.Error();
         m_conn->Reset();
         const std::string file = "objmgr_" + Repository() + ".cfg";
+        const std::string root = MakeClientRoot(ov::JoinPath(ov::CurrentDirectory(), "objmgr_client"));
         std::ofstream(file) << "[Orvane]\nApplicationName = Test App\nDataSource = Rec\nEnableBasic = N\n"
+                            << "ClientRootDir = " << root << "\nRepositoryFile = " << ov::test::BuildDir()
+                            << "/objmgr/fixtures/" << Repository() << ".rep\n"
                             << "[DataSources]\nRec = Recording\n[Rec]\nDLL = dmtestconn.dll\nConnectString = rec.db\n";
         m_config = std::make_unique<COVProductConfig>();
         ASSERT_EQ(m_config->ReadFile(file.c_str()), 1);
         m_model = std::make_unique<COVModel>();
-        m_model->SetRepositoryFileName(ov::test::BuildDir() + "/objmgr/fixtures/" + Repository() + ".rep");
         ASSERT_EQ(m_model->Load(m_config.get()), 0) << storetest::FirstMessage(*m_model);
         COVDataSource* source = nullptr;
         ASSERT_EQ(m_model->GetDataSource("", source), 0);

@@ -20,6 +20,7 @@
 #include "objmgr/bus_obj.h"
 #include "objmgr/model.h"
 #include "objmgr/objmgr.h"
+#include "objmgr/tests/client_root.h"
 #include "objmgr/upg_component.h"
 #include "objmgr/upg_kit.h"
 #include "objmgr/version_check.h"
@@ -131,6 +132,7 @@ protected:
         m_started = true;
         COVTestUpgKitBusComp::Calls().clear();
         COVTestUpgKitBusComp::Made() = 0;
+        Sql("DELETE FROM OV_DB_VERSION");
         Sql("INSERT INTO OV_DB_VERSION (ROW_ID, MAJOR_VER, MINOR_VER, MAINT_VER, CUSTOM_VER, DOCK_CUSTOM_VER, "
             "VOD_CUSTOM_VER) VALUES ('0-DBV1', '3', '1', '0', '7', 'd1', 'v1')");
         Sql("INSERT INTO O_LST_OF_VAL (ROW_ID, TYPE, NAME, VAL, LANG_ID, ACTIVE_FLG, ORDER_BY) VALUES "
@@ -149,11 +151,11 @@ protected:
         COVSqlBCDef::SetDataSourceFinder(nullptr);
     }
     // A new session: the library started afresh, so the definitions load again.
-    void Restart(const std::string& componentName) {
+    void Restart(const std::string& componentName, bool modelLogin = false) {
         Stop();
         QRXObjMgrDLLExit();
         ASSERT_EQ(QRXObjMgrDLLInit("ENU"), 0);
-        Start(componentName);
+        Start(componentName, modelLogin);
     }
 
     // Runs a statement on the database file with text parameters, on a connection of its own.
@@ -185,8 +187,9 @@ protected:
             Sql("UPDATE OV_EMPLOYEE SET CONFIG_ID = ? WHERE LOGIN_NAME = 'ORVDEMO'", {id});
         }
     }
-    // Loads the model with that component name in the configuration and logs the user on.
-    void Start(const std::string& componentName) {
+    // Loads the model with that component name in the configuration and logs the user on: with
+    // the physical login, or with the model's, whose status is kept.
+    void Start(const std::string& componentName, bool modelLogin = false) {
         const std::string cfg = ov::JoinPath(m_dir, "ORVANE.CFG");
         std::string error;
         auto text = ov::ReadFileBytes(cfg, error);
@@ -199,11 +202,18 @@ protected:
         ASSERT_TRUE(ov::WriteFileBytes(cfg, content, error)) << error;
         m_config = std::make_unique<COVProductConfig>();
         ASSERT_EQ(m_config->ReadFile(cfg.c_str()), 1);
+        omtest::MakeClientRoot(m_dir);
+        m_config->m_cdfName = ov::test::BuildDir() + "/objmgr/fixtures/upgrade.rep";
         m_model = std::make_unique<COVModel>();
-        m_model->SetRepositoryFileName(ov::test::BuildDir() + "/objmgr/fixtures/upgrade.rep");
         ASSERT_EQ(m_model->Load(m_config.get()), 0) << storetest::FirstMessage(*m_model);
         ASSERT_EQ(m_model->SetupDataSource(), 0) << storetest::FirstMessage(*m_model);
-        ASSERT_EQ(m_model->Login(storetest::SampleLogon(m_secret), nullptr), 0) << storetest::FirstMessage(*m_model);
+        if (modelLogin) {
+            m_loginStatus = m_model->Login(storetest::SampleLogon(m_secret), nullptr);
+            return;
+        }
+        // The physical login: these tests run the check themselves.
+        ASSERT_EQ(m_model->COVModelPhysDef::Login(storetest::SampleLogon(m_secret), nullptr), 0)
+            << storetest::FirstMessage(*m_model);
     }
     // Whether an account may be inserted, updated and deleted, as "iud" with "-" for a refusal.
     std::string AccountRights() {
@@ -244,6 +254,7 @@ protected:
 
     std::string m_dir;
     std::string m_secret;
+    uint16_t m_loginStatus = 0;
     bool m_started = false;
     std::unique_ptr<COVProductConfig> m_config;
     std::unique_ptr<COVModel> m_model;
@@ -377,6 +388,27 @@ TEST_F(VersionCheckTest, TheComponentNameNoneSkipsTheCheck) {
         // The row itself would ask for an upgrade.
         std::string message;
         EXPECT_EQ(CheckVersionStat(m_model.get(), spelling, message, nullptr), OVMSG_UPG_AVAILABLE);
+    }
+}
+
+TEST_F(VersionCheckTest, TheLoginRunsTheCheckUnlessTheComponentIsNone) {
+    struct Case { const char* name; uint16_t status; bool readOnly; };
+    const Case cases[] = {
+        {"Sales Client", OVMSG_UPG_AVAILABLE, true},
+        {"NONE", 0, false},
+        {"none", 0, false},
+        {"None", 0, false},
+    };
+    ConfigId("");
+    // Both rows would ask for an upgrade.
+    StartupRow("0-UPC1", "Sales Client", Compiled({{"Beta Library", "1.0", "2.0", "", "Y"}}));
+    StartupRow("0-UPC2", "NONE", Compiled({{"Beta Library", "1.0", "2.0", "", "Y"}}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart(c.name, true);
+        EXPECT_EQ(m_loginStatus, c.status) << storetest::FirstMessage(*m_model);
+        EXPECT_EQ(m_model->GetLoginName(), "ORVDEMO");
+        EXPECT_EQ(m_model->IsReadOnlySession() != 0, c.readOnly);
     }
 }
 

@@ -80,4 +80,12 @@ INSERT INTO OV_SYSTEM_PREF (ROW_ID, NAME, VAL) VALUES
   ('0-PRF2', 'Security:PasswordLength', '12'),
   ('0-PRF3', 'Local DB Hint Value', '7');
 
+-- The database's version, and the views the sample's user may open.
+INSERT INTO OV_DB_VERSION (ROW_ID, MAJOR_VER, MINOR_VER, MAINT_VER, CUSTOM_VER, DOCK_CUSTOM_VER, VOD_CUSTOM_VER) VALUES
+  ('0-DBV1', '1', '0', '0', '0', '', '');
+
+INSERT INTO OV_VIEW_ACCESS (ROW_ID, EMP_ID, VIEW_NAME, LOCAL_ACCESS_FLG, QUORIX_ID) VALUES
+  ('0-VWA1', '0-EMP1', 'Account List View', 'Y', NULL),
+  ('0-VWA2', '0-EMP1', 'Contact List View', 'Y', NULL);
+
 COMMIT;

@@ -1,0 +1,231 @@
+// The user's preference and session files on a copy of the sample: the defaults, saving and
+// loading back, partial and refused files, and a save that fails on the way.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "common/property_set.h"
+#include "datamgr/model/data_source.h"
+#include "objmgr/tests/sample_fixture.h"
+#include "platform/core/file.h"
+
+namespace {
+
+class PrefsTest : public omtest::SampleTest {
+protected:
+    // A new session as the next start of the client makes it: library, model, load, login.
+    void NewSession() {
+        m_model.reset();
+        QRXObjMgrDLLExit();
+        ASSERT_EQ(QRXObjMgrDLLInit("ENU"), 0);
+        m_model = std::make_unique<COVModel>();
+        ASSERT_EQ(m_model->Load(m_config.get()), 0) << storetest::FirstMessage(*m_model);
+        ASSERT_EQ(m_model->SetupDataSource(), 0) << storetest::FirstMessage(*m_model);
+        ASSERT_EQ(m_model->Login(storetest::SampleLogon(m_secret), nullptr), 0) << storetest::FirstMessage(*m_model);
+    }
+    std::string Pref(const char* section, const char* key) {
+        std::string value;
+        return m_model->GetPreference(section, key, value) ? value : "<none>";
+    }
+    std::string PrefFile() const { return m_dir + "/BIN/ORVDEMO/objmgr_tests.pre"; }
+    std::string SessionFile() const { return m_dir + "/BIN/ORVDEMO/objmgr_tests.osf"; }
+    static std::string Bytes(const std::string& path) {
+        std::string error;
+        auto bytes = ov::ReadFileBytes(path, error);
+        return bytes ? *bytes : "<unreadable>";
+    }
+    static void Write(const std::string& path, const std::string& bytes) {
+        std::string error;
+        std::filesystem::create_directories(ov::DirName(path));
+        ASSERT_TRUE(ov::WriteFileBytes(path, bytes, error)) << error;
+    }
+    // A preference file holding one section with one key.
+    static std::string OneSection(const char* section, const char* key, const char* value) {
+        COVPropertySet set;
+        auto subset = std::make_unique<COVPropertySet>(section);
+        subset->AddProperty(key, value);
+        set.AddSubset(std::move(subset));
+        return set.ToBytes();
+    }
+};
+
+TEST_F(PrefsTest, AFirstStartHasTheDefaultsAndSavesNothing) {
+    std::string path;
+    EXPECT_EQ(m_model->LoadPreferences(&path), 1);
+    EXPECT_EQ(path, PrefFile());
+    EXPECT_FALSE(m_model->IsPrefsDirty());
+    struct Case { const char* section; const char* key; const char* value; };
+    const Case cases[] = {
+        {"Appearance", "FancyFrameTitles", "1"},
+        {"Calendar", "EndDayOnSecond", "68400"},
+        {"Communications", "FaxAdrTemplate", ""},
+        {"MessageBroadcasting", "UrgentColor", "4210943"},
+        {"MessageBroadcasting", "MsgBarVisible", "1"},
+        {"OrvaneRemote", "RetrievePublishedFiles", "1"},
+        {"OrvaneSearch", "SearchCheckStatus", "0"},
+        {"OrvaneSearch", "SearchThesaurus", "WORD_SYNONYM,'support.fth'"},
+        {"OrvaneSearch", "SearchInflectTerms", "DEFAULT"},
+        {"OrvaneSearch", "VerityDLL", ""},
+        {"OrvaneSearch", "Verity", "<none>"},
+        {"OrvaneSearch", "ConnectString", "<none>"},
+        {"OrvaneSearch", "TermSeparator", "AND"},
+        {"Synchronization", "PartialSyncBits", "-1"},
+        {"CTI", "CTISoundFile", "ringin.wav"},
+        {"Expense", "MileageRate", "0.30"},
+        {"Expense", "PerDiem", "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.section) + "/" + c.key);
+        EXPECT_EQ(Pref(c.section, c.key), c.value);
+    }
+    EXPECT_EQ(m_model->SavePreferences(), 1);
+    EXPECT_FALSE(std::filesystem::exists(PrefFile()));
+}
+
+TEST_F(PrefsTest, TheSearchDefaultsFollowTheDataSource) {
+    struct Case { const char* style; const char* check; const char* verity; const char* fulcrum; const char* status; };
+    const Case cases[] = {
+        {"VERITY", "", "1", "<none>", "0"},
+        {"fulcrum", "true", "<none>", "1", "<none>"},
+        {"Other", "FALSE", "<none>", "<none>", "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        COVDataSource* source = nullptr;
+        ASSERT_TRUE(m_config->LookupDataSource("Sample", source));
+        source->m_searchStyle = c.style;
+        source->m_searchCheckStatus = c.check;
+        source->m_searchThesaurus = "MY_THESAURUS";
+        source->m_searchDefName = "Finder";
+        NewSession();
+        EXPECT_EQ(Pref("OrvaneSearch", "Verity"), c.verity);
+        EXPECT_EQ(Pref("OrvaneSearch", "Fulcrum"), c.fulcrum);
+        EXPECT_EQ(Pref("OrvaneSearch", "SearchCheckStatus"), c.status);
+        EXPECT_EQ(Pref("OrvaneSearch", "SearchThesaurus"), "MY_THESAURUS");
+        EXPECT_EQ(Pref("OrvaneSearch", "SearchDef"), "Finder");
+    }
+}
+
+TEST_F(PrefsTest, ASavedChangeLoadsBackInANewModel) {
+    std::string path;
+    ASSERT_EQ(m_model->LoadPreferences(&path), 1);
+    m_model->SetPreference("Calendar", "DefaultView", "Weekly");
+    m_model->SetPreference("Custom", "Colour", "teal");
+    ASSERT_TRUE(m_model->IsPrefsDirty());
+    EXPECT_EQ(m_model->SavePreferences(), 1);
+    ASSERT_TRUE(std::filesystem::exists(PrefFile()));
+    EXPECT_EQ(std::filesystem::status(ov::DirName(PrefFile())).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
+    EXPECT_FALSE(std::filesystem::exists(PrefFile() + ".new"));
+
+    NewSession();
+    EXPECT_EQ(Pref("Calendar", "DefaultView"), "Monthly");  // the default until the file is read
+    ASSERT_EQ(m_model->LoadPreferences(&path), 1);
+    EXPECT_EQ(Pref("Calendar", "DefaultView"), "Weekly");
+    EXPECT_EQ(Pref("Custom", "Colour"), "teal");
+    EXPECT_EQ(Pref("Calendar", "StartDayOn"), "08:00");
+    EXPECT_FALSE(m_model->IsPrefsDirty());
+}
+
+TEST_F(PrefsTest, AFileWithoutASectionKeepsItsDefaults) {
+    Write(PrefFile(), OneSection("Calendar", "DefaultView", "Daily"));
+    std::string path;
+    ASSERT_EQ(m_model->LoadPreferences(&path), 1);
+    EXPECT_EQ(Pref("Calendar", "DefaultView"), "Daily");
+    EXPECT_EQ(Pref("Calendar", "StartDayOn"), "08:00");  // a key the file lacks
+    EXPECT_EQ(Pref("List", "TextLinesPerRow"), "2");     // a section the file lacks
+    EXPECT_FALSE(m_model->IsPrefsDirty());
+}
+
+TEST_F(PrefsTest, ARefusedFileGivesZeroAndTheDefaultsStay) {
+    const std::string good = OneSection("Calendar", "DefaultView", "Daily");
+    struct Case { const char* what; std::string bytes; bool folder; };
+    const Case cases[] = {
+        {"truncated", good.substr(0, good.size() - 3), false},
+        {"a count beyond the data", std::string("\x00\xFF\xFF\xFF\x7F", 5), false},
+        {"empty", "", false},
+        {"a folder in its place", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(PrefFile());
+        if (c.folder) {
+            std::filesystem::create_directories(PrefFile());
+        } else {
+            Write(PrefFile(), c.bytes);
+        }
+        m_model->SetPreference("General", "MaxThreads", "25");
+        m_model->SetPrefsDirty(1);
+        std::string path;
+        EXPECT_EQ(m_model->LoadPreferences(&path), 0);
+        EXPECT_EQ(Pref("Calendar", "DefaultView"), "Monthly");
+        EXPECT_EQ(Pref("General", "MaxThreads"), "25");
+        EXPECT_FALSE(m_model->IsPrefsDirty());
+    }
+}
+
+TEST_F(PrefsTest, ASaveFailingOnTheWayLeavesTheOldFile) {
+    std::string path;
+    ASSERT_EQ(m_model->LoadPreferences(&path), 1);
+    m_model->SetPreference("Calendar", "DefaultView", "Weekly");
+    ASSERT_EQ(m_model->SavePreferences(), 1);
+    const std::string old = Bytes(PrefFile());
+    m_model->SetPreference("Calendar", "DefaultView", "Yearly");
+    // Writes past 64 bytes fail from here on: the new file is cut short.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int saved_ok = m_model->SavePreferences();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(saved_ok, 0);
+    EXPECT_EQ(Bytes(PrefFile()), old);
+    EXPECT_FALSE(std::filesystem::exists(PrefFile() + ".new"));
+    EXPECT_TRUE(m_model->IsPrefsDirty());  // still to be saved
+}
+
+TEST_F(PrefsTest, TheSessionFileKeepsASet) {
+    COVPropertySet kept("Session");
+    EXPECT_EQ(m_model->GetSession(&kept), 1);  // no file yet: unchanged
+    EXPECT_EQ(kept.GetPropertyCount(), 0u);
+    COVPropertySet written("Session");
+    written.AddProperty("LastView", "Account List View");
+    ASSERT_EQ(m_model->PutSession(&written), 1);
+    EXPECT_TRUE(std::filesystem::exists(SessionFile()));
+    COVPropertySet read;
+    ASSERT_EQ(m_model->GetSession(&read), 1);
+    EXPECT_TRUE(read.SameContent(written));
+
+    // A refused file leaves the caller's set as it was.
+    const std::string bytes = Bytes(SessionFile());
+    Write(SessionFile(), bytes.substr(0, bytes.size() - 2));
+    COVPropertySet caller("Mine");
+    caller.AddProperty("k", "v");
+    EXPECT_EQ(m_model->GetSession(&caller), 0);
+    std::string value;
+    EXPECT_TRUE(caller.GetProperty("k", value));
+    EXPECT_EQ(caller.GetType(), "Mine");
+    EXPECT_EQ(m_model->GetSession(nullptr), 0);
+    EXPECT_EQ(m_model->PutSession(nullptr), 0);
+}
+
+TEST_F(PrefsTest, AUserFolderThatCannotBeMadeFailsTheFileOperations) {
+    Write(m_dir + "/BIN/ORVDEMO", "a file where the folder goes");
+    std::string path;
+    EXPECT_EQ(m_model->LoadPreferences(&path), 0);
+    EXPECT_EQ(m_model->GetErrorCode(), OVMSG_DIR_MISSING);
+    m_model->SetPreference("Calendar", "DefaultView", "Weekly");
+    EXPECT_EQ(m_model->SavePreferences(), 0);
+    COVPropertySet set;
+    EXPECT_EQ(m_model->PutSession(&set), 0);
+    EXPECT_EQ(m_model->GetSession(&set), 0);
+}
+
+}  // namespace
