@@ -2,6 +2,8 @@
 // into the interfaces of the application's objects.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "extlang/tests/el_test_util.h"
 
 namespace {
@@ -130,6 +132,28 @@ TEST_F(NamingTest, ADisplayNameLocatesItsObject) {
     COVELIface* object = nullptr;
     ASSERT_EQ(m_app->LocateObject(name, object), 0) << name;
     EXPECT_EQ(object, &control);
+}
+
+TEST_F(NamingTest, EachThreadResolvesNamesInItsOwnApplication) {
+    // Two threads, two application interfaces: each finds its own component under one name.
+    COVELIface* found[2] = {};
+    const COVELIface* own[2] = {};
+    auto run = [&](int i) {
+        eltest::TestApplication app;
+        eltest::TestBusComp account("Account");
+        app.m_children = {&account};
+        own[i] = &account;
+        COVELApplicationIface* mine = COVELApplicationIface::GetThreadApplicationIface();
+        COVELIface* object = nullptr;
+        if (mine && mine->LocateObject("BusComp Account", object) == 0) found[i] = object;
+    };
+    std::thread first(run, 0), second(run, 1);
+    first.join();
+    second.join();
+    EXPECT_EQ(found[0], own[0]);
+    EXPECT_EQ(found[1], own[1]);
+    EXPECT_NE(found[0], nullptr);
+    EXPECT_EQ(COVELApplicationIface::GetThreadApplicationIface(), m_app.get());
 }
 
 }  // namespace
