@@ -71,15 +71,21 @@ TEST_F(NamingTest, ParsesSpecsIntoSegments) {
         int count = c.capacity;
         ASSERT_EQ(m_app->ParseNamingSpec(c.text, specs, count), c.status);
         EXPECT_EQ(m_app->GetErrorCode(), c.status);
-        if (c.detail) EXPECT_NE(FirstMessageText(*m_app).find(c.detail), std::string::npos) << FirstMessageText(*m_app);
+        if (c.detail) {
+            EXPECT_NE(FirstMessageText(*m_app).find(c.detail), std::string::npos) << FirstMessageText(*m_app);
+        }
         ASSERT_EQ(count, static_cast<int>(c.segments.size()));
         for (int i = 0; i < count; ++i) {
             EXPECT_EQ(specs[i].m_type, c.segments[i].type) << i;
             EXPECT_EQ(specs[i].m_bByName, c.segments[i].byName) << i;
-            if (c.segments[i].name) EXPECT_EQ(specs[i].m_name, c.segments[i].name) << i;
+            if (c.segments[i].name) {
+                EXPECT_EQ(specs[i].m_name, c.segments[i].name) << i;
+            }
             EXPECT_EQ(specs[i].m_pIface, nullptr);
         }
-        for (int i = count; i < c.capacity; ++i) EXPECT_EQ(specs[i].m_type, 0) << i;
+        for (int i = count; i < c.capacity; ++i) {
+            EXPECT_EQ(specs[i].m_type, 0) << i;
+        }
     }
 }
 
@@ -116,7 +122,9 @@ TEST_F(NamingTest, LocatesObjectsThroughTheirParents) {
         ASSERT_EQ(m_app->LocateObject(c.text, object), c.status);
         EXPECT_EQ(object, c.want);
         EXPECT_EQ(m_app->GetErrorCode(), c.status);
-        if (c.detail) EXPECT_NE(FirstMessageText(*m_app).find(c.detail), std::string::npos) << FirstMessageText(*m_app);
+        if (c.detail) {
+            EXPECT_NE(FirstMessageText(*m_app).find(c.detail), std::string::npos) << FirstMessageText(*m_app);
+        }
     }
 }
 
