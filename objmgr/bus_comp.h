@@ -45,11 +45,14 @@ class COVPropertySet;
 class COVReportDef;
 class COVSqlBCDef;
 class COVSqlField;
+class COVSqlFieldDef;
 class COVSqlObj;
 class COVSysActObjDef;
 class COVTCBusCompState;
 class COVUdfField;
 class COVUdfFrame;
+class COVUndo;
+class COVUndoAction;
 
 using CMapStringToString = std::map<std::string, std::string>;
 
@@ -70,6 +73,8 @@ class COVBusComp : public COVObject {
     OV_DECLARE_DYNCREATE(COVBusComp)
     friend class COVBusObj;
     friend class COVBCState;
+    friend class COVAssocList;
+    friend class COVExport;
 
 public:
     COVBusComp();
@@ -350,6 +355,24 @@ public:
     uint16_t GetCacheSize() const { return m_nCacheSize; }
     int GetNumCachedRows() const { return static_cast<int>(m_arrRowCache.size()); }
 
+    // --- Selection -------------------------------------------------------------------------------------
+    // Each setter reports its flag with NotifyStateChanged, changed or not.
+    void SetMultiSelMode(int on);
+    void SetInverseSelection(int on);
+    int IsInMultiSelMode() const { return m_bMultiSelect; }
+    int IsInverseSelection() const { return m_bInverseSelection; }
+    // Selects the row at that offset of the registration's window: a plain click, a toggle, an
+    // extension from the anchor; with activate the row becomes current too.
+    uint16_t SelectRow(uint16_t registration, uint16_t row, int toggle, int extend, int activate);
+    uint16_t SelectAll();
+    uint16_t InvertSelection();
+    // The next selected row id; whether one was given. Inverse mode walks the SQL object.
+    int EnumAllSelections(int first, std::string& id);
+    // Whether the number is known (inverse mode over a result not fully read).
+    int GetNumSelected(long& count);
+    int IsCurRecordSelected();
+    int IsCurWSRecSelected(uint16_t registration);
+
     // --- Notification ----------------------------------------------------------------------------------
     // Reports the row, count, selection and view-mode states that changed since the last call.
     void SaveBusCompStates();
@@ -476,6 +499,33 @@ public:
     void UpdateLinks(int linkSpecsOnly);
     uint16_t SetLinkFldVals(CMapStringToString& values) { return SqlSetLinkFldVals(&values); }
 
+    // --- Multi-value groups and associations (bus_comp_mvg.cpp) -------------------------------------
+    // On a group: positions it on its master's recorded row for it, else on the master's primary,
+    // else on its first row; acts only when not positioned for the master's current record.
+    uint16_t InitMvgPosition(int keepNotify);
+    // The group (every group) is queried and positioned again at its next GetMvgBusComp.
+    uint16_t InvalidateMvgBusComp(const std::string& linkName);
+    uint16_t InvalidateMvgBusComps();
+    // 1 unless a "Pick Assoc Field" names a field of the link.
+    int IsSetPrimaryRestricted(const std::string& linkName) const { return m_setPickAssocMVLinks.count(linkName) ? 0 : 1; }
+    // 27188 where associating is not allowed; the list is made once and kept.
+    uint16_t GetAssocList(COVAssocList*& list, int reset);
+    // On a group: adds the association list's current row (before or after the current row).
+    uint16_t AddAssociation(int before);
+    COVMVLinkDef* GetMVLinkDef() const { return m_pMVLinkDef; }
+    int IsGroupPositioned() const { return m_bGroupPositioned; }
+    int IsNoInsertMarked() const { return m_bNoInsertMark; }
+
+    // --- Pick lists (bus_comp_pick.cpp) ---------------------------------------------------------------
+    COVPickListDef* GetPickListDef() const { return m_pPickListDef; }
+    void SetPickListDef(COVPickListDef* def) { m_pPickListDef = def; }
+    int GetPickListLockState() const { return m_nPickListLockState; }
+    void SetPickListLockState(int locked) { m_nPickListLockState = locked; }
+    // The pick list's own copies of its field's maps, in order; first restarts at index 0.
+    int EnumPickMapDefs(int first, COVPickMapDef*& map, int& index) const;
+    // On a pick list's target: the fields the pick in progress writes, in map order.
+    const CStringArray& GetPickFieldList() const { return m_arrPickFields; }
+
     // --- View mode and admin mode ------------------------------------------------------------------
     int16_t GetViewMode() const { return m_nViewMode; }
     int IsViewModeSet() const { return m_bViewModeSet; }
@@ -484,6 +534,12 @@ public:
     uint16_t SetDDownByIdViewMode(const char* view, const char* busCompName);
     uint16_t SetAdminMode(int mode);
     int GetAdminMode() const { return m_bAdminMode; }
+    // An applet of a view opens on the component: the view's visibility applet sets the mode;
+    // the applet's search specification is applied as its named search.
+    uint16_t SetAppletViewMode(const char* applet, const char* visibilityApplet, uint16_t mode);
+    // After the user has seen the record: a row-status flag "Y" on a record the user owns
+    // becomes "N".
+    uint16_t ResetRowStatus();
     void GetMvgVisibilityId(std::string& id) { SqlGetMvgVisibilityId(id); }
     void SetMvgVisibilityId(const std::string& id) { SqlSetMvgVisibilityId(id.c_str()); }
 
@@ -523,6 +579,27 @@ public:
     int IsAutoInsertPending() const { return m_bAutoInsertPending; }
     void SetAutoInsertPending(int on) { m_bAutoInsertPending = on; }
 
+    // --- Undo and redo ---------------------------------------------------------------------------
+    // The component whose undo list this one uses: a group's parent, else the master.
+    void GetUndoBusComp(COVBusComp*& owner);
+    // Recording: AddUndo before a change, EndUndo(1) after it succeeded, EndUndo(0) after it failed.
+    void AddUndo(COVUndoAction* action);
+    void EndUndo(int commit);
+    // Null: the whole list; else the actions up to the newest one of bc.
+    void ClearUndo(COVBusComp* bc = nullptr);
+    int HasUndo();
+    int HasRedo();
+    int IsUndoRedoInProgress();
+    int EnumUndo(int first, std::string& name, std::string& text);
+    int EnumRedo(int first, std::string& name, std::string& text);
+    uint16_t Undo();
+    uint16_t Redo();
+    // The record-level redo kind; whether there is one.
+    int GetRedoRecordAction(uint16_t& kind) const {
+        kind = m_nRedoRecordAction;
+        return kind ? 1 : 0;
+    }
+
     // --- Cached updates -----------------------------------------------------------------------------
     int IsInCachedUpdMode() const { return m_bCachedUpdMode; }
     int IsInCachedUpdateMode() const { return m_bCachedUpdMode; }
@@ -539,14 +616,31 @@ public:
 
 protected:
     uint16_t NewRecord(int before, int noChecks, const char* id);
+    void GetSelectionState(int& multiSelect, int& inverse, CStringArray& ids) const;
+    void SetSelectionState(int multiSelect, int inverse, const CStringArray& ids);
+    // A typed value of a pick-list field (bounded lists) or of a pick-associated multi-value field;
+    // handled: the value and its companions are stored already.
+    uint16_t ValidatePickValue(const std::string& field, std::string& value, int& handled);
+    uint16_t ValidateAssocValue(const std::string& field, std::string& value, int& handled);
+    // On a group: the master's other groups of the same destination are queried again.
+    uint16_t ValidateRelatedMVGs();
+    uint16_t CopyPickMapDefs(COVSqlFieldDef* def, COVBusComp* pick, int translate);
+    // GetPickList's preparation of the pick list, every time it is handed out.
+    uint16_t PreparePickList(COVBusComp* pick);
+    // A pick list's new record: its type value, else the constraining maps' target values.
+    uint16_t FillPickListRecord();
+    // The bridge's part for groups: the primary flag of a group's record, and a multi-value field
+    // stored in its group's current record.
+    uint16_t SqlSetGroupPrimary(const char* value);
+    uint16_t SqlSetMvgFieldValue(const char* field, const char* value);
+    // A group's current row changed: its master records it and shows the new values.
+    uint16_t OnGroupRowChanged();
     // WriteRecord or UndoRecord(0) of this component, then of each child; the first failure ends.
     uint16_t WriteChildRecs();
     uint16_t UndoChildRecs();
     // Inside a block each field is notified once; a group's block opens its master's.
     void BeginNewFldDataBlock();
     void EndNewFldDataBlock();
-    // Undo actions come with the undo list; until then there is none to keep or clear.
-    void ClearUndo() {}
     void AddField(COVField* field);
     uint16_t RegAuxSqlObj(const std::string& name, COVSqlObj*& sqlObj);
     uint16_t RegAuxSqlObj(uint16_t nameId, COVSqlObj*& sqlObj) { return RegAuxSqlObj(GetLocalString(nameId), sqlObj); }
@@ -700,6 +794,12 @@ protected:
     COVSqlObj* m_pVisSqlObj = nullptr;
     COVSqlObj* m_pPosSqlObj = nullptr;
     CStringArray m_arrSelectedIds;
+    std::unique_ptr<COVUndo> m_pUndo;
+    // The master's source value a group was positioned for.
+    std::string m_strMvgSourceValue;
+    // While a group positions itself its master's shown values stay as they are.
+    int m_bMvgPositioning = 0;
+    CStringArray m_arrPickFields;
 
 protected:
     // Calls fn(registration) for each registration with an observer, in id order, re-reading
@@ -717,6 +817,10 @@ protected:
     COVNotifyInfo* Registration(uint16_t id);
 
 private:
+    // The list of the undo owner, followed to its end.
+    COVUndo& UndoList();
+    // Whether the record's row id is selected in multi-select mode (0 when it cannot be read).
+    int IsRecordSelected(COVRecord* record);
     // The observer of the lowest registration in use, or null.
     COVBusCompNotify* FirstObserver() const;
     // The end of the rows (a move past either end, an empty result) rather than a failure.
