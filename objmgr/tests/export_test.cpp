@@ -237,10 +237,14 @@ TEST_F(ExportTest, ConnectionsAreHeldWithTheHoldFlag) {
         m_shim->EntryAs<void (*)()>("OvShimReset")();
         m_config->m_bHoldExportOdbcConnection = c.hold;
         if (c.refusedConnect) m_failCall("SQLConnect", 1);
-        for (int i = 0; i < 2; ++i) ASSERT_EQ(Export(report), 0) << FirstMessageOf(*m_main);
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_EQ(Export(report), 0) << FirstMessageOf(*m_main);
+        }
         EXPECT_EQ(m_calls("SQLConnect"), c.connects);
         ASSERT_EQ(m_model->GetExportState().m_dataSources.size(), c.held);
-        if (c.held) EXPECT_EQ(m_model->GetExportState().m_dataSources.begin()->second->m_bConnected, 1);
+        if (c.held) {
+            EXPECT_EQ(m_model->GetExportState().m_dataSources.begin()->second->m_bConnected, 1);
+        }
         EXPECT_EQ(m_calls("SQLAllocConnect") - m_calls("SQLFreeConnect"), static_cast<int>(c.held));
         EXPECT_EQ(Rows("SELECT count(*) FROM \"Account Sheet\""), (std::vector<std::string>{"3"}));
     }
@@ -397,7 +401,9 @@ TEST_F(ExportTest, TheDatabaseFileOfADataSource) {
         EXPECT_EQ(file, c.file);
         EXPECT_EQ(isFile, c.isFile);
         EXPECT_EQ(FirstNumberOf(dirs), c.message);
-        if (c.message) EXPECT_NE(FirstMessageOf(dirs).find(c.name), std::string::npos);
+        if (c.message) {
+            EXPECT_NE(FirstMessageOf(dirs).find(c.name), std::string::npos);
+        }
     }
 }
 
