@@ -4,8 +4,6 @@
 // the ones a test chooses.
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <cstdlib>
 #include <utility>
 #include <filesystem>
@@ -54,13 +52,16 @@ protected:
         std::filesystem::remove(ov::JoinPath(odbcDir, "other.db"));
         // The driver manager's configuration library stays loaded, so that what its cache of
         // odbc.ini keeps to the end is told by its name (and left out by the leak check).
-        static void* config = dlopen("libodbcinst.so.2", RTLD_NOW | RTLD_NODELETE);
-        ASSERT_NE(config, nullptr);
+        std::string error;
+        static const ov::Library* config = ov::Library::LoadSystem("libodbcinst.so.2", error).release();
+        ASSERT_NE(config, nullptr) << error;
         setenv("ODBCSYSINI", odbcDir.c_str(), 1);
         setenv("ODBCINI", ov::JoinPath(odbcDir, "odbc.ini").c_str(), 1);
         m_config->m_reportsOdbcDataSource = kDsn;
         m_config->m_bHoldExportOdbcConnection = 0;
-        std::string error;
+        // The shim stays loaded too: it keeps the driver manager it passes the calls on to.
+        static const ov::Library* keptShim = QRXLoadLibrary("omtestodbcshim.so", &error).release();
+        ASSERT_NE(keptShim, nullptr) << error;
         m_shim = QRXLoadLibrary("omtestodbcshim.so", &error);
         ASSERT_NE(m_shim, nullptr) << error;
         m_failCall = m_shim->EntryAs<void (*)(const char*, int)>("OvShimFailCall");
