@@ -384,6 +384,22 @@ TEST_F(ExportTest, The199ParametersOfAWideTableBindAndInsert) {
               (std::vector<std::string>{"v0|v194|12.5|1"}));
 }
 
+TEST_F(ExportTest, FieldNamesTheComponentsLack) {
+    COVReportDef* report = Report("Account Contacts");
+    ASSERT_NE(report, nullptr);
+    // The main component's are left out without a message.
+    report->m_fields.push_back("No Such Field");
+    ASSERT_EQ(Export(report), 0) << FirstMessageOf(*m_main);
+    EXPECT_EQ(Rows("SELECT count(*) FROM pragma_table_info('Account Sheet')"), (std::vector<std::string>{"10"}));
+    report->m_fields.pop_back();
+    // A sub-report's fail the export with the component's answer.
+    COVSubReportDef* contacts = report->m_subReports.front().get();
+    contacts->m_fields.push_back("No Such Field");
+    EXPECT_EQ(Export(report), 27366);
+    EXPECT_NE(FirstMessageOf(*m_main).find("No Such Field"), std::string::npos) << FirstMessageOf(*m_main);
+    contacts->m_fields.pop_back();
+}
+
 TEST_F(ExportTest, TheDatabaseFileOfADataSource) {
     struct Case { const char* name; int result; std::string folder; const char* file; int isFile; uint16_t message; };
     const Case cases[] = {
