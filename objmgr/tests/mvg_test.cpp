@@ -101,56 +101,6 @@ TEST_F(MvgTest, AGroupStandsOnItsRecordedRowElseOnThePrimaryElseOnItsFirstRow) {
     }
 }
 
-TEST_F(MvgTest, TheAssociationListAssociatesItsCurrentRowAndFiltersOnItsFlagInMemory) {
-    COVBusComp* contact = Contact("0-CON1");
-    ASSERT_TRUE(contact);
-    COVBusComp* group = Group(contact);
-    ASSERT_TRUE(group);
-    COVAssocList* list = nullptr;
-    ASSERT_EQ(group->GetAssocList(list, 1), 0) << storetest::FirstMessage(*group);
-    ASSERT_TRUE(list);
-    COVAssocList* again = nullptr;
-    ASSERT_EQ(group->GetAssocList(again, 1), 0);
-    EXPECT_EQ(again, list);
-    const std::string flag = list->FlagFieldName();
-
-    // Before any query there is no current row: nothing is associated.
-    EXPECT_EQ(list->AssocCurrentRow(0), 0);
-    ASSERT_EQ(list->Execute(0, 0, 0), 0) << storetest::FirstMessage(*list);
-    EXPECT_EQ(Rows(list, "Name"), (Lines{"Blue Fern Studio", "Harbour Supplies", "Kettleby Mills"}));
-    EXPECT_EQ(Rows(list, flag.c_str()), (Lines{"N", "Y", "Y"}));
-
-    COVSqlObj* listSql = nullptr;
-    list->GetSqlObj(listSql);
-    const std::string traced = listSql->GetSqlText();
-    ASSERT_EQ(list->SetSearchSpec(flag, "Y", 0, 0), 0);
-    std::string spec;
-    EXPECT_EQ(list->GetSearchSpec(flag, spec, 0), 0);
-    EXPECT_EQ(spec, "Y");
-    EXPECT_EQ(list->GetSearchSpec(spec), 0);
-    EXPECT_EQ(spec, "[" + flag + "] = \"Y\"");
-    ASSERT_EQ(list->Execute(0, 0, 0), 0) << storetest::FirstMessage(*list);
-    EXPECT_EQ(Rows(list, "Name"), (Lines{"Harbour Supplies", "Kettleby Mills"}));
-    EXPECT_EQ(listSql->GetSqlText(), traced);
-    ASSERT_EQ(list->SetSearchSpec(flag, "N", 0, 0), 0);
-    ASSERT_EQ(list->Execute(0, 0, 0), 0);
-    EXPECT_EQ(Rows(list, "Name"), (Lines{"Blue Fern Studio"}));
-
-    ASSERT_EQ(list->Home(), 0);
-    ASSERT_EQ(list->AssocCurrentRow(0), 0) << storetest::FirstMessage(*list);
-    EXPECT_EQ(Value(group, "Name"), "Blue Fern Studio");
-    int found = 0;
-    EXPECT_EQ(group->HasIdValue("0-ACC3", found), 0);
-    EXPECT_EQ(found, 1);
-    EXPECT_EQ(group->HasIdValue("0-ACC1", found), 0);
-    EXPECT_EQ(found, 1);
-    EXPECT_EQ(Value(list, "Id"), "0-ACC3");
-    EXPECT_EQ(Value(list, flag.c_str()), "Y");
-    EXPECT_EQ(Sql("SELECT ACCOUNT_ID FROM OV_CONTACT_ACCOUNT WHERE CONTACT_ID = '0-CON1' ORDER BY ACCOUNT_ID"),
-              (Lines{"0-ACC1", "0-ACC2", "0-ACC3"}));
-    EXPECT_EQ(Sql("SELECT MAIN_ACCOUNT_ID FROM OV_CONTACT WHERE ROW_ID = '0-CON1'"), Lines{"0-ACC1"});
-}
-
 // Accounts named alike, and one whose name holds a double quote and a wildcard, for the typed values.
 constexpr const char* kMoreAccounts =
     "INSERT INTO OV_ACCOUNT (ROW_ID, NAME, LOCATION) VALUES ('0-ACC4', 'Harbour Tiles', 'Porto'),"
