@@ -11,10 +11,13 @@
 #include "objmgr/bus_comp.h"
 #include "objmgr/bus_obj.h"
 #include "objmgr/om_messages.h"
+#include "objmgr/tests/bc_rows.h"
 #include "objmgr/tests/sample_fixture.h"
 
 namespace {
 
+using omtest::Rows;
+using omtest::Value;
 using Lines = std::vector<std::string>;
 
 class AssocListTest : public omtest::SampleTest {
@@ -34,18 +37,6 @@ protected:
         COVBusComp* group = nullptr;
         EXPECT_EQ(contact->GetMvgBusComp("Related Account Name", group, 1), 0) << storetest::FirstMessage(*contact);
         return group;
-    }
-    static std::string Value(COVBusComp* bc, const char* field) {
-        std::string value;
-        EXPECT_EQ(bc->FieldValue(field, value), 0) << storetest::FirstMessage(*bc);
-        return value;
-    }
-    static Lines Rows(COVBusComp* bc, const char* field) {
-        Lines rows;
-        for (uint16_t status = bc->Home(); status == 0 && bc->CheckActiveRow() == 0; status = bc->NextRecord())
-            rows.push_back(Value(bc, field));
-        bc->ClearErrorMsg();
-        return rows;
     }
 
     COVBusObj* m_bo = nullptr;

@@ -12,10 +12,13 @@
 #include "objmgr/bus_comp.h"
 #include "objmgr/bus_obj.h"
 #include "objmgr/om_messages.h"
+#include "objmgr/tests/bc_rows.h"
 #include "objmgr/tests/sample_fixture.h"
 
 namespace {
 
+using omtest::Rows;
+using omtest::Value;
 using Lines = std::vector<std::string>;
 
 constexpr const char* kRelated = "Related Account Name";
@@ -40,19 +43,6 @@ protected:
         COVBusComp* group = nullptr;
         EXPECT_EQ(master->GetMvgBusComp(field, group, 1), 0) << storetest::FirstMessage(*master);
         return group;
-    }
-    static std::string Value(COVBusComp* bc, const char* field) {
-        std::string value;
-        EXPECT_EQ(bc->FieldValue(field, value), 0) << storetest::FirstMessage(*bc);
-        return value;
-    }
-    // Every row's value of the field, from the first row on; the current row is left at the end.
-    static Lines Rows(COVBusComp* bc, const char* field) {
-        Lines rows;
-        for (uint16_t status = bc->Home(); status == 0 && bc->CheckActiveRow() == 0; status = bc->NextRecord())
-            rows.push_back(Value(bc, field));
-        bc->ClearErrorMsg();
-        return rows;
     }
     void Run(const std::string& statement) { Sql(statement); }
 

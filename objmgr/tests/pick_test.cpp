@@ -11,10 +11,12 @@
 #include "objmgr/bus_comp.h"
 #include "objmgr/bus_obj.h"
 #include "objmgr/om_messages.h"
+#include "objmgr/tests/bc_rows.h"
 #include "objmgr/tests/sample_fixture.h"
 
 namespace {
 
+using omtest::Value;
 using Lines = std::vector<std::string>;
 
 constexpr const char* kAccountName = "Account Name";
@@ -53,19 +55,10 @@ protected:
         EXPECT_EQ(bc->GetPickList(field, pick), 0) << storetest::FirstMessage(*bc);
         return pick;
     }
-    static std::string Value(COVBusComp* bc, const char* field) {
-        std::string value;
-        EXPECT_EQ(bc->FieldValue(field, value), 0) << storetest::FirstMessage(*bc);
-        return value;
-    }
     // The pick list queried, every row's value of the field.
     static Lines Rows(COVBusComp* pick, const char* field) {
-        Lines rows;
         EXPECT_EQ(pick->Execute(0, 0, 0), 0) << storetest::FirstMessage(*pick);
-        for (uint16_t status = pick->Home(); status == 0 && pick->CheckActiveRow() == 0; status = pick->NextRecord())
-            rows.push_back(Value(pick, field));
-        pick->ClearErrorMsg();
-        return rows;
+        return omtest::Rows(pick, field);
     }
     // The pick list positioned on the row of that name.
     static void Choose(COVBusComp* pick, const std::string& name) {
