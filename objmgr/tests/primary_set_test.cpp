@@ -1,0 +1,110 @@
+// A primary set over a component's visibility link, on a fixture served by the recording
+// connector: the flags that tell how the primary was chosen.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "datamgr/model/datamgr_state.h"
+#include "datamgr/sql/sql_field.h"
+#include "datamgr/sql/sql_obj.h"
+#include "datamgr/tests/store_test_util.h"
+#include "objmgr/bus_comp.h"
+#include "objmgr/tests/bc_rows.h"
+#include "objmgr/tests/session_fixture.h"
+
+namespace {
+
+using Values = std::map<std::string, std::string>;
+
+constexpr const char* kManual = "Primary Assignment Manual Flag";
+constexpr const char* kSystem = "Primary Assignment System Flag";
+constexpr const char* kDenorm = "Primary Assignment Denorm Flag";
+constexpr const char* kSource = "Primary Assignment Source";
+
+class PrimarySetTest : public omtest::SessionTest {
+protected:
+    std::string Repository() const override { return "visibility"; }
+    void SetUp() override {
+        // Visibility reads the system preferences; this session has none.
+        COVDataMgrState::SetSystemPreferenceReader(
+            [](COVModelPhysDef*, const COVDataMgrState::SystemPreferenceRow&, COVObjectBase*&) -> uint16_t { return 0; });
+        omtest::SessionTest::SetUp();
+    }
+    void TearDown() override {
+        if (m_bc) m_bc->Release();
+        omtest::SessionTest::TearDown();
+        COVDataMgrState::SetSystemPreferenceReader(nullptr);
+    }
+    // A Desk on its one row of these values.
+    COVBusComp* Desk(const Values& values) {
+        m_bc = Make("Desk", 0);
+        EXPECT_TRUE(m_bc) << storetest::FirstMessage(*m_model);
+        if (!m_bc) return nullptr;
+        COVSqlObj* obj = nullptr;
+        m_bc->GetSqlObj(obj);
+        for (const auto& [field, value] : values) EXPECT_EQ(m_bc->ActivateField(field, "", ""), 0) << field;
+        EXPECT_EQ(m_bc->Execute(0, 1, 0), 0) << storetest::FirstMessage(*m_bc);
+        RecConnScript::Row line(40);
+        COVSqlField* id = nullptr;
+        EXPECT_EQ(obj->GetSqlField("Id", id), 0);
+        if (id) line.at(static_cast<size_t>(id->m_nColumn)) = "1-1";
+        for (const auto& [field, value] : values) {
+            COVSqlField* sqlField = nullptr;
+            EXPECT_EQ(obj->GetSqlField(field, sqlField), 0) << field;
+            if (sqlField && sqlField->m_nColumn >= 0) line.at(static_cast<size_t>(sqlField->m_nColumn)) = value;
+        }
+        m_conn->AddRows(obj->GetSqlText(), {line});
+        EXPECT_EQ(m_bc->Execute(0, 0, 0), 0) << storetest::FirstMessage(*m_bc);
+        EXPECT_EQ(m_bc->Home(), 0) << storetest::FirstMessage(*m_bc);
+        return m_bc;
+    }
+
+    COVBusComp* m_bc = nullptr;
+};
+
+TEST_F(PrimarySetTest, TheManualFlagIsSetAtEveryChangeTheOthersClearedOnlyAtARealOne) {
+    struct Case {
+        const char* what;
+        const char* link;
+        const char* oldId;
+        const char* newId;
+        Values after;
+    };
+    const Values before = {{kManual, "N"}, {kSystem, "Y"}, {kDenorm, "Y"}, {kSource, "System"}, {"Name", "Desk A"}};
+    const Case cases[] = {
+        {"the same primary again", "Owners", "1-7", "1-7",
+         {{kManual, "Y"}, {kSystem, "Y"}, {kDenorm, "Y"}, {kSource, "Manual"}, {"Name", "Desk A"}}},
+        {"another primary", "Owners", "1-7", "1-8",
+         {{kManual, "Y"}, {kSystem, "N"}, {kDenorm, "N"}, {kSource, "Manual"}, {"Name", "Desk A"}}},
+        {"a first primary", "Owners", "", "1-8",
+         {{kManual, "Y"}, {kSystem, "N"}, {kDenorm, "N"}, {kSource, "Manual"}, {"Name", "Desk A"}}},
+        {"a link that is not the visibility link", "Helpers", "1-7", "1-8", before},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (m_bc) m_bc->Release();
+        m_conn->Reset();
+        COVBusComp* desk = Desk(before);
+        ASSERT_TRUE(desk);
+        std::string oldId = c.oldId, newId = c.newId;
+        EXPECT_EQ(desk->OnPrimarySet(c.link, oldId, newId), 0) << storetest::FirstMessage(*desk);
+        for (const auto& [field, value] : c.after) EXPECT_EQ(omtest::Value(desk, field.c_str()), value) << field;
+        m_bc->Release();
+        m_bc = nullptr;
+    }
+}
+
+TEST_F(PrimarySetTest, OnlyTheVisibilityLinkRestrictsSettingThePrimary) {
+    COVBusComp* desk = Desk({{"Name", "Desk A"}});
+    ASSERT_TRUE(desk);
+    EXPECT_EQ(desk->CanSetPrimary("Helpers"), 1);
+    EXPECT_EQ(desk->IsSetPrimaryRestricted("Owners"), 1);
+    ASSERT_NE(desk->GetViewMode(), 1);
+    EXPECT_EQ(desk->CanSetPrimary("Owners"), 0);
+    ASSERT_EQ(desk->SetAdminMode(1), 0);
+    EXPECT_EQ(desk->CanSetPrimary("Owners"), 1);
+}
+
+}  // namespace
