@@ -186,12 +186,7 @@ uint16_t COVBusComp::InitMvgPosition(int keepNotify) {
             }
         }
         status = id.empty() ? OVMSG_POSITION_NOT_FOUND : PositionById(id, 0);
-        if (status == OVMSG_ROWS_DISCARDED && restart == 0) {
-            restore();
-            if ((status = Execute(0, 0, 1))) return status;
-            continue;
-        }
-        if (status || !HasCurrentRecord()) status = Home();
+        if (status != OVMSG_ROWS_DISCARDED && (status || !HasCurrentRecord())) status = Home();
         restore();
         if (status == OVMSG_ROWS_DISCARDED && restart == 0) {
             if ((status = Execute(0, 0, 1))) return status;

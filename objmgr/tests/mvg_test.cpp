@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "datamgr/repository/bc_def.h"
 #include "datamgr/repository/bo_def.h"
 #include "datamgr/sql/sql_obj.h"
 #include "datamgr/tests/store_test_util.h"
@@ -14,6 +15,31 @@
 #include "objmgr/om_messages.h"
 #include "objmgr/tests/bc_rows.h"
 #include "objmgr/tests/sample_fixture.h"
+
+// A group whose positioning by id finds its rows discarded a number of times.
+class COVTestDiscardingGroup : public COVBusComp {
+    OV_DECLARE_DYNCREATE(COVTestDiscardingGroup)
+
+public:
+    static inline int s_discards = 0;   // positionings still to answer 27499
+    static inline int s_positions = 0;  // positionings asked for
+    static inline int s_unlimited = 0;  // queries that ignored the cursor size limit
+
+protected:
+    uint16_t SqlPositionById(std::string& id, COVRecord* record) override {
+        ++s_positions;
+        if (s_discards > 0) {
+            --s_discards;
+            return Fail(OVMSG_ROWS_DISCARDED);
+        }
+        return COVBusComp::SqlPositionById(id, record);
+    }
+    uint16_t SqlExecute(int noQuery, int forwardOnly, int ignoreMaxCursorSize) override {
+        if (ignoreMaxCursorSize) ++s_unlimited;
+        return COVBusComp::SqlExecute(noQuery, forwardOnly, ignoreMaxCursorSize);
+    }
+};
+OV_IMPLEMENT_DYNCREATE(COVTestDiscardingGroup, COVBusComp)
 
 namespace {
 
@@ -89,6 +115,36 @@ TEST_F(MvgTest, AGroupStandsOnItsRecordedRowElseOnThePrimaryElseOnItsFirstRow) {
         m_bo->Release();
         m_bo = nullptr;
     }
+}
+
+TEST_F(MvgTest, AGroupWhoseRowsWereDiscardedQueriesAgainOnce) {
+    struct Case {
+        int discards;
+        uint16_t status;
+        int positions;
+        int unlimited;
+    };
+    const Case cases[] = {{0, 0, 1, 0}, {1, 0, 2, 1}, {5, OVMSG_ROWS_DISCARDED, 2, 1}};
+    COVSqlBCDef* def = nullptr;
+    ASSERT_EQ(m_model->GetSqlBCDef("Account", def, 1, 0), 0);
+    const std::string className = def->m_className;
+    def->m_className = "COVTestDiscardingGroup";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.discards);
+        COVTestDiscardingGroup::s_discards = c.discards;
+        COVTestDiscardingGroup::s_positions = 0;
+        COVTestDiscardingGroup::s_unlimited = 0;
+        COVBusComp* contact = Contact("0-CON1");
+        ASSERT_TRUE(contact);
+        COVBusComp* group = nullptr;
+        EXPECT_EQ(contact->GetMvgBusComp(kRelated, group, 1), c.status) << storetest::FirstMessage(*contact);
+        EXPECT_EQ(COVTestDiscardingGroup::s_positions, c.positions);
+        EXPECT_EQ(COVTestDiscardingGroup::s_unlimited, c.unlimited);
+        if (!c.status) EXPECT_EQ(Value(group, "Name"), "Harbour Supplies");
+        m_bo->Release();
+        m_bo = nullptr;
+    }
+    def->m_className = className;
 }
 
 // Accounts named alike, and one whose name holds a double quote and a wildcard, for the typed values.
