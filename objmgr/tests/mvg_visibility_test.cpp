@@ -1,5 +1,5 @@
-// A primary set over a component's visibility link, on a fixture served by the recording
-// connector: the flags that tell how the primary was chosen.
+// Groups of a component with a visibility link, on a fixture served by the recording connector:
+// the flags that tell how a primary over that link was chosen, and a group whose source is empty.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -10,7 +10,9 @@
 #include "datamgr/sql/sql_field.h"
 #include "datamgr/sql/sql_obj.h"
 #include "datamgr/tests/store_test_util.h"
+#include "objmgr/assoc_list.h"
 #include "objmgr/bus_comp.h"
+#include "objmgr/om_messages.h"
 #include "objmgr/tests/bc_rows.h"
 #include "objmgr/tests/session_fixture.h"
 
@@ -23,7 +25,7 @@ constexpr const char* kSystem = "Primary Assignment System Flag";
 constexpr const char* kDenorm = "Primary Assignment Denorm Flag";
 constexpr const char* kSource = "Primary Assignment Source";
 
-class PrimarySetTest : public omtest::SessionTest {
+class VisibilityGroupTest : public omtest::SessionTest {
 protected:
     std::string Repository() const override { return "visibility"; }
     void SetUp() override {
@@ -64,7 +66,7 @@ protected:
     COVBusComp* m_bc = nullptr;
 };
 
-TEST_F(PrimarySetTest, TheManualFlagIsSetAtEveryChangeTheOthersClearedOnlyAtARealOne) {
+TEST_F(VisibilityGroupTest, TheManualFlagIsSetAtEveryChangeTheOthersClearedOnlyAtARealOne) {
     struct Case {
         const char* what;
         const char* link;
@@ -96,7 +98,7 @@ TEST_F(PrimarySetTest, TheManualFlagIsSetAtEveryChangeTheOthersClearedOnlyAtARea
     }
 }
 
-TEST_F(PrimarySetTest, OnlyTheVisibilityLinkRestrictsSettingThePrimary) {
+TEST_F(VisibilityGroupTest, OnlyTheVisibilityLinkRestrictsSettingThePrimary) {
     COVBusComp* desk = Desk({{"Name", "Desk A"}});
     ASSERT_TRUE(desk);
     EXPECT_EQ(desk->CanSetPrimary("Helpers"), 1);
@@ -105,6 +107,25 @@ TEST_F(PrimarySetTest, OnlyTheVisibilityLinkRestrictsSettingThePrimary) {
     EXPECT_EQ(desk->CanSetPrimary("Owners"), 0);
     ASSERT_EQ(desk->SetAdminMode(1), 0);
     EXPECT_EQ(desk->CanSetPrimary("Owners"), 1);
+}
+
+TEST_F(VisibilityGroupTest, AGroupOfAnEmptySourceHasNoRowsInsertsOrAssociations) {
+    COVBusComp* desk = Desk({{"Name", "Desk A"}, {"Shelf Id", ""}});
+    ASSERT_TRUE(desk);
+    m_conn->TakeCalls();
+    COVBusComp* group = nullptr;
+    ASSERT_EQ(desk->GetMvgBusComp("Shelf Owner Name", group, 1), 0) << storetest::FirstMessage(*desk);
+    ASSERT_TRUE(group);
+    EXPECT_TRUE(group->IsGroupPositioned());
+    EXPECT_TRUE(group->IsNoInsertMarked());
+    EXPECT_EQ(group->CheckActiveRow(), OVMSG_NO_ACTIVE_ROW);
+    EXPECT_EQ(group->CanInsert(1), 0);
+    EXPECT_EQ(group->NewRecord(0), OVMSG_CANNOT_INSERT);
+    EXPECT_EQ(group->CanAssociate(), 0);
+    COVAssocList* list = nullptr;
+    EXPECT_EQ(group->GetAssocList(list, 1), OVMSG_CANNOT_ASSOCIATE);
+    EXPECT_EQ(list, nullptr);
+    for (const std::string& call : m_conn->TakeCalls()) EXPECT_NE(call.rfind("fetch", 0), 0u) << call;
 }
 
 }  // namespace
