@@ -147,6 +147,35 @@ TEST_F(MvgTest, AGroupWhoseRowsWereDiscardedQueriesAgainOnce) {
     def->m_className = className;
 }
 
+TEST_F(MvgTest, ANewPrimaryIdStandsTheGroupOnItsRowWhichBecomesThePrimary) {
+    struct Case {
+        const char* what;
+        const char* primary;  // the value set
+        const char* current;  // the group's current row afterwards
+        const char* stored;   // the primary id written
+    };
+    const Case cases[] = {
+        {"a row of the group", "0-ACC2", "Kettleby Mills", "0-ACC2"},
+        {"an id the group does not hold: its first row", "0-ACC3", "Harbour Supplies", "0-ACC1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        COVBusComp* contact = Contact("0-CON1");
+        ASSERT_TRUE(contact);
+        COVBusComp* group = Group(contact);
+        ASSERT_TRUE(group);
+        ASSERT_EQ(contact->SetFieldValue("Primary Account Id", c.primary, 0, 0), 0) << storetest::FirstMessage(*contact);
+        EXPECT_EQ(Group(contact), group);
+        EXPECT_EQ(Value(group, "Name"), c.current);
+        EXPECT_EQ(Value(contact, "Primary Account Id"), c.stored);
+        ASSERT_EQ(contact->WriteRecord(), 0) << storetest::FirstMessage(*contact);
+        EXPECT_EQ(Sql("SELECT MAIN_ACCOUNT_ID FROM OV_CONTACT WHERE ROW_ID = '0-CON1'"), Lines{c.stored});
+        m_bo->Release();
+        m_bo = nullptr;
+        Sql("UPDATE OV_CONTACT SET MAIN_ACCOUNT_ID = '0-ACC1' WHERE ROW_ID = '0-CON1'");
+    }
+}
+
 // Accounts named alike, and one whose name holds a double quote and a wildcard, for the typed values.
 constexpr const char* kMoreAccounts =
     "INSERT INTO OV_ACCOUNT (ROW_ID, NAME, LOCATION) VALUES ('0-ACC4', 'Harbour Tiles', 'Porto'),"
