@@ -117,6 +117,37 @@ TEST_F(MvgTest, AGroupStandsOnItsRecordedRowElseOnThePrimaryElseOnItsFirstRow) {
     }
 }
 
+TEST_F(MvgTest, AGroupIsQueriedAgainOnlyOnceInvalidated) {
+    COVBusComp* contact = Contact("0-CON1");
+    ASSERT_TRUE(contact);
+    COVBusComp* group = Group(contact);
+    ASSERT_TRUE(group);
+    EXPECT_EQ(Rows(group, "Name"), (Lines{"Harbour Supplies", "Kettleby Mills"}));
+    // Another business object of the session makes a third account the primary in place of the first.
+    COVBusObj* other = nullptr;
+    ASSERT_EQ(m_model->GetBusObj("Contact", other), 0);
+    COVBusComp* second = BusComp(other, "Contact");
+    ASSERT_TRUE(second);
+    ASSERT_EQ(second->SetSearchSpec("[Id] = \"0-CON1\""), 0);
+    ASSERT_EQ(second->Execute(0, 0, 0), 0);
+    ASSERT_EQ(second->Home(), 0);
+    ASSERT_EQ(second->SetFieldValue(kRelated, "Blue Fern Studio", 0, 0), 0) << storetest::FirstMessage(*second);
+    ASSERT_EQ(second->WriteRecord(), 0) << storetest::FirstMessage(*second);
+    other->Release();
+    ASSERT_EQ(Sql("SELECT ACCOUNT_ID FROM OV_CONTACT_ACCOUNT WHERE CONTACT_ID = '0-CON1' ORDER BY ACCOUNT_ID"),
+              (Lines{"0-ACC2", "0-ACC3"}));
+
+    EXPECT_EQ(Group(contact), group);
+    EXPECT_EQ(Rows(group, "Name"), (Lines{"Harbour Supplies", "Kettleby Mills"}));
+    ASSERT_EQ(contact->InvalidateMvgBusComp("Account"), 0);
+    EXPECT_FALSE(group->IsGroupPositioned());
+    EXPECT_FALSE(group->IsExecuted());
+    EXPECT_EQ(Group(contact), group);
+    EXPECT_TRUE(group->IsGroupPositioned());
+    EXPECT_EQ(Rows(group, "Name"), (Lines{"Blue Fern Studio", "Kettleby Mills"}));
+    EXPECT_EQ(contact->InvalidateMvgBusComp("No Such Link"), 27455);
+}
+
 TEST_F(MvgTest, AGroupWhoseRowsWereDiscardedQueriesAgainOnce) {
     struct Case {
         int discards;
