@@ -207,6 +207,34 @@ TEST_F(MvgTest, ANewPrimaryIdStandsTheGroupOnItsRowWhichBecomesThePrimary) {
     }
 }
 
+TEST_F(MvgTest, AGroupRecordsValidationReadsItsMastersFieldFromTheUnwrittenValue) {
+    COVSqlBCDef* def = nullptr;
+    ASSERT_EQ(m_model->GetSqlBCDef("Account", def, 1, 0), 0);
+    COVSqlFieldDef* location = nullptr;
+    ASSERT_EQ(def->ValidateSqlFieldDef("Location", location), 0);
+    const std::string validation = location->m_validationSpec;
+    location->m_validationSpec = "ParentFieldValue('Related Account Location') <> 'Atlantis'";
+    struct Case {
+        const char* value;
+        bool refused;
+    };
+    for (const Case& c : {Case{"Atlantis", true}, Case{"Sintra", false}}) {
+        SCOPED_TRACE(c.value);
+        COVBusComp* contact = Contact("0-CON1");
+        ASSERT_TRUE(contact);
+        COVBusComp* group = Group(contact);
+        ASSERT_TRUE(group);
+        ASSERT_EQ(Value(contact, "Related Account Location"), "Lisbon");
+        const uint16_t status = group->SetFieldValue("Location", c.value, 0, 0);
+        EXPECT_EQ(status != 0, c.refused) << storetest::FirstMessage(*group);
+        EXPECT_EQ(Value(group, "Location"), c.refused ? "Lisbon" : c.value);
+        EXPECT_EQ(group->UndoRecord(0), 0);
+        m_bo->Release();
+        m_bo = nullptr;
+    }
+    location->m_validationSpec = validation;
+}
+
 // Accounts named alike, and one whose name holds a double quote and a wildcard, for the typed values.
 constexpr const char* kMoreAccounts =
     "INSERT INTO OV_ACCOUNT (ROW_ID, NAME, LOCATION) VALUES ('0-ACC4', 'Harbour Tiles', 'Porto'),"
