@@ -447,7 +447,10 @@ uint16_t COVBusComp::UndoRecord(int keep) {
         if (uint16_t status = m_pParent->UndoRecord(keep)) return SetStatus(status, m_pParent);
     int first = 1;
     std::string name, position;
-    for (COVBusComp* group = nullptr; EnumMvgBusComps(first, name, group, position); first = 0) group->UndoRecord(0);
+    for (COVBusComp* group = nullptr; EnumMvgBusComps(first, name, group, position); first = 0) {
+        group->UndoRecord(0);
+        InvalidateMvgBusComp(name);
+    }
     if (uint16_t status = SqlUndoRecord()) return status;
     SetCommitPending(0);
     SetNewRecPending(0);
@@ -471,8 +474,10 @@ uint16_t COVBusComp::RedoRecord() {
     NotifyNewRecordData();
     int first = 1;
     std::string name, position;
-    for (COVBusComp* group = nullptr; EnumMvgBusComps(first, name, group, position); first = 0)
+    for (COVBusComp* group = nullptr; EnumMvgBusComps(first, name, group, position); first = 0) {
         if (uint16_t status = group->RedoRecord()) return SetStatus(status, group);
+        if (uint16_t status = InvalidateMvgBusComp(name)) return status;
+    }
     if (m_nType == 0 && m_pParent)
         if (uint16_t status = m_pParent->RedoRecord()) return SetStatus(status, m_pParent);
     ClearUndo();

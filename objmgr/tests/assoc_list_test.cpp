@@ -114,7 +114,9 @@ TEST_F(AssocListTest, AFlagSearchGoesInFrontOfTheListsOwnSearch) {
         SCOPED_TRACE(c.what);
         ASSERT_EQ(list->SetSearchSpec(""), 0);
         ASSERT_EQ(list->SetSearchSpec(flag, c.flagValue, 0, 0), 0);
-        if (c.search) ASSERT_EQ(list->SetSearchSpec(c.search), 0) << storetest::FirstMessage(*list);
+        if (c.search) {
+            ASSERT_EQ(list->SetSearchSpec(c.search), 0) << storetest::FirstMessage(*list);
+        }
         std::string whole;
         EXPECT_EQ(list->GetSearchSpec(whole), 0);
         EXPECT_EQ(whole, c.whole);

@@ -171,7 +171,9 @@ TEST_F(MvgTest, AGroupWhoseRowsWereDiscardedQueriesAgainOnce) {
         EXPECT_EQ(contact->GetMvgBusComp(kRelated, group, 1), c.status) << storetest::FirstMessage(*contact);
         EXPECT_EQ(COVTestDiscardingGroup::s_positions, c.positions);
         EXPECT_EQ(COVTestDiscardingGroup::s_unlimited, c.unlimited);
-        if (!c.status) EXPECT_EQ(Value(group, "Name"), "Harbour Supplies");
+        if (!c.status) {
+            EXPECT_EQ(Value(group, "Name"), "Harbour Supplies");
+        }
         m_bo->Release();
         m_bo = nullptr;
     }
@@ -233,6 +235,22 @@ TEST_F(MvgTest, AGroupRecordsValidationReadsItsMastersFieldFromTheUnwrittenValue
         m_bo = nullptr;
     }
     location->m_validationSpec = validation;
+}
+
+TEST_F(MvgTest, UndoingTheMastersChangeUndoesAndInvalidatesItsGroups) {
+    COVBusComp* contact = Contact("0-CON1");
+    ASSERT_TRUE(contact);
+    COVBusComp* group = Group(contact);
+    ASSERT_TRUE(group);
+    ASSERT_EQ(group->SetFieldValue("Location", "Sintra", 0, 0), 0) << storetest::FirstMessage(*group);
+    EXPECT_TRUE(contact->IsCommitPending());
+    EXPECT_TRUE(group->IsCommitPending());
+    ASSERT_EQ(contact->UndoRecord(0), 0) << storetest::FirstMessage(*contact);
+    EXPECT_FALSE(group->IsCommitPending());
+    EXPECT_FALSE(group->IsGroupPositioned());
+    EXPECT_EQ(Group(contact), group);
+    EXPECT_EQ(Value(group, "Location"), "Lisbon");
+    EXPECT_EQ(Sql("SELECT LOCATION FROM OV_ACCOUNT WHERE ROW_ID = '0-ACC1'"), Lines{"Lisbon"});
 }
 
 // Accounts named alike, and one whose name holds a double quote and a wildcard, for the typed values.
