@@ -16,6 +16,19 @@
 #include "objmgr/tests/bc_rows.h"
 #include "objmgr/tests/session_fixture.h"
 
+// A desk that counts the groups its fields' upkeep asks for.
+class COVTestCountingDesk : public COVBusComp {
+    OV_DECLARE_DYNCREATE(COVTestCountingDesk)
+
+public:
+    int m_nGroupsAsked = 0;
+    uint16_t GetMvgBusComp(const char* field, COVBusComp*& group, int position) override {
+        ++m_nGroupsAsked;
+        return COVBusComp::GetMvgBusComp(field, group, position);
+    }
+};
+OV_IMPLEMENT_DYNCREATE(COVTestCountingDesk, COVBusComp)
+
 namespace {
 
 using Values = std::map<std::string, std::string>;
@@ -44,23 +57,32 @@ protected:
         m_bc = Make("Desk", 0);
         EXPECT_TRUE(m_bc) << storetest::FirstMessage(*m_model);
         if (!m_bc) return nullptr;
+        Answer(m_bc, {values});
+        return m_bc;
+    }
+    // Executes bc with a query that answers these rows (ids 1-1, 1-2 ...), on its first row.
+    void Answer(COVBusComp* bc, const std::vector<Values>& rows) {
         COVSqlObj* obj = nullptr;
-        m_bc->GetSqlObj(obj);
-        for (const auto& [field, value] : values) EXPECT_EQ(m_bc->ActivateField(field, "", ""), 0) << field;
-        EXPECT_EQ(m_bc->Execute(0, 1, 0), 0) << storetest::FirstMessage(*m_bc);
-        RecConnScript::Row line(40);
+        bc->GetSqlObj(obj);
+        for (const Values& values : rows)
+            for (const auto& [field, value] : values) EXPECT_EQ(bc->ActivateField(field, "", ""), 0) << field;
+        EXPECT_EQ(bc->Execute(0, 1, 0), 0) << storetest::FirstMessage(*bc);
         COVSqlField* id = nullptr;
         EXPECT_EQ(obj->GetSqlField("Id", id), 0);
-        if (id) line.at(static_cast<size_t>(id->m_nColumn)) = "1-1";
-        for (const auto& [field, value] : values) {
-            COVSqlField* sqlField = nullptr;
-            EXPECT_EQ(obj->GetSqlField(field, sqlField), 0) << field;
-            if (sqlField && sqlField->m_nColumn >= 0) line.at(static_cast<size_t>(sqlField->m_nColumn)) = value;
+        std::vector<RecConnScript::Row> lines;
+        for (const Values& values : rows) {
+            RecConnScript::Row line(40);
+            if (id) line.at(static_cast<size_t>(id->m_nColumn)) = "1-" + std::to_string(lines.size() + 1);
+            for (const auto& [field, value] : values) {
+                COVSqlField* sqlField = nullptr;
+                EXPECT_EQ(obj->GetSqlField(field, sqlField), 0) << field;
+                if (sqlField && sqlField->m_nColumn >= 0) line.at(static_cast<size_t>(sqlField->m_nColumn)) = value;
+            }
+            lines.push_back(line);
         }
-        m_conn->AddRows(obj->GetSqlText(), {line});
-        EXPECT_EQ(m_bc->Execute(0, 0, 0), 0) << storetest::FirstMessage(*m_bc);
-        EXPECT_EQ(m_bc->Home(), 0) << storetest::FirstMessage(*m_bc);
-        return m_bc;
+        m_conn->AddRows(obj->GetSqlText(), lines);
+        EXPECT_EQ(bc->Execute(0, 0, 0), 0) << storetest::FirstMessage(*bc);
+        EXPECT_EQ(bc->Home(), 0) << storetest::FirstMessage(*bc);
     }
 
     COVBusComp* m_bc = nullptr;
@@ -126,6 +148,42 @@ TEST_F(VisibilityGroupTest, AGroupOfAnEmptySourceHasNoRowsInsertsOrAssociations)
     EXPECT_EQ(group->GetAssocList(list, 1), OVMSG_CANNOT_ASSOCIATE);
     EXPECT_EQ(list, nullptr);
     for (const std::string& call : m_conn->TakeCalls()) EXPECT_NE(call.rfind("fetch", 0), 0u) << call;
+}
+
+TEST_F(VisibilityGroupTest, APickWritingALinksSourceAndPrimaryIdRunsItsUpkeepOnce) {
+    COVSqlBCDef* def = nullptr;
+    ASSERT_EQ(m_model->GetSqlBCDef("Desk", def, 1, 0), 0);
+    const std::string className = def->m_className;
+    def->m_className = "COVTestCountingDesk";
+    struct Case {
+        const char* what;
+        bool pick;  // through the pick list, else the two fields set one by one
+        int asked;  // groups the upkeep asked for
+    };
+    const Case cases[] = {{"a pick", true, 1}, {"two settings", false, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (m_bc) m_bc->Release();
+        m_bc = nullptr;
+        m_conn->Reset();
+        auto* desk = dynamic_cast<COVTestCountingDesk*>(Desk({{"Name", "Desk A"}, {"Shelf Id", ""}}));
+        ASSERT_TRUE(desk);
+        desk->m_nGroupsAsked = 0;
+        if (c.pick) {
+            COVBusComp* shelves = nullptr;
+            ASSERT_EQ(desk->GetPickList("Shelf Code", shelves), 0) << storetest::FirstMessage(*desk);
+            ASSERT_TRUE(shelves);
+            Answer(shelves, {{{"Code", "S-9"}, {"Keeper Id", "1-5"}}});
+            desk->m_nGroupsAsked = 0;
+            ASSERT_EQ(shelves->PickCurrentRow(), 0) << storetest::FirstMessage(*shelves);
+        } else {
+            ASSERT_EQ(desk->SetFieldValue("Shelf Id", "1-1", 0, 0), 0) << storetest::FirstMessage(*desk);
+            ASSERT_EQ(desk->SetFieldValue("Primary Shelf Owner Id", "1-5", 0, 0), 0) << storetest::FirstMessage(*desk);
+        }
+        EXPECT_EQ(desk->m_nGroupsAsked, c.asked);
+        EXPECT_EQ(omtest::Value(desk, "Shelf Id"), "1-1");
+    }
+    def->m_className = className;
 }
 
 }  // namespace
