@@ -93,7 +93,8 @@ TEST_F(PickTest, AFieldGivesItsOwnPickListEachTimeAndOneWithoutNone) {
 }
 
 TEST_F(PickTest, APickCopiesTheChosenRowThroughTheMaps) {
-    enum class Act { Pick, NoRow, Type };
+    // Typed: validated by querying the list, or located among its rows.
+    enum class Act { Pick, NoRow, Type, TypeLocated };
     struct Case {
         const char* what;
         const char* contact;
@@ -124,6 +125,14 @@ TEST_F(PickTest, APickCopiesTheChosenRowThroughTheMaps) {
         {"no name", "0-CON4", nullptr, Act::Type, "Nowhere Ltd", OVMSG_PICK_VALUE_UNMATCHED, all, {"0-ACC3||"}},
         {"a wildcard is only itself", "0-CON4", nullptr, Act::Type, "Harb*", OVMSG_PICK_VALUE_UNMATCHED, all,
          {"0-ACC3||"}},
+        {"an exact name located", "0-CON4", nullptr, Act::TypeLocated, "Kettleby Mills", 0, all,
+         {"0-ACC2|Leeds|" KETTLEBY_PHONE}},
+        {"a prefix of one name located", "0-CON4", nullptr, Act::TypeLocated, "Kett", 0, all,
+         {"0-ACC2|Leeds|" KETTLEBY_PHONE}},
+        {"a prefix of two names located", "0-CON4", nullptr, Act::TypeLocated, "Harbour", OVMSG_PICK_VALUE_UNMATCHED,
+         all, {"0-ACC3||"}},
+        {"no name located", "0-CON4", nullptr, Act::TypeLocated, "Nowhere Ltd", OVMSG_PICK_VALUE_UNMATCHED, all,
+         {"0-ACC3||"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -147,6 +156,14 @@ TEST_F(PickTest, APickCopiesTheChosenRowThroughTheMaps) {
         case Act::Type:
             EXPECT_EQ(contact->SetFieldValue(kAccountName, c.value, 0, 0), c.status) << storetest::FirstMessage(*contact);
             break;
+        case Act::TypeLocated: {
+            COVPickListDef* def = pick->GetPickListDef();
+            const int byQuery = def->m_findByQuery;
+            def->m_findByQuery = 0;
+            EXPECT_EQ(contact->SetFieldValue(kAccountName, c.value, 0, 0), c.status) << storetest::FirstMessage(*contact);
+            def->m_findByQuery = byQuery;
+            break;
+        }
         }
         EXPECT_TRUE(contact->GetPickFieldList().empty());
         EXPECT_EQ(contact->WriteRecord(), 0) << storetest::FirstMessage(*contact);
