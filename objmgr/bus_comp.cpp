@@ -15,9 +15,11 @@
 #include "objmgr/bc_state.h"
 #include "objmgr/bus_comp_notify.h"
 #include "objmgr/bus_obj.h"
+#include "objmgr/el_impl.h"
 #include "objmgr/field.h"
 #include "objmgr/model.h"
 #include "objmgr/om_messages.h"
+#include "objmgr/undo.h"
 
 OV_IMPLEMENT_DYNCREATE(COVBusComp, COVObject)
 
@@ -39,9 +41,16 @@ typename Map::const_iterator StepMap(const Map& map, int first, std::string& pos
 
 }  // namespace
 
-COVBusComp::COVBusComp() : m_pMaster(this) {}
+COVBusComp::COVBusComp() : m_pMaster(this), m_pUndo(std::make_unique<COVUndo>()) {}
 
 COVBusComp::~COVBusComp() {
+    // The script peer outlives the component for as long as an engine holds it.
+    if (COVELBusCompImpl* peer = m_pELImpl) {
+        peer->AboutToRelease();
+        peer->ClearBusComp();
+        m_pELImpl = nullptr;
+        peer->Release();
+    }
     if (m_nType == 1) m_pBusObj = nullptr;
     m_bDestroying = 1;
     NotifyDestroy();

@@ -1,6 +1,7 @@
 // Field values of a business component: reading them as text, typed and in display form,
 // setting them, and the rules that make a record or one field read-only.
 #include <memory>
+#include <optional>
 #include <set>
 
 #include "common/datum.h"
@@ -14,6 +15,7 @@
 #include "objmgr/field.h"
 #include "objmgr/model.h"
 #include "objmgr/om_messages.h"
+#include "objmgr/undo.h"
 
 namespace {
 
@@ -242,8 +244,10 @@ uint16_t COVBusComp::SetFieldValue(const char* fieldName, const char* value, int
         NotifyNewData(name.c_str());
         return SetStatus(0, nullptr);
     }
+    std::optional<COVUndoRecording> undo;
     int handled = 0;  // a pick list or an association stored the value and its companions
     uint16_t status = [&]() -> uint16_t {
+        if (uint16_t event = EventPreSetFieldValue(name, value ? value : "")) return event;
         if (!m_bAdminMode && !m_pSqlBCDef->m_ownerOnlyField.empty() && m_pSqlBCDef->m_ownerOnlyField == name) {
             std::string owner;
             if (uint16_t read = FieldValue(m_pSqlBCDef->m_ownerField, owner)) return read;
@@ -254,6 +258,8 @@ uint16_t COVBusComp::SetFieldValue(const char* fieldName, const char* value, int
             if (uint16_t pick = ValidatePickValue(name, cut, handled); pick || handled) return handled ? 0 : pick;
             if (uint16_t assoc = ValidateAssocValue(name, cut, handled); assoc || handled) return handled ? 0 : assoc;
         }
+        if (name != GetLocalString(OVSTR_PRIMARY_FLAG_FIELD))
+            undo.emplace(*this, [&] { return new COVUndoUpdate(this, name); });
         if (m_pDeferDelRecord)
             if (uint16_t write = WriteRecord()) return write;
         if (!m_bCommitPending)
@@ -264,7 +270,7 @@ uint16_t COVBusComp::SetFieldValue(const char* fieldName, const char* value, int
         if (!noMvgUpdate)
             if (uint16_t upkeep = UpdateMvgLinks(name, cut, id)) return upkeep;
         OnSetFieldValue(name);
-        return 0;
+        return EventSetFieldValue(name);
     }();
     if (status) {
         if (m_nActiveRow >= 0 && m_nActiveRow < static_cast<int>(m_arrRowCache.size())) {
@@ -274,6 +280,7 @@ uint16_t COVBusComp::SetFieldValue(const char* fieldName, const char* value, int
         return status;
     }
     if (!handled) NotifyNewData(name.c_str());
+    if (undo) undo->Commit();
     return SetStatus(0, nullptr);
 }
 

@@ -6,13 +6,6 @@
 #include "objmgr/bus_comp_notify.h"
 
 int COVBusComp::CanSetActiveRow(int, int) { return OVSTAT_NOT_SUPPORTED; }
-uint16_t COVBusComp::CreateCorrespondence(COVBusObj*) { return OVSTAT_NOT_SUPPORTED; }
 uint16_t COVBusComp::DeleteAttachmentFile(const char*) { return OVSTAT_NOT_SUPPORTED; }
-uint16_t COVBusComp::ExportReportData(const char*, COVReportDef*, int, std::map<std::string, COVBusComp*>*) {
-    return OVSTAT_NOT_SUPPORTED;
-}
-uint16_t COVBusComp::GenerateActivities(const char*, const char*, CStringArray&, std::vector<CStringArray>&, int, int) {
-    return OVSTAT_NOT_SUPPORTED;
-}
 int COVBusComp::IsCommitPending() { return m_bCommitPending; }
 int COVBusComp::IsNewRecordPending() { return m_bNewRecordPending; }

@@ -3,6 +3,7 @@
 // state told to the observers.
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "datamgr/repository/bc_def.h"
 #include "datamgr/repository/bo_def.h"
@@ -14,6 +15,7 @@
 #include "objmgr/bus_comp_notify.h"
 #include "objmgr/field.h"
 #include "objmgr/om_messages.h"
+#include "objmgr/undo.h"
 
 namespace {
 using omguard::ErrorLock;
@@ -128,6 +130,7 @@ uint16_t COVBusComp::NewRecord(int before, int noChecks, const char* id) {
     const int notifyWasOn = IsNotifyEnabled();
     if (m_nType == 2 && m_pMaster && m_pMaster != this && !m_pMaster->IsCommitPending())
         if (uint16_t status = m_pMaster->UpdateRecord()) return SetStatus(status, m_pMaster);
+    COVUndoRecording undo(*this, [&] { return new COVUndoInsert(this, before, 0); });
     if (uint16_t status = WriteRecord()) return status;
     if (HasCurrentRecord())
         if (uint16_t status = SqlPositionOnRec(m_arrRowCache[static_cast<size_t>(m_nActiveRow)])) return status;
@@ -162,6 +165,7 @@ uint16_t COVBusComp::NewRecord(int before, int noChecks, const char* id) {
         UpdateLinks(0);
     }
     if (uint16_t status = EventNewRecord()) return FailNewRecord(status, true, !noChecks, notifyWasOn);
+    undo.Commit();
     ClearErrorMsg();
     return 0;
 }
@@ -169,6 +173,7 @@ uint16_t COVBusComp::NewRecord(int before, int noChecks, const char* id) {
 uint16_t COVBusComp::CopyRecord(int before) {
     if (!CanInsert(1)) return Fail(OVMSG_CANNOT_INSERT);
     if (uint16_t status = CheckActiveRow()) return status;
+    COVUndoRecording undo(*this, [&] { return new COVUndoInsert(this, before, 1); });
     if (uint16_t status = WriteRecord()) return status;
     if (uint16_t status = CheckActiveRow()) return status;
     COVRecord* from = m_arrRowCache[static_cast<size_t>(m_nActiveRow)];
@@ -194,6 +199,7 @@ uint16_t COVBusComp::CopyRecord(int before) {
     NotifyNewRecord(before);
     UpdateLinks(0);
     if (uint16_t status = EventCopyRecord()) return status;
+    undo.Commit();
     ClearErrorMsg();
     return 0;
 }
@@ -220,6 +226,8 @@ uint16_t COVBusComp::DeleteRecord(int deferred) {
         if (uint16_t status = WriteRecord()) return status;
     if (uint16_t status = CheckActiveRow()) return status;
     if (EventPreDeleteRecord()) return Fail(OVMSG_SCRIPT_REFUSED);
+    std::optional<COVUndoRecording> undo;
+    if (deferred) undo.emplace(*this, [&] { return new COVUndoDelete(this); });
 
     if (m_bCommitPending) {
         // Parent first: a child's delete also gives up the parent's pending change.
@@ -285,6 +293,7 @@ uint16_t COVBusComp::DeleteRecord(int deferred) {
     UpdateLinks(0);
     OnActiveRowChanged();
     if (uint16_t status = EventChangeRecord()) return status;
+    if (undo) undo->Commit();
     ClearErrorMsg();
     return 0;
 }

@@ -14,6 +14,7 @@ COVModel::COVModel(int multiThread, int thinClient) : COVModelPhysDef(multiThrea
 COVModel::~COVModel() {
     DetachServices();
     DeleteBusObjs();
+    EndScripting();
 }
 
 void COVModel::DeleteBusObjs() {

@@ -81,6 +81,19 @@ inline constexpr uint16_t OVSTR_QUERY_LIST_BUSOBJ_FIELD = 26195;
 inline constexpr uint16_t OVMSG_METHOD_UNKNOWN = 27244;      // %1 method
 inline constexpr uint16_t OVMSG_METHOD_ARG_COUNT = 27168;    // %1 method, %2 given, %3 expected
 
+// Undo and redo: action names and descriptions.
+inline constexpr uint16_t OVSTR_UNDO_ASSOCIATE = 26743;
+inline constexpr uint16_t OVSTR_UNDO_DELETE = 26744;
+inline constexpr uint16_t OVSTR_UNDO_INSERT = 26745;
+inline constexpr uint16_t OVSTR_UNDO_PICK = 26746;
+inline constexpr uint16_t OVSTR_REDO_DESC = 26747;          // %1 action
+inline constexpr uint16_t OVSTR_REDO_DESC_LABEL = 26748;    // %1 action, %2 label
+inline constexpr uint16_t OVSTR_REDO_DESC_UPDATE = 26749;   // %1 field label, %2 new value's start
+inline constexpr uint16_t OVSTR_UNDO_DESC = 26750;          // %1 action
+inline constexpr uint16_t OVSTR_UNDO_DESC_LABEL = 26751;    // %1 action, %2 label
+inline constexpr uint16_t OVSTR_UNDO_DESC_UPDATE = 26752;   // %1 field label, %2 old value's start
+inline constexpr uint16_t OVSTR_UNDO_UPDATE = 26753;
+
 // Multi-value groups, associations and the association list.
 inline constexpr uint16_t OVMSG_NOT_MULTI_VALUED = 27155;
 inline constexpr uint16_t OVMSG_GROUP_NO_ROW = 27204;         // %1 destination field, %2 link

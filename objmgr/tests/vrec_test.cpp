@@ -270,6 +270,40 @@ TEST_F(VRecTest, UndoRemovesANewRecordAndDropsTheValuesOfAnUpdate) {
     EXPECT_EQ(m_source.updates, 0);
 }
 
+TEST_F(VRecTest, ACopyGetsANewIdAndADeleteGoesToTheSource) {
+    COVTestFigures* bc = Figures(Named(3));
+    ASSERT_TRUE(bc);
+    ASSERT_EQ(bc->Home(), 0);
+    const std::string original = Value("Id");
+    ASSERT_EQ(bc->CopyRecord(0), 0) << storetest::FirstMessage(*bc);
+    EXPECT_EQ(Value("Name"), "n0");
+    EXPECT_NE(Value("Id"), original);
+    EXPECT_EQ(Value("Id").rfind("VRId-", 0), 0u);
+    ASSERT_EQ(bc->WriteRecord(), 0) << storetest::FirstMessage(*bc);
+    EXPECT_EQ(m_source.inserts, 1);
+
+    ASSERT_EQ(bc->End(), 0) << storetest::FirstMessage(*bc);
+    ASSERT_EQ(Loaded(), 4);
+    ASSERT_EQ(bc->DeleteRecord(0), 0) << storetest::FirstMessage(*bc);
+    EXPECT_EQ(m_source.deletes, 1);
+    EXPECT_EQ(Loaded(), 3);
+}
+
+TEST_F(VRecTest, LocateFindsTheFirstRecordWithTheValues) {
+    COVTestFigures* bc = Figures({{{"Name", "a"}, {"Amount", "1"}},
+                                  {{"Name", "b"}, {"Amount", "2"}},
+                                  {{"Name", "b"}, {"Amount", "3"}}});
+    ASSERT_TRUE(bc);
+    ASSERT_EQ(bc->SetLocateSpec("Name", "b"), 0) << storetest::FirstMessage(*bc);
+    ASSERT_EQ(bc->Locate(), 0) << storetest::FirstMessage(*bc);
+    EXPECT_EQ(Value("Amount"), "2");
+    ASSERT_EQ(bc->SetLocateSpec("Amount", "3"), 0) << storetest::FirstMessage(*bc);
+    ASSERT_EQ(bc->Locate(), 0) << storetest::FirstMessage(*bc);
+    EXPECT_EQ(Value("Amount"), "3");
+    ASSERT_EQ(bc->SetLocateSpec("Name", "z"), 0);
+    EXPECT_NE(bc->Locate(), 0);
+}
+
 TEST_F(VRecTest, ASubclassWithoutHooksCannotBeQueried) {
     m_bc = Make("Bare Figures", 0);
     ASSERT_TRUE(m_bc);
