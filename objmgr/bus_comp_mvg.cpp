@@ -414,7 +414,7 @@ uint16_t COVBusComp::ValidateAssocValue(const std::string& fieldName, std::strin
     if (!FieldDataToSearch(literal)) return fail(Fail(OVMSG_QUERY_UNSEARCHABLE_VALUE), nullptr);
     if (uint16_t status = search(literal)) return fail(status, list);
     if (!list->HasCurrentRecord()) {
-        literal.insert(literal.size() - 1, OVSEARCH_WILDCARD);
+        literal.insert(literal.size() - 1, GetLocalString(OVSTR_SEARCH_WILDCARD));
         if (uint16_t status = search(literal)) return fail(status, list);
         if (!list->HasCurrentRecord()) return fail(Fail(OVMSG_ASSOC_NOT_FOUND, {value}), nullptr);
     }

@@ -394,7 +394,7 @@ uint16_t COVBusComp::ValidatePickValue(const std::string& fieldName, std::string
     if (!found && !m_bImportMode) {
         // A prefix: the value's own wildcards stay literal, one is added at its end.
         std::string prefix = literal;
-        prefix.insert(prefix.size() - 1, OVSEARCH_WILDCARD);
+        prefix.insert(prefix.size() - 1, GetLocalString(OVSTR_SEARCH_WILDCARD));
         if (uint16_t status = pick->SetSearchSpec(pickField, prefix, 0, 0)) return fromPick(status);
         if (uint16_t status = pick->Execute(0, 0, 0)) return fromPick(status);
         const uint16_t home = pick->Home();

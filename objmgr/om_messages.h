@@ -106,8 +106,7 @@ inline constexpr uint16_t OVMSG_ASSOC_POSITION = 27129;
 inline constexpr uint16_t OVMSG_ROWS_DISCARDED = 27499;
 inline constexpr uint16_t OVSTR_ASSOC_FLAG_FIELD = 26127;     // the association list's flag field
 inline constexpr uint16_t OVSTR_ASSOC_FLAG_DISPLAY = 26126;
-// The search language's wildcard, put before a literal's closing quote for a prefix search.
-inline constexpr const char* OVSEARCH_WILDCARD = "*";
+inline constexpr uint16_t OVSTR_SEARCH_WILDCARD = 26208;      // put before a literal's closing quote
 inline constexpr uint16_t OVSTR_PRIMARY_SOURCE_FIELD = 25970; // how the visibility primary was chosen
 inline constexpr uint16_t OVSTR_PRIMARY_SOURCE_MANUAL = 26171;
 
