@@ -51,9 +51,9 @@ uint16_t COVBusComp::OnNewRecord(int) {
 }
 
 uint16_t COVBusComp::OnDeleteRecord() {
-    // The related groups' validation comes with the multi-value groups.
     if (uint16_t status = OnActiveRowChanged()) return status;
-    return EventChangeRecord();
+    if (uint16_t status = EventChangeRecord()) return status;
+    return ValidateRelatedMVGs();
 }
 
 uint16_t COVBusComp::OnWriteRecord() {

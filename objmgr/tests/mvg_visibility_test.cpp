@@ -2,6 +2,7 @@
 // the flags that tell how a primary over that link was chosen, and a group whose source is empty.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "objmgr/bus_comp.h"
 #include "objmgr/om_messages.h"
 #include "objmgr/tests/bc_rows.h"
+#include "objmgr/tests/recording_observer.h"
 #include "objmgr/tests/session_fixture.h"
 
 // A desk that counts the groups its fields' upkeep asks for.
@@ -31,6 +33,7 @@ OV_IMPLEMENT_DYNCREATE(COVTestCountingDesk, COVBusComp)
 
 namespace {
 
+using Lines = std::vector<std::string>;
 using Values = std::map<std::string, std::string>;
 
 constexpr const char* kManual = "Primary Assignment Manual Flag";
@@ -85,6 +88,8 @@ protected:
         EXPECT_EQ(bc->Home(), 0) << storetest::FirstMessage(*bc);
     }
 
+    // Outlives the components, which are released first.
+    COVRecordingObserver m_observer;
     COVBusComp* m_bc = nullptr;
 };
 
@@ -184,6 +189,25 @@ TEST_F(VisibilityGroupTest, APickWritingALinksSourceAndPrimaryIdRunsItsUpkeepOnc
         EXPECT_EQ(omtest::Value(desk, "Shelf Id"), "1-1");
     }
     def->m_className = className;
+}
+
+TEST_F(VisibilityGroupTest, ChangingAGroupQueriesItsSiblingsOfTheSameDestinationAgain) {
+    COVBusComp* desk = Desk({{"Name", "Desk A"}, {"Shelf Id", "1-9"}});
+    ASSERT_TRUE(desk);
+    COVBusComp* shelfOwners = nullptr;
+    ASSERT_EQ(desk->GetMvgBusComp("Shelf Owner Name", shelfOwners, 1), 0) << storetest::FirstMessage(*desk);
+    COVBusComp* owners = nullptr;
+    ASSERT_EQ(desk->GetMvgBusComp("Owner Name", owners, 1), 0) << storetest::FirstMessage(*desk);
+    ASSERT_TRUE(owners && shelfOwners && owners != shelfOwners);
+    COVRecordingObserver& observer = m_observer;
+    shelfOwners->RegNotifyObj(&observer);
+    observer.Take();
+    ASSERT_EQ(owners->OnDeleteRecord(), 0) << storetest::FirstMessage(*owners);
+    const Lines told = observer.Take();
+    EXPECT_NE(std::find(told.begin(), told.end(), "NotifyNewRecordData"), told.end());
+    observer.Take();
+    EXPECT_EQ(desk->OnDeleteRecord(), 0);
+    EXPECT_TRUE(observer.Take().empty());
 }
 
 }  // namespace
