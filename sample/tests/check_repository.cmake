@@ -92,7 +92,7 @@ foreach(want "Applet \"Account List Applet\"\n" "  Business Component = Account\
 endforeach()
 run(names ${REPODUMP} ${REPOSITORY} Table)
 set(tables OV_ACCOUNT OV_ACCOUNT_EXTRA OV_CONTACT OV_CONTACT_ACCOUNT OV_DIVISION OV_EMPLOYEE OV_EMPLOYEE_POSITION
-           OV_ID_GENERATOR OV_LANGUAGE OV_POSITION OV_POSITION_RPT OV_SYSTEM_PREF OV_TXN_LOG O_LST_OF_VAL)
+           OV_ID_GENERATOR OV_LANGUAGE OV_POSITION OV_POSITION_RPT OV_SAVED_QUERY OV_SYSTEM_PREF OV_TXN_LOG O_LST_OF_VAL)
 set(want "")
 foreach(table ${tables})
   string(APPEND want "Table \"${table}\"\n")
