@@ -15,13 +15,24 @@
 #include "objmgr/dir_mgr.h"
 
 class COVBCBookmark;
+class COVBitmapDef;
 class COVBOBookmark;
+class COVELAppletIface;
+class COVELBusCompIface;
+class COVELBusObjIface;
+class COVELCTIServiceIface;
+class COVELControlIface;
+class COVPageTabDef;
 class COVBusComp;
 class COVBusObj;
 class COVDatum;
 class COVField;
 class COVSqlBCDef;
 class COVSqlObj;
+
+inline constexpr uint16_t OVMSG_NO_USER_INTERFACE = 27029;
+inline constexpr uint16_t OVMSG_APP_ARG_COUNT = 27168;   // %1 method, %2 given, %3 expected
+inline constexpr uint16_t OVMSG_APP_NO_METHOD = 27243;   // %1 method
 
 class COVModel : public COVModelPhysDef {
 public:
@@ -106,6 +117,58 @@ public:
                           const char* preferredQuery, CStringArray& queryNames, std::string& currentQuery,
                           int& hasQueryList);
 
+    // --- Repository ids, application methods and the rest (model_methods.cpp) ----------------
+    // The row id of the repository object (of the project's object) of that name, looked up
+    // once with the names as field values; the lookup's failure with its messages.
+    uint16_t GetRepositoryId(const std::string& name, std::string& id);
+    uint16_t GetReposProjId(const std::string& project, const std::string& name, std::string& id);
+    void ClearRepositoryIds();
+    // Empties the project ids when a repository id is kept under the project's name.
+    void ClearReposProjIds(const std::string& project);
+
+    // An application method by name; the status is the model's error.
+    uint16_t InvokeMethod(const char* name, CStringArray& args, std::string& result);
+    uint16_t InvokeMethod(const char* name);
+    // The base methods, compared without regard to case: "FormatCurrency" (amount, optional
+    // code) and "SetCurrencyCode" (code); 27243 for another name. Subclasses answer their own
+    // names and call this one last.
+    virtual uint16_t DoInvokeMethod(const char* name, CStringArray& args, std::string& result);
+    // 0 for exactly expected arguments, else 27168 (method, given, expected).
+    uint16_t CheckNumMethodParms(const char* method, const CStringArray& args, int expected);
+    // The amount formatted in the model's currency, else the functional currency.
+    uint16_t FormatCurrency(std::string& out, const char* amount, const char* code);
+    uint16_t SetCurrencyCode(const std::string& code);
+
+    // Scripts' requests for the user interface: the model has none, so each clears its out
+    // values where it has them and answers the external number of 27029 (also on the stack).
+    virtual uint16_t ELActiveApplet(COVELAppletIface*& applet);
+    virtual uint16_t ELActiveControl(COVELControlIface*& control);
+    virtual uint16_t ELActiveBusObject(COVELBusObjIface*& busObj);
+    virtual uint16_t ELActiveBusComp(COVELBusCompIface*& busComp);
+    virtual uint16_t ELActiveViewName(std::string& view);
+    virtual uint16_t ELFindApplet(const std::string& name, COVELAppletIface*& applet);
+    virtual uint16_t ELGetCTIService(COVELCTIServiceIface*& service);
+    virtual uint16_t ELGetName(std::string& name);
+    virtual uint16_t ELGotoView(const std::string& view, COVELBusObjIface* busObj, int flag);
+    virtual uint16_t ELGotoApplet(COVELAppletIface* applet);
+    virtual uint16_t ELInputBox(const std::string& prompt, const std::string& title, const std::string& value, int x,
+                                int y, std::string& result);
+    virtual uint16_t ELMsgBox(const std::string& text, unsigned style, const std::string& title, unsigned& result);
+    virtual uint16_t ELShowStatus(const std::string& text);
+
+    // The bitmap's image, loaded from its binary object on first use: 1, or 0 and null.
+    int GetBitmapData(COVBitmapDef* def, void*& data, int& size);
+    uint16_t GetPageTabDropView(COVPageTabDef* tab, const char* text, std::string& view, std::string& busObj);
+    // The configured Basic engine ("BasicDLL"): 3 for vbamech.dll, 1 for basicmech.dll, else 0;
+    // the services and language name of that type, and whether one is configured.
+    static constexpr int kMechNone = 0;
+    static constexpr int kMechBasic = 1;
+    static constexpr int kMechVBA = 3;
+    int GetScriptMechtype() const;
+    int GetScriptDebugService(std::string& name) const;
+    int GetScriptEditorService(std::string& name) const;
+    int GetScriptProgrammingLang(std::string& name) const;
+
     // --- Preference and session files (prefs.cpp) -------------------------------------------
     // 1 for success, 0 for failure. The file name goes into path; a missing file keeps the
     // defaults (1); a refused or unreadable file gives 0. The dirty flag ends clear.
@@ -125,6 +188,9 @@ private:
     // The preference ("pre") or session ("osf") file of the user; false with the directory
     // manager's messages copied to the model.
     bool FormUserFile(const char* extension, std::string& file);
+    uint16_t LookupReposId(uint16_t busCompText, const std::string* project, const std::string& name,
+                           std::string& id);
+    uint16_t NoUserInterface();
 
     int m_bHoldExportConnection = 0;
     COVDirectoryMgr m_dirMgr;
@@ -132,6 +198,9 @@ private:
     std::set<std::string> m_setAccessibleViews;
     std::map<std::string, std::string> m_mapViewQuorixs;
     std::string m_strSetupView;
+    std::map<std::string, std::string> m_mapRepositoryIds;
+    std::map<std::string, std::string> m_mapReposProjIds;
+    std::string m_strModelCurrencyCode;
 
     std::vector<COVBusObj*> m_arrBusObjs;
     int m_nBusObjEnumPos = 0;

@@ -9,19 +9,17 @@
 
 #include "datamgr/model/data_source.h"
 #include "objmgr/bookmark.h"
-#include "objmgr/tests/sample_fixture.h"
+#include "objmgr/tests/views_fixture.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
 
-class RestrictViewsTest : public omtest::SampleTest {
+class RestrictViewsTest : public omtest::ViewsTest {
 protected:
     void SetUp() override {
-        Prepare();
+        ViewsTest::SetUp();
         if (HasFatalFailure()) return;
-        m_config->m_cdfName = ov::test::BuildDir() + "/objmgr/fixtures/views.rep";
-        m_config->m_applicationName = "Views Test";
         Sql("DELETE FROM OV_VIEW_ACCESS");
     }
     // A row of "View Access For User".
