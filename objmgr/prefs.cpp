@@ -196,7 +196,8 @@ uint16_t COVModel::InitPreferences() {
                       source->m_searchThesaurus.empty() ? "WORD_SYNONYM,'support.fth'" : source->m_searchThesaurus);
         SetPreference(search, "SearchInflectTerms",
                       source->m_searchTermGenerator.empty() ? "DEFAULT" : source->m_searchTermGenerator);
-        if (!source->m_searchConnectString.empty()) SetPreference(search, "ConnectString", source->m_searchConnectString);
+        if (!source->m_searchConnectString.empty())
+            SetPreference(search, "ConnectString", source->m_searchConnectString);
         if (!source->m_searchDefName.empty()) SetPreference(search, "SearchDef", source->m_searchDefName);
     } else {
         for (const char* key : {"ConnectString", "Fulcrum", "Verity", "SearchCharacterSet", "SearchCheckStatus",

@@ -26,9 +26,9 @@ protected:
     void Grant(const std::string& view, const char* local = "Y", const char* script = "",
                const char* employee = "0-EMP1") {
         const std::string id = "0-TVA" + std::to_string(++m_rows);
+        const std::string quorix = *script ? "'" + std::string(script) + "'" : "NULL";
         Sql("INSERT INTO OV_VIEW_ACCESS (ROW_ID, EMP_ID, VIEW_NAME, LOCAL_ACCESS_FLG, QUORIX_ID) VALUES ('" + id +
-            "', '" + employee + "', '" + view + "', '" + local + "', " + (*script ? "'" + std::string(script) + "'" : "NULL") +
-            ")");
+            "', '" + employee + "', '" + view + "', '" + local + "', " + quorix + ")");
     }
     // A new session whose user is granted the two list views and the given views.
     void NewSession(const Lines& granted) {
@@ -202,14 +202,15 @@ TEST_F(RestrictViewsTest, OpeningAViewActivatesItsAppletsFields) {
     if (HasFatalFailure()) return;
     COVBusObj* bo = nullptr;
     CStringArray names;
-    ASSERT_EQ(m_model->BeginSetupView("Test Account List View", bo, names, 1, 0), 0) << storetest::FirstMessage(*m_model);
+    ASSERT_EQ(m_model->BeginSetupView("Test Account List View", bo, names, 1, 0), 0)
+        << storetest::FirstMessage(*m_model);
     ASSERT_TRUE(bo);
     EXPECT_EQ(names, Lines({"Account"}));  // two applets, one component
     CStringArray queries;
     std::string current;
     int hasList = 0;
-    ASSERT_EQ(m_model->EndSetupView(bo, "Test Account List View", static_cast<COVBOBookmark*>(nullptr), nullptr, "Account",
-                                    "Name", "Harbour Supplies", 4, 0, nullptr, queries, current, hasList),
+    ASSERT_EQ(m_model->EndSetupView(bo, "Test Account List View", static_cast<COVBOBookmark*>(nullptr), nullptr,
+                                    "Account", "Name", "Harbour Supplies", 4, 0, nullptr, queries, current, hasList),
               0)
         << storetest::FirstMessage(*m_model);
     COVBusComp* bc = BusComp(bo, "Account");
