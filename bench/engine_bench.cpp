@@ -4,8 +4,6 @@
 // pairs by name (Fetch, Search, Page, Position, Update, Memory), --benchmark_repetitions=N sets
 // every pair's repetitions (at least 5); neither changes what a run checks. The program fails
 // when a check fails.
-#include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -13,20 +11,6 @@
 #include "bench/heap_count.h"
 #include "bench/engine_pairs.h"
 #include "bench/harness.h"
-
-namespace {
-
-// The machine's load, as the kernel reports it over the last minute, five and fifteen.
-std::string Load() {
-    std::ifstream in("/proc/loadavg");
-    double one = 0, five = 0, fifteen = 0;
-    if (!(in >> one >> five >> fifteen)) return "unknown";
-    char text[80];
-    std::snprintf(text, sizeof text, "%.2f %.2f %.2f", one, five, fifteen);
-    return text;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     // Before SQLite's first use.
@@ -37,7 +21,7 @@ int main(int argc, char** argv) {
         std::cerr << error << "\n";
         return 2;
     }
-    std::cout << "machine: " << std::thread::hardware_concurrency() << " cores, load average " << Load()
+    std::cout << "machine: " << std::thread::hardware_concurrency() << " cores, load average " << bench::LoadAverage()
               << " at the start" << std::endl;
     const bench::Database& db = bench::TheDatabase();
     std::cout << "database: " << bench::Rows() << " rows in " << (db.error.empty() ? db.file : db.error) << std::endl;
@@ -46,7 +30,7 @@ int main(int argc, char** argv) {
     if (bench::Selected(options, "Memory"))
         for (bench::Outcome& o : bench::MeasureMemory()) outcomes.push_back(std::move(o));
     bench::PrintTable(std::cout, outcomes);
-    std::cout << "machine: load average " << Load() << " at the end" << std::endl;
+    std::cout << "machine: load average " << bench::LoadAverage() << " at the end" << std::endl;
     for (const bench::Outcome& o : outcomes)
         if (!o.error.empty()) return 1;
     return 0;

@@ -133,6 +133,11 @@ Database MakeDatabase() {
                                "[Bench]\nDLL = sqlanyconn.dll\nSqlStyle = ANSI\nConnectString = bench.db\n"
                                "TableOwner = " + kOwner + "\n";
     if (!ov::WriteFileBytes(d.config, config, d.error)) return d;
+    // The configuration's folder is the client root the object manager's model loads from.
+    for (const char* sub : {"BIN", "HELP", "MSGTEMPL", "OBJECTS", "REPORTS/ENU", "TEMP"}) {
+        std::error_code ec;
+        std::filesystem::create_directories(ov::JoinPath(d.folder, sub), ec);
+    }
     // The connector's throttle locks stay inside the run's folder.
     setenv("ORVANE_LOCK_DIR", ov::JoinPath(d.folder, "locks").c_str(), 1);
     d.error.clear();

@@ -35,8 +35,13 @@
 
 class COVRecord;
 class COVSqlObj;
+struct sqlite3_stmt;
 
 namespace bench {
+
+// Steps through the prepared statement iterations times, every column of every row read as text;
+// empty when every pass read Rows() rows of bytesPerPass bytes, else what a pass read.
+std::string StepEveryColumn(sqlite3_stmt* stmt, int iterations, long long bytesPerPass);
 
 // The updates of the update pair: 10 000 on the full database, a tenth of the rows on a small one.
 int Updates();

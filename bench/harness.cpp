@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <fstream>
 #include <iomanip>
 #include <ostream>
 #include <regex>
@@ -99,6 +100,15 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
 
 bool Selected(const Options& options, const std::string& name) {
     return options.filter.empty() || std::regex_search(name, std::regex(options.filter));
+}
+
+std::string LoadAverage() {
+    std::ifstream in("/proc/loadavg");
+    double one = 0, five = 0, fifteen = 0;
+    if (!(in >> one >> five >> fifteen)) return "unknown";
+    char text[80];
+    std::snprintf(text, sizeof text, "%.2f %.2f %.2f", one, five, fifteen);
+    return text;
 }
 
 double Median(std::vector<double> values) {

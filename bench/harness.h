@@ -113,6 +113,9 @@ Outcome RunPair(Pair& pair, const Options& options, std::ostream* progress);
 // The selected pairs in order, each pair's sides destroyed once it ran.
 std::vector<Outcome> RunPairs(std::vector<Pair>& pairs, const Options& options, std::ostream* progress);
 
+// The machine's load average over the last minute, five and fifteen, as the kernel reports it.
+std::string LoadAverage();
+
 // The median of values, which must not be empty.
 double Median(std::vector<double> values);
 

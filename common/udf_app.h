@@ -144,13 +144,40 @@ public:
     int m_commandId = 0;
 };
 
-// A method menu (the application's or an applet's). The object manager builds the popup menu.
+// A menu built from a method menu, for the user interface to show: in order, commands with
+// their ids, popups with their own entries, and separators.
+class COVMenuTree;
+struct COVMenuEntry {
+    enum Kind { Command, Popup, Separator };
+    Kind m_kind = Command;
+    std::string m_text;
+    unsigned m_commandId = 0;               // commands only
+    std::unique_ptr<COVMenuTree> m_popup;   // popups only
+};
+class COVMenuTree {
+public:
+    std::vector<COVMenuEntry> m_entries;
+};
+
+// A method menu (the application's or an applet's). Its menu operations are the object
+// manager's (objmgr/udf_menu.cpp).
 class COVUdfMenu : public COVUdfRecord {
 public:
+    // Sorts the items by position and builds the menu, numbering the commands from firstId in
+    // depth-first order; null without items.
+    std::unique_ptr<COVMenuTree> BuildMenu(unsigned firstId);
+    // 1 and the method of the item with that command id of the last built range; 0 and empty
+    // otherwise.
+    int GetInvokeMethod(unsigned commandId, std::string& method) const;
+
     std::string m_name;  // from the item at position "0"
     std::vector<std::unique_ptr<COVUdfMenuItem>> m_items;  // in load order
     int m_firstCommandId = 1;
     int m_lastCommandId = 0;
+
+private:
+    // The menu of the items directly below path (depth numbers).
+    std::unique_ptr<COVMenuTree> BuildSubMenu(const int* path, int depth, unsigned& nextId);
 };
 
 // One toolbar.

@@ -46,6 +46,16 @@ enum ELTraceType : int32_t {
 class COVELIface;
 using COVELIfaceList = std::vector<COVELIface*>;
 
+inline constexpr uint16_t ELMSG_NOT_IN_CLIENT = 27029;
+inline constexpr uint16_t ELMSG_SPEC_UNEXPECTED = 27030;      // %1 the text
+inline constexpr uint16_t ELMSG_SPEC_BY_ID = 27031;           // %1 the id
+inline constexpr uint16_t ELMSG_SPEC_NO_CHILD = 27032;        // %1 name, %2 parent's type name
+inline constexpr uint16_t ELMSG_SPEC_BAD_ID = 27033;          // %1 what was read
+inline constexpr uint16_t ELMSG_SPEC_BAD_NAME = 27034;        // %1 what was read
+inline constexpr uint16_t ELMSG_SPEC_NO_KIND = 27035;         // %1 the word
+inline constexpr uint16_t ELMSG_SPEC_ID_MISSING = 27036;
+inline constexpr uint16_t ELMSG_SPEC_INCOMPLETE = 27037;
+inline constexpr uint16_t ELMSG_SPEC_NO_APP_CHILD = 27038;    // %1 name
 inline constexpr uint16_t ELMSG_EVENT_SCRIPT_ERROR = 27021;  // %1 event; the engine's messages follow
 inline constexpr uint16_t ELMSG_NO_ENABLE = 27042;           // %1 engine, %2 operation
 inline constexpr uint16_t ELMSG_NO_COMPILER = 27045;         // %1 engine

@@ -4,18 +4,22 @@
 #include <algorithm>
 
 #include "common/string_utils.h"
+#include "common/udf_applet.h"
 #include "datamgr/model/product_config.h"
 #include "datamgr/repository/bc_def.h"
 #include "datamgr/repository/bo_def.h"
 #include "datamgr/sql/cached_upd.h"
 #include "datamgr/sql/sql_field.h"
 #include "datamgr/sql/sql_obj.h"
+#include "objmgr/assoc_list.h"
 #include "objmgr/bc_state.h"
 #include "objmgr/bus_comp_notify.h"
 #include "objmgr/bus_obj.h"
+#include "objmgr/el_impl.h"
 #include "objmgr/field.h"
 #include "objmgr/model.h"
 #include "objmgr/om_messages.h"
+#include "objmgr/undo.h"
 
 OV_IMPLEMENT_DYNCREATE(COVBusComp, COVObject)
 
@@ -37,9 +41,16 @@ typename Map::const_iterator StepMap(const Map& map, int first, std::string& pos
 
 }  // namespace
 
-COVBusComp::COVBusComp() : m_pMaster(this) {}
+COVBusComp::COVBusComp() : m_pMaster(this), m_pUndo(std::make_unique<COVUndo>()) {}
 
 COVBusComp::~COVBusComp() {
+    // The script peer outlives the component for as long as an engine holds it.
+    if (COVELBusCompImpl* peer = m_pELImpl) {
+        peer->AboutToRelease();
+        peer->ClearBusComp();
+        m_pELImpl = nullptr;
+        peer->Release();
+    }
     if (m_nType == 1) m_pBusObj = nullptr;
     m_bDestroying = 1;
     NotifyDestroy();
@@ -58,13 +69,18 @@ COVBusComp::~COVBusComp() {
     m_pCachedUpdArray = nullptr;
     for (auto& [name, field] : m_mapFields) delete field;
     m_mapFields.clear();
+    // The groups and the association list use SQL objects that this one's owns.
+    if (m_pAssocList) m_pAssocList->Release();
+    m_pAssocList = nullptr;
+    for (auto& [name, group] : m_mapMvgBusComps) delete group;
+    m_mapMvgBusComps.clear();
+    for (COVPickMapDef* map : m_arrPickMaps) delete map;
+    m_arrPickMaps.clear();
     if (m_pSqlObj && m_bOwnsSqlObj)
         m_pSqlObj->Release();
     else if (m_pSqlObj && m_pCachedUpdArray)
         m_pSqlObj->EndCachedUpdates();  // it outlives the array it collects into
     m_pSqlObj = nullptr;
-    for (auto& [name, group] : m_mapMvgBusComps) delete group;
-    m_mapMvgBusComps.clear();
     for (COVSqlObj* aux : m_arrAuxSqlObjs) aux->Release();
     m_arrAuxSqlObjs.clear();
     delete m_pCachedUpdArray;

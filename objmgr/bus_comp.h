@@ -15,6 +15,7 @@
 // an operation it does not offer.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -30,6 +31,7 @@ class COVBusCompNotify;
 class COVBusObj;
 class COVCachedUpdArray;
 class COVDatum;
+class COVELBusCompIface;
 class COVELBusCompImpl;
 class COVField;
 class COVImportObjDef;
@@ -43,11 +45,14 @@ class COVPropertySet;
 class COVReportDef;
 class COVSqlBCDef;
 class COVSqlField;
+class COVSqlFieldDef;
 class COVSqlObj;
 class COVSysActObjDef;
 class COVTCBusCompState;
 class COVUdfField;
 class COVUdfFrame;
+class COVUndo;
+class COVUndoAction;
 
 using CMapStringToString = std::map<std::string, std::string>;
 
@@ -68,6 +73,7 @@ class COVBusComp : public COVObject {
     OV_DECLARE_DYNCREATE(COVBusComp)
     friend class COVBusObj;
     friend class COVBCState;
+    friend class COVAssocList;
 
 public:
     COVBusComp();
@@ -253,6 +259,15 @@ public:
     // nothing. 0xFFFF with scripting on: the script engines are not part of this library yet.
     uint16_t SetupScript();
     COVELBusCompImpl* GetELImpl() const { return m_pELImpl; }
+    // Attaches (or with null detaches) the script peer: every event may have a handler again
+    // (attached) or none (detached).
+    void SetELImpl(COVELBusCompImpl* impl);
+    // The engines changed: every event may have a handler again.
+    void ELMechChanged();
+    // The record buffer, or the observer's registration (-1 for none), being read while a field
+    // read's script event runs.
+    COVRecord* GetRecordBeingRead() const { return m_pRecordBeingRead; }
+    int GetWSReadRegistration() const { return m_nWSReadRegistration; }
 
     // --- Relations and definition ----------------------------------------------------------------
     const std::string& GetName() const { return m_strName; }
@@ -279,6 +294,11 @@ public:
     void GetImportObjDef(COVImportObjDef*& def);
     void GetPagerObjDef(COVPagerObjDef*& def);
     void GetSysActObjDef(COVSysActObjDef*& def);
+    // Appends the nine names and values of an activity about the current record: second, first,
+    // the six fields the system activity definition names (empty when not named or unread),
+    // third. Always 0.
+    uint16_t FillActivityInfo(const std::string& first, const std::string& second, const std::string& third,
+                              CStringArray& names, CStringArray& values);
     int GetUserProperty(const std::string& name, std::string& value) const;
     // restart non-zero starts again; both texts empty and 0 at the end.
     int EnumUserProps(int first, std::string& name, std::string& value, std::string& position) const;
@@ -332,6 +352,24 @@ public:
     // The rows the cache is filled to.
     uint16_t GetCacheSize() const { return m_nCacheSize; }
     int GetNumCachedRows() const { return static_cast<int>(m_arrRowCache.size()); }
+
+    // --- Selection -------------------------------------------------------------------------------------
+    // Each setter reports its flag with NotifyStateChanged, changed or not.
+    void SetMultiSelMode(int on);
+    void SetInverseSelection(int on);
+    int IsInMultiSelMode() const { return m_bMultiSelect; }
+    int IsInverseSelection() const { return m_bInverseSelection; }
+    // Selects the row at that offset of the registration's window: a plain click, a toggle, an
+    // extension from the anchor; with activate the row becomes current too.
+    uint16_t SelectRow(uint16_t registration, uint16_t row, int toggle, int extend, int activate);
+    uint16_t SelectAll();
+    uint16_t InvertSelection();
+    // The next selected row id; whether one was given. Inverse mode walks the SQL object.
+    int EnumAllSelections(int first, std::string& id);
+    // Whether the number is known (inverse mode over a result not fully read).
+    int GetNumSelected(long& count);
+    int IsCurRecordSelected();
+    int IsCurWSRecSelected(uint16_t registration);
 
     // --- Notification ----------------------------------------------------------------------------------
     // Reports the row, count, selection and view-mode states that changed since the last call.
@@ -459,6 +497,33 @@ public:
     void UpdateLinks(int linkSpecsOnly);
     uint16_t SetLinkFldVals(CMapStringToString& values) { return SqlSetLinkFldVals(&values); }
 
+    // --- Multi-value groups and associations (bus_comp_mvg.cpp) -------------------------------------
+    // On a group: positions it on its master's recorded row for it, else on the master's primary,
+    // else on its first row; acts only when not positioned for the master's current record.
+    uint16_t InitMvgPosition(int keepNotify);
+    // The group (every group) is queried and positioned again at its next GetMvgBusComp.
+    uint16_t InvalidateMvgBusComp(const std::string& linkName);
+    uint16_t InvalidateMvgBusComps();
+    // 1 unless a "Pick Assoc Field" names a field of the link.
+    int IsSetPrimaryRestricted(const std::string& linkName) const { return m_setPickAssocMVLinks.count(linkName) ? 0 : 1; }
+    // 27188 where associating is not allowed; the list is made once and kept.
+    uint16_t GetAssocList(COVAssocList*& list, int reset);
+    // On a group: adds the association list's current row (before or after the current row).
+    uint16_t AddAssociation(int before);
+    COVMVLinkDef* GetMVLinkDef() const { return m_pMVLinkDef; }
+    int IsGroupPositioned() const { return m_bGroupPositioned; }
+    int IsNoInsertMarked() const { return m_bNoInsertMark; }
+
+    // --- Pick lists (bus_comp_pick.cpp) ---------------------------------------------------------------
+    COVPickListDef* GetPickListDef() const { return m_pPickListDef; }
+    void SetPickListDef(COVPickListDef* def) { m_pPickListDef = def; }
+    int GetPickListLockState() const { return m_nPickListLockState; }
+    void SetPickListLockState(int locked) { m_nPickListLockState = locked; }
+    // The pick list's own copies of its field's maps, in order; first restarts at index 0.
+    int EnumPickMapDefs(int first, COVPickMapDef*& map, int& index) const;
+    // On a pick list's target: the fields the pick in progress writes, in map order.
+    const CStringArray& GetPickFieldList() const { return m_arrPickFields; }
+
     // --- View mode and admin mode ------------------------------------------------------------------
     int16_t GetViewMode() const { return m_nViewMode; }
     int IsViewModeSet() const { return m_bViewModeSet; }
@@ -467,6 +532,12 @@ public:
     uint16_t SetDDownByIdViewMode(const char* view, const char* busCompName);
     uint16_t SetAdminMode(int mode);
     int GetAdminMode() const { return m_bAdminMode; }
+    // An applet of a view opens on the component: the view's visibility applet sets the mode;
+    // the applet's search specification is applied as its named search.
+    uint16_t SetAppletViewMode(const char* applet, const char* visibilityApplet, uint16_t mode);
+    // After the user has seen the record: a row-status flag "Y" on a record the user owns
+    // becomes "N".
+    uint16_t ResetRowStatus();
     void GetMvgVisibilityId(std::string& id) { SqlGetMvgVisibilityId(id); }
     void SetMvgVisibilityId(const std::string& id) { SqlSetMvgVisibilityId(id.c_str()); }
 
@@ -506,6 +577,27 @@ public:
     int IsAutoInsertPending() const { return m_bAutoInsertPending; }
     void SetAutoInsertPending(int on) { m_bAutoInsertPending = on; }
 
+    // --- Undo and redo ---------------------------------------------------------------------------
+    // The component whose undo list this one uses: a group's parent, else the master.
+    void GetUndoBusComp(COVBusComp*& owner);
+    // Recording: AddUndo before a change, EndUndo(1) after it succeeded, EndUndo(0) after it failed.
+    void AddUndo(COVUndoAction* action);
+    void EndUndo(int commit);
+    // Null: the whole list; else the actions up to the newest one of bc.
+    void ClearUndo(COVBusComp* bc = nullptr);
+    int HasUndo();
+    int HasRedo();
+    int IsUndoRedoInProgress();
+    int EnumUndo(int first, std::string& name, std::string& text);
+    int EnumRedo(int first, std::string& name, std::string& text);
+    uint16_t Undo();
+    uint16_t Redo();
+    // The record-level redo kind; whether there is one.
+    int GetRedoRecordAction(uint16_t& kind) const {
+        kind = m_nRedoRecordAction;
+        return kind ? 1 : 0;
+    }
+
     // --- Cached updates -----------------------------------------------------------------------------
     int IsInCachedUpdMode() const { return m_bCachedUpdMode; }
     int IsInCachedUpdateMode() const { return m_bCachedUpdMode; }
@@ -522,14 +614,31 @@ public:
 
 protected:
     uint16_t NewRecord(int before, int noChecks, const char* id);
+    void GetSelectionState(int& multiSelect, int& inverse, CStringArray& ids) const;
+    void SetSelectionState(int multiSelect, int inverse, const CStringArray& ids);
+    // A typed value of a pick-list field (bounded lists) or of a pick-associated multi-value field;
+    // handled: the value and its companions are stored already.
+    uint16_t ValidatePickValue(const std::string& field, std::string& value, int& handled);
+    uint16_t ValidateAssocValue(const std::string& field, std::string& value, int& handled);
+    // On a group: the master's other groups of the same destination are queried again.
+    uint16_t ValidateRelatedMVGs();
+    uint16_t CopyPickMapDefs(COVSqlFieldDef* def, COVBusComp* pick, int translate);
+    // GetPickList's preparation of the pick list, every time it is handed out.
+    uint16_t PreparePickList(COVBusComp* pick);
+    // A pick list's new record: its type value, else the constraining maps' target values.
+    uint16_t FillPickListRecord();
+    // The bridge's part for groups: the primary flag of a group's record, and a multi-value field
+    // stored in its group's current record.
+    uint16_t SqlSetGroupPrimary(const char* value);
+    uint16_t SqlSetMvgFieldValue(const char* field, const char* value);
+    // A group's current row changed: its master records it and shows the new values.
+    uint16_t OnGroupRowChanged();
     // WriteRecord or UndoRecord(0) of this component, then of each child; the first failure ends.
     uint16_t WriteChildRecs();
     uint16_t UndoChildRecs();
     // Inside a block each field is notified once; a group's block opens its master's.
     void BeginNewFldDataBlock();
     void EndNewFldDataBlock();
-    // Undo actions come with the undo list; until then there is none to keep or clear.
-    void ClearUndo() {}
     void AddField(COVField* field);
     uint16_t RegAuxSqlObj(const std::string& name, COVSqlObj*& sqlObj);
     uint16_t RegAuxSqlObj(uint16_t nameId, COVSqlObj*& sqlObj) { return RegAuxSqlObj(GetLocalString(nameId), sqlObj); }
@@ -570,19 +679,29 @@ protected:
     uint16_t RefreshWorkSet();
     // Makes a cached row current.
     uint16_t SetActiveRow(int row);
-    // Script events: without a script peer there is no handler and the operation continues.
-    uint16_t EventPreQuery() { return 0; }
-    uint16_t EventQuery() { return 0; }
-    uint16_t EventChangeRecord() { return 0; }
-    uint16_t EventPreGetFieldValue(const std::string&, std::string&) { return 0; }
-    uint16_t EventPreNewRecord() { return 0; }
-    uint16_t EventNewRecord() { return 0; }
-    uint16_t EventPreCopyRecord() { return 0; }
-    uint16_t EventCopyRecord() { return 0; }
-    uint16_t EventPreDeleteRecord() { return 0; }
-    uint16_t EventDeleteRecord() { return 0; }
-    uint16_t EventPreWriteRecord() { return 0; }
-    uint16_t EventWriteRecord() { return 0; }
+    // Script events, through the script peer: without one, with the event's bit cleared (no
+    // script handles it) or while the same event is being delivered, 0 and nothing is called.
+    // 27052 when a script refuses a pre event (or supplies the value read); a script error is
+    // copied from the peer.
+    uint16_t EventPreSetFieldValue(const std::string& field, const std::string& value);
+    uint16_t EventSetFieldValue(const std::string& field);
+    uint16_t EventPreGetFieldValue(const std::string& field, std::string& value);
+    uint16_t EventPreCopyRecord();
+    uint16_t EventCopyRecord();
+    uint16_t EventPreNewRecord();
+    uint16_t EventNewRecord();
+    uint16_t EventPreAssociate();
+    uint16_t EventAssociate();
+    uint16_t EventPreDeleteRecord();
+    uint16_t EventDeleteRecord();
+    uint16_t EventPreWriteRecord();
+    uint16_t EventWriteRecord();
+    // Nothing without an active row.
+    uint16_t EventChangeRecord();
+    uint16_t EventPreQuery();
+    uint16_t EventQuery();
+    uint16_t EventPreInvoke(const std::string& name, CStringArray& args);
+    uint16_t EventInvoke(const std::string& name, CStringArray& args);
 
     // Members, in the component's declaration order.
     std::string m_strAutoInsertField;
@@ -673,6 +792,12 @@ protected:
     COVSqlObj* m_pVisSqlObj = nullptr;
     COVSqlObj* m_pPosSqlObj = nullptr;
     CStringArray m_arrSelectedIds;
+    std::unique_ptr<COVUndo> m_pUndo;
+    // The master's source value a group was positioned for.
+    std::string m_strMvgSourceValue;
+    // While a group positions itself its master's shown values stay as they are.
+    int m_bMvgPositioning = 0;
+    CStringArray m_arrPickFields;
 
 protected:
     // Calls fn(registration) for each registration with an observer, in id order, re-reading
@@ -690,6 +815,10 @@ protected:
     COVNotifyInfo* Registration(uint16_t id);
 
 private:
+    // The list of the undo owner, followed to its end.
+    COVUndo& UndoList();
+    // Whether the record's row id is selected in multi-select mode (0 when it cannot be read).
+    int IsRecordSelected(COVRecord* record);
     // The observer of the lowest registration in use, or null.
     COVBusCompNotify* FirstObserver() const;
     // The end of the rows (a move past either end, an empty result) rather than a failure.
@@ -724,4 +853,6 @@ private:
     uint16_t CheckRequiredFields();
     bool HasCurrentRecord() const { return m_nActiveRow >= 0 && m_nActiveRow < static_cast<int>(m_arrRowCache.size()); }
     uint16_t ApplyDefaultSortMode(uint16_t mode);
+    // One script event through the peer, with its bit, guard and answer rules.
+    uint16_t DeliverEvent(int bit, const std::function<int(COVELBusCompIface&)>& call);
 };

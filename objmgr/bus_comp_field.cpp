@@ -1,6 +1,7 @@
 // Field values of a business component: reading them as text, typed and in display form,
 // setting them, and the rules that make a record or one field read-only.
 #include <memory>
+#include <optional>
 #include <set>
 
 #include "common/datum.h"
@@ -14,6 +15,7 @@
 #include "objmgr/field.h"
 #include "objmgr/model.h"
 #include "objmgr/om_messages.h"
+#include "objmgr/undo.h"
 
 namespace {
 
@@ -243,13 +245,22 @@ uint16_t COVBusComp::SetFieldValue(const char* fieldName, const char* value, int
         NotifyNewData(name.c_str());
         return SetStatus(0, nullptr);
     }
+    std::optional<COVUndoRecording> undo;
+    int handled = 0;  // a pick list or an association stored the value and its companions
     uint16_t status = [&]() -> uint16_t {
+        if (uint16_t event = EventPreSetFieldValue(name, value ? value : "")) return event;
         if (!m_bAdminMode && !m_pSqlBCDef->m_ownerOnlyField.empty() && m_pSqlBCDef->m_ownerOnlyField == name) {
             std::string owner;
             if (uint16_t read = FieldValue(m_pSqlBCDef->m_ownerField, owner)) return read;
             if (owner != GetLoginId()) return Fail(OVMSG_OWNER_ONLY_FIELD);
         }
-        if (!noValidate && field->IsReadOnly()) return Fail(OVMSG_FIELD_READ_ONLY, {field->GetErrorName()});
+        if (!noValidate) {
+            if (field->IsReadOnly()) return Fail(OVMSG_FIELD_READ_ONLY, {field->GetErrorName()});
+            if (uint16_t pick = ValidatePickValue(name, cut, handled); pick || handled) return handled ? 0 : pick;
+            if (uint16_t assoc = ValidateAssocValue(name, cut, handled); assoc || handled) return handled ? 0 : assoc;
+        }
+        if (name != GetLocalString(OVSTR_PRIMARY_FLAG_FIELD))
+            undo.emplace(*this, [&] { return new COVUndoUpdate(this, name); });
         if (m_pDeferDelRecord)
             if (uint16_t write = WriteRecord()) return write;
         if (!m_bCommitPending)
@@ -258,7 +269,7 @@ uint16_t COVBusComp::SetFieldValue(const char* fieldName, const char* value, int
         std::string id;
         if (uint16_t read = GetIdValue(id)) return read;
         OnSetFieldValue(name);
-        return 0;
+        return EventSetFieldValue(name);
     }();
     if (status) {
         if (m_nActiveRow >= 0 && m_nActiveRow < static_cast<int>(m_arrRowCache.size())) {
@@ -267,7 +278,8 @@ uint16_t COVBusComp::SetFieldValue(const char* fieldName, const char* value, int
         }
         return status;
     }
-    NotifyNewData(name.c_str());
+    if (!handled) NotifyNewData(name.c_str());
+    if (undo) undo->Commit();
     return SetStatus(0, nullptr);
 }
 

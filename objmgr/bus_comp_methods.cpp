@@ -32,7 +32,10 @@ int COVBusComp::CanInvokeMethod(const char* name) { return FindMethod(name) != M
 uint16_t COVBusComp::InvokeMethod(const char* name, CStringArray& args, std::string& result) {
     result.clear();
     ClearErrorMsg();
+    const std::string method = name ? name : "";
+    if (uint16_t status = EventPreInvoke(method, args)) return status;
     if (uint16_t status = DoInvokeMethod(name, args, result)) return status;
+    if (uint16_t status = EventInvoke(method, args)) return status;
     ClearErrorMsg();
     return 0;
 }

@@ -374,10 +374,10 @@ uint16_t COVBusComp::LocateNext() {
 }
 
 uint16_t COVBusComp::OnActiveRowChanged() {
-    // The group's part (its master's active group row) comes with the multi-value groups.
     if (HasCurrentRecord())
         if (uint16_t status = SqlPositionOnRec(m_arrRowCache[static_cast<size_t>(m_nActiveRow)])) return status;
-    return 0;
+    if (m_nType != 2 || !m_pMVLinkDef || !m_pMaster || m_pMaster == this) return 0;
+    return OnGroupRowChanged();
 }
 
 // --- Children ----------------------------------------------------------------------------------------

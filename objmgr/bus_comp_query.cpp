@@ -69,10 +69,8 @@ uint16_t COVBusComp::Execute(int forwardOnly, int noQuery, int ignoreMaxCursorSi
     SetQueryState(0);
     if (uint16_t status = WriteRecord()) return fail(status);
     if (m_bMultiSelect) {
-        m_bMultiSelect = 0;
-        NotifyStateChanged("bInMultiSelMode", 0);
-        m_bInverseSelection = 0;
-        NotifyStateChanged("bInverseSelection", 0);
+        SetMultiSelMode(0);
+        SetInverseSelection(0);
         m_arrSelectedIds.clear();
         NotifySelModeChange(0);
     }
@@ -130,6 +128,7 @@ uint16_t COVBusComp::Execute(int forwardOnly, int noQuery, int ignoreMaxCursorSi
             return fail(status);
         }
     }
+    ClearUndo(m_nType == 0 ? nullptr : this);
     ClearErrorMsg();
     return 0;
 }

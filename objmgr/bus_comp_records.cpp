@@ -3,31 +3,22 @@
 // state told to the observers.
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "datamgr/repository/bc_def.h"
 #include "datamgr/repository/bo_def.h"
 #include "datamgr/sql/record.h"
 #include "datamgr/sql/sql_field.h"
 #include "datamgr/sql/sql_obj.h"
+#include "objmgr/bc_guards.h"
 #include "objmgr/bus_comp.h"
 #include "objmgr/bus_comp_notify.h"
 #include "objmgr/field.h"
 #include "objmgr/om_messages.h"
+#include "objmgr/undo.h"
 
 namespace {
-
-// Keeps the error stack as it is while alive.
-class ErrorLock {
-public:
-    explicit ErrorLock(COVObjectBase& object) : m_object(object) { m_object.LockErrorMsg(); }
-    ~ErrorLock() { m_object.UnLockErrorMsg(); }
-    ErrorLock(const ErrorLock&) = delete;
-    ErrorLock& operator=(const ErrorLock&) = delete;
-
-private:
-    COVObjectBase& m_object;
-};
-
+using omguard::ErrorLock;
 }  // namespace
 
 // --- Pending state ---------------------------------------------------------------------------------
@@ -139,6 +130,7 @@ uint16_t COVBusComp::NewRecord(int before, int noChecks, const char* id) {
     const int notifyWasOn = IsNotifyEnabled();
     if (m_nType == 2 && m_pMaster && m_pMaster != this && !m_pMaster->IsCommitPending())
         if (uint16_t status = m_pMaster->UpdateRecord()) return SetStatus(status, m_pMaster);
+    COVUndoRecording undo(*this, [&] { return new COVUndoInsert(this, before, 0); });
     if (uint16_t status = WriteRecord()) return status;
     if (HasCurrentRecord())
         if (uint16_t status = SqlPositionOnRec(m_arrRowCache[static_cast<size_t>(m_nActiveRow)])) return status;
@@ -158,7 +150,8 @@ uint16_t COVBusComp::NewRecord(int before, int noChecks, const char* id) {
     TrimAfterInsert(row, before);
     SetCommitPending(1);
     SetNewRecPending(1);
-    // The pick list's values from the component it serves come with the pick lists.
+    if (m_nType == 1)
+        if (uint16_t status = FillPickListRecord()) return FailNewRecord(status, true, false, notifyWasOn);
     if (m_bAutoInsertPending && m_bAutoInsertEnabled && !m_strAutoInsertField.empty())
         if (uint16_t status = SetFieldValue(m_strAutoInsertField.c_str(), m_strAutoInsertValue.c_str(), 0, 0))
             return FailNewRecord(status, true, false, notifyWasOn);
@@ -172,6 +165,7 @@ uint16_t COVBusComp::NewRecord(int before, int noChecks, const char* id) {
         UpdateLinks(0);
     }
     if (uint16_t status = EventNewRecord()) return FailNewRecord(status, true, !noChecks, notifyWasOn);
+    undo.Commit();
     ClearErrorMsg();
     return 0;
 }
@@ -179,6 +173,7 @@ uint16_t COVBusComp::NewRecord(int before, int noChecks, const char* id) {
 uint16_t COVBusComp::CopyRecord(int before) {
     if (!CanInsert(1)) return Fail(OVMSG_CANNOT_INSERT);
     if (uint16_t status = CheckActiveRow()) return status;
+    COVUndoRecording undo(*this, [&] { return new COVUndoInsert(this, before, 1); });
     if (uint16_t status = WriteRecord()) return status;
     if (uint16_t status = CheckActiveRow()) return status;
     COVRecord* from = m_arrRowCache[static_cast<size_t>(m_nActiveRow)];
@@ -204,6 +199,7 @@ uint16_t COVBusComp::CopyRecord(int before) {
     NotifyNewRecord(before);
     UpdateLinks(0);
     if (uint16_t status = EventCopyRecord()) return status;
+    undo.Commit();
     ClearErrorMsg();
     return 0;
 }
@@ -230,6 +226,8 @@ uint16_t COVBusComp::DeleteRecord(int deferred) {
         if (uint16_t status = WriteRecord()) return status;
     if (uint16_t status = CheckActiveRow()) return status;
     if (EventPreDeleteRecord()) return Fail(OVMSG_SCRIPT_REFUSED);
+    std::optional<COVUndoRecording> undo;
+    if (deferred) undo.emplace(*this, [&] { return new COVUndoDelete(this); });
 
     if (m_bCommitPending) {
         // Parent first: a child's delete also gives up the parent's pending change.
@@ -295,6 +293,7 @@ uint16_t COVBusComp::DeleteRecord(int deferred) {
     UpdateLinks(0);
     OnActiveRowChanged();
     if (uint16_t status = EventChangeRecord()) return status;
+    if (undo) undo->Commit();
     ClearErrorMsg();
     return 0;
 }

@@ -158,9 +158,8 @@ uint16_t COVBusComp::SqlFieldValue(COVRecord* record, const char* field, std::st
 }
 
 uint16_t COVBusComp::SqlSetFieldValue(const char* field, const char* value) {
-    // The primary flag and multi-value fields of groups come with the multi-value groups.
     if (GetLocalString(OVSTR_PRIMARY_FLAG_FIELD) == field) {
-        if (m_nType == 2) return OVSTAT_NOT_SUPPORTED;
+        if (m_nType == 2) return SqlSetGroupPrimary(value);
         // Not stored here: the record becomes its parent's primary child.
         if (!m_pLinkDef || m_pLinkDef->m_primaryIdField.empty()) return Fail(OVMSG_FIELD_NOT_IN_BC, {field, m_strName});
         std::string id;
@@ -172,7 +171,7 @@ uint16_t COVBusComp::SqlSetFieldValue(const char* field, const char* value) {
     }
     COVField* def = nullptr;
     if (uint16_t status = ValidateFieldDef(field, def)) return status;
-    if (def->IsMultiValued()) return OVSTAT_NOT_SUPPORTED;
+    if (def->IsMultiValued()) return SqlSetMvgFieldValue(field, value);
     OV_BRIDGE(SetFieldValue(field, value ? value : ""));
 }
 

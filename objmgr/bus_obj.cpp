@@ -3,12 +3,19 @@
 #include "datamgr/repository/bc_def.h"
 #include "datamgr/repository/bo_def.h"
 #include "objmgr/bus_comp.h"
+#include "objmgr/el_impl.h"
 #include "objmgr/model.h"
 #include "objmgr/om_messages.h"
 
 COVBusObj::COVBusObj(COVBODef* def, COVModel* model) : m_pBODef(def), m_pModel(model) {}
 
 COVBusObj::~COVBusObj() {
+    if (COVELBusObjImpl* peer = m_pELImpl) {
+        peer->AboutToRelease();
+        peer->ClearBusObj();
+        m_pELImpl = nullptr;
+        peer->Release();
+    }
     // Each component leaves the map as it is destroyed; its count does not matter here.
     while (!m_mapBusComps.empty()) {
         COVBusComp* busComp = m_mapBusComps.begin()->second;

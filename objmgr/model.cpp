@@ -11,7 +11,11 @@
 
 COVModel::COVModel(int multiThread, int thinClient) : COVModelPhysDef(multiThread, thinClient) {}
 
-COVModel::~COVModel() { DeleteBusObjs(); }
+COVModel::~COVModel() {
+    DetachServices();
+    DeleteBusObjs();
+    EndScripting();
+}
 
 void COVModel::DeleteBusObjs() {
     // Each business object leaves the list as it goes.

@@ -25,14 +25,18 @@ class COVELControlIface;
 class COVPageTabDef;
 class COVBusComp;
 class COVBusObj;
+class COVELAppletIface;
+class COVELApplicationImpl;
+class COVELBusCompIface;
+class COVELBusObjIface;
+class COVELControlIface;
+class COVELCTIServiceIface;
+class COVELSScriptIface;
 class COVDatum;
 class COVField;
+class COVService;
 class COVSqlBCDef;
 class COVSqlObj;
-
-inline constexpr uint16_t OVMSG_NO_USER_INTERFACE = 27029;
-inline constexpr uint16_t OVMSG_APP_ARG_COUNT = 27168;   // %1 method, %2 given, %3 expected
-inline constexpr uint16_t OVMSG_APP_NO_METHOD = 27243;   // %1 method
 
 class COVModel : public COVModelPhysDef {
 public:
@@ -56,8 +60,8 @@ public:
 
     // --- Start-up and login (model_load.cpp) ----------------------------------------------------
     // In order, stopping at the first failure (set as the model's error): the client folders,
-    // the repository file qualified in OBJECTS and read, the export setting, the preference
-    // defaults.
+    // the repository file qualified in OBJECTS and read, the script engines and the application
+    // script, the export setting, the preference defaults.
     uint16_t Load(COVProductConfig* config) override;
     // The directory manager set up from the configuration: an empty or relative client root, temporary,
     // reports or users folder is taken from the configuration file's folder. 27058 from the
@@ -117,7 +121,7 @@ public:
                           const char* preferredQuery, CStringArray& queryNames, std::string& currentQuery,
                           int& hasQueryList);
 
-    // --- Repository ids, application methods and the rest (model_methods.cpp) ----------------
+    // --- Repository ids, currency and the rest (model_methods.cpp) ---------------------------
     // The row id of the repository object (of the project's object) of that name, looked up
     // once with the names as field values; the lookup's failure with its messages.
     uint16_t GetRepositoryId(const std::string& name, std::string& id);
@@ -126,48 +130,14 @@ public:
     // Empties the project ids when a repository id is kept under the project's name.
     void ClearReposProjIds(const std::string& project);
 
-    // An application method by name; the status is the model's error.
-    uint16_t InvokeMethod(const char* name, CStringArray& args, std::string& result);
-    uint16_t InvokeMethod(const char* name);
-    // The base methods, compared without regard to case: "FormatCurrency" (amount, optional
-    // code) and "SetCurrencyCode" (code); 27243 for another name. Subclasses answer their own
-    // names and call this one last.
-    virtual uint16_t DoInvokeMethod(const char* name, CStringArray& args, std::string& result);
     // 0 for exactly expected arguments, else 27168 (method, given, expected).
     uint16_t CheckNumMethodParms(const char* method, const CStringArray& args, int expected);
-    // The amount formatted in the model's currency, else the functional currency.
+    // The amount formatted in the session's currency, else the functional currency.
     uint16_t FormatCurrency(std::string& out, const char* amount, const char* code);
-    uint16_t SetCurrencyCode(const std::string& code);
-
-    // Scripts' requests for the user interface: the model has none, so each clears its out
-    // values where it has them and answers the external number of 27029 (also on the stack).
-    virtual uint16_t ELActiveApplet(COVELAppletIface*& applet);
-    virtual uint16_t ELActiveControl(COVELControlIface*& control);
-    virtual uint16_t ELActiveBusObject(COVELBusObjIface*& busObj);
-    virtual uint16_t ELActiveBusComp(COVELBusCompIface*& busComp);
-    virtual uint16_t ELActiveViewName(std::string& view);
-    virtual uint16_t ELFindApplet(const std::string& name, COVELAppletIface*& applet);
-    virtual uint16_t ELGetCTIService(COVELCTIServiceIface*& service);
-    virtual uint16_t ELGetName(std::string& name);
-    virtual uint16_t ELGotoView(const std::string& view, COVELBusObjIface* busObj, int flag);
-    virtual uint16_t ELGotoApplet(COVELAppletIface* applet);
-    virtual uint16_t ELInputBox(const std::string& prompt, const std::string& title, const std::string& value, int x,
-                                int y, std::string& result);
-    virtual uint16_t ELMsgBox(const std::string& text, unsigned style, const std::string& title, unsigned& result);
-    virtual uint16_t ELShowStatus(const std::string& text);
 
     // The bitmap's image, loaded from its binary object on first use: 1, or 0 and null.
     int GetBitmapData(COVBitmapDef* def, void*& data, int& size);
     uint16_t GetPageTabDropView(COVPageTabDef* tab, const char* text, std::string& view, std::string& busObj);
-    // The configured Basic engine ("BasicDLL"): 3 for vbamech.dll, 1 for basicmech.dll, else 0;
-    // the services and language name of that type, and whether one is configured.
-    static constexpr int kMechNone = 0;
-    static constexpr int kMechBasic = 1;
-    static constexpr int kMechVBA = 3;
-    int GetScriptMechtype() const;
-    int GetScriptDebugService(std::string& name) const;
-    int GetScriptEditorService(std::string& name) const;
-    int GetScriptProgrammingLang(std::string& name) const;
 
     // --- Preference and session files (prefs.cpp) -------------------------------------------
     // 1 for success, 0 for failure. The file name goes into path; a missing file keeps the
@@ -183,6 +153,15 @@ public:
     static std::recursive_mutex m_syncPrefFile;
     static std::recursive_mutex m_syncSessFile;
 
+    // --- Services (model_services.cpp) ---------------------------------------------------------
+    // The first registered service of that name (no reference added), else a new one of the
+    // class of that name, named and registered with its construction reference; 0xFFFF and
+    // null when there is no such class.
+    virtual uint16_t GetService(const char* name, COVService*& service);
+    void RegisterService(COVService* service);
+    // Forgets the first registration of service; nothing when it is not registered.
+    void UnRegisterService(COVService* service);
+
 private:
     void DeleteBusObjs();
     // The preference ("pre") or session ("osf") file of the user; false with the directory
@@ -190,7 +169,6 @@ private:
     bool FormUserFile(const char* extension, std::string& file);
     uint16_t LookupReposId(uint16_t busCompText, const std::string* project, const std::string& name,
                            std::string& id);
-    uint16_t NoUserInterface();
 
     int m_bHoldExportConnection = 0;
     COVDirectoryMgr m_dirMgr;
@@ -200,7 +178,10 @@ private:
     std::string m_strSetupView;
     std::map<std::string, std::string> m_mapRepositoryIds;
     std::map<std::string, std::string> m_mapReposProjIds;
-    std::string m_strModelCurrencyCode;
+    // Each registered service is detached (so that its release leaves no registration) and
+    // released once.
+    void DetachServices();
+    std::vector<COVService*> m_arrServices;
 
     std::vector<COVBusObj*> m_arrBusObjs;
     int m_nBusObjEnumPos = 0;
@@ -208,4 +189,67 @@ private:
     std::string m_strDbVersion;
     std::string m_strDockCustomVersion;
     std::string m_strVodCustomVersion;
+
+    // --- Scripting (model_scripting.cpp) -------------------------------------------------------
+public:
+    // Load's script steps: the automation engine, the CORBA engine, then the application script
+    // with the Basic engine; the first failure is the model's error.
+    uint16_t InitScripting();
+    // Each loads its engine once while its switch is on: 27178, 27177, 27176 without a library
+    // name; 27137, 27136, 27135 when the library cannot be loaded; the engine's own failure. The
+    // Basic engine also needs a peer of the configured kind for the application (else 0xFFFF).
+    uint16_t InitELOLE();
+    uint16_t InitELCORBA();
+    uint16_t InitELBasic();
+    // The kind of the configured Basic engine: 3 for "vbamech.dll", 1 for "basicmech.dll", else 0.
+    int GetScriptMechtype() const;
+    // The debugger and editor services and the language of that kind; whether there is one.
+    int GetScriptDebugService(std::string& name) const;
+    int GetScriptEditorService(std::string& name) const;
+    int GetScriptProgrammingLang(std::string& name) const;
+    COVELApplicationImpl* GetELImpl() const { return m_pELImpl; }
+    void SetELImpl(COVELApplicationImpl* impl) { m_pELImpl = impl; }
+    COVELSScriptIface* GetActiveQuorix() const { return m_pActiveQuorix; }
+    void SetActiveQuorix(COVELSScriptIface* script) { m_pActiveQuorix = script; }
+    // Application events through the script application object; without one, nothing happens
+    // and may-close and proceed are 1.
+    uint16_t EventStart(const std::string& text);
+    uint16_t EventClose();
+    uint16_t EventPreClose(int& mayClose);
+    uint16_t EventPreInvoke(const std::string& method, CStringArray& args, int& proceed);
+    uint16_t EventInvoke(const std::string& method, CStringArray& args);
+    // An application method by name with its script events; one a script cancels is not run (0).
+    uint16_t InvokeMethod(const char* name, CStringArray& args, std::string& result);
+    uint16_t InvokeMethod(const char* name);
+    virtual uint16_t DoInvokeMethod(const char* name, CStringArray& args, std::string& result);
+    // What scripts ask that needs the user interface: the client's model answers; this one has
+    // none and answers 27029 (external).
+    virtual uint16_t ELActiveApplet(COVELAppletIface*& applet);
+    virtual uint16_t ELActiveControl(COVELControlIface*& control);
+    virtual uint16_t ELActiveBusObject(COVELBusObjIface*& busObj);
+    virtual uint16_t ELActiveBusComp(COVELBusCompIface*& busComp);
+    virtual uint16_t ELActiveViewName(std::string& name);
+    virtual uint16_t ELFindApplet(const std::string& name, COVELAppletIface*& applet);
+    virtual uint16_t ELGetCTIService(COVELCTIServiceIface*& service);
+    virtual uint16_t ELGetName(std::string& name);
+    virtual uint16_t ELGotoView(const std::string& view, COVELBusObjIface* busObj, int flag);
+    virtual uint16_t ELGotoApplet(COVELAppletIface* applet);
+    virtual uint16_t ELInputBox(const std::string& prompt, const std::string& title, const std::string& initial, int x,
+                                int y, std::string& result);
+    virtual uint16_t ELMsgBox(const std::string& text, unsigned int style, const std::string& title,
+                              unsigned int& result);
+    virtual uint16_t ELShowStatus(const std::string& text);
+
+private:
+    // At the model's end: the scripting's final clean-up, the application object released.
+    void EndScripting();
+    // One engine by the shared steps; loaded is its flag.
+    uint16_t InitEngine(int enabled, const std::string& library, int family, int& loaded);
+    uint16_t NoUserInterface();
+
+    COVELApplicationImpl* m_pELImpl = nullptr;
+    COVELSScriptIface* m_pActiveQuorix = nullptr;
+    int m_bBasicLoaded = 0;
+    int m_bOleLoaded = 0;
+    int m_bCorbaLoaded = 0;
 };

@@ -2,12 +2,10 @@
 #include <string>
 
 #include "common/number_value.h"
-#include "common/string_utils.h"
 #include "common/udf_app.h"
-#include "datamgr/model/product_config.h"
 #include "datamgr/sql/sql_obj.h"
 #include "objmgr/model.h"
-#include "platform/core/text.h"
+#include "objmgr/om_messages.h"
 
 namespace {
 
@@ -15,8 +13,6 @@ constexpr uint16_t kStrProjectObjectBusComp = 25413;
 constexpr uint16_t kStrRepositoryObjectBusComp = 25414;
 constexpr uint16_t kStrNameField = 25935;
 constexpr uint16_t kStrProjectNameField = 25995;
-constexpr uint16_t kStrBasicLanguage = 26852;
-constexpr uint16_t kStrVBALanguage = 26853;
 
 }  // namespace
 
@@ -75,109 +71,22 @@ void COVModel::ClearReposProjIds(const std::string& project) {
 
 // --- Application methods ----------------------------------------------------------------------
 
-uint16_t COVModel::InvokeMethod(const char* name, CStringArray& args, std::string& result) {
-    result.clear();
-    ClearErrorMsg();
-    // The application's script events come before and after the method, once they exist.
-    const uint16_t status = DoInvokeMethod(name ? name : "", args, result);
-    if (!status) {
-        ClearErrorMsg();
-    } else if (GetErrorCode() != status) {
-        SetErrorMsg(status);
-    }
-    return status;
-}
-
-uint16_t COVModel::InvokeMethod(const char* name) {
-    CStringArray args;
-    std::string result;
-    return InvokeMethod(name, args, result);
-}
-
-uint16_t COVModel::DoInvokeMethod(const char* name, CStringArray& args, std::string& result) {
-    result.clear();
-    const std::string method = name ? name : "";
-    uint16_t status = 0;
-    if (ov::EqualsNoCase(method, "FormatCurrency")) {
-        if (args.size() == 1) {
-            status = FormatCurrency(result, args[0].c_str(), nullptr);
-        } else if (args.size() == 2) {
-            status = FormatCurrency(result, args[0].c_str(), args[1].c_str());
-        } else {
-            return CheckNumMethodParms("FormatCurrency", args, 2);
-        }
-    } else if (ov::EqualsNoCase(method, "SetCurrencyCode")) {
-        if (uint16_t check = CheckNumMethodParms("SetCurrencyCode", args, 1)) return check;
-        status = SetCurrencyCode(args[0]);
-    } else {
-        return Fail(OVMSG_APP_NO_METHOD, {method});
-    }
-    if (status) return Fail(status);
-    ClearErrorMsg();
-    return 0;
-}
-
 uint16_t COVModel::CheckNumMethodParms(const char* method, const CStringArray& args, int expected) {
     if (static_cast<int>(args.size()) == expected) return 0;
-    return Fail(OVMSG_APP_ARG_COUNT, {method ? method : "", std::to_string(args.size()), std::to_string(expected)});
+    return Fail(OVMSG_METHOD_ARG_COUNT, {method ? method : "", std::to_string(args.size()), std::to_string(expected)});
 }
 
 uint16_t COVModel::FormatCurrency(std::string& out, const char* amount, const char*) {
     COVCurrency value;
     value.SetAsString(amount ? amount : "");
-    if (m_strModelCurrencyCode.empty()) {
+    if (GetCurrencyCode().empty()) {
         value.SetToFunctionalCurrency();
     } else {
-        value.SetCurrency(m_strModelCurrencyCode.c_str());
+        value.SetCurrency(GetCurrencyCode().c_str());
     }
     value.GetAsFormattedString(out, nullptr);
     return 0;
 }
-
-uint16_t COVModel::SetCurrencyCode(const std::string& code) {
-    m_strModelCurrencyCode = code;
-    return 0;
-}
-
-// --- Requests of scripts for the user interface, which the model has not --------------------
-
-uint16_t COVModel::NoUserInterface() {
-    SetErrorMsg(OVMSG_NO_USER_INTERFACE);
-    return static_cast<uint16_t>(GetTranslatedErrCode(OVMSG_NO_USER_INTERFACE));
-}
-
-uint16_t COVModel::ELActiveApplet(COVELAppletIface*&) { return NoUserInterface(); }
-uint16_t COVModel::ELActiveControl(COVELControlIface*&) { return NoUserInterface(); }
-uint16_t COVModel::ELActiveBusObject(COVELBusObjIface*&) { return NoUserInterface(); }
-uint16_t COVModel::ELActiveBusComp(COVELBusCompIface*&) { return NoUserInterface(); }
-uint16_t COVModel::ELActiveViewName(std::string&) { return NoUserInterface(); }
-uint16_t COVModel::ELFindApplet(const std::string&, COVELAppletIface*&) { return NoUserInterface(); }
-
-uint16_t COVModel::ELGetCTIService(COVELCTIServiceIface*& service) {
-    service = nullptr;
-    return NoUserInterface();
-}
-
-uint16_t COVModel::ELGetName(std::string& name) {
-    name.clear();
-    return NoUserInterface();
-}
-
-uint16_t COVModel::ELGotoView(const std::string&, COVELBusObjIface*, int) { return NoUserInterface(); }
-uint16_t COVModel::ELGotoApplet(COVELAppletIface*) { return NoUserInterface(); }
-
-uint16_t COVModel::ELInputBox(const std::string&, const std::string&, const std::string&, int, int,
-                              std::string& result) {
-    result.clear();
-    return NoUserInterface();
-}
-
-uint16_t COVModel::ELMsgBox(const std::string&, unsigned, const std::string&, unsigned& result) {
-    result = 0;
-    return NoUserInterface();
-}
-
-uint16_t COVModel::ELShowStatus(const std::string&) { return NoUserInterface(); }
 
 // --- Other -------------------------------------------------------------------------------------
 
@@ -199,32 +108,4 @@ int COVModel::GetBitmapData(COVBitmapDef* def, void*& data, int& size) {
 uint16_t COVModel::GetPageTabDropView(COVPageTabDef*, const char*, std::string&, std::string&) {
     ClearErrorMsg();
     return 0;
-}
-
-int COVModel::GetScriptMechtype() const {
-    const COVProductConfig* config = GetProductConfig();
-    const std::string dll = config ? config->m_basicDLL : std::string();
-    if (ov::EqualsNoCase(dll, "vbamech.dll")) return kMechVBA;
-    if (ov::EqualsNoCase(dll, "basicmech.dll")) return kMechBasic;
-    return kMechNone;
-}
-
-int COVModel::GetScriptDebugService(std::string& name) const {
-    const int type = GetScriptMechtype();
-    name = type == kMechVBA ? "COVVBADebugger" : type == kMechBasic ? "COVBasicDebugger" : "";
-    return type != kMechNone;
-}
-
-int COVModel::GetScriptEditorService(std::string& name) const {
-    const int type = GetScriptMechtype();
-    name = type == kMechVBA ? "COVVBAEditor" : type == kMechBasic ? "COVBasicEditor" : "";
-    return type != kMechNone;
-}
-
-int COVModel::GetScriptProgrammingLang(std::string& name) const {
-    const int type = GetScriptMechtype();
-    name = type == kMechBasic  ? GetLocalString(kStrBasicLanguage)
-           : type == kMechVBA ? GetLocalString(kStrVBALanguage)
-                              : std::string();
-    return type != kMechNone;
 }

@@ -80,3 +80,39 @@ inline constexpr uint16_t OVMSG_SAVED_QUERY_EXISTS = 27346;      // %1 descripti
 inline constexpr uint16_t OVSTR_QUERY_LIST_BUSOBJ_FIELD = 26195;
 inline constexpr uint16_t OVMSG_METHOD_UNKNOWN = 27244;      // %1 method
 inline constexpr uint16_t OVMSG_METHOD_ARG_COUNT = 27168;    // %1 method, %2 given, %3 expected
+
+// Undo and redo: action names and descriptions.
+inline constexpr uint16_t OVSTR_UNDO_ASSOCIATE = 26743;
+inline constexpr uint16_t OVSTR_UNDO_DELETE = 26744;
+inline constexpr uint16_t OVSTR_UNDO_INSERT = 26745;
+inline constexpr uint16_t OVSTR_UNDO_PICK = 26746;
+inline constexpr uint16_t OVSTR_REDO_DESC = 26747;          // %1 action
+inline constexpr uint16_t OVSTR_REDO_DESC_LABEL = 26748;    // %1 action, %2 label
+inline constexpr uint16_t OVSTR_REDO_DESC_UPDATE = 26749;   // %1 field label, %2 new value's start
+inline constexpr uint16_t OVSTR_UNDO_DESC = 26750;          // %1 action
+inline constexpr uint16_t OVSTR_UNDO_DESC_LABEL = 26751;    // %1 action, %2 label
+inline constexpr uint16_t OVSTR_UNDO_DESC_UPDATE = 26752;   // %1 field label, %2 old value's start
+inline constexpr uint16_t OVSTR_UNDO_UPDATE = 26753;
+
+// Multi-value groups, associations and the association list.
+inline constexpr uint16_t OVMSG_NOT_MULTI_VALUED = 27155;
+inline constexpr uint16_t OVMSG_GROUP_NO_ROW = 27204;         // %1 destination field, %2 link
+inline constexpr uint16_t OVMSG_CANNOT_ASSOCIATE = 27188;
+inline constexpr uint16_t OVMSG_ASSOC_LIST_FAILED = 27130;
+inline constexpr uint16_t OVMSG_ASSOC_AMBIGUOUS = 27207;      // %1 value
+inline constexpr uint16_t OVMSG_ASSOC_NOT_FOUND = 27208;      // %1 value
+inline constexpr uint16_t OVMSG_ASSOC_EMPTY = 27209;
+inline constexpr uint16_t OVMSG_ASSOC_POSITION = 27129;
+inline constexpr uint16_t OVMSG_ROWS_DISCARDED = 27499;
+inline constexpr uint16_t OVSTR_ASSOC_FLAG_FIELD = 26127;     // the association list's flag field
+inline constexpr uint16_t OVSTR_ASSOC_FLAG_DISPLAY = 26126;
+inline constexpr uint16_t OVSTR_SEARCH_WILDCARD = 26208;      // put before a literal's closing quote
+inline constexpr uint16_t OVSTR_PRIMARY_SOURCE_FIELD = 25970; // how the visibility primary was chosen
+inline constexpr uint16_t OVSTR_PRIMARY_SOURCE_MANUAL = 26171;
+
+// Pick lists.
+inline constexpr uint16_t OVMSG_PICK_VALUE_UNMATCHED = 27133;
+inline constexpr uint16_t OVMSG_PICK_LIST_MISSING = 27483;    // %1 pick list
+inline constexpr uint16_t OVMSG_PICK_BC_NOT_MADE = 27156;     // %1 component, %2 field, %3 target
+inline constexpr uint16_t OVMSG_PICK_COPY_FAILED = 27210;
+inline constexpr uint16_t OVMSG_ALREADY_ASSOCIATED = 27313;

@@ -496,6 +496,7 @@ uint16_t Setup::MVLink(COVMVLinkDef* l, int& counter) {
             interJoin = AddJoin(NewJoin(base, inter, {primaryName, from}, {dest->m_interChildCol, dest->m_interParentCol},
                                         alias, visibility ? 0 : 1));
             interJoin->m_pPairJoinDef = primary;
+            interJoin->m_bVisibilityJoin = visibility ? 1 : 0;
             primary->m_pPairJoinDef = interJoin;
             l->m_interJoinAlias = alias;
         }

@@ -130,6 +130,8 @@ uint16_t COVSqlObj::AddAssociation(COVRecord* record, COVRecord* associated, int
     }
     // The new list row was made from the current row: it takes the child's values and id.
     if (uint16_t status = UpdateListRow(1)) return undo(status);
+    // The new row was listed under the id of the row it was made from: it is found by its own.
+    if (m_pDataList) m_pDataList->AddIdValue(childId);
     if (uint16_t status = InitAssocIds(record, childId)) return undo(status);
     if (uint16_t status = SetMvgTypeValue()) return undo(status);
     m_nInsertMode = 1;

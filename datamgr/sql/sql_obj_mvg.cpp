@@ -513,7 +513,10 @@ uint16_t COVSqlObj::GetAssocObj(int activateSame, COVSqlObj*& assoc) {
 
 int COVSqlObj::HasIdValue(const std::string& rowId) {
     if (!m_pDataList) return 0;
+    // The rows fetched go in at the end; the current row stays where it was.
+    const int current = m_pDataList->GetCurrentRowIndex();
     int complete = 0;
     FillList(-1, complete);
+    if (current >= 0 && current != m_pDataList->GetCurrentRowIndex()) m_pDataList->SetCurrentRowIndex(current);
     return m_pDataList->HasIdValue(rowId);
 }

@@ -461,7 +461,7 @@ TEST(SampleRepositoryTest, ItsBusinessComponentsObjectsAndLinksLoad) {
     ASSERT_EQ(QRXCommonDLLInit("ENU"), 0);
     {
         COVDefStore store;
-        ASSERT_EQ(store.OpenRepository(ov::test::BuildDir() + "/sample/orvane.rep"), 0);
+        ASSERT_EQ(store.OpenRepository(ov::test::SampleRepository()), 0);
         struct Case { const char* bc; const char* field; int length; const char* table; };
         const Case cases[] = {
             {"Account", "Name", 100, "OV_ACCOUNT"},

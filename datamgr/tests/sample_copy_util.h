@@ -14,7 +14,7 @@ namespace storetest {
 // Copies the built sample's database and configuration into folder and reads the sample user's
 // password; false with error when either cannot be had.
 inline bool CopySample(const std::string& folder, std::string& password, std::string& error) {
-    const std::string sample = ov::test::BuildDir() + "/sample";
+    const std::string sample = ov::test::SampleDir();
     for (const char* file : {"orvane.db", "ORVANE.CFG"}) {
         std::error_code failed;
         std::filesystem::copy_file(ov::JoinPath(sample, file), ov::JoinPath(folder, file), failed);

@@ -86,9 +86,18 @@ public:
     }
     int IsValid() const override { return m_valid; }
     COVELIface* GetNamingParent() override { return m_parent; }
+    // The first of m_children of that kind and name.
+    COVELIface* GetChildByName(ELIfaceType type, const std::string& name, ELMechType) override {
+        for (COVELIface* child : m_children) {
+            std::string childName;
+            if (child->GetType() == type && child->GetObjectName(childName) && childName == name) return child;
+        }
+        return nullptr;
+    }
 
     int m_valid = 1;
     COVELIface* m_parent = nullptr;
+    std::vector<COVELIface*> m_children;
 
 private:
     std::string m_name;
@@ -115,7 +124,48 @@ private:
     ELIfaceType m_type;
 };
 
-using TestApplication = Named<COVELApplicationIface>;
+// An application interface over no client: every request answers as a client still there (0)
+// or gone (27051), as m_valid says.
+class TestApplication : public Named<COVELApplicationIface> {
+public:
+    using Named::Named;
+    uint16_t LoadConfig(const std::string&) override { return CheckValid(); }
+    uint16_t Login(const std::string&, const std::string&) override { return CheckValid(); }
+    uint16_t ActiveApplet(COVELAppletIface*& applet) override { applet = nullptr; return CheckValid(); }
+    uint16_t ActiveControl(COVELControlIface*& control) override { control = nullptr; return CheckValid(); }
+    uint16_t ActiveBusObject(COVELBusObjIface*& busObj) override { busObj = nullptr; return CheckValid(); }
+    uint16_t ActiveBusComp(COVELBusCompIface*& busComp) override { busComp = nullptr; return CheckValid(); }
+    uint16_t ActiveQuorix(COVELSScriptIface*& script) override { script = nullptr; return CheckValid(); }
+    uint16_t ActiveViewName(std::string& name) override { name.clear(); return CheckValid(); }
+    uint16_t FindApplet(const std::string&, COVELAppletIface*& applet) override { applet = nullptr; return CheckValid(); }
+    uint16_t GetBusObject(const std::string&, COVELBusObjIface*& busObj, ELMechType) override {
+        busObj = nullptr;
+        return CheckValid();
+    }
+    uint16_t GotoView(const std::string&, COVELBusObjIface*, int) override { return CheckValid(); }
+    uint16_t GotoApplet(COVELAppletIface*) override { return CheckValid(); }
+    uint16_t MsgBox(const std::string&, unsigned int, const std::string&, unsigned int& result) override {
+        result = 0;
+        return CheckValid();
+    }
+    uint16_t InputBox(const std::string&, const std::string&, const std::string&, int, int, std::string& result) override {
+        result.clear();
+        return CheckValid();
+    }
+    uint16_t ShowStatus(const std::string&) override { return CheckValid(); }
+    uint16_t InvokeMethod(const std::string&, CStringArray&, std::string& result) override { result.clear(); return CheckValid(); }
+    uint16_t GetLoginId(std::string& id) override { id.clear(); return CheckValid(); }
+    uint16_t GetLoginName(std::string& name) override { name.clear(); return CheckValid(); }
+    uint16_t GetPositionId(std::string& id) override { id.clear(); return CheckValid(); }
+    uint16_t GetPositionName(std::string& name) override { name.clear(); return CheckValid(); }
+    uint16_t GetCurrencyCode(std::string& code) override { code.clear(); return CheckValid(); }
+    uint16_t GetSharedGlobal(const std::string&, std::string& value) override { value.clear(); return CheckValid(); }
+    uint16_t SetSharedGlobal(const std::string&, const std::string&) override { return CheckValid(); }
+    uint16_t GetCTIService(COVELCTIServiceIface*& service) override { service = nullptr; return CheckValid(); }
+    uint16_t TraceOn(const std::string&, const std::string&, const std::string&) override { return CheckValid(); }
+    uint16_t TraceOff() override { return CheckValid(); }
+    uint16_t TraceComment(const std::string&) override { return CheckValid(); }
+};
 using TestQuestion = Named<COVELOVQuestionIface>;
 using TestScript = Named<COVELSScriptIface>;
 using TestCfgItem = Named<COVELCfgItemIface>;
@@ -169,7 +219,6 @@ public:
 class TestApplet : public Named<COVELAppletIface> {
 public:
     using Named::Named;
-    COVELIface* GetChildByName(ELIfaceType, const std::string&, ELMechType) override { return nullptr; }
     int GetChildrenList(COVELIfaceList& list) override {
         list.clear();
         return 0;

@@ -41,12 +41,17 @@ TEST_F(ObjectIfacesTest, EventsReachTheEnginesUnderTheirNames) {
     auto* question = new eltest::TestQuestion;
     auto* script = new eltest::TestScript;
     auto* item = new eltest::TestCfgItem;
-    for (COVELIface* iface : std::vector<COVELIface*>{applet, bc, question, script, item})
+    for (COVELIface* iface : std::vector<COVELIface*>{m_app.get(), applet, bc, question, script, item})
         Engine::Peer(iface, "on * continue");
     CStringArray args{"x", "y"};
 
     struct Case { const char* what; std::function<ELEventState()> raise; const char* journal; };
     const Case cases[] = {
+        {"application start", [&] { return m_app->OnStart("orvane -x"); }, "Application_Start(orvane -x)"},
+        {"application closing", [&] { return m_app->OnPreClose(); }, "Application_PreClose()"},
+        {"application closed", [&] { return m_app->OnClose(); }, "Application_Close()"},
+        {"application pre-invoke", [&] { return m_app->OnPreInvoke("Go", args); }, "Application_PreInvokeMethod(Go,x,y)"},
+        {"application invoke", [&] { return m_app->OnInvoke("Go", args); }, "Application_InvokeMethod(Go,x,y)"},
         {"applet focus", [&] { return applet->OnGotFocus(); }, "Applet_GotFocus()"},
         {"applet focus lost", [&] { return applet->OnLostFocus(); }, "Applet_LostFocus()"},
         {"applet pre-invoke", [&] { return applet->OnPreInvoke("Go", args); }, "Applet_PreInvokeMethod(Go,x,y)"},

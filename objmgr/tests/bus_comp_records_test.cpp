@@ -32,12 +32,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// The statements of the SQL trace since the last take.
-Lines& Traced() {
-    static Lines lines;
-    return lines;
-}
-void Trace(const char* text) { Traced().push_back(text ? text : ""); }
+Lines& Traced() { return omtest::TracedSql(); }
 int CountTraced(const std::string& start) {
     int n = 0;
     for (const std::string& line : Traced())
@@ -60,7 +55,7 @@ protected:
     void SetUp() override {
         omtest::SampleTest::SetUp();
         if (HasFatalFailure()) return;
-        m_model->SetSqlTextCallback(&Trace);
+        m_model->SetSqlTextCallback(&omtest::TraceSql);
         ASSERT_EQ(m_model->GetBusObj("Account", m_bo), 0) << storetest::FirstMessage(*m_model);
         ASSERT_EQ(m_bo->GetBusComp("Account", m_account), 0) << storetest::FirstMessage(*m_bo);
         ASSERT_EQ(m_bo->GetBusComp("Contact", m_contact), 0) << storetest::FirstMessage(*m_bo);

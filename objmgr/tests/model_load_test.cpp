@@ -29,7 +29,7 @@ protected:
     void SetUp() override {
         Prepare();
         if (HasFatalFailure()) return;
-        std::filesystem::copy_file(ov::test::BuildDir() + "/sample/orvane.rep", m_dir + "/OBJECTS/orvane.rep");
+        std::filesystem::copy_file(ov::test::SampleRepository(), m_dir + "/OBJECTS/orvane.rep");
         m_config->m_cdfName = "orvane.rep";
     }
     // A fresh model on a fresh library, as a new process would load it.

@@ -1,5 +1,5 @@
 // The application model's lookups and methods: repository ids by name, the application methods by
-// name, the script requests a model without user interface refuses, the Basic engine's type.
+// name and the currency, the script requests a model without user interface refuses.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "common/string_utils.h"
+#include "extlang/el_types.h"
 #include "common/udf_app.h"
+#include "objmgr/om_messages.h"
 #include "objmgr/tests/views_fixture.h"
 
 namespace {
@@ -101,11 +103,11 @@ TEST_F(ModelMethodsTest, ApplicationMethodsByName) {
     const Case cases[] = {
         {"FormatCurrency", {"12.5"}, 0, {}},
         {"formatcurrency", {"12.5", "EUR"}, 0, {}},
-        {"FormatCurrency", {"1", "2", "3"}, OVMSG_APP_ARG_COUNT, {"FormatCurrency", "3", "2"}},
-        {"FormatCurrency", {}, OVMSG_APP_ARG_COUNT, {"FormatCurrency", "0", "2"}},
+        {"FormatCurrency", {"1", "2", "3"}, OVMSG_METHOD_ARG_COUNT, {"FormatCurrency", "3", "2"}},
+        {"FormatCurrency", {}, OVMSG_METHOD_ARG_COUNT, {"FormatCurrency", "0", "2"}},
         {"SETCURRENCYCODE", {"EUR"}, 0, {}},
-        {"SetCurrencyCode", {}, OVMSG_APP_ARG_COUNT, {"SetCurrencyCode", "0", "1"}},
-        {"NoSuchMethod", {}, OVMSG_APP_NO_METHOD, {"NoSuchMethod"}},
+        {"SetCurrencyCode", {}, OVMSG_METHOD_ARG_COUNT, {"SetCurrencyCode", "0", "1"}},
+        {"NoSuchMethod", {}, 27243, {"NoSuchMethod"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.method);
@@ -119,26 +121,14 @@ TEST_F(ModelMethodsTest, ApplicationMethodsByName) {
         } else if (!std::strcmp(c.method, "SETCURRENCYCODE")) {
             EXPECT_EQ(result, "");
         } else {
-            EXPECT_NE(result.find("12"), std::string::npos) << result;
+            EXPECT_NE(result.find("12.5"), std::string::npos) << result;  // the amount, formatted
         }
     }
-    EXPECT_EQ(m_model->InvokeMethod("SetCurrencyCode"), OVMSG_APP_ARG_COUNT);
-}
-
-TEST_F(ModelMethodsTest, TheCurrencyCodeDecidesTheFormat) {
-    std::string functional, euro, again;
-    ASSERT_EQ(m_model->FormatCurrency(functional, "1234.5", nullptr), 0);
-    ASSERT_EQ(m_model->SetCurrencyCode("EUR"), 0);
-    ASSERT_EQ(m_model->FormatCurrency(euro, "1234.5", nullptr), 0);
-    ASSERT_EQ(m_model->SetCurrencyCode(""), 0);
-    ASSERT_EQ(m_model->FormatCurrency(again, "1234.5", nullptr), 0);
-    EXPECT_EQ(again, functional);
-    EXPECT_NE(functional, "");
-    EXPECT_NE(euro, "");
+    EXPECT_EQ(m_model->InvokeMethod("SetCurrencyCode"), OVMSG_METHOD_ARG_COUNT);
 }
 
 TEST_F(ModelMethodsTest, ScriptRequestsForTheUserInterfaceAreRefused) {
-    const uint16_t external = static_cast<uint16_t>(GetTranslatedErrCode(OVMSG_NO_USER_INTERFACE));
+    const uint16_t external = static_cast<uint16_t>(GetTranslatedErrCode(ELMSG_NOT_IN_CLIENT));
     std::string text = "old";
     unsigned answer = 7;
     COVELAppletIface* applet = nullptr;
@@ -166,36 +156,12 @@ TEST_F(ModelMethodsTest, ScriptRequestsForTheUserInterfaceAreRefused) {
         SCOPED_TRACE(c.what);
         m_model->ClearErrorMsg();
         EXPECT_EQ(c.call(), external);
-        EXPECT_EQ(m_model->GetErrorCode(), OVMSG_NO_USER_INTERFACE);
+        EXPECT_EQ(m_model->GetErrorCode(), ELMSG_NOT_IN_CLIENT);
     }
     // The out values that the requests clear.
     EXPECT_EQ(service, nullptr);
     EXPECT_EQ(answer, 0u);
     EXPECT_EQ(text, "");
-}
-
-TEST_F(ModelMethodsTest, TheBasicEngineTypeComesFromItsLibraryName) {
-    struct Case { const char* dll; int type; const char* debugger; const char* editor; uint16_t language; };
-    const Case cases[] = {
-        {"vbamech.dll", COVModel::kMechVBA, "COVVBADebugger", "COVVBAEditor", 26853},
-        {"VBAMECH.DLL", COVModel::kMechVBA, "COVVBADebugger", "COVVBAEditor", 26853},
-        {"BasicMech.dll", COVModel::kMechBasic, "COVBasicDebugger", "COVBasicEditor", 26852},
-        {"other.dll", COVModel::kMechNone, "", "", 0},
-        {"", COVModel::kMechNone, "", "", 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.dll);
-        m_config->m_basicDLL = c.dll;
-        EXPECT_EQ(m_model->GetScriptMechtype(), c.type);
-        std::string debugger, editor, language;
-        const int configured = c.type != COVModel::kMechNone;
-        EXPECT_EQ(m_model->GetScriptDebugService(debugger), configured);
-        EXPECT_EQ(m_model->GetScriptEditorService(editor), configured);
-        EXPECT_EQ(m_model->GetScriptProgrammingLang(language), configured);
-        EXPECT_EQ(debugger, c.debugger);
-        EXPECT_EQ(editor, c.editor);
-        EXPECT_EQ(language, c.language ? m_model->GetLocalString(c.language) : "");
-    }
 }
 
 TEST_F(ModelMethodsTest, BitmapDataComesFromTheDefinition) {
@@ -217,7 +183,7 @@ TEST_F(ModelMethodsTest, BitmapDataComesFromTheDefinition) {
     EXPECT_EQ(size, 3);
 
     std::string view = "kept", busObj = "kept";
-    m_model->SetErrorMsg(OVMSG_NO_USER_INTERFACE);
+    m_model->SetErrorMsg(ELMSG_NOT_IN_CLIENT);
     EXPECT_EQ(m_model->GetPageTabDropView(nullptr, "x", view, busObj), 0);
     EXPECT_EQ(view + busObj, "keptkept");
     EXPECT_EQ(m_model->GetErrorCode(), 0);

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,14 @@ inline std::vector<std::string> SqlRows(const std::string& file, const std::stri
     return rows;
 }
 
+// The session's SQL trace: give TraceSql to the model's SetSqlTextCallback; TracedSql holds each
+// statement traced since the test last cleared it.
+inline std::vector<std::string>& TracedSql() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+inline void TraceSql(const char* text) { TracedSql().push_back(text ? text : ""); }
+
 class SampleTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -66,13 +75,18 @@ protected:
         setenv("ORVANE_LOCK_DIR", ov::JoinPath(m_dir, "locks").c_str(), 1);
         std::string error;
         ASSERT_TRUE(storetest::CopySample(m_dir, m_secret, error)) << error;
+        const std::string fixture = Fixture();
+        if (!fixture.empty())
+            std::filesystem::copy_file(ov::test::BuildDir() + "/objmgr/fixtures/" + fixture + ".db",
+                                       ov::JoinPath(m_dir, "orvane.db"), std::filesystem::copy_options::overwrite_existing);
         ASSERT_EQ(QRXObjMgrDLLInit("ENU"), 0);
         m_started = true;
         m_config = std::make_unique<COVProductConfig>();
         ASSERT_EQ(m_config->ReadFile(ov::JoinPath(m_dir, "ORVANE.CFG").c_str()), 1);
         // The copy's folder is its client root; the repository is read where the build left it.
         MakeClientRoot(m_dir);
-        m_config->m_cdfName = ov::test::BuildDir() + "/sample/orvane.rep";
+        m_config->m_cdfName = fixture.empty() ? ov::test::SampleRepository()
+                                             : ov::test::BuildDir() + "/objmgr/fixtures/" + fixture + ".rep";
         m_model = std::make_unique<COVModel>();
     }
     void TearDown() override {
@@ -83,6 +97,10 @@ protected:
         if (m_started) QRXObjMgrDLLExit();
         unsetenv("ORVANE_LOCK_DIR");
     }
+
+    // Empty: the sample itself; else the sample with tests/<name>/<name>.rdef added, its
+    // repository and database built into fixtures/.
+    virtual std::string Fixture() const { return ""; }
 
     COVBusObj* BusObj(const char* name = "Account") {
         COVBusObj* bo = nullptr;

@@ -79,10 +79,10 @@ protected:
     void SetUp() override {
         m_root = ov::test::FreshTestFolder();
         std::filesystem::create_directories(m_root + "/OBJECTS");
-        std::filesystem::copy_file(ov::test::BuildDir() + "/sample/orvane.rep", m_root + "/OBJECTS/orvane.rep");
+        std::filesystem::copy_file(ov::test::SampleRepository(), m_root + "/OBJECTS/orvane.rep");
         m_cfg = m_root + "/client.cfg";
         std::ofstream(m_cfg) << "[Orvane]\nClientRootDir = " << m_root << "\nRepositoryFile = orvane.rep\n"
-                             << "UpRepository = ..\\sample\\orvane.rep\nElsewhere = " << m_root
+                             << "UpRepository = ..\\sample\\OBJECTS\\orvane.rep\nElsewhere = " << m_root
                              << "\\OBJECTS\\orvane.rep\nMissingRepository = none.rep\n"
                              << "[Pieces]\nHome = " << m_root << "\n";
         std::ofstream(m_root + "/piece.ini") << "[Piece]\nVersion = 4.2\n";
@@ -114,7 +114,7 @@ protected:
 
 TEST_F(VersionLookupTest, LocatesAndReadsVersionsByMethod) {
     char qmf[11] = {};
-    ASSERT_EQ(GetQMFInfo((ov::test::BuildDir() + "/sample/orvane.rep").c_str(), qmf, 10), 10);
+    ASSERT_EQ(GetQMFInfo((ov::test::SampleRepository()).c_str(), qmf, 10), 10);
     const std::string repoVersion = *qmf ? std::string(qmf, strnlen(qmf, 10)) : "0";
     const std::string product = OV_PROJECT_VERSION;  // the version block carries it widened
 

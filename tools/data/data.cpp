@@ -1,24 +1,29 @@
-// orvane-data: logs on to a configuration's data source and, through the definitions store and
-// the SQL engine, lists the accounts with their contacts, optionally restricted by a search
-// condition, and changes one field of one record.
+// orvane-data: logs on to a configuration's data source and, through the object manager's
+// business object "Account" and its components, lists the accounts with their contacts,
+// optionally restricted by a search condition, changes one field of one account, adds a contact
+// to an account or deletes a contact.
 //
 //   orvane-data [/C configuration] [/U user] [--search SPEC] [--set ID FIELD VALUE]
+//               [--new-contact ACCOUNT-ID LAST-NAME] [--delete-contact ID]
 //
 // The password is read from standard input (without echo at a terminal), never from the command
-// line. The configuration defaults to the sample's, beside the program folder.
+// line. The configuration defaults to the sample's, beside the program folder; its folder is the
+// client root unless it names another.
 #include <cstdio>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "datamgr/model/datamgr_state.h"
-#include "datamgr/model/model_phys_def.h"
 #include "datamgr/model/product_config.h"
-#include "datamgr/repository/bc_def.h"
-#include "datamgr/sql/record.h"
 #include "datamgr/sql/sql_field.h"
-#include "datamgr/sql/sql_obj.h"
+#include "objmgr/bus_comp.h"
+#include "objmgr/bus_comp_notify.h"
+#include "objmgr/bus_obj.h"
+#include "objmgr/field.h"
+#include "objmgr/model.h"
+#include "objmgr/objmgr.h"
+#include "objmgr/om_messages.h"
 #include "platform/core/console.h"
 #include "platform/core/file.h"
 #include "platform/core/library.h"
@@ -26,9 +31,8 @@
 namespace {
 
 const char kProgram[] = "orvane-data";
-
-// "The field %1 is read-only and cannot be set."
-constexpr uint16_t kMsgReadOnlyField = 27368;
+// The rows a list of contacts shows.
+constexpr uint16_t kListRows = 10;
 
 // The messages of an object's error stack, in the system's own texts, each as "[number] text".
 std::vector<std::string> Messages(COVObjectBase& object) {
@@ -48,12 +52,35 @@ void PrintErrors(const std::string& what, const std::vector<std::string>& messag
 
 void PrintErrors(const std::string& what, COVObjectBase& object) { PrintErrors(what, Messages(object)); }
 
+// Whether a walk over a component's rows ended for want of rows rather than by a fault.
+bool EndOfRows(uint16_t status) { return status == OVMSG_NO_NEXT_ROW || status == OVMSG_NO_ACTIVE_ROW; }
+
+// Business objects and components are counted: each pointer holds one reference.
+template <class T>
 struct Releaser {
-    void operator()(COVSqlObj* obj) const {
+    void operator()(T* obj) const {
         if (obj) obj->Release();
     }
 };
-using SqlObjPtr = std::unique_ptr<COVSqlObj, Releaser>;
+using BusObjPtr = std::unique_ptr<COVBusObj, Releaser<COVBusObj>>;
+using BusCompPtr = std::unique_ptr<COVBusComp, Releaser<COVBusComp>>;
+
+// The window a list of rows keeps on a component, as a list applet would: the component caches
+// that many rows around its current record.
+class ListWindow : public COVBusCompNotify {
+public:
+    ListWindow(COVBusComp& bc, uint16_t rows) : m_bc(bc) {
+        m_bc.RegNotifyObj(this, m_registration);
+        m_bc.SetWorkSetSize(m_registration, rows, 0);
+    }
+    ~ListWindow() override { m_bc.UnRegNotifyObj(m_registration); }
+    ListWindow(const ListWindow&) = delete;
+    ListWindow& operator=(const ListWindow&) = delete;
+
+private:
+    COVBusComp& m_bc;
+    uint16_t m_registration = 0;
+};
 
 struct Options {
     std::string config;
@@ -61,7 +88,24 @@ struct Options {
     std::string search;
     std::string setId, setField, setValue;
     bool set = false;
+    std::string newContactAccount, newContactLastName;
+    bool newContact = false;
+    std::string deleteContact;
+    bool remove = false;
 };
+
+// The repository file of a configuration: a relative name is taken in the OBJECTS folder of the
+// client root, which is the configuration's folder unless "ClientRootDir" names another (a
+// relative one from the configuration's folder).
+std::string RepositoryFile(const COVProductConfig& config, const std::string& configFile) {
+    const std::string& name = config.m_cdfName;
+    if (ov::IsAbsolutePath(name)) return name;
+    const std::string folder = ov::DirName(configFile);
+    std::string root = config.m_clientRootDir;
+    if (root.empty()) root = folder;
+    else if (!ov::IsAbsolutePath(root)) root = ov::JoinPath(folder, root);
+    return ov::JoinPath(ov::JoinPath(root, "OBJECTS"), name);
+}
 
 class Session {
 public:
@@ -77,9 +121,8 @@ public:
             PrintErrors("cannot read the configuration " + m_options.config, *m_config);
             return 1;
         }
-        std::string repository = m_config->m_cdfName;
-        if (!ov::IsAbsolutePath(repository)) repository = ov::JoinPath(ov::DirName(m_options.config), repository);
-        m_model = std::make_unique<COVModelPhysDef>(0, 0);
+        const std::string repository = RepositoryFile(*m_config, m_options.config);
+        m_model = std::make_unique<COVModel>();
         m_model->SetRepositoryFileName(repository);
         if (m_model->Load(m_config.get()) != 0) {
             PrintErrors("cannot load the repository " + repository, *m_model);
@@ -117,35 +160,44 @@ public:
         return 0;
     }
 
-    SqlObjPtr NewObj(const std::string& component) {
-        COVSqlBCDef* def = nullptr;
-        if (m_model->GetSqlBCDef(component, def, 1, 1) != 0 || !def) {
-            PrintErrors("no business component " + component, *m_model);
+    // A new business object of that name.
+    BusObjPtr NewBusObj(const char* name) {
+        COVBusObj* bo = nullptr;
+        if (m_model->GetBusObj(name, bo) != 0 || !bo) {
+            PrintErrors(std::string("no business object ") + name, *m_model);
             return nullptr;
         }
-        COVSqlObj* obj = nullptr;
-        if (m_model->CreateSqlObj(def, obj) != 0 || !obj) {
-            PrintErrors("cannot make a query of " + component, *m_model);
-            return nullptr;
-        }
-        return SqlObjPtr(obj);
+        return BusObjPtr(bo);
     }
 
-    // One line per row: the values of fields, empty ones left out.
-    static std::string Line(COVSqlObj& obj, COVRecord& record, const std::vector<const char*>& fields) {
+    static BusCompPtr GetBusComp(COVBusObj& bo, const char* name) {
+        COVBusComp* bc = nullptr;
+        if (bo.GetBusComp(name, bc) != 0 || !bc) {
+            PrintErrors(std::string("no business component ") + name, bo);
+            return nullptr;
+        }
+        return BusCompPtr(bc);
+    }
+
+    // One line of the current record: the values of fields, empty ones left out.
+    static std::string Line(COVBusComp& bc, const std::vector<const char*>& fields) {
         std::string line;
         for (const char* field : fields) {
             std::string value;
-            if (obj.FieldValue(&record, field, value) != 0 || value.empty()) continue;
+            if (bc.FieldValue(field, value) != 0 || value.empty()) continue;
             if (!line.empty()) line += "  ";
             line += value;
         }
         return line;
     }
 
+    // The accounts in the component's sort order, each with the contacts its link gives.
     int ListAccounts() {
-        SqlObjPtr accounts = NewObj("Account");
-        if (!accounts) return 1;
+        BusObjPtr bo = NewBusObj("Account");
+        if (!bo) return 1;
+        BusCompPtr accounts = GetBusComp(*bo, "Account");
+        BusCompPtr contacts = accounts ? GetBusComp(*bo, "Contact") : nullptr;
+        if (!contacts) return 1;
         if (!m_options.search.empty() && accounts->SetSearchSpec(m_options.search) != 0) {
             PrintErrors("cannot use the search condition " + m_options.search, *accounts);
             return 1;
@@ -154,51 +206,51 @@ public:
             PrintErrors("cannot query the accounts", *accounts);
             return 1;
         }
-        COVRecord record;
-        std::vector<std::pair<std::string, std::string>> rows;
-        uint16_t status = accounts->Home(&record);
-        while (status == 0) {
-            std::string id;
-            accounts->FieldValue(&record, "Id", id);
-            rows.emplace_back(id, Line(*accounts, record, {"Name", "Location", "Main Phone", "Type"}));
-            status = accounts->NextRecord(&record);
-        }
-        if (status != OVMSG_ROWS_AT_END && status != OVMSG_ROWS_NONE) {
+        std::vector<std::string> lines;
+        int count = 0;
+        if (accounts->Home() != 0) {
             PrintErrors("cannot read the accounts", *accounts);
             return 1;
         }
-        std::printf("Accounts%s: %zu\n", m_options.search.empty() ? "" : (" where " + m_options.search).c_str(),
-                    rows.size());
-        SqlObjPtr contacts = NewObj("Contact");
-        if (!contacts) return 1;
-        for (const auto& [id, line] : rows) {
-            std::printf("  %-8s %s\n", id.c_str(), line.c_str());
-            if (contacts->SetLinkSpec("Account/Contact", id, nullptr, 0) != 0 || contacts->Execute(0, 0, 0) != 0) {
-                PrintErrors("cannot query the contacts of " + id, *contacts);
+        uint16_t status = accounts->CheckActiveRow();
+        for (; status == 0; status = accounts->NextRecord(), ++count) {
+            std::string id;
+            accounts->GetIdValue(id);
+            char head[64];
+            std::snprintf(head, sizeof head, "  %-8s ", id.c_str());
+            lines.push_back(head + Line(*accounts, {"Name", "Location", "Main Phone", "Type"}));
+            uint16_t at = contacts->Home();
+            for (at = at ? at : contacts->CheckActiveRow(); at == 0; at = contacts->NextRecord())
+                lines.push_back("           contact: " +
+                                Line(*contacts, {"First Name", "Last Name", "Email", "Work Phone"}));
+            if (!EndOfRows(at)) {
+                PrintErrors("cannot read the contacts of " + id, *contacts);
                 return 1;
             }
-            COVRecord contact;
-            for (uint16_t s = contacts->Home(&contact); s == 0; s = contacts->NextRecord(&contact))
-                std::printf("           contact: %s\n",
-                            Line(*contacts, contact, {"First Name", "Last Name", "Email", "Work Phone"}).c_str());
         }
+        if (!EndOfRows(status)) {
+            PrintErrors("cannot read the accounts", *accounts);
+            return 1;
+        }
+        std::printf("Accounts%s: %d\n", m_options.search.empty() ? "" : (" where " + m_options.search).c_str(), count);
+        for (const std::string& line : lines) std::printf("%s\n", line.c_str());
         return 0;
     }
 
-    // The account with the set's id, into record from a query of its own; 0, else 1 when told.
-    int FindAccount(COVSqlObj& accounts, COVRecord& record) {
-        if (accounts.Execute(0, 0, 0) != 0) {
-            PrintErrors("cannot query the accounts", accounts);
+    // The component queried for the record with that id (the id taken as field data, never as
+    // search text) and positioned on it; 1 when told.
+    static int Find(COVBusComp& bc, const std::string& id, const char* what) {
+        if (bc.SetSearchSpec("Id", id, 1, 0) != 0 || bc.Execute(0, 0, 0) != 0) {
+            PrintErrors(std::string("cannot query the ") + what + "s", bc);
             return 1;
         }
-        int moved = 0;
-        const uint16_t found = accounts.PositionById(m_options.setId, &record, moved, 0);
-        if (found == OVMSG_ROWS_AT_END || (found == 0 && !moved)) {
-            std::fprintf(stderr, "%s: no account with the id %s\n", kProgram, m_options.setId.c_str());
+        uint16_t status = bc.Home();
+        if (status == 0 && bc.CheckActiveRow() != 0) {
+            std::fprintf(stderr, "%s: no %s with the id %s\n", kProgram, what, id.c_str());
             return 1;
         }
-        if (found != 0) {
-            PrintErrors("cannot find the account " + m_options.setId, accounts);
+        if (status != 0) {
+            PrintErrors(std::string("cannot find the ") + what + " " + id, bc);
             return 1;
         }
         return 0;
@@ -213,36 +265,37 @@ public:
         std::string before;
         std::string written;
         {
-            SqlObjPtr accounts = NewObj("Account");
-            COVRecord record;
-            if (!accounts || FindAccount(*accounts, record)) return 1;
-            COVSqlField* field = nullptr;
-            if (accounts->GetSqlField(name, field) != 0) {
+            BusObjPtr bo = NewBusObj("Account");
+            BusCompPtr accounts = bo ? GetBusComp(*bo, "Account") : nullptr;
+            if (!accounts || Find(*accounts, m_options.setId, "account")) return 1;
+            COVField* field = nullptr;
+            if (accounts->ValidateFieldDef(name, field) != 0) {
                 PrintErrors(what, *accounts);
                 return 1;
             }
             // Fields the write never writes: those of joins (but the extension table's),
             // calculated and multi-valued fields, and the system's own.
-            if (field->IsReadOnly() || field->IsCalculated() || field->IsMultiValued() || field->IsSystemField() ||
-                field->IsSystemCol()) {
-                accounts->SetErrorMsg(kMsgReadOnlyField, CStringArray{field->GetErrorName()});
+            if (COVSqlField* sql = field->GetSqlField();
+                sql && (sql->IsReadOnly() || sql->IsCalculated() || sql->IsMultiValued() || sql->IsSystemField() ||
+                        sql->IsSystemCol())) {
+                accounts->SetErrorMsg(OVMSG_FIELD_READ_ONLY, CStringArray{field->GetErrorName()});
                 PrintErrors(what, *accounts);
                 return 1;
             }
-            accounts->FieldValue(&record, name, before);
-            if (accounts->UpdateRecord(&record) != 0 || accounts->SetFieldValue(name, m_options.setValue) != 0 ||
-                accounts->WriteRecord(nullptr, 1) != 0) {
+            accounts->FieldValue(name, before);
+            if (accounts->SetFieldValue(name.c_str(), m_options.setValue.c_str(), 0, 0) != 0 ||
+                accounts->WriteRecord() != 0) {
                 PrintErrors(what, *accounts);
-                accounts->UndoRecord();
+                accounts->UndoRecord(0);
                 return 1;
             }
-            accounts->FieldValue(&record, name, written);
+            accounts->FieldValue(name, written);
         }
-        SqlObjPtr check = NewObj("Account");
-        COVRecord record;
-        if (!check || FindAccount(*check, record)) return 1;
+        BusObjPtr bo = NewBusObj("Account");
+        BusCompPtr check = bo ? GetBusComp(*bo, "Account") : nullptr;
+        if (!check || Find(*check, m_options.setId, "account")) return 1;
         std::string after;
-        check->FieldValue(&record, name, after);
+        check->FieldValue(name, after);
         if (after != written) {
             std::fprintf(stderr, "%s: %s of %s was not written: the database holds \"%s\"\n", kProgram, name.c_str(),
                          m_options.setId.c_str(), after.c_str());
@@ -253,15 +306,76 @@ public:
         return 0;
     }
 
+    // A new contact of the account with that id and that last name; the link gives it the
+    // account, the session its row id.
+    int NewContact() {
+        const std::string& account = m_options.newContactAccount;
+        const std::string what = "cannot add the contact " + m_options.newContactLastName + " to " + account;
+        BusObjPtr bo = NewBusObj("Account");
+        BusCompPtr accounts = bo ? GetBusComp(*bo, "Account") : nullptr;
+        BusCompPtr contacts = accounts ? GetBusComp(*bo, "Contact") : nullptr;
+        if (!contacts || Find(*accounts, account, "account")) return 1;
+        std::string id;
+        if (contacts->NewRecord(0) != 0 ||
+            contacts->SetFieldValue("Last Name", m_options.newContactLastName.c_str(), 0, 0) != 0 ||
+            contacts->GetIdValue(id) != 0 || contacts->WriteRecord() != 0) {
+            PrintErrors(what, *contacts);
+            contacts->UndoRecord(0);
+            return 1;
+        }
+        std::printf("Added the contact %s %s to %s\n", id.c_str(), m_options.newContactLastName.c_str(),
+                    account.c_str());
+        return 0;
+    }
+
+    // Deletes the contact with that id as a contact of its account, shown in a list of its
+    // contacts, so that the account's primary contact moves on to the one after it in the list;
+    // the definitions take its association rows.
+    int DeleteContact() {
+        const std::string& id = m_options.deleteContact;
+        const std::string what = "cannot delete the contact " + id;
+        std::string account;
+        {
+            BusObjPtr bo = NewBusObj("Contact");
+            BusCompPtr contacts = bo ? GetBusComp(*bo, "Contact") : nullptr;
+            if (!contacts || Find(*contacts, id, "contact")) return 1;
+            if (contacts->FieldValue("Account Id", account) != 0) {
+                PrintErrors(what, *contacts);
+                return 1;
+            }
+        }
+        BusObjPtr bo = NewBusObj(account.empty() ? "Contact" : "Account");
+        BusCompPtr accounts = bo && !account.empty() ? GetBusComp(*bo, "Account") : nullptr;
+        BusCompPtr contacts = bo && (accounts || account.empty()) ? GetBusComp(*bo, "Contact") : nullptr;
+        if (!contacts) return 1;
+        ListWindow list(*contacts, kListRows);
+        if (accounts) {
+            if (Find(*accounts, account, "account")) return 1;
+            if (contacts->PositionById(id, 0) != 0) {
+                PrintErrors(what, *contacts);
+                return 1;
+            }
+        } else if (Find(*contacts, id, "contact")) {
+            return 1;
+        }
+        if (contacts->DeleteRecord(0) != 0) {
+            PrintErrors(what, *contacts);
+            return 1;
+        }
+        std::printf("Deleted the contact %s\n", id.c_str());
+        return 0;
+    }
+
 private:
     const Options& m_options;
     std::unique_ptr<COVProductConfig> m_config;
-    std::unique_ptr<COVModelPhysDef> m_model;
+    std::unique_ptr<COVModel> m_model;
 };
 
 int Usage() {
     std::fprintf(stderr,
                  "usage: %s [/C configuration] [/U user] [--search SPEC] [--set ID FIELD VALUE]\n"
+                 "       [--new-contact ACCOUNT-ID LAST-NAME] [--delete-contact ID]\n"
                  "  The password is read from standard input.\n",
                  kProgram);
     return 2;
@@ -282,12 +396,19 @@ int main(int argc, char** argv) {
             options.setId = argv[++i];
             options.setField = argv[++i];
             options.setValue = argv[++i];
+        } else if (a == "--new-contact" && i + 2 < argc) {
+            options.newContact = true;
+            options.newContactAccount = argv[++i];
+            options.newContactLastName = argv[++i];
+        } else if (a == "--delete-contact" && i + 1 < argc) {
+            options.remove = true;
+            options.deleteContact = argv[++i];
         } else {
             return Usage();
         }
     }
-    if (QRXUtilDLLInit("ENU") != 0) {
-        std::fprintf(stderr, "%s: cannot start the data manager\n", kProgram);
+    if (QRXObjMgrDLLInit("ENU") != 0) {
+        std::fprintf(stderr, "%s: cannot start the object manager\n", kProgram);
         return 1;
     }
     int rc = 0;
@@ -295,8 +416,10 @@ int main(int argc, char** argv) {
         Session session(options);
         rc = session.Open();
         if (rc == 0 && options.set) rc = session.SetField();
+        if (rc == 0 && options.newContact) rc = session.NewContact();
+        if (rc == 0 && options.remove) rc = session.DeleteContact();
         if (rc == 0) rc = session.ListAccounts();
     }
-    QRXUtilDLLExit();
+    QRXObjMgrDLLExit();
     return rc;
 }

@@ -86,7 +86,7 @@ public:
         m_config = std::make_unique<COVProductConfig>();
         EXPECT_EQ(m_config->ReadFile(configFile.c_str()), 1);
         m_model = std::make_unique<COVModelPhysDef>(0, 0);
-        m_model->SetRepositoryFileName(ov::test::BuildDir() + "/sample/orvane.rep");
+        m_model->SetRepositoryFileName(ov::test::SampleRepository());
         EXPECT_EQ(m_model->Load(m_config.get()), 0) << conntest::AllText(*m_model);
         EXPECT_EQ(m_model->GetDataSource("", m_source), 0);
         if (!m_source) return;

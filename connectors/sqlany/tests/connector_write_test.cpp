@@ -270,7 +270,6 @@ TEST_F(WriteSqliteTest, TwoProcessesOnOneFileGetDisjointIds) {
 TEST(SampleWriteTest, ALoggedOnSessionGivesNewRecordsIdsAndItsLoginId) {
     const std::string dir = ov::test::FreshTestFolder();
     setenv("ORVANE_LOCK_DIR", ov::JoinPath(dir, "locks").c_str(), 1);
-    const std::string sample = ov::test::BuildDir() + "/sample";
     std::string secret;
     std::string error;
     ASSERT_TRUE(conntest::CopySample(dir, secret, error)) << error;
@@ -279,7 +278,7 @@ TEST(SampleWriteTest, ALoggedOnSessionGivesNewRecordsIdsAndItsLoginId) {
         COVProductConfig config;
         ASSERT_EQ(config.ReadFile(ov::JoinPath(dir, "ORVANE.CFG").c_str()), 1);
         COVModelPhysDef model(0, 0);
-        model.SetRepositoryFileName(sample + "/orvane.rep");
+        model.SetRepositoryFileName(ov::test::SampleRepository());
         ASSERT_EQ(model.Load(&config), 0) << conntest::AllText(model);
         ASSERT_EQ(model.SetupDataSource(), 0) << conntest::AllText(model);
         auto answer = [&](std::string& user, std::string& pass, int, const std::string&, const std::string&, int&,

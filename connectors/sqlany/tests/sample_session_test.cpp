@@ -77,7 +77,6 @@ protected:
     void SetUp() override {
         m_dir = ov::test::FreshTestFolder();
         setenv("ORVANE_LOCK_DIR", ov::JoinPath(m_dir, "locks").c_str(), 1);
-        const std::string sample = ov::test::BuildDir() + "/sample";
         std::string error;
         ASSERT_TRUE(conntest::CopySample(m_dir, m_password, error)) << error;
         // Every connection of the session takes the layer's calls through the faults.
@@ -86,7 +85,7 @@ protected:
         m_started = true;
         ASSERT_EQ(m_config.ReadFile(ov::JoinPath(m_dir, "ORVANE.CFG").c_str()), 1);
         m_model = std::make_unique<COVModelPhysDef>(0, 0);
-        m_model->SetRepositoryFileName(sample + "/orvane.rep");
+        m_model->SetRepositoryFileName(ov::test::SampleRepository());
         ASSERT_EQ(m_model->Load(&m_config), 0) << conntest::AllText(*m_model);
         ASSERT_EQ(m_model->SetupDataSource(), 0) << conntest::AllText(*m_model);
         auto answer = [this](std::string& user, std::string& pass, int, const std::string&, const std::string&, int&,

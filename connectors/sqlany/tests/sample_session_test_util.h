@@ -41,7 +41,7 @@ protected:
         m_config = std::make_unique<COVProductConfig>();
         ASSERT_EQ(m_config->ReadFile(ov::JoinPath(m_dir, "ORVANE.CFG").c_str()), 1);
         m_model = std::make_unique<COVModelPhysDef>(0, 0);
-        m_model->SetRepositoryFileName(ov::test::BuildDir() + "/sample/orvane.rep");
+        m_model->SetRepositoryFileName(ov::test::SampleRepository());
         ASSERT_EQ(m_model->Load(m_config.get()), 0) << AllText(*m_model);
         ASSERT_EQ(m_model->SetupDataSource(), 0) << AllText(*m_model);
     }

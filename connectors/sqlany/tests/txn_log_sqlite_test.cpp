@@ -32,7 +32,6 @@ using Table = std::vector<std::vector<std::string>>;
 std::string CopySample(std::string& secret) {
     const std::string dir = ov::test::FreshTestFolder();
     setenv("ORVANE_LOCK_DIR", ov::JoinPath(dir, "locks").c_str(), 1);
-    const std::string sample = ov::test::BuildDir() + "/sample";
     std::string error;
     EXPECT_TRUE(conntest::CopySample(dir, secret, error)) << error;
     return dir;
@@ -43,7 +42,6 @@ protected:
     void SetUp() override {
         std::string secret;
         m_dir = CopySample(secret);
-        const std::string sample = ov::test::BuildDir() + "/sample";
         COVDataMgrState::SetSystemPreferenceReader(
             [](COVModelPhysDef*, const COVDataMgrState::SystemPreferenceRow& row, COVObjectBase*&) -> uint16_t {
                 row("Mobile:Log Transactions", "TRUE");
@@ -54,7 +52,7 @@ protected:
         m_config = std::make_unique<COVProductConfig>();
         ASSERT_EQ(m_config->ReadFile(ov::JoinPath(m_dir, "ORVANE.CFG").c_str()), 1);
         m_model = std::make_unique<COVModelPhysDef>(0, 0);
-        m_model->SetRepositoryFileName(sample + "/orvane.rep");
+        m_model->SetRepositoryFileName(ov::test::SampleRepository());
         ASSERT_EQ(m_model->Load(m_config.get()), 0) << conntest::AllText(*m_model);
         ASSERT_EQ(m_model->GetDataSource("", m_source), 0);
         ASSERT_EQ(m_source->Init(), 0) << conntest::AllText(*m_source);
@@ -405,13 +403,12 @@ TEST_F(TxnLogSqliteTest, ACollectedDeleteWithItsCascadesRunsAtTheReplay) {
 TEST(TxnLogLoginTest, TheSessionMakesItsWriterAtLoginAndDropsItAtDisconnect) {
     std::string secret;
     const std::string dir = CopySample(secret);
-    const std::string sample = ov::test::BuildDir() + "/sample";
     ASSERT_EQ(QRXUtilDLLInit("ENU"), 0);
     {
         COVProductConfig config;
         ASSERT_EQ(config.ReadFile(ov::JoinPath(dir, "ORVANE.CFG").c_str()), 1);
         COVModelPhysDef model(0, 0);
-        model.SetRepositoryFileName(sample + "/orvane.rep");
+        model.SetRepositoryFileName(ov::test::SampleRepository());
         ASSERT_EQ(model.Load(&config), 0) << conntest::AllText(model);
         ASSERT_EQ(model.SetupDataSource(), 0) << conntest::AllText(model);
         auto answer = [&secret](std::string& u, std::string& p, int, const std::string&, const std::string&, int& flag,

@@ -20,6 +20,11 @@ inline std::string BuildDir() {
     return slash == std::string::npos ? std::string(".") : bin.substr(0, slash);
 }
 
+// The built sample: a client root with its configuration and database at the top and its
+// compiled repository in OBJECTS.
+inline std::string SampleDir() { return BuildDir() + "/sample"; }
+inline std::string SampleRepository() { return SampleDir() + "/OBJECTS/orvane.rep"; }
+
 // The source checkout the build was configured from.
 inline std::string SourceDir() {
     if (const char* env = std::getenv("OV_SOURCE_DIR"); env && *env) return env;

@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # orvane-data on a copy of the built sample: lists the accounts with their contacts, restricts
-# them by a search condition, changes a field of the base and of the extension table (read back
-# from the database with sqlite3), refuses fields the write does not write and values that are
-# no number of the field's type, leaving the database as it was, and fails cleanly on a wrong
-# password, an unknown field and an unknown id.
+# them by a search condition, changes a field of the base and of the extension table, adds a
+# contact to an account and deletes the primary contact (each read back from the database with
+# sqlite3), refuses fields the write does not write and values that are no number of the field's
+# type, leaving the database as it was, and fails cleanly on a wrong password, an unknown field
+# and an unknown id.
 set -uo pipefail
 bin=$1 sample=$2 password_file=$3 sqlite3=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cp "$sample/ORVANE.CFG" "$sample/orvane.rep" "$sample/orvane.db" "$work/"
+# The copy is a client root as the built sample is.
+for folder in BIN HELP MSGTEMPL OBJECTS REPORTS/ENU TEMP; do mkdir -p "$work/$folder"; done
+cp "$sample/ORVANE.CFG" "$sample/orvane.db" "$work/"
+cp "$sample/OBJECTS/orvane.rep" "$work/OBJECTS/"
 export ORVANE_LOCK_DIR="$work/locks"
 failures=0
 run() { "$bin/orvane-data" /C "$work/ORVANE.CFG" "$@" < "$password_file" > "$work/out" 2> "$work/err"; }
@@ -44,8 +48,36 @@ run --set 0-ACC1 Location Porto
 expect "the change" 'Changed Location of 0-ACC1: "Lisbon" -> "Porto"' "$work/out"
 run
 expect "the change kept for the next run" "0-ACC1   Harbour Supplies  Porto" "$work/out"
-[[ $(db "SELECT LOCATION || '|' || MODIFICATION_NUM FROM OV_ACCOUNT WHERE ROW_ID = '0-ACC1'") == "Porto|1" ]] ||
-  fail "the base row holds the place with its modification number raised by one"
+written=$(db "SELECT LOCATION || '|' || MODIFICATION_NUM || '|' || LAST_UPD_BY FROM OV_ACCOUNT WHERE ROW_ID = '0-ACC1'")
+[[ $written == "Porto|1|0-EMP1" ]] ||
+  fail "the base row holds the place with its modification number raised by one, by the user's employee: $written"
+
+# A new contact of an account: one row more, its id under the session's prefix, the link's
+# account set; the primary contact stays.
+contacts() { db "SELECT ROW_ID || '|' || LAST_NAME || '|' || IFNULL(ACCOUNT_ID, '') FROM OV_CONTACT ORDER BY ROW_ID"; }
+before=$(contacts)
+run --new-contact 0-ACC1 Ferreira || { fail "a new contact exits with $?"; cat "$work/err"; }
+expect "the new contact told" "Added the contact 1-[0-9]* Ferreira to 0-ACC1" "$work/out"
+added=$(comm -13 <(echo "$before") <(contacts))
+[[ $(db "SELECT COUNT(*) FROM OV_CONTACT") == 5 && $added =~ ^1-[0-9]+\|Ferreira\|0-ACC1$ ]] ||
+  fail "one new contact row with a prefixed id under 0-ACC1: $added"
+[[ $(db "SELECT MAIN_CONTACT_ID FROM OV_ACCOUNT WHERE ROW_ID = '0-ACC1'") == 0-CON1 ]] ||
+  fail "a new contact leaves the primary contact"
+
+# Deleting the primary contact: its row and its association rows go, the account's primary
+# contact moves on to the next contact.
+run --delete-contact 0-CON1 || { fail "a delete of a contact exits with $?"; cat "$work/err"; }
+expect "the delete told" "Deleted the contact 0-CON1" "$work/out"
+[[ $(db "SELECT COUNT(*) FROM OV_CONTACT WHERE ROW_ID = '0-CON1'") == 0 ]] || fail "0-CON1 is still there"
+[[ $(db "SELECT COUNT(*) FROM OV_CONTACT_ACCOUNT WHERE CONTACT_ID = '0-CON1'") == 0 ]] ||
+  fail "the association rows of 0-CON1 are still there"
+[[ $(db "SELECT COUNT(*) FROM OV_CONTACT_ACCOUNT") == 2 ]] || fail "other contacts' association rows went too"
+[[ $(db "SELECT MAIN_CONTACT_ID FROM OV_ACCOUNT WHERE ROW_ID = '0-ACC1'") == 0-CON2 ]] ||
+  fail "the primary contact of 0-ACC1 is not 0-CON2"
+run
+expect "the new contact in the next run" "contact: Ferreira$" "$work/out"
+refuse "the deleted contact in the next run" "Moreira" "$work/out"
+expect "the other contact kept" "contact: Rui  Teixeira" "$work/out"
 
 # The extension row of the account: each of its fields changed alone, the other one kept, its
 # own modification number raised by one each time.
@@ -82,8 +114,24 @@ done
 
 run --search "[Nope] = 1" && fail "an unknown field succeeds"
 expect "the system's message for an unknown field" "\[27366\] The field Nope is not a field" "$work/err"
-run --set 0-NONE Location X && fail "an unknown id succeeds"
-expect "an unknown id" "no account with the id 0-NONE" "$work/err"
+unknown=(
+  "--set|0-NONE|Location|X|no account with the id 0-NONE"
+  "--new-contact|0-NONE|Ferreira||no account with the id 0-NONE"
+  "--delete-contact|0-NONE|||no contact with the id 0-NONE"
+  "--delete-contact|0-CON1' OR 'x' = 'x|||no contact with the id 0-CON1' OR 'x' = 'x"  # an id is data
+  "--new-contact|0-ACC1|||\[27497\] The field Last Name needs a value"
+)
+before=$(rows; db "SELECT * FROM OV_CONTACT_ACCOUNT ORDER BY ROW_ID")
+for c in "${unknown[@]}"; do
+  IFS='|' read -r option a b v message <<< "$c"
+  args=("$option" "$a")
+  [[ $option != --delete-contact ]] && args+=("$b")
+  [[ $option == --set ]] && args+=("$v")
+  run "${args[@]}" && fail "${args[*]} succeeds"
+  expect "${args[*]} refused" "$message" "$work/err"
+done
+[[ $(rows; db "SELECT * FROM OV_CONTACT_ACCOUNT ORDER BY ROW_ID") == "$before" ]] ||
+  fail "a refused change changed the database"
 echo wrong | "$bin/orvane-data" /C "$work/ORVANE.CFG" > "$work/out" 2> "$work/err" && fail "a wrong password logs on"
 expect "a refused password" "\[27422\] The user name or the password was not accepted" "$work/err"
 refuse "a refusal is no cancel" "27329" "$work/err"
