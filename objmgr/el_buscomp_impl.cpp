@@ -3,6 +3,7 @@
 #include "datamgr/sql/sql_obj.h"
 #include "objmgr/bus_comp.h"
 #include "objmgr/bus_obj.h"
+#include "objmgr/model.h"
 #include "objmgr/om_messages.h"
 
 namespace {
@@ -313,6 +314,9 @@ uint16_t COVELBusCompImpl::GetViewMode(int& mode) {
 uint16_t COVELBusCompImpl::SetViewMode(int mode) {
     if (uint16_t status = Begin()) return status;
     if (mode < 0 || mode > 4) return ELRefuse(*this, ELMSG_BAD_VIEW_MODE, {std::to_string(mode)});
+    // All records only where the user may open a view of all of them.
+    COVModel* model = m_pBusComp->GetModel();
+    if (mode == 3 && !(model && model->CanUseAllRecords(m_pBusComp))) mode = 0;
     return Done(m_pBusComp->SetViewMode(static_cast<uint16_t>(mode), 0));
 }
 

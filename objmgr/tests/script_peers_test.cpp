@@ -38,6 +38,13 @@ TEST_F(ScriptPeersTest, ComponentCallsAnswerAsScriptsExpect) {
         {"new record mode -1", "", newRecord(-1), 4099, 0, ELMSG_BAD_NEW_MODE},
         {"view mode 5", "", [](COVELBusCompImpl& peer, int&) { return peer.SetViewMode(5); }, 4100, 0, ELMSG_BAD_VIEW_MODE},
         {"view mode 0", "", [](COVELBusCompImpl& peer, int&) { return peer.SetViewMode(0); }, 0, 0, 0},
+        {"view mode 3 without a granted view of all records: mode 0", "",
+         [](COVELBusCompImpl& peer, int& found) {
+             const uint16_t status = peer.SetViewMode(3);
+             EXPECT_EQ(peer.GetViewMode(found), 0);
+             return status;
+         },
+         0, 0, 0},
         {"associating at 2: the place is checked first", "", [](COVELBusCompImpl& peer, int&) { return peer.Associate(2); },
          4188, 0, ELMSG_BAD_ASSOC_PLACE},
         {"associating on a component that is no association list", "",
