@@ -74,6 +74,7 @@ class COVBusComp : public COVObject {
     friend class COVBusObj;
     friend class COVBCState;
     friend class COVAssocList;
+    friend class COVExport;
 
 public:
     COVBusComp();

@@ -25,6 +25,8 @@ public:
     virtual int FormClientFile(std::string& file, int type) const;
     // FormClientFile, then whether that file exists.
     virtual int SearchClientFile(std::string& file, int type) const;
+    // The folder and file of an ODBC data source's database (odbc_dsn.cpp).
+    virtual int SearchOdbcQueryDbFile(const char* dataSource, std::string& folder, std::string& file, int& isFile);
     // Splits at the last separator; without one the folder is empty.
     virtual int CrackFilePath(const std::string& path, std::string& folder, std::string& file) const;
     virtual int CrackEXEFile(std::string& folder, std::string& file) const;

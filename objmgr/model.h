@@ -34,6 +34,7 @@ class COVELCTIServiceIface;
 class COVELSScriptIface;
 class COVDatum;
 class COVField;
+class COVModelExport;
 class COVService;
 class COVSqlBCDef;
 class COVSqlObj;
@@ -81,6 +82,8 @@ public:
     // joined by points) and the dock and VOD custom versions, read once and then given from the
     // cache; without a record the given texts are cached as they are.
     uint16_t InitSchemaVersion(std::string& dbVersion, std::string& dockCustom, std::string& vodCustom);
+    // What the report exports keep: the driver manager and the open export connections (model_export.cpp).
+    COVModelExport& GetExportState();
 
     // --- Views (model_views.cpp) ----------------------------------------------------------------
     // The views the user may open: those of the "View Access For User" rows ("Local Access" N
@@ -252,4 +255,5 @@ private:
     int m_bBasicLoaded = 0;
     int m_bOleLoaded = 0;
     int m_bCorbaLoaded = 0;
+    std::shared_ptr<COVModelExport> m_pExportState;  // made by the first export
 };

@@ -35,19 +35,19 @@ uint16_t COVDefStore::LoadReportDef(const std::string& name, COVReportDef*& def)
         report.m_className = rec.Text("Class");
         report.m_text5 = rec.Text("Text 5");
         report.m_bSwitch6 = rec.Flag("Switch 6", report.m_bSwitch6);
-        report.m_bSwitch7 = rec.Flag("Switch 7", report.m_bSwitch7);
+        report.m_bCurrentQuery = rec.Flag("Switch 7", report.m_bCurrentQuery);
         report.m_bSwitch8 = rec.Flag("Switch 8", report.m_bSwitch8);
         report.m_text9 = rec.Text("Text 9");
         report.m_number10 = rec.Number("Number 10", report.m_number10);
         report.m_text11 = rec.Text("Text 11");
         report.m_name = rec.Text("Name");
         report.m_text13 = rec.Text("Text 13");
-        report.m_bSwitch14 = rec.Flag("Switch 14", report.m_bSwitch14);
-        report.m_bSwitch15 = rec.Flag("Switch 15", report.m_bSwitch15);
-        report.m_text16 = rec.Text("Text 16");
-        report.m_text17 = rec.Text("Text 17");
+        report.m_bSystemColumns = rec.Flag("Switch 14", report.m_bSystemColumns);
+        report.m_bOneWordNames = rec.Flag("Switch 15", report.m_bOneWordNames);
+        report.m_reportType = rec.Text("Text 16");
+        report.m_exportTable = rec.Text("Text 17");
         report.m_statusText = rec.Text("Status Text");
-        report.m_text19 = rec.Text("Text 19");
+        report.m_exportDataSource = rec.Text("Text 19");
         report.m_visibility = defread::VisibilityCode(rec.Text("Visibility"));
 
         std::string child;
@@ -116,9 +116,9 @@ uint16_t COVDefStore::LoadSubReportDef(COVReportDef& report) {
     repo::Record rec(LayoutOf("Sub Report"));
     if (uint16_t status = ReadRecord(rec)) return status;
     sub->m_busComp = rec.Text("Business Component");
-    sub->m_text2 = rec.Text("Text 2");
-    sub->m_text3 = rec.Text("Text 3");
-    sub->m_text4 = rec.Text("Text 4");
+    sub->m_tableName = rec.Text("Text 2");
+    sub->m_interName = rec.Text("Text 3");
+    sub->m_interTableName = rec.Text("Text 4");
     sub->m_number5 = rec.Number("Number 5", sub->m_number5);
     sub->m_seqKey = rec.Text("Sequence Key");
     sub->m_text8 = rec.Text("Text 8");
@@ -127,8 +127,8 @@ uint16_t COVDefStore::LoadSubReportDef(COVReportDef& report) {
             return ReadFieldChild(*this, "Sub Report Field", sub->m_fields);
         }))
         return status;
-    if (sub->m_text2.empty()) sub->m_text2 = sub->m_busComp;
-    if (sub->m_text4.empty()) sub->m_text4 = sub->m_text3;
+    if (sub->m_tableName.empty()) sub->m_tableName = sub->m_busComp;
+    if (sub->m_interTableName.empty()) sub->m_interTableName = sub->m_interName;
     if (!sub->m_seqKey.empty()) report.m_subReportMap[sub->m_seqKey] = sub.get();
     report.m_readSubReports.push_back(std::move(sub));
     return 0;

@@ -26,9 +26,9 @@ public:
     std::string m_seqKey;  // "n", or a parent key, "." and n; n counts from 1
     std::string m_text8;
     std::string m_text9;
-    std::string m_text2;  // the business component when empty
-    std::string m_text4;  // m_text3 when empty
-    std::string m_text3;
+    std::string m_tableName;       // the export's table; the business component when empty
+    std::string m_interTableName;  // the export's intersection table; m_interName when empty
+    std::string m_interName;       // name of the intersection table when tables are named by component
     std::string m_busComp;
     std::string m_parentBusComp;
     std::vector<std::unique_ptr<COVSubReportDef>> m_subReports;  // in sequence order
@@ -42,11 +42,11 @@ public:
     COVReportDef(const COVReportDef&) = delete;
     COVReportDef& operator=(const COVReportDef&) = delete;
 
-    int m_bSwitch7 = 0;
-    int m_bSwitch15 = 1;
+    int m_bCurrentQuery = 0;  // the report runs on the component's current query
+    int m_bOneWordNames = 1;  // export column names made one upper-case word
     int m_bSwitch6 = 0;
     int m_bSwitch8 = 1;
-    int m_bSwitch14 = 0;
+    int m_bSystemColumns = 0;  // export tables carry the system columns and a row number
     // Only while reading: the sub-reports by key, and in reading order.
     std::map<std::string, COVSubReportDef*> m_subReportMap;
     std::vector<std::unique_ptr<COVSubReportDef>> m_readSubReports;
@@ -59,10 +59,10 @@ public:
     std::string m_text11;
     std::string m_name;
     std::string m_text13;
-    std::string m_text16;
-    std::string m_text17;
+    std::string m_reportType;        // text 26141: export tables named by business component
+    std::string m_exportTable;       // the export's main table
     std::string m_statusText;  // replaced by the "StatusText" string map's entry of the name
-    std::string m_text19;
+    std::string m_exportDataSource;  // ODBC data source of the export
     std::vector<std::unique_ptr<COVSubReportDef>> m_subReports;  // top level, in sequence order
     CStringArray m_fields;
     int m_number10 = 0;

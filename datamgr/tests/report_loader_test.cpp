@@ -35,9 +35,9 @@ TEST_F(ReportLoaderTest, AReportReadsItsValuesAndFields) {
     EXPECT_EQ(report->m_busObj, "Account");
     EXPECT_EQ(report->m_className, "Report Engine");
     EXPECT_EQ(report->m_bSwitch6, 1);
-    EXPECT_EQ(report->m_bSwitch7, 0);
+    EXPECT_EQ(report->m_bCurrentQuery, 0);
     EXPECT_EQ(report->m_bSwitch8, 1);  // not given: its initial value
-    EXPECT_EQ(report->m_bSwitch15, 0);
+    EXPECT_EQ(report->m_bOneWordNames, 0);
     EXPECT_EQ(report->m_number10, 42);
     EXPECT_EQ(report->m_statusText, "Printing accounts");
     EXPECT_EQ(report->m_visibility, 1);
@@ -75,12 +75,12 @@ TEST_F(ReportLoaderTest, SequenceKeysBuildTheSubReportTree) {
     const COVSubReportDef& opportunity = *report->m_subReports[0];
     EXPECT_EQ(opportunity.m_parentBusComp, "Account");
     EXPECT_EQ(opportunity.m_subReports[0]->m_parentBusComp, "Opportunity");
-    EXPECT_EQ(opportunity.m_text2, "two");
-    EXPECT_EQ(opportunity.m_text4, "four");
+    EXPECT_EQ(opportunity.m_tableName, "two");
+    EXPECT_EQ(opportunity.m_interTableName, "four");
     EXPECT_EQ(opportunity.m_number5, 5);
     const COVSubReportDef& contact = *report->m_subReports[1];
-    EXPECT_EQ(contact.m_text2, "Contact");  // the business component when empty
-    EXPECT_EQ(contact.m_text4, "three");    // text 3 when empty
+    EXPECT_EQ(contact.m_tableName, "Contact");  // the business component when empty
+    EXPECT_EQ(contact.m_interTableName, "three");    // text 3 when empty
     EXPECT_EQ(contact.m_fields, (CStringArray{"Last Name"}));
     EXPECT_EQ(report->m_subReports[2]->m_parentBusComp, "Account");
 }

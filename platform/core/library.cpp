@@ -10,6 +10,16 @@
 
 namespace ov {
 
+namespace {
+
+// dlerror is process-wide state.
+std::mutex& DlErrorLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+}  // namespace
+
 const std::string& ProgramFolder() {
     static const std::string folder = [] {
         char buf[PATH_MAX];
@@ -70,16 +80,8 @@ Library::~Library() {
     if (m_handle) dlclose(m_handle);
 }
 
-std::unique_ptr<Library> Library::Load(std::string_view name, std::string& error) {
-    std::string path = ResolveLibraryPath(name, error);
-    if (path.empty()) return nullptr;
-    if (access(path.c_str(), F_OK) != 0) {
-        error = "library not found: " + path;
-        return nullptr;
-    }
-    // dlerror is process-wide state.
-    static std::mutex lock;
-    std::lock_guard guard(lock);
+std::unique_ptr<Library> Library::Open(const std::string& path, std::string_view name, std::string& error) {
+    std::lock_guard guard(DlErrorLock());
     dlerror();
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
@@ -87,7 +89,26 @@ std::unique_ptr<Library> Library::Load(std::string_view name, std::string& error
         error = why ? why : ("cannot load " + path);
         return nullptr;
     }
-    return std::unique_ptr<Library>(new Library(handle, std::string(name), std::move(path)));
+    return std::unique_ptr<Library>(new Library(handle, std::string(name), path));
+}
+
+std::unique_ptr<Library> Library::Load(std::string_view name, std::string& error) {
+    std::string path = ResolveLibraryPath(name, error);
+    if (path.empty()) return nullptr;
+    if (access(path.c_str(), F_OK) != 0) {
+        error = "library not found: " + path;
+        return nullptr;
+    }
+    return Open(path, name, error);
+}
+
+std::unique_ptr<Library> Library::LoadSystem(std::string_view name, std::string& error) {
+    if (!IsPlainFileName(name)) {
+        error = "library name must be a plain file name: " + std::string(name);
+        return nullptr;
+    }
+    // A plain name makes the system search its own library folders.
+    return Open(std::string(name), name, error);
 }
 
 void* Library::Entry(std::string_view name) const {

@@ -31,6 +31,9 @@ class Library {
 public:
     // Loads the library; null with error set when the name is refused or loading fails.
     static std::unique_ptr<Library> Load(std::string_view name, std::string& error);
+    // Loads a library installed with the system ("libodbc.so.2") from the system's library path;
+    // the name must be a plain file name.
+    static std::unique_ptr<Library> LoadSystem(std::string_view name, std::string& error);
     ~Library();
     Library(const Library&) = delete;
     Library& operator=(const Library&) = delete;
@@ -47,6 +50,7 @@ public:
 
 private:
     Library(void* handle, std::string name, std::string path);
+    static std::unique_ptr<Library> Open(const std::string& path, std::string_view name, std::string& error);
     void* m_handle;
     std::string m_name;
     std::string m_path;

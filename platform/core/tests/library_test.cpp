@@ -30,6 +30,7 @@ TEST(LibraryTest, RefusesNamesWithFolders) {
         EXPECT_EQ(ov::ResolveLibraryPath(name, error), "");
         EXPECT_FALSE(error.empty());
         EXPECT_EQ(ov::Library::Load(name, error), nullptr);
+        EXPECT_EQ(ov::Library::LoadSystem(name, error), nullptr);
     }
 }
 
@@ -73,6 +74,16 @@ TEST(LibraryTest, MissingLibraryGivesAnError) {
     std::string error;
     EXPECT_EQ(ov::Library::Load("no_such_library.dll", error), nullptr);
     EXPECT_NE(error.find("no_such_library.so"), std::string::npos);
+}
+
+TEST(LibraryTest, SystemLibrariesLoadFromTheSystemPath) {
+    std::string error;
+    auto lib = ov::Library::LoadSystem("libc.so.6", error);
+    ASSERT_NE(lib, nullptr) << error;
+    EXPECT_NE(lib->Entry("strlen"), nullptr);
+    // The program folder is not the system's.
+    EXPECT_EQ(ov::Library::LoadSystem("ov_core_testplugin.dll", error), nullptr);
+    EXPECT_FALSE(error.empty());
 }
 
 }  // namespace

@@ -1,0 +1,1 @@
+CREATE TABLE "Deal Sheet" ("Row Number" INTEGER, "Id" VARCHAR(30), "Created" TIMESTAMP, "Amount" NUMERIC, "Amount Currency Code" VARCHAR(10), "Amount Functional Amount" NUMERIC, "Amount Functional Currency Code" VARCHAR(10), "Partner Id" VARCHAR(265), "Remarks" TEXT, "Summary" VARCHAR(255), "Head Count" INTEGER, "Rating" NUMERIC)

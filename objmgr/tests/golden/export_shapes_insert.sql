@@ -1,0 +1,1 @@
+INSERT INTO "Deal Sheet" ("Row Number","Id","Created","Amount","Amount Currency Code","Amount Functional Amount","Amount Functional Currency Code","Partner Id","Remarks","Summary","Head Count","Rating") VALUES(?,?,?,?,?,?,?,?,?,?,?,?)
