@@ -22,7 +22,9 @@ protected:
     COVBusComp* Maker(const char* bo, const char* name) {
         m_bo = BusObj(bo);
         COVBusComp* bc = nullptr;
-        if (m_bo) EXPECT_EQ(m_bo->GetBusComp(name, bc), 0) << storetest::FirstMessage(*m_bo);
+        if (m_bo) {
+            EXPECT_EQ(m_bo->GetBusComp(name, bc), 0) << storetest::FirstMessage(*m_bo);
+        }
         return bc;
     }
     // The statements run that insert into table, each with its binds.

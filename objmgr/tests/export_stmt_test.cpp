@@ -213,7 +213,9 @@ TEST_F(ExportStmtTest, AStatementBindsAtMost199Parameters) {
         std::string stmt;
         COVExportParams params;
         EXPECT_EQ(m_export.BuildInsertStmt(nullptr, {}, "Wide", stmt, params, 0, 0), c.status);
-        if (!c.status) EXPECT_EQ(params.size(), 199u);
+        if (!c.status) {
+            EXPECT_EQ(params.size(), 199u);
+        }
     }
 }
 

@@ -4,8 +4,6 @@
 // the ones a test chooses.
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <cstdlib>
 #include <utility>
 #include <filesystem>
@@ -54,13 +52,16 @@ protected:
         std::filesystem::remove(ov::JoinPath(odbcDir, "other.db"));
         // The driver manager's configuration library stays loaded, so that what its cache of
         // odbc.ini keeps to the end is told by its name (and left out by the leak check).
-        static void* config = dlopen("libodbcinst.so.2", RTLD_NOW | RTLD_NODELETE);
-        ASSERT_NE(config, nullptr);
+        std::string error;
+        static const ov::Library* config = ov::Library::LoadSystem("libodbcinst.so.2", error).release();
+        ASSERT_NE(config, nullptr) << error;
         setenv("ODBCSYSINI", odbcDir.c_str(), 1);
         setenv("ODBCINI", ov::JoinPath(odbcDir, "odbc.ini").c_str(), 1);
         m_config->m_reportsOdbcDataSource = kDsn;
         m_config->m_bHoldExportOdbcConnection = 0;
-        std::string error;
+        // The shim stays loaded too: it keeps the driver manager it passes the calls on to.
+        static const ov::Library* keptShim = QRXLoadLibrary("omtestodbcshim.so", &error).release();
+        ASSERT_NE(keptShim, nullptr) << error;
         m_shim = QRXLoadLibrary("omtestodbcshim.so", &error);
         ASSERT_NE(m_shim, nullptr) << error;
         m_failCall = m_shim->EntryAs<void (*)(const char*, int)>("OvShimFailCall");
@@ -240,7 +241,9 @@ TEST_F(ExportTest, ConnectionsAreHeldWithTheHoldFlag) {
         for (int i = 0; i < 2; ++i) ASSERT_EQ(Export(report), 0) << FirstMessageOf(*m_main);
         EXPECT_EQ(m_calls("SQLConnect"), c.connects);
         ASSERT_EQ(m_model->GetExportState().m_dataSources.size(), c.held);
-        if (c.held) EXPECT_EQ(m_model->GetExportState().m_dataSources.begin()->second->m_bConnected, 1);
+        if (c.held) {
+            EXPECT_EQ(m_model->GetExportState().m_dataSources.begin()->second->m_bConnected, 1);
+        }
         EXPECT_EQ(m_calls("SQLAllocConnect") - m_calls("SQLFreeConnect"), static_cast<int>(c.held));
         EXPECT_EQ(Rows("SELECT count(*) FROM \"Account Sheet\""), (std::vector<std::string>{"3"}));
     }
@@ -379,6 +382,22 @@ TEST_F(ExportTest, The199ParametersOfAWideTableBindAndInsert) {
               (std::vector<std::string>{"v0|v194|12.5|1"}));
 }
 
+TEST_F(ExportTest, FieldNamesTheComponentsLack) {
+    COVReportDef* report = Report("Account Contacts");
+    ASSERT_NE(report, nullptr);
+    // The main component's are left out without a message.
+    report->m_fields.push_back("No Such Field");
+    ASSERT_EQ(Export(report), 0) << FirstMessageOf(*m_main);
+    EXPECT_EQ(Rows("SELECT count(*) FROM pragma_table_info('Account Sheet')"), (std::vector<std::string>{"10"}));
+    report->m_fields.pop_back();
+    // A sub-report's fail the export with the component's answer.
+    COVSubReportDef* contacts = report->m_subReports.front().get();
+    contacts->m_fields.push_back("No Such Field");
+    EXPECT_EQ(Export(report), 27366);
+    EXPECT_NE(FirstMessageOf(*m_main).find("No Such Field"), std::string::npos) << FirstMessageOf(*m_main);
+    contacts->m_fields.pop_back();
+}
+
 TEST_F(ExportTest, TheDatabaseFileOfADataSource) {
     struct Case { const char* name; int result; std::string folder; const char* file; int isFile; uint16_t message; };
     const Case cases[] = {
@@ -397,7 +416,9 @@ TEST_F(ExportTest, TheDatabaseFileOfADataSource) {
         EXPECT_EQ(file, c.file);
         EXPECT_EQ(isFile, c.isFile);
         EXPECT_EQ(FirstNumberOf(dirs), c.message);
-        if (c.message) EXPECT_NE(FirstMessageOf(dirs).find(c.name), std::string::npos);
+        if (c.message) {
+            EXPECT_NE(FirstMessageOf(dirs).find(c.name), std::string::npos);
+        }
     }
 }
 

@@ -86,7 +86,9 @@ TEST_F(ScriptPeersTest, ComponentCallsAnswerAsScriptsExpect) {
         auto* peer = new COVELBusCompImpl(bc);
         int found = -1;
         EXPECT_EQ(c.call(*peer, found), c.status) << storetest::FirstMessage(*peer);
-        if (c.found >= 0 && found != -1) EXPECT_EQ(found, c.found);
+        if (c.found >= 0 && found != -1) {
+            EXPECT_EQ(found, c.found);
+        }
         EXPECT_EQ(peer->GetErrorCode(), c.message);
         bo->Release();  // the component goes, and its peer with it
     }

@@ -169,7 +169,9 @@ TEST_F(SelectionTest, ClicksTogglesAndExtensionsSelectRows) {
         EXPECT_EQ(bc->GetNumSelected(count), 1);
         EXPECT_EQ(count, c.count);
         std::string id;
-        if (!c.multi) EXPECT_EQ(bc->EnumAllSelections(0, id), 0) << "single mode gives nothing without first";
+        if (!c.multi) {
+            EXPECT_EQ(bc->EnumAllSelections(0, id), 0) << "single mode gives nothing without first";
+        }
         CStringArray selected;
         for (int first = 1; bc->EnumAllSelections(first, id); first = 0) selected.push_back(id);
         const CStringArray ids = StateAccess::Ids(bc);

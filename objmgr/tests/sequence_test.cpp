@@ -51,7 +51,9 @@ protected:
     std::string Next(const char* name) {
         COVSequence* sequence = Sequence(name);
         std::string next;
-        if (sequence) EXPECT_EQ(sequence->GetNextSequence(next), 0) << storetest::FirstMessage(*sequence);
+        if (sequence) {
+            EXPECT_EQ(sequence->GetNextSequence(next), 0) << storetest::FirstMessage(*sequence);
+        }
         return next;
     }
     void AddNumber(const std::string& number) {

@@ -81,7 +81,9 @@ protected:
         COVBusObj* bo = nullptr;
         EXPECT_EQ(m_model->GetBusObj(busObj, bo), 0) << storetest::FirstMessage(*m_model);
         COVBusComp* bc = nullptr;
-        if (bo) EXPECT_EQ(bo->GetBusComp(name, bc), 0) << Messages(*bo);
+        if (bo) {
+            EXPECT_EQ(bo->GetBusComp(name, bc), 0) << Messages(*bo);
+        }
         return bc;
     }
     // The names of the rows a new query finds, in their order.
@@ -207,7 +209,9 @@ TEST_F(ViewModeTest, AdminModeLiftsTheRestrictionExceptOnAPickList) {
         }
         ASSERT_EQ(bc->SetViewMode(c.mode, 0), 0) << storetest::FirstMessage(*bc);
         ASSERT_EQ(bc->SetAdminMode(1), 0) << storetest::FirstMessage(*bc);
-        if (!c.admin) ASSERT_EQ(bc->SetAdminMode(0), 0) << storetest::FirstMessage(*bc);
+        if (!c.admin) {
+            ASSERT_EQ(bc->SetAdminMode(0), 0) << storetest::FirstMessage(*bc);
+        }
         EXPECT_EQ(bc->GetAdminMode(), c.kind == 0 ? c.admin : 0);
         EXPECT_EQ(Sorted(bc), c.rows);
         if (c.kind != 0) bc->Release();
@@ -237,7 +241,9 @@ TEST_F(ViewModeTest, TheAllModeSortFollowsTheUserProperty) {
         ASSERT_EQ(bc->SetViewMode(c.mode, 0), 0) << storetest::FirstMessage(*bc);
         omtest::TracedSql().clear();
         const std::string rows = Names(bc);
-        if (!c.rows.empty()) EXPECT_EQ(rows, c.rows);
+        if (!c.rows.empty()) {
+            EXPECT_EQ(rows, c.rows);
+        }
         EXPECT_EQ(SelectHad("OV_VM_TASK", "ORDER BY"), c.sorted);
         bc->GetSqlBCDef()->m_userProps.erase("All Mode Sort");
     }

@@ -94,7 +94,9 @@ protected:
         m_source.rows = std::move(rows);
         m_bc = Make(name, 0);
         auto* figures = dynamic_cast<COVTestFigures*>(m_bc);
-        if (figures) EXPECT_EQ(figures->Execute(0, 0, 0), 0) << storetest::FirstMessage(*figures);
+        if (figures) {
+            EXPECT_EQ(figures->Execute(0, 0, 0), 0) << storetest::FirstMessage(*figures);
+        }
         return figures;
     }
     static std::vector<CMapStringToString> Named(int count) {
@@ -129,7 +131,9 @@ TEST_F(VRecTest, RecordsGetGeneratedIdsUnlessTheyBringTheirOwnAndTheSystemFields
     const char* ids[] = {"VRId-0", "VRId-1", "own-7"};
     for (size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
-        if (i) ASSERT_EQ(bc->NextRecord(), 0) << storetest::FirstMessage(*bc);
+        if (i) {
+            ASSERT_EQ(bc->NextRecord(), 0) << storetest::FirstMessage(*bc);
+        }
         EXPECT_EQ(Value("Id"), ids[i]);
         EXPECT_EQ(Value("Mod Id"), "0");
         EXPECT_EQ(Value("Created By"), m_model->GetLoginId());
@@ -165,7 +169,9 @@ TEST_F(VRecTest, EndThenNextStaysOnTheLastRecord) {
         SCOPED_TRACE(homeFirst);
         COVTestFigures* bc = Figures(Named(3));
         ASSERT_TRUE(bc);
-        if (homeFirst) ASSERT_EQ(bc->Home(), 0);
+        if (homeFirst) {
+            ASSERT_EQ(bc->Home(), 0);
+        }
         ASSERT_EQ(bc->End(), 0) << storetest::FirstMessage(*bc);
         EXPECT_EQ(bc->NextRecord(), OVMSG_NO_NEXT_ROW);
         EXPECT_EQ(Value("Name"), "n2");
@@ -214,7 +220,9 @@ TEST_F(VRecTest, ANewRecordGoesBeforeOrAfterTheCurrentOneOrFirst) {
         SCOPED_TRACE(testing::Message() << c.positioned << " " << c.before);
         COVTestFigures* bc = Figures(Named(3));
         ASSERT_TRUE(bc);
-        if (c.positioned) ASSERT_EQ(bc->PositionByRowNum(2), 0) << storetest::FirstMessage(*bc);
+        if (c.positioned) {
+            ASSERT_EQ(bc->PositionByRowNum(2), 0) << storetest::FirstMessage(*bc);
+        }
         ASSERT_EQ(bc->NewRecord(c.before), 0) << storetest::FirstMessage(*bc);
         EXPECT_EQ(RowNum(), c.row);
         EXPECT_EQ(Value("Id").rfind("VRId-", 0), 0u);
@@ -260,6 +268,40 @@ TEST_F(VRecTest, UndoRemovesANewRecordAndDropsTheValuesOfAnUpdate) {
     EXPECT_EQ(Value("Name"), "n0");
     EXPECT_EQ(Loaded(), 2);
     EXPECT_EQ(m_source.updates, 0);
+}
+
+TEST_F(VRecTest, ACopyGetsANewIdAndADeleteGoesToTheSource) {
+    COVTestFigures* bc = Figures(Named(3));
+    ASSERT_TRUE(bc);
+    ASSERT_EQ(bc->Home(), 0);
+    const std::string original = Value("Id");
+    ASSERT_EQ(bc->CopyRecord(0), 0) << storetest::FirstMessage(*bc);
+    EXPECT_EQ(Value("Name"), "n0");
+    EXPECT_NE(Value("Id"), original);
+    EXPECT_EQ(Value("Id").rfind("VRId-", 0), 0u);
+    ASSERT_EQ(bc->WriteRecord(), 0) << storetest::FirstMessage(*bc);
+    EXPECT_EQ(m_source.inserts, 1);
+
+    ASSERT_EQ(bc->End(), 0) << storetest::FirstMessage(*bc);
+    ASSERT_EQ(Loaded(), 4);
+    ASSERT_EQ(bc->DeleteRecord(0), 0) << storetest::FirstMessage(*bc);
+    EXPECT_EQ(m_source.deletes, 1);
+    EXPECT_EQ(Loaded(), 3);
+}
+
+TEST_F(VRecTest, LocateFindsTheFirstRecordWithTheValues) {
+    COVTestFigures* bc = Figures({{{"Name", "a"}, {"Amount", "1"}},
+                                  {{"Name", "b"}, {"Amount", "2"}},
+                                  {{"Name", "b"}, {"Amount", "3"}}});
+    ASSERT_TRUE(bc);
+    ASSERT_EQ(bc->SetLocateSpec("Name", "b"), 0) << storetest::FirstMessage(*bc);
+    ASSERT_EQ(bc->Locate(), 0) << storetest::FirstMessage(*bc);
+    EXPECT_EQ(Value("Amount"), "2");
+    ASSERT_EQ(bc->SetLocateSpec("Amount", "3"), 0) << storetest::FirstMessage(*bc);
+    ASSERT_EQ(bc->Locate(), 0) << storetest::FirstMessage(*bc);
+    EXPECT_EQ(Value("Amount"), "3");
+    ASSERT_EQ(bc->SetLocateSpec("Name", "z"), 0);
+    EXPECT_NE(bc->Locate(), 0);
 }
 
 TEST_F(VRecTest, ASubclassWithoutHooksCannotBeQueried) {

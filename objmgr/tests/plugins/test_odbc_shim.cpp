@@ -1,6 +1,5 @@
 // A driver manager for the export's tests: its entries pass every call on to the system's
 // unixODBC, counting the calls, and fail the calls a test chose with SQL_ERROR.
-#include <dlfcn.h>
 #include <sql.h>
 #include <sqlext.h>
 
@@ -9,10 +8,13 @@
 #include <set>
 #include <string>
 
+#include "platform/core/library.h"
+
 namespace {
 
 struct Shim {
-    void* library = nullptr;
+    // Kept to the end of the process, as the driver manager's own state is.
+    ov::Library* library = nullptr;
     std::map<std::string, int> calls;
     std::map<std::string, std::set<int>> failAt;  // name -> numbers of the calls that fail (from 1)
 };
@@ -25,8 +27,9 @@ Shim& State() {
 template <typename Fn>
 Fn Real(const char* name) {
     Shim& shim = State();
-    if (!shim.library) shim.library = dlopen("libodbc.so.2", RTLD_NOW | RTLD_LOCAL);
-    return shim.library ? reinterpret_cast<Fn>(dlsym(shim.library, name)) : nullptr;
+    std::string error;
+    if (!shim.library) shim.library = ov::Library::LoadSystem("libodbc.so.2", error).release();
+    return shim.library ? shim.library->EntryAs<Fn>(name) : nullptr;
 }
 
 // Counts the call; true when the test chose it to fail.
