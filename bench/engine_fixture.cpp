@@ -104,16 +104,8 @@ bool FillRows(sqlite3* db, std::string& error) {
 
 Database MakeDatabase() {
     Database d;
-    std::random_device seed;
-    for (int attempt = 0; attempt < 10 && d.folder.empty(); ++attempt) {
-        const std::string folder = ov::JoinPath(ov::UserTempFolder(), "orvane-bench-" + std::to_string(seed()));
-        std::error_code ec;
-        if (std::filesystem::create_directory(folder, ec)) d.folder = folder;
-    }
-    if (d.folder.empty()) {
-        d.error = "no temporary folder could be made under " + ov::UserTempFolder();
-        return d;
-    }
+    d.folder = NewTempFolder("orvane-bench-", d.error);
+    if (d.folder.empty()) return d;
     d.file = ov::JoinPath(d.folder, "bench.db");
     d.config = ov::JoinPath(d.folder, "BENCH.CFG");
     auto schema = ov::ReadFileBytes(BuildFile("bench.sql"), d.error);
@@ -156,6 +148,17 @@ struct Owned {
 };
 
 }  // namespace
+
+std::string NewTempFolder(const std::string& prefix, std::string& error) {
+    std::random_device seed;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        const std::string folder = ov::JoinPath(ov::UserTempFolder(), prefix + std::to_string(seed()));
+        std::error_code ec;
+        if (std::filesystem::create_directory(folder, ec)) return folder;
+    }
+    error = "no temporary folder could be made under " + ov::UserTempFolder();
+    return {};
+}
 
 std::string FirstMessage(COVObjectBase& o) {
     uint16_t number = 0;

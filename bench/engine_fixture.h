@@ -29,6 +29,10 @@ inline constexpr const char* kBusComp = "Bench Item";
 // The first message of the object's error stack, with its number.
 std::string FirstMessage(COVObjectBase& object);
 
+// A new folder of its own under the temporary folder, its name starting with prefix; empty with
+// error when none can be made.
+std::string NewTempFolder(const std::string& prefix, std::string& error);
+
 // The number of generated rows; set before the database is first used (the harness's tests run
 // on a small one).
 void SetRows(int rows);

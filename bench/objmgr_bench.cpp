@@ -1,6 +1,6 @@
 // Speed of the object manager against plain SQLite on the generated database of the engine's
 // benchmarks: the pairs of objmgr_pairs.h run interleaved, then the table of median ratios with
-// their spread and goals. --benchmark_filter=REGEX picks pairs by name (Walk),
+// their spread and goals. --benchmark_filter=REGEX picks pairs by name (Load, Walk),
 // --benchmark_repetitions=N sets every pair's repetitions (at least 5). The program fails when a
 // check fails.
 #include <iostream>

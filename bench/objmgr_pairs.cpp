@@ -3,12 +3,19 @@
 #include <sqlite3.h>
 
 #include <cstring>
+#include <filesystem>
+#include <iterator>
 #include <string_view>
 
 #include "bench/digest.h"
 #include "bench/engine_fixture.h"
 #include "bench/engine_pairs.h"
+#include "common/udf_app.h"
+#include "common/udf_applet.h"
 #include "datamgr/model/data_source.h"
+#include "datamgr/model/datamgr_state.h"
+#include "datamgr/repository/def_store.h"
+#include "datamgr/repository/bc_def.h"
 #include "datamgr/model/product_config.h"
 #include "datamgr/sql/sql_field.h"
 #include "datamgr/sql/sql_obj.h"
@@ -18,8 +25,10 @@
 #include "objmgr/model.h"
 #include "objmgr/objmgr.h"
 #include "objmgr/om_messages.h"
+#include "objmgr/tests/client_root.h"
 #include "platform/core/file.h"
 #include "platform/core/library.h"
+#include "tools/repoc/rdef.h"
 
 namespace bench {
 namespace {
@@ -155,8 +164,9 @@ ModelSession::ModelSession() {
         m_error = "cannot read " + db.config;
         return;
     }
-    m_model = std::make_unique<COVModel>();
+    // The database's folder is the client root; the repository is read where the build left it.
     m_config->m_cdfName = BenchFile("bench.rep");
+    m_model = std::make_unique<COVModel>();
     if (m_model->Load(m_config.get())) {
         m_error = "load: " + FirstMessage(*m_model);
         return;
@@ -252,6 +262,213 @@ std::string WalkEngine::Check(std::string& digest) {
     return m_wrong;
 }
 
+// --- the generated repository ---------------------------------------------------------------------
+
+namespace {
+
+// Units of five objects each: table, component, applet, view, business object.
+int g_units = kDefaultUnits;
+int ViewUnit() { return g_units / 2; }
+constexpr const char* kGeneratedApp = "Orvane Generated";
+const char* const kUnitFields[] = {"Name", "Code", "Status", "City", "Phone", "Amount", "Quantity", "Opened"};
+const char* const kUnitColumns[] = {"NAME", "CODE", "STATUS", "CITY", "PHONE", "AMOUNT", "QUANTITY", "OPENED_DT"};
+
+std::string UnitName(int unit) { return "Generated " + std::to_string(unit); }
+std::string UnitApplet(int unit) { return UnitName(unit) + " List Applet"; }
+std::string UnitView(int unit) { return UnitName(unit) + " View"; }
+
+// The source of the generated repository: the application and kUnits units.
+std::string GeneratedSource() {
+    std::string src = std::string("Application \"") + kGeneratedApp + "\"\n\n";
+    for (int u = 0; u < g_units; ++u) {
+        const std::string table = "OV_GEN_" + std::to_string(u);
+        src += "Table \"" + table + "\"\n";
+        for (const char* column : kUnitColumns) src += std::string("  Column \"") + column + "\"\n    Physical Type = V\n";
+        src += "Business Component \"" + UnitName(u) + "\"\n  Table = " + table + "\n";
+        for (size_t f = 0; f < std::size(kUnitFields); ++f)
+            src += std::string("  Field \"") + kUnitFields[f] + "\"\n    Column = " + kUnitColumns[f] + "\n";
+        src += "Applet \"" + UnitApplet(u) + "\"\n  Business Component = \"" + UnitName(u) + "\"\n  List\n";
+        for (size_t f = 0; f < std::size(kUnitFields); ++f)
+            src += std::string("    List Column \"") + kUnitFields[f] + "\"\n      Field = \"" + kUnitFields[f] +
+                   "\"\n      Sequence = " + std::to_string(f + 1) + "\n";
+        src += "Business Object \"" + UnitName(u) + "\"\n  Primary Business Component = \"" + UnitName(u) +
+               "\"\n  Business Object Component \"" + UnitName(u) + "\"\n";
+        src += "View \"" + UnitView(u) + "\"\n  Business Object = \"" + UnitName(u) + "\"\n  Sector 0 = \"" +
+               UnitApplet(u) + "\"\n\n";
+    }
+    return src;
+}
+
+// What a view's definitions hold: its applets, each with its component and the component's
+// fields that the applet shows, in order.
+std::string ViewDescription(const std::string& view, const std::vector<std::string>& applets,
+                            const std::vector<std::string>& components, const std::vector<std::string>& fields) {
+    std::string text = view + ":";
+    for (size_t i = 0; i < applets.size(); ++i) text += " " + applets[i] + " on " + components[i];
+    text += "; fields";
+    for (const std::string& f : fields) text += " " + f;
+    return text;
+}
+
+// A client root with the generated repository compiled into its OBJECTS folder and a
+// configuration naming it.
+struct Generated {
+    std::string root;
+    std::string repository;
+    std::string config;
+    long long bytes = 0;
+    std::string error;
+    ~Generated() {
+        std::error_code ec;
+        if (!root.empty()) std::filesystem::remove_all(root, ec);
+    }
+};
+
+const Generated& TheGenerated() {
+    static const Generated generated = [] {
+        Generated g;
+        g.root = NewTempFolder("orvane-bench-repository-", g.error);
+        if (g.root.empty()) return g;
+        omtest::MakeClientRoot(g.root);
+        g.repository = ov::JoinPath(ov::JoinPath(g.root, "OBJECTS"), "generated.rep");
+        g.config = ov::JoinPath(g.root, "GENERATED.CFG");
+        repoc::Source source;
+        source.Parse("generated.rdef", GeneratedSource());
+        if (!source.Errors().empty()) {
+            g.error = source.Errors().front().Text();
+            return g;
+        }
+        repoc::CompileOptions options;
+        options.versionText = "1.0";
+        if (!source.Write(g.repository, options, g.error)) return g;
+        const std::string config = std::string("[Orvane]\nApplicationName = ") + kGeneratedApp +
+                                   "\nRepositoryFile = generated.rep\nComponentName = none\nDataSource = Bench\n"
+                                   "[DataSources]\nBench = Bench Database\n[Bench]\nDLL = sqlanyconn.dll\n"
+                                   "ConnectString = bench.db\n";
+        if (!ov::WriteFileBytes(g.config, config, g.error)) return g;
+        std::error_code ec;
+        g.bytes = static_cast<long long>(std::filesystem::file_size(g.repository, ec));
+        if (ec) g.error = g.repository + ": " + ec.message();
+        return g;
+    }();
+    return generated;
+}
+
+// The baseline: the whole repository file read once.
+class ReadWholeFile : public Side {
+public:
+    std::string Setup() override {
+        const Generated& g = TheGenerated();
+        if (!g.error.empty()) return g.error;
+        std::vector<std::string> fields(std::begin(kUnitFields), std::end(kUnitFields));
+        m_digest = ViewDescription(UnitView(ViewUnit()), {UnitApplet(ViewUnit())}, {UnitName(ViewUnit())}, fields);
+        return {};
+    }
+
+    std::string Run(int iterations, Stopwatch& watch) override {
+        const Generated& g = TheGenerated();
+        m_wrong.clear();
+        for (int i = 0; i < iterations; ++i) {
+            std::string error;
+            watch.Start();
+            auto bytes = ov::ReadFileBytes(g.repository, error);
+            watch.Stop();
+            if (!bytes) return error;
+            if (static_cast<long long>(bytes->size()) != g.bytes)
+                m_wrong = std::to_string(bytes->size()) + " bytes read of " + std::to_string(g.bytes);
+        }
+        return {};
+    }
+
+    std::string Check(std::string& digest) override {
+        digest = m_digest;
+        return m_wrong;
+    }
+
+private:
+    std::string m_digest;
+    std::string m_wrong;
+};
+
+}  // namespace
+
+void SetGeneratedUnits(int units) { g_units = units; }
+
+// --- LoadEngine ---------------------------------------------------------------------------------------
+
+LoadEngine::LoadEngine() = default;
+LoadEngine::~LoadEngine() { Finish(); }
+
+std::string LoadEngine::Setup() { return TheGenerated().error; }
+
+std::string LoadEngine::Prepare() {
+    Finish();
+    m_started = QRXObjMgrDLLInit("ENU") == 0;
+    if (!m_started) return "the object manager did not start";
+    m_config = std::make_unique<COVProductConfig>();
+    if (m_config->ReadFile(TheGenerated().config.c_str()) != 1) return "cannot read " + TheGenerated().config;
+    m_model = std::make_unique<COVModel>();
+    return {};
+}
+
+void LoadEngine::Finish() {
+    m_model.reset();
+    m_config.reset();
+    if (m_started) QRXObjMgrDLLExit();
+    m_started = false;
+}
+
+std::string LoadEngine::Load(COVModel& model, COVProductConfig& config) {
+    if (model.Load(&config)) return "load: " + FirstMessage(model);
+    return {};
+}
+
+std::string LoadEngine::ReadView(COVModel& model, std::string& description) {
+    const std::string view = UnitView(ViewUnit());
+    COVUdfView* def = nullptr;
+    if (model.GetViewDef(view, def) || !def) return "view: " + FirstMessage(model);
+    std::vector<std::string> applets, components, fields;
+    std::string name;
+    OVRect rect;
+    int position = 0;
+    for (int first = 1; def->EnumFrames(first, name, rect, position); first = 0) {
+        COVUdfFrame* applet = nullptr;
+        if (model.GetFrameDef(name, applet) || !applet) return "applet " + name + ": " + FirstMessage(model);
+        // The component's definition from the store: the model's would log on to its data source.
+        COVDefStore* store = COVDataMgrState::GetState()->GetDefStore();
+        COVSqlBCDef* bc = nullptr;
+        if (store->GetSqlBCDef(applet->m_busCompName, bc, 1, 0) || !bc)
+            return "component " + applet->m_busCompName + ": " + FirstMessage(*store);
+        applets.push_back(name);
+        components.push_back(applet->m_busCompName);
+        for (const auto& column : applet->m_listColumns) {
+            COVSqlFieldDef* field = nullptr;
+            if (bc->GetSqlFieldDef(column->m_fieldName, field) && field) fields.push_back(column->m_fieldName);
+        }
+    }
+    description = ViewDescription(view, applets, components, fields);
+    return {};
+}
+
+std::string LoadEngine::Run(int iterations, Stopwatch& watch) {
+    for (int i = 0; i < iterations; ++i) {
+        if (i > 0)
+            if (std::string e = Prepare(); !e.empty()) return e;
+        watch.Start();
+        std::string error = Load(*m_model, *m_config);
+        if (error.empty()) error = ReadView(*m_model, m_description);
+        watch.Stop();
+        if (!error.empty()) return error;
+    }
+    return {};
+}
+
+std::string LoadEngine::Check(std::string& digest) {
+    digest = m_description;
+    Finish();
+    return {};
+}
+
 // --- the pairs ---------------------------------------------------------------------------------------
 
 Pair WalkPair(std::unique_ptr<Side> engine) {
@@ -266,8 +483,23 @@ Pair WalkPair(std::unique_ptr<Side> engine) {
     return p;
 }
 
+// Each iteration loads a new model.
+Pair LoadPair(std::unique_ptr<Side> engine) {
+    Pair p;
+    p.name = "Load";
+    p.what = "load + one view's definitions, " + std::to_string(g_units * 5) + " objects";
+    p.goal = {"< 1.0x", 1.0, true};
+    p.repetitions = 15;
+    p.seconds = 0.2;
+    p.engine = engine ? std::move(engine) : std::make_unique<LoadEngine>();
+    p.baseline = std::make_unique<ReadWholeFile>();
+    return p;
+}
+
+// The load first: a model of its own in a process where no other is loaded.
 std::vector<Pair> ObjMgrPairs() {
     std::vector<Pair> pairs;
+    pairs.push_back(LoadPair());
     pairs.push_back(WalkPair());
     return pairs;
 }

@@ -256,8 +256,9 @@ public:
     // At 0 the component deletes itself.
     void Release();
     int GetRefCount() const { return m_nRefCount; }
-    // Loads the component's script; without scripting in the configuration a success that does
-    // nothing. 0xFFFF with scripting on: the script engines are not part of this library yet.
+    // Loads the component's script into the configured Basic engine through the component's
+    // script peer (made here when there is none); without scripting in the configuration a
+    // success that does nothing. 0xFFFF without an engine of the configured kind or its peer.
     uint16_t SetupScript();
     COVELBusCompImpl* GetELImpl() const { return m_pELImpl; }
     // Attaches (or with null detaches) the script peer: every event may have a handler again

@@ -305,6 +305,7 @@ uint16_t COVBusComp::AddAssociation(int before) {
     if (HasCurrentRecord() && !m_bForwardOnly)
         if (uint16_t status = SqlPositionOnRec(m_arrRowCache[static_cast<size_t>(m_nActiveRow)])) return status;
     if (m_bNoInsertMark) return Fail(OVMSG_CANNOT_INSERT);
+    if (uint16_t status = EventPreAssociate()) return status;
 
     COVRecord* associated = nullptr;
     if (m_pAssocList->HasCurrentRecord())
@@ -324,6 +325,7 @@ uint16_t COVBusComp::AddAssociation(int before) {
     NotifyNewRecord(before);
     uint16_t status = OnAddAssociation(before);
     if (!status) UpdateLinks(0);
+    if (!status) status = EventAssociate();
     if (status) {
         ErrorLock lock(*this);
         UndoRecord(0);

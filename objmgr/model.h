@@ -18,6 +18,7 @@ class COVBCBookmark;
 class COVBOBookmark;
 class COVBusComp;
 class COVBusObj;
+class COVAppRunLoopExtBase;
 class COVELAppletIface;
 class COVELApplicationImpl;
 class COVELBusCompIface;
@@ -185,6 +186,9 @@ public:
     void SetELImpl(COVELApplicationImpl* impl) { m_pELImpl = impl; }
     COVELSScriptIface* GetActiveQuorix() const { return m_pActiveQuorix; }
     void SetActiveQuorix(COVELSScriptIface* script) { m_pActiveQuorix = script; }
+    // The run-loop hook an outside engine may give; not owned, nothing here calls it.
+    COVAppRunLoopExtBase* GetRunLoopExt() const { return m_pRunLoopExt; }
+    void SetRunLoopExt(COVAppRunLoopExtBase* ext) { m_pRunLoopExt = ext; }
     // Application events through the script application object; without one, nothing happens
     // and may-close and proceed are 1.
     uint16_t EventStart(const std::string& text);
@@ -223,6 +227,7 @@ private:
 
     COVELApplicationImpl* m_pELImpl = nullptr;
     COVELSScriptIface* m_pActiveQuorix = nullptr;
+    COVAppRunLoopExtBase* m_pRunLoopExt = nullptr;
     int m_bBasicLoaded = 0;
     int m_bOleLoaded = 0;
     int m_bCorbaLoaded = 0;

@@ -1,8 +1,11 @@
-// The object manager's benchmark pair on a small database: the walk passes its checks, and a walk
-// that reads one field fewer than the baseline fails its check instead of giving a ratio.
+// The object manager's benchmark pairs on a small database and a small generated repository: each
+// passes its checks, and an engine side that does less than the baseline (a load that reads
+// another view, a walk that reads one field fewer) fails its check instead of giving a ratio. The
+// load runs first, as in the program: a model of its own where no other is loaded.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,9 +25,23 @@ protected:
     }
 };
 
+// Reads the definitions of a view with its applet's fields, but of the first unit.
+class OtherViewLoad : public bench::LoadEngine {
+protected:
+    std::string ReadView(COVModel& model, std::string& description) override {
+        const std::string e = LoadEngine::ReadView(model, description);
+        const size_t colon = description.find(':');
+        if (e.empty() && colon != std::string::npos) description = "Generated 0 View" + description.substr(colon);
+        return e;
+    }
+};
+
 class ObjMgrPairsTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { bench::SetRows(300); }
+    static void SetUpTestSuite() {
+        bench::SetRows(300);
+        bench::SetGeneratedUnits(40);
+    }
 
     static bench::Outcome Run(bench::Pair pair) {
         pair.repetitions = 2;
@@ -32,17 +49,24 @@ protected:
     }
 };
 
-TEST_F(ObjMgrPairsTest, TheWalkPassesItsChecksAndAWalkThatSkipsAFieldFails) {
+TEST_F(ObjMgrPairsTest, EachPairPassesItsChecksAndAnEngineThatDoesLessFails) {
     struct Case {
         const char* what;
-        bool skip;
+        std::function<bench::Pair()> pair;
         bool passes;
     };
-    const Case cases[] = {{"every field", false, true}, {"one field fewer", true, false}};
+    // In the program's order: the load first.
+    const Case cases[] = {
+        {"the load", [] { return bench::LoadPair(); }, true},
+        {"a load of another view", [] { return bench::LoadPair(std::make_unique<OtherViewLoad>()); }, false},
+        {"the walk", [] { return bench::WalkPair(); }, true},
+        {"a walk that skips a field", [] { return bench::WalkPair(std::make_unique<SkipFieldWalk>()); }, false},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const bench::Outcome o =
-            Run(bench::WalkPair(c.skip ? std::make_unique<SkipFieldWalk>() : std::unique_ptr<bench::Side>()));
+        bench::Pair pair = c.pair();
+        pair.seconds = 0;
+        const bench::Outcome o = Run(std::move(pair));
         EXPECT_EQ(o.error.empty(), c.passes) << o.error;
         if (c.passes) {
             EXPECT_EQ(o.repetitions, 2);

@@ -94,19 +94,6 @@ struct Options {
     bool remove = false;
 };
 
-// The repository file of a configuration: a relative name is taken in the OBJECTS folder of the
-// client root, which is the configuration's folder unless "ClientRootDir" names another (a
-// relative one from the configuration's folder).
-std::string RepositoryFile(const COVProductConfig& config, const std::string& configFile) {
-    const std::string& name = config.m_cdfName;
-    if (ov::IsAbsolutePath(name)) return name;
-    const std::string folder = ov::DirName(configFile);
-    std::string root = config.m_clientRootDir;
-    if (root.empty()) root = folder;
-    else if (!ov::IsAbsolutePath(root)) root = ov::JoinPath(folder, root);
-    return ov::JoinPath(ov::JoinPath(root, "OBJECTS"), name);
-}
-
 class Session {
 public:
     explicit Session(const Options& options) : m_options(options) {}
@@ -121,18 +108,18 @@ public:
             PrintErrors("cannot read the configuration " + m_options.config, *m_config);
             return 1;
         }
-        const std::string repository = RepositoryFile(*m_config, m_options.config);
+        // The client folders, the repository from OBJECTS, the preference defaults.
         m_model = std::make_unique<COVModel>();
-        m_model->SetRepositoryFileName(repository);
         if (m_model->Load(m_config.get()) != 0) {
-            PrintErrors("cannot load the repository " + repository, *m_model);
+            PrintErrors("cannot load the application of " + m_options.config, *m_model);
             return 1;
         }
         if (m_model->SetupDataSource() != 0) {
             PrintErrors("cannot set up the data source", *m_model);
             return 1;
         }
-        // First call: the password from standard input; after a refusal only a terminal is asked
+        // The logon, then the start-up version check (none in the sample). First call: the
+        // password from standard input; after a refusal only a terminal is asked
         // again. Piped input ends the logon there, and the refusal, which the model then holds,
         // is what the logon reports rather than a cancel.
         int calls = 0;

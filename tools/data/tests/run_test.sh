@@ -3,8 +3,8 @@
 # them by a search condition, changes a field of the base and of the extension table, adds a
 # contact to an account and deletes the primary contact (each read back from the database with
 # sqlite3), refuses fields the write does not write and values that are no number of the field's
-# type, leaving the database as it was, and fails cleanly on a wrong password, an unknown field
-# and an unknown id.
+# type, leaving the database as it was, and fails cleanly on a wrong password, an unknown field,
+# an unknown id and a client root without one of its folders.
 set -uo pipefail
 bin=$1 sample=$2 password_file=$3 sqlite3=$4
 work=$(mktemp -d)
@@ -138,6 +138,13 @@ refuse "a refusal is no cancel" "27329" "$work/err"
 refuse "no accounts without a logon" "Accounts" "$work/out"
 "$bin/orvane-data" /C "$work/ORVANE.CFG" < /dev/null > "$work/out" 2> "$work/err" && fail "no password logs on"
 expect "no password given cancels the logon" "\[27329\] The logon was cancelled" "$work/err"
+
+# The client root's folders are checked before anything is read.
+mv "$work/MSGTEMPL" "$work/MSGTEMPL.away"
+run && fail "a client root without MSGTEMPL loads"
+expect "the missing folder named" "\[27058\].*MSGTEMPL" "$work/err"
+refuse "no logon without the folders" "Logged on" "$work/out"
+mv "$work/MSGTEMPL.away" "$work/MSGTEMPL"
 
 [[ $failures -eq 0 ]] && echo "all passed"
 exit $((failures > 0))
