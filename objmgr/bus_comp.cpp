@@ -15,6 +15,8 @@
 #include "objmgr/bc_state.h"
 #include "objmgr/bus_comp_notify.h"
 #include "objmgr/bus_obj.h"
+#include "extlang/el_mech_inst.h"
+#include "extlang/el_mechanism.h"
 #include "objmgr/el_impl.h"
 #include "objmgr/field.h"
 #include "objmgr/model.h"
@@ -44,13 +46,6 @@ typename Map::const_iterator StepMap(const Map& map, int first, std::string& pos
 COVBusComp::COVBusComp() : m_pMaster(this), m_pUndo(std::make_unique<COVUndo>()) {}
 
 COVBusComp::~COVBusComp() {
-    // The script peer outlives the component for as long as an engine holds it.
-    if (COVELBusCompImpl* peer = m_pELImpl) {
-        peer->AboutToRelease();
-        peer->ClearBusComp();
-        m_pELImpl = nullptr;
-        peer->Release();
-    }
     if (m_nType == 1) m_pBusObj = nullptr;
     m_bDestroying = 1;
     NotifyDestroy();
@@ -83,6 +78,13 @@ COVBusComp::~COVBusComp() {
     m_pSqlObj = nullptr;
     for (COVSqlObj* aux : m_arrAuxSqlObjs) aux->Release();
     m_arrAuxSqlObjs.clear();
+    // The script peer outlives the component for as long as an engine holds it.
+    if (COVELBusCompImpl* peer = m_pELImpl) {
+        peer->AboutToRelease();
+        peer->ClearBusComp();
+        m_pELImpl = nullptr;
+        peer->Release();
+    }
     delete m_pCachedUpdArray;
     m_pCachedUpdArray = nullptr;
     delete m_pStateSnapshot;
@@ -161,7 +163,18 @@ uint16_t COVBusComp::SqlCreate(COVSqlBCDef* def, COVBusObj* busObj, uint16_t kin
 uint16_t COVBusComp::SetupScript() {
     COVProductConfig* config = m_pModel ? m_pModel->GetProductConfig() : nullptr;
     if (!config || !config->m_bEnableBasic) return 0;
-    return OVSTAT_NOT_SUPPORTED;
+    if (uint16_t status = m_pModel->InitELBasic()) return status;
+    if (!m_pELImpl) (new COVELBusCompImpl(this))->SetTempLoaded(1);  // it attaches itself
+    const auto kind = static_cast<ELMechType>(m_pModel->GetScriptMechtype());
+    COVELMechInst* inst = m_pELImpl->GetMechInst(kind);
+    if (!inst) {
+        COVELMechanism* mech = COVELMechanism::GetMechanism(kind);
+        inst = mech ? mech->CreateMechInst(m_pELImpl) : nullptr;
+        if (!inst) return OVSTAT_NOT_SUPPORTED;
+    }
+    std::string script;
+    if (uint16_t status = m_pModel->LoadBLOB(m_strName, "Business Component Script", script)) return status;
+    return inst->SetCompiledData(reinterpret_cast<unsigned char*>(script.data()), static_cast<int>(script.size()));
 }
 
 uint16_t COVBusComp::RegAuxSqlObj(const std::string& name, COVSqlObj*& sqlObj) {

@@ -256,8 +256,9 @@ public:
     // At 0 the component deletes itself.
     void Release();
     int GetRefCount() const { return m_nRefCount; }
-    // Loads the component's script; without scripting in the configuration a success that does
-    // nothing. 0xFFFF with scripting on: the script engines are not part of this library yet.
+    // Loads the component's script into the configured Basic engine through the component's
+    // script peer (made here when there is none); without scripting in the configuration a
+    // success that does nothing. 0xFFFF without an engine of the configured kind or its peer.
     uint16_t SetupScript();
     COVELBusCompImpl* GetELImpl() const { return m_pELImpl; }
     // Attaches (or with null detaches) the script peer: every event may have a handler again
@@ -634,6 +635,9 @@ protected:
     uint16_t SqlSetMvgFieldValue(const char* field, const char* value);
     // A group's current row changed: its master records it and shows the new values.
     uint16_t OnGroupRowChanged();
+    // After a field of the current record was set: the groups whose link's source or primary-id
+    // field it is record the change, are queried again and keep the master's primary.
+    uint16_t UpdateMvgLinks(const std::string& field, const std::string& value, const std::string& rowId);
     // WriteRecord or UndoRecord(0) of this component, then of each child; the first failure ends.
     uint16_t WriteChildRecs();
     uint16_t UndoChildRecs();

@@ -118,18 +118,28 @@ uint16_t COVBusComp::CreateCorrespondence(COVBusObj* busObj) {
         COVBusComp* target = nullptr;
         if (uint16_t status = busObj->GetBusComp(busCompId, target)) return SetStatus(status, busObj);
         if (uint16_t status = target->Execute(1, 1, 0)) return SetStatus(status, target);
-        // Every selected record would be one; this component does not enumerate its selection yet.
-        if (ownField == GetLocalString(OVSTR_ID_FIELD)) return SetStatus(OVSTAT_NOT_SUPPORTED, nullptr);
-        std::string value;
-        if (FieldValue(ownField, value) || value.empty()) {
-            done = true;
-            return 0;
+        // The Id field names every selected record; any other field this record's value.
+        CStringArray values;
+        if (ownField == GetLocalString(OVSTR_ID_FIELD)) {
+            std::string selected;
+            for (int more = EnumAllSelections(1, selected); more; more = EnumAllSelections(0, selected))
+                values.push_back(selected);
+        } else {
+            std::string value;
+            if (FieldValue(ownField, value) || value.empty()) {
+                done = true;
+                return 0;
+            }
+            values.push_back(value);
         }
-        uint16_t status = target->NewRecord(1, 0, nullptr);
-        if (!status) status = target->SetFieldValue(kCorrespondenceIdField, id.c_str(), 0, 0);
-        if (!status) status = target->SetFieldValue(idField, value.c_str(), 0, 0);
-        if (!status) status = target->WriteRecord();
-        return status ? SetStatus(status, target) : 0;
+        for (const std::string& value : values) {
+            uint16_t status = target->NewRecord(1, 0, nullptr);
+            if (!status) status = target->SetFieldValue(kCorrespondenceIdField, id.c_str(), 0, 0);
+            if (!status) status = target->SetFieldValue(idField, value.c_str(), 0, 0);
+            if (!status) status = target->WriteRecord();
+            if (status) return SetStatus(status, target);
+        }
+        return 0;
     };
     std::string recipientField, enclosureField;
     GetRecipientId(recipientField);

@@ -1,8 +1,10 @@
 #include "objmgr/el_impl.h"
 
 #include "datamgr/sql/sql_obj.h"
+#include "objmgr/assoc_list.h"
 #include "objmgr/bus_comp.h"
 #include "objmgr/bus_obj.h"
+#include "objmgr/model.h"
 #include "objmgr/om_messages.h"
 
 namespace {
@@ -174,13 +176,24 @@ uint16_t COVELBusCompImpl::Moved(uint16_t status, uint16_t atEnd, int& found) {
 uint16_t COVELBusCompImpl::FirstSelected(int& found) {
     found = 0;
     if (uint16_t status = Begin()) return status;
-    return Done(OVSTAT_NOT_SUPPORTED);  // until components enumerate their selection
+    std::string id;
+    if (!m_pBusComp->EnumAllSelections(1, id)) return 0;
+    if (uint16_t status = m_pBusComp->PositionById(id, 0)) return Done(status);
+    found = 1;
+    return 0;
 }
 
 uint16_t COVELBusCompImpl::NextSelected(int& found) {
     found = 0;
     if (uint16_t status = Begin()) return status;
-    return Done(OVSTAT_NOT_SUPPORTED);  // until components enumerate their selection
+    if (!HasCurrentRow(*m_pBusComp)) return 0;
+    // The enumeration goes on after the current record.
+    std::string id;
+    if (uint16_t status = m_pBusComp->FieldValue(OVSTR_ID_FIELD, id)) return Done(status);
+    if (!m_pBusComp->EnumAllSelections(0, id)) return 0;
+    if (uint16_t status = m_pBusComp->PositionById(id, 0)) return Done(status);
+    found = 1;
+    return 0;
 }
 
 uint16_t COVELBusCompImpl::DeactivateFields() {
@@ -284,7 +297,9 @@ uint16_t COVELBusCompImpl::GetMVGBusComp(const std::string& field, COVELBusCompI
 uint16_t COVELBusCompImpl::GetAssocBusComp(COVELBusCompIface*& busComp) {
     busComp = nullptr;
     if (uint16_t status = Begin()) return status;
-    return Done(OVSTAT_NOT_SUPPORTED);  // until components hand out their association list
+    COVAssocList* list = nullptr;
+    const uint16_t status = m_pBusComp->GetAssocList(list, 0);
+    return Related(status, list, busComp);
 }
 
 uint16_t COVELBusCompImpl::GetPicklistBusComp(const std::string& field, COVELBusCompIface*& busComp) {
@@ -312,7 +327,10 @@ uint16_t COVELBusCompImpl::GetViewMode(int& mode) {
 
 uint16_t COVELBusCompImpl::SetViewMode(int mode) {
     if (uint16_t status = Begin()) return status;
-    if (mode < 0 || mode > 4) return ELRefuse(*this, ELMSG_BAD_VIEW_MODE, {std::to_string(mode)});
+    // All records only where a view the user may open grants them on this component.
+    const bool allRecords = mode == 3 && m_pBusComp->GetModel() && m_pBusComp->GetModel()->CanUseAllRecords(m_pBusComp);
+    if (mode < 0 || mode > 4 || (mode == 3 && !allRecords))
+        return ELRefuse(*this, ELMSG_BAD_VIEW_MODE, {std::to_string(mode)});
     return Done(m_pBusComp->SetViewMode(static_cast<uint16_t>(mode), 0));
 }
 

@@ -118,7 +118,8 @@ public:
     uint16_t GetPicklistBusComp(const std::string& field, COVELBusCompIface*& busComp) override;
     uint16_t ParentBusComp(COVELBusCompIface*& busComp) override;
     uint16_t GetViewMode(int& mode) override;
-    // Modes 0 to 4; else 27018 with the mode.
+    // Modes 0 to 4, mode 3 (all records) only where the model grants it to the component; else
+    // 27018 with the mode.
     uint16_t SetViewMode(int mode) override;
     uint16_t Pick() override;
     // 0 associates before the current row, 1 after it; else 27011; only an association list

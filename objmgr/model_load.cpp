@@ -38,7 +38,7 @@ uint16_t COVModel::Load(COVProductConfig* config) {
     m_dirMgr.FormClientFile(repository, COVDirectoryMgr::ObjectsDir);
     SetRepositoryFileName(repository);
     if (uint16_t status = COVModelPhysDef::Load(config)) return status;
-    // The script engines and the application script are started here, once they exist.
+    if (uint16_t status = InitScripting()) return status;
     m_bHoldExportConnection = config->m_bHoldExportOdbcConnection;
     if (uint16_t status = InitPreferences()) return Fail(status);
     ClearErrorMsg();

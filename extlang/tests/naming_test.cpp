@@ -2,6 +2,8 @@
 // into the interfaces of the application's objects.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "extlang/tests/el_test_util.h"
 
 namespace {
@@ -69,15 +71,21 @@ TEST_F(NamingTest, ParsesSpecsIntoSegments) {
         int count = c.capacity;
         ASSERT_EQ(m_app->ParseNamingSpec(c.text, specs, count), c.status);
         EXPECT_EQ(m_app->GetErrorCode(), c.status);
-        if (c.detail) EXPECT_NE(FirstMessageText(*m_app).find(c.detail), std::string::npos) << FirstMessageText(*m_app);
+        if (c.detail) {
+            EXPECT_NE(FirstMessageText(*m_app).find(c.detail), std::string::npos) << FirstMessageText(*m_app);
+        }
         ASSERT_EQ(count, static_cast<int>(c.segments.size()));
         for (int i = 0; i < count; ++i) {
             EXPECT_EQ(specs[i].m_type, c.segments[i].type) << i;
             EXPECT_EQ(specs[i].m_bByName, c.segments[i].byName) << i;
-            if (c.segments[i].name) EXPECT_EQ(specs[i].m_name, c.segments[i].name) << i;
+            if (c.segments[i].name) {
+                EXPECT_EQ(specs[i].m_name, c.segments[i].name) << i;
+            }
             EXPECT_EQ(specs[i].m_pIface, nullptr);
         }
-        for (int i = count; i < c.capacity; ++i) EXPECT_EQ(specs[i].m_type, 0) << i;
+        for (int i = count; i < c.capacity; ++i) {
+            EXPECT_EQ(specs[i].m_type, 0) << i;
+        }
     }
 }
 
@@ -114,7 +122,9 @@ TEST_F(NamingTest, LocatesObjectsThroughTheirParents) {
         ASSERT_EQ(m_app->LocateObject(c.text, object), c.status);
         EXPECT_EQ(object, c.want);
         EXPECT_EQ(m_app->GetErrorCode(), c.status);
-        if (c.detail) EXPECT_NE(FirstMessageText(*m_app).find(c.detail), std::string::npos) << FirstMessageText(*m_app);
+        if (c.detail) {
+            EXPECT_NE(FirstMessageText(*m_app).find(c.detail), std::string::npos) << FirstMessageText(*m_app);
+        }
     }
 }
 
@@ -130,6 +140,28 @@ TEST_F(NamingTest, ADisplayNameLocatesItsObject) {
     COVELIface* object = nullptr;
     ASSERT_EQ(m_app->LocateObject(name, object), 0) << name;
     EXPECT_EQ(object, &control);
+}
+
+TEST_F(NamingTest, EachThreadResolvesNamesInItsOwnApplication) {
+    // Two threads, two application interfaces: each finds its own component under one name.
+    COVELIface* found[2] = {};
+    const COVELIface* own[2] = {};
+    auto run = [&](int i) {
+        eltest::TestApplication app;
+        eltest::TestBusComp account("Account");
+        app.m_children = {&account};
+        own[i] = &account;
+        COVELApplicationIface* mine = COVELApplicationIface::GetThreadApplicationIface();
+        COVELIface* object = nullptr;
+        if (mine && mine->LocateObject("BusComp Account", object) == 0) found[i] = object;
+    };
+    std::thread first(run, 0), second(run, 1);
+    first.join();
+    second.join();
+    EXPECT_EQ(found[0], own[0]);
+    EXPECT_EQ(found[1], own[1]);
+    EXPECT_NE(found[0], nullptr);
+    EXPECT_EQ(COVELApplicationIface::GetThreadApplicationIface(), m_app.get());
 }
 
 }  // namespace

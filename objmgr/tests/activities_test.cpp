@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "datamgr/sql/sql_field.h"
+#include "datamgr/sql/sql_obj.h"
 #include "objmgr/activity_text.h"
 #include "objmgr/bus_comp.h"
 #include "objmgr/tests/session_fixture.h"
@@ -71,6 +73,34 @@ TEST_F(ActivitiesTest, NoRowsMakeNoActivity) {
     EXPECT_EQ(source->GenerateActivities("Activities", "Action", fields, rows, 0, 1), 0);
     EXPECT_TRUE(Inserts("S_ACTION").empty());
     EXPECT_NE(source->GenerateActivities("Nowhere", "Action", fields, rows, 0, 1), 0);
+}
+
+TEST_F(ActivitiesTest, AnActivityDescribesTheCurrentRecord) {
+    COVBusComp* prospect = Maker("Mailing", "Prospect");
+    ASSERT_TRUE(prospect);
+    ASSERT_EQ(prospect->Execute(0, 1, 0), 0) << storetest::FirstMessage(*prospect);
+    COVSqlObj* obj = nullptr;
+    prospect->GetSqlObj(obj);
+    RecConnScript::Row row;
+    for (const auto& [field, value] : {std::pair{"Id", "1-P"}, std::pair{"Contact Id", "1-C"}, std::pair{"Brochure Id", "1-B"}}) {
+        COVSqlField* sqlField = nullptr;
+        ASSERT_EQ(obj->GetSqlField(field, sqlField), 0) << field;
+        const auto column = static_cast<size_t>(sqlField->m_nColumn);
+        if (row.size() <= column) row.resize(column + 1);
+        row[column] = value;
+    }
+    m_conn->AddRows(obj->GetSqlText(), {row});
+    ASSERT_EQ(prospect->Execute(0, 0, 0), 0) << storetest::FirstMessage(*prospect);
+    ASSERT_EQ(prospect->Home(), 0);
+    CStringArray names{"kept"}, values{"kept"};
+    EXPECT_EQ(prospect->FillActivityInfo("first", "second", "third", names, values), 0);
+    // Appended: second, first, the definition's fields 1, 3, 4, 6, 7, 8 (unnamed or unknown: empty), third.
+    EXPECT_EQ(values, (CStringArray{"kept", "second", "first", "1-C", "1-B", "", "", "", "", "third"}));
+    ASSERT_EQ(names.size(), 10u);
+    EXPECT_EQ(names[0], "kept");
+    EXPECT_EQ(names[1], "Description");
+    EXPECT_EQ(names[9], "Relationship Type");
+    EXPECT_FALSE(prospect->HasErrorMsg());
 }
 
 }  // namespace

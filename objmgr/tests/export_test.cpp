@@ -238,7 +238,9 @@ TEST_F(ExportTest, ConnectionsAreHeldWithTheHoldFlag) {
         m_shim->EntryAs<void (*)()>("OvShimReset")();
         m_config->m_bHoldExportOdbcConnection = c.hold;
         if (c.refusedConnect) m_failCall("SQLConnect", 1);
-        for (int i = 0; i < 2; ++i) ASSERT_EQ(Export(report), 0) << FirstMessageOf(*m_main);
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_EQ(Export(report), 0) << FirstMessageOf(*m_main);
+        }
         EXPECT_EQ(m_calls("SQLConnect"), c.connects);
         ASSERT_EQ(m_model->GetExportState().m_dataSources.size(), c.held);
         if (c.held) {

@@ -82,7 +82,7 @@ TEST_F(ScriptModelTest, EnginesLoadByTheirLibraryNames) {
         m_config->m_bEnableOLE = m_config->m_bEnableCORBA = m_config->m_bEnableBasic = 0;
         c.set(*m_config);
         EXPECT_EQ(c.init(*m_model), c.status) << storetest::FirstMessage(*m_model);
-        if (c.status != OVSTAT_NOT_SUPPORTED) {  // a raw status
+        if (c.status != OVSTAT_NOT_SUPPORTED) {  // a raw status is no message
             EXPECT_EQ(m_model->GetErrorCode(), c.status);
         }
         EXPECT_EQ(COVELMechanism::GetMechanism(c.registered) != nullptr, c.registered != ELMechNone);

@@ -7,6 +7,7 @@
 #include "common/tests/test_messages.h"
 #include "datamgr/sql/sql_obj.h"
 #include "objmgr/om_messages.h"
+#include "objmgr/tests/recording_observer.h"
 #include "objmgr/tests/script_fixture.h"
 
 namespace {
@@ -38,6 +39,8 @@ TEST_F(ScriptPeersTest, ComponentCallsAnswerAsScriptsExpect) {
         {"new record mode -1", "", newRecord(-1), 4099, 0, ELMSG_BAD_NEW_MODE},
         {"view mode 5", "", [](COVELBusCompImpl& peer, int&) { return peer.SetViewMode(5); }, 4100, 0, ELMSG_BAD_VIEW_MODE},
         {"view mode 0", "", [](COVELBusCompImpl& peer, int&) { return peer.SetViewMode(0); }, 0, 0, 0},
+        {"all records where no view grants them", "", [](COVELBusCompImpl& peer, int&) { return peer.SetViewMode(3); },
+         4100, 0, ELMSG_BAD_VIEW_MODE},
         {"associating at 2: the place is checked first", "", [](COVELBusCompImpl& peer, int&) { return peer.Associate(2); },
          4188, 0, ELMSG_BAD_ASSOC_PLACE},
         {"associating on a component that is no association list", "",
@@ -168,6 +171,40 @@ TEST_F(ScriptPeersTest, AScriptMadeBusinessObjectDiesWithItsPeer) {
     ASSERT_TRUE(m_model->EnumLoadedBusObjs(1, loaded));
     delete engine;  // the last engine peer leaves: the peer goes, and the business object with it
     EXPECT_FALSE(m_model->EnumLoadedBusObjs(1, loaded));
+}
+
+TEST_F(ScriptPeersTest, ScriptsWalkTheSelectedRecords) {
+    COVBusObj* bo = BusObj("Account");
+    ASSERT_TRUE(bo);
+    COVBusComp* bc = BusComp(bo, "Account");
+    ASSERT_TRUE(bc);
+    COVRecordingObserver observer;
+    const int reg = bc->RegNotifyObj(&observer);
+    ASSERT_EQ(bc->SetWorkSetSize(static_cast<uint16_t>(reg), 3, 1), 0);
+    ASSERT_EQ(bc->SetSortSpec("Name", 0), 0);
+    ASSERT_EQ(bc->Execute(0, 0, 0), 0) << storetest::FirstMessage(*bc);
+    ASSERT_EQ(bc->Home(), 0);
+    bc->SetMultiSelMode(1);
+    ASSERT_EQ(bc->SelectRow(static_cast<uint16_t>(reg), 0, 1, 0, 0), 0) << storetest::FirstMessage(*bc);
+    ASSERT_EQ(bc->SelectRow(static_cast<uint16_t>(reg), 2, 1, 0, 0), 0) << storetest::FirstMessage(*bc);
+    auto* peer = new COVELBusCompImpl(bc);
+    struct Step { const char* what; bool first; int found; const char* name; };
+    const Step steps[] = {
+        {"the first selected", true, 1, "Blue Fern Studio"},
+        {"the next, past one not selected", false, 1, "Kettleby Mills"},
+        {"no more", false, 0, "Kettleby Mills"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        int found = -1;
+        EXPECT_EQ(s.first ? peer->FirstSelected(found) : peer->NextSelected(found), 0) << storetest::FirstMessage(*peer);
+        EXPECT_EQ(found, s.found);
+        std::string name;
+        EXPECT_EQ(peer->GetFieldValue("Name", name), 0);
+        EXPECT_EQ(name, s.name);
+    }
+    bc->UnRegNotifyObj(reg);
+    bo->Release();
 }
 
 }  // namespace

@@ -37,10 +37,33 @@ public:
     int m_calls = 0;
 };
 
+// A business object whose every component request answers the one component it holds.
+class OneCompBusObj : public eltest::Named<COVELBusObjIface> {
+public:
+    using Named::Named;
+    uint16_t GetBusComp(const std::string& name, COVELBusCompIface*& busComp, ELMechType mech) override {
+        m_asked = name;
+        m_mech = mech;
+        busComp = m_busComp;
+        return 0;
+    }
+    uint16_t BusComps(COVELIfaceList& list) override {
+        list.clear();
+        return 0;
+    }
+    COVELBusCompIface* m_busComp = nullptr;
+    std::string m_asked;
+    ELMechType m_mech = ELMechNone;
+};
+
 class CountingApplication : public eltest::TestApplication {
 public:
     uint16_t ActiveBusComp(COVELBusCompIface*& busComp) override {
         busComp = m_active;
+        return CheckValid();
+    }
+    uint16_t ActiveBusObject(COVELBusObjIface*& busObj) override {
+        busObj = m_activeBusObj;
         return CheckValid();
     }
     uint16_t GetSharedGlobal(const std::string& name, std::string& value) override {
@@ -59,6 +82,7 @@ public:
     }
 
     COVELBusCompIface* m_active = nullptr;
+    COVELBusObjIface* m_activeBusObj = nullptr;
     std::map<std::string, std::string> m_globals;
     int m_calls = 0;
 };
@@ -153,6 +177,36 @@ TEST_F(OleMechanismTest, EveryReturnedInterfaceGetsAPeerOfItsOwn) {
     EXPECT_EQ(m_appPeer->ActiveBusComp(none), 4110);
     EXPECT_EQ(none, nullptr);
     m_app->m_valid = 1;  // else its last peer leaving would release it
+}
+
+TEST_F(OleMechanismTest, TwoComponentRequestsGiveTwoPeersOfOneInterface) {
+    bool destroyed = false;
+    auto* bc = new eltest::TestBusComp("Contact", &destroyed);
+    OneCompBusObj bo("Account");
+    bo.m_busComp = bc;
+    m_app->m_activeBusObj = &bo;
+    COVELBusObjMechInst* raw = nullptr;
+    ASSERT_EQ(m_appPeer->ActiveBusObject(raw), 0);
+    std::unique_ptr<COVELBusObjMechInst> boPeer(raw);
+    ASSERT_TRUE(boPeer);
+    std::string name;
+    EXPECT_EQ(boPeer->Name(name), 0);
+    EXPECT_EQ(name, "Account");
+    COVELBusCompMechInst* first = nullptr;
+    COVELBusCompMechInst* second = nullptr;
+    ASSERT_EQ(boPeer->GetBusComp("Contact", first), 0);
+    ASSERT_EQ(boPeer->GetBusComp("Contact", second), 0);
+    EXPECT_EQ(bo.m_mech, ELMechOle);  // made for the automation engine
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(first->GetELIface(), bc);
+    EXPECT_EQ(second->GetELIface(), bc);
+    bc->m_valid = 0;
+    bc->Release();
+    delete first;
+    EXPECT_FALSE(destroyed);  // kept until both go
+    delete second;
+    EXPECT_TRUE(destroyed);
 }
 
 TEST_F(OleMechanismTest, KeepsTheTextOfTheLastFailure) {
