@@ -8,6 +8,7 @@
 #include "datamgr/sql/sql_obj.h"
 #include "objmgr/field.h"
 #include "objmgr/om_messages.h"
+#include "objmgr/undo.h"
 
 namespace {
 constexpr uint16_t kFlagDataType = 8;  // boolean
@@ -147,8 +148,12 @@ uint16_t COVAssocList::AssocSelection(int before) {
         NotifySelModeChange(0);
         return AssocCurrentRow(before);
     }
+    // One action around the associations, in the master's list.
+    COVUndoRecording undo(*this, [&] { return new COVUndoAction(GetLocalString(OVSTR_UNDO_ASSOCIATE), m_pAssocMaster, ""); });
     // Each selected record in turn; one associated already is passed over.
-    const CStringArray ids = m_arrSelectedIds;
+    CStringArray ids;
+    std::string selected;
+    for (int first = 1; EnumAllSelections(first, selected); first = 0) ids.push_back(selected);
     uint16_t status = 0;
     for (const std::string& id : ids) {
         if ((status = PositionById(id, 0))) break;
@@ -163,6 +168,9 @@ uint16_t COVAssocList::AssocSelection(int before) {
     m_arrSelectedIds.clear();
     NotifySelModeChange(0);
     NotifyNewData();
-    if (!status) m_pAssocMaster->Home();
+    if (!status) {
+        m_pAssocMaster->Home();
+        undo.Commit();
+    }
     return status;
 }

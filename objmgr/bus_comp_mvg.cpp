@@ -17,6 +17,7 @@
 #include "objmgr/field.h"
 #include "objmgr/model.h"
 #include "objmgr/om_messages.h"
+#include "objmgr/undo.h"
 
 namespace {
 
@@ -301,6 +302,7 @@ uint16_t COVBusComp::AddAssociation(int before) {
     if (m_nType == 2 && m_pMaster && m_pMaster != this && !m_pMaster->IsCommitPending())
         if (uint16_t status = m_pMaster->UpdateRecord()) return SetStatus(status, m_pMaster);
     if (!m_pAssocList) return Fail(OVMSG_CANNOT_ASSOCIATE);
+    COVUndoRecording undo(*this, [&] { return new COVUndoAssoc(this, m_pAssocList, before); });
     if (uint16_t status = WriteRecord()) return status;
     if (HasCurrentRecord() && !m_bForwardOnly)
         if (uint16_t status = SqlPositionOnRec(m_arrRowCache[static_cast<size_t>(m_nActiveRow)])) return status;
@@ -331,6 +333,7 @@ uint16_t COVBusComp::AddAssociation(int before) {
         UndoRecord(0);
         return status;
     }
+    undo.Commit();
     ClearErrorMsg();
     return 0;
 }

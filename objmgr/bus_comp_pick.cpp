@@ -16,6 +16,7 @@
 #include "objmgr/field.h"
 #include "objmgr/model.h"
 #include "objmgr/om_messages.h"
+#include "objmgr/undo.h"
 
 namespace {
 
@@ -269,6 +270,7 @@ uint16_t COVBusComp::PickCurrentRow() {
         return SetStatus(0, nullptr);
     }
     if (uint16_t status = target->CheckActiveRow()) return SetStatus(status, target);
+    COVUndoRecording undo(*this, [&] { return new COVUndoAction(GetLocalString(OVSTR_UNDO_PICK), target, m_strPickTargetField); });
 
     struct PickFields {
         CStringArray& list;
@@ -307,6 +309,7 @@ uint16_t COVBusComp::PickCurrentRow() {
         uint16_t status = target->SetFieldValue(map->m_field.c_str(), value.c_str(), 1, 0);
         if (status && status != OVMSG_SCRIPT_REFUSED) return SetStatus(status, target);
     }
+    undo.Commit();
     return SetStatus(0, nullptr);
 }
 
@@ -314,6 +317,7 @@ uint16_t COVBusComp::PickNoRow() {
     COVBusComp* target = m_pMaster;
     if (m_nType != 1 || !target || target == this) return OVSTAT_NOT_SUPPORTED;
     if (uint16_t status = target->CheckActiveRow()) return SetStatus(status, target);
+    COVUndoRecording undo(*this, [&] { return new COVUndoAction(GetLocalString(OVSTR_UNDO_PICK), target, m_strPickTargetField); });
     if (!m_strPickIdField.empty())
         if (uint16_t status = target->SetFieldValue(m_strPickIdField.c_str(), "", 1, 0)) return SetStatus(status, target);
     for (COVPickMapDef* map : m_arrPickMaps) {
@@ -321,6 +325,7 @@ uint16_t COVBusComp::PickNoRow() {
         if (AnyHasValue(*target, map->m_updOnlyIfNull)) continue;
         if (uint16_t status = target->SetFieldValue(map->m_field.c_str(), "", 1, 0)) return SetStatus(status, target);
     }
+    undo.Commit();
     return SetStatus(0, nullptr);
 }
 

@@ -516,7 +516,8 @@ uint16_t COVBusComp::MergeRecords() {
     std::string survivorId;
     if (uint16_t status = SqlGetIdValue(survivor, survivorId)) return status;
     CStringArray merged;
-    for (const std::string& id : m_arrSelectedIds)
+    std::string id;
+    for (int first = 1; EnumAllSelections(first, id); first = 0)
         if (id != survivorId) merged.push_back(id);
     auto rowOf = [&](const std::string& id) {
         for (size_t i = 0; i < m_arrRowCache.size(); ++i) {

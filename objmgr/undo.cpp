@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "datamgr/repository/bo_def.h"
+#include "objmgr/assoc_list.h"
 #include "objmgr/bus_comp.h"
 #include "objmgr/field.h"
 #include "objmgr/om_messages.h"
@@ -11,6 +13,7 @@ OV_IMPLEMENT_DYNCREATE(COVUndoAction, COVObject)
 OV_IMPLEMENT_DYNCREATE(COVUndoInsert, COVUndoAction)
 OV_IMPLEMENT_DYNCREATE(COVUndoUpdate, COVUndoAction)
 OV_IMPLEMENT_DYNCREATE(COVUndoDelete, COVUndoAction)
+OV_IMPLEMENT_DYNCREATE(COVUndoAssoc, COVUndoInsert)
 OV_IMPLEMENT_DYNCREATE(COVUndo, COVObject)
 
 namespace {
@@ -119,23 +122,21 @@ uint16_t COVUndoAction::GotoRecord(const std::string* id) {
     return 0;
 }
 
-uint16_t COVUndoAction::Undo() {
-    for (auto it = m_arrNested.rbegin(); it != m_arrNested.rend(); ++it)
-        if (uint16_t status = (*it)->Undo()) return Failed(status, it->get());
+uint16_t COVUndoAction::Replay(bool undo) {
+    const size_t count = m_arrNested.size();
+    for (size_t i = 0; i < count; ++i) {
+        COVUndoAction& nested = *m_arrNested[undo ? count - 1 - i : i];
+        if (uint16_t status = undo ? nested.Undo() : nested.Redo()) return Failed(status, &nested);
+    }
     if (!m_bTopLevel) return 0;
     if (uint16_t status = GotoRecord()) return status;
     if (!m_strField.empty() && m_pBusComp) m_pBusComp->NotifyNewActiveField(m_strField.c_str());
     return 0;
 }
 
-uint16_t COVUndoAction::Redo() {
-    for (const auto& nested : m_arrNested)
-        if (uint16_t status = nested->Redo()) return Failed(status, nested.get());
-    if (!m_bTopLevel) return 0;
-    if (uint16_t status = GotoRecord()) return status;
-    if (!m_strField.empty() && m_pBusComp) m_pBusComp->NotifyNewActiveField(m_strField.c_str());
-    return 0;
-}
+uint16_t COVUndoAction::Undo() { return Replay(true); }
+
+uint16_t COVUndoAction::Redo() { return Replay(false); }
 
 // --- The kinds ------------------------------------------------------------------------------------
 
@@ -211,6 +212,45 @@ uint16_t COVUndoDelete::Redo() {
     if (uint16_t status = GotoRecord()) return status;
     if (uint16_t status = m_pBusComp->DeleteRecord(1)) return Failed(status, m_pBusComp);
     return 0;
+}
+
+COVUndoAssoc::COVUndoAssoc(COVBusComp* bc, COVAssocList* list, int before) : COVUndoInsert(bc, before, 0), m_pAssocList(list) {
+    SetName(GetLocalString(OVSTR_UNDO_ASSOCIATE));
+    if (list) {
+        list->LockErrorMsg();
+        if (list->GetIdValue(m_strAssocRecordId)) m_strAssocRecordId.clear();
+        list->UnLockErrorMsg();
+    }
+}
+
+uint16_t COVUndoAssoc::DoEndAction(int commit) {
+    COVUndoInsert::DoEndAction(commit);
+    if (!commit || !m_pBusComp) return 0;
+    COVLinkDef* link = nullptr;
+    m_pBusComp->GetLinkDef(link);
+    if (!link || link->m_interTable.empty()) return 0;
+    const std::string field =
+        link->m_interTable + GetLocalString(OVSTR_QUERY_SEPARATOR) + GetLocalString(OVSTR_ID_FIELD);
+    m_pBusComp->LockErrorMsg();
+    if (m_pBusComp->FieldValue(field, m_strInterRecordId)) m_strInterRecordId.clear();
+    m_pBusComp->UnLockErrorMsg();
+    return 0;
+}
+
+uint16_t COVUndoAssoc::Redo() {
+    if (uint16_t status = GotoRecord()) return status;
+    if (m_pAssocList && !m_strAssocRecordId.empty()) {
+        std::string current;
+        m_pAssocList->LockErrorMsg();
+        if (m_pAssocList->GetIdValue(current)) current.clear();
+        m_pAssocList->UnLockErrorMsg();
+        if (current != m_strAssocRecordId)
+            if (uint16_t status = m_pAssocList->PositionById(m_strAssocRecordId, 0)) return Failed(status, m_pAssocList);
+    }
+    m_pBusComp->SetNextRowId(m_strNewRecordId, m_strInterRecordId);
+    const uint16_t status = m_pBusComp->AddAssociation(m_bBefore);
+    m_pBusComp->SetNextRowId(std::string(), std::string());
+    return status ? Failed(status, m_pBusComp) : 0;
 }
 
 // --- The list ---------------------------------------------------------------------------------------
@@ -313,43 +353,31 @@ void COVUndo::RemoveUndo() {
     m_nDone = 0;
 }
 
-uint16_t COVUndo::Undo() {
-    if (!m_nDone) {
+uint16_t COVUndo::Replay(bool undo) {
+    if (undo ? !m_nDone : m_nDone >= m_actions.size()) {
         ClearErrorMsg();
         return 0;
     }
     m_bInProgress = 1;
-    COVUndoAction& action = *m_actions[m_nDone - 1];
-    const uint16_t status = action.Undo();
+    COVUndoAction& action = *m_actions[undo ? m_nDone - 1 : m_nDone];
+    const uint16_t status = undo ? action.Undo() : action.Redo();
     m_bInProgress = 0;
     if (status) {
         SetErrorMsg(status, nullptr, &action);
-        RemoveUndo();
+        if (undo)
+            RemoveUndo();
+        else
+            RemoveRedo();
         return status;
     }
-    --m_nDone;
+    m_nDone = undo ? m_nDone - 1 : m_nDone + 1;
     ClearErrorMsg();
     return 0;
 }
 
-uint16_t COVUndo::Redo() {
-    if (m_nDone >= m_actions.size()) {
-        ClearErrorMsg();
-        return 0;
-    }
-    m_bInProgress = 1;
-    COVUndoAction& action = *m_actions[m_nDone];
-    const uint16_t status = action.Redo();
-    m_bInProgress = 0;
-    if (status) {
-        SetErrorMsg(status, nullptr, &action);
-        RemoveRedo();
-        return status;
-    }
-    ++m_nDone;
-    ClearErrorMsg();
-    return 0;
-}
+uint16_t COVUndo::Undo() { return Replay(true); }
+
+uint16_t COVUndo::Redo() { return Replay(false); }
 
 int COVUndo::EnumUndo(int first, std::string& name, std::string& text) {
     if (first) m_nUndoEnum = static_cast<long>(m_nDone) - 1;

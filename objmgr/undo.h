@@ -14,6 +14,8 @@
 #include "datamgr/repository/ov_object.h"
 #include "objmgr/bus_comp.h"
 
+class COVAssocList;
+
 class COVBusComp;
 
 class COVUndoAction : public COVObject {
@@ -57,6 +59,9 @@ protected:
     void SetName(const std::string& name);
     // The status with source's error stack behind it.
     uint16_t Failed(uint16_t status, COVObjectBase* source);
+    // The nested actions undone last to first (redone first to last); then a top action goes
+    // back to its record and asks for the focus on its field.
+    uint16_t Replay(bool undo);
 
     std::string m_strRedoDesc;
     std::string m_strUndoDesc;
@@ -123,6 +128,24 @@ public:
     uint16_t Undo() override;
 };
 
+// An association added to a group through its association list: undone as an insert, redone by
+// associating the list's record again with the same row ids.
+class COVUndoAssoc : public COVUndoInsert {
+    OV_DECLARE_DYNCREATE(COVUndoAssoc)
+
+public:
+    COVUndoAssoc() = default;
+    COVUndoAssoc(COVBusComp* bc, COVAssocList* list, int before);
+    uint16_t DoEndAction(int commit) override;
+    uint16_t Redo() override;
+    const std::string& GetInterRecordId() const { return m_strInterRecordId; }
+
+protected:
+    std::string m_strAssocRecordId;
+    COVAssocList* m_pAssocList = nullptr;
+    std::string m_strInterRecordId;
+};
+
 class COVUndo : public COVObject {
     OV_DECLARE_DYNCREATE(COVUndo)
 
@@ -159,6 +182,8 @@ protected:
 
 private:
     void DoPendingClears();
+    // Undo or Redo: one top action; a failure drops the history on that side.
+    uint16_t Replay(bool undo);
 
     int m_bClearAllPending = 0;
     int m_bInProgress = 0;

@@ -3,6 +3,7 @@
 // EnumAllSelections and GetNumSelected give them back.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -205,11 +206,11 @@ TEST_F(SelectionTest, SelectAllOverMoreRowsThanSixteenBitsCountsThemAll) {
 
 TEST_F(SelectionTest, MergeFoldsTheSelectedRecordsIntoTheCurrentOne) {
     // Contacts by last name: Ashworth 0-CON3, de Vries 0-CON4, ...; accounts by name: Blue Fern
-    // Studio 0-ACC3, Harbour Supplies 0-ACC1, Kettleby Mills 0-ACC2. The first row is current,
-    // the second is toggled into the selection.
+    // Studio 0-ACC3, Harbour Supplies 0-ACC1, Kettleby Mills 0-ACC2. The first row is current.
     struct Case {
         const char* what;
         const char* busObj;
+        const char* select;     // the selection's steps
         const char* flagField;  // read "Y" on the second row, it makes that record read-only
         const char* flagSql;
         uint16_t status;
@@ -218,11 +219,14 @@ TEST_F(SelectionTest, MergeFoldsTheSelectedRecordsIntoTheCurrentOne) {
         const char* want;
     };
     const Case cases[] = {
-        {"two selected contacts become one", "Contact", "", "", 0, "", "SELECT ROW_ID FROM OV_CONTACT ORDER BY ROW_ID",
+        {"two selected contacts become one", "Contact", "t1", "", "", 0, "", "SELECT ROW_ID FROM OV_CONTACT ORDER BY ROW_ID",
          "0-CON1,0-CON2,0-CON3"},
-        {"a record that may not be deleted stops the merge and names its key", "Account", "Type",
+        {"a record that may not be deleted stops the merge and names its key", "Account", "t1", "Type",
          "UPDATE OV_ACCOUNT SET ACCOUNT_TYPE = 'Y' WHERE ROW_ID = '0-ACC1'", 27175, "Harbour Supplies",
          "SELECT ROW_ID FROM OV_ACCOUNT ORDER BY ROW_ID", "0-ACC1,0-ACC2,0-ACC3"},
+        // The flag of the row before stays: it is only read while the property names it.
+        {"all accounts but one are merged into the current one", "Account", "all t2", "", "", 0, "",
+         "SELECT ROW_ID FROM OV_ACCOUNT ORDER BY ROW_ID", "0-ACC2,0-ACC3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -234,7 +238,7 @@ TEST_F(SelectionTest, MergeFoldsTheSelectedRecordsIntoTheCurrentOne) {
         ASSERT_EQ(bc->SetWorkSetSize(reg, 10, 1), 0);
         ASSERT_EQ(bc->Execute(0, 0, 0), 0);
         ASSERT_EQ(bc->Home(), 0);
-        ASSERT_EQ(bc->SelectRow(reg, 1, 1, 0, 0), 0) << storetest::FirstMessage(*bc);
+        RunSteps(bc, reg, c.select);
         EXPECT_EQ(bc->MergeRecords(), c.status) << storetest::FirstMessage(*bc);
         EXPECT_NE(storetest::FirstMessage(*bc).find(c.message), std::string::npos) << storetest::FirstMessage(*bc);
         EXPECT_EQ(bc->IsInMultiSelMode(), c.status ? 1 : 0);
@@ -242,5 +246,43 @@ TEST_F(SelectionTest, MergeFoldsTheSelectedRecordsIntoTheCurrentOne) {
         for (const std::string& row : Sql(c.left)) left += (left.empty() ? "" : ",") + row;
         EXPECT_EQ(left, c.want);
         bc->GetSqlBCDef()->m_userProps.erase("BC Read Only Field");
+    }
+}
+
+TEST_F(SelectionTest, SelectingNeedsAQueryACurrentRecordAndARegistration) {
+    struct Case {
+        const char* what;
+        bool executed;
+        const char* where;  // search of the query: "" finds every account
+        std::function<uint16_t(COVBusComp*, uint16_t)> select;
+        uint16_t status;
+    };
+    const Case cases[] = {
+        {"select all before a query", false, "", [](COVBusComp* bc, uint16_t) { return bc->SelectAll(); }, 27466},
+        {"invert before a query", false, "", [](COVBusComp* bc, uint16_t) { return bc->InvertSelection(); }, 27466},
+        {"select all without a record", true, "[Name] = 'Nobody'", [](COVBusComp* bc, uint16_t) { return bc->SelectAll(); },
+         27125},
+        {"a toggle without a record", true, "[Name] = 'Nobody'",
+         [](COVBusComp* bc, uint16_t reg) { return bc->SelectRow(reg, 0, 1, 0, 0); }, 27125},
+        {"a toggle through an unknown registration", true, "",
+         [](COVBusComp* bc, uint16_t reg) { return bc->SelectRow(static_cast<uint16_t>(reg + 5), 0, 1, 0, 0); }, 27201},
+        {"a plain click needs neither", true, "[Name] = 'Nobody'",
+         [](COVBusComp* bc, uint16_t reg) { return bc->SelectRow(reg, 0, 0, 0, 0); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        COVBusComp* bc = BusComp(BusObj("Account"), "Account");
+        ASSERT_TRUE(bc);
+        const uint16_t reg = static_cast<uint16_t>(bc->RegNotifyObj(&m_observer));
+        if (c.executed) {
+            ASSERT_EQ(bc->SetSearchSpec(c.where), 0);
+            ASSERT_EQ(bc->Execute(0, 0, 0), 0) << storetest::FirstMessage(*bc);
+            bc->Home();
+        }
+        EXPECT_EQ(c.select(bc, reg), c.status);
+        EXPECT_EQ(bc->IsInMultiSelMode(), 0);
+        long count = 0;
+        EXPECT_EQ(bc->GetNumSelected(count), 1);
+        EXPECT_EQ(count, 1);
     }
 }

@@ -3,6 +3,7 @@
 // of the sample database, undone and redone there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "datamgr/tests/store_test_util.h"
+#include "objmgr/assoc_list.h"
 #include "objmgr/bus_comp.h"
 #include "objmgr/bus_obj.h"
 #include "objmgr/field.h"
@@ -301,32 +303,51 @@ TEST_F(UndoSampleTest, AFailedChangeLeavesNoAction) {
 }
 
 TEST_F(UndoSampleTest, ANewContactUndoneAndRedoneComesBackWithItsRowId) {
-    COVBusObj* bo = BusObj("Contact");
-    COVBusComp* contacts = BusComp(bo, "Contact");
-    ASSERT_EQ(contacts->Execute(0, 0, 0), 0);
-    ASSERT_EQ(contacts->Home(), 0);
-    const std::string before = Id(contacts);
-    ASSERT_EQ(contacts->NewRecord(0), 0) << storetest::FirstMessage(*contacts);
-    ASSERT_EQ(contacts->SetFieldValue("Last Name", "Okafor", 0, 0), 0);
-    ASSERT_EQ(contacts->SetFieldValue("First Name", "Ngozi", 0, 0), 0);
-    ASSERT_EQ(contacts->WriteRecord(), 0) << storetest::FirstMessage(*contacts);
-    const std::string id = Id(contacts);
-    EXPECT_EQ(One("SELECT LAST_NAME FROM OV_CONTACT WHERE ROW_ID = '" + id + "'"), "Okafor");
-    std::string names, name, text;
-    for (int first = 1; contacts->EnumUndo(first, name, text); first = 0) names += name + ";";
-    EXPECT_EQ(names, "Change Field;Change Field;New Record;");
+    struct Case {
+        const char* what;
+        bool copy;
+        std::string actions;  // EnumUndo's names
+        std::string written;  // the new row's names in the database
+    };
+    const Case cases[] = {
+        {"a new record with its fields", false, "Change Field;Change Field;New Record;", "Ngozi|Okafor"},
+        {"a copy of the first contact", true, "New Record;", "Helen|Ashworth"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        COVBusComp* contacts = BusComp(BusObj("Contact"), "Contact");
+        ASSERT_EQ(contacts->Execute(0, 0, 0), 0);
+        ASSERT_EQ(contacts->Home(), 0);
+        const std::string before = Id(contacts);
+        if (c.copy) {
+            ASSERT_EQ(contacts->CopyRecord(0), 0) << storetest::FirstMessage(*contacts);
+        } else {
+            ASSERT_EQ(contacts->NewRecord(0), 0) << storetest::FirstMessage(*contacts);
+            ASSERT_EQ(contacts->SetFieldValue("Last Name", "Okafor", 0, 0), 0);
+            ASSERT_EQ(contacts->SetFieldValue("First Name", "Ngozi", 0, 0), 0);
+        }
+        ASSERT_EQ(contacts->WriteRecord(), 0) << storetest::FirstMessage(*contacts);
+        const std::string id = Id(contacts);
+        ASSERT_NE(id, before);
+        const std::string row = "SELECT FIRST_NAME, LAST_NAME FROM OV_CONTACT WHERE ROW_ID = '" + id + "'";
+        EXPECT_EQ(One(row), c.written);
+        std::string names, name, text;
+        for (int first = 1; contacts->EnumUndo(first, name, text); first = 0) names += name + ";";
+        EXPECT_EQ(names, c.actions);
+        const int count = static_cast<int>(std::count(c.actions.begin(), c.actions.end(), ';'));
 
-    for (int i = 0; i < 3; ++i) ASSERT_EQ(contacts->Undo(), 0) << i << storetest::FirstMessage(*contacts);
-    EXPECT_EQ(One("SELECT COUNT(*) FROM OV_CONTACT WHERE ROW_ID = '" + id + "'"), "0");
-    EXPECT_EQ(Id(contacts), before);
-    EXPECT_EQ(contacts->HasUndo(), 0);
+        for (int i = 0; i < count; ++i) ASSERT_EQ(contacts->Undo(), 0) << i << storetest::FirstMessage(*contacts);
+        EXPECT_EQ(One(row), "(none)");
+        EXPECT_EQ(Id(contacts), before);
+        EXPECT_EQ(contacts->HasUndo(), 0);
 
-    for (int i = 0; i < 3; ++i) ASSERT_EQ(contacts->Redo(), 0) << i << storetest::FirstMessage(*contacts);
-    EXPECT_EQ(contacts->HasRedo(), 0);
-    EXPECT_EQ(Id(contacts), id);
-    ASSERT_EQ(contacts->WriteRecord(), 0) << storetest::FirstMessage(*contacts);
-    EXPECT_EQ(One("SELECT FIRST_NAME, LAST_NAME FROM OV_CONTACT WHERE ROW_ID = '" + id + "'"), "Ngozi|Okafor");
-    EXPECT_EQ(One("SELECT COUNT(*) FROM OV_CONTACT"), "5");
+        for (int i = 0; i < count; ++i) ASSERT_EQ(contacts->Redo(), 0) << i << storetest::FirstMessage(*contacts);
+        EXPECT_EQ(contacts->HasRedo(), 0);
+        EXPECT_EQ(Id(contacts), id);
+        ASSERT_EQ(contacts->WriteRecord(), 0) << storetest::FirstMessage(*contacts);
+        EXPECT_EQ(One(row), c.written);
+    }
+    EXPECT_EQ(One("SELECT COUNT(*) FROM OV_CONTACT"), "6");
 }
 
 TEST_F(UndoSampleTest, ADeferredDeleteIsUndoneWhilePendingAndRedoneDeferred) {
@@ -350,4 +371,152 @@ TEST_F(UndoSampleTest, AQueryClearsTheList) {
     ASSERT_EQ(m_account->HasUndo(), 1);
     ASSERT_EQ(m_account->Execute(0, 0, 0), 0);
     EXPECT_EQ(m_account->HasUndo(), 0);
+}
+
+TEST_F(UndoSampleTest, AGroupRecordsInItsParentsList) {
+    struct Case {
+        const char* what;
+        uint16_t kind;
+        bool inParent;  // whether the action lands in the parent's list
+    };
+    const Case cases[] = {
+        {"a multi-value group uses its parent's list", 2, true},
+        {"a component of a business object keeps its own", 0, false},
+    };
+    COVSqlBCDef* def = nullptr;
+    ASSERT_EQ(m_model->GetSqlBCDef("Contact", def, 1, 0), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        COVBusComp* child = nullptr;
+        m_model->ConstructBusComp(def, m_bo, child, c.kind, nullptr);
+        ASSERT_TRUE(child);
+        child->SetParentBusComp(m_account);
+        COVBusComp* owner = nullptr;
+        child->GetUndoBusComp(owner);
+        EXPECT_EQ(owner, c.inParent ? m_account : child);
+        m_account->ClearUndo();
+        child->AddUndo(new COVUndoAction("Test", child, ""));
+        child->EndUndo(1);
+        EXPECT_EQ(m_account->HasUndo(), c.inParent ? 1 : 0);
+        EXPECT_EQ(child->HasUndo(), 1);
+        child->SetParentBusComp(nullptr);
+        child->Release();
+    }
+}
+
+TEST_F(UndoSampleTest, AnUndoneAndRedonePickSetsEveryPickedFieldAtOnce) {
+    COVBusComp* contacts = BusComp(BusObj("Contact"), "Contact");
+    ASSERT_TRUE(contacts);
+    ASSERT_EQ(contacts->SetSearchSpec("[Id] = \"0-CON4\""), 0);
+    ASSERT_EQ(contacts->Execute(0, 0, 0), 0);
+    ASSERT_EQ(contacts->Home(), 0);
+    contacts->RegNotifyObj(&m_observer);
+    auto picked = [&] { return Value(contacts, "Account Id") + "|" + Value(contacts, "Work Location"); };
+    const std::string before = picked();
+    COVBusComp* pick = nullptr;
+    ASSERT_EQ(contacts->GetPickList("Account Name", pick), 0) << storetest::FirstMessage(*contacts);
+    ASSERT_EQ(pick->Execute(0, 0, 0), 0);
+    ASSERT_EQ(pick->PositionById("0-ACC2", 0), 0) << storetest::FirstMessage(*pick);
+    ASSERT_EQ(pick->PickCurrentRow(), 0) << storetest::FirstMessage(*pick);
+    EXPECT_EQ(picked(), "0-ACC2|Leeds");
+    std::string name, text;
+    ASSERT_EQ(contacts->EnumUndo(1, name, text), 1);
+    EXPECT_EQ(name, "Pick");
+    EXPECT_EQ(contacts->EnumUndo(0, name, text), 0) << "the field changes are nested in the pick";
+    m_observer.Take();
+
+    ASSERT_EQ(contacts->Undo(), 0) << storetest::FirstMessage(*contacts);
+    EXPECT_EQ(picked(), before);
+    EXPECT_EQ(m_observer.Take("NotifyNewActiveField"), Lines{"NotifyNewActiveField Account Name"});
+    ASSERT_EQ(contacts->Redo(), 0) << storetest::FirstMessage(*contacts);
+    EXPECT_EQ(picked(), "0-ACC2|Leeds");
+    ASSERT_EQ(contacts->WriteRecord(), 0) << storetest::FirstMessage(*contacts);
+    EXPECT_EQ(One("SELECT ACCOUNT_ID, WORK_LOCATION FROM OV_CONTACT WHERE ROW_ID = '0-CON4'"), "0-ACC2|Leeds");
+}
+
+TEST_F(UndoSampleTest, AnAssociationIsUndoneAndRedoneInItsMastersList) {
+    COVBusComp* contacts = BusComp(BusObj("Contact"), "Contact");
+    ASSERT_TRUE(contacts);
+    ASSERT_EQ(contacts->SetSearchSpec("[Id] = \"0-CON1\""), 0);
+    ASSERT_EQ(contacts->Execute(0, 0, 0), 0);
+    ASSERT_EQ(contacts->Home(), 0);
+    COVBusComp* group = nullptr;
+    ASSERT_EQ(contacts->GetMvgBusComp("Related Account Name", group, 1), 0) << storetest::FirstMessage(*contacts);
+    COVAssocList* list = nullptr;
+    ASSERT_EQ(group->GetAssocList(list, 1), 0) << storetest::FirstMessage(*group);
+    ASSERT_EQ(list->Execute(0, 0, 0), 0) << storetest::FirstMessage(*list);
+    ASSERT_EQ(list->PositionById("0-ACC3", 0), 0) << storetest::FirstMessage(*list);
+    ASSERT_EQ(list->AssocCurrentRow(0), 0) << storetest::FirstMessage(*list);
+    auto holds = [&] {
+        int found = 0;
+        EXPECT_EQ(group->HasIdValue("0-ACC3", found), 0);
+        return found;
+    };
+    EXPECT_EQ(holds(), 1);
+    std::string name, text;
+    ASSERT_EQ(contacts->EnumUndo(1, name, text), 1) << "the group's action is in its parent's list";
+    EXPECT_EQ(name, "Associate");
+
+    ASSERT_EQ(contacts->Undo(), 0) << storetest::FirstMessage(*contacts);
+    EXPECT_EQ(holds(), 0);
+    ASSERT_EQ(contacts->Redo(), 0) << storetest::FirstMessage(*contacts);
+    EXPECT_EQ(holds(), 1);
+    ASSERT_EQ(contacts->WriteRecord(), 0) << storetest::FirstMessage(*contacts);
+    ASSERT_EQ(group->WriteRecord(), 0) << storetest::FirstMessage(*group);
+    EXPECT_EQ(One("SELECT COUNT(*) FROM OV_CONTACT_ACCOUNT WHERE CONTACT_ID = '0-CON1' AND ACCOUNT_ID = '0-ACC3'"), "1");
+}
+
+TEST_F(UndoSampleTest, AssociatingTheSelectionIsOneActionAndPassesOverWhatIsAssociated) {
+    // The contact's related accounts are Harbour Supplies (0-ACC1) and Kettleby Mills (0-ACC2);
+    // the list by name: Blue Fern Studio, Harbour Supplies, Harbour Tiles, Kettleby Mills.
+    Sql("INSERT INTO OV_ACCOUNT (ROW_ID, NAME, LOCATION) VALUES ('0-ACC4', 'Harbour Tiles', 'Porto')");
+    struct Case {
+        const char* what;
+        std::vector<uint16_t> toggled;  // rows toggled into the selection, the first row current
+        std::string added;              // the accounts the group holds afterwards, beside its two
+        std::string actions;            // EnumUndo's names
+    };
+    const Case cases[] = {
+        {"three selected, one associated already", {1, 2}, "0-ACC3,0-ACC4", "Associate;"},
+        {"only the current record selected", {2, 2}, "0-ACC3", "Associate;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sql("DELETE FROM OV_CONTACT_ACCOUNT WHERE CONTACT_ID = '0-CON1' AND ACCOUNT_ID IN ('0-ACC3', '0-ACC4')");
+        COVBusComp* contacts = BusComp(BusObj("Contact"), "Contact");
+        ASSERT_TRUE(contacts);
+        ASSERT_EQ(contacts->SetSearchSpec("[Id] = \"0-CON1\""), 0);
+        ASSERT_EQ(contacts->Execute(0, 0, 0), 0);
+        ASSERT_EQ(contacts->Home(), 0);
+        COVBusComp* group = nullptr;
+        ASSERT_EQ(contacts->GetMvgBusComp("Related Account Name", group, 1), 0) << storetest::FirstMessage(*contacts);
+        COVAssocList* list = nullptr;
+        ASSERT_EQ(group->GetAssocList(list, 1), 0) << storetest::FirstMessage(*group);
+        const uint16_t reg = static_cast<uint16_t>(list->RegNotifyObj(&m_observer));
+        ASSERT_EQ(list->SetWorkSetSize(reg, 10, 1), 0);
+        ASSERT_EQ(list->Execute(0, 0, 0), 0) << storetest::FirstMessage(*list);
+        ASSERT_EQ(list->Home(), 0);
+        for (uint16_t row : c.toggled) ASSERT_EQ(list->SelectRow(reg, row, 1, 0, 0), 0) << storetest::FirstMessage(*list);
+        auto held = [&] {
+            std::string ids;
+            for (const char* id : {"0-ACC3", "0-ACC4"}) {
+                int found = 0;
+                EXPECT_EQ(group->HasIdValue(id, found), 0);
+                if (found) ids += (ids.empty() ? "" : ",") + std::string(id);
+            }
+            return ids;
+        };
+        EXPECT_EQ(list->AssocSelection(0), 0) << storetest::FirstMessage(*list);
+        EXPECT_EQ(list->IsInMultiSelMode(), 0);
+        EXPECT_EQ(held(), c.added);
+        std::string names, name, text;
+        for (int first = 1; contacts->EnumUndo(first, name, text); first = 0) names += name + ";";
+        EXPECT_EQ(names, c.actions);
+        ASSERT_EQ(contacts->Undo(), 0) << storetest::FirstMessage(*contacts);
+        EXPECT_EQ(held(), "");
+        int kept = 0;
+        EXPECT_EQ(group->HasIdValue("0-ACC1", kept), 0);
+        EXPECT_EQ(kept, 1);
+        list->UnRegNotifyObj(reg);
+    }
 }

@@ -228,7 +228,8 @@ TEST_F(ViewModeTest, TheAllModeSortFollowsTheUserProperty) {
         bool sorted;              // whether the statement sorts
     };
     const Case cases[] = {
-        {"mode 3 sorts by the base table's key", 3, nullptr, "Director plan,Lead call,Lead visit,Manager review", true},
+        {"mode 3 sorts by the base table's key, not as defined", 3, nullptr,
+         "Director plan,Lead call,Lead visit,Manager review", true},
         {"mode 3 with false sorts not at all", 3, "false", "", false},
         {"mode 1 sorts by the manager's position", 1, nullptr, "", true},
         {"mode 1 with false sorts not at all", 1, "False", "", false},
@@ -356,5 +357,34 @@ TEST_F(ViewModeTest, AnAppletSetsTheModeAndItsSearch) {
         EXPECT_EQ(bc->GetViewMode(), c.viewMode);
         EXPECT_EQ(bc->IsExecuted(), c.executed);
         EXPECT_EQ(Sorted(bc), c.rows);
+    }
+}
+
+TEST_F(ViewModeTest, RequestsThatChangeNothing) {
+    Start();
+    struct Case {
+        const char* what;
+        const char* busObj;
+        const char* busComp;
+        uint16_t first, then;
+        int16_t mode;   // afterwards
+        int executed;   // whether the query of the first mode still counts
+    };
+    const Case cases[] = {
+        {"the default on a mode chosen already", "VM Task", "VM Task", 3, 4, 3, 1},
+        {"the same mode again", "VM Task", "VM Task", 2, 2, 2, 1},
+        {"a component without visibility only stores the mode", "VM Task", "VM Note", 0, 3, 3, 1},
+        {"another mode needs a new query", "VM Task", "VM Task", 2, 3, 3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        COVBusObj* bo = nullptr;
+        ASSERT_EQ(m_model->GetBusObj(c.busObj, bo), 0);
+        COVBusComp* bc = nullptr;
+        ASSERT_EQ(bo->GetBusComp(c.busComp, bc), 0);
+        ASSERT_EQ(bc->SetViewMode(c.first, 1), 0) << storetest::FirstMessage(*bc);
+        ASSERT_EQ(bc->SetViewMode(c.then, 0), 0) << storetest::FirstMessage(*bc);
+        EXPECT_EQ(bc->GetViewMode(), c.mode);
+        EXPECT_EQ(bc->IsExecuted(), c.executed);
     }
 }
