@@ -9,6 +9,7 @@
 #include "datamgr/sql/sql_obj.h"
 #include "objmgr/bus_comp.h"
 #include "objmgr/bus_obj.h"
+#include "objmgr/tests/recording_observer.h"
 #include "objmgr/tests/sample_fixture.h"
 
 namespace {
@@ -126,6 +127,48 @@ TEST_F(ActivitySampleTest, ACorrespondenceGetsTheRecipientAndEnclosureItsSourceN
         EXPECT_EQ(Sql("SELECT SUBJECT FROM OV_AT_LETTER WHERE ROW_ID = '" + id + "'"), std::vector<std::string>{c.what});
         EXPECT_EQ(Sql("SELECT CONTACT_ID FROM OV_AT_LETTER_TO WHERE LETTER_ID = '" + id + "'"), c.recipients);
         EXPECT_EQ(Sql("SELECT LEAFLET_ID FROM OV_AT_LETTER_ENCL WHERE LETTER_ID = '" + id + "'"), c.enclosures);
+    }
+}
+
+TEST_F(ActivitySampleTest, EachSelectedContactIsARecipientWhenTheSourceNamesItsId) {
+    struct Case {
+        const char* what;
+        std::vector<uint16_t> toggled;  // rows toggled, the current record selected with the first
+        std::vector<std::string> recipients;
+    };
+    // The addressees by last name: Ana Moreira (0-CON1), then Rui Teixeira (0-CON2).
+    const Case cases[] = {
+        {"no selection: the current record", {}, {"0-CON1"}},
+        {"the second added to the current", {1}, {"0-CON1", "0-CON2"}},
+        {"the current toggled out again", {1, 0}, {"0-CON2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        COVBusComp* addressees = Component("AT Mailing", "AT Addressee");
+        ASSERT_TRUE(addressees);
+        COVBusObj* mailing = m_objects.back();
+        ASSERT_EQ(addressees->SetSearchSpec("[Id] = '0-CON1' OR [Id] = '0-CON2'"), 0);
+        ASSERT_EQ(addressees->Execute(0, 0, 0), 0) << storetest::FirstMessage(*addressees);
+        ASSERT_EQ(addressees->Home(), 0);
+        std::string first;
+        ASSERT_EQ(addressees->GetIdValue(first), 0);
+        ASSERT_EQ(first, "0-CON1");
+        COVRecordingObserver observer;
+        const int reg = addressees->RegNotifyObj(&observer);
+        ASSERT_EQ(addressees->SetWorkSetSize(static_cast<uint16_t>(reg), 10, 1), 0);
+        for (uint16_t row : c.toggled)
+            ASSERT_EQ(addressees->SelectRow(static_cast<uint16_t>(reg), row, 1, 0, 0), 0)
+                << storetest::FirstMessage(*addressees);
+        ASSERT_EQ(addressees->CreateCorrespondence(mailing), 0) << storetest::FirstMessage(*addressees);
+        COVBusComp* letter = BusComp(mailing, "Correspondence");
+        ASSERT_TRUE(letter);
+        std::string id;
+        ASSERT_EQ(letter->GetIdValue(id), 0);
+        ASSERT_EQ(letter->WriteRecord(), 0) << storetest::FirstMessage(*letter);
+        EXPECT_EQ(Sql("SELECT CONTACT_ID FROM OV_AT_LETTER_TO WHERE LETTER_ID = '" + id + "' ORDER BY CONTACT_ID"),
+                  c.recipients);
+        EXPECT_TRUE(Sql("SELECT LEAFLET_ID FROM OV_AT_LETTER_ENCL WHERE LETTER_ID = '" + id + "'").empty());
+        addressees->UnRegNotifyObj(reg);
     }
 }
 
