@@ -75,9 +75,10 @@ TEST_F(ActivitySampleTest, GeneratedActivitiesKeepWhatFitsTheField) {
             << storetest::FirstMessage(*account);
         if (!c.status) ++made;
         EXPECT_EQ(Sql("SELECT COUNT(*) FROM OV_AT_FOLLOWUP"), std::vector<std::string>{std::to_string(made)});
-        if (!c.status)
+        if (!c.status) {
             EXPECT_EQ(Sql("SELECT COUNT(*) FROM OV_AT_FOLLOWUP WHERE SUMMARY = '" + c.stored + "'"),
-                  std::vector<std::string>{"1"});
+                      std::vector<std::string>{"1"});
+        }
     }
     // Each is the user's to do, planned for a day.
     EXPECT_EQ(Sql("SELECT DISTINCT OWNER_ID, KIND, DUE_DATE <> '' FROM OV_AT_FOLLOWUP"),
