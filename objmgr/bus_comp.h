@@ -635,6 +635,9 @@ protected:
     uint16_t SqlSetMvgFieldValue(const char* field, const char* value);
     // A group's current row changed: its master records it and shows the new values.
     uint16_t OnGroupRowChanged();
+    // After a field of the current record was set: the groups whose link's source or primary-id
+    // field it is record the change, are queried again and keep the master's primary.
+    uint16_t UpdateMvgLinks(const std::string& field, const std::string& value, const std::string& rowId);
     // WriteRecord or UndoRecord(0) of this component, then of each child; the first failure ends.
     uint16_t WriteChildRecs();
     uint16_t UndoChildRecs();

@@ -232,7 +232,6 @@ void COVBusComp::SetCommitPending(int pending) {
 }
 
 uint16_t COVBusComp::SetFieldValue(const char* fieldName, const char* value, int noValidate, int noMvgUpdate) {
-    (void)noMvgUpdate;  // the multi-value links' upkeep comes with the groups
     const std::string name = fieldName ? fieldName : "";
     if (uint16_t status = CheckActiveRow()) return status;
     COVField* field = nullptr;
@@ -268,6 +267,8 @@ uint16_t COVBusComp::SetFieldValue(const char* fieldName, const char* value, int
         if (uint16_t set = SqlSetFieldValue(name.c_str(), cut.c_str())) return set;
         std::string id;
         if (uint16_t read = GetIdValue(id)) return read;
+        if (!noMvgUpdate)
+            if (uint16_t upkeep = UpdateMvgLinks(name, cut, id)) return upkeep;
         OnSetFieldValue(name);
         return EventSetFieldValue(name);
     }();

@@ -187,12 +187,7 @@ uint16_t COVBusComp::InitMvgPosition(int keepNotify) {
             }
         }
         status = id.empty() ? OVMSG_POSITION_NOT_FOUND : PositionById(id, 0);
-        if (status == OVMSG_ROWS_DISCARDED && restart == 0) {
-            restore();
-            if ((status = Execute(0, 0, 1))) return status;
-            continue;
-        }
-        if (status || !HasCurrentRecord()) status = Home();
+        if (status != OVMSG_ROWS_DISCARDED && (status || !HasCurrentRecord())) status = Home();
         restore();
         if (status == OVMSG_ROWS_DISCARDED && restart == 0) {
             if ((status = Execute(0, 0, 1))) return status;
@@ -526,5 +521,74 @@ uint16_t COVBusComp::OnGroupRowChanged() {
         master->NotifyNewData(sqlField->GetDef()->m_fieldName.c_str());
     master->EndNewFldDataBlock();
     master->UpdateLinks(1);
+    return 0;
+}
+
+// --- The upkeep of the multi-value links ------------------------------------------------------------------
+
+uint16_t COVBusComp::UpdateMvgLinks(const std::string& field, const std::string& value, const std::string& rowId) {
+    // Whether the pick in progress writes first, and second later on.
+    auto pickWritesAfter = [&](const std::string& first, const std::string& second) {
+        bool seen = false;
+        for (const std::string& name : m_arrPickFields) {
+            if (seen && name == second) return true;
+            if (name == first) seen = true;
+        }
+        return false;
+    };
+    for (const auto& [linkName, owned] : m_pSqlBCDef->m_mvLinkDefs) {
+        COVMVLinkDef* link = owned.get();
+        if (!link) continue;
+        const std::string& source = SourceFieldOf(*link);
+        const std::string& primary = link->m_primaryIdField;
+        if (field == source) {
+            // A pick that writes the primary-id field later keeps its upkeep for then.
+            if (!primary.empty() && pickWritesAfter(source, primary)) continue;
+            if (uint16_t status = m_pSqlObj->SetMvgActive(rowId, linkName, nullptr)) return SetStatus(status, m_pSqlObj);
+        } else if (!primary.empty() && field == primary) {
+            if (pickWritesAfter(primary, source)) continue;
+            if (uint16_t status = m_pSqlObj->SetMvgActive(rowId, linkName, value.c_str()))
+                return SetStatus(status, m_pSqlObj);
+        } else {
+            continue;
+        }
+        COVSqlField* sourceField = nullptr;
+        if (m_pSqlObj->IsSqlField(source, sourceField) && sourceField->IsInactive(2)) continue;
+        if (uint16_t status = InvalidateMvgBusComp(linkName)) return status;
+        COVSqlBCDef* destDef = nullptr;
+        if (uint16_t status = m_pModel->GetSqlBCDef(link->m_destBusComp, destDef, 1, 0)) return SetStatus(status, m_pModel);
+        std::string masterField;
+        for (const auto& [dest, mine] : link->m_parentChildFields) {
+            COVSqlFieldDef* destField = nullptr;
+            if (uint16_t status = destDef->ValidateSqlFieldDef(dest, destField)) return SetStatus(status, destDef);
+            if (!destField->m_bMultiValued) {
+                masterField = mine;
+                break;
+            }
+        }
+        if (masterField.empty()) continue;
+        COVBusComp* group = nullptr;
+        if (uint16_t status = GetMvgBusComp(masterField.c_str(), group, 1)) {
+            if (status != OVMSG_NO_ACTIVE_ROW) return status;
+            ClearErrorMsg();
+            continue;
+        }
+        if (primary.empty()) continue;
+        COVSqlFieldDef* primaryDef = nullptr;
+        if (m_pSqlBCDef->ValidateSqlFieldDef(primary, primaryDef) == 0 && !primaryDef->m_tableName.empty() &&
+            primaryDef->m_tableName != m_pSqlBCDef->m_tableName)
+            continue;
+        m_pSqlBCDef->ClearErrorMsg();
+        if (group->CheckActiveRow()) {
+            group->ClearErrorMsg();
+            const std::string none = group->m_bNoInsertMark ? GetLocalString(OVSTR_ROWS_PRIMARY_UNSET) : std::string();
+            if (uint16_t status = SqlSetFieldValue(primary.c_str(), none.c_str())) return status;
+            continue;
+        }
+        if (uint16_t status = group->SetFieldValue(GetLocalString(OVSTR_PRIMARY_FLAG_FIELD).c_str(),
+                                                   GetLocalString(OVSTR_FLAG_YES).c_str(), 0, 0))
+            return SetStatus(status, group);
+        if (uint16_t status = group->WriteRecord()) return SetStatus(status, group);
+    }
     return 0;
 }

@@ -51,9 +51,9 @@ uint16_t COVBusComp::OnNewRecord(int) {
 }
 
 uint16_t COVBusComp::OnDeleteRecord() {
-    // The related groups' validation comes with the multi-value groups.
     if (uint16_t status = OnActiveRowChanged()) return status;
-    return EventChangeRecord();
+    if (uint16_t status = EventChangeRecord()) return status;
+    return ValidateRelatedMVGs();
 }
 
 uint16_t COVBusComp::OnWriteRecord() {
@@ -456,7 +456,10 @@ uint16_t COVBusComp::UndoRecord(int keep) {
         if (uint16_t status = m_pParent->UndoRecord(keep)) return SetStatus(status, m_pParent);
     int first = 1;
     std::string name, position;
-    for (COVBusComp* group = nullptr; EnumMvgBusComps(first, name, group, position); first = 0) group->UndoRecord(0);
+    for (COVBusComp* group = nullptr; EnumMvgBusComps(first, name, group, position); first = 0) {
+        group->UndoRecord(0);
+        InvalidateMvgBusComp(name);
+    }
     if (uint16_t status = SqlUndoRecord()) return status;
     SetCommitPending(0);
     SetNewRecPending(0);
@@ -480,8 +483,10 @@ uint16_t COVBusComp::RedoRecord() {
     NotifyNewRecordData();
     int first = 1;
     std::string name, position;
-    for (COVBusComp* group = nullptr; EnumMvgBusComps(first, name, group, position); first = 0)
+    for (COVBusComp* group = nullptr; EnumMvgBusComps(first, name, group, position); first = 0) {
         if (uint16_t status = group->RedoRecord()) return SetStatus(status, group);
+        if (uint16_t status = InvalidateMvgBusComp(name)) return status;
+    }
     if (m_nType == 0 && m_pParent)
         if (uint16_t status = m_pParent->RedoRecord()) return SetStatus(status, m_pParent);
     ClearUndo();

@@ -1,20 +1,10 @@
 #include "objmgr/dir_mgr.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <climits>
-
 #include "platform/core/file.h"
+#include "platform/core/library.h"
 #include "platform/core/text.h"
 
 namespace {
-
-bool Exists(const std::string& path) {
-    struct stat st{};
-    return stat(path.c_str(), &st) == 0;
-}
 
 std::string WithSlash(std::string folder) {
     if (folder.empty() || folder.back() != '/') folder += '/';
@@ -37,12 +27,6 @@ std::string CutAtFirstDot(std::string name, const char* extension) {
     const size_t dot = name.find('.');
     if (dot != std::string::npos) name.resize(dot);
     return name + "." + extension;
-}
-
-std::string ProgramFile() {
-    char buf[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
 }
 
 }  // namespace
@@ -95,7 +79,7 @@ int COVDirectoryMgr::CrackFilePath(const std::string& path, std::string& folder,
 }
 
 int COVDirectoryMgr::CrackEXEFile(std::string& folder, std::string& file) const {
-    return CrackFilePath(ProgramFile(), folder, file);
+    return CrackFilePath(ov::ProgramPath(), folder, file);
 }
 
 int COVDirectoryMgr::FormEXEBasedFile(std::string& file, const char* extension) const {
@@ -141,7 +125,9 @@ int COVDirectoryMgr::FormPrefFile(std::string& file, const std::string& user) {
     }
     file = folder + "/" + file;
     if (ov::IsDirectory(folder)) return 1;
-    if (Exists(folder) || mkdir(folder.c_str(), 0700) != 0) {
+    // The root is there: only the user's own folder is made, for its owner only.
+    std::string error;
+    if (ov::PathExists(folder) || !ov::MakeFolders(folder, error)) {
         SetErrorMsg(OVMSG_DIR_MISSING, folder.c_str());
         return 0;
     }
@@ -158,10 +144,11 @@ int COVDirectoryMgr::CreatePathForFile(const char* path) {
     text.resize(last + separator.size());
     size_t at = text.find(separator);
     std::string built = text.substr(0, at);
+    std::string error;
     for (at += separator.size(); at < text.size();) {
         const size_t next = text.find(separator, at);
         built += separator + text.substr(at, next - at);
-        if (!Exists(built) && mkdir(built.c_str(), 0700) != 0 && errno != EEXIST) return 0;
+        if (!ov::IsDirectory(built) && !ov::MakeFolders(built, error)) return 0;
         at = next + separator.size();
     }
     return 1;

@@ -15,7 +15,14 @@
 #include "objmgr/dir_mgr.h"
 
 class COVBCBookmark;
+class COVBitmapDef;
 class COVBOBookmark;
+class COVELAppletIface;
+class COVELBusCompIface;
+class COVELBusObjIface;
+class COVELCTIServiceIface;
+class COVELControlIface;
+class COVPageTabDef;
 class COVBusComp;
 class COVBusObj;
 class COVAppRunLoopExtBase;
@@ -55,8 +62,8 @@ public:
 
     // --- Start-up and login (model_load.cpp) ----------------------------------------------------
     // In order, stopping at the first failure (set as the model's error): the client folders,
-    // the repository file qualified in OBJECTS and read, the export setting, the preference
-    // defaults.
+    // the repository file qualified in OBJECTS and read, the script engines and the application
+    // script, the export setting, the preference defaults.
     uint16_t Load(COVProductConfig* config) override;
     // The directory manager set up from the configuration: an empty or relative client root, temporary,
     // reports or users folder is taken from the configuration file's folder. 27058 from the
@@ -118,6 +125,24 @@ public:
                           const char* preferredQuery, CStringArray& queryNames, std::string& currentQuery,
                           int& hasQueryList);
 
+    // --- Repository ids, currency and the rest (model_methods.cpp) ---------------------------
+    // The row id of the repository object (of the project's object) of that name, looked up
+    // once with the names as field values; the lookup's failure with its messages.
+    uint16_t GetRepositoryId(const std::string& name, std::string& id);
+    uint16_t GetReposProjId(const std::string& project, const std::string& name, std::string& id);
+    void ClearRepositoryIds();
+    // Empties the project ids when a repository id is kept under the project's name.
+    void ClearReposProjIds(const std::string& project);
+
+    // 0 for exactly expected arguments, else 27168 (method, given, expected).
+    uint16_t CheckNumMethodParms(const char* method, const CStringArray& args, int expected);
+    // The amount formatted in the session's currency, else the functional currency.
+    uint16_t FormatCurrency(std::string& out, const char* amount, const char* code);
+
+    // The bitmap's image, loaded from its binary object on first use: 1, or 0 and null.
+    int GetBitmapData(COVBitmapDef* def, void*& data, int& size);
+    uint16_t GetPageTabDropView(COVPageTabDef* tab, const char* text, std::string& view, std::string& busObj);
+
     // --- Preference and session files (prefs.cpp) -------------------------------------------
     // 1 for success, 0 for failure. The file name goes into path; a missing file keeps the
     // defaults (1); a refused or unreadable file gives 0. The dirty flag ends clear.
@@ -146,6 +171,8 @@ private:
     // The preference ("pre") or session ("osf") file of the user; false with the directory
     // manager's messages copied to the model.
     bool FormUserFile(const char* extension, std::string& file);
+    uint16_t LookupReposId(uint16_t busCompText, const std::string* project, const std::string& name,
+                           std::string& id);
 
     int m_bHoldExportConnection = 0;
     COVDirectoryMgr m_dirMgr;
@@ -153,6 +180,8 @@ private:
     std::set<std::string> m_setAccessibleViews;
     std::map<std::string, std::string> m_mapViewQuorixs;
     std::string m_strSetupView;
+    std::map<std::string, std::string> m_mapRepositoryIds;
+    std::map<std::string, std::string> m_mapReposProjIds;
     // Each registered service is detached (so that its release leaves no registration) and
     // released once.
     void DetachServices();

@@ -190,11 +190,16 @@ uint16_t COVModel::DoInvokeMethod(const char* name, CStringArray& args, std::str
     result.clear();
     const std::string method = name ? name : "";
     if (ov::EqualsNoCase(method, "SetCurrencyCode")) {
-        if (args.size() != 1)
-            return Fail(OVMSG_METHOD_ARG_COUNT, {method, std::to_string(args.size()), "1"});
+        if (uint16_t status = CheckNumMethodParms("SetCurrencyCode", args, 1)) return status;
         SetCurrencyCode(args[0]);
         ClearErrorMsg();
         return 0;
+    }
+    if (ov::EqualsNoCase(method, "FormatCurrency")) {
+        if (args.size() != 1 && args.size() != 2) return CheckNumMethodParms("FormatCurrency", args, 2);
+        const uint16_t status = FormatCurrency(result, args[0].c_str(), args.size() == 2 ? args[1].c_str() : nullptr);
+        if (!status) ClearErrorMsg();
+        return status;
     }
     return Fail(kNoMethod, {method});
 }

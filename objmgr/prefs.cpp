@@ -1,8 +1,3 @@
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
 #include <string>
 
 #include "common/property_set.h"
@@ -143,29 +138,12 @@ const Default kTrailingDefaults[] = {
 enum class Read { Missing, Read, Refused };
 
 Read ReadUserFile(const std::string& path, std::string& bytes) {
-    struct stat st{};
-    if (stat(path.c_str(), &st) != 0) return errno == ENOENT ? Read::Missing : Read::Refused;
+    if (!ov::PathExists(path)) return Read::Missing;
     std::string error;
     auto text = ov::ReadFileBytes(path, error, kMaxUserFile);
     if (!text) return Read::Refused;
     bytes = std::move(*text);
     return Read::Read;
-}
-
-// Writes the bytes to a new file beside path, flushed to the disk, then renamed over path: a
-// failure on the way leaves the old file as it was.
-bool ReplaceUserFile(const std::string& path, const std::string& bytes) {
-    const std::string fresh = path + ".new";
-    std::string error;
-    std::FILE* f = ov::CreatePrivateFile(fresh, error);
-    if (!f) return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = std::fflush(f) == 0 && ok;
-    ok = fsync(fileno(f)) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    if (ok && std::rename(fresh.c_str(), path.c_str()) == 0) return true;
-    std::remove(fresh.c_str());
-    return false;
 }
 
 }  // namespace
@@ -196,7 +174,8 @@ uint16_t COVModel::InitPreferences() {
                       source->m_searchThesaurus.empty() ? "WORD_SYNONYM,'support.fth'" : source->m_searchThesaurus);
         SetPreference(search, "SearchInflectTerms",
                       source->m_searchTermGenerator.empty() ? "DEFAULT" : source->m_searchTermGenerator);
-        if (!source->m_searchConnectString.empty()) SetPreference(search, "ConnectString", source->m_searchConnectString);
+        if (!source->m_searchConnectString.empty())
+            SetPreference(search, "ConnectString", source->m_searchConnectString);
         if (!source->m_searchDefName.empty()) SetPreference(search, "SearchDef", source->m_searchDefName);
     } else {
         for (const char* key : {"ConnectString", "Fulcrum", "Verity", "SearchCharacterSet", "SearchCheckStatus",
@@ -241,7 +220,8 @@ int COVModel::SavePreferences() {
     std::lock_guard<std::recursive_mutex> lock(m_syncPrefFile);
     std::string file;
     if (!FormUserFile("pre", file)) return 0;
-    return ReplaceUserFile(file, prefs->ToBytes()) ? 1 : 0;
+    std::string error;
+    return ov::ReplaceFileDurably(file, prefs->ToBytes(), error) ? 1 : 0;
 }
 
 int COVModel::GetSession(COVPropertySet* set) {
@@ -263,5 +243,6 @@ int COVModel::PutSession(COVPropertySet* set) {
     std::string file;
     if (!FormUserFile("osf", file)) return 0;
     std::lock_guard<std::recursive_mutex> lock(m_syncSessFile);
-    return ReplaceUserFile(file, set->ToBytes()) ? 1 : 0;
+    std::string error;
+    return ov::ReplaceFileDurably(file, set->ToBytes(), error) ? 1 : 0;
 }

@@ -339,16 +339,23 @@ int COVSqlObj::IsSqlField(const std::string& name, COVSqlField*& field) const {
 }
 
 int COVSqlObj::EnumAllSqlFields(int restart, int filter, COVSqlField*& field, int& position) {
-    if (m_bFieldNamesStale && m_pBCDef) {
-        m_arrFieldNames = FieldNamesOf(*m_pBCDef);
-        m_bFieldNamesStale = 0;
+    if (m_bFieldNamesStale) {
+        if (m_pBCDef) {
+            m_arrFieldNames = FieldNamesOf(*m_pBCDef);
+            m_bFieldNamesStale = 0;
+        }
+        // Each name's field looked up once: fields change only with the names made stale.
+        m_arrFieldsInOrder.clear();
+        for (const std::string& name : m_arrFieldNames) {
+            auto it = m_mapFields.find(name);
+            m_arrFieldsInOrder.push_back(it == m_mapFields.end() ? nullptr : it->second.get());
+        }
     }
     if (restart) position = -1;
     const std::string& base = GetBaseTable();
-    while (++position < static_cast<int>(m_arrFieldNames.size())) {
-        auto it = m_mapFields.find(m_arrFieldNames[static_cast<size_t>(position)]);
-        if (it == m_mapFields.end()) continue;
-        COVSqlField* f = it->second.get();
+    while (++position < static_cast<int>(m_arrFieldsInOrder.size())) {
+        COVSqlField* f = m_arrFieldsInOrder[static_cast<size_t>(position)];
+        if (!f) continue;
         if ((filter & kSkipMultiValued) && f->IsMultiValued()) continue;
         if ((filter & kSkipInactive) && f->IsInactive(2)) continue;
         if ((filter & kSkipCalculated) && f->IsCalculated()) continue;

@@ -863,6 +863,7 @@ public:
     std::string m_strNextInterRowId;
     std::map<std::string, COVLinkDef*> m_mapDeleteLinks;
     CStringArray m_arrFieldNames;
+    std::vector<COVSqlField*> m_arrFieldsInOrder;  // the field of each name, or null
     std::map<std::string, std::unique_ptr<COVSqlCursor>> m_mapExtTableCursors;
     std::map<std::string, std::string> m_mapExtTableKeys;
     uint16_t m_nFillMode = 1;                   // 1 from the first row, 2 from the last

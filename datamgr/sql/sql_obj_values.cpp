@@ -465,6 +465,16 @@ uint16_t COVSqlObj::FieldValue(COVRecord* record, const std::string& name, std::
         COVMVLinkDef* link = nullptr;
         if (!m_pBCDef->GetMVLinkDef(field->GetTableName(), link) || !link)
             return Fail(kMsgNoMVLink, {field->GetTableName(), GetBusCompName()});
+        // A group's record handed over while it reads this object's fields gives the value.
+        if (auto handed = m_mapMvgRecords.find(link->m_name); handed != m_mapMvgRecords.end() && handed->second) {
+            COVSqlObj* child = nullptr;
+            if (uint16_t status = GetMvgSqlObj(link->m_name, child, 0)) return status;
+            if (uint16_t status = child->GetRecordValue(handed->second, field->GetColName(), value, 1)) {
+                SetErrorMsg(status, nullptr, child);
+                return status;
+            }
+            return 0;
+        }
         // The primary shows through the primary join when the joined row (or a new record)
         // makes that possible.
         int recorded = 0;

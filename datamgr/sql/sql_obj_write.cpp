@@ -780,10 +780,10 @@ uint16_t COVSqlObj::BldUpdStmt(COVSqlStmtArray& batch, const std::string& now, c
     std::vector<WrittenColumn> written;
     int changed = 0;
     const int allColumns = m_pBCDef && m_pBCDef->m_bInsUpdAllCols;
-    COVSqlField* field = nullptr;
-    std::string position;
-    for (int more = EnumTableSqlFields(1, table, field, position); more;
-         more = EnumTableSqlFields(0, table, field, position)) {
+    // The table's fields in the order of their names, walked without a look-up per field.
+    static const std::map<std::string, COVSqlField*> kNoFields;
+    const auto tableFields = m_mapTableFields.find(table);
+    for (const auto& [fieldName, field] : tableFields == m_mapTableFields.end() ? kNoFields : tableFields->second) {
         if (NotWritten(field)) continue;
         const std::string* current = nullptr;
         const std::string* fresh = nullptr;

@@ -70,7 +70,9 @@ TEST_F(DirMgrTest, EachMissingFolderFailsInitNamingIt) {
     struct Case { const char* removed; const char* named; };
     const Case cases[] = {
         {"BIN", "BIN"}, {"HELP", "HELP"}, {"MSGTEMPL", "MSGTEMPL"}, {"OBJECTS", "OBJECTS"},
-        {"REPORTS/ENU", "REPORTS/ENU"}, {"REPORTS", "REPORTS/ENU"}, {"TEMP", "TEMP"},  // the language folder is checked first
+        {"REPORTS/ENU", "REPORTS/ENU"},
+        {"REPORTS", "REPORTS/ENU"},  // the language folder is checked first
+        {"TEMP", "TEMP"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.removed);

@@ -82,6 +82,25 @@ TEST_F(ModelLoadTest, LoadStopsAtTheFirstFailure) {
     }
 }
 
+TEST_F(ModelLoadTest, TheScriptEnginesStartBetweenTheRepositoryAndThePreferences) {
+    struct Case { const char* what; int automation; int basic; uint16_t status; };
+    const Case cases[] = {
+        {"automation switched on without a library", 1, 0, 27178},
+        {"Basic switched on, no application script: no engine needed", 0, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_config->m_bEnableOLE = c.automation;
+        m_config->m_OLE_DLL = "";
+        m_config->m_bEnableBasic = c.basic;
+        auto model = Fresh();
+        EXPECT_EQ(model->Load(m_config.get()), c.status) << storetest::FirstMessage(*model);
+        EXPECT_EQ(model->GetErrorCode(), c.status);
+        std::string value;
+        EXPECT_EQ(model->GetPreference("Calendar", "DefaultView", value), c.status == 0);
+    }
+}
+
 TEST_F(ModelLoadTest, TheClientRootAndFoldersAreTakenFromTheConfigurationsFolder) {
     const std::string other = omtest::MakeClientRoot(m_dir + "/other");
     std::filesystem::copy_file(m_dir + "/OBJECTS/orvane.rep", other + "/OBJECTS/orvane.rep");

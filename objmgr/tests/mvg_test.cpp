@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "datamgr/repository/bc_def.h"
 #include "datamgr/repository/bo_def.h"
 #include "datamgr/sql/sql_obj.h"
 #include "datamgr/tests/store_test_util.h"
@@ -12,10 +13,38 @@
 #include "objmgr/bus_comp.h"
 #include "objmgr/bus_obj.h"
 #include "objmgr/om_messages.h"
+#include "objmgr/tests/bc_rows.h"
 #include "objmgr/tests/sample_fixture.h"
+
+// A group whose positioning by id finds its rows discarded a number of times.
+class COVTestDiscardingGroup : public COVBusComp {
+    OV_DECLARE_DYNCREATE(COVTestDiscardingGroup)
+
+public:
+    static inline int s_discards = 0;   // positionings still to answer 27499
+    static inline int s_positions = 0;  // positionings asked for
+    static inline int s_unlimited = 0;  // queries that ignored the cursor size limit
+
+protected:
+    uint16_t SqlPositionById(std::string& id, COVRecord* record) override {
+        ++s_positions;
+        if (s_discards > 0) {
+            --s_discards;
+            return Fail(OVMSG_ROWS_DISCARDED);
+        }
+        return COVBusComp::SqlPositionById(id, record);
+    }
+    uint16_t SqlExecute(int noQuery, int forwardOnly, int ignoreMaxCursorSize) override {
+        if (ignoreMaxCursorSize) ++s_unlimited;
+        return COVBusComp::SqlExecute(noQuery, forwardOnly, ignoreMaxCursorSize);
+    }
+};
+OV_IMPLEMENT_DYNCREATE(COVTestDiscardingGroup, COVBusComp)
 
 namespace {
 
+using omtest::Rows;
+using omtest::Value;
 using Lines = std::vector<std::string>;
 
 constexpr const char* kRelated = "Related Account Name";
@@ -40,19 +69,6 @@ protected:
         COVBusComp* group = nullptr;
         EXPECT_EQ(master->GetMvgBusComp(field, group, 1), 0) << storetest::FirstMessage(*master);
         return group;
-    }
-    static std::string Value(COVBusComp* bc, const char* field) {
-        std::string value;
-        EXPECT_EQ(bc->FieldValue(field, value), 0) << storetest::FirstMessage(*bc);
-        return value;
-    }
-    // Every row's value of the field, from the first row on; the current row is left at the end.
-    static Lines Rows(COVBusComp* bc, const char* field) {
-        Lines rows;
-        for (uint16_t status = bc->Home(); status == 0 && bc->CheckActiveRow() == 0; status = bc->NextRecord())
-            rows.push_back(Value(bc, field));
-        bc->ClearErrorMsg();
-        return rows;
     }
     void Run(const std::string& statement) { Sql(statement); }
 
@@ -101,54 +117,140 @@ TEST_F(MvgTest, AGroupStandsOnItsRecordedRowElseOnThePrimaryElseOnItsFirstRow) {
     }
 }
 
-TEST_F(MvgTest, TheAssociationListAssociatesItsCurrentRowAndFiltersOnItsFlagInMemory) {
+TEST_F(MvgTest, AGroupIsQueriedAgainOnlyOnceInvalidated) {
     COVBusComp* contact = Contact("0-CON1");
     ASSERT_TRUE(contact);
     COVBusComp* group = Group(contact);
     ASSERT_TRUE(group);
-    COVAssocList* list = nullptr;
-    ASSERT_EQ(group->GetAssocList(list, 1), 0) << storetest::FirstMessage(*group);
-    ASSERT_TRUE(list);
-    COVAssocList* again = nullptr;
-    ASSERT_EQ(group->GetAssocList(again, 1), 0);
-    EXPECT_EQ(again, list);
-    const std::string flag = list->FlagFieldName();
+    EXPECT_EQ(Rows(group, "Name"), (Lines{"Harbour Supplies", "Kettleby Mills"}));
+    // Another business object of the session makes a third account the primary in place of the first.
+    COVBusObj* other = nullptr;
+    ASSERT_EQ(m_model->GetBusObj("Contact", other), 0);
+    COVBusComp* second = BusComp(other, "Contact");
+    ASSERT_TRUE(second);
+    ASSERT_EQ(second->SetSearchSpec("[Id] = \"0-CON1\""), 0);
+    ASSERT_EQ(second->Execute(0, 0, 0), 0);
+    ASSERT_EQ(second->Home(), 0);
+    ASSERT_EQ(second->SetFieldValue(kRelated, "Blue Fern Studio", 0, 0), 0) << storetest::FirstMessage(*second);
+    ASSERT_EQ(second->WriteRecord(), 0) << storetest::FirstMessage(*second);
+    other->Release();
+    ASSERT_EQ(Sql("SELECT ACCOUNT_ID FROM OV_CONTACT_ACCOUNT WHERE CONTACT_ID = '0-CON1' ORDER BY ACCOUNT_ID"),
+              (Lines{"0-ACC2", "0-ACC3"}));
 
-    // Before any query there is no current row: nothing is associated.
-    EXPECT_EQ(list->AssocCurrentRow(0), 0);
-    ASSERT_EQ(list->Execute(0, 0, 0), 0) << storetest::FirstMessage(*list);
-    EXPECT_EQ(Rows(list, "Name"), (Lines{"Blue Fern Studio", "Harbour Supplies", "Kettleby Mills"}));
-    EXPECT_EQ(Rows(list, flag.c_str()), (Lines{"N", "Y", "Y"}));
+    EXPECT_EQ(Group(contact), group);
+    EXPECT_EQ(Rows(group, "Name"), (Lines{"Harbour Supplies", "Kettleby Mills"}));
+    ASSERT_EQ(contact->InvalidateMvgBusComp("Account"), 0);
+    EXPECT_FALSE(group->IsGroupPositioned());
+    EXPECT_FALSE(group->IsExecuted());
+    EXPECT_EQ(Group(contact), group);
+    EXPECT_TRUE(group->IsGroupPositioned());
+    EXPECT_EQ(Rows(group, "Name"), (Lines{"Blue Fern Studio", "Kettleby Mills"}));
+    EXPECT_EQ(contact->InvalidateMvgBusComp("No Such Link"), 27455);
+}
 
-    COVSqlObj* listSql = nullptr;
-    list->GetSqlObj(listSql);
-    const std::string traced = listSql->GetSqlText();
-    ASSERT_EQ(list->SetSearchSpec(flag, "Y", 0, 0), 0);
-    std::string spec;
-    EXPECT_EQ(list->GetSearchSpec(flag, spec, 0), 0);
-    EXPECT_EQ(spec, "Y");
-    EXPECT_EQ(list->GetSearchSpec(spec), 0);
-    EXPECT_EQ(spec, "[" + flag + "] = \"Y\"");
-    ASSERT_EQ(list->Execute(0, 0, 0), 0) << storetest::FirstMessage(*list);
-    EXPECT_EQ(Rows(list, "Name"), (Lines{"Harbour Supplies", "Kettleby Mills"}));
-    EXPECT_EQ(listSql->GetSqlText(), traced);
-    ASSERT_EQ(list->SetSearchSpec(flag, "N", 0, 0), 0);
-    ASSERT_EQ(list->Execute(0, 0, 0), 0);
-    EXPECT_EQ(Rows(list, "Name"), (Lines{"Blue Fern Studio"}));
+TEST_F(MvgTest, AGroupWhoseRowsWereDiscardedQueriesAgainOnce) {
+    struct Case {
+        int discards;
+        uint16_t status;
+        int positions;
+        int unlimited;
+    };
+    const Case cases[] = {{0, 0, 1, 0}, {1, 0, 2, 1}, {5, OVMSG_ROWS_DISCARDED, 2, 1}};
+    COVSqlBCDef* def = nullptr;
+    ASSERT_EQ(m_model->GetSqlBCDef("Account", def, 1, 0), 0);
+    const std::string className = def->m_className;
+    def->m_className = "COVTestDiscardingGroup";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.discards);
+        COVTestDiscardingGroup::s_discards = c.discards;
+        COVTestDiscardingGroup::s_positions = 0;
+        COVTestDiscardingGroup::s_unlimited = 0;
+        COVBusComp* contact = Contact("0-CON1");
+        ASSERT_TRUE(contact);
+        COVBusComp* group = nullptr;
+        EXPECT_EQ(contact->GetMvgBusComp(kRelated, group, 1), c.status) << storetest::FirstMessage(*contact);
+        EXPECT_EQ(COVTestDiscardingGroup::s_positions, c.positions);
+        EXPECT_EQ(COVTestDiscardingGroup::s_unlimited, c.unlimited);
+        if (!c.status) {
+            EXPECT_EQ(Value(group, "Name"), "Harbour Supplies");
+        }
+        m_bo->Release();
+        m_bo = nullptr;
+    }
+    def->m_className = className;
+}
 
-    ASSERT_EQ(list->Home(), 0);
-    ASSERT_EQ(list->AssocCurrentRow(0), 0) << storetest::FirstMessage(*list);
-    EXPECT_EQ(Value(group, "Name"), "Blue Fern Studio");
-    int found = 0;
-    EXPECT_EQ(group->HasIdValue("0-ACC3", found), 0);
-    EXPECT_EQ(found, 1);
-    EXPECT_EQ(group->HasIdValue("0-ACC1", found), 0);
-    EXPECT_EQ(found, 1);
-    EXPECT_EQ(Value(list, "Id"), "0-ACC3");
-    EXPECT_EQ(Value(list, flag.c_str()), "Y");
-    EXPECT_EQ(Sql("SELECT ACCOUNT_ID FROM OV_CONTACT_ACCOUNT WHERE CONTACT_ID = '0-CON1' ORDER BY ACCOUNT_ID"),
-              (Lines{"0-ACC1", "0-ACC2", "0-ACC3"}));
-    EXPECT_EQ(Sql("SELECT MAIN_ACCOUNT_ID FROM OV_CONTACT WHERE ROW_ID = '0-CON1'"), Lines{"0-ACC1"});
+TEST_F(MvgTest, ANewPrimaryIdStandsTheGroupOnItsRowWhichBecomesThePrimary) {
+    struct Case {
+        const char* what;
+        const char* primary;  // the value set
+        const char* current;  // the group's current row afterwards
+        const char* stored;   // the primary id written
+    };
+    const Case cases[] = {
+        {"a row of the group", "0-ACC2", "Kettleby Mills", "0-ACC2"},
+        {"an id the group does not hold: its first row", "0-ACC3", "Harbour Supplies", "0-ACC1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        COVBusComp* contact = Contact("0-CON1");
+        ASSERT_TRUE(contact);
+        COVBusComp* group = Group(contact);
+        ASSERT_TRUE(group);
+        ASSERT_EQ(contact->SetFieldValue("Primary Account Id", c.primary, 0, 0), 0) << storetest::FirstMessage(*contact);
+        EXPECT_EQ(Group(contact), group);
+        EXPECT_EQ(Value(group, "Name"), c.current);
+        EXPECT_EQ(Value(contact, "Primary Account Id"), c.stored);
+        ASSERT_EQ(contact->WriteRecord(), 0) << storetest::FirstMessage(*contact);
+        EXPECT_EQ(Sql("SELECT MAIN_ACCOUNT_ID FROM OV_CONTACT WHERE ROW_ID = '0-CON1'"), Lines{c.stored});
+        m_bo->Release();
+        m_bo = nullptr;
+        Sql("UPDATE OV_CONTACT SET MAIN_ACCOUNT_ID = '0-ACC1' WHERE ROW_ID = '0-CON1'");
+    }
+}
+
+TEST_F(MvgTest, AGroupRecordsValidationReadsItsMastersFieldFromTheUnwrittenValue) {
+    COVSqlBCDef* def = nullptr;
+    ASSERT_EQ(m_model->GetSqlBCDef("Account", def, 1, 0), 0);
+    COVSqlFieldDef* location = nullptr;
+    ASSERT_EQ(def->ValidateSqlFieldDef("Location", location), 0);
+    const std::string validation = location->m_validationSpec;
+    location->m_validationSpec = "ParentFieldValue('Related Account Location') <> 'Atlantis'";
+    struct Case {
+        const char* value;
+        bool refused;
+    };
+    for (const Case& c : {Case{"Atlantis", true}, Case{"Sintra", false}}) {
+        SCOPED_TRACE(c.value);
+        COVBusComp* contact = Contact("0-CON1");
+        ASSERT_TRUE(contact);
+        COVBusComp* group = Group(contact);
+        ASSERT_TRUE(group);
+        ASSERT_EQ(Value(contact, "Related Account Location"), "Lisbon");
+        const uint16_t status = group->SetFieldValue("Location", c.value, 0, 0);
+        EXPECT_EQ(status != 0, c.refused) << storetest::FirstMessage(*group);
+        EXPECT_EQ(Value(group, "Location"), c.refused ? "Lisbon" : c.value);
+        EXPECT_EQ(group->UndoRecord(0), 0);
+        m_bo->Release();
+        m_bo = nullptr;
+    }
+    location->m_validationSpec = validation;
+}
+
+TEST_F(MvgTest, UndoingTheMastersChangeUndoesAndInvalidatesItsGroups) {
+    COVBusComp* contact = Contact("0-CON1");
+    ASSERT_TRUE(contact);
+    COVBusComp* group = Group(contact);
+    ASSERT_TRUE(group);
+    ASSERT_EQ(group->SetFieldValue("Location", "Sintra", 0, 0), 0) << storetest::FirstMessage(*group);
+    EXPECT_TRUE(contact->IsCommitPending());
+    EXPECT_TRUE(group->IsCommitPending());
+    ASSERT_EQ(contact->UndoRecord(0), 0) << storetest::FirstMessage(*contact);
+    EXPECT_FALSE(group->IsCommitPending());
+    EXPECT_FALSE(group->IsGroupPositioned());
+    EXPECT_EQ(Group(contact), group);
+    EXPECT_EQ(Value(group, "Location"), "Lisbon");
+    EXPECT_EQ(Sql("SELECT LOCATION FROM OV_ACCOUNT WHERE ROW_ID = '0-ACC1'"), Lines{"Lisbon"});
 }
 
 // Accounts named alike, and one whose name holds a double quote and a wildcard, for the typed values.

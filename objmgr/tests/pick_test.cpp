@@ -11,10 +11,12 @@
 #include "objmgr/bus_comp.h"
 #include "objmgr/bus_obj.h"
 #include "objmgr/om_messages.h"
+#include "objmgr/tests/bc_rows.h"
 #include "objmgr/tests/sample_fixture.h"
 
 namespace {
 
+using omtest::Value;
 using Lines = std::vector<std::string>;
 
 constexpr const char* kAccountName = "Account Name";
@@ -53,19 +55,10 @@ protected:
         EXPECT_EQ(bc->GetPickList(field, pick), 0) << storetest::FirstMessage(*bc);
         return pick;
     }
-    static std::string Value(COVBusComp* bc, const char* field) {
-        std::string value;
-        EXPECT_EQ(bc->FieldValue(field, value), 0) << storetest::FirstMessage(*bc);
-        return value;
-    }
     // The pick list queried, every row's value of the field.
     static Lines Rows(COVBusComp* pick, const char* field) {
-        Lines rows;
         EXPECT_EQ(pick->Execute(0, 0, 0), 0) << storetest::FirstMessage(*pick);
-        for (uint16_t status = pick->Home(); status == 0 && pick->CheckActiveRow() == 0; status = pick->NextRecord())
-            rows.push_back(Value(pick, field));
-        pick->ClearErrorMsg();
-        return rows;
+        return omtest::Rows(pick, field);
     }
     // The pick list positioned on the row of that name.
     static void Choose(COVBusComp* pick, const std::string& name) {
@@ -100,7 +93,8 @@ TEST_F(PickTest, AFieldGivesItsOwnPickListEachTimeAndOneWithoutNone) {
 }
 
 TEST_F(PickTest, APickCopiesTheChosenRowThroughTheMaps) {
-    enum class Act { Pick, NoRow, Type };
+    // Typed: validated by querying the list, or located among its rows.
+    enum class Act { Pick, NoRow, Type, TypeLocated };
     struct Case {
         const char* what;
         const char* contact;
@@ -131,6 +125,14 @@ TEST_F(PickTest, APickCopiesTheChosenRowThroughTheMaps) {
         {"no name", "0-CON4", nullptr, Act::Type, "Nowhere Ltd", OVMSG_PICK_VALUE_UNMATCHED, all, {"0-ACC3||"}},
         {"a wildcard is only itself", "0-CON4", nullptr, Act::Type, "Harb*", OVMSG_PICK_VALUE_UNMATCHED, all,
          {"0-ACC3||"}},
+        {"an exact name located", "0-CON4", nullptr, Act::TypeLocated, "Kettleby Mills", 0, all,
+         {"0-ACC2|Leeds|" KETTLEBY_PHONE}},
+        {"a prefix of one name located", "0-CON4", nullptr, Act::TypeLocated, "Kett", 0, all,
+         {"0-ACC2|Leeds|" KETTLEBY_PHONE}},
+        {"a prefix of two names located", "0-CON4", nullptr, Act::TypeLocated, "Harbour", OVMSG_PICK_VALUE_UNMATCHED,
+         all, {"0-ACC3||"}},
+        {"no name located", "0-CON4", nullptr, Act::TypeLocated, "Nowhere Ltd", OVMSG_PICK_VALUE_UNMATCHED, all,
+         {"0-ACC3||"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -154,6 +156,14 @@ TEST_F(PickTest, APickCopiesTheChosenRowThroughTheMaps) {
         case Act::Type:
             EXPECT_EQ(contact->SetFieldValue(kAccountName, c.value, 0, 0), c.status) << storetest::FirstMessage(*contact);
             break;
+        case Act::TypeLocated: {
+            COVPickListDef* def = pick->GetPickListDef();
+            const int byQuery = def->m_findByQuery;
+            def->m_findByQuery = 0;
+            EXPECT_EQ(contact->SetFieldValue(kAccountName, c.value, 0, 0), c.status) << storetest::FirstMessage(*contact);
+            def->m_findByQuery = byQuery;
+            break;
+        }
         }
         EXPECT_TRUE(contact->GetPickFieldList().empty());
         EXPECT_EQ(contact->WriteRecord(), 0) << storetest::FirstMessage(*contact);

@@ -23,9 +23,7 @@ protected:
         QRXObjMgrDLLExit();
         ASSERT_EQ(QRXObjMgrDLLInit("ENU"), 0);
         m_model = std::make_unique<COVModel>();
-        ASSERT_EQ(m_model->Load(m_config.get()), 0) << storetest::FirstMessage(*m_model);
-        ASSERT_EQ(m_model->SetupDataSource(), 0) << storetest::FirstMessage(*m_model);
-        ASSERT_EQ(m_model->Login(storetest::SampleLogon(m_secret), nullptr), 0) << storetest::FirstMessage(*m_model);
+        Start();
     }
     std::string Pref(const char* section, const char* key) {
         std::string value;

@@ -61,6 +61,10 @@ protected:
     void SetUp() override {
         Prepare();
         if (HasFatalFailure()) return;
+        Start();
+    }
+    // The model loaded and the sample's user logged on.
+    void Start() {
         ASSERT_EQ(m_model->Load(m_config.get()), 0) << storetest::FirstMessage(*m_model);
         ASSERT_EQ(m_model->SetupDataSource(), 0) << storetest::FirstMessage(*m_model);
         ASSERT_EQ(m_model->Login(storetest::SampleLogon(m_secret), nullptr), 0) << storetest::FirstMessage(*m_model);

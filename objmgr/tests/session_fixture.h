@@ -33,6 +33,7 @@ protected:
         const std::string file = "objmgr_" + Repository() + ".cfg";
         const std::string root = MakeClientRoot(ov::JoinPath(ov::CurrentDirectory(), "objmgr_client"));
         std::ofstream(file) << "[Orvane]\nApplicationName = Test App\nDataSource = Rec\nEnableBasic = N\n"
+                            << "EnableOLEAutomation = N\nEnableCORBA = N\n"
                             << "ClientRootDir = " << root << "\nRepositoryFile = " << ov::test::BuildDir()
                             << "/objmgr/fixtures/" << Repository() << ".rep\n"
                             << "[DataSources]\nRec = Recording\n[Rec]\nDLL = dmtestconn.dll\nConnectString = rec.db\n";

@@ -271,6 +271,19 @@ TEST_F(VersionCheckTest, TheSchemaVersionIsReadOnceAndCached) {
     EXPECT_EQ(again + "|" + dock2 + "|" + vod2, "3.1.0.7|d1|v1");
 }
 
+TEST_F(VersionCheckTest, ALogonAgainReadsTheSchemaVersionAgain) {
+    Start("NONE");
+    std::string db, dock, vod;
+    ASSERT_EQ(m_model->InitSchemaVersion(db, dock, vod), 0) << storetest::FirstMessage(*m_model);
+    ASSERT_EQ(db, "3.1.0.7");
+    Sql("UPDATE OV_DB_VERSION SET MAJOR_VER = '9'");
+    ASSERT_EQ(m_model->DisConnect(), 0);
+    ASSERT_EQ(m_model->SetupDataSource(), 0) << storetest::FirstMessage(*m_model);
+    ASSERT_EQ(m_model->Login(storetest::SampleLogon(m_secret), nullptr), 0) << storetest::FirstMessage(*m_model);
+    ASSERT_EQ(m_model->InitSchemaVersion(db, dock, vod), 0) << storetest::FirstMessage(*m_model);
+    EXPECT_EQ(db, "9.1.0.7");
+}
+
 TEST_F(VersionCheckTest, WithoutAVersionRecordTheGivenTextsAreKept) {
     Sql("DELETE FROM OV_DB_VERSION");
     Start("");

@@ -149,6 +149,25 @@ std::FILE* CreatePrivateFile(const std::string& path, std::string& error) {
     return f;
 }
 
+bool ReplaceFileDurably(const std::string& path, std::string_view bytes, std::string& error) {
+    const std::string fresh = path + ".new";
+    std::FILE* f = CreatePrivateFile(fresh, error);
+    if (!f) return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    ok = std::fflush(f) == 0 && ok;
+    ok = fsync(fileno(f)) == 0 && ok;
+    ok = std::fclose(f) == 0 && ok;
+    if (ok && std::rename(fresh.c_str(), path.c_str()) == 0) return true;
+    error = "cannot write " + path + ": " + std::strerror(errno);
+    std::remove(fresh.c_str());
+    return false;
+}
+
+bool PathExists(const std::string& path) {
+    struct stat st{};
+    return stat(path.c_str(), &st) == 0;
+}
+
 std::FILE* OpenPrivateFileToAppend(const std::string& path, std::string& error) {
     // Not blocking: a pipe at the name must not wait for a reader before it is refused.
     const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,

@@ -41,6 +41,12 @@ std::string UserTempFolder();
 // An earlier file of that name is removed first; a link there is removed, never followed. Null
 // with error set when the file cannot be created. The caller closes the stream.
 std::FILE* CreatePrivateFile(const std::string& path, std::string& error);
+// Replaces path with bytes: written to a new owner-only file beside it, flushed to the disk and
+// renamed over path, so that a failure on the way leaves the old file as it was. False with
+// error set then.
+bool ReplaceFileDurably(const std::string& path, std::string_view bytes, std::string& error);
+// True when anything (file, folder or other) is at path; links are followed.
+bool PathExists(const std::string& path);
 // Opens path for appending binary data: a new file that only its owner may read and write, or an
 // earlier regular file of the user's own with one name only, whose text stays. A link there is
 // never followed; nothing at the name is removed or changed. Null with error set otherwise. The

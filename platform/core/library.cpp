@@ -20,12 +20,19 @@ std::mutex& DlErrorLock() {
 
 }  // namespace
 
-const std::string& ProgramFolder() {
-    static const std::string folder = [] {
+const std::string& ProgramPath() {
+    static const std::string path = [] {
         char buf[PATH_MAX];
         ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-        if (n <= 0) return std::string(".");
-        std::string path(buf, static_cast<size_t>(n));
+        return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
+    }();
+    return path;
+}
+
+const std::string& ProgramFolder() {
+    static const std::string folder = [] {
+        const std::string& path = ProgramPath();
+        if (path.empty()) return std::string(".");
         size_t slash = path.rfind('/');
         if (slash == std::string::npos) return std::string(".");
         if (slash == 0) return std::string("/");

@@ -13,6 +13,8 @@ namespace ov {
 
 // The folder of the running executable, without a trailing slash.
 const std::string& ProgramFolder();
+// The running executable's full path; empty when it cannot be told.
+const std::string& ProgramPath();
 
 // The folder of the module (program or shared library) that holds address, without a trailing
 // slash; the program folder when it cannot be told.

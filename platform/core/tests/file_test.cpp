@@ -70,6 +70,33 @@ TEST_F(PrivateFileTest, AFolderAtTheNameIsNotReplaced) {
     EXPECT_TRUE(fs::is_directory(m_dir / "busy"));
 }
 
+TEST_F(PrivateFileTest, ReplacingAFileWritesItWholeOrNotAtAll) {
+    struct Case { const char* what; bool earlier; bool blocked; bool ok; const char* after; };
+    const Case cases[] = {
+        {"a new file", false, false, true, "new"},
+        {"an earlier file replaced", true, false, true, "new"},
+        {"the new file cannot be made: the old one stays", true, true, false, "old"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path path = m_dir / "prefs.pre";
+        fs::remove_all(path);
+        fs::remove_all(m_dir / "prefs.pre.new");
+        if (c.earlier) std::ofstream(path) << "old";
+        if (c.blocked) fs::create_directories(m_dir / "prefs.pre.new");
+        std::string error;
+        EXPECT_EQ(ov::ReplaceFileDurably(path.string(), "new", error), c.ok) << error;
+        EXPECT_EQ(Read(path), c.after);
+        EXPECT_EQ(fs::exists(m_dir / "prefs.pre.new"), c.blocked);
+        if (c.ok) {
+            EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+        }
+    }
+    EXPECT_TRUE(ov::PathExists(m_dir.string()));
+    EXPECT_TRUE(ov::PathExists((m_dir / "prefs.pre").string()));
+    EXPECT_FALSE(ov::PathExists((m_dir / "none").string()));
+}
+
 // A file to append to: made new for its owner only, or an earlier regular file of the user's
 // own, kept with what it holds; whatever else is at the name is refused and left as it was.
 TEST_F(PrivateFileTest, AppendsToTheUsersOwnFileOrMakesANewOne) {

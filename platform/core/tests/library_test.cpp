@@ -49,6 +49,10 @@ TEST(LibraryTest, ProgramFolderHasNoTrailingSlash) {
     EXPECT_EQ(f, std::getenv("OV_BIN_DIR") ? std::getenv("OV_BIN_DIR") : f);
 }
 
+TEST(LibraryTest, ProgramPathIsTheProgramInItsFolder) {
+    EXPECT_EQ(ov::ProgramPath(), ov::ProgramFolder() + "/ov_core_tests");
+}
+
 const ov::RuntimeClass* FindAnywhere(const char* name) { return ov::FindClassExact(name); }
 
 TEST(LibraryTest, LoadedPluginRegistersItsClassesUntilUnloaded) {
