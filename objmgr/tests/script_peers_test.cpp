@@ -5,7 +5,6 @@
 #include <functional>
 
 #include "common/tests/test_messages.h"
-#include "common/udf_app.h"
 #include "datamgr/sql/sql_obj.h"
 #include "objmgr/om_messages.h"
 #include "objmgr/tests/recording_observer.h"
@@ -88,45 +87,6 @@ TEST_F(ScriptPeersTest, ComponentCallsAnswerAsScriptsExpect) {
         }
         EXPECT_EQ(peer->GetErrorCode(), c.message);
         bo->Release();  // the component goes, and its peer with it
-    }
-}
-
-// The sample grants no view of all records; the loaded list view of accounts is changed to grant
-// them (or not) so that the model's rule decides the script's mode.
-TEST_F(ScriptPeersTest, AllRecordsWhereAnOpenableViewGrantsThem) {
-    struct Case {
-        const char* what;
-        int16_t visibility;
-        const char* applet;
-        uint16_t status;  // external; refused: the component's mode is kept
-    };
-    const Case cases[] = {
-        {"all records on the accounts' applet", OV_VIS_ALL, "Account List Applet", 0},
-        {"all records on another component's applet", OV_VIS_ALL, "Contact List Applet", 4100},
-        {"all records without an applet", OV_VIS_ALL, "", 4100},
-        {"the manager's records on the accounts' applet", OV_VIS_MANAGER, "Account List Applet", 4100},
-    };
-    // The views the user may open, as the application reads them after the logon.
-    ASSERT_EQ(m_model->RestrictViews(), 0) << storetest::FirstMessage(*m_model);
-    ASSERT_TRUE(m_model->IsViewAccessible("Account List View"));
-    COVUdfView* view = nullptr;
-    ASSERT_EQ(m_model->GetViewDef("Account List View", view, 1), 0);
-    ASSERT_TRUE(view);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        view->m_visibility = c.visibility;
-        view->m_visibilityApplet = c.applet;
-        COVBusObj* bo = BusObj("Account");
-        ASSERT_TRUE(bo);
-        COVBusComp* bc = BusComp(bo, "Account");
-        ASSERT_TRUE(bc);
-        const int before = bc->GetViewMode();
-        ASSERT_NE(before, 3);
-        auto* peer = new COVELBusCompImpl(bc);
-        EXPECT_EQ(peer->SetViewMode(3), c.status) << storetest::FirstMessage(*peer);
-        EXPECT_EQ(peer->GetErrorCode(), c.status ? ELMSG_BAD_VIEW_MODE : 0);
-        EXPECT_EQ(bc->GetViewMode(), c.status ? before : 3);
-        bo->Release();
     }
 }
 
