@@ -2,6 +2,7 @@
 // account with the flag telling whether the contact works with it already.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -178,6 +179,16 @@ TEST_F(AssocListTest, AssociatingEveryRowButOnePassesTheCursorSizeLimit) {
     EXPECT_EQ(list->IsInMultiSelMode(), 0);
     EXPECT_EQ(list->IsForwardOnly(), 0);
     EXPECT_EQ(group->IsForwardOnly(), 0);
+    Lines held = Rows(group, "Name");
+    std::sort(held.begin(), held.end());
+    EXPECT_EQ(held, (Lines{"Harbour Supplies", "Harbour Tiles", "Kettleby Mills", "Orchard Row"}));
+    COVBusComp* contact = BusComp(m_bo, "Contact");
+    std::string names, name, text;
+    for (int first = 1; contact->EnumUndo(first, name, text); first = 0) names += name + ";";
+    EXPECT_EQ(names, "Associate;");
+    ASSERT_EQ(contact->Undo(), 0) << storetest::FirstMessage(*contact);
+    EXPECT_EQ(Rows(group, "Name"), (Lines{"Harbour Supplies", "Kettleby Mills"}));
+    ASSERT_EQ(contact->Redo(), 0) << storetest::FirstMessage(*contact);
     ASSERT_EQ(group->WriteRecord(), 0) << storetest::FirstMessage(*group);
     EXPECT_EQ(Sql("SELECT ACCOUNT_ID FROM OV_CONTACT_ACCOUNT WHERE CONTACT_ID = '0-CON1' ORDER BY ACCOUNT_ID"),
               (Lines{"0-ACC1", "0-ACC2", "0-ACC4", "0-ACC5"}));
