@@ -49,10 +49,11 @@ uint16_t COVBusComp::GenerateActivities(const char* busObjName, const char* busC
         if (type.empty()) type = GetLocalString(kTodoType);
         m_pModel->ClearErrorMsg();
     }
-    COVDateTime today;
+    // The canonical date text: the display formatter reads format tokens, not conversions.
+    COVDate today;
     today.SetToToday();
     std::string date;
-    today.GetAsFormattedString(date, "%m/%d/%Y");
+    today.GetAsString(date);
     for (size_t r = 0; !status && r < rows.size(); ++r) {
         const CStringArray& row = rows[r];
         status = bc->NewRecord(1, 0, nullptr);

@@ -325,7 +325,9 @@ uint16_t COVBusComp::AddAssociation(int before) {
     if (!status) status = EventAssociate();
     if (status) {
         ErrorLock lock(*this);
-        UndoRecord(0);
+        // The association is written already: taking it back deletes its record.
+        if (IsCommitPending()) UndoRecord(0);
+        else DeleteRecord(0);
         return status;
     }
     undo.Commit();

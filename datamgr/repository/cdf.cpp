@@ -363,7 +363,7 @@ uint16_t COVCdf::LoadHeaders() {
                 ar.Fail("object number " + key + " of type " + type + " names no object");
                 return;
             }
-            numbers.insert(number);
+            numbers.insert(numbers.end(), number);  // the writer lists them in order
         }
     });
     if (status) return status;
@@ -452,9 +452,7 @@ uint16_t COVCdf::Open(const std::string& fileName, int readOnly) {
         status = FlushStorage();
     }
     if (!status) {
-        m_objectNumbers.rehash(GetNearPrime(static_cast<unsigned>(m_objectNames.size() * 1.2)));
-        for (size_t i = 0; i < m_objectNames.size(); ++i)
-            m_objectNumbers[m_objectNames[i]] = static_cast<uint32_t>(i);
+        IndexObjectNames();
         if (!m_bReadOnly) {
             m_symbolNumbers.rehash(GetNearPrime(static_cast<unsigned>(m_nSymbolCount * 1.2)));
             for (int i = 0; i < m_nSymbolCount; ++i) {
@@ -494,12 +492,25 @@ uint16_t COVCdf::EnableFlushing() {
     return m_bFileOpen ? FlushStorage() : 0;
 }
 
+// The index's keys view the names in place; a later name of the same text wins.
+void COVCdf::IndexObjectNames() {
+    m_objectNumbers.clear();
+    m_objectNumbers.rehash(GetNearPrime(static_cast<unsigned>(m_objectNames.size() * 1.2)));
+    for (size_t i = 0; i < m_objectNames.size(); ++i)
+        m_objectNumbers.insert_or_assign(std::string_view(m_objectNames[i]), static_cast<uint32_t>(i));
+}
+
 uint32_t COVCdf::ObjectNumber(const std::string& objName) {
     auto it = m_objectNumbers.find(objName);
     if (it != m_objectNumbers.end()) return it->second;
     auto number = static_cast<uint32_t>(m_objectNames.size());
+    // Growing the list moves short names' texts: the index is made again.
+    const bool moves = m_objectNames.size() == m_objectNames.capacity();
     m_objectNames.push_back(objName);
-    m_objectNumbers.emplace(objName, number);
+    if (moves)
+        IndexObjectNames();
+    else
+        m_objectNumbers.emplace(m_objectNames.back(), number);
     return number;
 }
 

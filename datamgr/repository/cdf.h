@@ -161,6 +161,7 @@ private:
     void FlushWriteBuffer();
     uint16_t WriteFile();
     uint32_t ObjectNumber(const std::string& objName);
+    void IndexObjectNames();
     uint16_t EnterSymbol(const std::string& text, uint16_t& number);
     void Reset();
 
@@ -185,7 +186,7 @@ private:
     int m_openedSinceFlush = 0;
     int m_nSymbolCount = 0;
     CStringArray m_objectNames;
-    std::unordered_map<std::string, uint32_t> m_objectNumbers;
+    std::unordered_map<std::string_view, uint32_t> m_objectNumbers;  // keys view m_objectNames
     std::unique_ptr<uint8_t[]> m_pBuffer;
     std::unique_ptr<COVCdfCompileInfo> m_pFullCompile;
     std::unique_ptr<COVCdfCompileInfo> m_pIncrCompile;

@@ -667,6 +667,32 @@ TEST_F(CdfTest, UpdatesAFileInPlace) {
     EXPECT_EQ(ext["OV_ACCOUNT"].size(), 2u);  // the header streams were carried over
 }
 
+// Short names, many more than the name list first holds: each is found again when rewritten.
+TEST_F(CdfTest, FindsEveryObjectAgainAsTheNameListGrows) {
+    constexpr int kObjects = 300;
+    {
+        COVCdf cdf;
+        ASSERT_EQ(cdf.Create("grow.rep", nullptr, "1.0", ""), 0) << cdf.GetDetail();
+        for (int pass = 0; pass < 2; ++pass)
+            for (int i = 0; i < kObjects; ++i) {
+                ASSERT_EQ(cdf.CreateObj("O" + std::to_string(i), "Table"), 0);
+                ASSERT_EQ(cdf.WriteProp(std::to_string(pass) + "/" + std::to_string(i)), 0);
+            }
+        ASSERT_EQ(cdf.Close(), 0) << cdf.GetDetail();
+    }
+    COVCdf cdf;
+    ASSERT_EQ(cdf.OpenRead("grow.rep"), 0) << cdf.GetDetail();
+    int count = 0;
+    std::string name;
+    for (int first = 1; cdf.EnumObjects(first, "Table", name); first = 0) ++count;
+    EXPECT_EQ(count, kObjects);
+    for (int i = 0; i < kObjects; i += 37) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(cdf.OpenObj("O" + std::to_string(i), "Table"), 0);
+        EXPECT_EQ(ReadAll(cdf), std::vector<std::string>{"1/" + std::to_string(i)});
+    }
+}
+
 TEST_F(CdfTest, WriterRefusesWhatTheFileCannotHold) {
     COVCdfCompileInfo wrongSize;
     wrongSize.m_recordSize = 300;

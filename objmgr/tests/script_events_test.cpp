@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "common/tests/test_messages.h"
+#include "objmgr/assoc_list.h"
 #include "objmgr/om_messages.h"
 #include "objmgr/tests/recording_observer.h"
 #include "objmgr/tests/script_fixture.h"
@@ -105,6 +106,57 @@ TEST_F(ScriptEventsTest, ScriptsAnswerTheEventsOfTheOperations) {
         m_bo->Release();
         m_bo = nullptr;
         m_peer = nullptr;
+    }
+}
+
+// A contact's related accounts (its group) given a script; Harbour Supplies and Kettleby Mills
+// are related already, Blue Fern Studio (0-ACC3) is associated from the group's list.
+TEST_F(ScriptEventsTest, ScriptsAnswerTheAssociationEvents) {
+    struct Case {
+        const char* what;
+        const char* script;
+        uint16_t status;
+        int preDeliveries;
+        int postDeliveries;
+        int held;  // whether the group, and the intersection table, hold the account afterwards
+    };
+    const Case cases[] = {
+        {"both handled", "on BusComp_PreAssociate continue\non BusComp_Associate continue", 0, 1, 1, 1},
+        {"a refused pre event: nothing associated", "on BusComp_PreAssociate cancel\non BusComp_Associate continue",
+         OVMSG_SCRIPT_REFUSED, 1, 0, 0},
+        {"a refused post event is no refusal", "on BusComp_Associate cancel", 0, 1, 1, 1},
+        {"a script error after: the association is undone", "on BusComp_Associate error peermsg=27244:Boom",
+         ELMSG_EVENT_SCRIPT_ERROR, 1, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sql("DELETE FROM OV_CONTACT_ACCOUNT WHERE CONTACT_ID = '0-CON1' AND ACCOUNT_ID = '0-ACC3'");
+        m_bo = BusObj("Contact");
+        ASSERT_TRUE(m_bo);
+        COVBusComp* contacts = BusComp(m_bo, "Contact");
+        ASSERT_TRUE(contacts);
+        ASSERT_EQ(contacts->SetSearchSpec("[Id] = \"0-CON1\""), 0);
+        ASSERT_EQ(contacts->Execute(0, 0, 0), 0) << storetest::FirstMessage(*contacts);
+        ASSERT_EQ(contacts->Home(), 0);
+        COVBusComp* group = nullptr;
+        ASSERT_EQ(contacts->GetMvgBusComp("Related Account Name", group, 1), 0) << storetest::FirstMessage(*contacts);
+        eltest::Engine::Peer(new COVELBusCompImpl(group), c.script);
+        COVAssocList* list = nullptr;
+        ASSERT_EQ(group->GetAssocList(list, 1), 0) << storetest::FirstMessage(*group);
+        ASSERT_EQ(list->Execute(0, 0, 0), 0) << storetest::FirstMessage(*list);
+        ASSERT_EQ(list->PositionById("0-ACC3", 0), 0) << storetest::FirstMessage(*list);
+        eltest::Engine::ClearJournal();
+        EXPECT_EQ(list->AssocCurrentRow(0), c.status) << storetest::FirstMessage(*list);
+        EXPECT_EQ(Deliveries("BusComp_PreAssociate"), c.preDeliveries) << eltest::Engine::Journal();
+        EXPECT_EQ(Deliveries("BusComp_Associate"), c.postDeliveries) << eltest::Engine::Journal();
+        int found = -1;
+        EXPECT_EQ(group->HasIdValue("0-ACC3", found), 0);
+        EXPECT_EQ(found, c.held);
+        EXPECT_EQ(Sql("SELECT COUNT(*) FROM OV_CONTACT_ACCOUNT WHERE CONTACT_ID = '0-CON1' AND ACCOUNT_ID = '0-ACC3'"),
+                  std::vector<std::string>{std::to_string(c.held)});
+        EXPECT_EQ(Sql("SELECT COUNT(*) FROM OV_ACCOUNT WHERE ROW_ID = '0-ACC3'"), std::vector<std::string>{"1"});
+        m_bo->Release();
+        m_bo = nullptr;
     }
 }
 

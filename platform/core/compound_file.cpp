@@ -294,6 +294,33 @@ bool CompoundFile::ReadSector(uint32_t sector, uint32_t offset, size_t n, char* 
     return m_source->ReadAt(kHeaderSize + uint64_t(sector) * kSectorSize + offset, n, dst);
 }
 
+// Whole sectors in the given order, each passed to use with its index; runs of consecutive
+// sectors are read at once. False with the first sector that is not below limit or not in the file.
+template <typename Use>
+bool CompoundFile::ReadSectors(const std::vector<uint32_t>& sectors, uint32_t limit, Use&& use, uint32_t& bad) const {
+    constexpr size_t kRunSectors = 256;
+    std::vector<char> run;
+    for (size_t i = 0; i < sectors.size();) {
+        size_t n = 1;
+        if (sectors[i] < limit)
+            while (n < kRunSectors && i + n < sectors.size() && sectors[i + n] < limit &&
+                   sectors[i + n] == sectors[i + n - 1] + 1)
+                ++n;
+        run.resize(n * kSectorSize);
+        if (sectors[i] >= limit || !ReadSector(sectors[i], 0, run.size(), run.data())) {
+            // The run's first sector that cannot be read.
+            for (size_t k = 0; k < n; ++k)
+                if (sectors[i + k] >= limit || !ReadSector(sectors[i + k], 0, kSectorSize, run.data())) {
+                    bad = sectors[i + k];
+                    return false;
+                }
+        }
+        for (size_t k = 0; k < n; ++k) use(i + k, run.data() + k * kSectorSize);
+        i += n;
+    }
+    return true;
+}
+
 bool CompoundFile::Load(std::string& error) {
     char header[kHeaderSize];
     if (!m_source->ReadAt(0, kHeaderSize, header)) {
@@ -343,6 +370,7 @@ bool CompoundFile::Load(std::string& error) {
         fatSectors.push_back(Get32(header + 76 + 4 * i));
     uint32_t difat = Get32(header + 68);
     char buf[kSectorSize];
+    uint32_t bad = 0;
     while (fatSectors.size() < fatSectorsUsed) {
         // Each DIFAT sector adds 127 entries, so this loop ends even when the chain is a cycle.
         if (difat >= sectorCount) {
@@ -358,12 +386,15 @@ bool CompoundFile::Load(std::string& error) {
         difat = Get32(buf + 4 * (kIdsPerSector - 1));
     }
     m_fat.reserve(size_t(fatSectorsUsed) * kIdsPerSector);
-    for (uint32_t s : fatSectors) {
-        if (s >= sectorCount || !ReadSector(s, 0, kSectorSize, buf)) {
-            error = "FAT sector number out of range (" + std::to_string(s) + ")";
-            return false;
-        }
-        for (uint32_t i = 0; i < kIdsPerSector; ++i) m_fat.push_back(Get32(buf + 4 * i));
+    // A FAT or mini FAT sector's numbers, appended to a table.
+    auto appendIds = [](std::vector<uint32_t>& table) {
+        return [&table](size_t, const char* sector) {
+            for (uint32_t i = 0; i < kIdsPerSector; ++i) table.push_back(Get32(sector + 4 * i));
+        };
+    };
+    if (!ReadSectors(fatSectors, sectorCount, appendIds(m_fat), bad)) {
+        error = "FAT sector number out of range (" + std::to_string(bad) + ")";
+        return false;
     }
     m_sectorLimit = static_cast<uint32_t>(std::min<size_t>(sectorCount, m_fat.size()));
 
@@ -377,13 +408,9 @@ bool CompoundFile::Load(std::string& error) {
         return false;
     }
     m_nodes.resize(chain.size() * kEntriesPerSector);
-    for (size_t i = 0; i < chain.size(); ++i) {
-        if (!ReadSector(chain[i], 0, kSectorSize, buf)) {
-            error = "the file is truncated (directory sector " + std::to_string(chain[i]) + ")";
-            return false;
-        }
+    const bool directoryRead = ReadSectors(chain, sectorCount, [&](size_t i, const char* sector) {
         for (uint32_t k = 0; k < kEntriesPerSector; ++k) {
-            const char* e = buf + k * kEntrySize;
+            const char* e = sector + k * kEntrySize;
             Node& n = m_nodes[i * kEntriesPerSector + k];
             size_t units = std::min<size_t>(Get16(e + 64) / 2, kMaxNameUnits + 1);
             for (size_t u = 0; u < units; ++u) {
@@ -398,6 +425,10 @@ bool CompoundFile::Load(std::string& error) {
             n.start = Get32(e + 116);
             n.size = Get32(e + 120);  // the high half is not used in version 3 and may hold garbage
         }
+    }, bad);
+    if (!directoryRead) {
+        error = "the file is truncated (directory sector " + std::to_string(bad) + ")";
+        return false;
     }
     if (m_nodes[0].type != kTypeRoot) {
         error = "the first directory entry is not the root";
@@ -411,12 +442,9 @@ bool CompoundFile::Load(std::string& error) {
             return false;
         }
         m_miniFat.reserve(chain.size() * kIdsPerSector);
-        for (uint32_t s : chain) {
-            if (!ReadSector(s, 0, kSectorSize, buf)) {
-                error = "the file is truncated (mini FAT sector " + std::to_string(s) + ")";
-                return false;
-            }
-            for (uint32_t i = 0; i < kIdsPerSector; ++i) m_miniFat.push_back(Get32(buf + 4 * i));
+        if (!ReadSectors(chain, sectorCount, appendIds(m_miniFat), bad)) {
+            error = "the file is truncated (mini FAT sector " + std::to_string(bad) + ")";
+            return false;
         }
     }
 

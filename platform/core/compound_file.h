@@ -70,6 +70,8 @@ private:
     bool LoadFat(std::string& error);
     bool CheckTree(std::string& error);
     bool ReadSector(uint32_t sector, uint32_t offset, size_t n, char* dst) const;
+    template <typename Use>
+    bool ReadSectors(const std::vector<uint32_t>& sectors, uint32_t limit, Use&& use, uint32_t& bad) const;
     bool StreamChain(const Node& node, std::vector<uint32_t>& chain, bool& mini, std::string& error) const;
     bool ReadRange(const Node& node, uint64_t offset, size_t count, std::string& bytes, std::string& error) const;
     const Node* StorageNode(uint32_t id) const;
