@@ -150,6 +150,20 @@ uint16_t COVAssocList::AssocSelection(int before) {
     }
     // One action around the associations, in the master's list.
     COVUndoRecording undo(*this, [&] { return new COVUndoAction(GetLocalString(OVSTR_UNDO_ASSOCIATE), m_pAssocMaster, ""); });
+    // Rows held back by the cursor size limit leave the count unknown: query again without the
+    // limit, keeping the selection, so that every selected row is reached.
+    long count = 0;
+    if (!GetNumSelected(count) && HasDiscardedResults()) {
+        int multiSelect = 0, inverse = 0;
+        CStringArray kept;
+        GetSelectionState(multiSelect, inverse, kept);
+        if (uint16_t status = Execute(0, 0, 1)) {
+            SetSelectionState(0, 0, {});
+            NotifySelModeChange(0);
+            return status;
+        }
+        SetSelectionState(multiSelect, inverse, kept);
+    }
     // Each selected record in turn; one associated already is passed over.
     CStringArray ids;
     std::string selected;

@@ -624,6 +624,10 @@ protected:
     uint16_t ValidateAssocValue(const std::string& field, std::string& value, int& handled);
     // On a group: the master's other groups of the same destination are queried again.
     uint16_t ValidateRelatedMVGs();
+    // A new or copied record of a component seen through a visibility link: the link's row of
+    // the session's position is made and written; group: only for that group's link (null: any).
+    uint16_t InitVisibilityMvg();
+    uint16_t WriteMvgVisRecord(COVBusComp* group);
     uint16_t CopyPickMapDefs(COVSqlFieldDef* def, COVBusComp* pick, int translate);
     // GetPickList's preparation of the pick list, every time it is handed out.
     uint16_t PreparePickList(COVBusComp* pick);

@@ -159,6 +159,7 @@ uint16_t COVBusComp::NewRecord(int before, int noChecks, const char* id) {
     m_bAutoInsertPending = 0;
     m_strAutoInsertField.clear();
     m_strAutoInsertValue.clear();
+    if (uint16_t status = InitVisibilityMvg()) return FailNewRecord(status, true, false, notifyWasOn);
     if (!noChecks) {
         NotifyNewRecord(before);
         if (uint16_t status = OnNewRecord(before)) return FailNewRecord(status, true, true, notifyWasOn);
@@ -194,6 +195,7 @@ uint16_t COVBusComp::CopyRecord(int before) {
     TrimAfterInsert(row, before);
     SetCommitPending(1);
     SetNewRecPending(1);
+    if (uint16_t status = InitVisibilityMvg()) return status;
     OnActiveRowChanged();
     if (uint16_t status = EventChangeRecord()) return status;
     NotifyNewRecord(before);

@@ -109,6 +109,7 @@ inline constexpr uint16_t OVSTR_ASSOC_FLAG_DISPLAY = 26126;
 inline constexpr uint16_t OVSTR_SEARCH_WILDCARD = 26208;      // put before a literal's closing quote
 inline constexpr uint16_t OVSTR_PRIMARY_SOURCE_FIELD = 25970; // how the visibility primary was chosen
 inline constexpr uint16_t OVSTR_PRIMARY_SOURCE_MANUAL = 26171;
+inline constexpr uint16_t OVSTR_VIS_POSITION_FIELD = 25848;   // the visibility row's position
 
 // Pick lists.
 inline constexpr uint16_t OVMSG_PICK_VALUE_UNMATCHED = 27133;

@@ -2,6 +2,7 @@
 // account with the flag telling whether the contact works with it already.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,9 @@
 #include "objmgr/bus_comp.h"
 #include "objmgr/bus_obj.h"
 #include "objmgr/om_messages.h"
+#include "datamgr/repository/bc_def.h"
 #include "objmgr/tests/bc_rows.h"
+#include "objmgr/tests/recording_observer.h"
 #include "objmgr/tests/sample_fixture.h"
 
 namespace {
@@ -39,6 +42,7 @@ protected:
         return group;
     }
 
+    COVRecordingObserver m_observer;
     COVBusObj* m_bo = nullptr;
 };
 
@@ -148,6 +152,48 @@ TEST_F(AssocListTest, OnlyTheAssociationListAssociatesAndItDoesNotAssociateItsel
     EXPECT_EQ(list->AssocSelection(0), OVMSG_ALREADY_ASSOCIATED);
     EXPECT_EQ(Sql("SELECT COUNT(*) FROM OV_CONTACT_ACCOUNT WHERE CONTACT_ID = '0-CON1'"), Lines{"2"});
     EXPECT_EQ(Rows(group, "Name"), (Lines{"Harbour Supplies", "Kettleby Mills"}));
+}
+
+TEST_F(AssocListTest, AssociatingEveryRowButOnePassesTheCursorSizeLimit) {
+    // By name: Blue Fern Studio (0-ACC3), Harbour Supplies (0-ACC1), Harbour Tiles (0-ACC4),
+    // Kettleby Mills (0-ACC2), Orchard Row (0-ACC5); the list keeps two rows at a time.
+    Sql("INSERT INTO OV_ACCOUNT (ROW_ID, NAME, LOCATION) VALUES ('0-ACC4', 'Harbour Tiles', 'Porto')");
+    Sql("INSERT INTO OV_ACCOUNT (ROW_ID, NAME, LOCATION) VALUES ('0-ACC5', 'Orchard Row', 'Ghent')");
+    COVSqlBCDef* def = nullptr;
+    ASSERT_EQ(m_model->GetSqlBCDef("Account", def, 1, 0), 0);
+    const int limit = def->m_maxCursorSize;
+    def->m_maxCursorSize = 2;
+    COVBusComp* group = Group();
+    ASSERT_TRUE(group);
+    COVAssocList* list = nullptr;
+    ASSERT_EQ(group->GetAssocList(list, 1), 0) << storetest::FirstMessage(*group);
+    const uint16_t reg = static_cast<uint16_t>(list->RegNotifyObj(&m_observer));
+    ASSERT_EQ(list->SetWorkSetSize(reg, 2, 1), 0);
+    ASSERT_EQ(list->Execute(0, 0, 0), 0) << storetest::FirstMessage(*list);
+    ASSERT_EQ(list->Home(), 0) << storetest::FirstMessage(*list);
+    ASSERT_EQ(list->SelectAll(), 0) << storetest::FirstMessage(*list);
+    ASSERT_EQ(list->SelectRow(reg, 0, 1, 0, 0), 0) << storetest::FirstMessage(*list);
+    long count = 0;
+    ASSERT_EQ(list->GetNumSelected(count), 0) << "the count is not known while rows are held back";
+    EXPECT_EQ(list->AssocSelection(0), 0) << storetest::FirstMessage(*list);
+    EXPECT_EQ(list->IsInMultiSelMode(), 0);
+    EXPECT_EQ(list->IsForwardOnly(), 0);
+    EXPECT_EQ(group->IsForwardOnly(), 0);
+    Lines held = Rows(group, "Name");
+    std::sort(held.begin(), held.end());
+    EXPECT_EQ(held, (Lines{"Harbour Supplies", "Harbour Tiles", "Kettleby Mills", "Orchard Row"}));
+    COVBusComp* contact = BusComp(m_bo, "Contact");
+    std::string names, name, text;
+    for (int first = 1; contact->EnumUndo(first, name, text); first = 0) names += name + ";";
+    EXPECT_EQ(names, "Associate;");
+    ASSERT_EQ(contact->Undo(), 0) << storetest::FirstMessage(*contact);
+    EXPECT_EQ(Rows(group, "Name"), (Lines{"Harbour Supplies", "Kettleby Mills"}));
+    ASSERT_EQ(contact->Redo(), 0) << storetest::FirstMessage(*contact);
+    ASSERT_EQ(group->WriteRecord(), 0) << storetest::FirstMessage(*group);
+    EXPECT_EQ(Sql("SELECT ACCOUNT_ID FROM OV_CONTACT_ACCOUNT WHERE CONTACT_ID = '0-CON1' ORDER BY ACCOUNT_ID"),
+              (Lines{"0-ACC1", "0-ACC2", "0-ACC4", "0-ACC5"}));
+    list->UnRegNotifyObj(reg);
+    def->m_maxCursorSize = limit;
 }
 
 }  // namespace

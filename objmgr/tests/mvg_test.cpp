@@ -209,6 +209,21 @@ TEST_F(MvgTest, ANewPrimaryIdStandsTheGroupOnItsRowWhichBecomesThePrimary) {
     }
 }
 
+TEST_F(MvgTest, MakingAGroupRecordPrimaryWritesTheMastersPrimaryId) {
+    COVBusComp* contact = Contact("0-CON1");
+    ASSERT_TRUE(contact);
+    COVBusComp* group = Group(contact);
+    ASSERT_TRUE(group);
+    ASSERT_EQ(group->PositionById("0-ACC2", 0), 0) << storetest::FirstMessage(*group);
+    const std::string flag = group->GetLocalString(OVSTR_PRIMARY_FLAG_FIELD);
+    EXPECT_EQ(Value(group, flag.c_str()), "N");
+    ASSERT_EQ(group->SetFieldValue(flag.c_str(), "Y", 0, 0), 0) << storetest::FirstMessage(*group);
+    EXPECT_EQ(Value(contact, "Primary Account Id"), "0-ACC2");
+    ASSERT_EQ(group->WriteRecord(), 0) << storetest::FirstMessage(*group);
+    ASSERT_EQ(contact->WriteRecord(), 0) << storetest::FirstMessage(*contact);
+    EXPECT_EQ(Sql("SELECT MAIN_ACCOUNT_ID FROM OV_CONTACT WHERE ROW_ID = '0-CON1'"), Lines{"0-ACC2"});
+}
+
 TEST_F(MvgTest, AGroupRecordsValidationReadsItsMastersFieldFromTheUnwrittenValue) {
     COVSqlBCDef* def = nullptr;
     ASSERT_EQ(m_model->GetSqlBCDef("Account", def, 1, 0), 0);
