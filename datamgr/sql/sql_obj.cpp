@@ -318,14 +318,16 @@ void COVSqlObj::AddSqlField(COVSqlFieldDef* def, int outside, int unavailable) {
     if (auto old = m_mapFields.find(def->m_fieldName); old != m_mapFields.end())
         m_mapTableFields[old->second->GetTableName()].erase(def->m_fieldName);
     m_mapTableFields[def->m_tableName][def->m_fieldName] = field.get();
-    m_mapFields[def->m_fieldName] = std::move(field);
+    auto& held = m_mapFields[def->m_fieldName];
+    held = std::move(field);
+    m_fieldsByName[m_mapFields.find(def->m_fieldName)->first] = held.get();
     m_bFieldNamesStale = 1;
     m_bFillSlotsStale = 1;
 }
 
 uint16_t COVSqlObj::GetSqlField(const std::string& name, COVSqlField*& field) {
-    auto it = m_mapFields.find(name);
-    field = it == m_mapFields.end() ? nullptr : it->second.get();
+    auto it = m_fieldsByName.find(name);
+    field = it == m_fieldsByName.end() ? nullptr : it->second;
     if (!field) return Fail(kMsgNotBCField, {name, GetBusCompName()});
     return 0;
 }
@@ -333,8 +335,8 @@ uint16_t COVSqlObj::GetSqlField(const std::string& name, COVSqlField*& field) {
 uint16_t COVSqlObj::GetSqlField(uint16_t nameId, COVSqlField*& field) { return GetSqlField(GetLocalString(nameId), field); }
 
 int COVSqlObj::IsSqlField(const std::string& name, COVSqlField*& field) const {
-    auto it = m_mapFields.find(name);
-    field = it == m_mapFields.end() ? nullptr : it->second.get();
+    auto it = m_fieldsByName.find(name);
+    field = it == m_fieldsByName.end() ? nullptr : it->second;
     return field ? 1 : 0;
 }
 

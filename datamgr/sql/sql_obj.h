@@ -814,6 +814,8 @@ public:
     std::string m_strMvgState;
     COVDataSource* m_pDataSource = nullptr;
     std::map<std::string, std::unique_ptr<COVSqlField>> m_mapFields;
+    // The same fields hashed by name (keys point into m_mapFields), for the reads of values.
+    std::unordered_map<std::string_view, COVSqlField*> m_fieldsByName;
     std::map<std::string, std::string> m_mapLocateSpec;
     // Join alias to physical table, in the order entered (the FROM list of the comma styles
     // follows it).

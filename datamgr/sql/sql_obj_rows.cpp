@@ -231,6 +231,13 @@ uint16_t COVSqlObj::PositionOnRec(COVRecord* record, int& moved) {
     if (!record) return 0;
     std::string id;
     if (uint16_t status = FieldValue(record, GetLocalString(OVSTR_ROWS_ID_FIELD), id)) return status;
+    // Already on the row of a record held under its id: nothing to move or register.
+    int index = -1;
+    if (record->m_pSqlObj == this && record->m_strRegisteredId == id && m_pDataList &&
+        m_pDataList->GetIdIndex(id, index) && index == m_pDataList->GetCurrentRowIndex()) {
+        COVRecord* held = nullptr;
+        if (FindRegRecord(id, held) && held == record) return 0;
+    }
     if (uint16_t status = PositionById(id, nullptr, moved, 0)) return status;
     if (uint16_t status = RegisterRowRecord(record)) return status;
     return moved ? InvalParentMvgCalcs(1) : 0;
