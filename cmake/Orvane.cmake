@@ -124,6 +124,12 @@ function(ov_add_test name)
   if(OV_SANITIZE)
     target_compile_options(${name} PRIVATE -fno-sanitize=undefined,float-cast-overflow)
   endif()
+  # A test program's own code needs no debug information: a failed check names its file and line
+  # itself, and a sanitizer's report still names the functions. It saves a third of its compile
+  # time; the code under test keeps its line tables.
+  if(OV_SANITIZE OR OV_TSAN)
+    target_compile_options(${name} PRIVATE -g0)
+  endif()
   if(OV_FUZZ)
     target_compile_options(${name} PRIVATE -fno-sanitize=fuzzer-no-link)
   endif()
