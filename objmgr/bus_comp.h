@@ -628,6 +628,8 @@ protected:
     // the session's position is made and written; group: only for that group's link (null: any).
     uint16_t InitVisibilityMvg();
     uint16_t WriteMvgVisRecord(COVBusComp* group);
+    // A new record given up before it was written takes its visibility row along.
+    uint16_t DropVisibilityRow(const std::string& id);
     uint16_t CopyPickMapDefs(COVSqlFieldDef* def, COVBusComp* pick, int translate);
     // GetPickList's preparation of the pick list, every time it is handed out.
     uint16_t PreparePickList(COVBusComp* pick);
@@ -784,6 +786,8 @@ protected:
     int m_bQueryState = 0;
     int m_bInverseSelection = 0;
     int m_bVisRecordPending = 0;
+    // The new record whose visibility row was written (m_visRecord).
+    std::string m_strVisRowOwnerId;
     int m_bNewRecordPending = 0;
     int m_bNotifyEnabled = 1;
     int m_bOwnsSqlObj = 1;

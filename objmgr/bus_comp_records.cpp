@@ -248,6 +248,8 @@ uint16_t COVBusComp::DeleteRecord(int deferred) {
     COVRecord* record = m_arrRowCache[static_cast<size_t>(m_nActiveRow)];
     const bool wasNew = m_bNewRecordPending != 0;
     const int row = m_nActiveRow;
+    std::string newId;
+    if (wasNew && !deferred && SqlGetIdValue(record, newId)) newId.clear();
     if (deferred) {
         m_nDeferDelRow = row;
         m_nDeferDelShift = 0;
@@ -256,6 +258,7 @@ uint16_t COVBusComp::DeleteRecord(int deferred) {
     } else if (uint16_t status = wasNew ? SqlUndoRecord() : SqlDeleteRecord(record)) {
         return status;
     }
+    if (uint16_t status = DropVisibilityRow(newId)) return status;
 
     const bool wasFull = static_cast<int>(m_arrRowCache.size()) >= m_nCacheSize;
     DeleteWorkSet(row, deferred ? 0 : 1);

@@ -32,6 +32,7 @@ uint16_t COVBusComp::InitVisibilityMvg() {
         return fromVis(status);
     }
     if (uint16_t status = WriteMvgVisRecord(nullptr)) return status;
+    m_strVisRowOwnerId = id;
     if (uint16_t status = m_pSqlObj->SetMvgActive(id, m_pSqlBCDef->m_visMVLink, nullptr)) return SetStatus(status, m_pSqlObj);
     return 0;
 }
@@ -47,4 +48,13 @@ uint16_t COVBusComp::WriteMvgVisRecord(COVBusComp* group) {
     }
     m_bVisRecordPending = 0;
     return 0;
+}
+
+uint16_t COVBusComp::DropVisibilityRow(const std::string& id) {
+    if (!m_pVisSqlObj || id.empty() || m_strVisRowOwnerId != id) return 0;
+    m_strVisRowOwnerId.clear();
+    int moved = 0;
+    uint16_t status = m_pVisSqlObj->PositionOnRec(&m_visRecord, moved);
+    if (!status) status = m_pVisSqlObj->DeleteRecord(&m_visRecord, 1);
+    return status ? SetStatus(status, m_pVisSqlObj) : 0;
 }

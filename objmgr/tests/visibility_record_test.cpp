@@ -67,6 +67,18 @@ TEST_F(VisibilityRecordTest, ANewOrCopiedTeamIsSeenByTheSessionsPositionAtOnce) 
     }
 }
 
+TEST_F(VisibilityRecordTest, ANewTeamUndoneTakesItsVisibilityRowAlong) {
+    COVBusComp* teams = Queried("VM Team");
+    ASSERT_TRUE(teams);
+    ASSERT_EQ(teams->NewRecord(0), 0) << storetest::FirstMessage(*teams);
+    std::string id;
+    ASSERT_EQ(teams->GetIdValue(id), 0);
+    ASSERT_EQ(Sql("SELECT COUNT(*) FROM OV_VM_TEAM_POSTN WHERE TEAM_ID = '" + id + "'"), Lines{"1"});
+    ASSERT_EQ(teams->UndoRecord(0), 0) << storetest::FirstMessage(*teams);
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM OV_VM_TEAM_POSTN WHERE TEAM_ID = '" + id + "'"), Lines{"0"});
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM OV_VM_TEAM_POSTN"), Lines{"1"});
+}
+
 TEST_F(VisibilityRecordTest, AComponentWithoutAVisibilityLinkMakesNoVisibilityRow) {
     COVBusComp* tasks = Queried("VM Task");
     ASSERT_TRUE(tasks);
