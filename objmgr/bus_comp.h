@@ -861,6 +861,9 @@ private:
     // The row's trim after a new record went in at row: the last row, or the first when the new
     // one is the last after the current one.
     void TrimAfterInsert(int row, int before);
+    // A new work-set row before or after the current one (the first without one) becomes current
+    // and fill makes its record; a failure takes the row out again, the former row current again.
+    uint16_t InsertRow(int before, const std::function<uint16_t(COVRecord*)>& fill);
     uint16_t FailNewRecord(uint16_t status, bool created, bool announced, int notifyWasOn);
     uint16_t WriteDeferredDelete();
     uint16_t CheckRequiredFields();

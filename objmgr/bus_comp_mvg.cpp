@@ -307,18 +307,9 @@ uint16_t COVBusComp::AddAssociation(int before) {
     COVRecord* associated = nullptr;
     if (m_pAssocList->HasCurrentRecord())
         associated = m_pAssocList->m_arrRowCache[static_cast<size_t>(m_pAssocList->m_nActiveRow)];
-    const int oldActive = m_nActiveRow;
-    const int row = m_nActiveRow < 0 ? 0 : before ? m_nActiveRow : m_nActiveRow + 1;
-    COVRecord* record = nullptr;
-    InsertWorkSet(row, record, 1);
-    m_nActiveRow = row;
-    if (uint16_t status = SqlAddAssociation(record, associated, before)) {
-        ErrorLock lock(*this);
-        DeleteWorkSet(row, 1);
-        m_nActiveRow = oldActive;
+    if (uint16_t status =
+            InsertRow(before, [&](COVRecord* record) { return SqlAddAssociation(record, associated, before); }))
         return status;
-    }
-    TrimAfterInsert(row, before);
     NotifyNewRecord(before);
     uint16_t status = OnAddAssociation(before);
     if (!status) UpdateLinks(0);

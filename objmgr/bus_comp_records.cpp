@@ -136,18 +136,8 @@ uint16_t COVBusComp::NewRecord(int before, int noChecks, const char* id) {
         if (uint16_t status = SqlPositionOnRec(m_arrRowCache[static_cast<size_t>(m_nActiveRow)])) return status;
     if (EventPreNewRecord()) return Fail(OVMSG_SCRIPT_REFUSED);
 
-    const int oldActive = m_nActiveRow;
-    const int row = m_nActiveRow < 0 ? 0 : before ? m_nActiveRow : m_nActiveRow + 1;
-    COVRecord* record = nullptr;
-    InsertWorkSet(row, record, 1);
-    m_nActiveRow = row;
-    if (uint16_t status = SqlNewRecord(record, before, id)) {
-        ErrorLock lock(*this);
-        DeleteWorkSet(row, 1);
-        m_nActiveRow = oldActive;
+    if (uint16_t status = InsertRow(before, [&](COVRecord* record) { return SqlNewRecord(record, before, id); }))
         return FailNewRecord(status, false, false, notifyWasOn);
-    }
-    TrimAfterInsert(row, before);
     SetCommitPending(1);
     SetNewRecPending(1);
     if (m_nType == 1)
@@ -181,18 +171,8 @@ uint16_t COVBusComp::CopyRecord(int before) {
     if (uint16_t status = SqlPositionOnRec(from)) return status;
     if (EventPreCopyRecord()) return Fail(OVMSG_SCRIPT_REFUSED);
 
-    const int oldActive = m_nActiveRow;
-    const int row = before ? m_nActiveRow : m_nActiveRow + 1;
-    COVRecord* record = nullptr;
-    InsertWorkSet(row, record, 1);
-    m_nActiveRow = row;
-    if (uint16_t status = SqlCopyRecord(from, record, before)) {
-        ErrorLock lock(*this);
-        DeleteWorkSet(row, 1);
-        m_nActiveRow = oldActive;
+    if (uint16_t status = InsertRow(before, [&](COVRecord* record) { return SqlCopyRecord(from, record, before); }))
         return status;
-    }
-    TrimAfterInsert(row, before);
     SetCommitPending(1);
     SetNewRecPending(1);
     if (uint16_t status = InitVisibilityMvg()) return status;

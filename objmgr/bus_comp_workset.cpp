@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "datamgr/sql/record.h"
+#include "objmgr/bc_guards.h"
 #include "objmgr/bus_comp_notify.h"
 #include "objmgr/om_messages.h"
 
@@ -286,5 +287,21 @@ uint16_t COVBusComp::SetWorkSetSize(uint16_t registration, uint16_t size, int ke
         return status;
     }
     ClearErrorMsg();
+    return 0;
+}
+
+uint16_t COVBusComp::InsertRow(int before, const std::function<uint16_t(COVRecord*)>& fill) {
+    const int oldActive = m_nActiveRow;
+    const int row = m_nActiveRow < 0 ? 0 : before ? m_nActiveRow : m_nActiveRow + 1;
+    COVRecord* record = nullptr;
+    InsertWorkSet(row, record, 1);
+    m_nActiveRow = row;
+    if (uint16_t status = fill(record)) {
+        omguard::ErrorLock lock(*this);
+        DeleteWorkSet(row, 1);
+        m_nActiveRow = oldActive;
+        return status;
+    }
+    TrimAfterInsert(row, before);
     return 0;
 }
