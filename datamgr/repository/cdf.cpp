@@ -278,10 +278,14 @@ uint16_t COVCdf::OpenRoot() {
 
 bool COVCdf::ReadRootStream(const char* name, bool& present, std::string& bytes) {
     ov::CompoundFile::Entry entry;
-    present = m_root && m_root->Find(m_root->Root(), name, entry) && !entry.isStorage;
-    bytes.clear();
-    if (!present) return true;
     std::string error;
+    present = m_root && m_root->Find(m_root->Root(), name, entry, error) && !entry.isStorage;
+    bytes.clear();
+    if (!error.empty()) {
+        m_detail = std::string(name) + ": " + error;
+        return false;
+    }
+    if (!present) return true;
     if (!m_root->ReadStream(entry.id, bytes, error)) {
         m_detail = std::string(name) + ": " + error;
         return false;
@@ -420,7 +424,13 @@ uint16_t COVCdf::LoadRecords() {
 // Update mode: every element of the file into memory, for the writer to write back at Close.
 uint16_t COVCdf::LoadModel() {
     std::string error;
-    for (const ov::CompoundFile::Entry& e : m_root->Children(m_root->Root())) {
+    // A damaged directory fails here: the writer would write back only part of the file.
+    std::vector<ov::CompoundFile::Entry> top, inType;
+    if (!m_root->Children(m_root->Root(), top, error)) {
+        m_detail = error;
+        return Fail(kErrOpen, {m_fileName});
+    }
+    for (const ov::CompoundFile::Entry& e : top) {
         if (!e.isStorage) {
             bool header = false;
             for (const char* h : kHeaderStreams) header = header || e.name == h;
@@ -433,7 +443,11 @@ uint16_t COVCdf::LoadModel() {
             continue;
         }
         auto& streams = m_storages[e.name];
-        for (const ov::CompoundFile::Entry& s : m_root->Children(e.id)) {
+        if (!m_root->Children(e.id, inType, error)) {
+            m_detail = e.name + ": " + error;
+            return Fail(kErrOpen, {m_fileName});
+        }
+        for (const ov::CompoundFile::Entry& s : inType) {
             if (s.isStorage) {
                 m_detail = e.name + "/" + s.name + ": a storage inside a type storage";
                 return Fail(kErrOpen, {m_fileName});
@@ -571,10 +585,12 @@ uint16_t COVCdf::OpenObj(const std::string& objName, const std::string& typeName
         m_currentType = typeName;
         ov::CompoundFile::Entry entry;
         if (m_bReadOnly) {
-            if (m_root && m_root->Find(m_root->Root(), typeName, entry) && entry.isStorage) {
+            std::string error;
+            if (m_root && m_root->Find(m_root->Root(), typeName, entry, error) && entry.isStorage) {
                 m_typeStorage = entry.id;
                 m_typeOpen = true;
             }
+            if (!error.empty()) m_detail = error;
         } else {
             m_typeOpen = m_storages.count(typeName) != 0;
         }
@@ -588,7 +604,11 @@ uint16_t COVCdf::OpenObj(const std::string& objName, const std::string& typeName
     std::string streamName = std::to_string(number);
     if (m_bReadOnly) {
         ov::CompoundFile::Entry entry;
-        if (!m_root->Find(m_typeStorage, streamName, entry) || entry.isStorage) return fail();
+        std::string error;
+        if (!m_root->Find(m_typeStorage, streamName, entry, error) || entry.isStorage) {
+            if (!error.empty()) m_detail = error;
+            return fail();
+        }
         m_objStream = entry.id;
         m_objSize = entry.size;
     } else {
