@@ -368,7 +368,9 @@ TEST_P(RecordsPrimaryDeleteTest, DeletingThePrimaryChildNamesTheNextOne) {
     Goto(m_account, "0-ACC1");
     COVRecordingObserver list;
     const int reg = m_contact->RegNotifyObj(&list);
-    if (c.workSet > 1) ASSERT_EQ(m_contact->SetWorkSetSize(static_cast<uint16_t>(reg), c.workSet, 1), 0);
+    if (c.workSet > 1) {
+        ASSERT_EQ(m_contact->SetWorkSetSize(static_cast<uint16_t>(reg), c.workSet, 1), 0);
+    }
     ASSERT_EQ(m_contact->PositionById("0-CON1", 0), 0) << storetest::FirstMessage(*m_contact);
     ASSERT_EQ(m_contact->DeleteRecord(0), 0) << storetest::FirstMessage(*m_contact);
     EXPECT_EQ(Value(m_contact, "Id"), "0-CON2");
