@@ -628,6 +628,8 @@ protected:
     // the session's position is made and written; group: only for that group's link (null: any).
     uint16_t InitVisibilityMvg();
     uint16_t WriteMvgVisRecord(COVBusComp* group);
+    // The pending visibility row written (write) or given up.
+    uint16_t SettleVisRecord(int write);
     // A new record given up before it was written takes its visibility row along.
     uint16_t DropVisibilityRow(const std::string& id);
     uint16_t CopyPickMapDefs(COVSqlFieldDef* def, COVBusComp* pick, int translate);

@@ -135,6 +135,7 @@ uint16_t COVBusComp::InitMvgPosition(int keepNotify) {
     const std::string positionedFor = masterId + "\n" + source;
     if (m_bGroupPositioned && m_bExecuted && m_strMvgSourceValue == positionedFor) return 0;
 
+    if (uint16_t status = master->WriteMvgVisRecord(this)) return SetStatus(status, master);
     struct Positioning {
         int& flag;
         ~Positioning() { flag = 0; }

@@ -110,6 +110,8 @@ inline constexpr uint16_t OVSTR_SEARCH_WILDCARD = 26208;      // put before a li
 inline constexpr uint16_t OVSTR_PRIMARY_SOURCE_FIELD = 25970; // how the visibility primary was chosen
 inline constexpr uint16_t OVSTR_PRIMARY_SOURCE_MANUAL = 26171;
 inline constexpr uint16_t OVSTR_VIS_POSITION_FIELD = 25848;   // the visibility row's position
+inline constexpr uint16_t OVSTR_POSITION_LINK = 25408;        // the position component and link
+inline constexpr uint16_t OVSTR_POSITION_NAME_FIELD = 25835;
 
 // Pick lists.
 inline constexpr uint16_t OVMSG_PICK_VALUE_UNMATCHED = 27133;

@@ -8,6 +8,7 @@
 #include "datamgr/tests/store_test_util.h"
 #include "objmgr/bus_comp.h"
 #include "objmgr/bus_obj.h"
+#include "objmgr/tests/bc_rows.h"
 #include "objmgr/tests/sample_fixture.h"
 
 namespace {
@@ -62,6 +63,8 @@ TEST_F(VisibilityRecordTest, ANewOrCopiedTeamIsSeenByTheSessionsPositionAtOnce) 
         ASSERT_EQ(teams->SetFieldValue("Name", c.copy ? "Gamma" : "Beta", 0, 0), 0) << storetest::FirstMessage(*teams);
         ASSERT_EQ(teams->WriteRecord(), 0) << storetest::FirstMessage(*teams);
         EXPECT_EQ(Sql("SELECT COUNT(*) FROM OV_VM_TEAM_POSTN WHERE TEAM_ID = '" + id + "'"), Lines{"1"});
+        // The session's position is the new team's primary.
+        EXPECT_EQ(Sql("SELECT PR_POSTN_ID FROM OV_VM_TEAM WHERE ROW_ID = '" + id + "'"), Lines{"0-POS2"});
         m_bo->Release();
         m_bo = nullptr;
     }
@@ -84,6 +87,55 @@ TEST_F(VisibilityRecordTest, AComponentWithoutAVisibilityLinkMakesNoVisibilityRo
     ASSERT_TRUE(tasks);
     ASSERT_EQ(tasks->NewRecord(0), 0) << storetest::FirstMessage(*tasks);
     EXPECT_EQ(Sql("SELECT COUNT(*) FROM OV_VM_TEAM_POSTN"), Lines{"1"});
+}
+
+TEST_F(VisibilityRecordTest, ACrewsPositionRowWaitsForTheCrewOrItsPositions) {
+    enum class Act { Write, ShowPositions, Undo, ShowPositionsAndUndo, Delete, DeleteDeferred };
+    struct Case {
+        const char* what;
+        Act act;
+        Lines shown;    // the position rows once the positions are shown, else before the act
+        Lines stored;   // the crew's position rows afterwards: position, role, seen
+        Lines crew;     // the crew's primary position afterwards
+    };
+    const Lines row = {"0-POS2|Member|N"};
+    const Case cases[] = {
+        {"written with the crew", Act::Write, {}, row, {"0-POS2"}},
+        {"written when the positions are shown", Act::ShowPositions, row, row, {"0-POS2"}},
+        {"the crew undone", Act::Undo, {}, {}, {}},
+        {"the crew undone after its positions were shown", Act::ShowPositionsAndUndo, row, {}, {}},
+        {"the crew deleted", Act::Delete, {}, {}, {}},
+        {"the crew deleted when the component next writes", Act::DeleteDeferred, {}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        COVBusComp* crews = Queried("VM Crew");
+        ASSERT_TRUE(crews);
+        ASSERT_EQ(crews->NewRecord(0), 0) << storetest::FirstMessage(*crews);
+        std::string id;
+        ASSERT_EQ(crews->GetIdValue(id), 0);
+        const std::string rows = "SELECT POSITION_ID, ROLE, SEEN_FLG FROM OV_VM_CREW_POSTN WHERE CREW_ID = '" + id + "'";
+        // The crew shows its row's values before the row is written.
+        EXPECT_EQ(omtest::Value(crews, "Position Role"), "Member");
+        EXPECT_EQ(omtest::Value(crews, "Position Seen"), "N");
+        EXPECT_EQ(omtest::Value(crews, "Primary Position Id"), "0-POS2");
+        ASSERT_EQ(crews->SetFieldValue("Name", "Crew", 0, 0), 0) << storetest::FirstMessage(*crews);
+        if (c.act == Act::ShowPositions || c.act == Act::ShowPositionsAndUndo) {
+            COVBusComp* positions = nullptr;
+            ASSERT_EQ(crews->GetMvgBusComp("Position Name", positions, 1), 0) << storetest::FirstMessage(*crews);
+        }
+        EXPECT_EQ(Sql(rows), c.shown);
+        if (c.act == Act::Undo || c.act == Act::ShowPositionsAndUndo)
+            ASSERT_EQ(crews->UndoRecord(0), 0) << storetest::FirstMessage(*crews);
+        else if (c.act == Act::Delete || c.act == Act::DeleteDeferred)
+            ASSERT_EQ(crews->DeleteRecord(c.act == Act::DeleteDeferred ? 1 : 0), 0) << storetest::FirstMessage(*crews);
+        if (c.act != Act::Undo && c.act != Act::ShowPositionsAndUndo && c.act != Act::Delete)
+            ASSERT_EQ(crews->WriteRecord(), 0) << storetest::FirstMessage(*crews);
+        EXPECT_EQ(Sql(rows), c.stored);
+        EXPECT_EQ(Sql("SELECT PR_POSTN_ID FROM OV_VM_CREW WHERE ROW_ID = '" + id + "'"), c.crew);
+        m_bo->Release();
+        m_bo = nullptr;
+    }
 }
 
 }  // namespace
