@@ -4,11 +4,15 @@
 #include <string>
 
 #include "datamgr/repository/bc_def.h"
+#include "datamgr/sql/query.h"
 #include "datamgr/sql/record.h"
 #include "datamgr/sql/sql_field.h"
 #include "datamgr/sql/sql_obj.h"
+#include "common/date_value.h"
+#include "common/string_utils.h"
 #include "objmgr/bc_guards.h"
 #include "objmgr/bus_comp.h"
+#include "objmgr/bus_obj.h"
 #include "objmgr/om_messages.h"
 
 namespace {
@@ -118,4 +122,61 @@ uint16_t COVBusComp::DropVisibilityRow(const std::string& id) {
     uint16_t status = m_pVisSqlObj->PositionOnRec(&m_visRecord, moved);
     if (!status) status = m_pVisSqlObj->DeleteRecord(&m_visRecord, 1);
     return status ? SetStatus(status, m_pVisSqlObj) : 0;
+}
+
+uint16_t COVBusComp::PositionName(const std::string& id, std::string& name) {
+    name.clear();
+    if (!m_pPositionSqlObj) {
+        if (uint16_t status = RegAuxSqlObj(OVSTR_POSITION_LINK, m_pPositionSqlObj)) return status;
+        m_pPositionSqlObj->DeactivateFields(0);
+        if (uint16_t status = m_pPositionSqlObj->ActivateField(OVSTR_POSITION_NAME_FIELD, 0))
+            return SetStatus(status, m_pPositionSqlObj);
+    }
+    COVSqlObj* obj = m_pPositionSqlObj;
+    if (id.empty()) return 0;
+    std::string literal = id;
+    if (!FieldDataToSearch(literal)) return Fail(OVMSG_QUERY_UNSEARCHABLE_VALUE);
+    uint16_t status = obj->SetSearchSpec(SearchFieldRef(GetLocalString(OVSTR_ID_FIELD)) + " = " + literal);
+    if (!status) status = obj->Execute(0, 0, 1);
+    if (status) return SetStatus(status, obj);
+    COVRecord row;
+    if (obj->Home(&row)) {
+        obj->ClearErrorMsg();
+        return 0;
+    }
+    if (uint16_t read = obj->FieldValue(&row, GetLocalString(OVSTR_POSITION_NAME_FIELD), name)) return SetStatus(read, obj);
+    return 0;
+}
+
+uint16_t COVBusComp::WritePrimaryChangeRecord(const std::string& oldId, const std::string& newId) {
+    omguard::LongOp longOp(*this);
+    std::string oldName, newName;
+    if (uint16_t status = PositionName(oldId, oldName)) return status;
+    if (uint16_t status = PositionName(newId, newName)) return status;
+    COVBusComp* activity = nullptr;
+    if (uint16_t status = m_pBusObj->GetBusComp(GetLocalString(OVSTR_ACTIVITY_BC).c_str(), activity)) {
+        if (status != OVMSG_BC_NOT_IN_BO) return SetStatus(status, m_pBusObj);
+        // A business object without activities keeps no record of the change.
+        m_pBusObj->ClearErrorMsg();
+        return SetStatus(0, nullptr);
+    }
+    std::string description = GetLocalString(OVSTR_PRIMARY_CHANGE_TEXT);
+    for (const auto& [marker, name] : {std::pair<const char*, const std::string&>{"%1", oldName}, {"%2", newName}})
+        if (size_t at = description.find(marker); at != std::string::npos) description.replace(at, 2, name);
+    COVDate today;
+    today.SetToToday();
+    std::string date;
+    today.GetAsString(date);
+    uint16_t status = activity->IsExecuted() ? 0 : activity->Execute(1, 1, 0);
+    if (!status) status = activity->NewRecord(0, 0, nullptr);
+    if (!status)
+        status = activity->SetFieldValue(GetLocalString(OVSTR_ACTIVITY_TYPE_FIELD).c_str(),
+                                         GetLocalString(OVSTR_PRIMARY_CHANGE_TYPE).c_str(), 1, 0);
+    if (!status)
+        status = activity->SetFieldValue(GetLocalString(OVSTR_ACTIVITY_DESCRIPTION_FIELD).c_str(), description.c_str(), 0, 0);
+    if (!status) status = activity->SetFieldValue(GetLocalString(OVSTR_ACTIVITY_PLANNED_FIELD).c_str(), date.c_str(), 0, 0);
+    if (!status) status = activity->WriteRecord();
+    if (status) SetStatus(status, activity);
+    activity->Release();
+    return status ? status : SetStatus(0, nullptr);
 }

@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "datamgr/repository/bc_def.h"
 #include "datamgr/tests/store_test_util.h"
 #include "objmgr/bus_comp.h"
 #include "objmgr/bus_obj.h"
+#include "objmgr/om_messages.h"
 #include "objmgr/tests/bc_rows.h"
 #include "objmgr/tests/sample_fixture.h"
 
@@ -26,6 +28,9 @@ protected:
         Sql("INSERT INTO OV_VM_TEAM_POSTN (ROW_ID, TEAM_ID, POSITION_ID) VALUES ('MP-1', 'M-1', '0-POS2')");
         Sql("INSERT INTO OV_VM_TASK (ROW_ID, NAME, OWNER_LOGIN, OWNER_POSTN_ID, SEEN_FLG) VALUES "
             "('T-1', 'Lead call', '0-EMP1', '0-POS2', 'Y')");
+        Sql("INSERT INTO OV_VM_CREW (ROW_ID, NAME, PR_POSTN_ID) VALUES ('C-1', 'Crew One', '0-POS2')");
+        Sql("INSERT INTO OV_VM_CREW_POSTN (ROW_ID, CREW_ID, POSITION_ID) VALUES ('CP-1', 'C-1', '0-POS2'), "
+            "('CP-2', 'C-1', '0-POS1')");
         Sql("UPDATE OV_EMPLOYEE SET CURR_POSTN_ID = '0-POS2' WHERE LOGIN_NAME = 'ORVDEMO'");
         Start();
     }
@@ -136,6 +141,66 @@ TEST_F(VisibilityRecordTest, ACrewsPositionRowWaitsForTheCrewOrItsPositions) {
         m_bo->Release();
         m_bo = nullptr;
     }
+}
+
+// The activities written for the crews; the planned date shows as "today" when it is today's.
+constexpr const char* kActivities =
+    "SELECT KIND, DESCR, CASE WHEN PLANNED_DT IN (date('now'), date('now', 'localtime')) THEN 'today' "
+    "ELSE PLANNED_DT END FROM OV_VM_ACTIVITY";
+
+TEST_F(VisibilityRecordTest, AChangeOfACrewsPrimaryPositionIsKeptAsAnActivity) {
+    struct Case {
+        const char* what;
+        const char* busObj;
+        const char* link;
+        const char* oldId;
+        const char* newId;
+        Lines activities;
+    };
+    const Case cases[] = {
+        {"another position", "VM Crew", "Position", "0-POS2", "0-POS1",
+         {"Primary Position Change|The primary position changed from Northern Accounts Manager to Lisbon Sales "
+          "Lead.|today"}},
+        {"a first position", "VM Crew", "Position", "", "0-POS1",
+         {"Primary Position Change|The primary position changed from  to Lisbon Sales Lead.|today"}},
+        {"a position that is not there", "VM Crew", "Position", "0-POS2", "0-POS9",
+         {"Primary Position Change|The primary position changed from Northern Accounts Manager to .|today"}},
+        {"no position", "VM Crew", "Position", "0-POS2", "", {}},
+        {"another link", "VM Crew", "Helpers", "0-POS2", "0-POS1", {}},
+        {"a business object without activities", "VM Team", "Position", "0-POS2", "0-POS1", {}},
+    };
+    COVSqlBCDef* team = nullptr;
+    ASSERT_EQ(m_model->GetSqlBCDef("VM Team", team, 1, 0), 0);
+    const int handover = team->m_bHandoverRecords;
+    team->m_bHandoverRecords = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sql("DELETE FROM OV_VM_ACTIVITY");
+        COVBusComp* bc = Queried(c.busObj);
+        ASSERT_TRUE(bc);
+        std::string oldId = c.oldId, newId = c.newId;
+        EXPECT_EQ(bc->OnPrimarySet(c.link, oldId, newId), 0) << storetest::FirstMessage(*bc);
+        EXPECT_EQ(Sql(kActivities), c.activities);
+        m_bo->Release();
+        m_bo = nullptr;
+    }
+    team->m_bHandoverRecords = handover;
+}
+
+TEST_F(VisibilityRecordTest, MakingAnotherPositionTheCrewsPrimaryKeepsAnActivity) {
+    COVBusComp* crews = Queried("VM Crew");
+    ASSERT_TRUE(crews);
+    COVBusComp* positions = nullptr;
+    ASSERT_EQ(crews->GetMvgBusComp("Position Name", positions, 1), 0) << storetest::FirstMessage(*crews);
+    ASSERT_TRUE(positions);
+    ASSERT_EQ(positions->PositionById("0-POS1", 0), 0) << storetest::FirstMessage(*positions);
+    const std::string flag = positions->GetLocalString(OVSTR_PRIMARY_FLAG_FIELD);
+    ASSERT_EQ(positions->SetFieldValue(flag.c_str(), "Y", 0, 0), 0) << storetest::FirstMessage(*positions);
+    ASSERT_EQ(crews->WriteRecord(), 0) << storetest::FirstMessage(*crews);
+    EXPECT_EQ(Sql("SELECT PR_POSTN_ID FROM OV_VM_CREW WHERE ROW_ID = 'C-1'"), Lines{"0-POS1"});
+    EXPECT_EQ(Sql(kActivities),
+              Lines{"Primary Position Change|The primary position changed from Northern Accounts Manager to Lisbon "
+                    "Sales Lead.|today"});
 }
 
 }  // namespace
