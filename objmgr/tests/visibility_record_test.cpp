@@ -130,12 +130,15 @@ TEST_F(VisibilityRecordTest, ACrewsPositionRowWaitsForTheCrewOrItsPositions) {
             ASSERT_EQ(crews->GetMvgBusComp("Position Name", positions, 1), 0) << storetest::FirstMessage(*crews);
         }
         EXPECT_EQ(Sql(rows), c.shown);
-        if (c.act == Act::Undo || c.act == Act::ShowPositionsAndUndo)
+        const bool undone = c.act == Act::Undo || c.act == Act::ShowPositionsAndUndo;
+        if (undone) {
             ASSERT_EQ(crews->UndoRecord(0), 0) << storetest::FirstMessage(*crews);
-        else if (c.act == Act::Delete || c.act == Act::DeleteDeferred)
+        } else if (c.act == Act::Delete || c.act == Act::DeleteDeferred) {
             ASSERT_EQ(crews->DeleteRecord(c.act == Act::DeleteDeferred ? 1 : 0), 0) << storetest::FirstMessage(*crews);
-        if (c.act != Act::Undo && c.act != Act::ShowPositionsAndUndo && c.act != Act::Delete)
+        }
+        if (!undone && c.act != Act::Delete) {
             ASSERT_EQ(crews->WriteRecord(), 0) << storetest::FirstMessage(*crews);
+        }
         EXPECT_EQ(Sql(rows), c.stored);
         EXPECT_EQ(Sql("SELECT PR_POSTN_ID FROM OV_VM_CREW WHERE ROW_ID = '" + id + "'"), c.crew);
         m_bo->Release();
