@@ -24,7 +24,7 @@ constexpr const char* kAccountName = "Account Name";
 #define KETTLEBY_PHONE "+441130000202\n000 000 000 0000"
 
 // An account without a phone, and one named like Harbour Supplies.
-constexpr const char* kMoreAccounts =
+constexpr const char* kMorePickAccounts =
     "INSERT INTO OV_ACCOUNT (ROW_ID, NAME, LOCATION, MAIN_PHONE, ACCOUNT_TYPE) VALUES"
     " ('0-ACC4', 'Harbour Tiles', 'Porto', '+351 22 000 0404', 'Partner'),"
     " ('0-ACC7', 'Nomad Traders', 'Bergen', NULL, 'Partner')";
@@ -138,7 +138,7 @@ TEST_F(PickTest, APickCopiesTheChosenRowThroughTheMaps) {
         SCOPED_TRACE(c.what);
         TearDown();
         SetUp();
-        Sql(kMoreAccounts);
+        Sql(kMorePickAccounts);
         if (c.before) Sql(c.before);
         COVBusComp* contact = On("Contact", c.contact);
         ASSERT_TRUE(contact);
@@ -174,7 +174,7 @@ TEST_F(PickTest, APickCopiesTheChosenRowThroughTheMaps) {
 }
 
 TEST_F(PickTest, AnUnsettledValueLeavesTheListOnItsMatchesOnce) {
-    Sql(kMoreAccounts);
+    Sql(kMorePickAccounts);
     COVBusComp* contact = On("Contact", "0-CON4");
     ASSERT_TRUE(contact);
     EXPECT_EQ(contact->SetFieldValue(kAccountName, "Harbour", 0, 0), OVMSG_PICK_VALUE_UNMATCHED);
