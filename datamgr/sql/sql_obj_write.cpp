@@ -67,12 +67,21 @@ std::string SysName(const std::string& prefix, const std::string& name) {
     return prefix.empty() ? name : prefix + "." + name;
 }
 
+// The stamp of a write: the text of the last second asked for is kept, so that writes within
+// one second format it once.
 std::string Now() {
     COVDateTime now;
     now.SetToNow();
-    std::string text;
-    now.GetAsString(text);
-    return text;
+    thread_local int64_t keptSecond = -1;
+    thread_local std::string kept;
+    const int64_t second = now.IsNull() ? -1
+                                        : ((int64_t{now.GetDayNumber()} * 24 + now.GetHour()) * 60 + now.GetMinute()) * 60 +
+                                              now.GetSecond();
+    if (second < 0 || second != keptSecond) {
+        now.GetAsString(kept);
+        keptSecond = second;
+    }
+    return kept;
 }
 
 // Whether a field is left out of every INSERT and UPDATE.
@@ -777,7 +786,9 @@ uint16_t COVSqlObj::BldUpdStmt(COVSqlStmtArray& batch, const std::string& now, c
 
     BindVarsPtr binds = std::make_unique<COVBindVarArray>();
     std::string sets;
+    sets.reserve(256);
     std::vector<WrittenColumn> written;
+    written.reserve(8);
     int changed = 0;
     const int allColumns = m_pBCDef && m_pBCDef->m_bInsUpdAllCols;
     // The table's fields in the order of their names, walked without a look-up per field.
@@ -809,7 +820,7 @@ uint16_t COVSqlObj::BldUpdStmt(COVSqlStmtArray& batch, const std::string& now, c
             return status;
         }
         if (!sets.empty()) sets += ',';
-        sets += Style::kItemLine + field->GetColName() + Style::kEquals + value;
+        sets.append(Style::kItemLine).append(field->GetColName()).append(Style::kEquals).append(value);
     }
     if (!m_bForceUpdate && !changed) {
         record->SetNewFieldData(modField->m_nSlot, savedMod.get());
@@ -817,13 +828,15 @@ uint16_t COVSqlObj::BldUpdStmt(COVSqlStmtArray& batch, const std::string& now, c
         record->SetNewFieldData(updatedField->m_nSlot, savedUpdated.get());
         return 0;
     }
-    std::string sql = "\nUPDATE";
+    std::string sql;
+    sql.reserve(sets.size() + 256);
+    sql = "\nUPDATE";
     AddQualTableName(physical, 0, sql);
-    sql += "SET" + sets + Style::kWhere;
+    sql.append("SET").append(sets).append(Style::kWhere);
     if (uint16_t status = AddTableKeySpec(idField, record, sql, binds)) return status;
     std::string oldValue = oldModNum;
     if (uint16_t status = modField->ValueToPhys(oldValue, binds, 1, 1)) return status;
-    sql += Style::kAnd + modField->GetColName() + Style::kEquals + oldValue + "\n";
+    sql.append(Style::kAnd).append(modField->GetColName()).append(Style::kEquals).append(oldValue).append("\n");
     std::string rowId;
     GetRecordValue(record, idField->GetFieldName(), rowId, 0);
     if (uint16_t status = DescribeWrite(kCachedUpdUpdate, physical, rowId,
