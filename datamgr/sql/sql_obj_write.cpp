@@ -129,6 +129,18 @@ uint16_t COVSqlObj::GetRecordValue(COVRecord* record, const std::string& name, s
     return 0;
 }
 
+namespace {
+
+// GetRecordValue of a field in hand: its slot's text, or null when the slot holds none.
+const std::string* SlotValue(const COVRecord* record, const COVSqlField* field, int newValue) {
+    const std::string* slot = nullptr;
+    if (newValue && record->m_bEditing) record->GetNewFieldData(field->m_nSlot, slot);
+    if (!slot) record->GetFieldData(field->m_nSlot, slot);
+    return slot;
+}
+
+}  // namespace
+
 std::string COVSqlObj::GetLoginId() const {
     if (!m_strLoginId.empty()) return m_strLoginId;
     if (m_pModel && !m_pModel->GetLoginId().empty()) return m_pModel->GetLoginId();
@@ -765,8 +777,8 @@ uint16_t COVSqlObj::BldUpdStmt(COVSqlStmtArray& batch, const std::string& now, c
         if (uint16_t status = GetSqlField(name, *out)) return status;
 
     // The number read with the row: a failed write computes the same raise again.
-    std::string oldModNum;
-    GetRecordValue(record, modName, oldModNum, 0);
+    const std::string* readModNum = SlotValue(record, modField, 0);
+    const std::string oldModNum = readModNum ? *readModNum : std::string();
     if (oldModNum.empty()) return Fail(kMsgNoModNum);
     const std::string* keptUpdatedBy = nullptr;
     const std::string* keptUpdated = nullptr;
@@ -837,8 +849,8 @@ uint16_t COVSqlObj::BldUpdStmt(COVSqlStmtArray& batch, const std::string& now, c
     std::string oldValue = oldModNum;
     if (uint16_t status = modField->ValueToPhys(oldValue, binds, 1, 1)) return status;
     sql.append(Style::kAnd).append(modField->GetColName()).append(Style::kEquals).append(oldValue).append("\n");
-    std::string rowId;
-    GetRecordValue(record, idField->GetFieldName(), rowId, 0);
+    const std::string* readRowId = SlotValue(record, idField, 0);
+    const std::string rowId = readRowId ? *readRowId : std::string();
     if (uint16_t status = DescribeWrite(kCachedUpdUpdate, physical, rowId,
                                         static_cast<int>(std::strtol(oldModNum.c_str(), nullptr, 10)), written))
         return status;
@@ -1199,12 +1211,9 @@ uint16_t COVSqlObj::WriteRecord(COVSqlStmtArray* batch, int commit) {
         if (isNew && !field->GetDefaultExpr(0).empty()) continue;
         // Only the intersection row is written for an association.
         if (isNew && (m_nInsertMode == 1 || m_nInsertMode == 3) && !OnCurInterTable(field)) continue;
-        std::string value;
-        GetRecordValue(record, field->GetFieldName(), value, 1);
-        if (!value.empty()) continue;
-        std::string before;
-        GetRecordValue(record, field->GetFieldName(), before, 0);
-        if (!isNew && before.empty()) continue;
+        if (const std::string* value = SlotValue(record, field, 1); value && !value->empty()) continue;
+        const std::string* before = SlotValue(record, field, 0);
+        if (!isNew && (!before || before->empty())) continue;
         return failed(Fail(kMsgRequired, {field->GetErrorName()}));
     }
 
