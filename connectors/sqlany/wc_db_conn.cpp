@@ -149,6 +149,7 @@ bool COVWCDbConn::BuildParameters(const std::string& file, const std::string& sw
 }
 
 uint16_t COVWCDbConn::SetOptions() {
+    m_nStoredKind = 0;
     static const std::pair<const char*, const char*> kOptions[] = {
         {"Date_order", "MDY"},
         {"Date_format", "MM/DD/YYYY"},
@@ -230,6 +231,7 @@ void COVWCDbConn::Finish() {
     m_bConnected = 0;
     // The variables and the transaction went with the database connection.
     m_longTextVars.clear();
+    m_nStoredKind = 0;
     EndOperation(1);
 }
 
@@ -293,10 +295,18 @@ uint16_t COVWCDbConn::InitBindSqlDA(COVBindVarArray* binds, OVWCDescriptor& desc
         const int32_t kind = b->m_pField ? OVWCDateKind(b->m_pField->GetDataType()) : 0;
         if (kind && !value.empty()) {
             std::string& room = stored[static_cast<size_t>(i)];
-            room.assign(value.size() + 64, '\0');
-            m_pApi->toStored(&m_sqlca, kind, b->m_strValue.c_str(), room.data(), static_cast<int32_t>(room.size()));
-            if (m_sqlca.code < 0) return fail(true);
-            value = std::string_view(room.c_str());
+            if (kind == m_nStoredKind && b->m_strValue == m_strStoredFrom) {
+                room = m_strStoredTo;
+            } else {
+                room.assign(value.size() + 64, '\0');
+                m_pApi->toStored(&m_sqlca, kind, b->m_strValue.c_str(), room.data(), static_cast<int32_t>(room.size()));
+                if (m_sqlca.code < 0) return fail(true);
+                room.resize(std::strlen(room.c_str()));
+                m_nStoredKind = kind;
+                m_strStoredFrom = b->m_strValue;
+                m_strStoredTo = room;
+            }
+            value = room;
         }
     }
     if (counted > 0) {

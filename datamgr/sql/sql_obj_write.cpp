@@ -6,6 +6,7 @@
 // changed in the meantime is never overwritten: the statement changes no row and the write fails
 // with 27535 after the record was read again.
 #include <algorithm>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <utility>
@@ -67,20 +68,22 @@ std::string SysName(const std::string& prefix, const std::string& name) {
     return prefix.empty() ? name : prefix + "." + name;
 }
 
-// The stamp of a write: the text of the last second asked for is kept, so that writes within
-// one second format it once.
+// The stamp of a write, local time: the text of the last second asked for is kept, so that
+// writes within one second read the clock's date and format it once.
 std::string Now() {
-    COVDateTime now;
-    now.SetToNow();
-    thread_local int64_t keptSecond = -1;
+    thread_local std::time_t keptTime = -1;
     thread_local std::string kept;
-    const int64_t second = now.IsNull() ? -1
-                                        : ((int64_t{now.GetDayNumber()} * 24 + now.GetHour()) * 60 + now.GetMinute()) * 60 +
-                                              now.GetSecond();
-    if (second < 0 || second != keptSecond) {
-        now.GetAsString(kept);
-        keptSecond = second;
+    const std::time_t t = std::time(nullptr);
+    if (t != static_cast<std::time_t>(-1) && t == keptTime) return kept;
+    COVDateTime now;
+    std::tm local{};
+    if (t != static_cast<std::time_t>(-1) && localtime_r(&t, &local)) {
+        // A leap second reads as the last one of the minute.
+        now.SetDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                        std::min(local.tm_sec, 59));
     }
+    now.GetAsString(kept);
+    keptTime = now.IsNull() ? static_cast<std::time_t>(-1) : t;
     return kept;
 }
 
@@ -156,9 +159,14 @@ COVSqlId* COVSqlObj::GetRowIdGenerator() const {
 
 uint16_t COVSqlObj::RegisterRecord(COVRecord* record) {
     if (!record) return 0;
-    if (record->m_pSqlObj) record->m_pSqlObj->UnRegisterRecord(record);
     std::string id;
-    if (uint16_t status = GetRecordValue(record, GetLocalString(kStrIdField), id, 1)) return status;
+    const uint16_t read = GetRecordValue(record, GetLocalString(kStrIdField), id, 1);
+    // Registered here under its id already: nothing changes.
+    if (!read && !id.empty() && record->m_pSqlObj == this && record->m_strRegisteredId == id) {
+        if (COVRecord* held = nullptr; FindRegRecord(id, held) && held == record) return 0;
+    }
+    if (record->m_pSqlObj) record->m_pSqlObj->UnRegisterRecord(record);
+    if (read) return read;
     if (id.empty()) return 0;
     if (COVRecord* other = nullptr; FindRegRecord(id, other) && other != record) UnRegisterRecord(other);
     m_mapRegRecords[id] = record;
