@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 #include "common/datum.h"
 #include "connectors/sqlany/utllock.h"
@@ -147,6 +149,7 @@ bool COVWCDbConn::BuildParameters(const std::string& file, const std::string& sw
 }
 
 uint16_t COVWCDbConn::SetOptions() {
+    m_nStoredKind = 0;
     static const std::pair<const char*, const char*> kOptions[] = {
         {"Date_order", "MDY"},
         {"Date_format", "MM/DD/YYYY"},
@@ -228,6 +231,7 @@ void COVWCDbConn::Finish() {
     m_bConnected = 0;
     // The variables and the transaction went with the database connection.
     m_longTextVars.clear();
+    m_nStoredKind = 0;
     EndOperation(1);
 }
 
@@ -276,21 +280,33 @@ uint16_t COVWCDbConn::InitBindSqlDA(COVBindVarArray* binds, OVWCDescriptor& desc
         return kWCMsgPrepare;
     };
 
-    // The values as the database takes them: dates and times in their stored form.
-    std::vector<std::string> values(static_cast<size_t>(total));
+    // The values as the database takes them: dates and times in their stored form, written into
+    // a room of their own (kept from call to call); the others are the binds' own texts.
+    thread_local std::vector<std::string> stored;
+    std::vector<std::string_view> values(static_cast<size_t>(total));
+    if (stored.size() < static_cast<size_t>(total)) stored.resize(static_cast<size_t>(total));
     int counted = 0;
     for (int i = 0; i < total; ++i) {
         const COVBindVar* b = binds->GetBindVar(i);
-        std::string& value = values[static_cast<size_t>(i)];
+        std::string_view& value = values[static_cast<size_t>(i)];
         value = b->m_strValue;
         if (isNote(b)) continue;
         ++counted;
         const int32_t kind = b->m_pField ? OVWCDateKind(b->m_pField->GetDataType()) : 0;
         if (kind && !value.empty()) {
-            std::vector<char> stored(value.size() + 64, '\0');
-            m_pApi->toStored(&m_sqlca, kind, value.c_str(), stored.data(), static_cast<int32_t>(stored.size()));
-            if (m_sqlca.code < 0) return fail(true);
-            value = stored.data();
+            std::string& room = stored[static_cast<size_t>(i)];
+            if (kind == m_nStoredKind && b->m_strValue == m_strStoredFrom) {
+                room = m_strStoredTo;
+            } else {
+                room.assign(value.size() + 64, '\0');
+                m_pApi->toStored(&m_sqlca, kind, b->m_strValue.c_str(), room.data(), static_cast<int32_t>(room.size()));
+                if (m_sqlca.code < 0) return fail(true);
+                room.resize(std::strlen(room.c_str()));
+                m_nStoredKind = kind;
+                m_strStoredFrom = b->m_strValue;
+                m_strStoredTo = room;
+            }
+            value = room;
         }
     }
     if (counted > 0) {
@@ -310,16 +326,18 @@ uint16_t COVWCDbConn::InitBindSqlDA(COVBindVarArray* binds, OVWCDescriptor& desc
     }
     int k = 0;
     for (int i = 0; i < total; ++i) {
-        const std::string& value = values[static_cast<size_t>(i)];
-        if (isNote(binds->GetBindVar(i))) {
-            if (uint16_t status = FillLongText(i, value, source)) {
+        const COVBindVar* b = binds->GetBindVar(i);
+        if (isNote(b)) {
+            if (uint16_t status = FillLongText(i, b->m_strValue, source)) {
                 descriptor.reset();
                 return status;
             }
             continue;
         }
+        const std::string_view value = values[static_cast<size_t>(i)];
         EsqlVar& v = descriptor->var[k++];
-        std::memcpy(v.data, value.c_str(), value.size() + 1);
+        std::memcpy(v.data, value.data(), value.size());
+        v.data[value.size()] = '\0';
         *v.indicator = value.empty() ? -1 : 0;
     }
     return 0;

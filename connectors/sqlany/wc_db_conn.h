@@ -104,6 +104,11 @@ private:
     bool m_bInitialised = false;
     uint16_t m_nConnectStatus = 0;
     std::vector<unsigned char> m_longTextVars;  // 1 at the index of each variable created
+    // The last date or time bound and its stored form (the stamp of every write within a second),
+    // kept under the options the connection set.
+    int32_t m_nStoredKind = 0;
+    std::string m_strStoredFrom;
+    std::string m_strStoredTo;
     std::unique_ptr<utl_lock, OVWCLockFree> m_pQueryLock;
     int m_nQueryNesting = 0;
     std::unique_ptr<utl_lock, OVWCLockFree> m_pWriteLock;

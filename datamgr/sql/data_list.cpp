@@ -272,7 +272,8 @@ uint16_t COVDataList::SetDataValues(const int* columns, const std::string_view* 
         n = std::max(n, columns[i] + 1);
     }
     // The row is rebuilt once: edits are rare beside fetches.
-    std::vector<std::string_view> all(static_cast<size_t>(n));
+    thread_local std::vector<std::string_view> all;
+    all.assign(static_cast<size_t>(n), std::string_view());
     for (int i = 0; i < n; ++i) all[static_cast<size_t>(i)] = ColumnOf(m_pCurrentRow, i);
     for (int i = 0; i < count; ++i) all[static_cast<size_t>(columns[i])] = values[i];
     Row row = MakeRow(all.data(), n, true);

@@ -48,13 +48,26 @@ void COVRecord::InitFieldData(int count) {
 
 void COVRecord::InitNewFieldData() {
     m_arrNewValues.clear();
-    for (const auto& value : m_arrValues) m_arrNewValues.push_back(CopyOf(value.get()));
+    m_arrNewValues.reserve(m_arrValues.size());
+    for (const auto& value : m_arrValues) {
+        if (value && !m_arrSpare.empty()) {
+            m_arrNewValues.push_back(std::move(m_arrSpare.back()));
+            m_arrSpare.pop_back();
+            *m_arrNewValues.back() = *value;
+        } else {
+            m_arrNewValues.push_back(CopyOf(value.get()));
+        }
+    }
     m_bEditing = 1;
 }
 
 void COVRecord::SaveNewFieldData() {
     if (m_arrValues.size() < m_arrNewValues.size()) m_arrValues.resize(m_arrNewValues.size());
-    for (size_t i = 0; i < m_arrNewValues.size(); ++i) m_arrValues[i] = std::move(m_arrNewValues[i]);
+    // The replaced values' strings are kept for the next edit (as many as a record has slots).
+    for (size_t i = 0; i < m_arrNewValues.size(); ++i) {
+        m_arrValues[i].swap(m_arrNewValues[i]);
+        if (m_arrNewValues[i] && m_arrSpare.size() < m_arrValues.size()) m_arrSpare.push_back(std::move(m_arrNewValues[i]));
+    }
     m_arrNewValues.clear();
     m_bEditing = 0;
 }

@@ -85,4 +85,6 @@ private:
 
     Slots m_arrValues;
     Slots m_arrNewValues;
+    // Strings of values an edit replaced, reused by the next edit's copies.
+    Slots m_arrSpare;
 };

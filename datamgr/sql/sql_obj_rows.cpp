@@ -274,9 +274,11 @@ uint16_t COVSqlObj::UpdateListRow(int editedOnly) {
     COVRecord* record = m_pEditRecord;
     if (!record || !m_pDataList) return 0;
     const int separateExtension = GetExtensionType() == 2;
-    // The columns go into the row in one change.
-    std::vector<int> columns;
-    std::vector<std::string_view> values;
+    // The columns go into the row in one change; their lists keep their room from write to write.
+    thread_local std::vector<int> columns;
+    thread_local std::vector<std::string_view> values;
+    columns.clear();
+    values.clear();
     COVSqlField* field = nullptr;
     int position = 0;
     for (int more = EnumAllSqlFields(1, kSelectListFilter, field, position); more;

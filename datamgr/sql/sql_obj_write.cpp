@@ -6,6 +6,7 @@
 // changed in the meantime is never overwritten: the statement changes no row and the write fails
 // with 27535 after the record was read again.
 #include <algorithm>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <utility>
@@ -68,12 +69,23 @@ std::string SysName(const std::string& prefix, const std::string& name) {
     return prefix.empty() ? name : prefix + "." + name;
 }
 
+// The stamp of a write, local time: the text of the last second asked for is kept, so that
+// writes within one second read the clock's date and format it once.
 std::string Now() {
+    thread_local std::time_t keptTime = -1;
+    thread_local std::string kept;
+    const std::time_t t = std::time(nullptr);
+    if (t != static_cast<std::time_t>(-1) && t == keptTime) return kept;
     COVDateTime now;
-    now.SetToNow();
-    std::string text;
-    now.GetAsString(text);
-    return text;
+    std::tm local{};
+    if (t != static_cast<std::time_t>(-1) && localtime_r(&t, &local)) {
+        // A leap second reads as the last one of the minute.
+        now.SetDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                        std::min(local.tm_sec, 59));
+    }
+    now.GetAsString(kept);
+    keptTime = now.IsNull() ? static_cast<std::time_t>(-1) : t;
+    return kept;
 }
 
 // Whether a field is left out of every INSERT and UPDATE.
@@ -121,6 +133,18 @@ uint16_t COVSqlObj::GetRecordValue(COVRecord* record, const std::string& name, s
     return 0;
 }
 
+namespace {
+
+// GetRecordValue of a field in hand: its slot's text, or null when the slot holds none.
+const std::string* SlotValue(const COVRecord* record, const COVSqlField* field, int newValue) {
+    const std::string* slot = nullptr;
+    if (newValue && record->m_bEditing) record->GetNewFieldData(field->m_nSlot, slot);
+    if (!slot) record->GetFieldData(field->m_nSlot, slot);
+    return slot;
+}
+
+}  // namespace
+
 std::string COVSqlObj::GetLoginId() const {
     if (!m_strLoginId.empty()) return m_strLoginId;
     if (m_pModel && !m_pModel->GetLoginId().empty()) return m_pModel->GetLoginId();
@@ -136,9 +160,14 @@ COVSqlId* COVSqlObj::GetRowIdGenerator() const {
 
 uint16_t COVSqlObj::RegisterRecord(COVRecord* record) {
     if (!record) return 0;
-    if (record->m_pSqlObj) record->m_pSqlObj->UnRegisterRecord(record);
     std::string id;
-    if (uint16_t status = GetRecordValue(record, GetLocalString(kStrIdField), id, 1)) return status;
+    const uint16_t read = GetRecordValue(record, GetLocalString(kStrIdField), id, 1);
+    // Registered here under its id already: nothing changes.
+    if (!read && !id.empty() && record->m_pSqlObj == this && record->m_strRegisteredId == id) {
+        if (COVRecord* held = nullptr; FindRegRecord(id, held) && held == record) return 0;
+    }
+    if (record->m_pSqlObj) record->m_pSqlObj->UnRegisterRecord(record);
+    if (read) return read;
     if (id.empty()) return 0;
     if (COVRecord* other = nullptr; FindRegRecord(id, other) && other != record) UnRegisterRecord(other);
     m_mapRegRecords[id] = record;
@@ -757,8 +786,8 @@ uint16_t COVSqlObj::BldUpdStmt(COVSqlStmtArray& batch, const std::string& now, c
         if (uint16_t status = GetSqlField(name, *out)) return status;
 
     // The number read with the row: a failed write computes the same raise again.
-    std::string oldModNum;
-    GetRecordValue(record, modName, oldModNum, 0);
+    const std::string* readModNum = SlotValue(record, modField, 0);
+    const std::string oldModNum = readModNum ? *readModNum : std::string();
     if (oldModNum.empty()) return Fail(kMsgNoModNum);
     const std::string* keptUpdatedBy = nullptr;
     const std::string* keptUpdated = nullptr;
@@ -778,7 +807,9 @@ uint16_t COVSqlObj::BldUpdStmt(COVSqlStmtArray& batch, const std::string& now, c
 
     BindVarsPtr binds = std::make_unique<COVBindVarArray>();
     std::string sets;
+    sets.reserve(256);
     std::vector<WrittenColumn> written;
+    written.reserve(8);
     int changed = 0;
     const int allColumns = m_pBCDef && m_pBCDef->m_bInsUpdAllCols;
     // The table's fields in the order of their names, walked without a look-up per field.
@@ -810,7 +841,7 @@ uint16_t COVSqlObj::BldUpdStmt(COVSqlStmtArray& batch, const std::string& now, c
             return status;
         }
         if (!sets.empty()) sets += ',';
-        sets += Style::kItemLine + field->GetColName() + Style::kEquals + value;
+        sets.append(Style::kItemLine).append(field->GetColName()).append(Style::kEquals).append(value);
     }
     if (!m_bForceUpdate && !changed) {
         record->SetNewFieldData(modField->m_nSlot, savedMod.get());
@@ -818,15 +849,17 @@ uint16_t COVSqlObj::BldUpdStmt(COVSqlStmtArray& batch, const std::string& now, c
         record->SetNewFieldData(updatedField->m_nSlot, savedUpdated.get());
         return 0;
     }
-    std::string sql = "\nUPDATE";
+    std::string sql;
+    sql.reserve(sets.size() + 256);
+    sql = "\nUPDATE";
     AddQualTableName(physical, 0, sql);
-    sql += "SET" + sets + Style::kWhere;
+    sql.append("SET").append(sets).append(Style::kWhere);
     if (uint16_t status = AddTableKeySpec(idField, record, sql, binds)) return status;
     std::string oldValue = oldModNum;
     if (uint16_t status = modField->ValueToPhys(oldValue, binds, 1, 1)) return status;
-    sql += Style::kAnd + modField->GetColName() + Style::kEquals + oldValue + "\n";
-    std::string rowId;
-    GetRecordValue(record, idField->GetFieldName(), rowId, 0);
+    sql.append(Style::kAnd).append(modField->GetColName()).append(Style::kEquals).append(oldValue).append("\n");
+    const std::string* readRowId = SlotValue(record, idField, 0);
+    const std::string rowId = readRowId ? *readRowId : std::string();
     if (uint16_t status = DescribeWrite(kCachedUpdUpdate, physical, rowId,
                                         static_cast<int>(std::strtol(oldModNum.c_str(), nullptr, 10)), written))
         return status;
@@ -1187,12 +1220,9 @@ uint16_t COVSqlObj::WriteRecord(COVSqlStmtArray* batch, int commit) {
         if (isNew && !field->GetDefaultExpr(0).empty()) continue;
         // Only the intersection row is written for an association.
         if (isNew && (m_nInsertMode == 1 || m_nInsertMode == 3) && !OnCurInterTable(field)) continue;
-        std::string value;
-        GetRecordValue(record, field->GetFieldName(), value, 1);
-        if (!value.empty()) continue;
-        std::string before;
-        GetRecordValue(record, field->GetFieldName(), before, 0);
-        if (!isNew && before.empty()) continue;
+        if (const std::string* value = SlotValue(record, field, 1); value && !value->empty()) continue;
+        const std::string* before = SlotValue(record, field, 0);
+        if (!isNew && (!before || before->empty())) continue;
         return failed(Fail(kMsgRequired, {field->GetErrorName()}));
     }
 

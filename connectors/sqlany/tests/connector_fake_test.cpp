@@ -329,6 +329,17 @@ TEST_F(FakeLayerTest, BindValuesOfDatesGoInTheirStoredFormNumbersAsNumbersAndEmp
     // A query binds a note as a plain value.
     EXPECT_EQ(Fake::Get().Calls("open"),
               (Calls{"open " + sql + " [S:12/31/1999, NULL, n, N:5, N:-2.5, N:7, N:12.75, N:NULL]"}));
+
+    // Each statement binds its own dates: the stored form of the last one is never another's.
+    const std::string dated = "SELECT NAME FROM ORV.T WHERE SINCE > ? AND SINCE < ?";
+    const std::vector<std::pair<std::string, std::string>> runs = {
+        {"12/31/1999", "01/02/2000"}, {"01/02/2000", "01/02/2000"}, {"12/31/1999", "12/31/1999"}, {"03/04/2005", ""}};
+    for (const auto& [after, before] : runs) {
+        Fake::Get().TakeCalls();
+        EXPECT_EQ(conntest::Query(*obj, dated, {{"Since", after}, {"Since", before}}).status, 0);
+        const std::string last = before.empty() ? "NULL" : "S:" + before;
+        EXPECT_EQ(Fake::Get().Calls("open"), (Calls{"open " + dated + " [S:" + after + ", " + last + "]"})) << after;
+    }
 }
 
 TEST_F(FakeLayerTest, ANoteIsReadInPiecesOnceARowAndOneRowAtATime) {
