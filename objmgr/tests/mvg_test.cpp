@@ -149,6 +149,26 @@ TEST_F(MvgTest, AGroupIsQueriedAgainOnlyOnceInvalidated) {
     EXPECT_EQ(contact->InvalidateMvgBusComp("No Such Link"), 27455);
 }
 
+TEST_F(MvgTest, AnInvalidatedGroupShowsAChangeMadeThroughAnotherConnection) {
+    COVBusComp* contact = Contact("0-CON1");
+    ASSERT_TRUE(contact);
+    COVBusComp* group = Group(contact);
+    ASSERT_TRUE(group);
+    ASSERT_EQ(Value(contact, "Related Account Location"), "Lisbon");
+    Run("UPDATE OV_ACCOUNT SET LOCATION = 'Faro' WHERE ROW_ID = '0-ACC1'");
+    ASSERT_EQ(contact->InvalidateMvgBusComp("Account"), 0) << storetest::FirstMessage(*contact);
+    EXPECT_EQ(Group(contact), group);
+    EXPECT_EQ(Value(group, "Location"), "Faro");
+    EXPECT_EQ(Value(contact, "Related Account Location"), "Faro");
+    // So does a query of another business object of the session.
+    COVBusObj* other = nullptr;
+    ASSERT_EQ(m_model->GetBusObj("Account", other), 0);
+    COVBusComp* account = OnRecord(other, "Account", "0-ACC1");
+    ASSERT_TRUE(account);
+    EXPECT_EQ(Value(account, "Location"), "Faro");
+    other->Release();
+}
+
 TEST_F(MvgTest, AGroupWhoseRowsWereDiscardedQueriesAgainOnce) {
     struct Case {
         int discards;
