@@ -638,7 +638,9 @@ protected:
     uint16_t DropVisibilityRow(const std::string& id);
     uint16_t CopyPickMapDefs(COVSqlFieldDef* def, COVBusComp* pick, int translate);
     // GetPickList's preparation of the pick list, every time it is handed out.
-    uint16_t PreparePickList(COVBusComp* pick);
+    uint16_t PreparePickList(COVBusComp* pick, const COVSqlFieldDef* def);
+    // The pick list's named search on the session's language, for a field with a translated list.
+    uint16_t SetPickLanguageSearch(COVBusComp* pick, const COVSqlFieldDef* def);
     // A pick list's new record: its type value, else the constraining maps' target values.
     uint16_t FillPickListRecord();
     // The bridge's part for groups: the primary flag of a group's record, and a multi-value field

@@ -483,8 +483,13 @@ uint16_t COVBusComp::SqlSetMvgFieldValue(const char* fieldName, const char* valu
         group->NotifyNewRecordData();
         return Fail(OVMSG_ROW_CHANGED);
     }
-    if (!group->IsCommitPending() && !group->HasCurrentRecord())
-        if (uint16_t status = group->NewRecord(1, 0, nullptr)) return SetStatus(status, group);
+    if (!group->IsCommitPending()) {
+        if (!group->HasCurrentRecord()) {
+            if (uint16_t status = group->NewRecord(1, 0, nullptr)) return SetStatus(status, group);
+        } else if (group->m_pMVLinkDef && group->m_pMVLinkDef->IsGroupEditOnly() && !IsUndoRedoInProgress()) {
+            return Fail(OVMSG_GROUP_EDIT_ONLY);
+        }
+    }
     const std::string dest = field->GetSqlField()->GetDef()->m_colName;
     if (uint16_t status = group->SetFieldValue(dest.c_str(), value, 0, 0)) return SetStatus(status, group);
     return SetStatus(0, nullptr);

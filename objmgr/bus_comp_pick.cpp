@@ -95,13 +95,7 @@ uint16_t COVBusComp::GetPickList(const char* fieldName, COVBusComp*& pick) {
         if (!made) return Fail(OVMSG_PICK_BC_NOT_MADE, {pickDef->m_busCompName, name, m_strName});
         made->m_pPickListDef = pickDef;
         made->m_strPickTargetField = name;
-        uint16_t status = 0;
-        if (def->m_bTransPickList && !pickBCDef->m_transLangField.empty()) {
-            std::string language = m_pModel->GetLovLanguage();
-            AddQuotes(language, '"');
-            status = made->SqlSetNamedSearch(kTranslatedSearch,
-                                             (SearchFieldRef(pickBCDef->m_transLangField) + " = " + language).c_str(), 1);
-        }
+        uint16_t status = SetPickLanguageSearch(made, def);
         if (!status && !pickBCDef->m_activeFlagField.empty()) {
             const std::string flag = SearchFieldRef(pickBCDef->m_activeFlagField);
             status = made->SqlSetNamedSearch(kActiveFlagSearch, (flag + " = 'Y' OR " + flag + " IS NULL").c_str(), 1);
@@ -117,7 +111,7 @@ uint16_t COVBusComp::GetPickList(const char* fieldName, COVBusComp*& pick) {
             if (!map->m_constrain && map->m_pickField == idText) made->m_strPickIdField = map->m_field;
         field->SetPickListBusComp(made);
     }
-    if (uint16_t status = PreparePickList(made)) return status;
+    if (uint16_t status = PreparePickList(made, def)) return status;
     made->SetExecuted(0);
     if (uint16_t status = OnGetPickList(made)) return status;
     pick = made;
@@ -125,7 +119,15 @@ uint16_t COVBusComp::GetPickList(const char* fieldName, COVBusComp*& pick) {
     return 0;
 }
 
-uint16_t COVBusComp::PreparePickList(COVBusComp* pick) {
+uint16_t COVBusComp::SetPickLanguageSearch(COVBusComp* pick, const COVSqlFieldDef* def) {
+    const std::string& languageField = pick->m_pSqlBCDef->m_transLangField;
+    if (!def->m_bTransPickList || languageField.empty()) return 0;
+    std::string language = m_pModel->GetLovLanguage();
+    AddQuotes(language, '"');
+    return pick->SqlSetNamedSearch(kTranslatedSearch, (SearchFieldRef(languageField) + " = " + language).c_str(), 1);
+}
+
+uint16_t COVBusComp::PreparePickList(COVBusComp* pick, const COVSqlFieldDef* def) {
     pick->m_pMaster = this;
     const COVPickListDef* pickDef = pick->m_pPickListDef;
     pick->m_bBounded = pickDef->m_bounded;
@@ -140,6 +142,8 @@ uint16_t COVBusComp::PreparePickList(COVBusComp* pick) {
         if (!map->m_constrain && !map->m_pickField.empty())
             if (uint16_t status = pick->SqlActivateField(map->m_pickField.c_str())) return fromPick(status);
     if (uint16_t status = pick->SetSearchSpec("")) return fromPick(status);
+    // The session's language may have changed since the list was made.
+    if (uint16_t status = SetPickLanguageSearch(pick, def)) return fromPick(status);
 
     // The constraint: the list's own search, its type, and the constraining maps' values.
     std::string text = pickDef->m_searchSpec;

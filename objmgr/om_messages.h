@@ -103,6 +103,7 @@ inline constexpr uint16_t OVMSG_ASSOC_AMBIGUOUS = 27207;      // %1 value
 inline constexpr uint16_t OVMSG_ASSOC_NOT_FOUND = 27208;      // %1 value
 inline constexpr uint16_t OVMSG_ASSOC_EMPTY = 27209;
 inline constexpr uint16_t OVMSG_ASSOC_POSITION = 27129;
+inline constexpr uint16_t OVMSG_GROUP_EDIT_ONLY = 27211;     // a multi-value field edited only in its group
 inline constexpr uint16_t OVMSG_ROWS_DISCARDED = 27499;
 inline constexpr uint16_t OVSTR_ASSOC_FLAG_FIELD = 26127;     // the association list's flag field
 inline constexpr uint16_t OVSTR_ASSOC_FLAG_DISPLAY = 26126;

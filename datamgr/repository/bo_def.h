@@ -111,6 +111,9 @@ public:
     // is not empty.
     int EnumParentFieldNames(int first, std::string& parentField, std::string& childField,
                              FieldPosition& position) const;
+    // A multi-value field over this link may not change the group's existing current record
+    // through the master (outside undo and redo); the value is edited in the group itself.
+    bool IsGroupEditOnly() const { return m_bSwitch11 != 0; }
 
     int16_t m_autoPrimary = 2;
     int m_bSwitch2 = 0;
@@ -119,7 +122,7 @@ public:
     int m_bSwitch8 = 0;
     int m_bSwitch9 = 0;
     int m_bSwitch10 = 0;
-    int m_bSwitch11 = 0;
+    int m_bSwitch11 = 0;          // group edit only: see IsGroupEditOnly
     int m_bUsePrimaryJoin = 1;
     int m_bVisibilityLink = 0;
     std::string m_destBusComp;

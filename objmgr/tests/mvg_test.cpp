@@ -149,6 +149,26 @@ TEST_F(MvgTest, AGroupIsQueriedAgainOnlyOnceInvalidated) {
     EXPECT_EQ(contact->InvalidateMvgBusComp("No Such Link"), 27455);
 }
 
+TEST_F(MvgTest, AnInvalidatedGroupShowsAChangeMadeThroughAnotherConnection) {
+    COVBusComp* contact = Contact("0-CON1");
+    ASSERT_TRUE(contact);
+    COVBusComp* group = Group(contact);
+    ASSERT_TRUE(group);
+    ASSERT_EQ(Value(contact, "Related Account Location"), "Lisbon");
+    Run("UPDATE OV_ACCOUNT SET LOCATION = 'Faro' WHERE ROW_ID = '0-ACC1'");
+    ASSERT_EQ(contact->InvalidateMvgBusComp("Account"), 0) << storetest::FirstMessage(*contact);
+    EXPECT_EQ(Group(contact), group);
+    EXPECT_EQ(Value(group, "Location"), "Faro");
+    EXPECT_EQ(Value(contact, "Related Account Location"), "Faro");
+    // So does a query of another business object of the session.
+    COVBusObj* other = nullptr;
+    ASSERT_EQ(m_model->GetBusObj("Account", other), 0);
+    COVBusComp* account = OnRecord(other, "Account", "0-ACC1");
+    ASSERT_TRUE(account);
+    EXPECT_EQ(Value(account, "Location"), "Faro");
+    other->Release();
+}
+
 TEST_F(MvgTest, AGroupWhoseRowsWereDiscardedQueriesAgainOnce) {
     struct Case {
         int discards;
@@ -291,6 +311,84 @@ TEST_F(MvgTest, AMultiValueFieldWhoseGroupRecordChangedSinceItWasReadIsNotWritte
         m_bo->Release();
         m_bo = nullptr;
     }
+}
+
+// Sets the group-edit-only switch of the Contact's "Account" link for the guard's life.
+class MvgEditOnlySwitch {
+public:
+    MvgEditOnlySwitch(COVBusComp* contact, int on) {
+        if (!contact->GetSqlBCDef()->GetMVLinkDef("Account", m_link) || !m_link) return;
+        m_old = m_link->m_bSwitch11;
+        m_link->m_bSwitch11 = on;
+    }
+    ~MvgEditOnlySwitch() {
+        if (m_link) m_link->m_bSwitch11 = m_old;
+    }
+    MvgEditOnlySwitch(const MvgEditOnlySwitch&) = delete;
+    MvgEditOnlySwitch& operator=(const MvgEditOnlySwitch&) = delete;
+    bool Found() const { return m_link != nullptr; }
+
+private:
+    COVMVLinkDef* m_link = nullptr;
+    int m_old = 0;
+};
+
+TEST_F(MvgTest, AGroupEditOnlyLinkRefusesAChangeOfTheGroupsCurrentRecordThroughTheMaster) {
+    struct Case {
+        const char* what;
+        int editOnly;
+        const char* contact;
+        uint16_t status;
+        const char* shown;       // the master's field afterwards
+        bool newGroupRecord;     // the group holds a new record afterwards
+    };
+    const Case cases[] = {
+        {"switch clear: the current group record takes the value", 0, "0-CON1", 0, "Sintra", false},
+        {"switch set, a current group record: refused", 1, "0-CON1", OVMSG_GROUP_EDIT_ONLY, "Lisbon", false},
+        {"switch set, an empty group: a new group record", 1, "0-CON2", 0, "Sintra", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        COVBusComp* contact = Contact(c.contact);
+        ASSERT_TRUE(contact);
+        MvgEditOnlySwitch editOnly(contact, c.editOnly);
+        ASSERT_TRUE(editOnly.Found());
+        COVBusComp* group = Group(contact);
+        ASSERT_TRUE(group);
+        EXPECT_EQ(contact->SetFieldValue("Related Account Location", "Sintra", 0, 0), c.status)
+            << storetest::FirstMessage(*contact);
+        EXPECT_EQ(Value(contact, "Related Account Location"), c.shown);
+        EXPECT_EQ(group->IsCommitPending() != 0, c.status == 0);
+        EXPECT_EQ(group->IsNewRecordPending() != 0, c.newGroupRecord);
+        EXPECT_EQ(contact->UndoRecord(0), 0) << storetest::FirstMessage(*contact);
+        EXPECT_EQ(Sql("SELECT LOCATION FROM OV_ACCOUNT WHERE ROW_ID = '0-ACC1'"), Lines{"Lisbon"});
+        EXPECT_EQ(Sql("SELECT COUNT(*) FROM OV_ACCOUNT"), Lines{"3"});
+        m_bo->Release();
+        m_bo = nullptr;
+    }
+}
+
+TEST_F(MvgTest, AGroupEditOnlyLinkLetsUndoAndRedoChangeTheGroupsCurrentRecord) {
+    COVBusComp* contact = Contact("0-CON1");
+    ASSERT_TRUE(contact);
+    ASSERT_TRUE(Group(contact));
+    ASSERT_EQ(contact->SetFieldValue("Related Account Location", "Sintra", 0, 0), 0) << storetest::FirstMessage(*contact);
+    ASSERT_EQ(contact->WriteRecord(), 0) << storetest::FirstMessage(*contact);
+    ASSERT_EQ(Sql("SELECT LOCATION FROM OV_ACCOUNT WHERE ROW_ID = '0-ACC1'"), Lines{"Sintra"});
+    MvgEditOnlySwitch editOnly(contact, 1);
+    ASSERT_TRUE(editOnly.Found());
+    struct Step {
+        bool undo;
+        const char* stored;
+    };
+    for (const Step& step : {Step{true, "Lisbon"}, Step{false, "Sintra"}}) {
+        SCOPED_TRACE(step.undo ? "undo" : "redo");
+        EXPECT_EQ(step.undo ? contact->Undo() : contact->Redo(), 0) << storetest::FirstMessage(*contact);
+        EXPECT_EQ(Value(contact, "Related Account Location"), step.stored);
+        ASSERT_EQ(contact->WriteRecord(), 0) << storetest::FirstMessage(*contact);
+        EXPECT_EQ(Sql("SELECT LOCATION FROM OV_ACCOUNT WHERE ROW_ID = '0-ACC1'"), Lines{step.stored});
+    }
+    EXPECT_EQ(contact->SetFieldValue("Related Account Location", "Faro", 0, 0), OVMSG_GROUP_EDIT_ONLY);
 }
 
 TEST_F(MvgTest, UndoingTheMastersChangeUndoesAndInvalidatesItsGroups) {

@@ -297,4 +297,26 @@ TEST_F(PickValuesTest, AListOffersOnlyActiveValuesAndATranslatedOneOnlyTheSessio
     }
 }
 
+TEST_F(PickValuesTest, ATranslatedListFollowsTheSessionsLanguageAtEachPreparation) {
+    Sql("INSERT INTO O_LST_OF_VAL (ROW_ID, TYPE, NAME, VAL, LANG_ID, ACTIVE_FLG) VALUES"
+        " ('SP-1', 'SP_TICKET_STATUS', 'Open', 'Open', 'ENU', 'Y'),"
+        " ('SP-3', 'SP_TICKET_STATUS', 'Offen', 'Offen', 'DEU', 'Y')");
+    struct Case {
+        const char* language;  // the session's list-of-values language before the preparation
+        Lines offered;
+    };
+    const Case cases[] = {{"ENU", {"Open"}}, {"DEU", {"Offen"}}, {"ENU", {"Open"}}};
+    ASSERT_EQ(m_model->GetBusObj("SP Ticket", m_bo), 0) << storetest::FirstMessage(*m_model);
+    COVBusComp* ticket = BusComp(m_bo, "SP Ticket");
+    ASSERT_TRUE(ticket);
+    ASSERT_EQ(ticket->Execute(0, 0, 0), 0) << storetest::FirstMessage(*ticket);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        ASSERT_EQ(m_model->SetLOVLanguage(c.language), 0) << storetest::FirstMessage(*m_model);
+        COVBusComp* pick = PickList(ticket, "Status");
+        ASSERT_TRUE(pick);
+        EXPECT_EQ(Rows(pick, "Name"), c.offered);
+    }
+}
+
 }  // namespace

@@ -64,6 +64,11 @@ struct Connection {
     // The statements that begin and commit a change, prepared on first use.
     sqlite3_stmt* begin = nullptr;
     sqlite3_stmt* commit = nullptr;
+    // A read-only connection of its own on the file, which tells whether any other has committed
+    // since the open cursors began reading; null when it could not be opened.
+    sqlite3* probe = nullptr;
+    sqlite3_stmt* probeVersion = nullptr;
+    int64_t seenVersion = -1;  // the probe's version when the open cursors began reading
 
     ~Connection() {
         for (auto& [name, cursor] : cursors)
@@ -72,6 +77,9 @@ struct Connection {
         statements.clear();
         sqlite3_finalize(begin);
         sqlite3_finalize(commit);
+        // The probe first: the file's last connection to close writes the log into the file.
+        sqlite3_finalize(probeVersion);
+        sqlite3_close_v2(probe);
         sqlite3_close_v2(db);
     }
 };
@@ -339,6 +347,36 @@ void ReadAhead(Connection& c) {
         }
         sqlite3_reset(k.stmt);
     }
+}
+
+// The file's version as the probe reads it: it moves with every commit of the other connections
+// (this one's included). -1 when it cannot be read.
+int64_t FileVersion(Connection& c) {
+    if (!c.probe) return -1;
+    if (!c.probeVersion && sqlite3_prepare_v2(c.probe, "PRAGMA data_version", -1, &c.probeVersion, nullptr) != SQLITE_OK)
+        return -1;
+    const int64_t version = sqlite3_step(c.probeVersion) == SQLITE_ROW ? sqlite3_column_int64(c.probeVersion, 0) : -1;
+    sqlite3_reset(c.probeVersion);
+    return version;
+}
+
+// Whether a cursor of the connection stands inside its rows, reading the file as it was then.
+bool CursorsReading(const Connection& c) {
+    for (const auto& entry : c.cursors) {
+        const Cursor& k = entry.second;
+        if (k.open && !k.readAhead && !k.done && k.hasCurrent) return true;
+    }
+    return false;
+}
+
+// Called as a query opens: when the open cursors read the file as it stood before another
+// connection's commit, they are read ahead, so that the new query reads the file as it is now.
+// A change in progress reads the file as it is already.
+void StartReading(Connection& c) {
+    if (!sqlite3_get_autocommit(c.db)) return;
+    const int64_t now = FileVersion(c);
+    if (CursorsReading(c) && (now < 0 || now != c.seenVersion)) ReadAhead(c);
+    c.seenVersion = now;
 }
 
 // Begins the transaction that lasts until commit or rollback, unless one is open. A cursor still
@@ -616,6 +654,10 @@ void Connect(EsqlArea* area, State& state, const char* text) {
             return;
     }
     sqlite3_set_authorizer(c->db, esql::AuthorizeOwnerTables, nullptr);
+    if (sqlite3_open_v2(path.c_str(), &c->probe, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(c->probe);
+        c->probe = nullptr;
+    }
     state.conn = std::move(c);
 }
 
@@ -842,6 +884,7 @@ void esql_open(EsqlArea* area, const char* cursor, const EsqlDescriptor* binds) 
     }
     Statement* s = FindStatement(area, *c, k->statement);
     if (!s) return;
+    StartReading(*c);
     if (s->cursorOpen) {
         int rc = sqlite3_prepare_v2(c->db, s->translation.sql.c_str(), -1, &k->stmt, nullptr);
         if (rc != SQLITE_OK) {
@@ -962,7 +1005,12 @@ void esql_commit(EsqlArea* area) {
     Connection* c = Connected(area);
     if (!c || sqlite3_get_autocommit(c->db)) return;
     int rc = RunKept(*c, c->commit, "COMMIT");
-    if (rc != SQLITE_OK) FailSqlite(area, *c, rc);
+    if (rc != SQLITE_OK) {
+        FailSqlite(area, *c, rc);
+        return;
+    }
+    // The open cursors go on reading the file with this commit in it.
+    c->seenVersion = FileVersion(*c);
 }
 
 void esql_rollback(EsqlArea* area) {

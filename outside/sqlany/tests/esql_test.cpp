@@ -161,6 +161,16 @@ protected:
         return rows;
     }
 
+    // A cursor on sql standing on its first row, fetched into into: a read held open. The statement.
+    int32_t OpenOnFirstRow(const char* cursor, const std::string& sql, Desc& into) {
+        int32_t statement = Prepare(sql);
+        esql_declare(&m_area, cursor, statement);
+        esql_open(&m_area, cursor, nullptr);
+        esql_fetch(&m_area, cursor, into.d, 1);
+        EXPECT_EQ(m_area.diag[2], 1) << ErrorText(m_area);
+        return statement;
+    }
+
     std::string One(const std::string& sql, EsqlArea* area = nullptr) {
         Rows rows = Query(sql, {}, 1, 1, 200, area);
         return rows.size() == 1 && rows[0][0] ? *rows[0][0] : "<none>";
@@ -626,12 +636,8 @@ TEST_F(EsqlTest, AReadHeldOpenNeverHoldsUpAWrite) {
     other.EndRead();
 
     // The layer's cursor stands on its first row; another connection's write commits at once.
-    int32_t query = Prepare("SELECT ROW_ID, NAME FROM ORV.OV_ACCOUNT ORDER BY ROW_ID");
-    esql_declare(&m_area, "open", query);
-    esql_open(&m_area, "open", nullptr);
     Desc into = ResultVars({15, 20}, 1);
-    esql_fetch(&m_area, "open", into.d, 1);
-    ASSERT_EQ(m_area.diag[2], 1);
+    int32_t query = OpenOnFirstRow("open", "SELECT ROW_ID, NAME FROM ORV.OV_ACCOUNT ORDER BY ROW_ID", into);
     EXPECT_EQ(other.Exec("INSERT INTO OV_ACCOUNT (ROW_ID, NAME) VALUES ('R5', 'Five')"), SQLITE_OK);
     // Then the reader writes too, and sees the other's row in its write.
     esql_execute_immediate(&m_area, "UPDATE ORV.OV_ACCOUNT SET LOC = 'seen' WHERE ROW_ID = 'R5'");
@@ -655,6 +661,42 @@ TEST_F(EsqlTest, AReadHeldOpenNeverHoldsUpAWrite) {
     esql_close(&m_area, "open");
     esql_drop(&m_area, query);
     EXPECT_EQ(One("SELECT LOC FROM ORV.OV_ACCOUNT WHERE ROW_ID = 'R5'", &m_area), "seen");
+}
+
+// A query opened while another cursor of the connection is still open sees what other
+// connections committed before it; the open cursor goes on with the rows of its own reading.
+TEST_F(EsqlTest, AQueryOpenedBesideAnOpenCursorSeesAnotherConnectionsCommit) {
+    ConnectOrFail(m_area);
+    CreateAccounts();
+    Exec("INSERT INTO ORV.OV_ACCOUNT (ROW_ID, NAME) VALUES ('R1', 'One'), ('R2', 'Two'), ('R3', 'Three')");
+    esql_commit(&m_area);
+    PlainDb other(m_db);
+    Desc into = ResultVars({15, 20}, 1);
+    int32_t query = OpenOnFirstRow("open", "SELECT ROW_ID, NAME FROM ORV.OV_ACCOUNT ORDER BY ROW_ID", into);
+    struct Case {
+        const char* what;
+        const char* otherWrites;  // run by the other connection first
+        const char* expected;     // the name of R2 a new query reads
+    };
+    const Case cases[] = {
+        {"nothing committed meanwhile", nullptr, "Two"},
+        {"another connection's commit", "UPDATE OV_ACCOUNT SET NAME = 'Deux' WHERE ROW_ID = 'R2'", "Deux"},
+        {"a second commit after the first was seen", "UPDATE OV_ACCOUNT SET NAME = 'Dos' WHERE ROW_ID = 'R2'", "Dos"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.otherWrites) {
+            ASSERT_EQ(other.Exec(c.otherWrites), SQLITE_OK);
+        }
+        EXPECT_EQ(One("SELECT NAME FROM ORV.OV_ACCOUNT WHERE ROW_ID = 'R2'"), c.expected);
+    }
+    std::vector<std::string> rest;
+    for (esql_fetch(&m_area, "open", into.d, 1); m_area.diag[2] == 1; esql_fetch(&m_area, "open", into.d, 1))
+        rest.push_back(std::string(into[0].data) + ":" + into[1].data);
+    EXPECT_EQ(m_area.code, ESQL_NO_ROW) << ErrorText(m_area);
+    EXPECT_EQ(rest, (std::vector<std::string>{"R2:Two", "R3:Three"}));
+    esql_close(&m_area, "open");
+    esql_drop(&m_area, query);
 }
 
 // A database file in another journal mode is put in the write-ahead log when it is attached and
