@@ -28,6 +28,9 @@ public:
 
     // Unregisters the record from its SQL object, empties the language, frees every value.
     void Empty();
+    // The record reads as a new one again (unregistered, no value, flags, number and language
+    // reset); the strings of its values are kept for the fills that follow to reuse.
+    void Recycle();
     void EmptyFieldData();
     // Frees the new values and ends editing.
     void EmptyNewFieldData();
@@ -85,4 +88,6 @@ private:
 
     Slots m_arrValues;
     Slots m_arrNewValues;
+    // The strings a recycled record held, by slot, taken again when a fill gives the slot a value.
+    Slots m_arrParked;
 };
