@@ -22,10 +22,8 @@
 namespace bench {
 namespace {
 
-constexpr const char* kUser = "BENCHER";
 // The layer's wait for another connection's hold on the file.
 constexpr int kBusyWaitMs = 5000;
-constexpr const char* kPassword = "kestrel-at-noon";
 
 // build/bench: the compiled repository and its schema, beside the program folder build/bin.
 std::string BuildFile(const std::string& name) {

@@ -25,6 +25,9 @@ inline constexpr int kDefaultRows = 100000;
 inline constexpr const char* kOwner = "ORVBENCH";
 inline constexpr const char* kTable = "OV_BENCH_ITEM";
 inline constexpr const char* kBusComp = "Bench Item";
+// The bench database's login (a throwaway database made by the benchmark itself).
+inline constexpr const char* kUser = "BENCHER";
+inline constexpr const char* kPassword = "kestrel-at-noon";
 
 // The first message of the object's error stack, with its number.
 std::string FirstMessage(COVObjectBase& object);

@@ -33,8 +33,6 @@
 namespace bench {
 namespace {
 
-constexpr const char* kUser = "BENCHER";
-constexpr const char* kPassword = "kestrel-at-noon";
 
 std::string BenchFile(const std::string& name) {
     return ov::JoinPath(ov::JoinPath(ov::DirName(ov::ProgramFolder()), "bench"), name);

@@ -76,12 +76,12 @@ if(OV_TSAN)
   add_custom_target(ov_threaded_tests)
 endif()
 
-# ov_add_test(<name> SOURCES ... LIBS ... [DEPENDS targets] [ENVIRONMENT NAME=VALUE ...]): one
-# GoogleTest binary per deliverable; ENVIRONMENT adds to the variables every test runs with.
+# ov_add_test(<name> SOURCES ... LIBS ... [DEPENDS targets] [ENVIRONMENT NAME=VALUE ...] [SHARDS n]):
+# one GoogleTest binary per deliverable; ENVIRONMENT adds to the variables every test runs with.
 # Under OV_TSAN a program without a multi-thread test file is declared (so its folder can still
 # set it up) but neither built nor run.
 function(ov_add_test name)
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS;DEPENDS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(A "" "SHARDS" "SOURCES;LIBS;DEPENDS;ENVIRONMENT" ${ARGN})
   set(threaded TRUE)
   if(OV_TSAN)
     set(kept)
@@ -142,13 +142,30 @@ function(ov_add_test name)
   if(OV_TSAN)
     add_dependencies(ov_threaded_tests ${name})
   endif()
-  file(MAKE_DIRECTORY ${OV_TEST_WORK_DIR}/${name})
-  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${OV_TEST_WORK_DIR}/${name})
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "${OV_TEST_ENVIRONMENT};${A_ENVIRONMENT}")
-  if(OV_TSAN)
-    set_tests_properties(${name} PROPERTIES LABELS threaded)
+  # SHARDS n: the program's tests run as n CTest tests side by side (GoogleTest's sharding), each
+  # in a working folder of its own, so a long program does not hold the test stage up alone.
+  set(tests ${name})
+  if(A_SHARDS GREATER 1 AND NOT OV_TSAN)
+    set(tests)
+    foreach(i RANGE 1 ${A_SHARDS})
+      list(APPEND tests ${name}-${i}of${A_SHARDS})
+    endforeach()
   endif()
+  set(index 0)
+  foreach(test ${tests})
+    file(MAKE_DIRECTORY ${OV_TEST_WORK_DIR}/${test})
+    add_test(NAME ${test} COMMAND ${name} WORKING_DIRECTORY ${OV_TEST_WORK_DIR}/${test})
+    set(shard)
+    if(NOT test STREQUAL name)
+      set(shard "GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${index}")
+    endif()
+    set_tests_properties(${test} PROPERTIES
+      ENVIRONMENT "${OV_TEST_ENVIRONMENT};${A_ENVIRONMENT};${shard}")
+    if(OV_TSAN)
+      set_tests_properties(${test} PROPERTIES LABELS threaded)
+    endif()
+    math(EXPR index "${index} + 1")
+  endforeach()
 endfunction()
 
 # ov_compile_repository(<target> OUTPUT <file.rep> SOURCES <file.rdef>... [VERSION <text>]):

@@ -5,16 +5,20 @@
 
 namespace omguard {
 
-// Keeps the error stack as it is while alive.
+// Keeps the error stack as it is while alive (when lock is set).
 class ErrorLock {
 public:
-    explicit ErrorLock(COVObjectBase& object) : m_object(object) { m_object.LockErrorMsg(); }
-    ~ErrorLock() { m_object.UnLockErrorMsg(); }
+    explicit ErrorLock(COVObjectBase& object, bool lock = true) : m_object(lock ? &object : nullptr) {
+        if (m_object) m_object->LockErrorMsg();
+    }
+    ~ErrorLock() {
+        if (m_object) m_object->UnLockErrorMsg();
+    }
     ErrorLock(const ErrorLock&) = delete;
     ErrorLock& operator=(const ErrorLock&) = delete;
 
 private:
-    COVObjectBase& m_object;
+    COVObjectBase* m_object;
 };
 
 // Brackets a long operation of a component's observers.

@@ -628,6 +628,12 @@ protected:
     // the session's position is made and written; group: only for that group's link (null: any).
     uint16_t InitVisibilityMvg();
     uint16_t WriteMvgVisRecord(COVBusComp* group);
+    // The activity that tells a change of the primary position from one position's name to the other's.
+    uint16_t WritePrimaryChangeRecord(const std::string& oldId, const std::string& newId);
+    // The name of the position of that id, empty when there is none.
+    uint16_t PositionName(const std::string& id, std::string& name);
+    // The pending visibility row written (write) or given up.
+    uint16_t SettleVisRecord(int write);
     // A new record given up before it was written takes its visibility row along.
     uint16_t DropVisibilityRow(const std::string& id);
     uint16_t CopyPickMapDefs(COVSqlFieldDef* def, COVBusComp* pick, int translate);
@@ -805,6 +811,7 @@ protected:
     COVELBusCompImpl* m_pELImpl = nullptr;
     std::set<std::string> m_setPickAssocFields;
     COVSqlObj* m_pVisSqlObj = nullptr;
+    COVSqlObj* m_pPositionSqlObj = nullptr;  // the positions' names, for primary-change records
     COVSqlObj* m_pPosSqlObj = nullptr;
     CStringArray m_arrSelectedIds;
     std::unique_ptr<COVUndo> m_pUndo;

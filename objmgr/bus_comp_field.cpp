@@ -12,6 +12,7 @@
 #include "datamgr/sql/sql_field.h"
 #include "datamgr/sql/sql_obj.h"
 #include "objmgr/bus_comp.h"
+#include "objmgr/bc_guards.h"
 #include "objmgr/field.h"
 #include "objmgr/model.h"
 #include "objmgr/om_messages.h"
@@ -21,17 +22,7 @@ namespace {
 
 constexpr const char* kFlagOn = "Y";
 
-// While alive, what observers read does not replace the object's error.
-class ErrorLock {
-public:
-    explicit ErrorLock(COVObjectBase* object) : m_object(object) { m_object->LockErrorMsg(); }
-    ~ErrorLock() { m_object->UnLockErrorMsg(); }
-    ErrorLock(const ErrorLock&) = delete;
-    ErrorLock& operator=(const ErrorLock&) = delete;
-
-private:
-    COVObjectBase* m_object;
-};
+using omguard::ErrorLock;
 
 }  // namespace
 
@@ -195,7 +186,7 @@ int COVBusComp::IsBCReadOnlyFieldSet() {
     std::string flagField;
     if (!HasBCReadOnlyField(flagField)) return 0;
     std::string value;
-    ErrorLock lock(this);
+    ErrorLock lock(*this);
     return FieldValue(flagField, value) == 0 && value == kFlagOn ? 1 : 0;
 }
 
@@ -203,7 +194,7 @@ int COVBusComp::IsFieldReadOnlyFieldSet(const std::string& field) {
     std::string flagField;
     if (!HasFieldReadOnlyField(field, flagField)) return 0;
     std::string value;
-    ErrorLock lock(this);
+    ErrorLock lock(*this);
     return FieldValue(flagField, value) == 0 && value == kFlagOn ? 1 : 0;
 }
 
@@ -274,7 +265,7 @@ uint16_t COVBusComp::SetFieldValue(const char* fieldName, const char* value, int
     }();
     if (status) {
         if (m_nActiveRow >= 0 && m_nActiveRow < static_cast<int>(m_arrRowCache.size())) {
-            ErrorLock lock(this);
+            ErrorLock lock(*this);
             NotifyNewData(name.c_str());
         }
         return status;

@@ -135,6 +135,7 @@ uint16_t COVBusComp::InitMvgPosition(int keepNotify) {
     const std::string positionedFor = masterId + "\n" + source;
     if (m_bGroupPositioned && m_bExecuted && m_strMvgSourceValue == positionedFor) return 0;
 
+    if (uint16_t status = master->WriteMvgVisRecord(this)) return SetStatus(status, master);
     struct Positioning {
         int& flag;
         ~Positioning() { flag = 0; }
@@ -248,7 +249,8 @@ uint16_t COVBusComp::OnPrimarySet(const char* mvLinkName, std::string& oldId, st
         if (uint16_t status = setFlag(kSystemFlagField, GetLocalString(OVSTR_FLAG_NO))) return status;
         if (uint16_t status = setFlag(kDenormFlagField, GetLocalString(OVSTR_FLAG_NO))) return status;
     }
-    return 0;
+    if (!m_pSqlBCDef->m_bHandoverRecords || newId.empty()) return 0;
+    return WritePrimaryChangeRecord(oldId, newId);
 }
 
 // --- Associations ------------------------------------------------------------------------------------------

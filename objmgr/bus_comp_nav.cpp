@@ -7,25 +7,12 @@
 #include "datamgr/repository/bo_def.h"
 #include "datamgr/sql/record.h"
 #include "objmgr/bus_comp_notify.h"
+#include "objmgr/bc_guards.h"
 #include "objmgr/om_messages.h"
 
 namespace {
 
-// Keeps the error stack as it is while alive.
-class ErrorLock {
-public:
-    ErrorLock(COVObjectBase& object, bool lock) : m_object(lock ? &object : nullptr) {
-        if (m_object) m_object->LockErrorMsg();
-    }
-    ~ErrorLock() {
-        if (m_object) m_object->UnLockErrorMsg();
-    }
-    ErrorLock(const ErrorLock&) = delete;
-    ErrorLock& operator=(const ErrorLock&) = delete;
-
-private:
-    COVObjectBase* m_object;
-};
+using omguard::ErrorLock;
 
 }  // namespace
 

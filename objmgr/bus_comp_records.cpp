@@ -215,6 +215,7 @@ uint16_t COVBusComp::DeleteRecord(int deferred) {
         // Parent first: a child's delete also gives up the parent's pending change.
         if (m_nType == 0 && m_pParent)
             if (uint16_t status = m_pParent->UndoRecord(deferred)) return SetStatus(status, m_pParent);
+        if (uint16_t status = SettleVisRecord(deferred)) return status;
         int first = 1;
         std::string name, position;
         for (COVBusComp* group = nullptr; EnumMvgBusComps(first, name, group, position); first = 0) {
@@ -333,9 +334,13 @@ uint16_t COVBusComp::WriteDeferredDelete() {
         if (uint16_t status = group->WriteRecord()) return SetStatus(status, group);
     COVRecord* record = m_pDeferDelRecord;
     if (uint16_t status = SqlPositionOnRec(record)) return status;
+    // A record never written leaves only its visibility row to delete.
+    std::string newId;
+    if (m_nRedoRecordAction == 2 && SqlGetIdValue(record, newId)) newId.clear();
     if (uint16_t status = SqlUndoRecord()) return status;
     if (m_nRedoRecordAction != 2)
         if (uint16_t status = SqlDeleteRecord(record)) return status;
+    if (uint16_t status = DropVisibilityRow(newId)) return status;
     if (uint16_t status = OnDeleteRecord()) return status;
     if (uint16_t status = EventDeleteRecord()) return status;
     delete record;
@@ -394,6 +399,7 @@ uint16_t COVBusComp::WriteRecord() {
             if (uint16_t parent = m_pParent->WriteRecord()) return SetStatus(parent, m_pParent);
         m_bWriteInProgress = 1;
         if (m_pDeferDelRecord) return WriteDeferredDelete();
+        if (uint16_t visibility = WriteMvgVisRecord(nullptr)) return visibility;
         if (uint16_t required = CheckRequiredFields()) return required;
         int first = 1;
         std::string name, position;
@@ -439,6 +445,7 @@ uint16_t COVBusComp::UndoRecord(int keep) {
     // Parent first: a child's undo also gives up the parent's pending change.
     if (m_nType == 0 && m_pParent)
         if (uint16_t status = m_pParent->UndoRecord(keep)) return SetStatus(status, m_pParent);
+    if (uint16_t status = SettleVisRecord(keep)) return status;
     int first = 1;
     std::string name, position;
     for (COVBusComp* group = nullptr; EnumMvgBusComps(first, name, group, position); first = 0) {

@@ -54,8 +54,6 @@ std::string CutDriverText(const char* text) {
     return cut;
 }
 
-bool IsExportedType(uint16_t type) { return type >= DTYPE_TEXT && type <= DTYPE_DATETIME; }
-
 // The driver manager takes texts it does not change through non-const pointers.
 unsigned char* SqlText(const char* text) { return reinterpret_cast<unsigned char*>(const_cast<char*>(text)); }
 

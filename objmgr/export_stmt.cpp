@@ -38,7 +38,6 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
         text.replace(at, from.size(), to);
 }
 
-bool IsExportedType(uint16_t type) { return type >= DTYPE_TEXT && type <= DTYPE_DATETIME; }
 
 int ParamSize(const COVField& field) {
     if (!field.IsTextBased()) return 100;

@@ -3,7 +3,12 @@
 #pragma once
 #include <cstdint>
 
+#include "common/datum.h"
+
 namespace ovexp {
+
+// The field types the export writes: text through date and time.
+inline bool IsExportedType(uint16_t type) { return type >= DTYPE_TEXT && type <= DTYPE_DATETIME; }
 
 inline constexpr uint16_t kRowNumberColumn = 25783;
 inline constexpr uint16_t kCreateTable = 25784;

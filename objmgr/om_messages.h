@@ -110,6 +110,15 @@ inline constexpr uint16_t OVSTR_SEARCH_WILDCARD = 26208;      // put before a li
 inline constexpr uint16_t OVSTR_PRIMARY_SOURCE_FIELD = 25970; // how the visibility primary was chosen
 inline constexpr uint16_t OVSTR_PRIMARY_SOURCE_MANUAL = 26171;
 inline constexpr uint16_t OVSTR_VIS_POSITION_FIELD = 25848;   // the visibility row's position
+inline constexpr uint16_t OVSTR_POSITION_LINK = 25408;        // the position component and link
+inline constexpr uint16_t OVSTR_POSITION_NAME_FIELD = 25835;
+// The activity that records a change of the primary position.
+inline constexpr uint16_t OVSTR_ACTIVITY_BC = 25336;
+inline constexpr uint16_t OVSTR_ACTIVITY_TYPE_FIELD = 26032;
+inline constexpr uint16_t OVSTR_ACTIVITY_DESCRIPTION_FIELD = 25866;
+inline constexpr uint16_t OVSTR_ACTIVITY_PLANNED_FIELD = 25871;
+inline constexpr uint16_t OVSTR_PRIMARY_CHANGE_TYPE = 26124;
+inline constexpr uint16_t OVSTR_PRIMARY_CHANGE_TEXT = 26198;  // %1 old position, %2 new position
 
 // Pick lists.
 inline constexpr uint16_t OVMSG_PICK_VALUE_UNMATCHED = 27133;

@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <string_view>
 
+// The localized word a switch is on with ("TRUE").
+inline constexpr uint16_t kMsgTrue = 26829;
+
 // Leading blanks, an optional sign and the leading decimal digits; 0 when there are none.
 // Values beyond the range of int saturate instead of overflowing.
 int OVCfgAtoi(std::string_view text);

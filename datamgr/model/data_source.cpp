@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr uint16_t kMsgTrue = 26829;
 constexpr uint16_t kMsgCfgUnreadable = 21604;
 constexpr uint16_t kMsgConnectorUnusable = 27333;
 constexpr uint16_t kMsgNotSql = 27337;

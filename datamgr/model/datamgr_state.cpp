@@ -21,7 +21,6 @@ constexpr uint16_t kMsgSysPrefBusComp = 25723;
 constexpr uint16_t kMsgPrefTxnLogging = 25724;
 constexpr uint16_t kMsgPrefSqlStyle = 26457;
 constexpr uint16_t kMsgPref0 = 26727;
-constexpr uint16_t kMsgTrue = 26829;
 constexpr uint16_t kNoSuchPreference = 0xFFFF;
 constexpr size_t kPoolBuckets = 641;
 

@@ -16,6 +16,7 @@
 #include "datamgr/sql/db_conn.h"
 #include "datamgr/sql/row_id.h"
 #include "datamgr/sql/sql_obj.h"
+#include "datamgr/model/cfg_values.h"
 #include "platform/core/file.h"
 #include "platform/core/text.h"
 
@@ -24,7 +25,6 @@ namespace {
 constexpr uint16_t kMsgTrxOpen = 27522;
 constexpr uint16_t kMsgNoTrx = 27462;
 constexpr uint16_t kMsgMultiThreadLanguage = 27415;
-constexpr uint16_t kMsgTrue = 26829;
 constexpr uint16_t kFileError = 0xFFFF;
 constexpr size_t kCopyBlock = 1024;
 

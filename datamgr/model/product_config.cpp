@@ -13,7 +13,6 @@ namespace {
 constexpr uint16_t kMsgCfgUnreadable = 21604;
 constexpr uint16_t kMsgApplicationTitle = 25289;
 constexpr uint16_t kMsgFalse = 26801;
-constexpr uint16_t kMsgTrue = 26829;
 
 constexpr const char* kMain = "Orvane";
 // What the splash text names when the file gives none; the version follows it.

@@ -93,7 +93,7 @@ const ov::RuntimeClass CdfStringArray::ov_runtimeClass = {
 const ov::ClassRegistrar s_objectMapClass(&CdfObjectMap::ov_runtimeClass);
 const ov::ClassRegistrar s_stringArrayClass(&CdfStringArray::ov_runtimeClass);
 
-COVCdf::MTErrorObjHook s_mtErrorObjHook = nullptr;
+COVCdf::MTErrorObjHook s_cdfErrorObjHook = nullptr;
 
 uint32_t GetU32(const std::string& bytes, size_t at) {
     const auto* p = reinterpret_cast<const uint8_t*>(bytes.data()) + at;
@@ -214,14 +214,14 @@ COVCdf::~COVCdf() {
 }
 
 int COVCdf::GetMTErrorObj(COVObjectBase*& target) {
-    if (!s_mtErrorObjHook) return 0;
-    COVObjectBase* obj = s_mtErrorObjHook();
+    if (!s_cdfErrorObjHook) return 0;
+    COVObjectBase* obj = s_cdfErrorObjHook();
     if (!obj || obj == this) return 0;
     target = obj;
     return 1;
 }
 
-void COVCdf::SetMTErrorObjHook(MTErrorObjHook hook) { s_mtErrorObjHook = hook; }
+void COVCdf::SetMTErrorObjHook(MTErrorObjHook hook) { s_cdfErrorObjHook = hook; }
 
 void COVCdf::SetTickSource(TickSource ticks) { m_ticks = ticks ? std::move(ticks) : TickSource(SteadyTicks); }
 

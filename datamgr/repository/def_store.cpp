@@ -11,7 +11,7 @@
 
 namespace {
 
-COVDefStore::MTErrorObjHook s_mtErrorObjHook = nullptr;
+COVDefStore::MTErrorObjHook s_storeErrorObjHook = nullptr;
 
 constexpr uint16_t kAlreadyLoaded = 27475;
 constexpr uint16_t kLoadedOtherwise = 27476;
@@ -55,14 +55,14 @@ COVDefStore::~COVDefStore() {
 }
 
 int COVDefStore::GetMTErrorObj(COVObjectBase*& target) {
-    if (!OVIsMultiThreaded() || !s_mtErrorObjHook) return 0;
-    COVObjectBase* obj = s_mtErrorObjHook();
+    if (!OVIsMultiThreaded() || !s_storeErrorObjHook) return 0;
+    COVObjectBase* obj = s_storeErrorObjHook();
     if (!obj || obj == this) return 0;
     target = obj;
     return 1;
 }
 
-void COVDefStore::SetMTErrorObjHook(MTErrorObjHook hook) { s_mtErrorObjHook = hook; }
+void COVDefStore::SetMTErrorObjHook(MTErrorObjHook hook) { s_storeErrorObjHook = hook; }
 
 // --- Life and session -------------------------------------------------------------------------
 

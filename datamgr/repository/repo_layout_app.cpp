@@ -9,7 +9,7 @@ namespace {
 using K = PropKind;
 
 // The same values as an applet's method menu item.
-constexpr PropLayout kMethodMenuItem[] = {
+constexpr PropLayout kAppMethodMenuItem[] = {
     {"Text", K::Text}, {"Method", K::Text}, {"Position", K::Text},
 };
 
@@ -103,14 +103,14 @@ constexpr const char* kBitmapCategoryChildren[] = {"Bitmap"};
 // The colour is "red green blue" in decimal; the image is the "Bitmap" object named by Blob.
 constexpr PropLayout kBitmap[] = {{"Blob", K::Text}, {"Name", K::Text}, {"Transparent Color", K::Text}};
 
-constexpr TypeLayout kTypes[] = {
+constexpr TypeLayout kAppTypes[] = {
     {"Application", kApplication, -1, kApplicationChildren, true},
     {"Application Find", kApplicationFind, 0, {}, false},
     {"Application Toolbar", kApplicationToolbar, 1, {}, false},
     {"Screen Menu Item", kScreenMenuItem, 1, {}, false},
     {"Page Tab", kPageTab, 2, {}, false},
     {"Application Script", kApplicationScript, 0, {}, false},
-    {"Application Method Menu Item", kMethodMenuItem, 0, {}, false},
+    {"Application Method Menu Item", kAppMethodMenuItem, 0, {}, false},
     {"Screen", kScreen, 3, kScreenChildren, true},
     {"Screen View", kScreenView, 10, {}, false},
     {"View", kView, 5, kViewChildren, true},
@@ -125,6 +125,6 @@ constexpr TypeLayout kTypes[] = {
 
 }  // namespace
 
-std::span<const TypeLayout> AppTypeLayouts() { return kTypes; }
+std::span<const TypeLayout> AppTypeLayouts() { return kAppTypes; }
 
 }  // namespace repo

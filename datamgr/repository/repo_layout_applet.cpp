@@ -144,7 +144,7 @@ constexpr PropLayout kAppletToggle[] = {
 };
 
 // The same values as the application's method menu item.
-constexpr PropLayout kMethodMenuItem[] = {
+constexpr PropLayout kAppletMethodMenuItem[] = {
     {"Text", K::Text}, {"Method", K::Text}, {"Position", K::Text},
 };
 
@@ -194,7 +194,7 @@ constexpr PropLayout kPickList[] = {
     {"Sort Specification", K::Text}, {"Type Field", K::Text},       {"Type Value", K::Text},
 };
 
-constexpr TypeLayout kTypes[] = {
+constexpr TypeLayout kAppletTypes[] = {
     {"Applet", kApplet, 11, kAppletChildren, true},
     {"Applet User Prop", kUserProp, 0, {}, false},
     {"List", kList, -1, kListChildren, false},
@@ -207,7 +207,7 @@ constexpr TypeLayout kTypes[] = {
     {"Drilldown Object", kDrilldown, 4, kDrilldownChildren, false},
     {"Dynamic Drilldown Destination", kDynDrilldown, 2, {}, false},
     {"Applet Toggle", kAppletToggle, 0, {}, false},
-    {"Applet Method Menu Item", kMethodMenuItem, 0, {}, false},
+    {"Applet Method Menu Item", kAppletMethodMenuItem, 0, {}, false},
     {"Tree", kTree, -1, kTreeChildren, false},
     {"Tree Node", kTreeNode, 8, {}, false},
     {"Applet Script", kAppletScript, 0, {}, false},
@@ -221,6 +221,6 @@ constexpr TypeLayout kTypes[] = {
 
 }  // namespace
 
-std::span<const TypeLayout> AppletTypeLayouts() { return kTypes; }
+std::span<const TypeLayout> AppletTypeLayouts() { return kAppletTypes; }
 
 }  // namespace repo

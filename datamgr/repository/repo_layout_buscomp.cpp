@@ -83,7 +83,7 @@ constexpr const char* kFieldChildren[] = {"Field User Prop", "Pick Map"};
 constexpr PropLayout kUserProp[] = {{"Name", K::Text}, {"Value", K::Text}};
 constexpr PropLayout kScript[] = {{"Name", K::Text}};
 
-constexpr TypeLayout kTypes[] = {
+constexpr TypeLayout kBusCompTypes[] = {
     {"Business Component", kBusComp, 13, kBusCompChildren, true},
     {"Field", kField, 13, kFieldChildren, false},
     {"Field User Prop", kUserProp, 0, {}, false},
@@ -93,6 +93,6 @@ constexpr TypeLayout kTypes[] = {
 
 }  // namespace
 
-std::span<const TypeLayout> BusCompTypeLayouts() { return kTypes; }
+std::span<const TypeLayout> BusCompTypeLayouts() { return kBusCompTypes; }
 
 }  // namespace repo

@@ -67,7 +67,7 @@ constexpr PropLayout kStringMap[] = {{"Name", K::Text}};
 constexpr const char* kStringMapChildren[] = {"String"};
 constexpr PropLayout kString[] = {{"Unused 1", K::Text}, {"Key", K::Text}, {"Text", K::Text}};
 
-constexpr TypeLayout kTypes[] = {
+constexpr TypeLayout kBusObjTypes[] = {
     {"Business Object", kBusObj, 0, kBusObjChildren, true},
     {"Business Object Component", kBusObjComp, 0, {}, false},
     {"Join", kJoin, 0, kJoinChildren, false},
@@ -80,6 +80,6 @@ constexpr TypeLayout kTypes[] = {
 
 }  // namespace
 
-std::span<const TypeLayout> BusObjTypeLayouts() { return kTypes; }
+std::span<const TypeLayout> BusObjTypeLayouts() { return kBusObjTypes; }
 
 }  // namespace repo

@@ -14,13 +14,13 @@ constexpr PropLayout kClass[] = {
 };
 constexpr PropLayout kDll[] = {{"File Name", K::Text}};
 
-constexpr TypeLayout kTypes[] = {
+constexpr TypeLayout kClassTypes[] = {
     {"Class", kClass, -1, {}, true},
     {"DLL", kDll, -1, {}, true},
 };
 
 }  // namespace
 
-std::span<const TypeLayout> ClassTypeLayouts() { return kTypes; }
+std::span<const TypeLayout> ClassTypeLayouts() { return kClassTypes; }
 
 }  // namespace repo

@@ -27,7 +27,7 @@ constexpr PropLayout kSubReport[] = {
 };
 constexpr const char* kSubReportChildren[] = {"Sub Report Field"};
 
-constexpr TypeLayout kTypes[] = {
+constexpr TypeLayout kReportTypes[] = {
     {"Report", kReport, 11, kReportChildren, true},
     {"Report Field", kReportField, 0, {}, false},
     {"Sub Report", kSubReport, 0, kSubReportChildren, false},
@@ -36,6 +36,6 @@ constexpr TypeLayout kTypes[] = {
 
 }  // namespace
 
-std::span<const TypeLayout> ReportTypeLayouts() { return kTypes; }
+std::span<const TypeLayout> ReportTypeLayouts() { return kReportTypes; }
 
 }  // namespace repo

@@ -61,7 +61,7 @@ constexpr PropLayout kAssignItemAttr[] = {
     {"Unused 4", K::Text}, {"Text 5", K::Text}, {"Number 6", K::Number},
 };
 
-constexpr TypeLayout kTypes[] = {
+constexpr TypeLayout kSideTypes[] = {
     {"External Search Engine", kSearchEngine, 2, kSearchEngineChildren, true},
     {"Search Engine Pick View", kSearchPickView, 2, {}, false},
     {"Search Engine Table", kSearchTable, 4, kSearchTableChildren, false},
@@ -82,6 +82,6 @@ constexpr TypeLayout kTypes[] = {
 
 }  // namespace
 
-std::span<const TypeLayout> SideTypeLayouts() { return kTypes; }
+std::span<const TypeLayout> SideTypeLayouts() { return kSideTypes; }
 
 }  // namespace repo

@@ -44,7 +44,7 @@ constexpr PropLayout kAttribute[] = {
     {"Text 1", K::Text}, {"Text 2", K::Text}, {"Name", K::Text}, {"Switch 4", K::YesNo}, {"Switch 5", K::YesNo},
 };
 
-constexpr TypeLayout kTypes[] = {
+constexpr TypeLayout kTableTypes[] = {
     {"Table", kTable, 1, kTableChildren, true},
     {"Column", kColumn, 4, {}, false},
     {"Index", kIndex, 0, kIndexChildren, false},
@@ -55,6 +55,6 @@ constexpr TypeLayout kTypes[] = {
 
 }  // namespace
 
-std::span<const TypeLayout> TableTypeLayouts() { return kTypes; }
+std::span<const TypeLayout> TableTypeLayouts() { return kTableTypes; }
 
 }  // namespace repo

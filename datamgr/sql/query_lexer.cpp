@@ -7,12 +7,13 @@
 #include "common/number_value.h"
 #include "common/string_value.h"
 #include "datamgr/sql/query.h"
+#include "datamgr/sql/query_shared.h"
 #include "platform/core/text.h"
 
 namespace {
 
-int IsTextLike(uint16_t type) { return (type >= DTYPE_TEXT && type <= DTYPE_ID) || type == DTYPE_BOOL; }
-int IsDateLike(uint16_t type) { return type >= DTYPE_DATE && type <= DTYPE_DATETIME; }
+using dmquery::IsTextLike;
+using dmquery::IsDateLike;
 
 constexpr std::string_view kDateStops = " +~*=<>(),";
 constexpr std::string_view kTimeStops = "+~*=<>(),";

@@ -1,5 +1,6 @@
 // The node classes of COVQuery's trees.
 #include "datamgr/sql/query.h"
+#include "datamgr/sql/query_shared.h"
 
 #include <algorithm>
 
@@ -19,8 +20,8 @@ OV_IMPLEMENT_DYNAMIC(COVFuncNode, COVQueryNode)
 
 namespace {
 
-int IsTextLike(uint16_t type) { return (type >= DTYPE_TEXT && type <= DTYPE_ID) || type == DTYPE_BOOL; }
-int IsDateLike(uint16_t type) { return type >= DTYPE_DATE && type <= DTYPE_DATETIME; }
+using dmquery::IsTextLike;
+using dmquery::IsDateLike;
 int IsArithmetic(int op) { return op >= OVOP_ADD && op <= OVOP_DIV; }
 int IsAdditive(int op) { return op == OVOP_ADD || op == OVOP_SUB; }
 int IsMultiplicative(int op) { return op == OVOP_MUL || op == OVOP_DIV; }
@@ -591,7 +592,7 @@ uint16_t COVListNode::ResolveFields(int insideExists) {
 
 namespace {
 
-enum ArgRule { kAnyArgs, kLinkName, kMinMaxField, kSumField, kPreference };
+enum ArgRule { kRuleAnyArgs, kRuleLinkName, kRuleMinMaxField, kRuleSumField, kRulePreference };
 
 struct FunctionEntry {
     uint16_t nameId;   // a local text, or 0 for the fixed name
@@ -605,35 +606,35 @@ struct FunctionEntry {
 
 // In the order names are compared.
 constexpr FunctionEntry kFunctions[] = {
-    {26494, nullptr, 5, 1, 1, nullptr, kLinkName},
-    {26040, nullptr, 8, 1, 1, nullptr, kAnyArgs},
-    {OVSTR_QUERY_FUNC_IIF, nullptr, COVFuncNode::kIIf, 3, 3, nullptr, kAnyArgs},
-    {OVSTR_QUERY_FUNC_IFNULL, nullptr, COVFuncNode::kIfNull, 2, 2, nullptr, kAnyArgs},
-    {26041, nullptr, 10, 0, 0, nullptr, kAnyArgs},
-    {26500, nullptr, 3, 2, 2, nullptr, kAnyArgs},
-    {26501, nullptr, 4, 2, 2, nullptr, kAnyArgs},
-    {26042, nullptr, 9, 2, 2, nullptr, kAnyArgs},
-    {0, "LookupTransCode", 19, 3, 3, nullptr, kAnyArgs},
-    {0, "LookupTransValue", 18, 3, 3, nullptr, kAnyArgs},
-    {26043, nullptr, 27, 1, 1, nullptr, kMinMaxField},
-    {26044, nullptr, 26, 1, 1, nullptr, kMinMaxField},
-    {OVSTR_QUERY_FUNC_PARENT_FIELD_VALUE, nullptr, COVFuncNode::kParentFieldValue, 1, 1, nullptr, kAnyArgs},
-    {0, "Preference", 20, 2, 2, nullptr, kPreference},
-    {26045, nullptr, 11, 1, 1, nullptr, kSumField},
-    {OVSTR_QUERY_FUNC_FORMAT, nullptr, COVFuncNode::kFormat, 1, 2, "1 or 2", kAnyArgs},
-    {0, "LookupName", 12, 2, 2, nullptr, kAnyArgs},
-    {0, "FindOneOf", 28, 2, 2, nullptr, kAnyArgs},
-    {0, "FindNoneOf", 29, 2, 2, nullptr, kAnyArgs},
-    {0, "Len", 13, 1, 1, nullptr, kAnyArgs},
-    {0, "Left", 14, 2, 2, nullptr, kAnyArgs},
-    {0, "Right", 15, 2, 2, nullptr, kAnyArgs},
-    {0, "Mid", 16, 2, 3, "2 or 3", kAnyArgs},
-    {0, "InStr", 17, 2, 4, "2, 3, or 4", kAnyArgs},
-    {0, "JulianDay", 21, 1, 1, nullptr, kAnyArgs},
-    {0, "JulianMonth", 22, 1, 1, nullptr, kAnyArgs},
-    {0, "JulianQtr", 23, 1, 1, nullptr, kAnyArgs},
-    {0, "JulianWeek", 24, 1, 1, nullptr, kAnyArgs},
-    {0, "JulianYear", 25, 1, 1, nullptr, kAnyArgs},
+    {26494, nullptr, 5, 1, 1, nullptr, kRuleLinkName},
+    {26040, nullptr, 8, 1, 1, nullptr, kRuleAnyArgs},
+    {OVSTR_QUERY_FUNC_IIF, nullptr, COVFuncNode::kIIf, 3, 3, nullptr, kRuleAnyArgs},
+    {OVSTR_QUERY_FUNC_IFNULL, nullptr, COVFuncNode::kIfNull, 2, 2, nullptr, kRuleAnyArgs},
+    {26041, nullptr, 10, 0, 0, nullptr, kRuleAnyArgs},
+    {26500, nullptr, 3, 2, 2, nullptr, kRuleAnyArgs},
+    {26501, nullptr, 4, 2, 2, nullptr, kRuleAnyArgs},
+    {26042, nullptr, 9, 2, 2, nullptr, kRuleAnyArgs},
+    {0, "LookupTransCode", 19, 3, 3, nullptr, kRuleAnyArgs},
+    {0, "LookupTransValue", 18, 3, 3, nullptr, kRuleAnyArgs},
+    {26043, nullptr, 27, 1, 1, nullptr, kRuleMinMaxField},
+    {26044, nullptr, 26, 1, 1, nullptr, kRuleMinMaxField},
+    {OVSTR_QUERY_FUNC_PARENT_FIELD_VALUE, nullptr, COVFuncNode::kParentFieldValue, 1, 1, nullptr, kRuleAnyArgs},
+    {0, "Preference", 20, 2, 2, nullptr, kRulePreference},
+    {26045, nullptr, 11, 1, 1, nullptr, kRuleSumField},
+    {OVSTR_QUERY_FUNC_FORMAT, nullptr, COVFuncNode::kFormat, 1, 2, "1 or 2", kRuleAnyArgs},
+    {0, "LookupName", 12, 2, 2, nullptr, kRuleAnyArgs},
+    {0, "FindOneOf", 28, 2, 2, nullptr, kRuleAnyArgs},
+    {0, "FindNoneOf", 29, 2, 2, nullptr, kRuleAnyArgs},
+    {0, "Len", 13, 1, 1, nullptr, kRuleAnyArgs},
+    {0, "Left", 14, 2, 2, nullptr, kRuleAnyArgs},
+    {0, "Right", 15, 2, 2, nullptr, kRuleAnyArgs},
+    {0, "Mid", 16, 2, 3, "2 or 3", kRuleAnyArgs},
+    {0, "InStr", 17, 2, 4, "2, 3, or 4", kRuleAnyArgs},
+    {0, "JulianDay", 21, 1, 1, nullptr, kRuleAnyArgs},
+    {0, "JulianMonth", 22, 1, 1, nullptr, kRuleAnyArgs},
+    {0, "JulianQtr", 23, 1, 1, nullptr, kRuleAnyArgs},
+    {0, "JulianWeek", 24, 1, 1, nullptr, kRuleAnyArgs},
+    {0, "JulianYear", 25, 1, 1, nullptr, kRuleAnyArgs},
 };
 
 const COVConstNode* TextConstant(const COVQueryNode* node) {
@@ -704,7 +705,7 @@ uint16_t COVFuncNode::ResolveFunction() {
 
     const size_t count = m_pArgs->GetCount();
     const COVQueryNode* first = count > 0 ? m_pArgs->GetItem(0) : nullptr;
-    if (entry->rule == kPreference) {
+    if (entry->rule == kRulePreference) {
         if (!TextConstant(first)) return m_pQuery->Fail(OVMSG_QUERY_PREF_FIRST);
         if (count < 2 || !TextConstant(m_pArgs->GetItem(1))) return m_pQuery->Fail(OVMSG_QUERY_PREF_SECOND);
     }
@@ -713,17 +714,17 @@ uint16_t COVFuncNode::ResolveFunction() {
         return m_pQuery->Fail(OVMSG_QUERY_ARG_COUNT, {m_strFuncName, expected, std::to_string(count)});
     }
     switch (entry->rule) {
-        case kLinkName: {
+        case kRuleLinkName: {
             const COVConstNode* link = TextConstant(first);
             if (!link) return m_pQuery->Fail(OVMSG_QUERY_COUNT_ARG, {m_strFuncName});
             m_pQuery->EnterMvgName(link->GetConstText());
             return 0;
         }
-        case kMinMaxField:
-        case kSumField: {
+        case kRuleMinMaxField:
+        case kRuleSumField: {
             auto* field = OVNodeAs<COVFieldNode>(first);
             if (!field)
-                return m_pQuery->Fail(entry->rule == kSumField ? OVMSG_QUERY_SUM_ARG : OVMSG_QUERY_MINMAX_ARG,
+                return m_pQuery->Fail(entry->rule == kRuleSumField ? OVMSG_QUERY_SUM_ARG : OVMSG_QUERY_MINMAX_ARG,
                                       {m_strFuncName});
             // Without a resolver the field is not looked up; only the count is checked.
             if (COVQueryFieldResolver* resolver = m_pQuery->GetFieldResolver()) {

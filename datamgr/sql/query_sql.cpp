@@ -21,6 +21,7 @@
 #include "datamgr/sql/sql_field.h"
 #include "datamgr/sql/sql_obj.h"
 #include "datamgr/sql/sql_style.h"
+#include "datamgr/sql/query_shared.h"
 #include "platform/core/text.h"
 
 namespace {
@@ -33,9 +34,9 @@ constexpr uint16_t kMsgNoSqlFunction = 27376;      // %1 function
 constexpr uint16_t kWordTrue = 26707;
 constexpr uint16_t kWordFalse = 26674;
 
-int IsTextLike(uint16_t type) { return (type >= DTYPE_TEXT && type <= DTYPE_ID) || type == DTYPE_BOOL; }
+using dmquery::IsTextLike;
 
-COVSqlField* SqlFieldOf(COVQueryField* field) { return dynamic_cast<COVSqlField*>(field); }
+using dmquery::SqlFieldOf;
 
 // Writes node in SQL form after text.
 uint16_t SqlTextOf(COVQueryNode& node, std::string& text, int likeContext, int quoteMode, int raw) {

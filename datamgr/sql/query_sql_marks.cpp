@@ -14,11 +14,12 @@
 #include "datamgr/sql/query_eval.h"
 #include "datamgr/sql/sql_field.h"
 #include "datamgr/sql/sql_obj.h"
+#include "datamgr/sql/query_shared.h"
 #include "platform/core/text.h"
 
 namespace {
 
-COVSqlField* SqlFieldOf(COVQueryField* field) { return dynamic_cast<COVSqlField*>(field); }
+using dmquery::SqlFieldOf;
 
 int CalcCanBeSQL(COVSqlField* field) {
     COVQuery* calc = field ? field->GetCalcQuery() : nullptr;

@@ -16,13 +16,14 @@
 #include "datamgr/sql/query.h"
 #include "datamgr/sql/sql_obj.h"
 #include "datamgr/sql/sql_style.h"
+#include "datamgr/sql/sql_obj_shared.h"
 #include "platform/core/text.h"
 
 namespace {
 
 constexpr const char* kTransCodeSuffix = ".TransCode";
-constexpr const char* kTransValCalcSuffix = ".TransValCalc";
-constexpr const char* kTransValJoinSuffix = ".TransValJoin";
+using dmsqlobj::kTransValCalcSuffix;
+using dmsqlobj::kTransValJoinSuffix;
 
 bool IsPlainPhoneNumber(const std::string& text) {
     if (text.empty()) return false;

@@ -26,13 +26,14 @@
 #include "datamgr/sql/sql_field.h"
 #include "datamgr/sql/sql_stmt.h"
 #include "datamgr/sql/sql_style.h"
+#include "datamgr/sql/sql_obj_shared.h"
 
 namespace {
 
 constexpr uint16_t kMsgNotBCField = 27366;
 constexpr uint16_t kMsgNoMVLink = 27455;
-constexpr const char* kTransValJoinSuffix = ".TransValJoin";
-constexpr const char* kTransValCalcSuffix = ".TransValCalc";
+using dmsqlobj::kTransValJoinSuffix;
+using dmsqlobj::kTransValCalcSuffix;
 
 // The definition's field names; the definition is shared, and its set-up may add fields.
 CStringArray FieldNamesOf(const COVSqlBCDef& def) {

@@ -16,6 +16,7 @@
 #include "datamgr/sql/sql_field.h"
 #include "datamgr/sql/sql_obj.h"
 #include "datamgr/sql/sql_stmt.h"
+#include "datamgr/sql/sql_obj_shared.h"
 
 namespace {
 
@@ -24,12 +25,9 @@ constexpr uint16_t kMsgDuplicateKey = 27346;
 constexpr uint16_t kMsgDuplicateUserKey = 27347;
 constexpr uint16_t kMsgNoAssocObj = 27314;         // %1 business component
 constexpr uint16_t kMsgDenormNoField = 27341;      // %1 source column, %2 table, %3 business component
-constexpr uint16_t kStrIdField = 26723;            // "Id"
+using dmsqlobj::kStrIdField;
 
-COVDefStore* Store() {
-    COVDataMgrState* state = COVDataMgrState::GetState();
-    return state ? state->GetDefStore() : nullptr;
-}
+using dmsqlobj::Store;
 
 // The base table of a business component, empty when it is not known.
 std::string BaseTableOf(const std::string& busComp) {

@@ -19,10 +19,11 @@
 #include "datamgr/sql/sql_field.h"
 #include "datamgr/sql/sql_obj.h"
 #include "datamgr/sql/sql_stmt.h"
+#include "datamgr/sql/sql_obj_shared.h"
 
 namespace {
 
-constexpr uint16_t kStrIdField = 26723;
+using dmsqlobj::kStrIdField;
 // Statements of a copied group run and are committed in batches of this many.
 constexpr int kCopyBatchSize = 100;
 
@@ -39,10 +40,7 @@ bool IsExtensionTable(const COVSqlBCDef* def, const std::string& alias) {
     return false;
 }
 
-COVDefStore* Store() {
-    COVDataMgrState* state = COVDataMgrState::GetState();
-    return state ? state->GetDefStore() : nullptr;
-}
+using dmsqlobj::Store;
 
 // A field of the record's own row: not multi-valued, calculated, translated or a system field.
 bool IsPlainRowField(COVSqlField* field) {

@@ -27,21 +27,19 @@
 #include "datamgr/sql/sql_log.h"
 #include "datamgr/sql/sql_obj.h"
 #include "datamgr/sql/sql_stmt.h"
+#include "datamgr/sql/sql_obj_shared.h"
 
 namespace {
 
-constexpr uint16_t kMsgOtherRecordEdited = 27530;
-constexpr uint16_t kStrIdField = 26723;
+using dmsqlobj::kMsgOtherRecordEdited;
+using dmsqlobj::kStrIdField;
 constexpr const char* kParRowId = "PAR_ROW_ID";
 // Columns a deleted row's log entry carries whatever their type.
 constexpr const char* kAssignTable = "O_POSTN_CON";
 constexpr const char* kAssignColumn = "ASGN_TYPE";
 constexpr const char* kFileDeferColumn = "FILE_DEFER_FLG";
 
-COVDefStore* Store() {
-    COVDataMgrState* state = COVDataMgrState::GetState();
-    return state ? state->GetDefStore() : nullptr;
-}
+using dmsqlobj::Store;
 
 COVTableDef* TableDefOf(const std::string& name) {
     COVTableDef* def = nullptr;

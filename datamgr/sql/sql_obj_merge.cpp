@@ -18,12 +18,13 @@
 #include "datamgr/sql/sql_field.h"
 #include "datamgr/sql/sql_obj.h"
 #include "datamgr/sql/sql_stmt.h"
+#include "datamgr/sql/sql_obj_shared.h"
 
 namespace {
 
 constexpr uint16_t kMsgMergeCached = 27327;        // %1 business component
 constexpr uint16_t kStrConflictField = 26719;     // "Conflict Id"
-constexpr uint16_t kStrIdField = 26723;           // "Id"
+using dmsqlobj::kStrIdField;
 constexpr uint16_t kStrModIdField = 26724;        // "Mod Id"
 
 }  // namespace

@@ -16,12 +16,13 @@
 #include "datamgr/sql/row_id.h"
 #include "datamgr/sql/sql_field.h"
 #include "datamgr/sql/sql_obj.h"
+#include "datamgr/sql/sql_obj_shared.h"
 
 namespace {
 
 constexpr uint16_t kMsgNoMVLink = 27455;            // %1 link, %2 business component
-constexpr uint16_t kMsgOtherRecordEdited = 27530;
-constexpr uint16_t kStrIdField = 26723;
+using dmsqlobj::kMsgOtherRecordEdited;
+using dmsqlobj::kStrIdField;
 
 }  // namespace
 

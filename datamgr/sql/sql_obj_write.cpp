@@ -32,6 +32,7 @@
 #include "datamgr/sql/sql_stmt.h"
 #include "datamgr/sql/sql_style.h"
 #include "datamgr/model/datamgr_state.h"
+#include "datamgr/sql/sql_obj_shared.h"
 #include "platform/core/text.h"
 
 namespace {
@@ -47,14 +48,14 @@ constexpr uint16_t kMsgNoModNum = 27467;
 constexpr uint16_t kMsgNotEditing = 27468;
 constexpr uint16_t kMsgCalculated = 27368;          // %1 field
 constexpr uint16_t kMsgRequired = 27497;            // %1 field
-constexpr uint16_t kMsgOtherRecordEdited = 27530;
+using dmsqlobj::kMsgOtherRecordEdited;
 constexpr uint16_t kMsgValidation = 27531;          // %1 value, %2 field, %3 and %4 expression
 constexpr uint16_t kMsgNoTransCode = 27520;         // %1 value, %2 code table, %3 language, %4 type
 constexpr uint16_t kMsgExtFieldWaiting = 27529;     // %1 field
 
 // Names the engine compares with local texts.
 constexpr uint16_t kStrInsertInto = 26668;          // "INSERT INTO"
-constexpr uint16_t kStrIdField = 26723;             // "Id"
+using dmsqlobj::kStrIdField;
 constexpr uint16_t kStrModIdField = 26724;          // "Mod Id"
 constexpr uint16_t kStrYes = 26707;                 // "Y"
 constexpr uint16_t kStrMarkingSysCol = 26712;       // the system column whose change is written

@@ -22,7 +22,7 @@ namespace {
 using sqlobjtest::SqlObjPtr;
 using sqlobjtest::SqlObjTest;
 
-constexpr int kStyles[] = {0, 1, 2, 3, 4, 5};
+constexpr int kSelectStyles[] = {0, 1, 2, 3, 4, 5};
 
 struct SelectCase {
     const char* name;
@@ -154,7 +154,7 @@ TEST_F(SqlObjTest, SelectStatementsMatchTheGoldenFiles) {
         std::map<int, std::string> sections;
         COVSqlBCDef& def = Def("Order");
         if (c.definition) c.definition(def, true);
-        for (int style : kStyles) {
+        for (int style : kSelectStyles) {
             SCOPED_TRACE(style);
             Script().SetSqlStyle(static_cast<uint16_t>(style));
             SqlObjPtr obj = NewObj("Order");
@@ -282,7 +282,7 @@ TEST_F(SqlObjTest, SortSpecificationsAreParsedAndChecked) {
 }
 
 TEST_F(SqlObjTest, NullTestsBehindOuterRowIdJoinsAreRefusedWhereTheStyleCannotWriteThem) {
-    for (int style : kStyles) {
+    for (int style : kSelectStyles) {
         SCOPED_TRACE(style);
         Script().SetSqlStyle(static_cast<uint16_t>(style));
         SqlObjPtr obj = NewObj("Order");

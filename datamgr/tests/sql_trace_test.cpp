@@ -85,13 +85,13 @@ protected:
 
 // One case: what is traced; its golden files are <name>.trace (what the trace file and the text
 // callback get) and <name>.receiver (what the external receiver gets).
-struct Case {
+struct TraceCase {
     const char* name;
     std::function<void(COVSqlTrace&)> trace;
 };
 
 TEST_F(SqlTraceTest, EntriesAsWritten) {
-    const Case cases[] = {
+    const TraceCase cases[] = {
         {"no_binds",
          [](COVSqlTrace& t) {
              t.LogSqlStmt("SELECT\n      T1.ROW_ID,\n      T1.NAME\n   FROM\n      ORVSALES.O_ACCOUNT T1", nullptr, "Query", 0);
@@ -119,7 +119,7 @@ TEST_F(SqlTraceTest, EntriesAsWritten) {
         // Errors go to the trace text only.
         {"error", [](COVSqlTrace& t) { t.LogSqlError("The database refused the statement."); }},
     };
-    for (const Case& c : cases) {
+    for (const TraceCase& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string name = c.name;
         const std::string trace = Golden(name + ".trace");

@@ -28,7 +28,7 @@ namespace {
 
 using sqlobjtest::SqlObjPtr;
 
-constexpr uint16_t kRefused = 27390;
+constexpr uint16_t kWriteRefused = 27390;
 
 class WriteTest : public sqlobjtest::ScriptedSessionTest {
 protected:
@@ -445,8 +445,8 @@ TEST_F(WriteTest, AFaultAtEachStepOfAWriteRollsBackAndKeepsTheEdit) {
         ASSERT_EQ(m_account->NewRecord(&record, 0, "1-F"), 0);
         ASSERT_EQ(m_account->SetFieldValue("Name", "Fenwick Mills"), 0);
         ASSERT_EQ(m_account->SetFieldValue("Region", "North"), 0);
-        Script().FailNthCall(c.call, c.nth, kRefused);
-        EXPECT_EQ(m_account->WriteRecord(nullptr, 1), kRefused);
+        Script().FailNthCall(c.call, c.nth, kWriteRefused);
+        EXPECT_EQ(m_account->WriteRecord(nullptr, 1), kWriteRefused);
         CStringArray writes = Writes(Script().TakeCalls());
         ASSERT_FALSE(writes.empty());
         EXPECT_EQ(writes.back(), "finish rollback");
@@ -523,21 +523,21 @@ TEST_F(WriteTest, AWriteThatLosesItsConnectionIsWrittenOnceMoreAfterReconnecting
     EditFirstRow(*m_account, record);
     ASSERT_EQ(m_account->SetFieldValue("City", "Leeds"), 0);
     Script().SetReconnectSupported(1);
-    Script().LoseConnectionOn("write", kRefused);
+    Script().LoseConnectionOn("write", kWriteRefused);
     // Lost again on the second try: the write gives up with the failure.
-    EXPECT_EQ(m_account->WriteRecord(nullptr, 1), kRefused);
+    EXPECT_EQ(m_account->WriteRecord(nullptr, 1), kWriteRefused);
     CStringArray calls = Script().TakeCalls();
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "reconnect"), 1);
     EXPECT_EQ(Writes(calls).size(), 4u);  // write, rollback, write again, rollback
     EXPECT_EQ(m_account->GetWriteState(), 3);
 
-    Script().FailNthCall("write", 1, kRefused);
+    Script().FailNthCall("write", 1, kWriteRefused);
     Script().LoseConnectionOn("write", 0);
     m_session->Conn().m_bConnected = 0;
     ASSERT_EQ(m_account->CheckConnection(), 0);
     Script().TakeCalls();
-    Script().FailNthCall("write", 1, kRefused);
-    EXPECT_EQ(m_account->WriteRecord(nullptr, 1), kRefused) << "a failure that keeps the connection is not retried";
+    Script().FailNthCall("write", 1, kWriteRefused);
+    EXPECT_EQ(m_account->WriteRecord(nullptr, 1), kWriteRefused) << "a failure that keeps the connection is not retried";
     EXPECT_EQ(Writes(Script().TakeCalls()).size(), 2u);
 }
 

@@ -24,23 +24,15 @@
 #include "datamgr/sql/sql_log.h"
 #include "datamgr/sql/sql_obj.h"
 #include "datamgr/tests/engine_test_util.h"
+#include "datamgr/tests/sql_obj_test_util.h"
 #include "datamgr/tests/store_test_util.h"
 
 namespace {
 
 using Calls = CStringArray;
 
-std::map<std::string, std::string>& Preferences() {
-    static std::map<std::string, std::string> preferences;
-    return preferences;
-}
-
-struct Releaser {
-    void operator()(COVSqlObj* obj) const {
-        if (obj) obj->Release();
-    }
-};
-using SqlObjPtr = std::unique_ptr<COVSqlObj, Releaser>;
+using sqlobjtest::Preferences;
+using sqlobjtest::SqlObjPtr;
 
 // The calls that begin with prefix.
 Calls Only(const Calls& calls, const std::string& prefix) {

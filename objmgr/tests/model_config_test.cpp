@@ -61,7 +61,7 @@ COVModelLine Line(const char* rowId, const char* product, const char* quantity, 
 }
 
 // Row id and status of each line, "id:status" joined by blanks.
-std::string Lines(COVModelConfig& run, bool returned) {
+std::string ConfigLines(COVModelConfig& run, bool returned) {
     std::string out;
     COVModelLine* line = nullptr;
     for (int more = returned ? run.EnumNewModelLines(1, line) : run.EnumOldModelLines(1, line); more;
@@ -328,8 +328,8 @@ TEST_F(ModelConfigTest, OutcomesOfTheWait) {
         EXPECT_EQ(run->StartConfigurator(), c.status);
         EXPECT_EQ(run->OLEAutomationInProgress(), 0);
         EXPECT_EQ(COVModelConfig::IsOLEClientUsingCIO(), 0);
-        EXPECT_EQ(Lines(*run, true), c.returned);
-        EXPECT_EQ(Lines(*run, false), c.sentLeft);
+        EXPECT_EQ(ConfigLines(*run, true), c.returned);
+        EXPECT_EQ(ConfigLines(*run, false), c.sentLeft);
         Release();
         run->GetCIO()->WaitUntilProcessTerminates();
         EXPECT_FALSE(run->GetCIO()->WaitUntilProcessTerminates());

@@ -58,7 +58,11 @@ protected:
     // The Contact component of a Contact business object on the contact of that id.
     COVBusComp* Contact(const char* id) {
         EXPECT_EQ(m_model->GetBusObj("Contact", m_bo), 0) << storetest::FirstMessage(*m_model);
-        COVBusComp* bc = m_bo ? BusComp(m_bo, "Contact") : nullptr;
+        return m_bo ? OnRecord(m_bo, "Contact", id) : nullptr;
+    }
+    // The component of that name in bo on the record of that id.
+    COVBusComp* OnRecord(COVBusObj* bo, const char* name, const char* id) {
+        COVBusComp* bc = BusComp(bo, name);
         if (!bc) return nullptr;
         EXPECT_EQ(bc->SetSearchSpec(std::string("[Id] = \"") + id + "\""), 0) << storetest::FirstMessage(*bc);
         EXPECT_EQ(bc->Execute(0, 0, 0), 0) << storetest::FirstMessage(*bc);
@@ -126,11 +130,8 @@ TEST_F(MvgTest, AGroupIsQueriedAgainOnlyOnceInvalidated) {
     // Another business object of the session makes a third account the primary in place of the first.
     COVBusObj* other = nullptr;
     ASSERT_EQ(m_model->GetBusObj("Contact", other), 0);
-    COVBusComp* second = BusComp(other, "Contact");
+    COVBusComp* second = OnRecord(other, "Contact", "0-CON1");
     ASSERT_TRUE(second);
-    ASSERT_EQ(second->SetSearchSpec("[Id] = \"0-CON1\""), 0);
-    ASSERT_EQ(second->Execute(0, 0, 0), 0);
-    ASSERT_EQ(second->Home(), 0);
     ASSERT_EQ(second->SetFieldValue(kRelated, "Blue Fern Studio", 0, 0), 0) << storetest::FirstMessage(*second);
     ASSERT_EQ(second->WriteRecord(), 0) << storetest::FirstMessage(*second);
     other->Release();
@@ -250,6 +251,46 @@ TEST_F(MvgTest, AGroupRecordsValidationReadsItsMastersFieldFromTheUnwrittenValue
         m_bo = nullptr;
     }
     location->m_validationSpec = validation;
+}
+
+TEST_F(MvgTest, AMultiValueFieldWhoseGroupRecordChangedSinceItWasReadIsNotWritten) {
+    struct Case {
+        const char* what;
+        const char* elsewhere;  // the primary account's location another business object writes meanwhile
+        uint16_t status;
+        const char* shown;      // the field afterwards
+        const char* stored;     // the primary account's location in the database
+    };
+    const Case cases[] = {
+        {"unchanged: the value goes into the group's record", nullptr, 0, "Sintra", "Sintra"},
+        {"changed by another business object", "Faro", OVMSG_ROW_CHANGED, "Faro", "Faro"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Run("UPDATE OV_ACCOUNT SET LOCATION = 'Lisbon' WHERE ROW_ID = '0-ACC1'");
+        COVBusComp* contact = Contact("0-CON1");
+        ASSERT_TRUE(contact);
+        ASSERT_TRUE(Group(contact));
+        ASSERT_EQ(Value(contact, "Related Account Location"), "Lisbon");
+        if (c.elsewhere) {
+            COVBusObj* other = nullptr;
+            ASSERT_EQ(m_model->GetBusObj("Account", other), 0);
+            COVBusComp* account = OnRecord(other, "Account", "0-ACC1");
+            ASSERT_TRUE(account);
+            ASSERT_EQ(account->SetFieldValue("Location", c.elsewhere, 0, 1), 0) << storetest::FirstMessage(*account);
+            ASSERT_EQ(account->WriteRecord(), 0) << storetest::FirstMessage(*account);
+            other->Release();
+        }
+        // The group is queried again when the value is set.
+        ASSERT_EQ(contact->InvalidateMvgBusComp("Account"), 0) << storetest::FirstMessage(*contact);
+        EXPECT_EQ(contact->SetFieldValue("Related Account Location", "Sintra", 0, 0), c.status)
+            << storetest::FirstMessage(*contact);
+        EXPECT_EQ(Value(contact, "Related Account Location"), c.shown);
+        EXPECT_EQ(contact->WriteRecord(), 0) << storetest::FirstMessage(*contact);
+        EXPECT_EQ(Sql("SELECT LOCATION FROM OV_ACCOUNT WHERE ROW_ID = '0-ACC1'"), Lines{c.stored});
+        m_bo->Release();
+        m_bo = nullptr;
+    }
 }
 
 TEST_F(MvgTest, UndoingTheMastersChangeUndoesAndInvalidatesItsGroups) {

@@ -125,6 +125,40 @@ TEST_F(VisibilityGroupTest, TheManualFlagIsSetAtEveryChangeTheOthersClearedOnlyA
     }
 }
 
+TEST_F(VisibilityGroupTest, AGroupsPickListWritesTheGroupsFieldsForTheMastersMaps) {
+    COVBusComp* desk = Desk({{"Name", "Desk A"}});
+    ASSERT_TRUE(desk);
+    COVBusComp* owners = nullptr;
+    ASSERT_EQ(desk->GetMvgBusComp("Owner Name", owners, 1), 0) << storetest::FirstMessage(*desk);
+    ASSERT_TRUE(owners);
+    struct Case {
+        const char* what;
+        COVBusComp* bc;
+        const char* field;
+        Lines targets;  // each map's field, its UpdOnlyIfNull fields after a "/"
+    };
+    const Case cases[] = {
+        {"the master's field", desk, "Owner Name", {"Owner Name", "Owner Region/Owner Name"}},
+        {"the group's field", owners, "Name", {"Name", "Region/Name"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        COVBusComp* pick = nullptr;
+        ASSERT_EQ(c.bc->GetPickList(c.field, pick), 0) << storetest::FirstMessage(*c.bc);
+        ASSERT_TRUE(pick);
+        EXPECT_EQ(pick->GetName(), "Owner");
+        Lines targets;
+        COVPickMapDef* map = nullptr;
+        int index = 0;
+        for (int more = pick->EnumPickMapDefs(1, map, index); more; more = pick->EnumPickMapDefs(0, map, index)) {
+            std::string target = map->m_field;
+            for (const std::string& name : map->m_updOnlyIfNull) target += "/" + name;
+            targets.push_back(target);
+        }
+        EXPECT_EQ(targets, c.targets);
+    }
+}
+
 TEST_F(VisibilityGroupTest, OnlyTheVisibilityLinkRestrictsSettingThePrimary) {
     COVBusComp* desk = Desk({{"Name", "Desk A"}});
     ASSERT_TRUE(desk);

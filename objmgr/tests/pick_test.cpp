@@ -24,7 +24,7 @@ constexpr const char* kAccountName = "Account Name";
 #define KETTLEBY_PHONE "+441130000202\n000 000 000 0000"
 
 // An account without a phone, and one named like Harbour Supplies.
-constexpr const char* kMoreAccounts =
+constexpr const char* kMorePickAccounts =
     "INSERT INTO OV_ACCOUNT (ROW_ID, NAME, LOCATION, MAIN_PHONE, ACCOUNT_TYPE) VALUES"
     " ('0-ACC4', 'Harbour Tiles', 'Porto', '+351 22 000 0404', 'Partner'),"
     " ('0-ACC7', 'Nomad Traders', 'Bergen', NULL, 'Partner')";
@@ -138,7 +138,7 @@ TEST_F(PickTest, APickCopiesTheChosenRowThroughTheMaps) {
         SCOPED_TRACE(c.what);
         TearDown();
         SetUp();
-        Sql(kMoreAccounts);
+        Sql(kMorePickAccounts);
         if (c.before) Sql(c.before);
         COVBusComp* contact = On("Contact", c.contact);
         ASSERT_TRUE(contact);
@@ -174,7 +174,7 @@ TEST_F(PickTest, APickCopiesTheChosenRowThroughTheMaps) {
 }
 
 TEST_F(PickTest, AnUnsettledValueLeavesTheListOnItsMatchesOnce) {
-    Sql(kMoreAccounts);
+    Sql(kMorePickAccounts);
     COVBusComp* contact = On("Contact", "0-CON4");
     ASSERT_TRUE(contact);
     EXPECT_EQ(contact->SetFieldValue(kAccountName, "Harbour", 0, 0), OVMSG_PICK_VALUE_UNMATCHED);
@@ -255,6 +255,46 @@ TEST_F(PickTest, APickInQueryStateOnlyAddsSearches) {
     ASSERT_EQ(contact->Home(), 0) << storetest::FirstMessage(*contact);
     EXPECT_EQ(Value(contact, "Last Name"), "Ashworth");
     EXPECT_EQ(contact->NextRecord(), OVMSG_NO_NEXT_ROW);
+}
+
+// Lists over the rows of values of the fixture with special components: a translated code's list
+// offers its values in the session's language, every list only its active values.
+class PickValuesTest : public PickTest {
+protected:
+    std::string Fixture() const override { return "special"; }
+};
+
+TEST_F(PickValuesTest, AListOffersOnlyActiveValuesAndATranslatedOneOnlyTheSessionsLanguage) {
+    Sql("INSERT INTO O_LST_OF_VAL (ROW_ID, TYPE, NAME, VAL, LANG_ID, ACTIVE_FLG) VALUES"
+        " ('SP-1', 'SP_TICKET_STATUS', 'Open', 'Open', 'ENU', 'Y'),"
+        " ('SP-2', 'SP_TICKET_STATUS', 'Closed', 'Closed', 'ENU', 'N'),"
+        " ('SP-3', 'SP_TICKET_STATUS', 'Offen', 'Offen', 'DEU', 'Y'),"
+        " ('SP-4', 'SP_TICKET_STATUS', 'Pending', 'Pending', 'ENU', NULL),"
+        " ('SP-5', 'SP_TICKET_PRIORITY', 'High', 'High', 'ENU', 'Y'),"
+        " ('SP-6', 'SP_TICKET_PRIORITY', 'Hoch', 'Hoch', 'DEU', 'Y'),"
+        " ('SP-7', 'SP_TICKET_PRIORITY', 'Low', 'Low', 'ENU', 'N')");
+    struct Case {
+        const char* field;
+        Lines offered;
+    };
+    const Case cases[] = {
+        {"Status", {"Open", "Pending"}},
+        {"Priority", {"High", "Hoch"}},
+    };
+    ASSERT_EQ(m_model->GetBusObj("SP Ticket", m_bo), 0) << storetest::FirstMessage(*m_model);
+    COVBusComp* ticket = BusComp(m_bo, "SP Ticket");
+    ASSERT_TRUE(ticket);
+    ASSERT_EQ(ticket->Execute(0, 0, 0), 0) << storetest::FirstMessage(*ticket);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        COVBusComp* pick = PickList(ticket, c.field);
+        ASSERT_TRUE(pick);
+        EXPECT_EQ(Rows(pick, "Name"), c.offered);
+        // Prepared again, the list offers the same.
+        pick = PickList(ticket, c.field);
+        ASSERT_TRUE(pick);
+        EXPECT_EQ(Rows(pick, "Name"), c.offered);
+    }
 }
 
 }  // namespace

@@ -56,11 +56,11 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-struct Piece { const char* name; const char* version; const char* min; const char* max; const char* flag; };
+struct VersionPiece { const char* name; const char* version; const char* min; const char* max; const char* flag; };
 
 // A component whose installed version is the environment variable OVCHK_<n>, or the database
 // version when version is null.
-VerComponentInfo Component(const Piece& p, int n) {
+VerComponentInfo VersionComponent(const VersionPiece& p, int n) {
     VerComponentInfo c;
     c.m_recordVersion = "1";
     c.m_name = p.name;
@@ -79,22 +79,22 @@ VerComponentInfo Component(const Piece& p, int n) {
 }
 
 // The compiled information of a start-up row holding these components.
-std::string Compiled(const std::vector<Piece>& pieces) {
+std::string Compiled(const std::vector<VersionPiece>& pieces) {
     static int next = 0;
     COVUpgComponent set;
     std::string text;
-    for (const Piece& p : pieces) {
-        const VerComponentInfo c = Component(p, ++next);
+    for (const VersionPiece& p : pieces) {
+        const VerComponentInfo c = VersionComponent(p, ++next);
         set.GenerateComponent(&c, text);
     }
     return text;
 }
 
-struct KitEntry { const char* component; const char* min; const char* max; const char* next; };
+struct VersionKitEntry { const char* component; const char* min; const char* max; const char* next; };
 
-std::string CompiledKit(const std::string& kit, const std::vector<KitEntry>& entries) {
+std::string CompiledKit(const std::string& kit, const std::vector<VersionKitEntry>& entries) {
     COVUpgKit kits;
-    for (const KitEntry& e : entries) {
+    for (const VersionKitEntry& e : entries) {
         UpgComponentInfo info;
         info.m_recordVersion = "1";
         info.m_kitName = kit;
@@ -109,7 +109,7 @@ std::string CompiledKit(const std::string& kit, const std::vector<KitEntry>& ent
     return text;
 }
 
-Lines Stack(COVObjectBase& object) {
+Lines VersionStack(COVObjectBase& object) {
     Lines lines;
     uint16_t number = 0;
     std::string text;
@@ -308,7 +308,7 @@ TEST_F(VersionCheckTest, TwoComponentsOutOfRangeLeaveTheSessionReadOnly) {
     const std::string open = m_model->GetLocalString(OVSTR_UPG_OPEN_BOUND);
     const std::string message =
         Line("Alpha Schema", "3.1.0.7", "4.0", "5.0") + Line("Beta Library", "1.0", "2.0", open.c_str());
-    EXPECT_EQ(Stack(*m_model), Lines({Available(message)}));
+    EXPECT_EQ(VersionStack(*m_model), Lines({Available(message)}));
     EXPECT_TRUE(m_model->IsReadOnlySession());
     EXPECT_EQ(AccountRights(), "---");
 
@@ -377,11 +377,11 @@ TEST_F(VersionCheckTest, NothingToCheckLeavesTheErrorStackAlone) {
         ConfigId(c.configId);
         Restart("");
         m_model->SetErrorMsg(OVMSG_UPG_NO_KITS);
-        const Lines before = Stack(*m_model);
+        const Lines before = VersionStack(*m_model);
         std::string message = "kept";
         COVUpgComponent set;
         EXPECT_EQ(CheckVersionStat(m_model.get(), c.name, message, &set), 0);
-        EXPECT_EQ(Stack(*m_model), before);
+        EXPECT_EQ(VersionStack(*m_model), before);
         EXPECT_EQ(message, "kept");
         VerComponentInfo* first = nullptr;
         set.GetFirstComponent(&first);
@@ -397,7 +397,7 @@ TEST_F(VersionCheckTest, TheComponentNameNoneSkipsTheCheck) {
         Restart(spelling);
         EXPECT_EQ(CheckStartupVersions(m_model.get()), 0);
         EXPECT_FALSE(m_model->IsReadOnlySession());
-        EXPECT_EQ(Stack(*m_model), Lines());
+        EXPECT_EQ(VersionStack(*m_model), Lines());
         // The row itself would ask for an upgrade.
         std::string message;
         EXPECT_EQ(CheckVersionStat(m_model.get(), spelling, message, nullptr), OVMSG_UPG_AVAILABLE);
@@ -431,7 +431,7 @@ TEST_F(VersionCheckTest, AFailedStartupQueryGives27601WithTheComponentsMessages)
     Start("Sales Client");
     std::string message;
     EXPECT_EQ(CheckVersionStat(m_model.get(), "Sales Client", message, nullptr), OVMSG_UPG_QUERY_FAILED);
-    const Lines stack = Stack(*m_model);
+    const Lines stack = VersionStack(*m_model);
     ASSERT_GE(stack.size(), 2u);
     EXPECT_EQ(stack.front().rfind(std::to_string(OVMSG_UPG_QUERY_FAILED), 0), 0u) << stack.front();
     EXPECT_NE(stack.back().find("OV_UPG_COMP"), std::string::npos) << stack.back();
@@ -459,7 +459,7 @@ TEST_F(UpgKitInfoTest, UpToDateGivesZeroAndAnEmptyStack) {
     Start("Sales Client");
     m_model->SetErrorMsg(OVMSG_UPG_NO_KITS);
     EXPECT_EQ(GetUpgKitInfo(m_model.get(), "Sales Client", nullptr, nullptr), 0);
-    EXPECT_EQ(Stack(*m_model), Lines());
+    EXPECT_EQ(VersionStack(*m_model), Lines());
     EXPECT_EQ(COVTestUpgKitBusComp::Made(), 0);
 }
 
@@ -469,7 +469,7 @@ TEST_F(UpgKitInfoTest, AnOutdatedInstallationEndsWithTheChosenKitsAndInvokesNoth
     EXPECT_EQ(GetUpgKitInfo(m_model.get(), "Sales Client", nullptr, nullptr), OVMSG_UPG_AVAILABLE)
         << storetest::FirstMessage(*m_model);
     const std::string open = m_model->GetLocalString(OVSTR_UPG_OPEN_BOUND);
-    EXPECT_EQ(Stack(*m_model), Lines({Available(Line("Beta Library", "1.0", "2.0", open.c_str())),
+    EXPECT_EQ(VersionStack(*m_model), Lines({Available(Line("Beta Library", "1.0", "2.0", open.c_str())),
                                       Chosen("Step One"), Chosen("Step Two")}));
     EXPECT_GT(COVTestUpgKitBusComp::Made(), 0);
     EXPECT_EQ(COVTestUpgKitBusComp::Calls(), Lines());
@@ -488,7 +488,7 @@ TEST_F(UpgKitInfoTest, ACatalogueWithoutComponentsIsOnlyLoaded) {
 }
 
 TEST_F(UpgKitInfoTest, ACallersSetWithoutAKitPathFails) {
-    struct Case { const char* what; Piece piece; uint16_t status; };
+    struct Case { const char* what; VersionPiece piece; uint16_t status; };
     const Case cases[] = {
         {"no kit reaches the range", {"Beta Library", "0.5", "2.0", "", "Y"}, OVMSG_UPG_NO_KITS},
         {"nothing needs a kit", {"Beta Library", "2.0", "2.0", "", "Y"}, OVMSG_UPG_NO_KIT_PATH},

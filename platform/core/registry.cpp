@@ -78,7 +78,7 @@ std::string Quote(std::string_view s) {
 }
 
 // Reads a quoted string at the start of s; on success s is left after its closing quote.
-std::optional<std::string> Unquote(std::string_view& s) {
+std::optional<std::string> ReadQuoted(std::string_view& s) {
     if (s.empty() || s[0] != '"') return std::nullopt;
     std::string out;
     for (size_t i = 1; i < s.size(); ++i) {
@@ -111,14 +111,14 @@ std::optional<std::pair<std::string, std::string>> ParseValueLine(std::string_vi
     if (line[0] == '@') {
         line.remove_prefix(1);
     } else {
-        std::optional<std::string> n = Unquote(line);
+        std::optional<std::string> n = ReadQuoted(line);
         if (!n) return std::nullopt;
         name = std::move(*n);
     }
     line = TrimLeft(line);
     if (line.empty() || line[0] != '=') return std::nullopt;
     line = TrimLeft(line.substr(1));
-    std::optional<std::string> value = Unquote(line);
+    std::optional<std::string> value = ReadQuoted(line);
     if (!value || !Trim(line).empty()) return std::nullopt;
     return std::make_pair(std::move(name), std::move(*value));
 }

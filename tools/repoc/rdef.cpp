@@ -312,7 +312,7 @@ uint16_t WriteRecord(COVCdf& cdf, const Object& obj) {
     return cdf.WriteProp("NULL");
 }
 
-std::string Describe(COVCdf& cdf, uint16_t status) {
+std::string DescribeCdf(COVCdf& cdf, uint16_t status) {
     uint16_t number = 0;
     std::string text;
     int more = 0;
@@ -351,7 +351,7 @@ bool Source::Write(const std::string& outFile, const CompileOptions& options, st
     for (const auto& [base, ext] : m_extensionTables) cdf.AddExtensionTable(base, ext);
     if (!status) status = cdf.Close();
     if (status) {
-        error = Describe(cdf, status);
+        error = DescribeCdf(cdf, status);
         return false;
     }
     return true;

@@ -28,13 +28,13 @@ namespace {
 
 using conntest::Table;
 
-constexpr const char* kSystemColumns =
+constexpr const char* kDeleteSystemColumns =
     "ROW_ID VARCHAR(15) NOT NULL PRIMARY KEY, CREATED TEXT, CREATED_BY VARCHAR(15), LAST_UPD TEXT,"
     " LAST_UPD_BY VARCHAR(15), MODIFICATION_NUM NUMERIC NOT NULL, CONFLICT_ID VARCHAR(15) DEFAULT '0'";
 
 // The "deletes" repository's tables: two accounts with contacts, orders, notes, territories.
-std::string MakeDatabaseIn(const std::string& folder) {
-    const std::string sys = kSystemColumns;
+std::string MakeDeleteDatabaseIn(const std::string& folder) {
+    const std::string sys = kDeleteSystemColumns;
     const std::vector<std::string> statements = {
         "CREATE TABLE ORV.D_ACCOUNT (" + sys + ", NAME VARCHAR(50), PR_CONTACT_ID VARCHAR(15), PR_TERR_ID VARCHAR(15))",
         "CREATE UNIQUE INDEX ORV.D_ACCOUNT_U1 ON D_ACCOUNT (NAME, CONFLICT_ID)",
@@ -73,15 +73,15 @@ std::string MakeDatabaseIn(const std::string& folder) {
 }
 
 // A session on the "deletes" repository.
-class Session : public conntest::FileSession {
+class DeleteSession : public conntest::FileSession {
 public:
-    explicit Session(const std::string& configFile) : FileSession(configFile, "deletes") {}
+    explicit DeleteSession(const std::string& configFile) : FileSession(configFile, "deletes") {}
 };
-using Faults = conntest::LayerFaults;
+using DeleteFaults = conntest::LayerFaults;
 
 class DeleteSqliteTest : public conntest::FileTest {
 protected:
-    std::string MakeDatabase(const std::string& folder) override { return ::MakeDatabaseIn(folder); }
+    std::string MakeDatabase(const std::string& folder) override { return ::MakeDeleteDatabaseIn(folder); }
 
     // Queries obj and fills record with the row of id.
     static void ReadRow(COVSqlObj& obj, COVRecord& record, const std::string& id) {
@@ -96,11 +96,11 @@ protected:
     }
 };
 
-constexpr const char* kAccounts = "SELECT ROW_ID, NAME, PR_CONTACT_ID FROM ORV.D_ACCOUNT ORDER BY ROW_ID";
+constexpr const char* kDeleteAccounts = "SELECT ROW_ID, NAME, PR_CONTACT_ID FROM ORV.D_ACCOUNT ORDER BY ROW_ID";
 constexpr const char* kContacts = "SELECT ROW_ID, LAST_NAME, ACCOUNT_ID FROM ORV.D_CONTACT ORDER BY ROW_ID";
 constexpr const char* kOrders = "SELECT ROW_ID, ACCOUNT_ID FROM ORV.D_ORDER ORDER BY ROW_ID";
 constexpr const char* kNotes = "SELECT ROW_ID, ACCOUNT_ID FROM ORV.D_NOTE ORDER BY ROW_ID";
-constexpr const char* kTerritories =
+constexpr const char* kDeleteTerritories =
     "SELECT ROW_ID, ACCOUNT_ID, TERR_ID, ACCOUNT_NAME FROM ORV.D_ACCT_TERR ORDER BY ROW_ID";
 constexpr const char* kExtension = "SELECT ROW_ID, PAR_ROW_ID FROM ORV.D_ACCOUNT_X ORDER BY ROW_ID";
 
@@ -117,7 +117,7 @@ int CountStmts(const COVSqlStmtArray& batch, const std::string& start) {
 // statement although two links reach them), its notes stay (None), its territory rows and its
 // extension row go; the other accounts keep everything.
 TEST_F(DeleteSqliteTest, ADeleteCascadesByEachLinksModeAndReachesATableOnce) {
-    Session session(m_config);
+    DeleteSession session(m_config);
     COVSqlObj& accounts = session.Obj("Account");
     COVRecord record;
     ReadRow(accounts, record, "A1");
@@ -135,12 +135,12 @@ TEST_F(DeleteSqliteTest, ADeleteCascadesByEachLinksModeAndReachesATableOnce) {
     for (int i = 0; i < batch.GetNumSqlStmts(); ++i) EXPECT_EQ(batch.GetStmtText(i).find("A1"), std::string::npos);
 
     ASSERT_EQ(accounts.DeleteRecord(&record, 1), 0) << conntest::AllText(accounts);
-    EXPECT_EQ(session.Read(kAccounts, 3), (Table{{"A2", "Birch", "C3"}, {"A3", "Cedar", ""}, {"A4", "Acme", ""}}));
+    EXPECT_EQ(session.Read(kDeleteAccounts, 3), (Table{{"A2", "Birch", "C3"}, {"A3", "Cedar", ""}, {"A4", "Acme", ""}}));
     EXPECT_EQ(session.Read(kContacts, 3),
               (Table{{"C1", "Ash", ""}, {"C2", "Bell", ""}, {"C3", "Ash", "A2"}, {"C4", "Dunn", "A2"}}));
     EXPECT_EQ(session.Read(kOrders, 2), (Table{{"O2", "A2"}}));
     EXPECT_EQ(session.Read(kNotes, 2), (Table{{"N1", "A1"}}));
-    EXPECT_EQ(session.Read(kTerritories, 4), (Table{{"R2", "A2", "T1", "Birch"}, {"R3", "A2", "T2", "Birch"}}));
+    EXPECT_EQ(session.Read(kDeleteTerritories, 4), (Table{{"R2", "A2", "T1", "Birch"}, {"R3", "A2", "T2", "Birch"}}));
     EXPECT_EQ(session.Read(kExtension, 2), (Table{{"A2", "A2"}}));
     // The row left the list: the current row is the next account.
     long rows = 0;
@@ -153,7 +153,7 @@ TEST_F(DeleteSqliteTest, ADeleteCascadesByEachLinksModeAndReachesATableOnce) {
 // 600 ids make three IN lists of at most 254 bound values, joined by OR in one pair of
 // parentheses, and the statement runs.
 TEST_F(DeleteSqliteTest, SixHundredIdsGiveThreeInListsOfBoundValues) {
-    Session session(m_config);
+    DeleteSession session(m_config);
     COVSqlObj& accounts = session.Obj("Prospect");
     ASSERT_EQ(accounts.Execute(0, 0, 0), 0) << conntest::AllText(accounts);
     CStringArray ids;
@@ -175,20 +175,20 @@ TEST_F(DeleteSqliteTest, SixHundredIdsGiveThreeInListsOfBoundValues) {
     EXPECT_EQ(count("?"), 600u);
     ASSERT_EQ(accounts.WriteRecordArray(batch), 0) << conntest::AllText(accounts);
     ASSERT_EQ(accounts.DoFinishWriteRecord(0), 0);
-    EXPECT_EQ(session.Read(kAccounts, 3), (Table{{"A1", "Acme", "C1"}, {"A2", "Birch", "C3"}, {"A4", "Acme", ""}}));
+    EXPECT_EQ(session.Read(kDeleteAccounts, 3), (Table{{"A1", "Acme", "C1"}, {"A2", "Birch", "C3"}, {"A4", "Acme", ""}}));
 }
 
 // In the territory's accounts a delete removes only the association.
 TEST_F(DeleteSqliteTest, ADeleteInAnIntersectionLinkRemovesOnlyTheAssociation) {
-    Session session(m_config);
+    DeleteSession session(m_config);
     COVSqlObj& accounts = session.Obj("Account");
     ASSERT_EQ(accounts.SetLinkSpec("Territory/Account", "T1", nullptr, 0), 0) << conntest::AllText(accounts);
     COVRecord record;
     ReadRow(accounts, record, "A2");
     EXPECT_EQ(Value(accounts, record, "Territory/Account.Id"), "R2");
     ASSERT_EQ(accounts.DeleteRecord(&record, 1), 0) << conntest::AllText(accounts);
-    EXPECT_EQ(session.Read(kTerritories, 4), (Table{{"R1", "A1", "T1", "Acme"}, {"R3", "A2", "T2", "Birch"}}));
-    EXPECT_EQ(session.Read(kAccounts, 3).size(), 4u);
+    EXPECT_EQ(session.Read(kDeleteTerritories, 4), (Table{{"R1", "A1", "T1", "Acme"}, {"R3", "A2", "T2", "Birch"}}));
+    EXPECT_EQ(session.Read(kDeleteAccounts, 3).size(), 4u);
     EXPECT_EQ(session.Read(kContacts, 3).size(), 4u);
 }
 
@@ -196,15 +196,15 @@ TEST_F(DeleteSqliteTest, ADeleteInAnIntersectionLinkRemovesOnlyTheAssociation) {
 // territory Acme has are deleted; its other contact, order and territory row move to Acme (the
 // moved territory row takes Acme's name); Birch and its extension row go.
 TEST_F(DeleteSqliteTest, AMergeDeletesDuplicateChildrenAndMovesTheOthers) {
-    Session session(m_config);
+    DeleteSession session(m_config);
     COVSqlObj& accounts = session.Obj("Account");
     COVRecord survivor;
     ReadRow(accounts, survivor, "A1");
     ASSERT_EQ(accounts.MergeRecords(&survivor, {"A2"}), 0) << conntest::AllText(accounts);
-    EXPECT_EQ(session.Read(kAccounts, 3), (Table{{"A1", "Acme", "C1"}, {"A3", "Cedar", ""}, {"A4", "Acme", ""}}));
+    EXPECT_EQ(session.Read(kDeleteAccounts, 3), (Table{{"A1", "Acme", "C1"}, {"A3", "Cedar", ""}, {"A4", "Acme", ""}}));
     EXPECT_EQ(session.Read(kContacts, 3), (Table{{"C1", "Ash", "A1"}, {"C2", "Bell", "A1"}, {"C4", "Dunn", "A1"}}));
     EXPECT_EQ(session.Read(kOrders, 2), (Table{{"O1", "A1"}, {"O2", "A1"}}));
-    EXPECT_EQ(session.Read(kTerritories, 4), (Table{{"R1", "A1", "T1", "Acme"}, {"R3", "A1", "T2", "Acme"}}));
+    EXPECT_EQ(session.Read(kDeleteTerritories, 4), (Table{{"R1", "A1", "T1", "Acme"}, {"R3", "A1", "T2", "Acme"}}));
     EXPECT_EQ(session.Read(kExtension, 2), (Table{{"A1", "A1"}}));
     int moved = 0;
     EXPECT_NE(accounts.PositionById("A2", nullptr, moved, 0), 0);
@@ -215,10 +215,10 @@ TEST_F(DeleteSqliteTest, AMergeDeletesDuplicateChildrenAndMovesTheOthers) {
 TEST_F(DeleteSqliteTest, AFaultInTheMiddleOfAMergeLeavesTheDatabaseUnchanged) {
     struct Case { const char* call; int nth; };
     const Case cases[] = {{"execute", 3}, {"execute", 6}, {"prepare", 8}, {"commit", 1}};
-    conntest::Library().setApi(&Faults::Api());
-    Session session(m_config);
+    conntest::Library().setApi(&DeleteFaults::Api());
+    DeleteSession session(m_config);
     const std::vector<std::pair<std::string, int>> queries = {
-        {kAccounts, 3}, {kContacts, 3}, {kOrders, 2}, {kTerritories, 4}, {kExtension, 2}};
+        {kDeleteAccounts, 3}, {kContacts, 3}, {kOrders, 2}, {kDeleteTerritories, 4}, {kExtension, 2}};
     std::vector<Table> before;
     for (const auto& [sql, columns] : queries) before.push_back(session.Read(sql, columns));
     for (const Case& c : cases) {
@@ -226,12 +226,12 @@ TEST_F(DeleteSqliteTest, AFaultInTheMiddleOfAMergeLeavesTheDatabaseUnchanged) {
         COVSqlObj& accounts = session.Obj("Account");
         COVRecord survivor;
         ReadRow(accounts, survivor, "A1");
-        Faults::armed = c.call;
-        Faults::nth = c.nth;
-        Faults::count = 0;
+        DeleteFaults::armed = c.call;
+        DeleteFaults::nth = c.nth;
+        DeleteFaults::count = 0;
         EXPECT_NE(accounts.MergeRecords(&survivor, {"A2"}), 0);
-        EXPECT_TRUE(Faults::armed.empty()) << "the fault was not reached";
-        Faults::armed.clear();
+        EXPECT_TRUE(DeleteFaults::armed.empty()) << "the fault was not reached";
+        DeleteFaults::armed.clear();
         for (size_t i = 0; i < queries.size(); ++i)
             EXPECT_EQ(session.Read(queries[i].first, queries[i].second), before[i]) << queries[i].first;
         EXPECT_EQ(Value(accounts, survivor, "Mod Id"), "1");
@@ -244,9 +244,9 @@ TEST_F(DeleteSqliteTest, AFaultInTheMiddleOfAMergeLeavesTheDatabaseUnchanged) {
 // A merged row or the survivor that another session changed since they were read: the lock
 // touches no row, the merge is refused with 27535 and nothing of it stays.
 TEST_F(DeleteSqliteTest, AMergeOfARowChangedUnderneathIsRefused) {
-    Session session(m_config);
+    DeleteSession session(m_config);
     const std::vector<std::pair<std::string, int>> queries = {
-        {kAccounts, 3}, {kContacts, 3}, {kOrders, 2}, {kTerritories, 4}, {kExtension, 2}};
+        {kDeleteAccounts, 3}, {kContacts, 3}, {kOrders, 2}, {kDeleteTerritories, 4}, {kExtension, 2}};
     for (const char* changed : {"A2", "A1"}) {
         SCOPED_TRACE(changed);
         COVSqlObj& accounts = session.Obj("Account");
@@ -272,7 +272,7 @@ TEST_F(DeleteSqliteTest, AMergeOfARowChangedUnderneathIsRefused) {
 // Deleting the primary contact of an account makes the first remaining contact the primary;
 // deleting the last one leaves the no-match marker.
 TEST_F(DeleteSqliteTest, DeletingThePrimaryChildMovesThePrimaryOn) {
-    Session session(m_config);
+    DeleteSession session(m_config);
     COVSqlObj& accounts = session.Obj("Account");
     COVRecord account;
     ReadRow(accounts, account, "A1");
@@ -295,7 +295,7 @@ TEST_F(DeleteSqliteTest, DeletingThePrimaryChildMovesThePrimaryOn) {
     EXPECT_EQ(found, 1);
     EXPECT_EQ(status, "C2");
     ASSERT_EQ(accounts.WriteRecord(nullptr, 1), 0) << conntest::AllText(accounts);
-    EXPECT_EQ(session.Read(kAccounts, 3)[0], (std::vector<std::string>{"A1", "Acme", "C2"}));
+    EXPECT_EQ(session.Read(kDeleteAccounts, 3)[0], (std::vector<std::string>{"A1", "Acme", "C2"}));
 
     ASSERT_EQ(accounts.UpdateRecord(&account), 0);
     ASSERT_EQ(contacts->PositionById("C2", &contact, moved, 0), 0);
@@ -303,14 +303,14 @@ TEST_F(DeleteSqliteTest, DeletingThePrimaryChildMovesThePrimaryOn) {
     const std::string marker = accounts.GetLocalString(OVSTR_ROWS_PRIMARY_UNSET);
     EXPECT_EQ(Value(accounts, account, "Primary Contact Id", 1), marker);
     ASSERT_EQ(accounts.WriteRecord(nullptr, 1), 0) << conntest::AllText(accounts);
-    EXPECT_EQ(session.Read(kAccounts, 3)[0], (std::vector<std::string>{"A1", "Acme", marker}));
+    EXPECT_EQ(session.Read(kDeleteAccounts, 3)[0], (std::vector<std::string>{"A1", "Acme", marker}));
     EXPECT_EQ(session.Read(kContacts, 3), (Table{{"C3", "Ash", "A2"}, {"C4", "Dunn", "A2"}}));
 }
 
 // A record whose row another session deleted cannot be re-read (27494); an undone change comes
 // back with a redo, and only once.
 TEST_F(DeleteSqliteTest, RefreshOfADeletedRowAndUndoThenRedoOfAChange) {
-    Session session(m_config);
+    DeleteSession session(m_config);
     COVSqlObj& accounts = session.Obj("Account");
     COVSqlObj& other = session.Obj("Account", session.NewConn());
     COVRecord record;
@@ -336,7 +336,7 @@ TEST_F(DeleteSqliteTest, RefreshOfADeletedRowAndUndoThenRedoOfAChange) {
     EXPECT_EQ(accounts.GetTableUpdate("D_ACCOUNT", insert), 1);
     EXPECT_EQ(insert, 0);
     ASSERT_EQ(accounts.WriteRecord(nullptr, 1), 0) << conntest::AllText(accounts);
-    EXPECT_EQ(session.Read(kAccounts, 3)[0], (std::vector<std::string>{"A1", "Acme Works", "C1"}));
+    EXPECT_EQ(session.Read(kDeleteAccounts, 3)[0], (std::vector<std::string>{"A1", "Acme Works", "C1"}));
     // A second redo has nothing to give back.
     ASSERT_EQ(accounts.RedoRecord(), 0);
     EXPECT_EQ(accounts.GetWriteState(), 0);
@@ -344,7 +344,7 @@ TEST_F(DeleteSqliteTest, RefreshOfADeletedRowAndUndoThenRedoOfAChange) {
 // A new record in a group that is undone leaves the group as it was, and so the parent's values
 // that count its rows.
 TEST_F(DeleteSqliteTest, AnUndoneNewRecordInAGroupLeavesTheParentsCountAsItWas) {
-    Session session(m_config);
+    DeleteSession session(m_config);
     COVSqlId ids;
     ASSERT_EQ(ids.Create(session.NewObj("Id Generator")), 0) << conntest::AllText(ids);
     COVSqlObj& clients = session.Obj("Client");
@@ -381,11 +381,11 @@ TEST_F(DeleteSqliteTest, AFailedOrUndoneCopyLeavesNoGroupRows) {
     struct Case { const char* call; int nth; };
     // The contacts' commit, the territory's commit, a statement in between, and no fault.
     const Case cases[] = {{"commit", 1}, {"commit", 2}, {"execute", 3}, {"none", 0}};
-    conntest::Library().setApi(&Faults::Api());
-    Session session(m_config);
+    conntest::Library().setApi(&DeleteFaults::Api());
+    DeleteSession session(m_config);
     COVSqlId ids;
     ASSERT_EQ(ids.Create(session.NewObj("Id Generator")), 0) << conntest::AllText(ids);
-    const std::vector<std::pair<std::string, int>> queries = {{kAccounts, 3}, {kContacts, 3}, {kTerritories, 4}};
+    const std::vector<std::pair<std::string, int>> queries = {{kDeleteAccounts, 3}, {kContacts, 3}, {kDeleteTerritories, 4}};
     std::vector<Table> before;
     for (const auto& [sql, columns] : queries) before.push_back(session.Read(sql, columns));
     for (const Case& c : cases) {
@@ -395,19 +395,19 @@ TEST_F(DeleteSqliteTest, AFailedOrUndoneCopyLeavesNoGroupRows) {
         COVRecord source;
         ReadRow(accounts, source, "A1");
         COVRecord copy;
-        Faults::armed = c.nth ? c.call : "";
-        Faults::nth = c.nth;
-        Faults::count = 0;
+        DeleteFaults::armed = c.nth ? c.call : "";
+        DeleteFaults::nth = c.nth;
+        DeleteFaults::count = 0;
         if (c.nth) {
             EXPECT_NE(accounts.CopyRecord(&source, &copy, 0), 0);
-            EXPECT_TRUE(Faults::armed.empty()) << "the fault was not reached";
+            EXPECT_TRUE(DeleteFaults::armed.empty()) << "the fault was not reached";
         } else {
             // Made, then cancelled: the groups were committed, and go with the undo.
             ASSERT_EQ(accounts.CopyRecord(&source, &copy, 0), 0) << conntest::AllText(accounts);
             EXPECT_EQ(session.Read(kContacts, 3).size(), before[1].size() + 2);
             ASSERT_EQ(accounts.UndoRecord(), 0) << conntest::AllText(accounts);
         }
-        Faults::armed.clear();
+        DeleteFaults::armed.clear();
         EXPECT_EQ(accounts.GetWriteState(), 0);
         for (size_t i = 0; i < queries.size(); ++i)
             EXPECT_EQ(session.Read(queries[i].first, queries[i].second), before[i]) << queries[i].first;
@@ -418,7 +418,7 @@ TEST_F(DeleteSqliteTest, AFailedOrUndoneCopyLeavesNoGroupRows) {
 // session took away its association, the re-read finds no row (27494); likewise a record the
 // team's search no longer shows.
 TEST_F(DeleteSqliteTest, ARefreshFindsNoRowOnceTheRecordIsNoLongerVisible) {
-    Session session(m_config);
+    DeleteSession session(m_config);
     COVSqlObj& accounts = session.Obj("Account");
     COVSqlObj& other = session.Obj("Account", session.NewConn());
     for (COVSqlObj* obj : {&accounts, &other})
@@ -429,7 +429,7 @@ TEST_F(DeleteSqliteTest, ARefreshFindsNoRowOnceTheRecordIsNoLongerVisible) {
     COVRecord otherRecord;
     ReadRow(other, otherRecord, "A2");
     ASSERT_EQ(other.DeleteRecord(&otherRecord, 1), 0) << conntest::AllText(other);
-    EXPECT_EQ(session.Read(kAccounts, 3).size(), 4u) << "only the association went";
+    EXPECT_EQ(session.Read(kDeleteAccounts, 3).size(), 4u) << "only the association went";
     EXPECT_EQ(accounts.RefreshRecord(&record), OVMSG_ROWS_DIRECT_NOT_FOUND);
     EXPECT_EQ(Value(accounts, record, "Name"), "Birch");
 
@@ -446,7 +446,7 @@ TEST_F(DeleteSqliteTest, ARefreshFindsNoRowOnceTheRecordIsNoLongerVisible) {
 
 // An override names the one link followed into a table: the contacts' own link is not.
 TEST_F(DeleteSqliteTest, ADeleteLinkOverrideKeepsTheOtherLinksOutOfItsTable) {
-    Session session(m_config);
+    DeleteSession session(m_config);
     COVSqlObj& accounts = session.Obj("Account");
     ASSERT_EQ(accounts.Execute(0, 0, 0), 0) << conntest::AllText(accounts);
     ASSERT_EQ(accounts.SetDeleteLink("Contact", "Account/Note"), 0) << conntest::AllText(accounts);
@@ -463,7 +463,7 @@ TEST_F(DeleteSqliteTest, ADeleteLinkOverrideKeepsTheOtherLinksOutOfItsTable) {
 
 // The list's last fetched row deleted: the next row of the cursor takes its place.
 TEST_F(DeleteSqliteTest, DeletingTheLastListedRowFetchesTheNextOne) {
-    Session session(m_config);
+    DeleteSession session(m_config);
     COVSqlObj& prospects = session.Obj("Prospect");
     ASSERT_EQ(prospects.Execute(0, 0, 0), 0) << conntest::AllText(prospects);
     COVRecord record;
@@ -477,13 +477,13 @@ TEST_F(DeleteSqliteTest, DeletingTheLastListedRowFetchesTheNextOne) {
     COVRecord next;
     ASSERT_EQ(prospects.CurrentRecord(&next), 0);
     EXPECT_NE(Value(prospects, next, "Id"), first);
-    EXPECT_EQ(session.Read(kAccounts, 3).size(), 3u);
+    EXPECT_EQ(session.Read(kDeleteAccounts, 3).size(), 3u);
 }
 
 // Merging an account into its conflict duplicate with the same name: the survivor takes over
 // conflict id 0, the merged account's children move to it and its groups choose a primary.
 TEST_F(DeleteSqliteTest, AMergeIntoAConflictDuplicateTakesOverItsConflictId) {
-    Session session(m_config);
+    DeleteSession session(m_config);
     COVSqlObj& accounts = session.Obj("Account");
     COVRecord survivor;
     ReadRow(accounts, survivor, "A4");
@@ -494,7 +494,7 @@ TEST_F(DeleteSqliteTest, AMergeIntoAConflictDuplicateTakesOverItsConflictId) {
     EXPECT_EQ(session.Read(kContacts, 3),
               (Table{{"C1", "Ash", "A4"}, {"C2", "Bell", "A4"}, {"C3", "Ash", "A2"}, {"C4", "Dunn", "A2"}}));
     EXPECT_EQ(session.Read(kNotes, 2), (Table{{"N1", "A4"}}));
-    EXPECT_EQ(session.Read(kTerritories, 4),
+    EXPECT_EQ(session.Read(kDeleteTerritories, 4),
               (Table{{"R1", "A4", "T1", "Acme"}, {"R2", "A2", "T1", "Birch"}, {"R3", "A2", "T2", "Birch"}}));
 }
 
@@ -502,7 +502,7 @@ TEST_F(DeleteSqliteTest, AMergeIntoAConflictDuplicateTakesOverItsConflictId) {
 // its primary contact; the copy is associated with the same territory and keeps the same
 // primary territory. The groups are in the database before the copy itself is written.
 TEST_F(DeleteSqliteTest, ACopyCopiesOneToManyRowsAndAssociatesTheSameChildren) {
-    Session session(m_config);
+    DeleteSession session(m_config);
     COVSqlId ids;
     ASSERT_EQ(ids.Create(session.NewObj("Id Generator")), 0) << conntest::AllText(ids);
     COVSqlObj& accounts = session.Obj("Account");
@@ -542,7 +542,7 @@ TEST_F(DeleteSqliteTest, ACopyCopiesOneToManyRowsAndAssociatesTheSameChildren) {
 // associating an account without a primary territory makes the territory its primary, while an
 // account that has one keeps it.
 TEST_F(DeleteSqliteTest, ReversePrimariesFollowTheAssociations) {
-    Session session(m_config);
+    DeleteSession session(m_config);
     COVSqlObj& accounts = session.Obj("Account");
     ASSERT_EQ(accounts.SetLinkSpec("Territory/Account", "T1", nullptr, 0), 0) << conntest::AllText(accounts);
     COVRecord acme;
@@ -550,7 +550,7 @@ TEST_F(DeleteSqliteTest, ReversePrimariesFollowTheAssociations) {
     ASSERT_EQ(accounts.DeleteRecord(&acme, 1), 0) << conntest::AllText(accounts);
     const char* primaries = "SELECT ROW_ID, PR_TERR_ID FROM ORV.D_ACCOUNT WHERE ROW_ID IN ('A1', 'A2') ORDER BY ROW_ID";
     EXPECT_EQ(session.Read(primaries, 2), (Table{{"A1", ""}, {"A2", ""}}));
-    EXPECT_EQ(session.Read(kTerritories, 4), (Table{{"R2", "A2", "T1", "Birch"}, {"R3", "A2", "T2", "Birch"}}));
+    EXPECT_EQ(session.Read(kDeleteTerritories, 4), (Table{{"R2", "A2", "T1", "Birch"}, {"R3", "A2", "T2", "Birch"}}));
 
     COVRecord birch;
     int moved = 0;
@@ -575,7 +575,7 @@ TEST_F(DeleteSqliteTest, ReversePrimariesFollowTheAssociations) {
 // A row put into the list by its id, read with the object's own statement; an id without a row
 // gives 27494 and changes nothing.
 TEST_F(DeleteSqliteTest, PutRecordReadsOneRowIntoTheList) {
-    Session session(m_config);
+    DeleteSession session(m_config);
     COVSqlObj& accounts = session.Obj("Account");
     ASSERT_EQ(accounts.Execute(0, 0, 0), 0) << conntest::AllText(accounts);
     COVRecord record;
@@ -592,7 +592,7 @@ TEST_F(DeleteSqliteTest, PutRecordReadsOneRowIntoTheList) {
 // account name, after a lock-only update of Acme's row; the association shows up in the group
 // once committed, and a second one of the same account is refused.
 TEST_F(DeleteSqliteTest, AnAddedAssociationIsWrittenAndShowsUpInTheGroup) {
-    Session session(m_config);
+    DeleteSession session(m_config);
     COVSqlId ids;
     ASSERT_EQ(ids.Create(session.NewObj("Id Generator")), 0) << conntest::AllText(ids);
     COVSqlObj& all = session.Obj("Account");
@@ -629,18 +629,18 @@ TEST_F(DeleteSqliteTest, AnAddedAssociationIsWrittenAndShowsUpInTheGroup) {
     EXPECT_EQ(alsoInHills.AddAssociation(&late, &acme, 0, 1), 27313) << conntest::AllText(alsoInHills);
     EXPECT_EQ(alsoInHills.GetWriteState(), 0);
     EXPECT_FALSE(alsoInHills.HasIdValue("A1"));
-    EXPECT_EQ(session.Read(kTerritories, 4).size(), 4u);
+    EXPECT_EQ(session.Read(kDeleteTerritories, 4).size(), 4u);
 }
 
 // An association whose write fails at any step leaves no intersection row and no list row.
 TEST_F(DeleteSqliteTest, AFaultWhileAssociatingLeavesNoAssociation) {
     struct Case { const char* call; int nth; };
     const Case cases[] = {{"prepare", 1}, {"execute", 1}, {"execute", 2}, {"commit", 1}};
-    conntest::Library().setApi(&Faults::Api());
-    Session session(m_config);
+    conntest::Library().setApi(&DeleteFaults::Api());
+    DeleteSession session(m_config);
     COVSqlId ids;
     ASSERT_EQ(ids.Create(session.NewObj("Id Generator")), 0) << conntest::AllText(ids);
-    const Table before = session.Read(kTerritories, 4);
+    const Table before = session.Read(kDeleteTerritories, 4);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.call) + " " + std::to_string(c.nth));
         COVSqlObj& all = session.Obj("Account");
@@ -650,14 +650,14 @@ TEST_F(DeleteSqliteTest, AFaultWhileAssociatingLeavesNoAssociation) {
         inHills.m_pSqlId = &ids;
         ASSERT_EQ(inHills.SetLinkSpec("Territory/Account", "T2", nullptr, 0), 0);
         ASSERT_EQ(inHills.Execute(0, 0, 0), 0) << conntest::AllText(inHills);
-        Faults::armed = c.call;
-        Faults::nth = c.nth;
-        Faults::count = 0;
+        DeleteFaults::armed = c.call;
+        DeleteFaults::nth = c.nth;
+        DeleteFaults::count = 0;
         COVRecord association;
         EXPECT_NE(inHills.AddAssociation(&association, &acme, 0, 1), 0);
-        EXPECT_TRUE(Faults::armed.empty()) << "the fault was not reached";
-        Faults::armed.clear();
-        EXPECT_EQ(session.Read(kTerritories, 4), before);
+        EXPECT_TRUE(DeleteFaults::armed.empty()) << "the fault was not reached";
+        DeleteFaults::armed.clear();
+        EXPECT_EQ(session.Read(kDeleteTerritories, 4), before);
         EXPECT_EQ(inHills.GetWriteState(), 0);
         EXPECT_FALSE(inHills.HasIdValue("A1"));
     }
@@ -665,14 +665,14 @@ TEST_F(DeleteSqliteTest, AFaultWhileAssociatingLeavesNoAssociation) {
 
 // Merging while changes are being collected is refused and changes nothing.
 TEST_F(DeleteSqliteTest, AMergeIsRefusedWhileChangesAreCollected) {
-    Session session(m_config);
+    DeleteSession session(m_config);
     COVSqlObj& accounts = session.Obj("Account");
     COVRecord survivor;
     ReadRow(accounts, survivor, "A1");
     accounts.m_bCachedUpdates = 1;
     EXPECT_EQ(accounts.MergeRecords(&survivor, {"A2"}), 27327);
     accounts.m_bCachedUpdates = 0;
-    EXPECT_EQ(session.Read(kAccounts, 3).size(), 4u);
+    EXPECT_EQ(session.Read(kDeleteAccounts, 3).size(), 4u);
 }
 
 }  // namespace

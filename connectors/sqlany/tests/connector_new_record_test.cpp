@@ -23,7 +23,7 @@ using conntest::Table;
 
 // The "new_records" repository's tables: Acme in the Coast territory, with two billing
 // addresses and a shipping one; Birch in no territory.
-std::string MakeDatabaseIn(const std::string& folder) {
+std::string MakeNewRecordDatabaseIn(const std::string& folder) {
     const std::string sys = conntest::kSystemColumns;
     const std::vector<std::string> statements = {
         "CREATE TABLE ORV.N_ACCOUNT (" + sys + ", NAME VARCHAR(50), PR_TERR_ID VARCHAR(15), PR_ADDR_ID VARCHAR(15),"
@@ -56,9 +56,9 @@ std::string MakeDatabaseIn(const std::string& folder) {
 }
 
 // A session on the "new_records" repository, with a row-id generator on its counter row.
-class Session : public conntest::FileSession {
+class NewRecordSession : public conntest::FileSession {
 public:
-    explicit Session(const std::string& configFile) : FileSession(configFile, "new_records") {
+    explicit NewRecordSession(const std::string& configFile) : FileSession(configFile, "new_records") {
         EXPECT_EQ(m_ids.Create(NewObj("Id Generator")), 0) << conntest::AllText(m_ids);
     }
     // An object of the business component that takes new ids from the generator.
@@ -79,7 +79,7 @@ std::string Value(COVSqlObj& obj, COVRecord& record, const std::string& field, i
 
 class NewRecordSqliteTest : public conntest::FileTest {
 protected:
-    std::string MakeDatabase(const std::string& folder) override { return ::MakeDatabaseIn(folder); }
+    std::string MakeDatabase(const std::string& folder) override { return ::MakeNewRecordDatabaseIn(folder); }
 
     // The account of id, being edited, and the child object of one of its groups, queried.
     static COVSqlObj* EditWithGroup(COVSqlObj& accounts, COVRecord& account, const std::string& id,
@@ -96,7 +96,7 @@ protected:
 };
 
 constexpr const char* kInterRows = "SELECT ACCOUNT_ID, TERR_ID, CREATED_BY FROM ORV.N_ACCT_TERR ORDER BY ROW_ID";
-constexpr const char* kTerritories =
+constexpr const char* kNewRecordTerritories =
     "SELECT ROW_ID, NAME, PR_ACCOUNT_ID, PR_PROSPECT_ID FROM ORV.N_TERRITORY ORDER BY ROW_ID";
 
 // A territory made in Acme's group has its intersection row in the database at once, before
@@ -104,7 +104,7 @@ constexpr const char* kTerritories =
 // its primary prospect. Written, it adds its own row and leaves the intersection row alone;
 // undone before that, it takes its intersection row away again.
 TEST_F(NewRecordSqliteTest, ANewRecordInAnIntersectionLinkCommitsItsIntersectionRowAtOnce) {
-    Session session(m_config);
+    NewRecordSession session(m_config);
     COVSqlObj& accounts = session.Creating("Account");
     COVRecord acme;
     COVSqlObj* territories = EditWithGroup(accounts, acme, "A1", "Territory");
@@ -116,7 +116,7 @@ TEST_F(NewRecordSqliteTest, ANewRecordInAnIntersectionLinkCommitsItsIntersection
     EXPECT_EQ(id, "9-100");
     EXPECT_EQ(session.Read(kInterRows, 3),
               (Table{{"A1", id, conntest::kFileUser}, {"A1", "T1", ""}}));
-    EXPECT_EQ(session.Read(kTerritories, 4).size(), 2u) << "the territory's own row waits for its write";
+    EXPECT_EQ(session.Read(kNewRecordTerritories, 4).size(), 2u) << "the territory's own row waits for its write";
     EXPECT_EQ(territories->GetWriteState(), 2);
     EXPECT_EQ(territories->GetInsertMode(), 2);
     EXPECT_EQ(Value(*territories, dales, "Primary Account Id", 1), "A1");
@@ -130,7 +130,7 @@ TEST_F(NewRecordSqliteTest, ANewRecordInAnIntersectionLinkCommitsItsIntersection
     ASSERT_EQ(territories->SetFieldValue("Name", "Dales"), 0);
     ASSERT_EQ(territories->WriteRecord(nullptr, 1), 0) << conntest::AllText(*territories);
     EXPECT_EQ(territories->GetWriteState(), 0);
-    EXPECT_EQ(session.Read(kTerritories, 4), (Table{{"9-100", "Dales", "A1", "A1"},
+    EXPECT_EQ(session.Read(kNewRecordTerritories, 4), (Table{{"9-100", "Dales", "A1", "A1"},
                                                     {"T1", "Coast", "", ""},
                                                     {"T2", "Hills", "", ""}}));
     EXPECT_EQ(session.Read(kInterRows, 3).size(), 2u);
@@ -140,7 +140,7 @@ TEST_F(NewRecordSqliteTest, ANewRecordInAnIntersectionLinkCommitsItsIntersection
     EXPECT_EQ(session.Read(kInterRows, 3).size(), 3u);
     ASSERT_EQ(territories->UndoRecord(), 0) << conntest::AllText(*territories);
     EXPECT_EQ(session.Read(kInterRows, 3).size(), 2u);
-    EXPECT_EQ(session.Read(kTerritories, 4).size(), 3u);
+    EXPECT_EQ(session.Read(kNewRecordTerritories, 4).size(), 3u);
     EXPECT_EQ(territories->GetWriteState(), 0);
 }
 
@@ -149,7 +149,7 @@ TEST_F(NewRecordSqliteTest, ANewRecordInAnIntersectionLinkCommitsItsIntersection
 // edited, the territory cannot become the primary: it fails and its intersection row, already
 // committed, is taken away again.
 TEST_F(NewRecordSqliteTest, ANewRecordBecomesThePrimaryOfAParentWithoutOne) {
-    Session session(m_config);
+    NewRecordSession session(m_config);
     COVSqlObj& accounts = session.Creating("Account");
     COVMVLinkDef* link = nullptr;
     ASSERT_EQ(accounts.GetMVLinkDef("Territory", link), 0);
@@ -183,7 +183,7 @@ TEST_F(NewRecordSqliteTest, ANewRecordBecomesThePrimaryOfAParentWithoutOne) {
 // primary account and, for its group of its primary account's addresses, Acme's own primary
 // address: a value of Acme's groups, which no rule on Acme's table or id gives.
 TEST_F(NewRecordSqliteTest, AGroupFollowingTheNewPrimaryParentTakesTheParentsPrimary) {
-    Session session(m_config);
+    NewRecordSession session(m_config);
     COVSqlObj& accounts = session.Creating("Account");
     COVRecord acme;
     COVSqlObj* territories = EditWithGroup(accounts, acme, "A1", "Territory");
@@ -215,7 +215,7 @@ TEST_F(NewRecordSqliteTest, APrimaryJoinDecidesWhetherTheGroupChoosesANewPrimary
     const Case cases[] = {{"A3", true}, {"A4", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.account);
-        Session session(m_config);
+        NewRecordSession session(m_config);
         COVSqlObj& accounts = session.Creating("Account");
         COVRecord account;
         COVSqlObj* territories = EditWithGroup(accounts, account, c.account, "Territory");
@@ -234,7 +234,7 @@ TEST_F(NewRecordSqliteTest, APrimaryJoinDecidesWhetherTheGroupChoosesANewPrimary
 // Coast, whose row has no role; an association by id into a caller's batch, as a copy makes
 // it, writes the role as well.
 TEST_F(NewRecordSqliteTest, AnAssociationInATypedGroupWritesTheTypeOnItsIntersectionRow) {
-    Session session(m_config);
+    NewRecordSession session(m_config);
     COVSqlObj& accounts = session.Creating("Account");
     COVRecord acme;
     COVSqlObj* sales = EditWithGroup(accounts, acme, "A1", "Sales Territory");
@@ -278,7 +278,7 @@ TEST_F(NewRecordSqliteTest, AnAssociationInATypedGroupWritesTheTypeOnItsIntersec
 // A new account's shipping group, whose primary its pre-default gives, is known to be active
 // for it; the other groups are not, their primaries being empty and their sources its own id.
 TEST_F(NewRecordSqliteTest, APreDefaultedPrimaryMakesItsGroupActiveForTheNewRecord) {
-    Session session(m_config);
+    NewRecordSession session(m_config);
     COVSqlObj& accounts = session.Creating("Account");
     ASSERT_EQ(accounts.Execute(0, 0, 0), 0) << conntest::AllText(accounts);
     COVRecord fresh;
@@ -300,7 +300,7 @@ TEST_F(NewRecordSqliteTest, APreDefaultedPrimaryMakesItsGroupActiveForTheNewReco
 // A new address of Acme's billing group is a billing address; one made outside the group has no
 // type. The group chooses its primary only when asked, so Acme keeps its primary address.
 TEST_F(NewRecordSqliteTest, ANewRecordOfATypedGroupTakesTheGroupsType) {
-    Session session(m_config);
+    NewRecordSession session(m_config);
     COVSqlObj& accounts = session.Creating("Account");
     COVRecord acme;
     COVSqlObj* billing = EditWithGroup(accounts, acme, "A1", "Billing Address");
@@ -328,7 +328,7 @@ TEST_F(NewRecordSqliteTest, ANewRecordOfATypedGroupTakesTheGroupsType) {
 // that never chooses its primary itself; any other value changes nothing. Without the parent
 // being edited the primary cannot change.
 TEST_F(NewRecordSqliteTest, ThePrimaryFlagMakesTheRecordItsParentsPrimary) {
-    Session session(m_config);
+    NewRecordSession session(m_config);
     COVSqlObj& accounts = session.Obj("Account");
     COVRecord acme;
     COVSqlObj* billing = EditWithGroup(accounts, acme, "A1", "Billing Address");
@@ -363,7 +363,7 @@ TEST_F(NewRecordSqliteTest, ThePrimaryFlagMakesTheRecordItsParentsPrimary) {
 // join's id as well (the no-match marker does not); once written and read again, the group's
 // value is the new primary's.
 TEST_F(NewRecordSqliteTest, APrimaryIdIsCarriedIntoItsPrimaryJoin) {
-    Session session(m_config);
+    NewRecordSession session(m_config);
     COVSqlObj& accounts = session.Obj("Account");
     COVMVLinkDef* link = nullptr;
     ASSERT_EQ(accounts.GetMVLinkDef("Territory", link), 0);
@@ -397,7 +397,7 @@ TEST_F(NewRecordSqliteTest, APrimaryIdIsCarriedIntoItsPrimaryJoin) {
 // group's value is its first row and the primary is left to the edit; read by an object that
 // edits nothing, the reading repairs the primary and writes it.
 TEST_F(NewRecordSqliteTest, AMissingPrimaryIsRepairedOnlyWhenNoRecordIsEdited) {
-    Session session(m_config);
+    NewRecordSession session(m_config);
     COVSqlObj& accounts = session.Obj("Account");
     COVRecord acme;
     ReadRow(accounts, acme, "A1");
@@ -424,7 +424,7 @@ TEST_F(NewRecordSqliteTest, AMissingPrimaryIsRepairedOnlyWhenNoRecordIsEdited) {
 // exchange date, which only its conversions use; an exchange-date field the component does not
 // have is passed over; an exchange date that is no date refuses the amount, which stays as it was.
 TEST_F(NewRecordSqliteTest, AnAmountIsSetWithItsRecordsCurrencyAndExchangeDate) {
-    Session session(m_config);
+    NewRecordSession session(m_config);
     COVTestLocale locale;
     COVLocale* const sessionLocale = g_pLocale;
     g_pLocale = &locale;
@@ -469,7 +469,7 @@ namespace {
 // address is a shipping address, so no account has a billing address in Hull. In memory EXISTS
 // walks the same group and agrees.
 TEST_F(NewRecordSqliteTest, ASubQueryOverATypedGroupSeesOnlyItsType) {
-    Session session(m_config);
+    NewRecordSession session(m_config);
     struct Case { const char* search; std::vector<std::string> names; };
     const Case cases[] = {
         {"EXISTS ([Billing City] = \"Hull\")", {}},

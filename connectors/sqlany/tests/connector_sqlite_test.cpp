@@ -33,12 +33,12 @@ namespace {
 
 using conntest::Bind;
 using conntest::Def;
-using Table = std::vector<std::vector<std::string>>;
+using SqliteTable = std::vector<std::vector<std::string>>;
 
-constexpr const char* kUser = "tester";
+constexpr const char* kSqliteUser = "tester";
 constexpr const char* kPassword = "heron; at=dawn \"7\"";
 
-std::string Quoted(const std::string& value) {
+std::string SqliteQuoted(const std::string& value) {
     std::vector<char> out(value.size() * 2 + 3);
     esql_quote_parameter(value.c_str(), out.data(), static_cast<int32_t>(out.size()));
     return out.data();
@@ -48,7 +48,7 @@ std::string Quoted(const std::string& value) {
 void RunOnFile(const std::string& file, const std::vector<std::string>& statements) {
     EsqlArea area{};
     ASSERT_EQ(esql_init(&area), 1);
-    const std::string parameters = "UID=" + Quoted(kUser) + ";PWD=" + Quoted(kPassword) + ";DBF=" + Quoted(file) +
+    const std::string parameters = "UID=" + SqliteQuoted(kSqliteUser) + ";PWD=" + SqliteQuoted(kPassword) + ";DBF=" + SqliteQuoted(file) +
                                    ";OWNER=ORV";
     esql_connect(&area, parameters.c_str());
     ASSERT_EQ(area.code, 0);
@@ -67,7 +67,7 @@ std::string MakeDatabase(const std::string& folder, const std::string& name) {
     const std::string file = ov::JoinPath(folder, name);
     std::string error;
     EXPECT_TRUE(ov::WriteFileBytes(file, "", error)) << error;
-    EXPECT_TRUE(esql::SetUserPassword(file, kUser, kPassword, esql::HashCost::minimal, error)) << error;
+    EXPECT_TRUE(esql::SetUserPassword(file, kSqliteUser, kPassword, esql::HashCost::minimal, error)) << error;
     RunOnFile(file, {"CREATE TABLE ORV.T (ID VARCHAR(15) NOT NULL PRIMARY KEY, NAME VARCHAR(50) COLLATE NOCASE,"
                      " AMOUNT TEXT, QTY NUMERIC, SINCE TEXT, COMMENTS TEXT)",
                      "CREATE UNIQUE INDEX ORV.T_BY_NAME ON T (NAME)",
@@ -78,9 +78,9 @@ std::string MakeDatabase(const std::string& folder, const std::string& name) {
 
 // One session: the data manager started, the configuration read, the model loaded with the
 // sample's repository, the data source's connector bound and logged on.
-class Session {
+class SqliteSession {
 public:
-    Session(const std::string& configFile, const std::string& user, const std::string& password) {
+    SqliteSession(const std::string& configFile, const std::string& user, const std::string& password) {
         m_started = QRXUtilDLLInit("ENU") == 0;
         EXPECT_TRUE(m_started);
         m_config = std::make_unique<COVProductConfig>();
@@ -93,14 +93,14 @@ public:
         EXPECT_EQ(m_source->Init(), 0) << conntest::AllText(*m_source);
         m_status = m_model->Logon(m_source, user, password, m_conn);
     }
-    ~Session() {
+    ~SqliteSession() {
         // Connector objects go before the data source frees the connector library.
         m_model.reset();
         m_config.reset();
         if (m_started) QRXUtilDLLExit();
     }
-    Session(const Session&) = delete;
-    Session& operator=(const Session&) = delete;
+    SqliteSession(const SqliteSession&) = delete;
+    SqliteSession& operator=(const SqliteSession&) = delete;
 
     uint16_t Status() const { return m_status; }
     COVDbConn* Conn() const { return m_conn; }
@@ -142,8 +142,8 @@ protected:
                                        error));
         return file;
     }
-    std::unique_ptr<Session> Logon(const std::string& user = kUser, const std::string& password = kPassword) {
-        auto session = std::make_unique<Session>(Config("test.db"), user, password);
+    std::unique_ptr<SqliteSession> Logon(const std::string& user = kSqliteUser, const std::string& password = kPassword) {
+        auto session = std::make_unique<SqliteSession>(Config("test.db"), user, password);
         EXPECT_EQ(session->Status(), 0) << conntest::AllText(session->Model());
         return session;
     }
@@ -189,18 +189,18 @@ TEST_F(SqliteTest, LogonChecksTheUserAndNeverOpensAnotherFile) {
         uint16_t status;
     };
     const Case cases[] = {
-        {kUser, kPassword, "test.db", "ORV", 0},
-        {kUser, "wrong", "test.db", "ORV", 27422},
+        {kSqliteUser, kPassword, "test.db", "ORV", 0},
+        {kSqliteUser, "wrong", "test.db", "ORV", 27422},
         {"nobody", kPassword, "test.db", "ORV", 27422},
         {"intruder;DBF=other.db", "x", "test.db", "ORV", 27422},  // the user of the other file is not asked
-        {kUser, "x;DBF=other.db", "test.db", "ORV", 27422},
+        {kSqliteUser, "x;DBF=other.db", "test.db", "ORV", 27422},
         {oddUser, oddPassword, "test.db", "ORV", 0},
-        {kUser, kPassword, "missing.db", "ORV", 27533},
-        {kUser, kPassword, "test.db", "", 27532},  // a data source without a table owner
+        {kSqliteUser, kPassword, "missing.db", "ORV", 27533},
+        {kSqliteUser, kPassword, "test.db", "", 27532},  // a data source without a table owner
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.user + " / " + c.connect + " / " + c.owner);
-        Session session(Config(c.connect, c.owner), c.user, c.password);
+        SqliteSession session(Config(c.connect, c.owner), c.user, c.password);
         EXPECT_EQ(session.Status(), c.status);
         const std::string text = conntest::AllText(session.Model());
         EXPECT_EQ(text.find(c.password), std::string::npos) << text;
@@ -216,7 +216,7 @@ TEST_F(SqliteTest, LogonChecksTheUserAndNeverOpensAnotherFile) {
         auto def = Def({{"Which", "WHICH"}});
         auto obj = session.NewSqlObj(*def);
         conntest::Rows got = conntest::Query(*obj, "SELECT WHICH FROM ORV.MARK");
-        EXPECT_EQ(got.rows, (Table{{"test.db"}}));
+        EXPECT_EQ(got.rows, (SqliteTable{{"test.db"}}));
     }
 }
 
@@ -267,7 +267,7 @@ TEST_F(SqliteTest, AQueryIsPreparedExecutedAndFetchedInArrays) {
     const std::string sql = "SELECT ID, NAME, AMOUNT, QTY, SINCE FROM ORV.T WHERE ID < ? ORDER BY ID";
     conntest::Rows got = conntest::Query(*obj, sql, {{"Id", "6"}});
     ASSERT_EQ(got.status, 0) << got.messages.size();
-    const Table want = {
+    const SqliteTable want = {
         {"1", "Ash", "12.5", "12", ""},
         {"2", "Birch", "0", "0.25", ""},
         {"3", "", "", "", ""},  // NULL reads as empty
@@ -346,7 +346,7 @@ TEST_F(SqliteTest, NotesAreWrittenAndReadBackWhole) {
     // The empty note is stored as an empty text, not as NULL.
     auto count = Def({{"Count", "N", DTYPE_INTEGER}});
     auto counter = session->NewSqlObj(*count);
-    EXPECT_EQ(conntest::Query(*counter, "SELECT count(*) FROM ORV.T WHERE COMMENTS = ''").rows, (Table{{"1"}}));
+    EXPECT_EQ(conntest::Query(*counter, "SELECT count(*) FROM ORV.T WHERE COMMENTS = ''").rows, (SqliteTable{{"1"}}));
 }
 
 TEST_F(SqliteTest, CommitKeepsAndRollbackRemovesAChange) {
@@ -388,14 +388,14 @@ TEST_F(SqliteTest, DatesAreStoredSoThatTheySortChronologically) {
     auto since = Def({{"Since", "SINCE", DTYPE_DATE}});
     auto dated = session->NewSqlObj(*since);
     EXPECT_EQ(conntest::Query(*dated, "SELECT SINCE FROM ORV.T ORDER BY SINCE").rows,
-              (Table{{"06/15/1998"}, {"03/01/1999"}, {"12/31/1999"}, {"01/01/2000"}, {"02/29/2000"}}));
+              (SqliteTable{{"06/15/1998"}, {"03/01/1999"}, {"12/31/1999"}, {"01/01/2000"}, {"02/29/2000"}}));
     // A date bound in a query compares as a date.
     EXPECT_EQ(conntest::Query(*dated, "SELECT SINCE FROM ORV.T WHERE SINCE > ? ORDER BY SINCE", {{"Since", "12/31/1999"}}).rows,
-              (Table{{"01/01/2000"}, {"02/29/2000"}}));
+              (SqliteTable{{"01/01/2000"}, {"02/29/2000"}}));
     // Stored as ISO 8601 text.
     auto text = Def({{"Text", "SINCE"}});
     auto plain = session->NewSqlObj(*text);
-    EXPECT_EQ(conntest::Query(*plain, "SELECT SINCE FROM ORV.T WHERE ID = '1'").rows, (Table{{"1999-12-31"}}));
+    EXPECT_EQ(conntest::Query(*plain, "SELECT SINCE FROM ORV.T WHERE ID = '1'").rows, (SqliteTable{{"1999-12-31"}}));
 }
 
 // The sample's data source on a copy of the built sample database: its configuration's
@@ -408,14 +408,14 @@ TEST_F(SqliteTest, TheSampleDataSourceUsesTheConnector) {
     auto account = Def({{"Name", "NAME", DTYPE_TEXT, 100}, {"Location", "LOCATION", DTYPE_TEXT, 50}}, "OV_ACCOUNT");
     const std::string insert = "INSERT INTO ORVSALES.OV_ACCOUNT (ROW_ID, NAME, LOCATION) VALUES (?, ?, ?)";
     {
-        Session session(ov::JoinPath(copy, "ORVANE.CFG"), "ORVDEMO", secret);
+        SqliteSession session(ov::JoinPath(copy, "ORVANE.CFG"), "ORVDEMO", secret);
         ASSERT_EQ(session.Status(), 0) << conntest::AllText(session.Model());
         auto contact = Def({{"Last Name", "LAST_NAME", DTYPE_TEXT, 50}, {"Birth Date", "BIRTH_DATE", DTYPE_DATE}},
                            "OV_CONTACT");
         auto contacts = session.NewSqlObj(*contact);
         EXPECT_EQ(conntest::Query(*contacts, "SELECT LAST_NAME, BIRTH_DATE FROM ORVSALES.OV_CONTACT"
                                              " ORDER BY BIRTH_DATE, LAST_NAME").rows,
-                  (Table{{"de Vries", ""}, {"Teixeira", ""}, {"Ashworth", "11/02/1979"}, {"Moreira", "03/12/1984"}}));
+                  (SqliteTable{{"de Vries", ""}, {"Teixeira", ""}, {"Ashworth", "11/02/1979"}, {"Moreira", "03/12/1984"}}));
 
         auto accounts = session.NewSqlObj(*account);
         conntest::Written w = conntest::Write(*accounts, insert, {{nullptr, "0-ACC9"}, {"Name", "harbour supplies"}, {"Location", "LISBON"}});
@@ -428,13 +428,13 @@ TEST_F(SqliteTest, TheSampleDataSourceUsesTheConnector) {
         EXPECT_EQ(accounts->FinishWriteRecord(0), 0);
     }
     {
-        Session session(ov::JoinPath(copy, "ORVANE.CFG"), "ORVDEMO", secret);
+        SqliteSession session(ov::JoinPath(copy, "ORVANE.CFG"), "ORVDEMO", secret);
         ASSERT_EQ(session.Status(), 0);
         auto accounts = session.NewSqlObj(*account);
         const std::string names = "SELECT NAME, LOCATION FROM ORVSALES.OV_ACCOUNT WHERE ROW_ID = ?";
-        EXPECT_EQ(conntest::Query(*accounts, names, {{nullptr, "0-ACC9"}}).rows, (Table{{"Larch Yard", "Ghent"}}));
+        EXPECT_EQ(conntest::Query(*accounts, names, {{nullptr, "0-ACC9"}}).rows, (SqliteTable{{"Larch Yard", "Ghent"}}));
     }
-    Session wrong(ov::JoinPath(copy, "ORVANE.CFG"), "ORVDEMO", secret + "x");
+    SqliteSession wrong(ov::JoinPath(copy, "ORVANE.CFG"), "ORVDEMO", secret + "x");
     EXPECT_EQ(wrong.Status(), 27422);
 }
 
@@ -478,7 +478,7 @@ public:
 TEST_F(SqliteTest, SessionListsOfValuesAndTransactionsOnTheSample) {
     std::string secret;
     ASSERT_NO_FATAL_FAILURE(CopySample(secret));
-    Session session(ov::JoinPath(ov::JoinPath(m_dir, "sample"), "ORVANE.CFG"), "ORVDEMO", secret);
+    SqliteSession session(ov::JoinPath(ov::JoinPath(m_dir, "sample"), "ORVANE.CFG"), "ORVDEMO", secret);
     ASSERT_EQ(session.Status(), 0) << conntest::AllText(session.Model());
     COVModelPhysDef::InstallSessionReaders();
     COVModelPhysDef& model = session.Model();
@@ -522,7 +522,7 @@ TEST_F(SqliteTest, SessionListsOfValuesAndTransactionsOnTheSample) {
                   .status,
               0);
     EXPECT_EQ(model.EndTransaction(0), 0);
-    EXPECT_EQ(conntest::Query(*accounts, named, {{nullptr, "0-ACC8"}}).rows, (Table{{"Quay Nine", "Porto"}}));
+    EXPECT_EQ(conntest::Query(*accounts, named, {{nullptr, "0-ACC8"}}).rows, (SqliteTable{{"Quay Nine", "Porto"}}));
     model.SetTrxLog(nullptr);
 }
 
@@ -654,7 +654,7 @@ TEST_F(SqliteTest, TheRowsTheSqlSelectsAreTheRowsEvaluationKeeps) {
 TEST_F(SqliteTest, MultiValueSubQueriesRunOnTheSampleDatabase) {
     std::string secret;
     ASSERT_NO_FATAL_FAILURE(CopySample(secret));
-    Session session(ov::JoinPath(ov::JoinPath(m_dir, "sample"), "ORVANE.CFG"), "ORVDEMO", secret);
+    SqliteSession session(ov::JoinPath(ov::JoinPath(m_dir, "sample"), "ORVANE.CFG"), "ORVDEMO", secret);
     ASSERT_EQ(session.Status(), 0) << conntest::AllText(session.Model());
     COVSqlBCDef* def = nullptr;
     COVDefStore* store = COVDataMgrState::GetState()->GetDefStore();

@@ -18,7 +18,7 @@ namespace {
 
 // Alpha and Gamma close on the second of April, Beta on the third; Alpha and Beta are Acme's.
 // Alpha's team is the northern lead, Beta's both leads with the southern one primary.
-std::string MakeDatabaseIn(const std::string& folder) {
+std::string MakeTeamDealsDatabaseIn(const std::string& folder) {
     const std::string sys = conntest::kSystemColumns;
     const std::vector<std::string> statements = {
         "CREATE TABLE ORV.V_DEAL (" + sys + ", NAME VARCHAR(50), CLOSE_DT TEXT, ACCOUNT_ID VARCHAR(15),"
@@ -43,14 +43,14 @@ std::string MakeDatabaseIn(const std::string& folder) {
     return conntest::MakeDatabaseFile(folder, "team_deals.db", statements);
 }
 
-class Session : public conntest::FileSession {
+class TeamDealsSession : public conntest::FileSession {
 public:
-    explicit Session(const std::string& configFile) : FileSession(configFile, "team_deals") {}
+    explicit TeamDealsSession(const std::string& configFile) : FileSession(configFile, "team_deals") {}
 };
 
 class TeamDealsSqliteTest : public conntest::FileTest {
 protected:
-    std::string MakeDatabase(const std::string& folder) override { return ::MakeDatabaseIn(folder); }
+    std::string MakeDatabase(const std::string& folder) override { return ::MakeTeamDealsDatabaseIn(folder); }
     // The repository has no system preferences: the visibility join reads none.
     void SetUp() override {
         conntest::FileTest::SetUp();
@@ -80,7 +80,7 @@ protected:
 // are its fields: none is selected or sorted on, each reads empty, and the team's value comes
 // from the group itself where the field reads through it.
 TEST_F(TeamDealsSqliteTest, AVisibilityJoinLeftOutTakesItsFieldsWithIt) {
-    Session session(m_config);
+    TeamDealsSession session(m_config);
     struct Case {
         const char* about;
         std::function<uint16_t(COVSqlObj&)> prepare;
@@ -134,7 +134,7 @@ TEST_F(TeamDealsSqliteTest, AVisibilityJoinLeftOutTakesItsFieldsWithIt) {
 // A deal's close date is its link's destination: each new review date is bound as a date,
 // converted to the stored form, not only the first.
 TEST_F(TeamDealsSqliteTest, EachParentValueOfADateLinkIsBoundAsADate) {
-    Session session(m_config);
+    TeamDealsSession session(m_config);
     COVSqlObj& deals = session.Obj("Deal");
     struct Case {
         const char* reviewDate;

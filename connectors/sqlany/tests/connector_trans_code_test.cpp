@@ -14,7 +14,7 @@ namespace {
 
 // Tasks of the "bc_setup" repository, whose kinds are codes of the list type TASK_KIND; the
 // codes OPEN and HOLD are ticket statuses too, OPEN with another value.
-std::string MakeDatabaseIn(const std::string& folder) {
+std::string MakeTransCodeDatabaseIn(const std::string& folder) {
     const std::string sys = conntest::kSystemColumns;
     const std::vector<std::string> statements = {
         "CREATE TABLE ORV.O_TASK (" + sys + ", SUBJECT VARCHAR(100), KIND VARCHAR(30))",
@@ -35,7 +35,7 @@ std::string MakeDatabaseIn(const std::string& folder) {
 
 class TransCodeSqliteTest : public conntest::FileTest {
 protected:
-    std::string MakeDatabase(const std::string& folder) override { return ::MakeDatabaseIn(folder); }
+    std::string MakeDatabase(const std::string& folder) override { return ::MakeTransCodeDatabaseIn(folder); }
 };
 
 TEST_F(TransCodeSqliteTest, ASearchOnTheShownValueFindsTheCodesOfTheFieldsOwnListType) {

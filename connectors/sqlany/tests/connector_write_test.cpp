@@ -35,13 +35,13 @@ namespace {
 using conntest::Table;
 
 // The standard columns of every table.
-constexpr const char* kSystemColumns =
+constexpr const char* kWriteSystemColumns =
     "ROW_ID VARCHAR(15) NOT NULL PRIMARY KEY, CREATED TEXT, CREATED_BY VARCHAR(15), LAST_UPD TEXT,"
     " LAST_UPD_BY VARCHAR(15), MODIFICATION_NUM NUMERIC NOT NULL, CONFLICT_ID VARCHAR(15)";
 
 // A database file for the "writes" repository: one account, the counter row.
-std::string MakeDatabaseIn(const std::string& folder) {
-    const std::string sys = kSystemColumns;
+std::string MakeWriteDatabaseIn(const std::string& folder) {
+    const std::string sys = kWriteSystemColumns;
     const std::vector<std::string> statements = {
         "CREATE TABLE ORV.W_ACCOUNT (" + sys +
             ", NAME VARCHAR(50) NOT NULL COLLATE NOCASE, CITY VARCHAR(30) COLLATE NOCASE, STATUS VARCHAR(30),"
@@ -64,15 +64,15 @@ std::string MakeDatabaseIn(const std::string& folder) {
 }
 
 // A session on the "writes" repository.
-class Session : public conntest::FileSession {
+class WriteSession : public conntest::FileSession {
 public:
-    explicit Session(const std::string& configFile) : FileSession(configFile, "writes") {}
+    explicit WriteSession(const std::string& configFile) : FileSession(configFile, "writes") {}
 };
-using Faults = conntest::LayerFaults;
+using WriteFaults = conntest::LayerFaults;
 
 class WriteSqliteTest : public conntest::FileTest {
 protected:
-    std::string MakeDatabase(const std::string& folder) override { return ::MakeDatabaseIn(folder); }
+    std::string MakeDatabase(const std::string& folder) override { return ::MakeWriteDatabaseIn(folder); }
 
     // The record of the account row 1-A, being edited.
     static void EditAccount(COVSqlObj& obj, COVRecord& record) {
@@ -89,11 +89,11 @@ protected:
     }
 };
 
-constexpr const char* kAccounts = "SELECT ROW_ID, MODIFICATION_NUM, NAME, CITY, STATUS FROM ORV.W_ACCOUNT ORDER BY ROW_ID";
+constexpr const char* kWriteAccounts = "SELECT ROW_ID, MODIFICATION_NUM, NAME, CITY, STATUS FROM ORV.W_ACCOUNT ORDER BY ROW_ID";
 constexpr const char* kCopies = "SELECT ACCOUNT_NAME FROM ORV.W_ACCOUNT_CON";
 
 TEST_F(WriteSqliteTest, TheSecondOfTwoSessionsToChangeARowFailsAndSeesTheFirstOnesValues) {
-    Session session(m_config);
+    WriteSession session(m_config);
     COVSqlObj& a = session.Obj("Account");
     COVSqlObj& b = session.Obj("Account", session.NewConn());
     COVRecord recordA;
@@ -117,18 +117,18 @@ TEST_F(WriteSqliteTest, TheSecondOfTwoSessionsToChangeARowFailsAndSeesTheFirstOn
     EXPECT_EQ(Value(a, recordA, "City", 1), "Leeds");
     EXPECT_EQ(a.GetWriteState(), 3);
     // Nothing of A's change is in the database.
-    EXPECT_EQ(session.Read(kAccounts, 5), (Table{{"1-A", "4", "Fenwick Mills", "Whitby", "Active"}}));
+    EXPECT_EQ(session.Read(kWriteAccounts, 5), (Table{{"1-A", "4", "Fenwick Mills", "Whitby", "Active"}}));
     EXPECT_EQ(session.Read(kCopies, 1), (Table{{"Fenwick Mills"}}));
 
     // Written again on what it now read, A's change goes in and raises the number once more.
     ASSERT_EQ(a.WriteRecord(nullptr, 1), 0) << conntest::AllText(a);
-    EXPECT_EQ(session.Read(kAccounts, 5), (Table{{"1-A", "5", "Fenwick & Daughters", "Leeds", "Closed"}}));
+    EXPECT_EQ(session.Read(kWriteAccounts, 5), (Table{{"1-A", "5", "Fenwick & Daughters", "Leeds", "Closed"}}));
     // The intersection's copy of the name follows in the same transaction.
     EXPECT_EQ(session.Read(kCopies, 1), (Table{{"Fenwick & Daughters"}}));
 }
 
 TEST_F(WriteSqliteTest, ANewRecordTakesAnIdAndADuplicateUserKeyNamesItsFields) {
-    Session session(m_config);
+    WriteSession session(m_config);
     COVSqlId ids;
     ASSERT_EQ(ids.Create(session.NewObj("Id Generator")), 0) << conntest::AllText(ids);
     COVSqlObj& accounts = session.Obj("Account");
@@ -145,7 +145,7 @@ TEST_F(WriteSqliteTest, ANewRecordTakesAnIdAndADuplicateUserKeyNamesItsFields) {
     ASSERT_EQ(accounts.SetFieldValue("Region", "North"), 0);
     ASSERT_EQ(accounts.WriteRecord(nullptr, 1), 0) << conntest::AllText(accounts);
 
-    EXPECT_EQ(session.Read(kAccounts, 5), (Table{{"1-A", "3", "Fenwick Mills", "York", "Active"},
+    EXPECT_EQ(session.Read(kWriteAccounts, 5), (Table{{"1-A", "3", "Fenwick Mills", "York", "Active"},
                                               {"9-100", "0", "fenwick mills", "Hull", "Prospect"}}));
     EXPECT_EQ(session.Read("SELECT ROW_ID, PAR_ROW_ID, REGION, CREATED_BY FROM ORV.W_ACCOUNT_X", 4),
               (Table{{"9-100", "9-100", "North", conntest::kFileUser}}));
@@ -155,7 +155,7 @@ TEST_F(WriteSqliteTest, ANewRecordTakesAnIdAndADuplicateUserKeyNamesItsFields) {
 // The extension row made by a first write is updated by the next one, guarded by its own
 // modification number, and its field that was not set keeps its value.
 TEST_F(WriteSqliteTest, AnExistingExtensionRowIsUpdatedAndItsOtherFieldKept) {
-    Session session(m_config);
+    WriteSession session(m_config);
     constexpr const char* kExtension = "SELECT ROW_ID, MODIFICATION_NUM, REGION, SECTOR FROM ORV.W_ACCOUNT_X";
     COVSqlObj& first = session.Obj("Account");
     COVRecord record;
@@ -172,7 +172,7 @@ TEST_F(WriteSqliteTest, AnExistingExtensionRowIsUpdatedAndItsOtherFieldKept) {
     ASSERT_EQ(next.SetFieldValue("Region", "South"), 0) << conntest::AllText(next);
     ASSERT_EQ(next.WriteRecord(nullptr, 1), 0) << conntest::AllText(next);
     EXPECT_EQ(session.Read(kExtension, 4), (Table{{"1-A", "1", "South", "Timber"}}));
-    EXPECT_EQ(session.Read(kAccounts, 5), (Table{{"1-A", "3", "Fenwick Mills", "York", "Active"}}))
+    EXPECT_EQ(session.Read(kWriteAccounts, 5), (Table{{"1-A", "3", "Fenwick Mills", "York", "Active"}}))
         << "the base row had no change";
 }
 
@@ -182,9 +182,9 @@ TEST_F(WriteSqliteTest, AFaultAtEachStepOfAWriteLeavesTheDatabaseAsItWas) {
     const Case cases[] = {{"prepare", 1}, {"execute", 1}, {"prepare", 2}, {"execute", 2},
                           {"prepare", 3}, {"execute", 3}, {"commit", 1}};
     // Connections take the layer's calls when they are made.
-    conntest::Library().setApi(&Faults::Api());
-    Session session(m_config);
-    const Table before = session.Read(kAccounts, 5);
+    conntest::Library().setApi(&WriteFaults::Api());
+    WriteSession session(m_config);
+    const Table before = session.Read(kWriteAccounts, 5);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.call) + " " + std::to_string(c.nth));
         COVSqlObj& obj = session.Obj("Account");
@@ -193,13 +193,13 @@ TEST_F(WriteSqliteTest, AFaultAtEachStepOfAWriteLeavesTheDatabaseAsItWas) {
         ASSERT_EQ(obj.NewRecord(&record, 0, "2-F"), 0) << conntest::AllText(obj);
         ASSERT_EQ(obj.SetFieldValue("Name", "Larch Yard"), 0);
         ASSERT_EQ(obj.SetFieldValue("Region", "East"), 0);
-        Faults::armed = c.call;
-        Faults::nth = c.nth;
-        Faults::count = 0;
+        WriteFaults::armed = c.call;
+        WriteFaults::nth = c.nth;
+        WriteFaults::count = 0;
         EXPECT_NE(obj.WriteRecord(nullptr, 1), 0);
-        EXPECT_TRUE(Faults::armed.empty()) << "the fault was not reached";
-        Faults::armed.clear();
-        EXPECT_EQ(session.Read(kAccounts, 5), before);
+        EXPECT_TRUE(WriteFaults::armed.empty()) << "the fault was not reached";
+        WriteFaults::armed.clear();
+        EXPECT_EQ(session.Read(kWriteAccounts, 5), before);
         EXPECT_TRUE(session.Read("SELECT ROW_ID FROM ORV.W_ACCOUNT_X", 1).empty());
         EXPECT_EQ(obj.GetWriteState(), 2);
         ASSERT_EQ(obj.UndoRecord(), 0);
@@ -208,7 +208,7 @@ TEST_F(WriteSqliteTest, AFaultAtEachStepOfAWriteLeavesTheDatabaseAsItWas) {
 
 // Draws count ids from the counter row of the database of config into the file out, a line each.
 bool DrawIds(const std::string& config, const std::string& out, int count) {
-    Session session(config);
+    WriteSession session(config);
     COVSqlId ids;
     if (ids.Create(session.NewObj("Id Generator")) != 0) return false;
     std::ofstream file(out);
@@ -260,7 +260,7 @@ TEST_F(WriteSqliteTest, TwoProcessesOnOneFileGetDisjointIds) {
     // Every block reserved went to one process: the counter moved by one block per 100 ids.
     std::string expected = "100";
     for (int i = 0; i < 2 * kIdsEach; ++i) COVSqlId::IncId(expected, "1");
-    Session session(m_config);
+    WriteSession session(m_config);
     EXPECT_EQ(session.Read("SELECT NEXT_SUFFIX, MODIFICATION_NUM FROM ORV.W_ROW_ID", 2),
               (Table{{expected, std::to_string(2 * kIdsEach / COVSqlId::kBlockSize)}}));
 }

@@ -388,7 +388,7 @@ private:
 
 std::string RowId(size_t index) { return "P" + std::to_string(index + 1); }
 
-std::string MakeDatabaseIn(const std::string& folder) {
+std::string MakeDifferentialDatabaseIn(const std::string& folder) {
     std::vector<std::string> statements = {
         "CREATE TABLE ORV.Q_PROBE (" + std::string(conntest::kSystemColumns) +
         ", CODE VARCHAR(30) COLLATE NOCASE, TXT VARCHAR(40) COLLATE NOCASE, NUM NUMERIC, INT_VAL NUMERIC, DT TEXT,"
@@ -404,7 +404,7 @@ std::string MakeDatabaseIn(const std::string& folder) {
 
 class SearchDifferentialTest : public conntest::FileTest {
 protected:
-    std::string MakeDatabase(const std::string& folder) override { return MakeDatabaseIn(folder); }
+    std::string MakeDatabase(const std::string& folder) override { return MakeDifferentialDatabaseIn(folder); }
 
     // The ids of the rows obj returns for search.
     static uint16_t Returned(COVSqlObj& obj, const std::string& search, Ids& ids) {

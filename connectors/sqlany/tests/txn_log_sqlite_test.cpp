@@ -25,7 +25,7 @@
 
 namespace {
 
-using Table = std::vector<std::vector<std::string>>;
+using TxnLogTable = std::vector<std::vector<std::string>>;
 
 // A fresh test folder holding a copy of the built sample database and its configuration, with
 // the lock folder inside it; secret receives the sample user's password.
@@ -103,7 +103,7 @@ protected:
         return desc;
     }
     // The rows of a query with columns columns, read as texts.
-    Table Rows(const std::string& sql, int columns = 1) {
+    TxnLogTable Rows(const std::string& sql, int columns = 1) {
         auto def = std::make_unique<COVSqlBCDef>();
         def->m_name = "Test";
         def->m_tableName = "T";
@@ -137,8 +137,8 @@ TEST_F(TxnLogSqliteTest, TheChangeAndItsLogRowsAreCommittedOrRolledBackTogether)
     COVCachedUpdArray list;
     list.AddDesc(NewAccount("0-ACC7", "Quay Traders"));
     ASSERT_EQ(m_accounts->WriteCachedUpdArray(&list), 0) << conntest::AllText(*m_accounts);
-    EXPECT_EQ(Rows(accounts), (Table{{"Quay Traders"}}));
-    EXPECT_EQ(Rows(logRows, 10), (Table{{"OV_ACCOUNT", "N", "I", "0-ACC7", "0", "7-L1", "7",
+    EXPECT_EQ(Rows(accounts), (TxnLogTable{{"Quay Traders"}}));
+    EXPECT_EQ(Rows(logRows, 10), (TxnLogTable{{"OV_ACCOUNT", "N", "I", "0-ACC7", "0", "7-L1", "7",
                                      "2*C25*CNAME9*CLOCATION2*N212*Quay Traders5*Portox", "", ""}}));
 
     // A duplicate name fails the second INSERT: the first account and every log row go too.
@@ -146,8 +146,8 @@ TEST_F(TxnLogSqliteTest, TheChangeAndItsLogRowsAreCommittedOrRolledBackTogether)
     list.AddDesc(NewAccount("0-ACC9", "quay traders"));
     EXPECT_EQ(m_accounts->WriteCachedUpdArray(&list), 27347);  // the user key of the duplicate
     EXPECT_EQ(list.GetNumDescs(), 2);
-    EXPECT_EQ(Rows(accounts), (Table{{"Quay Traders"}}));
-    EXPECT_EQ(Rows("SELECT count(*) FROM ORVSALES.OV_TXN_LOG"), (Table{{"1"}}));
+    EXPECT_EQ(Rows(accounts), (TxnLogTable{{"Quay Traders"}}));
+    EXPECT_EQ(Rows("SELECT count(*) FROM ORVSALES.OV_TXN_LOG"), (TxnLogTable{{"1"}}));
     EXPECT_EQ(m_log->GetNumSavedStatements(), 0);
 
     // The log rows cannot be written (no row id): the change is rolled back with them.
@@ -155,14 +155,14 @@ TEST_F(TxnLogSqliteTest, TheChangeAndItsLogRowsAreCommittedOrRolledBackTogether)
     list.AddDesc(NewAccount("0-ACC8", "Ropewalk Ltd"));
     m_rowIdStatus = 27381;
     EXPECT_EQ(m_accounts->WriteCachedUpdArray(&list), 27381);
-    EXPECT_EQ(Rows(accounts), (Table{{"Quay Traders"}}));
-    EXPECT_EQ(Rows("SELECT count(*) FROM ORVSALES.OV_TXN_LOG"), (Table{{"1"}}));
+    EXPECT_EQ(Rows(accounts), (TxnLogTable{{"Quay Traders"}}));
+    EXPECT_EQ(Rows("SELECT count(*) FROM ORVSALES.OV_TXN_LOG"), (TxnLogTable{{"1"}}));
 
     // Once row ids come again the same requests are written, with their log row.
     m_rowIdStatus = 0;
     ASSERT_EQ(m_accounts->WriteCachedUpdArray(&list), 0) << conntest::AllText(*m_accounts);
-    EXPECT_EQ(Rows(accounts), (Table{{"Quay Traders"}, {"Ropewalk Ltd"}}));
-    EXPECT_EQ(Rows("SELECT TXN_ROW_ID FROM ORVSALES.OV_TXN_LOG ORDER BY TXN_ROW_ID"), (Table{{"0-ACC7"}, {"0-ACC8"}}));
+    EXPECT_EQ(Rows(accounts), (TxnLogTable{{"Quay Traders"}, {"Ropewalk Ltd"}}));
+    EXPECT_EQ(Rows("SELECT TXN_ROW_ID FROM ORVSALES.OV_TXN_LOG ORDER BY TXN_ROW_ID"), (TxnLogTable{{"0-ACC7"}, {"0-ACC8"}}));
 }
 
 // Through the write path: a new record, a change of it and a refused duplicate, each with its
@@ -175,16 +175,16 @@ TEST_F(TxnLogSqliteTest, RecordWritesCarryTheirLogRows) {
     ASSERT_EQ(m_accounts->SetFieldValue("Name", "Quay Traders"), 0);
     ASSERT_EQ(m_accounts->SetFieldValue("Location", "Porto"), 0);
     ASSERT_EQ(m_accounts->WriteRecord(nullptr, 1), 0) << conntest::AllText(*m_accounts);
-    EXPECT_EQ(Rows(logRows, 4), (Table{{"I", "0-ACC7", "0", "2*C39*CLOCATION5*CNAME16*CMAIN_CONTACT_ID2*N35*Porto12*Quay Traders15*No Match Row Idx"}}));
+    EXPECT_EQ(Rows(logRows, 4), (TxnLogTable{{"I", "0-ACC7", "0", "2*C39*CLOCATION5*CNAME16*CMAIN_CONTACT_ID2*N35*Porto12*Quay Traders15*No Match Row Idx"}}));
 
     // The change of one column: its old and new value, and the raised modification number.
     ASSERT_EQ(m_accounts->UpdateRecord(&record), 0) << conntest::AllText(*m_accounts);
     ASSERT_EQ(m_accounts->SetFieldValue("Location", "Braga"), 0);
     ASSERT_EQ(m_accounts->WriteRecord(nullptr, 1), 0) << conntest::AllText(*m_accounts);
-    EXPECT_EQ(Rows(logRows, 4), (Table{{"I", "0-ACC7", "0", "2*C39*CLOCATION5*CNAME16*CMAIN_CONTACT_ID2*N35*Porto12*Quay Traders15*No Match Row Idx"},
+    EXPECT_EQ(Rows(logRows, 4), (TxnLogTable{{"I", "0-ACC7", "0", "2*C39*CLOCATION5*CNAME16*CMAIN_CONTACT_ID2*N35*Porto12*Quay Traders15*No Match Row Idx"},
                                        {"U", "0-ACC7", "1", "2*C19*CLOCATION2*N15*Braga2*O15*Portox"}}));
     EXPECT_EQ(Rows("SELECT LOCATION, MODIFICATION_NUM FROM ORVSALES.OV_ACCOUNT WHERE ROW_ID = '0-ACC7'", 2),
-              (Table{{"Braga", "1"}}));
+              (TxnLogTable{{"Braga", "1"}}));
 
     // A refused record leaves no log row.
     COVRecord duplicate;
@@ -192,7 +192,7 @@ TEST_F(TxnLogSqliteTest, RecordWritesCarryTheirLogRows) {
     ASSERT_EQ(m_accounts->SetFieldValue("Name", "quay traders"), 0);
     ASSERT_EQ(m_accounts->SetFieldValue("Location", "BRAGA"), 0);
     EXPECT_EQ(m_accounts->WriteRecord(nullptr, 1), 27347);
-    EXPECT_EQ(Rows("SELECT count(*) FROM ORVSALES.OV_TXN_LOG"), (Table{{"2"}}));
+    EXPECT_EQ(Rows("SELECT count(*) FROM ORVSALES.OV_TXN_LOG"), (TxnLogTable{{"2"}}));
     EXPECT_EQ(m_log->GetNumSavedStatements(), 0);
 }
 
@@ -211,13 +211,13 @@ TEST_F(TxnLogSqliteTest, WritesCollectedAsCachedUpdatesRunAtTheEnd) {
     ASSERT_EQ(m_accounts->SetFieldValue("Type", "Partner"), 0);
     ASSERT_EQ(m_accounts->WriteRecord(nullptr, 1), 0) << conntest::AllText(*m_accounts);
     EXPECT_EQ(list.GetNumDescs(), 1);
-    EXPECT_EQ(Rows("SELECT count(*) FROM ORVSALES.OV_ACCOUNT WHERE ROW_ID = '0-ACC7'"), (Table{{"0"}}));
+    EXPECT_EQ(Rows("SELECT count(*) FROM ORVSALES.OV_ACCOUNT WHERE ROW_ID = '0-ACC7'"), (TxnLogTable{{"0"}}));
 
     ASSERT_EQ(m_accounts->WriteCachedUpdArray(&list), 0) << conntest::AllText(*m_accounts);
     m_accounts->EndCachedUpdates();
     EXPECT_EQ(Rows("SELECT NAME, ACCOUNT_TYPE FROM ORVSALES.OV_ACCOUNT WHERE ROW_ID = '0-ACC7'", 2),
-              (Table{{"Quay Traders", "Partner"}}));
-    EXPECT_EQ(Rows("SELECT OPERATION, TXN_ROW_ID FROM ORVSALES.OV_TXN_LOG", 2), (Table{{"I", "0-ACC7"}}));
+              (TxnLogTable{{"Quay Traders", "Partner"}}));
+    EXPECT_EQ(Rows("SELECT OPERATION, TXN_ROW_ID FROM ORVSALES.OV_TXN_LOG", 2), (TxnLogTable{{"I", "0-ACC7"}}));
 }
 
 // Deleting an account: its contacts are cleared and its intersection rows go, and the log takes
@@ -233,16 +233,16 @@ TEST_F(TxnLogSqliteTest, ADeleteAndItsCascadesAreLoggedInItsTransaction) {
     int moved = 0;
     ASSERT_EQ(m_accounts->PositionById("0-ACC2", &record, moved, 0), 0) << conntest::AllText(*m_accounts);
     ASSERT_EQ(m_accounts->DeleteRecord(&record, 1), 0) << conntest::AllText(*m_accounts);
-    EXPECT_EQ(Rows("SELECT ROW_ID FROM ORVSALES.OV_ACCOUNT ORDER BY ROW_ID"), (Table{{"0-ACC1"}, {"0-ACC3"}}));
-    EXPECT_EQ(Rows(contacts, 2), (Table{{"0-CON1", "0-ACC1"}, {"0-CON2", "0-ACC1"}, {"0-CON3", ""}, {"0-CON4", "0-ACC3"}}));
-    EXPECT_EQ(Rows(links), (Table{{"0-CXA1"}, {"0-CXA4"}}));
+    EXPECT_EQ(Rows("SELECT ROW_ID FROM ORVSALES.OV_ACCOUNT ORDER BY ROW_ID"), (TxnLogTable{{"0-ACC1"}, {"0-ACC3"}}));
+    EXPECT_EQ(Rows(contacts, 2), (TxnLogTable{{"0-CON1", "0-ACC1"}, {"0-CON2", "0-ACC1"}, {"0-CON3", ""}, {"0-CON4", "0-ACC3"}}));
+    EXPECT_EQ(Rows(links), (TxnLogTable{{"0-CXA1"}, {"0-CXA4"}}));
     // The row's id values, then its two cascades: the contacts' key cleared, the intersection
     // rows deleted.
     const std::string data =
         "2*C37*CROW_ID12*CCONFLICT_ID16*CMAIN_CONTACT_ID2*O36*0-ACC21*06*0-CON3"
         "2*F211*COV_CONTACT10*ACCOUNT_ID19*DOV_CONTACT_ACCOUNT10*ACCOUNT_IDx";
     EXPECT_EQ(Rows(logRows, 5),
-              (Table{{"OV_ACCOUNT", "D", "0-ACC2", data, ""}, {"OV_ACCOUNT", "F", "0-ACC2", data, ""}}));
+              (TxnLogTable{{"OV_ACCOUNT", "D", "0-ACC2", data, ""}, {"OV_ACCOUNT", "F", "0-ACC2", data, ""}}));
     EXPECT_EQ(m_log->GetNumSavedStatements(), 0);
 
     // No row ids for the log rows: the account, its contact and its intersection row stay.
@@ -250,10 +250,10 @@ TEST_F(TxnLogSqliteTest, ADeleteAndItsCascadesAreLoggedInItsTransaction) {
     m_rowIdStatus = 27381;
     EXPECT_EQ(m_accounts->DeleteRecord(&record, 1), 27381);
     m_rowIdStatus = 0;
-    EXPECT_EQ(Rows("SELECT ROW_ID FROM ORVSALES.OV_ACCOUNT ORDER BY ROW_ID"), (Table{{"0-ACC1"}, {"0-ACC3"}}));
-    EXPECT_EQ(Rows(contacts, 2), (Table{{"0-CON1", "0-ACC1"}, {"0-CON2", "0-ACC1"}, {"0-CON3", ""}, {"0-CON4", "0-ACC3"}}));
-    EXPECT_EQ(Rows(links), (Table{{"0-CXA1"}, {"0-CXA4"}}));
-    EXPECT_EQ(Rows("SELECT count(*) FROM ORVSALES.OV_TXN_LOG"), (Table{{"2"}}));
+    EXPECT_EQ(Rows("SELECT ROW_ID FROM ORVSALES.OV_ACCOUNT ORDER BY ROW_ID"), (TxnLogTable{{"0-ACC1"}, {"0-ACC3"}}));
+    EXPECT_EQ(Rows(contacts, 2), (TxnLogTable{{"0-CON1", "0-ACC1"}, {"0-CON2", "0-ACC1"}, {"0-CON3", ""}, {"0-CON4", "0-ACC3"}}));
+    EXPECT_EQ(Rows(links), (TxnLogTable{{"0-CXA1"}, {"0-CXA4"}}));
+    EXPECT_EQ(Rows("SELECT count(*) FROM ORVSALES.OV_TXN_LOG"), (TxnLogTable{{"2"}}));
     EXPECT_EQ(m_log->GetNumSavedStatements(), 0);
     EXPECT_EQ(m_accounts->PositionById("0-ACC3", nullptr, moved, 0), 0) << "the row left the list";
 
@@ -263,11 +263,11 @@ TEST_F(TxnLogSqliteTest, ADeleteAndItsCascadesAreLoggedInItsTransaction) {
     ASSERT_EQ(m_accounts->DoDeleteRecords({"0-ACC1", "0-ACC3"}, batch, nullptr), 0) << conntest::AllText(*m_accounts);
     ASSERT_EQ(m_accounts->WriteRecordArray(batch), 0) << conntest::AllText(*m_accounts);
     ASSERT_EQ(m_accounts->DoFinishWriteRecord(0), 0) << conntest::AllText(*m_accounts);
-    EXPECT_EQ(Rows("SELECT count(*) FROM ORVSALES.OV_ACCOUNT"), (Table{{"0"}}));
-    EXPECT_EQ(Rows("SELECT count(*) FROM ORVSALES.OV_ACCOUNT_EXTRA"), (Table{{"0"}}));
+    EXPECT_EQ(Rows("SELECT count(*) FROM ORVSALES.OV_ACCOUNT"), (TxnLogTable{{"0"}}));
+    EXPECT_EQ(Rows("SELECT count(*) FROM ORVSALES.OV_ACCOUNT_EXTRA"), (TxnLogTable{{"0"}}));
     EXPECT_EQ(Rows("SELECT ITEM, OPERATION, TXN_ROW_ID, LOG_DATA1 FROM ORVSALES.OV_TXN_LOG"
                    " WHERE OPERATION NOT IN ('D', 'F') OR TXN_ROW_ID <> '0-ACC2' ORDER BY OPERATION, TXN_ROW_ID", 4),
-              (Table{{"OV_ACCOUNT", "D", "0-ACC1", "2*C37*CROW_ID12*CCONFLICT_ID16*CMAIN_CONTACT_ID2*O36*0-ACC11*06*0-CON1x"},
+              (TxnLogTable{{"OV_ACCOUNT", "D", "0-ACC1", "2*C37*CROW_ID12*CCONFLICT_ID16*CMAIN_CONTACT_ID2*O36*0-ACC11*06*0-CON1x"},
                      {"OV_ACCOUNT", "D", "0-ACC3", "2*C27*CROW_ID12*CCONFLICT_ID2*O26*0-ACC31*0x"},
                      {"OV_CONTACT_ACCOUNT", "E", "",
                       "26*WHERE ACCOUNT_ID IN (?, ?)2*B210*OV_ACCOUNT7*CROW_ID6*0-ACC110*OV_ACCOUNT7*CROW_ID6*0-ACC3x"},
@@ -286,10 +286,10 @@ TEST_F(TxnLogSqliteTest, AnAssociationsDeleteIsLoggedAsItsIntersectionRow) {
     ASSERT_EQ(m_accounts->PositionById("0-ACC2", &record, moved, 0), 0) << conntest::AllText(*m_accounts);
     ASSERT_EQ(m_accounts->DeleteRecord(&record, 1), 0) << conntest::AllText(*m_accounts);
     EXPECT_EQ(Rows("SELECT ROW_ID FROM ORVSALES.OV_CONTACT_ACCOUNT ORDER BY ROW_ID"),
-              (Table{{"0-CXA1"}, {"0-CXA3"}, {"0-CXA4"}}));
-    EXPECT_EQ(Rows("SELECT count(*) FROM ORVSALES.OV_ACCOUNT"), (Table{{"3"}}));
+              (TxnLogTable{{"0-CXA1"}, {"0-CXA3"}, {"0-CXA4"}}));
+    EXPECT_EQ(Rows("SELECT count(*) FROM ORVSALES.OV_ACCOUNT"), (TxnLogTable{{"3"}}));
     EXPECT_EQ(Rows("SELECT ITEM, OPERATION, TXN_ROW_ID, LOG_DATA1 FROM ORVSALES.OV_TXN_LOG", 4),
-              (Table{{"OV_CONTACT_ACCOUNT", "D", "0-CXA2",
+              (TxnLogTable{{"OV_CONTACT_ACCOUNT", "D", "0-CXA2",
                       "2*C47*CROW_ID12*CCONFLICT_ID11*CCONTACT_ID11*CACCOUNT_ID2*O46*0-CXA21*06*0-CON16*0-ACC2x"}}));
 }
 
@@ -302,8 +302,8 @@ TEST_F(TxnLogSqliteTest, AMergeLogsItsDeleteAndItsStatements) {
     ASSERT_EQ(m_accounts->PositionById("0-ACC1", &survivor, moved, 0), 0) << conntest::AllText(*m_accounts);
     ASSERT_EQ(m_accounts->MergeRecords(&survivor, {"0-ACC2"}), 0) << conntest::AllText(*m_accounts);
     EXPECT_EQ(Rows("SELECT ROW_ID, CONTACT_ID, ACCOUNT_ID FROM ORVSALES.OV_CONTACT_ACCOUNT ORDER BY ROW_ID", 3),
-              (Table{{"0-CXA1", "0-CON1", "0-ACC1"}, {"0-CXA3", "0-CON3", "0-ACC1"}, {"0-CXA4", "0-CON3", "0-ACC3"}}));
-    const Table log = Rows("SELECT ITEM, OPERATION, TXN_ROW_ID, LOG_DATA1 FROM ORVSALES.OV_TXN_LOG ORDER BY OPERATION, ITEM", 4);
+              (TxnLogTable{{"0-CXA1", "0-CON1", "0-ACC1"}, {"0-CXA3", "0-CON3", "0-ACC1"}, {"0-CXA4", "0-CON3", "0-ACC3"}}));
+    const TxnLogTable log = Rows("SELECT ITEM, OPERATION, TXN_ROW_ID, LOG_DATA1 FROM ORVSALES.OV_TXN_LOG ORDER BY OPERATION, ITEM", 4);
     ASSERT_EQ(log.size(), 4u) << ::testing::PrintToString(log);
     EXPECT_EQ(log[0], (std::vector<std::string>{"OV_ACCOUNT", "D", "0-ACC2",
                                                 "2*C37*CROW_ID12*CCONFLICT_ID16*CMAIN_CONTACT_ID2*O36*0-ACC21*06*0-CON3x"}));
@@ -329,10 +329,10 @@ TEST_F(TxnLogSqliteTest, AMergeLogsTheSurvivorsUpdateButNotItsLock) {
     int moved = 0;
     ASSERT_EQ(m_accounts->PositionById("0-ACC3", &survivor, moved, 0), 0) << conntest::AllText(*m_accounts);
     ASSERT_EQ(m_accounts->MergeRecords(&survivor, {"0-ACC2"}), 0) << conntest::AllText(*m_accounts);
-    const Table rows = Rows("SELECT MAIN_CONTACT_ID, MODIFICATION_NUM FROM ORVSALES.OV_ACCOUNT WHERE ROW_ID = '0-ACC3'", 2);
-    const Table log = Rows("SELECT ITEM, OPERATION, TXN_ROW_ID, TXN_MOD_ID, LOG_DATA1 FROM ORVSALES.OV_TXN_LOG ORDER BY OPERATION, ITEM", 5);
+    const TxnLogTable rows = Rows("SELECT MAIN_CONTACT_ID, MODIFICATION_NUM FROM ORVSALES.OV_ACCOUNT WHERE ROW_ID = '0-ACC3'", 2);
+    const TxnLogTable log = Rows("SELECT ITEM, OPERATION, TXN_ROW_ID, TXN_MOD_ID, LOG_DATA1 FROM ORVSALES.OV_TXN_LOG ORDER BY OPERATION, ITEM", 5);
     // The first contact by last name, in the same transaction as the merge.
-    EXPECT_EQ(rows, (Table{{"0-CON3", "1"}}));
+    EXPECT_EQ(rows, (TxnLogTable{{"0-CON3", "1"}}));
     ASSERT_EQ(log.size(), 5u) << ::testing::PrintToString(log);
     EXPECT_EQ(log[2], (std::vector<std::string>{"OV_ACCOUNT", "U", "0-ACC3", "1", "2*C116*CMAIN_CONTACT_ID2*N16*0-CON32*O10*x"}));
     // Nothing else of the survivor: its lock left it as it was.
@@ -354,11 +354,11 @@ TEST_F(TxnLogSqliteTest, ACollectedDeleteWithItsCascadesRunsAtTheReplay) {
         {"SELECT count(*) FROM ORVSALES.OV_TXN_LOG", 1},
     };
     auto snapshot = [&] {
-        std::vector<Table> all;
+        std::vector<TxnLogTable> all;
         for (const auto& [sql, columns] : tables) all.push_back(Rows(sql, columns));
         return all;
     };
-    const std::vector<Table> before = snapshot();
+    const std::vector<TxnLogTable> before = snapshot();
     COVCachedUpdArray list;
     ASSERT_EQ(m_accounts->Execute(0, 0, 0), 0) << conntest::AllText(*m_accounts);
     ASSERT_EQ(m_accounts->BeginCachedUpdates(&list), 0);
@@ -383,19 +383,19 @@ TEST_F(TxnLogSqliteTest, ACollectedDeleteWithItsCascadesRunsAtTheReplay) {
     ASSERT_EQ(m_accounts->WriteCachedUpdArray(&list), 0) << conntest::AllText(*m_accounts);
     m_accounts->EndCachedUpdates();
     EXPECT_EQ(list.GetNumDescs(), 0);
-    const std::vector<Table> after = snapshot();
-    EXPECT_EQ(after[0], (Table{{"0-ACC2"}, {"0-ACC3"}}));
-    EXPECT_EQ(after[1], (Table{{"0-CON1", ""}, {"0-CON2", ""}, {"0-CON3", "0-ACC2"}, {"0-CON4", "0-ACC3"}}));
-    EXPECT_EQ(after[2], (Table{{"0-CXA2"}, {"0-CXA3"}, {"0-CXA4"}}));
-    EXPECT_EQ(after[3], Table{});
+    const std::vector<TxnLogTable> after = snapshot();
+    EXPECT_EQ(after[0], (TxnLogTable{{"0-ACC2"}, {"0-ACC3"}}));
+    EXPECT_EQ(after[1], (TxnLogTable{{"0-CON1", ""}, {"0-CON2", ""}, {"0-CON3", "0-ACC2"}, {"0-CON4", "0-ACC3"}}));
+    EXPECT_EQ(after[2], (TxnLogTable{{"0-CXA2"}, {"0-CXA3"}, {"0-CXA4"}}));
+    EXPECT_EQ(after[3], TxnLogTable{});
     EXPECT_EQ(Rows("SELECT OPERATION, ITEM, TXN_ROW_ID FROM ORVSALES.OV_TXN_LOG ORDER BY OPERATION, ITEM", 3),
-              (Table{{"D", "OV_ACCOUNT", "0-ACC1"},
+              (TxnLogTable{{"D", "OV_ACCOUNT", "0-ACC1"},
                      {"E", "OV_ACCOUNT_EXTRA", ""},
                      {"E", "OV_CONTACT_ACCOUNT", ""},
                      {"V", "OV_CONTACT", ""}}));
     // The delete's entry carries the row's id values recorded while collecting.
     EXPECT_EQ(Rows("SELECT LOG_DATA1 FROM ORVSALES.OV_TXN_LOG WHERE OPERATION = 'D'"),
-              (Table{{"2*C37*CROW_ID12*CCONFLICT_ID16*CMAIN_CONTACT_ID2*O36*0-ACC11*06*0-CON1x"}}));
+              (TxnLogTable{{"2*C37*CROW_ID12*CCONFLICT_ID16*CMAIN_CONTACT_ID2*O36*0-ACC11*06*0-CON1x"}}));
 }
 
 // A session that logs on to the sample gets its writer, and the objects of logged components

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/tests/bytes.h"
+
 #include "platform/core/object.h"
 
 namespace {
@@ -29,11 +31,7 @@ class ArcPlain : public ArcItem {
 };
 OV_IMPLEMENT_DYNCREATE(ArcPlain, ArcItem)
 
-std::vector<uint8_t> Bytes(std::initializer_list<int> v) {
-    std::vector<uint8_t> out;
-    for (int b : v) out.push_back(static_cast<uint8_t>(b));
-    return out;
-}
+using ovtest::Bytes;
 
 TEST(ArchiveTest, StringLengthForms) {
     struct Case { size_t len; std::vector<uint8_t> prefix; };

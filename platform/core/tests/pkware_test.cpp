@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/tests/bytes.h"
+
 #include <random>
 #include <string>
 
@@ -12,11 +14,7 @@ using ov::pkware::ExplodeResult;
 using ov::pkware::Implode;
 using ov::pkware::Mode;
 
-std::vector<uint8_t> Bytes(std::initializer_list<int> v) {
-    std::vector<uint8_t> out;
-    for (int b : v) out.push_back(static_cast<uint8_t>(b));
-    return out;
-}
+using ovtest::Bytes;
 
 std::vector<uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
 

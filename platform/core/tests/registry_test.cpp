@@ -13,7 +13,7 @@
 
 namespace {
 
-using Names = std::vector<std::string>;
+using RegistryNames = std::vector<std::string>;
 
 // Sets or clears an environment variable for the life of the object, then puts it back.
 class ScopedEnv {
@@ -69,25 +69,25 @@ TEST(RegistryTest, SetsGetsAndDeletes) {
         EXPECT_EQ(Value(reg, c.key, c.name), c.want);
     }
 
-    EXPECT_EQ(reg.SubKeys("HKEY_CLASSES_ROOT"), (Names{".ovb", "Orvane.Bookmark"}));
-    EXPECT_EQ(reg.ValueNames("HKEY_CLASSES_ROOT\\Orvane.Bookmark"), (Names{"Alpha", "Name"}));
-    EXPECT_EQ(reg.ValueNames("HKEY_CLASSES_ROOT\\.ovb"), (Names{""}));
+    EXPECT_EQ(reg.SubKeys("HKEY_CLASSES_ROOT"), (RegistryNames{".ovb", "Orvane.Bookmark"}));
+    EXPECT_EQ(reg.ValueNames("HKEY_CLASSES_ROOT\\Orvane.Bookmark"), (RegistryNames{"Alpha", "Name"}));
+    EXPECT_EQ(reg.ValueNames("HKEY_CLASSES_ROOT\\.ovb"), (RegistryNames{""}));
     EXPECT_TRUE(reg.KeyExists("HKEY_CLASSES_ROOT\\orvane.bookmark\\SHELL"));  // parents were created
     EXPECT_TRUE(reg.KeyExists("HKEY_LOCAL_MACHINE"));
 
     EXPECT_TRUE(reg.DeleteValue("HKEY_CLASSES_ROOT\\Orvane.Bookmark", "alpha"));
     EXPECT_FALSE(reg.DeleteValue("HKEY_CLASSES_ROOT\\Orvane.Bookmark", "alpha"));
-    EXPECT_EQ(reg.ValueNames("HKEY_CLASSES_ROOT\\Orvane.Bookmark"), (Names{"Name"}));
+    EXPECT_EQ(reg.ValueNames("HKEY_CLASSES_ROOT\\Orvane.Bookmark"), (RegistryNames{"Name"}));
 
     EXPECT_TRUE(reg.DeleteKey("HKEY_CLASSES_ROOT\\ORVANE.BOOKMARK"));  // with everything under it
     EXPECT_FALSE(reg.KeyExists("HKEY_CLASSES_ROOT\\Orvane.Bookmark\\shell\\open\\command"));
     EXPECT_FALSE(reg.DeleteKey("HKEY_CLASSES_ROOT\\Orvane.Bookmark"));
     EXPECT_FALSE(reg.DeleteKey("HKEY_CLASSES_ROOT"));  // roots stay
-    EXPECT_EQ(reg.SubKeys("HKEY_CLASSES_ROOT"), (Names{".ovb"}));
+    EXPECT_EQ(reg.SubKeys("HKEY_CLASSES_ROOT"), (RegistryNames{".ovb"}));
 
     ASSERT_TRUE(reg.CreateKey("HKEY_CURRENT_USER\\Software\\Orvane"));
-    EXPECT_EQ(reg.SubKeys("HKEY_CURRENT_USER\\Software"), (Names{"Orvane"}));
-    EXPECT_EQ(reg.ValueNames("HKEY_CURRENT_USER\\Software\\Orvane"), Names{});
+    EXPECT_EQ(reg.SubKeys("HKEY_CURRENT_USER\\Software"), (RegistryNames{"Orvane"}));
+    EXPECT_EQ(reg.ValueNames("HKEY_CURRENT_USER\\Software\\Orvane"), RegistryNames{});
 }
 
 TEST(RegistryTest, RefusesPathsThatAreNotKeys) {
@@ -166,12 +166,12 @@ TEST(RegistryTest, IgnoresMalformedLines) {
         "\"@\"=\"quoted at\"\r\n"     // the default value, as "@" is for the callers
         "@=\"last wins\"\r\n"
         "[]\r\n[\\\\]\r\n\"x\"=\"y\"\r\n");
-    EXPECT_EQ(reg.SubKeys("HKEY_CLASSES_ROOT"), (Names{".ovb"}));
-    EXPECT_EQ(reg.ValueNames("HKEY_CLASSES_ROOT\\.ovb"), (Names{"", "Later", "Stray"}));
+    EXPECT_EQ(reg.SubKeys("HKEY_CLASSES_ROOT"), (RegistryNames{".ovb"}));
+    EXPECT_EQ(reg.ValueNames("HKEY_CLASSES_ROOT\\.ovb"), (RegistryNames{"", "Later", "Stray"}));
     EXPECT_EQ(Value(reg, "HKEY_CLASSES_ROOT\\.ovb", ""), "last wins");
     EXPECT_EQ(Value(reg, "HKEY_CLASSES_ROOT\\.ovb", "Stray"), "C:\\dir");
-    EXPECT_EQ(reg.SubKeys("HKEY_CURRENT_USER"), Names{});
-    EXPECT_EQ(reg.SubKeys("HKEY_LOCAL_MACHINE"), Names{});
+    EXPECT_EQ(reg.SubKeys("HKEY_CURRENT_USER"), RegistryNames{});
+    EXPECT_EQ(reg.SubKeys("HKEY_LOCAL_MACHINE"), RegistryNames{});
 }
 
 TEST(RegistryTest, DefaultPathFollowsTheEnvironment) {

@@ -14,7 +14,7 @@ const Color kForm = Color::rgb(200, 220, 240), kLabel = Color::rgb(120, 0, 0), k
 
 // A form that records notifications, colour requests and owner-draw requests; it answers group
 // boxes opaque and other statics transparent, and draws buttons whose text starts with '~'.
-class Form : public Window {
+class ButtonForm : public Window {
 public:
     struct Note {
         uint32_t id, code;
@@ -76,7 +76,7 @@ public:
 
 TEST(ControlColors, GroupBoxFillsOpaqueLabelDrawsTransparentOverItsParent) {
     Env env;
-    Form form;
+    ButtonForm form;
     ASSERT_TRUE(form.make({0, 0, 200, 100}));
     Button group;
     Static label;
@@ -106,7 +106,7 @@ TEST(ControlColors, GroupBoxFillsOpaqueLabelDrawsTransparentOverItsParent) {
 
 TEST(OwnerDraw, ParentDrawsFirstAndTheControlOnlyWhenItFallsBack) {
     Env env;
-    Form form;
+    ButtonForm form;
     ASSERT_TRUE(form.make({0, 0, 200, 100}));
     SelfDrawn mine, theirs;
     ASSERT_TRUE(mine.create("~Title", WS_VISIBLE | BS_OWNERDRAW, {10, 10, 60, 40}, &form, 200));
@@ -120,18 +120,18 @@ TEST(OwnerDraw, ParentDrawsFirstAndTheControlOnlyWhenItFallsBack) {
     // Press and release: SELECT each time, BN_CLICKED once; a double click notifies too.
     form.actions.clear();
     env.click(mine, {5, 5});
-    EXPECT_EQ(form.notes, (std::vector<Form::Note>{{200, BN_CLICKED}}));
+    EXPECT_EQ(form.notes, (std::vector<ButtonForm::Note>{{200, BN_CLICKED}}));
     EXPECT_NE(std::find(form.actions.begin(), form.actions.end(), ODA_SELECT), form.actions.end());
     EXPECT_NE(std::find(form.actions.begin(), form.actions.end(), ODA_FOCUS), form.actions.end());
     form.notes.clear();
     env.advance(1000);
     env.dblClick(mine, {5, 5});
-    EXPECT_NE(std::find(form.notes.begin(), form.notes.end(), Form::Note{200, BN_DOUBLECLICKED}), form.notes.end());
+    EXPECT_NE(std::find(form.notes.begin(), form.notes.end(), ButtonForm::Note{200, BN_DOUBLECLICKED}), form.notes.end());
 }
 
 TEST(Button, CheckStatesClicksAndRadioGroups) {
     Env env;
-    Form form;
+    ButtonForm form;
     ASSERT_TRUE(form.make({0, 0, 300, 200}));
     // An automatic three-state box cycles 0, 1, 2; a plain three-state box keeps its state.
     struct Case {
@@ -185,7 +185,7 @@ TEST(Button, CheckStatesClicksAndRadioGroups) {
     push.setFocus();
     form.notes.clear();
     env.key(VK_SPACE);
-    EXPECT_EQ(form.notes, (std::vector<Form::Note>{{1, BN_CLICKED}}));
+    EXPECT_EQ(form.notes, (std::vector<ButtonForm::Note>{{1, BN_CLICKED}}));
 }
 
 }  // namespace

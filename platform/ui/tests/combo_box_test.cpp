@@ -8,11 +8,11 @@
 namespace ovui::test {
 namespace {
 
-struct Fixture {
+struct ComboFixture {
     Env env;
     NotifyForm form;
     ComboBox combo;
-    Fixture() {
+    ComboFixture() {
         EXPECT_TRUE(form.make());
         EXPECT_TRUE(combo.create(WS_VISIBLE | CBS_DROPDOWNLIST | CBS_SORT, {10, 10, 150, 210}, &form, 11566));
         for (const char* s : {"March", "january", "February"}) combo.addString(s);
@@ -29,7 +29,7 @@ struct Fixture {
 };
 
 TEST(ComboBox, SortedRowsAndClosedAndDroppedRectangles) {
-    Fixture f;
+    ComboFixture f;
     EXPECT_EQ(f.combo.getLBText(0), "February");
     EXPECT_EQ(f.combo.getLBText(1), "january");
     EXPECT_EQ(f.combo.findStringExact(-1, "MARCH"), 2);
@@ -78,14 +78,14 @@ TEST(ComboBox, OwnerDrawnRowsAreMeasuredAndDrawnByTheParent) {
 TEST(ComboBox, NotificationOrdersForPickCancelAndArrow) {
     struct Case {
         const char* name;
-        std::function<void(Fixture&)> act;
+        std::function<void(ComboFixture&)> act;
         std::vector<uint32_t> codes;
         int sel;
     };
     const std::vector<Case> cases = {
-        {"arrow on the closed list", [](Fixture& f) { f.env.key(VK_DOWN); }, {CBN_SELENDOK, CBN_SELCHANGE}, 1},
+        {"arrow on the closed list", [](ComboFixture& f) { f.env.key(VK_DOWN); }, {CBN_SELENDOK, CBN_SELCHANGE}, 1},
         {"pick in the dropped list",
-         [](Fixture& f) {
+         [](ComboFixture& f) {
              f.combo.showDropDown(true);
              f.env.key(VK_DOWN);
              f.env.key(VK_RETURN);
@@ -93,7 +93,7 @@ TEST(ComboBox, NotificationOrdersForPickCancelAndArrow) {
          },
          {CBN_DROPDOWN, CBN_SELENDOK, CBN_CLOSEUP, CBN_SELCHANGE}, 1},
         {"escape",
-         [](Fixture& f) {
+         [](ComboFixture& f) {
              f.combo.showDropDown(true);
              f.env.key(VK_ESCAPE);
              f.env.pump();
@@ -102,7 +102,7 @@ TEST(ComboBox, NotificationOrdersForPickCancelAndArrow) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Fixture f;
+        ComboFixture f;
         c.act(f);
         EXPECT_EQ(f.selectionCodes(), c.codes);
         EXPECT_EQ(f.combo.getCurSel(), c.sel);

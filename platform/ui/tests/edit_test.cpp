@@ -20,11 +20,11 @@ protected:
     }
 };
 
-struct Fixture {
+struct EditFixture {
     Env env;
     Form form;
     Edit edit;
-    explicit Fixture(uint32_t style = 0) {
+    explicit EditFixture(uint32_t style = 0) {
         EXPECT_TRUE(form.make());
         EXPECT_TRUE(edit.create(WS_VISIBLE | WS_BORDER | style, {10, 10, 200, 60}, &form, 100));
         edit.setFocus();
@@ -32,7 +32,7 @@ struct Fixture {
 };
 
 TEST(Edit, LimitModifyAndSelection) {
-    Fixture f;
+    EditFixture f;
     f.edit.setLimitText(5);
     f.env.type("abcdefg");
     EXPECT_EQ(f.edit.text(), "abcde");
@@ -69,7 +69,7 @@ TEST(Edit, LimitModifyAndSelection) {
 }
 
 TEST(Edit, UndoRedoesOnTheSecondCallAndNotificationsComeInOrder) {
-    Fixture f;
+    EditFixture f;
     f.edit.setText("base");
     f.form.codes.clear();
     f.edit.setSel(4, 4);
@@ -107,7 +107,7 @@ TEST(Edit, TwoLinePasteAndLimitedPaste) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.style);
-        Fixture f(c.style);
+        EditFixture f(c.style);
         f.edit.setLimitText(c.limit);
         Clipboard::setText("first\nsecond");
         f.env.key('V', kCtrl);
@@ -118,7 +118,7 @@ TEST(Edit, TwoLinePasteAndLimitedPaste) {
         EXPECT_EQ(f.edit.text(), "");
     }
     // Copy and cut through the messages.
-    Fixture f;
+    EditFixture f;
     f.edit.setText("copy me");
     f.edit.setSel(0, 4);
     f.edit.sendMessage(WM_CUT);
@@ -154,7 +154,7 @@ TEST(Edit, OnCharRunsBeforeInsertionAndEnterNeedsWantReturn) {
 }
 
 TEST(Edit, ReadOnlyAsksStaticAndTheMultiLineBitRecreatesWithItsState) {
-    Fixture f;
+    EditFixture f;
     Env::render(f.form);
     EXPECT_EQ(f.form.colorAsks.back(), CTLCOLOR_EDIT);
     f.edit.setReadOnly(true);
@@ -176,7 +176,7 @@ TEST(Edit, ReadOnlyAsksStaticAndTheMultiLineBitRecreatesWithItsState) {
 
 // The font a control is given reaches its text.
 TEST(Edit, DrawsWithTheFontItIsGiven) {
-    Fixture f;
+    EditFixture f;
     f.edit.moveWindow({10, 10, 290, 90});
     f.edit.setText("MMMM");
     auto inkHeight = [&] {

@@ -17,7 +17,7 @@ namespace ovui::test {
 namespace {
 
 constexpr uint16_t kFormTemplate = 30300;
-constexpr uint32_t kName = 100, kHour = 101, kActive = 102, kCity = 103, kState = 104;
+constexpr uint32_t kNameEdit = 100, kHour = 101, kActive = 102, kCity = 103, kState = 104;
 const Color kFormBrush = Color::rgb(220, 230, 200);
 
 void addFormTemplate(MemoryResources& res) {
@@ -27,7 +27,7 @@ void addFormTemplate(MemoryResources& res) {
     d.cy = 200;
     d.style = WS_CHILD;
     const uint32_t c = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
-    d.items = {{kName, "Edit", "", {8, 8, 150, 28}, c, 0},
+    d.items = {{kNameEdit, "Edit", "", {8, 8, 150, 28}, c, 0},
                {kHour, "Edit", "", {8, 36, 150, 56}, c, 0},
                {kActive, "Button", "Active", {8, 64, 150, 84}, c | BS_AUTO3STATE, 0},
                {kCity, "ComboBox", "", {8, 92, 150, 200}, c | CBS_DROPDOWN, 0},
@@ -45,7 +45,7 @@ public:
 
 protected:
     void doDataExchange(DataExchange& dx) override {
-        ddxText(dx, kName, name);
+        ddxText(dx, kNameEdit, name);
         ddxText(dx, kHour, hour);
         ddvMinMaxInt(dx, hour, low, high);
         ddxCheck(dx, kActive, active);
@@ -97,12 +97,12 @@ TEST_F(Forms, KeysGoToTheParentFramesBeforeTheDialogNavigation) {
     AccelTable table = AccelTable::create({{FVIRTKEY | FCONTROL, 'N', 15400}, {FVIRTKEY, VK_TAB, 15401}});
     frame.setAccelTable(&table);
     frame.handles.command = 15400;
-    edit(kName).setFocus();
+    edit(kNameEdit).setFocus();
     env.key('N', kCtrl);
     EXPECT_EQ(journal, (Journal{"main:command 15400"}));
     // Tab is the frame's too, while the frame has it in its table; else it navigates.
     env.key(VK_TAB);
-    EXPECT_EQ(Window::focus(), &edit(kName));
+    EXPECT_EQ(Window::focus(), &edit(kNameEdit));
     frame.setAccelTable(nullptr);
     env.key(VK_TAB);
     EXPECT_EQ(Window::focus(), &edit(kHour));
@@ -119,17 +119,17 @@ TEST_F(Forms, DataExchangeMovesValuesBothWaysAndStopsAtTheFirstFailure) {
     form.city = "Elsewhere";
     form.state = "Harb";
     form.onInitialUpdate();
-    EXPECT_EQ(edit(kName).text(), "Dale Corvin");
+    EXPECT_EQ(edit(kNameEdit).text(), "Dale Corvin");
     EXPECT_EQ(edit(kHour).text(), "7");
     EXPECT_EQ(dynamic_cast<Button*>(form.childFromControlId(kActive))->getCheck(), 2);
     EXPECT_EQ(combo(kCity).text(), "Elsewhere");
     EXPECT_EQ(combo(kState).getLBText(combo(kState).getCurSel()), "Harbourside");
     // An unchanged text keeps the control's modify flag; a changed one resets it.
-    edit(kName).setModify(true);
+    edit(kNameEdit).setModify(true);
     edit(kHour).setModify(true);
     form.hour = 8;
     EXPECT_TRUE(form.updateData(false));
-    EXPECT_TRUE(edit(kName).getModify());
+    EXPECT_TRUE(edit(kNameEdit).getModify());
     EXPECT_FALSE(edit(kHour).getModify());
 
     struct Case {
@@ -156,11 +156,11 @@ TEST_F(Forms, DataExchangeMovesValuesBothWaysAndStopsAtTheFirstFailure) {
         form.high = c.high;
         form.name.clear();
         form.active = 0;
-        edit(kName).setText("Mira Holt");
+        edit(kNameEdit).setText("Mira Holt");
         edit(kHour).setText(c.hourText);
         dynamic_cast<Button*>(form.childFromControlId(kActive))->setCheck(1);
         combo(kCity).setText("Harbour");
-        edit(kName).setFocus();
+        edit(kNameEdit).setFocus();
         env.prompt.boxes.clear();
         if (c.box) env.prompt.script(IDOK);
         EXPECT_EQ(form.updateData(true), c.ok);

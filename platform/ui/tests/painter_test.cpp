@@ -8,7 +8,7 @@
 namespace ovui::test {
 namespace {
 
-const Color kWhite = Color::rgb(255, 255, 255), kBlack = Color::rgb(0, 0, 0),
+const Color kPaintWhite = Color::rgb(255, 255, 255), kBlack = Color::rgb(0, 0, 0),
             kRed = Color::rgb(200, 40, 40), kBlue = Color::rgb(40, 60, 200), kGreen = Color::rgb(40, 160, 60),
             kLightGrey = Color::rgb(192, 192, 192);
 
@@ -26,7 +26,7 @@ struct PixelCase {
 
 // A black glyph on white, and a light grey tile with a red centre.
 Bitmap glyph() {
-    Bitmap b(4, 4, kWhite);
+    Bitmap b(4, 4, kPaintWhite);
     b.setPixel(1, 1, kBlack);
     b.setPixel(2, 2, kBlack);
     return b;
@@ -45,7 +45,7 @@ void savePicture(const Picture& p, const std::string& name) {
 
 TEST(PainterPicture, PixelsAtComputedPoints) {
     const std::vector<PixelCase> cases = {
-        {"frame", kWhite,
+        {"frame", kPaintWhite,
          [](Painter& p) {
              // The active frame: a 2-pixel mitred pen with square ends around the client area,
              // inset by 1.
@@ -53,24 +53,24 @@ TEST(PainterPicture, PixelsAtComputedPoints) {
              const int cx = 100, cy = 60;
              p.polyline({{1, 1}, {cx - 1, 1}, {cx - 1, cy - 1}, {1, cy - 1}, {1, 1}});
          },
-         {{{0, 0}, kRed}, {{1, 1}, kRed}, {{50, 0}, kRed}, {{50, 1}, kRed}, {{50, 2}, kWhite},
-          {{0, 30}, kRed}, {{1, 30}, kRed}, {{2, 30}, kWhite}, {{99, 30}, kRed}, {{98, 30}, kRed},
-          {{97, 30}, kWhite}, {{50, 59}, kRed}, {{50, 58}, kRed}, {{50, 57}, kWhite}, {{99, 0}, kRed},
-          {{99, 59}, kRed}, {{0, 59}, kRed}, {{50, 30}, kWhite}}},
+         {{{0, 0}, kRed}, {{1, 1}, kRed}, {{50, 0}, kRed}, {{50, 1}, kRed}, {{50, 2}, kPaintWhite},
+          {{0, 30}, kRed}, {{1, 30}, kRed}, {{2, 30}, kPaintWhite}, {{99, 30}, kRed}, {{98, 30}, kRed},
+          {{97, 30}, kPaintWhite}, {{50, 59}, kRed}, {{50, 58}, kRed}, {{50, 57}, kPaintWhite}, {{99, 0}, kRed},
+          {{99, 59}, kRed}, {{0, 59}, kRed}, {{50, 30}, kPaintWhite}}},
         {"triangle and dot", kBlue,
          [](Painter& p) {
              // A corner triangle with legs of 6 and a 10-pixel dot, outline and fill alike.
              p.selectPen({kGreen});
              p.selectBrush(Brush::solid(kGreen));
              p.polygon({{0, 0}, {6, 0}, {0, 6}});
-             p.selectPen({kWhite});
-             p.selectBrush(Brush::solid(kWhite));
+             p.selectPen({kPaintWhite});
+             p.selectBrush(Brush::solid(kPaintWhite));
              p.ellipse({20, 20, 30, 30});
          },
          {{{0, 0}, kGreen}, {{2, 2}, kGreen}, {{5, 0}, kGreen}, {{0, 5}, kGreen}, {{5, 5}, kBlue},
-          {{8, 0}, kBlue}, {{25, 25}, kWhite}, {{20, 25}, kWhite}, {{25, 20}, kWhite}, {{29, 25}, kWhite},
+          {{8, 0}, kBlue}, {{25, 25}, kPaintWhite}, {{20, 25}, kPaintWhite}, {{25, 20}, kPaintWhite}, {{29, 25}, kPaintWhite},
           {{20, 20}, kBlue}, {{29, 29}, kBlue}, {{30, 25}, kBlue}, {{25, 30}, kBlue}}},
-        {"3d rect and edges", kWhite,
+        {"3d rect and edges", kPaintWhite,
          [](Painter& p) {
              p.draw3dRect({10, 10, 30, 20}, kRed, kBlue);
              p.drawEdge({40, 10, 60, 30}, EDGE_RAISED, BF_RECT);
@@ -78,26 +78,26 @@ TEST(PainterPicture, PixelsAtComputedPoints) {
              p.drawEdge({10, 40, 30, 60}, EDGE_ETCHED, BF_TOP);
          },
          {{{10, 10}, kRed}, {{28, 10}, kRed}, {{10, 18}, kRed}, {{29, 10}, kBlue}, {{29, 19}, kBlue},
-          {{10, 19}, kBlue}, {{11, 11}, kWhite},
+          {{10, 19}, kBlue}, {{11, 11}, kPaintWhite},
           // raised: 3-D light, highlight / dark shadow, shadow
-          {{45, 10}, Color::rgb(0xDF, 0xDF, 0xDF)}, {{45, 11}, kWhite}, {{45, 12}, kWhite},
+          {{45, 10}, Color::rgb(0xDF, 0xDF, 0xDF)}, {{45, 11}, kPaintWhite}, {{45, 12}, kPaintWhite},
           {{45, 29}, kBlack}, {{45, 28}, Color::rgb(0x80, 0x80, 0x80)}, {{59, 20}, kBlack},
           {{58, 20}, Color::rgb(0x80, 0x80, 0x80)},
           // sunken: shadow, dark shadow / highlight, 3-D light
-          {{80, 10}, Color::rgb(0x80, 0x80, 0x80)}, {{80, 11}, kBlack}, {{80, 29}, kWhite},
+          {{80, 10}, Color::rgb(0x80, 0x80, 0x80)}, {{80, 11}, kBlack}, {{80, 29}, kPaintWhite},
           {{80, 28}, Color::rgb(0xDF, 0xDF, 0xDF)}, {{70, 20}, Color::rgb(0x80, 0x80, 0x80)},
           // etched top only: shadow over highlight, no sides
-          {{20, 40}, Color::rgb(0x80, 0x80, 0x80)}, {{20, 41}, kWhite}, {{10, 50}, kWhite}, {{29, 50}, kWhite}}},
-        {"focus and inverted cell", kWhite,
+          {{20, 40}, Color::rgb(0x80, 0x80, 0x80)}, {{20, 41}, kPaintWhite}, {{10, 50}, kPaintWhite}, {{29, 50}, kPaintWhite}}},
+        {"focus and inverted cell", kPaintWhite,
          [](Painter& p) {
              p.drawFocusRect({10, 10, 20, 16});
              p.drawFocusRect({40, 10, 50, 16});
              p.drawFocusRect({40, 10, 50, 16});
              p.invertRect({60, 10, 70, 20});
          },
-         {{{10, 10}, kBlack}, {{11, 10}, kWhite}, {{12, 10}, kBlack}, {{10, 12}, kBlack}, {{10, 11}, kWhite},
-          {{19, 15}, kBlack}, {{15, 13}, kWhite}, {{40, 10}, kWhite}, {{42, 10}, kWhite},
-          {{60, 10}, kBlack}, {{69, 19}, kBlack}, {{70, 20}, kWhite}}},
+         {{{10, 10}, kBlack}, {{11, 10}, kPaintWhite}, {{12, 10}, kBlack}, {{10, 12}, kBlack}, {{10, 11}, kPaintWhite},
+          {{19, 15}, kBlack}, {{15, 13}, kPaintWhite}, {{40, 10}, kPaintWhite}, {{42, 10}, kPaintWhite},
+          {{60, 10}, kBlack}, {{69, 19}, kBlack}, {{70, 20}, kPaintWhite}}},
         {"transparent and merge-paint", kBlue,
          [](Painter& p) {
              p.drawTransparent(greyTile(), 10, 10, kLightGrey);
@@ -111,7 +111,7 @@ TEST(PainterPicture, PixelsAtComputedPoints) {
           {{32, 2 + 10}, kBlack}, {{33, 13}, kBlue},
           // xor with white inverts, with black keeps
           {{40, 10}, Color::rgb(255 - 40, 255 - 60, 255 - 200)}, {{41, 11}, kBlue}}},
-        {"surface blit with offset", kWhite,
+        {"surface blit with offset", kPaintWhite,
          [](Painter& p) {
              Surface s(50, 50);
              s.painter().fillRect({10, 10, 20, 20}, kRed);
@@ -119,9 +119,9 @@ TEST(PainterPicture, PixelsAtComputedPoints) {
              s.resize(80, 20);
              p.bitBlt(s, {15, 15}, {60, 0, 65, 5}, SRCCOPY);
          },
-         {{{30, 30}, kRed}, {{39, 39}, kRed}, {{29, 29}, kWhite}, {{40, 40}, kWhite},
-          {{60, 0}, kRed}, {{64, 4}, kRed}, {{64, 5}, kWhite}}},
-        {"clip to a union", kWhite,
+         {{{30, 30}, kRed}, {{39, 39}, kRed}, {{29, 29}, kPaintWhite}, {{40, 40}, kPaintWhite},
+          {{60, 0}, kRed}, {{64, 4}, kRed}, {{64, 5}, kPaintWhite}}},
+        {"clip to a union", kPaintWhite,
          [](Painter& p) {
              p.selectClipRects({{0, 0, 10, 10}, {20, 20, 30, 30}});
              EXPECT_EQ(p.clipBox(), (Rect{0, 0, 30, 30}));
@@ -131,8 +131,8 @@ TEST(PainterPicture, PixelsAtComputedPoints) {
              EXPECT_EQ(p.clipBox(), (Rect{50, 50, 60, 55}));
              p.fillRect({0, 0, 100, 60}, kRed);
          },
-         {{{5, 5}, kGreen}, {{25, 25}, kGreen}, {{15, 15}, kWhite}, {{5, 25}, kWhite},
-          {{50, 50}, kRed}, {{59, 54}, kRed}, {{60, 54}, kWhite}, {{49, 50}, kWhite}}},
+         {{{5, 5}, kGreen}, {{25, 25}, kGreen}, {{15, 15}, kPaintWhite}, {{5, 25}, kPaintWhite},
+          {{50, 50}, kRed}, {{59, 54}, kRed}, {{60, 54}, kPaintWhite}, {{49, 50}, kPaintWhite}}},
     };
     for (const PixelCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -182,14 +182,14 @@ TEST(PainterPicture, TextAlignmentMeasuringAndPrefix) {
     EXPECT_GT(twoLines.height(), 2 * 15 - 1);    // wrapped within 60 pixels
     EXPECT_LE(twoLines.width(), 60);
 
-    const Rect l = inkBox(pic, left, kWhite), c = inkBox(pic, centre, kWhite), r = inkBox(pic, right, kWhite);
+    const Rect l = inkBox(pic, left, kPaintWhite), c = inkBox(pic, centre, kPaintWhite), r = inkBox(pic, right, kPaintWhite);
     EXPECT_LE(l.left, 1);
     EXPECT_GE(r.right, 98);
     EXPECT_NEAR((c.left + c.right) / 2, 50, 2);
     // Vertically centred: as much space above as below, within the font's leading.
     EXPECT_NEAR(l.top - left.top, left.bottom - l.bottom, 5);
     // '&' underlines the next letter: ink below the plain letter's bottom, and no '&' drawn.
-    const Rect u = inkBox(pic, prefix, kWhite), n = inkBox(pic, plain.offset(0, 0), kWhite);
+    const Rect u = inkBox(pic, prefix, kPaintWhite), n = inkBox(pic, plain.offset(0, 0), kPaintWhite);
     EXPECT_GT(u.bottom - prefix.top, n.bottom - plain.top);
     EXPECT_LT(u.width(), n.width());
 }
@@ -219,7 +219,7 @@ TEST(FeedbackLine, ShownOverChildrenMovedAndGone) {
     EXPECT_EQ(line.rect(), Rect{});
     p = Env::render(top);
     EXPECT_EQ(p.pixel(60, 20), kBlue);
-    EXPECT_EQ(p.pixel(20, 21), kWhite);
+    EXPECT_EQ(p.pixel(20, 21), kPaintWhite);
     // Clicks go through the line to the window under it.
     line.show({70, 0}, {70, 60}, 3, kRed);
     EXPECT_EQ(line.rect(), (Rect{69, 0, 72, 60}));

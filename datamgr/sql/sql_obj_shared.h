@@ -1,0 +1,22 @@
+// Names and lookups shared by the SQL object's source files.
+#pragma once
+#include <cstdint>
+
+#include "datamgr/model/datamgr_state.h"
+#include "datamgr/repository/def_store.h"
+
+namespace dmsqlobj {
+
+inline constexpr uint16_t kStrIdField = 26723;             // "Id"
+inline constexpr uint16_t kMsgOtherRecordEdited = 27530;
+// The companion fields of a field with translated values.
+inline constexpr const char* kTransValJoinSuffix = ".TransValJoin";
+inline constexpr const char* kTransValCalcSuffix = ".TransValCalc";
+
+// The session's definition store, or null outside a session.
+inline COVDefStore* Store() {
+    COVDataMgrState* state = COVDataMgrState::GetState();
+    return state ? state->GetDefStore() : nullptr;
+}
+
+}  // namespace dmsqlobj
