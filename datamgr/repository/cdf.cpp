@@ -1,5 +1,6 @@
 #include "datamgr/repository/cdf.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -53,13 +54,15 @@ public:
         }
         size_t count = ar.ReadCount();
         if (count > ar.remaining()) ar.Fail("map count larger than its stream");
+        if (ar.ok()) read.reserve(count);
         for (size_t i = 0; i < count && ar.ok(); ++i) {
-            keys.push_back(ar.ReadString());
+            read.push_back(ar.ReadStringView());
             if (ar.ReadWord() != 0) ar.Fail("object map holds a value");
         }
     }
 
-    std::vector<std::string> keys;
+    std::vector<std::string> keys;       // written
+    std::vector<std::string_view> read;  // read: views of the archive's bytes
 };
 
 // The extension table names of a base table.
@@ -168,7 +171,7 @@ void DecodeCompile(const std::string& b, COVCdfCompileInfo& c) {
 }
 
 // An object number key of "Types": decimal without leading zeros, below limit.
-bool ParseObjectNumber(const std::string& key, size_t limit, uint32_t& number) {
+bool ParseObjectNumber(std::string_view key, size_t limit, uint32_t& number) {
     if (key.empty() || key.size() > 10 || (key.size() > 1 && key[0] == '0')) return false;
     uint64_t v = 0;
     for (char c : key) {
@@ -239,7 +242,9 @@ void COVCdf::Reset() {
     m_openedSinceFlush = 0;
     m_nSymbolCount = 0;
     m_objectNames.clear();
-    m_objectNumbers.clear();
+    m_objectNameBytes.clear();
+    m_addedNames.clear();
+    m_nameSlots.clear();
     m_pFullCompile.reset();
     m_pIncrCompile.reset();
     m_root.reset();
@@ -273,10 +278,14 @@ uint16_t COVCdf::OpenRoot() {
 
 bool COVCdf::ReadRootStream(const char* name, bool& present, std::string& bytes) {
     ov::CompoundFile::Entry entry;
-    present = m_root && m_root->Find(m_root->Root(), name, entry) && !entry.isStorage;
-    bytes.clear();
-    if (!present) return true;
     std::string error;
+    present = m_root && m_root->Find(m_root->Root(), name, entry, error) && !entry.isStorage;
+    bytes.clear();
+    if (!error.empty()) {
+        m_detail = std::string(name) + ": " + error;
+        return false;
+    }
+    if (!present) return true;
     if (!m_root->ReadStream(entry.id, bytes, error)) {
         m_detail = std::string(name) + ": " + error;
         return false;
@@ -322,11 +331,11 @@ uint16_t COVCdf::LoadHeaders() {
 
     // Objects read from the archives stay alive until their stream is read: a back reference
     // returns a pointer to one of them, which is refused (the writer never shares values).
-    auto readStream = [&](const char* name, auto&& body) -> uint16_t {
-        if (!ReadRootStream(name, present, bytes)) return Fail(kErrOpen, {m_fileName});
+    auto readStreamInto = [&](const char* name, std::string& into, auto&& body) -> uint16_t {
+        if (!ReadRootStream(name, present, into)) return Fail(kErrOpen, {m_fileName});
         if (!present) return failed(name, "missing");
-        if (bytes.empty()) return 0;
-        ov::Archive ar(bytes);
+        if (into.empty()) return 0;
+        ov::Archive ar(into);
         std::vector<std::unique_ptr<ov::Object>> owned;
         auto take = [&](ov::Object* obj) -> ov::Object* {
             if (!obj) return nullptr;
@@ -344,9 +353,11 @@ uint16_t COVCdf::LoadHeaders() {
         if (!ar.ok()) return failed(name, ar.error());
         return 0;
     };
+    auto readStream = [&](const char* name, auto&& body) { return readStreamInto(name, bytes, body); };
 
-    uint16_t status = readStream(kObjectNames, [&](ov::Archive& ar, auto&) {
-        m_objectNames.push_back(ar.ReadString());
+    // The names stay in the stream's bytes.
+    uint16_t status = readStreamInto(kObjectNames, m_objectNameBytes, [&](ov::Archive& ar, auto&) {
+        m_objectNames.push_back(ar.ReadStringView());
     });
     if (status) return status;
 
@@ -354,17 +365,21 @@ uint16_t COVCdf::LoadHeaders() {
         std::string type = ar.ReadString();
         auto* map = static_cast<CdfObjectMap*>(take(ar.ReadObject(&CdfObjectMap::ov_runtimeClass)));
         if (!ar.ok()) return;
-        std::set<uint32_t>& numbers = m_types[type];
+        std::vector<uint32_t>& numbers = m_types[type];
         numbers.clear();
         if (!map) return;
-        for (const std::string& key : map->keys) {
+        numbers.reserve(map->read.size());
+        for (std::string_view key : map->read) {
             uint32_t number = 0;
             if (!ParseObjectNumber(key, m_objectNames.size(), number)) {
-                ar.Fail("object number " + key + " of type " + type + " names no object");
+                ar.Fail("object number " + std::string(key) + " of type " + type + " names no object");
                 return;
             }
-            numbers.insert(numbers.end(), number);  // the writer lists them in order
+            numbers.push_back(number);
         }
+        // The writer lists them in order; another order is sorted, a repeated number kept once.
+        if (!std::is_sorted(numbers.begin(), numbers.end())) std::sort(numbers.begin(), numbers.end());
+        numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
     });
     if (status) return status;
 
@@ -409,7 +424,13 @@ uint16_t COVCdf::LoadRecords() {
 // Update mode: every element of the file into memory, for the writer to write back at Close.
 uint16_t COVCdf::LoadModel() {
     std::string error;
-    for (const ov::CompoundFile::Entry& e : m_root->Children(m_root->Root())) {
+    // A damaged directory fails here: the writer would write back only part of the file.
+    std::vector<ov::CompoundFile::Entry> top, inType;
+    if (!m_root->Children(m_root->Root(), top, error)) {
+        m_detail = error;
+        return Fail(kErrOpen, {m_fileName});
+    }
+    for (const ov::CompoundFile::Entry& e : top) {
         if (!e.isStorage) {
             bool header = false;
             for (const char* h : kHeaderStreams) header = header || e.name == h;
@@ -422,7 +443,11 @@ uint16_t COVCdf::LoadModel() {
             continue;
         }
         auto& streams = m_storages[e.name];
-        for (const ov::CompoundFile::Entry& s : m_root->Children(e.id)) {
+        if (!m_root->Children(e.id, inType, error)) {
+            m_detail = e.name + ": " + error;
+            return Fail(kErrOpen, {m_fileName});
+        }
+        for (const ov::CompoundFile::Entry& s : inType) {
             if (s.isStorage) {
                 m_detail = e.name + "/" + s.name + ": a storage inside a type storage";
                 return Fail(kErrOpen, {m_fileName});
@@ -492,25 +517,49 @@ uint16_t COVCdf::EnableFlushing() {
     return m_bFileOpen ? FlushStorage() : 0;
 }
 
-// The index's keys view the names in place; a later name of the same text wins.
+// The index holds numbers, the names stay where they are; a later name of the same text wins.
 void COVCdf::IndexObjectNames() {
-    m_objectNumbers.clear();
-    m_objectNumbers.rehash(GetNearPrime(static_cast<unsigned>(m_objectNames.size() * 1.2)));
-    for (size_t i = 0; i < m_objectNames.size(); ++i)
-        m_objectNumbers.insert_or_assign(std::string_view(m_objectNames[i]), static_cast<uint32_t>(i));
+    size_t slots = 64;
+    while (slots < m_objectNames.size() * 2) slots <<= 1;
+    m_nameSlots.assign(slots, 0);
+    for (size_t i = 0; i < m_objectNames.size(); ++i) IndexObjectName(static_cast<uint32_t>(i));
+}
+
+void COVCdf::IndexObjectName(uint32_t number) {
+    const std::string_view name = m_objectNames[number];
+    const size_t mask = m_nameSlots.size() - 1;
+    for (size_t at = std::hash<std::string_view>()(name) & mask;; at = (at + 1) & mask) {
+        uint32_t& slot = m_nameSlots[at];
+        if (slot == 0 || m_objectNames[slot - 1] == name) {
+            slot = number + 1;
+            return;
+        }
+    }
+}
+
+bool COVCdf::FindObjectNumber(std::string_view objName, uint32_t& number) const {
+    if (m_nameSlots.empty()) return false;
+    const size_t mask = m_nameSlots.size() - 1;
+    for (size_t at = std::hash<std::string_view>()(objName) & mask; m_nameSlots[at] != 0; at = (at + 1) & mask) {
+        if (m_objectNames[m_nameSlots[at] - 1] == objName) {
+            number = m_nameSlots[at] - 1;
+            return true;
+        }
+    }
+    return false;
 }
 
 uint32_t COVCdf::ObjectNumber(const std::string& objName) {
-    auto it = m_objectNumbers.find(objName);
-    if (it != m_objectNumbers.end()) return it->second;
-    auto number = static_cast<uint32_t>(m_objectNames.size());
-    // Growing the list moves short names' texts: the index is made again.
-    const bool moves = m_objectNames.size() == m_objectNames.capacity();
-    m_objectNames.push_back(objName);
-    if (moves)
+    uint32_t number = 0;
+    if (FindObjectNumber(objName, number)) return number;
+    number = static_cast<uint32_t>(m_objectNames.size());
+    // A deque keeps the texts of the names before it in place.
+    m_addedNames.push_back(objName);
+    m_objectNames.emplace_back(m_addedNames.back());
+    if (m_objectNames.size() * 2 > m_nameSlots.size())
         IndexObjectNames();
     else
-        m_objectNumbers.emplace(m_objectNames.back(), number);
+        IndexObjectName(number);
     return number;
 }
 
@@ -536,10 +585,12 @@ uint16_t COVCdf::OpenObj(const std::string& objName, const std::string& typeName
         m_currentType = typeName;
         ov::CompoundFile::Entry entry;
         if (m_bReadOnly) {
-            if (m_root && m_root->Find(m_root->Root(), typeName, entry) && entry.isStorage) {
+            std::string error;
+            if (m_root && m_root->Find(m_root->Root(), typeName, entry, error) && entry.isStorage) {
                 m_typeStorage = entry.id;
                 m_typeOpen = true;
             }
+            if (!error.empty()) m_detail = error;
         } else {
             m_typeOpen = m_storages.count(typeName) != 0;
         }
@@ -553,7 +604,11 @@ uint16_t COVCdf::OpenObj(const std::string& objName, const std::string& typeName
     std::string streamName = std::to_string(number);
     if (m_bReadOnly) {
         ov::CompoundFile::Entry entry;
-        if (!m_root->Find(m_typeStorage, streamName, entry) || entry.isStorage) return fail();
+        std::string error;
+        if (!m_root->Find(m_typeStorage, streamName, entry, error) || entry.isStorage) {
+            if (!error.empty()) m_detail = error;
+            return fail();
+        }
         m_objStream = entry.id;
         m_objSize = entry.size;
     } else {
@@ -700,7 +755,7 @@ int COVCdf::EnumObjects(int first, const std::string& typeName, std::string& obj
     }
     auto t = m_types.find(m_enumObjType);
     if (t == m_types.end()) return 0;
-    auto it = m_enumObjStarted ? t->second.upper_bound(m_enumObjLast) : t->second.begin();
+    auto it = m_enumObjStarted ? std::upper_bound(t->second.begin(), t->second.end(), m_enumObjLast) : t->second.begin();
     if (it == t->second.end()) return 0;
     m_enumObjLast = *it;
     m_enumObjStarted = true;
@@ -853,7 +908,9 @@ uint16_t COVCdf::CreateObj(const std::string& objName, const std::string& typeNa
         return Fail(kErrRecord);
     }
     uint32_t number = ObjectNumber(objName);
-    m_types[typeName].insert(number);
+    std::vector<uint32_t>& numbers = m_types[typeName];
+    if (auto at = std::lower_bound(numbers.begin(), numbers.end(), number); at == numbers.end() || *at != number)
+        numbers.insert(at, number);
     std::string& stream = m_storages[typeName][std::to_string(number)];
     stream.clear();
     m_pModelStream = &stream;
@@ -899,13 +956,17 @@ uint16_t COVCdf::WriteBLOB(const std::string& objName, const std::string& typeNa
 uint16_t COVCdf::DeleteBLOB(const std::string& objName, const std::string& typeName) {
     CloseObj();
     if (!m_bFileOpen || m_bReadOnly) return Fail(kErrRecord);
-    auto number = m_objectNumbers.find(objName);
+    uint32_t number = 0;
     auto storage = m_storages.find(typeName);
-    if (number == m_objectNumbers.end() || storage == m_storages.end() ||
-        storage->second.erase(std::to_string(number->second)) == 0)
+    if (!FindObjectNumber(objName, number) || storage == m_storages.end() ||
+        storage->second.erase(std::to_string(number)) == 0)
         return Fail(kErrObject, {typeName, objName});
     auto type = m_types.find(typeName);
-    if (type != m_types.end()) type->second.erase(number->second);
+    if (type != m_types.end()) {
+        std::vector<uint32_t>& numbers = type->second;
+        auto at = std::lower_bound(numbers.begin(), numbers.end(), number);
+        if (at != numbers.end() && *at == number) numbers.erase(at);
+    }
     if (storage->second.empty()) {
         m_storages.erase(storage);
         if (type != m_types.end() && type->second.empty()) m_types.erase(type);
@@ -954,7 +1015,7 @@ uint16_t COVCdf::WriteFile() {
         std::vector<uint8_t> out;
         ov::Archive ar(out);
         ar.WriteCount(m_objectNames.size());
-        for (const std::string& n : m_objectNames) ar.WriteString(n);
+        for (std::string_view n : m_objectNames) ar.WriteString(n);
         add(w.Root(), kObjectNames, ArchiveBytes(out));
     }
     {

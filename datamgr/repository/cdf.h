@@ -11,6 +11,7 @@
 // The writer keeps the file's content in memory and writes the whole file at Close.
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -161,7 +162,10 @@ private:
     void FlushWriteBuffer();
     uint16_t WriteFile();
     uint32_t ObjectNumber(const std::string& objName);
+    // The number of a known object name; false when it has none.
+    bool FindObjectNumber(std::string_view objName, uint32_t& number) const;
     void IndexObjectNames();
+    void IndexObjectName(uint32_t number);
     uint16_t EnterSymbol(const std::string& text, uint16_t& number);
     void Reset();
 
@@ -185,8 +189,10 @@ private:
     int m_bufFill = 0;
     int m_openedSinceFlush = 0;
     int m_nSymbolCount = 0;
-    CStringArray m_objectNames;
-    std::unordered_map<std::string_view, uint32_t> m_objectNumbers;  // keys view m_objectNames
+    std::string m_objectNameBytes;                // the "ObjectNames" stream as read
+    std::deque<std::string> m_addedNames;         // names given since Open
+    std::vector<std::string_view> m_objectNames;  // by number: views of the two above
+    std::vector<uint32_t> m_nameSlots;            // open addressing: number + 1, 0 empty; at most half full
     std::unique_ptr<uint8_t[]> m_pBuffer;
     std::unique_ptr<COVCdfCompileInfo> m_pFullCompile;
     std::unique_ptr<COVCdfCompileInfo> m_pIncrCompile;
@@ -196,7 +202,7 @@ private:
     CStringArray m_symbolList;            // update mode
     std::vector<uint32_t> m_symbolOffsets;
     std::unordered_map<std::string, uint16_t> m_symbolNumbers;  // update mode
-    std::map<std::string, std::set<uint32_t>> m_types;
+    std::map<std::string, std::vector<uint32_t>> m_types;  // object numbers in ascending order
 
     // The open object.
     std::string m_objName;

@@ -871,6 +871,7 @@ public:
     std::map<std::string, std::string> m_mapExtTableKeys;
     uint16_t m_nFillMode = 1;                   // 1 from the first row, 2 from the last
     std::map<std::string, int> m_mapPutIds;
+    std::string m_strLastReadId;  // the id of the row read last from the cursor into the list
     std::map<std::string, COVJoinDef*> m_mapDeferredJoins;
     int16_t m_nInsertMode = 0;
     std::map<std::string, COVSqlObj*> m_mapMvgSqlObjs;

@@ -313,12 +313,16 @@ uint16_t COVSqlObj::FinishDeleteRecord() {
                 return status;
             }
         }
+        // The last row read from the result is followed by the result's next row, not read yet;
+        // a new record's row at the end is followed by nothing and gives way to the row before it.
+        const bool lastRead = m_nFillMode == 1 && deleted == m_strLastReadId &&
+                              m_pDataList->GetCurrentRowIndex() == m_pDataList->GetNumRows() - 1;
         m_pDataList->DeleteIdValue(&deleted);
         if (uint16_t status = m_pDataList->DeleteRow()) {
             SetErrorMsg(status, nullptr, m_pDataList);
             return status;
         }
-        if (!m_bNoQuery && m_pDataList->GetNumRows() == 0 && m_pCursor && !m_pCursor->m_bEndOfData) {
+        if (!m_bNoQuery && (m_pDataList->GetNumRows() == 0 || lastRead) && m_pCursor && !m_pCursor->m_bEndOfData) {
             int added = 0;
             if (uint16_t status = AddListRow(nullptr, added)) return status;
         }

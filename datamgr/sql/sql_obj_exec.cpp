@@ -48,6 +48,7 @@ uint16_t COVSqlObj::Execute(int noQuery, int forwardOnly, int ignoreMaxCursorSiz
     m_bMaxCursorSizeIgnored = ignoreMaxCursorSize;
     m_bMovedForward = 0;
     m_mapPutIds.clear();
+    m_strLastReadId.clear();
     m_pRedoRecord = nullptr;
     m_nRedoMode = 0;
     m_mapRedoTableUpdate.clear();
@@ -455,6 +456,7 @@ uint16_t COVSqlObj::AddListRow(COVRecord* record, int& added) {
         }
     }
     if (!added) restoreRecord();
+    if (added && m_nFillIdColumn >= 0) m_strLastReadId.assign(m_pDataList->DataView(m_nFillIdColumn));
     if (m_bForwardOnly && m_pDataList->GetNumRows() > 1) {
         const int before = m_pDataList->GetCurrentRowIndex();
         m_pDataList->SetCurrentRowIndex(0);

@@ -346,14 +346,47 @@ TEST_F(RecordsTest, DeferredDeletesAndUndo) {
     EXPECT_EQ(One("SELECT LOCATION FROM OV_ACCOUNT WHERE ROW_ID = '0-ACC1'"), "Braga");
 }
 
-TEST_F(RecordsTest, DeletingThePrimaryChildNamesTheNextOne) {
+struct RecordsPrimaryDeleteCase {
+    const char* what;
+    const char* before;  // last name of a contact of the account sorted before the deleted one, or null
+    uint16_t workSet;    // rows the contacts' work set keeps
+};
+
+void PrintTo(const RecordsPrimaryDeleteCase& c, std::ostream* os) { *os << c.what; }
+
+class RecordsPrimaryDeleteTest : public RecordsTest,
+                                 public ::testing::WithParamInterface<RecordsPrimaryDeleteCase> {};
+
+// Harbour Supplies' contacts by last name: Moreira (0-CON1, the primary one), Teixeira (0-CON2).
+TEST_P(RecordsPrimaryDeleteTest, DeletingThePrimaryChildNamesTheNextOne) {
+    const RecordsPrimaryDeleteCase& c = GetParam();
+    if (c.before) {
+        Sql(std::string("INSERT INTO OV_CONTACT (ROW_ID, LAST_NAME, ACCOUNT_ID) VALUES ('0-CON9', '") + c.before +
+            "', '0-ACC1')");
+        ASSERT_EQ(m_account->Execute(0, 0, 0), 0) << storetest::FirstMessage(*m_account);
+    }
     Goto(m_account, "0-ACC1");
+    COVRecordingObserver list;
+    const int reg = m_contact->RegNotifyObj(&list);
+    if (c.workSet > 1) {
+        ASSERT_EQ(m_contact->SetWorkSetSize(static_cast<uint16_t>(reg), c.workSet, 1), 0);
+    }
     ASSERT_EQ(m_contact->PositionById("0-CON1", 0), 0) << storetest::FirstMessage(*m_contact);
     ASSERT_EQ(m_contact->DeleteRecord(0), 0) << storetest::FirstMessage(*m_contact);
     EXPECT_EQ(Value(m_contact, "Id"), "0-CON2");
     EXPECT_EQ(One("SELECT MAIN_CONTACT_ID FROM OV_ACCOUNT WHERE ROW_ID = '0-ACC1'"), "0-CON2");
     EXPECT_EQ(One("SELECT COUNT(*) FROM OV_CONTACT WHERE ROW_ID = '0-CON1'"), "0");
+    m_contact->UnRegNotifyObj(reg);
 }
+
+const RecordsPrimaryDeleteCase kRecordsPrimaryDeleteCases[] = {
+    {"TheFirstContact", nullptr, 1},
+    // The next one not read yet when the deleted one was the last row read.
+    {"AContactAfterAnother", "Ferreira", 1},
+    {"AContactAfterAnotherInAListOfTen", "Ferreira", 10},
+};
+INSTANTIATE_TEST_SUITE_P(Deletes, RecordsPrimaryDeleteTest, ::testing::ValuesIn(kRecordsPrimaryDeleteCases),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(RecordsTest, APendingChangeThatCannotBeWrittenStopsTheMove) {
     SetCacheSize(3);

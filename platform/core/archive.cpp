@@ -169,7 +169,9 @@ bool Archive::ReadBytes(void* data, size_t size) {
     return true;
 }
 
-std::string Archive::ReadString() {
+std::string Archive::ReadString() { return std::string(ReadStringView()); }
+
+std::string_view Archive::ReadStringView() {
     size_t n = ReadByte();
     if (n == 0xFF) {
         n = ReadWord();
@@ -180,7 +182,7 @@ std::string Archive::ReadString() {
         if (n == 0xFFFF) n = ReadDWord();
     }
     if (!Need(n)) return {};
-    std::string text(reinterpret_cast<const char*>(m_data + m_pos), n);
+    std::string_view text(reinterpret_cast<const char*>(m_data + m_pos), n);
     m_pos += n;
     return text;
 }

@@ -63,6 +63,8 @@ public:
     double ReadDouble();
     bool ReadBytes(void* data, size_t size);
     std::string ReadString();
+    // ReadString as a view into the archive's bytes (valid while they are).
+    std::string_view ReadStringView();
     size_t ReadCount();
     // Reads a class tag. Fails when the class is unknown, has no archive form, is not derived from
     // expected (when given), or its schema differs from the stored one. The stored schema goes to

@@ -5,10 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <deque>
 #include <map>
+#include <mutex>
+#include <unordered_map>
 
 #include "platform/core/file.h"
 
@@ -215,8 +218,15 @@ struct CompoundFile::Node {
     uint32_t left = kNoStream, right = kNoStream, child = kNoStream;
     uint32_t start = kEndOfChain;
     uint32_t size = 0;
-    bool reached = false;  // in the tree under the root
-    bool ordered = true;   // a storage whose sibling tree is a search tree in the format's order
+    uint32_t parent = kNoStream;  // the storage whose sibling tree reached it (the root: itself)
+    // A storage whose sibling tree is a search tree in the format's order: 1, 0, or -1 not known yet.
+    mutable std::atomic<int8_t> ordered{-1};
+};
+
+// The directory entries read so far, each read once when a lookup first reaches it.
+struct CompoundFile::Nodes {
+    std::mutex mutex;
+    std::unordered_map<uint32_t, Node> byId;  // nodes stay in place as others are added
 };
 
 namespace {
@@ -257,7 +267,7 @@ private:
 
 }  // namespace
 
-CompoundFile::CompoundFile() = default;
+CompoundFile::CompoundFile() : m_nodes(std::make_unique<Nodes>()) {}
 CompoundFile::~CompoundFile() = default;
 
 std::unique_ptr<CompoundFile> CompoundFile::Open(const std::string& path, std::string& error) {
@@ -407,34 +417,20 @@ bool CompoundFile::Load(std::string& error) {
         error = "the directory is empty";
         return false;
     }
-    m_nodes.resize(chain.size() * kEntriesPerSector);
-    const bool directoryRead = ReadSectors(chain, sectorCount, [&](size_t i, const char* sector) {
-        for (uint32_t k = 0; k < kEntriesPerSector; ++k) {
-            const char* e = sector + k * kEntrySize;
-            Node& n = m_nodes[i * kEntriesPerSector + k];
-            size_t units = std::min<size_t>(Get16(e + 64) / 2, kMaxNameUnits + 1);
-            for (size_t u = 0; u < units; ++u) {
-                auto ch = static_cast<char16_t>(Get16(e + 2 * u));
-                if (ch == 0) break;
-                n.name.push_back(ch);
-            }
-            n.type = static_cast<uint8_t>(e[66]);
-            n.left = Get32(e + 68);
-            n.right = Get32(e + 72);
-            n.child = Get32(e + 76);
-            n.start = Get32(e + 116);
-            n.size = Get32(e + 120);  // the high half is not used in version 3 and may hold garbage
-        }
-    }, bad);
-    if (!directoryRead) {
-        error = "the file is truncated (directory sector " + std::to_string(bad) + ")";
-        return false;
+    // The directory is read entry by entry as lookups reach them; the root's entry now.
+    m_directory = chain;
+    m_entryCount = static_cast<uint32_t>(std::min<size_t>(chain.size() * kEntriesPerSector, kNoStream));
+    Node* rootNode = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_nodes->mutex);
+        rootNode = ReadNode(0, error);
     }
-    if (m_nodes[0].type != kTypeRoot) {
+    if (!rootNode) return false;
+    if (rootNode->type != kTypeRoot) {
         error = "the first directory entry is not the root";
         return false;
     }
-    if (!CheckTree(error)) return false;
+    rootNode->parent = 0;
 
     if (Get32(header + 64) != 0) {
         if (!FollowChain(m_fat, m_sectorLimit, Get32(header + 60), SIZE_MAX, chain, error)) {
@@ -448,7 +444,7 @@ bool CompoundFile::Load(std::string& error) {
         }
     }
 
-    const Node& root = m_nodes[0];
+    const Node& root = *rootNode;
     if (root.size > 0) {
         uint64_t want = CeilDiv(root.size, kSectorSize);
         if (want > m_sectorLimit) {
@@ -464,59 +460,66 @@ bool CompoundFile::Load(std::string& error) {
     return true;
 }
 
-// Walks every storage's sibling tree from the root, so that later walks need no checks: every id
-// is in range, names a storage or stream, and is reached once (a cycle or a shared subtree fails).
-bool CompoundFile::CheckTree(std::string& error) {
-    m_nodes[0].reached = true;
-    std::deque<uint32_t> storages{0};
-    std::vector<uint32_t> stack;
-    while (!storages.empty()) {
-        uint32_t storage = storages.front();
-        storages.pop_front();
-        Node& parent = m_nodes[storage];
-        uint32_t cur = parent.child;
-        const Node* prev = nullptr;
-        stack.clear();
-        while (cur != kNoStream || !stack.empty()) {
-            while (cur != kNoStream) {
-                if (cur >= m_nodes.size()) {
-                    error = "directory entry id out of range (" + std::to_string(cur) + ")";
-                    return false;
-                }
-                Node& n = m_nodes[cur];
-                if (n.reached) {
-                    error = "directory entry " + std::to_string(cur) + " is reached twice";
-                    return false;
-                }
-                if (n.type != kTypeStorage && n.type != kTypeStream) {
-                    error = "directory entry " + std::to_string(cur) + " has a bad type";
-                    return false;
-                }
-                n.reached = true;
-                stack.push_back(cur);
-                cur = n.left;
-            }
-            cur = stack.back();
-            stack.pop_back();
-            const Node& n = m_nodes[cur];
-            if (prev && CompareWide(prev->name, n.name) >= 0) parent.ordered = false;
-            prev = &n;
-            if (n.type == kTypeStorage) storages.push_back(cur);
-            cur = n.right;
-        }
+// The entry of id, read from its directory sector and kept; null with the error when the sector
+// cannot be read. The caller holds the nodes' lock.
+CompoundFile::Node* CompoundFile::ReadNode(uint32_t id, std::string& error) const {
+    auto found = m_nodes->byId.find(id);
+    if (found != m_nodes->byId.end()) return &found->second;
+    char e[kEntrySize];
+    const uint32_t sector = m_directory[id / kEntriesPerSector];
+    if (!ReadSector(sector, (id % kEntriesPerSector) * kEntrySize, kEntrySize, e)) {
+        error = "the file is truncated (directory sector " + std::to_string(sector) + ")";
+        return nullptr;
     }
-    return true;
-}
-
-const CompoundFile::Node* CompoundFile::StorageNode(uint32_t id) const {
-    if (id >= m_nodes.size()) return nullptr;
-    const Node& n = m_nodes[id];
-    if (!n.reached || (n.type != kTypeStorage && n.type != kTypeRoot)) return nullptr;
+    Node& n = m_nodes->byId[id];
+    size_t units = std::min<size_t>(Get16(e + 64) / 2, kMaxNameUnits + 1);
+    for (size_t u = 0; u < units; ++u) {
+        auto ch = static_cast<char16_t>(Get16(e + 2 * u));
+        if (ch == 0) break;
+        n.name.push_back(ch);
+    }
+    n.type = static_cast<uint8_t>(e[66]);
+    n.left = Get32(e + 68);
+    n.right = Get32(e + 72);
+    n.child = Get32(e + 76);
+    n.start = Get32(e + 116);
+    n.size = Get32(e + 120);  // the high half is not used in version 3 and may hold garbage
     return &n;
 }
 
-CompoundFile::Entry CompoundFile::MakeEntry(uint32_t id) const {
-    const Node& n = m_nodes[id];
+// The entry of id reached in storage's sibling tree, checked: the id is in range, names a
+// storage or a stream, and no other storage's tree reached it before.
+const CompoundFile::Node* CompoundFile::ReachNode(uint32_t id, uint32_t storage, std::string& error) const {
+    if (id >= m_entryCount) {
+        error = "directory entry id out of range (" + std::to_string(id) + ")";
+        return nullptr;
+    }
+    std::lock_guard<std::mutex> lock(m_nodes->mutex);
+    Node* n = ReadNode(id, error);
+    if (!n) return nullptr;
+    if (n->type != kTypeStorage && n->type != kTypeStream) {
+        error = "directory entry " + std::to_string(id) + " has a bad type";
+        return nullptr;
+    }
+    if (n->parent == kNoStream) n->parent = storage;
+    if (n->parent != storage) {
+        error = "directory entry " + std::to_string(id) + " is reached twice";
+        return nullptr;
+    }
+    return n;
+}
+
+// A storage (or the root) that a lookup reached.
+const CompoundFile::Node* CompoundFile::StorageNode(uint32_t id) const {
+    std::lock_guard<std::mutex> lock(m_nodes->mutex);
+    auto found = m_nodes->byId.find(id);
+    if (found == m_nodes->byId.end()) return nullptr;
+    const Node& n = found->second;
+    if (n.parent == kNoStream || (n.type != kTypeStorage && n.type != kTypeRoot)) return nullptr;
+    return &n;
+}
+
+CompoundFile::Entry CompoundFile::MakeEntry(uint32_t id, const Node& n) {
     Entry e;
     e.name = Utf16ToUtf8(n.name);
     e.isStorage = n.type != kTypeStream;
@@ -525,58 +528,98 @@ CompoundFile::Entry CompoundFile::MakeEntry(uint32_t id) const {
     return e;
 }
 
+// Every child of a storage in the sibling tree's order, each checked once: an entry met twice
+// (a cycle) fails. visit returns false to stop. Notes whether the tree is in the format's order.
+template <typename Visit>
+bool CompoundFile::WalkChildren(const Node& parent, uint32_t storage, Visit&& visit, std::string& error) const {
+    std::vector<bool> seen(m_entryCount);
+    std::vector<std::pair<uint32_t, const Node*>> stack;
+    const Node* prev = nullptr;
+    bool ordered = true;
+    for (uint32_t cur = parent.child; cur != kNoStream || !stack.empty();) {
+        while (cur != kNoStream) {
+            const Node* n = ReachNode(cur, storage, error);
+            if (!n) return false;
+            if (seen[cur]) {
+                error = "directory entry " + std::to_string(cur) + " is reached twice";
+                return false;
+            }
+            seen[cur] = true;
+            stack.emplace_back(cur, n);
+            cur = n->left;
+        }
+        const auto [id, n] = stack.back();
+        stack.pop_back();
+        if (prev && CompareWide(prev->name, n->name) >= 0) ordered = false;
+        prev = n;
+        if (!visit(id, *n)) return true;
+        cur = n->right;
+    }
+    parent.ordered = ordered ? 1 : 0;
+    return true;
+}
+
 bool CompoundFile::Find(uint32_t storage, std::string_view name, Entry& out) const {
+    std::string error;
+    return Find(storage, name, out, error);
+}
+
+bool CompoundFile::Find(uint32_t storage, std::string_view name, Entry& out, std::string& error) const {
+    error.clear();
     const Node* parent = StorageNode(storage);
     std::u16string wide;
     if (!parent || !Utf8ToUtf16(name, wide) || wide.size() > kMaxNameUnits) return false;
-    if (parent->ordered) {
-        // A search tree holds at most one name equal to the wanted one under the format's order.
+    const int ordered = parent->ordered;
+    if (ordered != 0) {
+        // A search tree holds at most one name equal to the wanted one under the format's order;
+        // a walk down it is no longer than the entries there are.
+        uint32_t steps = 0;
         for (uint32_t cur = parent->child; cur != kNoStream;) {
-            const Node& n = m_nodes[cur];
-            int c = CompareWide(wide, n.name);
+            if (++steps > m_entryCount) {
+                error = "directory entry " + std::to_string(cur) + " is reached twice";
+                return false;
+            }
+            const Node* n = ReachNode(cur, storage, error);
+            if (!n) return false;
+            int c = CompareWide(wide, n->name);
             if (c == 0) {
-                if (n.name != wide) return false;
-                out = MakeEntry(cur);
+                if (n->name != wide) break;
+                out = MakeEntry(cur, *n);
                 return true;
             }
-            cur = c < 0 ? n.left : n.right;
+            cur = c < 0 ? n->left : n->right;
         }
+        if (ordered == 1) return false;
+    }
+    // Another writer's order (another case folding), or an order not known yet: every child.
+    bool found = false;
+    const bool walked = WalkChildren(*parent, storage, [&](uint32_t id, const Node& n) {
+        if (n.name != wide) return true;
+        out = MakeEntry(id, n);
+        found = true;
         return false;
-    }
-    // Another writer's order (another case folding): look at every child.
-    std::vector<uint32_t> stack;
-    for (uint32_t cur = parent->child; cur != kNoStream || !stack.empty();) {
-        while (cur != kNoStream) {
-            stack.push_back(cur);
-            cur = m_nodes[cur].left;
-        }
-        cur = stack.back();
-        stack.pop_back();
-        if (m_nodes[cur].name == wide) {
-            out = MakeEntry(cur);
-            return true;
-        }
-        cur = m_nodes[cur].right;
-    }
-    return false;
+    }, error);
+    return walked && found;
 }
 
 std::vector<CompoundFile::Entry> CompoundFile::Children(uint32_t storage) const {
     std::vector<Entry> out;
-    const Node* parent = StorageNode(storage);
-    if (!parent) return out;
-    std::vector<uint32_t> stack;
-    for (uint32_t cur = parent->child; cur != kNoStream || !stack.empty();) {
-        while (cur != kNoStream) {
-            stack.push_back(cur);
-            cur = m_nodes[cur].left;
-        }
-        cur = stack.back();
-        stack.pop_back();
-        out.push_back(MakeEntry(cur));
-        cur = m_nodes[cur].right;
-    }
+    std::string error;
+    Children(storage, out, error);
     return out;
+}
+
+bool CompoundFile::Children(uint32_t storage, std::vector<Entry>& out, std::string& error) const {
+    out.clear();
+    error.clear();
+    const Node* parent = StorageNode(storage);
+    if (!parent) return true;
+    const bool walked = WalkChildren(*parent, storage, [&](uint32_t id, const Node& n) {
+        out.push_back(MakeEntry(id, n));
+        return true;
+    }, error);
+    if (!walked) out.clear();
+    return walked;
 }
 
 bool CompoundFile::StreamChain(const Node& node, std::vector<uint32_t>& chain, bool& mini, std::string& error) const {
@@ -651,11 +694,18 @@ bool CompoundFile::ReadStream(uint32_t id, std::string& bytes, std::string& erro
 bool CompoundFile::ReadStream(uint32_t id, uint64_t offset, size_t count, std::string& bytes,
                               std::string& error) const {
     bytes.clear();
-    if (id >= m_nodes.size() || !m_nodes[id].reached || m_nodes[id].type != kTypeStream) {
+    const Node* found = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_nodes->mutex);
+        auto it = m_nodes->byId.find(id);
+        if (it != m_nodes->byId.end() && it->second.parent != kNoStream && it->second.type == kTypeStream)
+            found = &it->second;
+    }
+    if (!found) {
         error = "directory entry " + std::to_string(id) + " is not a stream";
         return false;
     }
-    const Node& node = m_nodes[id];
+    const Node& node = *found;
     if (!ReadRange(node, offset, count, bytes, error)) {
         error = "stream " + Utf16ToUtf8(node.name) + ": " + error;
         return false;

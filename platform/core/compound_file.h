@@ -2,10 +2,11 @@
 // below 4096 bytes in the mini stream).
 //
 // CompoundFile reads one. Open checks the header, loads the FAT (through the header's DIFAT and
-// any DIFAT sectors), the mini FAT, the directory and the mini stream's sector list, and checks
-// the directory tree: every id in range, every entry reached at most once. A damaged file gives
-// an error text, never a crash or a hang; allocations never exceed what the file can hold. After
-// a successful Open:
+// any DIFAT sectors), the mini FAT, the root's directory entry and the mini stream's sector list.
+// The other directory entries are read as lookups reach them, each checked on the way: every id
+// in range, naming a storage or stream, reached from one storage only and once in a walk (a cycle
+// or a shared subtree fails the lookup). A damaged file gives an error text, never a crash or a
+// hang; allocations never exceed what the file can hold. After a successful Open:
 //   Root()                   id of the root storage
 //   Find(storage, name, e)   the direct child whose name equals name exactly (UTF-8, case-sensitive)
 //   Children(storage)        the direct children in the sibling tree's order
@@ -51,8 +52,12 @@ public:
 
     // The direct child of storage named exactly name; false when there is none or storage is not a storage.
     bool Find(uint32_t storage, std::string_view name, Entry& out) const;
-    // The direct children of storage (empty when storage is not a storage).
+    // Find, with what was wrong when the storage's directory is damaged (else error is empty).
+    bool Find(uint32_t storage, std::string_view name, Entry& out, std::string& error) const;
+    // The direct children of storage (empty when storage is not a storage or its directory is damaged).
     std::vector<Entry> Children(uint32_t storage) const;
+    // Children; false with the error when the storage's directory is damaged.
+    bool Children(uint32_t storage, std::vector<Entry>& out, std::string& error) const;
 
     // The whole content of stream id.
     [[nodiscard]] bool ReadStream(uint32_t id, std::string& bytes, std::string& error) const;
@@ -63,19 +68,23 @@ public:
     // Implementation details, declared here so that the reader can hold them.
     class Source;  // where the file's bytes come from
     struct Node;   // one directory entry as read
+    struct Nodes;  // the entries read so far
 
 private:
     CompoundFile();
     bool Load(std::string& error);
     bool LoadFat(std::string& error);
-    bool CheckTree(std::string& error);
+    Node* ReadNode(uint32_t id, std::string& error) const;
+    const Node* ReachNode(uint32_t id, uint32_t storage, std::string& error) const;
+    template <typename Visit>
+    bool WalkChildren(const Node& parent, uint32_t storage, Visit&& visit, std::string& error) const;
     bool ReadSector(uint32_t sector, uint32_t offset, size_t n, char* dst) const;
     template <typename Use>
     bool ReadSectors(const std::vector<uint32_t>& sectors, uint32_t limit, Use&& use, uint32_t& bad) const;
     bool StreamChain(const Node& node, std::vector<uint32_t>& chain, bool& mini, std::string& error) const;
     bool ReadRange(const Node& node, uint64_t offset, size_t count, std::string& bytes, std::string& error) const;
     const Node* StorageNode(uint32_t id) const;
-    Entry MakeEntry(uint32_t id) const;
+    static Entry MakeEntry(uint32_t id, const Node& n);
 
     std::unique_ptr<Source> m_source;
     uint32_t m_sectorLimit = 0;          // sector numbers below this are in the file and in the FAT
@@ -83,7 +92,9 @@ private:
     std::vector<uint32_t> m_miniFat;
     std::vector<uint32_t> m_miniStream;  // sectors of the root entry's chain
     uint32_t m_miniSectorCount = 0;      // 64-byte sectors the mini stream holds
-    std::vector<Node> m_nodes;
+    std::vector<uint32_t> m_directory;   // the directory's sectors
+    uint32_t m_entryCount = 0;           // entries the directory holds
+    std::unique_ptr<Nodes> m_nodes;
 };
 
 class CompoundFileWriter {

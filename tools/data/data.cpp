@@ -18,7 +18,6 @@
 #include "datamgr/model/product_config.h"
 #include "datamgr/sql/sql_field.h"
 #include "objmgr/bus_comp.h"
-#include "objmgr/bus_comp_notify.h"
 #include "objmgr/bus_obj.h"
 #include "objmgr/field.h"
 #include "objmgr/model.h"
@@ -31,8 +30,6 @@
 namespace {
 
 const char kProgram[] = "orvane-data";
-// The rows a list of contacts shows.
-constexpr uint16_t kListRows = 10;
 
 // The messages of an object's error stack, in the system's own texts, each as "[number] text".
 std::vector<std::string> Messages(COVObjectBase& object) {
@@ -64,23 +61,6 @@ struct Releaser {
 };
 using BusObjPtr = std::unique_ptr<COVBusObj, Releaser<COVBusObj>>;
 using BusCompPtr = std::unique_ptr<COVBusComp, Releaser<COVBusComp>>;
-
-// The window a list of rows keeps on a component, as a list applet would: the component caches
-// that many rows around its current record.
-class ListWindow : public COVBusCompNotify {
-public:
-    ListWindow(COVBusComp& bc, uint16_t rows) : m_bc(bc) {
-        m_bc.RegNotifyObj(this, m_registration);
-        m_bc.SetWorkSetSize(m_registration, rows, 0);
-    }
-    ~ListWindow() override { m_bc.UnRegNotifyObj(m_registration); }
-    ListWindow(const ListWindow&) = delete;
-    ListWindow& operator=(const ListWindow&) = delete;
-
-private:
-    COVBusComp& m_bc;
-    uint16_t m_registration = 0;
-};
 
 struct Options {
     std::string config;
@@ -315,9 +295,8 @@ public:
         return 0;
     }
 
-    // Deletes the contact with that id as a contact of its account, shown in a list of its
-    // contacts, so that the account's primary contact moves on to the one after it in the list;
-    // the definitions take its association rows.
+    // Deletes the contact with that id as a contact of its account, so that the account's
+    // primary contact moves on to the next one; the definitions take its association rows.
     int DeleteContact() {
         const std::string& id = m_options.deleteContact;
         const std::string what = "cannot delete the contact " + id;
@@ -335,7 +314,6 @@ public:
         BusCompPtr accounts = bo && !account.empty() ? GetBusComp(*bo, "Account") : nullptr;
         BusCompPtr contacts = bo && (accounts || account.empty()) ? GetBusComp(*bo, "Contact") : nullptr;
         if (!contacts) return 1;
-        ListWindow list(*contacts, kListRows);
         if (accounts) {
             if (Find(*accounts, account, "account")) return 1;
             if (contacts->PositionById(id, 0) != 0) {

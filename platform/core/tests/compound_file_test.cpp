@@ -305,9 +305,10 @@ TEST(CompoundFileTest, DamagedFilesGiveErrors) {
     struct Case {
         const char* what;
         std::function<void(std::string&)> damage;
-        const char* stream;  // nullptr: Open fails; else reading this stream fails
+        const char* stream;  // nullptr: Open fails; kTree: a walk of the root's children fails; else reading this stream fails
         const char* message;
     };
+    static const char kTree[] = "(the root's children)";
     const Case cases[] = {
         {"truncated header", [](std::string& b) { b.resize(300); }, nullptr, "header"},
         {"bad signature", [](std::string& b) { b[3] = 'x'; }, nullptr, "signature"},
@@ -319,9 +320,9 @@ TEST(CompoundFileTest, DamagedFilesGiveErrors) {
         {"directory start beyond the file", [](std::string& b) { SetLe32(b, 48, 5000); }, nullptr, "out of range"},
         {"directory chain cycle", [](std::string& b) { SetLe32(b, FatAt(b, Le32(b, 48)), Le32(b, 48)); }, nullptr,
          "cycle"},
-        {"child id out of range", [](std::string& b) { SetLe32(b, EntryAt(b, 0) + 76, 1000); }, nullptr, "out of range"},
-        {"sibling cycle", [&](std::string& b) { SetLe32(b, EntryAt(b, top) + 68, top); }, nullptr, "twice"},
-        {"unallocated entry in the tree", [&](std::string& b) { b[EntryAt(b, sub.id) + 66] = 0; }, nullptr, "type"},
+        {"child id out of range", [](std::string& b) { SetLe32(b, EntryAt(b, 0) + 76, 1000); }, kTree, "out of range"},
+        {"sibling cycle", [&](std::string& b) { SetLe32(b, EntryAt(b, top) + 68, top); }, kTree, "twice"},
+        {"unallocated entry in the tree", [&](std::string& b) { b[EntryAt(b, sub.id) + 66] = 0; }, kTree, "type"},
         {"root chain shorter than the mini stream", [](std::string& b) { SetLe32(b, EntryAt(b, 0) + 120, 5000); },
          nullptr, "mini stream"},
         {"FAT chain cycle", [&](std::string& b) { SetLe32(b, FatAt(b, bigStart + 5), bigStart + 2); }, "Big", "cycle"},
@@ -348,6 +349,19 @@ TEST(CompoundFileTest, DamagedFilesGiveErrors) {
             continue;
         }
         ASSERT_TRUE(damaged) << error;
+        if (c.stream == kTree) {
+            // The directory is read as lookups reach it: the walk and a lookup past the damage fail.
+            std::vector<ov::CompoundFile::Entry> children;
+            EXPECT_FALSE(damaged->Children(0, children, error));
+            EXPECT_TRUE(children.empty());
+            EXPECT_NE(error.find(c.message), std::string::npos) << error;
+            ov::CompoundFile::Entry e;
+            error.clear();
+            EXPECT_FALSE(damaged->Find(0, "Big", e, error) && damaged->Find(0, "Sub", e, error) &&
+                         damaged->Find(0, "Small", e, error));
+            EXPECT_NE(error.find(c.message), std::string::npos) << error;
+            continue;
+        }
         ov::CompoundFile::Entry e;
         ASSERT_TRUE(damaged->Find(0, c.stream, e));
         std::string got;
