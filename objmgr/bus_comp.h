@@ -880,6 +880,12 @@ private:
     uint16_t CheckRequiredFields();
     bool HasCurrentRecord() const { return m_nActiveRow >= 0 && m_nActiveRow < static_cast<int>(m_arrRowCache.size()); }
     uint16_t ApplyDefaultSortMode(uint16_t mode);
-    // One script event through the peer, with its bit, guard and answer rules.
-    uint16_t DeliverEvent(int bit, const std::function<int(COVELBusCompIface&)>& call);
+    // One script event through the peer, with its bit, guard and answer rules; without a peer
+    // that handles it no call is made up.
+    template <class Call>
+    uint16_t DeliverEvent(int bit, const Call& call) {
+        if (!m_pELImpl || !(m_nScriptEventsHandled & bit) || (m_nScriptEventsInProgress & bit)) return 0;
+        return CallPeer(bit, call);
+    }
+    uint16_t CallPeer(int bit, const std::function<int(COVELBusCompIface&)>& call);
 };

@@ -41,9 +41,8 @@ constexpr bool IsPreEvent(int bit) {
 
 }  // namespace
 
-uint16_t COVBusComp::DeliverEvent(int bit, const std::function<int(COVELBusCompIface&)>& call) {
+uint16_t COVBusComp::CallPeer(int bit, const std::function<int(COVELBusCompIface&)>& call) {
     COVELBusCompImpl* peer = m_pELImpl;
-    if (!peer || !(m_nScriptEventsHandled & bit) || (m_nScriptEventsInProgress & bit)) return 0;
     m_nScriptEventsInProgress |= bit;
     const int answer = call(*peer);
     m_nScriptEventsInProgress &= ~bit;
