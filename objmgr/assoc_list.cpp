@@ -57,8 +57,8 @@ uint16_t COVAssocList::FlagValue(COVRecord* record, std::string& value) {
     return 0;
 }
 
-uint16_t COVAssocList::SqlFieldValue(COVRecord* record, const char* field, std::string& value) {
-    if (field && FlagFieldName() == field) {
+uint16_t COVAssocList::SqlFieldValue(COVRecord* record, std::string_view field, std::string& value) {
+    if (FlagFieldName() == field) {
         if (uint16_t status = FlagValue(record, value)) return status;
         return SetStatus(0, nullptr);
     }

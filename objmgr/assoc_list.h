@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "objmgr/bus_comp.h"
 
@@ -26,7 +27,7 @@ public:
 
 protected:
     uint16_t SqlEnd(COVRecord* record) override;
-    uint16_t SqlFieldValue(COVRecord* record, const char* field, std::string& value) override;
+    uint16_t SqlFieldValue(COVRecord* record, std::string_view field, std::string& value) override;
     uint16_t SqlGetSearchSpec(const char* field, std::string& spec, int option) override;
     uint16_t SqlGetSearchSpec(std::string& spec) override;
     uint16_t SqlHome(COVRecord* record) override;

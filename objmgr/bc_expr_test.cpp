@@ -167,9 +167,9 @@ uint16_t COVBCExprTest::Reset(int& changed, COVRecord* record) {
     return SetStatus(0, nullptr);
 }
 
-uint16_t COVBCExprTest::SqlFieldValue(COVRecord* record, const char* field, std::string& value) {
+uint16_t COVBCExprTest::SqlFieldValue(COVRecord* record, std::string_view field, std::string& value) {
     value.clear();
-    const std::string name = field ? field : "";
+    const std::string name(field);
     if (!IsComputed(name)) return COVBusComp::SqlFieldValue(record, field, value);
     int changed = 0;
     if (uint16_t status = Reset(changed, record)) return status;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "datamgr/sql/query.h"
 #include "objmgr/bus_comp.h"
@@ -21,7 +22,7 @@ public:
 
 protected:
     ~COVBCExprTest() override;
-    uint16_t SqlFieldValue(COVRecord* record, const char* field, std::string& value) override;
+    uint16_t SqlFieldValue(COVRecord* record, std::string_view field, std::string& value) override;
     uint16_t SqlSetFieldValue(const char* field, const char* value) override;
 
 private:

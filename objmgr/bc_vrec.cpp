@@ -335,7 +335,7 @@ uint16_t COVBCVRec::DoLocate(COVRecord* record) {
         bool matches = true;
         for (const auto& [field, wanted] : m_mapLocateSpec) {
             std::string value;
-            if (uint16_t status = SqlFieldValue(m_arrRecords[static_cast<size_t>(m_nCurIndex)], field.c_str(), value))
+            if (uint16_t status = SqlFieldValue(m_arrRecords[static_cast<size_t>(m_nCurIndex)], field, value))
                 return status;
             if (value != wanted) {
                 matches = false;
@@ -353,12 +353,12 @@ uint16_t COVBCVRec::DoLocate(COVRecord* record) {
 // --- Field values -------------------------------------------------------------------------------------
 
 uint16_t COVBCVRec::SqlGetIdValue(COVRecord* record, std::string& id) {
-    return SqlFieldValue(record, GetLocalString(OVSTR_ID_FIELD).c_str(), id);
+    return SqlFieldValue(record, GetLocalString(OVSTR_ID_FIELD), id);
 }
 
-uint16_t COVBCVRec::SqlFieldValue(COVRecord* record, const char* field, std::string& value) {
+uint16_t COVBCVRec::SqlFieldValue(COVRecord* record, std::string_view field, std::string& value) {
     value.clear();
-    const std::string name = field ? field : "";
+    const std::string name(field);
     if (!record) {
         if (m_nCurIndex < 0 || m_nCurIndex >= RecordCount()) return Fail(OVMSG_NO_NEXT_ROW);
         record = m_arrRecords[static_cast<size_t>(m_nCurIndex)];
@@ -407,7 +407,7 @@ uint16_t COVBCVRec::ComputeCalculated(COVRecord* record, COVField* def, std::str
     for (int more = query->EnumSqlFields(1, used, queryField, insideExists); more;
          more = query->EnumSqlFields(0, used, queryField, insideExists)) {
         std::string text;
-        if (uint16_t status = SqlFieldValue(record, used.c_str(), text)) return status;
+        if (uint16_t status = SqlFieldValue(record, used, text)) return status;
         COVField* usedDef = nullptr;
         if (uint16_t status = ValidateFieldDef(used, usedDef)) return status;
         std::unique_ptr<COVDatum> datum(usedDef->GetDatum());

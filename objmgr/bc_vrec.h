@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "objmgr/bus_comp.h"
@@ -46,7 +47,7 @@ protected:
     uint16_t SqlEnd(COVRecord* record) override;
     int SqlEnumPrimeKeyFields(int, int, COVSqlField*& field) override;
     uint16_t SqlExecute(int noQuery, int forwardOnly, int ignoreMaxCursorSize) override;
-    uint16_t SqlFieldValue(COVRecord* record, const char* field, std::string& value) override;
+    uint16_t SqlFieldValue(COVRecord* record, std::string_view field, std::string& value) override;
     uint16_t SqlGetAssocObj(COVSqlObj*& assoc) override;
     uint16_t SqlGetIdValue(COVRecord* record, std::string& id) override;
     uint16_t SqlGetLinkFldVals(COVRecord* record, CMapStringToString& values) override;

@@ -20,6 +20,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "datamgr/repository/ov_object.h"
@@ -202,7 +203,7 @@ protected:
                                      std::string& position);
     virtual int SqlEnumPrimeKeyFields(int first, int activeOnly, COVSqlField*& field);
     virtual uint16_t SqlExecute(int noQuery, int forwardOnly, int ignoreMaxCursorSize);
-    virtual uint16_t SqlFieldValue(COVRecord* record, const char* field, std::string& value);
+    virtual uint16_t SqlFieldValue(COVRecord* record, std::string_view field, std::string& value);
     virtual uint16_t SqlGetAggregateBC(const char* name, COVBusComp*& busComp);
     virtual uint16_t SqlGetAggregateSpec(CStringArray& spec);
     virtual uint16_t SqlGetAssocObj(COVSqlObj*& assoc);

@@ -36,7 +36,7 @@ uint16_t COVBusComp::FieldValue(const std::string& name, std::string& value) {
         ClearErrorMsg();
         return 0;
     }
-    return SqlFieldValue(m_arrRowCache[m_nActiveRow], name.c_str(), value);
+    return SqlFieldValue(m_arrRowCache[m_nActiveRow], name, value);
 }
 
 uint16_t COVBusComp::FieldValue(const std::string& name, COVDatum& value) {
@@ -92,7 +92,7 @@ uint16_t COVBusComp::GetRecFieldValue(COVRecord* record, const std::string& name
     if (event == OVMSG_SCRIPT_REFUSED)
         ClearErrorMsg();
     else if (event == 0)
-        if (uint16_t status = SqlFieldValue(record, name.c_str(), out)) return status;
+        if (uint16_t status = SqlFieldValue(record, name, out)) return status;
     if (!formatted) return 0;
     COVField* field = nullptr;
     if (uint16_t status = ValidateFieldDef(name, field)) return status;

@@ -367,7 +367,7 @@ uint16_t COVBusComp::CheckRequiredFields() {
         if (!sqlField || sqlField->IsInactive(2) || !field->IsRequired()) continue;
         if (m_bNewRecordPending && field->HasDefaultValue(0)) continue;
         std::string value;
-        if (uint16_t status = SqlFieldValue(record, name.c_str(), value)) return status;
+        if (uint16_t status = SqlFieldValue(record, name, value)) return status;
         if (!value.empty()) continue;
         if (!m_bNewRecordPending) {
             // Already empty in the database: the write does not make it so.
@@ -377,7 +377,7 @@ uint16_t COVBusComp::CheckRequiredFields() {
                 stored->EmptyNewFieldData();
             }
             std::string before;
-            if (SqlFieldValue(stored.get(), name.c_str(), before) == 0 && before.empty()) {
+            if (SqlFieldValue(stored.get(), name, before) == 0 && before.empty()) {
                 ClearErrorMsg();
                 continue;
             }
@@ -496,7 +496,7 @@ uint16_t COVBusComp::BldPrimeKeyDesc(std::string& out) {
         if (!sqlField || sqlField->GetDataType() == 5) continue;
         const std::string name = sqlField->GetFieldName();
         std::string value;
-        if (uint16_t status = SqlFieldValue(record, name.c_str(), value)) return status;
+        if (uint16_t status = SqlFieldValue(record, name, value)) return status;
         COVField* field = nullptr;
         if (!out.empty()) out += GetLocalString(OVSTR_KEY_SEPARATOR) + " ";
         out += GetFieldDef(name, field) ? field->GetErrorName() : name;

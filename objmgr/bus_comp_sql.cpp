@@ -141,11 +141,12 @@ uint16_t COVBusComp::SqlEndCachedUpdates(int commit) {
     return SetStatus(0, nullptr);
 }
 
-uint16_t COVBusComp::SqlFieldValue(COVRecord* record, const char* field, std::string& value) {
+uint16_t COVBusComp::SqlFieldValue(COVRecord* record, std::string_view field, std::string& value) {
     value.clear();
-    const std::string_view name(field);
+    const std::string_view name = field;
     if (m_nType != 2 && name == GetLocalString(OVSTR_PRIMARY_FLAG_FIELD)) {
-        if (!m_pLinkDef || m_pLinkDef->m_primaryIdField.empty()) return Fail(OVMSG_FIELD_NOT_IN_BC, {field, m_strName});
+        if (!m_pLinkDef || m_pLinkDef->m_primaryIdField.empty())
+            return Fail(OVMSG_FIELD_NOT_IN_BC, {std::string(field), m_strName});
         std::string primary;
         if (m_pParent)
             if (uint16_t status = m_pParent->FieldValue(m_pLinkDef->m_primaryIdField, primary))

@@ -225,7 +225,7 @@ uint16_t COVBusComp::WSFieldValue(const std::string& field, std::string& value, 
     } else if (!status) {
         COVRecord* record = nullptr;
         FindWorkSet(r->m_nCurRow, record);
-        status = record ? SqlFieldValue(record, field.c_str(), value) : Fail(OVMSG_NO_ACTIVE_ROW);
+        status = record ? SqlFieldValue(record, field, value) : Fail(OVMSG_NO_ACTIVE_ROW);
     }
     m_nWSReadRegistration = -1;
     return status;
