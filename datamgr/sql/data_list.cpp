@@ -306,7 +306,12 @@ size_t COVDataList::FindIdSlot(std::string_view id, uint32_t hash) const {
 }
 
 void COVDataList::GrowIdIndex() {
-    std::vector<IdSlot> old(std::max<size_t>(64, m_idSlots.size() * 2));
+    size_t size = std::max<size_t>(64, m_idSlots.size() * 2);
+    // A list filled again that has an eighth of the ids it had before the clear goes to the size
+    // they took at once, rather than through every size between.
+    if (m_nIds * 8 >= m_nIdsBeforeClear)
+        while (size * 7 < m_nIdsBeforeClear * 8) size *= 2;
+    std::vector<IdSlot> old(size);
     old.swap(m_idSlots);
     const size_t mask = m_idSlots.size() - 1;
     for (const IdSlot& slot : old) {
@@ -324,6 +329,7 @@ void COVDataList::ClearIdIndex() {
     } else if (m_nIds) {
         for (IdSlot& slot : m_idSlots) slot.row = -1;
     }
+    m_nIdsBeforeClear = m_nIds;
     m_nIds = 0;
     m_idText.clear();
     m_nIdTextLive = 0;
@@ -346,13 +352,14 @@ void COVDataList::ShiftIdIndexes(int from, int by) {
         if (slot.row >= 0 && slot.row >= from) slot.row += by;
 }
 
-int COVDataList::AddIdValue(std::string_view id) {
+int COVDataList::AddIdValue(std::string_view id) { return AddIdValue(id, HashId(id)); }
+
+int COVDataList::AddIdValue(std::string_view id, uint32_t hash) {
     // Without a current row the id would point at no row.
     if (!m_pCurrentRow) return 0;
     // At most seven eighths full: a search still meets a free slot soon, and the table is
     // half the size of a sparser one.
     if ((m_nIds + 1) * 8 > m_idSlots.size() * 7) GrowIdIndex();
-    const uint32_t hash = HashId(id);
     const size_t at = FindIdSlot(id, hash);
     if (m_idSlots[at].row >= 0) return 0;
     // A row appended at the end (the fetch) moves no other number.
@@ -397,8 +404,10 @@ void COVDataList::DeleteIdValue(const std::string* id) {
     if (m_pCurrentRow && m_nCurrentRow != GetNumRows() - 1) ShiftIdIndexes(m_nCurrentRow, -1);
 }
 
-void COVDataList::PrefetchIdSlot(std::string_view id) const {
-    if (!m_idSlots.empty()) __builtin_prefetch(&m_idSlots[HashId(id) & (m_idSlots.size() - 1)]);
+uint32_t COVDataList::PrefetchIdSlot(std::string_view id) const {
+    const uint32_t hash = HashId(id);
+    if (!m_idSlots.empty()) __builtin_prefetch(&m_idSlots[hash & (m_idSlots.size() - 1)]);
+    return hash;
 }
 
 int COVDataList::GetIdIndex(std::string_view id, int& index) const {
