@@ -8,9 +8,14 @@
 
 COVDataList::COVDataList() = default;
 
-COVDataList::~COVDataList() {
+COVDataList::~COVDataList() { DeleteOwnRows(); }
+
+void COVDataList::DeleteOwnRows() {
+    // Most lists have none: the walk would read every row's header.
+    if (!m_nOwnRows) return;
     for (Row row : m_arrRows)
         if (IsOwn(row)) delete[] row;
+    m_nOwnRows = 0;
 }
 
 uint16_t COVDataList::NoRow() { return Fail(OVMSG_DATALIST_NO_ROW); }
@@ -95,6 +100,7 @@ COVDataList::Row COVDataList::MakeRow(const std::string_view* values, int column
     // A row larger than a quarter chunk has its own block, so that chunks are not left half used.
     own = own || bytes > kChunkBytes / 4;
     Row row = own ? new char[bytes] : CutBlock(bytes);
+    if (own) ++m_nOwnRows;
     const uint32_t head = (n + empty) | (code << kWidthShift) | (own ? kOwnBlock : 0u);
     std::memcpy(row, &head, sizeof head);
     char* ends = row + sizeof(uint32_t);
@@ -130,6 +136,7 @@ std::string_view COVDataList::ColumnOf(const char* row, int column) {
 void COVDataList::DropRow(Row row) {
     if (IsOwn(row)) {
         delete[] row;
+        --m_nOwnRows;
         return;
     }
     const size_t bytes = SizeOf(row);
@@ -428,8 +435,7 @@ void COVDataList::AdjustIdIndexes(int removed) {
 }
 
 void COVDataList::Empty() {
-    for (Row row : m_arrRows)
-        if (IsOwn(row)) delete[] row;
+    DeleteOwnRows();
     m_arrRows.clear();
     m_chunks.clear();
     m_nChunkFree = 0;

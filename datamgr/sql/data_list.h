@@ -100,6 +100,8 @@ private:
     static constexpr size_t kChunkBytes = 64 * 1024;
     // A block for the values: cut from the chunks (fetch), or allocated for itself (own).
     Row MakeRow(const std::string_view* values, int columns, bool own);
+    // Deletes the rows in blocks of their own.
+    void DeleteOwnRows();
     static std::string_view ColumnOf(const char* row, int column);
     static uint32_t HeadOf(const char* row);
     static size_t EndWidth(const char* row);
@@ -145,6 +147,7 @@ private:
     // A deque: rows of the reverse fill go in at the front.
     std::deque<Row> m_arrRows;
     std::vector<std::unique_ptr<char[]>> m_chunks;
+    size_t m_nOwnRows = 0;     // rows in blocks of their own
     size_t m_nChunkFree = 0;   // bytes left in the last chunk
     size_t m_nChunkUsed = 0;   // bytes of the chunks that rows still use
     size_t m_nChunkDead = 0;   // bytes of the chunks whose rows were dropped
