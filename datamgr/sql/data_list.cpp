@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "datamgr/sql/short_copy.h"
+#include "platform/core/short_copy.h"
 
 COVDataList::COVDataList() = default;
 
