@@ -57,6 +57,8 @@ COVBusComp::~COVBusComp() {
     m_mapChildren.clear();
     if (m_nType == 0 && m_pBusObj) m_pBusObj->RemoveBusComp(this);
     EmptyWorkSet();
+    delete m_pSpareRecord;
+    m_pSpareRecord = nullptr;
     delete m_pDeferDelRecord;
     m_pDeferDelRecord = nullptr;
     if (m_pSqlObj && m_bCachedUpdMode) m_pSqlObj->EndCachedUpdates();

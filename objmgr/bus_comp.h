@@ -785,6 +785,8 @@ protected:
     std::string m_strUserSortSpec;
     int16_t m_nViewMode = 4;
     std::vector<COVRecord*> m_arrRowCache;
+    // A record taken out of the cache, recycled for the next one the cache takes in.
+    COVRecord* m_pSpareRecord = nullptr;
     uint16_t m_nCacheSize = 1;
     int m_nScriptEventsInProgress = 0;
     std::vector<COVSqlObj*> m_arrAuxSqlObjs;

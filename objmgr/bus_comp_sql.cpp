@@ -143,7 +143,8 @@ uint16_t COVBusComp::SqlEndCachedUpdates(int commit) {
 
 uint16_t COVBusComp::SqlFieldValue(COVRecord* record, const char* field, std::string& value) {
     value.clear();
-    if (m_nType != 2 && GetLocalString(OVSTR_PRIMARY_FLAG_FIELD) == field) {
+    const std::string_view name(field);
+    if (m_nType != 2 && name == GetLocalString(OVSTR_PRIMARY_FLAG_FIELD)) {
         if (!m_pLinkDef || m_pLinkDef->m_primaryIdField.empty()) return Fail(OVMSG_FIELD_NOT_IN_BC, {field, m_strName});
         std::string primary;
         if (m_pParent)
@@ -154,7 +155,7 @@ uint16_t COVBusComp::SqlFieldValue(COVRecord* record, const char* field, std::st
         value.assign(1, id == primary ? 'Y' : 'N');
         return SetStatus(0, nullptr);
     }
-    OV_BRIDGE(FieldValue(record, field, value));
+    OV_BRIDGE(FieldValue(record, name, value));
 }
 
 uint16_t COVBusComp::SqlSetFieldValue(const char* field, const char* value) {

@@ -16,7 +16,10 @@ bool COVBusComp::IsEndOfRows(uint16_t status) {
 // --- The cache -------------------------------------------------------------------------------------
 
 void COVBusComp::InsertWorkSet(int row, COVRecord*& record, int create) {
-    if (create) record = new COVRecord;
+    if (create) {
+        record = m_pSpareRecord ? m_pSpareRecord : new COVRecord;
+        m_pSpareRecord = nullptr;
+    }
     row = std::clamp(row, 0, static_cast<int>(m_arrRowCache.size()));
     m_arrRowCache.insert(m_arrRowCache.begin() + row, record);
     NotifyInsertWorkSet(static_cast<uint16_t>(row), record);
@@ -27,7 +30,14 @@ void COVBusComp::DeleteWorkSet(int row, int deleteRecord) {
     COVRecord* record = m_arrRowCache[static_cast<size_t>(row)];
     NotifyDeleteWorkSet(static_cast<uint16_t>(row), record);
     m_arrRowCache.erase(m_arrRowCache.begin() + row);
-    if (deleteRecord) delete record;
+    if (!deleteRecord) return;
+    // One record is kept for the next step of a walk, its strings reused by the next fill.
+    if (m_pSpareRecord || m_bDestroying) {
+        delete record;
+        return;
+    }
+    record->Recycle();
+    m_pSpareRecord = record;
 }
 
 void COVBusComp::EmptyWorkSet() {

@@ -32,6 +32,22 @@ void COVRecord::Empty() {
     m_strValueLanguage.clear();
     m_arrValues.clear();
     m_arrNewValues.clear();
+    m_arrParked.clear();
+}
+
+void COVRecord::Recycle() {
+    if (m_pSqlObj) m_pSqlObj->UnRegisterRecord(this);
+    m_pSqlObj = nullptr;
+    m_strRegisteredId.clear();
+    m_strValueLanguage.clear();
+    m_bEditing = 0;
+    m_bNoRow = 0;
+    m_nRowNumber = -1;
+    m_arrNewValues.clear();
+    if (m_arrParked.size() < m_arrValues.size()) m_arrParked.resize(m_arrValues.size());
+    for (size_t i = 0; i < m_arrValues.size(); ++i)
+        if (m_arrValues[i] && !m_arrParked[i]) m_arrParked[i] = std::move(m_arrValues[i]);
+    m_arrValues.clear();
 }
 
 void COVRecord::EmptyFieldData() { m_arrValues.clear(); }
@@ -96,6 +112,7 @@ void COVRecord::AssignNewFieldData(int16_t slot, std::string_view value) {
     const auto index = static_cast<size_t>(slot);
     if (index >= m_arrValues.size()) m_arrValues.resize(index + 1);
     std::unique_ptr<std::string>& held = m_arrValues[index];
+    if (!held && index < m_arrParked.size()) held = std::move(m_arrParked[index]);
     if (held) {
         held->assign(value.data(), value.size());
     } else {

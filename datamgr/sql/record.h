@@ -28,6 +28,9 @@ public:
 
     // Unregisters the record from its SQL object, empties the language, frees every value.
     void Empty();
+    // The record reads as a new one again (unregistered, no value, flags, number and language
+    // reset); the strings of its values are kept for the fills that follow to reuse.
+    void Recycle();
     void EmptyFieldData();
     // Frees the new values and ends editing.
     void EmptyNewFieldData();
@@ -87,4 +90,6 @@ private:
     Slots m_arrNewValues;
     // Strings of values an edit replaced, reused by the next edit's copies.
     Slots m_arrSpare;
+    // The strings a recycled record held, by slot, taken again when a fill gives the slot a value.
+    Slots m_arrParked;
 };

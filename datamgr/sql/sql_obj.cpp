@@ -321,23 +321,21 @@ void COVSqlObj::AddSqlField(COVSqlFieldDef* def, int outside, int unavailable) {
     m_mapTableFields[def->m_tableName][def->m_fieldName] = field.get();
     auto& held = m_mapFields[def->m_fieldName];
     held = std::move(field);
-    m_fieldsByName[m_mapFields.find(def->m_fieldName)->first] = held.get();
+    m_fieldsByName.Put(m_mapFields.find(def->m_fieldName)->first, held.get());
     m_bFieldNamesStale = 1;
     m_bFillSlotsStale = 1;
 }
 
-uint16_t COVSqlObj::GetSqlField(const std::string& name, COVSqlField*& field) {
-    auto it = m_fieldsByName.find(name);
-    field = it == m_fieldsByName.end() ? nullptr : it->second;
-    if (!field) return Fail(kMsgNotBCField, {name, GetBusCompName()});
+uint16_t COVSqlObj::GetSqlField(std::string_view name, COVSqlField*& field) {
+    field = m_fieldsByName.Find(name);
+    if (!field) return Fail(kMsgNotBCField, {std::string(name), GetBusCompName()});
     return 0;
 }
 
 uint16_t COVSqlObj::GetSqlField(uint16_t nameId, COVSqlField*& field) { return GetSqlField(GetLocalString(nameId), field); }
 
-int COVSqlObj::IsSqlField(const std::string& name, COVSqlField*& field) const {
-    auto it = m_fieldsByName.find(name);
-    field = it == m_fieldsByName.end() ? nullptr : it->second;
+int COVSqlObj::IsSqlField(std::string_view name, COVSqlField*& field) const {
+    field = m_fieldsByName.Find(name);
     return field ? 1 : 0;
 }
 

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "datamgr/repository/ov_object.h"
+#include "datamgr/sql/field_index.h"
 #include "datamgr/sql/query.h"
 #include "datamgr/sql/query_field.h"
 #include "datamgr/sql/record.h"
@@ -189,9 +190,9 @@ public:
 
     // --- Fields -------------------------------------------------------------------------------
     // The SQL field of that name; 27366 (field, business component) when unknown.
-    uint16_t GetSqlField(const std::string& name, COVSqlField*& field);
+    uint16_t GetSqlField(std::string_view name, COVSqlField*& field);
     uint16_t GetSqlField(uint16_t nameId, COVSqlField*& field);
-    int IsSqlField(const std::string& name, COVSqlField*& field) const;
+    int IsSqlField(std::string_view name, COVSqlField*& field) const;
     uint16_t GetIdField(COVSqlField*& field) { return GetSqlField("Id", field); }
     int GetNumSqlFields() const { return static_cast<int>(m_mapFields.size()); }
     // Steps through the fields in the definition's order, skipping those of the filter bits
@@ -425,7 +426,7 @@ public:
     // --- Field values and calculated fields (sql_obj_values.cpp) --------------------------------
     // The value of a field for record (null: the current row, or the record being written when
     // it is that row).
-    uint16_t FieldValue(COVRecord* record, const std::string& name, std::string& value);
+    uint16_t FieldValue(COVRecord* record, std::string_view name, std::string& value);
     uint16_t FieldValue(COVRecord* record, const std::string& name, COVDatum& value);
     // text holds the expression on entry and its value on return.
     uint16_t EvalFieldExpr(COVRecord* record, COVSqlField* field, std::string& text);
@@ -815,8 +816,8 @@ public:
     std::string m_strMvgState;
     COVDataSource* m_pDataSource = nullptr;
     std::map<std::string, std::unique_ptr<COVSqlField>> m_mapFields;
-    // The same fields hashed by name (keys point into m_mapFields), for the reads of values.
-    std::unordered_map<std::string_view, COVSqlField*> m_fieldsByName;
+    // The same fields by name (names viewed in m_mapFields' keys), for the reads of values.
+    COVFieldIndex m_fieldsByName;
     std::map<std::string, std::string> m_mapLocateSpec;
     // Join alias to physical table, in the order entered (the FROM list of the comma styles
     // follows it).

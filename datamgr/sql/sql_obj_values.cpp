@@ -445,7 +445,7 @@ uint16_t COVSqlObj::FieldValueIs(COVSqlField* field, const std::string& value, b
     return status;
 }
 
-uint16_t COVSqlObj::FieldValue(COVRecord* record, const std::string& name, std::string& value) {
+uint16_t COVSqlObj::FieldValue(COVRecord* record, std::string_view name, std::string& value) {
     value.clear();
     if (!record && m_pEditRecord && m_pDataList && m_pDataList->GetCurrentRowIndex() >= 0) {
         COVSqlField* idField = nullptr;

@@ -456,6 +456,43 @@ TEST(RecordTest, FilledSlotsReadBackTheirColumns) {
     }
 }
 
+// A recycled record reads as a new one: no value, no new value, flags, number and language reset;
+// the fills that follow reuse the strings it held, slot by slot, and read back their columns.
+TEST(RecordTest, ARecycledRecordReadsAsNewAndItsFillsReuseItsStrings) {
+    COVRecord r;
+    r.KeepFieldData(3);
+    const COVFieldFill fills[] = {{0, 0}, {2, 1}};
+    const std::string longText(200, 'z');
+    const std::string_view first[] = {longText, "b"};
+    r.FillFieldData(fills, std::size(fills), first);
+    r.InitNewFieldData();
+    r.m_bNoRow = 1;
+    r.m_nRowNumber = 7;
+    r.m_strValueLanguage = "FRA";
+    const std::string* before = nullptr;
+    r.GetFieldData(0, before);
+    r.Recycle();
+    EXPECT_EQ(r.GetNumFieldData(), 0);
+    EXPECT_EQ(r.GetNumNewFieldData(), 0);
+    EXPECT_EQ(r.m_bEditing, 0);
+    EXPECT_EQ(r.m_bNoRow, 0);
+    EXPECT_EQ(r.m_nRowNumber, -1);
+    EXPECT_EQ(r.m_strValueLanguage, "");
+    EXPECT_EQ(r.m_pSqlObj, nullptr);
+    r.KeepFieldData(3);
+    EXPECT_EQ(Slots(r), "-,-,-");
+    const std::string_view second[] = {"short now", ""};
+    r.FillFieldData(fills, std::size(fills), second);
+    EXPECT_EQ(Slots(r), "short now,-,");
+    const std::string* after = nullptr;
+    r.GetFieldData(0, after);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(after->c_str()[after->size()], '\0');
+    r.Empty();
+    r.AssignFieldData(0, "fresh");
+    EXPECT_EQ(Slots(r), "fresh");
+}
+
 TEST(RecordTest, ASlotPastTheEndReadsAsNull) {
     COVRecord r;
     const std::string a = "a";

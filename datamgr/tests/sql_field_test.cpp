@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "common/tests/test_messages.h"
 #include "datamgr/sql/bind_var.h"
+#include "datamgr/sql/field_index.h"
 #include "datamgr/sql/record.h"
 #include "datamgr/sql/sql_obj.h"
 #include "datamgr/tests/sql_obj_test_util.h"
@@ -17,6 +19,26 @@ namespace {
 
 using sqlobjtest::SqlObjPtr;
 using sqlobjtest::SqlObjTest;
+
+// The index by name through its growth: every name put finds its field, a name put again takes
+// the new field, names not put (a prefix, a longer name, another case, empty) find none.
+TEST(FieldIndexTest, NamesFindTheirFieldsThroughGrowthAndReplacement) {
+    COVFieldIndex index;
+    EXPECT_EQ(index.Find("Name"), nullptr);
+    std::vector<std::string> names;
+    for (int i = 0; i < 300; ++i) names.push_back("Field " + std::to_string(i));
+    std::vector<int> fields(names.size() + 1);
+    auto fieldAt = [&](size_t i) { return reinterpret_cast<COVSqlField*>(&fields[i]); };
+    for (size_t i = 0; i < names.size(); ++i) {
+        index.Put(names[i], fieldAt(i));
+        ASSERT_EQ(index.Find(names[0]), fieldAt(0)) << i;
+        ASSERT_EQ(index.Find(names[i]), fieldAt(i)) << i;
+    }
+    index.Put(names[7], fieldAt(names.size()));
+    for (size_t i = 0; i < names.size(); ++i)
+        EXPECT_EQ(index.Find(names[i]), i == 7 ? fieldAt(names.size()) : fieldAt(i)) << names[i];
+    for (const char* missing : {"Field", "Field 3000", "field 1", "", "Field 1 "}) EXPECT_EQ(index.Find(missing), nullptr) << missing;
+}
 
 TEST(PhoneSearchTest, PlainNumbersAndQuotedTokensGetTheCountryPrefix) {
     struct Case { const char* text; const char* prefix; const char* want; };
