@@ -4,13 +4,18 @@
 #include <cstring>
 #include <vector>
 
-#include "datamgr/sql/short_copy.h"
+#include "platform/core/short_copy.h"
 
 COVDataList::COVDataList() = default;
 
-COVDataList::~COVDataList() {
+COVDataList::~COVDataList() { DeleteOwnRows(); }
+
+void COVDataList::DeleteOwnRows() {
+    // Most lists have none: the walk would read every row's header.
+    if (!m_nOwnRows) return;
     for (Row row : m_arrRows)
         if (IsOwn(row)) delete[] row;
+    m_nOwnRows = 0;
 }
 
 uint16_t COVDataList::NoRow() { return Fail(OVMSG_DATALIST_NO_ROW); }
@@ -95,6 +100,7 @@ COVDataList::Row COVDataList::MakeRow(const std::string_view* values, int column
     // A row larger than a quarter chunk has its own block, so that chunks are not left half used.
     own = own || bytes > kChunkBytes / 4;
     Row row = own ? new char[bytes] : CutBlock(bytes);
+    if (own) ++m_nOwnRows;
     const uint32_t head = (n + empty) | (code << kWidthShift) | (own ? kOwnBlock : 0u);
     std::memcpy(row, &head, sizeof head);
     char* ends = row + sizeof(uint32_t);
@@ -130,6 +136,7 @@ std::string_view COVDataList::ColumnOf(const char* row, int column) {
 void COVDataList::DropRow(Row row) {
     if (IsOwn(row)) {
         delete[] row;
+        --m_nOwnRows;
         return;
     }
     const size_t bytes = SizeOf(row);
@@ -306,7 +313,12 @@ size_t COVDataList::FindIdSlot(std::string_view id, uint32_t hash) const {
 }
 
 void COVDataList::GrowIdIndex() {
-    std::vector<IdSlot> old(std::max<size_t>(64, m_idSlots.size() * 2));
+    size_t size = std::max<size_t>(64, m_idSlots.size() * 2);
+    // A list filled again that has an eighth of the ids it had before the clear goes to the size
+    // they took at once, rather than through every size between.
+    if (m_nIds * 8 >= m_nIdsBeforeClear)
+        while (size * 7 < m_nIdsBeforeClear * 8) size *= 2;
+    std::vector<IdSlot> old(size);
     old.swap(m_idSlots);
     const size_t mask = m_idSlots.size() - 1;
     for (const IdSlot& slot : old) {
@@ -324,6 +336,7 @@ void COVDataList::ClearIdIndex() {
     } else if (m_nIds) {
         for (IdSlot& slot : m_idSlots) slot.row = -1;
     }
+    m_nIdsBeforeClear = m_nIds;
     m_nIds = 0;
     m_idText.clear();
     m_nIdTextLive = 0;
@@ -346,13 +359,14 @@ void COVDataList::ShiftIdIndexes(int from, int by) {
         if (slot.row >= 0 && slot.row >= from) slot.row += by;
 }
 
-int COVDataList::AddIdValue(std::string_view id) {
+int COVDataList::AddIdValue(std::string_view id) { return AddIdValue(id, HashId(id)); }
+
+int COVDataList::AddIdValue(std::string_view id, uint32_t hash) {
     // Without a current row the id would point at no row.
     if (!m_pCurrentRow) return 0;
     // At most seven eighths full: a search still meets a free slot soon, and the table is
     // half the size of a sparser one.
     if ((m_nIds + 1) * 8 > m_idSlots.size() * 7) GrowIdIndex();
-    const uint32_t hash = HashId(id);
     const size_t at = FindIdSlot(id, hash);
     if (m_idSlots[at].row >= 0) return 0;
     // A row appended at the end (the fetch) moves no other number.
@@ -397,8 +411,10 @@ void COVDataList::DeleteIdValue(const std::string* id) {
     if (m_pCurrentRow && m_nCurrentRow != GetNumRows() - 1) ShiftIdIndexes(m_nCurrentRow, -1);
 }
 
-void COVDataList::PrefetchIdSlot(std::string_view id) const {
-    if (!m_idSlots.empty()) __builtin_prefetch(&m_idSlots[HashId(id) & (m_idSlots.size() - 1)]);
+uint32_t COVDataList::PrefetchIdSlot(std::string_view id) const {
+    const uint32_t hash = HashId(id);
+    if (!m_idSlots.empty()) __builtin_prefetch(&m_idSlots[hash & (m_idSlots.size() - 1)]);
+    return hash;
 }
 
 int COVDataList::GetIdIndex(std::string_view id, int& index) const {
@@ -419,8 +435,7 @@ void COVDataList::AdjustIdIndexes(int removed) {
 }
 
 void COVDataList::Empty() {
-    for (Row row : m_arrRows)
-        if (IsOwn(row)) delete[] row;
+    DeleteOwnRows();
     m_arrRows.clear();
     m_chunks.clear();
     m_nChunkFree = 0;

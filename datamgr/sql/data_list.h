@@ -66,13 +66,15 @@ public:
     // Indexes the id at the current row; 0 when it was indexed already (its number is kept) or
     // there is no current row. A row inserted before the end moves the later rows' numbers up.
     int AddIdValue(std::string_view id);
+    // The same for an id whose hash PrefetchIdSlot gave.
+    int AddIdValue(std::string_view id, uint32_t hash);
     // Removes the id (null: the whole index); the numbers from the current row on move down
     // unless the current row is the last one (or there is none).
     void DeleteIdValue(const std::string* id);
     int GetIdIndex(std::string_view id, int& index) const;
     // Starts loading the index's slot for the id, which is looked up soon: the fetch asks
-    // before it copies the row, so that the look-up after it does not wait.
-    void PrefetchIdSlot(std::string_view id) const;
+    // before it copies the row, so that the look-up after it does not wait. The id's hash.
+    uint32_t PrefetchIdSlot(std::string_view id) const;
     int HasIdValue(std::string_view id) const;
     // Every indexed number >= the current index moves down by 1 (removed set) or up by 1;
     // nothing without a current row.
@@ -98,6 +100,8 @@ private:
     static constexpr size_t kChunkBytes = 64 * 1024;
     // A block for the values: cut from the chunks (fetch), or allocated for itself (own).
     Row MakeRow(const std::string_view* values, int columns, bool own);
+    // Deletes the rows in blocks of their own.
+    void DeleteOwnRows();
     static std::string_view ColumnOf(const char* row, int column);
     static uint32_t HeadOf(const char* row);
     static size_t EndWidth(const char* row);
@@ -138,10 +142,12 @@ private:
     std::vector<IdSlot> m_idSlots;
     std::string m_idText;
     size_t m_nIds = 0;
+    size_t m_nIdsBeforeClear = 0;  // the ids the index held when it was last cleared
     size_t m_nIdTextLive = 0;  // the bytes of m_idText that indexed ids use
     // A deque: rows of the reverse fill go in at the front.
     std::deque<Row> m_arrRows;
     std::vector<std::unique_ptr<char[]>> m_chunks;
+    size_t m_nOwnRows = 0;     // rows in blocks of their own
     size_t m_nChunkFree = 0;   // bytes left in the last chunk
     size_t m_nChunkUsed = 0;   // bytes of the chunks that rows still use
     size_t m_nChunkDead = 0;   // bytes of the chunks whose rows were dropped

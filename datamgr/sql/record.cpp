@@ -1,6 +1,6 @@
 #include "datamgr/sql/record.h"
 
-#include "datamgr/sql/short_copy.h"
+#include "platform/core/short_copy.h"
 #include "datamgr/sql/sql_obj.h"
 
 namespace {

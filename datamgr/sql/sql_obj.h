@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -995,6 +996,8 @@ private:
     std::unique_ptr<COVQueryRecordSource> m_pRecordSource;
     // The fetched row's column texts, and empty ones after them up to the last filled column.
     std::vector<std::string_view> m_arrFetchValues;
+    // The hash of the fetched row's id, when it has one (the id index's look-up of it).
+    std::optional<uint32_t> m_fetchedIdHash;
     // --- Row fill: the select list's record slots and row columns, built again when stale ---
     void BuildFillSlots();
     std::vector<COVFieldFill> m_arrFillSlots;  // the select list's fields with a slot and a column

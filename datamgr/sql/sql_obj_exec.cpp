@@ -365,7 +365,10 @@ uint16_t COVSqlObj::DoAddListRow(COVRecord* record, int& added) {
     if (!m_bForwardOnly && m_pDataList->GetCurrentRowIndex() == m_pDataList->GetNumRows() - 1) {
         // Appended at the end: one look-up indexes the id or finds it a duplicate; a row the
         // in-memory search refuses takes its id out again.
-        if (!m_pDataList->AddIdValue(id)) return m_pDataList->DeleteRow();
+        // The row's id is the fetched one unless a join emptied values.
+        const int indexed = m_fetchedIdHash && !emptied ? m_pDataList->AddIdValue(id, *m_fetchedIdHash)
+                                                        : m_pDataList->AddIdValue(id);
+        if (!indexed) return m_pDataList->DeleteRow();
         int keep = 1;
         const uint16_t status = EvalRowInMemory(record, keep);
         if (status || !keep) {
@@ -401,8 +404,9 @@ void COVSqlObj::AddFetchedRow(COVSqlCursor* cursor) {
     m_arrFetchValues.resize(std::max(static_cast<size_t>(columns), m_arrFillViews.size()));
     std::fill(m_arrFetchValues.begin() + columns, m_arrFetchValues.end(), std::string_view());
     if (columns > 0) cursor->GetColTexts(m_arrFetchValues.data(), columns);
+    m_fetchedIdHash.reset();
     if (m_nFillIdColumn >= 0 && m_nFillIdColumn < columns)
-        m_pDataList->PrefetchIdSlot(m_arrFetchValues[static_cast<size_t>(m_nFillIdColumn)]);
+        m_fetchedIdHash = m_pDataList->PrefetchIdSlot(m_arrFetchValues[static_cast<size_t>(m_nFillIdColumn)]);
     m_pDataList->AddRowValues(m_arrFetchValues.data(), columns, m_nFillMode == 1);
 }
 

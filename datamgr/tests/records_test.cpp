@@ -189,7 +189,8 @@ TEST(RowCacheTest, IdIndexFollowsTheRowsThroughGrowthInsertsAndDeletes) {
             } else {
                 list.GotoLastRow();
                 list.AppendRow(0);
-                ASSERT_EQ(list.AddIdValue(id), 1);
+                // Every other id by the hash its prefetch gave, as the fetch indexes it.
+                ASSERT_EQ(n % 2 ? list.AddIdValue(id, list.PrefetchIdSlot(id)) : list.AddIdValue(id), 1);
                 rows.push_back(id);
             }
             ASSERT_EQ(list.AddIdValue(id), 0);  // a duplicate keeps its row

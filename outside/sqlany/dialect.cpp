@@ -15,6 +15,7 @@
 
 #include <sqlite3.h>
 
+#include "platform/core/short_copy.h"
 #include "platform/core/text.h"
 
 namespace esql {
@@ -769,8 +770,13 @@ inline bool WordFits(const char* p, const ShapeWord& shape) {
 
 // Whether text is a run of digits and separators in the shape of a stored date, time or both,
 // read a word at a time (the words may overlap).
+// The stored form's characters, its digits as 9.
+constexpr std::string_view kDate = "9999-99-99", kTime = "99:99:99", kStamp = "9999-99-99 99:99:99";
+std::string_view StoredShape(DateKind kind) {
+    return kind == DateKind::date ? kDate : kind == DateKind::time ? kTime : kStamp;
+}
+
 bool HasStoredShape(DateKind kind, std::string_view text) {
-    static constexpr std::string_view kDate = "9999-99-99", kTime = "99:99:99", kStamp = "9999-99-99 99:99:99";
     static constexpr ShapeWord kDate0 = WordOf(kDate, 0), kDate2 = WordOf(kDate, 2), kTime0 = WordOf(kTime, 0),
                                kStamp0 = WordOf(kStamp, 0), kStamp8 = WordOf(kStamp, 8), kStamp11 = WordOf(kStamp, 11);
     const char* p = text.data();
@@ -786,7 +792,7 @@ bool HasStoredShape(DateKind kind, std::string_view text) {
     return false;
 }
 
-int Digits2(std::string_view text, size_t at) { return (text[at] - '0') * 10 + (text[at + 1] - '0'); }
+inline int Digits2(std::string_view text, size_t at) { return (text[at] - '0') * 10 + (text[at + 1] - '0'); }
 
 // A valid stored value in exactly its stored form ("YYYY-MM-DD", "HH:NN:SS" or both), read
 // without the general reader: the form every fetched value has. Its shape puts digits where the
@@ -1083,11 +1089,40 @@ ShownForm::ShownForm(DateKind kind, std::string_view format) : m_kind(kind), m_s
         const int skip = step.shortYear ? 2 : 0;
         for (int i = 0; i < step.width; ++i) {
             const int digit = i + skip;
-            if (at >= 0 && digit < stored)
-                m_digits.push_back({static_cast<uint32_t>(m_text.size()), static_cast<uint8_t>(at + digit)});
+            if (at >= 0 && digit < stored) {
+                const auto to = static_cast<uint32_t>(m_text.size());
+                const auto from = static_cast<uint8_t>(at + digit);
+                if (!m_runs.empty() && m_runs.back().to + m_runs.back().length == to &&
+                    m_runs.back().from + m_runs.back().length == from) {
+                    ++m_runs.back().length;
+                } else {
+                    m_runs.push_back({to, from, 1});
+                }
+            }
             m_text += '0';
         }
     }
+    // Runs that the same separators part, where the stored text has them too, are one run.
+    const std::string_view shape = StoredShape(kind);
+    std::vector<Run> merged;
+    for (const Run& run : m_runs) {
+        if (!merged.empty()) {
+            Run& last = merged.back();
+            const uint32_t gap = run.to - (last.to + last.length);
+            const int skipped = run.from - (last.from + last.length);
+            bool same = skipped >= 0 && static_cast<uint32_t>(skipped) == gap;
+            for (uint32_t i = 0; same && i < gap; ++i) {
+                const char c = shape[last.from + last.length + i];
+                same = c != '9' && c == m_text[last.to + last.length + i];
+            }
+            if (same) {
+                last.length = static_cast<uint8_t>(run.to + run.length - last.to);
+                continue;
+            }
+        }
+        merged.push_back(run);
+    }
+    m_runs.swap(merged);
 }
 
 int FromStoredDate(const ShownForm& form, std::string_view stored, const DateOptions& options, char* out, size_t size,
@@ -1117,7 +1152,7 @@ int FromStoredDate(const ShownForm& form, std::string_view stored, const DateOpt
         const size_t length = form.m_text.size();
         if (length < size) {
             std::memcpy(out, form.m_text.data(), length);
-            for (const ShownForm::Digit& digit : form.m_digits) out[digit.to] = exact[digit.from];
+            for (const ShownForm::Run& run : form.m_runs) OVCopyShort(out + run.to, exact.data() + run.from, run.length);
             out[length] = '\0';
             return static_cast<int>(length);
         }

@@ -74,8 +74,8 @@ int FromStoredDate(DateKind kind, std::string_view stored, const DateOptions& op
                    std::string& error);
 // One kind's format worked out once, for a caller that writes many values with the same
 // options (a connection keeps one a kind, made again when its option changes): a valid value in
-// its exact stored form is written as the format's text with the value's digits put in, or kept
-// when the format is the stored form.
+// its exact stored form is written as the format's text with the value's digits put in (runs of
+// them copied at once), or kept when the format is the stored form.
 class ShownForm {
 public:
     ShownForm(DateKind kind, std::string_view format);
@@ -83,14 +83,16 @@ public:
 private:
     friend int FromStoredDate(const ShownForm& form, std::string_view stored, const DateOptions& options, char* out,
                               size_t size, std::string& error);
-    struct Digit {
-        uint32_t to;   // the character of the text
-        uint8_t from;  // the stored text's character put there
+    // The stored text's characters from on put at to of the text, length of them.
+    struct Run {
+        uint32_t to;
+        uint8_t from;
+        uint8_t length;
     };
     DateKind m_kind;
     bool m_stored = false;     // the format is the kind's stored form
     std::string m_text;        // what the format writes, its digits' places taken by zeros
-    std::vector<Digit> m_digits;
+    std::vector<Run> m_runs;
 };
 // FromStoredDate into out by a form made from the format options give its kind: the same answers.
 int FromStoredDate(const ShownForm& form, std::string_view stored, const DateOptions& options, char* out, size_t size,

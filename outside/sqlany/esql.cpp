@@ -15,6 +15,7 @@
 #include "outside/sqlany/dialect.h"
 #include "outside/sqlany/users.h"
 #include "platform/core/file.h"
+#include "platform/core/short_copy.h"
 #include "platform/core/text.h"
 
 namespace {
@@ -210,7 +211,7 @@ inline size_t PutValue(EsqlVar& v, const ColumnText& value, size_t offset = 0) {
     } else {
         size_t rest = offset < value.text.size() ? value.text.size() - offset : 0;
         n = std::min(rest, static_cast<size_t>(v.length));
-        if (n) std::memcpy(v.data, value.text.data() + offset, n);
+        OVCopyShort(v.data, value.text.data() + offset, n);
         if (n < rest) indicator = static_cast<int32_t>(value.text.size());
     }
     v.data[n] = '\0';

@@ -375,6 +375,9 @@ TEST(DialectTest, DatesIntoABufferAsIntoAString) {
         {"YYYYMMDDYYYYMMDDYYYYMMDDYYYYMMDD", "SS", "[YYYY-MM-DD HH:NN:SS] [YYYY-MM-DD HH:NN:SS] [YYYY-MM-DD]"},
         // Parts the kind does not have (a date's hour, a time's year) and short years.
         {"YY-MM-DD HH:NN", "YYYY.MM.DD HH:NN:SS", "YY/MM/DD NN"},
+        // The stored text's separators between parts in and out of their stored places, and digits
+        // and separators as letters.
+        {"MM-DD-YYYY", "NN:SS HH", "YYYY-MM-DD HH:NN 9SS-YYYY-MM:DD"},
     };
     for (const auto& f : formats) {
         esql::DateOptions options;
