@@ -212,6 +212,17 @@ protected:
         std::string id;
         return bc->GetIdValue(id) ? "-" : id;
     }
+    // 0-CON1 in a new Contact business object, its related-accounts group and the group's
+    // association list.
+    void OpenRelatedAccounts(COVBusComp*& contacts, COVBusComp*& group, COVAssocList*& list) {
+        contacts = BusComp(BusObj("Contact"), "Contact");
+        ASSERT_TRUE(contacts);
+        ASSERT_EQ(contacts->SetSearchSpec("[Id] = \"0-CON1\""), 0);
+        ASSERT_EQ(contacts->Execute(0, 0, 0), 0);
+        ASSERT_EQ(contacts->Home(), 0);
+        ASSERT_EQ(contacts->GetMvgBusComp("Related Account Name", group, 1), 0) << storetest::FirstMessage(*contacts);
+        ASSERT_EQ(group->GetAssocList(list, 1), 0) << storetest::FirstMessage(*group);
+    }
     // The first description EnumUndo (EnumRedo) gives.
     static std::string FirstText(COVBusComp* bc, bool undo) {
         std::string name, text;
@@ -435,15 +446,10 @@ TEST_F(UndoSampleTest, AnUndoneAndRedonePickSetsEveryPickedFieldAtOnce) {
 }
 
 TEST_F(UndoSampleTest, AnAssociationIsUndoneAndRedoneInItsMastersList) {
-    COVBusComp* contacts = BusComp(BusObj("Contact"), "Contact");
-    ASSERT_TRUE(contacts);
-    ASSERT_EQ(contacts->SetSearchSpec("[Id] = \"0-CON1\""), 0);
-    ASSERT_EQ(contacts->Execute(0, 0, 0), 0);
-    ASSERT_EQ(contacts->Home(), 0);
+    COVBusComp* contacts = nullptr;
     COVBusComp* group = nullptr;
-    ASSERT_EQ(contacts->GetMvgBusComp("Related Account Name", group, 1), 0) << storetest::FirstMessage(*contacts);
     COVAssocList* list = nullptr;
-    ASSERT_EQ(group->GetAssocList(list, 1), 0) << storetest::FirstMessage(*group);
+    ASSERT_NO_FATAL_FAILURE(OpenRelatedAccounts(contacts, group, list));
     ASSERT_EQ(list->Execute(0, 0, 0), 0) << storetest::FirstMessage(*list);
     ASSERT_EQ(list->PositionById("0-ACC3", 0), 0) << storetest::FirstMessage(*list);
     ASSERT_EQ(list->AssocCurrentRow(0), 0) << storetest::FirstMessage(*list);
@@ -483,15 +489,10 @@ TEST_F(UndoSampleTest, AssociatingTheSelectionIsOneActionAndPassesOverWhatIsAsso
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Sql("DELETE FROM OV_CONTACT_ACCOUNT WHERE CONTACT_ID = '0-CON1' AND ACCOUNT_ID IN ('0-ACC3', '0-ACC4')");
-        COVBusComp* contacts = BusComp(BusObj("Contact"), "Contact");
-        ASSERT_TRUE(contacts);
-        ASSERT_EQ(contacts->SetSearchSpec("[Id] = \"0-CON1\""), 0);
-        ASSERT_EQ(contacts->Execute(0, 0, 0), 0);
-        ASSERT_EQ(contacts->Home(), 0);
+        COVBusComp* contacts = nullptr;
         COVBusComp* group = nullptr;
-        ASSERT_EQ(contacts->GetMvgBusComp("Related Account Name", group, 1), 0) << storetest::FirstMessage(*contacts);
         COVAssocList* list = nullptr;
-        ASSERT_EQ(group->GetAssocList(list, 1), 0) << storetest::FirstMessage(*group);
+        ASSERT_NO_FATAL_FAILURE(OpenRelatedAccounts(contacts, group, list));
         const uint16_t reg = static_cast<uint16_t>(list->RegNotifyObj(&m_observer));
         ASSERT_EQ(list->SetWorkSetSize(reg, 10, 1), 0);
         ASSERT_EQ(list->Execute(0, 0, 0), 0) << storetest::FirstMessage(*list);
