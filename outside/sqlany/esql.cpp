@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "outside/sqlany/dialect.h"
+#include "outside/sqlany/log_index.h"
 #include "outside/sqlany/users.h"
 #include "platform/core/file.h"
 #include "platform/core/short_copy.h"
@@ -26,6 +27,7 @@ struct Statement {
     esql::Translation translation;
     sqlite3_stmt* stmt = nullptr;  // none for the variable statements
     bool cursorOpen = false;       // an open cursor steps stmt
+    bool pragma = false;           // may change the file's journal mode when a cursor runs it
     ~Statement() { sqlite3_finalize(stmt); }
 };
 
@@ -65,11 +67,13 @@ struct Connection {
     // The statements that begin and commit a change, prepared on first use.
     sqlite3_stmt* begin = nullptr;
     sqlite3_stmt* commit = nullptr;
-    // A read-only connection of its own on the file, which tells whether any other has committed
-    // since the open cursors began reading; null when it could not be opened.
-    sqlite3* probe = nullptr;
-    sqlite3_stmt* probeVersion = nullptr;
-    int64_t seenVersion = -1;  // the probe's version when the open cursors began reading
+    // Whether the file is in the write-ahead log (asked again until it is, and after a cursor
+    // runs a PRAGMA), and the statement that asks.
+    enum class Journal { unknown, log, other } journal = Journal::unknown;
+    sqlite3_stmt* journalMode = nullptr;
+    sqlite3_file* file = nullptr;  // the attached file, which maps the log's index
+    // The file's version when the open cursors began reading (FileVersion).
+    std::optional<esql::LogIndexHeader> seenVersion;
 
     ~Connection() {
         for (auto& [name, cursor] : cursors)
@@ -78,9 +82,7 @@ struct Connection {
         statements.clear();
         sqlite3_finalize(begin);
         sqlite3_finalize(commit);
-        // The probe first: the file's last connection to close writes the log into the file.
-        sqlite3_finalize(probeVersion);
-        sqlite3_close_v2(probe);
+        sqlite3_finalize(journalMode);
         sqlite3_close_v2(db);
     }
 };
@@ -350,15 +352,38 @@ void ReadAhead(Connection& c) {
     }
 }
 
-// The file's version as the probe reads it: it moves with every commit of the other connections
-// (this one's included). -1 when it cannot be read.
-int64_t FileVersion(Connection& c) {
-    if (!c.probe) return -1;
-    if (!c.probeVersion && sqlite3_prepare_v2(c.probe, "PRAGMA data_version", -1, &c.probeVersion, nullptr) != SQLITE_OK)
-        return -1;
-    const int64_t version = sqlite3_step(c.probeVersion) == SQLITE_ROW ? sqlite3_column_int64(c.probeVersion, 0) : -1;
-    sqlite3_reset(c.probeVersion);
-    return version;
+// The file's journal mode as the connection uses it now.
+Connection::Journal JournalOf(Connection& c) {
+    if (!c.journalMode) {
+        const std::string sql = "PRAGMA " + esql::QuoteName(c.owner) + ".journal_mode";
+        if (sqlite3_prepare_v2(c.db, sql.c_str(), -1, &c.journalMode, nullptr) != SQLITE_OK) return Connection::Journal::unknown;
+    }
+    Connection::Journal journal = Connection::Journal::unknown;
+    if (sqlite3_step(c.journalMode) == SQLITE_ROW) {
+        const auto* mode = reinterpret_cast<const char*>(sqlite3_column_text(c.journalMode, 0));
+        journal = mode && ov::EqualsNoCase(mode, "wal") ? Connection::Journal::log : Connection::Journal::other;
+    }
+    sqlite3_reset(c.journalMode);
+    return journal;
+}
+
+// The file's version: in the write-ahead log, the header of the log's index, which every commit
+// of any connection (this one's included) writes anew; read without a transaction or a lock.
+// Outside the log it stays the same, since a reader then holds off other connections' commits.
+// Empty when it cannot be read.
+std::optional<esql::LogIndexHeader> FileVersion(Connection& c) {
+    // No other connection can take the file out of the log while this one uses it.
+    if (c.journal != Connection::Journal::log) c.journal = JournalOf(c);
+    if (c.journal == Connection::Journal::other) return esql::LogIndexHeader{};
+    if (c.journal != Connection::Journal::log) return std::nullopt;
+    if (!c.file && (sqlite3_file_control(c.db, c.owner.c_str(), SQLITE_FCNTL_FILE_POINTER, &c.file) != SQLITE_OK || !c.file))
+        return std::nullopt;
+    const sqlite3_io_methods* io = c.file->pMethods;
+    void volatile* region = nullptr;
+    if (!io || io->iVersion < 2 || !io->xShmMap ||
+        io->xShmMap(c.file, 0, esql::kLogIndexRegionBytes, 0, &region) != SQLITE_OK || !region)
+        return std::nullopt;
+    return esql::ReadLogIndexHeader(region);
 }
 
 // Whether a cursor of the connection stands inside its rows, reading the file as it was then.
@@ -375,8 +400,8 @@ bool CursorsReading(const Connection& c) {
 // A change in progress reads the file as it is already.
 void StartReading(Connection& c) {
     if (!sqlite3_get_autocommit(c.db)) return;
-    const int64_t now = FileVersion(c);
-    if (CursorsReading(c) && (now < 0 || now != c.seenVersion)) ReadAhead(c);
+    const std::optional<esql::LogIndexHeader> now = FileVersion(c);
+    if (CursorsReading(c) && (!now || now != c.seenVersion)) ReadAhead(c);
     c.seenVersion = now;
 }
 
@@ -461,6 +486,7 @@ int32_t Prepare(EsqlArea* area, Connection& c, const char* sql) {
             Fail(area, ESQL_ERROR, s->stmt ? "one statement at a time" : "no statement");
             return 0;
         }
+        s->pragma = ov::StartsWithNoCase(ov::TrimLeft(s->translation.sql), "PRAGMA");
     }
     int32_t number = c.nextStatement++;
     c.statements[number] = std::move(s);
@@ -655,10 +681,6 @@ void Connect(EsqlArea* area, State& state, const char* text) {
             return;
     }
     sqlite3_set_authorizer(c->db, esql::AuthorizeOwnerTables, nullptr);
-    if (sqlite3_open_v2(path.c_str(), &c->probe, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
-        sqlite3_close_v2(c->probe);
-        c->probe = nullptr;
-    }
     state.conn = std::move(c);
 }
 
@@ -886,6 +908,7 @@ void esql_open(EsqlArea* area, const char* cursor, const EsqlDescriptor* binds) 
     Statement* s = FindStatement(area, *c, k->statement);
     if (!s) return;
     StartReading(*c);
+    if (s->pragma) c->journal = Connection::Journal::unknown;
     if (s->cursorOpen) {
         int rc = sqlite3_prepare_v2(c->db, s->translation.sql.c_str(), -1, &k->stmt, nullptr);
         if (rc != SQLITE_OK) {

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "outside/sqlany/tests/log_frames.h"
 #include "outside/sqlany/users.h"
 #include "platform/core/file.h"
 #include "platform/core/tests/alloc_count.h"
@@ -169,6 +170,15 @@ protected:
         esql_fetch(&m_area, cursor, into.d, 1);
         EXPECT_EQ(m_area.diag[2], 1) << ErrorText(m_area);
         return statement;
+    }
+
+    // The first column of each row a cursor has left, fetched one at a time into into.
+    std::vector<std::string> RestOf(const char* cursor, Desc& into) {
+        std::vector<std::string> rest;
+        for (esql_fetch(&m_area, cursor, into.d, 1); m_area.diag[2] == 1; esql_fetch(&m_area, cursor, into.d, 1))
+            rest.push_back(into[0].data);
+        EXPECT_EQ(m_area.code, ESQL_NO_ROW) << ErrorText(m_area);
+        return rest;
     }
 
     std::string One(const std::string& sql, EsqlArea* area = nullptr) {
@@ -612,6 +622,7 @@ public:
         sqlite3_finalize(m_read);
         m_read = nullptr;
     }
+    int LogFrames() { return esqltest::LogFrames(m_db); }
 
 private:
     sqlite3* m_db = nullptr;
@@ -697,6 +708,118 @@ TEST_F(EsqlTest, AQueryOpenedBesideAnOpenCursorSeesAnotherConnectionsCommit) {
     EXPECT_EQ(rest, (std::vector<std::string>{"R2:Two", "R3:Three"}));
     esql_close(&m_area, "open");
     esql_drop(&m_area, query);
+}
+
+// A query opened beside a cursor standing inside its rows reads the file as the last commit of
+// any connection left it, whichever that was; each case on a cursor of its own.
+TEST_F(EsqlTest, AQueryBesideACursorInsideItsRowsSeesTheLastCommit) {
+    ConnectOrFail(m_area);
+    CreateAccounts();
+    Exec("INSERT INTO ORV.OV_ACCOUNT (ROW_ID, NAME) VALUES ('R1', 'One'), ('R2', 'Two'), ('R3', 'Three')");
+    esql_commit(&m_area);
+    PlainDb other(m_db);
+    struct Case {
+        const char* what;
+        bool logOver;           // the log is copied into the file first, so the next write starts it over
+        const char* ownNote;    // committed by the layer's connection while the cursor stands
+        const char* otherNote;  // committed by the other connection after that
+        const char* expected;   // R2's note as a new query reads it
+    };
+    const Case cases[] = {
+        {"nothing committed", false, nullptr, nullptr, "start"},
+        {"this connection's commit", false, "mine", nullptr, "mine"},
+        {"another connection's commit after this one's", false, "mine", "theirs", "theirs"},
+        {"a commit that starts the log over, to the length it had", true, nullptr, "theirs", "theirs"},
+    };
+    // The update of R2's note, in the layer's names or, without the owner, the other's.
+    auto setNote = [](const char* note, bool owner = true) {
+        return std::string("UPDATE ") + (owner ? "ORV." : "") + "OV_ACCOUNT SET NOTE = '" + note + "' WHERE ROW_ID = 'R2'";
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.logOver) {
+            ASSERT_GE(other.LogFrames(), 0);
+        }
+        Exec(setNote("start"));
+        esql_commit(&m_area);
+        const int frames = c.logOver ? other.LogFrames() : 0;
+        Desc into = ResultVars({15, 20}, 1);
+        int32_t query = OpenOnFirstRow("open", "SELECT ROW_ID, NAME FROM ORV.OV_ACCOUNT ORDER BY ROW_ID", into);
+        if (c.ownNote) {
+            Exec(setNote(c.ownNote));
+            esql_commit(&m_area);
+            ASSERT_EQ(m_area.code, ESQL_OK) << ErrorText(m_area);
+        }
+        if (c.otherNote) {
+            ASSERT_EQ(other.Exec(setNote(c.otherNote, false)), SQLITE_OK);
+        }
+        if (c.logOver) {
+            EXPECT_EQ(other.LogFrames(), frames) << "the other's write did not start the log over to its length";
+        }
+        EXPECT_EQ(One("SELECT NOTE FROM ORV.OV_ACCOUNT WHERE ROW_ID = 'R2'"), c.expected);
+        EXPECT_EQ(RestOf("open", into), (std::vector<std::string>{"R2", "R3"}));
+        esql_close(&m_area, "open");
+        esql_drop(&m_area, query);
+    }
+}
+
+// A file outside the write-ahead log keeps other connections' commits off while a cursor reads,
+// and the layer leaves it without a log index of its own; once another connection puts the file
+// in the log, a query beside a cursor inside its rows sees that connection's commits again.
+TEST_F(EsqlTest, AFileOutsideTheLogKeepsOtherCommitsOffWhileACursorReads) {
+    struct Case {
+        const char* what;
+        bool ownPragma;  // the layer takes the file out of the log; else another reader keeps it out at connect
+    };
+    const Case cases[] = {
+        {"a file another connection read at connect", false},
+        {"a file the layer's own statement took out of the log", true},
+    };
+    const char* readNote = "SELECT NOTE FROM ORV.OV_ACCOUNT WHERE ROW_ID = 'R2'";
+    auto setNote = [](const char* note) { return std::string("UPDATE OV_ACCOUNT SET NOTE = '") + note + "' WHERE ROW_ID = 'R2'"; };
+    const char* accounts = "SELECT ROW_ID, NAME FROM ORV.OV_ACCOUNT ORDER BY ROW_ID";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = MakeDatabase(std::string("rollback") + (c.ownPragma ? "1" : "0") + ".db");
+        PlainDb other(file);
+        if (!c.ownPragma) {
+            ASSERT_EQ(other.Exec("PRAGMA journal_mode = DELETE"), SQLITE_OK);
+            other.HoldRead("SELECT LOGIN_NAME FROM OV_DB_LOGIN");  // so the file stays as it is at connect
+        }
+        ASSERT_EQ(Connect(m_area, Params(kUser, kPassword, file)), ESQL_OK) << ErrorText(m_area);
+        other.EndRead();
+        CreateAccounts();
+        Exec("INSERT INTO ORV.OV_ACCOUNT (ROW_ID, NAME, NOTE) VALUES ('R1', 'One', 'start'), ('R2', 'Two', 'start')");
+        esql_commit(&m_area);
+        if (c.ownPragma) {
+            EXPECT_EQ(One("PRAGMA ORV.journal_mode = DELETE"), "delete");
+        }
+        ASSERT_EQ(other.JournalMode(), "delete");
+
+        // While the cursor reads, the other's commit cannot be made.
+        Desc into = ResultVars({15, 20}, 1);
+        int32_t query = OpenOnFirstRow("open", accounts, into);
+        EXPECT_EQ(other.Exec(setNote("theirs")), SQLITE_BUSY);
+        EXPECT_EQ(One(readNote), "start");
+        EXPECT_EQ(RestOf("open", into), std::vector<std::string>{"R2"});
+        esql_close(&m_area, "open");
+        esql_drop(&m_area, query);
+        EXPECT_EQ(other.Exec(setNote("theirs")), SQLITE_OK);
+        EXPECT_EQ(One(readNote), "theirs");
+        EXPECT_FALSE(ov::FileExists(file + "-shm")) << "the layer made a log index for the file";
+
+        // Once the other puts the file in the log, its commit lands beside the cursor's reading.
+
+        ASSERT_EQ(other.Exec("PRAGMA journal_mode = WAL"), SQLITE_OK);
+        ASSERT_EQ(other.JournalMode(), "wal");
+        query = OpenOnFirstRow("open", accounts, into);
+        EXPECT_EQ(other.Exec(setNote("logged")), SQLITE_OK);
+        EXPECT_EQ(One(readNote), "logged");
+        EXPECT_EQ(RestOf("open", into), std::vector<std::string>{"R2"});
+        esql_close(&m_area, "open");
+        esql_drop(&m_area, query);
+        esql_disconnect(&m_area);
+    }
 }
 
 // A database file in another journal mode is put in the write-ahead log when it is attached and
