@@ -98,11 +98,6 @@ void COVRecord::SetSlot(Slots& slots, int16_t slot, const std::string* value) {
     slots[index] = CopyOf(value);
 }
 
-const std::string* COVRecord::GetSlot(const Slots& slots, int16_t slot) {
-    if (slot < 0 || static_cast<size_t>(slot) >= slots.size()) return nullptr;
-    return slots[static_cast<size_t>(slot)].get();
-}
-
 void COVRecord::SetFieldData(int16_t slot, const std::string* value) { SetSlot(m_arrValues, slot, value); }
 
 void COVRecord::KeepFieldData(int count) { m_arrValues.resize(static_cast<size_t>(count > 0 ? count : 0)); }
@@ -145,10 +140,6 @@ void COVRecord::ClearFieldData(int16_t slot) {
     if (slot >= 0 && static_cast<size_t>(slot) < m_arrValues.size()) m_arrValues[static_cast<size_t>(slot)].reset();
 }
 void COVRecord::SetNewFieldData(int16_t slot, const std::string* value) { SetSlot(m_arrNewValues, slot, value); }
-void COVRecord::GetFieldData(int16_t slot, const std::string*& value) const { value = GetSlot(m_arrValues, slot); }
-void COVRecord::GetNewFieldData(int16_t slot, const std::string*& value) const {
-    value = GetSlot(m_arrNewValues, slot);
-}
 
 void COVRecord::CopyRecord(const COVRecord& other, int emptyFirst) {
     if (&other == this) return;

@@ -428,6 +428,8 @@ public:
     // it is that row).
     uint16_t FieldValue(COVRecord* record, std::string_view name, std::string& value);
     uint16_t FieldValue(COVRecord* record, const std::string& name, COVDatum& value);
+    // FieldValue by the rules of the field's kind, without the stored field's short way.
+    uint16_t FieldValueByKind(COVRecord* record, std::string_view name, std::string& value);
     // text holds the expression on entry and its value on return.
     uint16_t EvalFieldExpr(COVRecord* record, COVSqlField* field, std::string& text);
     uint16_t EvalCurrExpr(COVRecord* record, const COVSqlField* field, std::string& text);

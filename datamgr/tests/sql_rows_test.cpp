@@ -755,6 +755,50 @@ TEST_F(RowsTest, ActivationAfterDeactivationTellsWhetherTheQueryMustRunAgain) {
 
 // The user key's fields in key order (the active ones, or all), nothing for another table; the
 // registered records with their ids.
+// A record's value is its own, whichever row the object is on: the current value, the new value
+// while the record is written; an unavailable field and a slot without value read empty, an
+// unknown field fails, a calculated field is computed again once its cache is cleared.
+TEST_F(RowsTest, ARecordReadsItsOwnValuesByTheFieldsKind) {
+    Script().AddRows(StatementOf(), {RowOf({{"Id", "1-A"}, {"Name", "Ash"}, {"Amount", "10"}, {"Extra", "5"}}),
+                                     RowOf({{"Id", "1-B"}, {"Name", "Birch"}, {"Amount", "20"}, {"Extra", "1"}})});
+    SqlObjPtr obj = NewObj("Item");
+    ASSERT_EQ(obj->Execute(0, 0, 0), 0);
+    COVRecord first;
+    COVRecord second;
+    ASSERT_EQ(obj->Home(&first), 0);
+    ASSERT_EQ(obj->NextRecord(&second), 0);
+    COVSqlField* name = nullptr;
+    COVSqlField* total = nullptr;
+    ASSERT_EQ(obj->GetSqlField("Name", name), 0);
+    ASSERT_EQ(obj->GetSqlField("Total", total), 0);
+    struct Case { COVRecord* record; const char* field; const char* want; };
+    const Case onRows[] = {
+        {&first, "Name", "Ash"}, {&first, "Id", "1-A"}, {&first, "Total", "15"},
+        {&second, "Name", "Birch"}, {&second, "Total", "21"}, {nullptr, "Name", "Birch"},
+    };
+    for (const Case& c : onRows) EXPECT_EQ(Value(*obj, c.record, c.field), c.want) << c.field;
+
+    first.InitNewFieldData();
+    const std::string edited = "Aspen";
+    first.SetNewFieldData(name->m_nSlot, &edited);
+    obj->m_pEditRecord = &first;
+    EXPECT_EQ(Value(*obj, &first, "Name"), "Aspen");
+    EXPECT_EQ(Value(*obj, &second, "Name"), "Birch");
+    obj->m_pEditRecord = nullptr;
+    EXPECT_EQ(Value(*obj, &first, "Name"), "Ash");
+
+    name->m_bUnavailable = 1;
+    EXPECT_EQ(Value(*obj, &first, "Name"), "");
+    name->m_bUnavailable = 0;
+    second.SetFieldData(name->m_nSlot, nullptr);
+    EXPECT_EQ(Value(*obj, &second, "Name"), "");
+    second.SetFieldData(total->m_nSlot, nullptr);
+    EXPECT_EQ(Value(*obj, &second, "Total"), "21");
+    std::string unknown = "left over";
+    EXPECT_EQ(obj->FieldValue(&first, "Nothing", unknown), OVMSG_QUERY_NOT_BC_FIELD);
+    EXPECT_EQ(unknown, "");
+}
+
 TEST_F(RowsTest, TheUserKeyFieldsAndTheRegisteredRecordsAreEnumerated) {
     SqlObjPtr obj = NewObj("Item");
     auto keyFields = [&](const std::string& table, int activeOnly) {
