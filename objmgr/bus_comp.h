@@ -680,6 +680,8 @@ protected:
     int LinkFlag(int COVLinkDef::*flag);
     // The status on the error stack, with source's messages behind it on failure; returns it.
     uint16_t SetStatus(uint16_t status, COVObjectBase* source);
+    // The name of the primary flag's field, read from the local strings once.
+    const std::string& PrimaryFlagField();
     // The row cache; records owned.
     std::vector<COVRecord*>& GetRowCache() { return m_arrRowCache; }
     // A new empty buffer (create) or record, inserted before row (appended at the end).
@@ -731,6 +733,7 @@ protected:
     int m_bGroupPositioned = 0;
     int m_bBounded = 0;
     std::string m_strName;
+    std::string m_strPrimaryFlagField;
     int m_nWSReadRegistration = -1;
     COVRecord* m_pRecordBeingRead = nullptr;
     int m_nFieldListChanges = 0;

@@ -30,7 +30,7 @@ using omguard::ErrorLock;
 
 uint16_t COVBusComp::FieldValue(const std::string& name, std::string& value) {
     value.clear();
-    if (uint16_t status = CheckActiveRow()) return status;
+    if (!HasCurrentRecord()) return CheckActiveRow();
     if (uint16_t status = EventPreGetFieldValue(name, value)) {
         if (status != OVMSG_SCRIPT_REFUSED) return status;
         ClearErrorMsg();
