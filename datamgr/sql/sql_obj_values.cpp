@@ -457,16 +457,19 @@ uint16_t COVSqlObj::FieldValueIs(COVSqlField* field, const std::string& value, b
 }
 
 uint16_t COVSqlObj::FieldValue(COVRecord* record, std::string_view name, std::string& value) {
-    // A record's stored field (available, neither multi-valued, translated nor calculated) reads
-    // its slot; every other case, and a slot without value, takes the rules below.
-    if (record) {
-        const COVSqlField* field = m_fieldsByName.Find(name);
-        const COVSqlFieldDef* def = field ? field->GetDef() : nullptr;
-        if (def && !field->m_bUnavailable && !def->m_bMultiValued && !def->m_bCalculated && def->m_transType.empty()) {
+    // A stored field (available, neither multi-valued, translated nor calculated) reads a
+    // record's slot, or the current row's column while no record is written; every other case,
+    // and a slot without value, takes the rules of the field's kind.
+    COVSqlField* field = m_fieldsByName.Find(name);
+    const COVSqlFieldDef* def = field ? field->GetDef() : nullptr;
+    if (def && !field->m_bUnavailable && !def->m_bMultiValued && !def->m_bCalculated && def->m_transType.empty()) {
+        if (record) {
             if (const std::string* held = HeldValue(*this, record, field->m_nSlot)) {
                 value = *held;
                 return 0;
             }
+        } else if (!m_pEditRecord && !def->m_bExtensionField) {
+            return GetFieldValue(field, value);
         }
     }
     return FieldValueByKind(record, name, value);

@@ -756,7 +756,7 @@ TEST_F(RowsTest, ActivationAfterDeactivationTellsWhetherTheQueryMustRunAgain) {
 // The user key's fields in key order (the active ones, or all), nothing for another table; the
 // registered records with their ids.
 // A record's value is its own, whichever row the object is on: the current value, the new value
-// while the record is written; an unavailable field and a slot without value read empty, an
+// while the record is written (also for the current row read without a record); an unavailable field and a slot without value read empty, an
 // unknown field fails, a calculated field is computed again once its cache is cleared.
 TEST_F(RowsTest, ARecordReadsItsOwnValuesByTheFieldsKind) {
     Script().AddRows(StatementOf(), {RowOf({{"Id", "1-A"}, {"Name", "Ash"}, {"Amount", "10"}, {"Extra", "5"}}),
@@ -784,11 +784,20 @@ TEST_F(RowsTest, ARecordReadsItsOwnValuesByTheFieldsKind) {
     obj->m_pEditRecord = &first;
     EXPECT_EQ(Value(*obj, &first, "Name"), "Aspen");
     EXPECT_EQ(Value(*obj, &second, "Name"), "Birch");
+    EXPECT_EQ(Value(*obj, nullptr, "Name"), "Birch");
+    // Without a record the current row reads through the record being written when it holds it.
+    second.InitNewFieldData();
+    const std::string beech = "Beech";
+    second.SetNewFieldData(name->m_nSlot, &beech);
+    obj->m_pEditRecord = &second;
+    EXPECT_EQ(Value(*obj, nullptr, "Name"), "Beech");
     obj->m_pEditRecord = nullptr;
     EXPECT_EQ(Value(*obj, &first, "Name"), "Ash");
+    EXPECT_EQ(Value(*obj, nullptr, "Name"), "Birch");
 
     name->m_bUnavailable = 1;
     EXPECT_EQ(Value(*obj, &first, "Name"), "");
+    EXPECT_EQ(Value(*obj, nullptr, "Name"), "");
     name->m_bUnavailable = 0;
     second.SetFieldData(name->m_nSlot, nullptr);
     EXPECT_EQ(Value(*obj, &second, "Name"), "");
