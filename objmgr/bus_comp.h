@@ -25,6 +25,7 @@
 
 #include "datamgr/repository/ov_object.h"
 #include "datamgr/sql/record.h"
+#include "objmgr/om_messages.h"
 
 class COVAssocList;
 class COVBCBookmark;
@@ -679,9 +680,18 @@ protected:
     // The link from the parent (a group's: its multi-value link's destination link) has the flag.
     int LinkFlag(int COVLinkDef::*flag);
     // The status on the error stack, with source's messages behind it on failure; returns it.
-    uint16_t SetStatus(uint16_t status, COVObjectBase* source);
+    uint16_t SetStatus(uint16_t status, COVObjectBase* source) {
+        if (status)
+            SetErrorMsg(status, nullptr, source);
+        else
+            ClearErrorMsg();
+        return status;
+    }
     // The name of the primary flag's field, read from the local strings once.
-    const std::string& PrimaryFlagField();
+    const std::string& PrimaryFlagField() {
+        if (m_strPrimaryFlagField.empty()) m_strPrimaryFlagField = GetLocalString(OVSTR_PRIMARY_FLAG_FIELD);
+        return m_strPrimaryFlagField;
+    }
     // The row cache; records owned.
     std::vector<COVRecord*>& GetRowCache() { return m_arrRowCache; }
     // A new empty buffer (create) or record, inserted before row (appended at the end).

@@ -141,11 +141,6 @@ uint16_t COVBusComp::SqlEndCachedUpdates(int commit) {
     return SetStatus(0, nullptr);
 }
 
-const std::string& COVBusComp::PrimaryFlagField() {
-    if (m_strPrimaryFlagField.empty()) m_strPrimaryFlagField = GetLocalString(OVSTR_PRIMARY_FLAG_FIELD);
-    return m_strPrimaryFlagField;
-}
-
 uint16_t COVBusComp::SqlFieldValue(COVRecord* record, std::string_view field, std::string& value) {
     value.clear();
     const std::string_view name = field;
