@@ -175,7 +175,7 @@ void COVObjectBase::ClearErrorMsg() {
     OV_FORWARD(ClearErrorMsg());
     if (m_nLockCount > 0) return;
     // Most calls find the stack empty already.
-    if (!m_pNext && !m_pLast && m_nMsgNum == 0 && m_nUsed == 0 && m_strMsgText.empty()) return;
+    if (IsErrorStackEmpty()) return;
     COVObjectBase* e = m_pNext;
     while (e) {
         COVObjectBase* next = e->m_pNext;

@@ -683,10 +683,12 @@ protected:
     uint16_t SetStatus(uint16_t status, COVObjectBase* source) {
         if (status)
             SetErrorMsg(status, nullptr, source);
-        else
+        else if (!IsErrorStackEmpty())
             ClearErrorMsg();
         return status;
     }
+    // A component keeps its own error stack (so an empty one needs no clearing).
+    int GetMTErrorObj(COVObjectBase*& target) final { return COVObjectBase::GetMTErrorObj(target); }
     // The name of the primary flag's field, read from the local strings once.
     const std::string& PrimaryFlagField() {
         if (m_strPrimaryFlagField.empty()) m_strPrimaryFlagField = GetLocalString(OVSTR_PRIMARY_FLAG_FIELD);

@@ -80,7 +80,7 @@ bool IsRecordBeingWritten(const COVSqlObj& obj, const COVRecord* record) {
 }
 
 // The value record holds in slot: its new value while it is being written, else its current one.
-const std::string* HeldValue(const COVSqlObj& obj, const COVRecord* record, int16_t slot) {
+inline const std::string* HeldValue(const COVSqlObj& obj, const COVRecord* record, int16_t slot) {
     const std::string* held = nullptr;
     if (IsRecordBeingWritten(obj, record)) {
         record->GetNewFieldData(slot, held);
