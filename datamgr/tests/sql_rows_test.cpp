@@ -86,6 +86,16 @@ protected:
         return value;
     }
     static std::string CurrentId(COVSqlObj& obj) { return Value(obj, nullptr, "Id"); }
+    // The records registered with obj, by id.
+    static std::map<std::string, COVRecord*> Registered(COVSqlObj& obj) {
+        std::map<std::string, COVRecord*> held;
+        std::string id;
+        COVRecord* record = nullptr;
+        size_t position = 0;
+        for (int more = obj.EnumRegRecords(1, id, record, position); more; more = obj.EnumRegRecords(0, id, record, position))
+            held[id] = record;
+        return held;
+    }
     // An "Item" object on its one row (amount 10, extra 5), which record holds.
     SqlObjPtr OnOneItem(COVRecord& record) {
         Script().AddRows(StatementOf(), {RowOf({{"Id", "1-A"}, {"Amount", "10"}, {"Extra", "5"}})});
@@ -808,6 +818,46 @@ TEST_F(RowsTest, ARecordReadsItsOwnValuesByTheFieldsKind) {
     EXPECT_EQ(unknown, "");
 }
 
+// Positioning on a record registers it under its row's id: on the current row without a move,
+// on another row after moving there; a record of the same row takes the place of the one held,
+// and a record recycled leaves its place to the next one registered.
+TEST_F(RowsTest, PositioningOnARecordRegistersItUnderItsRowsId) {
+    ScriptBothWays(Items(3));
+    SqlObjPtr obj = NewObj("Item");
+    ASSERT_EQ(obj->Execute(0, 0, 0), 0);
+    auto registered = [&] { return Registered(*obj); };
+    COVRecord first;
+    COVRecord second;
+    COVRecord again;
+    ASSERT_EQ(obj->Home(&first), 0);
+    ASSERT_EQ(obj->NextRecord(&second), 0);
+    EXPECT_EQ(registered(), (std::map<std::string, COVRecord*>{}));
+    int moved = -1;
+    ASSERT_EQ(obj->PositionOnRec(&second, moved), 0);
+    EXPECT_EQ(moved, 0);
+    EXPECT_EQ(registered(), (std::map<std::string, COVRecord*>{{IdOf(2), &second}}));
+    ASSERT_EQ(obj->PositionOnRec(&second, moved), 0);
+    EXPECT_EQ(moved, 0);
+    ASSERT_EQ(obj->PositionOnRec(&first, moved), 0);
+    EXPECT_EQ(moved, 1);
+    EXPECT_EQ(CurrentId(*obj), IdOf(1));
+    EXPECT_EQ(registered(), (std::map<std::string, COVRecord*>{{IdOf(1), &first}, {IdOf(2), &second}}));
+    again.CopyRecord(first, 1);
+    ASSERT_EQ(obj->PositionOnRec(&again, moved), 0);
+    EXPECT_EQ(registered(), (std::map<std::string, COVRecord*>{{IdOf(1), &again}, {IdOf(2), &second}}));
+    second.Recycle();
+    EXPECT_EQ(registered(), (std::map<std::string, COVRecord*>{{IdOf(1), &again}}));
+    ASSERT_EQ(obj->NextRecord(&second), 0);
+    ASSERT_EQ(obj->NextRecord(&first), 0);
+    ASSERT_EQ(obj->PositionOnRec(&second, moved), 0);
+    EXPECT_EQ(moved, 1);
+    EXPECT_EQ(Value(*obj, &first, "Id"), IdOf(3));
+    EXPECT_EQ(registered(), (std::map<std::string, COVRecord*>{{IdOf(1), &again}, {IdOf(2), &second}}));
+    ASSERT_EQ(obj->PositionOnRec(&first, moved), 0);
+    EXPECT_EQ(registered(),
+              (std::map<std::string, COVRecord*>{{IdOf(1), &again}, {IdOf(2), &second}, {IdOf(3), &first}}));
+}
+
 TEST_F(RowsTest, TheUserKeyFieldsAndTheRegisteredRecordsAreEnumerated) {
     SqlObjPtr obj = NewObj("Item");
     auto keyFields = [&](const std::string& table, int activeOnly) {
@@ -833,14 +883,7 @@ TEST_F(RowsTest, TheUserKeyFieldsAndTheRegisteredRecordsAreEnumerated) {
     ASSERT_EQ(items->Home(&first), 0);
     ASSERT_EQ(items->RegisterRecord(&first), 0);
     ASSERT_EQ(items->End(&last), 0);
-    std::map<std::string, COVRecord*> registered;
-    std::string id;
-    COVRecord* record = nullptr;
-    size_t position = 0;
-    for (int more = items->EnumRegRecords(1, id, record, position); more;
-         more = items->EnumRegRecords(0, id, record, position))
-        registered[id] = record;
-    EXPECT_EQ(registered, (std::map<std::string, COVRecord*>{{IdOf(1), &first}, {IdOf(3), &last}}));
+    EXPECT_EQ(Registered(*items), (std::map<std::string, COVRecord*>{{IdOf(1), &first}, {IdOf(3), &last}}));
 }
 
 }  // namespace
