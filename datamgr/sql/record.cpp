@@ -122,17 +122,27 @@ void COVRecord::AssignFieldData(int16_t slot, std::string_view value) {
 
 void COVRecord::FillFieldData(const COVFieldFill* fills, size_t count, const std::string_view* columns) {
     // The slots read once, and again after a slot was grown.
-    const std::unique_ptr<std::string>* slots = m_arrValues.data();
+    std::unique_ptr<std::string>* slots = m_arrValues.data();
     size_t slotCount = m_arrValues.size();
+    std::unique_ptr<std::string>* parked = m_arrParked.data();
+    const size_t parkedCount = m_arrParked.size();
     for (const COVFieldFill* fill = fills; fill != fills + count; ++fill) {
         // A negative slot fails the bound check as a huge index.
         const auto index = static_cast<size_t>(fill->slot);
         const std::string_view value = columns[fill->column];
-        if (!AssignInPlace(index < slotCount ? slots[index].get() : nullptr, value)) {
-            AssignNewFieldData(fill->slot, value);
-            slots = m_arrValues.data();
-            slotCount = m_arrValues.size();
+        if (index < slotCount) {
+            std::unique_ptr<std::string>& held = slots[index];
+            // A recycled record's slot takes back the string it held.
+            if (!held && index < parkedCount) held = std::move(parked[index]);
+            if (AssignInPlace(held.get(), value)) continue;
+            if (held) {
+                held->assign(value.data(), value.size());
+                continue;
+            }
         }
+        AssignNewFieldData(fill->slot, value);
+        slots = m_arrValues.data();
+        slotCount = m_arrValues.size();
     }
 }
 
