@@ -49,6 +49,20 @@ public:
         return static_cast<size_t>(h ^ (h >> 32));
     }
 
+    // The names' bytes compared without a call up to sixteen bytes, as overlapping words.
+    static bool SameName(std::string_view a, std::string_view b) {
+        const size_t n = a.size();
+        if (n != b.size()) return false;
+        const char* p = a.data();
+        const char* q = b.data();
+        if (n >= 8 && n <= 16) return Word8(p) == Word8(q) && Word8(p + n - 8) == Word8(q + n - 8);
+        if (n > 16) return std::memcmp(p, q, n) == 0;
+        if (n >= 4) return Word4(p) == Word4(q) && Word4(p + n - 4) == Word4(q + n - 4);
+        for (size_t i = 0; i < n; ++i)
+            if (p[i] != q[i]) return false;
+        return true;
+    }
+
 private:
     static uint64_t Word8(const char* p) {
         uint64_t w;
@@ -69,7 +83,7 @@ private:
         const size_t mask = m_slots.size() - 1;
         for (size_t i = hash & mask;; i = (i + 1) & mask) {
             const Slot& slot = m_slots[i];
-            if (!slot.field || (slot.hash == hash && slot.name == name)) return i;
+            if (!slot.field || (slot.hash == hash && SameName(slot.name, name))) return i;
         }
     }
     void Grow() {

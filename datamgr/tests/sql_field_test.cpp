@@ -65,6 +65,14 @@ TEST(FieldIndexTest, NamesOfEveryLengthAndOneByteApartFindTheirFields) {
     }
     const std::vector<char> longer(25, 'a');
     EXPECT_EQ(index.Find(view(longer)), nullptr);
+    // The comparison by itself: a name is the same as its copy and differs from every name one
+    // byte or one length apart.
+    for (size_t i = 0; i < buffers.size(); ++i) {
+        const std::vector<char> copy = buffers[i];
+        EXPECT_TRUE(COVFieldIndex::SameName(view(copy), view(buffers[i]))) << view(copy);
+        for (size_t j = i + 1; j < buffers.size(); ++j)
+            ASSERT_FALSE(COVFieldIndex::SameName(view(buffers[i]), view(buffers[j]))) << view(buffers[i]) << " ~ " << view(buffers[j]);
+    }
 }
 
 TEST(PhoneSearchTest, PlainNumbersAndQuotedTokensGetTheCountryPrefix) {
