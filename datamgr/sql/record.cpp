@@ -1,5 +1,7 @@
 #include "datamgr/sql/record.h"
 
+#include <algorithm>
+
 #include "platform/core/short_copy.h"
 #include "datamgr/sql/sql_obj.h"
 
@@ -44,6 +46,13 @@ void COVRecord::Recycle() {
     m_bNoRow = 0;
     m_nRowNumber = -1;
     m_arrNewValues.clear();
+    // After a fill took every parked string back, the values park in one swap.
+    if (m_arrParked.size() <= m_arrValues.size() &&
+        std::none_of(m_arrParked.begin(), m_arrParked.end(), [](const auto& parked) { return parked != nullptr; })) {
+        m_arrParked.swap(m_arrValues);
+        m_arrValues.clear();
+        return;
+    }
     if (m_arrParked.size() < m_arrValues.size()) m_arrParked.resize(m_arrValues.size());
     for (size_t i = 0; i < m_arrValues.size(); ++i)
         if (m_arrValues[i] && !m_arrParked[i]) m_arrParked[i] = std::move(m_arrValues[i]);

@@ -519,6 +519,24 @@ TEST(RecordTest, FillsOfARecycledRecordReadBackColumnsOfEveryLength) {
             strings[static_cast<size_t>(fill.slot)] = value;
         }
     }
+    // A fill that leaves a slot out: its string stays parked through the next recycling and
+    // comes back with the next fill that gives the slot a value.
+    const COVFieldFill some[] = {{1, 0}};
+    const std::string_view one[] = {"only"};
+    r.Recycle();
+    r.KeepFieldData(4);
+    r.FillFieldData(some, std::size(some), one);
+    EXPECT_EQ(Slots(r), "-,only,-,-");
+    r.Recycle();
+    r.KeepFieldData(4);
+    const std::string_view views[] = {"a", "b", "c"};
+    r.FillFieldData(fills, std::size(fills), views);
+    EXPECT_EQ(Slots(r), "b,a,-,c");
+    for (const COVFieldFill& fill : fills) {
+        const std::string* value = nullptr;
+        r.GetFieldData(fill.slot, value);
+        EXPECT_EQ(value, strings[static_cast<size_t>(fill.slot)]) << "slot " << fill.slot;
+    }
 }
 
 TEST(RecordTest, ASlotPastTheEndReadsAsNull) {
