@@ -31,11 +31,13 @@ using omguard::ErrorLock;
 uint16_t COVBusComp::FieldValue(const std::string& name, std::string& value) {
     value.clear();
     if (!HasCurrentRecord()) return CheckActiveRow();
-    if (uint16_t status = EventPreGetFieldValue(name, value)) {
-        if (status != OVMSG_SCRIPT_REFUSED) return status;
-        ClearErrorMsg();
-        return 0;
-    }
+    // Without a script peer no event is delivered.
+    if (m_pELImpl)
+        if (uint16_t status = EventPreGetFieldValue(name, value)) {
+            if (status != OVMSG_SCRIPT_REFUSED) return status;
+            ClearErrorMsg();
+            return 0;
+        }
     return SqlFieldValue(m_arrRowCache[m_nActiveRow], name, value);
 }
 
