@@ -174,6 +174,8 @@ void COVObjectBase::AddErrorMsg(uint16_t number, const char* parameter, COVObjec
 void COVObjectBase::ClearErrorMsg() {
     OV_FORWARD(ClearErrorMsg());
     if (m_nLockCount > 0) return;
+    // Most calls find the stack empty already.
+    if (IsErrorStackEmpty()) return;
     COVObjectBase* e = m_pNext;
     while (e) {
         COVObjectBase* next = e->m_pNext;

@@ -43,6 +43,12 @@ public:
     // Sets number with its parameters and returns it, the common tail of a failing operation.
     uint16_t Fail(uint16_t number, const CStringArray& parameters = {});
 
+protected:
+    // Nothing on this object's own stack: ClearErrorMsg would change nothing here.
+    bool IsErrorStackEmpty() const {
+        return !m_pNext && !m_pLast && m_nMsgNum == 0 && m_nUsed == 0 && m_strMsgText.empty();
+    }
+
 private:
     void DoSetErrorMsg(uint16_t number, const CStringArray* parameters, const char* parameter,
                        COVObjectBase* source);

@@ -107,14 +107,6 @@ void COVBusComp::Release() {
     if (--m_nRefCount <= 0) delete this;
 }
 
-uint16_t COVBusComp::SetStatus(uint16_t status, COVObjectBase* source) {
-    if (status)
-        SetErrorMsg(status, nullptr, source);
-    else
-        ClearErrorMsg();
-    return status;
-}
-
 uint16_t COVBusComp::SqlCreate(COVSqlBCDef* def, COVBusObj* busObj, uint16_t kind, COVSqlObj* sqlObj) {
     m_pSqlBCDef = def;
     m_strName = def->m_name;

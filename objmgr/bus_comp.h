@@ -25,6 +25,7 @@
 
 #include "datamgr/repository/ov_object.h"
 #include "datamgr/sql/record.h"
+#include "objmgr/om_messages.h"
 
 class COVAssocList;
 class COVBCBookmark;
@@ -679,7 +680,20 @@ protected:
     // The link from the parent (a group's: its multi-value link's destination link) has the flag.
     int LinkFlag(int COVLinkDef::*flag);
     // The status on the error stack, with source's messages behind it on failure; returns it.
-    uint16_t SetStatus(uint16_t status, COVObjectBase* source);
+    uint16_t SetStatus(uint16_t status, COVObjectBase* source) {
+        if (status)
+            SetErrorMsg(status, nullptr, source);
+        else if (!IsErrorStackEmpty())
+            ClearErrorMsg();
+        return status;
+    }
+    // A component keeps its own error stack (so an empty one needs no clearing).
+    int GetMTErrorObj(COVObjectBase*& target) final { return COVObjectBase::GetMTErrorObj(target); }
+    // The name of the primary flag's field, read from the local strings once.
+    const std::string& PrimaryFlagField() {
+        if (m_strPrimaryFlagField.empty()) m_strPrimaryFlagField = GetLocalString(OVSTR_PRIMARY_FLAG_FIELD);
+        return m_strPrimaryFlagField;
+    }
     // The row cache; records owned.
     std::vector<COVRecord*>& GetRowCache() { return m_arrRowCache; }
     // A new empty buffer (create) or record, inserted before row (appended at the end).
@@ -731,6 +745,7 @@ protected:
     int m_bGroupPositioned = 0;
     int m_bBounded = 0;
     std::string m_strName;
+    std::string m_strPrimaryFlagField;
     int m_nWSReadRegistration = -1;
     COVRecord* m_pRecordBeingRead = nullptr;
     int m_nFieldListChanges = 0;

@@ -30,12 +30,14 @@ using omguard::ErrorLock;
 
 uint16_t COVBusComp::FieldValue(const std::string& name, std::string& value) {
     value.clear();
-    if (uint16_t status = CheckActiveRow()) return status;
-    if (uint16_t status = EventPreGetFieldValue(name, value)) {
-        if (status != OVMSG_SCRIPT_REFUSED) return status;
-        ClearErrorMsg();
-        return 0;
-    }
+    if (!HasCurrentRecord()) return CheckActiveRow();
+    // Without a script peer no event is delivered.
+    if (m_pELImpl)
+        if (uint16_t status = EventPreGetFieldValue(name, value)) {
+            if (status != OVMSG_SCRIPT_REFUSED) return status;
+            ClearErrorMsg();
+            return 0;
+        }
     return SqlFieldValue(m_arrRowCache[m_nActiveRow], name, value);
 }
 

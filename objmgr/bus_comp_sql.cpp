@@ -144,7 +144,7 @@ uint16_t COVBusComp::SqlEndCachedUpdates(int commit) {
 uint16_t COVBusComp::SqlFieldValue(COVRecord* record, std::string_view field, std::string& value) {
     value.clear();
     const std::string_view name = field;
-    if (m_nType != 2 && name == GetLocalString(OVSTR_PRIMARY_FLAG_FIELD)) {
+    if (m_nType != 2 && name == PrimaryFlagField()) {
         if (!m_pLinkDef || m_pLinkDef->m_primaryIdField.empty())
             return Fail(OVMSG_FIELD_NOT_IN_BC, {std::string(field), m_strName});
         std::string primary;
@@ -160,7 +160,7 @@ uint16_t COVBusComp::SqlFieldValue(COVRecord* record, std::string_view field, st
 }
 
 uint16_t COVBusComp::SqlSetFieldValue(const char* field, const char* value) {
-    if (GetLocalString(OVSTR_PRIMARY_FLAG_FIELD) == field) {
+    if (PrimaryFlagField() == field) {
         if (m_nType == 2) return SqlSetGroupPrimary(value);
         // Not stored here: the record becomes its parent's primary child.
         if (!m_pLinkDef || m_pLinkDef->m_primaryIdField.empty()) return Fail(OVMSG_FIELD_NOT_IN_BC, {field, m_strName});

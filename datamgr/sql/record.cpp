@@ -1,5 +1,7 @@
 #include "datamgr/sql/record.h"
 
+#include <algorithm>
+
 #include "platform/core/short_copy.h"
 #include "datamgr/sql/sql_obj.h"
 
@@ -44,6 +46,13 @@ void COVRecord::Recycle() {
     m_bNoRow = 0;
     m_nRowNumber = -1;
     m_arrNewValues.clear();
+    // After a fill took every parked string back, the values park in one swap.
+    if (m_arrParked.size() <= m_arrValues.size() &&
+        std::none_of(m_arrParked.begin(), m_arrParked.end(), [](const auto& parked) { return parked != nullptr; })) {
+        m_arrParked.swap(m_arrValues);
+        m_arrValues.clear();
+        return;
+    }
     if (m_arrParked.size() < m_arrValues.size()) m_arrParked.resize(m_arrValues.size());
     for (size_t i = 0; i < m_arrValues.size(); ++i)
         if (m_arrValues[i] && !m_arrParked[i]) m_arrParked[i] = std::move(m_arrValues[i]);
@@ -98,11 +107,6 @@ void COVRecord::SetSlot(Slots& slots, int16_t slot, const std::string* value) {
     slots[index] = CopyOf(value);
 }
 
-const std::string* COVRecord::GetSlot(const Slots& slots, int16_t slot) {
-    if (slot < 0 || static_cast<size_t>(slot) >= slots.size()) return nullptr;
-    return slots[static_cast<size_t>(slot)].get();
-}
-
 void COVRecord::SetFieldData(int16_t slot, const std::string* value) { SetSlot(m_arrValues, slot, value); }
 
 void COVRecord::KeepFieldData(int count) { m_arrValues.resize(static_cast<size_t>(count > 0 ? count : 0)); }
@@ -127,17 +131,27 @@ void COVRecord::AssignFieldData(int16_t slot, std::string_view value) {
 
 void COVRecord::FillFieldData(const COVFieldFill* fills, size_t count, const std::string_view* columns) {
     // The slots read once, and again after a slot was grown.
-    const std::unique_ptr<std::string>* slots = m_arrValues.data();
+    std::unique_ptr<std::string>* slots = m_arrValues.data();
     size_t slotCount = m_arrValues.size();
+    std::unique_ptr<std::string>* parked = m_arrParked.data();
+    const size_t parkedCount = m_arrParked.size();
     for (const COVFieldFill* fill = fills; fill != fills + count; ++fill) {
         // A negative slot fails the bound check as a huge index.
         const auto index = static_cast<size_t>(fill->slot);
         const std::string_view value = columns[fill->column];
-        if (!AssignInPlace(index < slotCount ? slots[index].get() : nullptr, value)) {
-            AssignNewFieldData(fill->slot, value);
-            slots = m_arrValues.data();
-            slotCount = m_arrValues.size();
+        if (index < slotCount) {
+            std::unique_ptr<std::string>& held = slots[index];
+            // A recycled record's slot takes back the string it held.
+            if (!held && index < parkedCount) held = std::move(parked[index]);
+            if (AssignInPlace(held.get(), value)) continue;
+            if (held) {
+                held->assign(value.data(), value.size());
+                continue;
+            }
         }
+        AssignNewFieldData(fill->slot, value);
+        slots = m_arrValues.data();
+        slotCount = m_arrValues.size();
     }
 }
 
@@ -145,10 +159,6 @@ void COVRecord::ClearFieldData(int16_t slot) {
     if (slot >= 0 && static_cast<size_t>(slot) < m_arrValues.size()) m_arrValues[static_cast<size_t>(slot)].reset();
 }
 void COVRecord::SetNewFieldData(int16_t slot, const std::string* value) { SetSlot(m_arrNewValues, slot, value); }
-void COVRecord::GetFieldData(int16_t slot, const std::string*& value) const { value = GetSlot(m_arrValues, slot); }
-void COVRecord::GetNewFieldData(int16_t slot, const std::string*& value) const {
-    value = GetSlot(m_arrNewValues, slot);
-}
 
 void COVRecord::CopyRecord(const COVRecord& other, int emptyFirst) {
     if (&other == this) return;

@@ -982,9 +982,23 @@ uint16_t COVSqlObj::AddAssocFields(COVRecord* newRecord, COVSqlObj* candidates, 
 void COVSqlObj::UnRegisterRecord(COVRecord* record) {
     if (!record) return;
     auto it = m_mapRegRecords.find(record->m_strRegisteredId);
-    if (it != m_mapRegRecords.end() && it->second == record) m_mapRegRecords.erase(it);
+    if (it != m_mapRegRecords.end() && it->second == record) m_spareRegEntry = m_mapRegRecords.extract(it);
     record->m_pSqlObj = nullptr;
     record->m_strRegisteredId.clear();
+}
+
+void COVSqlObj::PutRegRecord(const std::string& id, COVRecord* record) {
+    if (m_spareRegEntry.empty()) {
+        m_mapRegRecords[id] = record;
+        return;
+    }
+    m_spareRegEntry.key() = id;
+    m_spareRegEntry.mapped() = record;
+    auto put = m_mapRegRecords.insert(std::move(m_spareRegEntry));
+    if (!put.inserted) {
+        put.position->second = record;
+        m_spareRegEntry = std::move(put.node);
+    }
 }
 
 int COVSqlObj::FindRegRecord(const std::string& id, COVRecord*& record) const {

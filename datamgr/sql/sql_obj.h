@@ -428,6 +428,8 @@ public:
     // it is that row).
     uint16_t FieldValue(COVRecord* record, std::string_view name, std::string& value);
     uint16_t FieldValue(COVRecord* record, const std::string& name, COVDatum& value);
+    // FieldValue by the rules of the field's kind, without the stored field's short way.
+    uint16_t FieldValueByKind(COVRecord* record, std::string_view name, std::string& value);
     // text holds the expression on entry and its value on return.
     uint16_t EvalFieldExpr(COVRecord* record, COVSqlField* field, std::string& text);
     uint16_t EvalCurrExpr(COVRecord* record, const COVSqlField* field, std::string& text);
@@ -457,6 +459,8 @@ public:
     // and clears its back pointer and registered id.
     void UnRegisterRecord(COVRecord* record);
     int FindRegRecord(const std::string& id, COVRecord*& record) const;
+    // Holds record under id among the registered records, in place of any record held there.
+    void PutRegRecord(const std::string& id, COVRecord* record);
     // Records for the pending write that the table gets an INSERT (insert) or an UPDATE.
     void SetTableUpdate(const std::string& alias, int insert);
     void SetTableUpdate(COVSqlField* field, int insert);
@@ -884,6 +888,8 @@ public:
     CStringArray m_arrPrimeKeyFields;
     uint16_t m_nQueryMode = 0;
     std::unordered_map<std::string, COVRecord*> m_mapRegRecords;
+    // The entry of the record unregistered last, taken again by the next registration.
+    std::unordered_map<std::string, COVRecord*>::node_type m_spareRegEntry;
     std::vector<COVSqlField*> m_arrLastActiveFields;
     std::string m_strSearchSpec;
     std::string m_strFromList;

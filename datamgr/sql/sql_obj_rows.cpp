@@ -27,7 +27,7 @@ uint16_t COVSqlObj::RegisterRowRecord(COVRecord* record) {
     if (uint16_t status = FieldValue(nullptr, GetLocalString(OVSTR_ROWS_ID_FIELD), id)) return status;
     if (record->m_pSqlObj && record->m_pSqlObj != this) record->m_pSqlObj->UnRegisterRecord(record);
     if (record->m_pSqlObj == this) UnRegisterRecord(record);
-    m_mapRegRecords[id] = record;
+    PutRegRecord(id, record);
     record->m_pSqlObj = this;
     record->m_strRegisteredId = id;
     return 0;
@@ -231,12 +231,14 @@ uint16_t COVSqlObj::PositionOnRec(COVRecord* record, int& moved) {
     if (!record) return 0;
     std::string id;
     if (uint16_t status = FieldValue(record, GetLocalString(OVSTR_ROWS_ID_FIELD), id)) return status;
-    // Already on the row of a record held under its id: nothing to move or register.
     int index = -1;
-    if (record->m_pSqlObj == this && record->m_strRegisteredId == id && m_pDataList &&
-        m_pDataList->GetIdIndex(id, index) && index == m_pDataList->GetCurrentRowIndex()) {
+    if (m_pDataList && m_pDataList->GetIdIndex(id, index) && index == m_pDataList->GetCurrentRowIndex()) {
+        // Already on the row of a record held under its id: nothing to move or register.
         COVRecord* held = nullptr;
-        if (FindRegRecord(id, held) && held == record) return 0;
+        if (record->m_pSqlObj == this && record->m_strRegisteredId == id && FindRegRecord(id, held) && held == record)
+            return 0;
+        // On the record's row: only the registration is left.
+        return RegisterRowRecord(record);
     }
     if (uint16_t status = PositionById(id, nullptr, moved, 0)) return status;
     if (uint16_t status = RegisterRowRecord(record)) return status;

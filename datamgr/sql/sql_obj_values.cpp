@@ -79,6 +79,17 @@ bool IsRecordBeingWritten(const COVSqlObj& obj, const COVRecord* record) {
     return record && record == obj.m_pEditRecord;
 }
 
+// The value record holds in slot: its new value while it is being written, else its current one.
+inline const std::string* HeldValue(const COVSqlObj& obj, const COVRecord* record, int16_t slot) {
+    const std::string* held = nullptr;
+    if (IsRecordBeingWritten(obj, record)) {
+        record->GetNewFieldData(slot, held);
+    } else {
+        record->GetFieldData(slot, held);
+    }
+    return held;
+}
+
 void ClearSlot(const COVSqlObj& obj, COVRecord* record, COVSqlField* field, int both = 0) {
     if (!record || field->m_nSlot < 0) return;
     if (both || IsRecordBeingWritten(obj, record)) record->SetNewFieldData(field->m_nSlot, nullptr);
@@ -446,6 +457,25 @@ uint16_t COVSqlObj::FieldValueIs(COVSqlField* field, const std::string& value, b
 }
 
 uint16_t COVSqlObj::FieldValue(COVRecord* record, std::string_view name, std::string& value) {
+    // A stored field (available, neither multi-valued, translated nor calculated) reads a
+    // record's slot, or the current row's column while no record is written; every other case,
+    // and a slot without value, takes the rules of the field's kind.
+    COVSqlField* field = m_fieldsByName.Find(name);
+    const COVSqlFieldDef* def = field ? field->GetDef() : nullptr;
+    if (def && !field->m_bUnavailable && !def->m_bMultiValued && !def->m_bCalculated && def->m_transType.empty()) {
+        if (record) {
+            if (const std::string* held = HeldValue(*this, record, field->m_nSlot)) {
+                value = *held;
+                return 0;
+            }
+        } else if (!m_pEditRecord && !def->m_bExtensionField) {
+            return GetFieldValue(field, value);
+        }
+    }
+    return FieldValueByKind(record, name, value);
+}
+
+uint16_t COVSqlObj::FieldValueByKind(COVRecord* record, std::string_view name, std::string& value) {
     value.clear();
     if (!record && m_pEditRecord && m_pDataList && m_pDataList->GetCurrentRowIndex() >= 0) {
         COVSqlField* idField = nullptr;
@@ -536,13 +566,7 @@ uint16_t COVSqlObj::FieldValue(COVRecord* record, std::string_view name, std::st
 
     if (record) {
         if (field->m_nSlot < 0) return Fail(OVMSG_FIELD_NO_SLOT, {field->GetFieldName()});
-        const std::string* held = nullptr;
-        if (IsRecordBeingWritten(*this, record)) {
-            record->GetNewFieldData(field->m_nSlot, held);
-        } else {
-            record->GetFieldData(field->m_nSlot, held);
-        }
-        if (held) {
+        if (const std::string* held = HeldValue(*this, record, field->m_nSlot)) {
             value = *held;
             return 0;
         }
@@ -556,13 +580,7 @@ uint16_t COVSqlObj::FieldValue(COVRecord* record, std::string_view name, std::st
             target = &scratch;
         }
         if (uint16_t status = GetExtTableValues(field->GetTableName(), target)) return status;
-        const std::string* held = nullptr;
-        if (IsRecordBeingWritten(*this, target)) {
-            target->GetNewFieldData(field->m_nSlot, held);
-        } else {
-            target->GetFieldData(field->m_nSlot, held);
-        }
-        if (held) value = *held;
+        if (const std::string* held = HeldValue(*this, target, field->m_nSlot)) value = *held;
         return 0;
     }
     if (field->IsCalculated()) {

@@ -170,7 +170,7 @@ uint16_t COVSqlObj::RegisterRecord(COVRecord* record) {
     if (read) return read;
     if (id.empty()) return 0;
     if (COVRecord* other = nullptr; FindRegRecord(id, other) && other != record) UnRegisterRecord(other);
-    m_mapRegRecords[id] = record;
+    PutRegRecord(id, record);
     record->m_pSqlObj = this;
     record->m_strRegisteredId = id;
     return 0;

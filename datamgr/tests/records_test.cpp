@@ -493,6 +493,52 @@ TEST(RecordTest, ARecycledRecordReadsAsNewAndItsFillsReuseItsStrings) {
     EXPECT_EQ(Slots(r), "fresh");
 }
 
+// A record recycled before every fill, as a walk does: each fill reads back its columns whether
+// they are shorter or longer than the strings the slots take back, and a slot keeps its string.
+TEST(RecordTest, FillsOfARecycledRecordReadBackColumnsOfEveryLength) {
+    COVRecord r;
+    const COVFieldFill fills[] = {{1, 0}, {0, 1}, {3, 2}};
+    std::string column[3];
+    std::vector<const std::string*> strings(4, nullptr);
+    for (int row = 0; row < 40; ++row) {
+        for (int c = 0; c < 3; ++c)
+            column[c] = std::string(static_cast<size_t>((row * (c + 5)) % 37), static_cast<char>('a' + (row + c) % 26));
+        const std::string_view views[] = {column[0], column[1], column[2]};
+        r.Recycle();
+        r.KeepFieldData(4);
+        r.FillFieldData(fills, std::size(fills), views);
+        EXPECT_EQ(Slots(r), column[1] + "," + column[0] + ",-," + column[2]) << row;
+        for (const COVFieldFill& fill : fills) {
+            const std::string* value = nullptr;
+            r.GetFieldData(fill.slot, value);
+            ASSERT_NE(value, nullptr);
+            EXPECT_EQ(value->c_str()[value->size()], '\0');
+            if (row > 0) {
+                EXPECT_EQ(value, strings[static_cast<size_t>(fill.slot)]) << row << " slot " << fill.slot;
+            }
+            strings[static_cast<size_t>(fill.slot)] = value;
+        }
+    }
+    // A fill that leaves a slot out: its string stays parked through the next recycling and
+    // comes back with the next fill that gives the slot a value.
+    const COVFieldFill some[] = {{1, 0}};
+    const std::string_view one[] = {"only"};
+    r.Recycle();
+    r.KeepFieldData(4);
+    r.FillFieldData(some, std::size(some), one);
+    EXPECT_EQ(Slots(r), "-,only,-,-");
+    r.Recycle();
+    r.KeepFieldData(4);
+    const std::string_view views[] = {"a", "b", "c"};
+    r.FillFieldData(fills, std::size(fills), views);
+    EXPECT_EQ(Slots(r), "b,a,-,c");
+    for (const COVFieldFill& fill : fills) {
+        const std::string* value = nullptr;
+        r.GetFieldData(fill.slot, value);
+        EXPECT_EQ(value, strings[static_cast<size_t>(fill.slot)]) << "slot " << fill.slot;
+    }
+}
+
 TEST(RecordTest, ASlotPastTheEndReadsAsNull) {
     COVRecord r;
     const std::string a = "a";

@@ -40,6 +40,41 @@ TEST(FieldIndexTest, NamesFindTheirFieldsThroughGrowthAndReplacement) {
     for (const char* missing : {"Field", "Field 3000", "field 1", "", "Field 1 "}) EXPECT_EQ(index.Find(missing), nullptr) << missing;
 }
 
+// Names of every length up to three words, each also with one byte changed at every position:
+// each finds its own field, read within its own bytes (a name is its buffer's exact size).
+TEST(FieldIndexTest, NamesOfEveryLengthAndOneByteApartFindTheirFields) {
+    std::vector<std::vector<char>> buffers;
+    for (size_t length = 0; length <= 24; ++length) {
+        std::vector<char> name(length);
+        for (size_t i = 0; i < length; ++i) name[i] = static_cast<char>('a' + i % 26);
+        buffers.push_back(name);
+        for (size_t at = 0; at < length; ++at) {
+            std::vector<char> other = name;
+            other[at] = 'Z';
+            buffers.push_back(other);
+        }
+    }
+    auto view = [](const std::vector<char>& b) { return std::string_view(b.data(), b.size()); };
+    std::vector<int> fields(buffers.size());
+    COVFieldIndex index;
+    for (size_t i = 0; i < buffers.size(); ++i) index.Put(view(buffers[i]), reinterpret_cast<COVSqlField*>(&fields[i]));
+    for (size_t i = 0; i < buffers.size(); ++i) {
+        const std::vector<char> copy = buffers[i];
+        EXPECT_EQ(index.Find(view(copy)), reinterpret_cast<COVSqlField*>(&fields[i])) << view(copy);
+        EXPECT_EQ(COVFieldIndex::Hash(view(copy)), COVFieldIndex::Hash(view(buffers[i])));
+    }
+    const std::vector<char> longer(25, 'a');
+    EXPECT_EQ(index.Find(view(longer)), nullptr);
+    // The comparison by itself: a name is the same as its copy and differs from every name one
+    // byte or one length apart.
+    for (size_t i = 0; i < buffers.size(); ++i) {
+        const std::vector<char> copy = buffers[i];
+        EXPECT_TRUE(COVFieldIndex::SameName(view(copy), view(buffers[i]))) << view(copy);
+        for (size_t j = i + 1; j < buffers.size(); ++j)
+            ASSERT_FALSE(COVFieldIndex::SameName(view(buffers[i]), view(buffers[j]))) << view(buffers[i]) << " ~ " << view(buffers[j]);
+    }
+}
+
 TEST(PhoneSearchTest, PlainNumbersAndQuotedTokensGetTheCountryPrefix) {
     struct Case { const char* text; const char* prefix; const char* want; };
     const Case cases[] = {

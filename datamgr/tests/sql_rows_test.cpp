@@ -86,6 +86,16 @@ protected:
         return value;
     }
     static std::string CurrentId(COVSqlObj& obj) { return Value(obj, nullptr, "Id"); }
+    // The records registered with obj, by id.
+    static std::map<std::string, COVRecord*> Registered(COVSqlObj& obj) {
+        std::map<std::string, COVRecord*> held;
+        std::string id;
+        COVRecord* record = nullptr;
+        size_t position = 0;
+        for (int more = obj.EnumRegRecords(1, id, record, position); more; more = obj.EnumRegRecords(0, id, record, position))
+            held[id] = record;
+        return held;
+    }
     // An "Item" object on its one row (amount 10, extra 5), which record holds.
     SqlObjPtr OnOneItem(COVRecord& record) {
         Script().AddRows(StatementOf(), {RowOf({{"Id", "1-A"}, {"Amount", "10"}, {"Extra", "5"}})});
@@ -755,6 +765,99 @@ TEST_F(RowsTest, ActivationAfterDeactivationTellsWhetherTheQueryMustRunAgain) {
 
 // The user key's fields in key order (the active ones, or all), nothing for another table; the
 // registered records with their ids.
+// A record's value is its own, whichever row the object is on: the current value, the new value
+// while the record is written (also for the current row read without a record); an unavailable field and a slot without value read empty, an
+// unknown field fails, a calculated field is computed again once its cache is cleared.
+TEST_F(RowsTest, ARecordReadsItsOwnValuesByTheFieldsKind) {
+    Script().AddRows(StatementOf(), {RowOf({{"Id", "1-A"}, {"Name", "Ash"}, {"Amount", "10"}, {"Extra", "5"}}),
+                                     RowOf({{"Id", "1-B"}, {"Name", "Birch"}, {"Amount", "20"}, {"Extra", "1"}})});
+    SqlObjPtr obj = NewObj("Item");
+    ASSERT_EQ(obj->Execute(0, 0, 0), 0);
+    COVRecord first;
+    COVRecord second;
+    ASSERT_EQ(obj->Home(&first), 0);
+    ASSERT_EQ(obj->NextRecord(&second), 0);
+    COVSqlField* name = nullptr;
+    COVSqlField* total = nullptr;
+    ASSERT_EQ(obj->GetSqlField("Name", name), 0);
+    ASSERT_EQ(obj->GetSqlField("Total", total), 0);
+    struct Case { COVRecord* record; const char* field; const char* want; };
+    const Case onRows[] = {
+        {&first, "Name", "Ash"}, {&first, "Id", "1-A"}, {&first, "Total", "15"},
+        {&second, "Name", "Birch"}, {&second, "Total", "21"}, {nullptr, "Name", "Birch"},
+    };
+    for (const Case& c : onRows) EXPECT_EQ(Value(*obj, c.record, c.field), c.want) << c.field;
+
+    first.InitNewFieldData();
+    const std::string edited = "Aspen";
+    first.SetNewFieldData(name->m_nSlot, &edited);
+    obj->m_pEditRecord = &first;
+    EXPECT_EQ(Value(*obj, &first, "Name"), "Aspen");
+    EXPECT_EQ(Value(*obj, &second, "Name"), "Birch");
+    EXPECT_EQ(Value(*obj, nullptr, "Name"), "Birch");
+    // Without a record the current row reads through the record being written when it holds it.
+    second.InitNewFieldData();
+    const std::string beech = "Beech";
+    second.SetNewFieldData(name->m_nSlot, &beech);
+    obj->m_pEditRecord = &second;
+    EXPECT_EQ(Value(*obj, nullptr, "Name"), "Beech");
+    obj->m_pEditRecord = nullptr;
+    EXPECT_EQ(Value(*obj, &first, "Name"), "Ash");
+    EXPECT_EQ(Value(*obj, nullptr, "Name"), "Birch");
+
+    name->m_bUnavailable = 1;
+    EXPECT_EQ(Value(*obj, &first, "Name"), "");
+    EXPECT_EQ(Value(*obj, nullptr, "Name"), "");
+    name->m_bUnavailable = 0;
+    second.SetFieldData(name->m_nSlot, nullptr);
+    EXPECT_EQ(Value(*obj, &second, "Name"), "");
+    second.SetFieldData(total->m_nSlot, nullptr);
+    EXPECT_EQ(Value(*obj, &second, "Total"), "21");
+    std::string unknown = "left over";
+    EXPECT_EQ(obj->FieldValue(&first, "Nothing", unknown), OVMSG_QUERY_NOT_BC_FIELD);
+    EXPECT_EQ(unknown, "");
+}
+
+// Positioning on a record registers it under its row's id: on the current row without a move,
+// on another row after moving there; a record of the same row takes the place of the one held,
+// and a record recycled leaves its place to the next one registered.
+TEST_F(RowsTest, PositioningOnARecordRegistersItUnderItsRowsId) {
+    ScriptBothWays(Items(3));
+    SqlObjPtr obj = NewObj("Item");
+    ASSERT_EQ(obj->Execute(0, 0, 0), 0);
+    auto registered = [&] { return Registered(*obj); };
+    COVRecord first;
+    COVRecord second;
+    COVRecord again;
+    ASSERT_EQ(obj->Home(&first), 0);
+    ASSERT_EQ(obj->NextRecord(&second), 0);
+    EXPECT_EQ(registered(), (std::map<std::string, COVRecord*>{}));
+    int moved = -1;
+    ASSERT_EQ(obj->PositionOnRec(&second, moved), 0);
+    EXPECT_EQ(moved, 0);
+    EXPECT_EQ(registered(), (std::map<std::string, COVRecord*>{{IdOf(2), &second}}));
+    ASSERT_EQ(obj->PositionOnRec(&second, moved), 0);
+    EXPECT_EQ(moved, 0);
+    ASSERT_EQ(obj->PositionOnRec(&first, moved), 0);
+    EXPECT_EQ(moved, 1);
+    EXPECT_EQ(CurrentId(*obj), IdOf(1));
+    EXPECT_EQ(registered(), (std::map<std::string, COVRecord*>{{IdOf(1), &first}, {IdOf(2), &second}}));
+    again.CopyRecord(first, 1);
+    ASSERT_EQ(obj->PositionOnRec(&again, moved), 0);
+    EXPECT_EQ(registered(), (std::map<std::string, COVRecord*>{{IdOf(1), &again}, {IdOf(2), &second}}));
+    second.Recycle();
+    EXPECT_EQ(registered(), (std::map<std::string, COVRecord*>{{IdOf(1), &again}}));
+    ASSERT_EQ(obj->NextRecord(&second), 0);
+    ASSERT_EQ(obj->NextRecord(&first), 0);
+    ASSERT_EQ(obj->PositionOnRec(&second, moved), 0);
+    EXPECT_EQ(moved, 1);
+    EXPECT_EQ(Value(*obj, &first, "Id"), IdOf(3));
+    EXPECT_EQ(registered(), (std::map<std::string, COVRecord*>{{IdOf(1), &again}, {IdOf(2), &second}}));
+    ASSERT_EQ(obj->PositionOnRec(&first, moved), 0);
+    EXPECT_EQ(registered(),
+              (std::map<std::string, COVRecord*>{{IdOf(1), &again}, {IdOf(2), &second}, {IdOf(3), &first}}));
+}
+
 TEST_F(RowsTest, TheUserKeyFieldsAndTheRegisteredRecordsAreEnumerated) {
     SqlObjPtr obj = NewObj("Item");
     auto keyFields = [&](const std::string& table, int activeOnly) {
@@ -780,14 +883,7 @@ TEST_F(RowsTest, TheUserKeyFieldsAndTheRegisteredRecordsAreEnumerated) {
     ASSERT_EQ(items->Home(&first), 0);
     ASSERT_EQ(items->RegisterRecord(&first), 0);
     ASSERT_EQ(items->End(&last), 0);
-    std::map<std::string, COVRecord*> registered;
-    std::string id;
-    COVRecord* record = nullptr;
-    size_t position = 0;
-    for (int more = items->EnumRegRecords(1, id, record, position); more;
-         more = items->EnumRegRecords(0, id, record, position))
-        registered[id] = record;
-    EXPECT_EQ(registered, (std::map<std::string, COVRecord*>{{IdOf(1), &first}, {IdOf(3), &last}}));
+    EXPECT_EQ(Registered(*items), (std::map<std::string, COVRecord*>{{IdOf(1), &first}, {IdOf(3), &last}}));
 }
 
 }  // namespace

@@ -197,6 +197,34 @@ TEST_F(NavTest, PositionByIdOfACachedRowPositionsNoNewRow) {
     EXPECT_EQ(Current(), "-");
 }
 
+// A walk with a cache of one row: each record reads its own row's values; a failed read leaves
+// its message on the component and the next read that succeeds clears it; the primary flag of a
+// component that is no group's child is no field of it.
+TEST_F(NavTest, AWalkThroughOneCachedRowReadsEachRecordAndClearsAFailedReadsMessage) {
+    Shops(4, 1, {"Ash", "Birch", "Cedar", "Dogwood"});
+    Lines seen;
+    uint16_t status = m_bc->Home();
+    for (; status == 0; status = m_bc->NextRecord()) {
+        std::string id;
+        std::string name;
+        ASSERT_EQ(m_bc->FieldValue("Id", id), 0) << storetest::FirstMessage(*m_bc);
+        ASSERT_EQ(m_bc->FieldValue("Name", name), 0);
+        seen.push_back(id + " " + name);
+        std::string none = "left over";
+        EXPECT_EQ(m_bc->FieldValue("No Such Field", none), OVMSG_FIELD_NOT_IN_BC);
+        EXPECT_EQ(none, "");
+        EXPECT_EQ(m_bc->GetErrorCode(), OVMSG_FIELD_NOT_IN_BC);
+        ASSERT_EQ(m_bc->FieldValue("Name", name), 0);
+        EXPECT_EQ(m_bc->GetErrorCode(), 0);
+        EXPECT_EQ(m_bc->GetNumCachedRows(), 1);
+    }
+    EXPECT_EQ(status, OVMSG_NO_NEXT_ROW);
+    EXPECT_EQ(seen, (Lines{"1-1 Ash", "1-2 Birch", "1-3 Cedar", "1-4 Dogwood"}));
+    std::string flag;
+    EXPECT_EQ(m_bc->FieldValue(m_bc->GetLocalString(OVSTR_PRIMARY_FLAG_FIELD), flag), OVMSG_FIELD_NOT_IN_BC);
+    EXPECT_EQ(m_bc->GetErrorCode(), OVMSG_FIELD_NOT_IN_BC);
+}
+
 TEST_F(NavTest, WindowsFollowTheCache) {
     // Each case: rows of the result, the window (and cache) size, whether a second window as
     // wide as the cache is registered, whether the component goes home first, the shop it is
