@@ -1045,9 +1045,12 @@ TEST(EsqlQuoteTest, QuotesIntoTheBufferAlone) {
 }
 
 // The sample database: the user the README names logs on under the data source's table owner.
+// On a copy, so that the built file is never open while its own check reads it.
 TEST(EsqlSampleTest, TheSampleUserLogsOn) {
-    const std::string db = ov::test::BuildDir() + "/sample/orvane.db";
-    if (!ov::FileExists(db)) GTEST_SKIP() << db << " is not built (sqlite3 missing)";
+    const std::string built = ov::test::BuildDir() + "/sample/orvane.db";
+    if (!ov::FileExists(built)) GTEST_SKIP() << built << " is not built (sqlite3 missing)";
+    const std::string db = ov::JoinPath(ov::test::FreshTestFolder(), "orvane.db");
+    std::filesystem::copy_file(built, db);
     std::string error;
     auto password = ov::ReadFileBytes(ov::test::SourceDir() + "/sample/data/sample-password.txt", error);
     ASSERT_TRUE(password) << error;
