@@ -215,8 +215,15 @@ inline size_t PutValue(EsqlVar& v, const ColumnText& value, size_t offset = 0) {
         if (n < rest) indicator = static_cast<int32_t>(value.text.size());
     }
     v.data[n] = '\0';
+    v.filled = static_cast<int32_t>(n);
     if (v.indicator) *v.indicator = indicator;
     return n;
+}
+
+// PutValue of a fetched value: 1 when it was cut, else 0.
+inline int32_t PutFetched(EsqlVar& v, const ColumnText& value) {
+    const size_t n = PutValue(v, value);
+    return !value.null && n < value.text.size() ? 1 : 0;
 }
 
 // ---- Statements ----------------------------------------------------------------------------
@@ -927,6 +934,7 @@ void esql_fetch(EsqlArea* area, const char* cursor, EsqlDescriptor* into, int32_
             }
     }
     int32_t fetched = 0;
+    int32_t cut = 0;
     ColumnText value;
     if (k->readAhead) {
         while (fetched < rows && !k->done) {
@@ -936,6 +944,7 @@ void esql_fetch(EsqlArea* area, const char* cursor, EsqlDescriptor* into, int32_
                 if (!k->aheadFailure.empty()) {
                     Fail(area, ESQL_ERROR, k->aheadFailure);
                     area->diag[2] = fetched;
+                    area->diag[3] = cut;
                     return;
                 }
                 break;
@@ -943,10 +952,11 @@ void esql_fetch(EsqlArea* area, const char* cursor, EsqlDescriptor* into, int32_
             k->current = std::move(k->ahead[k->nextAhead++]);
             k->hasCurrent = true;
             for (int col = 0; col < perRow; ++col)
-                PutValue(into->var[fetched * perRow + col], TextOf(k->current[static_cast<size_t>(col)], value));
+                cut += PutFetched(into->var[fetched * perRow + col], TextOf(k->current[static_cast<size_t>(col)], value));
             ++fetched;
         }
         area->diag[2] = fetched;
+        area->diag[3] = cut;
         if (fetched < rows) area->code = ESQL_NO_ROW;
         return;
     }
@@ -962,16 +972,18 @@ void esql_fetch(EsqlArea* area, const char* cursor, EsqlDescriptor* into, int32_
             k->hasCurrent = false;
             FailSqlite(area, *c, rc);
             area->diag[2] = fetched;
+            area->diag[3] = cut;
             return;
         }
         k->hasCurrent = true;
         for (int col = 0; col < perRow; ++col) {
             ReadColumn(k->stmt, col, value);
-            PutValue(into->var[fetched * perRow + col], value);
+            cut += PutFetched(into->var[fetched * perRow + col], value);
         }
         ++fetched;
     }
     area->diag[2] = fetched;
+    area->diag[3] = cut;
     if (fetched < rows) area->code = ESQL_NO_ROW;
 }
 

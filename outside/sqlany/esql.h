@@ -9,6 +9,7 @@
 //            (the codes below), whose text esql_error_text gives
 //   arg      the message argument: the index name of a duplicate key
 //   diag[2]  the row count: rows written by a change, rows fetched, bytes read by a piece
+//   diag[3]  the values a fetch cut (their indicators above 0)
 // Texts are UTF-8. No text the layer makes holds a user name or a password.
 #pragma once
 #include <cstdint>
@@ -55,12 +56,14 @@ struct EsqlArea {
 // One variable of a descriptor. For ESQL_STRING, data holds at most length bytes and a zero byte.
 // indicator: below 0 NULL; on a fetch or a piece above 0 the full length of a value that did not
 // fit (the value is then cut to length bytes), else 0. A null indicator pointer reads as 0.
+// filled: on a fetch or a piece, the bytes put into data before its zero byte (0 for NULL).
 struct EsqlVar {
     int16_t type;
     int32_t length;
     char* data;
     int32_t* indicator;
     char name[32];
+    int32_t filled;
 };
 
 // A descriptor of variables. esql_alloc_descriptor sets allocated and used to the count; a caller

@@ -388,6 +388,9 @@ TEST_F(FakeLayerTest, AFailedLaterFetchOrAValueTooLongForItsFieldIsAnError) {
     const Case cases[] = {
         {50000, {{"a"}, {"b"}, {"c"}, {"d"}}, 2, 2, 27362},       // arrays of two: the second fails
         {5, {{"abc"}, {"abcde"}, {"abcdef"}, {"x"}}, 0, 2, 27538},  // the third is longer than 5
+        // Arrays of two: a value too long in the second array, its first row or its last.
+        {50000, {{"a"}, {"b"}, {std::string(50001, 'x')}, {"d"}}, 0, 2, 27538},
+        {50000, {{"a"}, {"b"}, {"c"}, {std::string(50001, 'x')}}, 0, 3, 27538},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.length);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
@@ -384,6 +385,71 @@ TEST_F(EsqlTest, ValuesReadAsTheConnectorExpects) {
     EXPECT_STREQ(into[3].data, "Long Name ");
     EXPECT_EQ(*into[3].indicator, 21);
     EXPECT_EQ(*into[2].indicator, 0);
+}
+
+// Every fetched variable tells the bytes put into it, and each fetch the values it cut: row by
+// row into the same variables (a NULL after a text, a text after a NULL), from SQLite's rows and
+// from rows read ahead for a write, and for an array of rows at once.
+TEST_F(EsqlTest, AFetchTellsEachValuesBytesAndTheValuesItCut) {
+    ConnectOrFail(m_area);
+    CreateAccounts();
+    int32_t insert = Prepare("INSERT INTO ORV.OV_ACCOUNT (ROW_ID, NAME, LOC) VALUES (?, ?, ?)");
+    EXPECT_EQ(Run(insert, {"R1", "Harbour Supplies", Value()}), ESQL_OK) << ErrorText(m_area);
+    EXPECT_EQ(Run(insert, {"R2", "Blue Fern", "North"}), ESQL_OK) << ErrorText(m_area);
+    EXPECT_EQ(Run(insert, {"R3", "Long Name Of Twenty C", "x"}), ESQL_OK) << ErrorText(m_area);
+    EXPECT_EQ(Run(insert, {"R4", "Oak", ""}), ESQL_OK) << ErrorText(m_area);
+    esql_commit(&m_area);
+    struct Fetched {
+        const char* loc;
+        int32_t locIndicator, locBytes;
+        const char* name;
+        int32_t nameIndicator, nameBytes;
+    };
+    // By name, into buffers of 10 bytes.
+    const Fetched want[] = {
+        {"North", 0, 5, "Blue Fern", 0, 9},
+        {"", -1, 0, "Harbour Su", 16, 10},
+        {"x", 0, 1, "Long Name ", 21, 10},
+        {"", 0, 0, "Oak", 0, 3},
+    };
+    const std::string sql = "SELECT LOC, NAME FROM ORV.OV_ACCOUNT ORDER BY NAME";
+    for (bool readAhead : {false, true}) {
+        SCOPED_TRACE(readAhead ? "read ahead" : "stepped");
+        Desc into = ResultVars({10, 10}, 1);
+        int32_t query = OpenOnFirstRow("v", sql, into);
+        // A write of the connection reads the open cursor's rows ahead.
+        if (readAhead) Exec("UPDATE ORV.OV_ACCOUNT SET AMOUNT = 1 WHERE ROW_ID = 'R4'");
+        for (size_t r = 0; r < std::size(want); ++r) {
+            SCOPED_TRACE(r);
+            if (r > 0) esql_fetch(&m_area, "v", into.d, 1);
+            ASSERT_EQ(m_area.diag[2], 1) << ErrorText(m_area);
+            const Fetched& w = want[r];
+            EXPECT_STREQ(into[0].data, w.loc);
+            EXPECT_EQ(*into[0].indicator, w.locIndicator);
+            EXPECT_EQ(into[0].filled, w.locBytes);
+            EXPECT_STREQ(into[1].data, w.name);
+            EXPECT_EQ(*into[1].indicator, w.nameIndicator);
+            EXPECT_EQ(into[1].filled, w.nameBytes);
+            EXPECT_EQ(m_area.diag[3], (w.locIndicator > 0) + (w.nameIndicator > 0));
+        }
+        esql_fetch(&m_area, "v", into.d, 1);
+        EXPECT_EQ(m_area.code, ESQL_NO_ROW);
+        EXPECT_EQ(m_area.diag[3], 0);
+        esql_close(&m_area, "v");
+        esql_drop(&m_area, query);
+        esql_rollback(&m_area);
+    }
+    // An array of rows: the cut values of all of them.
+    Desc rows = ResultVars({10, 10}, 4);
+    Desc first = ResultVars({10, 10}, 1);
+    int32_t query = OpenOnFirstRow("a", sql, first);
+    esql_fetch(&m_area, "a", rows.d, 4);
+    EXPECT_EQ(m_area.diag[2], 3);
+    EXPECT_EQ(m_area.diag[3], 2);
+    EXPECT_EQ(rows[4].filled, 0);
+    EXPECT_EQ(rows[5].filled, 3);
+    esql_close(&m_area, "a");
+    esql_drop(&m_area, query);
 }
 
 // A text marker compared with an expression compares by type (any number is below any text);
