@@ -797,7 +797,7 @@ inline int Digits2(std::string_view text, size_t at) { return (text[at] - '0') *
 // A valid stored value in exactly its stored form ("YYYY-MM-DD", "HH:NN:SS" or both), read
 // without the general reader: the form every fetched value has. Its shape puts digits where the
 // parts stand, so only the ranges a part's digits can leave are checked.
-inline bool ReadExactStored(DateKind kind, std::string_view stored, Parts& p) {
+[[gnu::always_inline]] inline bool ReadExactStored(DateKind kind, std::string_view stored, Parts& p) {
     if (!HasStoredShape(kind, stored)) return false;
     if (kind != DateKind::time) {
         p.year = Digits2(stored, 0) * 100 + Digits2(stored, 2);
@@ -1123,6 +1123,7 @@ ShownForm::ShownForm(DateKind kind, std::string_view format) : m_kind(kind), m_s
         merged.push_back(run);
     }
     m_runs.swap(merged);
+    std::memcpy(m_head, m_text.data(), std::min(m_text.size(), sizeof m_head));
 }
 
 int FromStoredDate(const ShownForm& form, std::string_view stored, const DateOptions& options, char* out, size_t size,
@@ -1151,7 +1152,11 @@ int FromStoredDate(const ShownForm& form, std::string_view stored, const DateOpt
         if (form.m_stored) return put(exact);
         const size_t length = form.m_text.size();
         if (length < size) {
-            std::memcpy(out, form.m_text.data(), length);
+            if (length < sizeof form.m_head && size >= sizeof form.m_head) {
+                std::memcpy(out, form.m_head, sizeof form.m_head);
+            } else {
+                std::memcpy(out, form.m_text.data(), length);
+            }
             for (const ShownForm::Run& run : form.m_runs) OVCopyShort(out + run.to, exact.data() + run.from, run.length);
             out[length] = '\0';
             return static_cast<int>(length);

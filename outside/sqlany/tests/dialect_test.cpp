@@ -406,6 +406,10 @@ TEST(DialectTest, DatesIntoABufferAsIntoAString) {
                     EXPECT_EQ(esql::FromStoredDate(kind, stored, options, small, want.size(), error), -2);
                     EXPECT_STREQ(small, "");
                 }
+                // Room for the text and its terminator only: nothing is written past it.
+                std::vector<char> exact(want.size() + 1, 'x');
+                EXPECT_EQ(esql::FromStoredDate(kind, stored, options, exact.data(), exact.size(), error), n);
+                EXPECT_EQ(std::string(exact.data()), want);
             }
         }
     }
