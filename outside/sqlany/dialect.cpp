@@ -1187,19 +1187,14 @@ size_t NumberText(double value, char* out) {
     if (value == 0) return put("0");
     const double magnitude = std::fabs(value);
     if (magnitude < 1e9) {
-        // Most numbers have few decimals: the fewest k for which exactly one integer c makes
-        // c / 10^k read back as the value gives the shortest digits (the division is rounded as
-        // reading the text would be; value * 10^k is off by less than 1, so c is one of three).
+        // Most numbers have few decimals: the fewest k for which an integer c makes c / 10^k
+        // read back as the value gives the shortest digits (the division is rounded as reading
+        // the text would be). Such a c is below 10^15, so value * 10^k, two roundings from it, is
+        // within 0.23 of it: c can only be the integer nearest value * 10^k, and no other.
         static constexpr double kPowers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
         for (int k = 0; k < static_cast<int>(std::size(kPowers)); ++k) {
-            const double near = std::nearbyint(value * kPowers[k]);
-            const bool mid = near / kPowers[k] == value;
-            const bool below = (near - 1) / kPowers[k] == value;
-            const bool above = (near + 1) / kPowers[k] == value;
-            const int found = int{mid} + int{below} + int{above};
-            if (found == 0) continue;
-            if (found > 1) break;
-            const double chosen = mid ? near : below ? near - 1 : near + 1;
+            const double chosen = std::nearbyint(value * kPowers[k]);
+            if (chosen / kPowers[k] != value) continue;
             const auto whole = static_cast<long long>(chosen < 0 ? -chosen : chosen);
             char digits[24];
             const auto count = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, whole).ptr - digits);
