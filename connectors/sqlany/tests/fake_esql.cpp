@@ -182,9 +182,15 @@ void Fake::Fetch(EsqlArea* area, const char* cursor, EsqlDescriptor* into, int32
     while (fetched < rows && c.next < c.rows.size()) {
         const Row& row = c.rows[c.next++];
         for (int col = 0; col < perRow; ++col) {
+            EsqlVar& v = into->var[fetched * perRow + col];
             const Value value = col < static_cast<int>(row.size()) ? row[static_cast<size_t>(col)] : Value();
-            const size_t n = PutValue(into->var[fetched * perRow + col], value, 0);
-            if (value && n < value->size()) ++cut;
+            // A date variable gets the marked form of a value without its trailing blanks, as the
+            // conversion writes it, where it fits.
+            std::string_view text = value ? std::string_view(*value) : std::string_view();
+            while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+            v.shown = v.type != ESQL_STRING && !text.empty() && text.size() + 2 <= static_cast<size_t>(v.length);
+            const size_t n = PutValue(v, v.shown ? Value("D:" + std::string(text)) : value, 0);
+            if (value && !v.shown && n < value->size()) ++cut;
         }
         c.hasCurrent = true;
         ++fetched;
