@@ -167,8 +167,11 @@ uint16_t COVWCSqlCursor::PrepareStmt() {
     for (int row = 0; row < m_nFetchArraySize; ++row)
         for (int col = 0; col < m_nCols; ++col) {
             EsqlVar& v = m_pResultDA->var[row * m_nCols + col];
-            v.type = ESQL_STRING;
-            v.length = m_cols[static_cast<size_t>(col)].bufferSize - 1;
+            const Column& c = m_cols[static_cast<size_t>(col)];
+            // The layer puts a date's shown form straight into its buffer where it fits.
+            const int type = c.dateKind && !c.note ? ESQL_SHOWN_DATE + c.dateKind - ESQL_DATE : int{ESQL_STRING};
+            v.type = static_cast<int16_t>(type);
+            v.length = c.bufferSize - 1;
         }
     if (!conn->Api().fillDescriptor(m_pResultDA.get())) {
         m_pResultDA.reset();
@@ -184,10 +187,12 @@ bool COVWCSqlCursor::FetchBuffer(COVWCDbConn& conn, uint16_t failStatus) {
     conn.Api().fetch(area, m_strCursorName.c_str(), m_pResultDA.get(), m_nFetchArraySize);
     if (area->code < 0) {
         m_nRowsInBuffer = 0;
+        m_bCutInBuffer = false;
         conn.HandleError(failStatus, this);
         return false;
     }
     m_nRowsInBuffer = area->diag[2];
+    m_bCutInBuffer = area->diag[3] > 0;
     return true;
 }
 
@@ -257,7 +262,8 @@ int COVWCSqlCursor::FetchNextRecord() {
     }
     if (m_bNotes)
         for (Column& c : m_cols) c.assembled = false;
-    if (m_pResultDA && !CheckRow()) {
+    // The layer counts the values each fetch cut: the rows of a buffer without one need no check.
+    if (m_pResultDA && m_bCutInBuffer && !CheckRow()) {
         m_nRowsInBuffer = 0;
         return -1;
     }
@@ -314,13 +320,17 @@ bool COVWCSqlCursor::ReadLongValue(int column, const EsqlVar& fetched) {
 }
 
 // Inline for the values most columns have; a long note and a date go their own ways.
-inline std::string_view COVWCSqlCursor::ValueOf(int column, EsqlVar& v) {
+[[gnu::always_inline]] inline std::string_view COVWCSqlCursor::ValueOf(int column, EsqlVar& v) {
     Column& c = m_cols[static_cast<size_t>(column)];
     const int32_t indicator = v.indicator ? *v.indicator : 0;
     if (indicator < 0) return "";
     if (indicator > 0 && c.note) return LongValueOf(column, v);
-    // The fetched text is tidied in its buffer, which the next fetch fills anew.
-    const size_t length = TidyValue(v.data, strnlen(v.data, static_cast<size_t>(v.length)), c.numeric);
+    // The layer put a date's shown form where it fit.
+    if (c.dateKind && v.shown) return {v.data, static_cast<size_t>(std::clamp(v.filled, 0, v.length))};
+    // The fetched text is tidied in its buffer, which the next fetch fills anew; its length
+    // there is the tidied one, so that a value read again reads the same.
+    const size_t length = TidyValue(v.data, static_cast<size_t>(std::clamp(v.filled, 0, v.length)), c.numeric);
+    v.filled = static_cast<int32_t>(length);
     if (!c.dateKind || !length || !m_pWCConn) return {v.data, length};
     return ShownDate(c, v.data, length);
 }

@@ -60,7 +60,8 @@ private:
     std::string_view LongValueOf(int column, EsqlVar& v);
     // A date or time column's shown form of its stored text.
     std::string_view ShownDate(Column& c, const char* stored, size_t length);
-    // Checks the new current row: a non-note value that did not fit its buffer is reported.
+    // Checks the new current row: a non-note value that did not fit its buffer is reported. Only
+    // rows of a buffer in which the layer cut a value need it.
     bool CheckRow();
     // Fetches the next buffer of rows; false after a failure (failStatus on the error stack).
     bool FetchBuffer(COVWCDbConn& conn, uint16_t failStatus);
@@ -81,5 +82,6 @@ private:
     bool m_bNotes = false;           // a column is a note
     int m_nFetchArraySize = 1;
     int m_nRowsInBuffer = 0;
+    bool m_bCutInBuffer = false;     // the layer cut a value of the buffer's rows
     int m_nCurrentRow = -1;
 };

@@ -12,14 +12,8 @@ std::unique_ptr<std::string> CopyOf(const std::string* value) {
 }
 
 // The value into the string when it is at least as long: a fetch fills every row so, the values
-// mostly of the lengths of the row before. Only the bytes and the length change.
-bool AssignInPlace(std::string* held, std::string_view value) {
-    if (!held || value.size() > held->size()) return false;
-    OVCopyShort(held->data(), value.data(), value.size());
-    // Shortening (erase to the end) only sets the length and the terminator.
-    held->erase(value.size());
-    return true;
-}
+// mostly of the lengths of the row before.
+bool AssignInPlace(std::string* held, std::string_view value) { return held && OVAssignInPlace(*held, value); }
 
 }  // namespace
 

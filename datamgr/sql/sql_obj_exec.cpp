@@ -18,6 +18,7 @@
 #include "datamgr/sql/sql_field.h"
 #include "datamgr/sql/sql_obj.h"
 #include "datamgr/sql/sql_style.h"
+#include "platform/core/short_copy.h"
 
 namespace {
 
@@ -460,7 +461,7 @@ uint16_t COVSqlObj::AddListRow(COVRecord* record, int& added) {
         }
     }
     if (!added) restoreRecord();
-    if (added && m_nFillIdColumn >= 0) m_strLastReadId.assign(m_pDataList->DataView(m_nFillIdColumn));
+    if (added && m_nFillIdColumn >= 0) OVAssignShort(m_strLastReadId, m_pDataList->DataView(m_nFillIdColumn));
     if (m_bForwardOnly && m_pDataList->GetNumRows() > 1) {
         const int before = m_pDataList->GetCurrentRowIndex();
         m_pDataList->SetCurrentRowIndex(0);

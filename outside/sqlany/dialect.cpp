@@ -797,7 +797,7 @@ inline int Digits2(std::string_view text, size_t at) { return (text[at] - '0') *
 // A valid stored value in exactly its stored form ("YYYY-MM-DD", "HH:NN:SS" or both), read
 // without the general reader: the form every fetched value has. Its shape puts digits where the
 // parts stand, so only the ranges a part's digits can leave are checked.
-inline bool ReadExactStored(DateKind kind, std::string_view stored, Parts& p) {
+[[gnu::always_inline]] inline bool ReadExactStored(DateKind kind, std::string_view stored, Parts& p) {
     if (!HasStoredShape(kind, stored)) return false;
     if (kind != DateKind::time) {
         p.year = Digits2(stored, 0) * 100 + Digits2(stored, 2);
@@ -1123,6 +1123,7 @@ ShownForm::ShownForm(DateKind kind, std::string_view format) : m_kind(kind), m_s
         merged.push_back(run);
     }
     m_runs.swap(merged);
+    std::memcpy(m_head, m_text.data(), std::min(m_text.size(), sizeof m_head));
 }
 
 int FromStoredDate(const ShownForm& form, std::string_view stored, const DateOptions& options, char* out, size_t size,
@@ -1151,7 +1152,11 @@ int FromStoredDate(const ShownForm& form, std::string_view stored, const DateOpt
         if (form.m_stored) return put(exact);
         const size_t length = form.m_text.size();
         if (length < size) {
-            std::memcpy(out, form.m_text.data(), length);
+            if (length < sizeof form.m_head && size >= sizeof form.m_head) {
+                std::memcpy(out, form.m_head, sizeof form.m_head);
+            } else {
+                std::memcpy(out, form.m_text.data(), length);
+            }
             for (const ShownForm::Run& run : form.m_runs) OVCopyShort(out + run.to, exact.data() + run.from, run.length);
             out[length] = '\0';
             return static_cast<int>(length);
@@ -1182,19 +1187,14 @@ size_t NumberText(double value, char* out) {
     if (value == 0) return put("0");
     const double magnitude = std::fabs(value);
     if (magnitude < 1e9) {
-        // Most numbers have few decimals: the fewest k for which exactly one integer c makes
-        // c / 10^k read back as the value gives the shortest digits (the division is rounded as
-        // reading the text would be; value * 10^k is off by less than 1, so c is one of three).
+        // Most numbers have few decimals: the fewest k for which an integer c makes c / 10^k
+        // read back as the value gives the shortest digits (the division is rounded as reading
+        // the text would be). Such a c is below 10^15, so value * 10^k, two roundings from it, is
+        // within 0.23 of it: c can only be the integer nearest value * 10^k, and no other.
         static constexpr double kPowers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
         for (int k = 0; k < static_cast<int>(std::size(kPowers)); ++k) {
-            const double near = std::nearbyint(value * kPowers[k]);
-            const bool mid = near / kPowers[k] == value;
-            const bool below = (near - 1) / kPowers[k] == value;
-            const bool above = (near + 1) / kPowers[k] == value;
-            const int found = int{mid} + int{below} + int{above};
-            if (found == 0) continue;
-            if (found > 1) break;
-            const double chosen = mid ? near : below ? near - 1 : near + 1;
+            const double chosen = std::nearbyint(value * kPowers[k]);
+            if (chosen / kPowers[k] != value) continue;
             const auto whole = static_cast<long long>(chosen < 0 ? -chosen : chosen);
             char digits[24];
             const auto count = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, whole).ptr - digits);

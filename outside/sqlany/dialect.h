@@ -92,6 +92,7 @@ private:
     DateKind m_kind;
     bool m_stored = false;     // the format is the kind's stored form
     std::string m_text;        // what the format writes, its digits' places taken by zeros
+    char m_head[32] = {};      // m_text's first bytes, zeros after it: copied whole, without a call
     std::vector<Run> m_runs;
 };
 // FromStoredDate into out by a form made from the format options give its kind: the same answers.

@@ -180,6 +180,10 @@ void FailSqlite(EsqlArea* area, Connection& c, int rc) {
 // ---- Descriptors ---------------------------------------------------------------------------
 
 bool IsStringVar(const EsqlVar& v) { return v.type == ESQL_STRING && v.data && v.length >= 0; }
+bool IsFetchVar(const EsqlVar& v) {
+    return (v.type == ESQL_STRING || (v.type >= ESQL_SHOWN_DATE && v.type <= ESQL_SHOWN_TIMESTAMP)) && v.data &&
+           v.length >= 0;
+}
 
 // The first variable of a one-variable descriptor, or null with ESQL_BAD_CALL.
 EsqlVar* FirstVar(EsqlArea* area, const EsqlDescriptor* d) {
@@ -217,8 +221,32 @@ inline size_t PutValue(EsqlVar& v, const ColumnText& value, size_t offset = 0) {
         if (n < rest) indicator = static_cast<int32_t>(value.text.size());
     }
     v.data[n] = '\0';
+    v.filled = static_cast<int32_t>(n);
     if (v.indicator) *v.indicator = indicator;
     return n;
+}
+
+// A date's shown form into v, which asks for it (the form of its kind in shown, by the index of
+// the kind), where the value reads as one and the form fits; false, nothing put, otherwise.
+[[gnu::noinline]] bool PutShownDate(EsqlVar& v, const ColumnText& value, const Connection& c) {
+    v.shown = 0;
+    if (value.null || value.text.empty() || value.text.size() > static_cast<size_t>(v.length)) return false;
+    std::string error;
+    const int n = esql::FromStoredDate(c.shown[static_cast<size_t>(v.type - ESQL_SHOWN_DATE)], value.text, c.dates,
+                                       v.data, static_cast<size_t>(v.length) + 1, error);
+    if (n < 0) return false;
+    v.filled = n;
+    v.shown = 1;
+    if (v.indicator) *v.indicator = 0;
+    return true;
+}
+
+// PutValue of a fetched value, a date's shown form into a variable that asks for it; 1 when the
+// value was cut, else 0.
+inline int32_t PutFetched(EsqlVar& v, const ColumnText& value, const Connection& c) {
+    if (v.type != ESQL_STRING && PutShownDate(v, value, c)) return 0;
+    const size_t n = PutValue(v, value);
+    return !value.null && n < value.text.size() ? 1 : 0;
 }
 
 // ---- Statements ----------------------------------------------------------------------------
@@ -944,12 +972,13 @@ void esql_fetch(EsqlArea* area, const char* cursor, EsqlDescriptor* into, int32_
             return;
         }
         for (int i = 0; i < into->used; ++i)
-            if (!IsStringVar(into->var[i])) {
+            if (!IsFetchVar(into->var[i])) {
                 Fail(area, ESQL_BAD_CALL, ov::Format("variable %d is not a text variable", i + 1));
                 return;
             }
     }
     int32_t fetched = 0;
+    int32_t cut = 0;
     ColumnText value;
     if (k->readAhead) {
         while (fetched < rows && !k->done) {
@@ -959,6 +988,7 @@ void esql_fetch(EsqlArea* area, const char* cursor, EsqlDescriptor* into, int32_
                 if (!k->aheadFailure.empty()) {
                     Fail(area, ESQL_ERROR, k->aheadFailure);
                     area->diag[2] = fetched;
+                    area->diag[3] = cut;
                     return;
                 }
                 break;
@@ -966,10 +996,11 @@ void esql_fetch(EsqlArea* area, const char* cursor, EsqlDescriptor* into, int32_
             k->current = std::move(k->ahead[k->nextAhead++]);
             k->hasCurrent = true;
             for (int col = 0; col < perRow; ++col)
-                PutValue(into->var[fetched * perRow + col], TextOf(k->current[static_cast<size_t>(col)], value));
+                cut += PutFetched(into->var[fetched * perRow + col], TextOf(k->current[static_cast<size_t>(col)], value), *c);
             ++fetched;
         }
         area->diag[2] = fetched;
+        area->diag[3] = cut;
         if (fetched < rows) area->code = ESQL_NO_ROW;
         return;
     }
@@ -985,16 +1016,18 @@ void esql_fetch(EsqlArea* area, const char* cursor, EsqlDescriptor* into, int32_
             k->hasCurrent = false;
             FailSqlite(area, *c, rc);
             area->diag[2] = fetched;
+            area->diag[3] = cut;
             return;
         }
         k->hasCurrent = true;
         for (int col = 0; col < perRow; ++col) {
             ReadColumn(k->stmt, col, value);
-            PutValue(into->var[fetched * perRow + col], value);
+            cut += PutFetched(into->var[fetched * perRow + col], value, *c);
         }
         ++fetched;
     }
     area->diag[2] = fetched;
+    area->diag[3] = cut;
     if (fetched < rows) area->code = ESQL_NO_ROW;
 }
 

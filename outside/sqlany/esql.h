@@ -9,6 +9,7 @@
 //            (the codes below), whose text esql_error_text gives
 //   arg      the message argument: the index name of a duplicate key
 //   diag[2]  the row count: rows written by a change, rows fetched, bytes read by a piece
+//   diag[3]  the values a fetch cut (their indicators above 0)
 // Texts are UTF-8. No text the layer makes holds a user name or a password.
 #pragma once
 #include <cstdint>
@@ -37,6 +38,11 @@ enum : int32_t {
 // the database compares it by value with whatever it is compared with; any other text (a LIKE
 // pattern of a number, say) is bound as the text.
 enum : int16_t { ESQL_STRING = 460, ESQL_NUMBER = 484 };
+// For fetches only, the shown forms of dates, times and timestamps: a text as ESQL_STRING, except
+// that a value that reads as a stored value of the kind is put in its shown form (by Date_format,
+// Time_format or Timestamp_format, as esql_from_stored writes it) when that fits the variable.
+// The variable's shown tells which was put.
+enum : int16_t { ESQL_SHOWN_DATE = 471, ESQL_SHOWN_TIME = 472, ESQL_SHOWN_TIMESTAMP = 473 };
 
 // Kinds of date and time values for the host-value conversions.
 enum : int32_t { ESQL_DATE = 1, ESQL_TIME = 2, ESQL_TIMESTAMP = 3 };
@@ -55,12 +61,17 @@ struct EsqlArea {
 // One variable of a descriptor. For ESQL_STRING, data holds at most length bytes and a zero byte.
 // indicator: below 0 NULL; on a fetch or a piece above 0 the full length of a value that did not
 // fit (the value is then cut to length bytes), else 0. A null indicator pointer reads as 0.
+// filled: on a fetch or a piece, the bytes put into data before its zero byte (0 for NULL).
+// shown: on a fetch into an ESQL_SHOWN_ variable, 1 when data holds the value's shown form, 0 when
+// it holds the value as stored (NULL, empty, cut, no value of the kind, or a shown form too long).
 struct EsqlVar {
     int16_t type;
     int32_t length;
     char* data;
     int32_t* indicator;
     char name[32];
+    int32_t filled;
+    int32_t shown;
 };
 
 // A descriptor of variables. esql_alloc_descriptor sets allocated and used to the count; a caller
@@ -120,7 +131,7 @@ void esql_declare(EsqlArea* area, const char* cursor, int32_t statement);
 // Opens a declared cursor with its marker values (null when it has none).
 void esql_open(EsqlArea* area, const char* cursor, const EsqlDescriptor* binds);
 // Fetches up to rows rows; into (null: count only) holds rows x columns variables, row by row,
-// every one ESQL_STRING. diag[2] = rows fetched; code 100 when the end came before rows rows.
+// every one ESQL_STRING or ESQL_SHOWN_. diag[2] = rows fetched; code 100 when the end came before rows rows.
 // The last row fetched is the cursor's current row.
 void esql_fetch(EsqlArea* area, const char* cursor, EsqlDescriptor* into, int32_t rows);
 // Reads the bytes of column (from 0) of the current row from offset on into the first variable

@@ -2,6 +2,8 @@
 // and a call per value costs more than the copy.
 #pragma once
 #include <cstddef>
+#include <string>
+#include <string_view>
 
 // n bytes from in to out (not overlapping), without a call up to 16 bytes.
 inline void OVCopyShort(char* out, const char* in, size_t n) {
@@ -20,4 +22,19 @@ inline void OVCopyShort(char* out, const char* in, size_t n) {
     } else if (n) {
         *out = *in;
     }
+}
+
+// The value into held when held is at least as long: only its bytes and its length change (a
+// shorter value cuts it), with no call; false, held unchanged, when the value is longer. The
+// value does not lie in held.
+inline bool OVAssignInPlace(std::string& held, std::string_view value) {
+    if (value.size() > held.size()) return false;
+    OVCopyShort(held.data(), value.data(), value.size());
+    held.erase(value.size());
+    return true;
+}
+
+// The value into held, in place where it fits.
+inline void OVAssignShort(std::string& held, std::string_view value) {
+    if (!OVAssignInPlace(held, value)) held.assign(value.data(), value.size());
 }

@@ -377,6 +377,25 @@ TEST_F(FakeLayerTest, ANoteIsReadInPiecesOnceARowAndOneRowAtATime) {
     EXPECT_EQ(conn->m_bConnected, 0);  // a lost connection is connected again before the next query
 }
 
+// The layer puts a date's shown form into its buffer where it fits; where it does not, the
+// connector converts the stored value itself: the texts are the same either way.
+TEST_F(FakeLayerTest, ADateWhoseShownFormDoesNotFitItsBufferIsShownByTheConnector) {
+    auto conn = Connected();
+    auto def = Def({{"Since", "SINCE", DTYPE_DATE, 10}, {"At", "AT", DTYPE_DATETIME, 21}});
+    auto obj = conntest::SqlObj(*def, conn.get());
+    const std::string sql = "SELECT SINCE, AT FROM ORV.T";
+    Fake::Get().GetScript().rows[sql] = {
+        {"1999-12-31", "2000-01-01 10:00:00"},  // the marked forms: 12 bytes of 10, 21 of 21
+        {"1999-1-2", "2000-01-01 10:00:00  "},  // 10 of 10; trailing blanks go first
+        {"2000-01-01", "later"},
+    };
+    conntest::Rows got = conntest::Query(*obj, sql);
+    ASSERT_EQ(got.status, 0);
+    EXPECT_EQ(got.rows, (std::vector<std::vector<std::string>>{{"D:1999-12-31", "D:2000-01-01 10:00:00"},
+                                                                {"D:1999-1-2", "D:2000-01-01 10:00:00"},
+                                                                {"D:2000-01-01", "D:later"}}));
+}
+
 TEST_F(FakeLayerTest, AFailedLaterFetchOrAValueTooLongForItsFieldIsAnError) {
     struct Case {
         int length;             // of the field
@@ -388,6 +407,9 @@ TEST_F(FakeLayerTest, AFailedLaterFetchOrAValueTooLongForItsFieldIsAnError) {
     const Case cases[] = {
         {50000, {{"a"}, {"b"}, {"c"}, {"d"}}, 2, 2, 27362},       // arrays of two: the second fails
         {5, {{"abc"}, {"abcde"}, {"abcdef"}, {"x"}}, 0, 2, 27538},  // the third is longer than 5
+        // Arrays of two: a value too long in the second array, its first row or its last.
+        {50000, {{"a"}, {"b"}, {std::string(50001, 'x')}, {"d"}}, 0, 2, 27538},
+        {50000, {{"a"}, {"b"}, {"c"}, {std::string(50001, 'x')}}, 0, 3, 27538},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.length);

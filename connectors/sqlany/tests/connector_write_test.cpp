@@ -235,6 +235,9 @@ TEST_F(WriteSqliteTest, TwoProcessesOnOneFileGetDisjointIds) {
     const std::string otherFile = ov::JoinPath(m_dir, "other.ids");
     setenv("ORVANE_TEST_DRAW_CONFIG", m_config.c_str(), 1);
     setenv("ORVANE_TEST_DRAW_OUT", otherFile.c_str(), 1);
+    // The other process runs its test whichever shard of the program this one runs in (the
+    // shard settings were read when this program started).
+    for (const char* name : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE"}) unsetenv(name);
     ov::ProcessResult other;
     std::thread runner([&] {
         other = ov::RunProcess({ov::test::BinDir() + "/sqlanyconn_tests", "--gtest_also_run_disabled_tests",

@@ -33,6 +33,7 @@ size_t PutValue(EsqlVar& v, const Value& value, size_t offset) {
         if (n < rest) indicator = static_cast<int32_t>(value->size());
     }
     v.data[n] = '\0';
+    v.filled = static_cast<int32_t>(n);
     if (v.indicator) *v.indicator = indicator;
     return n;
 }
@@ -177,14 +178,25 @@ void Fake::Fetch(EsqlArea* area, const char* cursor, EsqlDescriptor* into, int32
     if (!Begin(area, "fetch", c.sql + " rows=" + std::to_string(rows))) return;
     const int perRow = into && rows > 0 ? into->used / rows : 0;
     int32_t fetched = 0;
+    int32_t cut = 0;
     while (fetched < rows && c.next < c.rows.size()) {
         const Row& row = c.rows[c.next++];
-        for (int col = 0; col < perRow; ++col)
-            PutValue(into->var[fetched * perRow + col], col < static_cast<int>(row.size()) ? row[static_cast<size_t>(col)] : Value(), 0);
+        for (int col = 0; col < perRow; ++col) {
+            EsqlVar& v = into->var[fetched * perRow + col];
+            const Value value = col < static_cast<int>(row.size()) ? row[static_cast<size_t>(col)] : Value();
+            // A date variable gets the marked form of a value without its trailing blanks, as the
+            // conversion writes it, where it fits.
+            std::string_view text = value ? std::string_view(*value) : std::string_view();
+            while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+            v.shown = v.type != ESQL_STRING && !text.empty() && text.size() + 2 <= static_cast<size_t>(v.length);
+            const size_t n = PutValue(v, v.shown ? Value("D:" + std::string(text)) : value, 0);
+            if (value && !v.shown && n < value->size()) ++cut;
+        }
         c.hasCurrent = true;
         ++fetched;
     }
     area->diag[2] = fetched;
+    area->diag[3] = cut;
     if (fetched < rows) area->code = ESQL_NO_ROW;
 }
 

@@ -289,7 +289,10 @@ TEST(DialectTest, NumbersMatchPrintfsFifteenDigits) {
     // double has fewer digits than fifteen.
     std::vector<double> values = {0.3, 2.675, 1e-5, 123456789012345.0, 1234567890123456.0, 0.1 + 0.7, 9.999999999999999,
                                   99999.99999999999, 1e15 - 1, DBL_MIN, DBL_TRUE_MIN, 5e-324, 3 * DBL_TRUE_MIN,
-                                  DBL_MIN / 3, 2.2250738585072e-308, -4.9406564584124654e-324};
+                                  DBL_MIN / 3, 2.2250738585072e-308, -4.9406564584124654e-324,
+                                  // Six decimals just below 1e9, where the short texts end.
+                                  999999999.999999, -999999999.999999, 999999999.99999, 999999999.9999995,
+                                  123456789.123456, 0.000001, 0.0000015, -0.000001};
     uint64_t x = 0x9e3779b97f4a7c15ULL;
     for (int i = 0; i < 20000; ++i) {
         x ^= x << 13;
@@ -297,6 +300,8 @@ TEST(DialectTest, NumbersMatchPrintfsFifteenDigits) {
         x ^= x << 17;
         const int exponent = static_cast<int>(x % 80) - 40;
         values.push_back(static_cast<double>(static_cast<int64_t>(x >> 20) % 1000000000) * std::pow(10.0, exponent));
+        // Up to fifteen digits with up to six decimals, as a text of them reads.
+        values.push_back(static_cast<double>(static_cast<int64_t>(x >> 8) % 1000000000000000) / std::pow(10.0, x % 7));
         double bits = 0;
         const uint64_t pattern = x & 0x7fefffffffffffffULL;  // finite, either sign
         std::memcpy(&bits, &pattern, sizeof bits);
@@ -406,6 +411,10 @@ TEST(DialectTest, DatesIntoABufferAsIntoAString) {
                     EXPECT_EQ(esql::FromStoredDate(kind, stored, options, small, want.size(), error), -2);
                     EXPECT_STREQ(small, "");
                 }
+                // Room for the text and its terminator only: nothing is written past it.
+                std::vector<char> exact(want.size() + 1, 'x');
+                EXPECT_EQ(esql::FromStoredDate(kind, stored, options, exact.data(), exact.size(), error), n);
+                EXPECT_EQ(std::string(exact.data()), want);
             }
         }
     }

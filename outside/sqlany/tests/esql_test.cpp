@@ -7,6 +7,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
@@ -184,6 +186,14 @@ protected:
     std::string One(const std::string& sql, EsqlArea* area = nullptr) {
         Rows rows = Query(sql, {}, 1, 1, 200, area);
         return rows.size() == 1 && rows[0][0] ? *rows[0][0] : "<none>";
+    }
+
+    // Sets the connection's options, name and value.
+    void SetOptions(std::initializer_list<std::pair<const char*, const char*>> options) {
+        for (const auto& [name, value] : options) {
+            Desc v = Binds({value});
+            esql_set_option(&m_area, name, v.d);
+        }
     }
 
     void CreateAccounts() {
@@ -394,6 +404,144 @@ TEST_F(EsqlTest, ValuesReadAsTheConnectorExpects) {
     EXPECT_STREQ(into[3].data, "Long Name ");
     EXPECT_EQ(*into[3].indicator, 21);
     EXPECT_EQ(*into[2].indicator, 0);
+}
+
+// Every fetched variable tells the bytes put into it, and each fetch the values it cut: row by
+// row into the same variables (a NULL after a text, a text after a NULL), from SQLite's rows and
+// from rows read ahead for a write, and for an array of rows at once.
+TEST_F(EsqlTest, AFetchTellsEachValuesBytesAndTheValuesItCut) {
+    ConnectOrFail(m_area);
+    CreateAccounts();
+    int32_t insert = Prepare("INSERT INTO ORV.OV_ACCOUNT (ROW_ID, NAME, LOC) VALUES (?, ?, ?)");
+    EXPECT_EQ(Run(insert, {"R1", "Harbour Supplies", Value()}), ESQL_OK) << ErrorText(m_area);
+    EXPECT_EQ(Run(insert, {"R2", "Blue Fern", "North"}), ESQL_OK) << ErrorText(m_area);
+    EXPECT_EQ(Run(insert, {"R3", "Long Name Of Twenty C", "x"}), ESQL_OK) << ErrorText(m_area);
+    EXPECT_EQ(Run(insert, {"R4", "Oak", ""}), ESQL_OK) << ErrorText(m_area);
+    esql_commit(&m_area);
+    struct Fetched {
+        const char* loc;
+        int32_t locIndicator, locBytes;
+        const char* name;
+        int32_t nameIndicator, nameBytes;
+    };
+    // By name, into buffers of 10 bytes.
+    const Fetched want[] = {
+        {"North", 0, 5, "Blue Fern", 0, 9},
+        {"", -1, 0, "Harbour Su", 16, 10},
+        {"x", 0, 1, "Long Name ", 21, 10},
+        {"", 0, 0, "Oak", 0, 3},
+    };
+    const std::string sql = "SELECT LOC, NAME FROM ORV.OV_ACCOUNT ORDER BY NAME";
+    for (bool readAhead : {false, true}) {
+        SCOPED_TRACE(readAhead ? "read ahead" : "stepped");
+        Desc into = ResultVars({10, 10}, 1);
+        int32_t query = OpenOnFirstRow("v", sql, into);
+        // A write of the connection reads the open cursor's rows ahead.
+        if (readAhead) Exec("UPDATE ORV.OV_ACCOUNT SET AMOUNT = 1 WHERE ROW_ID = 'R4'");
+        for (size_t r = 0; r < std::size(want); ++r) {
+            SCOPED_TRACE(r);
+            if (r > 0) esql_fetch(&m_area, "v", into.d, 1);
+            ASSERT_EQ(m_area.diag[2], 1) << ErrorText(m_area);
+            const Fetched& w = want[r];
+            EXPECT_STREQ(into[0].data, w.loc);
+            EXPECT_EQ(*into[0].indicator, w.locIndicator);
+            EXPECT_EQ(into[0].filled, w.locBytes);
+            EXPECT_STREQ(into[1].data, w.name);
+            EXPECT_EQ(*into[1].indicator, w.nameIndicator);
+            EXPECT_EQ(into[1].filled, w.nameBytes);
+            EXPECT_EQ(m_area.diag[3], (w.locIndicator > 0) + (w.nameIndicator > 0));
+        }
+        esql_fetch(&m_area, "v", into.d, 1);
+        EXPECT_EQ(m_area.code, ESQL_NO_ROW);
+        EXPECT_EQ(m_area.diag[3], 0);
+        esql_close(&m_area, "v");
+        esql_drop(&m_area, query);
+        esql_rollback(&m_area);
+    }
+    // An array of rows: the cut values of all of them.
+    Desc rows = ResultVars({10, 10}, 4);
+    Desc first = ResultVars({10, 10}, 1);
+    int32_t query = OpenOnFirstRow("a", sql, first);
+    esql_fetch(&m_area, "a", rows.d, 4);
+    EXPECT_EQ(m_area.diag[2], 3);
+    EXPECT_EQ(m_area.diag[3], 2);
+    EXPECT_EQ(rows[4].filled, 0);
+    EXPECT_EQ(rows[5].filled, 3);
+    esql_close(&m_area, "a");
+    esql_drop(&m_area, query);
+}
+
+// A date, time or timestamp variable gets a value's shown form, as esql_from_stored writes it,
+// where the value reads as one of its kind and the form fits the variable; any other value as it
+// is stored: NULL, the empty text, a text of no date, a form too long, a value cut.
+TEST_F(EsqlTest, AFetchPutsTheShownFormOfADateWhereTheVariableAsksAndItFits) {
+    ConnectOrFail(m_area);
+    CreateAccounts();
+    SetOptions({{"Date_format", "DD.MM.YYYY"}, {"Time_format", "HH.NN"}, {"Timestamp_format", "MM/DD/YYYY at HH:NN:SS"}});
+    const std::vector<Value> values = {"2024-01-05", " 2024-02-29 ", "2024-1-5", "2023-02-29", "soon", Value(), "",
+                                       "2024-01-05 10:11:12", "07:05:09", "2024-12-31 23:59:59 and then some more"};
+    int32_t insert = Prepare("INSERT INTO ORV.OV_ACCOUNT (ROW_ID, NAME, SINCE) VALUES (?, ?, ?)");
+    for (size_t i = 0; i < values.size(); ++i) {
+        const std::string id = "R" + std::to_string(10 + i);
+        ASSERT_EQ(Run(insert, {id, id, values[i]}), ESQL_OK) << ErrorText(m_area);
+    }
+    esql_commit(&m_area);
+    const std::string sql = "SELECT SINCE FROM ORV.OV_ACCOUNT ORDER BY ROW_ID";
+    const std::pair<int16_t, int32_t> kinds[] = {
+        {ESQL_SHOWN_DATE, ESQL_DATE}, {ESQL_SHOWN_TIME, ESQL_TIME}, {ESQL_SHOWN_TIMESTAMP, ESQL_TIMESTAMP}};
+    for (const auto& [type, kind] : kinds) {
+        for (int32_t width : {24, 12}) {
+            // What each row must read: its shown form when it has one that fits, else as stored.
+            struct Want {
+                std::string text;
+                int32_t indicator = 0;
+                int32_t shown = 0;
+            };
+            std::vector<Want> want;
+            for (const Value& v : values) {
+                Want w;
+                if (!v) {
+                    w.indicator = -1;
+                } else if (v->size() > static_cast<size_t>(width)) {
+                    w.text = v->substr(0, static_cast<size_t>(width));
+                    w.indicator = static_cast<int32_t>(v->size());
+                } else {
+                    char shown[64];
+                    esql_from_stored(&m_area, kind, v->c_str(), shown, sizeof shown);
+                    const bool fits = m_area.code == ESQL_OK && m_area.diag[2] <= width;
+                    w.shown = !v->empty() && fits ? 1 : 0;
+                    w.text = w.shown ? shown : *v;
+                }
+                want.push_back(w);
+            }
+            for (bool readAhead : {false, true}) {
+                SCOPED_TRACE(std::to_string(kind) + (readAhead ? ", read ahead" : "") + ", width " + std::to_string(width));
+                Desc into = ResultVars({width}, 1);
+                into[0].type = type;
+                int32_t query = OpenOnFirstRow("d", sql, into);
+                if (readAhead) Exec("UPDATE ORV.OV_ACCOUNT SET AMOUNT = 1 WHERE ROW_ID = 'R10'");
+                for (size_t r = 0; r < want.size(); ++r) {
+                    SCOPED_TRACE(r);
+                    if (r > 0) esql_fetch(&m_area, "d", into.d, 1);
+                    ASSERT_EQ(m_area.diag[2], 1) << ErrorText(m_area);
+                    EXPECT_EQ(std::string(into[0].data), want[r].text);
+                    EXPECT_EQ(into[0].filled, static_cast<int32_t>(want[r].text.size()));
+                    EXPECT_EQ(*into[0].indicator, want[r].indicator);
+                    EXPECT_EQ(into[0].shown, want[r].shown);
+                    EXPECT_EQ(m_area.diag[3], want[r].indicator > 0 ? 1 : 0);
+                }
+                esql_close(&m_area, "d");
+                esql_drop(&m_area, query);
+                esql_rollback(&m_area);
+            }
+        }
+    }
+    // What the wide variables read for a few of them, as written out.
+    char out[64];
+    esql_from_stored(&m_area, ESQL_DATE, " 2024-02-29 ", out, sizeof out);
+    EXPECT_STREQ(out, "29.02.2024");
+    esql_from_stored(&m_area, ESQL_TIMESTAMP, "2024-01-05 10:11:12", out, sizeof out);
+    EXPECT_STREQ(out, "01/05/2024 at 10:11:12");
 }
 
 // A text marker compared with an expression compares by type (any number is below any text);
@@ -862,11 +1010,7 @@ TEST_F(EsqlTest, AnExistingFileIsSwitchedToTheWriteAheadLog) {
 TEST_F(EsqlTest, DatesSortAcrossYears) {
     ConnectOrFail(m_area);
     CreateAccounts();
-    for (auto [name, value] : {std::pair{"Date_order", "MDY"}, {"Date_format", "MM/DD/YYYY"},
-                               {"Timestamp_format", "MM/DD/YYYY HH:NN:SS"}}) {
-        Desc v = Binds({value});
-        esql_set_option(&m_area, name, v.d);
-    }
+    SetOptions({{"Date_order", "MDY"}, {"Date_format", "MM/DD/YYYY"}, {"Timestamp_format", "MM/DD/YYYY HH:NN:SS"}});
     const char* dates[] = {"12/31/2023 23:59:59", "01/01/2024 00:00:00", "06/15/1999 08:30:00", "02/01/2023 12:00:00"};
     int32_t insert = Prepare("INSERT INTO ORV.OV_ACCOUNT (ROW_ID, NAME, SINCE) VALUES (?, ?, ?)");
     int n = 0;
