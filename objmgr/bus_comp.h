@@ -687,6 +687,10 @@ protected:
             ClearErrorMsg();
         return status;
     }
+    // The error stack cleared; an empty one is left without a call.
+    void ClearOwnErrors() {
+        if (!IsErrorStackEmpty()) ClearErrorMsg();
+    }
     // A component keeps its own error stack (so an empty one needs no clearing).
     int GetMTErrorObj(COVObjectBase*& target) final { return COVObjectBase::GetMTErrorObj(target); }
     // The name of the primary flag's field, read from the local strings once.

@@ -113,7 +113,7 @@ uint16_t COVBusComp::StepRecord(bool forward) {
     const int next = m_nActiveRow + (forward ? 1 : -1);
     if (next >= 0 && next < static_cast<int>(m_arrRowCache.size())) {
         SetActiveRow(next);
-        ClearErrorMsg();
+        ClearOwnErrors();
         return 0;
     }
     // A failed fetch leaves the current record; the children are brought up to date all the same.
@@ -151,7 +151,7 @@ uint16_t COVBusComp::StepRecord(bool forward) {
     if (uint16_t status = EventChangeRecord()) return status;
     UpdateLinks(0);
     if (forward) m_bMovedForward = 1;
-    ClearErrorMsg();
+    ClearOwnErrors();
     return 0;
 }
 
@@ -399,7 +399,7 @@ void COVBusComp::UpdateLinks(int linkSpecsOnly) {
         child->Home();
         if (quiet) child->EnableNotify();
     }
-    ClearErrorMsg();
+    ClearOwnErrors();
 }
 
 uint16_t COVBusComp::ResetPosition() {

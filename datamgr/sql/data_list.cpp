@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "datamgr/sql/field_index.h"
 #include "platform/core/short_copy.h"
 
 COVDataList::COVDataList() = default;
@@ -292,23 +293,22 @@ uint16_t COVDataList::SetDataValues(const int* columns, const std::string_view* 
 }
 
 uint32_t COVDataList::HashId(std::string_view id) {
-    // FNV-1a over the text (ids are short), then mixed so that ids that differ only in their
-    // last characters spread over the low bits the table uses.
-    uint32_t h = 2166136261u;
-    for (const char c : id) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-    h ^= h >> 16;
-    h *= 0x85ebca6bu;
-    h ^= h >> 13;
-    h *= 0xc2b2ae35u;
-    h ^= h >> 16;
-    return h;
+    // The ids are short: the name hash reads them eight bytes at a time; a full mix after it
+    // spreads ids that differ only in their last characters over the low bits the table uses.
+    uint64_t h = COVFieldIndex::Hash(id);
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ull;
+    h ^= h >> 33;
+    return static_cast<uint32_t>(h);
 }
 
 size_t COVDataList::FindIdSlot(std::string_view id, uint32_t hash) const {
     const size_t mask = m_idSlots.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
         const IdSlot& slot = m_idSlots[i];
-        if (slot.row < 0 || (slot.hash == hash && IdText(slot) == id)) return i;
+        if (slot.row < 0 || (slot.hash == hash && COVFieldIndex::SameName(IdText(slot), id))) return i;
     }
 }
 

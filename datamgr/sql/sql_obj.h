@@ -890,6 +890,7 @@ public:
     std::unordered_map<std::string, COVRecord*> m_mapRegRecords;
     // The entry of the record unregistered last, taken again by the next registration.
     std::unordered_map<std::string, COVRecord*>::node_type m_spareRegEntry;
+    std::string m_strRowsIdField;
     std::vector<COVSqlField*> m_arrLastActiveFields;
     std::string m_strSearchSpec;
     std::string m_strFromList;
@@ -984,6 +985,11 @@ private:
     bool NamedEvalNeeded() const;
     // Registers record under the current row's id.
     uint16_t RegisterRowRecord(COVRecord* record);
+    // The name of the rows' id field, read from the local strings once.
+    const std::string& RowsIdField() {
+        if (m_strRowsIdField.empty()) m_strRowsIdField = GetLocalString(OVSTR_ROWS_ID_FIELD);
+        return m_strRowsIdField;
+    }
     // The parent's InvalMvgCalcs for a multi-value-group child.
     uint16_t InvalParentMvgCalcs(int skipDependants);
     // Reads the row of rowId by its own statement into the list and record.

@@ -2,6 +2,7 @@
 // End on a long result runs the query again in reverse order, Home in reverse fill likewise
 // forward; positions by id use the id index before any fetch; the locate specifications.
 #include <algorithm>
+#include <utility>
 
 #include "common/string_utils.h"
 #include "datamgr/model/mt_lock.h"
@@ -24,12 +25,12 @@ constexpr int kLimitedSearchRows = 200;
 uint16_t COVSqlObj::RegisterRowRecord(COVRecord* record) {
     if (!record) return 0;
     std::string id;
-    if (uint16_t status = FieldValue(nullptr, GetLocalString(OVSTR_ROWS_ID_FIELD), id)) return status;
+    if (uint16_t status = FieldValue(nullptr, RowsIdField(), id)) return status;
     if (record->m_pSqlObj && record->m_pSqlObj != this) record->m_pSqlObj->UnRegisterRecord(record);
     if (record->m_pSqlObj == this) UnRegisterRecord(record);
     PutRegRecord(id, record);
     record->m_pSqlObj = this;
-    record->m_strRegisteredId = id;
+    record->m_strRegisteredId = std::move(id);
     return 0;
 }
 
@@ -185,7 +186,7 @@ uint16_t COVSqlObj::PositionById(const std::string& rowId, COVRecord* record, in
         if (uint16_t status = RegisterRowRecord(record)) return status;
         return moved ? InvalParentMvgCalcs(1) : 0;
     }
-    uint16_t status = PositionByFldValue(rowId, GetLocalString(OVSTR_ROWS_ID_FIELD), record, moved,
+    uint16_t status = PositionByFldValue(rowId, RowsIdField(), record, moved,
                                          searchLimited ? kLimitedSearchRows : -1);
     if (status && searchLimited && m_bExecuted) {
         status = ReadRowById(rowId, record);
@@ -230,7 +231,7 @@ uint16_t COVSqlObj::PositionOnRec(COVRecord* record, int& moved) {
     if (!m_bExecuted) return Fail(OVMSG_SQLOBJ_NOT_QUERIED);
     if (!record) return 0;
     std::string id;
-    if (uint16_t status = FieldValue(record, GetLocalString(OVSTR_ROWS_ID_FIELD), id)) return status;
+    if (uint16_t status = FieldValue(record, RowsIdField(), id)) return status;
     int index = -1;
     if (m_pDataList && m_pDataList->GetIdIndex(id, index) && index == m_pDataList->GetCurrentRowIndex()) {
         // Already on the row of a record held under its id: nothing to move or register.
@@ -385,7 +386,7 @@ uint16_t COVSqlObj::ReadRowById(const std::string& rowId, COVRecord* record) {
     const int wasInvalid = m_bCursorInvalid;
     const std::string mvgState = m_strMvgState;
     const std::string mvgParentValue = m_strMvgParentValue;
-    uint16_t status = SetNamedSearch(kRowReadSearchName, SearchFieldRef(GetLocalString(OVSTR_ROWS_ID_FIELD)) + " = " + literal, 1);
+    uint16_t status = SetNamedSearch(kRowReadSearchName, SearchFieldRef(RowsIdField()) + " = " + literal, 1);
     std::string sql;
     BindVarsPtr binds;
     // The search's text is written again, so that its values are bound for this statement too.

@@ -213,6 +213,49 @@ TEST(RowCacheTest, IdIndexFollowsTheRowsThroughGrowthInsertsAndDeletes) {
     }
 }
 
+// Ids of every length across the index's word reads, each beside ids that differ from it in one
+// byte only, indexed from views into a buffer whose bytes after the id differ from those after
+// the copy that looks it up: each is found at its own row and no other id, and after half are
+// deleted the rest still are.
+TEST(RowCacheTest, IdsOfEveryLengthAreFoundByTheirBytesAlone) {
+    COVDataList list;
+    std::vector<std::string> ids;
+    for (size_t length = 0; length <= 40; ++length) {
+        const std::string base(length, 'k');
+        ids.push_back(base);
+        for (size_t at = 0; at < length; ++at) {
+            std::string other = base;
+            other[at] = 'm';
+            ids.push_back(other);
+        }
+    }
+    auto viewed = [](const std::string& id, char after) { return id + std::string(8, after); };
+    for (const std::string& id : ids) {
+        list.GotoLastRow();
+        list.AppendRow(0);
+        const std::string held = viewed(id, 'x');
+        ASSERT_EQ(list.AddIdValue(std::string_view(held.data(), id.size())), 1) << '"' << id << '"';
+    }
+    auto check = [&](size_t from, size_t step, int wantRowBy) {
+        for (size_t i = from; i < ids.size(); i += step) {
+            const std::string looked = viewed(ids[i], 'y');
+            int index = -1;
+            ASSERT_EQ(list.GetIdIndex(std::string_view(looked.data(), ids[i].size()), index), 1) << '"' << ids[i] << '"';
+            EXPECT_EQ(index, wantRowBy ? static_cast<int>(i) / wantRowBy : static_cast<int>(i)) << '"' << ids[i] << '"';
+        }
+    };
+    check(0, 1, 0);
+    // Every odd row deleted from the end back, so that the rows before keep their numbers.
+    for (size_t i = ids.size(); i-- > 0;) {
+        if (i % 2 == 0) continue;
+        list.SetCurrentRowIndex(static_cast<int>(i));
+        list.DeleteIdValue(&ids[i]);
+        ASSERT_EQ(list.DeleteRow(), 0);
+    }
+    check(0, 2, 2);
+    for (size_t i = 1; i < ids.size(); i += 2) EXPECT_EQ(list.HasIdValue(ids[i]), 0) << '"' << ids[i] << '"';
+}
+
 // Fetched rows keep their texts while rows around them are deleted (a forward-only fetch keeps
 // one row of tens of thousands), edited, or larger than the blocks rows are cut from, and read
 // the same one column at a time as all at once.

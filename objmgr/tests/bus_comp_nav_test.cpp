@@ -225,6 +225,31 @@ TEST_F(NavTest, AWalkThroughOneCachedRowReadsEachRecordAndClearsAFailedReadsMess
     EXPECT_EQ(m_bc->GetErrorCode(), OVMSG_FIELD_NOT_IN_BC);
 }
 
+// A move to the next record, from the one cached row by a fetch or within a cache of several
+// rows, clears the message a failed read left; the move past the last record leaves its own.
+TEST_F(NavTest, EachMoveClearsTheMessageTheFailedReadBeforeItLeft) {
+    for (const uint16_t cacheSize : {uint16_t{1}, uint16_t{3}}) {
+        SCOPED_TRACE("cache of " + std::to_string(cacheSize));
+        Shops(5, cacheSize);
+        Lines seen;
+        uint16_t status = m_bc->Home();
+        for (; status == 0; status = m_bc->NextRecord()) {
+            EXPECT_EQ(m_bc->GetErrorCode(), 0);
+            std::string id;
+            ASSERT_EQ(m_bc->FieldValue("Id", id), 0) << storetest::FirstMessage(*m_bc);
+            seen.push_back(id);
+            std::string none;
+            EXPECT_EQ(m_bc->FieldValue("No Such Field", none), OVMSG_FIELD_NOT_IN_BC);
+            EXPECT_EQ(m_bc->GetErrorCode(), OVMSG_FIELD_NOT_IN_BC);
+        }
+        EXPECT_EQ(status, OVMSG_NO_NEXT_ROW);
+        EXPECT_EQ(m_bc->GetErrorCode(), OVMSG_NO_NEXT_ROW);
+        EXPECT_EQ(seen, (Lines{"1-1", "1-2", "1-3", "1-4", "1-5"}));
+        m_bc->Release();
+        m_bc = nullptr;
+    }
+}
+
 TEST_F(NavTest, WindowsFollowTheCache) {
     // Each case: rows of the result, the window (and cache) size, whether a second window as
     // wide as the cache is registered, whether the component goes home first, the shop it is
