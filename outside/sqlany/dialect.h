@@ -85,14 +85,14 @@ public:
     // A value in its exact stored form, shown into out (size bytes, terminated): the text's
     // length; -1, out unchanged, when the value is in another form or its text does not fit, for
     // FromStoredDate to answer.
-    int PutExact(std::string_view stored, char* out, size_t size) const {
+    [[gnu::always_inline]] int PutExact(std::string_view stored, char* out, size_t size) const {
         DateParts p;
         return ReadExactStored(m_kind, stored, p) ? PutRead(stored, out, size) : -1;
     }
 
 private:
     // A value ReadExactStored reads, shown into out; -1 when it does not fit.
-    int PutRead(std::string_view exact, char* out, size_t size) const {
+    [[gnu::always_inline]] int PutRead(std::string_view exact, char* out, size_t size) const {
         if (m_stored) {
             if (exact.size() >= size) return -1;
             OVCopyShort(out, exact.data(), exact.size());

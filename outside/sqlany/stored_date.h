@@ -1,5 +1,7 @@
 // The stored forms of dates and times ("YYYY-MM-DD", "HH:NN:SS", both with a blank between) and
-// their exact reading, inline: a fetch checks every date value it writes this way.
+// their exact reading, inline: a fetch checks every date value it writes this way, and in a
+// shared library an inline function of its own is called through the library's table unless it
+// is always inlined.
 #pragma once
 #include <cstdint>
 #include <cstring>
@@ -43,7 +45,7 @@ constexpr ShapeWord WordOf(std::string_view shape, size_t at) {
 // Whether the eight bytes of text at p are digits and separators as the word says: a byte is a
 // digit when its high half is 3 and stays 3 once 6 is added (0x30 to 0x39). Bytes are taken in
 // the machine's order, little-endian.
-inline bool WordFits(const char* p, const ShapeWord& shape) {
+[[gnu::always_inline]] inline bool WordFits(const char* p, const ShapeWord& shape) {
     uint64_t w = 0;
     std::memcpy(&w, p, sizeof w);
     constexpr uint64_t kHigh = 0xf0f0f0f0f0f0f0f0ull, kThrees = 0x3030303030303030ull, kSixes = 0x0606060606060606ull;
@@ -64,7 +66,7 @@ inline std::string_view StoredShape(DateKind kind) {
 
 // Whether text is a run of digits and separators in the shape of a stored date, time or both,
 // read a word at a time (the words may overlap).
-inline bool HasStoredShape(DateKind kind, std::string_view text) {
+[[gnu::always_inline]] inline bool HasStoredShape(DateKind kind, std::string_view text) {
     static constexpr ShapeWord kDate0 = WordOf(kDateShape, 0), kDate2 = WordOf(kDateShape, 2),
                                kTime0 = WordOf(kTimeShape, 0), kStamp0 = WordOf(kStampShape, 0),
                                kStamp8 = WordOf(kStampShape, 8), kStamp11 = WordOf(kStampShape, 11);
