@@ -523,16 +523,7 @@ bool ReadNumbers(std::string_view text, Numbers& n) {
     return true;
 }
 
-int DaysInMonth(int year, int month) {
-    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month != 2) return kDays[month - 1];
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return leap ? 29 : 28;
-}
-
-struct Parts {
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-};
+using Parts = DateParts;
 
 bool ValidDate(const Parts& p) {
     return p.year >= 1 && p.year <= 9999 && p.month >= 1 && p.month <= 12 && p.day >= 1 &&
@@ -731,89 +722,6 @@ const std::string& FormatOf(DateKind kind, const DateOptions& options) {
 
 std::string_view StoredFormat(DateKind kind) {
     return kind == DateKind::date ? "YYYY-MM-DD" : kind == DateKind::time ? "HH:NN:SS" : "YYYY-MM-DD HH:NN:SS";
-}
-
-// Eight bytes of a shape ("9999-99-99", "99:99:99") from at, as the masks a word of text is
-// checked with: 0xff at each digit's byte, and the separators' bytes where they stand.
-struct ShapeWord {
-    uint64_t digits = 0;
-    uint64_t separators = 0;
-};
-
-constexpr ShapeWord WordOf(std::string_view shape, size_t at) {
-    ShapeWord w;
-    for (size_t i = 0; i < 8; ++i) {
-        const auto c = static_cast<unsigned char>(shape[at + i]);
-        if (c == '9') {
-            w.digits |= uint64_t{0xff} << (8 * i);
-        } else {
-            w.separators |= uint64_t{c} << (8 * i);
-        }
-    }
-    return w;
-}
-
-// Whether the eight bytes of text at p are digits and separators as the word says: a byte is a
-// digit when its high half is 3 and stays 3 once 6 is added (0x30 to 0x39). Bytes are taken in
-// the machine's order, little-endian.
-inline bool WordFits(const char* p, const ShapeWord& shape) {
-    uint64_t w = 0;
-    std::memcpy(&w, p, sizeof w);
-    constexpr uint64_t kHigh = 0xf0f0f0f0f0f0f0f0ull, kThrees = 0x3030303030303030ull, kSixes = 0x0606060606060606ull;
-    const uint64_t digits = w & shape.digits;
-    const uint64_t threes = kThrees & shape.digits;
-    const bool high = (digits & kHigh) == threes;
-    // With every digit byte at most 0x3f, adding 6 carries into no other byte.
-    const bool low = ((digits + (kSixes & shape.digits)) & kHigh) == threes;
-    return high & low & ((w & ~shape.digits) == shape.separators);
-}
-
-// Whether text is a run of digits and separators in the shape of a stored date, time or both,
-// read a word at a time (the words may overlap).
-// The stored form's characters, its digits as 9.
-constexpr std::string_view kDate = "9999-99-99", kTime = "99:99:99", kStamp = "9999-99-99 99:99:99";
-std::string_view StoredShape(DateKind kind) {
-    return kind == DateKind::date ? kDate : kind == DateKind::time ? kTime : kStamp;
-}
-
-bool HasStoredShape(DateKind kind, std::string_view text) {
-    static constexpr ShapeWord kDate0 = WordOf(kDate, 0), kDate2 = WordOf(kDate, 2), kTime0 = WordOf(kTime, 0),
-                               kStamp0 = WordOf(kStamp, 0), kStamp8 = WordOf(kStamp, 8), kStamp11 = WordOf(kStamp, 11);
-    const char* p = text.data();
-    switch (kind) {
-        case DateKind::date:
-            return text.size() == kDate.size() && WordFits(p, kDate0) && WordFits(p + 2, kDate2);
-        case DateKind::time:
-            return text.size() == kTime.size() && WordFits(p, kTime0);
-        case DateKind::timestamp:
-            return text.size() == kStamp.size() && WordFits(p, kStamp0) && WordFits(p + 8, kStamp8) &&
-                   WordFits(p + 11, kStamp11);
-    }
-    return false;
-}
-
-inline int Digits2(std::string_view text, size_t at) { return (text[at] - '0') * 10 + (text[at + 1] - '0'); }
-
-// A valid stored value in exactly its stored form ("YYYY-MM-DD", "HH:NN:SS" or both), read
-// without the general reader: the form every fetched value has. Its shape puts digits where the
-// parts stand, so only the ranges a part's digits can leave are checked.
-[[gnu::always_inline]] inline bool ReadExactStored(DateKind kind, std::string_view stored, Parts& p) {
-    if (!HasStoredShape(kind, stored)) return false;
-    if (kind != DateKind::time) {
-        p.year = Digits2(stored, 0) * 100 + Digits2(stored, 2);
-        p.month = Digits2(stored, 5);
-        p.day = Digits2(stored, 8);
-        if (p.year == 0 || p.month == 0 || p.month > 12 || p.day == 0 || p.day > DaysInMonth(p.year, p.month))
-            return false;
-    }
-    if (kind != DateKind::date) {
-        const size_t at = kind == DateKind::time ? 0 : 11;
-        p.hour = Digits2(stored, at);
-        p.minute = Digits2(stored, at + 3);
-        p.second = Digits2(stored, at + 6);
-        if (p.hour > 23 || p.minute > 59 || p.second > 59) return false;
-    }
-    return true;
 }
 
 const char* KindName(DateKind kind) {
@@ -1129,45 +1037,31 @@ ShownForm::ShownForm(DateKind kind, std::string_view format) : m_kind(kind), m_s
 int FromStoredDate(const ShownForm& form, std::string_view stored, const DateOptions& options, char* out, size_t size,
                    std::string& error) {
     if (!out || size == 0) return -2;
-    auto put = [&](std::string_view text) {
-        if (text.size() >= size) {
-            out[0] = '\0';
-            return -2;
-        }
-        std::memcpy(out, text.data(), text.size());
-        out[text.size()] = '\0';
-        return static_cast<int>(text.size());
-    };
     // The form every fetched value has, written without a string between. Its ends are digits,
     // so it is trimmed only when it does not read as it is.
     const DateKind kind = form.m_kind;
-    std::string_view exact = stored;
     Parts p;
+    std::string_view exact = stored;
     bool read = ReadExactStored(kind, exact, p);
     if (!read) {
         exact = ov::Trim(stored);
         read = exact.size() != stored.size() && ReadExactStored(kind, exact, p);
     }
     if (read) {
-        if (form.m_stored) return put(exact);
-        const size_t length = form.m_text.size();
-        if (length < size) {
-            if (length < sizeof form.m_head && size >= sizeof form.m_head) {
-                std::memcpy(out, form.m_head, sizeof form.m_head);
-            } else {
-                std::memcpy(out, form.m_text.data(), length);
-            }
-            for (const ShownForm::Run& run : form.m_runs) OVCopyShort(out + run.to, exact.data() + run.from, run.length);
-            out[length] = '\0';
-            return static_cast<int>(length);
-        }
+        if (const int n = form.PutRead(exact, out, size); n >= 0) return n;
     }
     std::string text;
     if (!FromStoredDate(kind, stored, options, text, error)) {
         out[0] = '\0';
         return -1;
     }
-    return put(text);
+    if (text.size() >= size) {
+        out[0] = '\0';
+        return -2;
+    }
+    std::memcpy(out, text.data(), text.size());
+    out[text.size()] = '\0';
+    return static_cast<int>(text.size());
 }
 
 int FromStoredDate(DateKind kind, std::string_view stored, const DateOptions& options, char* out, size_t size,

@@ -14,6 +14,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/short_copy.h"
+#include "outside/sqlany/stored_date.h"
+
 struct sqlite3;
 
 namespace esql {
@@ -56,7 +59,6 @@ struct DateOptions {
     std::string time = "HH:NN:SS";
     std::string timestamp = "YYYY-MM-DD HH:NN:SS";
 };
-enum class DateKind { date = 1, time = 2, timestamp = 3 };
 
 // A date or time value in the numbers of the options' order (a date's first number of four digits
 // is a year) to its stored form; a date ignores a time after it, a timestamp without a time is at
@@ -80,7 +82,35 @@ class ShownForm {
 public:
     ShownForm(DateKind kind, std::string_view format);
 
+    // A value in its exact stored form, shown into out (size bytes, terminated): the text's
+    // length; -1, out unchanged, when the value is in another form or its text does not fit, for
+    // FromStoredDate to answer.
+    [[gnu::always_inline]] int PutExact(std::string_view stored, char* out, size_t size) const {
+        DateParts p;
+        return ReadExactStored(m_kind, stored, p) ? PutRead(stored, out, size) : -1;
+    }
+
 private:
+    // A value ReadExactStored reads, shown into out; -1 when it does not fit.
+    [[gnu::always_inline]] int PutRead(std::string_view exact, char* out, size_t size) const {
+        if (m_stored) {
+            if (exact.size() >= size) return -1;
+            OVCopyShort(out, exact.data(), exact.size());
+            out[exact.size()] = '\0';
+            return static_cast<int>(exact.size());
+        }
+        const size_t length = m_text.size();
+        if (length >= size) return -1;
+        if (length < sizeof m_head && size >= sizeof m_head) {
+            std::memcpy(out, m_head, sizeof m_head);
+        } else {
+            std::memcpy(out, m_text.data(), length);
+        }
+        for (const Run& run : m_runs) OVCopyShort(out + run.to, exact.data() + run.from, run.length);
+        out[length] = '\0';
+        return static_cast<int>(length);
+    }
+
     friend int FromStoredDate(const ShownForm& form, std::string_view stored, const DateOptions& options, char* out,
                               size_t size, std::string& error);
     // The stored text's characters from on put at to of the text, length of them.

@@ -226,14 +226,22 @@ inline size_t PutValue(EsqlVar& v, const ColumnText& value, size_t offset = 0) {
     return n;
 }
 
+// The general conversion of a date's shown form into v for PutShownDate, for a value that is not
+// in its exact stored form or whose shown form does not fit as it is: kept out of the fetch's loop.
+[[gnu::noinline]] int PutOtherDate(EsqlVar& v, const ColumnText& value, const esql::ShownForm& form,
+                                   const Connection& c) {
+    std::string error;
+    return esql::FromStoredDate(form, value.text, c.dates, v.data, static_cast<size_t>(v.length) + 1, error);
+}
+
 // A date's shown form into v, which asks for it (the form of its kind in shown, by the index of
 // the kind), where the value reads as one and the form fits; false, nothing put, otherwise.
-[[gnu::noinline]] bool PutShownDate(EsqlVar& v, const ColumnText& value, const Connection& c) {
+inline bool PutShownDate(EsqlVar& v, const ColumnText& value, const Connection& c) {
     v.shown = 0;
     if (value.null || value.text.empty() || value.text.size() > static_cast<size_t>(v.length)) return false;
-    std::string error;
-    const int n = esql::FromStoredDate(c.shown[static_cast<size_t>(v.type - ESQL_SHOWN_DATE)], value.text, c.dates,
-                                       v.data, static_cast<size_t>(v.length) + 1, error);
+    const esql::ShownForm& form = c.shown[static_cast<size_t>(v.type - ESQL_SHOWN_DATE)];
+    int n = form.PutExact(value.text, v.data, static_cast<size_t>(v.length) + 1);
+    if (n < 0) n = PutOtherDate(v, value, form, c);
     if (n < 0) return false;
     v.filled = n;
     v.shown = 1;

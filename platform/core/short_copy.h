@@ -5,8 +5,9 @@
 #include <string>
 #include <string_view>
 
-// n bytes from in to out (not overlapping), without a call up to 16 bytes.
-inline void OVCopyShort(char* out, const char* in, size_t n) {
+// n bytes from in to out (not overlapping), without a call up to 16 bytes, also where the caller
+// is large.
+[[gnu::always_inline]] inline void OVCopyShort(char* out, const char* in, size_t n) {
     if (n >= 8 && n <= 16) {
         // Two overlapping words.
         __builtin_memcpy(out, in, 8);

@@ -362,7 +362,8 @@ TEST(DialectTest, StoredFormsReadBackAsStored) {
 // The form that writes into a buffer gives the text of the string form, for the stored forms
 // and the general reader, any format (tokens in either case, other letters copied, a format too
 // long for the buffer), and reports a value that does not read or a buffer too small with an
-// empty buffer.
+// empty buffer. A shown form's exact writer gives the same text for a value in its exact stored
+// form that fits, and leaves every other value and a buffer too small to the general one.
 TEST(DialectTest, DatesIntoABufferAsIntoAString) {
     using K = esql::DateKind;
     const std::pair<K, const char*> values[] = {
@@ -415,6 +416,21 @@ TEST(DialectTest, DatesIntoABufferAsIntoAString) {
                 std::vector<char> exact(want.size() + 1, 'x');
                 EXPECT_EQ(esql::FromStoredDate(kind, stored, options, exact.data(), exact.size(), error), n);
                 EXPECT_EQ(std::string(exact.data()), want);
+            }
+            const esql::ShownForm form(kind, f[static_cast<int>(kind) - 1]);
+            const bool exactForm = esql::HasStoredShape(kind, stored) && ok;
+            for (size_t size : {sizeof out, want.size() + 1, want.size()}) {
+                if (size == 0) continue;
+                SCOPED_TRACE(size);
+                std::vector<char> put(size, 'x');
+                const int m = form.PutExact(stored, put.data(), size);
+                if (exactForm && want.size() < size) {
+                    EXPECT_EQ(m, static_cast<int>(want.size()));
+                    EXPECT_EQ(std::string(put.data()), want);
+                } else {
+                    EXPECT_EQ(m, -1);
+                    EXPECT_EQ(std::string(put.begin(), put.end()), std::string(size, 'x'));
+                }
             }
         }
     }
