@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "datamgr/sql/record.h"
 #include "datamgr/sql/sql_cursor.h"
 #include "datamgr/sql/sql_field.h"
+#include "datamgr/sql/stored_value.h"
 #include "datamgr/tests/sql_obj_test_util.h"
 
 namespace {
@@ -884,6 +886,55 @@ TEST_F(RowsTest, TheUserKeyFieldsAndTheRegisteredRecordsAreEnumerated) {
     ASSERT_EQ(items->RegisterRecord(&first), 0);
     ASSERT_EQ(items->End(&last), 0);
     EXPECT_EQ(Registered(*items), (std::map<std::string, COVRecord*>{{IdOf(1), &first}, {IdOf(3), &last}}));
+}
+
+// The short way reads a stored field's slot, the new value while the record is written; a
+// calculated or unavailable field, an unknown one and a slot without value give nothing, and
+// where it gives a value it is the one FieldValue reads.
+TEST_F(RowsTest, TheStoredValueIsTheSlotOfAStoredFieldOnly) {
+    COVRecord record;
+    SqlObjPtr obj = OnOneItem(record);
+    COVSqlField* amount = nullptr;
+    COVSqlField* extra = nullptr;
+    ASSERT_EQ(obj->GetSqlField("Amount", amount), 0);
+    ASSERT_EQ(obj->GetSqlField("Extra", extra), 0);
+    EXPECT_EQ(Value(*obj, &record, "Total"), "15");
+    const std::string edited = "12";
+    struct Case {
+        const char* what;
+        const char* field;
+        std::function<void()> setup;
+        const char* want;  // null: nothing
+    };
+    const Case cases[] = {
+        {"a stored field", "Amount", [] {}, "10"},
+        {"the id", "Id", [] {}, "1-A"},
+        {"a calculated field with its value cached", "Total", [] {}, nullptr},
+        {"an unknown field", "Nothing", [] {}, nullptr},
+        {"a record being written", "Amount",
+         [&] {
+             record.InitNewFieldData();
+             record.SetNewFieldData(amount->m_nSlot, &edited);
+             obj->m_pEditRecord = &record;
+         },
+         "12"},
+        {"an unavailable field", "Amount", [&] { amount->m_bUnavailable = 1; }, nullptr},
+        {"a slot without value", "Extra", [&] { record.ClearFieldData(extra->m_nSlot); }, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.setup();
+        const std::string* held = OVStoredValue(*obj, &record, c.field);
+        if (!c.want) {
+            EXPECT_EQ(held, nullptr);
+        } else {
+            ASSERT_NE(held, nullptr);
+            EXPECT_EQ(*held, c.want);
+            EXPECT_EQ(Value(*obj, &record, c.field), c.want);
+        }
+        obj->m_pEditRecord = nullptr;
+        amount->m_bUnavailable = 0;
+    }
 }
 
 }  // namespace
