@@ -14,6 +14,7 @@
 #include "datamgr/sql/sql_cursor.h"
 #include "datamgr/sql/sql_field.h"
 #include "datamgr/sql/sql_obj.h"
+#include "datamgr/sql/stored_value.h"
 
 namespace {
 
@@ -230,18 +231,25 @@ uint16_t COVSqlObj::PositionOnRec(COVRecord* record, int& moved) {
     moved = 0;
     if (!m_bExecuted) return Fail(OVMSG_SQLOBJ_NOT_QUERIED);
     if (!record) return 0;
-    std::string id;
-    if (uint16_t status = FieldValue(record, RowsIdField(), id)) return status;
+    // The record's id where its slot holds it, else read by the rules of its field.
+    std::string read;
+    const std::string* id = OVStoredValue(*this, record, RowsIdField());
+    if (!id) {
+        if (uint16_t status = FieldValue(record, RowsIdField(), read)) return status;
+        id = &read;
+    }
     int index = -1;
-    if (m_pDataList && m_pDataList->GetIdIndex(id, index) && index == m_pDataList->GetCurrentRowIndex()) {
+    if (m_pDataList && m_pDataList->GetIdIndex(*id, index) && index == m_pDataList->GetCurrentRowIndex()) {
         // Already on the row of a record held under its id: nothing to move or register.
         COVRecord* held = nullptr;
-        if (record->m_pSqlObj == this && record->m_strRegisteredId == id && FindRegRecord(id, held) && held == record)
+        if (record->m_pSqlObj == this && record->m_strRegisteredId == *id && FindRegRecord(*id, held) && held == record)
             return 0;
         // On the record's row: only the registration is left.
         return RegisterRowRecord(record);
     }
-    if (uint16_t status = PositionById(id, nullptr, moved, 0)) return status;
+    // The move may refill records: the id is a copy of its own.
+    const std::string wanted = *id;
+    if (uint16_t status = PositionById(wanted, nullptr, moved, 0)) return status;
     if (uint16_t status = RegisterRowRecord(record)) return status;
     return moved ? InvalParentMvgCalcs(1) : 0;
 }
