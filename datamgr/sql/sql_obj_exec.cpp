@@ -329,7 +329,7 @@ void COVSqlObj::FillRecordFrom(COVRecord* record, const std::vector<std::string_
     if (m_bFillSlotsStale) BuildFillSlots();
     // The slots' strings are reused: each select-list slot gets its column's text, every other
     // slot no value.
-    record->KeepFieldData(m_nFillSlotCount);
+    record->RefillFieldData(m_nFillSlotCount);
     for (int16_t slot : m_arrFillEmptySlots) record->ClearFieldData(slot);
     const bool pendingNew = record == m_pEditRecord && (m_nUpdateState == 1 || m_nUpdateState == 2);
     if (pendingNew) {

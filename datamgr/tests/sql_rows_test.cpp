@@ -937,4 +937,28 @@ TEST_F(RowsTest, TheStoredValueIsTheSlotOfAStoredFieldOnly) {
     }
 }
 
+// A recycled record that the next row fills takes back its strings, but a value cached in a
+// slot the row does not fill (a calculated one) is gone: it is computed anew for the new row.
+TEST_F(RowsTest, ARecycledRecordFilledAgainKeepsNoValueOfTheRowBefore) {
+    Script().AddRows(StatementOf(), {RowOf({{"Id", "1-A"}, {"Name", "Ash"}, {"Amount", "10"}, {"Extra", "5"}}),
+                                     RowOf({{"Id", "1-B"}, {"Name", "Birch"}, {"Amount", "20"}, {"Extra", "1"}})});
+    SqlObjPtr obj = NewObj("Item");
+    ASSERT_EQ(obj->Execute(0, 0, 0), 0);
+    COVRecord record;
+    ASSERT_EQ(obj->Home(&record), 0);
+    EXPECT_EQ(Value(*obj, &record, "Total"), "15");
+    COVSqlField* name = nullptr;
+    ASSERT_EQ(obj->GetSqlField("Name", name), 0);
+    const std::string* before = nullptr;
+    record.GetFieldData(name->m_nSlot, before);
+    record.Recycle();
+    ASSERT_EQ(obj->NextRecord(&record), 0);
+    EXPECT_EQ(Value(*obj, &record, "Name"), "Birch");
+    EXPECT_EQ(Value(*obj, &record, "Id"), "1-B");
+    EXPECT_EQ(Value(*obj, &record, "Total"), "21");
+    const std::string* after = nullptr;
+    record.GetFieldData(name->m_nSlot, after);
+    EXPECT_EQ(after, before);
+}
+
 }  // namespace
