@@ -441,6 +441,7 @@ uint16_t COVSqlObj::AddListRow(COVRecord* record, int& added) {
         FillRecord(record);
         if (record->m_pSqlObj == this && record->m_strRegisteredId != registeredId) UnRegisterRecord(record);
         if (registeredWith == this && !registeredId.empty() && !record->m_pSqlObj) {
+            ++m_nRegChanges;
             m_mapRegRecords[registeredId] = record;
             record->m_pSqlObj = this;
             record->m_strRegisteredId = registeredId;

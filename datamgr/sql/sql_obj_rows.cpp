@@ -238,14 +238,22 @@ uint16_t COVSqlObj::PositionOnRec(COVRecord* record, int& moved) {
         if (uint16_t status = FieldValue(record, RowsIdField(), read)) return status;
         id = &read;
     }
+    const bool held = record->m_pSqlObj == this && record->m_strRegisteredId == *id;
+    if (held && m_pDataList && m_onRecord.record == record && m_onRecord.list == m_pDataList &&
+        m_onRecord.idStamp == m_pDataList->IdIndexStamp() && m_onRecord.row == m_pDataList->GetCurrentRowIndex() &&
+        m_onRecord.regChanges == m_nRegChanges)
+        return 0;
     int index = -1;
     if (m_pDataList && m_pDataList->GetIdIndex(*id, index) && index == m_pDataList->GetCurrentRowIndex()) {
         // Already on the row of a record held under its id: nothing to move or register.
-        COVRecord* held = nullptr;
-        if (record->m_pSqlObj == this && record->m_strRegisteredId == *id && FindRegRecord(*id, held) && held == record)
-            return 0;
-        // On the record's row: only the registration is left.
-        return RegisterRowRecord(record);
+        COVRecord* registered = nullptr;
+        if (!held || !FindRegRecord(*id, registered) || registered != record) {
+            // On the record's row: only the registration is left.
+            if (uint16_t status = RegisterRowRecord(record)) return status;
+            if (record->m_pSqlObj != this || record->m_strRegisteredId != *id) return 0;
+        }
+        m_onRecord = {record, m_pDataList, m_pDataList->IdIndexStamp(), index, m_nRegChanges};
+        return 0;
     }
     // The move may refill records: the id is a copy of its own.
     const std::string wanted = *id;
