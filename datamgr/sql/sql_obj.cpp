@@ -57,7 +57,6 @@ COVSqlObj::COVSqlObj(COVSqlBCDef* def, COVModelPhysDef* model, uint16_t& status)
 }
 
 COVSqlObj::~COVSqlObj() {
-    ++m_nRegChanges;
     for (auto& [id, record] : m_mapRegRecords) {
         record->m_pSqlObj = nullptr;
         record->m_strRegisteredId.clear();
