@@ -29,15 +29,20 @@ using omguard::ErrorLock;
 // --- Reading ------------------------------------------------------------------------------------------
 
 uint16_t COVBusComp::FieldValue(const std::string& name, std::string& value) {
-    value.clear();
-    if (!HasCurrentRecord()) return CheckActiveRow();
+    if (!HasCurrentRecord()) {
+        value.clear();
+        return CheckActiveRow();
+    }
     // Without a script peer no event is delivered.
-    if (m_pELImpl)
+    if (m_pELImpl) {
+        value.clear();
         if (uint16_t status = EventPreGetFieldValue(name, value)) {
             if (status != OVMSG_SCRIPT_REFUSED) return status;
             ClearErrorMsg();
             return 0;
         }
+    }
+    // Every reading of the record's value sets the whole value (so the old one may take the new in place).
     return SqlFieldValue(m_arrRowCache[m_nActiveRow], name, value);
 }
 

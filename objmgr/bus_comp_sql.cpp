@@ -8,8 +8,10 @@
 #include "datamgr/sql/cached_upd.h"
 #include "datamgr/sql/sql_field.h"
 #include "datamgr/sql/sql_obj.h"
+#include "datamgr/sql/stored_value.h"
 #include "objmgr/field.h"
 #include "objmgr/om_messages.h"
+#include "platform/core/short_copy.h"
 
 namespace {
 constexpr uint16_t kDeleteFailed = 27141;
@@ -142,9 +144,9 @@ uint16_t COVBusComp::SqlEndCachedUpdates(int commit) {
 }
 
 uint16_t COVBusComp::SqlFieldValue(COVRecord* record, std::string_view field, std::string& value) {
-    value.clear();
     const std::string_view name = field;
     if (m_nType != 2 && name == PrimaryFlagField()) {
+        value.clear();
         if (!m_pLinkDef || m_pLinkDef->m_primaryIdField.empty())
             return Fail(OVMSG_FIELD_NOT_IN_BC, {std::string(field), m_strName});
         std::string primary;
@@ -156,6 +158,15 @@ uint16_t COVBusComp::SqlFieldValue(COVRecord* record, std::string_view field, st
         value.assign(1, id == primary ? 'Y' : 'N');
         return SetStatus(0, nullptr);
     }
+    // A stored field's value straight from the record, as the SQL object reads it; the caller's
+    // string takes it in place where it is long enough.
+    if (record)
+        if (const std::string* held = OVStoredValue(*m_pSqlObj, record, name)) {
+            if (!OVAssignInPlace(value, *held)) value = *held;
+            ClearOwnErrors();
+            return 0;
+        }
+    value.clear();
     OV_BRIDGE(FieldValue(record, name, value));
 }
 

@@ -1,6 +1,7 @@
 #include "datamgr/sql/data_list.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -329,7 +330,13 @@ void COVDataList::GrowIdIndex() {
     }
 }
 
+uint64_t COVDataList::NewIdStamp() {
+    static std::atomic<uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 void COVDataList::ClearIdIndex() {
+    m_nIdStamp = NewIdStamp();
     // A large table goes: walking it would cost every later clear and shift of a short list.
     if (m_idSlots.size() > 1024) {
         std::vector<IdSlot>().swap(m_idSlots);
@@ -355,6 +362,7 @@ void COVDataList::CompactIdText() {
 }
 
 void COVDataList::ShiftIdIndexes(int from, int by) {
+    m_nIdStamp = NewIdStamp();
     for (IdSlot& slot : m_idSlots)
         if (slot.row >= 0 && slot.row >= from) slot.row += by;
 }
@@ -380,6 +388,7 @@ int COVDataList::AddIdValue(std::string_view id, uint32_t hash) {
     m_idText.append(id);
     m_nIdTextLive += id.size();
     ++m_nIds;
+    m_nIdStamp = NewIdStamp();
     return 1;
 }
 
@@ -388,6 +397,7 @@ void COVDataList::DeleteIdValue(const std::string* id) {
         ClearIdIndex();
         return;
     }
+    m_nIdStamp = NewIdStamp();
     if (m_nIds) {
         const size_t mask = m_idSlots.size() - 1;
         size_t hole = FindIdSlot(*id, HashId(*id));

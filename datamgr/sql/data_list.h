@@ -81,6 +81,9 @@ public:
     void AdjustIdIndexes(int removed);
     // Deletes every row, clears the index, no current row, no discarded rows.
     void Empty();
+    // Changes with every change of the id index, and differs between lists: the same stamp and
+    // list mean the same ids at the same numbers.
+    uint64_t IdIndexStamp() const { return m_nIdStamp; }
 
     int m_nDiscarded = 0;
 
@@ -136,12 +139,15 @@ private:
     void ClearIdIndex();
     // Drops the texts of removed ids.
     void CompactIdText();
+    // A stamp no list has had.
+    static uint64_t NewIdStamp();
 
     const char* m_pCurrentRow = nullptr;
     int m_nCurrentRow = -1;
     std::vector<IdSlot> m_idSlots;
     std::string m_idText;
     size_t m_nIds = 0;
+    uint64_t m_nIdStamp = NewIdStamp();
     size_t m_nIdsBeforeClear = 0;  // the ids the index held when it was last cleared
     size_t m_nIdTextLive = 0;  // the bytes of m_idText that indexed ids use
     // A deque: rows of the reverse fill go in at the front.

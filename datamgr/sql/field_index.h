@@ -19,8 +19,8 @@ public:
         if (!slot.field) ++m_nUsed;
         slot = Slot{hash, name, field};
     }
-    // The field of that name, or null.
-    COVSqlField* Find(std::string_view name) const {
+    // The field of that name, or null; inlined, as every read of a value by name takes it.
+    [[gnu::always_inline]] COVSqlField* Find(std::string_view name) const {
         if (m_slots.empty()) return nullptr;
         return m_slots[Probe(name, Hash(name))].field;
     }

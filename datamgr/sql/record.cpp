@@ -105,6 +105,11 @@ void COVRecord::SetFieldData(int16_t slot, const std::string* value) { SetSlot(m
 
 void COVRecord::KeepFieldData(int count) { m_arrValues.resize(static_cast<size_t>(count > 0 ? count : 0)); }
 
+void COVRecord::RefillFieldData(int count) {
+    if (m_arrValues.empty()) m_arrValues.swap(m_arrParked);
+    KeepFieldData(count);
+}
+
 void COVRecord::AssignNewFieldData(int16_t slot, std::string_view value) {
     if (slot < 0) return;
     const auto index = static_cast<size_t>(slot);

@@ -57,6 +57,9 @@ public:
     // --- Filling from a row, the strings of the slots kept for reuse ---
     // count slots of current values: slots beyond go, slots within keep what they hold.
     void KeepFieldData(int count);
+    // KeepFieldData for a fill that gives each of the count slots a value or none: a recycled
+    // record takes the strings it parked back at once, whatever they held.
+    void RefillFieldData(int count);
     // The slot's value set to a copy of value, reusing the slot's string; grows like SetFieldData.
     // value must not show a slot's own string.
     void AssignFieldData(int16_t slot, std::string_view value);

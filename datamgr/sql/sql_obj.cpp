@@ -184,6 +184,7 @@ void COVSqlObj::Release() {
         if (child) child->Release();
     m_mapMvgSqlObjs.clear();
     // Records of this use no longer point here.
+    ++m_nRegChanges;
     for (auto& [id, record] : m_mapRegRecords) {
         record->m_pSqlObj = nullptr;
         record->m_strRegisteredId.clear();
@@ -981,6 +982,7 @@ uint16_t COVSqlObj::AddAssocFields(COVRecord* newRecord, COVSqlObj* candidates, 
 
 void COVSqlObj::UnRegisterRecord(COVRecord* record) {
     if (!record) return;
+    ++m_nRegChanges;
     auto it = m_mapRegRecords.find(record->m_strRegisteredId);
     if (it != m_mapRegRecords.end() && it->second == record) m_spareRegEntry = m_mapRegRecords.extract(it);
     record->m_pSqlObj = nullptr;
@@ -988,6 +990,7 @@ void COVSqlObj::UnRegisterRecord(COVRecord* record) {
 }
 
 void COVSqlObj::PutRegRecord(const std::string& id, COVRecord* record) {
+    ++m_nRegChanges;
     if (m_spareRegEntry.empty()) {
         m_mapRegRecords[id] = record;
         return;

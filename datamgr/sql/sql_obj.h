@@ -890,6 +890,18 @@ public:
     std::unordered_map<std::string, COVRecord*> m_mapRegRecords;
     // The entry of the record unregistered last, taken again by the next registration.
     std::unordered_map<std::string, COVRecord*>::node_type m_spareRegEntry;
+    // Counts every change of the registrations (the map, a record's registered id or object).
+    uint64_t m_nRegChanges = 0;
+    // The record PositionOnRec last found registered on its row, with the row list, its id
+    // index, the current row and the registrations as they were: while none changed and the
+    // record's id is the one it is registered under, it is on its row still.
+    struct OnRecord {
+        const COVRecord* record = nullptr;
+        const COVDataList* list = nullptr;
+        uint64_t idStamp = 0;
+        int row = -1;
+        uint64_t regChanges = 0;
+    } m_onRecord;
     std::string m_strRowsIdField;
     std::vector<COVSqlField*> m_arrLastActiveFields;
     std::string m_strSearchSpec;

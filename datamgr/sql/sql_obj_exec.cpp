@@ -329,7 +329,7 @@ void COVSqlObj::FillRecordFrom(COVRecord* record, const std::vector<std::string_
     if (m_bFillSlotsStale) BuildFillSlots();
     // The slots' strings are reused: each select-list slot gets its column's text, every other
     // slot no value.
-    record->KeepFieldData(m_nFillSlotCount);
+    record->RefillFieldData(m_nFillSlotCount);
     for (int16_t slot : m_arrFillEmptySlots) record->ClearFieldData(slot);
     const bool pendingNew = record == m_pEditRecord && (m_nUpdateState == 1 || m_nUpdateState == 2);
     if (pendingNew) {
@@ -441,6 +441,7 @@ uint16_t COVSqlObj::AddListRow(COVRecord* record, int& added) {
         FillRecord(record);
         if (record->m_pSqlObj == this && record->m_strRegisteredId != registeredId) UnRegisterRecord(record);
         if (registeredWith == this && !registeredId.empty() && !record->m_pSqlObj) {
+            ++m_nRegChanges;
             m_mapRegRecords[registeredId] = record;
             record->m_pSqlObj = this;
             record->m_strRegisteredId = registeredId;

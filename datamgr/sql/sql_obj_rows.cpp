@@ -14,6 +14,7 @@
 #include "datamgr/sql/sql_cursor.h"
 #include "datamgr/sql/sql_field.h"
 #include "datamgr/sql/sql_obj.h"
+#include "datamgr/sql/stored_value.h"
 
 namespace {
 
@@ -230,18 +231,33 @@ uint16_t COVSqlObj::PositionOnRec(COVRecord* record, int& moved) {
     moved = 0;
     if (!m_bExecuted) return Fail(OVMSG_SQLOBJ_NOT_QUERIED);
     if (!record) return 0;
-    std::string id;
-    if (uint16_t status = FieldValue(record, RowsIdField(), id)) return status;
-    int index = -1;
-    if (m_pDataList && m_pDataList->GetIdIndex(id, index) && index == m_pDataList->GetCurrentRowIndex()) {
-        // Already on the row of a record held under its id: nothing to move or register.
-        COVRecord* held = nullptr;
-        if (record->m_pSqlObj == this && record->m_strRegisteredId == id && FindRegRecord(id, held) && held == record)
-            return 0;
-        // On the record's row: only the registration is left.
-        return RegisterRowRecord(record);
+    // The record's id where its slot holds it, else read by the rules of its field.
+    std::string read;
+    const std::string* id = OVStoredValue(*this, record, RowsIdField());
+    if (!id) {
+        if (uint16_t status = FieldValue(record, RowsIdField(), read)) return status;
+        id = &read;
     }
-    if (uint16_t status = PositionById(id, nullptr, moved, 0)) return status;
+    const bool held = record->m_pSqlObj == this && record->m_strRegisteredId == *id;
+    if (held && m_pDataList && m_onRecord.record == record && m_onRecord.list == m_pDataList &&
+        m_onRecord.idStamp == m_pDataList->IdIndexStamp() && m_onRecord.row == m_pDataList->GetCurrentRowIndex() &&
+        m_onRecord.regChanges == m_nRegChanges)
+        return 0;
+    int index = -1;
+    if (m_pDataList && m_pDataList->GetIdIndex(*id, index) && index == m_pDataList->GetCurrentRowIndex()) {
+        // Already on the row of a record held under its id: nothing to move or register.
+        COVRecord* registered = nullptr;
+        if (!held || !FindRegRecord(*id, registered) || registered != record) {
+            // On the record's row: only the registration is left.
+            if (uint16_t status = RegisterRowRecord(record)) return status;
+            if (record->m_pSqlObj != this || record->m_strRegisteredId != *id) return 0;
+        }
+        m_onRecord = {record, m_pDataList, m_pDataList->IdIndexStamp(), index, m_nRegChanges};
+        return 0;
+    }
+    // The move may refill records: the id is a copy of its own.
+    const std::string wanted = *id;
+    if (uint16_t status = PositionById(wanted, nullptr, moved, 0)) return status;
     if (uint16_t status = RegisterRowRecord(record)) return status;
     return moved ? InvalParentMvgCalcs(1) : 0;
 }

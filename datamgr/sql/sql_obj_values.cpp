@@ -25,6 +25,7 @@
 #include "datamgr/sql/sql_cursor.h"
 #include "datamgr/sql/sql_field.h"
 #include "datamgr/sql/sql_obj.h"
+#include "datamgr/sql/stored_value.h"
 #include "platform/core/text.h"
 
 namespace {
@@ -77,17 +78,6 @@ void CutDateTime(uint16_t type, std::string& value) {
 
 bool IsRecordBeingWritten(const COVSqlObj& obj, const COVRecord* record) {
     return record && record == obj.m_pEditRecord;
-}
-
-// The value record holds in slot: its new value while it is being written, else its current one.
-inline const std::string* HeldValue(const COVSqlObj& obj, const COVRecord* record, int16_t slot) {
-    const std::string* held = nullptr;
-    if (IsRecordBeingWritten(obj, record)) {
-        record->GetNewFieldData(slot, held);
-    } else {
-        record->GetFieldData(slot, held);
-    }
-    return held;
 }
 
 void ClearSlot(const COVSqlObj& obj, COVRecord* record, COVSqlField* field, int both = 0) {
@@ -460,15 +450,13 @@ uint16_t COVSqlObj::FieldValue(COVRecord* record, std::string_view name, std::st
     // A stored field (available, neither multi-valued, translated nor calculated) reads a
     // record's slot, or the current row's column while no record is written; every other case,
     // and a slot without value, takes the rules of the field's kind.
-    COVSqlField* field = m_fieldsByName.Find(name);
-    const COVSqlFieldDef* def = field ? field->GetDef() : nullptr;
-    if (def && !field->m_bUnavailable && !def->m_bMultiValued && !def->m_bCalculated && def->m_transType.empty()) {
+    if (COVSqlField* field = OVStoredField(*this, name)) {
         if (record) {
-            if (const std::string* held = HeldValue(*this, record, field->m_nSlot)) {
+            if (const std::string* held = OVHeldValue(*this, record, field->m_nSlot)) {
                 value = *held;
                 return 0;
             }
-        } else if (!m_pEditRecord && !def->m_bExtensionField) {
+        } else if (!m_pEditRecord && !field->GetDef()->m_bExtensionField) {
             return GetFieldValue(field, value);
         }
     }
@@ -566,7 +554,7 @@ uint16_t COVSqlObj::FieldValueByKind(COVRecord* record, std::string_view name, s
 
     if (record) {
         if (field->m_nSlot < 0) return Fail(OVMSG_FIELD_NO_SLOT, {field->GetFieldName()});
-        if (const std::string* held = HeldValue(*this, record, field->m_nSlot)) {
+        if (const std::string* held = OVHeldValue(*this, record, field->m_nSlot)) {
             value = *held;
             return 0;
         }
@@ -580,7 +568,7 @@ uint16_t COVSqlObj::FieldValueByKind(COVRecord* record, std::string_view name, s
             target = &scratch;
         }
         if (uint16_t status = GetExtTableValues(field->GetTableName(), target)) return status;
-        if (const std::string* held = HeldValue(*this, target, field->m_nSlot)) value = *held;
+        if (const std::string* held = OVHeldValue(*this, target, field->m_nSlot)) value = *held;
         return 0;
     }
     if (field->IsCalculated()) {

@@ -582,6 +582,32 @@ TEST(RecordTest, FillsOfARecycledRecordReadBackColumnsOfEveryLength) {
     }
 }
 
+// A refill of a recycled record takes back every string it parked at once, as many slots as
+// asked: the slots within hold their strings again, those beyond go.
+TEST(RecordTest, ARefillTakesTheParkedStringsBackAtOnce) {
+    COVRecord r;
+    const COVFieldFill fills[] = {{0, 0}, {1, 1}, {3, 2}};
+    const std::string_view first[] = {"alpha", "beta", "delta"};
+    r.KeepFieldData(4);
+    r.FillFieldData(fills, std::size(fills), first);
+    std::vector<const std::string*> strings(4, nullptr);
+    for (int16_t slot = 0; slot < 4; ++slot) r.GetFieldData(slot, strings[static_cast<size_t>(slot)]);
+    r.Recycle();
+    r.RefillFieldData(2);
+    EXPECT_EQ(r.GetNumFieldData(), 2);
+    for (int16_t slot = 0; slot < 2; ++slot) {
+        const std::string* value = nullptr;
+        r.GetFieldData(slot, value);
+        EXPECT_EQ(value, strings[static_cast<size_t>(slot)]) << slot;
+    }
+    const std::string_view second[] = {"a", "b", "d"};
+    r.FillFieldData(fills, std::size(fills), second);
+    EXPECT_EQ(Slots(r), "a,b,-,d");
+    // A record that holds values keeps them as KeepFieldData does.
+    r.RefillFieldData(3);
+    EXPECT_EQ(Slots(r), "a,b,-");
+}
+
 TEST(RecordTest, ASlotPastTheEndReadsAsNull) {
     COVRecord r;
     const std::string a = "a";

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "datamgr/sql/record.h"
 #include "datamgr/sql/sql_cursor.h"
 #include "datamgr/sql/sql_field.h"
+#include "datamgr/sql/stored_value.h"
 #include "datamgr/tests/sql_obj_test_util.h"
 
 namespace {
@@ -95,6 +97,14 @@ protected:
         for (int more = obj.EnumRegRecords(1, id, record, position); more; more = obj.EnumRegRecords(0, id, record, position))
             held[id] = record;
         return held;
+    }
+    // An "Item" object on items 1..n, on the first, which record holds.
+    SqlObjPtr OnItems(int n, COVRecord& record) {
+        ScriptBothWays(Items(n));
+        SqlObjPtr obj = NewObj("Item");
+        EXPECT_EQ(obj->Execute(0, 0, 0), 0) << FirstMessageText(*obj);
+        EXPECT_EQ(obj->Home(&record), 0) << FirstMessageText(*obj);
+        return obj;
     }
     // An "Item" object on its one row (amount 10, extra 5), which record holds.
     SqlObjPtr OnOneItem(COVRecord& record) {
@@ -858,6 +868,80 @@ TEST_F(RowsTest, PositioningOnARecordRegistersItUnderItsRowsId) {
               (std::map<std::string, COVRecord*>{{IdOf(1), &again}, {IdOf(2), &second}, {IdOf(3), &first}}));
 }
 
+// A record found on its row is not looked up again while nothing changed; after each kind of
+// change of the rows, the id index, the registrations or the record's id, positioning on it
+// again finds its row (moving there) and registers it under that row's id, as the first time.
+TEST_F(RowsTest, AfterEachKindOfChangePositioningOnARecordFindsItsRowAgain) {
+    struct Case {
+        const char* what;
+        std::function<void(COVSqlObj&, COVRecord& first, COVRecord& other)> change;
+        uint16_t status;
+        int moved;
+        const char* current;     // the current row's id after positioning
+        const char* registered;  // the id the record is registered under (empty: none)
+    };
+    const std::string second = IdOf(2);
+    const Case cases[] = {
+        {"nothing", [](COVSqlObj&, COVRecord&, COVRecord&) {}, 0, 0, "1-001", "1-001"},
+        {"the list moved on", [](COVSqlObj& obj, COVRecord&, COVRecord&) { ASSERT_EQ(obj.NextRecord(nullptr), 0); },
+         0, 1, "1-001", "1-001"},
+        {"another current row", [](COVSqlObj& obj, COVRecord&, COVRecord&) { ASSERT_EQ(obj.m_pDataList->SetCurrentRowIndex(2), 0); },
+         0, 1, "1-001", "1-001"},
+        {"a row inserted before it", [](COVSqlObj& obj, COVRecord&, COVRecord&) {
+             obj.m_pDataList->InsertRow(3);
+             ASSERT_EQ(obj.m_pDataList->AddIdValue("1-000"), 1);
+         }, 0, 1, "1-001", "1-001"},
+        {"its row renumbered", [](COVSqlObj& obj, COVRecord&, COVRecord&) { obj.m_pDataList->AdjustIdIndexes(0); },
+         0, 1, "1-002", "1-002"},
+        {"its row deleted", [](COVSqlObj& obj, COVRecord&, COVRecord&) {
+             const std::string id = IdOf(1);
+             obj.m_pDataList->DeleteIdValue(&id);
+             ASSERT_EQ(obj.m_pDataList->DeleteRow(), 0);
+         }, OVMSG_ROWS_AT_END, 1, "1-003", "1-001"},
+        {"another record registered under its id", [](COVSqlObj& obj, COVRecord& first, COVRecord& other) {
+             other.CopyRecord(first, 1);
+             ASSERT_EQ(obj.RegisterRecord(&other), 0);
+         }, 0, 0, "1-001", "1-001"},
+        {"the record unregistered", [](COVSqlObj& obj, COVRecord& first, COVRecord&) { obj.UnRegisterRecord(&first); },
+         0, 0, "1-001", "1-001"},
+        {"the record's id changed", [&](COVSqlObj& obj, COVRecord& first, COVRecord&) {
+             COVSqlField* id = nullptr;
+             ASSERT_EQ(obj.GetSqlField("Id", id), 0);
+             first.SetFieldData(id->m_nSlot, &second);
+         }, 0, 1, "1-002", "1-002"},
+        {"the record written with another id", [&](COVSqlObj& obj, COVRecord& first, COVRecord&) {
+             COVSqlField* id = nullptr;
+             ASSERT_EQ(obj.GetSqlField("Id", id), 0);
+             first.InitNewFieldData();
+             first.SetNewFieldData(id->m_nSlot, &second);
+             obj.m_pEditRecord = &first;
+         }, 0, 1, "1-002", "1-002"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Every row read, the record on the first one.
+        COVRecord first;
+        COVRecord other;
+        SqlObjPtr obj = OnItems(3, first);
+        ASSERT_EQ(obj->NextRecord(nullptr), 0);
+        ASSERT_EQ(obj->NextRecord(nullptr), 0);
+        int moved = -1;
+        ASSERT_EQ(obj->PositionOnRec(&first, moved), 0);
+        EXPECT_EQ(moved, 1);
+        ASSERT_EQ(obj->PositionOnRec(&first, moved), 0);
+        EXPECT_EQ(moved, 0);
+        ASSERT_NO_FATAL_FAILURE(c.change(*obj, first, other));
+        moved = -1;
+        EXPECT_EQ(obj->PositionOnRec(&first, moved), c.status);
+        EXPECT_EQ(moved, c.moved);
+        obj->m_pEditRecord = nullptr;
+        EXPECT_EQ(CurrentId(*obj), c.current);
+        std::map<std::string, COVRecord*> registered = Registered(*obj);
+        EXPECT_EQ(registered[c.registered], &first);
+        EXPECT_EQ(first.m_strRegisteredId, c.registered);
+    }
+}
+
 TEST_F(RowsTest, TheUserKeyFieldsAndTheRegisteredRecordsAreEnumerated) {
     SqlObjPtr obj = NewObj("Item");
     auto keyFields = [&](const std::string& table, int activeOnly) {
@@ -884,6 +968,79 @@ TEST_F(RowsTest, TheUserKeyFieldsAndTheRegisteredRecordsAreEnumerated) {
     ASSERT_EQ(items->RegisterRecord(&first), 0);
     ASSERT_EQ(items->End(&last), 0);
     EXPECT_EQ(Registered(*items), (std::map<std::string, COVRecord*>{{IdOf(1), &first}, {IdOf(3), &last}}));
+}
+
+// The short way reads a stored field's slot, the new value while the record is written; a
+// calculated or unavailable field, an unknown one and a slot without value give nothing, and
+// where it gives a value it is the one FieldValue reads.
+TEST_F(RowsTest, TheStoredValueIsTheSlotOfAStoredFieldOnly) {
+    COVRecord record;
+    SqlObjPtr obj = OnOneItem(record);
+    COVSqlField* amount = nullptr;
+    COVSqlField* extra = nullptr;
+    ASSERT_EQ(obj->GetSqlField("Amount", amount), 0);
+    ASSERT_EQ(obj->GetSqlField("Extra", extra), 0);
+    EXPECT_EQ(Value(*obj, &record, "Total"), "15");
+    const std::string edited = "12";
+    struct Case {
+        const char* what;
+        const char* field;
+        std::function<void()> setup;
+        const char* want;  // null: nothing
+    };
+    const Case cases[] = {
+        {"a stored field", "Amount", [] {}, "10"},
+        {"the id", "Id", [] {}, "1-A"},
+        {"a calculated field with its value cached", "Total", [] {}, nullptr},
+        {"an unknown field", "Nothing", [] {}, nullptr},
+        {"a record being written", "Amount",
+         [&] {
+             record.InitNewFieldData();
+             record.SetNewFieldData(amount->m_nSlot, &edited);
+             obj->m_pEditRecord = &record;
+         },
+         "12"},
+        {"an unavailable field", "Amount", [&] { amount->m_bUnavailable = 1; }, nullptr},
+        {"a slot without value", "Extra", [&] { record.ClearFieldData(extra->m_nSlot); }, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.setup();
+        const std::string* held = OVStoredValue(*obj, &record, c.field);
+        if (!c.want) {
+            EXPECT_EQ(held, nullptr);
+        } else {
+            ASSERT_NE(held, nullptr);
+            EXPECT_EQ(*held, c.want);
+            EXPECT_EQ(Value(*obj, &record, c.field), c.want);
+        }
+        obj->m_pEditRecord = nullptr;
+        amount->m_bUnavailable = 0;
+    }
+}
+
+// A recycled record that the next row fills takes back its strings, but a value cached in a
+// slot the row does not fill (a calculated one) is gone: it is computed anew for the new row.
+TEST_F(RowsTest, ARecycledRecordFilledAgainKeepsNoValueOfTheRowBefore) {
+    Script().AddRows(StatementOf(), {RowOf({{"Id", "1-A"}, {"Name", "Ash"}, {"Amount", "10"}, {"Extra", "5"}}),
+                                     RowOf({{"Id", "1-B"}, {"Name", "Birch"}, {"Amount", "20"}, {"Extra", "1"}})});
+    SqlObjPtr obj = NewObj("Item");
+    ASSERT_EQ(obj->Execute(0, 0, 0), 0);
+    COVRecord record;
+    ASSERT_EQ(obj->Home(&record), 0);
+    EXPECT_EQ(Value(*obj, &record, "Total"), "15");
+    COVSqlField* name = nullptr;
+    ASSERT_EQ(obj->GetSqlField("Name", name), 0);
+    const std::string* before = nullptr;
+    record.GetFieldData(name->m_nSlot, before);
+    record.Recycle();
+    ASSERT_EQ(obj->NextRecord(&record), 0);
+    EXPECT_EQ(Value(*obj, &record, "Name"), "Birch");
+    EXPECT_EQ(Value(*obj, &record, "Id"), "1-B");
+    EXPECT_EQ(Value(*obj, &record, "Total"), "21");
+    const std::string* after = nullptr;
+    record.GetFieldData(name->m_nSlot, after);
+    EXPECT_EQ(after, before);
 }
 
 }  // namespace

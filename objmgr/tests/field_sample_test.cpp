@@ -196,4 +196,33 @@ TEST_F(SampleFieldTest, ThePrimaryFlagNeedsALinkWithAPrimaryIdField) {
     EXPECT_EQ(account->SetFieldValue("QRX Primary Field", "Y", 0, 0), OVMSG_FIELD_NOT_IN_BC);
 }
 
+// A value read into a string that held another is that value alone, with the status of a read
+// into an empty string: longer and shorter strings, stored, joined and primary-flag fields, a
+// primary flag the link cannot give and a field the component does not have.
+TEST_F(SampleFieldTest, AReadIntoAStringThatHeldAnotherValueGivesTheValueAlone) {
+    COVBusComp* contact = nullptr;
+    COVBusComp* account = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ParentAndChild("Contact", "Contact", "Account", "[Last Name] = 'Moreira'", contact, account));
+    ASSERT_EQ(account->Home(), 0) << storetest::FirstMessage(*account);
+    struct Case { COVBusComp* bc; const char* field; bool fails; };
+    const Case cases[] = {
+        {contact, "Last Name", false}, {contact, "Id", false}, {contact, "Updated", false},
+        {contact, "Account Id", false}, {account, "Name", false}, {account, "Primary Contact Last Name", false},
+        {account, "QRX Primary Field", true}, {account, "No Such Field", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        std::string alone;
+        const uint16_t status = c.bc->FieldValue(c.field, alone);
+        EXPECT_EQ(status != 0, c.fails) << storetest::FirstMessage(*c.bc);
+        EXPECT_EQ(alone.empty(), c.fails);
+        for (const std::string& held : {std::string(120, 'x'), std::string("x"), alone + "tail"}) {
+            std::string value = held;
+            EXPECT_EQ(c.bc->FieldValue(c.field, value), status);
+            EXPECT_EQ(value, alone) << "held " << held.size() << " bytes";
+            EXPECT_EQ(value.c_str()[value.size()], '\0');
+        }
+    }
+}
+
 }  // namespace
