@@ -86,8 +86,7 @@ public:
     // length; -1, out unchanged, when the value is in another form or its text does not fit, for
     // FromStoredDate to answer.
     [[gnu::always_inline]] int PutExact(std::string_view stored, char* out, size_t size) const {
-        DateParts p;
-        return ReadExactStored(m_kind, stored, p) ? PutRead(stored, out, size) : -1;
+        return IsExactStored(m_kind, stored) ? PutRead(stored, out, size) : -1;
     }
 
 private:
