@@ -1086,30 +1086,34 @@ size_t NumberText(double value, char* out) {
         // the text would be). Such a c is below 10^15, so value * 10^k, two roundings from it, is
         // within 0.23 of it: c can only be the integer nearest value * 10^k, and no other.
         static constexpr double kPowers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
+        // Below 2^52, adding and taking away 2^52 rounds to the nearest integer (ties to even)
+        // as nearbyint does in the default rounding mode, without a call.
+        constexpr double kRound = 4503599627370496.0;
         for (int k = 0; k < static_cast<int>(std::size(kPowers)); ++k) {
-            const double chosen = std::nearbyint(value * kPowers[k]);
-            if (chosen / kPowers[k] != value) continue;
-            const auto whole = static_cast<long long>(chosen < 0 ? -chosen : chosen);
+            const double scaled = std::fabs(value * kPowers[k]);
+            const double chosen = (scaled + kRound) - kRound;
+            if (chosen / kPowers[k] != magnitude) continue;
+            const auto whole = static_cast<long long>(chosen);
             char digits[24];
             const auto count = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, whole).ptr - digits);
             char* o = out;
-            if (chosen < 0) *o++ = '-';
+            if (value < 0) *o++ = '-';
             const auto decimals = static_cast<size_t>(k);
             if (decimals == 0) {
-                std::memcpy(o, digits, count);
+                OVCopyShort(o, digits, count);
                 o += count;
             } else if (count <= decimals) {
                 *o++ = '0';
                 *o++ = '.';
                 std::memset(o, '0', decimals - count);
                 o += decimals - count;
-                std::memcpy(o, digits, count);
+                OVCopyShort(o, digits, count);
                 o += count;
             } else {
-                std::memcpy(o, digits, count - decimals);
+                OVCopyShort(o, digits, count - decimals);
                 o += count - decimals;
                 *o++ = '.';
-                std::memcpy(o, digits + count - decimals, decimals);
+                OVCopyShort(o, digits + count - decimals, decimals);
                 o += decimals;
             }
             *o = '\0';
