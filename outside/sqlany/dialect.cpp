@@ -15,6 +15,10 @@
 
 #include <sqlite3.h>
 
+#if defined(__x86_64__)
+#include <tmmintrin.h>
+#endif
+
 #include "platform/core/short_copy.h"
 #include "platform/core/text.h"
 
@@ -1032,7 +1036,67 @@ ShownForm::ShownForm(DateKind kind, std::string_view format) : m_kind(kind), m_s
     }
     m_runs.swap(merged);
     std::memcpy(m_head, m_text.data(), std::min(m_text.size(), sizeof m_head));
+#if defined(__x86_64__)
+    // The stored text is read as its first 16 bytes and its last 16 (a timestamp), or as its
+    // only bytes (a date or a time, read in 8-byte words).
+    m_shuffle = m_text.size() < sizeof m_literals && __builtin_cpu_supports("ssse3");
+    const size_t stored = StoredShape(kind).size();
+    const size_t second = stored > 16 ? stored - 16 : 0;
+    std::memset(m_pickFirst, 0x80, sizeof m_pickFirst);
+    std::memset(m_pickSecond, 0x80, sizeof m_pickSecond);
+    std::memcpy(m_literals, m_head, sizeof m_literals);
+    for (const Run& run : m_runs)
+        for (size_t i = 0; i < run.length && run.to + i < sizeof m_literals; ++i) {
+            const size_t to = run.to + i, from = run.from + i;
+            m_literals[to] = 0;
+            if (from < 16) {
+                m_pickFirst[to] = static_cast<uint8_t>(from);
+            } else {
+                m_pickSecond[to] = static_cast<uint8_t>(from - second);
+            }
+        }
+#endif
 }
+
+#if defined(__x86_64__)
+namespace {
+
+// 16 bytes of a shown form: those the two picks take of the stored text's two reads, or'd with
+// the format's own characters.
+[[gnu::target("ssse3")]] inline void PutPicked(__m128i first, __m128i second, const uint8_t* pickFirst,
+                                               const uint8_t* pickSecond, const char* literals, char* out) {
+    const __m128i picked =
+        _mm_or_si128(_mm_shuffle_epi8(first, _mm_load_si128(reinterpret_cast<const __m128i*>(pickFirst))),
+                     _mm_shuffle_epi8(second, _mm_load_si128(reinterpret_cast<const __m128i*>(pickSecond))));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                     _mm_or_si128(picked, _mm_load_si128(reinterpret_cast<const __m128i*>(literals))));
+}
+
+}  // namespace
+
+[[gnu::target("ssse3")]] int ShownForm::PutShuffled(const char* exact, char* out) const {
+    const auto word = [exact](size_t at) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(exact + at)); };
+    __m128i first = word(0), second = first;
+    switch (m_kind) {
+        case DateKind::date:
+            // Ten bytes as two words that overlap: the same bytes or'd.
+            first = _mm_or_si128(first, _mm_slli_si128(word(2), 2));
+            second = first;
+            break;
+        case DateKind::time:
+            break;
+        case DateKind::timestamp:
+            first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(exact));
+            second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(exact + kStampShape.size() - 16));
+            break;
+    }
+    PutPicked(first, second, m_pickFirst, m_pickSecond, m_literals, out);
+    PutPicked(first, second, m_pickFirst + 16, m_pickSecond + 16, m_literals + 16, out + 16);
+    return static_cast<int>(m_text.size());
+}
+#else
+int ShownForm::PutShuffled(const char*, char*) const { return -1; }
+#endif
 
 int FromStoredDate(const ShownForm& form, std::string_view stored, const DateOptions& options, char* out, size_t size,
                    std::string& error) {

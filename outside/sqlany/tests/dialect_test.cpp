@@ -430,6 +430,9 @@ TEST(DialectTest, DatesIntoABufferAsIntoAString) {
         // The stored text's separators between parts in and out of their stored places, and digits
         // and separators as letters.
         {"MM-DD-YYYY", "NN:SS HH", "YYYY-MM-DD HH:NN 9SS-YYYY-MM:DD"},
+        // Texts of 31 and 32 bytes, the longest written whole and the shortest that is not.
+        {"DD-MM-YYYY DD.MM.YYYY MM/DD/YYYY", "HH:NN:SS HH:NN:SS HH:NN:SS SS:N", "[YYYY-MM-DD HH:NN:SS] at SS.NN!"},
+        {"YYYY-MM-DD", "HH:NN:SS", "[YYYY-MM-DD HH:NN:SS] at SS.NN!!"},
     };
     for (const auto& f : formats) {
         esql::DateOptions options;
@@ -465,8 +468,7 @@ TEST(DialectTest, DatesIntoABufferAsIntoAString) {
             }
             const esql::ShownForm form(kind, f[static_cast<int>(kind) - 1]);
             const bool exactForm = esql::HasStoredShape(kind, stored) && ok;
-            for (size_t size : {sizeof out, want.size() + 1, want.size()}) {
-                if (size == 0) continue;
+            for (size_t size = 1; size <= sizeof out; ++size) {
                 SCOPED_TRACE(size);
                 std::vector<char> put(size, 'x');
                 const int m = form.PutExact(stored, put.data(), size);
