@@ -262,10 +262,9 @@ inline int32_t PutFetched(EsqlVar& v, const ColumnText& value, const Connection&
 // The column's value of the row stmt stands on; the text stays valid until the next step. The
 // column's value object is read once (a connection serves one caller at a time, so it needs no
 // protection).
-inline void ReadColumn(sqlite3_stmt* stmt, int column, ColumnText& out) {
-    sqlite3_value* value = sqlite3_column_value(stmt, column);
+inline void ReadColumn(sqlite3_value* value, int type, ColumnText& out) {
     out.null = false;
-    switch (sqlite3_value_type(value)) {
+    switch (type) {
         case SQLITE_NULL:
             out.null = true;
             out.text = {};
@@ -279,6 +278,31 @@ inline void ReadColumn(sqlite3_stmt* stmt, int column, ColumnText& out) {
                             : std::string_view();
         }
     }
+}
+
+inline void ReadColumn(sqlite3_stmt* stmt, int column, ColumnText& out) {
+    sqlite3_value* value = sqlite3_column_value(stmt, column);
+    ReadColumn(value, sqlite3_value_type(value), out);
+}
+
+// ReadColumn and PutFetched of a column into v; a text into a text variable goes straight from
+// SQLite's value, the general way only for the others (value holds what it reads).
+inline int32_t FetchColumn(sqlite3_stmt* stmt, int column, EsqlVar& v, ColumnText& value, const Connection& c) {
+    sqlite3_value* read = sqlite3_column_value(stmt, column);
+    const int type = sqlite3_value_type(read);
+    if (type != SQLITE_TEXT || v.type != ESQL_STRING) {
+        ReadColumn(read, type, value);
+        return PutFetched(v, value, c);
+    }
+    const char* text = reinterpret_cast<const char*>(sqlite3_value_text(read));
+    const size_t size = text ? static_cast<size_t>(sqlite3_value_bytes(read)) : 0;
+    const size_t n = std::min(size, static_cast<size_t>(v.length));
+    OVCopyShort(v.data, text, n);
+    v.data[n] = '\0';
+    v.filled = static_cast<int32_t>(n);
+    const int32_t cut = n < size ? 1 : 0;
+    if (v.indicator) *v.indicator = cut ? static_cast<int32_t>(size) : 0;
+    return cut;
 }
 
 // A value read ahead as the layer hands it out.
@@ -1028,10 +1052,8 @@ void esql_fetch(EsqlArea* area, const char* cursor, EsqlDescriptor* into, int32_
             return;
         }
         k->hasCurrent = true;
-        for (int col = 0; col < perRow; ++col) {
-            ReadColumn(k->stmt, col, value);
-            cut += PutFetched(into->var[fetched * perRow + col], value, *c);
-        }
+        EsqlVar* row = into ? into->var + fetched * perRow : nullptr;
+        for (int col = 0; col < perRow; ++col) cut += FetchColumn(k->stmt, col, row[col], value, *c);
         ++fetched;
     }
     area->diag[2] = fetched;
