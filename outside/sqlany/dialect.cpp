@@ -1134,6 +1134,29 @@ int FromStoredDate(DateKind kind, std::string_view stored, const DateOptions& op
                           size, error);
 }
 
+namespace {
+
+// "00" to "99", each number's two digits at twice it.
+struct DigitPairs {
+    char text[200];
+    constexpr DigitPairs() : text() {
+        for (int i = 0; i < 100; ++i) {
+            text[2 * i] = static_cast<char>('0' + i / 10);
+            text[2 * i + 1] = static_cast<char>('0' + i % 10);
+        }
+    }
+};
+
+// The last two digits of whole put before first, and taken from whole.
+[[gnu::always_inline]] inline void PutPairBefore(char*& first, unsigned long long& whole) {
+    static constexpr DigitPairs kPairs;
+    first -= 2;
+    std::memcpy(first, kPairs.text + 2 * (whole % 100), 2);
+    whole /= 100;
+}
+
+}  // namespace
+
 size_t NumberText(double value, char* out) {
     auto put = [out](std::string_view text) {
         std::memcpy(out, text.data(), text.size());
@@ -1157,31 +1180,25 @@ size_t NumberText(double value, char* out) {
             const double scaled = std::fabs(value * kPowers[k]);
             const double chosen = (scaled + kRound) - kRound;
             if (chosen / kPowers[k] != magnitude) continue;
-            const auto whole = static_cast<long long>(chosen);
-            char digits[24];
-            const auto count = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, whole).ptr - digits);
-            char* o = out;
-            if (value < 0) *o++ = '-';
-            const auto decimals = static_cast<size_t>(k);
-            if (decimals == 0) {
-                OVCopyShort(o, digits, count);
-                o += count;
-            } else if (count <= decimals) {
-                *o++ = '0';
-                *o++ = '.';
-                std::memset(o, '0', decimals - count);
-                o += decimals - count;
-                OVCopyShort(o, digits, count);
-                o += count;
-            } else {
-                OVCopyShort(o, digits, count - decimals);
-                o += count - decimals;
-                *o++ = '.';
-                OVCopyShort(o, digits + count - decimals, decimals);
-                o += decimals;
+            // The text is written backward from its end: the decimals, the point, the whole part.
+            auto whole = static_cast<unsigned long long>(chosen);
+            char text[32];
+            char* first = text + sizeof text;
+            int decimals = k;
+            for (; decimals >= 2; decimals -= 2) PutPairBefore(first, whole);
+            if (decimals) {
+                *--first = static_cast<char>('0' + whole % 10);
+                whole /= 10;
             }
-            *o = '\0';
-            return static_cast<size_t>(o - out);
+            if (k > 0) *--first = '.';
+            const char* point = first;  // the whole part's digits go before it, at least one
+            while (whole >= 10) PutPairBefore(first, whole);
+            if (whole || first == point) *--first = static_cast<char>('0' + whole);
+            if (value < 0) *--first = '-';
+            const auto length = static_cast<size_t>(text + sizeof text - first);
+            OVCopyShort(out, first, length);
+            out[length] = '\0';
+            return length;
         }
     }
     if (magnitude >= 1e-4 && magnitude < 1e15) {
