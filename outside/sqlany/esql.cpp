@@ -228,20 +228,21 @@ inline size_t PutValue(EsqlVar& v, const ColumnText& value, size_t offset = 0) {
 
 // The general conversion of a date's shown form into v for PutShownDate, for a value that is not
 // in its exact stored form or whose shown form does not fit as it is: kept out of the fetch's loop.
-[[gnu::noinline]] int PutOtherDate(EsqlVar& v, const ColumnText& value, const esql::ShownForm& form,
+[[gnu::noinline]] int PutOtherDate(EsqlVar& v, std::string_view text, const esql::ShownForm& form,
                                    const Connection& c) {
     std::string error;
-    return esql::FromStoredDate(form, value.text, c.dates, v.data, static_cast<size_t>(v.length) + 1, error);
+    return esql::FromStoredDate(form, text, c.dates, v.data, static_cast<size_t>(v.length) + 1, error);
 }
 
 // A date's shown form into v, which asks for it (the form of its kind in shown, by the index of
-// the kind), where the value reads as one and the form fits; false, nothing put, otherwise.
-inline bool PutShownDate(EsqlVar& v, const ColumnText& value, const Connection& c) {
+// the kind), where the value (not NULL) reads as one and the form fits; false, nothing put,
+// otherwise. Inline in the fetch's loop, whose registers are saved already.
+[[gnu::always_inline]] inline bool PutShownDate(EsqlVar& v, bool null, std::string_view text, const Connection& c) {
     v.shown = 0;
-    if (value.null || value.text.empty() || value.text.size() > static_cast<size_t>(v.length)) return false;
+    if (null || text.empty() || text.size() > static_cast<size_t>(v.length)) return false;
     const esql::ShownForm& form = c.shown[static_cast<size_t>(v.type - ESQL_SHOWN_DATE)];
-    int n = form.PutExact(value.text, v.data, static_cast<size_t>(v.length) + 1);
-    if (n < 0) n = PutOtherDate(v, value, form, c);
+    int n = form.PutExact(text, v.data, static_cast<size_t>(v.length) + 1);
+    if (n < 0) n = PutOtherDate(v, text, form, c);
     if (n < 0) return false;
     v.filled = n;
     v.shown = 1;
@@ -252,7 +253,7 @@ inline bool PutShownDate(EsqlVar& v, const ColumnText& value, const Connection& 
 // PutValue of a fetched value, a date's shown form into a variable that asks for it; 1 when the
 // value was cut, else 0.
 inline int32_t PutFetched(EsqlVar& v, const ColumnText& value, const Connection& c) {
-    if (v.type != ESQL_STRING && PutShownDate(v, value, c)) return 0;
+    if (v.type != ESQL_STRING && PutShownDate(v, value.null, value.text, c)) return 0;
     const size_t n = PutValue(v, value);
     return !value.null && n < value.text.size() ? 1 : 0;
 }
@@ -285,17 +286,18 @@ inline void ReadColumn(sqlite3_stmt* stmt, int column, ColumnText& out) {
     ReadColumn(value, sqlite3_value_type(value), out);
 }
 
-// ReadColumn and PutFetched of a column into v; a text into a text variable goes straight from
-// SQLite's value, the general way only for the others (value holds what it reads).
+// ReadColumn and PutFetched of a column into v; a text goes straight from SQLite's value, the
+// general way only for the others (value holds what it reads).
 inline int32_t FetchColumn(sqlite3_stmt* stmt, int column, EsqlVar& v, ColumnText& value, const Connection& c) {
     sqlite3_value* read = sqlite3_column_value(stmt, column);
     const int type = sqlite3_value_type(read);
-    if (type != SQLITE_TEXT || v.type != ESQL_STRING) {
+    if (type != SQLITE_TEXT) {
         ReadColumn(read, type, value);
         return PutFetched(v, value, c);
     }
     const char* text = reinterpret_cast<const char*>(sqlite3_value_text(read));
     const size_t size = text ? static_cast<size_t>(sqlite3_value_bytes(read)) : 0;
+    if (v.type != ESQL_STRING && PutShownDate(v, false, std::string_view(text, size), c)) return 0;
     const size_t n = std::min(size, static_cast<size_t>(v.length));
     OVCopyShort(v.data, text, n);
     v.data[n] = '\0';
