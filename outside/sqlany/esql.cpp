@@ -286,12 +286,13 @@ inline void ReadColumn(sqlite3_stmt* stmt, int column, ColumnText& out) {
     ReadColumn(value, sqlite3_value_type(value), out);
 }
 
-// ReadColumn and PutFetched of a column into v; a text goes straight from SQLite's value, the
-// general way only for the others (value holds what it reads).
+// ReadColumn and PutFetched of a column into v; a value read as its text (any but NULL and a
+// floating-point one) goes straight from SQLite's value, the others the general way (value
+// holds what it reads).
 inline int32_t FetchColumn(sqlite3_stmt* stmt, int column, EsqlVar& v, ColumnText& value, const Connection& c) {
     sqlite3_value* read = sqlite3_column_value(stmt, column);
     const int type = sqlite3_value_type(read);
-    if (type != SQLITE_TEXT) {
+    if (type == SQLITE_NULL || type == SQLITE_FLOAT) {
         ReadColumn(read, type, value);
         return PutFetched(v, value, c);
     }
