@@ -1039,6 +1039,7 @@ ShownForm::ShownForm(DateKind kind, std::string_view format) : m_kind(kind), m_s
 #if defined(__x86_64__)
     // The stored text is read as its first 16 bytes and its last 16 (a timestamp), or as its
     // only bytes (a date or a time, read in 8-byte words).
+    __builtin_cpu_init();  // a form may be made before the program's own initialisers have run
     m_shuffle = m_text.size() < sizeof m_literals && __builtin_cpu_supports("ssse3");
     const size_t stored = StoredShape(kind).size();
     const size_t second = stored > 16 ? stored - 16 : 0;
