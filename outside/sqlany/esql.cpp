@@ -286,18 +286,24 @@ inline void ReadColumn(sqlite3_stmt* stmt, int column, ColumnText& out) {
     ReadColumn(value, sqlite3_value_type(value), out);
 }
 
-// ReadColumn and PutFetched of a column into v; a value read as its text (any but NULL and a
-// floating-point one) goes straight from SQLite's value, the others the general way (value
-// holds what it reads).
+// ReadColumn and PutFetched of a column into v; a value other than NULL goes straight from
+// SQLite's value (its text, or a floating-point value's number text in value), NULL the general
+// way.
 inline int32_t FetchColumn(sqlite3_stmt* stmt, int column, EsqlVar& v, ColumnText& value, const Connection& c) {
     sqlite3_value* read = sqlite3_column_value(stmt, column);
     const int type = sqlite3_value_type(read);
-    if (type == SQLITE_NULL || type == SQLITE_FLOAT) {
+    if (type == SQLITE_NULL) {
         ReadColumn(read, type, value);
         return PutFetched(v, value, c);
     }
-    const char* text = reinterpret_cast<const char*>(sqlite3_value_text(read));
-    const size_t size = text ? static_cast<size_t>(sqlite3_value_bytes(read)) : 0;
+    const char* text = value.number;
+    size_t size = 0;
+    if (type == SQLITE_FLOAT) {
+        size = esql::NumberText(sqlite3_value_double(read), value.number);
+    } else {
+        text = reinterpret_cast<const char*>(sqlite3_value_text(read));
+        size = text ? static_cast<size_t>(sqlite3_value_bytes(read)) : 0;
+    }
     if (v.type != ESQL_STRING && PutShownDate(v, false, std::string_view(text, size), c)) return 0;
     const size_t n = std::min(size, static_cast<size_t>(v.length));
     OVCopyShort(v.data, text, n);
