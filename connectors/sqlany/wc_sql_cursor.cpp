@@ -320,8 +320,7 @@ bool COVWCSqlCursor::ReadLongValue(int column, const EsqlVar& fetched) {
 }
 
 // Inline for the values most columns have; a long note and a date go their own ways.
-[[gnu::always_inline]] inline std::string_view COVWCSqlCursor::ValueOf(int column, EsqlVar& v) {
-    Column& c = m_cols[static_cast<size_t>(column)];
+[[gnu::always_inline]] inline std::string_view COVWCSqlCursor::ValueOf(Column& c, int column, EsqlVar& v) {
     const int32_t indicator = v.indicator ? *v.indicator : 0;
     if (indicator < 0) return "";
     if (indicator > 0 && c.note) return LongValueOf(column, v);
@@ -358,14 +357,15 @@ void COVWCSqlCursor::GetColTexts(std::string_view* out, int count) {
     const bool row = m_pResultDA && m_nCurrentRow >= 0 && m_nCurrentRow < m_nRowsInBuffer;
     const int values = row ? std::min(count, m_nCols) : 0;
     EsqlVar* vars = row ? m_pResultDA->var + m_nCurrentRow * m_nCols : nullptr;
-    for (int column = 0; column < values; ++column) out[column] = ValueOf(column, vars[column]);
+    Column* cols = m_cols.data();  // read once: the tidied texts' bytes could be anything's
+    for (int column = 0; column < values; ++column) out[column] = ValueOf(cols[column], column, vars[column]);
     for (int column = std::max(values, 0); column < count; ++column) out[column] = std::string_view("");
 }
 
 std::string_view COVWCSqlCursor::GetColText(int column) {
     if (!m_pResultDA || column < 0 || column >= m_nCols || m_nCurrentRow < 0 || m_nCurrentRow >= m_nRowsInBuffer)
         return "";
-    return ValueOf(column, m_pResultDA->var[m_nCurrentRow * m_nCols + column]);
+    return ValueOf(m_cols[static_cast<size_t>(column)], column, m_pResultDA->var[m_nCurrentRow * m_nCols + column]);
 }
 
 // --- Close -----------------------------------------------------------------------------------

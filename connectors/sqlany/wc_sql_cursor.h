@@ -54,8 +54,8 @@ private:
     void CollectColumns();
     // Reads the rest of a note of the current row from the layer, in pieces.
     bool ReadLongValue(int column, const EsqlVar& fetched);
-    // The value of a column of the current row, its fetched variable v.
-    std::string_view ValueOf(int column, EsqlVar& v);
+    // The value of a column (c) of the current row, its fetched variable v.
+    std::string_view ValueOf(Column& c, int column, EsqlVar& v);
     // The value of a note longer than its fetch buffer, assembled.
     std::string_view LongValueOf(int column, EsqlVar& v);
     // A date or time column's shown form of its stored text.

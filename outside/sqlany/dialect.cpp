@@ -15,6 +15,10 @@
 
 #include <sqlite3.h>
 
+#if defined(__x86_64__)
+#include <tmmintrin.h>
+#endif
+
 #include "platform/core/short_copy.h"
 #include "platform/core/text.h"
 
@@ -1032,7 +1036,68 @@ ShownForm::ShownForm(DateKind kind, std::string_view format) : m_kind(kind), m_s
     }
     m_runs.swap(merged);
     std::memcpy(m_head, m_text.data(), std::min(m_text.size(), sizeof m_head));
+#if defined(__x86_64__)
+    // The stored text is read as its first 16 bytes and its last 16 (a timestamp), or as its
+    // only bytes (a date or a time, read in 8-byte words).
+    __builtin_cpu_init();  // a form may be made before the program's own initialisers have run
+    m_shuffle = m_text.size() < sizeof m_literals && __builtin_cpu_supports("ssse3");
+    const size_t stored = StoredShape(kind).size();
+    const size_t second = stored > 16 ? stored - 16 : 0;
+    std::memset(m_pickFirst, 0x80, sizeof m_pickFirst);
+    std::memset(m_pickSecond, 0x80, sizeof m_pickSecond);
+    std::memcpy(m_literals, m_head, sizeof m_literals);
+    for (const Run& run : m_runs)
+        for (size_t i = 0; i < run.length && run.to + i < sizeof m_literals; ++i) {
+            const size_t to = run.to + i, from = run.from + i;
+            m_literals[to] = 0;
+            if (from < 16) {
+                m_pickFirst[to] = static_cast<uint8_t>(from);
+            } else {
+                m_pickSecond[to] = static_cast<uint8_t>(from - second);
+            }
+        }
+#endif
 }
+
+#if defined(__x86_64__)
+namespace {
+
+// 16 bytes of a shown form: those the two picks take of the stored text's two reads, or'd with
+// the format's own characters.
+[[gnu::target("ssse3")]] inline void PutPicked(__m128i first, __m128i second, const uint8_t* pickFirst,
+                                               const uint8_t* pickSecond, const char* literals, char* out) {
+    const __m128i picked =
+        _mm_or_si128(_mm_shuffle_epi8(first, _mm_load_si128(reinterpret_cast<const __m128i*>(pickFirst))),
+                     _mm_shuffle_epi8(second, _mm_load_si128(reinterpret_cast<const __m128i*>(pickSecond))));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                     _mm_or_si128(picked, _mm_load_si128(reinterpret_cast<const __m128i*>(literals))));
+}
+
+}  // namespace
+
+[[gnu::target("ssse3")]] int ShownForm::PutShuffled(const char* exact, char* out) const {
+    const auto word = [exact](size_t at) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(exact + at)); };
+    __m128i first = word(0), second = first;
+    switch (m_kind) {
+        case DateKind::date:
+            // Ten bytes as two words that overlap: the same bytes or'd.
+            first = _mm_or_si128(first, _mm_slli_si128(word(2), 2));
+            second = first;
+            break;
+        case DateKind::time:
+            break;
+        case DateKind::timestamp:
+            first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(exact));
+            second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(exact + kStampShape.size() - 16));
+            break;
+    }
+    PutPicked(first, second, m_pickFirst, m_pickSecond, m_literals, out);
+    PutPicked(first, second, m_pickFirst + 16, m_pickSecond + 16, m_literals + 16, out + 16);
+    return static_cast<int>(m_text.size());
+}
+#else
+int ShownForm::PutShuffled(const char*, char*) const { return -1; }
+#endif
 
 int FromStoredDate(const ShownForm& form, std::string_view stored, const DateOptions& options, char* out, size_t size,
                    std::string& error) {
@@ -1070,6 +1135,29 @@ int FromStoredDate(DateKind kind, std::string_view stored, const DateOptions& op
                           size, error);
 }
 
+namespace {
+
+// "00" to "99", each number's two digits at twice it.
+struct DigitPairs {
+    char text[200];
+    constexpr DigitPairs() : text() {
+        for (int i = 0; i < 100; ++i) {
+            text[2 * i] = static_cast<char>('0' + i / 10);
+            text[2 * i + 1] = static_cast<char>('0' + i % 10);
+        }
+    }
+};
+
+// The last two digits of whole put before first, and taken from whole.
+[[gnu::always_inline]] inline void PutPairBefore(char*& first, unsigned long long& whole) {
+    static constexpr DigitPairs kPairs;
+    first -= 2;
+    std::memcpy(first, kPairs.text + 2 * (whole % 100), 2);
+    whole /= 100;
+}
+
+}  // namespace
+
 size_t NumberText(double value, char* out) {
     auto put = [out](std::string_view text) {
         std::memcpy(out, text.data(), text.size());
@@ -1086,34 +1174,32 @@ size_t NumberText(double value, char* out) {
         // the text would be). Such a c is below 10^15, so value * 10^k, two roundings from it, is
         // within 0.23 of it: c can only be the integer nearest value * 10^k, and no other.
         static constexpr double kPowers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
+        // Below 2^52, adding and taking away 2^52 rounds to the nearest integer (ties to even)
+        // as nearbyint does in the default rounding mode, without a call.
+        constexpr double kRound = 4503599627370496.0;
         for (int k = 0; k < static_cast<int>(std::size(kPowers)); ++k) {
-            const double chosen = std::nearbyint(value * kPowers[k]);
-            if (chosen / kPowers[k] != value) continue;
-            const auto whole = static_cast<long long>(chosen < 0 ? -chosen : chosen);
-            char digits[24];
-            const auto count = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, whole).ptr - digits);
-            char* o = out;
-            if (chosen < 0) *o++ = '-';
-            const auto decimals = static_cast<size_t>(k);
-            if (decimals == 0) {
-                std::memcpy(o, digits, count);
-                o += count;
-            } else if (count <= decimals) {
-                *o++ = '0';
-                *o++ = '.';
-                std::memset(o, '0', decimals - count);
-                o += decimals - count;
-                std::memcpy(o, digits, count);
-                o += count;
-            } else {
-                std::memcpy(o, digits, count - decimals);
-                o += count - decimals;
-                *o++ = '.';
-                std::memcpy(o, digits + count - decimals, decimals);
-                o += decimals;
+            const double scaled = std::fabs(value * kPowers[k]);
+            const double chosen = (scaled + kRound) - kRound;
+            if (chosen / kPowers[k] != magnitude) continue;
+            // The text is written backward from its end: the decimals, the point, the whole part.
+            auto whole = static_cast<unsigned long long>(chosen);
+            char text[32];
+            char* first = text + sizeof text;
+            int decimals = k;
+            for (; decimals >= 2; decimals -= 2) PutPairBefore(first, whole);
+            if (decimals) {
+                *--first = static_cast<char>('0' + whole % 10);
+                whole /= 10;
             }
-            *o = '\0';
-            return static_cast<size_t>(o - out);
+            if (k > 0) *--first = '.';
+            const char* point = first;  // the whole part's digits go before it, at least one
+            while (whole >= 10) PutPairBefore(first, whole);
+            if (whole || first == point) *--first = static_cast<char>('0' + whole);
+            if (value < 0) *--first = '-';
+            const auto length = static_cast<size_t>(text + sizeof text - first);
+            OVCopyShort(out, first, length);
+            out[length] = '\0';
+            return length;
         }
     }
     if (magnitude >= 1e-4 && magnitude < 1e15) {

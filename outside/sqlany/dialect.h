@@ -76,8 +76,9 @@ int FromStoredDate(DateKind kind, std::string_view stored, const DateOptions& op
                    std::string& error);
 // One kind's format worked out once, for a caller that writes many values with the same
 // options (a connection keeps one a kind, made again when its option changes): a valid value in
-// its exact stored form is written as the format's text with the value's digits put in (runs of
-// them copied at once), or kept when the format is the stored form.
+// its exact stored form is written as the format's text with the value's digits put in (by two
+// byte shuffles where the machine has them and the buffer takes 32 bytes, else runs of them
+// copied at once), or kept when the format is the stored form.
 class ShownForm {
 public:
     ShownForm(DateKind kind, std::string_view format);
@@ -86,13 +87,13 @@ public:
     // length; -1, out unchanged, when the value is in another form or its text does not fit, for
     // FromStoredDate to answer.
     [[gnu::always_inline]] int PutExact(std::string_view stored, char* out, size_t size) const {
-        DateParts p;
-        return ReadExactStored(m_kind, stored, p) ? PutRead(stored, out, size) : -1;
+        return IsExactStored(m_kind, stored) ? PutRead(stored, out, size) : -1;
     }
 
 private:
     // A value ReadExactStored reads, shown into out; -1 when it does not fit.
     [[gnu::always_inline]] int PutRead(std::string_view exact, char* out, size_t size) const {
+        if (m_shuffle && size >= sizeof m_literals) return PutShuffled(exact.data(), out);
         if (m_stored) {
             if (exact.size() >= size) return -1;
             OVCopyShort(out, exact.data(), exact.size());
@@ -111,6 +112,10 @@ private:
         return static_cast<int>(length);
     }
 
+    // The whole text and zeros after it, 32 bytes, from two shuffles of the stored text's bytes
+    // (for a machine that has the byte shuffle): its length.
+    int PutShuffled(const char* exact, char* out) const;
+
     friend int FromStoredDate(const ShownForm& form, std::string_view stored, const DateOptions& options, char* out,
                               size_t size, std::string& error);
     // The stored text's characters from on put at to of the text, length of them.
@@ -124,6 +129,13 @@ private:
     std::string m_text;        // what the format writes, its digits' places taken by zeros
     char m_head[32] = {};      // m_text's first bytes, zeros after it: copied whole, without a call
     std::vector<Run> m_runs;
+    // For PutShuffled: each byte of the text, its terminator and the zeros after it, as the
+    // index of the stored text's byte in the first and the second 16 bytes read of it (0x80
+    // where neither gives it), and the format's own characters (zeros in the digits' places).
+    bool m_shuffle = false;
+    alignas(16) uint8_t m_pickFirst[32] = {};
+    alignas(16) uint8_t m_pickSecond[32] = {};
+    alignas(16) char m_literals[32] = {};
 };
 // FromStoredDate into out by a form made from the format options give its kind: the same answers.
 int FromStoredDate(const ShownForm& form, std::string_view stored, const DateOptions& options, char* out, size_t size,

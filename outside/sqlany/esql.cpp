@@ -228,20 +228,21 @@ inline size_t PutValue(EsqlVar& v, const ColumnText& value, size_t offset = 0) {
 
 // The general conversion of a date's shown form into v for PutShownDate, for a value that is not
 // in its exact stored form or whose shown form does not fit as it is: kept out of the fetch's loop.
-[[gnu::noinline]] int PutOtherDate(EsqlVar& v, const ColumnText& value, const esql::ShownForm& form,
+[[gnu::noinline]] int PutOtherDate(EsqlVar& v, std::string_view text, const esql::ShownForm& form,
                                    const Connection& c) {
     std::string error;
-    return esql::FromStoredDate(form, value.text, c.dates, v.data, static_cast<size_t>(v.length) + 1, error);
+    return esql::FromStoredDate(form, text, c.dates, v.data, static_cast<size_t>(v.length) + 1, error);
 }
 
 // A date's shown form into v, which asks for it (the form of its kind in shown, by the index of
-// the kind), where the value reads as one and the form fits; false, nothing put, otherwise.
-inline bool PutShownDate(EsqlVar& v, const ColumnText& value, const Connection& c) {
+// the kind), where the value (not NULL) reads as one and the form fits; false, nothing put,
+// otherwise. Inline in the fetch's loop, whose registers are saved already.
+[[gnu::always_inline]] inline bool PutShownDate(EsqlVar& v, bool null, std::string_view text, const Connection& c) {
     v.shown = 0;
-    if (value.null || value.text.empty() || value.text.size() > static_cast<size_t>(v.length)) return false;
+    if (null || text.empty() || text.size() > static_cast<size_t>(v.length)) return false;
     const esql::ShownForm& form = c.shown[static_cast<size_t>(v.type - ESQL_SHOWN_DATE)];
-    int n = form.PutExact(value.text, v.data, static_cast<size_t>(v.length) + 1);
-    if (n < 0) n = PutOtherDate(v, value, form, c);
+    int n = form.PutExact(text, v.data, static_cast<size_t>(v.length) + 1);
+    if (n < 0) n = PutOtherDate(v, text, form, c);
     if (n < 0) return false;
     v.filled = n;
     v.shown = 1;
@@ -252,7 +253,7 @@ inline bool PutShownDate(EsqlVar& v, const ColumnText& value, const Connection& 
 // PutValue of a fetched value, a date's shown form into a variable that asks for it; 1 when the
 // value was cut, else 0.
 inline int32_t PutFetched(EsqlVar& v, const ColumnText& value, const Connection& c) {
-    if (v.type != ESQL_STRING && PutShownDate(v, value, c)) return 0;
+    if (v.type != ESQL_STRING && PutShownDate(v, value.null, value.text, c)) return 0;
     const size_t n = PutValue(v, value);
     return !value.null && n < value.text.size() ? 1 : 0;
 }
@@ -262,10 +263,9 @@ inline int32_t PutFetched(EsqlVar& v, const ColumnText& value, const Connection&
 // The column's value of the row stmt stands on; the text stays valid until the next step. The
 // column's value object is read once (a connection serves one caller at a time, so it needs no
 // protection).
-inline void ReadColumn(sqlite3_stmt* stmt, int column, ColumnText& out) {
-    sqlite3_value* value = sqlite3_column_value(stmt, column);
+inline void ReadColumn(sqlite3_value* value, int type, ColumnText& out) {
     out.null = false;
-    switch (sqlite3_value_type(value)) {
+    switch (type) {
         case SQLITE_NULL:
             out.null = true;
             out.text = {};
@@ -279,6 +279,39 @@ inline void ReadColumn(sqlite3_stmt* stmt, int column, ColumnText& out) {
                             : std::string_view();
         }
     }
+}
+
+inline void ReadColumn(sqlite3_stmt* stmt, int column, ColumnText& out) {
+    sqlite3_value* value = sqlite3_column_value(stmt, column);
+    ReadColumn(value, sqlite3_value_type(value), out);
+}
+
+// ReadColumn and PutFetched of a column into v; a value other than NULL goes straight from
+// SQLite's value (its text, or a floating-point value's number text in value), NULL the general
+// way.
+inline int32_t FetchColumn(sqlite3_stmt* stmt, int column, EsqlVar& v, ColumnText& value, const Connection& c) {
+    sqlite3_value* read = sqlite3_column_value(stmt, column);
+    const int type = sqlite3_value_type(read);
+    if (type == SQLITE_NULL) {
+        ReadColumn(read, type, value);
+        return PutFetched(v, value, c);
+    }
+    const char* text = value.number;
+    size_t size = 0;
+    if (type == SQLITE_FLOAT) {
+        size = esql::NumberText(sqlite3_value_double(read), value.number);
+    } else {
+        text = reinterpret_cast<const char*>(sqlite3_value_text(read));
+        size = text ? static_cast<size_t>(sqlite3_value_bytes(read)) : 0;
+    }
+    if (v.type != ESQL_STRING && PutShownDate(v, false, std::string_view(text, size), c)) return 0;
+    const size_t n = std::min(size, static_cast<size_t>(v.length));
+    OVCopyShort(v.data, text, n);
+    v.data[n] = '\0';
+    v.filled = static_cast<int32_t>(n);
+    const int32_t cut = n < size ? 1 : 0;
+    if (v.indicator) *v.indicator = cut ? static_cast<int32_t>(size) : 0;
+    return cut;
 }
 
 // A value read ahead as the layer hands it out.
@@ -1028,10 +1061,8 @@ void esql_fetch(EsqlArea* area, const char* cursor, EsqlDescriptor* into, int32_
             return;
         }
         k->hasCurrent = true;
-        for (int col = 0; col < perRow; ++col) {
-            ReadColumn(k->stmt, col, value);
-            cut += PutFetched(into->var[fetched * perRow + col], value, *c);
-        }
+        EsqlVar* row = into ? into->var + fetched * perRow : nullptr;
+        for (int col = 0; col < perRow; ++col) cut += FetchColumn(k->stmt, col, row[col], value, *c);
         ++fetched;
     }
     area->diag[2] = fetched;

@@ -359,6 +359,52 @@ TEST(DialectTest, StoredFormsReadBackAsStored) {
         }
 }
 
+// The exact stored form's word test answers as the shape and the general reader do together:
+// for the dates, times and timestamps of every month's last days, leap years or not, the
+// clock's limits and the years 1 and 9999, and for every byte put in each place of a few valid
+// values (digits beyond a part's range, separators swapped, bytes that sort next to the digits).
+TEST(DialectTest, ExactStoredFormsAsTheGeneralReaderReadsThem) {
+    using K = esql::DateKind;
+    std::vector<std::pair<K, std::string>> values;
+    for (const char* year : {"0001", "1900", "2000", "2023", "2024", "9999", "0000", "0400", "2100"})
+        for (int month = 0; month <= 13; ++month)
+            for (int day : {0, 1, 28, 29, 30, 31, 32}) {
+                char date[16];
+                std::snprintf(date, sizeof date, "%s-%02d-%02d", year, month, day);
+                values.emplace_back(K::date, date);
+                values.emplace_back(K::timestamp, std::string(date) + " 12:30:45");
+            }
+    for (const char* clock : {"00:00:00", "23:59:59", "24:00:00", "19:60:00", "09:00:60", "29:59:59", "20:09:09"}) {
+        values.emplace_back(K::time, clock);
+        values.emplace_back(K::timestamp, std::string("2024-02-29 ") + clock);
+    }
+    const auto reads = [](K kind, const std::string& text) {
+        // The general reader writes a value it reads in the stored form, digits padded.
+        std::string stored, error;
+        return esql::HasStoredShape(kind, text) && esql::ToStoredDate(kind, text, esql::DateOptions{}, stored, error) &&
+               stored == text;
+    };
+    for (const auto& [kind, text] : values) ASSERT_EQ(esql::IsExactStored(kind, text), reads(kind, text)) << text;
+    const std::pair<K, std::string> valid[] = {{K::date, "2024-02-29"}, {K::date, "0001-10-30"},
+                                                {K::time, "23:59:59"}, {K::time, "09:09:09"},
+                                                {K::timestamp, "2023-12-31 23:59:59"},
+                                                {K::timestamp, "0400-02-29 00:00:00"}};
+    for (const auto& [kind, text] : valid) {
+        ASSERT_TRUE(esql::IsExactStored(kind, text)) << text;
+        std::string changed = text;
+        for (size_t at = 0; at < text.size(); ++at)
+            for (int byte = 1; byte < 256; ++byte) {
+                changed[at] = static_cast<char>(byte);
+                ASSERT_EQ(esql::IsExactStored(kind, changed), reads(kind, changed)) << text << " at " << at << ": " << byte;
+                changed[at] = text[at];
+            }
+    }
+    // One byte more or less is never the stored form.
+    EXPECT_FALSE(esql::IsExactStored(K::date, "2024-01-050"));
+    EXPECT_FALSE(esql::IsExactStored(K::timestamp, "2024-01-05 10:11:1"));
+    EXPECT_FALSE(esql::IsExactStored(K::time, "10:11:1"));
+}
+
 // The form that writes into a buffer gives the text of the string form, for the stored forms
 // and the general reader, any format (tokens in either case, other letters copied, a format too
 // long for the buffer), and reports a value that does not read or a buffer too small with an
@@ -384,6 +430,9 @@ TEST(DialectTest, DatesIntoABufferAsIntoAString) {
         // The stored text's separators between parts in and out of their stored places, and digits
         // and separators as letters.
         {"MM-DD-YYYY", "NN:SS HH", "YYYY-MM-DD HH:NN 9SS-YYYY-MM:DD"},
+        // Texts of 31 and 32 bytes, the longest written whole and the shortest that is not.
+        {"DD-MM-YYYY DD.MM.YYYY MM/DD/YYYY", "HH:NN:SS HH:NN:SS HH:NN:SS SS:N", "[YYYY-MM-DD HH:NN:SS] at SS.NN!"},
+        {"YYYY-MM-DD", "HH:NN:SS", "[YYYY-MM-DD HH:NN:SS] at SS.NN!!"},
     };
     for (const auto& f : formats) {
         esql::DateOptions options;
@@ -419,8 +468,7 @@ TEST(DialectTest, DatesIntoABufferAsIntoAString) {
             }
             const esql::ShownForm form(kind, f[static_cast<int>(kind) - 1]);
             const bool exactForm = esql::HasStoredShape(kind, stored) && ok;
-            for (size_t size : {sizeof out, want.size() + 1, want.size()}) {
-                if (size == 0) continue;
+            for (size_t size = 1; size <= sizeof out; ++size) {
                 SCOPED_TRACE(size);
                 std::vector<char> put(size, 'x');
                 const int m = form.PutExact(stored, put.data(), size);
