@@ -55,6 +55,8 @@ public:
     // The current row's column as a view into the row, valid until the list changes; empty
     // beyond the row or without a current row.
     std::string_view DataView(int column) const;
+    // True with a current row (GetDataValue then succeeds).
+    bool HasCurrentRow() const { return m_pCurrentRow != nullptr; }
     // Every column of the current row as views (valid until the list changes) into out, at most
     // max of them; the row's column count, 0 without a current row.
     int DataViews(std::string_view* out, int max) const;

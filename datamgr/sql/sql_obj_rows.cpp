@@ -26,7 +26,12 @@ constexpr int kLimitedSearchRows = 200;
 uint16_t COVSqlObj::RegisterRowRecord(COVRecord* record) {
     if (!record) return 0;
     std::string id;
-    if (uint16_t status = FieldValue(nullptr, RowsIdField(), id)) return status;
+    // A stored id is read from the current row's column as FieldValue reads it without a record.
+    const COVSqlField* field = OVStoredField(*this, RowsIdField());
+    if (field && !m_pEditRecord && !field->GetDef()->m_bExtensionField && m_pDataList && m_pDataList->HasCurrentRow())
+        id.assign(OVDateTimePart(field->GetDataType(), m_pDataList->DataView(field->m_nColumn)));
+    else if (uint16_t status = FieldValue(nullptr, RowsIdField(), id))
+        return status;
     if (record->m_pSqlObj && record->m_pSqlObj != this) record->m_pSqlObj->UnRegisterRecord(record);
     if (record->m_pSqlObj == this) UnRegisterRecord(record);
     PutRegRecord(id, record);

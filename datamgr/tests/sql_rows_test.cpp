@@ -942,6 +942,61 @@ TEST_F(RowsTest, AfterEachKindOfChangePositioningOnARecordFindsItsRowAgain) {
     }
 }
 
+// Every move that registers its record registers it under the id its row holds, as the
+// current row's id reads, also while the record is being written with another id.
+TEST_F(RowsTest, EachMoveThatRegistersARecordUsesTheCurrentRowsId) {
+    struct Case {
+        const char* what;
+        std::function<uint16_t(COVSqlObj&, COVRecord&)> move;
+        const char* id;
+        bool whileWritten;  // also run while the record is being written
+    };
+    const Case cases[] = {
+        {"the last row", [](COVSqlObj& obj, COVRecord& record) { return obj.End(&record); }, "1-004", true},
+        {"a listed row by its id", [](COVSqlObj& obj, COVRecord& record) {
+             int moved = 0;
+             EXPECT_EQ(obj.NextRecord(nullptr), 0);
+             EXPECT_EQ(obj.NextRecord(nullptr), 0);
+             return obj.PositionById(IdOf(2), &record, moved, 0);
+         }, "1-002", true},
+        {"a row not fetched yet by its id", [](COVSqlObj& obj, COVRecord& record) {
+             int moved = 0;
+             return obj.PositionById(IdOf(3), &record, moved, 0);
+         }, "1-003", true},
+        {"the row of a record filled elsewhere", [](COVSqlObj& obj, COVRecord& record) {
+             int moved = 0;
+             EXPECT_EQ(obj.NextRecord(&record), 0);
+             EXPECT_EQ(obj.Home(nullptr), 0);
+             // Positioning on a record being written looks for its new id instead.
+             return obj.PositionOnRec(&record, moved);
+         }, "1-002", false},
+    };
+    for (const bool writing : {false, true}) {
+        for (const Case& c : cases) {
+            if (writing && !c.whileWritten) continue;
+            SCOPED_TRACE(std::string(c.what) + (writing ? ", the record being written" : ""));
+            COVRecord first;
+            SqlObjPtr obj = OnItems(4, first);
+            // The record moved is being written with another id in its new values.
+            COVRecord record;
+            if (writing) {
+                COVSqlField* id = nullptr;
+                ASSERT_EQ(obj->GetSqlField("Id", id), 0);
+                const std::string other = "1-XYZ";
+                record.InitNewFieldData();
+                record.SetNewFieldData(id->m_nSlot, &other);
+                obj->m_pEditRecord = &record;
+            }
+            ASSERT_EQ(c.move(*obj, record), 0) << FirstMessageText(*obj);
+            obj->m_pEditRecord = nullptr;
+            EXPECT_EQ(CurrentId(*obj), c.id);
+            EXPECT_EQ(record.m_strRegisteredId, c.id);
+            EXPECT_EQ(record.m_pSqlObj, obj.get());
+            EXPECT_EQ(Registered(*obj)[c.id], &record);
+        }
+    }
+}
+
 TEST_F(RowsTest, TheUserKeyFieldsAndTheRegisteredRecordsAreEnumerated) {
     SqlObjPtr obj = NewObj("Item");
     auto keyFields = [&](const std::string& table, int activeOnly) {
