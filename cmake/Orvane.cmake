@@ -110,8 +110,9 @@ function(ov_add_test name)
   # Paths of the checkout reach the tests at run time (platform/core/tests/test_paths.h), never
   # as compile definitions, so the compiler cache serves every clone.
   # (g++ only: clang names its precompiled header by absolute path, which the cache cannot share
-  # between clones.)
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # between clones. Not under ThreadSanitizer, where a program compiles only a file or two and
+  # the header's own compile would cost more than it saves.)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT OV_TSAN)
     target_precompile_headers(${name} PRIVATE ${OV_TEST_PCH_HEADERS})
   endif()
   # Under ThreadSanitizer the test programs' own code is compiled without optimisation: it halves
