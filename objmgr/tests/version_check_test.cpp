@@ -15,6 +15,7 @@
 #include "datamgr/model/product_config.h"
 #include "datamgr/repository/bc_def.h"
 #include "datamgr/tests/sample_copy_util.h"
+#include "datamgr/tests/sample_quick_logon.h"
 #include "datamgr/tests/store_test_util.h"
 #include "objmgr/bus_comp.h"
 #include "objmgr/bus_obj.h"
@@ -128,6 +129,7 @@ protected:
         ASSERT_TRUE(storetest::CopySample(m_dir, m_secret, error)) << error;
         std::filesystem::copy_file(ov::test::BuildDir() + "/objmgr/fixtures/upgrade.db",
                                    ov::JoinPath(m_dir, "orvane.db"), std::filesystem::copy_options::overwrite_existing);
+        ASSERT_TRUE(storetest::HashSamplePasswordCheaply(ov::JoinPath(m_dir, "orvane.db"), m_secret, error)) << error;
         ASSERT_EQ(QRXObjMgrDLLInit("ENU"), 0);
         m_started = true;
         COVTestUpgKitBusComp::Calls().clear();

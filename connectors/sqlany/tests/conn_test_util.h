@@ -22,6 +22,7 @@
 #include "datamgr/sql/sql_obj.h"
 #include "datamgr/sql/sql_stmt.h"
 #include "datamgr/tests/sample_copy_util.h"
+#include "datamgr/tests/sample_quick_logon.h"
 #include "outside/sqlany/esql.h"
 #include "platform/core/file.h"
 #include "platform/core/library.h"
@@ -126,7 +127,11 @@ struct Rows {
     std::vector<uint16_t> messages;
 };
 
-using storetest::CopySample;
+// A copy of the built sample whose user's password is hashed at the least cost.
+inline bool CopySample(const std::string& folder, std::string& password, std::string& error) {
+    return storetest::CopySample(folder, password, error) &&
+           storetest::HashSamplePasswordCheaply(ov::JoinPath(folder, "orvane.db"), password, error);
+}
 
 // The texts of every message on an object's error stack, a line each.
 inline std::string AllText(COVObjectBase& o) {
