@@ -115,6 +115,18 @@ function(ov_add_test name)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT OV_TSAN)
     target_precompile_headers(${name} PRIVATE ${OV_TEST_PCH_HEADERS})
   endif()
+  # Under clang every test program takes the first one's precompiled header (their compile
+  # options are the same), so it is compiled once per build; the cache serves it and the programs
+  # built with it within a clone only.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND NOT OV_TSAN)
+    get_property(pch_owner GLOBAL PROPERTY OV_TEST_PCH_OWNER)
+    if(pch_owner)
+      target_precompile_headers(${name} REUSE_FROM ${pch_owner})
+    else()
+      target_precompile_headers(${name} PRIVATE ${OV_TEST_PCH_HEADERS})
+      set_property(GLOBAL PROPERTY OV_TEST_PCH_OWNER ${name})
+    endif()
+  endif()
   # Under ThreadSanitizer the test programs' own code is compiled without optimisation: it halves
   # their compile time, and the code under test keeps its optimised, instrumented build.
   if(OV_TSAN)
