@@ -1,8 +1,8 @@
 // The recording test connector: a connector library whose connection, cursors and SQL objects
 // answer from a script of rows and record every call in order (recording_connector.h), so that
-// the engine's call order can be tested without a database. Built once complete and once per
-// missing entry (OV_CONN_NO_INIT, OV_CONN_NO_CREATE, OV_CONN_NO_LOGON, OV_CONN_NO_EXIT); it counts
-// the calls of its entries and lets the test choose what init and create give.
+// the engine's call order can be tested without a database. Linked once complete and once per
+// missing entry (each hiding one entry, datamgr/CMakeLists.txt); it counts the calls of its
+// entries and lets the test choose what init and create give.
 #include <algorithm>
 #include <atomic>
 #include <memory>
@@ -180,14 +180,11 @@ protected:
 
 extern "C" {
 
-#ifndef OV_CONN_NO_INIT
 int QRXSqlDLLInit() {
     ++g_inits;
     return g_initResult;
 }
-#endif
 
-#ifndef OV_CONN_NO_CREATE
 uint16_t QRXCreateSqlObj(COVSqlBCDef* definition, COVModelPhysDef* model, COVSqlObj*& sqlObj) {
     ++g_creates;
     g_lastDefinition = definition;
@@ -200,9 +197,7 @@ uint16_t QRXCreateSqlObj(COVSqlBCDef* definition, COVModelPhysDef* model, COVSql
     if (g_createStatus) sqlObj->SetErrorMsg(g_createStatus, "from the connector");
     return g_createStatus;
 }
-#endif
 
-#ifndef OV_CONN_NO_LOGON
 uint16_t QRXSqlObjLogon(const char* connectString, const char* user, const char* password, COVModelPhysDef* model,
                         COVDataSource* dataSource, COVDbConn*& conn) {
     g_script.Record(std::string("logon ") + (user ? user : "") + "@" + (connectString ? connectString : ""));
@@ -214,11 +209,8 @@ uint16_t QRXSqlObjLogon(const char* connectString, const char* user, const char*
     }
     return 0;
 }
-#endif
 
-#ifndef OV_CONN_NO_EXIT
 void QRXSqlDLLExit() { ++g_exits; }
-#endif
 
 RecConnScript* RecConnGetScript() { return &g_script; }
 
@@ -237,15 +229,7 @@ void* TestConnLastDefinition() { return g_lastDefinition; }
 }
 
 // The exported entries have exactly the types the data source binds them with.
-#ifndef OV_CONN_NO_INIT
 static_assert(std::is_same_v<decltype(&QRXSqlDLLInit), QRXSqlDLLInitProc>);
-#endif
-#ifndef OV_CONN_NO_CREATE
 static_assert(std::is_same_v<decltype(&QRXCreateSqlObj), QRXCreateSqlObjProc>);
-#endif
-#ifndef OV_CONN_NO_LOGON
 static_assert(std::is_same_v<decltype(&QRXSqlObjLogon), QRXSqlObjLogonProc>);
-#endif
-#ifndef OV_CONN_NO_EXIT
 static_assert(std::is_same_v<decltype(&QRXSqlDLLExit), QRXSqlDLLExitProc>);
-#endif
