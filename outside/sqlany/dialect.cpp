@@ -1158,6 +1158,22 @@ struct DigitPairs {
 
 }  // namespace
 
+size_t IntegerText(int64_t value, char* out) {
+    // The magnitude taken unsigned, so that the smallest value has one too.
+    const auto bits = static_cast<unsigned long long>(value);
+    unsigned long long whole = value < 0 ? 0 - bits : bits;
+    char text[kIntegerTextRoom];
+    char* const end = text + sizeof text;
+    char* first = end;
+    while (whole >= 10) PutPairBefore(first, whole);
+    if (whole || first == end) *--first = static_cast<char>('0' + whole);
+    if (value < 0) *--first = '-';
+    const auto length = static_cast<size_t>(end - first);
+    OVCopyShort(out, first, length);
+    out[length] = '\0';
+    return length;
+}
+
 size_t NumberText(double value, char* out) {
     auto put = [out](std::string_view text) {
         std::memcpy(out, text.data(), text.size());

@@ -150,6 +150,10 @@ std::string NumberText(double value);
 // its length.
 inline constexpr size_t kNumberTextRoom = 400;
 size_t NumberText(double value, char* out);
+// A 64-bit integer's decimal text, as SQLite writes it ("-42", "0"), into out, which has
+// kIntegerTextRoom bytes (a sign, 19 digits and the terminator); its length.
+inline constexpr size_t kIntegerTextRoom = 21;
+size_t IntegerText(int64_t value, char* out);
 
 // A number as a marker value: the decimal text of an ESQL_NUMBER variable (blanks around it, a
 // sign, digits with at most one point, an exponent) read as a 64-bit integer when it has neither

@@ -199,13 +199,13 @@ Value VarValue(const EsqlVar& v) {
     return std::string(v.data, strnlen(v.data, static_cast<size_t>(v.length)));
 }
 
-// A column's value as the layer hands it out: NULL, or its text (a floating-point value as its
-// number text, kept in number).
+// A column's value as the layer hands it out: NULL, or its text (a number's text kept in number).
 struct ColumnText {
     bool null = true;
     std::string_view text;
     char number[esql::kNumberTextRoom];
 };
+static_assert(esql::kNumberTextRoom >= esql::kIntegerTextRoom);
 
 // Copies the value from offset on into v, cut to its length; the indicator tells NULL or the
 // full length of a cut value. The bytes copied.
@@ -262,7 +262,8 @@ inline int32_t PutFetched(EsqlVar& v, const ColumnText& value, const Connection&
 
 // The column's value of the row stmt stands on; the text stays valid until the next step. The
 // column's value object is read once (a connection serves one caller at a time, so it needs no
-// protection).
+// protection). A number's text is written here, the same as SQLite's text of it, without
+// SQLite's conversion of the value.
 inline void ReadColumn(sqlite3_value* value, int type, ColumnText& out) {
     out.null = false;
     switch (type) {
@@ -272,6 +273,9 @@ inline void ReadColumn(sqlite3_value* value, int type, ColumnText& out) {
             return;
         case SQLITE_FLOAT:
             out.text = {out.number, esql::NumberText(sqlite3_value_double(value), out.number)};
+            return;
+        case SQLITE_INTEGER:
+            out.text = {out.number, esql::IntegerText(sqlite3_value_int64(value), out.number)};
             return;
         default: {
             const char* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
@@ -287,8 +291,7 @@ inline void ReadColumn(sqlite3_stmt* stmt, int column, ColumnText& out) {
 }
 
 // ReadColumn and PutFetched of a column into v; a value other than NULL goes straight from
-// SQLite's value (its text, or a floating-point value's number text in value), NULL the general
-// way.
+// SQLite's value (its text, or a number's text in value), NULL the general way.
 inline int32_t FetchColumn(sqlite3_stmt* stmt, int column, EsqlVar& v, ColumnText& value, const Connection& c) {
     sqlite3_value* read = sqlite3_column_value(stmt, column);
     const int type = sqlite3_value_type(read);
@@ -300,6 +303,8 @@ inline int32_t FetchColumn(sqlite3_stmt* stmt, int column, EsqlVar& v, ColumnTex
     size_t size = 0;
     if (type == SQLITE_FLOAT) {
         size = esql::NumberText(sqlite3_value_double(read), value.number);
+    } else if (type == SQLITE_INTEGER) {
+        size = esql::IntegerText(sqlite3_value_int64(read), value.number);
     } else {
         text = reinterpret_cast<const char*>(sqlite3_value_text(read));
         size = text ? static_cast<size_t>(sqlite3_value_bytes(read)) : 0;

@@ -4,6 +4,8 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -404,6 +406,87 @@ TEST_F(EsqlTest, ValuesReadAsTheConnectorExpects) {
     EXPECT_STREQ(into[3].data, "Long Name ");
     EXPECT_EQ(*into[3].indicator, 21);
     EXPECT_EQ(*into[2].indicator, 0);
+}
+
+// SQLite's own text of an integer.
+std::string SqliteIntegerText(int64_t value) {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* stmt = nullptr;
+    std::string text = "<none>";
+    if (sqlite3_open(":memory:", &db) == SQLITE_OK && sqlite3_prepare_v2(db, "SELECT ?1", -1, &stmt, nullptr) == SQLITE_OK) {
+        sqlite3_bind_int64(stmt, 1, value);
+        if (sqlite3_step(stmt) == SQLITE_ROW) text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return text;
+}
+
+// An integer value reads as SQLite's text of it, whichever way it is read: stepped, read ahead,
+// cut by a short buffer (with its full length), and in pieces.
+TEST_F(EsqlTest, IntegersReadAsSQLiteWritesThem) {
+    ConnectOrFail(m_area);
+    struct Case {
+        int64_t value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, "0"},
+        {7, "7"},
+        {-7, "-7"},
+        {10, "10"},
+        {99, "99"},
+        {100, "100"},
+        {-100, "-100"},
+        {1000, "1000"},
+        {12345, "12345"},
+        {-9000001, "-9000001"},
+        {1000000000000000000, "1000000000000000000"},
+        {INT64_MAX, "9223372036854775807"},
+        {INT64_MIN + 1, "-9223372036854775807"},
+        {INT64_MIN, "-9223372036854775808"},
+    };
+    Exec("CREATE TABLE ORV.OV_TALLY (SEQ INTEGER NOT NULL PRIMARY KEY, N INTEGER)");
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        // The smallest value has no literal: its magnitude is beyond the largest.
+        const std::string n = cases[i].value == INT64_MIN ? std::string("-9223372036854775807 - 1") : cases[i].text;
+        Exec("INSERT INTO ORV.OV_TALLY (SEQ, N) VALUES (" + std::to_string(i) + ", " + n + ")");
+    }
+    esql_commit(&m_area);
+    EXPECT_EQ(One("SELECT count(*) FROM ORV.OV_TALLY WHERE typeof(N) = 'integer'"), std::to_string(std::size(cases)));
+    Rows want;
+    for (const Case& c : cases) {
+        EXPECT_EQ(SqliteIntegerText(c.value), c.text);
+        want.push_back({c.text});
+    }
+    const std::string sql = "SELECT N FROM ORV.OV_TALLY ORDER BY SEQ";
+    EXPECT_EQ(Query(sql, {}, 1, 4), want);
+
+    for (bool readAhead : {false, true}) {
+        SCOPED_TRACE(readAhead ? "read ahead" : "stepped");
+        Desc into = ResultVars({3}, 1);
+        int32_t query = OpenOnFirstRow("t", sql, into);
+        if (readAhead) Exec("UPDATE ORV.OV_TALLY SET N = N WHERE SEQ = 0");
+        for (size_t r = 0; r < std::size(cases); ++r) {
+            SCOPED_TRACE(cases[r].text);
+            if (r > 0) esql_fetch(&m_area, "t", into.d, 1);
+            ASSERT_EQ(m_area.diag[2], 1) << ErrorText(m_area);
+            const std::string text = cases[r].text;
+            const bool cut = text.size() > 3;
+            EXPECT_EQ(into[0].data, text.substr(0, 3));
+            EXPECT_EQ(into[0].filled, static_cast<int32_t>(std::min<size_t>(text.size(), 3)));
+            EXPECT_EQ(*into[0].indicator, cut ? static_cast<int32_t>(text.size()) : 0);
+            EXPECT_EQ(m_area.diag[3], cut ? 1 : 0);
+            // The rest of it in a piece from the first byte the fetch left.
+            Desc piece = ResultVars({30}, 1);
+            esql_get_piece(&m_area, "t", 0, 3, piece.d);
+            EXPECT_EQ(m_area.code, cut ? ESQL_OK : ESQL_NO_ROW) << ErrorText(m_area);
+            EXPECT_EQ(piece[0].data, cut ? text.substr(3) : std::string());
+        }
+        esql_close(&m_area, "t");
+        esql_drop(&m_area, query);
+        esql_rollback(&m_area);
+    }
 }
 
 // Every fetched variable tells the bytes put into it, and each fetch the values it cut: row by
