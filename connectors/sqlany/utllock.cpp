@@ -36,6 +36,18 @@ std::unique_ptr<FileLock> OpenFile(const std::string& folder, const std::string&
     return FileLock::Open(ov::JoinPath(folder, FileName(name, suffix)), error);
 }
 
+// The record's exclusive holder is in (set before it looks for shared holders) or has left.
+void MarkExclusiveIn(utl_lock* lock, bool in) {
+    if (lock->inWord) lock->inWord->store(in ? 1 : 0, std::memory_order_seq_cst);
+}
+
+// Gives the mutex back; an exclusive holder leaves first.
+void ReleaseMutex(utl_lock* lock) {
+    if (lock->exclusiveHeld) MarkExclusiveIn(lock, false);
+    lock->exclusive->Unlock();
+    lock->exclusiveHeld = false;
+}
+
 }  // namespace
 
 utl_lock::utl_lock() = default;
@@ -65,6 +77,7 @@ utl_lock* utl_lock_create(const char* name, int releaseBetweenPolls, int pollMs,
     if (lock->exclusive) lock->marker = OpenFile(*folder, normal, "_SHR", error);
     if (lock->marker) lock->probe = OpenFile(*folder, normal, "_SHR", error);
     if (!lock->probe) return nullptr;
+    lock->inWord = lock->exclusive->SharedWord();
     std::snprintf(lock->sharedName, sizeof lock->sharedName, "%s_SHR", normal.c_str());
     lock->releaseBetweenPolls = releaseBetweenPolls;
     lock->pollMs = pollMs;
@@ -79,8 +92,17 @@ utl_lock* utl_lock_create(const char* name, int releaseBetweenPolls, int pollMs)
 int utl_lock_shared(utl_lock* lock, int timeoutMs) {
     if (!lock) return 0;
     if (lock->marker->IsHeld()) return 1;
+    // Marked first, then the word: an exclusive acquirer sets the word before it probes, so
+    // either its probe finds this mark or this look finds the word set.
+    if (!lock->exclusiveHeld && lock->inWord) {
+        if (!lock->marker->Lock(FileLock::Mode::shared, std::chrono::milliseconds(-1))) return 0;
+        if (lock->inWord->load(std::memory_order_seq_cst) == 0) return 1;
+        lock->marker->Unlock();
+    }
     if (!lock->exclusiveHeld && !lock->exclusive->Lock(FileLock::Mode::exclusive, std::chrono::milliseconds(timeoutMs)))
         return 0;
+    // Nobody else holds the mutex now: a word still set is a dead holder's (or this record's).
+    MarkExclusiveIn(lock, false);
     // No exclusive acquirer can be probing now: probes happen only while the mutex is held.
     const bool marked = lock->marker->Lock(FileLock::Mode::shared, std::chrono::milliseconds(-1));
     lock->exclusive->Unlock();
@@ -99,6 +121,7 @@ int utl_lock_exclusive(utl_lock* lock, int timeoutMs) {
             if (!lock->exclusive->Lock(FileLock::Mode::exclusive, std::chrono::milliseconds(unlimited ? -1 : remaining)))
                 return 0;
             lock->exclusiveHeld = true;
+            MarkExclusiveIn(lock, true);
             if (!unlimited && remaining > 0) {
                 auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
                 remaining = spent >= remaining ? 0 : remaining - static_cast<int>(spent);
@@ -109,19 +132,13 @@ int utl_lock_exclusive(utl_lock* lock, int timeoutMs) {
             lock->probe->Unlock();
             return 1;
         }
-        if (lock->releaseBetweenPolls) {
-            lock->exclusive->Unlock();
-            lock->exclusiveHeld = false;
-        }
+        if (lock->releaseBetweenPolls) ReleaseMutex(lock);
         if (remaining == 0) break;
         if (!unlimited && remaining < interval) interval = remaining;
         std::this_thread::sleep_for(std::chrono::milliseconds(interval));
         if (!unlimited) remaining -= interval;
     }
-    if (lock->exclusiveHeld) {
-        lock->exclusive->Unlock();
-        lock->exclusiveHeld = false;
-    }
+    if (lock->exclusiveHeld) ReleaseMutex(lock);
     return 0;
 }
 
@@ -132,12 +149,14 @@ int utl_lock_release(utl_lock* lock) {
         return 1;
     }
     if (!lock->exclusiveHeld) return 0;
-    lock->exclusive->Unlock();
-    lock->exclusiveHeld = false;
+    ReleaseMutex(lock);
     return 1;
 }
 
-void utl_lock_free(utl_lock* lock) { std::unique_ptr<utl_lock> owned(lock); }
+void utl_lock_free(utl_lock* lock) {
+    std::unique_ptr<utl_lock> owned(lock);
+    if (lock && lock->exclusiveHeld) MarkExclusiveIn(lock, false);
+}
 
 utl_lock* utl_lock_open_shared(const char* name, int timeoutMs, int& failed) {
     utl_lock* lock = utl_lock_create(name, 0, 1000);

@@ -4,12 +4,17 @@
 // keeps new ones out while it holds it.
 //
 // Each side is a lock file in the user's private lock folder: "<NAME>_EXC" stands for the
-// exclusive mutex (held only for the moment of a shared acquire, or by an exclusive holder) and
-// "<NAME>_SHR" for the shared marker, which every shared holder keeps locked in shared mode. The
-// system drops a process's locks when it ends, however it ends, so a holder that dies never
-// blocks the next one. NAME is the given name cut to 260 characters, each "\" made "_", in upper
+// exclusive mutex (held by an exclusive holder, or for the moment of a shared acquire that finds
+// one may be in) and "<NAME>_SHR" for the shared marker, which every shared holder keeps locked in
+// shared mode. The mutex file's first word, shared by every process, is set while an exclusive
+// holder is in: set before it looks for shared holders, so a shared acquire that marks first and
+// then finds the word clear needs no mutex. The system drops a process's locks when it ends,
+// however it ends, so a holder that dies never blocks the next one (the word it leaves set sends
+// shared acquires through the mutex, which clears it). NAME is the given name cut to 260 characters, each "\" made "_", in upper
 // case; it may hold letters, digits, blanks, "_", "-", "." and non-ASCII characters only.
 #pragma once
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -24,6 +29,7 @@ struct utl_lock {
     std::unique_ptr<ov::FileLock> exclusive;  // the "_EXC" file
     std::unique_ptr<ov::FileLock> marker;     // the "_SHR" file, locked shared while this record holds that side
     std::unique_ptr<ov::FileLock> probe;      // the "_SHR" file, tried by an exclusive acquire
+    std::atomic<uint32_t>* inWord = nullptr;  // the "_EXC" file's shared word; null: always the mutex
     bool exclusiveHeld = false;
 
     utl_lock();

@@ -83,8 +83,9 @@ uint16_t COVWCSqlObj::DoWriteRecord(COVSqlStmt& stmt, unsigned long& rows) {
     OVWCDescriptor descriptor;
     if (uint16_t status = conn->InitBindSqlDA(binds, descriptor, 1, this)) return status;
     const int total = binds ? binds->GetNumBindVars() : 0;
-    const std::string sql =
-        total > 0 && (!descriptor || descriptor->used < total) ? RewriteNoteMarkers(stmt.m_strSql, *binds) : stmt.m_strSql;
+    const bool rewrite = total > 0 && (!descriptor || descriptor->used < total);
+    const std::string rewritten = rewrite ? RewriteNoteMarkers(stmt.m_strSql, *binds) : std::string();
+    const std::string& sql = rewrite ? rewritten : stmt.m_strSql;
 
     if (descriptor) {
         const bool reuse = m_bStmtHeld && m_pHeldConn == conn && m_nHeldGeneration == conn->GetGeneration() &&

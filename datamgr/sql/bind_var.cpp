@@ -10,6 +10,8 @@ COVBindVarArray::~COVBindVarArray() = default;
 
 void COVBindVarArray::AddBindVar(const std::string& value, COVSqlField* field, const std::string& placeholder,
                                  bool secret) {
+    // A statement has a few values: room for them at once rather than growing one by one.
+    if (m_arrBindVars.empty()) m_arrBindVars.reserve(8);
     m_arrBindVars.push_back(std::make_unique<COVBindVar>(value, field, placeholder, secret));
 }
 

@@ -354,7 +354,6 @@ int COVSqlObj::EnumAllSqlFields(int restart, int filter, COVSqlField*& field, in
         }
     }
     if (restart) position = -1;
-    const std::string& base = GetBaseTable();
     while (++position < static_cast<int>(m_arrFieldsInOrder.size())) {
         COVSqlField* f = m_arrFieldsInOrder[static_cast<size_t>(position)];
         if (!f) continue;
@@ -362,7 +361,7 @@ int COVSqlObj::EnumAllSqlFields(int restart, int filter, COVSqlField*& field, in
         if ((filter & kSkipInactive) && f->IsInactive(2)) continue;
         if ((filter & kSkipCalculated) && f->IsCalculated()) continue;
         if ((filter & kSkipSystem) && f->IsSystemField()) continue;
-        if ((filter & kSkipNotBaseTable) && f->GetTableName() != base) continue;
+        if ((filter & kSkipNotBaseTable) && f->GetTableName() != GetBaseTable()) continue;
         if ((filter & kSkipTransCode) && f->IsTransCodeField()) continue;
         field = f;
         return 1;

@@ -299,8 +299,11 @@ uint16_t COVSqlObj::UpdateListRow(int editedOnly) {
     if (!record || !m_pDataList) return 0;
     const int separateExtension = GetExtensionType() == 2;
     // The columns go into the row in one change; their lists keep their room from write to write.
-    thread_local std::vector<int> columns;
-    thread_local std::vector<std::string_view> values;
+    thread_local std::vector<int> keptColumns;
+    thread_local std::vector<std::string_view> keptValues;
+    // Found once: each use of a thread's own variable in a library costs a look-up.
+    std::vector<int>& columns = keptColumns;
+    std::vector<std::string_view>& values = keptValues;
     columns.clear();
     values.clear();
     COVSqlField* field = nullptr;

@@ -439,12 +439,13 @@ uint16_t COVSqlObj::BldSqlLinkSpec(BindVarsPtr& binds) {
 uint16_t COVSqlObj::AddBindVarValue(const std::string& value, BindVarsPtr& binds, COVSqlField* field,
                                     const std::string& placeholder, int noLengthCheck) {
     if (!noLengthCheck && !value.empty()) {
-        const size_t length = ov::CharCount(value);
+        // A text has no more characters than bytes: only a longer one is counted.
+        auto longer = [&value](size_t limit) { return value.size() > limit && ov::CharCount(value) > limit; };
         if (field) {
             if (field->GetDataType() != DTYPE_NOTE &&
-                length > static_cast<size_t>(std::max(0, field->GetDef()->GetTextLength())))
+                longer(static_cast<size_t>(std::max(0, field->GetDef()->GetTextLength()))))
                 return Fail(OVMSG_SQLOBJ_VALUE_TOO_LONG, {field->GetErrorName()});
-        } else if (length > static_cast<size_t>(Style::kMaxFreeBindLength)) {
+        } else if (longer(static_cast<size_t>(Style::kMaxFreeBindLength))) {
             return Fail(OVMSG_SQLOBJ_FREE_VALUE_TOO_LONG);
         }
     }

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -793,11 +794,14 @@ uint16_t COVSqlObj::BldUpdStmt(COVSqlStmtArray& batch, const std::string& now, c
     const std::string* keptUpdated = nullptr;
     record->GetNewFieldData(updatedByField->m_nSlot, keptUpdatedBy);
     record->GetNewFieldData(updatedField->m_nSlot, keptUpdated);
-    const std::unique_ptr<std::string> savedUpdatedBy(keptUpdatedBy ? new std::string(*keptUpdatedBy) : nullptr);
-    const std::unique_ptr<std::string> savedUpdated(keptUpdated ? new std::string(*keptUpdated) : nullptr);
+    // The values before the stamps, put back when nothing is written.
+    auto save = [](const std::string* kept) { return kept ? std::optional<std::string>(*kept) : std::nullopt; };
+    auto saved = [](const std::optional<std::string>& value) { return value ? &*value : nullptr; };
+    const std::optional<std::string> savedUpdatedBy = save(keptUpdatedBy);
+    const std::optional<std::string> savedUpdated = save(keptUpdated);
     const std::string* keptMod = nullptr;
     record->GetNewFieldData(modField->m_nSlot, keptMod);
-    const std::unique_ptr<std::string> savedMod(keptMod ? new std::string(*keptMod) : nullptr);
+    const std::optional<std::string> savedMod = save(keptMod);
 
     const std::string raised = std::to_string(std::strtol(oldModNum.c_str(), nullptr, 10) + 1);
     const std::string loginId = GetLoginId();
@@ -808,8 +812,11 @@ uint16_t COVSqlObj::BldUpdStmt(COVSqlStmtArray& batch, const std::string& now, c
     BindVarsPtr binds = std::make_unique<COVBindVarArray>();
     std::string sets;
     sets.reserve(256);
+    // The columns' values go to whom the write concerns (DescribeWrite): a list collecting the
+    // changes, or the transaction log; nobody else reads them.
+    const bool describe = m_bCachedUpdates ? m_pCachedUpdArray != nullptr : IsChangeLogged() != 0;
     std::vector<WrittenColumn> written;
-    written.reserve(8);
+    if (describe) written.reserve(8);
     int changed = 0;
     const int allColumns = m_pBCDef && m_pBCDef->m_bInsUpdAllCols;
     // The table's fields in the order of their names, walked without a look-up per field.
@@ -835,7 +842,7 @@ uint16_t COVSqlObj::BldUpdStmt(COVSqlStmtArray& batch, const std::string& now, c
         }
         if (!write) continue;
         std::string value = fresh ? *fresh : std::string();
-        written.push_back({field, current ? *current : std::string(), value});
+        if (describe) written.push_back({field, current ? *current : std::string(), value});
         if (uint16_t status = field->ValueToPhys(value, binds, 0, 1)) {
             if (GetErrorCode() != status) SetErrorMsg(status, nullptr, field);
             return status;
@@ -844,9 +851,9 @@ uint16_t COVSqlObj::BldUpdStmt(COVSqlStmtArray& batch, const std::string& now, c
         sets.append(Style::kItemLine).append(field->GetColName()).append(Style::kEquals).append(value);
     }
     if (!m_bForceUpdate && !changed) {
-        record->SetNewFieldData(modField->m_nSlot, savedMod.get());
-        record->SetNewFieldData(updatedByField->m_nSlot, savedUpdatedBy.get());
-        record->SetNewFieldData(updatedField->m_nSlot, savedUpdated.get());
+        record->SetNewFieldData(modField->m_nSlot, saved(savedMod));
+        record->SetNewFieldData(updatedByField->m_nSlot, saved(savedUpdatedBy));
+        record->SetNewFieldData(updatedField->m_nSlot, saved(savedUpdated));
         return 0;
     }
     std::string sql;

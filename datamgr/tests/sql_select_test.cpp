@@ -198,7 +198,8 @@ TEST_F(SqlObjTest, BindValuesAreCheckedAgainstTheFieldLength) {
     COVSqlField* notes = nullptr;
     ASSERT_EQ(obj->GetSqlField("Status", status), 0);  // text length 30
     ASSERT_EQ(obj->GetSqlField("Notes", notes), 0);
-    struct Case { COVSqlField* field; size_t length; int noCheck; uint16_t want; };
+    // The length is in characters: a text of two-byte characters has twice as many bytes.
+    struct Case { COVSqlField* field; size_t length; int noCheck; uint16_t want; const char* unit = "x"; };
     const Case cases[] = {
         {nullptr, 15, 0, 0},
         {nullptr, 16, 0, OVMSG_SQLOBJ_FREE_VALUE_TOO_LONG},
@@ -206,11 +207,18 @@ TEST_F(SqlObjTest, BindValuesAreCheckedAgainstTheFieldLength) {
         {status, 30, 0, 0},
         {status, 31, 0, OVMSG_SQLOBJ_VALUE_TOO_LONG},
         {notes, 20000, 0, 0},                            // note fields are never checked
+        {nullptr, 15, 0, 0, "\xc3\xa9"},
+        {nullptr, 16, 0, OVMSG_SQLOBJ_FREE_VALUE_TOO_LONG, "\xc3\xa9"},
+        {status, 30, 0, 0, "\xc3\xa9"},
+        {status, 31, 0, OVMSG_SQLOBJ_VALUE_TOO_LONG, "\xc3\xa9"},
+        {status, 10, 0, 0, "\xe2\x82\xac"},           // 30 bytes
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.length);
+        SCOPED_TRACE(std::to_string(c.length) + " of " + c.unit);
+        std::string value;
+        for (size_t i = 0; i < c.length; ++i) value += c.unit;
         BindVarsPtr binds;
-        EXPECT_EQ(obj->AddBindVarValue(std::string(c.length, 'x'), binds, c.field, ":1", c.noCheck), c.want);
+        EXPECT_EQ(obj->AddBindVarValue(value, binds, c.field, ":1", c.noCheck), c.want);
         if (c.want == OVMSG_SQLOBJ_VALUE_TOO_LONG) {
             EXPECT_NE(FirstMessageText(*obj).find("Status"), std::string::npos);
         }

@@ -28,6 +28,7 @@ struct Statement {
     sqlite3_stmt* stmt = nullptr;  // none for the variable statements
     bool cursorOpen = false;       // an open cursor steps stmt
     bool pragma = false;           // may change the file's journal mode when a cursor runs it
+    bool change = false;           // INSERT, UPDATE, DELETE or REPLACE: tells the rows it changed
     ~Statement() { sqlite3_finalize(stmt); }
 };
 
@@ -342,7 +343,7 @@ bool Bind(EsqlArea* area, Connection& c, sqlite3_stmt* stmt, const esql::Transla
         return false;
     }
     int index = 0;
-    auto bind = [&](const Value& v) {
+    auto bindText = [&](const std::string* v) {
         ++index;
         int rc = v ? sqlite3_bind_text(stmt, index, v->data(), static_cast<int>(v->size()), SQLITE_TRANSIENT)
                    : sqlite3_bind_null(stmt, index);
@@ -355,9 +356,11 @@ bool Bind(EsqlArea* area, Connection& c, sqlite3_stmt* stmt, const esql::Transla
             Fail(area, ESQL_BAD_CALL, ov::Format("value %d is neither a text nor a number variable", i + 1));
             return false;
         }
-        const Value value = VarValue(var);
+        // The variable's own bytes, which SQLite copies.
+        const bool null = var.indicator && *var.indicator < 0;
+        const std::string_view value(var.data, null ? 0 : strnlen(var.data, static_cast<size_t>(var.length)));
         esql::MarkerNumber number;
-        if (var.type == ESQL_NUMBER && value && esql::ReadMarkerNumber(*value, number)) {
+        if (var.type == ESQL_NUMBER && !null && esql::ReadMarkerNumber(value, number)) {
             ++index;
             const int rc = number.integer ? sqlite3_bind_int64(stmt, index, number.whole)
                                           : sqlite3_bind_double(stmt, index, number.real);
@@ -367,7 +370,13 @@ bool Bind(EsqlArea* area, Connection& c, sqlite3_stmt* stmt, const esql::Transla
             }
             continue;
         }
-        if (!bind(value)) return false;
+        ++index;
+        const int rc = null ? sqlite3_bind_null(stmt, index)
+                            : sqlite3_bind_text(stmt, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+        if (rc != SQLITE_OK) {
+            FailSqlite(area, c, rc);
+            return false;
+        }
     }
     for (const std::string& name : t.variables) {
         auto it = c.variables.find(name);
@@ -375,7 +384,7 @@ bool Bind(EsqlArea* area, Connection& c, sqlite3_stmt* stmt, const esql::Transla
             Fail(area, ESQL_ERROR, "there is no variable " + name);
             return false;
         }
-        if (!bind(it->second)) return false;
+        if (!bindText(it->second ? &*it->second : nullptr)) return false;
     }
     return true;
 }
@@ -529,7 +538,7 @@ void Run(EsqlArea* area, Connection& c, Statement& s, const EsqlDescriptor* bind
         sqlite3_reset(s.stmt);
         return;
     }
-    if (IsChange(t)) {
+    if (s.change) {
         area->diag[2] = static_cast<int32_t>(sqlite3_changes64(c.db));
         if (area->diag[2] == 0) area->code = ESQL_NO_ROW;
     }
@@ -561,6 +570,7 @@ int32_t Prepare(EsqlArea* area, Connection& c, const char* sql) {
             return 0;
         }
         s->pragma = ov::StartsWithNoCase(ov::TrimLeft(s->translation.sql), "PRAGMA");
+        s->change = IsChange(s->translation);
     }
     int32_t number = c.nextStatement++;
     c.statements[number] = std::move(s);

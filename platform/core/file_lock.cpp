@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -97,7 +98,25 @@ std::unique_ptr<FileLock> FileLock::Open(const std::string& path, std::string& e
     return std::unique_ptr<FileLock>(new FileLock(fd));
 }
 
-FileLock::~FileLock() { close(m_fd); }
+FileLock::~FileLock() {
+    if (m_mapped) munmap(m_mapped, sizeof(std::atomic<uint32_t>));
+    close(m_fd);
+}
+
+std::atomic<uint32_t>* FileLock::SharedWord() {
+    using Word = std::atomic<uint32_t>;
+    static_assert(Word::is_always_lock_free, "the shared word is used by other processes");
+    if (!m_mapped) {
+        struct stat st{};
+        if (fstat(m_fd, &st) != 0) return nullptr;
+        // Growing a file that holds the word already leaves it as it is.
+        if (st.st_size < static_cast<off_t>(sizeof(Word)) && ftruncate(m_fd, sizeof(Word)) != 0) return nullptr;
+        void* mapped = mmap(nullptr, sizeof(Word), PROT_READ | PROT_WRITE, MAP_SHARED, m_fd, 0);
+        if (mapped == MAP_FAILED) return nullptr;
+        m_mapped = mapped;
+    }
+    return static_cast<Word*>(m_mapped);
+}
 
 bool FileLock::TryLock(Mode mode) {
     int op = (mode == Mode::shared ? LOCK_SH : LOCK_EX) | LOCK_NB;

@@ -2,7 +2,9 @@
 // it, and the system drops it when that object is closed or its process ends, however it ends.
 // Lock files live in the user's private lock folder.
 #pragma once
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,11 +34,16 @@ public:
     bool Lock(Mode mode, std::chrono::milliseconds timeout);
     void Unlock();
     bool IsHeld() const { return m_held; }
+    // A word that every open lock object of the same file shares, in any process: the file's
+    // first bytes mapped into memory, the file grown to hold them (never shrunk). It starts at 0
+    // in a new file. Null when the file cannot be mapped.
+    std::atomic<uint32_t>* SharedWord();
 
 private:
     explicit FileLock(int fd) : m_fd(fd) {}
     int m_fd;
     bool m_held = false;
+    void* m_mapped = nullptr;
 };
 
 }  // namespace ov

@@ -150,6 +150,25 @@ TEST_F(UtlLockTest, TheExclusiveSideWaitsForASharedHolderInAnotherProcess) {
     utl_lock_close(lock);
 }
 
+TEST_F(UtlLockTest, AnExclusiveHolderInAnotherProcessKeepsSharedOperationsOut) {
+    const char* name = "Two\\Processes\\throttle";
+    StartHolder("exclusive", name, "holder");
+    utl_lock* lock = utl_lock_create(name, 1, 20);
+    ASSERT_TRUE(lock);
+    EXPECT_EQ(utl_lock_shared(lock, 0), 0);
+    auto start = Clock::now();
+    EXPECT_EQ(utl_lock_shared(lock, 100), 0);
+    EXPECT_GE(MsSince(start), 100);
+    // Waiting without limit, the shared side comes only after the holder lets go; from then on
+    // each shared acquire goes at once.
+    std::filesystem::remove(HoldFile("holder"));
+    EXPECT_EQ(utl_lock_shared(lock, -1), 1);
+    EXPECT_TRUE(Releasing("holder"));
+    EXPECT_EQ(utl_lock_release(lock), 1);
+    EXPECT_EQ(utl_lock_shared(lock, 0), 1);
+    utl_lock_close(lock);
+}
+
 TEST_F(UtlLockTest, AKilledHolderBlocksNobody) {
     struct Case {
         const char* holderSide;
