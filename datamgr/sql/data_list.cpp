@@ -22,7 +22,9 @@ void COVDataList::DeleteOwnRows() {
 
 uint16_t COVDataList::NoRow() { return Fail(OVMSG_DATALIST_NO_ROW); }
 
-char* COVDataList::CutBlock(size_t bytes) {
+// Inline (also below): the fetch calls these for every row, and a call within the library
+// costs more than they do.
+inline char* COVDataList::CutBlock(size_t bytes) {
     // Blocks stay 4-byte aligned for their header.
     bytes = (bytes + 3) & ~size_t{3};
     if (bytes > m_nChunkFree) {
@@ -60,8 +62,11 @@ template <typename End>
 void PutEnds(char* ends, const std::string_view* values, uint32_t n, uint32_t empty, char* out) {
     uint32_t end = 0;
     for (uint32_t i = 0; i < n; ++i) {
-        OVCopyShort(out + end, values[i].data(), values[i].size());
-        end += static_cast<uint32_t>(values[i].size());
+        // Read once: the copy's stores might otherwise be the views'.
+        const char* data = values[i].data();
+        const size_t size = values[i].size();
+        OVCopyShort(out + end, data, size);
+        end += static_cast<uint32_t>(size);
         const auto e = static_cast<End>(end);
         std::memcpy(ends + sizeof(End) * i, &e, sizeof e);
     }
@@ -81,15 +86,15 @@ void ViewsOf(const char* ends, const char* text, int n, std::string_view* out) {
 
 }  // namespace
 
-uint32_t COVDataList::HeadOf(const char* row) {
+inline uint32_t COVDataList::HeadOf(const char* row) {
     uint32_t head = 0;
     std::memcpy(&head, row, sizeof head);
     return head;
 }
 
-size_t COVDataList::EndWidth(const char* row) { return WidthOf((HeadOf(row) & kWidthMask) >> kWidthShift); }
+inline size_t COVDataList::EndWidth(const char* row) { return WidthOf((HeadOf(row) & kWidthMask) >> kWidthShift); }
 
-COVDataList::Row COVDataList::MakeRow(const std::string_view* values, int columns, bool own) {
+inline COVDataList::Row COVDataList::MakeRow(const std::string_view* values, int columns, bool own) {
     // Without values every column is empty.
     const auto n = static_cast<uint32_t>(columns > 0 && values ? columns : 0);
     const auto empty = static_cast<uint32_t>(columns > 0 ? columns : 0) - n;
@@ -115,7 +120,7 @@ COVDataList::Row COVDataList::MakeRow(const std::string_view* values, int column
     return row;
 }
 
-int COVDataList::ColumnsOf(const char* row) { return static_cast<int>(HeadOf(row) & ~(kOwnBlock | kWidthMask)); }
+inline int COVDataList::ColumnsOf(const char* row) { return static_cast<int>(HeadOf(row) & ~(kOwnBlock | kWidthMask)); }
 
 size_t COVDataList::SizeOf(const char* row) {
     const auto n = static_cast<size_t>(ColumnsOf(row));
@@ -124,7 +129,7 @@ size_t COVDataList::SizeOf(const char* row) {
     return (sizeof(uint32_t) + width * n + end + 3) & ~size_t{3};
 }
 
-std::string_view COVDataList::ColumnOf(const char* row, int column) {
+inline std::string_view COVDataList::ColumnOf(const char* row, int column) {
     const int n = ColumnsOf(row);
     if (column < 0 || column >= n) return {};
     const size_t width = EndWidth(row);
@@ -163,7 +168,7 @@ void COVDataList::CompactChunks() {
     m_pCurrentRow = m_nCurrentRow >= 0 ? m_arrRows[static_cast<size_t>(m_nCurrentRow)] : nullptr;
 }
 
-void COVDataList::PutRow(Row row, int at) {
+inline void COVDataList::PutRow(Row row, int at) {
     if (at >= GetNumRows()) {
         m_arrRows.push_back(row);
         // The new last row (the fetch) is current without looking it up.
@@ -180,7 +185,7 @@ void COVDataList::PutRow(Row row, int at) {
     SetCurrent(at);
 }
 
-void COVDataList::SetCurrent(int index) {
+inline void COVDataList::SetCurrent(int index) {
     if (index < 0 || index >= GetNumRows()) {
         m_nCurrentRow = -1;
         m_pCurrentRow = nullptr;
@@ -293,7 +298,7 @@ uint16_t COVDataList::SetDataValues(const int* columns, const std::string_view* 
     return 0;
 }
 
-uint32_t COVDataList::HashId(std::string_view id) {
+inline uint32_t COVDataList::HashId(std::string_view id) {
     // The ids are short: the name hash reads them eight bytes at a time; a full mix after it
     // spreads ids that differ only in their last characters over the low bits the table uses.
     uint64_t h = COVFieldIndex::Hash(id);
@@ -305,7 +310,7 @@ uint32_t COVDataList::HashId(std::string_view id) {
     return static_cast<uint32_t>(h);
 }
 
-size_t COVDataList::FindIdSlot(std::string_view id, uint32_t hash) const {
+inline size_t COVDataList::FindIdSlot(std::string_view id, uint32_t hash) const {
     const size_t mask = m_idSlots.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
         const IdSlot& slot = m_idSlots[i];

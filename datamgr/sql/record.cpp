@@ -11,10 +11,6 @@ std::unique_ptr<std::string> CopyOf(const std::string* value) {
     return value ? std::make_unique<std::string>(*value) : nullptr;
 }
 
-// The value into the string when it is at least as long: a fetch fills every row so, the values
-// mostly of the lengths of the row before.
-bool AssignInPlace(std::string* held, std::string_view value) { return held && OVAssignInPlace(*held, value); }
-
 }  // namespace
 
 COVRecord::COVRecord() = default;
@@ -105,11 +101,6 @@ void COVRecord::SetFieldData(int16_t slot, const std::string* value) { SetSlot(m
 
 void COVRecord::KeepFieldData(int count) { m_arrValues.resize(static_cast<size_t>(count > 0 ? count : 0)); }
 
-void COVRecord::RefillFieldData(int count) {
-    if (m_arrValues.empty()) m_arrValues.swap(m_arrParked);
-    KeepFieldData(count);
-}
-
 void COVRecord::AssignNewFieldData(int16_t slot, std::string_view value) {
     if (slot < 0) return;
     const auto index = static_cast<size_t>(slot);
@@ -132,31 +123,33 @@ void COVRecord::FillFieldData(const COVFieldFill* fills, size_t count, const std
     // The slots read once, and again after a slot was grown.
     std::unique_ptr<std::string>* slots = m_arrValues.data();
     size_t slotCount = m_arrValues.size();
-    std::unique_ptr<std::string>* parked = m_arrParked.data();
-    const size_t parkedCount = m_arrParked.size();
     for (const COVFieldFill* fill = fills; fill != fills + count; ++fill) {
         // A negative slot fails the bound check as a huge index.
         const auto index = static_cast<size_t>(fill->slot);
         const std::string_view value = columns[fill->column];
-        if (index < slotCount) {
-            std::unique_ptr<std::string>& held = slots[index];
-            // A recycled record's slot takes back the string it held.
-            if (!held && index < parkedCount) held = std::move(parked[index]);
-            if (AssignInPlace(held.get(), value)) continue;
-            if (held) {
-                held->assign(value.data(), value.size());
-                continue;
+        std::string* held = index < slotCount ? slots[index].get() : nullptr;
+        if (held) {
+            const size_t size = held->size();
+            // Cut first, then the bytes: the string's length is not read again after the copy.
+            if (value.size() <= size) {
+                held->erase(value.size());
+                OVCopyShort(held->data(), value.data(), value.size());
+            } else {
+                // The bytes the string has room for in place, the rest appended (no reallocation
+                // while the capacity holds it).
+                OVCopyShort(held->data(), value.data(), size);
+                held->append(value.data() + size, value.size() - size);
             }
+            continue;
         }
+        // A slot past the end or without a string (a recycled record's slot takes back the
+        // string it parked).
         AssignNewFieldData(fill->slot, value);
         slots = m_arrValues.data();
         slotCount = m_arrValues.size();
     }
 }
 
-void COVRecord::ClearFieldData(int16_t slot) {
-    if (slot >= 0 && static_cast<size_t>(slot) < m_arrValues.size()) m_arrValues[static_cast<size_t>(slot)].reset();
-}
 void COVRecord::SetNewFieldData(int16_t slot, const std::string* value) { SetSlot(m_arrNewValues, slot, value); }
 
 void COVRecord::CopyRecord(const COVRecord& other, int emptyFirst) {

@@ -59,7 +59,10 @@ public:
     void KeepFieldData(int count);
     // KeepFieldData for a fill that gives each of the count slots a value or none: a recycled
     // record takes the strings it parked back at once, whatever they held.
-    void RefillFieldData(int count);
+    void RefillFieldData(int count) {
+        if (m_arrValues.empty()) m_arrValues.swap(m_arrParked);
+        if (m_arrValues.size() != static_cast<size_t>(count > 0 ? count : 0)) KeepFieldData(count);
+    }
     // The slot's value set to a copy of value, reusing the slot's string; grows like SetFieldData.
     // value must not show a slot's own string.
     void AssignFieldData(int16_t slot, std::string_view value);
@@ -67,7 +70,9 @@ public:
     // column the fills name: a record filled from a row in one call.
     void FillFieldData(const COVFieldFill* fills, size_t count, const std::string_view* columns);
     // The slot holds no value.
-    void ClearFieldData(int16_t slot);
+    void ClearFieldData(int16_t slot) {
+        if (slot >= 0 && static_cast<size_t>(slot) < m_arrValues.size()) m_arrValues[static_cast<size_t>(slot)].reset();
+    }
 
     // Copies the flags, the number, the language and every current and new value slot by slot.
     void CopyRecord(const COVRecord& other, int emptyFirst);

@@ -1027,6 +1027,11 @@ private:
     std::vector<COVFieldFill> m_arrFillSlots;  // the select list's fields with a slot and a column
     // The date and time fields among them, whose slots take only their part of a date-time.
     std::vector<std::pair<COVFieldFill, uint16_t>> m_arrFillDateParts;
+    // m_arrFillSlots but the date parts, which are filled from m_arrFillPartViews by
+    // m_arrFillPartSlots (the n-th part's column is n): each slot is filled once.
+    std::vector<COVFieldFill> m_arrFillWhole;
+    std::vector<COVFieldFill> m_arrFillPartSlots;
+    std::vector<std::string_view> m_arrFillPartViews;
     std::vector<std::string_view> m_arrFillViews;  // the current row's columns up to the last filled
     std::vector<int16_t> m_arrFillEmptySlots;  // every other slot below the field count
     int m_nFillSlotCount = 0;

@@ -343,10 +343,14 @@ void COVSqlObj::FillRecordFrom(COVRecord* record, const std::vector<std::string_
             m_arrFillViews[column] = std::string_view();
         columns = &m_arrFillViews;
     }
-    record->FillFieldData(m_arrFillSlots.data(), m_arrFillSlots.size(), columns->data());
+    record->FillFieldData(m_arrFillWhole.data(), m_arrFillWhole.size(), columns->data());
+    if (m_arrFillDateParts.empty()) return;
     // Styles may select a date or a time column as a date-time: the field's part, as the row reads.
-    for (const auto& [fill, type] : m_arrFillDateParts)
-        record->AssignFieldData(fill.slot, OVDateTimePart(type, (*columns)[static_cast<size_t>(fill.column)]));
+    for (size_t i = 0; i < m_arrFillDateParts.size(); ++i) {
+        const auto& [fill, type] = m_arrFillDateParts[i];
+        m_arrFillPartViews[i] = OVDateTimePart(type, (*columns)[static_cast<size_t>(fill.column)]);
+    }
+    record->FillFieldData(m_arrFillPartSlots.data(), m_arrFillPartSlots.size(), m_arrFillPartViews.data());
 }
 
 uint16_t COVSqlObj::DoAddListRow(COVRecord* record, int& added) {
@@ -357,9 +361,12 @@ uint16_t COVSqlObj::DoAddListRow(COVRecord* record, int& added) {
     const bool emptied = CheckRelatedJoins();
     FillRecordFrom(record, emptied ? nullptr : &m_arrFetchValues);
     if (m_bFillSlotsStale) BuildFillSlots();
-    // The id as a view into the new row; a copy while in-memory searches run, which may move in
-    // the list.
-    const std::string_view rowId = m_nFillIdColumn >= 0 ? m_pDataList->DataView(m_nFillIdColumn) : std::string_view();
+    // The id as a view into the fetched texts (the new row's unless a join emptied some, then into
+    // the row); a copy while in-memory searches run, which may move in the list.
+    const auto idColumn = static_cast<size_t>(m_nFillIdColumn);
+    const std::string_view rowId = m_nFillIdColumn < 0 ? std::string_view()
+                                   : !emptied && idColumn < m_arrFetchValues.size() ? m_arrFetchValues[idColumn]
+                                                                                    : m_pDataList->DataView(m_nFillIdColumn);
     const std::string copied = RowEvalNeeded() ? std::string(rowId) : std::string();
     const std::string_view id = copied.empty() ? rowId : copied;
     if (!m_mapPutIds.empty() && m_mapPutIds.count(std::string(id))) return m_pDataList->DeleteRow();

@@ -25,6 +25,16 @@ void COVSqlObj::BuildFillSlots() {
         if (field->m_nSlot < m_nFillSlotCount) filled[static_cast<size_t>(field->m_nSlot)] = 1;
     }
     m_arrFillViews.assign(columns, std::string_view());
+    m_arrFillWhole.clear();
+    m_arrFillPartSlots.clear();
+    for (const COVFieldFill& fill : m_arrFillSlots) {
+        const bool part = std::any_of(m_arrFillDateParts.begin(), m_arrFillDateParts.end(),
+                                      [&](const auto& date) { return date.first.slot == fill.slot; });
+        if (!part) m_arrFillWhole.push_back(fill);
+    }
+    for (const auto& [fill, type] : m_arrFillDateParts)
+        m_arrFillPartSlots.push_back({fill.slot, static_cast<int16_t>(m_arrFillPartSlots.size())});
+    m_arrFillPartViews.assign(m_arrFillPartSlots.size(), std::string_view());
     for (int slot = 0; slot < m_nFillSlotCount; ++slot)
         if (!filled[static_cast<size_t>(slot)]) m_arrFillEmptySlots.push_back(static_cast<int16_t>(slot));
     COVSqlField* idField = nullptr;

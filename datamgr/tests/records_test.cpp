@@ -499,6 +499,44 @@ TEST(RecordTest, FilledSlotsReadBackTheirColumns) {
     }
 }
 
+// A fill gives a slot that holds a string the value whatever the string held before: shorter,
+// as long, longer within the string's room (the string keeps its bytes' buffer) and longer than
+// its room; each slot keeps its string object.
+TEST(RecordTest, AFillReplacesWhatASlotsStringHeldOfAnyLength) {
+    struct Case { size_t held; size_t value; };
+    const Case cases[] = {
+        {0, 0}, {0, 1}, {1, 0}, {3, 7}, {7, 3}, {8, 8}, {5, 15}, {15, 16}, {16, 15},
+        {10, 17}, {17, 10}, {20, 31}, {31, 40}, {40, 1}, {2, 200}, {200, 199},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.held) + " -> " + std::to_string(c.value));
+        COVRecord r;
+        r.KeepFieldData(2);
+        const COVFieldFill fills[] = {{1, 0}, {0, 1}};
+        const std::string heldText(c.held, 'h');
+        const std::string_view before[] = {heldText, "other"};
+        r.FillFieldData(fills, std::size(fills), before);
+        const std::string* held = nullptr;
+        r.GetFieldData(1, held);
+        ASSERT_NE(held, nullptr);
+        const char* bytes = held->data();
+        const size_t room = held->capacity();
+        std::string valueText;
+        for (size_t i = 0; i < c.value; ++i) valueText += static_cast<char>('a' + i % 26);
+        const std::string_view after[] = {valueText, "o"};
+        r.FillFieldData(fills, std::size(fills), after);
+        const std::string* value = nullptr;
+        r.GetFieldData(1, value);
+        EXPECT_EQ(value, held);
+        EXPECT_EQ(*value, valueText);
+        EXPECT_EQ(value->c_str()[value->size()], '\0');
+        if (c.value <= room) {
+            EXPECT_EQ(value->data(), bytes);
+        }
+        EXPECT_EQ(Slots(r), "o," + valueText);
+    }
+}
+
 // A recycled record reads as a new one: no value, no new value, flags, number and language reset;
 // the fills that follow reuse the strings it held, slot by slot, and read back their columns.
 TEST(RecordTest, ARecycledRecordReadsAsNewAndItsFillsReuseItsStrings) {

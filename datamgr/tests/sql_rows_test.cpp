@@ -580,6 +580,56 @@ TEST_F(RowsTest, ADateTimeColumnReadsAsDateOrTimeByTheFieldsType) {
     }
 }
 
+// The record the fetch fills row by row (Home, then NextRecord) takes each date or time field's
+// part of a date-time column, its slot's string reused from the row before whatever the part's
+// length, and the date-time field the whole text.
+TEST_F(RowsTest, TheFetchedRecordTakesTheDateAndTimePartsOfEachRow) {
+    struct Case { const char* stored; const char* date; const char* time; };
+    const Case cases[] = {
+        {"03/05/2024 10:20:30", "03/05/2024", "10:20:30"},
+        {"1/2/2024 9:05", "1/2/2024", "9:05"},
+        {"", "", ""},
+        {"12/31/2023 23:59:59.500", "12/31/2023", "23:59:59.500"},
+        {"03/05/2024", "03/05/2024", "03/05/2024"},
+        {" 10:20:30", " 10:20:30", " 10:20:30"},
+    };
+    for (uint16_t style : {1, 2}) {
+        SCOPED_TRACE(style);
+        Script().SetSqlStyle(style);
+        std::vector<Row> rows;
+        for (size_t i = 0; i < std::size(cases); ++i)
+            rows.push_back(RowOf({{"Id", IdOf(static_cast<int>(i))},
+                                  {"Start", cases[i].stored},
+                                  {"Start Date", cases[i].stored},
+                                  {"Start Time", cases[i].stored}}));
+        Script().AddRows(StatementOf(), rows);
+        SqlObjPtr obj = NewObj("Item");
+        ASSERT_EQ(obj->Execute(0, 0, 0), 0);
+        COVRecord record;
+        uint16_t status = obj->Home(&record);
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            SCOPED_TRACE(cases[i].stored);
+            ASSERT_EQ(status, 0) << FirstMessageText(*obj);
+            const std::pair<const char*, std::string> wanted[] = {{"Start Date", cases[i].date},
+                                                                  {"Start Time", cases[i].time},
+                                                                  {"Start", cases[i].stored},
+                                                                  {"Id", IdOf(static_cast<int>(i))}};
+            for (const auto& [name, want] : wanted) {
+                EXPECT_EQ(Value(*obj, &record, name), want) << name;
+                // The record's own slot, as the fill left it.
+                COVSqlField* field = nullptr;
+                ASSERT_EQ(obj->GetSqlField(name, field), 0);
+                const std::string* held = nullptr;
+                record.GetFieldData(field->m_nSlot, held);
+                ASSERT_NE(held, nullptr) << name;
+                EXPECT_EQ(*held, want) << name;
+            }
+            status = obj->NextRecord(&record);
+        }
+        EXPECT_EQ(status, OVMSG_ROWS_AT_END);
+    }
+}
+
 TEST_F(RowsTest, FieldExpressionsAndSystemValues) {
     COVSqlObj::SetSessionValueReader([](COVModelPhysDef*, int which, std::string& text) {
         const std::map<int, std::string> values = {
