@@ -13,13 +13,17 @@
 // Inlined where they are called: each read of a value takes them, and a call costs more than
 // what they do.
 
-// The stored field of that name in obj, or null for an unknown field and every other kind.
-[[gnu::always_inline]] inline COVSqlField* OVStoredField(const COVSqlObj& obj, std::string_view name) {
-    COVSqlField* field = obj.m_fieldsByName.Find(name);
+// The field itself when it is a stored one (field may be null), else null.
+[[gnu::always_inline]] inline COVSqlField* OVIfStored(COVSqlField* field) {
     const COVSqlFieldDef* def = field ? field->GetDef() : nullptr;
     if (!def || field->m_bUnavailable || def->m_bMultiValued || def->m_bCalculated || !def->m_transType.empty())
         return nullptr;
     return field;
+}
+
+// The stored field of that name in obj, or null for an unknown field and every other kind.
+[[gnu::always_inline]] inline COVSqlField* OVStoredField(const COVSqlObj& obj, std::string_view name) {
+    return OVIfStored(obj.m_fieldsByName.Find(name));
 }
 
 // The value record holds in the field's slot: its new value while obj writes it, else its
