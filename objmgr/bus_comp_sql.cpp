@@ -162,12 +162,12 @@ uint16_t COVBusComp::SqlFieldValue(COVRecord* record, std::string_view field, st
     // looked for first where the reads before leave it); the caller's string takes it in place
     // where it is long enough.
     if (record)
-        if (const COVSqlField* stored = OVIfStored(m_fieldReads.Find(m_pSqlObj->m_fieldsByName, name)))
-            if (const std::string* held = OVHeldValue(*m_pSqlObj, record, stored->m_nSlot)) {
-                if (!OVAssignInPlace(value, *held)) value = *held;
-                ClearOwnErrors();
-                return 0;
-            }
+        if (const std::string* held =
+                OVStoredValueOf(*m_pSqlObj, record, m_fieldReads.Find(m_pSqlObj->m_fieldsByName, name))) {
+            if (!OVAssignInPlace(value, *held)) value = *held;
+            ClearOwnErrors();
+            return 0;
+        }
     value.clear();
     OV_BRIDGE(FieldValue(record, name, value));
 }

@@ -37,9 +37,16 @@
     return held;
 }
 
-// The value record (not null) holds for the stored field of that name; null where the field's
-// kind or a slot without value leaves the reading to COVSqlObj::FieldValue.
-[[gnu::always_inline]] inline const std::string* OVStoredValue(const COVSqlObj& obj, const COVRecord* record, std::string_view name) {
-    const COVSqlField* field = OVStoredField(obj, name);
+// The value record (not null) holds for found, the field obj's index finds for a name (may be
+// null); null where the field's kind or a slot without value leaves the reading to
+// COVSqlObj::FieldValue.
+[[gnu::always_inline]] inline const std::string* OVStoredValueOf(const COVSqlObj& obj, const COVRecord* record,
+                                                                 COVSqlField* found) {
+    const COVSqlField* field = OVIfStored(found);
     return field ? OVHeldValue(obj, record, field->m_nSlot) : nullptr;
+}
+
+// The same for the field of that name.
+[[gnu::always_inline]] inline const std::string* OVStoredValue(const COVSqlObj& obj, const COVRecord* record, std::string_view name) {
+    return OVStoredValueOf(obj, record, obj.m_fieldsByName.Find(name));
 }
