@@ -25,6 +25,7 @@
 
 #include "datamgr/repository/ov_object.h"
 #include "datamgr/sql/record.h"
+#include "objmgr/field_reads.h"
 #include "objmgr/om_messages.h"
 
 class COVAssocList;
@@ -750,6 +751,8 @@ protected:
     int m_bBounded = 0;
     std::string m_strName;
     std::string m_strPrimaryFlagField;
+    // The SQL object's fields as the bridge's reads of values found them last.
+    COVFieldReads m_fieldReads;
     int m_nWSReadRegistration = -1;
     COVRecord* m_pRecordBeingRead = nullptr;
     int m_nFieldListChanges = 0;

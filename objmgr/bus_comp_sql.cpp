@@ -158,10 +158,12 @@ uint16_t COVBusComp::SqlFieldValue(COVRecord* record, std::string_view field, st
         value.assign(1, id == primary ? 'Y' : 'N');
         return SetStatus(0, nullptr);
     }
-    // A stored field's value straight from the record, as the SQL object reads it; the caller's
-    // string takes it in place where it is long enough.
+    // A stored field's value straight from the record, as the SQL object reads it (the field
+    // looked for first where the reads before leave it); the caller's string takes it in place
+    // where it is long enough.
     if (record)
-        if (const std::string* held = OVStoredValue(*m_pSqlObj, record, name)) {
+        if (const std::string* held =
+                OVStoredValueOf(*m_pSqlObj, record, m_fieldReads.Find(m_pSqlObj->m_fieldsByName, name))) {
             if (!OVAssignInPlace(value, *held)) value = *held;
             ClearOwnErrors();
             return 0;

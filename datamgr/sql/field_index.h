@@ -18,12 +18,23 @@ public:
         Slot& slot = m_slots[Probe(name, hash)];
         if (!slot.field) ++m_nUsed;
         slot = Slot{hash, name, field};
+        m_nStamp = NextStamp();
     }
     // The field of that name, or null; inlined, as every read of a value by name takes it.
     [[gnu::always_inline]] COVSqlField* Find(std::string_view name) const {
         if (m_slots.empty()) return nullptr;
         return m_slots[Probe(name, Hash(name))].field;
     }
+    // The same, with the index's own view of the name (valid while the index holds it).
+    [[gnu::always_inline]] COVSqlField* Find(std::string_view name, std::string_view& held) const {
+        if (m_slots.empty()) return nullptr;
+        const Slot& slot = m_slots[Probe(name, Hash(name))];
+        held = slot.name;
+        return slot.field;
+    }
+    // Taken anew by every put from one count of the process, never 0: while an index shows the
+    // stamp a name was found under, the name finds the same field (whatever index it was in).
+    uint64_t Stamp() const { return m_nStamp; }
 
     // The names are short: eight bytes at a time, each word mixed in by a multiplication, the
     // last word read overlapping the one before it; the length tells such names apart.
@@ -94,6 +105,9 @@ private:
             if (slot.field) Put(slot.name, slot.field);
     }
 
+    static uint64_t NextStamp();
+
     std::vector<Slot> m_slots;
     size_t m_nUsed = 0;
+    uint64_t m_nStamp = 0;
 };

@@ -3,6 +3,7 @@
 #include "datamgr/sql/sql_obj.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "common/datum.h"
 #include "common/string_utils.h"
@@ -310,6 +311,11 @@ void COVSqlObj::Release() {
 }
 
 // --- Fields ----------------------------------------------------------------------------------
+
+uint64_t COVFieldIndex::NextStamp() {
+    static std::atomic<uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 void COVSqlObj::AddSqlField(COVSqlFieldDef* def, int outside, int unavailable) {
     auto field = std::make_unique<COVSqlField>(def, this);

@@ -1002,6 +1002,19 @@ private:
         if (m_strRowsIdField.empty()) m_strRowsIdField = GetLocalString(OVSTR_ROWS_ID_FIELD);
         return m_strRowsIdField;
     }
+    // The field of that name, as the index finds it: kept while the index keeps its stamp.
+    COVSqlField* RowsIdSqlField() {
+        const std::string& name = RowsIdField();
+        if (m_rowsIdField.stamp != m_fieldsByName.Stamp() || name.empty())
+            m_rowsIdField = {m_fieldsByName.Stamp(), m_fieldsByName.Find(name)};
+        return m_rowsIdField.field;
+    }
+    struct {
+        uint64_t stamp = 0;
+        COVSqlField* field = nullptr;
+    } m_rowsIdField;
+    // Record's registration (here or with another object) undone.
+    void LeaveRegistration(COVRecord* record);
     // The parent's InvalMvgCalcs for a multi-value-group child.
     uint16_t InvalParentMvgCalcs(int skipDependants);
     // Reads the row of rowId by its own statement into the list and record.

@@ -15,6 +15,7 @@
 #include "datamgr/sql/sql_field.h"
 #include "datamgr/sql/sql_obj.h"
 #include "datamgr/sql/stored_value.h"
+#include "platform/core/short_copy.h"
 
 namespace {
 
@@ -23,17 +24,27 @@ constexpr int kLimitedSearchRows = 200;
 
 }  // namespace
 
-uint16_t COVSqlObj::RegisterRowRecord(COVRecord* record) {
-    if (!record) return 0;
-    std::string id;
-    // A stored id is read from the current row's column as FieldValue reads it without a record.
-    const COVSqlField* field = OVStoredField(*this, RowsIdField());
-    if (field && !m_pEditRecord && !field->GetDef()->m_bExtensionField && m_pDataList && m_pDataList->HasCurrentRow())
-        id.assign(OVDateTimePart(field->GetDataType(), m_pDataList->DataView(field->m_nColumn)));
-    else if (uint16_t status = FieldValue(nullptr, RowsIdField(), id))
-        return status;
+void COVSqlObj::LeaveRegistration(COVRecord* record) {
     if (record->m_pSqlObj && record->m_pSqlObj != this) record->m_pSqlObj->UnRegisterRecord(record);
     if (record->m_pSqlObj == this) UnRegisterRecord(record);
+}
+
+uint16_t COVSqlObj::RegisterRowRecord(COVRecord* record) {
+    if (!record) return 0;
+    // A stored id is read from the current row's column as FieldValue reads it without a record,
+    // straight into the record once its old registration is undone.
+    const COVSqlField* field = OVIfStored(RowsIdSqlField());
+    if (field && !m_pEditRecord && !field->GetDef()->m_bExtensionField && m_pDataList && m_pDataList->HasCurrentRow()) {
+        const std::string_view id = OVDateTimePart(field->GetDataType(), m_pDataList->DataView(field->m_nColumn));
+        LeaveRegistration(record);
+        OVAssignShort(record->m_strRegisteredId, id);
+        PutRegRecord(record->m_strRegisteredId, record);
+        record->m_pSqlObj = this;
+        return 0;
+    }
+    std::string id;
+    if (uint16_t status = FieldValue(nullptr, RowsIdField(), id)) return status;
+    LeaveRegistration(record);
     PutRegRecord(id, record);
     record->m_pSqlObj = this;
     record->m_strRegisteredId = std::move(id);
@@ -238,7 +249,7 @@ uint16_t COVSqlObj::PositionOnRec(COVRecord* record, int& moved) {
     if (!record) return 0;
     // The record's id where its slot holds it, else read by the rules of its field.
     std::string read;
-    const std::string* id = OVStoredValue(*this, record, RowsIdField());
+    const std::string* id = OVStoredValueOf(*this, record, RowsIdSqlField());
     if (!id) {
         if (uint16_t status = FieldValue(record, RowsIdField(), read)) return status;
         id = &read;

@@ -13,13 +13,17 @@
 // Inlined where they are called: each read of a value takes them, and a call costs more than
 // what they do.
 
-// The stored field of that name in obj, or null for an unknown field and every other kind.
-[[gnu::always_inline]] inline COVSqlField* OVStoredField(const COVSqlObj& obj, std::string_view name) {
-    COVSqlField* field = obj.m_fieldsByName.Find(name);
+// The field itself when it is a stored one (field may be null), else null.
+[[gnu::always_inline]] inline COVSqlField* OVIfStored(COVSqlField* field) {
     const COVSqlFieldDef* def = field ? field->GetDef() : nullptr;
     if (!def || field->m_bUnavailable || def->m_bMultiValued || def->m_bCalculated || !def->m_transType.empty())
         return nullptr;
     return field;
+}
+
+// The stored field of that name in obj, or null for an unknown field and every other kind.
+[[gnu::always_inline]] inline COVSqlField* OVStoredField(const COVSqlObj& obj, std::string_view name) {
+    return OVIfStored(obj.m_fieldsByName.Find(name));
 }
 
 // The value record holds in the field's slot: its new value while obj writes it, else its
@@ -33,9 +37,16 @@
     return held;
 }
 
-// The value record (not null) holds for the stored field of that name; null where the field's
-// kind or a slot without value leaves the reading to COVSqlObj::FieldValue.
-[[gnu::always_inline]] inline const std::string* OVStoredValue(const COVSqlObj& obj, const COVRecord* record, std::string_view name) {
-    const COVSqlField* field = OVStoredField(obj, name);
+// The value record (not null) holds for found, the field obj's index finds for a name (may be
+// null); null where the field's kind or a slot without value leaves the reading to
+// COVSqlObj::FieldValue.
+[[gnu::always_inline]] inline const std::string* OVStoredValueOf(const COVSqlObj& obj, const COVRecord* record,
+                                                                 COVSqlField* found) {
+    const COVSqlField* field = OVIfStored(found);
     return field ? OVHeldValue(obj, record, field->m_nSlot) : nullptr;
+}
+
+// The same for the field of that name.
+[[gnu::always_inline]] inline const std::string* OVStoredValue(const COVSqlObj& obj, const COVRecord* record, std::string_view name) {
+    return OVStoredValueOf(obj, record, obj.m_fieldsByName.Find(name));
 }
