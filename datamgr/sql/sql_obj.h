@@ -198,6 +198,9 @@ public:
     // Steps through the fields in the definition's order, skipping those of the filter bits
     // (kSkip...); non-zero while one is returned. position is the field's index.
     int EnumAllSqlFields(int restart, int filter, COVSqlField*& field, int& position);
+    // The fields EnumAllSqlFields steps through, unfiltered (null for a name without a field),
+    // for a walk that tests the filter itself (dmsqlobj::SkipsField).
+    const std::vector<COVSqlField*>& SqlFieldsInOrder();
     int EnumSqlFields(int restart, COVSqlField*& field, int& position) {
         return EnumAllSqlFields(restart, 0, field, position);
     }

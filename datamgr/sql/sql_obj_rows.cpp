@@ -14,6 +14,7 @@
 #include "datamgr/sql/sql_cursor.h"
 #include "datamgr/sql/sql_field.h"
 #include "datamgr/sql/sql_obj.h"
+#include "datamgr/sql/sql_obj_shared.h"
 #include "datamgr/sql/stored_value.h"
 
 namespace {
@@ -306,10 +307,8 @@ uint16_t COVSqlObj::UpdateListRow(int editedOnly) {
     std::vector<std::string_view>& values = keptValues;
     columns.clear();
     values.clear();
-    COVSqlField* field = nullptr;
-    int position = 0;
-    for (int more = EnumAllSqlFields(1, kSelectListFilter, field, position); more;
-         more = EnumAllSqlFields(0, kSelectListFilter, field, position)) {
+    for (COVSqlField* field : SqlFieldsInOrder()) {
+        if (!field || dmsqlobj::SkipsField(*this, *field, kSelectListFilter)) continue;
         if ((separateExtension && field->IsExtensionField()) || field->m_nColumn < 0) continue;
         const std::string* value = nullptr;
         if (editedOnly) {
