@@ -875,6 +875,9 @@ public:
     std::map<std::string, COVLinkDef*> m_mapDeleteLinks;
     CStringArray m_arrFieldNames;
     std::vector<COVSqlField*> m_arrFieldsInOrder;  // the field of each name, or null
+    // UpdateListRow's columns and values, kept for their room.
+    std::vector<int> m_arrListRowColumns;
+    std::vector<std::string_view> m_arrListRowValues;
     std::map<std::string, std::unique_ptr<COVSqlCursor>> m_mapExtTableCursors;
     std::map<std::string, std::string> m_mapExtTableKeys;
     uint16_t m_nFillMode = 1;                   // 1 from the first row, 2 from the last

@@ -300,11 +300,8 @@ uint16_t COVSqlObj::UpdateListRow(int editedOnly) {
     if (!record || !m_pDataList) return 0;
     const int separateExtension = GetExtensionType() == 2;
     // The columns go into the row in one change; their lists keep their room from write to write.
-    thread_local std::vector<int> keptColumns;
-    thread_local std::vector<std::string_view> keptValues;
-    // Found once: each use of a thread's own variable in a library costs a look-up.
-    std::vector<int>& columns = keptColumns;
-    std::vector<std::string_view>& values = keptValues;
+    std::vector<int>& columns = m_arrListRowColumns;
+    std::vector<std::string_view>& values = m_arrListRowValues;
     columns.clear();
     values.clear();
     for (COVSqlField* field : SqlFieldsInOrder()) {
