@@ -69,19 +69,12 @@ COVSqlField::~COVSqlField() = default;
 // --- The definition's attributes ---------------------------------------------------------------
 
 const std::string& COVSqlField::GetCalcExpr() const { return m_pDef->m_calcExpr; }
-const std::string& COVSqlField::GetColName() const { return m_pDef->m_colName; }
 const std::string& COVSqlField::GetCurrCodeField() const { return m_pDef->m_currCodeField; }
 const std::string& COVSqlField::GetDisplayFormat() const { return m_pDef->m_displayFormat; }
 const std::string& COVSqlField::GetExchDateField() const { return m_pDef->m_exchDateField; }
-const std::string& COVSqlField::GetFieldName() const { return m_pDef->m_fieldName; }
 const std::string& COVSqlField::GetParentName() const { return m_pDef->m_parentName; }
 const std::string& COVSqlField::GetSurrogateName() const { return m_pDef->m_surrogateName; }
-const std::string& COVSqlField::GetTransTableName() const { return m_pDef->m_transTableName; }
 const std::string& COVSqlField::GetTransType() const { return m_pDef->m_transType; }
-const std::string& COVSqlField::GetValidationSpec() const { return m_pDef->m_validationSpec; }
-const std::string& COVSqlField::GetDefaultExpr(int pre) const {
-    return pre ? m_pDef->m_preDefaultExpr : m_pDef->m_postDefaultExpr;
-}
 int COVSqlField::GetScale() const { return m_pDef->m_scale; }
 int COVSqlField::GetPrecision() const {
     return IsNumberBased() ? m_pDef->m_precision : m_pDef->GetTextLength();
@@ -89,32 +82,14 @@ int COVSqlField::GetPrecision() const {
 const ov::RuntimeClass* COVSqlField::GetDatumClass() const { return m_pDef->GetDatumClass(); }
 std::unique_ptr<COVDatum> COVSqlField::GetDatum() const { return m_pDef->GetDatum(); }
 
-int COVSqlField::IsCalculated() const { return m_pDef->m_bCalculated; }
-int COVSqlField::IsExtensionField() const { return m_pDef->m_bExtensionField; }
 int COVSqlField::IsHidden() const { return m_pDef->m_bHidden; }
-int COVSqlField::IsMultiValued() const { return m_pDef->m_bMultiValued; }
-int COVSqlField::IsRequired() const { return m_pDef->m_bRequired; }
-int COVSqlField::IsSecret() const { return m_pDef->m_bSecret; }
-int COVSqlField::IsSystemCol() const { return m_pDef->m_bSystemCol; }
-int COVSqlField::IsSystemField() const { return m_pDef->m_bSystemField; }
 int COVSqlField::HasPickList() const { return m_pDef->m_pickListName.empty() ? 0 : 1; }
 int COVSqlField::IsSurrogateField() const { return m_pDef->m_parentName.empty() ? 0 : 1; }
-int COVSqlField::IsTransCodeField() const { return m_pDef->m_transTableName.empty() ? 0 : 1; }
 int COVSqlField::IsCurrency() const { return GetDataType() == DTYPE_CURRENCY; }
 int COVSqlField::IsDateBased() const { return m_pDef->IsDateBased(); }
 int COVSqlField::IsNumberBased() const { return m_pDef->IsNumberBased(); }
 int COVSqlField::IsTextBased() const { return m_pDef->IsTextBased(); }
 int COVSqlField::NeedsQuotes() const { return IsTextBased() || IsDateBased(); }
-
-int COVSqlField::IsInactive(int kind) const {
-    switch (kind) {
-        case 1: return m_bUnavailable && m_bInactive;
-        case 2: return m_bUnavailable || m_bInactive;
-        case 3: return m_bUnavailable;
-        case 4: return m_bInactive;
-        default: return kind;
-    }
-}
 
 // --- Dependencies ----------------------------------------------------------------------------
 

@@ -11,13 +11,13 @@
 #include <string_view>
 #include <vector>
 
+#include "datamgr/repository/bc_def.h"
 #include "datamgr/repository/ov_object.h"
 #include "datamgr/sql/query_field.h"
 
 class COVBindVarArray;
 class COVDatum;
 class COVQuery;
-class COVSqlFieldDef;
 class COVSqlObj;
 namespace ov {
 struct RuntimeClass;
@@ -63,7 +63,7 @@ public:
     int IsCalculated() const;
     int IsExtensionField() const;
     int IsHidden() const;
-    int IsMultiValued() const override;
+    int IsMultiValued() const final;
     int IsRequired() const;
     // Its values are bound as secret.
     int IsSecret() const;
@@ -186,6 +186,32 @@ private:
     COVSqlObj* m_pSqlObj;
     int m_bCalcEnumStarted = 0;
 };
+
+// The definition's flags and names, read on every field walk: inline.
+inline const std::string& COVSqlField::GetColName() const { return m_pDef->m_colName; }
+inline const std::string& COVSqlField::GetFieldName() const { return m_pDef->m_fieldName; }
+inline const std::string& COVSqlField::GetTransTableName() const { return m_pDef->m_transTableName; }
+inline const std::string& COVSqlField::GetValidationSpec() const { return m_pDef->m_validationSpec; }
+inline const std::string& COVSqlField::GetDefaultExpr(int pre) const {
+    return pre ? m_pDef->m_preDefaultExpr : m_pDef->m_postDefaultExpr;
+}
+inline int COVSqlField::IsCalculated() const { return m_pDef->m_bCalculated; }
+inline int COVSqlField::IsExtensionField() const { return m_pDef->m_bExtensionField; }
+inline int COVSqlField::IsMultiValued() const { return m_pDef->m_bMultiValued; }
+inline int COVSqlField::IsRequired() const { return m_pDef->m_bRequired; }
+inline int COVSqlField::IsSecret() const { return m_pDef->m_bSecret; }
+inline int COVSqlField::IsSystemCol() const { return m_pDef->m_bSystemCol; }
+inline int COVSqlField::IsSystemField() const { return m_pDef->m_bSystemField; }
+inline int COVSqlField::IsTransCodeField() const { return m_pDef->m_transTableName.empty() ? 0 : 1; }
+inline int COVSqlField::IsInactive(int kind) const {
+    switch (kind) {
+        case 1: return m_bUnavailable && m_bInactive;
+        case 2: return m_bUnavailable || m_bInactive;
+        case 3: return m_bUnavailable;
+        case 4: return m_bInactive;
+        default: return kind;
+    }
+}
 
 // A date-time text cut to its date part for a date field (type 10) or its time part for a time
 // field (11); other types, texts without a blank and texts starting with one are kept whole.

@@ -346,7 +346,7 @@ int COVSqlObj::IsSqlField(std::string_view name, COVSqlField*& field) const {
     return field ? 1 : 0;
 }
 
-int COVSqlObj::EnumAllSqlFields(int restart, int filter, COVSqlField*& field, int& position) {
+const std::vector<COVSqlField*>& COVSqlObj::SqlFieldsInOrder() {
     if (m_bFieldNamesStale) {
         if (m_pBCDef) {
             m_arrFieldNames = FieldNamesOf(*m_pBCDef);
@@ -359,16 +359,15 @@ int COVSqlObj::EnumAllSqlFields(int restart, int filter, COVSqlField*& field, in
             m_arrFieldsInOrder.push_back(it == m_mapFields.end() ? nullptr : it->second.get());
         }
     }
+    return m_arrFieldsInOrder;
+}
+
+int COVSqlObj::EnumAllSqlFields(int restart, int filter, COVSqlField*& field, int& position) {
+    const std::vector<COVSqlField*>& fields = SqlFieldsInOrder();
     if (restart) position = -1;
-    while (++position < static_cast<int>(m_arrFieldsInOrder.size())) {
-        COVSqlField* f = m_arrFieldsInOrder[static_cast<size_t>(position)];
-        if (!f) continue;
-        if ((filter & kSkipMultiValued) && f->IsMultiValued()) continue;
-        if ((filter & kSkipInactive) && f->IsInactive(2)) continue;
-        if ((filter & kSkipCalculated) && f->IsCalculated()) continue;
-        if ((filter & kSkipSystem) && f->IsSystemField()) continue;
-        if ((filter & kSkipNotBaseTable) && f->GetTableName() != GetBaseTable()) continue;
-        if ((filter & kSkipTransCode) && f->IsTransCodeField()) continue;
+    while (++position < static_cast<int>(fields.size())) {
+        COVSqlField* f = fields[static_cast<size_t>(position)];
+        if (!f || dmsqlobj::SkipsField(*this, *f, filter)) continue;
         field = f;
         return 1;
     }

@@ -198,6 +198,9 @@ public:
     // Steps through the fields in the definition's order, skipping those of the filter bits
     // (kSkip...); non-zero while one is returned. position is the field's index.
     int EnumAllSqlFields(int restart, int filter, COVSqlField*& field, int& position);
+    // The fields EnumAllSqlFields steps through, unfiltered (null for a name without a field),
+    // for a walk that tests the filter itself (dmsqlobj::SkipsField).
+    const std::vector<COVSqlField*>& SqlFieldsInOrder();
     int EnumSqlFields(int restart, COVSqlField*& field, int& position) {
         return EnumAllSqlFields(restart, 0, field, position);
     }
@@ -872,6 +875,9 @@ public:
     std::map<std::string, COVLinkDef*> m_mapDeleteLinks;
     CStringArray m_arrFieldNames;
     std::vector<COVSqlField*> m_arrFieldsInOrder;  // the field of each name, or null
+    // UpdateListRow's columns and values, kept for their room.
+    std::vector<int> m_arrListRowColumns;
+    std::vector<std::string_view> m_arrListRowValues;
     std::map<std::string, std::unique_ptr<COVSqlCursor>> m_mapExtTableCursors;
     std::map<std::string, std::string> m_mapExtTableKeys;
     uint16_t m_nFillMode = 1;                   // 1 from the first row, 2 from the last

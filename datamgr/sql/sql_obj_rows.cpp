@@ -14,6 +14,7 @@
 #include "datamgr/sql/sql_cursor.h"
 #include "datamgr/sql/sql_field.h"
 #include "datamgr/sql/sql_obj.h"
+#include "datamgr/sql/sql_obj_shared.h"
 #include "datamgr/sql/stored_value.h"
 #include "platform/core/short_copy.h"
 
@@ -310,17 +311,12 @@ uint16_t COVSqlObj::UpdateListRow(int editedOnly) {
     if (!record || !m_pDataList) return 0;
     const int separateExtension = GetExtensionType() == 2;
     // The columns go into the row in one change; their lists keep their room from write to write.
-    thread_local std::vector<int> keptColumns;
-    thread_local std::vector<std::string_view> keptValues;
-    // Found once: each use of a thread's own variable in a library costs a look-up.
-    std::vector<int>& columns = keptColumns;
-    std::vector<std::string_view>& values = keptValues;
+    std::vector<int>& columns = m_arrListRowColumns;
+    std::vector<std::string_view>& values = m_arrListRowValues;
     columns.clear();
     values.clear();
-    COVSqlField* field = nullptr;
-    int position = 0;
-    for (int more = EnumAllSqlFields(1, kSelectListFilter, field, position); more;
-         more = EnumAllSqlFields(0, kSelectListFilter, field, position)) {
+    for (COVSqlField* field : SqlFieldsInOrder()) {
+        if (!field || dmsqlobj::SkipsField(*this, *field, kSelectListFilter)) continue;
         if ((separateExtension && field->IsExtensionField()) || field->m_nColumn < 0) continue;
         const std::string* value = nullptr;
         if (editedOnly) {

@@ -4,6 +4,8 @@
 
 #include "datamgr/model/datamgr_state.h"
 #include "datamgr/repository/def_store.h"
+#include "datamgr/sql/sql_field.h"
+#include "datamgr/sql/sql_obj.h"
 
 namespace dmsqlobj {
 
@@ -17,6 +19,14 @@ inline constexpr const char* kTransValCalcSuffix = ".TransValCalc";
 inline COVDefStore* Store() {
     COVDataMgrState* state = COVDataMgrState::GetState();
     return state ? state->GetDefStore() : nullptr;
+}
+
+// Whether the filter bits (kSkip...) of EnumAllSqlFields leave the field out.
+inline bool SkipsField(const COVSqlObj& obj, const COVSqlField& f, int filter) {
+    return ((filter & kSkipMultiValued) && f.IsMultiValued()) || ((filter & kSkipInactive) && f.IsInactive(2)) ||
+           ((filter & kSkipCalculated) && f.IsCalculated()) || ((filter & kSkipSystem) && f.IsSystemField()) ||
+           ((filter & kSkipNotBaseTable) && f.GetTableName() != obj.GetBaseTable()) ||
+           ((filter & kSkipTransCode) && f.IsTransCodeField());
 }
 
 }  // namespace dmsqlobj

@@ -1219,11 +1219,10 @@ uint16_t COVSqlObj::WriteRecord(COVSqlStmtArray* batch, int commit) {
 
     // Required fields: a new record needs them (unless a post-default fills them); a changed
     // record only when the database had a value.
-    COVSqlField* field = nullptr;
-    int position = 0;
-    for (int more = EnumAllSqlFields(1, kSkipMultiValued | kSkipCalculated, field, position); more;
-         more = EnumAllSqlFields(0, kSkipMultiValued | kSkipCalculated, field, position)) {
-        if (!field->IsRequired() || field->IsInactive(2)) continue;
+    for (COVSqlField* field : SqlFieldsInOrder()) {
+        if (!field || !field->IsRequired() || field->IsInactive(2) ||
+            dmsqlobj::SkipsField(*this, *field, kSkipMultiValued | kSkipCalculated))
+            continue;
         if (isNew && !field->GetDefaultExpr(0).empty()) continue;
         // Only the intersection row is written for an association.
         if (isNew && (m_nInsertMode == 1 || m_nInsertMode == 3) && !OnCurInterTable(field)) continue;

@@ -428,6 +428,42 @@ TEST_F(WriteTest, ATypedNumberIsTakenOnlyWhenTheWholeTextIsANumberOfItsType) {
     }
 }
 
+// The required check walks the fields itself: an empty required field refuses a new record's
+// write unless the field is inactive, unavailable or calculated, which the write leaves out.
+TEST_F(WriteTest, AnEmptyRequiredFieldRefusesTheWriteUnlessTheWriteLeavesItOut) {
+    struct Case { const char* about; int inactive; int unavailable; int calculated; uint16_t status; };
+    const Case cases[] = {
+        {"a plain field", 0, 0, 0, 27497},
+        {"an inactive field", 1, 0, 0, 0},
+        {"an unavailable field", 0, 1, 0, 0},
+        {"a calculated field", 0, 0, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.about);
+        auto def = enginetest::BusComp("Deal", "W_DEAL", {{"Name", "NAME"}});
+        COVSqlFieldDef* code = def->AddField("Code", "CODE", DTYPE_TEXT, 0, 0, 0, "W_DEAL", "");
+        code->m_bRequired = 1;
+        code->m_bCalculated = c.calculated;
+        SqlObjPtr obj(m_session->NewSqlObj(*def));
+        COVSqlField* field = nullptr;
+        ASSERT_EQ(obj->GetSqlField("Code", field), 0);
+        field->m_bInactive = c.inactive;
+        field->m_bUnavailable = c.unavailable;
+        ASSERT_EQ(obj->Execute(0, 0, 0), 0) << FirstMessageText(*obj);
+        COVRecord record;
+        ASSERT_EQ(obj->NewRecord(&record, 0, "1-R"), 0) << FirstMessageText(*obj);
+        ASSERT_EQ(obj->SetFieldValue("Name", "Ridge"), 0) << FirstMessageText(*obj);
+        EXPECT_EQ(obj->WriteRecord(nullptr, 1), c.status) << FirstMessageText(*obj);
+        if (c.status) {
+            EXPECT_NE(FirstMessageText(*obj).find("Code"), std::string::npos) << "names the field";
+            EXPECT_TRUE(Writes(Script().TakeCalls()).empty()) << "nothing reaches the connector";
+            ASSERT_EQ(obj->UndoRecord(), 0);
+        } else {
+            EXPECT_FALSE(Writes(Script().TakeCalls()).empty()) << "the row is written";
+        }
+    }
+}
+
 // A fault at any step of a write rolls back what ran before it and keeps the edit.
 TEST_F(WriteTest, AFaultAtEachStepOfAWriteRollsBackAndKeepsTheEdit) {
     struct Case { const char* call; int nth; const char* about; };
