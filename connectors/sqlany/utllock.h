@@ -10,8 +10,9 @@
 // holder is in: set before it looks for shared holders, so a shared acquire that marks first and
 // then finds the word clear needs no mutex. The system drops a process's locks when it ends,
 // however it ends, so a holder that dies never blocks the next one (the word it leaves set sends
-// shared acquires through the mutex, which clears it). NAME is the given name cut to 260 characters, each "\" made "_", in upper
-// case; it may hold letters, digits, blanks, "_", "-", "." and non-ASCII characters only.
+// shared acquires through the mutex, which clears it). NAME is the given name cut to 260
+// characters, each "\" made "_", in upper case; it may hold letters, digits, blanks, "_", "-",
+// "." and non-ASCII characters only.
 #pragma once
 #include <atomic>
 #include <cstdint>
