@@ -388,38 +388,48 @@ uint16_t COVSqlField::ValueToPhys(std::string& value, BindVarsPtr& binds, int qu
     const COVSqlStyle& style = obj.GetStyle();
     // Texts that stand for columns are written as they are; values go in as literals with them.
     if (!obj.m_mapQueryFields.empty()) bind = 0;
-    const uint16_t type = GetDataType();
     const bool quoted = !bind && NeedsQuotes();
     if (value.empty() && (queryValue || !bind)) {
         value = COVSqlStyle::kNull;
         return 0;
     }
-    if (!value.empty()) {
-        if (type == DTYPE_TIME) {
-            value = std::string(COVSqlStyle::kDefaultDate) + COVSqlStyle::kDateTimeSeparator + value;
-        } else if (type == DTYPE_DATE ||
-                   (type == DTYPE_DATETIME && ov::CharCount(value) == std::strlen(COVSqlStyle::kDefaultDate))) {
-            value += COVSqlStyle::kDateTimeSeparator;
-            value += COVSqlStyle::kDefaultTime;
-        } else if (!queryValue && style.m_bCanonicalNumbers && (type == DTYPE_INTEGER || type == DTYPE_CURRENCY)) {
-            if (std::unique_ptr<COVDatum> typed = GetDatum(); typed && !typed->SetAsString(value.c_str()))
-                typed->GetAsString(value);
-        }
-    }
     if (bind) {
         const std::string placeholder = obj.BindVarString((binds ? binds->GetNumBindVars() : 0) + 1);
-        if (uint16_t status = obj.AddBindVarValue(value, binds, this, placeholder, queryValue)) {
-            SetErrorMsg(status, nullptr, &obj);
-            return status;
-        }
+        if (uint16_t status = BindValue(value, binds, queryValue, placeholder)) return status;
         value = placeholder;
     } else {
+        PhysValueForm(value, queryValue);
         if (uint16_t status = CanonicalLiteral(value)) return status;
         if (quoted) OVSqlQuoteLiteral(value);
     }
     if (IsDateBased() && style.m_pszDateValueOpen &&
         !(style.m_bDateConversionOptional && !queryValue && obj.UseIntDateTimeFmt()))
         value = style.m_pszDateValueOpen + value + style.m_pszDateValueClose;
+    return 0;
+}
+
+void COVSqlField::PhysValueForm(std::string& value, int queryValue) {
+    if (value.empty()) return;
+    const uint16_t type = GetDataType();
+    if (type == DTYPE_TIME) {
+        value = std::string(COVSqlStyle::kDefaultDate) + COVSqlStyle::kDateTimeSeparator + value;
+    } else if (type == DTYPE_DATE ||
+               (type == DTYPE_DATETIME && ov::CharCount(value) == std::strlen(COVSqlStyle::kDefaultDate))) {
+        value += COVSqlStyle::kDateTimeSeparator;
+        value += COVSqlStyle::kDefaultTime;
+    } else if (!queryValue && m_pSqlObj->GetStyle().m_bCanonicalNumbers &&
+               (type == DTYPE_INTEGER || type == DTYPE_CURRENCY)) {
+        if (std::unique_ptr<COVDatum> typed = GetDatum(); typed && !typed->SetAsString(value.c_str()))
+            typed->GetAsString(value);
+    }
+}
+
+uint16_t COVSqlField::BindValue(std::string& value, BindVarsPtr& binds, int queryValue, const std::string& placeholder) {
+    PhysValueForm(value, queryValue);
+    if (uint16_t status = m_pSqlObj->AddBindVarValue(value, binds, this, placeholder, queryValue)) {
+        SetErrorMsg(status, nullptr, m_pSqlObj);
+        return status;
+    }
     return 0;
 }
 

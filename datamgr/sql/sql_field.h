@@ -112,6 +112,9 @@ public:
     // set, else a literal (texts quoted, numbers and dates re-read and written canonically);
     // queryValue: a search value (empty is NULL, no length check).
     uint16_t ValueToPhys(std::string& value, BindVarsPtr& binds, int queryValue, int bind);
+    // The bind path of ValueToPhys without the text: value in the form the column takes, bound
+    // under placeholder. Not for an empty search value, nor while the object maps query fields.
+    uint16_t BindValue(std::string& value, BindVarsPtr& binds, int queryValue, const std::string& placeholder);
     // The qualified column name (the SQL object's GetQualName).
     uint16_t GetQualName(std::string& name);
 
@@ -179,6 +182,9 @@ private:
     // A literal written into the statement: numbers and dates re-read as values of the field's
     // type and written in canonical form; 0 or the reading's failure.
     uint16_t CanonicalLiteral(std::string& value);
+    // A value as its column takes it: a time on the default date, a date at the default time,
+    // a number written canonically where the style asks for it (not for a search value).
+    void PhysValueForm(std::string& value, int queryValue);
     // Marks the owner's query state changed after a new search specification.
     void SearchSpecChanged();
 

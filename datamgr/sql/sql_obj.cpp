@@ -331,6 +331,7 @@ void COVSqlObj::AddSqlField(COVSqlFieldDef* def, int outside, int unavailable) {
     m_fieldsByName.Put(m_mapFields.find(def->m_fieldName)->first, held.get());
     m_bFieldNamesStale = 1;
     m_bFillSlotsStale = 1;
+    m_updTexts.clear();
 }
 
 uint16_t COVSqlObj::GetSqlField(std::string_view name, COVSqlField*& field) {

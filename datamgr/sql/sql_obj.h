@@ -586,6 +586,10 @@ public:
     uint16_t BldInsStmt(COVSqlStmtArray& batch, const std::string& table, const std::string& prefix);
     uint16_t BldUpdStmt(COVSqlStmtArray& batch, const std::string& now, const std::string& table,
                         const std::string& prefix);
+    // Keeps the UPDATE text just built for the columns of m_updColumns, bound as binds are.
+    void KeepUpdText(const std::string& table, const std::string& prefix, const std::string& physical, uint16_t style,
+                     int intDates, const COVSqlField* idField, const COVSqlField* modField, const COVBindVarArray& binds,
+                     const std::string& sql);
     uint16_t BldLockUpdStmt(const std::string& table, const std::string& rowId, const std::string& modNum,
                             COVSqlStmtArray& batch);
     uint16_t BldExtTableInsUpdStmts(COVSqlStmtArray& batch, const std::string& now);
@@ -918,6 +922,32 @@ public:
     std::map<std::string, std::map<std::string, COVSqlField*>> m_mapTableFields;
     std::map<std::string, std::string> m_mapTableUpdate;
     int16_t m_nWriteState = 0;
+    // The UPDATE texts of recent writes with all their text depends on: the table, its prefix
+    // and physical name, the owner, the style and its date form, the key and number fields, the
+    // columns set (by field, in order) and the placeholders of the binds. A write that sets the
+    // same columns binds its values under the kept text. Emptied when a field is replaced.
+    struct UpdText {
+        std::string table;
+        std::string prefix;
+        std::string physical;
+        std::string owner;
+        uint16_t style = 0;
+        int intDates = 0;
+        const COVSqlField* idField = nullptr;
+        const COVSqlField* modField = nullptr;
+        std::vector<COVSqlField*> fields;
+        std::vector<std::string> placeholders;
+        std::string sql;
+    };
+    std::vector<UpdText> m_updTexts;
+    size_t m_nNextUpdText = 0;
+    // The columns the UPDATE being built sets, with the values read and set (kept for the room).
+    struct UpdColumn {
+        COVSqlField* field;
+        const std::string* current;
+        const std::string* fresh;
+    };
+    std::vector<UpdColumn> m_updColumns;
 
     // State of query execution.
     int m_bExecuting = 0;

@@ -810,8 +810,6 @@ uint16_t COVSqlObj::BldUpdStmt(COVSqlStmtArray& batch, const std::string& now, c
     record->SetNewFieldData(updatedField->m_nSlot, &now);
 
     BindVarsPtr binds = std::make_unique<COVBindVarArray>();
-    std::string sets;
-    sets.reserve(256);
     // The columns' values go to whom the write concerns (DescribeWrite): a list collecting the
     // changes, or the transaction log; nobody else reads them.
     const bool describe = m_bCachedUpdates ? m_pCachedUpdArray != nullptr : IsChangeLogged() != 0;
@@ -822,6 +820,7 @@ uint16_t COVSqlObj::BldUpdStmt(COVSqlStmtArray& batch, const std::string& now, c
     // The table's fields in the order of their names, walked without a look-up per field.
     static const std::map<std::string, COVSqlField*> kNoFields;
     const auto tableFields = m_mapTableFields.find(table);
+    m_updColumns.clear();
     for (const auto& [fieldName, field] : tableFields == m_mapTableFields.end() ? kNoFields : tableFields->second) {
         if (NotWritten(field)) continue;
         const std::string* current = nullptr;
@@ -840,13 +839,44 @@ uint16_t COVSqlObj::BldUpdStmt(COVSqlStmtArray& batch, const std::string& now, c
         } else if (field != modField && !isStamp) {
             changed = 1;
         }
-        if (!write) continue;
-        std::string value = fresh ? *fresh : std::string();
-        if (describe) written.push_back({field, current ? *current : std::string(), value});
-        if (uint16_t status = field->ValueToPhys(value, binds, 0, 1)) {
+        if (write) m_updColumns.push_back({field, current, fresh});
+    }
+
+    // The text of an earlier write of the same columns, while all it depends on is the same.
+    // Texts that stand for columns put the values into the text: nothing is kept then.
+    const bool keepable = m_mapQueryFields.empty();
+    const uint16_t style = GetSqlStyle();
+    const int intDates = keepable ? UseIntDateTimeFmt() : 0;
+    const UpdText* kept = nullptr;
+    if (keepable) {
+        const size_t count = m_updColumns.size();
+        for (const UpdText& text : m_updTexts) {
+            if (text.fields.size() != count || text.idField != idField || text.modField != modField ||
+                text.style != style || text.intDates != intDates || text.table != table || text.prefix != prefix ||
+                text.physical != physical || text.owner != GetTableOwner())
+                continue;
+            bool same = true;
+            for (size_t i = 0; i < count && same; ++i) same = text.fields[i] == m_updColumns[i].field;
+            if (!same) continue;
+            if (BindVarString(1) == text.placeholders.front()) kept = &text;
+            break;
+        }
+    }
+
+    std::string sets;
+    if (!kept) sets.reserve(256);
+    size_t bound = 0;
+    for (const UpdColumn& column : m_updColumns) {
+        COVSqlField* field = column.field;
+        std::string value = column.fresh ? *column.fresh : std::string();
+        if (describe) written.push_back({field, column.current ? *column.current : std::string(), value});
+        const uint16_t status = kept ? field->BindValue(value, binds, 0, kept->placeholders[bound++])
+                                     : field->ValueToPhys(value, binds, 0, 1);
+        if (status) {
             if (GetErrorCode() != status) SetErrorMsg(status, nullptr, field);
             return status;
         }
+        if (kept) continue;
         if (!sets.empty()) sets += ',';
         sets.append(Style::kItemLine).append(field->GetColName()).append(Style::kEquals).append(value);
     }
@@ -857,21 +887,64 @@ uint16_t COVSqlObj::BldUpdStmt(COVSqlStmtArray& batch, const std::string& now, c
         return 0;
     }
     std::string sql;
-    sql.reserve(sets.size() + 256);
-    sql = "\nUPDATE";
-    AddQualTableName(physical, 0, sql);
-    sql.append("SET").append(sets).append(Style::kWhere);
-    if (uint16_t status = AddTableKeySpec(idField, record, sql, binds)) return status;
-    std::string oldValue = oldModNum;
-    if (uint16_t status = modField->ValueToPhys(oldValue, binds, 1, 1)) return status;
-    sql.append(Style::kAnd).append(modField->GetColName()).append(Style::kEquals).append(oldValue).append("\n");
+    if (kept) {
+        // The key and the number read, as AddTableKeySpec and ValueToPhys bind them.
+        const std::string* current = nullptr;
+        record->GetFieldData(idField->m_nSlot, current);
+        if (!current || current->empty()) return Fail(OVMSG_SQLOBJ_KEY_MISSING);
+        std::string id = *current;
+        if (uint16_t status = idField->BindValue(id, binds, 0, kept->placeholders[bound++])) {
+            SetErrorMsg(status, nullptr, idField);
+            return status;
+        }
+        std::string oldValue = oldModNum;
+        if (uint16_t status = modField->BindValue(oldValue, binds, 1, kept->placeholders[bound++])) return status;
+        sql = kept->sql;
+    } else {
+        sql.reserve(sets.size() + 256);
+        sql = "\nUPDATE";
+        AddQualTableName(physical, 0, sql);
+        sql.append("SET").append(sets).append(Style::kWhere);
+        if (uint16_t status = AddTableKeySpec(idField, record, sql, binds)) return status;
+        std::string oldValue = oldModNum;
+        if (uint16_t status = modField->ValueToPhys(oldValue, binds, 1, 1)) return status;
+        sql.append(Style::kAnd).append(modField->GetColName()).append(Style::kEquals).append(oldValue).append("\n");
+        if (keepable && binds->GetNumBindVars() == static_cast<int>(m_updColumns.size()) + 2)
+            KeepUpdText(table, prefix, physical, style, intDates, idField, modField, *binds, sql);
+    }
     const std::string* readRowId = SlotValue(record, idField, 0);
     const std::string rowId = readRowId ? *readRowId : std::string();
     if (uint16_t status = DescribeWrite(kCachedUpdUpdate, physical, rowId,
                                         static_cast<int>(std::strtol(oldModNum.c_str(), nullptr, 10)), written))
         return status;
-    batch.AddSqlStmt(sql, std::move(binds), physical, 1);
+    batch.AddSqlStmt(std::move(sql), std::move(binds), physical, 1);
     return 0;
+}
+
+void COVSqlObj::KeepUpdText(const std::string& table, const std::string& prefix, const std::string& physical,
+                            uint16_t style, int intDates, const COVSqlField* idField, const COVSqlField* modField,
+                            const COVBindVarArray& binds, const std::string& sql) {
+    // A few texts, the oldest replaced first.
+    constexpr size_t kKept = 4;
+    if (m_updTexts.size() < kKept) {
+        m_updTexts.emplace_back();
+        m_nNextUpdText = m_updTexts.size() - 1;
+    }
+    UpdText& text = m_updTexts[m_nNextUpdText];
+    m_nNextUpdText = (m_nNextUpdText + 1) % kKept;
+    text.table = table;
+    text.prefix = prefix;
+    text.physical = physical;
+    text.owner = GetTableOwner();
+    text.style = style;
+    text.intDates = intDates;
+    text.idField = idField;
+    text.modField = modField;
+    text.fields.clear();
+    for (const UpdColumn& column : m_updColumns) text.fields.push_back(column.field);
+    text.placeholders.clear();
+    for (int i = 0; i < binds.GetNumBindVars(); ++i) text.placeholders.push_back(binds.GetBindVar(i)->m_strPlaceholder);
+    text.sql = sql;
 }
 
 uint16_t COVSqlObj::BldLockUpdStmt(const std::string& table, const std::string& rowId, const std::string& modNum,

@@ -11,9 +11,9 @@ COVSqlStmt::COVSqlStmt(std::string sql, std::unique_ptr<COVBindVarArray> bindVar
 COVSqlStmtArray::COVSqlStmtArray() = default;
 COVSqlStmtArray::~COVSqlStmtArray() = default;
 
-void COVSqlStmtArray::AddSqlStmt(const std::string& sql, std::unique_ptr<COVBindVarArray> bindVars,
-                                 const std::string& table, int mustAffectRow) {
-    m_arrStmts.push_back(std::make_unique<COVSqlStmt>(sql, std::move(bindVars), table, mustAffectRow));
+void COVSqlStmtArray::AddSqlStmt(std::string sql, std::unique_ptr<COVBindVarArray> bindVars, const std::string& table,
+                                 int mustAffectRow) {
+    m_arrStmts.push_back(std::make_unique<COVSqlStmt>(std::move(sql), std::move(bindVars), table, mustAffectRow));
 }
 
 void COVSqlStmtArray::Empty() {

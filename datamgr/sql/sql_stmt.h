@@ -27,7 +27,7 @@ public:
     COVSqlStmtArray(const COVSqlStmtArray&) = delete;
     COVSqlStmtArray& operator=(const COVSqlStmtArray&) = delete;
 
-    void AddSqlStmt(const std::string& sql, std::unique_ptr<COVBindVarArray> bindVars, const std::string& table,
+    void AddSqlStmt(std::string sql, std::unique_ptr<COVBindVarArray> bindVars, const std::string& table,
                     int mustAffectRow);
     void Empty();
     // restart != 0 starts at the first statement, otherwise moves to the next; non-zero while one

@@ -225,6 +225,72 @@ TEST_F(WriteTest, AnUpdateWritesTheChangedColumnsGuardedByTheModificationNumber)
     EXPECT_EQ(Value(*m_account, record, "City"), "Leeds");
 }
 
+// Writes of different columns in turn and back again: each UPDATE sets exactly the columns of
+// its own write, with that write's values and guard, also where an earlier write of the same
+// columns gave its text; a stale number still refuses the write.
+TEST_F(WriteTest, WritesOfDifferentColumnsInTurnEachSetTheirOwnColumns) {
+    m_account = Queried("Account", {{{"Id", "1-X"}, {"Mod Id", "6"}, {"Name", "Fenwick Mills"}, {"City", "York"},
+                                     {"Status", "Active"}}});
+    COVRecord record;
+    EditFirstRow(*m_account, record);
+    // The UPDATE of columns in the order of their fields' names ("#": the number raised).
+    auto update = [](const std::vector<std::pair<std::string, std::string>>& sets, int modNum) {
+        std::string text = "\nUPDATE ORV.W_ACCOUNT SET";
+        std::string binds;
+        int n = 0;
+        auto set = [&](const std::string& column, const std::string& value) {
+            if (n++) text += ",";
+            text += "\n      " + column + " = :" + std::to_string(n);
+            binds += "-- bind :" + std::to_string(n) + " [" + (value == "#" ? std::to_string(modNum + 1) : value) + "]\n";
+        };
+        for (const auto& [column, value] : sets) set(column, value);
+        set("LAST_UPD", "<now>");
+        set("LAST_UPD_BY", "TESTER");
+        text += "\n   WHERE\n      ROW_ID = :" + std::to_string(n + 1) + " AND MODIFICATION_NUM = :" +
+                std::to_string(n + 2) + "\n\n";
+        binds += "-- bind :" + std::to_string(n + 1) + " [1-X]\n-- bind :" + std::to_string(n + 2) + " [" +
+                 std::to_string(modNum) + "]\n";
+        return "-- statement on W_ACCOUNT, must change a row\n" + text + binds;
+    };
+    struct Step {
+        std::vector<std::pair<std::string, std::string>> fields;   // field, value
+        std::vector<std::pair<std::string, std::string>> columns;  // what the UPDATE sets before the stamps
+    };
+    const std::vector<Step> steps = {
+        {{{"City", "Leeds"}}, {{"CITY", "Leeds"}, {"MODIFICATION_NUM", "#"}}},
+        {{{"Status", "Closed"}}, {{"MODIFICATION_NUM", "#"}, {"STATUS", "Closed"}}},
+        {{{"City", "Hull"}}, {{"CITY", "Hull"}, {"MODIFICATION_NUM", "#"}}},
+        {{{"City", "York"}, {"Status", "Active"}}, {{"CITY", "York"}, {"MODIFICATION_NUM", "#"}, {"STATUS", "Active"}}},
+        {{{"Status", "Open"}}, {{"MODIFICATION_NUM", "#"}, {"STATUS", "Open"}}},
+        {{{"City", "Leeds"}, {"Status", "Closed"}}, {{"CITY", "Leeds"}, {"MODIFICATION_NUM", "#"}, {"STATUS", "Closed"}}},
+        {{{"City", ""}}, {{"CITY", ""}, {"MODIFICATION_NUM", "#"}}},
+    };
+    int modNum = 6;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE("write " + std::to_string(i + 1));
+        if (i) ASSERT_EQ(m_account->UpdateRecord(&record), 0) << FirstMessageText(*m_account);
+        for (const auto& [field, value] : steps[i].fields) ASSERT_EQ(m_account->SetFieldValue(field, value), 0) << field;
+        COVSqlStmtArray batch;
+        ASSERT_EQ(m_account->WriteRecord(&batch, 1), 0) << FirstMessageText(*m_account);
+        EXPECT_EQ(Rendered(batch), update(steps[i].columns, modNum));
+        ASSERT_EQ(m_account->WriteRecordArray(batch), 0) << FirstMessageText(*m_account);
+        ASSERT_EQ(m_account->FinishTransaction(0), 0) << FirstMessageText(*m_account);
+        EXPECT_EQ(Value(*m_account, record, "Mod Id"), std::to_string(++modNum));
+    }
+    // The same columns once more, against a row another session changed in the meantime.
+    ASSERT_EQ(m_account->UpdateRecord(&record), 0);
+    ASSERT_EQ(m_account->SetFieldValue("City", "Hull"), 0);
+    Script().TakeCalls();
+    Script().SetWriteRows(0);
+    EXPECT_EQ(m_account->WriteRecord(nullptr, 1), OVMSG_ROW_NOT_UPDATED);
+    const CStringArray writes = Writes(Script().TakeCalls());
+    ASSERT_FALSE(writes.empty());
+    EXPECT_EQ(writes.front().rfind("write \nUPDATE ORV.W_ACCOUNT SET\n      CITY = :1,\n      MODIFICATION_NUM = :2,\n      LAST_UPD", 0), 0u) << writes.front();
+    EXPECT_NE(writes.front().find("[Hull, " + std::to_string(modNum + 1)), std::string::npos) << writes.front();
+    EXPECT_NE(writes.front().find("1-X, " + std::to_string(modNum) + "]"), std::string::npos) << writes.front();
+    EXPECT_EQ(writes.back(), "finish rollback");
+}
+
 // An existing account without its extension row: the first region makes the row's INSERT under
 // the account's id, as its own id and its parent's, and a second one keeps it an INSERT.
 TEST_F(WriteTest, AnExistingRecordsMissingExtensionRowIsInserted) {
