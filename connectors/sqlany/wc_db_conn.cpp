@@ -266,7 +266,8 @@ OVWCDescriptor COVWCDbConn::AllocDescriptor(int count) const {
 
 uint16_t COVWCDbConn::InitBindSqlDA(COVBindVarArray* binds, OVWCDescriptor& descriptor, int forWrite,
                                     COVObjectBase* source) {
-    descriptor.reset();
+    // A descriptor given is used again when it has room for the values.
+    OVWCDescriptor spare = std::move(descriptor);
     if (!binds) return 0;
     const int total = binds->GetNumBindVars();
     auto isNote = [forWrite](const COVBindVar* b) { return forWrite && IsNoteBind(b); };
@@ -283,7 +284,8 @@ uint16_t COVWCDbConn::InitBindSqlDA(COVBindVarArray* binds, OVWCDescriptor& desc
     // The values as the database takes them: dates and times in their stored form, written into
     // a room of their own (kept from call to call); the others are the binds' own texts.
     thread_local std::vector<std::string> stored;
-    std::vector<std::string_view> values(static_cast<size_t>(total));
+    thread_local std::vector<std::string_view> values;
+    values.assign(static_cast<size_t>(total), std::string_view());
     if (stored.size() < static_cast<size_t>(total)) stored.resize(static_cast<size_t>(total));
     int counted = 0;
     for (int i = 0; i < total; ++i) {
@@ -310,7 +312,14 @@ uint16_t COVWCDbConn::InitBindSqlDA(COVBindVarArray* binds, OVWCDescriptor& desc
         }
     }
     if (counted > 0) {
-        descriptor = AllocDescriptor(counted);
+        if (spare && spare.get_deleter().api == m_pApi && spare->allocated >= counted) {
+            descriptor = std::move(spare);
+            std::memset(descriptor->var, 0, sizeof(EsqlVar) * static_cast<size_t>(descriptor->allocated));
+            descriptor->used = counted;
+        } else {
+            spare.reset();
+            descriptor = AllocDescriptor(counted);
+        }
         if (!descriptor) return fail(false);
         int k = 0;
         for (int i = 0; i < total; ++i) {

@@ -65,7 +65,8 @@ public:
     OVWCDescriptor AllocDescriptor(int count) const;
     // A descriptor of the bind values: one variable per value (an empty value is NULL; dates in
     // their stored form; values of number fields numbers where they read as one). With forWrite, notes are left out and go into the long-text variable
-    // "Hold_text" + their position instead. No binds: no descriptor. 27489 on source.
+    // "Hold_text" + their position instead. No binds: no descriptor. 27489 on source. The
+    // descriptor given (of this connection's layer) is filled again where it has room enough.
     uint16_t InitBindSqlDA(COVBindVarArray* binds, OVWCDescriptor& descriptor, int forWrite, COVObjectBase* source);
     void EmptySqlDA(OVWCDescriptor& descriptor) { descriptor.reset(); }
     // The name of the long-text variable of bind position index.

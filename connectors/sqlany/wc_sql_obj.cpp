@@ -42,6 +42,7 @@ void COVWCSqlObj::DropHeldStmt() {
 
 void COVWCSqlObj::Release() {
     DropHeldStmt();
+    m_writeDA.reset();
     COVSqlObj::Release();
 }
 
@@ -80,7 +81,7 @@ uint16_t COVWCSqlObj::DoWriteRecord(COVSqlStmt& stmt, unsigned long& rows) {
     const EsqlApi& api = conn->Api();
 
     COVBindVarArray* binds = stmt.m_pBindVars.get();
-    OVWCDescriptor descriptor;
+    OVWCDescriptor& descriptor = m_writeDA;
     if (uint16_t status = conn->InitBindSqlDA(binds, descriptor, 1, this)) return status;
     const int total = binds ? binds->GetNumBindVars() : 0;
     const bool rewrite = total > 0 && (!descriptor || descriptor->used < total);

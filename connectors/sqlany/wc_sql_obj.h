@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "connectors/sqlany/wc_db_conn.h"
 #include "datamgr/sql/sql_obj.h"
 
 class COVWCDbConn;
@@ -41,4 +42,6 @@ private:
     std::string m_strHeldSql;
     int m_nHeldGeneration = 0;
     COVWCDbConn* m_pHeldConn = nullptr;  // the connection the held statement belongs to
+    // The bind descriptor of the last write, filled again by the next one.
+    OVWCDescriptor m_writeDA;
 };

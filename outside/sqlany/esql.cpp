@@ -1146,15 +1146,19 @@ EsqlDescriptor* esql_alloc_descriptor(int32_t count) {
 
 int esql_fill_descriptor(EsqlDescriptor* d) {
     if (!d || d->used < 0 || d->used > d->allocated) return 0;
-    std::unique_ptr<Buffers> old(static_cast<Buffers*>(d->buffers));
-    d->buffers = nullptr;
-    auto buffers = std::make_unique<Buffers>();
-    buffers->indicators.assign(static_cast<size_t>(d->used), 0);
     size_t bytes = 0;
     for (int i = 0; i < d->used; ++i) {
-        if (d->var[i].length < 0) return 0;
+        if (d->var[i].length < 0) {
+            delete static_cast<Buffers*>(d->buffers);
+            d->buffers = nullptr;
+            return 0;
+        }
         bytes += static_cast<size_t>(d->var[i].length) + 1;
     }
+    // A descriptor filled before keeps its buffers' room.
+    if (!d->buffers) d->buffers = new Buffers;
+    auto* buffers = static_cast<Buffers*>(d->buffers);
+    buffers->indicators.assign(static_cast<size_t>(d->used), 0);
     buffers->data.assign(bytes, '\0');
     size_t at = 0;
     for (int i = 0; i < d->used; ++i) {
@@ -1163,7 +1167,6 @@ int esql_fill_descriptor(EsqlDescriptor* d) {
         v.indicator = &buffers->indicators[static_cast<size_t>(i)];
         at += static_cast<size_t>(v.length) + 1;
     }
-    d->buffers = buffers.release();
     return 1;
 }
 

@@ -147,7 +147,8 @@ void esql_rollback(EsqlArea* area);
 // A descriptor of count variables, zeroed, or null when memory cannot be had.
 EsqlDescriptor* esql_alloc_descriptor(int32_t count);
 // Gives each used variable a data buffer of length + 1 bytes and an indicator: 1, or 0 when
-// memory cannot be had or a length is negative. Buffers made before are freed first.
+// memory cannot be had or a length is negative. Buffers made before are used again (all their
+// earlier data and indicators gone); a negative length frees them.
 int esql_fill_descriptor(EsqlDescriptor* descriptor);
 // Frees the descriptor and the buffers esql_fill_descriptor made (null does nothing).
 void esql_free_descriptor(EsqlDescriptor* descriptor);
