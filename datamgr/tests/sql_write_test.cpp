@@ -268,7 +268,9 @@ TEST_F(WriteTest, WritesOfDifferentColumnsInTurnEachSetTheirOwnColumns) {
     int modNum = 6;
     for (size_t i = 0; i < steps.size(); ++i) {
         SCOPED_TRACE("write " + std::to_string(i + 1));
-        if (i) ASSERT_EQ(m_account->UpdateRecord(&record), 0) << FirstMessageText(*m_account);
+        if (i) {
+            ASSERT_EQ(m_account->UpdateRecord(&record), 0) << FirstMessageText(*m_account);
+        }
         for (const auto& [field, value] : steps[i].fields) ASSERT_EQ(m_account->SetFieldValue(field, value), 0) << field;
         COVSqlStmtArray batch;
         ASSERT_EQ(m_account->WriteRecord(&batch, 1), 0) << FirstMessageText(*m_account);
