@@ -1307,9 +1307,7 @@ std::string NumberText(double value) {
 bool ReadMarkerNumber(std::string_view text, MarkerNumber& out) {
     text = ov::Trim(text);
     size_t i = 0;
-    const bool negative = i < text.size() && text[i] == '-';
     if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
-    const size_t start = i;
     size_t digits = 0;
     bool point = false;
     for (; i < text.size(); ++i) {
@@ -1332,8 +1330,8 @@ bool ReadMarkerNumber(std::string_view text, MarkerNumber& out) {
         exponent = true;
     }
     if (i != text.size()) return false;
-    // from_chars takes neither a "+" nor, for integers, a lone sign before the digits.
-    const std::string number = (negative ? "-" : "") + std::string(text.substr(start));
+    // from_chars takes no "+": the text after it (a "-" it takes).
+    const std::string_view number = text[0] == '+' ? text.substr(1) : text;
     const char* first = number.data();
     const char* last = first + number.size();
     if (!point && !exponent) {
