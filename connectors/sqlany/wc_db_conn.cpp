@@ -283,11 +283,8 @@ uint16_t COVWCDbConn::InitBindSqlDA(COVBindVarArray* binds, OVWCDescriptor& desc
 
     // The values as the database takes them: dates and times in their stored form, written into
     // a room of their own (kept from call to call); the others are the binds' own texts.
-    thread_local std::vector<std::string> storedRoom;
-    thread_local std::vector<std::string_view> valuesRoom;
-    // Each looked up once: every use of a thread-local of a library asks for its address.
-    std::vector<std::string>& stored = storedRoom;
-    std::vector<std::string_view>& values = valuesRoom;
+    thread_local std::vector<std::string> stored;
+    thread_local std::vector<std::string_view> values;
     values.assign(static_cast<size_t>(total), std::string_view());
     if (stored.size() < static_cast<size_t>(total)) stored.resize(static_cast<size_t>(total));
     int counted = 0;

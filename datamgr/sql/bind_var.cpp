@@ -8,10 +8,11 @@ COVBindVar::COVBindVar(std::string value, COVSqlField* field, std::string placeh
 COVBindVarArray::COVBindVarArray() = default;
 COVBindVarArray::~COVBindVarArray() = default;
 
-void COVBindVarArray::AddBindVar(std::string value, COVSqlField* field, const std::string& placeholder, bool secret) {
+void COVBindVarArray::AddBindVar(const std::string& value, COVSqlField* field, const std::string& placeholder,
+                                 bool secret) {
     // A statement has a few values: room for them at once rather than growing one by one.
     if (m_arrBindVars.empty()) m_arrBindVars.reserve(8);
-    m_arrBindVars.push_back(std::make_unique<COVBindVar>(std::move(value), field, placeholder, secret));
+    m_arrBindVars.push_back(std::make_unique<COVBindVar>(value, field, placeholder, secret));
 }
 
 void COVBindVarArray::Copy(const COVBindVarArray* other) {

@@ -36,7 +36,7 @@ public:
     COVBindVarArray(const COVBindVarArray&) = delete;
     COVBindVarArray& operator=(const COVBindVarArray&) = delete;
 
-    void AddBindVar(std::string value, COVSqlField* field, const std::string& placeholder, bool secret = false);
+    void AddBindVar(const std::string& value, COVSqlField* field, const std::string& placeholder, bool secret = false);
     // Empties this array and appends a copy of every entry of other (nothing for null).
     void Copy(const COVBindVarArray* other);
     void Empty();

@@ -395,7 +395,7 @@ uint16_t COVSqlField::ValueToPhys(std::string& value, BindVarsPtr& binds, int qu
     }
     if (bind) {
         const std::string placeholder = obj.BindVarString((binds ? binds->GetNumBindVars() : 0) + 1);
-        if (uint16_t status = BindValue(std::move(value), binds, queryValue, placeholder)) return status;
+        if (uint16_t status = BindValue(value, binds, queryValue, placeholder)) return status;
         value = placeholder;
     } else {
         PhysValueForm(value, queryValue);
@@ -424,9 +424,9 @@ void COVSqlField::PhysValueForm(std::string& value, int queryValue) {
     }
 }
 
-uint16_t COVSqlField::BindValue(std::string value, BindVarsPtr& binds, int queryValue, const std::string& placeholder) {
+uint16_t COVSqlField::BindValue(std::string& value, BindVarsPtr& binds, int queryValue, const std::string& placeholder) {
     PhysValueForm(value, queryValue);
-    if (uint16_t status = m_pSqlObj->AddBindVarValue(std::move(value), binds, this, placeholder, queryValue)) {
+    if (uint16_t status = m_pSqlObj->AddBindVarValue(value, binds, this, placeholder, queryValue)) {
         SetErrorMsg(status, nullptr, m_pSqlObj);
         return status;
     }

@@ -114,7 +114,7 @@ public:
     uint16_t ValueToPhys(std::string& value, BindVarsPtr& binds, int queryValue, int bind);
     // The bind path of ValueToPhys without the text: value in the form the column takes, bound
     // under placeholder. Not for an empty search value, nor while the object maps query fields.
-    uint16_t BindValue(std::string value, BindVarsPtr& binds, int queryValue, const std::string& placeholder);
+    uint16_t BindValue(std::string& value, BindVarsPtr& binds, int queryValue, const std::string& placeholder);
     // The qualified column name (the SQL object's GetQualName).
     uint16_t GetQualName(std::string& name);
 

@@ -332,8 +332,8 @@ public:
     uint16_t AddTableKeySpec(COVSqlField* field, COVRecord* record, std::string& text, BindVarsPtr& binds);
     // Appends a bind variable; 27323 for a value longer than the field, 27324 for a value of
     // more than 15 characters without a field, unless noLengthCheck.
-    uint16_t AddBindVarValue(std::string value, BindVarsPtr& binds, COVSqlField* field, const std::string& placeholder,
-                             int noLengthCheck);
+    uint16_t AddBindVarValue(const std::string& value, BindVarsPtr& binds, COVSqlField* field,
+                             const std::string& placeholder, int noLengthCheck);
     // The connector's placeholder for bind variable number.
     std::string BindVarString(int number) {
         std::string text;

@@ -436,7 +436,7 @@ uint16_t COVSqlObj::BldSqlLinkSpec(BindVarsPtr& binds) {
 
 // --- Value fragments and bind variables ----------------------------------------------------------
 
-uint16_t COVSqlObj::AddBindVarValue(std::string value, BindVarsPtr& binds, COVSqlField* field,
+uint16_t COVSqlObj::AddBindVarValue(const std::string& value, BindVarsPtr& binds, COVSqlField* field,
                                     const std::string& placeholder, int noLengthCheck) {
     if (!noLengthCheck && !value.empty()) {
         // A text has no more characters than bytes: only a longer one is counted.
@@ -450,7 +450,7 @@ uint16_t COVSqlObj::AddBindVarValue(std::string value, BindVarsPtr& binds, COVSq
         }
     }
     if (!binds) binds = std::make_unique<COVBindVarArray>();
-    binds->AddBindVar(std::move(value), field, placeholder, field && field->IsSecret());
+    binds->AddBindVar(value, field, placeholder, field && field->IsSecret());
     return 0;
 }
 

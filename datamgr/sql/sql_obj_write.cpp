@@ -870,7 +870,7 @@ uint16_t COVSqlObj::BldUpdStmt(COVSqlStmtArray& batch, const std::string& now, c
         COVSqlField* field = column.field;
         std::string value = column.fresh ? *column.fresh : std::string();
         if (describe) written.push_back({field, column.current ? *column.current : std::string(), value});
-        const uint16_t status = kept ? field->BindValue(std::move(value), binds, 0, kept->placeholders[bound++])
+        const uint16_t status = kept ? field->BindValue(value, binds, 0, kept->placeholders[bound++])
                                      : field->ValueToPhys(value, binds, 0, 1);
         if (status) {
             if (GetErrorCode() != status) SetErrorMsg(status, nullptr, field);
@@ -892,11 +892,13 @@ uint16_t COVSqlObj::BldUpdStmt(COVSqlStmtArray& batch, const std::string& now, c
         const std::string* current = nullptr;
         record->GetFieldData(idField->m_nSlot, current);
         if (!current || current->empty()) return Fail(OVMSG_SQLOBJ_KEY_MISSING);
-        if (uint16_t status = idField->BindValue(*current, binds, 0, kept->placeholders[bound++])) {
+        std::string id = *current;
+        if (uint16_t status = idField->BindValue(id, binds, 0, kept->placeholders[bound++])) {
             SetErrorMsg(status, nullptr, idField);
             return status;
         }
-        if (uint16_t status = modField->BindValue(oldModNum, binds, 1, kept->placeholders[bound++])) return status;
+        std::string oldValue = oldModNum;
+        if (uint16_t status = modField->BindValue(oldValue, binds, 1, kept->placeholders[bound++])) return status;
         sql = kept->sql;
     } else {
         sql.reserve(sets.size() + 256);
