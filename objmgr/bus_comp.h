@@ -862,6 +862,11 @@ protected:
     COVNotifyInfo* Registration(uint16_t id);
 
 private:
+    // SqlFieldValue's whole way (what its short way leaves), and its rarer parts out of line:
+    // the value taken by assignment, the primary flag's value.
+    [[gnu::noinline]] uint16_t WholeFieldValue(COVRecord* record, std::string_view field, std::string& value);
+    [[gnu::noinline]] static uint16_t AssignValue(std::string& value, const std::string& held);
+    [[gnu::noinline]] uint16_t PrimaryFlagValue(COVRecord* record, std::string_view field, std::string& value);
     // The list of the undo owner, followed to its end.
     COVUndo& UndoList();
     // Whether the record's row id is selected in multi-select mode (0 when it cannot be read).

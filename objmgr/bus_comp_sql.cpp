@@ -143,33 +143,54 @@ uint16_t COVBusComp::SqlEndCachedUpdates(int commit) {
     return SetStatus(0, nullptr);
 }
 
+// The short way, for a record's stored field found in the slots the reads before kept, with the
+// error stack empty: the value in place in the caller's string, else by one assignment out of
+// line. Everything else (the primary flag, another kind, a name not kept) takes the whole way.
 uint16_t COVBusComp::SqlFieldValue(COVRecord* record, std::string_view field, std::string& value) {
-    const std::string_view name = field;
-    if (m_nType != 2 && name == PrimaryFlagField()) {
-        value.clear();
-        if (!m_pLinkDef || m_pLinkDef->m_primaryIdField.empty())
-            return Fail(OVMSG_FIELD_NOT_IN_BC, {std::string(field), m_strName});
-        std::string primary;
-        if (m_pParent)
-            if (uint16_t status = m_pParent->FieldValue(m_pLinkDef->m_primaryIdField, primary))
-                return SetStatus(status, m_pParent);
-        std::string id;
-        if (uint16_t status = SqlGetIdValue(record, id)) return status;
-        value.assign(1, id == primary ? 'Y' : 'N');
-        return SetStatus(0, nullptr);
-    }
+    const std::string& primary = m_strPrimaryFlagField;
+    if (record && !primary.empty() && (m_nType == 2 || !COVFieldIndex::SameName(field, primary)) &&
+        IsErrorStackEmpty())
+        if (const std::string* held =
+                OVStoredValueOf(*m_pSqlObj, record, m_fieldReads.Kept(m_pSqlObj->m_fieldsByName, field))) {
+            if (!OVAssignInPlace(value, *held)) return AssignValue(value, *held);
+            return 0;
+        }
+    return WholeFieldValue(record, field, value);
+}
+
+uint16_t COVBusComp::AssignValue(std::string& value, const std::string& held) {
+    value = held;
+    return 0;
+}
+
+uint16_t COVBusComp::WholeFieldValue(COVRecord* record, std::string_view field, std::string& value) {
+    if (m_nType != 2 && field == PrimaryFlagField()) return PrimaryFlagValue(record, field, value);
     // A stored field's value straight from the record, as the SQL object reads it (the field
     // looked for first where the reads before leave it); the caller's string takes it in place
     // where it is long enough.
     if (record)
         if (const std::string* held =
-                OVStoredValueOf(*m_pSqlObj, record, m_fieldReads.Find(m_pSqlObj->m_fieldsByName, name))) {
+                OVStoredValueOf(*m_pSqlObj, record, m_fieldReads.Find(m_pSqlObj->m_fieldsByName, field))) {
             if (!OVAssignInPlace(value, *held)) value = *held;
             ClearOwnErrors();
             return 0;
         }
     value.clear();
-    OV_BRIDGE(FieldValue(record, name, value));
+    OV_BRIDGE(FieldValue(record, field, value));
+}
+
+uint16_t COVBusComp::PrimaryFlagValue(COVRecord* record, std::string_view field, std::string& value) {
+    value.clear();
+    if (!m_pLinkDef || m_pLinkDef->m_primaryIdField.empty())
+        return Fail(OVMSG_FIELD_NOT_IN_BC, {std::string(field), m_strName});
+    std::string primary;
+    if (m_pParent)
+        if (uint16_t status = m_pParent->FieldValue(m_pLinkDef->m_primaryIdField, primary))
+            return SetStatus(status, m_pParent);
+    std::string id;
+    if (uint16_t status = SqlGetIdValue(record, id)) return status;
+    value.assign(1, id == primary ? 'Y' : 'N');
+    return SetStatus(0, nullptr);
 }
 
 uint16_t COVBusComp::SqlSetFieldValue(const char* field, const char* value) {

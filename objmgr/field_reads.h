@@ -15,10 +15,17 @@ public:
     // What index.Find(name) gives. A slot holds while the index shows the stamp it was learned
     // under: the name then finds the same field, and the slot's view of it is the index's own.
     [[gnu::always_inline]] COVSqlField* Find(const COVFieldIndex& index, std::string_view name) {
+        if (COVSqlField* kept = Kept(index, name)) return kept;
+        return Learn(index, name, index.Stamp());
+    }
+
+    // Find without the index: the field of a slot that holds the name (the one after the last
+    // read, else the first), or null where Find would look in the index.
+    [[gnu::always_inline]] COVSqlField* Kept(const COVFieldIndex& index, std::string_view name) {
         const uint64_t stamp = index.Stamp();
         if (m_next < m_slots.size() && Holds(m_slots[m_next], name, stamp)) return Take(m_next);
         if (!m_slots.empty() && Holds(m_slots[0], name, stamp)) return Take(0);
-        return Learn(index, name, stamp);
+        return nullptr;
     }
 
     // The longest run of names kept in read order.

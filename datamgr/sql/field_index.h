@@ -61,7 +61,7 @@ public:
     }
 
     // The names' bytes compared without a call up to sixteen bytes, as overlapping words.
-    static bool SameName(std::string_view a, std::string_view b) {
+    [[gnu::always_inline]] static bool SameName(std::string_view a, std::string_view b) {
         const size_t n = a.size();
         if (n != b.size()) return false;
         const char* p = a.data();

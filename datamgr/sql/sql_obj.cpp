@@ -28,6 +28,7 @@
 #include "datamgr/sql/sql_stmt.h"
 #include "datamgr/sql/sql_style.h"
 #include "datamgr/sql/sql_obj_shared.h"
+#include "platform/core/short_copy.h"
 
 namespace {
 
@@ -1000,7 +1001,8 @@ void COVSqlObj::PutRegRecord(const std::string& id, COVRecord* record) {
         m_mapRegRecords[id] = record;
         return;
     }
-    m_spareRegEntry.key() = id;
+    // The key of the entry taken last takes the id in place where it fits.
+    OVAssignShort(m_spareRegEntry.key(), id);
     m_spareRegEntry.mapped() = record;
     auto put = m_mapRegRecords.insert(std::move(m_spareRegEntry));
     if (!put.inserted) {

@@ -255,7 +255,8 @@ uint16_t COVSqlObj::PositionOnRec(COVRecord* record, int& moved) {
         if (uint16_t status = FieldValue(record, RowsIdField(), read)) return status;
         id = &read;
     }
-    const bool held = record->m_pSqlObj == this && record->m_strRegisteredId == *id;
+    // Ids compared without a call (they are short).
+    const bool held = record->m_pSqlObj == this && COVFieldIndex::SameName(record->m_strRegisteredId, *id);
     if (held && m_pDataList && m_onRecord.record == record && m_onRecord.list == m_pDataList &&
         m_onRecord.idStamp == m_pDataList->IdIndexStamp() && m_onRecord.row == m_pDataList->GetCurrentRowIndex() &&
         m_onRecord.regChanges == m_nRegChanges)
@@ -267,7 +268,7 @@ uint16_t COVSqlObj::PositionOnRec(COVRecord* record, int& moved) {
         if (!held || !FindRegRecord(*id, registered) || registered != record) {
             // On the record's row: only the registration is left.
             if (uint16_t status = RegisterRowRecord(record)) return status;
-            if (record->m_pSqlObj != this || record->m_strRegisteredId != *id) return 0;
+            if (record->m_pSqlObj != this || !COVFieldIndex::SameName(record->m_strRegisteredId, *id)) return 0;
         }
         m_onRecord = {record, m_pDataList, m_pDataList->IdIndexStamp(), index, m_nRegChanges};
         return 0;

@@ -38,6 +38,7 @@ public:
     using COVBusComp::FindWorkSet;
     using COVBusComp::GetLoginId;
     using COVBusComp::GetPositionId;
+    using COVBusComp::IsErrorStackEmpty;
     void ServePickTarget(COVBusComp* target) { m_pMaster = target; }
 };
 
@@ -487,6 +488,75 @@ TEST_F(FieldTest, ThePermissionRulesRefuseByTheSessionTheParentTheLinkAndThePick
     RowBusComp* bc = Items({kItem});
     EXPECT_EQ(bc->CanSort("Label"), 0);  // calculated
     EXPECT_EQ(bc->CanSort("Name"), 1);
+}
+
+// A read by name gives the same value, status and error stack whichever way it goes: a stored
+// field's value in place or by assignment into the caller's string, with errors left before it, on
+// an edited record, for a calculated or unknown field and for the primary flag.
+TEST_F(FieldTest, AReadByNameGivesTheValueWhateverTheCallersStringAndTheStateBeforeIt) {
+    const std::vector<Values> rows = {{{"Name", "Ab"}, {"Private Note", "a longer note of row one"}},
+                                      {{"Name", "A much longer name of row two"}, {"Private Note", ""}}};
+    struct Read {
+        const char* field;
+        std::string before;  // what the caller's string holds
+        std::string value;
+        uint16_t status;
+    };
+    struct Case {
+        const char* label;
+        std::function<void(RowBusComp*)> setup;
+        std::vector<Read> reads;  // on the first row, then (after a read with a null field) the second
+    };
+    const std::string longer(40, 'x');
+    const Case cases[] = {
+        {"plain reads into strings of every length",
+         nullptr,
+         {{"Name", "", "Ab", 0},
+          {"Name", longer, "Ab", 0},
+          {"Name", "Zz", "Ab", 0},
+          {"Private Note", "Ab", "a longer note of row one", 0},
+          {"Name", "a longer note of row one", "Ab", 0},
+          {nullptr, "", "", 0},
+          {"Name", "Ab", "A much longer name of row two", 0},
+          {"Private Note", "A much longer name of row two", "", 0},
+          {"Name", "", "A much longer name of row two", 0}}},
+        {"an error left on the stack after a read, before the next",
+         [](RowBusComp* bc) {
+             std::string read;
+             ASSERT_EQ(bc->FieldValue("Name", read), 0);
+             ASSERT_EQ(bc->FieldValue("Private Note", read), 0);
+             bc->SetErrorMsg(OVMSG_FIELD_NOT_IN_BC, "left");
+             ASSERT_FALSE(bc->IsErrorStackEmpty());
+         },
+         {{"Name", "", "Ab", 0}, {"Private Note", "", "a longer note of row one", 0}}},
+        {"an edited record reads its new value",
+         [](RowBusComp* bc) { ASSERT_EQ(bc->SetFieldValue("Name", "Edited name", 0, 0), 0) << storetest::FirstMessage(*bc); },
+         {{"Name", "", "Edited name", 0}, {"Name", longer, "Edited name", 0}, {"Private Note", "", "a longer note of row one", 0}}},
+        {"other kinds and unknown names between stored ones",
+         nullptr,
+         {{"Name", "", "Ab", 0},
+          {"No Such Field", "stale", "", OVMSG_FIELD_NOT_IN_BC},
+          {"Name", "", "Ab", 0},
+          {"QRX Primary Field", "stale", "", OVMSG_FIELD_NOT_IN_BC},
+          {"Name", longer, "Ab", 0}}},
+    };
+    for (const Case& c : cases) {
+        Drop();
+        RowBusComp* bc = Items(rows);
+        ASSERT_TRUE(bc);
+        if (c.setup) c.setup(bc);
+        for (size_t i = 0; i < c.reads.size(); ++i) {
+            const Read& r = c.reads[i];
+            if (!r.field) {
+                ASSERT_EQ(bc->NextRecord(), 0) << c.label << ": " << storetest::FirstMessage(*bc);
+                continue;
+            }
+            std::string value = r.before;
+            EXPECT_EQ(bc->FieldValue(r.field, value), r.status) << c.label << ", read " << i << ": " << r.field;
+            EXPECT_EQ(value, r.value) << c.label << ", read " << i << ": " << r.field;
+            EXPECT_EQ(bc->IsErrorStackEmpty(), r.status == 0) << c.label << ", read " << i << ": " << r.field;
+        }
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The fields a component's reads found last: whatever the order of the reads, and however the
-// index changes between them, each read finds what the index itself finds for the name.
+// index changes between them, each read finds what the index itself finds for the name, also
+// where a read looks at the kept slots alone first.
 #include "objmgr/field_reads.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +43,8 @@ void RunCase(const std::string& label, const std::vector<std::string>& names, co
             index.Put(*held.back(), fields.New());
         }
     COVFieldReads reads;
+    // Read as the component's short way reads: the kept slots first, the whole Find after a miss.
+    COVFieldReads keptFirst;
     for (size_t i = 0; i < steps.size(); ++i) {
         const Step& step = steps[i];
         COVFieldIndex& index = indexes[step.index];
@@ -52,6 +55,10 @@ void RunCase(const std::string& label, const std::vector<std::string>& names, co
         }
         const std::string asked = step.name;
         ASSERT_EQ(reads.Find(index, asked), index.Find(asked)) << label << ", step " << i << ": " << asked;
+        if (COVSqlField* kept = keptFirst.Kept(index, asked))
+            ASSERT_EQ(kept, index.Find(asked)) << label << ", kept at step " << i << ": " << asked;
+        else
+            ASSERT_EQ(keptFirst.Find(index, asked), index.Find(asked)) << label << ", after a miss at step " << i;
     }
 }
 
