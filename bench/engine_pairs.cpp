@@ -914,7 +914,7 @@ Pair PositionPair() {
 // One run is one pass over the rows, each update timed by itself.
 Pair UpdatePair(std::unique_ptr<Side> engine) {
     Pair p = MakePair("Update", std::to_string(Updates()) + " guarded updates, each committed", {"<= 1.2x", 1.2, false},
-                      9, 0, engine ? std::move(engine) : std::make_unique<UpdateEngine>(),
+                      15, 0, engine ? std::move(engine) : std::make_unique<UpdateEngine>(),
                       std::make_unique<UpdateRaw>());
     p.byCpu = true;
     return p;

@@ -474,7 +474,7 @@ Pair WalkPair(std::unique_ptr<Side> engine) {
     p.name = "Walk";
     p.what = "component execute + walk, " + std::to_string(Rows()) + " rows";
     p.goal = {"<= 1.4x", 1.4, false};
-    p.repetitions = 9;
+    p.repetitions = 15;
     p.seconds = 0;
     p.engine = engine ? std::move(engine) : std::make_unique<WalkEngine>();
     p.baseline = std::make_unique<WalkRaw>();
