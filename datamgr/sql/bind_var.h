@@ -45,11 +45,14 @@ public:
     int EnumBindVars(int restart, COVBindVar*& bindVar);
     // Nothing for an index beyond the end.
     void RemoveBindVar(int index);
-    int GetNumBindVars() const { return static_cast<int>(m_arrBindVars.size()); }
+    int GetNumBindVars() const { return m_nUsed; }
     // The entry at index, or null.
     const COVBindVar* GetBindVar(int index) const;
 
 private:
+    int GetKept() const { return static_cast<int>(m_arrBindVars.size()); }
+    // Entries past m_nUsed are kept, with their strings' room, for the next values added.
     std::vector<std::unique_ptr<COVBindVar>> m_arrBindVars;
+    int m_nUsed = 0;
     int m_nEnumPos = -1;
 };

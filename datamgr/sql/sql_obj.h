@@ -948,6 +948,11 @@ public:
         const std::string* fresh;
     };
     std::vector<UpdColumn> m_updColumns;
+    // Bind arrays of statements this object ran, emptied, with their entries kept for the next
+    // UPDATE (SpareUpdBinds, KeepUpdBinds).
+    std::vector<BindVarsPtr> m_spareUpdBinds;
+    BindVarsPtr SpareUpdBinds();
+    void KeepUpdBinds(COVSqlStmtArray& batch);
 
     // State of query execution.
     int m_bExecuting = 0;

@@ -769,6 +769,25 @@ uint16_t COVSqlObj::BldInsStmt(COVSqlStmtArray& batch, const std::string& table,
     return 0;
 }
 
+BindVarsPtr COVSqlObj::SpareUpdBinds() {
+    if (m_spareUpdBinds.empty()) return std::make_unique<COVBindVarArray>();
+    BindVarsPtr binds = std::move(m_spareUpdBinds.back());
+    m_spareUpdBinds.pop_back();
+    return binds;
+}
+
+void COVSqlObj::KeepUpdBinds(COVSqlStmtArray& batch) {
+    // An UPDATE and its intersection row's: more are not worth keeping.
+    constexpr size_t kKept = 2;
+    COVSqlStmt* stmt = nullptr;
+    for (int more = batch.EnumSqlStmts(1, stmt); more && m_spareUpdBinds.size() < kKept;
+         more = batch.EnumSqlStmts(0, stmt)) {
+        if (!stmt->m_pBindVars) continue;
+        stmt->m_pBindVars->Empty();
+        m_spareUpdBinds.push_back(std::move(stmt->m_pBindVars));
+    }
+}
+
 uint16_t COVSqlObj::BldUpdStmt(COVSqlStmtArray& batch, const std::string& now, const std::string& table,
                                const std::string& prefix) {
     if (!m_mapTableUpdate.count(table)) return 0;
@@ -809,7 +828,7 @@ uint16_t COVSqlObj::BldUpdStmt(COVSqlStmtArray& batch, const std::string& now, c
     record->SetNewFieldData(updatedByField->m_nSlot, &loginId);
     record->SetNewFieldData(updatedField->m_nSlot, &now);
 
-    BindVarsPtr binds = std::make_unique<COVBindVarArray>();
+    BindVarsPtr binds = SpareUpdBinds();
     // The columns' values go to whom the write concerns (DescribeWrite): a list collecting the
     // changes, or the transaction log; nobody else reads them.
     const bool describe = m_bCachedUpdates ? m_pCachedUpdArray != nullptr : IsChangeLogged() != 0;
@@ -1229,6 +1248,12 @@ uint16_t COVSqlObj::WriteRecord(COVSqlStmtArray* batch, int commit) {
     if (m_bWriting) return 0;
     COVSqlStmtArray own;
     own.SetMainTableName(GetBaseTable());
+    // The own batch's bind arrays serve the next write once this one is over.
+    struct KeepBinds {
+        COVSqlObj& obj;
+        COVSqlStmtArray& batch;
+        ~KeepBinds() { obj.KeepUpdBinds(batch); }
+    } keepBinds{*this, own};
     const bool ownBatch = batch == nullptr;
     if (ownBatch) batch = &own;
     const int wasConnected = m_pDbConn && m_pDbConn->m_bConnected;

@@ -751,6 +751,51 @@ TEST_F(SortSpecTest, EntriesKeepTheFirstDirectionAndSystemEntriesFollowTheUser) 
     EXPECT_EQ(entry->m_bDescending, 1);
 }
 
+// Entries kept past an Empty or a removal come back with the new value, field, placeholder and
+// mark only: nothing of what they held before shows.
+TEST(BindVarTest, KeptEntriesTakeOnlyTheNewValues) {
+    auto show = [](COVBindVarArray& binds) {
+        std::string seen;
+        for (int i = 0; i < binds.GetNumBindVars(); ++i) {
+            const COVBindVar* var = binds.GetBindVar(i);
+            seen += var->m_strPlaceholder + "=" + std::string(var->GetTraceValue()) + (var->m_pField ? "(f) " : " ");
+        }
+        COVBindVar* var = nullptr;
+        int enumerated = 0;
+        for (int more = binds.EnumBindVars(1, var); more; more = binds.EnumBindVars(0, var)) ++enumerated;
+        EXPECT_EQ(enumerated, binds.GetNumBindVars());
+        EXPECT_EQ(binds.GetBindVar(binds.GetNumBindVars()), nullptr);
+        return seen;
+    };
+    COVSqlField* someField = reinterpret_cast<COVSqlField*>(&show);  // only compared, never used
+    COVBindVarArray binds;
+    binds.AddBindVar(std::string(40, 'a'), someField, ":1", true);
+    binds.AddBindVar("b", nullptr, ":2");
+    binds.AddBindVar("c", someField, ":3");
+    binds.Empty();
+    EXPECT_EQ(show(binds), "");
+    binds.AddBindVar("x", nullptr, ":7");
+    EXPECT_EQ(show(binds), ":7=x ");
+    binds.AddBindVar("y", nullptr, ":8");
+    binds.AddBindVar("z", someField, ":9", true);
+    binds.AddBindVar("w", nullptr, ":10");  // one more than was ever kept
+    EXPECT_EQ(show(binds), ":7=x :8=y :9=********(f) :10=w ");
+
+    // A removal in the middle keeps the order of the rest; the entry removed is reused last.
+    binds.RemoveBindVar(1);
+    EXPECT_EQ(show(binds), ":7=x :9=********(f) :10=w ");
+    binds.AddBindVar("v", nullptr, ":11");
+    EXPECT_EQ(show(binds), ":7=x :9=********(f) :10=w :11=v ");
+
+    // A copy from a shorter array leaves none of the longer one behind.
+    COVBindVarArray shorter;
+    shorter.AddBindVar("s", nullptr, ":1");
+    binds.Copy(&shorter);
+    EXPECT_EQ(show(binds), ":1=s ");
+    binds.Copy(nullptr);
+    EXPECT_EQ(show(binds), "");
+}
+
 TEST(BindVarTest, ArraysAndBatchesKeepTheirOrder) {
     COVBindVarArray binds;
     binds.AddBindVar("one", nullptr, ":1");

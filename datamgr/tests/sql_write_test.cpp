@@ -77,6 +77,13 @@ protected:
         ASSERT_EQ(m_ids->Create(obj.release()), 0) << FirstMessageText(*m_ids);
         Script().TakeCalls();
     }
+    // Sets fields of the account's record, taken into an edit again after a write (again).
+    void EditAccount(COVRecord& record, bool again, const std::vector<std::pair<std::string, std::string>>& fields) {
+        if (again) {
+            ASSERT_EQ(m_account->UpdateRecord(&record), 0) << FirstMessageText(*m_account);
+        }
+        for (const auto& [field, value] : fields) ASSERT_EQ(m_account->SetFieldValue(field, value), 0) << field;
+    }
     // The write statements among calls.
     static CStringArray Writes(const CStringArray& calls) {
         CStringArray writes;
@@ -268,10 +275,7 @@ TEST_F(WriteTest, WritesOfDifferentColumnsInTurnEachSetTheirOwnColumns) {
     int modNum = 6;
     for (size_t i = 0; i < steps.size(); ++i) {
         SCOPED_TRACE("write " + std::to_string(i + 1));
-        if (i) {
-            ASSERT_EQ(m_account->UpdateRecord(&record), 0) << FirstMessageText(*m_account);
-        }
-        for (const auto& [field, value] : steps[i].fields) ASSERT_EQ(m_account->SetFieldValue(field, value), 0) << field;
+        ASSERT_NO_FATAL_FAILURE(EditAccount(record, i > 0, steps[i].fields));
         COVSqlStmtArray batch;
         ASSERT_EQ(m_account->WriteRecord(&batch, 1), 0) << FirstMessageText(*m_account);
         EXPECT_EQ(Rendered(batch), update(steps[i].columns, modNum));
@@ -291,6 +295,41 @@ TEST_F(WriteTest, WritesOfDifferentColumnsInTurnEachSetTheirOwnColumns) {
     EXPECT_NE(writes.front().find("[Hull, " + std::to_string(modNum + 1)), std::string::npos) << writes.front();
     EXPECT_NE(writes.front().find("1-X, " + std::to_string(modNum) + "]"), std::string::npos) << writes.front();
     EXPECT_EQ(writes.back(), "finish rollback");
+}
+
+// Writes that run their own batch in turn, with more and fewer columns: each binds exactly its own
+// values, none left from the write before.
+TEST_F(WriteTest, OwnBatchWritesInTurnBindOnlyTheirOwnValues) {
+    m_account = Queried("Account", {{{"Id", "1-X"}, {"Mod Id", "6"}, {"Name", "Fenwick Mills"}, {"City", "York"},
+                                     {"Status", "Active"}}});
+    COVRecord record;
+    EditFirstRow(*m_account, record);
+    static const std::regex kTime(R"(\d\d/\d\d/\d\d\d\d \d\d:\d\d:\d\d)");
+    struct Step {
+        std::vector<std::pair<std::string, std::string>> fields;  // field, value
+        std::string bound;                                        // before the stamps, "#": the number raised
+    };
+    const std::vector<Step> steps = {
+        {{{"City", "Leeds"}, {"Status", "Closed"}}, "Leeds, #, Closed"},
+        {{{"Status", "Open"}}, "#, Open"},
+        {{{"City", "Hull"}, {"Status", "Active"}}, "Hull, #, Active"},
+        {{{"City", ""}}, ", #"},
+    };
+    int modNum = 6;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE("write " + std::to_string(i + 1));
+        ASSERT_NO_FATAL_FAILURE(EditAccount(record, i > 0, steps[i].fields));
+        Script().TakeCalls();
+        ASSERT_EQ(m_account->WriteRecord(nullptr, 1), 0) << FirstMessageText(*m_account);
+        const CStringArray writes = Writes(Script().TakeCalls());
+        ASSERT_FALSE(writes.empty());
+        std::string bound = steps[i].bound;
+        bound.replace(bound.find('#'), 1, std::to_string(modNum + 1));
+        const std::string line = std::regex_replace(writes.front(), kTime, "<now>");
+        const std::string want = "[" + bound + ", <now>, TESTER, 1-X, " + std::to_string(modNum) + "]";
+        EXPECT_EQ(line.substr(line.rfind('[')), want) << line;
+        EXPECT_EQ(Value(*m_account, record, "Mod Id"), std::to_string(++modNum));
+    }
 }
 
 // An existing account without its extension row: the first region makes the row's INSERT under
