@@ -385,6 +385,10 @@ uint16_t COVSqlObj::DoAddListRow(COVRecord* record, int& added) {
             m_pDataList->DeleteRow();
             return status;
         }
+        m_fetchedId.list = m_pDataList;
+        m_fetchedId.idStamp = m_pDataList->IdIndexStamp();
+        m_fetchedId.row = m_pDataList->GetCurrentRowIndex();
+        OVAssignShort(m_fetchedId.id, id);
         added = 1;
         return 0;
     }
