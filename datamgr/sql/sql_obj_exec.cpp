@@ -377,6 +377,9 @@ uint16_t COVSqlObj::DoAddListRow(COVRecord* record, int& added) {
         const int indexed = m_fetchedIdHash && !emptied ? m_pDataList->AddIdValue(id, *m_fetchedIdHash)
                                                         : m_pDataList->AddIdValue(id);
         if (!indexed) return m_pDataList->DeleteRow();
+        // The id's row and the index as the id went in, before the search may move in the list.
+        const int indexedRow = m_pDataList->GetCurrentRowIndex();
+        const uint64_t indexedStamp = m_pDataList->IdIndexStamp();
         int keep = 1;
         const uint16_t status = EvalRowInMemory(record, keep);
         if (status || !keep) {
@@ -386,8 +389,8 @@ uint16_t COVSqlObj::DoAddListRow(COVRecord* record, int& added) {
             return status;
         }
         m_fetchedId.list = m_pDataList;
-        m_fetchedId.idStamp = m_pDataList->IdIndexStamp();
-        m_fetchedId.row = m_pDataList->GetCurrentRowIndex();
+        m_fetchedId.idStamp = indexedStamp;
+        m_fetchedId.row = indexedRow;
         OVAssignShort(m_fetchedId.id, id);
         added = 1;
         return 0;
