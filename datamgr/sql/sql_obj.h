@@ -912,14 +912,6 @@ public:
         int row = -1;
         uint64_t regChanges = 0;
     } m_onRecord;
-    // The id the fetch put into the id index last, with the list, its id index as it was then
-    // and the id's row: while the index is unchanged the id's row is known without a look-up.
-    struct FetchedId {
-        const COVDataList* list = nullptr;
-        uint64_t idStamp = 0;
-        int row = -1;
-        std::string id;
-    } m_fetchedId;
     std::string m_strRowsIdField;
     std::vector<COVSqlField*> m_arrLastActiveFields;
     std::string m_strSearchSpec;

@@ -377,9 +377,6 @@ uint16_t COVSqlObj::DoAddListRow(COVRecord* record, int& added) {
         const int indexed = m_fetchedIdHash && !emptied ? m_pDataList->AddIdValue(id, *m_fetchedIdHash)
                                                         : m_pDataList->AddIdValue(id);
         if (!indexed) return m_pDataList->DeleteRow();
-        // The id's row and the index as the id went in, before the search may move in the list.
-        const int indexedRow = m_pDataList->GetCurrentRowIndex();
-        const uint64_t indexedStamp = m_pDataList->IdIndexStamp();
         int keep = 1;
         const uint16_t status = EvalRowInMemory(record, keep);
         if (status || !keep) {
@@ -388,10 +385,6 @@ uint16_t COVSqlObj::DoAddListRow(COVRecord* record, int& added) {
             m_pDataList->DeleteRow();
             return status;
         }
-        m_fetchedId.list = m_pDataList;
-        m_fetchedId.idStamp = indexedStamp;
-        m_fetchedId.row = indexedRow;
-        OVAssignShort(m_fetchedId.id, id);
         added = 1;
         return 0;
     }

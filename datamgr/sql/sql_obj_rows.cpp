@@ -262,12 +262,7 @@ uint16_t COVSqlObj::PositionOnRec(COVRecord* record, int& moved) {
         m_onRecord.regChanges == m_nRegChanges)
         return 0;
     int index = -1;
-    // The id fetched last, its index unchanged since: its row is the one it went in at.
-    const bool fetched = m_pDataList && m_fetchedId.list == m_pDataList &&
-                         m_fetchedId.idStamp == m_pDataList->IdIndexStamp() &&
-                         COVFieldIndex::SameName(m_fetchedId.id, *id);
-    if (fetched) index = m_fetchedId.row;
-    if (m_pDataList && (fetched || m_pDataList->GetIdIndex(*id, index)) && index == m_pDataList->GetCurrentRowIndex()) {
+    if (m_pDataList && m_pDataList->GetIdIndex(*id, index) && index == m_pDataList->GetCurrentRowIndex()) {
         // Already on the row of a record held under its id: nothing to move or register.
         COVRecord* registered = nullptr;
         if (!held || !FindRegRecord(*id, registered) || registered != record) {
