@@ -992,6 +992,48 @@ TEST_F(RowsTest, AfterEachKindOfChangePositioningOnARecordFindsItsRowAgain) {
     }
 }
 
+// A record filled by the fetch of the row read last is found on that row without a look-up;
+// after the id index changed, or with another id in the record, positioning on it finds the
+// row its id has, as for any other record.
+TEST_F(RowsTest, PositioningOnTheRecordFetchedLastFindsItsRowAfterEachChange) {
+    struct Case {
+        const char* what;
+        std::function<void(COVSqlObj&, COVRecord& fetched)> change;
+        int moved;
+        const char* current;  // the current row's id after positioning
+    };
+    const std::string first = IdOf(1);
+    const Case cases[] = {
+        {"nothing", [](COVSqlObj&, COVRecord&) {}, 0, "1-003"},
+        {"another current row", [](COVSqlObj& obj, COVRecord&) { ASSERT_EQ(obj.m_pDataList->SetCurrentRowIndex(0), 0); },
+         1, "1-003"},
+        {"a row inserted before it", [](COVSqlObj& obj, COVRecord&) {
+             obj.m_pDataList->InsertRow(3);
+             ASSERT_EQ(obj.m_pDataList->AddIdValue("1-000"), 1);
+         }, 1, "1-003"},
+        {"the record's id changed", [&](COVSqlObj& obj, COVRecord& fetched) {
+             COVSqlField* id = nullptr;
+             ASSERT_EQ(obj.GetSqlField("Id", id), 0);
+             fetched.SetFieldData(id->m_nSlot, &first);
+         }, 1, "1-001"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        COVRecord home;
+        SqlObjPtr obj = OnItems(3, home);
+        COVRecord fetched;
+        ASSERT_EQ(obj->NextRecord(nullptr), 0);
+        ASSERT_EQ(obj->NextRecord(&fetched), 0);
+        ASSERT_NO_FATAL_FAILURE(c.change(*obj, fetched));
+        int moved = -1;
+        ASSERT_EQ(obj->PositionOnRec(&fetched, moved), 0) << FirstMessageText(*obj);
+        EXPECT_EQ(moved, c.moved);
+        EXPECT_EQ(CurrentId(*obj), c.current);
+        EXPECT_EQ(fetched.m_strRegisteredId, c.current);
+        EXPECT_EQ(Registered(*obj)[c.current], &fetched);
+    }
+}
+
 // Every move that registers its record registers it under the id its row holds, as the
 // current row's id reads, also while the record is being written with another id.
 TEST_F(RowsTest, EachMoveThatRegistersARecordUsesTheCurrentRowsId) {
