@@ -330,6 +330,10 @@ public:
                               COVSqlField* field, BindVarsPtr& binds);
     // column = the field's value in the record; 27498 when it has none.
     uint16_t AddTableKeySpec(COVSqlField* field, COVRecord* record, std::string& text, BindVarsPtr& binds);
+    // The key's value in the record bound under placeholder (null: the next one, as ValueToPhys
+    // names it); value takes what goes into the text. 27498 when the record has none.
+    uint16_t BindTableKey(COVSqlField* field, COVRecord* record, BindVarsPtr& binds, const std::string* placeholder,
+                          std::string& value);
     // Appends a bind variable; 27323 for a value longer than the field, 27324 for a value of
     // more than 15 characters without a field, unless noLengthCheck.
     uint16_t AddBindVarValue(const std::string& value, BindVarsPtr& binds, COVSqlField* field,

@@ -491,16 +491,22 @@ uint16_t COVSqlObj::AddSqlValuesFrag(std::string& text, const std::string& colum
 }
 
 uint16_t COVSqlObj::AddTableKeySpec(COVSqlField* field, COVRecord* record, std::string& text, BindVarsPtr& binds) {
+    std::string value;
+    if (uint16_t status = BindTableKey(field, record, binds, nullptr, value)) return status;
+    text += field->GetColName() + Style::kEquals + value;
+    return 0;
+}
+
+uint16_t COVSqlObj::BindTableKey(COVSqlField* field, COVRecord* record, BindVarsPtr& binds,
+                                 const std::string* placeholder, std::string& value) {
     const std::string* current = nullptr;
     if (field && record) record->GetFieldData(field->m_nSlot, current);
     if (!field || !current || current->empty()) return Fail(OVMSG_SQLOBJ_KEY_MISSING);
-    std::string value = *current;
-    if (uint16_t status = field->ValueToPhys(value, binds, 0, 1)) {
-        SetErrorMsg(status, nullptr, field);
-        return status;
-    }
-    text += field->GetColName() + Style::kEquals + value;
-    return 0;
+    value = *current;
+    const uint16_t status =
+        placeholder ? field->BindValue(value, binds, 0, *placeholder) : field->ValueToPhys(value, binds, 0, 1);
+    if (status) SetErrorMsg(status, nullptr, field);
+    return status;
 }
 
 // --- The SELECT ----------------------------------------------------------------------------------

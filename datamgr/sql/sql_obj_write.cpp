@@ -907,15 +907,9 @@ uint16_t COVSqlObj::BldUpdStmt(COVSqlStmtArray& batch, const std::string& now, c
     }
     std::string sql;
     if (kept) {
-        // The key and the number read, as AddTableKeySpec and ValueToPhys bind them.
-        const std::string* current = nullptr;
-        record->GetFieldData(idField->m_nSlot, current);
-        if (!current || current->empty()) return Fail(OVMSG_SQLOBJ_KEY_MISSING);
-        std::string id = *current;
-        if (uint16_t status = idField->BindValue(id, binds, 0, kept->placeholders[bound++])) {
-            SetErrorMsg(status, nullptr, idField);
-            return status;
-        }
+        // The key and the number read, bound as the text's first build bound them.
+        std::string id;
+        if (uint16_t status = BindTableKey(idField, record, binds, &kept->placeholders[bound++], id)) return status;
         std::string oldValue = oldModNum;
         if (uint16_t status = modField->BindValue(oldValue, binds, 1, kept->placeholders[bound++])) return status;
         sql = kept->sql;
