@@ -160,7 +160,7 @@ public:
 };
 
 // A method menu (the application's or an applet's). Its menu operations are the object
-// manager's (objmgr/udf_menu.cpp).
+// manager's (objmgr/model/udf_menu.cpp).
 class COVUdfMenu : public COVUdfRecord {
 public:
     // Sorts the items by position and builds the menu, numbering the commands from firstId in

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "common/property_set.h"
-#include "objmgr/bookmark.h"
+#include "objmgr/busobj/bookmark.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "datamgr/tests/store_test_util.h"
-#include "objmgr/bus_comp.h"
+#include "objmgr/buscomp/bus_comp.h"
 
 namespace omtest {
 

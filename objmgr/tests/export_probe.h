@@ -5,8 +5,8 @@
 #include <string>
 
 #include "common/datum.h"
-#include "objmgr/export.h"
-#include "objmgr/field.h"
+#include "objmgr/export/export.h"
+#include "objmgr/buscomp/field.h"
 
 namespace omtest {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "objmgr/bus_comp_notify.h"
+#include "objmgr/buscomp/bus_comp_notify.h"
 
 class COVRecordingObserver : public COVBusCompNotify {
 public:

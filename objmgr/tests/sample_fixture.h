@@ -17,9 +17,9 @@
 #include "datamgr/tests/sample_copy_util.h"
 #include "datamgr/tests/sample_quick_logon.h"
 #include "datamgr/tests/store_test_util.h"
-#include "objmgr/bus_comp.h"
-#include "objmgr/bus_obj.h"
-#include "objmgr/model.h"
+#include "objmgr/buscomp/bus_comp.h"
+#include "objmgr/busobj/bus_obj.h"
+#include "objmgr/model/model.h"
 #include "objmgr/objmgr.h"
 #include "objmgr/tests/client_root.h"
 #include "platform/core/file.h"
@@ -100,7 +100,7 @@ protected:
         unsetenv("ORVANE_LOCK_DIR");
     }
 
-    // Empty: the sample itself; else the sample with tests/<name>/<name>.rdef added, its
+    // Empty: the sample itself; else the sample with the fixture <name>.rdef of tests/ added, its
     // repository and database built into fixtures/.
     virtual std::string Fixture() const { return ""; }
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "extlang/tests/el_test_util.h"
-#include "objmgr/el_impl.h"
+#include "objmgr/scripting/el_impl.h"
 #include "objmgr/tests/sample_fixture.h"
 
 namespace omtest {

@@ -1,4 +1,4 @@
-// The fixture of the tests on the application of tests/views/ (compiled onto the sample's
+// The fixture of the tests on the application of tests/model/views.rdef (compiled onto the sample's
 // repository) over a copy of the sample's database: prepared, not yet loaded.
 #pragma once
 #include "objmgr/tests/sample_fixture.h"

@@ -1,7 +1,7 @@
 // A class library with a business component of its own, made by the model by class name.
 #include <cstdint>
 
-#include "objmgr/bus_comp.h"
+#include "objmgr/buscomp/bus_comp.h"
 
 class COVTestPluggedBusComp : public COVBusComp {
     OV_DECLARE_DYNCREATE(COVTestPluggedBusComp)

@@ -2,7 +2,7 @@
 // export, after the model file name it exported.
 #include <fstream>
 
-#include "objmgr/cio.h"
+#include "objmgr/configurator/cio.h"
 
 namespace {
 

@@ -1,3 +1,0 @@
-#include "objmgr/bus_comp_notify.h"
-
-COVBusCompNotify::~COVBusCompNotify() = default;

@@ -1,0 +1,3 @@
+#include "objmgr/buscomp/bus_comp_notify.h"
+
+COVBusCompNotify::~COVBusCompNotify() = default;

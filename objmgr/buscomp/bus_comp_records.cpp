@@ -1,0 +1,580 @@
+// The record lifecycle of a business component: new records and copies, immediate and deferred
+// deletes, writing, undoing and redoing the pending change, merging records, and the pending
+// state told to the observers.
+#include <algorithm>
+#include <memory>
+#include <optional>
+
+#include "datamgr/repository/bc_def.h"
+#include "datamgr/repository/bo_def.h"
+#include "datamgr/sql/record.h"
+#include "datamgr/sql/sql_field.h"
+#include "datamgr/sql/sql_obj.h"
+#include "objmgr/buscomp/bc_guards.h"
+#include "objmgr/buscomp/bus_comp.h"
+#include "objmgr/buscomp/bus_comp_notify.h"
+#include "objmgr/buscomp/field.h"
+#include "objmgr/om_messages.h"
+#include "objmgr/buscomp/undo.h"
+
+namespace {
+using omguard::ErrorLock;
+}  // namespace
+
+// --- Pending state ---------------------------------------------------------------------------------
+
+void COVBusComp::SetNewRecPending(int pending) {
+    m_bNewRecordPending = pending;
+    NotifyStateChanged("bNewRecPending", pending);
+}
+
+void COVBusComp::SetDelRecPending(COVRecord* record) {
+    m_pDeferDelRecord = record;
+    NotifyStateChanged("bDelRecPending", record ? 1 : 0);
+}
+
+void COVBusComp::SetNextRowId(const std::string& id, const std::string& interId) {
+    m_pSqlObj->SetNextRowId(id, interId);
+}
+
+uint16_t COVBusComp::SetUpdated() {
+    if (uint16_t status = CheckExecuted()) return status;
+    if (uint16_t status = CheckActiveRow()) return status;
+    return SqlSetUpdated(m_arrRowCache[static_cast<size_t>(m_nActiveRow)]);
+}
+
+// --- Hooks ----------------------------------------------------------------------------------------------
+
+uint16_t COVBusComp::OnNewRecord(int) {
+    if (uint16_t status = OnActiveRowChanged()) return status;
+    return EventChangeRecord();
+}
+
+uint16_t COVBusComp::OnDeleteRecord() {
+    if (uint16_t status = OnActiveRowChanged()) return status;
+    if (uint16_t status = EventChangeRecord()) return status;
+    return ValidateRelatedMVGs();
+}
+
+uint16_t COVBusComp::OnWriteRecord() {
+    UpdateLinks(1);
+    return 0;
+}
+
+// --- The work set around a new or deleted row ----------------------------------------------------------
+
+void COVBusComp::TrimAfterInsert(int row, int before) {
+    const int size = static_cast<int>(m_arrRowCache.size());
+    if (size <= m_nCacheSize) return;
+    if (!before && row == size - 1) {
+        DeleteWorkSet(0, 1);
+        --m_nActiveRow;
+    } else {
+        DeleteWorkSet(size - 1, 1);
+    }
+}
+
+bool COVBusComp::RefillAfterDelete(COVRecord* deferred) {
+    COVRecord* record = nullptr;
+    if (m_arrRowCache.empty()) {
+        InsertWorkSet(0, record, 1);
+        uint16_t status = 0;
+        if (deferred) {
+            status = SqlPositionOnRec(deferred);
+            if (!status) status = GetNextRecord(record);
+            if (status && !SqlPositionOnRec(deferred)) status = GetPriorRecord(record);
+        } else {
+            status = SqlCurrentRecord(record);
+        }
+        if (status) DeleteWorkSet(0, 1);
+        ClearErrorMsg();
+        return false;
+    }
+    const int last = static_cast<int>(m_arrRowCache.size());
+    InsertWorkSet(last, record, 1);
+    if (!SqlPositionOnRec(m_arrRowCache[static_cast<size_t>(last - 1)]) && !GetNextRecord(record)) {
+        ClearErrorMsg();
+        return false;
+    }
+    DeleteWorkSet(last, 1);
+    record = nullptr;
+    InsertWorkSet(0, record, 1);
+    if (!SqlPositionOnRec(m_arrRowCache[1]) && !GetPriorRecord(record)) {
+        ClearErrorMsg();
+        return true;
+    }
+    DeleteWorkSet(0, 1);
+    ClearErrorMsg();
+    return false;
+}
+
+// --- New records and copies ----------------------------------------------------------------------------
+
+uint16_t COVBusComp::FailNewRecord(uint16_t status, bool created, bool announced, int notifyWasOn) {
+    ErrorLock lock(*this);
+    m_bAutoInsertEnabled = 0;
+    m_bAutoInsertPending = 0;
+    m_strAutoInsertField.clear();
+    m_strAutoInsertValue.clear();
+    if (created) {
+        if (!announced) DisableNotify();
+        UndoRecord(0);
+    }
+    if (notifyWasOn) EnableNotify();
+    return status;
+}
+
+uint16_t COVBusComp::NewRecord(int before, int noChecks, const char* id) {
+    if (uint16_t status = CheckExecuted()) return status;
+    if (!noChecks && !CanInsert(1)) return Fail(OVMSG_CANNOT_INSERT);
+    const int notifyWasOn = IsNotifyEnabled();
+    if (m_nType == 2 && m_pMaster && m_pMaster != this && !m_pMaster->IsCommitPending())
+        if (uint16_t status = m_pMaster->UpdateRecord()) return SetStatus(status, m_pMaster);
+    COVUndoRecording undo(*this, [&] { return new COVUndoInsert(this, before, 0); });
+    if (uint16_t status = WriteRecord()) return status;
+    if (HasCurrentRecord())
+        if (uint16_t status = SqlPositionOnRec(m_arrRowCache[static_cast<size_t>(m_nActiveRow)])) return status;
+    if (EventPreNewRecord()) return Fail(OVMSG_SCRIPT_REFUSED);
+
+    if (uint16_t status = InsertRow(before, [&](COVRecord* record) { return SqlNewRecord(record, before, id); }))
+        return FailNewRecord(status, false, false, notifyWasOn);
+    SetCommitPending(1);
+    SetNewRecPending(1);
+    if (m_nType == 1)
+        if (uint16_t status = FillPickListRecord()) return FailNewRecord(status, true, false, notifyWasOn);
+    if (m_bAutoInsertPending && m_bAutoInsertEnabled && !m_strAutoInsertField.empty())
+        if (uint16_t status = SetFieldValue(m_strAutoInsertField.c_str(), m_strAutoInsertValue.c_str(), 0, 0))
+            return FailNewRecord(status, true, false, notifyWasOn);
+    m_bAutoInsertEnabled = 0;
+    m_bAutoInsertPending = 0;
+    m_strAutoInsertField.clear();
+    m_strAutoInsertValue.clear();
+    if (uint16_t status = InitVisibilityMvg()) return FailNewRecord(status, true, false, notifyWasOn);
+    if (!noChecks) {
+        NotifyNewRecord(before);
+        if (uint16_t status = OnNewRecord(before)) return FailNewRecord(status, true, true, notifyWasOn);
+        UpdateLinks(0);
+    }
+    if (uint16_t status = EventNewRecord()) return FailNewRecord(status, true, !noChecks, notifyWasOn);
+    undo.Commit();
+    ClearErrorMsg();
+    return 0;
+}
+
+uint16_t COVBusComp::CopyRecord(int before) {
+    if (!CanInsert(1)) return Fail(OVMSG_CANNOT_INSERT);
+    if (uint16_t status = CheckActiveRow()) return status;
+    COVUndoRecording undo(*this, [&] { return new COVUndoInsert(this, before, 1); });
+    if (uint16_t status = WriteRecord()) return status;
+    if (uint16_t status = CheckActiveRow()) return status;
+    COVRecord* from = m_arrRowCache[static_cast<size_t>(m_nActiveRow)];
+    if (uint16_t status = SqlPositionOnRec(from)) return status;
+    if (EventPreCopyRecord()) return Fail(OVMSG_SCRIPT_REFUSED);
+
+    if (uint16_t status = InsertRow(before, [&](COVRecord* record) { return SqlCopyRecord(from, record, before); }))
+        return status;
+    SetCommitPending(1);
+    SetNewRecPending(1);
+    if (uint16_t status = InitVisibilityMvg()) return status;
+    OnActiveRowChanged();
+    if (uint16_t status = EventChangeRecord()) return status;
+    NotifyNewRecord(before);
+    UpdateLinks(0);
+    if (uint16_t status = EventCopyRecord()) return status;
+    undo.Commit();
+    ClearErrorMsg();
+    return 0;
+}
+
+// --- Deletes ------------------------------------------------------------------------------------------
+
+uint16_t COVBusComp::DeleteRecord(int deferred) {
+    if (!CanDeferDelete()) deferred = 0;
+    if (uint16_t status = CheckExecuted()) return status;
+    if (uint16_t status = CheckActiveRow()) return status;
+    if (!CanDelete()) return Fail(OVMSG_CANNOT_DELETE);
+    COVLinkDef* link = nullptr;
+    GetLinkDef(link);
+    const bool hasPrimaryId = link && !link->m_primaryIdField.empty();
+    if (m_nType == 2 && hasPrimaryId && m_pMaster && m_pMaster != this && !m_pMaster->IsCommitPending())
+        if (uint16_t status = m_pMaster->UpdateRecord()) return SetStatus(status, m_pMaster);
+    bool wasPrimary = false;
+    if (m_pParent && hasPrimaryId) {
+        std::string flag;
+        ErrorLock lock(*this);
+        wasPrimary = FieldValue(OVSTR_PRIMARY_FLAG_FIELD, flag) == 0 && flag == GetLocalString(OVSTR_FLAG_YES);
+    }
+    if (m_pDeferDelRecord)
+        if (uint16_t status = WriteRecord()) return status;
+    if (uint16_t status = CheckActiveRow()) return status;
+    if (EventPreDeleteRecord()) return Fail(OVMSG_SCRIPT_REFUSED);
+    std::optional<COVUndoRecording> undo;
+    if (deferred) undo.emplace(*this, [&] { return new COVUndoDelete(this); });
+
+    if (m_bCommitPending) {
+        // Parent first: a child's delete also gives up the parent's pending change.
+        if (m_nType == 0 && m_pParent)
+            if (uint16_t status = m_pParent->UndoRecord(deferred)) return SetStatus(status, m_pParent);
+        if (uint16_t status = SettleVisRecord(deferred)) return status;
+        int first = 1;
+        std::string name, position;
+        for (COVBusComp* group = nullptr; EnumMvgBusComps(first, name, group, position); first = 0) {
+            if (deferred && !group->WriteRecord()) continue;
+            group->UndoRecord(0);
+        }
+        if (!deferred && !m_bNewRecordPending)
+            if (uint16_t status = SqlUndoRecord()) return status;
+    }
+    NotifyDeleteRecord(1, 1);
+    COVRecord* record = m_arrRowCache[static_cast<size_t>(m_nActiveRow)];
+    const bool wasNew = m_bNewRecordPending != 0;
+    const int row = m_nActiveRow;
+    std::string newId;
+    if (wasNew && !deferred && SqlGetIdValue(record, newId)) newId.clear();
+    if (deferred) {
+        m_nDeferDelRow = row;
+        m_nDeferDelShift = 0;
+        m_bDeferDelCommitPending = m_bCommitPending;
+        SetDelRecPending(record);
+    } else if (uint16_t status = wasNew ? SqlUndoRecord() : SqlDeleteRecord(record)) {
+        return status;
+    }
+    if (uint16_t status = DropVisibilityRow(newId)) return status;
+
+    const bool wasFull = static_cast<int>(m_arrRowCache.size()) >= m_nCacheSize;
+    DeleteWorkSet(row, deferred ? 0 : 1);
+    int rowsKept = 1;
+    if (wasFull && RefillAfterDelete(deferred ? record : nullptr)) {
+        rowsKept = 0;
+        if (deferred) m_nDeferDelShift = 1;
+    }
+    const int cached = static_cast<int>(m_arrRowCache.size());
+    if (cached == 0)
+        m_nActiveRow = -1;
+    else if (m_nActiveRow == -1)
+        m_nActiveRow = 0;
+    else if (m_nActiveRow >= cached)
+        m_nActiveRow = cached - 1;
+
+    if (deferred) m_nRedoRecordAction = wasNew ? 2 : 0;
+    else ClearUndo();
+    SetCommitPending(0);
+    SetNewRecPending(0);
+    if (!deferred) {
+        if (uint16_t status = OnDeleteRecord()) return status;
+        if (uint16_t status = EventDeleteRecord()) return status;
+    }
+    NotifyDeleteRecord(0, rowsKept);
+
+    if (wasPrimary) {
+        std::string id;
+        if (HasCurrentRecord())
+            if (uint16_t status = SqlGetIdValue(m_arrRowCache[static_cast<size_t>(m_nActiveRow)], id)) return status;
+        if (uint16_t status = m_pParent->UpdateRecord()) return SetStatus(status, m_pParent);
+        if (uint16_t status = m_pParent->SetFieldValue(link->m_primaryIdField.c_str(), id.c_str(), 0, 0))
+            return SetStatus(status, m_pParent);
+        if (uint16_t status = m_pParent->WriteRecord()) return SetStatus(status, m_pParent);
+        if (HasCurrentRecord()) NotifyNewRecordData();
+    }
+    UpdateLinks(0);
+    OnActiveRowChanged();
+    if (uint16_t status = EventChangeRecord()) return status;
+    if (undo) undo->Commit();
+    ClearErrorMsg();
+    return 0;
+}
+
+uint16_t COVBusComp::UndoDelete() {
+    COVRecord* record = m_pDeferDelRecord;
+    if (!record) return 0;
+    int row = std::clamp(m_nDeferDelRow + (m_nDeferDelShift ? 1 : 0), 0, static_cast<int>(m_arrRowCache.size()));
+    const bool atEnd = row == static_cast<int>(m_arrRowCache.size());
+    InsertWorkSet(row, record, 0);
+    if (static_cast<int>(m_arrRowCache.size()) > m_nCacheSize) {
+        if (atEnd) {
+            DeleteWorkSet(0, 1);
+            --row;
+        } else {
+            DeleteWorkSet(static_cast<int>(m_arrRowCache.size()) - 1, 1);
+        }
+    }
+    m_nActiveRow = row;
+    if (m_nRedoRecordAction == 2) {
+        SetCommitPending(1);
+        SetNewRecPending(1);
+    } else {
+        SetCommitPending(m_bDeferDelCommitPending);
+        SetNewRecPending(0);
+    }
+    const int shifted = m_nDeferDelShift;
+    m_nRedoRecordAction = 0;
+    m_nDeferDelRow = -1;
+    m_nDeferDelShift = 0;
+    SetDelRecPending(nullptr);
+    NotifyNewRecord(!shifted && !atEnd ? 1 : 0);
+    UpdateLinks(0);
+    // The parent's change that the delete gave up comes back with it.
+    if (m_nType == 0 && m_pParent)
+        if (uint16_t status = m_pParent->RedoRecord()) return SetStatus(status, m_pParent);
+    ClearUndo();
+    return 0;
+}
+
+// --- Writing -------------------------------------------------------------------------------------------
+
+uint16_t COVBusComp::WriteDeferredDelete() {
+    NotifyBeginLongOp();
+    struct EndLongOp {
+        COVBusComp& bc;
+        ~EndLongOp() { bc.NotifyEndLongOp(); }
+    } endLongOp{*this};
+    int first = 1;
+    std::string name, position;
+    for (COVBusComp* group = nullptr; EnumMvgBusComps(first, name, group, position); first = 0)
+        if (uint16_t status = group->WriteRecord()) return SetStatus(status, group);
+    COVRecord* record = m_pDeferDelRecord;
+    if (uint16_t status = SqlPositionOnRec(record)) return status;
+    // A record never written leaves only its visibility row to delete.
+    std::string newId;
+    if (m_nRedoRecordAction == 2 && SqlGetIdValue(record, newId)) newId.clear();
+    if (uint16_t status = SqlUndoRecord()) return status;
+    if (m_nRedoRecordAction != 2)
+        if (uint16_t status = SqlDeleteRecord(record)) return status;
+    if (uint16_t status = DropVisibilityRow(newId)) return status;
+    if (uint16_t status = OnDeleteRecord()) return status;
+    if (uint16_t status = EventDeleteRecord()) return status;
+    delete record;
+    m_bWriteInProgress = 0;
+    m_nRedoRecordAction = 0;
+    m_nDeferDelRow = -1;
+    m_nDeferDelShift = 0;
+    SetDelRecPending(nullptr);
+    SetCommitPending(0);
+    SetNewRecPending(0);
+    ClearUndo();
+    return 0;
+}
+
+uint16_t COVBusComp::CheckRequiredFields() {
+    COVRecord* record = m_arrRowCache[static_cast<size_t>(m_nActiveRow)];
+    std::unique_ptr<COVRecord> stored;
+    int first = 1;
+    std::string name;
+    for (COVField* field = nullptr; EnumAllFields(first, name, field); first = 0) {
+        std::string group;
+        if (GetMVGName(name.c_str(), group) == 0 || field->IsMultiValued()) continue;
+        COVSqlField* sqlField = field->GetSqlField();
+        if (!sqlField || sqlField->IsInactive(2) || !field->IsRequired()) continue;
+        if (m_bNewRecordPending && field->HasDefaultValue(0)) continue;
+        std::string value;
+        if (uint16_t status = SqlFieldValue(record, name, value)) return status;
+        if (!value.empty()) continue;
+        if (!m_bNewRecordPending) {
+            // Already empty in the database: the write does not make it so.
+            if (!stored) {
+                stored = std::make_unique<COVRecord>();
+                stored->CopyRecord(*record, 1);
+                stored->EmptyNewFieldData();
+            }
+            std::string before;
+            if (SqlFieldValue(stored.get(), name, before) == 0 && before.empty()) {
+                ClearErrorMsg();
+                continue;
+            }
+        }
+        return Fail(OVMSG_FIELD_REQUIRED, {field->GetErrorName()});
+    }
+    return 0;
+}
+
+uint16_t COVBusComp::WriteRecord() {
+    if (m_bWriteInProgress) return 0;
+    if (!m_bCommitPending && !m_pDeferDelRecord) {
+        m_nRedoRecordAction = 0;
+        return 0;
+    }
+    uint16_t status = [&]() -> uint16_t {
+        if (m_bCommitPending && !m_pDeferDelRecord && EventPreWriteRecord()) return Fail(OVMSG_SCRIPT_REFUSED);
+        if (m_nType == 0 && m_pParent)
+            if (uint16_t parent = m_pParent->WriteRecord()) return SetStatus(parent, m_pParent);
+        m_bWriteInProgress = 1;
+        if (m_pDeferDelRecord) return WriteDeferredDelete();
+        if (uint16_t visibility = WriteMvgVisRecord(nullptr)) return visibility;
+        if (uint16_t required = CheckRequiredFields()) return required;
+        int first = 1;
+        std::string name, position;
+        for (COVBusComp* group = nullptr; EnumMvgBusComps(first, name, group, position); first = 0)
+            if (uint16_t written = group->WriteRecord()) return SetStatus(written, group);
+        const int wasNew = m_bNewRecordPending;
+        if (uint16_t written = SqlWriteRecord()) {
+            ErrorLock lock(*this);
+            m_bWriteInProgress = 0;
+            if (written == OVMSG_ROW_CHANGED) NotifyNewRecordData();
+            if (written == OVMSG_ROW_GONE) UndoRecord(0);
+            return written;
+        }
+        m_bWriteInProgress = 0;
+        m_nRedoRecordAction = 0;
+        SetCommitPending(0);
+        SetNewRecPending(0);
+        if (uint16_t hook = OnWriteRecord()) return hook;
+        NotifyNewRecordData();
+        if (wasNew && (!CanUpdate(1) || !CanDelete())) ClearUndo();
+        return EventWriteRecord();
+    }();
+    if (status && m_pDeferDelRecord) {
+        ErrorLock lock(*this);
+        m_bWriteInProgress = 0;
+        UndoDelete();
+    }
+    m_bWriteInProgress = 0;
+    return status;
+}
+
+// --- Undo and redo -------------------------------------------------------------------------------------
+
+uint16_t COVBusComp::UndoRecord(int keep) {
+    if (!m_bCommitPending && !m_pDeferDelRecord) return 0;
+    if (m_pDeferDelRecord) {
+        // Undoing a deferred delete makes it final.
+        if (uint16_t status = WriteRecord()) return status;
+        ClearUndo();
+        return 0;
+    }
+    if (m_bNewRecordPending) return DeleteRecord(keep);
+    // Parent first: a child's undo also gives up the parent's pending change.
+    if (m_nType == 0 && m_pParent)
+        if (uint16_t status = m_pParent->UndoRecord(keep)) return SetStatus(status, m_pParent);
+    if (uint16_t status = SettleVisRecord(keep)) return status;
+    int first = 1;
+    std::string name, position;
+    for (COVBusComp* group = nullptr; EnumMvgBusComps(first, name, group, position); first = 0) {
+        group->UndoRecord(0);
+        InvalidateMvgBusComp(name);
+    }
+    if (uint16_t status = SqlUndoRecord()) return status;
+    SetCommitPending(0);
+    SetNewRecPending(0);
+    m_nRedoRecordAction = keep ? 1 : 0;
+    OnActiveRowChanged();
+    if (uint16_t status = EventChangeRecord()) return status;
+    NotifyNewRecordData();
+    ClearUndo();
+    return 0;
+}
+
+uint16_t COVBusComp::RedoRecord() {
+    if (m_bCommitPending || !m_nRedoRecordAction) return 0;
+    if (m_pDeferDelRecord) return UndoDelete();
+    if (uint16_t status = SqlRedoRecord()) return status;
+    SetCommitPending(1);
+    SetNewRecPending(0);
+    m_nRedoRecordAction = 0;
+    OnActiveRowChanged();
+    if (uint16_t status = EventChangeRecord()) return status;
+    NotifyNewRecordData();
+    int first = 1;
+    std::string name, position;
+    for (COVBusComp* group = nullptr; EnumMvgBusComps(first, name, group, position); first = 0) {
+        if (uint16_t status = group->RedoRecord()) return SetStatus(status, group);
+        if (uint16_t status = InvalidateMvgBusComp(name)) return status;
+    }
+    if (m_nType == 0 && m_pParent)
+        if (uint16_t status = m_pParent->RedoRecord()) return SetStatus(status, m_pParent);
+    ClearUndo();
+    return 0;
+}
+
+// --- Merging ---------------------------------------------------------------------------------------------
+
+uint16_t COVBusComp::BldPrimeKeyDesc(std::string& out) {
+    out.clear();
+    if (uint16_t status = CheckActiveRow()) return status;
+    COVRecord* record = m_arrRowCache[static_cast<size_t>(m_nActiveRow)];
+    COVSqlField* sqlField = nullptr;
+    for (int first = 1; SqlEnumPrimeKeyFields(first, 1, sqlField); first = 0) {
+        if (!sqlField || sqlField->GetDataType() == 5) continue;
+        const std::string name = sqlField->GetFieldName();
+        std::string value;
+        if (uint16_t status = SqlFieldValue(record, name, value)) return status;
+        COVField* field = nullptr;
+        if (!out.empty()) out += GetLocalString(OVSTR_KEY_SEPARATOR) + " ";
+        out += GetFieldDef(name, field) ? field->GetErrorName() : name;
+        out += GetLocalString(OVSTR_KEY_VALUE_SEPARATOR) + " " + value;
+    }
+    return 0;
+}
+
+uint16_t COVBusComp::MergeRecords() {
+    if (uint16_t status = CheckExecuted()) return status;
+    if (uint16_t status = CheckActiveRow()) return status;
+    const int survivorRow = m_nActiveRow;
+    COVRecord* survivor = m_arrRowCache[static_cast<size_t>(survivorRow)];
+    std::string survivorId;
+    if (uint16_t status = SqlGetIdValue(survivor, survivorId)) return status;
+    CStringArray merged;
+    std::string id;
+    for (int first = 1; EnumAllSelections(first, id); first = 0)
+        if (id != survivorId) merged.push_back(id);
+    auto rowOf = [&](const std::string& id) {
+        for (size_t i = 0; i < m_arrRowCache.size(); ++i) {
+            std::string rowId;
+            if (!SqlGetIdValue(m_arrRowCache[i], rowId) && rowId == id) return static_cast<int>(i);
+        }
+        return -1;
+    };
+    for (const std::string& id : merged) {
+        int row = rowOf(id);
+        const bool temporary = row < 0;
+        if (temporary) {
+            COVRecord* record = nullptr;
+            row = static_cast<int>(m_arrRowCache.size());
+            InsertWorkSet(row, record, 1);
+            std::string wanted = id;
+            if (uint16_t status = SqlPositionById(wanted, record)) {
+                DeleteWorkSet(row, 1);
+                m_nActiveRow = survivorRow;
+                return status;
+            }
+        }
+        m_nActiveRow = row;
+        if (!CanDelete()) {
+            std::string desc;
+            BldPrimeKeyDesc(desc);
+            m_nActiveRow = survivorRow;
+            if (temporary) DeleteWorkSet(row, 1);
+            return Fail(OVMSG_MERGE_NOT_DELETABLE, {desc});
+        }
+        m_nActiveRow = survivorRow;
+        if (temporary) DeleteWorkSet(row, 1);
+    }
+    m_nActiveRow = survivorRow;
+    if (uint16_t status = SqlMergeRecords(survivor, merged)) return status;
+    const bool wasFull = static_cast<int>(m_arrRowCache.size()) >= m_nCacheSize;
+    for (int i = static_cast<int>(m_arrRowCache.size()) - 1; i >= 0; --i) {
+        std::string rowId;
+        if (SqlGetIdValue(m_arrRowCache[static_cast<size_t>(i)], rowId) ||
+            std::find(merged.begin(), merged.end(), rowId) == merged.end())
+            continue;
+        DeleteWorkSet(i, 1);
+        if (i < m_nActiveRow) --m_nActiveRow;
+    }
+    if (wasFull && !m_arrRowCache.empty()) {
+        int added = 0;
+        uint16_t failure = 0;
+        if (!SqlPositionOnRec(m_arrRowCache.back())) FillWorkSet(m_nCacheSize, true, added, failure);
+        added = 0;
+        if (!failure && static_cast<int>(m_arrRowCache.size()) < m_nCacheSize && !SqlPositionOnRec(m_arrRowCache.front()))
+            FillWorkSet(m_nCacheSize, false, added, failure);
+        m_nActiveRow += added;
+        ClearErrorMsg();
+    }
+    m_bMultiSelect = 0;
+    m_bInverseSelection = 0;
+    m_arrSelectedIds.clear();
+    NotifySelModeChange(0);
+    NotifyNewData();
+    if (uint16_t status = SetActiveRow(m_nActiveRow)) return status;
+    ClearUndo();
+    return 0;
+}

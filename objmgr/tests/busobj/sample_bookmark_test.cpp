@@ -1,0 +1,110 @@
+// Bookmarks on a copy of the sample database: an account with its contact, restored in another
+// business object, also after the contact was deleted meanwhile.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <memory>
+#include <string>
+
+#include "datamgr/tests/store_test_util.h"
+#include "objmgr/busobj/bookmark.h"
+#include "objmgr/buscomp/bus_comp.h"
+#include "objmgr/busobj/bus_obj.h"
+#include "objmgr/om_messages.h"
+#include "objmgr/tests/sample_fixture.h"
+#include "platform/core/file.h"
+
+namespace {
+
+class SampleBookmarkTest : public omtest::SampleTest {
+protected:
+    // The business object on Harbour Supplies and its contact 0-CON2, and its bookmark.
+    std::unique_ptr<COVBOBookmark> MarkAccountAndContact() {
+        COVBusObj* bo = BusObj();
+        COVBusComp* account = BusComp(bo, "Account");
+        COVBusComp* contact = BusComp(bo, "Contact");
+        EXPECT_EQ(account->SetSearchSpec("[Name] = 'Harbour Supplies'"), 0);
+        EXPECT_EQ(account->Execute(0, 0, 0), 0) << storetest::FirstMessage(*account);
+        EXPECT_EQ(account->Home(), 0) << storetest::FirstMessage(*account);
+        EXPECT_EQ(contact->PositionById("0-CON2", 0), 0) << storetest::FirstMessage(*contact);
+        COVBOBookmark* bookmark = nullptr;
+        EXPECT_EQ(bo->CreateBookmark(bookmark, 0), 0);
+        bo->Release();
+        return std::unique_ptr<COVBOBookmark>(bookmark);
+    }
+    static std::string Id(COVBusComp* bc) {
+        std::string id;
+        EXPECT_EQ(bc->GetIdValue(id), 0) << storetest::FirstMessage(*bc);
+        return id;
+    }
+    void DeleteContact(const char* id) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(ov::JoinPath(m_dir, "orvane.db").c_str(), &db), SQLITE_OK);
+        sqlite3_stmt* stmt = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, "DELETE FROM OV_CONTACT WHERE ROW_ID = ?", -1, &stmt, nullptr), SQLITE_OK);
+        sqlite3_bind_text(stmt, 1, id, -1, SQLITE_TRANSIENT);
+        EXPECT_EQ(sqlite3_step(stmt), SQLITE_DONE);
+        sqlite3_finalize(stmt);
+        EXPECT_EQ(sqlite3_changes(db), 1);
+        sqlite3_close(db);
+    }
+};
+
+TEST_F(SampleBookmarkTest, AnAccountAndItsContactAreRestored) {
+    auto bookmark = MarkAccountAndContact();
+    ASSERT_EQ(bookmark->m_arrBCBookmarks.size(), 1u);  // the contact rides below its account
+    const COVBCBookmark& mark = *bookmark->m_arrBCBookmarks[0];
+    EXPECT_EQ(mark.m_strBusCompName, "Account");
+    EXPECT_EQ(mark.m_strId, "0-ACC1");
+    ASSERT_TRUE(mark.m_mapChildBookmarks.count("Contact"));
+    EXPECT_EQ(mark.m_mapChildBookmarks.at("Contact")->m_strId, "0-CON2");
+
+    // Through its stored form, as it comes back from a file.
+    auto stored = COVBOBookmark::FromBytes(bookmark->ToBytes());
+    ASSERT_TRUE(stored);
+    COVBusObj* bo = BusObj();
+    COVBusComp* account = BusComp(bo, "Account");
+    COVBusComp* contact = BusComp(bo, "Contact");
+    ASSERT_EQ(bo->GotoBookmark(stored.get()), 0) << storetest::FirstMessage(*bo);
+    EXPECT_EQ(Id(account), "0-ACC1");
+    EXPECT_EQ(Id(contact), "0-CON2");
+    bo->Release();
+}
+
+TEST_F(SampleBookmarkTest, AContactDeletedMeanwhileGivesTheFirstRow) {
+    auto bookmark = MarkAccountAndContact();
+    DeleteContact("0-CON2");
+    COVBusObj* bo = BusObj();
+    COVBusComp* account = BusComp(bo, "Account");
+    COVBusComp* contact = BusComp(bo, "Contact");
+    ASSERT_EQ(bo->GotoBookmark(bookmark.get()), 0) << storetest::FirstMessage(*bo);
+    EXPECT_EQ(Id(account), "0-ACC1");
+    COVBCBookmark* contactMark = bookmark->m_arrBCBookmarks[0]->m_mapChildBookmarks.at("Contact").get();
+    EXPECT_EQ(contact->GotoBookmark(contactMark, 0, 1), OVMSG_POSITION_NOT_FOUND);
+    EXPECT_EQ(Id(contact), "0-CON1");  // the account's first contact left
+    EXPECT_EQ(bo->SetContext("Contact", contactMark), OVMSG_NO_RECORD_FOUND);
+    EXPECT_EQ(bo->SetContext("Opportunity", contactMark), 0);  // not loaded
+    bo->Release();
+}
+
+TEST_F(SampleBookmarkTest, ABookmarkNeitherSwitchesOnAdminModeNorSetsAReservedSearch) {
+    auto bookmark = MarkAccountAndContact();
+    bookmark->m_bAdmin = 1;
+    COVBCBookmark& mark = *bookmark->m_arrBCBookmarks[0];
+    const std::string team = COVObject().GetLocalString(OVSTR_VIEW_MODE_SEARCH);
+    ASSERT_FALSE(team.empty());
+    mark.m_mapNamedSearches[team] = "[Name] = 'Nobody'";
+    mark.m_mapNamedSearches["Bookmark Id Named Search"] = "[Name] = 'Nobody'";
+    COVBusObj* bo = BusObj();
+    COVBusComp* account = BusComp(bo, "Account");
+    ASSERT_EQ(bo->GotoBookmark(bookmark.get()), 0) << storetest::FirstMessage(*bo);
+    EXPECT_EQ(bo->GetAdminMode(), 0);
+    EXPECT_EQ(account->GetAdminMode(), 0);
+    EXPECT_EQ(Id(account), "0-ACC1");
+    std::string spec;
+    account->GetNamedSearch("Bookmark Id Named Search", spec);
+    EXPECT_EQ(spec, "");
+    bo->Release();
+}
+
+}  // namespace
