@@ -18,6 +18,7 @@ CursorImage Resources::loadCursor(uint16_t id) {
     if (const ov::ImageResource* r = ov::FindCursorResource(id)) {
         c.image = fromResource(r);
         c.hotSpot = {r->hotX, r->hotY};
+        c.id = id;
     }
     return c;
 }

@@ -16,6 +16,7 @@ class Menu;
 struct CursorImage {
     Bitmap image;
     Point hotSpot;
+    uint16_t id = 0;  // the resource's
     bool isNull() const { return image.isNull(); }
 };
 

@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QLocale>
+#include <QPixmap>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
@@ -13,6 +14,7 @@
 #include <algorithm>
 
 #include "platform/ui/painter.h"
+#include "platform/ui/resources.h"
 #include "platform/ui/timer.h"
 #include "platform/ui/ui_internal.h"
 #include "platform/ui/window.h"
@@ -86,6 +88,12 @@ public:
         if (QGuiApplication::overrideCursor()) QGuiApplication::changeOverrideCursor(QCursor(shapeOf(cursor)));
         else QGuiApplication::setOverrideCursor(QCursor(shapeOf(cursor)));
         return previous;
+    }
+    void setCursorImage(const CursorImage& cursor) override {
+        if (!QGuiApplication::instance() || cursor.isNull()) return;
+        const QCursor c(QPixmap::fromImage(cursor.image.impl().image), cursor.hotSpot.x, cursor.hotSpot.y);
+        if (QGuiApplication::overrideCursor()) QGuiApplication::changeOverrideCursor(c);
+        else QGuiApplication::setOverrideCursor(c);
     }
 
 private:

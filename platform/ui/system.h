@@ -13,6 +13,7 @@ namespace ovui {
 
 class Font;
 class Window;
+struct CursorImage;
 
 enum SystemMetric : int {
     SM_CXSCREEN = 0, SM_CYSCREEN = 1, SM_CXVSCROLL = 2, SM_CYHSCROLL = 3, SM_CYCAPTION = 4,
@@ -36,6 +37,8 @@ public:
     virtual bool isPaletteDevice() const { return false; }
     // Shows the cursor until the next pointer move; returns the one shown before.
     virtual Cursor setCursor(Cursor cursor) = 0;
+    // Shows an image cursor (a resource cursor) until the next pointer move.
+    virtual void setCursorImage(const CursorImage& cursor) = 0;
 
     // These read the layer's own state, the same in production and tests.
     uint32_t tickCount() const;

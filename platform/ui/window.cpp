@@ -876,7 +876,8 @@ bool Window::onSetCursor(Window* over, uint32_t hitTest, uint32_t message) {
     if (Window* p = m_impl->parent)
         if (p->sendMessage(WM_SETCURSOR, over ? over->id() : 0, makeLParam(int(hitTest), int(message))))
             return true;
-    if (hitTest != HTCLIENT) return false;
+    // A parent that does not decide leaves a child's cursor to the child.
+    if (hitTest != HTCLIENT || over != this) return false;
     system().setCursor(m_impl->cursor);
     return true;
 }

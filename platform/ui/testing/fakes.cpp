@@ -25,6 +25,7 @@ void FakeSystem::setScreenSize(Size s) { m_screen = s; }
 Cursor FakeSystem::setCursor(Cursor cursor) {
     Cursor previous = m_cursor;
     m_cursor = cursor;
+    m_image = {};
     return previous;
 }
 

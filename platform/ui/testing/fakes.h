@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ui/resources.h"
 #include "platform/ui/system.h"
 #include "platform/ui/timer.h"
 
@@ -24,6 +25,7 @@ public:
     Point cursorPos() const override { return m_cursorPos; }
     int userPrimaryLanguage() const override { return m_language; }
     Cursor setCursor(Cursor cursor) override;
+    void setCursorImage(const CursorImage& cursor) override { m_image = cursor; }
 
     void setScreenSize(Size s);
     void setMetric(SystemMetric which, int value) { m_metrics[which] = value; }
@@ -32,6 +34,8 @@ public:
     void setCursorPos(Point p) { m_cursorPos = p; }
     void setUserPrimaryLanguage(int language) { m_language = language; }
     Cursor cursor() const { return m_cursor; }
+    // The image cursor shown; null once a shape is shown again.
+    const CursorImage& imageCursor() const { return m_image; }
 
 private:
     Size m_screen{1280, 1024};
@@ -41,6 +45,7 @@ private:
     Point m_cursorPos{0, 0};
     int m_language = 0;
     Cursor m_cursor = Cursor::Arrow;
+    CursorImage m_image;
 };
 
 // Time moves only by advance(): timers fire at their deadlines in order and the posted queue is

@@ -8,9 +8,9 @@
 namespace ovui::test {
 namespace {
 
-const Color kGrey = Color::rgb(192, 192, 192), kBlack = Color::rgb(0, 0, 0);
-const Color kRed = Color::rgb(200, 40, 40), kGreen = Color::rgb(40, 160, 60), kBlue = Color::rgb(40, 60, 200),
-            kYellow = Color::rgb(230, 210, 40);
+const Color kSceneGrey = Color::rgb(192, 192, 192), kSceneBlack = Color::rgb(0, 0, 0);
+const Color kSceneRed = Color::rgb(200, 40, 40), kSceneGreen = Color::rgb(40, 160, 60), kSceneBlue = Color::rgb(40, 60, 200),
+            kSceneYellow = Color::rgb(230, 210, 40);
 
 // A 320 x 200 window with three overlapping bordered children (the first created on top) and a
 // hidden fourth.
@@ -18,11 +18,11 @@ struct Scene {
     Journal j;
     Probe top{j, "top"}, first{j, "first"}, second{j, "second"}, third{j, "third"}, hidden{j, "hidden"};
     bool build() {
-        top.background = kGrey;
-        first.background = kRed;
-        second.background = kGreen;
-        third.background = kBlue;
-        hidden.background = kYellow;
+        top.background = kSceneGrey;
+        first.background = kSceneRed;
+        second.background = kSceneGreen;
+        third.background = kSceneBlue;
+        hidden.background = kSceneYellow;
         bool ok = top.make(nullptr, {0, 0, 320, 200});
         ok = ok && first.make(&top, {20, 20, 140, 120}, WS_BORDER, 6000);
         ok = ok && second.make(&top, {100, 60, 220, 160}, WS_BORDER, 6001);
@@ -57,18 +57,18 @@ TEST(WindowPicture, TreeOfOverlappingChildren) {
     for (const Edge& e : edges) {
         SCOPED_TRACE(e.child->name());
         EXPECT_EQ(e.child->clientRect(), (Rect{0, 0, 118, 98}));
-        EXPECT_EQ(p.pixel(e.border.x, e.border.y), kBlack);
+        EXPECT_EQ(p.pixel(e.border.x, e.border.y), kSceneBlack);
         EXPECT_EQ(p.pixel(e.inside.x, e.inside.y), e.child->background);
     }
-    EXPECT_EQ(p.pixel(5, 5), kGrey);
+    EXPECT_EQ(p.pixel(5, 5), kSceneGrey);
     // Where the first and second overlap the first shows; where the second and third overlap
     // the second does.
-    EXPECT_EQ(p.pixel(120, 100), kRed);
-    EXPECT_EQ(p.pixel(200, 100), kGreen);
-    EXPECT_EQ(p.pixel(250, 50), kBlue);
+    EXPECT_EQ(p.pixel(120, 100), kSceneRed);
+    EXPECT_EQ(p.pixel(200, 100), kSceneGreen);
+    EXPECT_EQ(p.pixel(250, 50), kSceneBlue);
     // The hidden one does not show.
-    EXPECT_EQ(p.pixel(15, 175), kGrey);
-    EXPECT_EQ(p.pixel(10, 150), kGrey);
+    EXPECT_EQ(p.pixel(15, 175), kSceneGrey);
+    EXPECT_EQ(p.pixel(10, 150), kSceneGrey);
 
     auto golden = ov::ReadFileBytes(ov::test::SourceDir() + "/platform/ui/tests/window-tree.txt", error);
     ASSERT_TRUE(golden) << error;
