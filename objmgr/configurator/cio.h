@@ -33,6 +33,8 @@ public:
     virtual size_t GetNewLinesCount() const;
     virtual uint16_t GetStatus() const;
     virtual int OLEAutomationInProgress() const;
+    // Whether a run of any link is waiting for its configurator.
+    static bool IsWaiting() { return s_bWaiting; }
     virtual uint16_t StartConfigurator();
     // Stores accepted and ends the wait: 1, or 0 when no wait is under way.
     virtual int StopConfigurator(int accepted);

@@ -84,7 +84,8 @@ int COVModelInfo::EnumModelInfo(int first, std::string& key, std::string& value,
 
 COVModelConfig::COVModelConfig() {
     m_oldLast = m_oldNext = m_oldLines.end();
-    m_pCOVModelConfig = this;
+    // While a run waits, it stays the one the configurator's automation calls reach.
+    if (!COVCIO::IsWaiting()) m_pCOVModelConfig = this;
     m_bOLEClientUsingCIO = 0;
 }
 
@@ -225,6 +226,7 @@ uint16_t COVModelConfig::CreateConfigurator() {
 uint16_t COVModelConfig::Run(int verify) {
     // Started again from inside its own wait: the link it waits on stays as it is.
     if (m_pCIO && m_pCIO->OLEAutomationInProgress()) return OVMSG_CFG_BUSY;
+    if (!COVCIO::IsWaiting()) m_pCOVModelConfig = this;
     uint16_t status = CreateConfigurator();
     if (status == 0) {
         m_bVerifyMode = verify;

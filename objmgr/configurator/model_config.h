@@ -168,7 +168,9 @@ public:
     uint16_t ExportModelInformation(const char* file);
     void ClearItems();
 
-    // The current run (null when none); marks that an automation client took it.
+    // The current run (null when none): the one waiting for its configurator, else the one made
+    // or started last; a run refused while another waits never becomes current. Marks that an
+    // automation client took it.
     static COVModelConfig* GetConfiguratorObject();
     // Installed by the user interface; asked before an existing export file is overwritten.
     static void SetQuestion(Question question);

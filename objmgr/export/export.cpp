@@ -370,7 +370,9 @@ uint16_t COVExport::DoReportExport(COVReportDef* report, COVBusComp* busComp, co
                 for (auto& sub : report->m_subReports)
                     if (uint16_t status = InsertSubTableRecords(busObj, busComp, sub.get(), subSys)) return status;
             }
-            if (busComp->NextRecord()) break;
+            bool more = false;
+            if (uint16_t status = NextRow(busComp, more)) return component(status);
+            if (!more) break;
         }
         if (count > 0) {
             Commit();
@@ -398,6 +400,14 @@ uint16_t COVExport::DoReportExport(COVReportDef* report, COVBusComp* busComp, co
     busComp->EnableNotify();
     if (!status) ClearErrorMsg();
     return status;
+}
+
+// Moves busComp to its next row: more tells whether there was one. Only the end of the rows ends
+// a walk; any other failure (a row that cannot be fetched) is the status.
+uint16_t COVExport::NextRow(COVBusComp* busComp, bool& more) {
+    const uint16_t status = busComp->NextRecord();
+    more = status == 0;
+    return status && !COVBusComp::IsEndOfRows(status) ? status : 0;
 }
 
 uint16_t COVExport::MakeTable(COVBusComp* busComp, const CStringArray& sysFields, const std::string& table,
@@ -532,7 +542,12 @@ uint16_t COVExport::InsertSubTableRecords(COVBusObj* busObj, COVBusComp*, COVSub
             if (children)
                 for (auto& child : sub->m_subReports)
                     if (uint16_t status = InsertSubTableRecords(busObj, busComp, child.get(), sysFields)) return status;
-            if (busComp->NextRecord()) break;
+            bool more = false;
+            if (uint16_t status = NextRow(busComp, more)) {
+                CopyErrorMsg(busComp);
+                return status;
+            }
+            if (!more) break;
         }
         return 0;
     };

@@ -172,6 +172,7 @@ protected:
 
 private:
     // Drops and creates one table; a failed drop counts only when the create fails too.
+    static uint16_t NextRow(COVBusComp* busComp, bool& more);
     uint16_t MakeTable(COVBusComp* busComp, const CStringArray& sysFields, const std::string& table,
                        COVSubReportDef* sub, int interMode, int rowNumber);
     // The component the caller gave for a sub-report.

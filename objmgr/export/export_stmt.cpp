@@ -39,9 +39,18 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
 }
 
 
+// Room for what goes to the report database: a phone number goes in its display form, which
+// adds to the stored digits at most a country prefix, the standard layout's separators and the
+// extension mark.
+constexpr int kPhoneDisplayRoom = 64;
+
 int ParamSize(const COVField& field) {
     if (!field.IsTextBased()) return 100;
-    return field.GetTextLength() + (field.GetDataType() == DTYPE_ID ? 15 : 0);
+    switch (field.GetDataType()) {
+    case DTYPE_ID: return field.GetTextLength() + 15;
+    case DTYPE_PHONE: return field.GetTextLength() + kPhoneDisplayRoom;
+    default: return field.GetTextLength();
+    }
 }
 
 }  // namespace
@@ -328,11 +337,12 @@ uint16_t COVExport::InsertRecords(COVBusComp* busComp, void* stmt, COVExportPara
             if (!null && !value.empty() && formatted) {
                 std::unique_ptr<COVDatum> datum(param.field->GetDatum());
                 if (uint16_t status = ReadDatum(busComp, param.fieldName, *datum)) return status;
-                // Numbers go in their canonical form, which any decimal separator setting reads alike.
-                if (OVIsNumberDataType(type))
-                    datum->GetAsString(value);
-                else
+                // Numbers and dates go in their canonical form, which reads alike whatever the
+                // regional settings (and keeps a date's century); a phone number in its display form.
+                if (type == DTYPE_PHONE)
                     datum->GetAsFormattedString(value, nullptr);
+                else
+                    datum->GetAsString(value);
                 if (type == DTYPE_CURRENCY) currency = std::move(datum);
             }
             if (type == DTYPE_CURRENCY && param.kind == COVExportParam::Column && null) currency.reset();

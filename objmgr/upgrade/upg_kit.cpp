@@ -102,6 +102,7 @@ void COVUpgKit::ClearUpgKitArray() {
 
 int COVUpgKit::SelectUpgKits(COVUpgComponent* components) {
     ClearUpgKitArray();
+    m_searchedStates = 0;
     if (!components) return 0;
     m_dbVersion = components->GetDbVersion();
     m_cfgFile = components->GetCfgFile();
@@ -120,96 +121,122 @@ int COVUpgKit::SelectUpgKits(COVUpgComponent* components) {
                                       });
         kit = drop ? m_catalogue.erase(kit) : std::next(kit);
     }
-    m_bestLength = kNoBest;
-    return RecurseSelectUpgKits(checked, 1);
+    if (!checked || checked->empty() || m_catalogue.empty()) return 0;
+    SearchState state;
+    for (const auto& [name, c] : *checked)
+        state[name] = SearchComponent{c.m_foundVersion, c.m_minVersion, c.m_maxVersion, c.m_startupFlag == "Y"};
+    if (!NeedsUpgrade(state)) return 1;
+    std::map<std::string, SearchStep> steps;
+    bool cut = false;
+    const std::string top = StateKey(state);
+    if (ShortestFrom(state, top, steps, cut) == kNoBest || cut) return 0;
+    // The chosen path: at each state the first kit of the shortest remaining run.
+    std::vector<std::string> path;
+    for (auto step = steps.find(top); step != steps.end() && !step->second.kit.empty();
+         step = steps.find(step->second.next))
+        path.push_back(step->second.kit);
+    m_kitPaths.push_back(std::move(path));
+    return 1;
 }
 
-int COVUpgKit::RecurseSelectUpgKits(const VerComponentMap* state, int top) {
-    if (!state || state->empty() || m_catalogue.empty()) return 0;
-    const bool needed = std::any_of(state->begin(), state->end(), [](const auto& item) {
-        const VerComponentInfo& c = item.second;
-        return c.m_startupFlag == "Y" && InRange(c.m_minVersion, c.m_maxVersion, c.m_foundVersion) == -1;
+bool COVUpgKit::NeedsUpgrade(const SearchState& state) {
+    return std::any_of(state.begin(), state.end(), [](const auto& item) {
+        const SearchComponent& c = item.second;
+        return c.startup && InRange(c.minimum, c.maximum, c.found) == -1;
     });
-    if (!needed) {
-        if (!m_kitPaths.empty() && !m_kitPaths.back().empty()) {
-            m_kitPaths.push_back(m_kitPaths.back());  // the copy is the new working path
-            m_bestLength = std::min(m_bestLength, m_kitPaths.back().size());
+}
+
+std::string COVUpgKit::StateKey(const SearchState& state) {
+    std::string key;
+    for (const auto& [name, c] : state) {
+        for (const std::string* part : {&name, &c.found, &c.minimum, &c.maximum}) {
+            key += std::to_string(part->size());
+            key += ':';
+            key += *part;
         }
-        return 1;
+        key += c.startup ? 'Y' : 'N';
     }
-    int found = 0;
+    return key;
+}
+
+// Versions only rise along a path and components are only added, so the state reached says all
+// that is left to choose: each state is searched once, its shortest remaining run kept. A kit that
+// leaves the state as it is never shortens a run and is passed over.
+size_t COVUpgKit::ShortestFrom(const SearchState& state, const std::string& key, std::map<std::string, SearchStep>& steps,
+                               bool& cut) {
+    if (auto known = steps.find(key); known != steps.end()) return known->second.length;
+    if (!NeedsUpgrade(state)) {
+        steps[key] = SearchStep{0, {}, {}};
+        return 0;
+    }
+    if (cut || ++m_searchedStates > kMaxSearchedStates) {
+        cut = true;
+        return kNoBest;
+    }
+    SearchStep best{kNoBest, {}, {}};
     for (const auto& [kitName, kit] : m_catalogue) {
-        if (!top) {
-            if (m_kitPaths.back().size() > m_bestLength) return 0;
-            const auto& path = m_kitPaths.back();
-            if (std::find(path.begin(), path.end(), kitName) != path.end()) continue;
-        }
-        bool useful = false, skip = false;
-        for (const auto& [componentName, entry] : kit.m_components) {
-            VerComponentInfo current;
-            if (auto it = state->find(componentName); it != state->end()) {
-                current = it->second;
-            } else if (AllComponentInfo* listed = FindInAllList(componentName)) {
-                if (listed->m_lookupFailed) {
-                    skip = true;
-                    break;
-                }
-                if (listed->m_foundVersion == AllComponentInfo::kNotFound) {
-                    int outcome = 0;
-                    if (!CheckVersionByMethod(listed->m_locateMethod.c_str(), listed->m_locateInfo.c_str(),
-                                              listed->m_versionMethod.c_str(), listed->m_versionInfo.c_str(),
-                                              entry.m_minVersion.c_str(), entry.m_maxVersion.c_str(),
-                                              listed->m_foundVersion, outcome, m_language.c_str(),
-                                              m_dbVersion.c_str(), m_cfgFile.c_str()))
-                        listed->m_lookupFailed = 1;  // looked up once: it excludes every kit naming it
-                    if (outcome != 0) {
-                        skip = true;
-                        break;
-                    }
-                }
-                current.m_foundVersion = listed->m_foundVersion;
-                current.m_minVersion = entry.m_minVersion;
-                current.m_maxVersion = entry.m_maxVersion;
-            } else {
-                continue;
-            }
-            if (InRange(entry.m_minVersion, entry.m_maxVersion, current.m_foundVersion) != 0 ||
-                InRange(current.m_minVersion, current.m_maxVersion, entry.m_newVersion) == 1 ||
-                !Lower(current.m_foundVersion, entry.m_newVersion)) {
-                skip = true;
-                break;
-            }
-            useful = true;
-        }
-        if (skip || !useful) continue;
-        if (top) m_kitPaths.emplace_back();
-        m_kitPaths.back().push_back(kitName);
-        VerComponentMap next;
-        for (const auto& [componentName, entry] : kit.m_components) {
-            auto it = state->find(componentName);
-            const AllComponentInfo* listed = FindInAllList(componentName);
-            VerComponentInfo record;
-            if (it != state->end()) {
-                record = it->second;
-            } else {
-                record.m_minVersion = entry.m_minVersion;
-                record.m_maxVersion = entry.m_maxVersion;
-                record.m_startupFlag.clear();
-            }
-            record.m_name = componentName;
-            if (!entry.m_newVersion.empty())
-                record.m_foundVersion = entry.m_newVersion;
-            else if (it == state->end())
-                record.m_foundVersion = listed && listed->m_foundVersion != AllComponentInfo::kNotFound
-                                            ? listed->m_foundVersion
-                                            : std::string();
-            next[componentName] = std::move(record);
-        }
-        for (const auto& [name, record] : *state) next.try_emplace(name, record);
-        if (RecurseSelectUpgKits(&next, 0) == 1) found = 1;
-        m_kitPaths.back().pop_back();
+        SearchState next;
+        if (!ApplyKit(state, kit, next)) continue;
+        std::string nextKey = StateKey(next);
+        if (nextKey == key) continue;
+        const size_t rest = ShortestFrom(next, nextKey, steps, cut);
+        if (cut) return kNoBest;
+        if (rest != kNoBest && rest + 1 < best.length) best = SearchStep{rest + 1, kitName, std::move(nextKey)};
     }
-    return found;
+    steps[key] = best;
+    return best.length;
+}
+
+bool COVUpgKit::ApplyKit(const SearchState& state, const UpgKitInfo& kit, SearchState& next) {
+    bool useful = false;
+    // First whether the kit applies, without copying anything.
+    for (const auto& [componentName, entry] : kit.m_components) {
+        const std::string* found = nullptr;
+        const std::string* minimum = &entry.m_minVersion;
+        const std::string* maximum = &entry.m_maxVersion;
+        if (auto it = state.find(componentName); it != state.end()) {
+            found = &it->second.found;
+            minimum = &it->second.minimum;
+            maximum = &it->second.maximum;
+        } else if (AllComponentInfo* listed = FindInAllList(componentName)) {
+            if (listed->m_lookupFailed) return false;
+            if (listed->m_foundVersion == AllComponentInfo::kNotFound) {
+                int outcome = 0;
+                if (!CheckVersionByMethod(listed->m_locateMethod.c_str(), listed->m_locateInfo.c_str(),
+                                          listed->m_versionMethod.c_str(), listed->m_versionInfo.c_str(),
+                                          entry.m_minVersion.c_str(), entry.m_maxVersion.c_str(),
+                                          listed->m_foundVersion, outcome, m_language.c_str(),
+                                          m_dbVersion.c_str(), m_cfgFile.c_str()))
+                    listed->m_lookupFailed = 1;  // looked up once: it excludes every kit naming it
+                if (outcome != 0) return false;
+            }
+            found = &listed->m_foundVersion;
+        } else {
+            continue;
+        }
+        if (InRange(entry.m_minVersion, entry.m_maxVersion, *found) != 0 ||
+            InRange(*minimum, *maximum, entry.m_newVersion) == 1 || !Lower(*found, entry.m_newVersion))
+            return false;
+        useful = true;
+    }
+    if (!useful) return false;
+    next = state;
+    for (const auto& [componentName, entry] : kit.m_components) {
+        auto it = state.find(componentName);
+        const AllComponentInfo* listed = FindInAllList(componentName);
+        if (it == state.end() && !listed) continue;
+        SearchComponent& record = next[componentName];
+        if (it == state.end()) {
+            record.minimum = entry.m_minVersion;
+            record.maximum = entry.m_maxVersion;
+            record.startup = false;
+        }
+        if (!entry.m_newVersion.empty())
+            record.found = entry.m_newVersion;
+        else if (it == state.end())
+            record.found = listed->m_foundVersion != AllComponentInfo::kNotFound ? listed->m_foundVersion : std::string();
+    }
+    return true;
 }
 
 int COVUpgKit::FindBestKitPath() {

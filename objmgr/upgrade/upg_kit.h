@@ -1,9 +1,10 @@
 // The catalogue of upgrade kits and the choice among them. A kit moves components from version
 // ranges to new versions; it applies only while the installed versions lie in its ranges, so one
 // kit may first have to raise a component into another's range. SelectUpgKits finds the shortest
-// sequence of kits that brings every start-up component into its range, depth first, never using
-// a kit twice in a path and giving up below the top as soon as a path is longer than the best
-// complete one. Compiled kit information uses the token form of the upgrade components.
+// sequence of kits that brings every start-up component into its range (of equal ones, the first
+// in the kits' order); each state of the components' versions is searched once, and the search
+// gives up after a bounded number of states. Compiled kit information uses the token form of the
+// upgrade components.
 #pragma once
 #include <map>
 #include <string>
@@ -58,8 +59,12 @@ public:
     // The six tokens of an entry's content; 0 when one of the first five is missing.
     int Read(UpgComponentInfo* info, const std::string& content) const;
     // Checks every component of the set and searches: 1 when a complete path was found or
-    // nothing needs an upgrade, else 0. Kits that can no longer apply leave the catalogue.
+    // nothing needs an upgrade, else 0 (also when the search reached its bound). Kits that can no
+    // longer apply leave the catalogue.
     int SelectUpgKits(COVUpgComponent* components);
+    // The states of the components' versions the last selection searched.
+    size_t SearchedStates() const { return m_searchedStates; }
+    static constexpr size_t kMaxSearchedStates = 2000;
     // Chooses the first shortest path; 0 when there is none.
     int FetchKitStart();
     // The next kit of the chosen path: 1 with its revision, size and row id; 0 at the end or for
@@ -72,15 +77,33 @@ public:
 private:
     AllComponentInfo* FindInAllList(const std::string& name);
     void GenerateComponent(const UpgComponentInfo* info, std::string& out) const;
+    // What the search keeps of a component: its version and range, and whether start-up checks it.
+    struct SearchComponent {
+        std::string found;
+        std::string minimum;
+        std::string maximum;
+        bool startup = false;
+    };
+    using SearchState = std::map<std::string, SearchComponent>;  // by component name
+    struct SearchStep {
+        size_t length;     // kits still to apply; kNoBest: no run completes from here
+        std::string kit;   // the first of them
+        std::string next;  // the state it leads to
+    };
     void ClearUpgKitArray();
-    int RecurseSelectUpgKits(const VerComponentMap* state, int top);
+    static bool NeedsUpgrade(const SearchState& state);
+    static std::string StateKey(const SearchState& state);
+    size_t ShortestFrom(const SearchState& state, const std::string& key, std::map<std::string, SearchStep>& steps,
+                        bool& cut);
+    // The state after kit, in next; false when the kit does not apply to state.
+    bool ApplyKit(const SearchState& state, const UpgKitInfo& kit, SearchState& next);
     int FindBestKitPath();
 
     std::map<std::string, UpgKitInfo> m_catalogue;
     std::vector<std::vector<std::string>> m_kitPaths;  // the last is the working path
     int m_bestPath = -1;
-    size_t m_bestLength = kNoBest;
     size_t m_fetchPos = 0;
+    size_t m_searchedStates = 0;
     std::map<std::string, AllComponentInfo> m_allComponents;
     std::string m_dbVersion;
     std::string m_cfgFile;

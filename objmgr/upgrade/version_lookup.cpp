@@ -1,6 +1,5 @@
 #include "objmgr/upgrade/version_lookup.h"
 
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "datamgr/repository/cdf.h"
+#include "platform/core/file.h"
 #include "platform/core/library.h"
 #include "platform/core/profile.h"
 #include "platform/core/registry.h"
@@ -21,6 +21,7 @@ namespace {
 constexpr size_t kCfgValueChars = 199;    // a 200-byte read buffer
 constexpr size_t kRegistryValueChars = 79;  // an 80-byte zeroed read buffer
 constexpr int kQmfVersionChars = 10;
+constexpr uint64_t kCfgFileBytes = uint64_t(1) << 20;  // a profile a start-up row names is small
 
 std::string_view Text(const char* text) { return text ? std::string_view(text) : std::string_view(); }
 
@@ -42,17 +43,33 @@ std::string TrimVersionText(std::string_view text) {
     return std::string(text.substr(first, last - first + 1));
 }
 
-// Skips leading white space, takes an optional sign, then digits; no digits give 0. Saturates
-// instead of overflowing.
-long long VersionNumber(std::string_view text) {
+// The number a version segment begins with, as its sign and its digits without leading zeros:
+// leading white space skipped, an optional sign, then digits; no digits give 0.
+struct VersionNumber {
+    bool negative = false;
+    std::string_view digits;
+};
+VersionNumber ReadVersionNumber(std::string_view text) {
     size_t i = 0;
     while (i < text.size() && ov::IsAsciiSpace(text[i])) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    long long value = 0;
-    for (; i < text.size() && ov::IsAsciiDigit(text[i]); ++i)
-        value = value > (LLONG_MAX - 9) / 10 ? LLONG_MAX : value * 10 + (text[i] - '0');
-    return negative ? -value : value;
+    VersionNumber n;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) n.negative = text[i++] == '-';
+    size_t end = i;
+    while (end < text.size() && ov::IsAsciiDigit(text[end])) ++end;
+    while (i < end && text[i] == '0') ++i;
+    n.digits = text.substr(i, end - i);
+    if (n.digits.empty()) n.negative = false;
+    return n;
+}
+
+// -1, 0 or 1 as the decimal numbers compare, whatever their length.
+int CompareVersionNumbers(std::string_view first, std::string_view second) {
+    const VersionNumber a = ReadVersionNumber(first), b = ReadVersionNumber(second);
+    if (a.negative != b.negative) return a.negative ? -1 : 1;
+    int magnitude = a.digits.size() != b.digits.size() ? (a.digits.size() < b.digits.size() ? -1 : 1)
+                                                         : a.digits.compare(b.digits);
+    magnitude = magnitude < 0 ? -1 : magnitude > 0 ? 1 : 0;
+    return a.negative ? -magnitude : magnitude;
 }
 
 // The parts of a comma-separated specification; missing parts are empty.
@@ -74,8 +91,8 @@ std::string ReadCfgValue(const char* fileName, std::string_view spec) {
     std::string value;
     if (!Text(fileName).empty()) {
         std::string error;
-        if (auto profile = ov::Profile::Open(LocalPath(Text(fileName)), error))
-            value = profile->Get(Part(parts, 0), Part(parts, 1), {}, kCfgValueChars);
+        if (auto bytes = ov::ReadFileBytes(LocalPath(Text(fileName)), error, kCfgFileBytes))
+            value = ov::Profile::Parse(*bytes).Get(Part(parts, 0), Part(parts, 1), {}, kCfgValueChars);
     }
     const std::string sub = Part(parts, 2);
     return sub.empty() ? value : JoinFolder(value, sub);
@@ -117,6 +134,27 @@ std::string ProgramFolderFile(std::string_view folder, std::string_view name) {
     if (ec || resolved.parent_path() != bin) return {};
     const std::string plain = resolved.filename().string();
     return ov::IsPlainFileName(plain) ? plain : std::string();
+}
+
+// Whether a file that a start-up row names lies in the program folder or in the client root of
+// the configuration (its ClientRootDir, relative to the configuration's folder, else that folder),
+// symbolic links resolved: a row read from the database never makes the logon read other files.
+bool InClientFolders(const std::string& path, const char* cfgFile) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path file = fs::weakly_canonical(fs::path(LocalPath(path)), ec);
+    if (ec || path.empty()) return false;
+    auto inside = [&](const fs::path& folder) {
+        std::error_code fec;
+        const fs::path resolved = fs::weakly_canonical(folder, fec);
+        return !fec && !folder.empty() && ov::IsInsideFolder(file.string(), resolved.string());
+    };
+    if (inside(fs::path(ov::ProgramFolder()))) return true;
+    if (Text(cfgFile).empty()) return false;
+    const fs::path cfgFolder = fs::absolute(fs::path(LocalPath(Text(cfgFile))), ec).parent_path();
+    if (ec) return false;
+    const std::string root = LocalPath(ReadCfgValue(cfgFile, "Orvane,ClientRootDir"));
+    return inside(root.empty() ? cfgFolder : fs::path(root).is_absolute() ? fs::path(root) : cfgFolder / root);
 }
 
 // The product version (else the file version) of a resource library's version block.
@@ -219,9 +257,8 @@ int CompareVersions(const char* first, const char* second, int* outcome) {
         };
         split(segA, otherA, numA, sufA);
         split(segB, otherB, numB, sufB);
-        const long long va = VersionNumber(numA), vb = VersionNumber(numB);
-        if (va != vb) {
-            out = va < vb ? 1 : -1;
+        if (const int c = CompareVersionNumbers(numA, numB)) {
+            out = c < 0 ? 1 : -1;
             return 1;
         }
         if (otherA != npos && otherA == otherB) {
@@ -299,10 +336,11 @@ int CheckVersionByMethod(const char* locateMethod, const char* locateInfo, const
     } else if (how == "Database") {
         found = Text(dbVersion);
     } else if (how == "CFG") {
+        if (!located.empty() && !InClientFolders(located, cfgFile)) return fail();
         found = ReadCfgValue(located.c_str(), what);
     } else if (how == "QMF") {
-        const std::string name = ReadCfgValue(cfgFile, what);
-        if (!GetQMFVersion(RepositoryPath(located, name), found)) return fail();
+        const std::string path = RepositoryPath(located, ReadCfgValue(cfgFile, what));
+        if (!InClientFolders(path, cfgFile) || !GetQMFVersion(path, found)) return fail();
     }
     CheckVersionInRange(minimum, maximum, found.c_str(), outcome);
     return 1;

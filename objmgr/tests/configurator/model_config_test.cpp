@@ -307,9 +307,13 @@ TEST_F(ModelConfigTest, OutcomesOfTheWait) {
         {"a second run meanwhile", true, "fake_configurator",
          [](COVModelConfig& first, ModelConfigTest& test) {
              {
+                 // Refused, it never takes the waiting run's place for the automation calls.
                  auto second = test.MakeRun("other.m");
+                 EXPECT_EQ(COVModelConfig::GetConfiguratorObject(), &first);
                  EXPECT_EQ(second->StartConfigurator(), OVMSG_CFG_BUSY);
+                 EXPECT_EQ(COVModelConfig::GetConfiguratorObject(), &first);
              }
+             EXPECT_EQ(COVModelConfig::GetConfiguratorObject(), &first);
              EXPECT_EQ(first.StopConfigurator(1), 1);
          },
          0, "", "A:105 B:105 C:105 D:105 E:105", 1},  // accepted, but no line returned: nothing to classify

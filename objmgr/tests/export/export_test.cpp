@@ -307,6 +307,43 @@ TEST_F(ExportTest, CancelProgressAndEmptyResults) {
     report->m_bCurrentQuery = 0;
 }
 
+// A fetch that fails part way (a stored value longer than its field) fails the export and leaves
+// nothing of it; only the end of the rows ends the loop.
+TEST_F(ExportTest, AFetchErrorFailsTheExportInsteadOfCuttingIt) {
+    COVReportDef* report = Report("Account Contacts");
+    ASSERT_NE(report, nullptr);
+    // The accounts go in name order: Blue Fern Studio, Harbour Supplies, Kettleby Mills.
+    Sql("UPDATE OV_ACCOUNT SET LOCATION = '" + std::string(60, 'x') + "' WHERE ROW_ID = '0-ACC2'");
+    EXPECT_EQ(Export(report), 27538) << FirstMessageOf(*m_main);
+    EXPECT_EQ(FirstNumberOf(*m_main), 27538);
+    EXPECT_EQ(Rows("SELECT count(*) FROM \"Account Sheet\""), (std::vector<std::string>{"0"}));
+    EXPECT_EQ(Rows("SELECT count(*) FROM \"Account Sheet Contacts\""), (std::vector<std::string>{"0"}));
+    // A sub-report's row that cannot be fetched fails it the same way.
+    Sql("UPDATE OV_ACCOUNT SET LOCATION = 'Leeds' WHERE ROW_ID = '0-ACC2'");
+    Sql("UPDATE OV_CONTACT SET FIRST_NAME = '" + std::string(60, 'y') + "' WHERE ROW_ID = '0-CON2'");
+    EXPECT_EQ(Export(report), 27538) << FirstMessageOf(*m_main);
+    EXPECT_EQ(Rows("SELECT count(*) FROM \"Account Sheet\""), (std::vector<std::string>{"0"}));
+    EXPECT_EQ(Rows("SELECT count(*) FROM \"Account Sheet Contacts\""), (std::vector<std::string>{"0"}));
+}
+
+// Dates go in their canonical form with the century, as numbers go in theirs; a phone number
+// that fits its column goes in its display form, however much longer that is.
+TEST_F(ExportTest, DatesKeepTheirCenturyAndPhonesTheirDisplayForm) {
+    COVReportDef* report = Report("Account Contacts");
+    ASSERT_NE(report, nullptr);
+    // 40 bytes, its column's length; shown with a mark for the missing country code.
+    const std::string phone = "0" + std::string(39, '7');
+    ASSERT_EQ(phone.size(), 40u);
+    Sql("UPDATE OV_ACCOUNT SET MAIN_PHONE = '" + phone + "' WHERE ROW_ID = '0-ACC1'");
+    ASSERT_EQ(Export(report), 0) << FirstMessageOf(*m_main);
+    EXPECT_EQ(Rows("SELECT ID_F, BIRTH_DATE_F FROM \"Account Sheet Contacts\" WHERE BIRTH_DATE_F IS NOT NULL "
+                   "ORDER BY ID_F"),
+              (std::vector<std::string>{"0-CON1|03/12/1984", "0-CON3|11/02/1979"}));
+    const std::vector<std::string> phones = Rows("SELECT MAIN_PHONE_F FROM \"Account Sheet\" WHERE ID_F = '0-ACC1'");
+    ASSERT_EQ(phones.size(), 1u);
+    EXPECT_GT(phones[0].size(), phone.size()) << phones[0];
+}
+
 TEST_F(ExportTest, ARecordWithoutRowIdIsNotExported) {
     Sql("INSERT INTO OV_ACCOUNT (ROW_ID, NAME) VALUES ('', 'Without Id')");
     COVReportDef* report = Report("Account Contacts");

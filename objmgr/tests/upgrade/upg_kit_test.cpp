@@ -104,6 +104,43 @@ TEST(UpgKitTest, SelectsTheShortestKitPath) {
     }
 }
 
+// The cost of a search is the number of version states it visits, whatever the order of kits:
+// 40 kits that each raise the component a little but never into its range visit each reachable
+// version once, where trying every order of them would take 2^40 paths; 40 kits over 40
+// components whose runs never complete stop at the bound with no path.
+TEST(UpgKitTest, ASearchWithoutACompletePathVisitsEachStateOnce) {
+    COVUpgKit chain;
+    std::vector<std::string> versions;
+    for (int i = 1; i <= 40; ++i) versions.push_back("1." + std::to_string(100 + i));
+    for (int i = 0; i < 40; ++i) {
+        const std::string kit = "K" + std::to_string(100 + i);
+        UpgComponentInfo info = KitEntry({kit.c_str(), "X", "1.0", "1.199", versions[static_cast<size_t>(i)].c_str()});
+        chain.AddComponentToKit(info);
+    }
+    COVUpgComponent one;
+    one.AddComponent(Piece({"X", "1.0", "2.0", "", "Y"}));
+    int required = 0;
+    one.CheckVersions(required, "ENU", "", "", 0);
+    EXPECT_EQ(chain.SelectUpgKits(&one), 0);
+    EXPECT_EQ(ChosenPath(chain), std::vector<std::string>{});
+    EXPECT_LE(chain.SearchedStates(), 41u);
+
+    // Independent components: each kit raises one of them short of its range, so every subset of
+    // kits is a state of its own; the search stops at its bound.
+    COVUpgKit wide;
+    COVUpgComponent many;
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = "C" + std::to_string(100 + i);
+        const std::string kit = "W" + std::to_string(100 + i);
+        wide.AddComponentToKit(KitEntry({kit.c_str(), name.c_str(), "1.0", "1.0", "1.5"}));
+        many.AddComponent(Piece({name.c_str(), "1.0", "2.0", "", "Y"}));
+    }
+    many.CheckVersions(required, "ENU", "", "", 0);
+    EXPECT_EQ(wide.SelectUpgKits(&many), 0);
+    EXPECT_EQ(wide.SearchedStates(), COVUpgKit::kMaxSearchedStates + 1);
+    EXPECT_EQ(ChosenPath(wide), std::vector<std::string>{});
+}
+
 TEST(UpgKitTest, LooksListOnlyComponentsUpOnce) {
     COVUpgKit kits;
     kits.AddComponentToKit(KitEntry({"A", "X", "1.0", "1.0", "2.0"}));

@@ -12,6 +12,7 @@
 #include "datamgr/repository/cdf.h"
 #include "platform/core/file.h"
 #include "platform/core/registry.h"
+#include "platform/core/tests/fifo.h"
 #include "platform/core/tests/test_folder.h"
 #include "platform/core/tests/test_paths.h"
 
@@ -38,7 +39,14 @@ TEST(VersionCompareTest, OrdersDottedVersions) {
         {"", "", 0},
         {nullptr, nullptr, 0},
         {"3.1", "3.1", 0},
-        {"99999999999999999999999.1", "99999999999999999999999.2", 1},  // huge numbers saturate
+        {"99999999999999999999999.1", "99999999999999999999999.2", 1},  // numbers of any length
+        {"9223372036854775808", "9223372036854775809", 1},  // past 2^63
+        {"18446744073709551617", "18446744073709551616", -1},
+        {"100000000000000000000", "99999999999999999999", -1},
+        {"007.1", "7.1", 0},            // leading zeros do not count
+        {"a-20000000000000000000", "a-10000000000000000000", 1},  // a sign after a leading suffix
+        {"a-1", "a1", 1},
+        {"a-0", "a0", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.first ? c.first : "(null)") + " vs " + (c.second ? c.second : "(null)"));
@@ -82,10 +90,21 @@ protected:
         std::filesystem::copy_file(ov::test::SampleRepository(), m_root + "/OBJECTS/orvane.rep");
         m_cfg = m_root + "/client.cfg";
         std::ofstream(m_cfg) << "[Orvane]\nClientRootDir = " << m_root << "\nRepositoryFile = orvane.rep\n"
-                             << "UpRepository = ..\\sample\\OBJECTS\\orvane.rep\nElsewhere = " << m_root
+                             << "UpRepository = ..\\sample\\OBJECTS\\orvane.rep\nDeviceRepository = /dev/zero\n"
+                             << "PipeRepository = pipe.rep\nElsewhere = " << m_root
                              << "\\OBJECTS\\orvane.rep\nMissingRepository = none.rep\n"
                              << "[Pieces]\nHome = " << m_root << "\n";
         std::ofstream(m_root + "/piece.ini") << "[Piece]\nVersion = 4.2\n";
+        // Files a start-up row must not make the logon read: a device, named pipes in the
+        // client root, a profile outside the client's folders.
+        ASSERT_TRUE(ov::test::MakeFifo(m_root + "/pipe.ini"));
+        ASSERT_TRUE(ov::test::MakeFifo(m_root + "/OBJECTS/pipe.rep"));
+        const std::string outside = m_root + "-outside";
+        std::filesystem::remove_all(outside);
+        std::filesystem::create_directories(outside);
+        std::ofstream(outside + "/piece.ini") << "[Piece]\nVersion = 4.2\n";
+        setenv("OVTEST_OUTSIDE_PIECE", (outside + "/piece.ini").c_str(), 1);
+        setenv("OVTEST_DEVICE", "/dev/zero", 1);
         const std::string registry = m_root + "/registry.reg";
         std::ofstream(registry) << "[HKEY_LOCAL_MACHINE\\Software\\Orvane Test]\n\"Version\"=\"2.5\"\n"
                                 << "\"Home\"=\"no-such-folder\"\n\"Long\"=\"" << std::string(80, '9') << "\"\n"
@@ -153,8 +172,13 @@ TEST_F(VersionLookupTest, LocatesAndReadsVersionsByMethod) {
          "", "", false, 0, -1, "keep"},
         {"registry value missing", "", "", "Registry", "HKEY_LOCAL_MACHINE,Software\\Orvane Test,None", "", "",
          false, 0, -1, "keep"},
-        {"registry locate", "Registry", "HKEY_LOCAL_MACHINE,Software\\Orvane Test,Home", "CFG",
-         "Piece,Version", "", "", false, 1, 0, ""},  // the located name is no profile: empty
+        {"registry locate of a name outside the client's folders", "Registry",
+         "HKEY_LOCAL_MACHINE,Software\\Orvane Test,Home", "CFG", "Piece,Version", "", "", false, 0, -1, "keep"},
+        {"CFG of a profile outside the client's folders", "Environment", "OVTEST_OUTSIDE_PIECE", "CFG",
+         "Piece,Version", "", "", true, 0, -1, "keep"},
+        {"CFG of a device", "Environment", "OVTEST_DEVICE", "CFG", "Piece,Version", "", "", true, 0, -1, "keep"},
+        {"CFG of a named pipe is read as no profile", "CFG", "Pieces,Home,pipe.ini", "CFG", "Piece,Version", "",
+         "", true, 1, 0, ""},
         {"a bad registry root", "Registry", "HKEY_SOMEWHERE,Software\\Orvane Test,Home", "Database", "", "",
          "", false, 0, -1, "keep"},
         {"HKEY_USERS never opens", "", "", "Registry", "HKEY_USERS,Software\\Orvane Test,Version", "", "",
@@ -163,8 +187,10 @@ TEST_F(VersionLookupTest, LocatesAndReadsVersionsByMethod) {
          "", false, 0, -1, "keep"},
         {"database version", "", "", "Database", "", "7.0", "", false, 1, 0, "7.0.1.0"},
         {"method names compare exactly", "", "", "database", "", "", "", false, 1, 0, "keep"},
-        {"QMF with a name going up", "Environment", "OVTEST_BIN", "QMF", "Orvane,UpRepository", "", "", true,
-         1, 0, repoVersion},
+        {"QMF with a name going up out of the client's folders", "Environment", "OVTEST_BIN", "QMF",
+         "Orvane,UpRepository", "", "", true, 0, -1, "keep"},
+        {"QMF of a device", "Orvane Home", "", "QMF", "Orvane,DeviceRepository", "", "", true, 0, -1, "keep"},
+        {"QMF of a named pipe", "Orvane Home", "", "QMF", "Orvane,PipeRepository", "", "", true, 0, -1, "keep"},
         {"QMF with a full path", "", "", "QMF", "Orvane,Elsewhere", "", "", true, 1, 0, repoVersion},
         {"QMF of a missing file", "Orvane Home", "", "QMF", "Orvane,MissingRepository", "", "", true, 0, -1,
          "keep"},
