@@ -409,7 +409,15 @@ uint16_t COVBusComp::WriteRecord() {
         if (uint16_t written = SqlWriteRecord()) {
             ErrorLock lock(*this);
             m_bWriteInProgress = 0;
-            if (written == OVMSG_ROW_CHANGED) NotifyNewRecordData();
+            if (written == OVMSG_ROW_CHANGED) {
+                // The SQL object gave the refused change up: nothing of it is pending or undone.
+                if (!wasNew && m_pSqlObj->GetWriteState() == 0) {
+                    SetCommitPending(0);
+                    m_nRedoRecordAction = 0;
+                    ClearUndo();
+                }
+                NotifyNewRecordData();
+            }
             if (written == OVMSG_ROW_GONE) UndoRecord(0);
             return written;
         }
