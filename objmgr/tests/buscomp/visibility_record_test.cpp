@@ -87,6 +87,35 @@ TEST_F(VisibilityRecordTest, ANewTeamUndoneTakesItsVisibilityRowAlong) {
     EXPECT_EQ(Sql("SELECT COUNT(*) FROM OV_VM_TEAM_POSTN"), Lines{"1"});
 }
 
+TEST_F(VisibilityRecordTest, ANewOrCopiedTeamWhoseVisibilityRowFailsIsGoneWithItsMessage) {
+    Sql("CREATE TRIGGER OV_VM_TEAM_POSTN_REFUSED BEFORE INSERT ON OV_VM_TEAM_POSTN "
+        "BEGIN SELECT RAISE(ABORT, 'team positions are closed'); END");
+    struct Case {
+        const char* what;
+        bool copy;
+    };
+    const Case cases[] = {{"a new team", false}, {"a copied team", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        COVBusComp* teams = Queried("VM Team");
+        ASSERT_TRUE(teams);
+        ASSERT_EQ(omtest::Rows(teams, "Name"), Lines{"Alpha"});
+        EXPECT_NE(c.copy ? teams->CopyRecord(0) : teams->NewRecord(0), 0);
+        EXPECT_NE(AllMessageTexts(*teams).find("team positions are closed"), std::string::npos)
+            << AllMessageTexts(*teams);
+        EXPECT_EQ(teams->IsCommitPending(), 0);
+        EXPECT_EQ(omtest::Value(teams, "Name"), "Alpha");
+        // Nothing of it is written by a later move or a write, and the rows read as before.
+        EXPECT_EQ(teams->WriteRecord(), 0) << storetest::FirstMessage(*teams);
+        ASSERT_EQ(teams->Home(), 0) << storetest::FirstMessage(*teams);
+        EXPECT_EQ(omtest::Rows(teams, "Name"), Lines{"Alpha"});
+        EXPECT_EQ(Sql("SELECT ROW_ID FROM OV_VM_TEAM"), Lines{"M-1"});
+        EXPECT_EQ(Sql("SELECT ROW_ID FROM OV_VM_TEAM_POSTN"), Lines{"MP-1"});
+        m_bo->Release();
+        m_bo = nullptr;
+    }
+}
+
 TEST_F(VisibilityRecordTest, AComponentWithoutAVisibilityLinkMakesNoVisibilityRow) {
     COVBusComp* tasks = Queried("VM Task");
     ASSERT_TRUE(tasks);
