@@ -47,6 +47,8 @@ COVBusComp::COVBusComp() : m_pMaster(this), m_pUndo(std::make_unique<COVUndo>())
 
 COVBusComp::~COVBusComp() {
     if (m_nType == 1) m_pBusObj = nullptr;
+    // A deferred delete is carried out, as undoing it would, while the component is whole.
+    if (m_pDeferDelRecord) UndoRecord(0);
     m_bDestroying = 1;
     NotifyDestroy();
     if (m_nType == 0 && m_pParent) m_pParent->RemoveChild(this);
