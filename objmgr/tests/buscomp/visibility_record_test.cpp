@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/tests/test_messages.h"
 #include "datamgr/repository/bc_def.h"
 #include "datamgr/tests/store_test_util.h"
 #include "objmgr/buscomp/bus_comp.h"
@@ -173,6 +174,29 @@ TEST_F(VisibilityRecordTest, ACrewsPositionRowWaitsForTheCrewOrItsPositions) {
         m_bo->Release();
         m_bo = nullptr;
     }
+}
+
+TEST_F(VisibilityRecordTest, ACrewWhosePositionRowFailsIsWrittenOnlyWithIt) {
+    COVBusComp* crews = Queried("VM Crew");
+    ASSERT_TRUE(crews);
+    ASSERT_EQ(crews->NewRecord(0), 0) << storetest::FirstMessage(*crews);
+    std::string id;
+    ASSERT_EQ(crews->GetIdValue(id), 0);
+    ASSERT_EQ(crews->SetFieldValue("Name", "Crew", 0, 0), 0) << storetest::FirstMessage(*crews);
+    Sql("CREATE TRIGGER OV_VM_CREW_POSTN_REFUSED BEFORE INSERT ON OV_VM_CREW_POSTN "
+        "BEGIN SELECT RAISE(ABORT, 'crew positions are closed'); END");
+    EXPECT_NE(crews->WriteRecord(), 0);
+    EXPECT_NE(AllMessageTexts(*crews).find("crew positions are closed"), std::string::npos) << AllMessageTexts(*crews);
+    EXPECT_EQ(crews->IsCommitPending(), 1);
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM OV_VM_CREW WHERE ROW_ID = '" + id + "'"), Lines{"0"});
+    // Written again, the crew goes in only with its position row.
+    EXPECT_NE(crews->WriteRecord(), 0);
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM OV_VM_CREW WHERE ROW_ID = '" + id + "'"), Lines{"0"});
+    Sql("DROP TRIGGER OV_VM_CREW_POSTN_REFUSED");
+    ASSERT_EQ(crews->WriteRecord(), 0) << storetest::FirstMessage(*crews);
+    EXPECT_EQ(Sql("SELECT POSITION_ID, ROLE, SEEN_FLG FROM OV_VM_CREW_POSTN WHERE CREW_ID = '" + id + "'"),
+              Lines{"0-POS2|Member|N"});
+    EXPECT_EQ(Sql("SELECT PR_POSTN_ID FROM OV_VM_CREW WHERE ROW_ID = '" + id + "'"), Lines{"0-POS2"});
 }
 
 // The activities written for the crews; the planned date shows as "today" when it is today's.
