@@ -18,6 +18,14 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
+// A team made new, or as a copy of the current one.
+struct MadeTeam {
+    const char* what;
+    bool copy;
+};
+constexpr MadeTeam kMadeTeams[] = {{"a new team", false}, {"a copied team", true}};
+uint16_t MakeTeam(COVBusComp* teams, const MadeTeam& how) { return how.copy ? teams->CopyRecord(0) : teams->NewRecord(0); }
+
 class VisibilityRecordTest : public omtest::SampleTest {
 protected:
     std::string Fixture() const override { return "viewmode"; }
@@ -53,16 +61,11 @@ protected:
 };
 
 TEST_F(VisibilityRecordTest, ANewOrCopiedTeamIsSeenByTheSessionsPositionAtOnce) {
-    struct Case {
-        const char* what;
-        bool copy;
-    };
-    const Case cases[] = {{"a new team", false}, {"a copied team", true}};
-    for (const Case& c : cases) {
+    for (const MadeTeam& c : kMadeTeams) {
         SCOPED_TRACE(c.what);
         COVBusComp* teams = Queried("VM Team");
         ASSERT_TRUE(teams);
-        ASSERT_EQ(c.copy ? teams->CopyRecord(0) : teams->NewRecord(0), 0) << storetest::FirstMessage(*teams);
+        ASSERT_EQ(MakeTeam(teams, c), 0) << storetest::FirstMessage(*teams);
         std::string id;
         ASSERT_EQ(teams->GetIdValue(id), 0);
         EXPECT_EQ(Sql("SELECT POSITION_ID FROM OV_VM_TEAM_POSTN WHERE TEAM_ID = '" + id + "'"), Lines{"0-POS2"});
@@ -91,17 +94,12 @@ TEST_F(VisibilityRecordTest, ANewTeamUndoneTakesItsVisibilityRowAlong) {
 TEST_F(VisibilityRecordTest, ANewOrCopiedTeamWhoseVisibilityRowFailsIsGoneWithItsMessage) {
     Sql("CREATE TRIGGER OV_VM_TEAM_POSTN_REFUSED BEFORE INSERT ON OV_VM_TEAM_POSTN "
         "BEGIN SELECT RAISE(ABORT, 'team positions are closed'); END");
-    struct Case {
-        const char* what;
-        bool copy;
-    };
-    const Case cases[] = {{"a new team", false}, {"a copied team", true}};
-    for (const Case& c : cases) {
+    for (const MadeTeam& c : kMadeTeams) {
         SCOPED_TRACE(c.what);
         COVBusComp* teams = Queried("VM Team");
         ASSERT_TRUE(teams);
         ASSERT_EQ(omtest::Rows(teams, "Name"), Lines{"Alpha"});
-        EXPECT_NE(c.copy ? teams->CopyRecord(0) : teams->NewRecord(0), 0);
+        EXPECT_NE(MakeTeam(teams, c), 0);
         EXPECT_NE(AllMessageTexts(*teams).find("team positions are closed"), std::string::npos)
             << AllMessageTexts(*teams);
         EXPECT_EQ(teams->IsCommitPending(), 0);
