@@ -24,7 +24,9 @@ struct MadeTeam {
     bool copy;
 };
 constexpr MadeTeam kMadeTeams[] = {{"a new team", false}, {"a copied team", true}};
-uint16_t MakeTeam(COVBusComp* teams, const MadeTeam& how) { return how.copy ? teams->CopyRecord(0) : teams->NewRecord(0); }
+uint16_t MakeTeam(COVBusComp* teams, const MadeTeam& how) {
+    return how.copy ? teams->CopyRecord(0) : teams->NewRecord(0);
+}
 
 class VisibilityRecordTest : public omtest::SampleTest {
 protected:
@@ -184,7 +186,8 @@ TEST_F(VisibilityRecordTest, ACrewWhosePositionRowFailsIsWrittenOnlyWithIt) {
     Sql("CREATE TRIGGER OV_VM_CREW_POSTN_REFUSED BEFORE INSERT ON OV_VM_CREW_POSTN "
         "BEGIN SELECT RAISE(ABORT, 'crew positions are closed'); END");
     EXPECT_NE(crews->WriteRecord(), 0);
-    EXPECT_NE(AllMessageTexts(*crews).find("crew positions are closed"), std::string::npos) << AllMessageTexts(*crews);
+    EXPECT_NE(AllMessageTexts(*crews).find("crew positions are closed"), std::string::npos)
+        << AllMessageTexts(*crews);
     EXPECT_EQ(crews->IsCommitPending(), 1);
     EXPECT_EQ(Sql("SELECT COUNT(*) FROM OV_VM_CREW WHERE ROW_ID = '" + id + "'"), Lines{"0"});
     // Written again, the crew goes in only with its position row.
