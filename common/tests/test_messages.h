@@ -24,3 +24,13 @@ inline std::string FirstMessageText(COVObjectBase& o) {
     o.GetErrorMsg(0, number, text, more);
     return text;
 }
+
+// The texts of every message, first first, one a line.
+inline std::string AllMessageTexts(COVObjectBase& o) {
+    uint16_t number = 0;
+    std::string text;
+    std::string all;
+    int more = 0;
+    for (uint16_t i = 0; o.GetErrorMsg(i, number, text, more); ++i) all += text + "\n";
+    return all;
+}

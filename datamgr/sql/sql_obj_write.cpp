@@ -675,7 +675,7 @@ uint16_t COVSqlObj::RefreshRecord(COVRecord* record) {
         const std::string value = read ? read : "";
         record->SetFieldData(field->m_nSlot, &value);
         // The fields the user did not change follow the database; the changed ones keep the
-        // user's values for a later write.
+        // user's values (a refused write gives them up itself).
         if (record->m_bEditing && !m_mapChangedFields.count(field->GetFieldName()))
             record->SetNewFieldData(field->m_nSlot, &value);
     }
@@ -1364,8 +1364,18 @@ uint16_t COVSqlObj::WriteRecord(COVSqlStmtArray* batch, int commit) {
             UnLockErrorMsg();
             trxOpen = 0;
             // A row that is gone stays a row changed by someone else.
-            if (uint16_t refreshed = RefreshRecord(record); refreshed && refreshed != OVMSG_ROWS_DIRECT_NOT_FOUND)
-                return failed(refreshed);
+            const uint16_t refreshed = RefreshRecord(record);
+            if (refreshed && refreshed != OVMSG_ROWS_DIRECT_NOT_FOUND) return failed(refreshed);
+            // The refused change of a row read again is given up: the record and its list row
+            // show the row as it now is, and only a change made again is written, on the number
+            // just read.
+            if (!refreshed && !isNew) {
+                record->EmptyNewFieldData();
+                UpdateListRow(0);
+                m_bForceUpdate = 0;
+                ResetInsertMode();
+                ResetRedoMode();
+            }
             SetErrorMsg(OVMSG_ROW_NOT_UPDATED);
         }
         return failed(status);

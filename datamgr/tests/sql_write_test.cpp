@@ -432,7 +432,8 @@ TEST_F(WriteTest, ARowChangedByAnotherSessionIsNotOverwrittenAndIsReadAgain) {
     for (const std::string& call : calls)
         if (call.rfind("execute SELECT", 0) == 0 && call.find("ROW_ID = :1 [1-X]") != std::string::npos) reread = true;
     EXPECT_TRUE(reread) << "the record is read again";
-    // The edit stays, so that the user can decide again.
+    // A row the re-read does not find (gone, or out of view) keeps the edit, so that the user
+    // can decide again.
     EXPECT_EQ(m_account->GetWriteState(), 3);
     EXPECT_EQ(Value(*m_account, record, "City", 1), "Leeds");
 }

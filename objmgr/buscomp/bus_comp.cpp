@@ -47,6 +47,15 @@ COVBusComp::COVBusComp() : m_pMaster(this), m_pUndo(std::make_unique<COVUndo>())
 
 COVBusComp::~COVBusComp() {
     if (m_nType == 1) m_pBusObj = nullptr;
+    // A deferred delete is carried out, as undoing it would, while the component is whole.
+    if (m_pDeferDelRecord) UndoRecord(0);
+    // The script peer hears of it first: an engine may call back while it lets go.
+    if (COVELBusCompImpl* peer = m_pELImpl) {
+        peer->AboutToRelease();
+        peer->ClearBusComp();
+        m_pELImpl = nullptr;
+        peer->Release();
+    }
     m_bDestroying = 1;
     NotifyDestroy();
     if (m_nType == 0 && m_pParent) m_pParent->RemoveChild(this);
@@ -80,13 +89,6 @@ COVBusComp::~COVBusComp() {
     m_pSqlObj = nullptr;
     for (COVSqlObj* aux : m_arrAuxSqlObjs) aux->Release();
     m_arrAuxSqlObjs.clear();
-    // The script peer outlives the component for as long as an engine holds it.
-    if (COVELBusCompImpl* peer = m_pELImpl) {
-        peer->AboutToRelease();
-        peer->ClearBusComp();
-        m_pELImpl = nullptr;
-        peer->Release();
-    }
     delete m_pCachedUpdArray;
     m_pCachedUpdArray = nullptr;
     delete m_pStateSnapshot;

@@ -904,6 +904,9 @@ private:
     // and fill makes its record; a failure takes the row out again, the former row current again.
     uint16_t InsertRow(int before, const std::function<uint16_t(COVRecord*)>& fill);
     uint16_t FailNewRecord(uint16_t status, bool created, bool announced, int notifyWasOn);
+    // A new record or copy that failed once it existed is removed (error stack kept; unless it
+    // was announced, unseen by the observers); returns status.
+    uint16_t RemoveFailedNewRecord(uint16_t status, bool announced, int notifyWasOn);
     uint16_t WriteDeferredDelete();
     uint16_t CheckRequiredFields();
     bool HasCurrentRecord() const { return m_nActiveRow >= 0 && m_nActiveRow < static_cast<int>(m_arrRowCache.size()); }

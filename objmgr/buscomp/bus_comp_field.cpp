@@ -62,7 +62,8 @@ uint16_t COVBusComp::FieldValue(const std::string& name, COVDatum& value) {
         }
     }
     if (uint16_t status = used->SetAsString(text.c_str())) return SetStatus(status, used);
-    if (auto* currency = dynamic_cast<COVCurrency*>(used)) {
+    // Only a field names the companions of an amount: the code and the exchange date.
+    if (auto* currency = dynamic_cast<COVCurrency*>(used); currency && field) {
         std::string code;
         COVField* companion = nullptr;
         if (GetFieldDef(field->GetCurrCodeField(), companion)) FieldValue(field->GetCurrCodeField(), code);

@@ -355,6 +355,8 @@ uint16_t COVBusComp::Locate() {
 
 uint16_t COVBusComp::LocateNext() {
     if (uint16_t status = CheckExecuted()) return status;
+    // The cache is filled anew: the pending change is written first, as by every move.
+    if (uint16_t status = WriteRecord()) return status;
     if (uint16_t status = CheckActiveRow()) return status;
     if (SqlPositionOnRec(m_arrRowCache[static_cast<size_t>(m_nActiveRow)])) return Fail(OVMSG_LOCATE_NEXT_FAILED);
     return PositionAnew([&](COVRecord* record) { return SqlLocateNext(record); });

@@ -111,15 +111,19 @@ bool COVBusComp::RefillAfterDelete(COVRecord* deferred) {
 // --- New records and copies ----------------------------------------------------------------------------
 
 uint16_t COVBusComp::FailNewRecord(uint16_t status, bool created, bool announced, int notifyWasOn) {
-    ErrorLock lock(*this);
     m_bAutoInsertEnabled = 0;
     m_bAutoInsertPending = 0;
     m_strAutoInsertField.clear();
     m_strAutoInsertValue.clear();
-    if (created) {
-        if (!announced) DisableNotify();
-        UndoRecord(0);
-    }
+    if (created) return RemoveFailedNewRecord(status, announced, notifyWasOn);
+    if (notifyWasOn) EnableNotify();
+    return status;
+}
+
+uint16_t COVBusComp::RemoveFailedNewRecord(uint16_t status, bool announced, int notifyWasOn) {
+    ErrorLock lock(*this);
+    if (!announced) DisableNotify();
+    UndoRecord(0);
     if (notifyWasOn) EnableNotify();
     return status;
 }
@@ -175,12 +179,14 @@ uint16_t COVBusComp::CopyRecord(int before) {
         return status;
     SetCommitPending(1);
     SetNewRecPending(1);
-    if (uint16_t status = InitVisibilityMvg()) return status;
+    // From here a failure takes the copy out again.
+    const int notifyWasOn = IsNotifyEnabled();
+    if (uint16_t status = InitVisibilityMvg()) return RemoveFailedNewRecord(status, false, notifyWasOn);
     OnActiveRowChanged();
-    if (uint16_t status = EventChangeRecord()) return status;
+    if (uint16_t status = EventChangeRecord()) return RemoveFailedNewRecord(status, false, notifyWasOn);
     NotifyNewRecord(before);
     UpdateLinks(0);
-    if (uint16_t status = EventCopyRecord()) return status;
+    if (uint16_t status = EventCopyRecord()) return RemoveFailedNewRecord(status, true, notifyWasOn);
     undo.Commit();
     ClearErrorMsg();
     return 0;
@@ -409,7 +415,15 @@ uint16_t COVBusComp::WriteRecord() {
         if (uint16_t written = SqlWriteRecord()) {
             ErrorLock lock(*this);
             m_bWriteInProgress = 0;
-            if (written == OVMSG_ROW_CHANGED) NotifyNewRecordData();
+            if (written == OVMSG_ROW_CHANGED) {
+                // The SQL object gave the refused change up: nothing of it is pending or undone.
+                if (!wasNew && m_pSqlObj->GetWriteState() == 0) {
+                    SetCommitPending(0);
+                    m_nRedoRecordAction = 0;
+                    ClearUndo();
+                }
+                NotifyNewRecordData();
+            }
             if (written == OVMSG_ROW_GONE) UndoRecord(0);
             return written;
         }

@@ -95,12 +95,9 @@ uint16_t COVBusComp::InitVisibilityMvg() {
 uint16_t COVBusComp::WriteMvgVisRecord(COVBusComp* group) {
     if (!m_bVisRecordPending || !m_pVisSqlObj) return 0;
     if (group && (!group->m_pMVLinkDef || group->m_pMVLinkDef->m_name != m_pSqlBCDef->m_visMVLink)) return 0;
-    if (uint16_t status = m_pVisSqlObj->WriteRecord(nullptr, 1)) {
-        omguard::ErrorLock lock(*this);
-        m_pVisSqlObj->UndoRecord();
-        m_bVisRecordPending = 0;
-        return SetStatus(status, m_pVisSqlObj);
-    }
+    // A row that cannot be written stays pending: the record's next write tries it again, and
+    // the record's undo or failure gives it up, so the record never goes in without it.
+    if (uint16_t status = m_pVisSqlObj->WriteRecord(nullptr, 1)) return SetStatus(status, m_pVisSqlObj);
     m_bVisRecordPending = 0;
     return 0;
 }

@@ -36,7 +36,11 @@ uint16_t COVModel::GetService(const char* name, COVService*& service) {
     return 0;
 }
 
-void COVModel::RegisterService(COVService* service) { m_arrServices.push_back(service); }
+// A service registers once: the model releases each registered one once when it goes.
+void COVModel::RegisterService(COVService* service) {
+    if (service && std::find(m_arrServices.begin(), m_arrServices.end(), service) == m_arrServices.end())
+        m_arrServices.push_back(service);
+}
 
 void COVModel::UnRegisterService(COVService* service) {
     auto it = std::find(m_arrServices.begin(), m_arrServices.end(), service);

@@ -111,16 +111,21 @@ TEST_F(WriteSqliteTest, TheSecondOfTwoSessionsToChangeARowFailsAndSeesTheFirstOn
     ASSERT_EQ(a.SetFieldValue("Status", "Closed"), 0);
     ASSERT_EQ(a.SetFieldValue("Name", "Fenwick & Daughters"), 0);
     EXPECT_EQ(a.WriteRecord(nullptr, 1), OVMSG_ROW_NOT_UPDATED);
-    // A's record now shows what B wrote; its own change waits in its new values.
+    // A's record now shows what B wrote, and A's refused change is given up.
     EXPECT_EQ(Value(a, recordA, "City"), "Whitby");
     EXPECT_EQ(Value(a, recordA, "Mod Id"), "4");
-    EXPECT_EQ(Value(a, recordA, "City", 1), "Leeds");
-    EXPECT_EQ(a.GetWriteState(), 3);
-    // Nothing of A's change is in the database.
+    EXPECT_EQ(Value(a, recordA, "City", 1), "Whitby");
+    EXPECT_EQ(a.GetWriteState(), 0);
+    // Nothing of A's change is in the database, nor goes there with a later write.
+    ASSERT_EQ(a.WriteRecord(nullptr, 1), 0) << conntest::AllText(a);
     EXPECT_EQ(session.Read(kWriteAccounts, 5), (Table{{"1-A", "4", "Fenwick Mills", "Whitby", "Active"}}));
     EXPECT_EQ(session.Read(kCopies, 1), (Table{{"Fenwick Mills"}}));
 
-    // Written again on what it now read, A's change goes in and raises the number once more.
+    // Made again on what it now read, A's change goes in and raises the number once more.
+    ASSERT_EQ(a.UpdateRecord(&recordA), 0) << conntest::AllText(a);
+    ASSERT_EQ(a.SetFieldValue("City", "Leeds"), 0);
+    ASSERT_EQ(a.SetFieldValue("Status", "Closed"), 0);
+    ASSERT_EQ(a.SetFieldValue("Name", "Fenwick & Daughters"), 0);
     ASSERT_EQ(a.WriteRecord(nullptr, 1), 0) << conntest::AllText(a);
     EXPECT_EQ(session.Read(kWriteAccounts, 5), (Table{{"1-A", "5", "Fenwick & Daughters", "Leeds", "Closed"}}));
     // The intersection's copy of the name follows in the same transaction.

@@ -135,14 +135,30 @@ TEST_F(RecordsTest, WriteRecordWritesOnlyWhatIsPendingAndOnce) {
 
 TEST_F(RecordsTest, AWriteAfterAnotherConnectionChangedTheRowFails) {
     Goto(m_account, "0-ACC1");
+    const int read = std::stoi(One("SELECT MODIFICATION_NUM FROM OV_ACCOUNT WHERE ROW_ID = '0-ACC1'"));
     ASSERT_EQ(m_account->SetFieldValue("Location", "Porto", 0, 0), 0);
-    Sql("UPDATE OV_ACCOUNT SET MAIN_PHONE = '+351 1', MODIFICATION_NUM = MODIFICATION_NUM + 1 WHERE ROW_ID = '0-ACC1'");
+    Sql("UPDATE OV_ACCOUNT SET LOCATION = 'Faro', MAIN_PHONE = '+351 1', MODIFICATION_NUM = MODIFICATION_NUM + 1 "
+        "WHERE ROW_ID = '0-ACC1'");
     m_observer.Take();
     EXPECT_EQ(m_account->WriteRecord(), 27535);
     EXPECT_EQ(m_observer.Take("NotifyNewRecordData"), (Lines{"NotifyNewRecordDataWS", "NotifyNewRecordData"}));
+    // The refused change is given up: the record shows the row as the other session left it.
     EXPECT_EQ(Value(m_account, "Main Phone"), "+351 1");
-    EXPECT_EQ(One("SELECT LOCATION FROM OV_ACCOUNT WHERE ROW_ID = '0-ACC1'"), "Lisbon");
-    EXPECT_EQ(m_account->IsCommitPending(), 1);
+    EXPECT_EQ(Value(m_account, "Location"), "Faro");
+    EXPECT_EQ(m_account->IsCommitPending(), 0);
+    EXPECT_EQ(m_account->HasUndo(), 0);
+    // A move writes nothing of it, and neither does coming back to the row.
+    ASSERT_EQ(m_account->NextRecord(), 0) << storetest::FirstMessage(*m_account);
+    ASSERT_EQ(m_account->PriorRecord(), 0) << storetest::FirstMessage(*m_account);
+    EXPECT_EQ(Value(m_account, "Location"), "Faro");
+    EXPECT_EQ(m_account->WriteRecord(), 0);
+    EXPECT_EQ(One("SELECT LOCATION, MODIFICATION_NUM FROM OV_ACCOUNT WHERE ROW_ID = '0-ACC1'"),
+              "Faro|" + std::to_string(read + 1));
+    // Entered again, the change is written on the number read last.
+    ASSERT_EQ(m_account->SetFieldValue("Location", "Porto", 0, 0), 0) << storetest::FirstMessage(*m_account);
+    ASSERT_EQ(m_account->WriteRecord(), 0) << storetest::FirstMessage(*m_account);
+    EXPECT_EQ(One("SELECT LOCATION, MAIN_PHONE, MODIFICATION_NUM FROM OV_ACCOUNT WHERE ROW_ID = '0-ACC1'"),
+              "Porto|+351 1|" + std::to_string(read + 2));
 }
 
 TEST_F(RecordsTest, RequiredFields) {

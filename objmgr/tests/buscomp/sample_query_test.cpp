@@ -173,3 +173,32 @@ TEST_F(SampleQueryTest, AFailingExecuteRestoresTheQueryStateOfEntry) {
 }
 
 }  // namespace
+
+TEST_F(SampleQueryTest, LocateNextWritesThePendingChangeBeforeItMoves) {
+    COVBusObj* bo = BusObj();
+    ASSERT_TRUE(bo);
+    COVBusComp* account = BusComp(bo, "Account");
+    ASSERT_TRUE(account);
+    ASSERT_EQ(account->SetSortSpec("Name", 0), 0) << storetest::FirstMessage(*account);
+    ASSERT_EQ(account->Execute(0, 0, 0), 0) << storetest::FirstMessage(*account);
+    ASSERT_EQ(account->Home(), 0) << storetest::FirstMessage(*account);
+    ASSERT_EQ(account->Find("Type", "Customer"), 0) << storetest::FirstMessage(*account);
+    std::string id;
+    ASSERT_EQ(account->GetIdValue(id), 0);
+    EXPECT_EQ(id, "0-ACC3");
+    ASSERT_EQ(account->SetFieldValue("Location", "Porto", 0, 0), 0) << storetest::FirstMessage(*account);
+    ASSERT_EQ(account->LocateNext(), 0) << storetest::FirstMessage(*account);
+    EXPECT_EQ(account->IsCommitPending(), 0);
+    ASSERT_EQ(account->GetIdValue(id), 0);
+    EXPECT_EQ(id, "0-ACC1");
+    EXPECT_EQ(Sql("SELECT LOCATION FROM OV_ACCOUNT WHERE ROW_ID = '0-ACC3'"), Names{"Porto"});
+    // A change that cannot be written stops the move and stays.
+    ASSERT_EQ(account->SetFieldValue("Name", "", 0, 0), 0) << storetest::FirstMessage(*account);
+    EXPECT_EQ(account->LocateNext(), OVMSG_FIELD_REQUIRED);
+    EXPECT_EQ(account->IsCommitPending(), 1);
+    ASSERT_EQ(account->GetIdValue(id), 0);
+    EXPECT_EQ(id, "0-ACC1");
+    ASSERT_EQ(account->UndoRecord(0), 0) << storetest::FirstMessage(*account);
+    EXPECT_EQ(Sql("SELECT NAME FROM OV_ACCOUNT WHERE ROW_ID = '0-ACC1'"), Names{"Harbour Supplies"});
+    bo->Release();
+}

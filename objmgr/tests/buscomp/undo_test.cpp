@@ -377,6 +377,33 @@ TEST_F(UndoSampleTest, ADeferredDeleteIsUndoneWhilePendingAndRedoneDeferred) {
     EXPECT_EQ(One("SELECT COUNT(*) FROM OV_ACCOUNT WHERE ROW_ID = '0-ACC1'"), "0");
 }
 
+TEST_F(UndoSampleTest, ADeferredDeleteIsCarriedOutWhenItsComponentGoes) {
+    struct Case {
+        const char* what;
+        const char* id;
+        bool undoneAndRedone;
+    };
+    const Case cases[] = {{"deleted", "0-ACC1", false}, {"deleted, undone and redone", "0-ACC2", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        COVBusObj* bo = BusObj("Account");
+        COVBusComp* account = BusComp(bo, "Account");
+        ASSERT_TRUE(account);
+        ASSERT_EQ(account->Execute(0, 0, 0), 0) << storetest::FirstMessage(*account);
+        ASSERT_EQ(account->PositionById(c.id, 0), 0) << storetest::FirstMessage(*account);
+        ASSERT_EQ(account->DeleteRecord(1), 0) << storetest::FirstMessage(*account);
+        if (c.undoneAndRedone) {
+            ASSERT_EQ(account->Undo(), 0) << storetest::FirstMessage(*account);
+            ASSERT_EQ(account->Redo(), 0) << storetest::FirstMessage(*account);
+        }
+        ASSERT_EQ(account->IsDeleteRecordPending(), 1);
+        EXPECT_EQ(One(std::string("SELECT COUNT(*) FROM OV_ACCOUNT WHERE ROW_ID = '") + c.id + "'"), "1");
+        bo->Release();
+        EXPECT_EQ(One(std::string("SELECT COUNT(*) FROM OV_ACCOUNT WHERE ROW_ID = '") + c.id + "'"), "0");
+    }
+    EXPECT_EQ(One("SELECT COUNT(*) FROM OV_ACCOUNT"), "1");
+}
+
 TEST_F(UndoSampleTest, AQueryClearsTheList) {
     ASSERT_EQ(m_account->SetFieldValue("Location", "Porto", 0, 0), 0);
     ASSERT_EQ(m_account->HasUndo(), 1);

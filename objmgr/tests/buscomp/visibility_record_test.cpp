@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/tests/test_messages.h"
 #include "datamgr/repository/bc_def.h"
 #include "datamgr/tests/store_test_util.h"
 #include "objmgr/buscomp/bus_comp.h"
@@ -16,6 +17,16 @@
 namespace {
 
 using Lines = std::vector<std::string>;
+
+// A team made new, or as a copy of the current one.
+struct MadeTeam {
+    const char* what;
+    bool copy;
+};
+constexpr MadeTeam kMadeTeams[] = {{"a new team", false}, {"a copied team", true}};
+uint16_t MakeTeam(COVBusComp* teams, const MadeTeam& how) {
+    return how.copy ? teams->CopyRecord(0) : teams->NewRecord(0);
+}
 
 class VisibilityRecordTest : public omtest::SampleTest {
 protected:
@@ -52,16 +63,11 @@ protected:
 };
 
 TEST_F(VisibilityRecordTest, ANewOrCopiedTeamIsSeenByTheSessionsPositionAtOnce) {
-    struct Case {
-        const char* what;
-        bool copy;
-    };
-    const Case cases[] = {{"a new team", false}, {"a copied team", true}};
-    for (const Case& c : cases) {
+    for (const MadeTeam& c : kMadeTeams) {
         SCOPED_TRACE(c.what);
         COVBusComp* teams = Queried("VM Team");
         ASSERT_TRUE(teams);
-        ASSERT_EQ(c.copy ? teams->CopyRecord(0) : teams->NewRecord(0), 0) << storetest::FirstMessage(*teams);
+        ASSERT_EQ(MakeTeam(teams, c), 0) << storetest::FirstMessage(*teams);
         std::string id;
         ASSERT_EQ(teams->GetIdValue(id), 0);
         EXPECT_EQ(Sql("SELECT POSITION_ID FROM OV_VM_TEAM_POSTN WHERE TEAM_ID = '" + id + "'"), Lines{"0-POS2"});
@@ -85,6 +91,30 @@ TEST_F(VisibilityRecordTest, ANewTeamUndoneTakesItsVisibilityRowAlong) {
     ASSERT_EQ(teams->UndoRecord(0), 0) << storetest::FirstMessage(*teams);
     EXPECT_EQ(Sql("SELECT COUNT(*) FROM OV_VM_TEAM_POSTN WHERE TEAM_ID = '" + id + "'"), Lines{"0"});
     EXPECT_EQ(Sql("SELECT COUNT(*) FROM OV_VM_TEAM_POSTN"), Lines{"1"});
+}
+
+TEST_F(VisibilityRecordTest, ANewOrCopiedTeamWhoseVisibilityRowFailsIsGoneWithItsMessage) {
+    Sql("CREATE TRIGGER OV_VM_TEAM_POSTN_REFUSED BEFORE INSERT ON OV_VM_TEAM_POSTN "
+        "BEGIN SELECT RAISE(ABORT, 'team positions are closed'); END");
+    for (const MadeTeam& c : kMadeTeams) {
+        SCOPED_TRACE(c.what);
+        COVBusComp* teams = Queried("VM Team");
+        ASSERT_TRUE(teams);
+        ASSERT_EQ(omtest::Rows(teams, "Name"), Lines{"Alpha"});
+        EXPECT_NE(MakeTeam(teams, c), 0);
+        EXPECT_NE(AllMessageTexts(*teams).find("team positions are closed"), std::string::npos)
+            << AllMessageTexts(*teams);
+        EXPECT_EQ(teams->IsCommitPending(), 0);
+        EXPECT_EQ(omtest::Value(teams, "Name"), "Alpha");
+        // Nothing of it is written by a later move or a write, and the rows read as before.
+        EXPECT_EQ(teams->WriteRecord(), 0) << storetest::FirstMessage(*teams);
+        ASSERT_EQ(teams->Home(), 0) << storetest::FirstMessage(*teams);
+        EXPECT_EQ(omtest::Rows(teams, "Name"), Lines{"Alpha"});
+        EXPECT_EQ(Sql("SELECT ROW_ID FROM OV_VM_TEAM"), Lines{"M-1"});
+        EXPECT_EQ(Sql("SELECT ROW_ID FROM OV_VM_TEAM_POSTN"), Lines{"MP-1"});
+        m_bo->Release();
+        m_bo = nullptr;
+    }
 }
 
 TEST_F(VisibilityRecordTest, AComponentWithoutAVisibilityLinkMakesNoVisibilityRow) {
@@ -144,6 +174,30 @@ TEST_F(VisibilityRecordTest, ACrewsPositionRowWaitsForTheCrewOrItsPositions) {
         m_bo->Release();
         m_bo = nullptr;
     }
+}
+
+TEST_F(VisibilityRecordTest, ACrewWhosePositionRowFailsIsWrittenOnlyWithIt) {
+    COVBusComp* crews = Queried("VM Crew");
+    ASSERT_TRUE(crews);
+    ASSERT_EQ(crews->NewRecord(0), 0) << storetest::FirstMessage(*crews);
+    std::string id;
+    ASSERT_EQ(crews->GetIdValue(id), 0);
+    ASSERT_EQ(crews->SetFieldValue("Name", "Crew", 0, 0), 0) << storetest::FirstMessage(*crews);
+    Sql("CREATE TRIGGER OV_VM_CREW_POSTN_REFUSED BEFORE INSERT ON OV_VM_CREW_POSTN "
+        "BEGIN SELECT RAISE(ABORT, 'crew positions are closed'); END");
+    EXPECT_NE(crews->WriteRecord(), 0);
+    EXPECT_NE(AllMessageTexts(*crews).find("crew positions are closed"), std::string::npos)
+        << AllMessageTexts(*crews);
+    EXPECT_EQ(crews->IsCommitPending(), 1);
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM OV_VM_CREW WHERE ROW_ID = '" + id + "'"), Lines{"0"});
+    // Written again, the crew goes in only with its position row.
+    EXPECT_NE(crews->WriteRecord(), 0);
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM OV_VM_CREW WHERE ROW_ID = '" + id + "'"), Lines{"0"});
+    Sql("DROP TRIGGER OV_VM_CREW_POSTN_REFUSED");
+    ASSERT_EQ(crews->WriteRecord(), 0) << storetest::FirstMessage(*crews);
+    EXPECT_EQ(Sql("SELECT POSITION_ID, ROLE, SEEN_FLG FROM OV_VM_CREW_POSTN WHERE CREW_ID = '" + id + "'"),
+              Lines{"0-POS2|Member|N"});
+    EXPECT_EQ(Sql("SELECT PR_POSTN_ID FROM OV_VM_CREW WHERE ROW_ID = '" + id + "'"), Lines{"0-POS2"});
 }
 
 // The activities written for the crews; the planned date shows as "today" when it is today's.

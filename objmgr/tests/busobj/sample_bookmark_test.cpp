@@ -107,4 +107,44 @@ TEST_F(SampleBookmarkTest, ABookmarkNeitherSwitchesOnAdminModeNorSetsAReservedSe
     bo->Release();
 }
 
+TEST_F(SampleBookmarkTest, GoingToABookmarkWritesThePendingChangeFirstOrStays) {
+    auto bookmark = MarkAccountAndContact();
+    enum class Via { Component, Context, BusObj };
+    struct Case {
+        const char* what;
+        Via via;
+        const char* field;
+        const char* value;
+        uint16_t status;
+        const char* at;  // the current account after it
+    };
+    const Case cases[] = {
+        {"the component's own", Via::Component, "Location", "Porto", 0, "0-ACC1"},
+        {"the business object's context", Via::Context, "Location", "Porto", 0, "0-ACC1"},
+        {"the business object's", Via::BusObj, "Location", "Porto", 0, "0-ACC1"},
+        {"a change that cannot be written", Via::Component, "Name", "", OVMSG_FIELD_REQUIRED, "0-ACC3"},
+        {"a change that cannot be written, as context", Via::Context, "Name", "", OVMSG_FIELD_REQUIRED, "0-ACC3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sql("UPDATE OV_ACCOUNT SET LOCATION = 'Utrecht', NAME = 'Blue Fern Studio' WHERE ROW_ID = '0-ACC3'");
+        COVBusObj* bo = BusObj();
+        COVBusComp* account = BusComp(bo, "Account");
+        ASSERT_EQ(account->Execute(0, 0, 0), 0) << storetest::FirstMessage(*account);
+        ASSERT_EQ(account->PositionById("0-ACC3", 0), 0) << storetest::FirstMessage(*account);
+        ASSERT_EQ(account->SetFieldValue(c.field, c.value, 0, 0), 0) << storetest::FirstMessage(*account);
+        COVBCBookmark* mark = bookmark->m_arrBCBookmarks[0].get();
+        const uint16_t status = c.via == Via::Component ? account->GotoBookmark(mark, 0, 1)
+                                : c.via == Via::Context ? bo->SetContext("Account", mark)
+                                                        : bo->GotoBookmark(bookmark.get());
+        EXPECT_EQ(status, c.status) << storetest::FirstMessage(*account);
+        EXPECT_EQ(Id(account), c.at);
+        EXPECT_EQ(account->IsCommitPending(), c.status ? 1 : 0);
+        EXPECT_EQ(Sql("SELECT LOCATION || '|' || NAME FROM OV_ACCOUNT WHERE ROW_ID = '0-ACC3'"),
+                  std::vector<std::string>{c.status ? "Utrecht|Blue Fern Studio" : "Porto|Blue Fern Studio"});
+        if (c.status) EXPECT_EQ(account->UndoRecord(0), 0);
+        bo->Release();
+    }
+}
+
 }  // namespace

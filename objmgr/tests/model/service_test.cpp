@@ -3,6 +3,7 @@
 // through a test calendar class.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,28 @@ TEST_F(ServiceTest, TheModelReleasesItsServicesOnceAndDetachesThem) {
     EXPECT_EQ(kept->GetRefCount(), 1);
     EXPECT_EQ(kept->GetName(), "");
     kept->Release();  // the model is gone: nothing to unregister from
+    EXPECT_EQ(g_servicesGone, 1);
+}
+
+TEST_F(ServiceTest, AServiceRegisteredTwiceIsReleasedOnceWhenTheModelGoes) {
+    COVService* service = Service("COVTestCountedService");
+    ASSERT_TRUE(service);
+    struct Case {
+        const char* what;
+        std::function<void()> registerAgain;
+    };
+    const Case cases[] = {
+        {"named again", [&] { service->Init("COVTestCountedService", m_model.get()); }},
+        {"registered again", [&] { m_model->RegisterService(service); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.registerAgain();
+        EXPECT_EQ(Service("COVTestCountedService"), service);
+        EXPECT_EQ(service->GetRefCount(), 1);
+    }
+    m_model.reset();
+    EXPECT_EQ(g_servicesMade, 1);
     EXPECT_EQ(g_servicesGone, 1);
 }
 

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "common/number_value.h"
 #include "common/tests/test_messages.h"
 #include "objmgr/special/assoc_list.h"
 #include "objmgr/om_messages.h"
@@ -73,6 +74,19 @@ TEST_F(ScriptEventsTest, ScriptsAnswerTheEventsOfTheOperations) {
              std::string value;
              const uint16_t status = bc->FieldValue("Name", value);
              EXPECT_EQ(value, "Supplied here");
+             return status;
+         },
+         0, "BusComp_PreGetFieldValue", 1, nullptr},
+        {"a supplied value of a name that is no field, read as an amount",
+         "on BusComp_PreGetFieldValue cancel arg2=12.5",
+         [](COVBusComp* bc, COVELBusCompImpl*) {
+             COVCurrency amount;
+             const uint16_t status = bc->FieldValue("Budget", amount);
+             std::string text, code;
+             amount.GetAsString(text);
+             amount.GetCurrencyCode(code);
+             EXPECT_EQ(text, "12.5");
+             EXPECT_EQ(code, "");
              return status;
          },
          0, "BusComp_PreGetFieldValue", 1, nullptr},

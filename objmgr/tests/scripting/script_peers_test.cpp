@@ -14,6 +14,26 @@ namespace {
 
 using ScriptPeersTest = omtest::ScriptSampleTest;
 
+// An engine's peer that, told its component goes, queries it and reads its first record's name.
+class CallingBackPeer : public COVELMechInst {
+public:
+    CallingBackPeer(COVELIface* iface, std::string& heard) : COVELMechInst(iface), m_heard(heard) {}
+    COVELMechanism* GetMechanism() override { return nullptr; }
+    void IfaceReleasing() override {
+        auto* peer = static_cast<COVELBusCompImpl*>(GetELIface());
+        int found = 0;
+        std::string name;
+        const uint16_t queried = peer->ExecuteQuery(0, 0);
+        const uint16_t first = peer->FirstRecord(found);
+        const uint16_t read = peer->GetFieldValue("Name", name);
+        m_heard = std::to_string(queried) + " " + std::to_string(first) + " " + std::to_string(found) + " " +
+                  std::to_string(read) + " " + name;
+    }
+
+private:
+    std::string& m_heard;
+};
+
 TEST_F(ScriptPeersTest, ComponentCallsAnswerAsScriptsExpect) {
     struct Case {
         const char* what;
@@ -122,6 +142,19 @@ TEST_F(ScriptPeersTest, APeerWhoseComponentIsGoneAnswers4110) {
     EXPECT_EQ(peer->GetErrorCode(), ELMSG_OBJECT_GONE);
     EXPECT_EQ(peer->SetViewMode(9), 4110);  // gone is said first
     delete engine;  // its last engine peer leaving, the peer goes
+}
+
+TEST_F(ScriptPeersTest, AnEngineCallingBackAsTheComponentGoesFindsItWhole) {
+    COVBusObj* bo = BusObj("Account");
+    ASSERT_TRUE(bo);
+    COVBusComp* bc = BusComp(bo, "Account");
+    ASSERT_TRUE(bc);
+    ASSERT_EQ(bc->SetSortSpec("Name", 0), 0);
+    auto* peer = new COVELBusCompImpl(bc);
+    std::string heard;
+    new CallingBackPeer(peer, heard);  // goes with the peer
+    bo->Release();
+    EXPECT_EQ(heard, "0 0 1 0 Blue Fern Studio");
 }
 
 TEST_F(ScriptPeersTest, ABusinessObjectHandsOutItsComponentsWithTheirFieldsToActivate) {
