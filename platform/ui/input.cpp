@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWindow>
 
 #include <cstdlib>
 #include <mutex>
@@ -35,6 +36,12 @@ bool deliverWithEvent(Message& m, QEvent* event) {
     return dispatched;
 }
 
+bool enabledChain(const Window* w) {
+    for (; w; w = w->parent())
+        if (!w->isEnabled()) return false;
+    return true;
+}
+
 void handleKey(Window* receiver, QKeyEvent* ke) {
     UiState& s = ui();
     const bool press = ke->type() == QEvent::KeyPress;
@@ -53,6 +60,7 @@ void handleKey(Window* receiver, QKeyEvent* ke) {
         return;
     }
     Window* target = s.focus && Window::isWindow(s.focus->id()) ? s.focus : receiver;
+    if (!enabledChain(target)) return;  // as for the mouse: nothing reaches a disabled window
     const bool alt = mods & Qt::AltModifier;
     const bool sys = (alt && vk != VK_MENU) || vk == VK_F10 || (vk == VK_MENU && press);
     uint32_t message = press ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
@@ -74,12 +82,6 @@ void handleKey(Window* receiver, QKeyEvent* ke) {
     QKeyEvent charOnly(QEvent::KeyPress, Qt::Key_unknown, mods, text, ke->isAutoRepeat());
     Message c{id, sys ? WM_SYSCHAR : WM_CHAR, ch, lParam, m.time, m.pt};
     deliverWithEvent(c, &charOnly);
-}
-
-bool enabledChain(const Window* w) {
-    for (; w; w = w->parent())
-        if (!w->isEnabled()) return false;
-    return true;
 }
 
 void contextHelpClick(Point screen) {
@@ -177,7 +179,9 @@ void handleMouse(Window* receiver, QMouseEvent* me) {
 class InputFilter : public QObject {
 public:
     bool eventFilter(QObject* object, QEvent* event) override {
-        if (!object->isWidgetType() || ui().forwarding) return false;
+        if (event->type() == QEvent::Close && object->isWindowType())
+            return userClose(static_cast<QWindow*>(object), event);
+        if (!object->isWidgetType() || ui().forwarding || !ours(event->type())) return false;
         Window* w = findWindow(static_cast<QWidget*>(object));
         if (!w) return false;
         QObject* outer = std::exchange(ui().eventReceiver, object);
@@ -187,6 +191,38 @@ public:
     }
 
 private:
+    // The window system's close of a top-level window (its close box): WM_CLOSE asks ours, which
+    // decides; the platform hides nothing itself.
+    static bool userClose(QWindow* window, QEvent* event) {
+        if (!event->spontaneous()) return false;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->windowHandle() != window) continue;
+            Window* w = windowOfWidget(top);
+            if (!w) return false;
+            event->ignore();
+            w->postMessage(WM_CLOSE);
+            return true;
+        }
+        return false;
+    }
+
+    static bool ours(QEvent::Type type) {
+        switch (type) {
+        case QEvent::ShortcutOverride:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+        case QEvent::ContextMenu:
+        case QEvent::Close: return true;
+        default: return false;
+        }
+    }
+
     static bool filter(Window* w, QEvent* event) {
         QObject* object = ui().eventReceiver;
         switch (event->type()) {
@@ -201,13 +237,10 @@ private:
         case QEvent::FocusOut: return !w->isControl();
         case QEvent::ContextMenu: return true;
         case QEvent::Close:
-            // The window's own close handling decides; the platform closes nothing itself.
-            if (static_cast<QWidget*>(object)->isWindow()) {
-                event->ignore();
-                w->postMessage(WM_CLOSE);
-                return true;
-            }
-            return false;
+            // The layer closes its windows itself: the platform's own closes of them are refused.
+            if (windowOfWidget(static_cast<QWidget*>(object)) != w || !w->impl().widget->isWindow()) return false;
+            event->ignore();
+            return true;
         default: return false;
         }
     }

@@ -44,6 +44,12 @@ class Dispatcher : public QObject {
 public:
     bool event(QEvent* e) override {
         if (e->type() != kWakeEvent) return QObject::event(e);
+        {
+            // The wake-up is taken: a post made while this drain is on the stack (a modal loop
+            // entered from a posted message) wakes the loop that runs then.
+            std::lock_guard lock(g_queueMutex);
+            g_wakePending = false;
+        }
         drainPostedMessages();
         return true;
     }
@@ -132,6 +138,8 @@ bool preTranslateWalk(Message& msg) {
     Application& app = Application::instance();
     Window* main = app.mainWindow();
     if (main && !Window::isWindow(main->id())) main = nullptr;
+    const WindowId mainId = main ? main->id() : 0;
+    const bool otherTop = main && target && target->topLevel() != main;
     for (Window* w = target; w; w = w->parent()) {
         const WindowId id = w->id();
         if (ToolTipCtl* tips = w->impl().tips.get()) tips->relayEvent(msg);
@@ -139,8 +147,9 @@ bool preTranslateWalk(Message& msg) {
         if (w->preTranslateMessage(msg)) return true;
         if (!Window::isWindow(id) || w == main) break;
     }
-    // Accelerators over modeless windows: the main window has a last chance.
-    if (main && target && target->topLevel() != main && main->preTranslateMessage(msg)) return true;
+    // Accelerators over modeless windows: the main window has a last chance (the target may be
+    // gone by now: an editor its form closed).
+    if (otherTop && Window::isWindow(mainId) && main->preTranslateMessage(msg)) return true;
     return app.preTranslateMessage(msg);
 }
 

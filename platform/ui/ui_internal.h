@@ -71,6 +71,8 @@ struct Window::Impl {
     WindowId id = 0;
     QWidget* widget = nullptr;
     QWidget* inner = nullptr;  // a control's platform widget over the client area
+    // A control's connections to its platform widget live as long as this: none outlives the window.
+    std::unique_ptr<QObject> signalContext;
     std::unique_ptr<ToolTipCtl> tips;  // the window's own tips, when enabled
     Window* parent = nullptr;
     std::vector<Window*> children;  // from the top of the z-order
@@ -152,7 +154,11 @@ WindowId registerWindow(Window* w);  // a new id, never reused
 void unregisterWindow(WindowId id);
 std::vector<Window*> topLevelWindows();  // from the top of the z-order
 void resetUiState();                    // a fresh state, for each test
+// The layer window a widget belongs to: its own, or a control's inner part; nullptr for the
+// platform's own windows, whatever their parent.
 Window* findWindow(const QWidget* widget);
+// The window whose own widget this is.
+Window* windowOfWidget(const QWidget* widget);
 
 // Delivery of a message retrieved from the queue or from input: hook (input only), the
 // pre-translate walk, dispatch. False when the walk consumed it.
@@ -168,7 +174,6 @@ void ensureDispatcher();
 // Mouse routing.
 Window* windowFromScreenPoint(Point screen);
 void updateCursorForMove(Window* target);
-void applyCursor(Cursor c);
 void dropCaptureFor(Window* w);
 // A press or focus change into w: the child frames around it activate first.
 void childActivateChain(Window* w);

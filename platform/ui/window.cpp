@@ -61,8 +61,16 @@ Window* findWindow(const QWidget* widget) {
     for (; widget; widget = widget->parentWidget()) {
         auto it = g_byWidget.find(widget);
         if (it != g_byWidget.end()) return it->second;
+        // The platform's own windows (popups, menus, boxes) and a frame's menu bar are not ours,
+        // whoever their parent is.
+        if (widget->isWindow() || widget->inherits("QMenuBar")) return nullptr;
     }
     return nullptr;
+}
+
+Window* windowOfWidget(const QWidget* widget) {
+    auto it = g_byWidget.find(widget);
+    return it == g_byWidget.end() ? nullptr : it->second;
 }
 
 QRect toQRect(const Rect& r) { return QRect(r.left, r.top, r.width(), r.height()); }
@@ -272,12 +280,24 @@ void teardown(Window* w) {
     if (s.active == w) s.active = nullptr;
     if (d.parent) removeFrom(d.parent->impl().children, w);
     else removeFrom(g_topLevels, w);
+    d.signalContext.reset();
     if (d.widget) {
         g_byWidget.erase(d.widget);
         QWidget* qw = d.widget;
+        const bool control = d.inner;
         d.widget = nullptr;
+        d.inner = nullptr;
         if (auto* ww = dynamic_cast<WindowWidget*>(qw)) ww->owner = nullptr;
-        delete qw;
+        if (control) {
+            // A control may be going from inside its platform widget's own handler (a change
+            // notification whose parent destroys it, or itself): the widget goes once that
+            // handler is done, out of its parent's way meanwhile.
+            qw->hide();
+            qw->setParent(nullptr);
+            qw->deleteLater();
+        } else {
+            delete qw;
+        }
     }
     // Gone for everyone before its last message, so a late post can never reach it.
     Message m{id, WM_NCDESTROY, 0, 0, ui().messageTime, {}};

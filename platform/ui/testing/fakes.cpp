@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/ui/application.h"
 
 namespace ovui::test {
@@ -38,7 +40,7 @@ void VirtualClock::advance(uint32_t ms) {
         timers.fireDue();
         drainPostedMessages();
     }
-    m_elapsed = target;
+    m_elapsed = std::max(m_elapsed, target);  // handlers may have spent past it
     drainPostedMessages();
 }
 

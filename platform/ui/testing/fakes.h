@@ -55,6 +55,8 @@ public:
     void schedule(uint64_t) override {}
 
     void advance(uint32_t ms);
+    // Time a handler takes: the clock moves on without firing anything.
+    void spend(uint32_t ms) { m_elapsed += ms; }
     void setTickCount(uint32_t ticks) { m_tickBase = uint32_t(ticks - uint32_t(m_elapsed)); }
     void setNow(std::chrono::system_clock::time_point date) {
         m_date = date - std::chrono::milliseconds(m_elapsed);

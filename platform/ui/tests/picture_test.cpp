@@ -3,14 +3,13 @@
 #include "platform/core/file.h"
 #include "platform/core/tests/test_paths.h"
 #include "platform/ui/testing/env.h"
+#include "platform/ui/tests/inks.h"
 #include "platform/ui/tests/probe.h"
 
 namespace ovui::test {
 namespace {
 
-const Color kGrey = Color::rgb(192, 192, 192), kBlack = Color::rgb(0, 0, 0);
-const Color kRed = Color::rgb(200, 40, 40), kGreen = Color::rgb(40, 160, 60), kBlue = Color::rgb(40, 60, 200),
-            kYellow = Color::rgb(230, 210, 40);
+const Color kGrey = Color::rgb(192, 192, 192), kYellow = Color::rgb(230, 210, 40);
 
 // A 320 x 200 window with three overlapping bordered children (the first created on top) and a
 // hidden fourth.
