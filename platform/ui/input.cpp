@@ -69,6 +69,10 @@ void handleKey(Window* receiver, QKeyEvent* ke) {
     if (alt) lParam |= KF_ALTDOWN;
     if (!press) lParam |= KF_REPEAT | KF_UP;
     else if (ke->isAutoRepeat()) lParam |= KF_REPEAT;
+    if (press && !ke->isAutoRepeat()) {
+        const bool plain = !(mods & (Qt::ShiftModifier | Qt::ControlModifier));
+        s.menuKey = plain && (vk == VK_MENU || (vk == VK_F10 && !alt)) ? vk : 0;
+    }
     const WindowId id = target->id();
     Message m{id, message, vk, lParam, tick(), system().cursorPos()};
     const QString text = ke->text();
@@ -107,6 +111,7 @@ void handleMouse(Window* receiver, QMouseEvent* me) {
     const QPoint g = me->globalPosition().toPoint();
     const Point screen{g.x(), g.y()};
     const Qt::MouseButton button = me->button();
+    if (press) s.menuKey = 0;
     if (button != Qt::LeftButton && button != Qt::RightButton && (press || release)) return;
 
     if (s.contextHelp && press && button == Qt::LeftButton) {

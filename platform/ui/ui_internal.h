@@ -134,6 +134,9 @@ struct UiState {
     WindowId lastMoveWindow = 0;
     // Key and button state during the message being handled.
     bool shift = false, control = false, alt = false, lbutton = false, rbutton = false;
+    // VK_MENU or VK_F10 while it is down with no other key or button since: its release gives
+    // the menu bar the keyboard.
+    uint32_t menuKey = 0;
     // The last press, for double clicks.
     uint32_t lastPressMessage = 0;
     uint32_t lastPressTime = 0;

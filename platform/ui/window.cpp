@@ -867,16 +867,37 @@ void Window::onKeyDown(uint32_t vk, uint32_t, uint32_t) {
     defaultProcessing();
     if (vk == VK_APPS) keyboardContextMenu(this);
 }
-void Window::onKeyUp(uint32_t, uint32_t, uint32_t) { defaultProcessing(); }
+namespace {
+// The release of Alt or F10 pressed alone gives the top-level window's menu bar the keyboard.
+void menuKeyUp(Window* w, uint32_t vk) {
+    if (ui().menuKey != vk || (vk != VK_MENU && vk != VK_F10)) return;
+    ui().menuKey = 0;
+    w->topLevel()->sendMessage(WM_SYSCOMMAND, SC_KEYMENU, 0);
+}
+}  // namespace
+
+void Window::onKeyUp(uint32_t vk, uint32_t, uint32_t) {
+    defaultProcessing();
+    menuKeyUp(this, vk);
+}
 
 void Window::onSysKeyDown(uint32_t vk, uint32_t, uint32_t) {
     defaultProcessing();
     if (vk == VK_F10 && ui().shift) keyboardContextMenu(this);
 }
 
-void Window::onSysKeyUp(uint32_t, uint32_t, uint32_t) { defaultProcessing(); }
+void Window::onSysKeyUp(uint32_t vk, uint32_t, uint32_t) {
+    defaultProcessing();
+    menuKeyUp(this, vk);
+}
+
 void Window::onChar(uint32_t, uint32_t, uint32_t) { defaultProcessing(); }
-void Window::onSysChar(uint32_t, uint32_t, uint32_t) { defaultProcessing(); }
+
+// Alt and a letter no one took opens the top-level window's menu with that mnemonic.
+void Window::onSysChar(uint32_t ch, uint32_t, uint32_t flags) {
+    defaultProcessing();
+    if ((flags & uint32_t(KF_ALTDOWN >> 16)) && ch > ' ') topLevel()->sendMessage(WM_SYSCOMMAND, SC_KEYMENU, intptr_t(ch));
+}
 void Window::onMouseMove(uint32_t, Point) { defaultProcessing(); }
 void Window::onLButtonDown(uint32_t, Point) { defaultProcessing(); }
 void Window::onLButtonUp(uint32_t, Point) { defaultProcessing(); }

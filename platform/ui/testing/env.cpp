@@ -171,12 +171,11 @@ bool usKey(uint32_t vk, UsKey& out) {
 
 // The widget the platform delivers keys to: the focus window's, else the active window's.
 QWidget* keyReceiver() {
-    // An open popup (a combo box's list, a menu) or a box of the platform's has the keyboard, and
-    // so has the menu bar in keyboard mode, as on the platform.
+    // An open popup (a combo box's list, a menu) or a box of the platform's has the keyboard, as
+    // on the platform.
     if (QWidget* popup = QApplication::activePopupWidget()) return popup->focusWidget() ? popup->focusWidget() : popup;
     if (QWidget* modal = QApplication::activeModalWidget(); modal && !findWindow(modal))
         return modal->focusWidget() ? modal->focusWidget() : modal;
-    if (QWidget* f = QApplication::focusWidget(); f && f->inherits("QMenuBar")) return f;
     Window* w = Window::focus();
     if (!w) w = Window::active();
     if (!w) {
@@ -369,11 +368,6 @@ void Env::clickPopupItem(int index) {
 int Env::activeMenuTitle(Window& frame) {
     QMenuBar* bar = renderedMenuBar(frame);
     return bar && bar->activeAction() ? int(bar->actions().indexOf(bar->activeAction())) : -1;
-}
-
-bool Env::menuBarHasKeyboard(Window& frame) {
-    QMenuBar* bar = renderedMenuBar(frame);
-    return bar && QApplication::focusWidget() == bar;
 }
 
 bool Env::boxOpen() { return openBox() != nullptr; }

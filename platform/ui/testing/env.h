@@ -91,9 +91,8 @@ public:
     // The open popup's items, as menuBar() gives them.
     static std::vector<std::string> popupItems();
     void clickPopupItem(int index);
-    // The title the frame's menu bar highlights (-1 none), and whether the bar has the keyboard.
+    // The title the frame's menu bar highlights (-1 none).
     static int activeMenuTitle(Window& frame);
-    static bool menuBarHasKeyboard(Window& frame);
     static bool boxOpen();
     // Clicks the open box's button that answers answer (IDOK, IDCANCEL, ...).
     void clickBoxButton(int answer);

@@ -34,6 +34,40 @@ TEST_F(PlatformMenus, AClickOnTheMenuBarOpensThePopupAndAClickThereRunsTheComman
     EXPECT_EQ(journal, Journal{"main:command 57601"});
 }
 
+TEST_F(PlatformMenus, AMnemonicOpensItsMenuAndAltOrF10AloneTheFirstWithItsFirstItemHighlighted) {
+    struct Case {
+        const char* what;
+        uint32_t vk, mods;
+    };
+    const Case cases[] = {{"Alt+F", 'F', kAlt}, {"F10", VK_F10, kNoMods}, {"Alt alone", VK_MENU, kNoMods}};
+    auto bar = fileMenu();
+    bar->appendMenu(MF_POPUP, Menu::createPopupMenu(), "&Window");
+    frame.setMenu(bar);
+    frame.handles.command = 57600;
+    env.pump();  // the bar shows once the platform has laid it out
+    NoteChild child(journal, "child");
+    ASSERT_TRUE(child.make(&ws()));
+    child.view.setFocus();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        journal.clear();
+        env.key(c.vk, c.mods);
+        EXPECT_EQ(Env::popupItems(), (std::vector<std::string>{"&New", "&Open (disabled)"}));
+        EXPECT_EQ(Env::activeMenuTitle(frame), 0);
+        env.key(VK_RETURN);
+        env.pump();
+        EXPECT_FALSE(Env::popupOpen());
+        EXPECT_EQ(journal, Journal{"main:command 57600"});
+        EXPECT_EQ(Window::focus(), &child.view);
+    }
+    // A letter that is no mnemonic, or Alt with another key between, opens nothing.
+    env.key('Q', kAlt);
+    env.keyDown(VK_MENU);
+    env.key(VK_SHIFT);
+    env.keyUp(VK_MENU);
+    EXPECT_FALSE(Env::popupOpen());
+}
+
 TEST_F(PlatformMenus, ATrackedPopupWithAnOwnerTakesItsKeysAndItsLoopReturnsTheChoice) {
     ModalRunner::install(nullptr);
     NoteChild child(journal, "child");
