@@ -4,10 +4,10 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QWindow>
 
 #include <cstdlib>
-#include <mutex>
 #include <utility>
 
 #include "platform/ui/keys.h"
@@ -254,13 +254,12 @@ private:
 }  // namespace
 
 void installInputFilter() {
-    static std::once_flag once;
-    if (!QApplication::instance()) return;
-    std::call_once(once, [] {
-        auto* filter = new InputFilter;
-        filter->setParent(QApplication::instance());
-        QApplication::instance()->installEventFilter(filter);
-    });
+    // One per platform application, which owns it.
+    static QPointer<InputFilter> filter;
+    if (filter || !QApplication::instance()) return;
+    filter = new InputFilter;
+    filter->setParent(QApplication::instance());
+    QApplication::instance()->installEventFilter(filter);
 }
 
 }  // namespace ovui

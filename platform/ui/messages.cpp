@@ -4,6 +4,7 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QPointer>
 #include <QTimer>
 
 #include <deque>
@@ -42,6 +43,11 @@ const QEvent::Type kWakeEvent = QEvent::Type(QEvent::User + 0x4F56);
 // Receives the one wake-up event of a batch of posts.
 class Dispatcher : public QObject {
 public:
+    ~Dispatcher() override {
+        std::lock_guard lock(g_queueMutex);
+        if (g_dispatcher == this) g_dispatcher = nullptr;
+        g_wakePending = false;
+    }
     bool event(QEvent* e) override {
         if (e->type() != kWakeEvent) return QObject::event(e);
         {
@@ -100,18 +106,19 @@ int drainPostedMessages() {
 }
 
 void ensureDispatcher() {
-    static std::once_flag once;
     if (!QCoreApplication::instance()) return;
-    std::call_once(once, [] {
-        auto* d = new Dispatcher;  // lives as long as the process
-        d->setParent(QCoreApplication::instance());
+    {
+        // One per platform application, which owns it.
         std::lock_guard lock(g_queueMutex);
+        if (g_dispatcher) return;
+        auto* d = new Dispatcher;
+        d->setParent(QCoreApplication::instance());
         g_dispatcher = d;
         if (!g_queue.empty()) {
             g_wakePending = true;
             QCoreApplication::postEvent(g_dispatcher, new QEvent(kWakeEvent));
         }
-    });
+    }
     ov::SetWindowPoster(&poster);
 }
 
@@ -191,7 +198,7 @@ Application* g_current = nullptr;
 
 // Production idle: passes from a zero-interval timer armed when the dispatcher is about to block.
 void armIdleTimer() {
-    static QTimer* timer = nullptr;
+    static QPointer<QTimer> timer;
     if (timer || !QCoreApplication::instance()) return;
     QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
     if (!dispatcher) return;

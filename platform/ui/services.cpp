@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QLocale>
+#include <QPointer>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
@@ -232,7 +233,7 @@ public:
 
 private:
     std::chrono::steady_clock::time_point m_start;
-    QTimer* m_timer = nullptr;
+    QPointer<QTimer> m_timer;  // the platform application's
 };
 
 }  // namespace

@@ -149,6 +149,7 @@ struct UiState {
     // control's default processing is handing it on (the input filter lets it pass then).
     QObject* eventReceiver = nullptr;
     bool forwarding = false;
+    WindowId quitWhenGone = 0;  // the window whose destruction ends the program's loop
 };
 UiState& ui();
 
@@ -173,6 +174,9 @@ void deliverTimer(WindowId window, uintptr_t id);
 // The application-wide input filter, installed once a platform application exists.
 void installInputFilter();
 void ensureDispatcher();
+// What the program's start and the tests' environment both give a new platform application:
+// the style, palette and fonts, the input filter and the posted queue's dispatcher.
+void setUpPlatformApplication();
 
 // Mouse routing.
 Window* windowFromScreenPoint(Point screen);

@@ -308,6 +308,10 @@ void teardown(Window* w) {
     d.children.clear();
     d.invalid = QRegion();
     w->windowProc(m);  // may delete w
+    if (id == s.quitWhenGone) {
+        s.quitWhenGone = 0;
+        QCoreApplication::exit(0);
+    }
 }
 }  // namespace
 

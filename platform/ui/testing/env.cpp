@@ -14,8 +14,6 @@
 #include <QMouseEvent>
 #include <QWindow>
 #include <QPixmap>
-#include <QStyle>
-#include <QStyleFactory>
 
 #include <cctype>
 #include <filesystem>
@@ -58,9 +56,7 @@ void ensurePlatformApp() {
         argc = 3;
     }
     auto* app = new QApplication(argc, argv.data());
-    QApplication::setStyle(QStyleFactory::create("Fusion"));
-    QApplication::setPalette(QApplication::style()->standardPalette());
-    QApplication::setFont(QFont("DejaVu Sans", 8));
+    setUpPlatformApplication();  // as the program's start does
     ::testing::AddGlobalTestEnvironment(new PlatformApp(app));
 }
 

@@ -69,6 +69,9 @@ int FakePrompt::messageBox(Window* owner, const std::string& text, const std::st
 
 intptr_t FakeModalRunner::run(ModalRequest& request) {
     requests.push_back({request.kind, request.key});
+    // What was posted before the modal window opened reaches it, as the platform's loop delivers
+    // it while the window is open.
+    drainPostedMessages();
     auto it = m_handlers.find({request.kind, request.key});
     if (it == m_handlers.end()) {
         ADD_FAILURE() << "modal request without a handler: " << request.key;

@@ -93,6 +93,8 @@ private:
     std::deque<int> m_answers;
 };
 
+// Answers each modal request from the handler given for its kind and key, after delivering what
+// was posted so far (the production loop delivers it while the modal window is open).
 class FakeModalRunner : public ModalRunner {
 public:
     using Handler = std::function<intptr_t(ModalRequest&)>;
