@@ -383,7 +383,9 @@ void Env::clickBoxButton(int answer) {
 
 bool Env::dismissPlatformWindows() {
     bool any = false;
-    while (QWidget* w = openPopup() ? static_cast<QWidget*>(openPopup()) : openBox()) {
+    for (int i = 0; i < 8; ++i) {  // a popup over a box at most, in practice
+        QWidget* w = openPopup() ? static_cast<QWidget*>(openPopup()) : openBox();
+        if (!w) break;
         any = true;
         w->hide();
     }

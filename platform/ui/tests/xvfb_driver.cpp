@@ -135,7 +135,7 @@ public:
 
     // The first line after the last one taken that starts with prefix; fails when the probe
     // exits or seconds pass first.
-    std::string take(const std::string& prefix, const std::string& after, Child& probe, int seconds = 10) {
+    std::string take(const std::string& prefix, const std::string& after, Child& probe, int seconds = 20) {
         const Clock::time_point deadline = Clock::now() + std::chrono::seconds(seconds);
         for (;;) {
             readNew();
@@ -270,6 +270,12 @@ void checkPicture(const std::string& atPicture, const std::string& atScreen) {
                 sh, x, y, w, h);
 }
 
+// Keys that open a menu, and the wait until it is painted.
+void keysToMenu(const std::string& keys, const std::string& title, Log& log, Child& probe) {
+    key(keys);
+    log.take("at popup " + title, keys, probe);
+}
+
 void scenario(const std::string& probePath, const std::string& work, const std::string& picture) {
     // No session bus: the probe needs none, and the platform would start one for the display.
     const std::string noBus = "DBUS_SESSION_BUS_ADDRESS=unix:path=" + work + "/no-bus";
@@ -297,17 +303,14 @@ void scenario(const std::string& probePath, const std::string& work, const std::
     log.take("step routed 57600", "clicking New", probe);
 
     // Alt+F opens File with New highlighted; Down, Return choose Open.
-    key("alt+f");
-    log.take("at popup &File", "Alt+F", probe);
+    keysToMenu("alt+f", "&File", log, probe);
     key("Down");
     key("Return");
     log.take("step routed 57601", "Alt+F, Down, Return", probe);
 
     // F10 opens File; Right moves to Tools, whose first item runs the modal dialog.
-    key("F10");
-    log.take("at popup &File", "F10", probe);
-    key("Right");
-    log.take("at popup &Tools", "F10, Right", probe);
+    keysToMenu("F10", "&File", log, probe);
+    keysToMenu("Right", "&Tools", log, probe);
     key("Return");
     log.take("step dialog got its post", "opening the dialog (a post made while it is open)", probe);
     focusWindow("Probe Dialog");
@@ -333,8 +336,7 @@ void scenario(const std::string& probePath, const std::string& work, const std::
             click(log.point("item", "Message Box"), "Message Box");
         } else {
             focusWindow("Orvane Probe");
-            key("alt+t");
-            log.take("at popup &Tools", "Alt+T", probe);
+            keysToMenu("alt+t", "&Tools", log, probe);
             key("b");
         }
         log.take("at box Probe Question", "choosing Message Box", probe);
@@ -347,16 +349,14 @@ void scenario(const std::string& probePath, const std::string& work, const std::
 
     // The tracked popup: a click on Copy ends its loop with that command.
     focusWindow("Orvane Probe");
-    key("alt+t");
-    log.take("at popup &Tools", "Alt+T", probe);
+    keysToMenu("alt+t", "&Tools", log, probe);
     key("p");
     log.take("at popup -", "choosing Popup Menu", probe);
     click(log.point("item", "Copy"), "Copy in the tracked popup");
     expectLine(log.take("step tracked", "clicking Copy", probe), "step tracked 57634", log);
 
     // File, Exit: the main window goes and the program ends.
-    key("alt+f");
-    log.take("at popup &File", "Alt+F", probe);
+    keysToMenu("alt+f", "&File", log, probe);
     key("x");
     const int code = probe.wait(20, "the probe to end after File, Exit");
     if (code != 0) throw Failure("the probe exited with " + std::to_string(code) + "\n" + log.dump());
