@@ -74,7 +74,7 @@ bool Button::create(const std::string& text, uint32_t style, const Rect& rect, W
         // The caption's '&' shows; Alt+letter stays with the walk and the accelerator tables.
         inner->setShortcut(QKeySequence());
         if (style & BS_LEFTTEXT) inner->setLayoutDirection(Qt::RightToLeft);
-        QObject::connect(inner, &QAbstractButton::clicked, [this] { notifyParent(*this, BN_CLICKED); });
+        QObject::connect(inner, &QAbstractButton::clicked, signalContext(*this), [this] { notifyParent(*this, BN_CLICKED); });
     }
     return createControl(*this, "Button", text, style, 0, rect, parent, controlId, inner);
 }

@@ -3,7 +3,6 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPointer>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -58,10 +57,9 @@ public:
     void hidePopup() override {
         QComboBox::hidePopup();
         // A pick is made right after the list hides; the outcome is known once this event is done.
-        QPointer<ComboWidget> me(this);
-        QMetaObject::invokeMethod(this, [me] {
-            if (me) me->m_owner->combo().closed();
-        }, Qt::QueuedConnection);
+        ComboBox* owner = m_owner;
+        if (!owner->id()) return;
+        QMetaObject::invokeMethod(signalContext(*owner), [owner] { owner->combo().closed(); }, Qt::QueuedConnection);
     }
 
 protected:
@@ -117,7 +115,7 @@ bool ComboBox::create(uint32_t style, const Rect& rect, Window* parent, uint32_t
     const Font& f = font() ? *font() : System::defaultFont();
     d.fieldHeight = f.metrics().height + 2;
     d.droppedHeight = rect.height();
-    QObject::connect(box, &QComboBox::currentIndexChanged, [this](int) {
+    QObject::connect(box, &QComboBox::currentIndexChanged, signalContext(*this), [this](int) {
         Impl& c = *m_combo;
         if (c.quiet) return;
         if (c.dropped) {
@@ -128,11 +126,11 @@ bool ComboBox::create(uint32_t style, const Rect& rect, Window* parent, uint32_t
         notifyParent(*this, CBN_SELENDOK);
         notifyParent(*this, CBN_SELCHANGE);
     });
-    QObject::connect(box, &QComboBox::activated, [this](int) {
+    QObject::connect(box, &QComboBox::activated, signalContext(*this), [this](int) {
         if (m_combo->dropped) m_combo->picked = true;
     });
     if (QLineEdit* e = box->lineEdit()) {
-        QObject::connect(e, &QLineEdit::textEdited, [this] { notifyParent(*this, CBN_EDITCHANGE); });
+        QObject::connect(e, &QLineEdit::textEdited, signalContext(*this), [this] { notifyParent(*this, CBN_EDITCHANGE); });
     }
     Rect closed = rect;
     closed.bottom = closed.top + d.closedHeight();

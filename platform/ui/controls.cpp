@@ -31,6 +31,12 @@ bool createControl(Window& w, const char* className, const std::string& text, ui
     return true;
 }
 
+QObject* signalContext(Window& w) {
+    std::unique_ptr<QObject>& c = w.impl().signalContext;
+    if (!c) c = std::make_unique<QObject>();
+    return c.get();
+}
+
 void notifyParent(Window& w, uint32_t code) {
     if (Window* p = w.parent()) p->sendMessage(WM_COMMAND, makeWParam(w.controlId(), code), intptr_t(w.id()));
 }

@@ -12,6 +12,9 @@ namespace ovui {
 // Creates the window with inner (may be null: painted by the layer) over its client area.
 bool createControl(Window& w, const char* className, const std::string& text, uint32_t style,
                    uint32_t exStyle, const Rect& rect, Window* parent, uint32_t controlId, QWidget* inner);
+// What a control connects its platform widget's signals with: cut when the window goes, so a
+// widget that outlives it (its deletion waits for its own handler) tells it nothing more.
+QObject* signalContext(Window& w);
 // WM_COMMAND to the parent with the control's id and code, synchronously.
 void notifyParent(Window& w, uint32_t code);
 // Sets widget's palette from the parent's answer for ctlType, only when it changed.

@@ -70,6 +70,7 @@ bool Dialog::build(Window* parent, bool child) {
 int Dialog::doModal() {
     Window* owner = m_parent ? m_parent->topLevel() : nullptr;
     const WindowId ownerId = owner ? owner->id() : 0;
+    const WindowId focusId = Window::focus() ? Window::focus()->id() : 0;
     m_modal = true;
     if (!build(m_parent, false)) {
         m_modal = false;
@@ -94,6 +95,9 @@ int Dialog::doModal() {
     m_modal = false;
     destroy();
     if (ownerId && Window::isWindow(ownerId)) owner->activate();
+    // The window that had the focus (the active view) has it again.
+    if (Window* had = Window::fromId(focusId); had && had->isVisible() && had->topLevel() == Window::active())
+        had->setFocus();
     return result;
 }
 

@@ -121,11 +121,11 @@ struct Edit::Impl {
             t->m_w->setLineWrapMode((style & ES_AUTOHSCROLL) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
             t->m_w->setVerticalScrollBarPolicy((style & WS_VSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
             t->m_w->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            QObject::connect(t->m_w, &QPlainTextEdit::textChanged, [this] { changed(); });
+            QObject::connect(t->m_w, &QPlainTextEdit::textChanged, signalContext(*self), [this] { changed(); });
             box.reset(t);
         } else {
             auto* l = new LineBox(self);
-            QObject::connect(l->m_w, &QLineEdit::textChanged, [this] { changed(); });
+            QObject::connect(l->m_w, &QLineEdit::textChanged, signalContext(*self), [this] { changed(); });
             box.reset(l);
         }
         box->widget()->setContextMenuPolicy(Qt::NoContextMenu);

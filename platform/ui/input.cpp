@@ -4,9 +4,10 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QWindow>
 
 #include <cstdlib>
-#include <mutex>
 #include <utility>
 
 #include "platform/ui/keys.h"
@@ -35,6 +36,12 @@ bool deliverWithEvent(Message& m, QEvent* event) {
     return dispatched;
 }
 
+bool enabledChain(const Window* w) {
+    for (; w; w = w->parent())
+        if (!w->isEnabled()) return false;
+    return true;
+}
+
 void handleKey(Window* receiver, QKeyEvent* ke) {
     UiState& s = ui();
     const bool press = ke->type() == QEvent::KeyPress;
@@ -53,6 +60,7 @@ void handleKey(Window* receiver, QKeyEvent* ke) {
         return;
     }
     Window* target = s.focus && Window::isWindow(s.focus->id()) ? s.focus : receiver;
+    if (!enabledChain(target)) return;  // as for the mouse: nothing reaches a disabled window
     const bool alt = mods & Qt::AltModifier;
     const bool sys = (alt && vk != VK_MENU) || vk == VK_F10 || (vk == VK_MENU && press);
     uint32_t message = press ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
@@ -61,6 +69,10 @@ void handleKey(Window* receiver, QKeyEvent* ke) {
     if (alt) lParam |= KF_ALTDOWN;
     if (!press) lParam |= KF_REPEAT | KF_UP;
     else if (ke->isAutoRepeat()) lParam |= KF_REPEAT;
+    if (press && !ke->isAutoRepeat()) {
+        const bool plain = !(mods & (Qt::ShiftModifier | Qt::ControlModifier));
+        s.menuKey = plain && (vk == VK_MENU || (vk == VK_F10 && !alt)) ? vk : 0;
+    }
     const WindowId id = target->id();
     Message m{id, message, vk, lParam, tick(), system().cursorPos()};
     const QString text = ke->text();
@@ -74,12 +86,6 @@ void handleKey(Window* receiver, QKeyEvent* ke) {
     QKeyEvent charOnly(QEvent::KeyPress, Qt::Key_unknown, mods, text, ke->isAutoRepeat());
     Message c{id, sys ? WM_SYSCHAR : WM_CHAR, ch, lParam, m.time, m.pt};
     deliverWithEvent(c, &charOnly);
-}
-
-bool enabledChain(const Window* w) {
-    for (; w; w = w->parent())
-        if (!w->isEnabled()) return false;
-    return true;
 }
 
 void contextHelpClick(Point screen) {
@@ -105,6 +111,7 @@ void handleMouse(Window* receiver, QMouseEvent* me) {
     const QPoint g = me->globalPosition().toPoint();
     const Point screen{g.x(), g.y()};
     const Qt::MouseButton button = me->button();
+    if (press) s.menuKey = 0;
     if (button != Qt::LeftButton && button != Qt::RightButton && (press || release)) return;
 
     if (s.contextHelp && press && button == Qt::LeftButton) {
@@ -177,7 +184,9 @@ void handleMouse(Window* receiver, QMouseEvent* me) {
 class InputFilter : public QObject {
 public:
     bool eventFilter(QObject* object, QEvent* event) override {
-        if (!object->isWidgetType() || ui().forwarding) return false;
+        if (event->type() == QEvent::Close && object->isWindowType())
+            return userClose(static_cast<QWindow*>(object), event);
+        if (!object->isWidgetType() || ui().forwarding || !ours(event->type())) return false;
         Window* w = findWindow(static_cast<QWidget*>(object));
         if (!w) return false;
         QObject* outer = std::exchange(ui().eventReceiver, object);
@@ -187,6 +196,38 @@ public:
     }
 
 private:
+    // The window system's close of a top-level window (its close box): WM_CLOSE asks ours, which
+    // decides; the platform hides nothing itself.
+    static bool userClose(QWindow* window, QEvent* event) {
+        if (!event->spontaneous()) return false;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->windowHandle() != window) continue;
+            Window* w = windowOfWidget(top);
+            if (!w) return false;
+            event->ignore();
+            w->postMessage(WM_CLOSE);
+            return true;
+        }
+        return false;
+    }
+
+    static bool ours(QEvent::Type type) {
+        switch (type) {
+        case QEvent::ShortcutOverride:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+        case QEvent::ContextMenu:
+        case QEvent::Close: return true;
+        default: return false;
+        }
+    }
+
     static bool filter(Window* w, QEvent* event) {
         QObject* object = ui().eventReceiver;
         switch (event->type()) {
@@ -201,13 +242,10 @@ private:
         case QEvent::FocusOut: return !w->isControl();
         case QEvent::ContextMenu: return true;
         case QEvent::Close:
-            // The window's own close handling decides; the platform closes nothing itself.
-            if (static_cast<QWidget*>(object)->isWindow()) {
-                event->ignore();
-                w->postMessage(WM_CLOSE);
-                return true;
-            }
-            return false;
+            // The layer closes its windows itself: the platform's own closes of them are refused.
+            if (windowOfWidget(static_cast<QWidget*>(object)) != w || !w->impl().widget->isWindow()) return false;
+            event->ignore();
+            return true;
         default: return false;
         }
     }
@@ -216,13 +254,12 @@ private:
 }  // namespace
 
 void installInputFilter() {
-    static std::once_flag once;
-    if (!QApplication::instance()) return;
-    std::call_once(once, [] {
-        auto* filter = new InputFilter;
-        filter->setParent(QApplication::instance());
-        QApplication::instance()->installEventFilter(filter);
-    });
+    // One per platform application, which owns it.
+    static QPointer<InputFilter> filter;
+    if (filter || !QApplication::instance()) return;
+    filter = new InputFilter;
+    filter->setParent(QApplication::instance());
+    QApplication::instance()->installEventFilter(filter);
 }
 
 }  // namespace ovui

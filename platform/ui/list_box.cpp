@@ -50,7 +50,7 @@ bool ListBox::create(uint32_t style, const Rect& rect, Window* parent, uint32_t 
                                                         : QAbstractItemView::SingleSelection);
     d.list->setVerticalScrollBarPolicy((style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     d.list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QObject::connect(d.list, &QListWidget::itemSelectionChanged, [this] {
+    QObject::connect(d.list, &QListWidget::itemSelectionChanged, signalContext(*this), [this] {
         if (!m_list->quiet && (this->style() & LBS_NOTIFY)) notifyParent(*this, LBN_SELCHANGE);
     });
     return createControl(*this, "ListBox", "", style, 0, rect, parent, controlId, d.list);

@@ -149,6 +149,57 @@ void MainFrame::drawMenuBar() {
     }
 }
 
+namespace {
+// The title whose '&' mnemonic is ch, without case.
+QAction* mnemonicTitle(QMenuBar* bar, uint32_t ch) {
+    const char32_t c = char32_t(ch);
+    const QString key = QString::fromUcs4(&c, 1).toUpper();
+    for (QAction* a : bar->actions()) {
+        const QString t = a->text();
+        for (qsizetype i = t.indexOf('&'); i >= 0 && i + 1 < t.size(); i = t.indexOf('&', i + 2)) {
+            if (t[i + 1] == '&') continue;
+            if (QString(t[i + 1]).toUpper() == key && a->isEnabled() && a->isVisible()) return a;
+            break;
+        }
+    }
+    return nullptr;
+}
+
+QAction* firstTitle(QMenuBar* bar) {
+    for (QAction* a : bar->actions())
+        if (!a->isSeparator() && a->isEnabled() && a->isVisible()) return a;
+    return nullptr;
+}
+}  // namespace
+
+intptr_t MainFrame::onMessage(const Message& msg) {
+    if (msg.message == WM_SYSCOMMAND && (msg.wParam & 0xFFF0) == SC_KEYMENU) {
+        keyMenu(uint32_t(msg.lParam));
+        return 0;
+    }
+    return Window::onMessage(msg);
+}
+
+void MainFrame::keyMenu(uint32_t ch) {
+    auto* bar = qobject_cast<QMenuBar*>(m_frame->widget ? m_frame->widget->menuWidget() : nullptr);
+    if (!bar || !bar->isVisible() || bar->actions().isEmpty()) return;
+    // Alt or F10 alone opens the first menu; arrows then move from menu to menu.
+    QAction* title = ch ? mnemonicTitle(bar, ch) : firstTitle(bar);
+    if (!title) return;
+    if (!title->menu()) {
+        if (ch) title->trigger();
+        return;
+    }
+    bar->setActiveAction(title);
+    // Opened from the keyboard: its first item is highlighted.
+    if (QMenu* popup = title->menu(); popup->isVisible())
+        for (QAction* a : popup->actions())
+            if (!a->isSeparator() && a->isEnabled()) {
+                popup->setActiveAction(a);
+                break;
+            }
+}
+
 // ---- accelerators and routing
 
 const AccelTable* MainFrame::defaultAccelerator() const {

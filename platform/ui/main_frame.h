@@ -59,9 +59,13 @@ protected:
     void onShowWindow(bool show) override;
     void onSize(int cx, int cy) override;
     void onDestroy() override;
+    // SC_KEYMENU: opens the menu with the mnemonic (Alt and a letter), or the first one (Alt or
+    // F10 alone), its first item highlighted.
+    intptr_t onMessage(const Message& msg) override;
 
 private:
     void updateBars();
+    void keyMenu(uint32_t ch);
     std::unique_ptr<Impl> m_frame;
     std::shared_ptr<Menu> m_menu;
     const AccelTable* m_accel = nullptr;

@@ -27,7 +27,7 @@ inline constexpr uint32_t WM_CREATE = 0x0001, WM_DESTROY = 0x0002, WM_SIZE = 0x0
                           WM_CONTEXTMENU = 0x007B, WM_NCDESTROY = 0x0082, WM_GETDLGCODE = 0x0087,
                           WM_KEYDOWN = 0x0100, WM_KEYUP = 0x0101, WM_CHAR = 0x0102,
                           WM_SYSKEYDOWN = 0x0104, WM_SYSKEYUP = 0x0105, WM_SYSCHAR = 0x0106,
-                          WM_COMMAND = 0x0111, WM_TIMER = 0x0113, WM_HSCROLL = 0x0114,
+                          WM_COMMAND = 0x0111, WM_SYSCOMMAND = 0x0112, WM_TIMER = 0x0113, WM_HSCROLL = 0x0114,
                           WM_VSCROLL = 0x0115, WM_MOUSEMOVE = 0x0200,
                           WM_LBUTTONDOWN = 0x0201, WM_LBUTTONUP = 0x0202, WM_LBUTTONDBLCLK = 0x0203,
                           WM_RBUTTONDOWN = 0x0204, WM_RBUTTONUP = 0x0205, WM_RBUTTONDBLCLK = 0x0206,
@@ -35,6 +35,10 @@ inline constexpr uint32_t WM_CREATE = 0x0001, WM_DESTROY = 0x0002, WM_SIZE = 0x0
                           WM_PASTE = 0x0302, WM_CLEAR = 0x0303, WM_UNDO = 0x0304,
                           WM_IDLEUPDATECMDUI = 0x0363, WM_HELPHITTEST = 0x0366,
                           WM_COMMANDHELP = 0x0365, WM_USER = 0x0400;
+
+// WM_SYSCOMMAND's keyboard access to the menu bar; lParam is the mnemonic's character, or 0 when
+// Alt or F10 was pressed alone.
+inline constexpr uintptr_t SC_KEYMENU = 0xF100;
 
 // Activation states and the hit-test code of the client area.
 inline constexpr uint32_t WA_INACTIVE = 0, WA_ACTIVE = 1, WA_CLICKACTIVE = 2, HTCLIENT = 1;

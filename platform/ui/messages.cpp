@@ -4,6 +4,7 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QPointer>
 #include <QTimer>
 
 #include <deque>
@@ -42,8 +43,19 @@ const QEvent::Type kWakeEvent = QEvent::Type(QEvent::User + 0x4F56);
 // Receives the one wake-up event of a batch of posts.
 class Dispatcher : public QObject {
 public:
+    ~Dispatcher() override {
+        std::lock_guard lock(g_queueMutex);
+        if (g_dispatcher == this) g_dispatcher = nullptr;
+        g_wakePending = false;
+    }
     bool event(QEvent* e) override {
         if (e->type() != kWakeEvent) return QObject::event(e);
+        {
+            // The wake-up is taken: a post made while this drain is on the stack (a modal loop
+            // entered from a posted message) wakes the loop that runs then.
+            std::lock_guard lock(g_queueMutex);
+            g_wakePending = false;
+        }
         drainPostedMessages();
         return true;
     }
@@ -94,18 +106,19 @@ int drainPostedMessages() {
 }
 
 void ensureDispatcher() {
-    static std::once_flag once;
     if (!QCoreApplication::instance()) return;
-    std::call_once(once, [] {
-        auto* d = new Dispatcher;  // lives as long as the process
-        d->setParent(QCoreApplication::instance());
+    {
+        // One per platform application, which owns it.
         std::lock_guard lock(g_queueMutex);
+        if (g_dispatcher) return;
+        auto* d = new Dispatcher;
+        d->setParent(QCoreApplication::instance());
         g_dispatcher = d;
         if (!g_queue.empty()) {
             g_wakePending = true;
             QCoreApplication::postEvent(g_dispatcher, new QEvent(kWakeEvent));
         }
-    });
+    }
     ov::SetWindowPoster(&poster);
 }
 
@@ -132,6 +145,8 @@ bool preTranslateWalk(Message& msg) {
     Application& app = Application::instance();
     Window* main = app.mainWindow();
     if (main && !Window::isWindow(main->id())) main = nullptr;
+    const WindowId mainId = main ? main->id() : 0;
+    const bool otherTop = main && target && target->topLevel() != main;
     for (Window* w = target; w; w = w->parent()) {
         const WindowId id = w->id();
         if (ToolTipCtl* tips = w->impl().tips.get()) tips->relayEvent(msg);
@@ -139,8 +154,9 @@ bool preTranslateWalk(Message& msg) {
         if (w->preTranslateMessage(msg)) return true;
         if (!Window::isWindow(id) || w == main) break;
     }
-    // Accelerators over modeless windows: the main window has a last chance.
-    if (main && target && target->topLevel() != main && main->preTranslateMessage(msg)) return true;
+    // Accelerators over modeless windows: the main window has a last chance (the target may be
+    // gone by now: an editor its form closed).
+    if (otherTop && Window::isWindow(mainId) && main->preTranslateMessage(msg)) return true;
     return app.preTranslateMessage(msg);
 }
 
@@ -182,7 +198,7 @@ Application* g_current = nullptr;
 
 // Production idle: passes from a zero-interval timer armed when the dispatcher is about to block.
 void armIdleTimer() {
-    static QTimer* timer = nullptr;
+    static QPointer<QTimer> timer;
     if (timer || !QCoreApplication::instance()) return;
     QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
     if (!dispatcher) return;

@@ -50,8 +50,8 @@ bool ScrollBar::create(uint32_t style, const Rect& rect, Window* parent, uint32_
     d.bar->setSingleStep(1);
     d.bar->setPageStep(1);
     d.bar->setContextMenuPolicy(Qt::NoContextMenu);
-    QObject::connect(d.bar, &QAbstractSlider::actionTriggered, [this](int a) { m_bar->action(a); });
-    QObject::connect(d.bar, &QAbstractSlider::sliderReleased, [this] {
+    QObject::connect(d.bar, &QAbstractSlider::actionTriggered, signalContext(*this), [this](int a) { m_bar->action(a); });
+    QObject::connect(d.bar, &QAbstractSlider::sliderReleased, signalContext(*this), [this] {
         Impl& b = *m_bar;
         b.send(SB_THUMBPOSITION, b.bar->sliderPosition());
         // Where the parent put it, or back where it was.

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QPixmap>
+#include <QPointer>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
@@ -240,7 +241,7 @@ public:
 
 private:
     std::chrono::steady_clock::time_point m_start;
-    QTimer* m_timer = nullptr;
+    QPointer<QTimer> m_timer;  // the platform application's
 };
 
 }  // namespace
@@ -294,20 +295,23 @@ uint64_t TimerService::nextDeadline() const {
 }
 
 void TimerService::fireDue() {
-    for (;;) {
-        const uint64_t now = clock().elapsed();
-        auto due = m_entries.end();
-        for (auto it = m_entries.begin(); it != m_entries.end(); ++it)
-            if (it->deadline <= now &&
-                (due == m_entries.end() || it->deadline < due->deadline ||
-                 (it->deadline == due->deadline && it->order < due->order)))
-                due = it;
-        if (due == m_entries.end()) break;
-        due->deadline = now + due->interval;
-        const WindowId window = due->window;
-        const uintptr_t id = due->id;
+    // One pass: each timer due now fires once, re-armed from when it fires; a handler slower
+    // than its interval makes its timer due again for the next pass, after the loop has run
+    // what else is waiting.
+    const uint64_t now = clock().elapsed();
+    std::vector<Entry> due;
+    for (const Entry& e : m_entries)
+        if (e.deadline <= now) due.push_back(e);
+    std::sort(due.begin(), due.end(), [](const Entry& a, const Entry& b) {
+        return a.deadline != b.deadline ? a.deadline < b.deadline : a.order < b.order;
+    });
+    for (const Entry& d : due) {
+        // Killed or set again by an earlier handler of this pass: not this setting any more.
+        auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.order == d.order; });
+        if (it == m_entries.end()) continue;
+        it->deadline = clock().elapsed() + it->interval;
         reschedule();
-        deliverTimer(window, id);
+        deliverTimer(d.window, d.id);
     }
     reschedule();
 }

@@ -37,7 +37,7 @@ public:
 
     // The nearest deadline, or 0 when no timer is set.
     uint64_t nextDeadline() const;
-    // Delivers every timer due at the clock's time, each once, re-armed from now.
+    // One pass: every timer due at the clock's time fires once, re-armed from when it fires.
     void fireDue();
 
     static constexpr uint32_t kMinimumInterval = 10;

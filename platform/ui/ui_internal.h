@@ -71,6 +71,8 @@ struct Window::Impl {
     WindowId id = 0;
     QWidget* widget = nullptr;
     QWidget* inner = nullptr;  // a control's platform widget over the client area
+    // A control's connections to its platform widget live as long as this: none outlives the window.
+    std::unique_ptr<QObject> signalContext;
     std::unique_ptr<ToolTipCtl> tips;  // the window's own tips, when enabled
     Window* parent = nullptr;
     std::vector<Window*> children;  // from the top of the z-order
@@ -132,6 +134,9 @@ struct UiState {
     WindowId lastMoveWindow = 0;
     // Key and button state during the message being handled.
     bool shift = false, control = false, alt = false, lbutton = false, rbutton = false;
+    // VK_MENU or VK_F10 while it is down with no other key or button since: its release gives
+    // the menu bar the keyboard.
+    uint32_t menuKey = 0;
     // The last press, for double clicks.
     uint32_t lastPressMessage = 0;
     uint32_t lastPressTime = 0;
@@ -144,6 +149,7 @@ struct UiState {
     // control's default processing is handing it on (the input filter lets it pass then).
     QObject* eventReceiver = nullptr;
     bool forwarding = false;
+    WindowId quitWhenGone = 0;  // the window whose destruction ends the program's loop
 };
 UiState& ui();
 
@@ -152,7 +158,11 @@ WindowId registerWindow(Window* w);  // a new id, never reused
 void unregisterWindow(WindowId id);
 std::vector<Window*> topLevelWindows();  // from the top of the z-order
 void resetUiState();                    // a fresh state, for each test
+// The layer window a widget belongs to: its own, or a control's inner part; nullptr for the
+// platform's own windows, whatever their parent.
 Window* findWindow(const QWidget* widget);
+// The window whose own widget this is.
+Window* windowOfWidget(const QWidget* widget);
 
 // Delivery of a message retrieved from the queue or from input: hook (input only), the
 // pre-translate walk, dispatch. False when the walk consumed it.
@@ -164,11 +174,13 @@ void deliverTimer(WindowId window, uintptr_t id);
 // The application-wide input filter, installed once a platform application exists.
 void installInputFilter();
 void ensureDispatcher();
+// What the program's start and the tests' environment both give a new platform application:
+// the style, palette and fonts, the input filter and the posted queue's dispatcher.
+void setUpPlatformApplication();
 
 // Mouse routing.
 Window* windowFromScreenPoint(Point screen);
 void updateCursorForMove(Window* target);
-void applyCursor(Cursor c);
 void dropCaptureFor(Window* w);
 // A press or focus change into w: the child frames around it activate first.
 void childActivateChain(Window* w);

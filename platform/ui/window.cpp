@@ -61,8 +61,16 @@ Window* findWindow(const QWidget* widget) {
     for (; widget; widget = widget->parentWidget()) {
         auto it = g_byWidget.find(widget);
         if (it != g_byWidget.end()) return it->second;
+        // The platform's own windows (popups, menus, boxes) and a frame's menu bar are not ours,
+        // whoever their parent is.
+        if (widget->isWindow() || widget->inherits("QMenuBar")) return nullptr;
     }
     return nullptr;
+}
+
+Window* windowOfWidget(const QWidget* widget) {
+    auto it = g_byWidget.find(widget);
+    return it == g_byWidget.end() ? nullptr : it->second;
 }
 
 QRect toQRect(const Rect& r) { return QRect(r.left, r.top, r.width(), r.height()); }
@@ -272,12 +280,24 @@ void teardown(Window* w) {
     if (s.active == w) s.active = nullptr;
     if (d.parent) removeFrom(d.parent->impl().children, w);
     else removeFrom(g_topLevels, w);
+    d.signalContext.reset();
     if (d.widget) {
         g_byWidget.erase(d.widget);
         QWidget* qw = d.widget;
+        const bool control = d.inner;
         d.widget = nullptr;
+        d.inner = nullptr;
         if (auto* ww = dynamic_cast<WindowWidget*>(qw)) ww->owner = nullptr;
-        delete qw;
+        if (control) {
+            // A control may be going from inside its platform widget's own handler (a change
+            // notification whose parent destroys it, or itself): the widget goes once that
+            // handler is done, out of its parent's way meanwhile.
+            qw->hide();
+            qw->setParent(nullptr);
+            qw->deleteLater();
+        } else {
+            delete qw;
+        }
     }
     // Gone for everyone before its last message, so a late post can never reach it.
     Message m{id, WM_NCDESTROY, 0, 0, ui().messageTime, {}};
@@ -288,6 +308,10 @@ void teardown(Window* w) {
     d.children.clear();
     d.invalid = QRegion();
     w->windowProc(m);  // may delete w
+    if (id == s.quitWhenGone) {
+        s.quitWhenGone = 0;
+        QCoreApplication::exit(0);
+    }
 }
 }  // namespace
 
@@ -847,16 +871,37 @@ void Window::onKeyDown(uint32_t vk, uint32_t, uint32_t) {
     defaultProcessing();
     if (vk == VK_APPS) keyboardContextMenu(this);
 }
-void Window::onKeyUp(uint32_t, uint32_t, uint32_t) { defaultProcessing(); }
+namespace {
+// The release of Alt or F10 pressed alone gives the top-level window's menu bar the keyboard.
+void menuKeyUp(Window* w, uint32_t vk) {
+    if (ui().menuKey != vk || (vk != VK_MENU && vk != VK_F10)) return;
+    ui().menuKey = 0;
+    w->topLevel()->sendMessage(WM_SYSCOMMAND, SC_KEYMENU, 0);
+}
+}  // namespace
+
+void Window::onKeyUp(uint32_t vk, uint32_t, uint32_t) {
+    defaultProcessing();
+    menuKeyUp(this, vk);
+}
 
 void Window::onSysKeyDown(uint32_t vk, uint32_t, uint32_t) {
     defaultProcessing();
     if (vk == VK_F10 && ui().shift) keyboardContextMenu(this);
 }
 
-void Window::onSysKeyUp(uint32_t, uint32_t, uint32_t) { defaultProcessing(); }
+void Window::onSysKeyUp(uint32_t vk, uint32_t, uint32_t) {
+    defaultProcessing();
+    menuKeyUp(this, vk);
+}
+
 void Window::onChar(uint32_t, uint32_t, uint32_t) { defaultProcessing(); }
-void Window::onSysChar(uint32_t, uint32_t, uint32_t) { defaultProcessing(); }
+
+// Alt and a letter no one took opens the top-level window's menu with that mnemonic.
+void Window::onSysChar(uint32_t ch, uint32_t, uint32_t flags) {
+    defaultProcessing();
+    if ((flags & uint32_t(KF_ALTDOWN >> 16)) && ch > ' ') topLevel()->sendMessage(WM_SYSCOMMAND, SC_KEYMENU, intptr_t(ch));
+}
 void Window::onMouseMove(uint32_t, Point) { defaultProcessing(); }
 void Window::onLButtonDown(uint32_t, Point) { defaultProcessing(); }
 void Window::onLButtonUp(uint32_t, Point) { defaultProcessing(); }

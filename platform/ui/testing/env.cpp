@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QBuffer>
 #include <QImage>
@@ -9,10 +10,10 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QWindow>
 #include <QPixmap>
-#include <QStyle>
-#include <QStyleFactory>
 
 #include <cctype>
 #include <filesystem>
@@ -55,9 +56,7 @@ void ensurePlatformApp() {
         argc = 3;
     }
     auto* app = new QApplication(argc, argv.data());
-    QApplication::setStyle(QStyleFactory::create("Fusion"));
-    QApplication::setPalette(QApplication::style()->standardPalette());
-    QApplication::setFont(QFont("DejaVu Sans", 8));
+    setUpPlatformApplication();  // as the program's start does
     ::testing::AddGlobalTestEnvironment(new PlatformApp(app));
 }
 
@@ -168,8 +167,11 @@ bool usKey(uint32_t vk, UsKey& out) {
 
 // The widget the platform delivers keys to: the focus window's, else the active window's.
 QWidget* keyReceiver() {
-    // An open popup (a combo box's list) has the keyboard, as on the platform.
+    // An open popup (a combo box's list, a menu) or a box of the platform's has the keyboard, as
+    // on the platform.
     if (QWidget* popup = QApplication::activePopupWidget()) return popup->focusWidget() ? popup->focusWidget() : popup;
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && !findWindow(modal))
+        return modal->focusWidget() ? modal->focusWidget() : modal;
     Window* w = Window::focus();
     if (!w) w = Window::active();
     if (!w) {
@@ -223,6 +225,7 @@ Env::~Env() {
     // Windows the test left go now, and what was posted to them with them.
     for (Window* w : topLevelWindows()) w->destroy();
     drainPostedMessages();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     setInputHook(nullptr);
     setMessageObserver(nullptr);
     ModalRunner::install(nullptr);
@@ -235,8 +238,10 @@ Env::~Env() {
 
 int Env::pump() {
     int delivered = drainPostedMessages();
-    // The platform's own deferred events (paints, the queue's wake-up, which then finds it empty).
+    // The platform's own deferred events (paints, the queue's wake-up, which then finds it empty,
+    // the deletion of widgets whose windows went inside their own handlers).
     QApplication::sendPostedEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return delivered + drainPostedMessages();
 }
 
@@ -304,6 +309,95 @@ void Env::dblClick(Window& window, Point point, uint32_t mods) {
     const WindowId id = window.id();
     click(window, point, mods);
     if (Window::isWindow(id)) click(window, point, mods);
+}
+
+// ---- the platform's own windows
+
+namespace {
+QMenuBar* renderedMenuBar(Window& frame) {
+    auto* mw = dynamic_cast<QMainWindow*>(frame.impl().widget);
+    return mw ? qobject_cast<QMenuBar*>(mw->menuWidget()) : nullptr;
+}
+
+QMenu* openPopup() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
+
+QMessageBox* openBox() { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); }
+
+void clickWidget(QWidget* w, QPoint local) {
+    const QPointF global = w->mapToGlobal(QPointF(local));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(local), global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(local), global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+}
+}  // namespace
+
+void Env::clickMenuTitle(Window& frame, int index) {
+    QMenuBar* bar = renderedMenuBar(frame);
+    if (!bar || index < 0 || index >= bar->actions().size()) {
+        ADD_FAILURE() << "no menu title " << index;
+        return;
+    }
+    clickWidget(bar, bar->actionGeometry(bar->actions().at(index)).center());
+}
+
+bool Env::popupOpen() { return openPopup() != nullptr; }
+
+std::vector<std::string> Env::popupItems() {
+    std::vector<std::string> out;
+    if (QMenu* m = openPopup())
+        for (QAction* a : m->actions())
+            out.push_back(a->isSeparator() ? "-" : a->text().toStdString() + (a->isEnabled() ? "" : " (disabled)"));
+    return out;
+}
+
+void Env::clickPopupItem(int index) {
+    QMenu* m = openPopup();
+    if (!m || index < 0 || index >= m->actions().size()) {
+        ADD_FAILURE() << "no open popup item " << index;
+        return;
+    }
+    clickWidget(m, m->actionGeometry(m->actions().at(index)).center());
+}
+
+int Env::activeMenuTitle(Window& frame) {
+    QMenuBar* bar = renderedMenuBar(frame);
+    return bar && bar->activeAction() ? int(bar->actions().indexOf(bar->activeAction())) : -1;
+}
+
+bool Env::boxOpen() { return openBox() != nullptr; }
+
+void Env::clickBoxButton(int answer) {
+    QMessageBox* box = openBox();
+    QAbstractButton* button = nullptr;
+    if (box)
+        for (QAbstractButton* b : box->buttons())
+            if (b->property("ovId").toInt() == answer) button = b;
+    if (!button) {
+        ADD_FAILURE() << "no open box with the answer " << answer;
+        return;
+    }
+    clickWidget(button, button->rect().center());
+}
+
+bool Env::dismissPlatformWindows() {
+    bool any = false;
+    for (int i = 0; i < 8; ++i) {  // a popup over a box at most, in practice
+        QWidget* w = openPopup() ? static_cast<QWidget*>(openPopup()) : openBox();
+        if (!w) break;
+        any = true;
+        w->hide();
+    }
+    return any;
+}
+
+void Env::whenLoopRuns(std::function<void()> fn) {
+    QMetaObject::invokeMethod(QApplication::instance(), std::move(fn), Qt::QueuedConnection);
+}
+
+void Env::userClose(Window& window) {
+    if (QWidget* w = window.impl().widget; w && w->windowHandle()) w->windowHandle()->close();
 }
 
 // ---- key drivers

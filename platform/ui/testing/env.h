@@ -2,6 +2,7 @@
 // windows through the platform's own event delivery, a log of messages, a tree dump and pictures.
 // The first one of a program creates the platform application on the offscreen platform.
 #pragma once
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -81,6 +82,27 @@ public:
     void keyUp(uint32_t vk, uint32_t mods = kNoMods);
     void type(const std::string& text);
     void setCursorPos(Point screen) { system.setCursorPos(screen); }
+
+    // The platform's own windows, which the layer did not make: the frame's rendered menu bar,
+    // the open popup menu and the open message box. Keys go to them as the platform sends them
+    // (an open popup or box, or the menu bar in keyboard mode, has the keyboard).
+    void clickMenuTitle(Window& frame, int index);
+    static bool popupOpen();
+    // The open popup's items, as menuBar() gives them.
+    static std::vector<std::string> popupItems();
+    void clickPopupItem(int index);
+    // The title the frame's menu bar highlights (-1 none).
+    static int activeMenuTitle(Window& frame);
+    static bool boxOpen();
+    // Clicks the open box's button that answers answer (IDOK, IDCANCEL, ...).
+    void clickBoxButton(int answer);
+    // Hides an open popup or box without answering (a test's way out of a stuck loop); true if
+    // one was open.
+    static bool dismissPlatformWindows();
+    // Runs fn from the innermost running loop, after what was queued before it.
+    static void whenLoopRuns(std::function<void()> fn);
+    // The close box of a top-level window, through the window system.
+    static void userClose(Window& window);
 
     int pump();
     int idle(int maxPasses = 100);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/ui/application.h"
 
 namespace ovui::test {
@@ -39,7 +41,7 @@ void VirtualClock::advance(uint32_t ms) {
         timers.fireDue();
         drainPostedMessages();
     }
-    m_elapsed = target;
+    m_elapsed = std::max(m_elapsed, target);  // handlers may have spent past it
     drainPostedMessages();
 }
 
@@ -68,6 +70,9 @@ int FakePrompt::messageBox(Window* owner, const std::string& text, const std::st
 
 intptr_t FakeModalRunner::run(ModalRequest& request) {
     requests.push_back({request.kind, request.key});
+    // What was posted before the modal window opened reaches it, as the platform's loop delivers
+    // it while the window is open.
+    drainPostedMessages();
     auto it = m_handlers.find({request.kind, request.key});
     if (it == m_handlers.end()) {
         ADD_FAILURE() << "modal request without a handler: " << request.key;

@@ -60,6 +60,8 @@ public:
     void schedule(uint64_t) override {}
 
     void advance(uint32_t ms);
+    // Time a handler takes: the clock moves on without firing anything.
+    void spend(uint32_t ms) { m_elapsed += ms; }
     void setTickCount(uint32_t ticks) { m_tickBase = uint32_t(ticks - uint32_t(m_elapsed)); }
     void setNow(std::chrono::system_clock::time_point date) {
         m_date = date - std::chrono::milliseconds(m_elapsed);
@@ -96,6 +98,8 @@ private:
     std::deque<int> m_answers;
 };
 
+// Answers each modal request from the handler given for its kind and key, after delivering what
+// was posted so far (the production loop delivers it while the modal window is open).
 class FakeModalRunner : public ModalRunner {
 public:
     using Handler = std::function<intptr_t(ModalRequest&)>;

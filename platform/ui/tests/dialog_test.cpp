@@ -6,6 +6,7 @@
 #include "platform/ui/font.h"
 #include "platform/ui/testing/env.h"
 #include "platform/ui/testing/memory_resources.h"
+#include "platform/ui/tests/frame_fixture.h"
 #include "platform/ui/tests/probe.h"
 #include "platform/ui/workspace.h"
 
@@ -137,6 +138,25 @@ TEST(Dialog, RunsModallyFromItsTemplateAndEndsThroughItsControls) {
     TestDialog missing(1, &owner);
     EXPECT_EQ(missing.doModal(), -1);
     EXPECT_EQ(env.modal.requests.size(), cases.size());
+}
+
+TEST(Dialog, TheFocusGoesBackToTheViewThatHadItWhenAModalRunEnds) {
+    FrameFixture f;
+    MemoryResources res;
+    addTemplates(res);
+    NoteChild child(f.journal, "child");
+    ASSERT_TRUE(child.make(&f.ws()));
+    child.view.setFocus();
+    ASSERT_EQ(Window::focus(), &child.view);
+    TestDialog dlg(kTemplate, &child.view);
+    f.env.modal.answer(ModalKind::Dialog, std::to_string(kTemplate), [&](ModalRequest&) -> intptr_t {
+        EXPECT_EQ(Window::focus(), dlg.getDlgItem(kName));
+        f.env.key(VK_RETURN);
+        return 0;
+    });
+    EXPECT_EQ(dlg.doModal(), IDOK);
+    EXPECT_EQ(Window::active(), &f.frame);
+    EXPECT_EQ(Window::focus(), &child.view);
 }
 
 TEST(Dialog, NavigatesByTabAndArrowsAndSetsRadioButtons) {

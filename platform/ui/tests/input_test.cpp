@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "platform/ui/testing/env.h"
 #include "platform/ui/tests/probe.h"
 
@@ -99,6 +101,58 @@ TEST(InputWalk, TargetThenAncestorsThenMainWindowThenApplication) {
     field.seen.clear();
     field.sendMessage(WM_KEYDOWN, 'K', 1);
     EXPECT_TRUE(field.seen.empty());
+}
+
+TEST(InputKeys, AFocusedChildOfADisabledWindowGetsNoKeys) {
+    Env env;
+    Journal j;
+    Probe top(j, "top"), field(j, "field");
+    ASSERT_TRUE(top.make(nullptr, {0, 0, 200, 100}));
+    ASSERT_TRUE(field.make(&top, {0, 0, 50, 20}));
+    field.setFocus();
+    top.enable(false);
+    env.key('K');
+    EXPECT_TRUE(field.seen.empty());
+    EXPECT_TRUE(field.keys.empty());
+    EXPECT_TRUE(field.chars.empty());
+    top.enable(true);
+    env.key('K');
+    EXPECT_EQ(field.keys, std::vector<uint32_t>{'K'});
+}
+
+// Closes its editor on Enter during the walk, as a form closes an in-place editor.
+class ClosingForm : public Probe {
+public:
+    using Probe::Probe;
+    Window* editor = nullptr;
+
+protected:
+    bool preTranslateMessage(Message& msg) override {
+        if (editor && msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN) std::exchange(editor, nullptr)->destroy();
+        return Probe::preTranslateMessage(msg);
+    }
+};
+
+TEST(InputWalk, ATargetDestroyedDuringTheWalkStillGivesTheMainWindowItsChance) {
+    Env env;
+    Journal j;
+    Probe main(j, "main");
+    ClosingForm form(j, "form");
+    ASSERT_TRUE(main.make(nullptr, {0, 0, 300, 300}));
+    ASSERT_TRUE(form.make(nullptr, {400, 0, 600, 200}));
+    Application app;
+    app.setMainWindow(&main);
+    auto* editor = new Probe(j, "editor");  // deletes itself with its window
+    ASSERT_TRUE(editor->make(&form, {0, 0, 80, 20}));
+    editor->setAutoDelete(true);
+    form.editor = editor;
+    editor->setFocus();
+    env.key(VK_RETURN);
+    EXPECT_EQ(form.editor, nullptr);
+    EXPECT_NE(std::find(j.begin(), j.end(), "editor:ncdestroy"), j.end());
+    ASSERT_FALSE(main.seen.empty());
+    EXPECT_EQ(main.seen.front().message, WM_KEYDOWN);
+    EXPECT_EQ(main.seen.front().wParam, uintptr_t(VK_RETURN));
 }
 
 TEST(InputMouse, MovesWithoutButtonsReachTheWindowUnderThePointer) {

@@ -168,6 +168,47 @@ TEST(WindowMessages, TextMessagesUseTheVirtualText) {
     EXPECT_STREQ(buf, "Acme");
 }
 
+// A posted message whose handler shows the production message box; while the box is open a
+// message is posted, and the box is answered once the loop has run what was queued meanwhile.
+class Nesting : public Probe {
+public:
+    using Probe::Probe;
+    static constexpr uint32_t kOpen = WM_USER + 40, kInside = WM_USER + 41;
+    bool arrived = false;
+    bool arrivedInside = false;  // before the box was answered
+    bool stuck = false;
+
+protected:
+    intptr_t onMessage(const Message& msg) override {
+        if (msg.message == kInside) arrived = true;
+        if (msg.message != kOpen) return Probe::onMessage(msg);
+        Env::whenLoopRuns([this] {
+            postMessage(kInside);
+            Env::whenLoopRuns([this] {
+                arrivedInside = arrived;
+                stuck = !Env::dismissPlatformWindows();
+            });
+        });
+        Prompt::instance().messageBox(this, "Go on?", "Orvane", MB_OK);
+        return 0;
+    }
+};
+
+TEST(WindowMessages, APostMadeInAModalLoopEnteredFromAPostedMessageArrivesWhileItRuns) {
+    Env env;
+    Prompt::install(nullptr);
+    ModalRunner::install(nullptr);
+    Journal j;
+    Nesting w(j, "w");
+    ASSERT_TRUE(w.make(nullptr, {0, 0, 10, 10}));
+    EXPECT_TRUE(w.postMessage(Nesting::kOpen));
+    // The platform's loop delivers the queue's wake-up, as the program's own loop does.
+    Application::pumpMessages();
+    EXPECT_FALSE(w.stuck);
+    EXPECT_TRUE(w.arrivedInside);
+    EXPECT_TRUE(w.arrived);
+}
+
 TEST(WindowMessages, CloseDestroysByDefault) {
     Env env;
     Journal j;

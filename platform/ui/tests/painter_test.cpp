@@ -4,13 +4,12 @@
 #include "platform/ui/bitmap.h"
 #include "platform/ui/feedback_line.h"
 #include "platform/ui/tests/canvas.h"
+#include "platform/ui/tests/inks.h"
 
 namespace ovui::test {
 namespace {
 
-const Color kPaintWhite = Color::rgb(255, 255, 255), kBlack = Color::rgb(0, 0, 0),
-            kRed = Color::rgb(200, 40, 40), kBlue = Color::rgb(40, 60, 200), kGreen = Color::rgb(40, 160, 60),
-            kLightGrey = Color::rgb(192, 192, 192);
+const Color kPaintWhite = Color::rgb(255, 255, 255), kLightGrey = Color::rgb(192, 192, 192);
 
 struct Expect {
     Point at;

@@ -3,14 +3,13 @@
 #include "platform/core/file.h"
 #include "platform/core/tests/test_paths.h"
 #include "platform/ui/testing/env.h"
+#include "platform/ui/tests/inks.h"
 #include "platform/ui/tests/probe.h"
 
 namespace ovui::test {
 namespace {
 
-const Color kSceneGrey = Color::rgb(192, 192, 192), kSceneBlack = Color::rgb(0, 0, 0);
-const Color kSceneRed = Color::rgb(200, 40, 40), kSceneGreen = Color::rgb(40, 160, 60), kSceneBlue = Color::rgb(40, 60, 200),
-            kSceneYellow = Color::rgb(230, 210, 40);
+const Color kGrey = Color::rgb(192, 192, 192), kYellow = Color::rgb(230, 210, 40);
 
 // A 320 x 200 window with three overlapping bordered children (the first created on top) and a
 // hidden fourth.
@@ -18,11 +17,11 @@ struct Scene {
     Journal j;
     Probe top{j, "top"}, first{j, "first"}, second{j, "second"}, third{j, "third"}, hidden{j, "hidden"};
     bool build() {
-        top.background = kSceneGrey;
-        first.background = kSceneRed;
-        second.background = kSceneGreen;
-        third.background = kSceneBlue;
-        hidden.background = kSceneYellow;
+        top.background = kGrey;
+        first.background = kRed;
+        second.background = kGreen;
+        third.background = kBlue;
+        hidden.background = kYellow;
         bool ok = top.make(nullptr, {0, 0, 320, 200});
         ok = ok && first.make(&top, {20, 20, 140, 120}, WS_BORDER, 6000);
         ok = ok && second.make(&top, {100, 60, 220, 160}, WS_BORDER, 6001);
@@ -57,18 +56,18 @@ TEST(WindowPicture, TreeOfOverlappingChildren) {
     for (const Edge& e : edges) {
         SCOPED_TRACE(e.child->name());
         EXPECT_EQ(e.child->clientRect(), (Rect{0, 0, 118, 98}));
-        EXPECT_EQ(p.pixel(e.border.x, e.border.y), kSceneBlack);
+        EXPECT_EQ(p.pixel(e.border.x, e.border.y), kBlack);
         EXPECT_EQ(p.pixel(e.inside.x, e.inside.y), e.child->background);
     }
-    EXPECT_EQ(p.pixel(5, 5), kSceneGrey);
+    EXPECT_EQ(p.pixel(5, 5), kGrey);
     // Where the first and second overlap the first shows; where the second and third overlap
     // the second does.
-    EXPECT_EQ(p.pixel(120, 100), kSceneRed);
-    EXPECT_EQ(p.pixel(200, 100), kSceneGreen);
-    EXPECT_EQ(p.pixel(250, 50), kSceneBlue);
+    EXPECT_EQ(p.pixel(120, 100), kRed);
+    EXPECT_EQ(p.pixel(200, 100), kGreen);
+    EXPECT_EQ(p.pixel(250, 50), kBlue);
     // The hidden one does not show.
-    EXPECT_EQ(p.pixel(15, 175), kSceneGrey);
-    EXPECT_EQ(p.pixel(10, 150), kSceneGrey);
+    EXPECT_EQ(p.pixel(15, 175), kGrey);
+    EXPECT_EQ(p.pixel(10, 150), kGrey);
 
     auto golden = ov::ReadFileBytes(ov::test::SourceDir() + "/platform/ui/tests/window-tree.txt", error);
     ASSERT_TRUE(golden) << error;

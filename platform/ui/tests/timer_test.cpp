@@ -53,6 +53,43 @@ TEST(Timers, MinimumIntervalKillsAndDestroyedWindows) {
     }
 }
 
+// Takes longer than its interval each time it fires, as a slow refresh does (a few times, so that
+// a loop that re-fires whatever is due still ends).
+class Slow : public Probe {
+public:
+    Slow(Journal& j, VirtualClock& clock) : Probe(j, "slow"), m_clock(clock) {}
+    int fired = 0;
+
+protected:
+    void onTimer(uintptr_t id) override {
+        Probe::onTimer(id);
+        if (++fired < 5) m_clock.spend(15);
+    }
+
+private:
+    VirtualClock& m_clock;
+};
+
+TEST(Timers, ATimerSlowerThanItsIntervalFiresOncePerPassAndTheOthersDueFireToo) {
+    Env env;
+    Journal j;
+    Slow slow(j, env.clock);
+    Probe other(j, "other");
+    ASSERT_TRUE(slow.make(nullptr, {0, 0, 10, 10}));
+    ASSERT_TRUE(other.make(nullptr, {0, 0, 10, 10}));
+    slow.setTimer(1, 10);
+    other.setTimer(2, 10);
+    env.clock.spend(10);  // both due
+    TimerService::instance().fireDue();
+    EXPECT_EQ(slow.fired, 1);
+    EXPECT_EQ(other.timers.size(), 1u);
+    // The next pass: the slow one is due again (re-armed when it fired), the other not yet.
+    TimerService::instance().fireDue();
+    EXPECT_EQ(slow.fired, 2);
+    EXPECT_EQ(other.timers.size(), 1u);
+    EXPECT_NE(TimerService::instance().nextDeadline(), 0u);
+}
+
 TEST(Timers, TickCountWraps) {
     Env env;
     env.clock.setTickCount(0xFFFFFFF0u);
