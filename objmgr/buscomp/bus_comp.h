@@ -357,6 +357,8 @@ public:
     // The rows the cache is filled to.
     uint16_t GetCacheSize() const { return m_nCacheSize; }
     int GetNumCachedRows() const { return static_cast<int>(m_arrRowCache.size()); }
+    // The end of the rows (a move past either end, an empty result) rather than a failure.
+    static bool IsEndOfRows(uint16_t status);
 
     // --- Selection -------------------------------------------------------------------------------------
     // Each setter reports its flag with NotifyStateChanged, changed or not.
@@ -873,8 +875,6 @@ private:
     int IsRecordSelected(COVRecord* record);
     // The observer of the lowest registration in use, or null.
     COVBusCompNotify* FirstObserver() const;
-    // The end of the rows (a move past either end, an empty result) rather than a failure.
-    static bool IsEndOfRows(uint16_t status);
     // Fills up to size rows after the last cached one (forward) or before the first one; false
     // when a fetch failed with other than the end of the rows. added counts the rows put in.
     bool FillWorkSet(int size, bool forward, int& added, uint16_t& failure);

@@ -563,11 +563,13 @@ TEST_F(NavTest, SavedStatesAreReportedOnlyWhenTheyChange) {
 
 TEST_F(NavTest, ASavedStateComesBackToItsRecord) {
     // Saved on Shop 5 with Shop 3 first in the cache; meanwhile the query answers other rows.
-    struct Case { const char* what; std::vector<int> after; const char* current; };
+    // The observers, silent since the save, are told to read again unless all is as it was.
+    struct Case { const char* what; std::vector<int> after; const char* current; bool told; };
     const Case cases[] = {
-        {"back on the saved record", {1, 2, 3, 4, 5, 6, 7, 8}, "Shop 5"},
-        {"the record gone: the saved first row", {1, 2, 3, 4, 6, 7, 8}, "Shop 3"},
-        {"both gone: the first row", {1, 2, 4, 6, 7, 8}, "Shop 1"},
+        {"back on the saved record", {1, 2, 3, 4, 5, 6, 7, 8}, "Shop 5", false},
+        {"the record gone: the saved first row", {1, 2, 3, 4, 6, 7, 8}, "Shop 3", true},
+        {"both gone: the first row", {1, 2, 4, 6, 7, 8}, "Shop 1", true},
+        {"no rows at all now", {}, "-", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -582,9 +584,11 @@ TEST_F(NavTest, ASavedStateComesBackToItsRecord) {
         m_observer.Take();
         m_conn->Reset();
         m_conn->AddRows(m_sql, Rows(c.after));
-        ASSERT_EQ(state.RestoreBCState(m_bc), 0) << storetest::FirstMessage(state);
+        EXPECT_EQ(state.RestoreBCState(m_bc), 0) << storetest::FirstMessage(state);
         EXPECT_EQ(m_bc->IsNotifyEnabled(), 1);
         EXPECT_EQ(Current(), c.current);
+        const Lines told = Told(m_observer);
+        EXPECT_EQ(std::count(told.begin(), told.end(), "NotifyNewData") > 0, c.told);
         std::string spec;
         m_bc->GetSearchSpec(spec);
         EXPECT_EQ(spec, "");
