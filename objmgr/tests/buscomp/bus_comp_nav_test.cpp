@@ -147,6 +147,48 @@ TEST_F(NavTest, MovesTellTheObserversInThisOrder) {
     }
 }
 
+// A cache of one row takes the next or the previous record in place of the current one: every
+// observer is told that its window shows another row.
+TEST_F(NavTest, MovesThroughOneCachedRowTellEveryObserver) {
+    Shops(3, 1);
+    ASSERT_EQ(m_bc->Home(), 0) << storetest::FirstMessage(*m_bc);
+    COVRecordingObserver second;
+    const int reg2 = m_bc->RegNotifyObj(&second);
+    m_observer.Take();
+    struct Step { const char* what; bool forward; uint16_t status; const char* current; };
+    const Step steps[] = {
+        {"next", true, 0, "Shop 2"},
+        {"next", true, 0, "Shop 3"},
+        {"prior", false, 0, "Shop 2"},
+        {"next", true, 0, "Shop 3"},
+        {"next past the end", true, OVMSG_NO_NEXT_ROW, "Shop 3"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        EXPECT_EQ(s.forward ? m_bc->NextRecord() : m_bc->PriorRecord(), s.status) << storetest::FirstMessage(*m_bc);
+        EXPECT_EQ(Current(), s.current);
+        EXPECT_EQ(Told(m_observer), Lines{"NotifyNewData"});
+        EXPECT_EQ(Told(second), Lines{"NotifyNewData"});
+    }
+    // Forward only, a cache of several rows gives way to the next row alone: told alike.
+    ASSERT_EQ(m_bc->Execute(1, 0, 0), 0) << storetest::FirstMessage(*m_bc);
+    ASSERT_EQ(m_bc->IsForwardOnly(), 1);
+    ASSERT_EQ(m_bc->Home(), 0) << storetest::FirstMessage(*m_bc);
+    ASSERT_EQ(m_bc->SetWorkSetSize(static_cast<uint16_t>(m_reg), 2, 1), 0) << storetest::FirstMessage(*m_bc);
+    ASSERT_EQ(m_bc->GetNumCachedRows(), 2);
+    ASSERT_EQ(m_bc->NextRecord(), 0);
+    m_observer.Take();
+    second.Take();
+    EXPECT_EQ(m_bc->NextRecord(), 0) << storetest::FirstMessage(*m_bc);
+    EXPECT_EQ(Current(), "Shop 3");
+    EXPECT_EQ(m_bc->GetNumCachedRows(), 1);
+    EXPECT_EQ(Begin(m_reg), 0);
+    EXPECT_EQ(Begin(reg2), 0);
+    EXPECT_EQ(Told(m_observer), Lines{"NotifyNewData"});
+    EXPECT_EQ(Told(second), Lines{"NotifyNewData"});
+    m_bc->UnRegNotifyObj(reg2);
+}
+
 TEST_F(NavTest, SetActiveRowMovesEachWindowToTheRow) {
     Shops(8, 6);
     ASSERT_EQ(m_bc->Home(), 0);
