@@ -344,6 +344,38 @@ TEST_F(NavTest, WindowsFollowTheCache) {
     }
 }
 
+// A window grown at the end of the result fills the cache backwards: the rows move to later
+// cache rows, and every other window moves with them, keeps its rows and cursor and is told.
+TEST_F(NavTest, AWindowGrownBackwardsKeepsTheOtherWindowsOnTheirRows) {
+    Shops(8, 3);
+    ASSERT_EQ(m_bc->End(), 0) << storetest::FirstMessage(*m_bc);
+    COVRecordingObserver other;
+    const int reg2 = m_bc->RegNotifyObj(&other);
+    const auto otherReg = static_cast<uint16_t>(reg2);
+    uint16_t row = 0;
+    ASSERT_EQ(m_bc->GetActiveRow(otherReg, row), 0);
+    ASSERT_EQ(row, 2);
+    m_observer.Take();
+    other.Take();
+    EXPECT_EQ(m_bc->SetWorkSetSize(static_cast<uint16_t>(m_reg), 6, 1), 0) << storetest::FirstMessage(*m_bc);
+    EXPECT_EQ(m_bc->GetNumCachedRows(), 6);
+    EXPECT_EQ(Active(), 5);
+    EXPECT_EQ(Current(), "Shop 8");
+    EXPECT_EQ(Begin(reg2), 3);
+    EXPECT_EQ(m_bc->GetActiveRow(otherReg, row), 0);
+    EXPECT_EQ(row, 2);
+    EXPECT_EQ(m_bc->WSGetCurrRow(otherReg, row), 0);
+    EXPECT_EQ(row, 5);
+    std::string name;
+    EXPECT_EQ(m_bc->WSFieldValue("Name", name, otherReg), 0);
+    EXPECT_EQ(name, "Shop 8");
+    EXPECT_EQ(m_bc->WSHome(otherReg), 0);
+    EXPECT_EQ(m_bc->WSFieldValue("Name", name, otherReg), 0);
+    EXPECT_EQ(name, "Shop 6");
+    EXPECT_EQ(Told(other), Lines{"NotifyNewData"});
+    m_bc->UnRegNotifyObj(reg2);
+}
+
 TEST_F(NavTest, AFreedRegistrationIsUnknownUntilItsSlotIsTakenAgain) {
     Shops(4, 2);
     ASSERT_EQ(m_bc->Home(), 0);
