@@ -230,9 +230,12 @@ void COVBusComp::SaveBusCompStates() {
     const int rowsKnown = GetNumRows(rows);
     Report(*this, notify, "bNumRowsKnown", state.m_bNumRowsKnown, rowsKnown);
     Report(*this, notify, "numRows", state.m_nNumRows, rows);
-    // Single selection: the current record is the one selected.
-    Report(*this, notify, "bNumSelectedKnown", state.m_bNumSelectedKnown, 1);
-    Report(*this, notify, "numSelected", state.m_nNumSelected, static_cast<long>(HasCurrentRecord() ? 1 : 0));
+    long selected = 0;
+    const int selectedKnown = GetNumSelected(selected);
+    // Single selection is the current record: none without one.
+    if (!m_bMultiSelect && !HasCurrentRecord()) selected = 0;
+    Report(*this, notify, "bNumSelectedKnown", state.m_bNumSelectedKnown, selectedKnown);
+    Report(*this, notify, "numSelected", state.m_nNumSelected, selected);
     if (state.m_arrSelectedIds != m_arrSelectedIds) {
         state.m_arrSelectedIds.clear();
         NotifyNewSelIds();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -633,6 +634,47 @@ TEST_F(NavTest, SavedStatesAreReportedOnlyWhenTheyChange) {
     m_observer.Take();
     m_bc->SaveBusCompStates();
     EXPECT_EQ(m_observer.Take(), Lines{"NotifyStateChanged curRowNum 2"});
+}
+
+// The saved states report the selection's count and ids as they change: single selection
+// counts the current record, multi-select the ids, inverse mode the rows left over.
+TEST_F(NavTest, SavedStatesReportTheSelection) {
+    Shops(4, 5);  // all rows read: the count is known
+    ASSERT_EQ(m_bc->Home(), 0);
+    const auto reg = static_cast<uint16_t>(m_reg);
+    auto selectionReports = [&] {
+        m_observer.Take();
+        m_bc->SaveBusCompStates();
+        Lines out;
+        for (const std::string& line : m_observer.Take())
+            if (line.find("Selected") != std::string::npos || line.rfind("NotifyNewSelIds", 0) == 0) out.push_back(line);
+        return out;
+    };
+    struct Step { const char* what; std::function<uint16_t()> act; Lines reports; };
+    const Step steps[] = {
+        {"single selection: the current record", [] { return uint16_t{0}; },
+         {"NotifyStateChanged bNumSelectedKnown 1", "NotifyStateChanged numSelected 1"}},
+        {"a toggle selects a second row", [&] { return m_bc->SelectRow(reg, 1, 1, 0, 0); },
+         {"NotifyStateChanged numSelected 2", "NotifyNewSelIds 1-1 1-2"}},
+        {"and a third", [&] { return m_bc->SelectRow(reg, 3, 1, 0, 0); },
+         {"NotifyStateChanged numSelected 3", "NotifyNewSelIds 1-1 1-2 1-4"}},
+        {"select all", [&] { return m_bc->SelectAll(); }, {"NotifyStateChanged numSelected 4", "NotifyNewSelIds "}},
+        {"all but one", [&] { return m_bc->SelectRow(reg, 2, 1, 0, 0); },
+         {"NotifyStateChanged numSelected 3", "NotifyNewSelIds 1-3"}},
+        {"a plain click", [&] { return m_bc->SelectRow(reg, 0, 0, 0, 0); },
+         {"NotifyStateChanged numSelected 1", "NotifyNewSelIds "}},
+        {"no record: nothing selected", [&] {
+             const uint16_t status = m_bc->SetSearchSpec("[Name] = 'Nobody'");
+             return status ? status : m_bc->Execute(0, 0, 0);
+         },
+         {"NotifyStateChanged numSelected 0"}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        EXPECT_EQ(s.act(), 0) << storetest::FirstMessage(*m_bc);
+        EXPECT_EQ(selectionReports(), s.reports);
+        EXPECT_TRUE(selectionReports().empty()) << "reported again without a change";
+    }
 }
 
 TEST_F(NavTest, ASavedStateComesBackToItsRecord) {
