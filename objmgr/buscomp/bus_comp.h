@@ -26,6 +26,7 @@
 #include "datamgr/repository/ov_object.h"
 #include "datamgr/sql/record.h"
 #include "objmgr/buscomp/field_reads.h"
+#include "objmgr/buscomp/selected_ids.h"
 #include "objmgr/om_messages.h"
 
 class COVAssocList;
@@ -840,7 +841,7 @@ protected:
     COVSqlObj* m_pVisSqlObj = nullptr;
     COVSqlObj* m_pPositionSqlObj = nullptr;  // the positions' names, for primary-change records
     COVSqlObj* m_pPosSqlObj = nullptr;
-    CStringArray m_arrSelectedIds;
+    COVSelectedIds m_arrSelectedIds;
     std::unique_ptr<COVUndo> m_pUndo;
     // The master's source value a group was positioned for.
     std::string m_strMvgSourceValue;
@@ -873,6 +874,11 @@ private:
     COVUndo& UndoList();
     // Whether the record's row id is selected in multi-select mode (0 when it cannot be read).
     int IsRecordSelected(COVRecord* record);
+    // Marks every row from the selection anchor (the first row without one) to the target's,
+    // both included: selected, or in inverse mode no longer left out.
+    uint16_t MarkRange(COVRecord* target);
+    // SqlDeleteRecord, and the record's id leaves the selection.
+    uint16_t DeleteSelectedRecord(COVRecord* record);
     // The observer of the lowest registration in use, or null.
     COVBusCompNotify* FirstObserver() const;
     // Fills up to size rows after the last cached one (forward) or before the first one; false
