@@ -12,6 +12,8 @@
 
 namespace {
 constexpr uint16_t kFlagDataType = 8;  // boolean
+// Between the flag's part and the rest of a whole search.
+constexpr std::string_view kAndRest = " AND ";
 }
 
 COVAssocList::~COVAssocList() {
@@ -67,23 +69,39 @@ uint16_t COVAssocList::SqlFieldValue(COVRecord* record, std::string_view field, 
 
 // --- The flag filter -------------------------------------------------------------------------------------
 
+void COVAssocList::SetFlagFilter(std::string value) {
+    if (!value.empty() && value.front() == '"') SearchToFieldData(value);
+    m_bAssocFilterSet = value.empty() ? 0 : 1;
+    m_strAssocFilterValue = std::move(value);
+}
+
+bool COVAssocList::TakeFlagSearch(std::string& spec) {
+    const std::string head = SearchFieldRef(FlagFieldName()) + " = ";
+    if (spec.compare(0, head.size(), head) != 0 || spec.size() <= head.size() || spec[head.size()] != '"') return false;
+    const char* cursor = spec.c_str() + head.size();
+    std::string literal;
+    GetNextToken(literal, cursor);
+    const std::string_view rest(cursor);
+    if (literal.size() < 2 || literal.back() != '"') return false;
+    if (!rest.empty() && rest.substr(0, kAndRest.size()) != kAndRest) return false;
+    SetFlagFilter(literal);
+    spec = rest.empty() ? std::string() : std::string(rest.substr(kAndRest.size()));
+    return true;
+}
+
 uint16_t COVAssocList::SqlSetSearchSpec(const char* field, const char* spec, int option) {
     if (field && FlagFieldName() == field) {
-        std::string value = spec ? spec : "";
-        if (!value.empty() && value.front() == '"') SearchToFieldData(value);
-        m_bAssocFilterSet = value.empty() ? 0 : 1;
-        m_strAssocFilterValue = value;
+        SetFlagFilter(spec ? spec : "");
         return SetStatus(0, nullptr);
     }
     return COVBusComp::SqlSetSearchSpec(field, spec, option);
 }
 
 uint16_t COVAssocList::SqlSetSearchSpec(const char* spec) {
-    if (!spec || !*spec) {
-        m_bAssocFilterSet = 0;
-        m_strAssocFilterValue.clear();
-    }
-    return COVBusComp::SqlSetSearchSpec(spec);
+    // A whole search as the list gave it back: its flag's part sets the filter again.
+    std::string rest = spec ? spec : "";
+    if (!TakeFlagSearch(rest) && rest.empty()) SetFlagFilter("");
+    return COVBusComp::SqlSetSearchSpec(rest.c_str());
 }
 
 uint16_t COVAssocList::SqlGetSearchSpec(const char* field, std::string& spec, int option) {
@@ -100,7 +118,7 @@ uint16_t COVAssocList::SqlGetSearchSpec(std::string& spec) {
     std::string value = m_strAssocFilterValue;
     if (!FieldDataToSearch(value)) return Fail(OVMSG_QUERY_UNSEARCHABLE_VALUE);
     std::string filter = SearchFieldRef(FlagFieldName()) + " = " + value;
-    spec = spec.empty() ? filter : filter + " AND " + spec;
+    spec = spec.empty() ? filter : filter + std::string(kAndRest) + spec;
     return 0;
 }
 

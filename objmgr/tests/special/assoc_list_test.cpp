@@ -9,6 +9,7 @@
 #include "datamgr/sql/sql_obj.h"
 #include "datamgr/tests/store_test_util.h"
 #include "objmgr/special/assoc_list.h"
+#include "objmgr/buscomp/bc_state.h"
 #include "objmgr/buscomp/bus_comp.h"
 #include "objmgr/busobj/bus_obj.h"
 #include "objmgr/om_messages.h"
@@ -125,6 +126,51 @@ TEST_F(AssocListTest, AFlagSearchGoesInFrontOfTheListsOwnSearch) {
         EXPECT_EQ(list->GetSearchSpec(whole), 0);
         EXPECT_EQ(whole, c.whole);
         ASSERT_EQ(list->Execute(0, 0, 0), 0) << storetest::FirstMessage(*list);
+        EXPECT_EQ(Rows(list, "Name"), c.names);
+    }
+}
+
+// The whole search the list gives back, its flag's part in front, is taken again as it is: set
+// back directly, and by a saved state that queried with another search meanwhile.
+TEST_F(AssocListTest, AFlagSearchIsSetBackAsTheListGaveIt) {
+    COVBusComp* group = Group();
+    ASSERT_TRUE(group);
+    COVAssocList* list = nullptr;
+    ASSERT_EQ(group->GetAssocList(list, 1), 0) << storetest::FirstMessage(*group);
+    const std::string flag = list->FlagFieldName();
+    struct Case { const char* what; const char* flagValue; const char* search; bool bySavedState; Lines names; };
+    const Case cases[] = {
+        {"the flag alone", "Y", nullptr, false, {"Harbour Supplies", "Kettleby Mills"}},
+        {"the flag and a search", "Y", "[Location] = \"Leeds\"", false, {"Kettleby Mills"}},
+        {"the other flag", "N", nullptr, false, {"Blue Fern Studio"}},
+        {"by a saved state", "Y", nullptr, true, {"Harbour Supplies", "Kettleby Mills"}},
+        {"by a saved state, with a search", "Y", "[Location] = \"Leeds\"", true, {"Kettleby Mills"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(list->SetSearchSpec(""), 0);
+        ASSERT_EQ(list->SetSearchSpec(flag, c.flagValue, 0, 0), 0);
+        if (c.search) {
+            ASSERT_EQ(list->SetSearchSpec(c.search), 0) << storetest::FirstMessage(*list);
+        }
+        std::string whole;
+        ASSERT_EQ(list->GetSearchSpec(whole), 0);
+        ASSERT_EQ(list->Execute(0, 0, 0), 0) << storetest::FirstMessage(*list);
+        ASSERT_EQ(list->Home(), 0) << storetest::FirstMessage(*list);
+        if (c.bySavedState) {
+            COVBCState state;
+            EXPECT_EQ(state.SaveBCState(list, "[Location] = \"Utrecht\""), 0) << storetest::FirstMessage(state);
+            EXPECT_EQ(state.RestoreBCState(list), 0) << storetest::FirstMessage(state);
+        } else {
+            ASSERT_EQ(list->SetSearchSpec(""), 0);
+            EXPECT_EQ(list->SetSearchSpec(whole), 0) << storetest::FirstMessage(*list);
+            ASSERT_EQ(list->Execute(0, 0, 0), 0) << storetest::FirstMessage(*list);
+        }
+        std::string again;
+        EXPECT_EQ(list->GetSearchSpec(again), 0);
+        EXPECT_EQ(again, whole);
+        EXPECT_EQ(list->GetSearchSpec(flag, again, 0), 0);
+        EXPECT_EQ(again, c.flagValue);
         EXPECT_EQ(Rows(list, "Name"), c.names);
     }
 }
