@@ -413,6 +413,8 @@ public:
     // check, noMvgUpdate the upkeep of multi-value links. Observers re-display the field also
     // after a failure.
     uint16_t SetFieldValue(const char* field, const char* value, int noValidate, int noMvgUpdate);
+    // A value as SetFieldValue stores it: its trailing blanks (character 32) cut.
+    static void CutTrailingBlanks(std::string& value) { value.erase(value.find_last_not_of(' ') + 1); }
     uint16_t SetFieldValue(uint16_t fieldId, const char* value, int noValidate, int noMvgUpdate) {
         return SetFieldValue(GetLocalString(fieldId).c_str(), value, noValidate, noMvgUpdate);
     }
