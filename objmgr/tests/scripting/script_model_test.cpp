@@ -233,6 +233,42 @@ TEST_F(ScriptModelTest, ScriptsGetBusinessObjectsOfTheirOwn) {
     EXPECT_EQ(loaded, 1);
 }
 
+// A component's peer under a name of another script.
+class RenamedPeer : public COVELBusCompImpl {
+public:
+    RenamedPeer(COVBusComp* bc, std::string name) : COVELBusCompImpl(bc), m_name(std::move(name)) {}
+    int GetObjectName(std::string& name) override {
+        name = m_name;
+        return 1;
+    }
+
+private:
+    std::string m_name;
+};
+
+TEST_F(ScriptModelTest, NamesCompareWithoutCaseInEveryScript) {
+    ASSERT_TRUE(BasicPeer(""));
+    COVELApplicationImpl* app = m_model->GetELImpl();
+    COVBusObj* bo = BusObj("Account");
+    ASSERT_TRUE(bo);
+    COVBusComp* account = BusComp(bo, "Account");
+    ASSERT_TRUE(account);
+    auto* peer = new RenamedPeer(account, "\xc3\x84nderungen \xce\xa9");  // "Anderungen" with diaeresis, omega
+    struct Case { const char* name; bool found; };
+    const Case cases[] = {
+        {"\xc3\x84nderungen \xce\xa9", true},
+        {"\xc3\xa4NDERUNGEN \xcf\x89", true},
+        {"\xc3\xa4nderungen \xcf\x89", true},
+        {"Anderungen \xcf\x89", false},
+        {"\xc3\xa4nderungen", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(app->GetChildByName(ELIfaceBusComp, c.name, ELMechNone), c.found ? peer : nullptr);
+    }
+    bo->Release();
+}
+
 TEST_F(ScriptModelTest, NamesFindOnlyWhatAScriptTouched) {
     ASSERT_TRUE(BasicPeer(""));
     COVELApplicationImpl* app = m_model->GetELImpl();
