@@ -200,6 +200,77 @@ TEST_F(AssocListTest, OnlyTheAssociationListAssociatesAndItDoesNotAssociateItsel
     EXPECT_EQ(Rows(group, "Name"), (Lines{"Harbour Supplies", "Kettleby Mills"}));
 }
 
+// What an observer hears that waits on the notification switch (the reports and the work-set
+// calls to the first observer come whatever the switch says).
+Lines Heard(COVRecordingObserver& observer) {
+    static const char* const kAlways[] = {"NotifyStateChanged", "NotifyInsertWorkSet", "NotifyDeleteWorkSet",
+                                          "NotifyNewDataWS",    "NotifyNewRecordDataWS", "NotifyNewPrimary",
+                                          "NotifyNewSelIds",    "NotifyInfo"};
+    Lines out;
+    for (const std::string& line : observer.Take()) {
+        bool always = false;
+        for (const char* prefix : kAlways) always = always || line.rfind(prefix, 0) == 0;
+        if (!always) out.push_back(line);
+    }
+    return out;
+}
+
+// Associating a selection keeps the list and the group quiet while it works and tells each once
+// at the end, also when a row is refused (here by the database, at the write of its association).
+TEST_F(AssocListTest, AssociatingASelectionTellsTheListAndTheGroupOnceAtTheEnd) {
+    // By name: Blue Fern Studio (0-ACC3), Harbour Supplies (0-ACC1, held), Harbour Tiles
+    // (0-ACC4), Kettleby Mills (0-ACC2, held), Orchard Row (0-ACC5).
+    Sql("INSERT INTO OV_ACCOUNT (ROW_ID, NAME, LOCATION) VALUES ('0-ACC4', 'Harbour Tiles', 'Porto')");
+    Sql("INSERT INTO OV_ACCOUNT (ROW_ID, NAME, LOCATION) VALUES ('0-ACC5', 'Orchard Row', 'Ghent')");
+    struct Case { const char* what; bool refuseTiles; Lines held; };
+    const Case cases[] = {
+        {"all associated", false, {"0-ACC1", "0-ACC2", "0-ACC3", "0-ACC4", "0-ACC5"}},
+        {"one refused", true, {"0-ACC1", "0-ACC2", "0-ACC3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sql("DELETE FROM OV_CONTACT_ACCOUNT WHERE CONTACT_ID = '0-CON1' AND ACCOUNT_ID NOT IN ('0-ACC1', '0-ACC2')");
+        Sql("DROP TRIGGER IF EXISTS REFUSE_TILES");
+        if (c.refuseTiles)
+            Sql("CREATE TRIGGER REFUSE_TILES BEFORE INSERT ON OV_CONTACT_ACCOUNT WHEN NEW.ACCOUNT_ID = '0-ACC4' "
+                "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        if (m_bo) m_bo->Release();
+        m_bo = nullptr;
+        COVBusComp* group = Group();
+        ASSERT_TRUE(group);
+        COVAssocList* list = nullptr;
+        ASSERT_EQ(group->GetAssocList(list, 1), 0) << storetest::FirstMessage(*group);
+        const uint16_t reg = static_cast<uint16_t>(list->RegNotifyObj(&m_observer));
+        COVRecordingObserver master;
+        const int masterReg = group->RegNotifyObj(&master);
+        ASSERT_EQ(list->SetWorkSetSize(reg, 10, 1), 0);
+        ASSERT_EQ(list->Execute(0, 0, 0), 0) << storetest::FirstMessage(*list);
+        ASSERT_EQ(list->Home(), 0) << storetest::FirstMessage(*list);
+        ASSERT_EQ(list->SelectRow(reg, 2, 1, 0, 0), 0) << storetest::FirstMessage(*list);
+        ASSERT_EQ(list->SelectRow(reg, 4, 1, 0, 0), 0) << storetest::FirstMessage(*list);
+        m_observer.Take();
+        master.Take();
+        const uint16_t status = list->AssocSelection(0);
+        if (c.refuseTiles) {
+            EXPECT_NE(status, 0);
+        } else {
+            EXPECT_EQ(status, 0) << storetest::FirstMessage(*list);
+        }
+        EXPECT_EQ(Heard(m_observer), (Lines{"NotifySelModeChange 0", "NotifyNewData"}));
+        EXPECT_EQ(Heard(master), (Lines{"NotifyExecute", "NotifyNewData"}));
+        EXPECT_EQ(list->IsNotifyEnabled(), 1);
+        EXPECT_EQ(group->IsNotifyEnabled(), 1);
+        EXPECT_EQ(list->IsInMultiSelMode(), 0);
+        if (!c.refuseTiles) {
+            EXPECT_EQ(group->WriteRecord(), 0) << storetest::FirstMessage(*group);
+        }
+        group->UndoRecord(0);
+        EXPECT_EQ(Sql("SELECT ACCOUNT_ID FROM OV_CONTACT_ACCOUNT WHERE CONTACT_ID = '0-CON1' ORDER BY ACCOUNT_ID"), c.held);
+        list->UnRegNotifyObj(reg);
+        group->UnRegNotifyObj(masterReg);
+    }
+}
+
 TEST_F(AssocListTest, AssociatingEveryRowButOnePassesTheCursorSizeLimit) {
     // By name: Blue Fern Studio (0-ACC3), Harbour Supplies (0-ACC1), Harbour Tiles (0-ACC4),
     // Kettleby Mills (0-ACC2), Orchard Row (0-ACC5); the list keeps two rows at a time.
@@ -223,6 +294,7 @@ TEST_F(AssocListTest, AssociatingEveryRowButOnePassesTheCursorSizeLimit) {
     ASSERT_EQ(list->GetNumSelected(count), 0) << "the count is not known while rows are held back";
     EXPECT_EQ(list->AssocSelection(0), 0) << storetest::FirstMessage(*list);
     EXPECT_EQ(list->IsInMultiSelMode(), 0);
+    EXPECT_EQ(list->IsInverseSelection(), 0);
     EXPECT_EQ(list->IsForwardOnly(), 0);
     EXPECT_EQ(group->IsForwardOnly(), 0);
     Lines held = Rows(group, "Name");
