@@ -33,6 +33,14 @@ protected:
                                   static_cast<int>(script.size()));
         return peer;
     }
+    // The application's peer (Basic loaded) and the Account component of a new Account object;
+    // null when either is missing.
+    COVELApplicationImpl* AppWithAccount(COVBusObj*& bo, COVBusComp*& account) {
+        account = nullptr;
+        bo = BasicPeer("") ? BusObj("Account") : nullptr;
+        if (bo) account = BusComp(bo, "Account");
+        return account ? m_model->GetELImpl() : nullptr;
+    }
 };
 
 TEST_F(ScriptModelTest, WithEverySwitchOffNothingLoads) {
@@ -247,12 +255,10 @@ private:
 };
 
 TEST_F(ScriptModelTest, NamesCompareWithoutCaseInEveryScript) {
-    ASSERT_TRUE(BasicPeer(""));
-    COVELApplicationImpl* app = m_model->GetELImpl();
-    COVBusObj* bo = BusObj("Account");
-    ASSERT_TRUE(bo);
-    COVBusComp* account = BusComp(bo, "Account");
-    ASSERT_TRUE(account);
+    COVBusObj* bo = nullptr;
+    COVBusComp* account = nullptr;
+    COVELApplicationImpl* app = AppWithAccount(bo, account);
+    ASSERT_TRUE(app);
     auto* peer = new RenamedPeer(account, "\xc3\x84nderungen \xce\xa9");  // "Anderungen" with diaeresis, omega
     struct Case { const char* name; bool found; };
     const Case cases[] = {
@@ -270,12 +276,10 @@ TEST_F(ScriptModelTest, NamesCompareWithoutCaseInEveryScript) {
 }
 
 TEST_F(ScriptModelTest, NamesFindOnlyWhatAScriptTouched) {
-    ASSERT_TRUE(BasicPeer(""));
-    COVELApplicationImpl* app = m_model->GetELImpl();
-    COVBusObj* bo = BusObj("Account");
-    ASSERT_TRUE(bo);
-    COVBusComp* account = BusComp(bo, "Account");
-    ASSERT_TRUE(account);
+    COVBusObj* bo = nullptr;
+    COVBusComp* account = nullptr;
+    COVELApplicationImpl* app = AppWithAccount(bo, account);
+    ASSERT_TRUE(app);
     COVELIface* object = nullptr;
     EXPECT_EQ(app->LocateObject("BusComp Account", object), ELMSG_SPEC_NO_APP_CHILD);
     EXPECT_EQ(app->LocateObject("BusObject Account", object), ELMSG_SPEC_NO_APP_CHILD);

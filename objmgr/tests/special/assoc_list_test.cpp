@@ -43,6 +43,15 @@ protected:
         return group;
     }
 
+    // The list's search: none, then the flag's value and the list's own search (when given).
+    static void SetFlagSearch(COVAssocList* list, const char* flagValue, const char* search) {
+        ASSERT_EQ(list->SetSearchSpec(""), 0);
+        ASSERT_EQ(list->SetSearchSpec(list->FlagFieldName(), flagValue, 0, 0), 0);
+        if (search) {
+            ASSERT_EQ(list->SetSearchSpec(search), 0) << storetest::FirstMessage(*list);
+        }
+    }
+
     COVRecordingObserver m_observer;
     COVBusObj* m_bo = nullptr;
 };
@@ -117,11 +126,7 @@ TEST_F(AssocListTest, AFlagSearchGoesInFrontOfTheListsOwnSearch) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_EQ(list->SetSearchSpec(""), 0);
-        ASSERT_EQ(list->SetSearchSpec(flag, c.flagValue, 0, 0), 0);
-        if (c.search) {
-            ASSERT_EQ(list->SetSearchSpec(c.search), 0) << storetest::FirstMessage(*list);
-        }
+        ASSERT_NO_FATAL_FAILURE(SetFlagSearch(list, c.flagValue, c.search));
         std::string whole;
         EXPECT_EQ(list->GetSearchSpec(whole), 0);
         EXPECT_EQ(whole, c.whole);
@@ -148,11 +153,7 @@ TEST_F(AssocListTest, AFlagSearchIsSetBackAsTheListGaveIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_EQ(list->SetSearchSpec(""), 0);
-        ASSERT_EQ(list->SetSearchSpec(flag, c.flagValue, 0, 0), 0);
-        if (c.search) {
-            ASSERT_EQ(list->SetSearchSpec(c.search), 0) << storetest::FirstMessage(*list);
-        }
+        ASSERT_NO_FATAL_FAILURE(SetFlagSearch(list, c.flagValue, c.search));
         std::string whole;
         ASSERT_EQ(list->GetSearchSpec(whole), 0);
         ASSERT_EQ(list->Execute(0, 0, 0), 0) << storetest::FirstMessage(*list);
