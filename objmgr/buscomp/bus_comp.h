@@ -26,6 +26,7 @@
 #include "datamgr/repository/ov_object.h"
 #include "datamgr/sql/record.h"
 #include "objmgr/buscomp/field_reads.h"
+#include "objmgr/buscomp/selected_ids.h"
 #include "objmgr/om_messages.h"
 
 class COVAssocList;
@@ -357,6 +358,8 @@ public:
     // The rows the cache is filled to.
     uint16_t GetCacheSize() const { return m_nCacheSize; }
     int GetNumCachedRows() const { return static_cast<int>(m_arrRowCache.size()); }
+    // The end of the rows (a move past either end, an empty result) rather than a failure.
+    static bool IsEndOfRows(uint16_t status);
 
     // --- Selection -------------------------------------------------------------------------------------
     // Each setter reports its flag with NotifyStateChanged, changed or not.
@@ -410,6 +413,8 @@ public:
     // check, noMvgUpdate the upkeep of multi-value links. Observers re-display the field also
     // after a failure.
     uint16_t SetFieldValue(const char* field, const char* value, int noValidate, int noMvgUpdate);
+    // A value as SetFieldValue stores it: its trailing blanks (character 32) cut.
+    static void CutTrailingBlanks(std::string& value) { value.erase(value.find_last_not_of(' ') + 1); }
     uint16_t SetFieldValue(uint16_t fieldId, const char* value, int noValidate, int noMvgUpdate) {
         return SetFieldValue(GetLocalString(fieldId).c_str(), value, noValidate, noMvgUpdate);
     }
@@ -838,7 +843,7 @@ protected:
     COVSqlObj* m_pVisSqlObj = nullptr;
     COVSqlObj* m_pPositionSqlObj = nullptr;  // the positions' names, for primary-change records
     COVSqlObj* m_pPosSqlObj = nullptr;
-    CStringArray m_arrSelectedIds;
+    COVSelectedIds m_arrSelectedIds;
     std::unique_ptr<COVUndo> m_pUndo;
     // The master's source value a group was positioned for.
     std::string m_strMvgSourceValue;
@@ -871,10 +876,13 @@ private:
     COVUndo& UndoList();
     // Whether the record's row id is selected in multi-select mode (0 when it cannot be read).
     int IsRecordSelected(COVRecord* record);
+    // Marks every row from the selection anchor (the first row without one) to the target's,
+    // both included: selected, or in inverse mode no longer left out.
+    uint16_t MarkRange(COVRecord* target);
+    // SqlDeleteRecord, and the record's id leaves the selection.
+    uint16_t DeleteSelectedRecord(COVRecord* record);
     // The observer of the lowest registration in use, or null.
     COVBusCompNotify* FirstObserver() const;
-    // The end of the rows (a move past either end, an empty result) rather than a failure.
-    static bool IsEndOfRows(uint16_t status);
     // Fills up to size rows after the last cached one (forward) or before the first one; false
     // when a fetch failed with other than the end of the rows. added counts the rows put in.
     bool FillWorkSet(int size, bool forward, int& added, uint16_t& failure);

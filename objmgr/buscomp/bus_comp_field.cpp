@@ -238,7 +238,7 @@ uint16_t COVBusComp::SetFieldValue(const char* fieldName, const char* value, int
     std::string current;
     if (uint16_t status = FieldValue(name, current)) return status;
     std::string cut = value ? value : "";
-    cut.erase(cut.find_last_not_of(' ') + 1);
+    CutTrailingBlanks(cut);
     if (field->AreValuesEqual(current, cut)) {
         NotifyNewData(name.c_str());
         return SetStatus(0, nullptr);

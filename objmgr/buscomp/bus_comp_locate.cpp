@@ -107,12 +107,6 @@ uint16_t COVBCState::SaveBCState(COVBusComp* busComp, const char* newSearchSpec)
     return Done(0, busComp);
 }
 
-namespace {
-
-bool IsGone(uint16_t status) { return status == OVMSG_NO_PRIOR_ROW || status == OVMSG_NO_NEXT_ROW; }
-
-}  // namespace
-
 uint16_t COVBCState::RestoreBCState(COVBusComp* busComp) {
     if (!busComp) return 0;
     uint16_t status = 0;
@@ -140,7 +134,7 @@ uint16_t COVBCState::RestoreBCState(COVBusComp* busComp) {
                 uint16_t active = 0;
                 busComp->GetActiveRow(active);
                 busComp->ScrollWorkSet(active);
-            } else if (IsGone(s)) {
+            } else if (COVBusComp::IsEndOfRows(s)) {  // gone, also from a result empty now
                 m_strFirstRowId.clear();
                 if (uint16_t h = busComp->Home()) return h;
                 tell();
@@ -154,7 +148,7 @@ uint16_t COVBCState::RestoreBCState(COVBusComp* busComp) {
                 uint16_t active = 0;
                 busComp->GetActiveRow(active);
                 if (static_cast<int>(active) != m_nSavedRow) tell();
-            } else if (IsGone(s)) {
+            } else if (COVBusComp::IsEndOfRows(s)) {  // gone, also from a result empty now
                 m_strCurrentId.clear();
                 uint16_t p = m_strFirstRowId.empty() ? busComp->Home() : busComp->PositionById(m_strFirstRowId, 0);
                 if (p) return p;

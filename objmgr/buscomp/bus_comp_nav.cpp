@@ -133,6 +133,8 @@ uint16_t COVBusComp::StepRecord(bool forward) {
             return fail(status, true);
         }
         DeleteWorkSet(1, 1);
+        // The one row of every window is another record now.
+        NotifyNewData();
     } else if (forward && m_bForwardOnly) {
         EmptyWorkSet();
         m_nActiveRow = 0;
@@ -143,6 +145,9 @@ uint16_t COVBusComp::StepRecord(bool forward) {
             m_nActiveRow = -1;
             return status;
         }
+        // Every window holds that one row.
+        ForEachRegistration([](COVNotifyInfo& r, size_t) { r.m_nBeginRow = r.m_nCurRow = 0; });
+        NotifyNewData();
     } else {
         if (uint16_t status = ScrollWorkSet(forward ? 1 : -1)) return fail(status, false);
         NotifyScrollData(forward ? 1 : 0);

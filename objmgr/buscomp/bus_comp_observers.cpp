@@ -105,7 +105,10 @@ void COVBusComp::NotifyInsertWorkSet(uint16_t row, COVRecord* record) { OV_NOTIF
 void COVBusComp::NotifyInfo() { OV_NOTIFY_FIRST(NotifyInfo()); }
 void COVBusComp::NotifyNewDataWS(const char* field) { OV_NOTIFY_FIRST(NotifyNewDataWS(field)); }
 void COVBusComp::NotifyNewPrimary() { OV_NOTIFY_FIRST(NotifyNewPrimary()); }
-void COVBusComp::NotifyNewSelIds() { OV_NOTIFY_FIRST(NotifyNewSelIds(m_arrSelectedIds)); }
+void COVBusComp::NotifyNewSelIds() {
+    OV_NOTIFY_FIRST(NotifyNewSelIds(m_arrSelectedIds.List()));
+    m_arrSelectedIds.Reindex();
+}
 void COVBusComp::NotifyStateChanged(const char* name, int value) { OV_NOTIFY_FIRST(NotifyStateChanged(name, value)); }
 
 void COVBusComp::NotifyNewData() {
@@ -230,13 +233,16 @@ void COVBusComp::SaveBusCompStates() {
     const int rowsKnown = GetNumRows(rows);
     Report(*this, notify, "bNumRowsKnown", state.m_bNumRowsKnown, rowsKnown);
     Report(*this, notify, "numRows", state.m_nNumRows, rows);
-    // Single selection: the current record is the one selected.
-    Report(*this, notify, "bNumSelectedKnown", state.m_bNumSelectedKnown, 1);
-    Report(*this, notify, "numSelected", state.m_nNumSelected, static_cast<long>(HasCurrentRecord() ? 1 : 0));
-    if (state.m_arrSelectedIds != m_arrSelectedIds) {
+    long selected = 0;
+    const int selectedKnown = GetNumSelected(selected);
+    // Single selection is the current record: none without one.
+    if (!m_bMultiSelect && !HasCurrentRecord()) selected = 0;
+    Report(*this, notify, "bNumSelectedKnown", state.m_bNumSelectedKnown, selectedKnown);
+    Report(*this, notify, "numSelected", state.m_nNumSelected, selected);
+    if (state.m_arrSelectedIds != m_arrSelectedIds.List()) {
         state.m_arrSelectedIds.clear();
         NotifyNewSelIds();
-        state.m_arrSelectedIds = m_arrSelectedIds;
+        state.m_arrSelectedIds = m_arrSelectedIds.List();
     }
     Report(*this, notify, "viewMode", state.m_nViewMode, static_cast<uint16_t>(m_nViewMode));
 }

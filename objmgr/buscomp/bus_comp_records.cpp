@@ -242,7 +242,7 @@ uint16_t COVBusComp::DeleteRecord(int deferred) {
         m_nDeferDelShift = 0;
         m_bDeferDelCommitPending = m_bCommitPending;
         SetDelRecPending(record);
-    } else if (uint16_t status = wasNew ? SqlUndoRecord() : SqlDeleteRecord(record)) {
+    } else if (uint16_t status = wasNew ? SqlUndoRecord() : DeleteSelectedRecord(record)) {
         return status;
     }
     if (uint16_t status = DropVisibilityRow(newId)) return status;
@@ -328,6 +328,14 @@ uint16_t COVBusComp::UndoDelete() {
 
 // --- Writing -------------------------------------------------------------------------------------------
 
+uint16_t COVBusComp::DeleteSelectedRecord(COVRecord* record) {
+    std::string id;
+    if (SqlGetIdValue(record, id)) id.clear();
+    if (uint16_t status = SqlDeleteRecord(record)) return status;
+    m_arrSelectedIds.Remove(id);
+    return 0;
+}
+
 uint16_t COVBusComp::WriteDeferredDelete() {
     NotifyBeginLongOp();
     struct EndLongOp {
@@ -345,7 +353,7 @@ uint16_t COVBusComp::WriteDeferredDelete() {
     if (m_nRedoRecordAction == 2 && SqlGetIdValue(record, newId)) newId.clear();
     if (uint16_t status = SqlUndoRecord()) return status;
     if (m_nRedoRecordAction != 2)
-        if (uint16_t status = SqlDeleteRecord(record)) return status;
+        if (uint16_t status = DeleteSelectedRecord(record)) return status;
     if (uint16_t status = DropVisibilityRow(newId)) return status;
     if (uint16_t status = OnDeleteRecord()) return status;
     if (uint16_t status = EventDeleteRecord()) return status;

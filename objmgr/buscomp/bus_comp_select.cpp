@@ -1,30 +1,8 @@
 // The selection of a business component: single, or a list of row ids that are the selected rows
 // or, in inverse mode, the rows left out of a selection of every row.
-#include <algorithm>
-
 #include "datamgr/sql/record.h"
 #include "objmgr/buscomp/bus_comp.h"
 #include "objmgr/om_messages.h"
-
-namespace {
-
-bool Contains(const CStringArray& ids, const std::string& id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
-
-// Adds id when missing (add) or removes it when present; whether the list changed.
-bool Mark(CStringArray& ids, const std::string& id, bool add) {
-    auto it = std::find(ids.begin(), ids.end(), id);
-    if (add && it == ids.end()) {
-        ids.push_back(id);
-        return true;
-    }
-    if (!add && it != ids.end()) {
-        ids.erase(it);
-        return true;
-    }
-    return false;
-}
-
-}  // namespace
 
 void COVBusComp::SetMultiSelMode(int on) {
     m_bMultiSelect = on;
@@ -39,7 +17,7 @@ void COVBusComp::SetInverseSelection(int on) {
 void COVBusComp::GetSelectionState(int& multiSelect, int& inverse, CStringArray& ids) const {
     multiSelect = m_bMultiSelect;
     inverse = m_bInverseSelection;
-    ids = m_arrSelectedIds;
+    ids = m_arrSelectedIds.List();
 }
 
 void COVBusComp::SetSelectionState(int multiSelect, int inverse, const CStringArray& ids) {
@@ -73,37 +51,19 @@ uint16_t COVBusComp::SelectRow(uint16_t registration, uint16_t row, int toggle, 
             if (!m_bMultiSelect) {
                 std::string current;
                 if (uint16_t status = GetIdValue(current)) return status;
-                Mark(m_arrSelectedIds, current, true);
+                m_arrSelectedIds.Add(current);
             }
             std::string id;
             if (uint16_t status = SqlGetIdValue(target, id)) return status;
-            const bool added = !Contains(m_arrSelectedIds, id);
-            Mark(m_arrSelectedIds, id, added);
+            const bool added = m_arrSelectedIds.Add(id);
+            if (!added) m_arrSelectedIds.Remove(id);
             targetSelected = added != (m_bInverseSelection != 0);
             m_strSelectionAnchor = id;
             if (!m_bMultiSelect) SetMultiSelMode(1);
         } else {
             if (!m_bMultiSelect)
                 if (uint16_t status = GetIdValue(m_strSelectionAnchor)) return status;
-            long targetRow = 0;
-            if (uint16_t status = SqlGetRowNum(target, targetRow)) return status;
-            COVRecord walker;
-            if (!m_strSelectionAnchor.empty()) {
-                std::string anchor = m_strSelectionAnchor;
-                if (uint16_t status = SqlPositionById(anchor, &walker)) return status;
-            } else {
-                if (uint16_t status = SqlHome(&walker)) return status;
-                if (uint16_t status = SqlGetIdValue(&walker, m_strSelectionAnchor)) return status;
-            }
-            for (;;) {
-                long at = 0;
-                std::string id;
-                if (uint16_t status = SqlGetRowNum(&walker, at)) return status;
-                if (uint16_t status = SqlGetIdValue(&walker, id)) return status;
-                Mark(m_arrSelectedIds, id, !m_bInverseSelection);
-                if (at == targetRow) break;
-                if (uint16_t status = at < targetRow ? SqlNextRecord(&walker) : SqlPriorRecord(&walker)) return status;
-            }
+            if (uint16_t status = MarkRange(target)) return status;
             if (!m_bMultiSelect) SetMultiSelMode(1);
         }
     }
@@ -118,6 +78,36 @@ uint16_t COVBusComp::SelectRow(uint16_t registration, uint16_t row, int toggle, 
         NotifyNewSelection(targetSelected ? 1 : 0);
     }
     return SetStatus(0, nullptr);
+}
+
+uint16_t COVBusComp::MarkRange(COVRecord* target) {
+    COVRecord walker;
+    if (!m_strSelectionAnchor.empty()) {
+        std::string anchor = m_strSelectionAnchor;
+        if (uint16_t status = SqlPositionById(anchor, &walker)) return status;
+    } else {
+        if (uint16_t status = SqlHome(&walker)) return status;
+        if (uint16_t status = SqlGetIdValue(&walker, m_strSelectionAnchor)) return status;
+    }
+    // Read once the walk's start is placed: a move to it may have read the result anew in the
+    // other direction (after End), and both numbers must count from the same end.
+    long targetRow = 0;
+    if (uint16_t status = SqlGetRowNum(target, targetRow)) return status;
+    const bool add = !m_bInverseSelection;
+    uint16_t status = 0;
+    for (;;) {
+        long at = 0;
+        std::string id;
+        if ((status = SqlGetRowNum(&walker, at)) || (status = SqlGetIdValue(&walker, id))) break;
+        if (add)
+            m_arrSelectedIds.Add(id);
+        else
+            m_arrSelectedIds.RemoveLater(id);
+        if (at == targetRow) break;
+        if ((status = at < targetRow ? SqlNextRecord(&walker) : SqlPriorRecord(&walker))) break;
+    }
+    m_arrSelectedIds.Compact();
+    return status;
 }
 
 uint16_t COVBusComp::SelectAll() {
@@ -139,7 +129,7 @@ uint16_t COVBusComp::InvertSelection() {
     if (!m_bMultiSelect) {
         std::string id;
         if (uint16_t status = GetIdValue(id)) return status;
-        Mark(m_arrSelectedIds, id, true);
+        m_arrSelectedIds.Add(id);
         SetMultiSelMode(1);
     }
     SetInverseSelection(!m_bInverseSelection);
@@ -178,7 +168,7 @@ int COVBusComp::EnumAllSelections(int first, std::string& id) {
         for (;;) {
             std::string rowId;
             if (SqlGetIdValue(nullptr, rowId)) break;
-            if (!Contains(m_arrSelectedIds, rowId)) {
+            if (!m_arrSelectedIds.Contains(rowId)) {
                 m_strLastEnumSelection = id = rowId;
                 return 1;
             }
@@ -214,7 +204,7 @@ int COVBusComp::IsRecordSelected(COVRecord* record) {
     const uint16_t status = SqlGetIdValue(record, id);
     UnLockErrorMsg();
     if (status) return 0;
-    return Contains(m_arrSelectedIds, id) != (m_bInverseSelection != 0) ? 1 : 0;
+    return m_arrSelectedIds.Contains(id) != (m_bInverseSelection != 0) ? 1 : 0;
 }
 
 int COVBusComp::IsCurRecordSelected() {

@@ -252,6 +252,14 @@ uint16_t COVBusComp::SetWorkSetSize(uint16_t registration, uint16_t size, int ke
                 FillWorkSet(size, false, added, status);
                 m_nActiveRow += added;
                 changed = added != 0;
+                // The other windows keep their rows, now further down the cache.
+                for (size_t i = 0; added && i < m_arrNotifyInfo.size(); ++i) {
+                    COVNotifyInfo* other = m_arrNotifyInfo[i];
+                    if (!other || other == r) continue;
+                    other->m_nBeginRow = static_cast<uint16_t>(other->m_nBeginRow + added);
+                    other->m_nCurRow = static_cast<uint16_t>(other->m_nCurRow + added);
+                    if (m_bNotifyEnabled && other->m_pNotify) other->m_pNotify->NotifyNewData();
+                }
             }
         }
         if (resized) r->m_nWorkSetSize = m_nCacheSize = size;

@@ -71,7 +71,10 @@ uint16_t COVQueryList::ExecuteIfNeeded() { return IsExecuted() ? 0 : Execute(0, 
 
 uint16_t COVQueryList::PositionOnQuerySpec(const std::string& description) {
     if (uint16_t status = ExecuteIfNeeded()) return status;
-    if (uint16_t status = SetLocateSpec(kDescription, description)) return status;
+    // Searched as it is stored.
+    std::string stored = description;
+    CutTrailingBlanks(stored);
+    if (uint16_t status = SetLocateSpec(kDescription, stored)) return status;
     return Locate();
 }
 
@@ -85,12 +88,12 @@ uint16_t COVQueryList::AddQuerySpec(const std::string& description, const std::s
         status = SetFieldValue(OVSTR_QUERY_LIST_BUSOBJ_FIELD, busObjName.c_str(), 0, 0);
         if (!status) status = SetFieldValue(kDescription, description.c_str(), 0, 0);
         if (!status) status = SetFieldValue(kQuery, spec.c_str(), 0, 0);
+        if (!status) status = WriteRecord();
+        // A value refused or a write refused (one stored meanwhile): nothing stays pending.
         if (status) {
             LockErrorMsg();
             UndoRecord(0);
             UnLockErrorMsg();
-        } else {
-            status = WriteRecord();
         }
     }
     if (status) LockErrorMsg();

@@ -37,7 +37,7 @@ namespace {
 // The peer's name of a business object or component, compared without regard to case.
 bool NameIs(COVELIface* peer, const std::string& name) {
     std::string own;
-    return peer && peer->GetObjectName(own) && ov::EqualsNoCase(own, name);
+    return peer && peer->GetObjectName(own) && ov::EqualsFoldingCase(own, name);
 }
 
 COVELIface* LoadedBusCompNamed(COVBusObj* bo, const std::string& name) {

@@ -6,12 +6,15 @@
 #include "datamgr/sql/query.h"
 #include "datamgr/sql/sql_field.h"
 #include "datamgr/sql/sql_obj.h"
+#include "objmgr/buscomp/bc_guards.h"
 #include "objmgr/buscomp/field.h"
 #include "objmgr/om_messages.h"
 #include "objmgr/buscomp/undo.h"
 
 namespace {
 constexpr uint16_t kFlagDataType = 8;  // boolean
+// Between the flag's part and the rest of a whole search.
+constexpr std::string_view kAndRest = " AND ";
 }
 
 COVAssocList::~COVAssocList() {
@@ -67,23 +70,39 @@ uint16_t COVAssocList::SqlFieldValue(COVRecord* record, std::string_view field, 
 
 // --- The flag filter -------------------------------------------------------------------------------------
 
+void COVAssocList::SetFlagFilter(std::string value) {
+    if (!value.empty() && value.front() == '"') SearchToFieldData(value);
+    m_bAssocFilterSet = value.empty() ? 0 : 1;
+    m_strAssocFilterValue = std::move(value);
+}
+
+bool COVAssocList::TakeFlagSearch(std::string& spec) {
+    const std::string head = SearchFieldRef(FlagFieldName()) + " = ";
+    if (spec.compare(0, head.size(), head) != 0 || spec.size() <= head.size() || spec[head.size()] != '"') return false;
+    const char* cursor = spec.c_str() + head.size();
+    std::string literal;
+    GetNextToken(literal, cursor);
+    const std::string_view rest(cursor);
+    if (literal.size() < 2 || literal.back() != '"') return false;
+    if (!rest.empty() && rest.substr(0, kAndRest.size()) != kAndRest) return false;
+    SetFlagFilter(literal);
+    spec = rest.empty() ? std::string() : std::string(rest.substr(kAndRest.size()));
+    return true;
+}
+
 uint16_t COVAssocList::SqlSetSearchSpec(const char* field, const char* spec, int option) {
     if (field && FlagFieldName() == field) {
-        std::string value = spec ? spec : "";
-        if (!value.empty() && value.front() == '"') SearchToFieldData(value);
-        m_bAssocFilterSet = value.empty() ? 0 : 1;
-        m_strAssocFilterValue = value;
+        SetFlagFilter(spec ? spec : "");
         return SetStatus(0, nullptr);
     }
     return COVBusComp::SqlSetSearchSpec(field, spec, option);
 }
 
 uint16_t COVAssocList::SqlSetSearchSpec(const char* spec) {
-    if (!spec || !*spec) {
-        m_bAssocFilterSet = 0;
-        m_strAssocFilterValue.clear();
-    }
-    return COVBusComp::SqlSetSearchSpec(spec);
+    // A whole search as the list gave it back: its flag's part sets the filter again.
+    std::string rest = spec ? spec : "";
+    if (!TakeFlagSearch(rest) && rest.empty()) SetFlagFilter("");
+    return COVBusComp::SqlSetSearchSpec(rest.c_str());
 }
 
 uint16_t COVAssocList::SqlGetSearchSpec(const char* field, std::string& spec, int option) {
@@ -100,7 +119,7 @@ uint16_t COVAssocList::SqlGetSearchSpec(std::string& spec) {
     std::string value = m_strAssocFilterValue;
     if (!FieldDataToSearch(value)) return Fail(OVMSG_QUERY_UNSEARCHABLE_VALUE);
     std::string filter = SearchFieldRef(FlagFieldName()) + " = " + value;
-    spec = spec.empty() ? filter : filter + " AND " + spec;
+    spec = spec.empty() ? filter : filter + std::string(kAndRest) + spec;
     return 0;
 }
 
@@ -150,41 +169,47 @@ uint16_t COVAssocList::AssocSelection(int before) {
     }
     // One action around the associations, in the master's list.
     COVUndoRecording undo(*this, [&] { return new COVUndoAction(GetLocalString(OVSTR_UNDO_ASSOCIATE), m_pAssocMaster, ""); });
-    // Rows held back by the cursor size limit leave the count unknown: query again without the
-    // limit, keeping the selection, so that every selected row is reached.
-    long count = 0;
-    if (!GetNumSelected(count) && HasDiscardedResults()) {
-        int multiSelect = 0, inverse = 0;
-        CStringArray kept;
-        GetSelectionState(multiSelect, inverse, kept);
-        if (uint16_t status = Execute(0, 0, 1)) {
-            SetSelectionState(0, 0, {});
-            NotifySelModeChange(0);
-            return status;
+    if (uint16_t status = WriteRecord()) return status;
+    // The list and the master stay quiet while the rows are associated; each is told once after.
+    const int listWasOn = IsNotifyEnabled();
+    const int masterWasOn = m_pAssocMaster->IsNotifyEnabled();
+    if (listWasOn) DisableNotify();
+    if (masterWasOn) m_pAssocMaster->DisableNotify();
+    const uint16_t status = [&]() -> uint16_t {
+        // Rows held back by the cursor size limit leave the count unknown: query again without
+        // the limit, keeping the selection, so that every selected row is reached.
+        long count = 0;
+        if (!GetNumSelected(count) && HasDiscardedResults()) {
+            int multiSelect = 0, inverse = 0;
+            CStringArray kept;
+            GetSelectionState(multiSelect, inverse, kept);
+            if (uint16_t failed = Execute(0, 0, 1)) return failed;
+            SetSelectionState(multiSelect, inverse, kept);
         }
-        SetSelectionState(multiSelect, inverse, kept);
-    }
-    // Each selected record in turn; one associated already is passed over.
-    CStringArray ids;
-    std::string selected;
-    for (int first = 1; EnumAllSelections(first, selected); first = 0) ids.push_back(selected);
-    uint16_t status = 0;
-    for (const std::string& id : ids) {
-        if ((status = PositionById(id, 0))) break;
-        status = AssocCurrentRow(0);
-        if (status == OVMSG_ALREADY_ASSOCIATED) {
-            ClearErrorMsg();
-            status = 0;
+        // Each selected record in turn; one associated already is passed over.
+        CStringArray ids;
+        std::string selected;
+        for (int first = 1; EnumAllSelections(first, selected); first = 0) ids.push_back(selected);
+        for (const std::string& id : ids) {
+            if (uint16_t failed = PositionById(id, 0)) return failed;
+            uint16_t associated = AssocCurrentRow(0);
+            if (associated == OVMSG_ALREADY_ASSOCIATED) {
+                ClearErrorMsg();
+                associated = 0;
+            }
+            if (associated) return associated;
         }
-        if (status) break;
-    }
-    m_bMultiSelect = 0;
-    m_arrSelectedIds.clear();
+        return 0;
+    }();
+    omguard::ErrorLock lock(*this, status != 0);
+    if (listWasOn) EnableNotify();
+    SetSelectionState(0, 0, {});
     NotifySelModeChange(0);
     NotifyNewData();
-    if (!status) {
-        m_pAssocMaster->Home();
-        undo.Commit();
-    }
+    m_pAssocMaster->Home();
+    if (masterWasOn) m_pAssocMaster->EnableNotify();
+    m_pAssocMaster->NotifyExecute();
+    m_pAssocMaster->NotifyNewData();
+    if (!status) undo.Commit();
     return status;
 }

@@ -41,6 +41,11 @@ private:
     ~COVAssocList() override;
     // The flag value of record: whether the master holds a row of its id.
     uint16_t FlagValue(COVRecord* record, std::string& value);
+    // The filter from a search of the flag field (a literal or plain text); empty: none.
+    void SetFlagFilter(std::string value);
+    // Takes the flag's part from the front of a whole search, as SqlGetSearchSpec writes it,
+    // into the filter; spec keeps the rest. False, nothing changed, when it has none.
+    bool TakeFlagSearch(std::string& spec);
     // Moves on in one direction (base moves) until a row whose flag is the filter value.
     uint16_t SkipUnmatched(COVRecord* record, uint16_t status, bool forward);
 

@@ -44,18 +44,59 @@ bool IsValidUtf8(std::string_view text) {
     return true;
 }
 
+namespace {
+
+// The code point of the n-byte sequence (n > 1) at text[pos]: the lead byte keeps 7 - n bits,
+// each following byte 6.
+char32_t CodePointAt(std::string_view text, size_t pos, size_t n) {
+    char32_t c = static_cast<unsigned char>(text[pos]) & (0x7Fu >> n);
+    for (size_t i = 1; i < n; ++i) c = (c << 6) | (static_cast<unsigned char>(text[pos + i]) & 0x3Fu);
+    return c;
+}
+
+// Made once and kept for the process: the classes do not depend on the user's locale.
+locale_t Utf8Classes() {
+    static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    return utf8;
+}
+
+}  // namespace
+
 bool IsLetterOrDigitAt(std::string_view text, size_t pos) {
     if (pos >= text.size()) return false;
     const auto first = static_cast<unsigned char>(text[pos]);
     if (first < 0x80) return IsAsciiAlpha(text[pos]) || IsAsciiDigit(text[pos]);
     const size_t n = CharLength(text, pos);
     if (n == 1) return false;
-    // The lead byte keeps 7 - n bits, each following byte 6.
-    char32_t c = first & (0x7Fu >> n);
-    for (size_t i = 1; i < n; ++i) c = (c << 6) | (static_cast<unsigned char>(text[pos + i]) & 0x3Fu);
-    // Made once and kept for the process: the classes do not depend on the user's locale.
-    static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
-    return utf8 && iswalnum_l(static_cast<wint_t>(c), utf8) != 0;
+    const locale_t utf8 = Utf8Classes();
+    return utf8 && iswalnum_l(static_cast<wint_t>(CodePointAt(text, pos, n)), utf8) != 0;
+}
+
+bool EqualsFoldingCase(std::string_view a, std::string_view b) {
+    const locale_t utf8 = Utf8Classes();
+    // Upper then lower case, so that letters with two lower forms (final sigma) meet.
+    auto fold = [&](char32_t c) {
+        if (!utf8) return c;
+        return static_cast<char32_t>(towlower_l(towupper_l(static_cast<wint_t>(c), utf8), utf8));
+    };
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        const size_t n = CharLength(a, i), m = CharLength(b, j);
+        const bool strayA = n == 1 && static_cast<unsigned char>(a[i]) >= 0x80;
+        const bool strayB = m == 1 && static_cast<unsigned char>(b[j]) >= 0x80;
+        if (strayA || strayB) {
+            if (!(strayA && strayB && a[i] == b[j])) return false;
+        } else if (n == 1 && m == 1) {
+            if (ToLowerAscii(a[i]) != ToLowerAscii(b[j])) return false;
+        } else {
+            const char32_t x = n == 1 ? static_cast<char32_t>(a[i]) : CodePointAt(a, i, n);
+            const char32_t y = m == 1 ? static_cast<char32_t>(b[j]) : CodePointAt(b, j, m);
+            if (fold(x) != fold(y)) return false;
+        }
+        i += n;
+        j += m;
+    }
+    return i == a.size() && j == b.size();
 }
 
 char ToUpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }

@@ -1,5 +1,5 @@
 // Text helpers. Texts are UTF-8 bytes in std::string; "character stepping" steps whole code
-// points; case-insensitive comparison folds ASCII letters only.
+// points; case-insensitive comparison folds ASCII letters only, EqualsFoldingCase every script's.
 #pragma once
 #include <cstdarg>
 #include <cstddef>
@@ -37,6 +37,10 @@ int CompareNoCase(std::string_view a, std::string_view b);
 bool EqualsNoCase(std::string_view a, std::string_view b);
 bool StartsWithNoCase(std::string_view text, std::string_view prefix);
 size_t FindNoCase(std::string_view text, std::string_view what, size_t from = 0);
+
+// Equal with the letters of every script folded (by the C library's UTF-8 classes, one code
+// point for one); stray bytes compare as they are.
+bool EqualsFoldingCase(std::string_view a, std::string_view b);
 
 // Hash and equality for case-insensitive maps.
 struct NoCaseHash {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,48 @@ TEST_F(NavTest, MovesTellTheObserversInThisOrder) {
         EXPECT_EQ(Current(), s.current);
         EXPECT_EQ(Told(m_observer), s.told);
     }
+}
+
+// A cache of one row takes the next or the previous record in place of the current one: every
+// observer is told that its window shows another row.
+TEST_F(NavTest, MovesThroughOneCachedRowTellEveryObserver) {
+    Shops(3, 1);
+    ASSERT_EQ(m_bc->Home(), 0) << storetest::FirstMessage(*m_bc);
+    COVRecordingObserver second;
+    const int reg2 = m_bc->RegNotifyObj(&second);
+    m_observer.Take();
+    struct Step { const char* what; bool forward; uint16_t status; const char* current; };
+    const Step steps[] = {
+        {"next", true, 0, "Shop 2"},
+        {"next", true, 0, "Shop 3"},
+        {"prior", false, 0, "Shop 2"},
+        {"next", true, 0, "Shop 3"},
+        {"next past the end", true, OVMSG_NO_NEXT_ROW, "Shop 3"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        EXPECT_EQ(s.forward ? m_bc->NextRecord() : m_bc->PriorRecord(), s.status) << storetest::FirstMessage(*m_bc);
+        EXPECT_EQ(Current(), s.current);
+        EXPECT_EQ(Told(m_observer), Lines{"NotifyNewData"});
+        EXPECT_EQ(Told(second), Lines{"NotifyNewData"});
+    }
+    // Forward only, a cache of several rows gives way to the next row alone: told alike.
+    ASSERT_EQ(m_bc->Execute(1, 0, 0), 0) << storetest::FirstMessage(*m_bc);
+    ASSERT_EQ(m_bc->IsForwardOnly(), 1);
+    ASSERT_EQ(m_bc->Home(), 0) << storetest::FirstMessage(*m_bc);
+    ASSERT_EQ(m_bc->SetWorkSetSize(static_cast<uint16_t>(m_reg), 2, 1), 0) << storetest::FirstMessage(*m_bc);
+    ASSERT_EQ(m_bc->GetNumCachedRows(), 2);
+    ASSERT_EQ(m_bc->NextRecord(), 0);
+    m_observer.Take();
+    second.Take();
+    EXPECT_EQ(m_bc->NextRecord(), 0) << storetest::FirstMessage(*m_bc);
+    EXPECT_EQ(Current(), "Shop 3");
+    EXPECT_EQ(m_bc->GetNumCachedRows(), 1);
+    EXPECT_EQ(Begin(m_reg), 0);
+    EXPECT_EQ(Begin(reg2), 0);
+    EXPECT_EQ(Told(m_observer), Lines{"NotifyNewData"});
+    EXPECT_EQ(Told(second), Lines{"NotifyNewData"});
+    m_bc->UnRegNotifyObj(reg2);
 }
 
 TEST_F(NavTest, SetActiveRowMovesEachWindowToTheRow) {
@@ -300,6 +343,38 @@ TEST_F(NavTest, WindowsFollowTheCache) {
         m_bc->Release();
         m_bc = nullptr;
     }
+}
+
+// A window grown at the end of the result fills the cache backwards: the rows move to later
+// cache rows, and every other window moves with them, keeps its rows and cursor and is told.
+TEST_F(NavTest, AWindowGrownBackwardsKeepsTheOtherWindowsOnTheirRows) {
+    Shops(8, 3);
+    ASSERT_EQ(m_bc->End(), 0) << storetest::FirstMessage(*m_bc);
+    COVRecordingObserver other;
+    const int reg2 = m_bc->RegNotifyObj(&other);
+    const auto otherReg = static_cast<uint16_t>(reg2);
+    uint16_t row = 0;
+    ASSERT_EQ(m_bc->GetActiveRow(otherReg, row), 0);
+    ASSERT_EQ(row, 2);
+    m_observer.Take();
+    other.Take();
+    EXPECT_EQ(m_bc->SetWorkSetSize(static_cast<uint16_t>(m_reg), 6, 1), 0) << storetest::FirstMessage(*m_bc);
+    EXPECT_EQ(m_bc->GetNumCachedRows(), 6);
+    EXPECT_EQ(Active(), 5);
+    EXPECT_EQ(Current(), "Shop 8");
+    EXPECT_EQ(Begin(reg2), 3);
+    EXPECT_EQ(m_bc->GetActiveRow(otherReg, row), 0);
+    EXPECT_EQ(row, 2);
+    EXPECT_EQ(m_bc->WSGetCurrRow(otherReg, row), 0);
+    EXPECT_EQ(row, 5);
+    std::string name;
+    EXPECT_EQ(m_bc->WSFieldValue("Name", name, otherReg), 0);
+    EXPECT_EQ(name, "Shop 8");
+    EXPECT_EQ(m_bc->WSHome(otherReg), 0);
+    EXPECT_EQ(m_bc->WSFieldValue("Name", name, otherReg), 0);
+    EXPECT_EQ(name, "Shop 6");
+    EXPECT_EQ(Told(other), Lines{"NotifyNewData"});
+    m_bc->UnRegNotifyObj(reg2);
 }
 
 TEST_F(NavTest, AFreedRegistrationIsUnknownUntilItsSlotIsTakenAgain) {
@@ -561,13 +636,56 @@ TEST_F(NavTest, SavedStatesAreReportedOnlyWhenTheyChange) {
     EXPECT_EQ(m_observer.Take(), Lines{"NotifyStateChanged curRowNum 2"});
 }
 
+// The saved states report the selection's count and ids as they change: single selection
+// counts the current record, multi-select the ids, inverse mode the rows left over.
+TEST_F(NavTest, SavedStatesReportTheSelection) {
+    Shops(4, 5);  // all rows read: the count is known
+    ASSERT_EQ(m_bc->Home(), 0);
+    const auto reg = static_cast<uint16_t>(m_reg);
+    auto selectionReports = [&] {
+        m_observer.Take();
+        m_bc->SaveBusCompStates();
+        Lines out;
+        for (const std::string& line : m_observer.Take())
+            if (line.find("Selected") != std::string::npos || line.rfind("NotifyNewSelIds", 0) == 0) out.push_back(line);
+        return out;
+    };
+    struct Step { const char* what; std::function<uint16_t()> act; Lines reports; };
+    const Step steps[] = {
+        {"single selection: the current record", [] { return uint16_t{0}; },
+         {"NotifyStateChanged bNumSelectedKnown 1", "NotifyStateChanged numSelected 1"}},
+        {"a toggle selects a second row", [&] { return m_bc->SelectRow(reg, 1, 1, 0, 0); },
+         {"NotifyStateChanged numSelected 2", "NotifyNewSelIds 1-1 1-2"}},
+        {"and a third", [&] { return m_bc->SelectRow(reg, 3, 1, 0, 0); },
+         {"NotifyStateChanged numSelected 3", "NotifyNewSelIds 1-1 1-2 1-4"}},
+        {"select all", [&] { return m_bc->SelectAll(); }, {"NotifyStateChanged numSelected 4", "NotifyNewSelIds "}},
+        {"all but one", [&] { return m_bc->SelectRow(reg, 2, 1, 0, 0); },
+         {"NotifyStateChanged numSelected 3", "NotifyNewSelIds 1-3"}},
+        {"a plain click", [&] { return m_bc->SelectRow(reg, 0, 0, 0, 0); },
+         {"NotifyStateChanged numSelected 1", "NotifyNewSelIds "}},
+        {"no record: nothing selected", [&] {
+             const uint16_t status = m_bc->SetSearchSpec("[Name] = 'Nobody'");
+             return status ? status : m_bc->Execute(0, 0, 0);
+         },
+         {"NotifyStateChanged numSelected 0"}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        EXPECT_EQ(s.act(), 0) << storetest::FirstMessage(*m_bc);
+        EXPECT_EQ(selectionReports(), s.reports);
+        EXPECT_TRUE(selectionReports().empty()) << "reported again without a change";
+    }
+}
+
 TEST_F(NavTest, ASavedStateComesBackToItsRecord) {
     // Saved on Shop 5 with Shop 3 first in the cache; meanwhile the query answers other rows.
-    struct Case { const char* what; std::vector<int> after; const char* current; };
+    // The observers, silent since the save, are told to read again unless all is as it was.
+    struct Case { const char* what; std::vector<int> after; const char* current; bool told; };
     const Case cases[] = {
-        {"back on the saved record", {1, 2, 3, 4, 5, 6, 7, 8}, "Shop 5"},
-        {"the record gone: the saved first row", {1, 2, 3, 4, 6, 7, 8}, "Shop 3"},
-        {"both gone: the first row", {1, 2, 4, 6, 7, 8}, "Shop 1"},
+        {"back on the saved record", {1, 2, 3, 4, 5, 6, 7, 8}, "Shop 5", false},
+        {"the record gone: the saved first row", {1, 2, 3, 4, 6, 7, 8}, "Shop 3", true},
+        {"both gone: the first row", {1, 2, 4, 6, 7, 8}, "Shop 1", true},
+        {"no rows at all now", {}, "-", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -582,9 +700,11 @@ TEST_F(NavTest, ASavedStateComesBackToItsRecord) {
         m_observer.Take();
         m_conn->Reset();
         m_conn->AddRows(m_sql, Rows(c.after));
-        ASSERT_EQ(state.RestoreBCState(m_bc), 0) << storetest::FirstMessage(state);
+        EXPECT_EQ(state.RestoreBCState(m_bc), 0) << storetest::FirstMessage(state);
         EXPECT_EQ(m_bc->IsNotifyEnabled(), 1);
         EXPECT_EQ(Current(), c.current);
+        const Lines told = Told(m_observer);
+        EXPECT_EQ(std::count(told.begin(), told.end(), "NotifyNewData") > 0, c.told);
         std::string spec;
         m_bc->GetSearchSpec(spec);
         EXPECT_EQ(spec, "");

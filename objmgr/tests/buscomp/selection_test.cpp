@@ -3,7 +3,9 @@
 // EnumAllSelections and GetNumSelected give them back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -284,5 +286,97 @@ TEST_F(SelectionTest, SelectingNeedsAQueryACurrentRecordAndARegistration) {
         long count = 0;
         EXPECT_EQ(bc->GetNumSelected(count), 1);
         EXPECT_EQ(count, 1);
+    }
+}
+
+// An extension over 10 000 rows marks each row once: from an empty anchor (after a query and
+// select all) the walk starts at the first row, also when End filled the cache from the end;
+// from an anchor by id it walks back to the first row.
+TEST_F(SelectionTest, AnExtensionOverTenThousandRowsSelectsEachRowOnce) {
+    constexpr long kRows = 10000;
+    Sql(GenerateAccounts(static_cast<int>(kRows) - 3));
+    m_generated = true;
+    struct Case { const char* what; std::function<uint16_t(COVBusComp*, uint16_t)> select; };
+    const Case cases[] = {
+        {"from an empty anchor after End",
+         [](COVBusComp* bc, uint16_t reg) {
+             uint16_t status = bc->SelectAll();
+             if (!status) status = bc->End();
+             return status ? status : bc->SelectRow(reg, 9, 0, 1, 0);
+         }},
+        {"from the last row back to the first",
+         [](COVBusComp* bc, uint16_t reg) {
+             uint16_t status = bc->End();
+             if (!status) status = bc->SelectRow(reg, 9, 1, 0, 0);  // the current row: the anchor
+             if (!status) status = bc->Home();
+             return status ? status : bc->SelectRow(reg, 0, 0, 1, 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        COVBusComp* bc = Accounts(0);
+        ASSERT_TRUE(bc);
+        EXPECT_EQ(c.select(bc, m_reg), 0) << storetest::FirstMessage(*bc);
+        EXPECT_EQ(bc->IsInMultiSelMode(), 1);
+        EXPECT_EQ(bc->IsInverseSelection(), 0);
+        long count = 0;
+        EXPECT_EQ(bc->GetNumSelected(count), 1);
+        EXPECT_EQ(count, kRows);
+        std::set<std::string> enumerated;
+        std::string id;
+        long ids = 0;
+        for (int first = 1; bc->EnumAllSelections(first, id); first = 0, ++ids) enumerated.insert(id);
+        EXPECT_EQ(ids, kRows);
+        EXPECT_EQ(static_cast<long>(enumerated.size()), kRows);
+        EXPECT_EQ(enumerated.count("Z-00001"), 1u);
+        EXPECT_EQ(enumerated.count("0-ACC3"), 1u);  // Blue Fern Studio, the first row
+        bc->UnRegNotifyObj(m_reg);
+    }
+}
+
+// A deleted record leaves the selection: the count and the enumeration agree on what is left,
+// and a merge of the selection finds each record it names.
+TEST_F(SelectionTest, ADeletedRecordLeavesTheSelection) {
+    // Rows 3 to 9 are the generated accounts Z-00001 to Z-00007.
+    // A deferred delete is carried out by the next write.
+    struct Case { const char* what; const char* steps; int deleted; int deferred; long count; const char* left; };
+    const Case cases[] = {
+        {"a selected record", "c3 t4 t5", 4, 0, 2, "Z-00001,Z-00004,Z-00005,Z-00006,Z-00007"},
+        {"a selected record, deferred", "c3 t4 t5", 4, 1, 2, "Z-00001,Z-00004,Z-00005,Z-00006,Z-00007"},
+        {"the one left out of select all", "c3 all t4", 4, 0, 9, ""},
+        {"the one left out of select all, deferred", "c3 all t4", 4, 1, 9, ""},
+        {"a selected record under select all", "c3 all t4", 5, 0, 8, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sql("DELETE FROM OV_ACCOUNT WHERE ROW_ID LIKE 'Z-%'");
+        Sql(GenerateAccounts(7));
+        COVBusComp* bc = Accounts(0);
+        ASSERT_TRUE(bc);
+        RunSteps(bc, m_reg, c.steps);
+        ASSERT_EQ(bc->SetActiveRow(m_reg, static_cast<uint16_t>(c.deleted)), 0) << storetest::FirstMessage(*bc);
+        std::string deletedId;
+        ASSERT_EQ(bc->GetIdValue(deletedId), 0);
+        ASSERT_EQ(bc->DeleteRecord(c.deferred), 0) << storetest::FirstMessage(*bc);
+        ASSERT_EQ(bc->WriteRecord(), 0) << storetest::FirstMessage(*bc);
+        ASSERT_EQ(Sql("SELECT COUNT(*) FROM OV_ACCOUNT WHERE ROW_ID = '" + deletedId + "'"), Lines{"0"});
+        long count = 0;
+        EXPECT_EQ(bc->GetNumSelected(count), 1);
+        EXPECT_EQ(count, c.count);
+        CStringArray enumerated;
+        std::string id;
+        for (int first = 1; bc->EnumAllSelections(first, id); first = 0) enumerated.push_back(id);
+        EXPECT_EQ(static_cast<long>(enumerated.size()), c.count);
+        EXPECT_EQ(std::count(enumerated.begin(), enumerated.end(), deletedId), 0);
+        if (*c.left) {
+            // The first selected record survives and takes the others in.
+            ASSERT_EQ(bc->PositionById(enumerated.front(), 0), 0);
+            EXPECT_EQ(bc->MergeRecords(), 0) << storetest::FirstMessage(*bc);
+            std::string left;
+            for (const std::string& row : Sql("SELECT ROW_ID FROM OV_ACCOUNT WHERE ROW_ID LIKE 'Z-%' ORDER BY ROW_ID"))
+                left += (left.empty() ? "" : ",") + row;
+            EXPECT_EQ(left, c.left);
+        }
+        bc->UnRegNotifyObj(m_reg);
     }
 }

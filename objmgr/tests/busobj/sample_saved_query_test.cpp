@@ -78,3 +78,45 @@ TEST_F(SampleSavedQueryTest, AnAddedQueryIsStoredOnceAndAppliedByAnotherBusiness
 }
 
 }  // namespace
+
+namespace {
+
+// A description is stored without its trailing blanks, as every value is, and found so: with or
+// without them it names the same saved query; leading blanks make another one.
+TEST_F(SampleSavedQueryTest, ADescriptionIsFoundAgainWithOrWithoutItsTrailingBlanks) {
+    COVBusObj* bo = BusObj();
+    ASSERT_TRUE(bo);
+    COVBusComp* list = nullptr;
+    ASSERT_EQ(bo->GetQueryList(list), 0) << storetest::FirstMessage(*bo);
+    ASSERT_TRUE(list);
+    auto invoke = [&](const char* method, CStringArray args, std::string& result) {
+        return list->InvokeMethod(method, args, result);
+    };
+    auto stored = [&] { return Sql("SELECT '<' || DESCRIPTION || '>|' || QUERY_TEXT FROM OV_SAVED_QUERY ORDER BY ROW_ID"); };
+    std::string result;
+    ASSERT_EQ(invoke("AddQuerySpec", {"Customers ", "first"}, result), 0) << storetest::FirstMessage(*list);
+    ASSERT_EQ(invoke("AddQuerySpec", {" Customers", "other"}, result), 0) << storetest::FirstMessage(*list);
+    EXPECT_EQ(stored(), (std::vector<std::string>{"<Customers>|first", "< Customers>|other"}));
+    struct Case { const char* description; const char* spec; };
+    const Case cases[] = {{"Customers ", "first"}, {"Customers", "first"}, {"Customers   ", "first"}, {" Customers ", "other"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("'") + c.description + "'");
+        EXPECT_EQ(invoke("GetQuerySpec", {c.description}, result), 0) << storetest::FirstMessage(*list);
+        EXPECT_EQ(result, c.spec);
+        EXPECT_EQ(invoke("AddQuerySpec", {c.description, "again"}, result), 27346) << storetest::FirstMessage(*list);
+    }
+    EXPECT_EQ(invoke("UpdateQuerySpec", {"Customers  ", "second"}, result), 0) << storetest::FirstMessage(*list);
+    EXPECT_EQ(invoke("DeleteQuerySpec", {" Customers "}, result), 0) << storetest::FirstMessage(*list);
+    EXPECT_EQ(stored(), std::vector<std::string>{"<Customers>|second"});
+    // One stored meanwhile by another session, not in the list's result: the add fails at the
+    // write and leaves nothing pending behind it.
+    Sql("INSERT INTO OV_SAVED_QUERY (ROW_ID, BUSOBJ_NAME, DESCRIPTION, QUERY_TEXT) VALUES ('9-SQ1', 'Account', 'Rivals', 'theirs')");
+    EXPECT_EQ(invoke("AddQuerySpec", {"Rivals ", "mine"}, result), 27347);
+    EXPECT_EQ(list->IsCommitPending(), 0);
+    EXPECT_EQ(invoke("GetQuerySpec", {"Customers"}, result), 0) << storetest::FirstMessage(*list);
+    EXPECT_EQ(result, "second");
+    EXPECT_EQ(Sql("SELECT QUERY_TEXT FROM OV_SAVED_QUERY WHERE DESCRIPTION = 'Rivals'"), std::vector<std::string>{"theirs"});
+    bo->Release();
+}
+
+}  // namespace

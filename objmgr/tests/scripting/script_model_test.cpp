@@ -33,6 +33,14 @@ protected:
                                   static_cast<int>(script.size()));
         return peer;
     }
+    // The application's peer (Basic loaded) and the Account component of a new Account object;
+    // null when either is missing.
+    COVELApplicationImpl* AppWithAccount(COVBusObj*& bo, COVBusComp*& account) {
+        account = nullptr;
+        bo = BasicPeer("") ? BusObj("Account") : nullptr;
+        if (bo) account = BusComp(bo, "Account");
+        return account ? m_model->GetELImpl() : nullptr;
+    }
 };
 
 TEST_F(ScriptModelTest, WithEverySwitchOffNothingLoads) {
@@ -233,13 +241,45 @@ TEST_F(ScriptModelTest, ScriptsGetBusinessObjectsOfTheirOwn) {
     EXPECT_EQ(loaded, 1);
 }
 
+// A component's peer under a name of another script.
+class RenamedPeer : public COVELBusCompImpl {
+public:
+    RenamedPeer(COVBusComp* bc, std::string name) : COVELBusCompImpl(bc), m_name(std::move(name)) {}
+    int GetObjectName(std::string& name) override {
+        name = m_name;
+        return 1;
+    }
+
+private:
+    std::string m_name;
+};
+
+TEST_F(ScriptModelTest, NamesCompareWithoutCaseInEveryScript) {
+    COVBusObj* bo = nullptr;
+    COVBusComp* account = nullptr;
+    COVELApplicationImpl* app = AppWithAccount(bo, account);
+    ASSERT_TRUE(app);
+    auto* peer = new RenamedPeer(account, "\xc3\x84nderungen \xce\xa9");  // "Anderungen" with diaeresis, omega
+    struct Case { const char* name; bool found; };
+    const Case cases[] = {
+        {"\xc3\x84nderungen \xce\xa9", true},
+        {"\xc3\xa4NDERUNGEN \xcf\x89", true},
+        {"\xc3\xa4nderungen \xcf\x89", true},
+        {"Anderungen \xcf\x89", false},
+        {"\xc3\xa4nderungen", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(app->GetChildByName(ELIfaceBusComp, c.name, ELMechNone), c.found ? peer : nullptr);
+    }
+    bo->Release();
+}
+
 TEST_F(ScriptModelTest, NamesFindOnlyWhatAScriptTouched) {
-    ASSERT_TRUE(BasicPeer(""));
-    COVELApplicationImpl* app = m_model->GetELImpl();
-    COVBusObj* bo = BusObj("Account");
-    ASSERT_TRUE(bo);
-    COVBusComp* account = BusComp(bo, "Account");
-    ASSERT_TRUE(account);
+    COVBusObj* bo = nullptr;
+    COVBusComp* account = nullptr;
+    COVELApplicationImpl* app = AppWithAccount(bo, account);
+    ASSERT_TRUE(app);
     COVELIface* object = nullptr;
     EXPECT_EQ(app->LocateObject("BusComp Account", object), ELMSG_SPEC_NO_APP_CHILD);
     EXPECT_EQ(app->LocateObject("BusObject Account", object), ELMSG_SPEC_NO_APP_CHILD);

@@ -9,6 +9,7 @@
 #include "datamgr/sql/sql_obj.h"
 #include "datamgr/tests/store_test_util.h"
 #include "objmgr/special/assoc_list.h"
+#include "objmgr/buscomp/bc_state.h"
 #include "objmgr/buscomp/bus_comp.h"
 #include "objmgr/busobj/bus_obj.h"
 #include "objmgr/om_messages.h"
@@ -40,6 +41,15 @@ protected:
         COVBusComp* group = nullptr;
         EXPECT_EQ(contact->GetMvgBusComp("Related Account Name", group, 1), 0) << storetest::FirstMessage(*contact);
         return group;
+    }
+
+    // The list's search: none, then the flag's value and the list's own search (when given).
+    static void SetFlagSearch(COVAssocList* list, const char* flagValue, const char* search) {
+        ASSERT_EQ(list->SetSearchSpec(""), 0);
+        ASSERT_EQ(list->SetSearchSpec(list->FlagFieldName(), flagValue, 0, 0), 0);
+        if (search) {
+            ASSERT_EQ(list->SetSearchSpec(search), 0) << storetest::FirstMessage(*list);
+        }
     }
 
     COVRecordingObserver m_observer;
@@ -116,15 +126,52 @@ TEST_F(AssocListTest, AFlagSearchGoesInFrontOfTheListsOwnSearch) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_EQ(list->SetSearchSpec(""), 0);
-        ASSERT_EQ(list->SetSearchSpec(flag, c.flagValue, 0, 0), 0);
-        if (c.search) {
-            ASSERT_EQ(list->SetSearchSpec(c.search), 0) << storetest::FirstMessage(*list);
-        }
+        ASSERT_NO_FATAL_FAILURE(SetFlagSearch(list, c.flagValue, c.search));
         std::string whole;
         EXPECT_EQ(list->GetSearchSpec(whole), 0);
         EXPECT_EQ(whole, c.whole);
         ASSERT_EQ(list->Execute(0, 0, 0), 0) << storetest::FirstMessage(*list);
+        EXPECT_EQ(Rows(list, "Name"), c.names);
+    }
+}
+
+// The whole search the list gives back, its flag's part in front, is taken again as it is: set
+// back directly, and by a saved state that queried with another search meanwhile.
+TEST_F(AssocListTest, AFlagSearchIsSetBackAsTheListGaveIt) {
+    COVBusComp* group = Group();
+    ASSERT_TRUE(group);
+    COVAssocList* list = nullptr;
+    ASSERT_EQ(group->GetAssocList(list, 1), 0) << storetest::FirstMessage(*group);
+    const std::string flag = list->FlagFieldName();
+    struct Case { const char* what; const char* flagValue; const char* search; bool bySavedState; Lines names; };
+    const Case cases[] = {
+        {"the flag alone", "Y", nullptr, false, {"Harbour Supplies", "Kettleby Mills"}},
+        {"the flag and a search", "Y", "[Location] = \"Leeds\"", false, {"Kettleby Mills"}},
+        {"the other flag", "N", nullptr, false, {"Blue Fern Studio"}},
+        {"by a saved state", "Y", nullptr, true, {"Harbour Supplies", "Kettleby Mills"}},
+        {"by a saved state, with a search", "Y", "[Location] = \"Leeds\"", true, {"Kettleby Mills"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(SetFlagSearch(list, c.flagValue, c.search));
+        std::string whole;
+        ASSERT_EQ(list->GetSearchSpec(whole), 0);
+        ASSERT_EQ(list->Execute(0, 0, 0), 0) << storetest::FirstMessage(*list);
+        ASSERT_EQ(list->Home(), 0) << storetest::FirstMessage(*list);
+        if (c.bySavedState) {
+            COVBCState state;
+            EXPECT_EQ(state.SaveBCState(list, "[Location] = \"Utrecht\""), 0) << storetest::FirstMessage(state);
+            EXPECT_EQ(state.RestoreBCState(list), 0) << storetest::FirstMessage(state);
+        } else {
+            ASSERT_EQ(list->SetSearchSpec(""), 0);
+            EXPECT_EQ(list->SetSearchSpec(whole), 0) << storetest::FirstMessage(*list);
+            ASSERT_EQ(list->Execute(0, 0, 0), 0) << storetest::FirstMessage(*list);
+        }
+        std::string again;
+        EXPECT_EQ(list->GetSearchSpec(again), 0);
+        EXPECT_EQ(again, whole);
+        EXPECT_EQ(list->GetSearchSpec(flag, again, 0), 0);
+        EXPECT_EQ(again, c.flagValue);
         EXPECT_EQ(Rows(list, "Name"), c.names);
     }
 }
@@ -154,6 +201,77 @@ TEST_F(AssocListTest, OnlyTheAssociationListAssociatesAndItDoesNotAssociateItsel
     EXPECT_EQ(Rows(group, "Name"), (Lines{"Harbour Supplies", "Kettleby Mills"}));
 }
 
+// What an observer hears that waits on the notification switch (the reports and the work-set
+// calls to the first observer come whatever the switch says).
+Lines Heard(COVRecordingObserver& observer) {
+    static const char* const kAlways[] = {"NotifyStateChanged", "NotifyInsertWorkSet", "NotifyDeleteWorkSet",
+                                          "NotifyNewDataWS",    "NotifyNewRecordDataWS", "NotifyNewPrimary",
+                                          "NotifyNewSelIds",    "NotifyInfo"};
+    Lines out;
+    for (const std::string& line : observer.Take()) {
+        bool always = false;
+        for (const char* prefix : kAlways) always = always || line.rfind(prefix, 0) == 0;
+        if (!always) out.push_back(line);
+    }
+    return out;
+}
+
+// Associating a selection keeps the list and the group quiet while it works and tells each once
+// at the end, also when a row is refused (here by the database, at the write of its association).
+TEST_F(AssocListTest, AssociatingASelectionTellsTheListAndTheGroupOnceAtTheEnd) {
+    // By name: Blue Fern Studio (0-ACC3), Harbour Supplies (0-ACC1, held), Harbour Tiles
+    // (0-ACC4), Kettleby Mills (0-ACC2, held), Orchard Row (0-ACC5).
+    Sql("INSERT INTO OV_ACCOUNT (ROW_ID, NAME, LOCATION) VALUES ('0-ACC4', 'Harbour Tiles', 'Porto')");
+    Sql("INSERT INTO OV_ACCOUNT (ROW_ID, NAME, LOCATION) VALUES ('0-ACC5', 'Orchard Row', 'Ghent')");
+    struct Case { const char* what; bool refuseTiles; Lines held; };
+    const Case cases[] = {
+        {"all associated", false, {"0-ACC1", "0-ACC2", "0-ACC3", "0-ACC4", "0-ACC5"}},
+        {"one refused", true, {"0-ACC1", "0-ACC2", "0-ACC3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sql("DELETE FROM OV_CONTACT_ACCOUNT WHERE CONTACT_ID = '0-CON1' AND ACCOUNT_ID NOT IN ('0-ACC1', '0-ACC2')");
+        Sql("DROP TRIGGER IF EXISTS REFUSE_TILES");
+        if (c.refuseTiles)
+            Sql("CREATE TRIGGER REFUSE_TILES BEFORE INSERT ON OV_CONTACT_ACCOUNT WHEN NEW.ACCOUNT_ID = '0-ACC4' "
+                "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        if (m_bo) m_bo->Release();
+        m_bo = nullptr;
+        COVBusComp* group = Group();
+        ASSERT_TRUE(group);
+        COVAssocList* list = nullptr;
+        ASSERT_EQ(group->GetAssocList(list, 1), 0) << storetest::FirstMessage(*group);
+        const uint16_t reg = static_cast<uint16_t>(list->RegNotifyObj(&m_observer));
+        COVRecordingObserver master;
+        const int masterReg = group->RegNotifyObj(&master);
+        ASSERT_EQ(list->SetWorkSetSize(reg, 10, 1), 0);
+        ASSERT_EQ(list->Execute(0, 0, 0), 0) << storetest::FirstMessage(*list);
+        ASSERT_EQ(list->Home(), 0) << storetest::FirstMessage(*list);
+        ASSERT_EQ(list->SelectRow(reg, 2, 1, 0, 0), 0) << storetest::FirstMessage(*list);
+        ASSERT_EQ(list->SelectRow(reg, 4, 1, 0, 0), 0) << storetest::FirstMessage(*list);
+        m_observer.Take();
+        master.Take();
+        const uint16_t status = list->AssocSelection(0);
+        if (c.refuseTiles) {
+            EXPECT_NE(status, 0);
+        } else {
+            EXPECT_EQ(status, 0) << storetest::FirstMessage(*list);
+        }
+        EXPECT_EQ(Heard(m_observer), (Lines{"NotifySelModeChange 0", "NotifyNewData"}));
+        EXPECT_EQ(Heard(master), (Lines{"NotifyExecute", "NotifyNewData"}));
+        EXPECT_EQ(list->IsNotifyEnabled(), 1);
+        EXPECT_EQ(group->IsNotifyEnabled(), 1);
+        EXPECT_EQ(list->IsInMultiSelMode(), 0);
+        if (!c.refuseTiles) {
+            EXPECT_EQ(group->WriteRecord(), 0) << storetest::FirstMessage(*group);
+        }
+        group->UndoRecord(0);
+        EXPECT_EQ(Sql("SELECT ACCOUNT_ID FROM OV_CONTACT_ACCOUNT WHERE CONTACT_ID = '0-CON1' ORDER BY ACCOUNT_ID"), c.held);
+        list->UnRegNotifyObj(reg);
+        group->UnRegNotifyObj(masterReg);
+    }
+}
+
 TEST_F(AssocListTest, AssociatingEveryRowButOnePassesTheCursorSizeLimit) {
     // By name: Blue Fern Studio (0-ACC3), Harbour Supplies (0-ACC1), Harbour Tiles (0-ACC4),
     // Kettleby Mills (0-ACC2), Orchard Row (0-ACC5); the list keeps two rows at a time.
@@ -177,6 +295,7 @@ TEST_F(AssocListTest, AssociatingEveryRowButOnePassesTheCursorSizeLimit) {
     ASSERT_EQ(list->GetNumSelected(count), 0) << "the count is not known while rows are held back";
     EXPECT_EQ(list->AssocSelection(0), 0) << storetest::FirstMessage(*list);
     EXPECT_EQ(list->IsInMultiSelMode(), 0);
+    EXPECT_EQ(list->IsInverseSelection(), 0);
     EXPECT_EQ(list->IsForwardOnly(), 0);
     EXPECT_EQ(group->IsForwardOnly(), 0);
     Lines held = Rows(group, "Name");

@@ -29,4 +29,25 @@ TEST(TextTest, LettersAndDigitsOfAnyScript) {
     EXPECT_FALSE(ov::IsLetterOrDigitAt("a-", 1));
 }
 
+TEST(TextTest, CaseFoldsInEveryScript) {
+    struct Case { const char* a; const char* b; bool equal; };
+    const Case cases[] = {
+        {"Account", "aCCOUNT", true},
+        {"\xc3\x84nderung", "\xc3\xa4NDERUNG", true},                // A and a with diaeresis
+        {"\xce\xa9mega", "\xcf\x89MEGA", true},                      // Greek omega
+        {"\xce\xa3\xce\xbf\xcf\x82", "\xcf\x83\xce\x9f\xce\xa3", true},  // sigma, also the final one
+        {"\xd0\x96\xd1\x83\xd0\xba", "\xd0\xb6\xd0\xa3\xd0\x9a", true},  // Cyrillic
+        {"\xc3\x84nderung", "Anderung", false},                       // the diaeresis counts
+        {"\xc3\x84", "\xc3", false},                                  // a truncated sequence
+        {"\xff", "\xff", true},                                        // stray bytes as they are
+        {"\xff", "\xfe", false},
+        {"ab", "abc", false},
+        {"", "", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ov::EqualsFoldingCase(c.a, c.b), c.equal) << c.a << " / " << c.b;
+        EXPECT_EQ(ov::EqualsFoldingCase(c.b, c.a), c.equal) << c.b << " / " << c.a;
+    }
+}
+
 }  // namespace
