@@ -14,6 +14,7 @@
 #include "datamgr/repository/table_def.h"
 #include "datamgr/sql/bind_var.h"
 #include "datamgr/sql/db_conn.h"
+#include "datamgr/sql/row_id.h"
 #include "datamgr/sql/sql_field.h"
 #include "datamgr/sql/sql_obj.h"
 #include "datamgr/sql/sql_stmt.h"
@@ -398,27 +399,31 @@ uint16_t COVSqlLog::WriteEntries(size_t first, int finalBatch, COVDbConn* conn) 
         ~OnConnection() { obj->m_pDbConn = own; }
     } onConnection{m_pSqlObj, m_pSqlObj->m_pDbConn};
     if (conn) m_pSqlObj->m_pDbConn = conn;
-    auto newRowId = [this](std::string& id) -> uint16_t {
+    const size_t count = m_arrTables.size();
+    // Every id at once, on the change's connection: the parent's when there is none yet, and one
+    // per row but the last of a final batch, which takes the parent's.
+    const bool parentNeeded = m_strParentRowId.empty();
+    const size_t rows = count - first;
+    const size_t needed = (parentNeeded ? 1 : 0) + rows - (finalBatch && rows > 0 ? 1 : 0);
+    CStringArray ids;
+    if (needed > 0) {
         COVObjectBase* failing = nullptr;
-        uint16_t status = m_rowIdSource ? m_rowIdSource(id, failing) : 27381;
-        if (status) SetErrorMsg(status, nullptr, failing);
-        return status;
-    };
-    if (m_strParentRowId.empty()) {
-        if (uint16_t status = newRowId(m_strParentRowId)) return status;
+        const uint16_t status = m_rowIdSource ? m_rowIdSource(m_pSqlObj->m_pDbConn, static_cast<int>(needed), ids, failing)
+                                              : OVMSG_SQLID_FAILED;
+        if (!status && ids.size() != needed) return Fail(OVMSG_SQLID_FAILED);
+        if (status) {
+            SetErrorMsg(status, nullptr, failing);
+            return status;
+        }
     }
+    size_t nextId = 0;
+    if (parentNeeded) m_strParentRowId = ids[nextId++];
     COVDateTime clock;
     clock.SetToNow();
     const std::string now = clock.GetString();
     COVSqlStmtArray batch;
-    const size_t count = m_arrTables.size();
     for (size_t i = first; i < count; ++i) {
-        std::string rowId;
-        if (finalBatch && i + 1 == count) {
-            rowId = m_strParentRowId;
-        } else if (uint16_t status = newRowId(rowId)) {
-            return status;
-        }
+        const std::string& rowId = finalBatch && i + 1 == count ? m_strParentRowId : ids[nextId++];
         if (uint16_t status = BuildLogRow(i, rowId, now, batch)) return status;
         if (batch.GetNumSqlStmts() > kLogBatchLimit) {
             if (uint16_t status = m_pSqlObj->WriteRecordArray(batch)) {

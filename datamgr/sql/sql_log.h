@@ -49,8 +49,10 @@ inline constexpr int kSqlLogPreference = 4;
 
 class COVSqlLog : public COVObject, public COVTrxLog {
 public:
-    // Makes a new row id; failing receives the object whose errors tell why.
-    using RowIdSource = std::function<uint16_t(std::string& rowId, COVObjectBase*& failing)>;
+    // Gives count new row ids for log rows written on conn, drawn inside the transaction conn
+    // holds; failing receives the object whose errors tell why.
+    using RowIdSource =
+        std::function<uint16_t(COVDbConn* conn, int count, CStringArray& rowIds, COVObjectBase*& failing)>;
 
     explicit COVSqlLog(COVModelPhysDef* model);
     // Discards the entries since the write point and releases the log's SQL object.
@@ -61,7 +63,7 @@ public:
     // Takes an SQL object on the log business component (whose own writes are then not logged)
     // and the lengths of its "Log Data n" fields.
     uint16_t Create(COVSqlBCDef* logDef, COVModelPhysDef* model);
-    // Where the row ids of log rows come from (the session's generator).
+    // Where the row ids of log rows come from (the session's generator, on the change's connection).
     void SetRowIdSource(RowIdSource source) { m_rowIdSource = std::move(source); }
     // The id written as the user of a delete; the connection's user name when not set.
     void SetLoginId(const std::string& id) { m_strLoginId = id; }

@@ -61,9 +61,9 @@ protected:
 
         m_log = std::make_unique<COVSqlLog>(m_model.get());
         ASSERT_EQ(m_log->Create(&Def("Transaction Log"), m_model.get()), 0) << conntest::AllText(*m_log);
-        m_log->SetRowIdSource([this](std::string& id, COVObjectBase*&) -> uint16_t {
+        m_log->SetRowIdSource([this](COVDbConn*, int count, CStringArray& ids, COVObjectBase*&) -> uint16_t {
             if (m_rowIdStatus) return m_rowIdStatus;
-            id = "7-L" + std::to_string(++m_nextRowId);
+            while (count-- > 0) ids.push_back("7-L" + std::to_string(++m_nextRowId));
             return 0;
         });
         m_accounts = NewSqlObj(Def("Account"));
