@@ -202,7 +202,7 @@ uint16_t COVSqlId::GetRowIdsInTransaction(COVDbConn* conn, int count, CStringArr
     if (!source && model && def) model->GetDataSource(def->m_dataSourceName, source);
     if (!conn || !def || !model || !source) return Fail(OVMSG_SQLID_FAILED);
     COVSqlObj* made = nullptr;
-    if (uint16_t status = source->CreateSqlObj(def, model, made)) {
+    if (source->CreateSqlObj(def, model, made)) {
         if (made) made->Release();
         SetErrorMsg(OVMSG_SQLID_FAILED, nullptr, source);
         return OVMSG_SQLID_FAILED;
