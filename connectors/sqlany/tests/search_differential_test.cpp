@@ -512,6 +512,18 @@ TEST_F(SearchDifferentialTest, ADateAndADateTimeCompareTheirDaysInEitherOrder) {
     conntest::FileSession session(m_config, "searches");
     conntest::PooledObj all(session.NewObj("Probe"));
     ASSERT_TRUE(all);
+    // The rows of search in memory and from the engine, each the expected ones.
+    auto check = [&](const std::string& search, const Ids& expected) {
+        SCOPED_TRACE(search);
+        Ids kept;
+        std::string messages;
+        EXPECT_EQ(Kept(*all, search, kept, messages), 0) << messages;
+        EXPECT_EQ(kept, expected) << "in memory";
+        conntest::PooledObj obj(session.NewObj("Probe"));
+        Ids returned;
+        EXPECT_EQ(Returned(*obj, search, returned), 0) << conntest::AllText(*obj);
+        EXPECT_EQ(returned, expected) << obj->GetSqlText();
+    };
     auto unquoted = [](const char* sql) {
         const std::string text = sql;
         return text == "NULL" ? std::string() : text.substr(1, text.size() - 2);
@@ -538,31 +550,12 @@ TEST_F(SearchDifferentialTest, ADateAndADateTimeCompareTheirDaysInEitherOrder) {
             {std::string("[Dt] ") + o.op + " \"03/31/2021 12:00:00\"", &byValue},
             {std::string("[Dt] ") + o.op + " \"03/31/2021 00:00:00\"", &byValue},
         };
-        for (const auto& [search, expected] : cases) {
-            SCOPED_TRACE(search);
-            Ids kept;
-            std::string messages;
-            EXPECT_EQ(Kept(*all, search, kept, messages), 0) << messages;
-            EXPECT_EQ(kept, *expected) << "in memory";
-            conntest::PooledObj obj(session.NewObj("Probe"));
-            Ids returned;
-            EXPECT_EQ(Returned(*obj, search, returned), 0) << conntest::AllText(*obj);
-            EXPECT_EQ(returned, *expected) << obj->GetSqlText();
-        }
+        for (const auto& [search, expected] : cases) check(search, *expected);
     }
     // The stored blank is part of the text.
     for (const auto& [search, expected] : std::vector<std::pair<std::string, Ids>>{
-             {"[Txt] = \"north \"", {"P31"}}, {"[Code] = \"tail\"", {}}, {"[Code] LIKE \"tail \"", {"P31"}}}) {
-        SCOPED_TRACE(search);
-        Ids kept;
-        std::string messages;
-        EXPECT_EQ(Kept(*all, search, kept, messages), 0) << messages;
-        EXPECT_EQ(kept, expected) << "in memory";
-        conntest::PooledObj obj(session.NewObj("Probe"));
-        Ids returned;
-        EXPECT_EQ(Returned(*obj, search, returned), 0) << conntest::AllText(*obj);
-        EXPECT_EQ(returned, expected) << obj->GetSqlText();
-    }
+             {"[Txt] = \"north \"", {"P31"}}, {"[Code] = \"tail\"", {}}, {"[Code] LIKE \"tail \"", {"P31"}}})
+        check(search, expected);
 }
 
 }  // namespace
