@@ -37,9 +37,10 @@ private:
     COVWCDbConn& m_conn;
 };
 
-// Trailing blanks go; a number loses the zeros after its point, and the point when nothing
-// follows it. The text is changed where it lies (its room holds the answer: a lone "0" replaces
-// at least a point); the new length. Tidying a tidied text leaves it as it is.
+// Trailing blanks of a number or a date go (a text keeps its own, as the database compares
+// them); a number loses the zeros after its point, and the point when nothing follows it. The
+// text is changed where it lies (its room holds the answer: a lone "0" replaces at least a
+// point); the new length. Tidying a tidied text leaves it as it is.
 size_t TidyEnd(char* value, size_t length, bool numeric) {
     while (length && value[length - 1] == ' ') --length;
     value[length] = '\0';
@@ -61,7 +62,11 @@ size_t TidyEnd(char* value, size_t length, bool numeric) {
 
 // TidyEnd, without a call for most texts: they end in a character neither rule takes away (a
 // number's last digit is not a zero).
-inline size_t TidyValue(char* value, size_t length, bool numeric) {
+inline size_t TidyValue(char* value, size_t length, bool numeric, bool text) {
+    if (text) {
+        value[length] = '\0';
+        return length;
+    }
     if (length) {
         const char last = value[length - 1];
         if (last != ' ' && (!numeric || (last >= '1' && last <= '9'))) {
@@ -72,7 +77,9 @@ inline size_t TidyValue(char* value, size_t length, bool numeric) {
     return TidyEnd(value, length, numeric);
 }
 
-void TidyValue(std::string& value, bool numeric) { value.resize(TidyValue(value.data(), value.size(), numeric)); }
+void TidyValue(std::string& value, bool numeric, bool text) {
+    value.resize(TidyValue(value.data(), value.size(), numeric, text));
+}
 
 }  // namespace
 
@@ -120,6 +127,7 @@ void COVWCSqlCursor::CollectColumns() {
             c.note = fd->m_dataType == DTYPE_NOTE;
             c.numeric = OVWCIsNumberType(fd->m_dataType);
             c.dateKind = OVWCDateKind(fd->m_dataType);
+            c.text = !c.numeric && !c.dateKind;
             c.bufferSize = c.note      ? kNoteBufferSize
                            : c.numeric ? std::max(fd->GetTextLength(), kNumberChars) + 1
                                        : fd->GetTextLength() + 1;
@@ -328,7 +336,7 @@ bool COVWCSqlCursor::ReadLongValue(int column, const EsqlVar& fetched) {
     if (c.dateKind && v.shown) return {v.data, static_cast<size_t>(std::clamp(v.filled, 0, v.length))};
     // The fetched text is tidied in its buffer, which the next fetch fills anew; its length
     // there is the tidied one, so that a value read again reads the same.
-    const size_t length = TidyValue(v.data, static_cast<size_t>(std::clamp(v.filled, 0, v.length)), c.numeric);
+    const size_t length = TidyValue(v.data, static_cast<size_t>(std::clamp(v.filled, 0, v.length)), c.numeric, c.text);
     v.filled = static_cast<int32_t>(length);
     if (!c.dateKind || !length || !m_pWCConn) return {v.data, length};
     return ShownDate(c, v.data, length);
@@ -338,7 +346,7 @@ std::string_view COVWCSqlCursor::LongValueOf(int column, EsqlVar& v) {
     Column& c = m_cols[static_cast<size_t>(column)];
     if (!c.assembled && !ReadLongValue(column, v)) return "";
     c.value = c.longValue.data();
-    TidyValue(c.value, c.numeric);
+    TidyValue(c.value, c.numeric, c.text);
     return c.value;
 }
 

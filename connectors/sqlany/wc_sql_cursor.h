@@ -43,6 +43,7 @@ private:
         bool note = false;
         bool numeric = false;
         int32_t dateKind = 0;        // ESQL_DATE, ESQL_TIME, ESQL_TIMESTAMP, or 0
+        bool text = false;           // neither number nor date: its trailing blanks are its own
         std::vector<char> longValue; // a value longer than the fetch buffer, assembled
         bool assembled = false;      // longValue holds the current row's value
         std::string value;           // a long note handed out

@@ -27,10 +27,12 @@ uint16_t COVModelPhysDef::CreateSqlLog() {
         return status;
     }
     log->SetLoginId(GetLoginId());
-    log->SetRowIdSource([this](std::string& id, COVObjectBase*& failing) -> uint16_t {
+    // Log rows are written just before their change's commit, while it holds the write lock:
+    // their ids are reserved on its connection, in its transaction.
+    log->SetRowIdSource([this](COVDbConn* conn, int count, CStringArray& out, COVObjectBase*& failing) -> uint16_t {
         COVSqlId* ids = GetSqlId();
         failing = ids;
-        return ids ? ids->GetNextRowId(id) : OVMSG_SQLID_FAILED;
+        return ids ? ids->GetRowIdsInTransaction(conn, count, out) : OVMSG_SQLID_FAILED;
     });
     m_pSqlLog = std::move(log);
     // The session's transaction writes and discards the log's saved rows.

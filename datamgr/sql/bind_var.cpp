@@ -57,6 +57,10 @@ void COVBindVarArray::RemoveBindVar(int index) {
     --m_nUsed;
 }
 
+void COVBindVarArray::MarkSecretFrom(int index) {
+    for (int i = std::max(index, 0); i < m_nUsed; ++i) m_arrBindVars[static_cast<size_t>(i)]->m_bSecret = true;
+}
+
 const COVBindVar* COVBindVarArray::GetBindVar(int index) const {
     if (index < 0 || index >= GetNumBindVars()) return nullptr;
     return m_arrBindVars[index].get();

@@ -45,6 +45,8 @@ public:
     int EnumBindVars(int restart, COVBindVar*& bindVar);
     // Nothing for an index beyond the end.
     void RemoveBindVar(int index);
+    // The entries from index on are secret.
+    void MarkSecretFrom(int index);
     int GetNumBindVars() const { return m_nUsed; }
     // The entry at index, or null.
     const COVBindVar* GetBindVar(int index) const;

@@ -316,6 +316,12 @@ public:
     // A comparison of a field with the empty text is a null test, in SQL and in memory alike:
     // 1 IS NULL, 2 IS NOT NULL (<>, <, > and NOT LIKE), 0 for any other node.
     int EmptyTextTest() const;
+    // A comparison of a date with a date-time compares their days, in either order. How the SQL
+    // text writes it: kDayRange a date-time field against a date value (the day's range),
+    // kDayOfValue a date field against a date-time value (the value's date), kDayInMemory any
+    // other form (left to memory); kNoDay for a node that is no such comparison.
+    enum DayForm { kNoDay = 0, kDayRange = 1, kDayOfValue = 2, kDayInMemory = 3 };
+    int GetDayForm();
 
 protected:
     uint16_t GetSqlText(std::string& text, int likeContext, int quoteMode, int raw) override;

@@ -190,16 +190,29 @@ uint16_t COVFieldNode::Evaluate(COVDatum*& value, int typeOnly, int) {
 
 namespace {
 
-// A date (a literal, or a named value such as today) compared with a date-time field stands for
-// its whole day, as in the SQL text: the comparison is of the field's date.
-bool ComparesWithDay(const COVBinOpNode& node, const COVDatum& right) {
-    auto* field = OVNodeAs<COVFieldNode>(node.GetLeft());
-    return field && field->GetSqlField() && field->GetSqlField()->GetDataType() == DTYPE_DATETIME &&
-           OVNodeAs<COVConstNode>(node.GetRight()) && dynamic_cast<const COVDate*>(&right) &&
-           node.GetOp() >= OVOP_EQ && node.GetOp() <= OVOP_GT;
+int IsComparisonOp(int op) { return op >= OVOP_EQ && op <= OVOP_GT; }
+
+// The date of a date-time compared with a date: the comparison is of days, whichever side each is.
+bool IsDateWithDateTime(const COVDatum& one, const COVDatum& other) {
+    return one.GetDataType() == DTYPE_DATETIME && other.GetDataType() == DTYPE_DATE;
 }
 
 }  // namespace
+
+int COVBinOpNode::GetDayForm() {
+    if (m_pSubstitute || !IsComparisonOp(m_nOp)) return kNoDay;
+    COVDatum* left = nullptr;
+    COVDatum* right = nullptr;
+    if (m_pLeft->Evaluate(left, 1, 0) || m_pRight->Evaluate(right, 1, 0) || !left || !right) return kNoDay;
+    const bool dateTimeLeft = IsDateWithDateTime(*left, *right);
+    if (!dateTimeLeft && !IsDateWithDateTime(*right, *left)) return kNoDay;
+    auto* field = OVNodeAs<COVFieldNode>(m_pLeft.get());
+    auto* constant = OVNodeAs<COVConstNode>(m_pRight.get());
+    const bool value = constant && (constant->GetConstType() == COVConstNode::kNamedValue ||
+                                    !constant->GetConstText().empty());
+    if (!field || !field->GetSqlField() || !value) return kDayInMemory;
+    return dateTimeLeft ? kDayRange : kDayOfValue;
+}
 
 uint16_t COVBinOpNode::Evaluate(COVDatum*& value, int typeOnly, int searchMode) {
     value = nullptr;
@@ -225,9 +238,12 @@ uint16_t COVBinOpNode::Evaluate(COVDatum*& value, int typeOnly, int searchMode) 
     if (uint16_t status = m_pLeft->Evaluate(left, typeOnly, sideSearch)) return status;
     if (uint16_t status = m_pRight->Evaluate(right, typeOnly, sideSearch)) return status;
     COVDate day;
-    if (ComparesWithDay(*this, *right)) {
+    if (IsComparisonOp(m_nOp) && IsDateWithDateTime(*left, *right)) {
         if (uint16_t status = AssignValue(day, *left)) return status;
         left = &day;
+    } else if (IsComparisonOp(m_nOp) && IsDateWithDateTime(*right, *left)) {
+        if (uint16_t status = AssignValue(day, *right)) return status;
+        right = &day;
     }
     if (uint16_t status = left->Operate(static_cast<uint16_t>(m_nOp), *right, m_pResult, m_bCaseInsensitive, typeOnly)) {
         m_pQuery->CopyErrorMsg(left);

@@ -498,27 +498,30 @@ uint16_t COVBinOpNode::GetSqlText(std::string& text, int likeContext, int quoteM
         return close();
     }
 
-    // A date compared with a date-time field covers the whole day; a named value that is a date
-    // (today) is computed now and written so too.
+    // A date compared with a date-time field covers the whole day; a date-time value compared
+    // with a date field stands for its date. A named value (today, now) is computed now and
+    // written so too.
     COVConstNode* dayNode = nullptr;
     std::unique_ptr<COVConstNode> computedDay;
-    if (field && field->GetDataType() == DTYPE_DATETIME && rightConst && op >= OVOP_EQ && op <= OVOP_GT) {
-        if (rightConst->GetConstType() == COVConstNode::kDate && !rightConst->GetConstText().empty()) {
-            dayNode = rightConst;
-        } else if (rightConst->GetConstType() == COVConstNode::kNamedValue) {
-            COVDatum* value = nullptr;
-            if (uint16_t status = rightConst->Evaluate(value, 1, 0)) return status;
-            if (dynamic_cast<COVDate*>(value)) {
-                if (uint16_t status = rightConst->Evaluate(value, 0, 0)) return status;
-                std::string day;
-                if (!value->IsNull()) value->GetAsString(day);
-                if (!day.empty()) {
-                    computedDay = std::make_unique<COVConstNode>(*m_pQuery, COVConstNode::kDate, day);
-                    computedDay->SetParent(this);
-                    dayNode = computedDay.get();
-                }
-            }
-        }
+    const int dayForm = field && rightConst ? GetDayForm() : kNoDay;
+    if (dayForm == kDayRange && rightConst->GetConstType() == COVConstNode::kDate) {
+        dayNode = rightConst;
+    } else if (dayForm == kDayRange || dayForm == kDayOfValue) {
+        COVDatum* value = nullptr;
+        if (uint16_t status = rightConst->Evaluate(value, 0, 0)) return status;
+        COVDate date;
+        if (uint16_t status = AssignValue(date, *value)) return status;
+        std::string day;
+        if (!date.IsNull()) date.GetAsString(day);
+        computedDay = std::make_unique<COVConstNode>(*m_pQuery, COVConstNode::kDate, day);
+        computedDay->SetParent(this);
+        if (dayForm == kDayRange && !day.empty()) dayNode = computedDay.get();
+    }
+    if (dayForm == kDayOfValue) {
+        if (uint16_t status = SqlTextOf(*m_pLeft, text, 0, quoteMode, raw)) return status;
+        text += std::string(" ") + Style::OperatorWord(op) + " ";
+        if (uint16_t status = SqlTextOf(*computedDay, text, 0, quoteMode, raw)) return status;
+        return close();
     }
     if (dayNode) {
         const std::string day = dayNode->GetConstText();

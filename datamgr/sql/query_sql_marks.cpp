@@ -72,6 +72,8 @@ void COVBinOpNode::SetSearchEvalNeeded() {
     m_pLeft->SetSearchEvalNeeded();
     m_pRight->SetSearchEvalNeeded();
     if (m_pLeft->m_bEvalInMemory || m_pRight->m_bEvalInMemory) m_bEvalInMemory = 1;
+    // Days of a date and a date-time in a form the SQL text cannot compare by the day.
+    if (GetDayForm() == kDayInMemory) m_bEvalInMemory = 1;
 }
 
 int COVBinOpNode::NextCaseVariant(std::string& prefix) {

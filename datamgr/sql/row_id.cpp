@@ -4,7 +4,9 @@
 #include "datamgr/model/model_phys_def.h"
 #include "datamgr/repository/bc_def.h"
 #include "datamgr/sql/sql_field.h"
+#include "datamgr/sql/db_conn.h"
 #include "datamgr/sql/sql_obj.h"
+#include "datamgr/sql/sql_stmt.h"
 
 namespace {
 
@@ -121,32 +123,37 @@ int COVSqlId::GetCachedSuffix(std::string& out) {
     return m_nCachedSuffixes >= 0 ? 1 : 0;
 }
 
-uint16_t COVSqlId::Reserve(const std::string& fromField, int steps, std::string& read) {
-    COVSqlObj& obj = *m_pSqlObj;
+uint16_t COVSqlId::Reserve(COVSqlObj& obj, COVRecord& record, const std::string& fromField, int steps,
+                           std::string& read, int inTransaction) {
     if (uint16_t status = obj.Execute(0, 0, 0)) return status;
     // The counter row must exist: without it no id can be unique.
-    if (uint16_t status = obj.Home(&m_idRecord)) return status;
-    if (uint16_t status = obj.UpdateRecord(&m_idRecord)) return status;
+    if (uint16_t status = obj.Home(&record)) return status;
+    if (uint16_t status = obj.UpdateRecord(&record)) return status;
     uint16_t status = 0;
-    if (m_strCorporatePrefix.empty()) status = obj.GetRecordValue(&m_idRecord, kCorporatePrefix, m_strCorporatePrefix, 0);
-    if (!status) status = obj.GetRecordValue(&m_idRecord, fromField, read, 0);
+    if (m_strCorporatePrefix.empty()) status = obj.GetRecordValue(&record, kCorporatePrefix, m_strCorporatePrefix, 0);
+    if (!status) status = obj.GetRecordValue(&record, fromField, read, 0);
     std::string raised = read;
     if (!status) {
         for (int i = 0; i < steps; ++i) IncId(raised);
         status = obj.SetFieldValue(fromField, raised);
     }
-    if (!status) status = obj.WriteRecord(nullptr, 1);
+    COVSqlStmtArray batch;
+    if (!status) status = obj.WriteRecord(inTransaction ? &batch : nullptr, 1);
     if (status) {
         // The edit never outlives a failed reservation; the failure stays on the stack.
         obj.LockErrorMsg();
         obj.UndoRecord();
         obj.UnLockErrorMsg();
+        return status;
     }
-    return status;
+    if (!inTransaction) return 0;
+    // The UPDATE runs on the connection's open transaction, whose end commits or drops it.
+    obj.CompleteBatchedWrite();
+    return obj.WriteRecordArray(batch);
 }
 
-uint16_t COVSqlId::Failed(uint16_t first) {
-    SetErrorMsg(first, nullptr, m_pSqlObj);
+uint16_t COVSqlId::Failed(uint16_t first, COVSqlObj* from) {
+    SetErrorMsg(first, nullptr, from ? from : m_pSqlObj);
     AddErrorMsg(OVMSG_SQLID_FAILED, nullptr, nullptr, 1);
     return OVMSG_SQLID_FAILED;
 }
@@ -161,7 +168,7 @@ uint16_t COVSqlId::GetNextRowId(std::string& out) {
     for (int attempt = 0; attempt <= kMaxRaceRetries; ++attempt) {
         std::string stored;
         // The stored suffix and the 99 after it are ours once the raised value is written.
-        const uint16_t status = Reserve(kNextSuffix, kBlockSize, stored);
+        const uint16_t status = Reserve(*m_pSqlObj, m_idRecord, kNextSuffix, kBlockSize, stored);
         if (status == OVMSG_ROW_NOT_UPDATED) continue;
         if (status) {
             m_nCachedSuffixes = 0;
@@ -180,11 +187,53 @@ uint16_t COVSqlId::GetNextRowId(std::string& out) {
     return Failed(OVMSG_SQLID_NOT_ALLOCATED);
 }
 
+uint16_t COVSqlId::GetRowIdsInTransaction(COVDbConn* conn, int count, CStringArray& out) {
+    out.clear();
+    std::string suffix;
+    while (static_cast<int>(out.size()) < count && GetCachedSuffix(suffix))
+        out.push_back(m_strCorporatePrefix + "-" + suffix);
+    const int missing = count - static_cast<int>(out.size());
+    if (missing <= 0) return 0;
+    // An object of the ID component of the connection's own, so that its reads and its UPDATE
+    // are the transaction's.
+    COVSqlBCDef* def = m_pIdDef ? m_pIdDef : m_pSqlObj ? m_pSqlObj->GetBCDef() : nullptr;
+    COVModelPhysDef* model = m_pModel ? m_pModel : m_pSqlObj ? m_pSqlObj->GetModel() : nullptr;
+    COVDataSource* source = conn ? conn->GetDataSource() : nullptr;
+    if (!source && model && def) model->GetDataSource(def->m_dataSourceName, source);
+    if (!conn || !def || !model || !source) return Fail(OVMSG_SQLID_FAILED);
+    COVSqlObj* made = nullptr;
+    if (source->CreateSqlObj(def, model, made)) {
+        if (made) made->Release();
+        SetErrorMsg(OVMSG_SQLID_FAILED, nullptr, source);
+        return OVMSG_SQLID_FAILED;
+    }
+    COVRecord record;
+    struct Released {
+        COVSqlObj* obj;
+        COVRecord* record;
+        ~Released() {
+            obj->UnRegisterRecord(record);
+            obj->Release();
+        }
+    } released{made, &record};
+    made->m_pDbConn = conn;
+    for (int attempt = 0; attempt <= kMaxRaceRetries; ++attempt) {
+        std::string stored;
+        const uint16_t status = Reserve(*made, record, kNextSuffix, missing, stored, 1);
+        if (status == OVMSG_ROW_NOT_UPDATED) continue;
+        if (status) return Failed(OVMSG_SQLID_NOT_ALLOCATED, made);
+        for (int i = 0; i < missing; ++i, IncId(stored)) out.push_back(m_strCorporatePrefix + "-" + stored);
+        ClearErrorMsg();
+        return 0;
+    }
+    return Failed(OVMSG_SQLID_NOT_ALLOCATED, made);
+}
+
 uint16_t COVSqlId::GetNextFileName(std::string& out) {
     if (!m_pSqlObj) return Fail(OVMSG_SQLID_FAILED);
     for (int attempt = 0; attempt <= kMaxRaceRetries; ++attempt) {
         std::string read;
-        const uint16_t status = Reserve(kNextFileSuffix, 1, read);
+        const uint16_t status = Reserve(*m_pSqlObj, m_idRecord, kNextFileSuffix, 1, read);
         if (status == OVMSG_ROW_NOT_UPDATED) continue;
         if (status) {
             SetErrorMsg(OVMSG_SQLID_FAILED, nullptr, m_pSqlObj);

@@ -11,6 +11,7 @@
 #include "datamgr/repository/ov_object.h"
 #include "datamgr/sql/record.h"
 
+class COVDbConn;
 class COVModelPhysDef;
 class COVSqlBCDef;
 class COVSqlObj;
@@ -44,6 +45,12 @@ public:
     // The next row id: from the reserved block, else after reserving a new block. 27381 on
     // failure, with 27380 first on the error stack.
     uint16_t GetNextRowId(std::string& out);
+    // count row ids for rows written on conn inside the transaction conn holds: from the reserved
+    // block while it lasts, the rest reserved by one guarded UPDATE of the counter row on conn
+    // itself, committed or rolled back with that transaction, and never kept for later ids. So a
+    // write that holds the database's write lock is never waited on by its own ids, and commits
+    // nothing before its end. 27381 as GetNextRowId.
+    uint16_t GetRowIdsInTransaction(COVDbConn* conn, int count, CStringArray& out);
     // A unique file name: the prefix, "-" and the next file suffix (no block).
     uint16_t GetNextFileName(std::string& out);
 
@@ -68,11 +75,14 @@ public:
     const std::string& GetCorporatePrefix() const { return m_strCorporatePrefix; }
 
 private:
-    // One guarded read-raise-write of the ID row: reads fromField (and the prefix), stores its
-    // value raised by steps in that field, and gives the value read. 27535 when another client
-    // wrote the row first.
-    uint16_t Reserve(const std::string& fromField, int steps, std::string& read);
-    uint16_t Failed(uint16_t first);
+    // One guarded read-raise-write of the ID row through obj into record: reads fromField (and
+    // the prefix), stores its value raised by steps in that field, and gives the value read.
+    // Committed at once, or, inTransaction, left to the transaction of obj's connection. 27535
+    // when another client wrote the row first.
+    uint16_t Reserve(COVSqlObj& obj, COVRecord& record, const std::string& fromField, int steps, std::string& read,
+                     int inTransaction = 0);
+    // 27381 after first, with the messages of from (the generator's object when null).
+    uint16_t Failed(uint16_t first, COVSqlObj* from = nullptr);
 
     std::string m_strCorporatePrefix;
     std::string m_strNextSuffix;

@@ -14,6 +14,7 @@
 #include "datamgr/repository/table_def.h"
 #include "datamgr/sql/bind_var.h"
 #include "datamgr/sql/db_conn.h"
+#include "datamgr/sql/row_id.h"
 #include "datamgr/sql/sql_field.h"
 #include "datamgr/sql/sql_obj.h"
 #include "datamgr/sql/sql_stmt.h"
@@ -181,11 +182,13 @@ uint16_t COVSqlLog::SetDeleteInfo(const std::string& table, const std::string& r
     return 0;
 }
 
-uint16_t COVSqlLog::AddInsertInfo(const std::string& column, uint16_t dataType, const std::string& value) {
+uint16_t COVSqlLog::AddInsertInfo(const std::string& column, uint16_t dataType, const std::string& value,
+                                  int secret) {
     if (uint16_t status = EnsureState()) return status;
     if (!m_bLoggingOn) return 0;
     m_chOperation = 'I';
     if (!m_mapColumnsSeen.emplace(column, value).second) return Fail(OVMSG_SQLLOG_INSERT_TWICE, {column, m_strTable});
+    if (secret && !value.empty()) m_bSecret = 1;
     if (column == "CREATED") {
         m_strUpdated = value;
     } else if (column == "CREATED_BY") {
@@ -202,12 +205,13 @@ uint16_t COVSqlLog::AddInsertInfo(const std::string& column, uint16_t dataType, 
 }
 
 uint16_t COVSqlLog::AddUpdateInfo(const std::string& column, uint16_t dataType, const std::string& newValue,
-                                  const std::string& oldValue) {
+                                  const std::string& oldValue, int secret) {
     if (uint16_t status = EnsureState()) return status;
     if (!m_bLoggingOn) return 0;
     m_chOperation = 'U';
     if (!m_mapColumnsSeen.emplace(column, newValue).second)
         return Fail(OVMSG_SQLLOG_UPDATE_TWICE, {column, m_strTable});
+    if (secret && (!newValue.empty() || !oldValue.empty())) m_bSecret = 1;
     if (column == "LAST_UPD") {
         m_strUpdated = newValue;
     } else if (column == "LAST_UPD_BY") {
@@ -224,10 +228,12 @@ uint16_t COVSqlLog::AddUpdateInfo(const std::string& column, uint16_t dataType, 
     return 0;
 }
 
-uint16_t COVSqlLog::AddDeleteInfo(const std::string& column, uint16_t dataType, const std::string& oldValue) {
+uint16_t COVSqlLog::AddDeleteInfo(const std::string& column, uint16_t dataType, const std::string& oldValue,
+                                  int secret) {
     if (uint16_t status = EnsureState()) return status;
     if (!m_bLoggingOn) return 0;
     m_chOperation = 'D';
+    if (secret && !oldValue.empty()) m_bSecret = 1;
     AddColumn(column, dataType);
     m_strOldValues += Item(ValueText(dataType, oldValue));
     return 0;
@@ -267,6 +273,7 @@ uint16_t COVSqlLog::SetSqlInfo(char operation, const std::string& sql, COVBindVa
             letter = TypeLetter(field->GetDataType());
         }
         m_strSqlInfo += Item(table) + Item(std::string(1, letter) + column) + Item(bind->m_strValue);
+        if (bind->m_bSecret) m_bSecret = 1;
     }
     m_chOperation = operation;
     return 0;
@@ -299,6 +306,7 @@ uint16_t COVSqlLog::SaveStatement() {
         m_arrUpdated.push_back(m_strUpdated);
         m_arrUpdatedBy.push_back(m_strUpdatedBy);
         m_arrLogData.push_back(m_strLogData);
+        m_arrSecret.push_back(m_bSecret ? 1 : 0);
     };
     if (m_chOperation != 'F') EncodeLogData();
     save(m_chOperation);
@@ -324,6 +332,7 @@ void COVSqlLog::ResetStatement() {
     m_strUpdated.clear();
     m_strUpdatedBy.clear();
     m_mapColumnsSeen.clear();
+    m_bSecret = 0;
 }
 
 // --- Write points ---------------------------------------------------------------------------------
@@ -386,6 +395,7 @@ void COVSqlLog::DropSavedFrom(size_t first) {
     for (CStringArray* arr : {&m_arrTables, &m_arrOperations, &m_arrRowIds, &m_arrModNums, &m_arrConflictIds,
                               &m_arrUpdated, &m_arrUpdatedBy, &m_arrLogData})
         if (arr->size() > first) arr->resize(first);
+    if (m_arrSecret.size() > first) m_arrSecret.resize(first);
     m_nSavedSinceWritePoint = 0;
 }
 
@@ -398,27 +408,32 @@ uint16_t COVSqlLog::WriteEntries(size_t first, int finalBatch, COVDbConn* conn) 
         ~OnConnection() { obj->m_pDbConn = own; }
     } onConnection{m_pSqlObj, m_pSqlObj->m_pDbConn};
     if (conn) m_pSqlObj->m_pDbConn = conn;
-    auto newRowId = [this](std::string& id) -> uint16_t {
+    const size_t count = m_arrTables.size();
+    // Every id at once, on the change's connection: the parent's when there is none yet, and one
+    // per row but the last of a final batch, which takes the parent's.
+    const bool parentNeeded = m_strParentRowId.empty();
+    const size_t rows = count - first;
+    const size_t needed = (parentNeeded ? 1 : 0) + rows - (finalBatch && rows > 0 ? 1 : 0);
+    CStringArray ids;
+    if (needed > 0) {
         COVObjectBase* failing = nullptr;
-        uint16_t status = m_rowIdSource ? m_rowIdSource(id, failing) : 27381;
-        if (status) SetErrorMsg(status, nullptr, failing);
-        return status;
-    };
-    if (m_strParentRowId.empty()) {
-        if (uint16_t status = newRowId(m_strParentRowId)) return status;
+        const int wanted = static_cast<int>(needed);
+        const uint16_t status =
+            m_rowIdSource ? m_rowIdSource(m_pSqlObj->m_pDbConn, wanted, ids, failing) : OVMSG_SQLID_FAILED;
+        if (!status && ids.size() != needed) return Fail(OVMSG_SQLID_FAILED);
+        if (status) {
+            SetErrorMsg(status, nullptr, failing);
+            return status;
+        }
     }
+    size_t nextId = 0;
+    if (parentNeeded) m_strParentRowId = ids[nextId++];
     COVDateTime clock;
     clock.SetToNow();
     const std::string now = clock.GetString();
     COVSqlStmtArray batch;
-    const size_t count = m_arrTables.size();
     for (size_t i = first; i < count; ++i) {
-        std::string rowId;
-        if (finalBatch && i + 1 == count) {
-            rowId = m_strParentRowId;
-        } else if (uint16_t status = newRowId(rowId)) {
-            return status;
-        }
+        const std::string& rowId = finalBatch && i + 1 == count ? m_strParentRowId : ids[nextId++];
         if (uint16_t status = BuildLogRow(i, rowId, now, batch)) return status;
         if (batch.GetNumSqlStmts() > kLogBatchLimit) {
             if (uint16_t status = m_pSqlObj->WriteRecordArray(batch)) {
@@ -481,10 +496,14 @@ uint16_t COVSqlLog::BuildLogRow(size_t entry, const std::string& rowId, const st
         if (!m_pSqlObj->IsSqlField(name, field) || field->GetTableName() != base) continue;
         if (value.empty()) continue;
         std::string text = value;
+        const int before = binds ? binds->GetNumBindVars() : 0;
         if (uint16_t status = field->ValueToPhys(text, binds, 0, 1)) {
             SetErrorMsg(status, nullptr, field);
             return status;
         }
+        // The log data of a secret value is bound as secret: the trace shows it masked.
+        if (m_arrSecret[entry] && name.rfind("Log Data", 0) == 0 && name != "Log Data Long Length" && binds)
+            binds->MarkSecretFrom(before);
         columns += (columns.empty() ? "" : ",") + std::string("\n      ") + field->GetDef()->m_colName;
         placeholders += (placeholders.empty() ? "" : ",") + std::string(" ") + text;
     }

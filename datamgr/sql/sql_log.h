@@ -49,8 +49,10 @@ inline constexpr int kSqlLogPreference = 4;
 
 class COVSqlLog : public COVObject, public COVTrxLog {
 public:
-    // Makes a new row id; failing receives the object whose errors tell why.
-    using RowIdSource = std::function<uint16_t(std::string& rowId, COVObjectBase*& failing)>;
+    // Gives count new row ids for log rows written on conn, drawn inside the transaction conn
+    // holds; failing receives the object whose errors tell why.
+    using RowIdSource =
+        std::function<uint16_t(COVDbConn* conn, int count, CStringArray& rowIds, COVObjectBase*& failing)>;
 
     explicit COVSqlLog(COVModelPhysDef* model);
     // Discards the entries since the write point and releases the log's SQL object.
@@ -61,7 +63,7 @@ public:
     // Takes an SQL object on the log business component (whose own writes are then not logged)
     // and the lengths of its "Log Data n" fields.
     uint16_t Create(COVSqlBCDef* logDef, COVModelPhysDef* model);
-    // Where the row ids of log rows come from (the session's generator).
+    // Where the row ids of log rows come from (the session's generator, on the change's connection).
     void SetRowIdSource(RowIdSource source) { m_rowIdSource = std::move(source); }
     // The id written as the user of a delete; the connection's user name when not set.
     void SetLoginId(const std::string& id) { m_strLoginId = id; }
@@ -71,13 +73,16 @@ public:
     // --- One statement ----------------------------------------------------------------------------
     uint16_t SetTable(const std::string& table);
     uint16_t SetDeleteInfo(const std::string& table, const std::string& rowId);
-    uint16_t AddInsertInfo(const std::string& column, uint16_t dataType, const std::string& value);
+    // secret: the value is a secret field's; the log row carrying it is masked in the SQL trace
+    // (the row itself keeps the value).
+    uint16_t AddInsertInfo(const std::string& column, uint16_t dataType, const std::string& value, int secret = 0);
     uint16_t AddUpdateInfo(const std::string& column, uint16_t dataType, const std::string& newValue,
-                           const std::string& oldValue);
-    uint16_t AddDeleteInfo(const std::string& column, uint16_t dataType, const std::string& oldValue);
+                           const std::string& oldValue, int secret = 0);
+    uint16_t AddDeleteInfo(const std::string& column, uint16_t dataType, const std::string& oldValue, int secret = 0);
     // kind 'D' a cascade delete, 'C' a cascade clear, of column in table.
     uint16_t AddCascadeInfo(char kind, const std::string& table, const std::string& column);
-    // operation 'E' a set-based DELETE, 'V' a set-based UPDATE, with its bind variables.
+    // operation 'E' a set-based DELETE, 'V' a set-based UPDATE, with its bind variables (a secret
+    // one masks the log row in the trace).
     uint16_t SetSqlInfo(char operation, const std::string& sql, COVBindVarArray* binds);
     // Keeps the statement's entry (a delete with cascades twice, the second as "F").
     uint16_t SaveStatement();
@@ -162,6 +167,9 @@ private:
     std::string m_strUpdated;
     std::string m_strUpdatedBy;
     std::map<std::string, std::string> m_mapColumnsSeen;
+    // The statement holds a secret value; per saved entry the same.
+    int m_bSecret = 0;
+    std::vector<char> m_arrSecret;
     int m_nSavedSinceWritePoint = 0;
     CStringArray m_arrTables, m_arrOperations, m_arrRowIds, m_arrModNums, m_arrConflictIds, m_arrUpdated,
         m_arrUpdatedBy, m_arrLogData;

@@ -300,7 +300,12 @@ public:
     // The sort entries whose field is available.
     int EnumSortFields(int restart, COVSortField*& entry);
     void EnableBCDefSortSpec(int on) { m_bNoBCDefSortSpec = on ? 0 : 1; }
-    void EnableMVGVisibility(int on) { m_bMVGVisibilityOff = on ? 0 : 1; }
+    // A change rebuilds the next statement, with the sort parsed for the visibility it then has.
+    void EnableMVGVisibility(int on) {
+        if (m_bMVGVisibilityOff == (on ? 0 : 1)) return;
+        m_bMVGVisibilityOff = on ? 0 : 1;
+        m_bCursorInvalid = 1;
+    }
     uint16_t GetDescIndexHint(std::string& text);
 
     // --- Statement parts -------------------------------------------------------------------------
@@ -1116,6 +1121,10 @@ private:
     std::string m_strUserSortSpec;
     std::string m_strParsedSystemSortSpec;
     int m_bSortParsed = 0;
+    // What the parsed sort took from visibility (SortVisibilityState): a multi-value field's
+    // surrogate, the sort's restriction, the intersection table's copy of a column.
+    std::string m_strSortVisibility;
+    std::string SortVisibilityState();
     std::string m_strLastQueryText;
     std::string m_strRememberedSystemSort;
 

@@ -17,6 +17,8 @@ namespace {
 
 constexpr int kCachedUpdBatchSize = 100;
 
+int IsSecretValue(const COVCachedUpdValue& value) { return value.m_pField && value.m_pField->IsSecret() ? 1 : 0; }
+
 }  // namespace
 
 uint16_t COVSqlObj::BeginCachedUpdates(COVCachedUpdArray* list) {
@@ -89,7 +91,8 @@ uint16_t COVSqlObj::BldCachedUpdStmt(COVSqlStmtArray& batch, COVCachedUpdDesc* d
                 log->SetTable(desc->m_strTable);
                 for (const auto& v : desc->m_arrValues)
                     if (v->m_strNewValue != v->m_strOldValue &&
-                        (status = log->AddUpdateInfo(v->m_strColumn, v->m_nDataType, v->m_strNewValue, v->m_strOldValue)))
+                        (status = log->AddUpdateInfo(v->m_strColumn, v->m_nDataType, v->m_strNewValue, v->m_strOldValue,
+                                                            IsSecretValue(*v))))
                         break;
             }
             break;
@@ -109,7 +112,8 @@ uint16_t COVSqlObj::BldCachedUpdStmt(COVSqlStmtArray& batch, COVCachedUpdDesc* d
                 log->SetTable(desc->m_strTable);
                 for (const auto& v : desc->m_arrValues)
                     if (!v->m_strNewValue.empty() &&
-                        (status = log->AddInsertInfo(v->m_strColumn, v->m_nDataType, v->m_strNewValue)))
+                        (status = log->AddInsertInfo(v->m_strColumn, v->m_nDataType, v->m_strNewValue,
+                                                     IsSecretValue(*v))))
                         break;
             }
             break;
@@ -125,7 +129,9 @@ uint16_t COVSqlObj::BldCachedUpdStmt(COVSqlStmtArray& batch, COVCachedUpdDesc* d
                 log->SetDeleteInfo(desc->m_strTable, desc->m_strRowId);
                 if (log->IsLoggingEnabled())
                     for (const auto& v : desc->m_arrValues)
-                        if ((status = log->AddDeleteInfo(v->m_strColumn, v->m_nDataType, v->m_strOldValue))) break;
+                        if ((status = log->AddDeleteInfo(v->m_strColumn, v->m_nDataType, v->m_strOldValue,
+                                                         IsSecretValue(*v))))
+                            break;
             }
             break;
         }
@@ -193,9 +199,9 @@ uint16_t COVSqlObj::DescribeWrite(uint16_t kind, const std::string& table, const
         if (status) break;
         const std::string& column = c.field->GetColName();
         if (kind == kCachedUpdInsert) {
-            status = log->AddInsertInfo(column, c.field->GetDataType(), c.newValue);
+            status = log->AddInsertInfo(column, c.field->GetDataType(), c.newValue, c.field->IsSecret());
         } else if (c.newValue != c.oldValue || column == "LAST_UPD" || column == "LAST_UPD_BY") {
-            status = log->AddUpdateInfo(column, c.field->GetDataType(), c.newValue, c.oldValue);
+            status = log->AddUpdateInfo(column, c.field->GetDataType(), c.newValue, c.oldValue, c.field->IsSecret());
         }
     }
     if (!status) {

@@ -164,7 +164,8 @@ uint16_t COVSqlObj::DescribeDeletedRows(const CStringArray& ids, const char* sur
                 if (value.empty()) continue;
                 if (desc) {
                     desc->AddValue(field, field->GetColName(), field->GetDataType(), value, "");
-                } else if (uint16_t status = log->AddDeleteInfo(field->GetColName(), field->GetDataType(), value)) {
+                } else if (uint16_t status = log->AddDeleteInfo(field->GetColName(), field->GetDataType(), value,
+                                                                  field->IsSecret())) {
                     SetErrorMsg(status, nullptr, log);
                     return status;
                 }
@@ -558,7 +559,8 @@ uint16_t COVSqlObj::DoDeleteAssocs(const CStringArray& ids, COVSqlStmtArray& bat
             for (size_t i = 0; !status && i < described.size(); ++i) {
                 std::string value;
                 if ((status = GetFieldValue(described[i], value))) return status;
-                if (!value.empty()) status = log->AddDeleteInfo(described[i]->GetColName(), DTYPE_ID, value);
+                if (!value.empty())
+                    status = log->AddDeleteInfo(described[i]->GetColName(), DTYPE_ID, value, described[i]->IsSecret());
             }
             if (!status) status = log->SaveStatement();
             if (status) {

@@ -120,7 +120,12 @@ uint16_t COVSqlObj::DoExecute(int noQuery, int forwardOnly, COVObjectBase*& fail
         if (!noQuery) LogSqlStmt(m_strSqlText, m_pBindVars.get(), label, 0);
     } else if (noQuery) {
         if (m_pDataList) m_pDataList->Empty();
-        // Its rows are gone: the statement runs again before the cursor is read or kept.
+        // Its rows are gone, those the connector fetched ahead too: the statement runs again
+        // before the cursor is read or kept.
+        if (uint16_t status = m_pCursor->Close()) {
+            failing = m_pCursor.get();
+            return status;
+        }
         m_pCursor->m_bExecuted = 0;
         m_pCursor->m_bDataOnly = 0;
         m_bForwardOnly = forwardOnly;

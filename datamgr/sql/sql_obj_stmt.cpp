@@ -828,6 +828,7 @@ uint16_t COVSqlObj::SetSortSpec(const std::string& text, int strict, int force) 
     m_strUserSortSpec = text;
     m_strParsedSystemSortSpec = m_strSystemSortSpec;
     m_bSortParsed = 1;
+    m_strSortVisibility = SortVisibilityState();
     m_pSortSpec->m_strSortSpec = text;
     m_pSortSpec->m_strSystemSortSpec = m_strSystemSortSpec;
     InvalidateSqlCursor();
@@ -842,9 +843,18 @@ uint16_t COVSqlObj::SetSystemSortSpec(const std::string& text) {
     return SetSortSpec(m_strUserSortSpec, 0, 1);
 }
 
+std::string COVSqlObj::SortVisibilityState() {
+    const int visible = UseVisibilityRule() && !m_strMvgVisibilityId.empty();
+    return std::to_string(m_bMVGVisibilityOff) + std::to_string(visible) + m_strLinkName;
+}
+
 uint16_t COVSqlObj::BldSortSpec() {
     const std::string remembered = m_strSystemSortSpec;
     if (uint16_t status = SetSystemSortSpec("")) return status;
+    // The sort follows visibility as it is now, whether it changed before or after the sort was set.
+    if (m_bSortParsed && m_strSortVisibility != SortVisibilityState()) {
+        if (uint16_t status = SetSortSpec(m_strUserSortSpec, 0, 1)) return status;
+    }
     if (m_strUserSortSpec.empty() && !m_bNoBCDefSortSpec && m_pBCDef && !m_pBCDef->m_sortSpec.empty()) {
         if (uint16_t status = SetSortSpec(m_pBCDef->m_sortSpec, 0, 0)) return status;
     }

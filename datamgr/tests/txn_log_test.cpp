@@ -77,8 +77,8 @@ protected:
             m_log = std::make_unique<COVSqlLog>(&m_session->Model());
             EXPECT_EQ(m_log->Create(&Def("Transaction Log"), &m_session->Model()), 0)
                 << storetest::FirstMessage(*m_log);
-            m_log->SetRowIdSource([this](std::string& id, COVObjectBase*&) -> uint16_t {
-                id = "9-L" + std::to_string(++m_nextRowId);
+            m_log->SetRowIdSource([this](COVDbConn*, int count, CStringArray& ids, COVObjectBase*&) -> uint16_t {
+                while (count-- > 0) ids.push_back("9-L" + std::to_string(++m_nextRowId));
                 return 0;
             });
             m_log->SetLoginId("TESTER");

@@ -252,13 +252,16 @@ TEST_F(FakeLayerTest, ValuesReadAsTheEngineExpectsThem) {
         {"Kettleby  ", "12.500", "-1234567.89123457", "1999-12-31", "2000-01-01 10:00:00"},
         {std::nullopt, ".000", "-0.50", std::nullopt, ""},
         {"a.100", "12.000", "1.50e10", "", std::nullopt},
+        {" x ", "3.50  ", "7 ", "", ""},
     };
     conntest::Rows got = conntest::Query(*obj, sql);
     ASSERT_EQ(got.status, 0);
     const std::vector<std::vector<std::string>> want = {
-        {"Kettleby", "12.5", "-1234567.89123457", "D:1999-12-31", "D:2000-01-01 10:00:00"},
+        // A text keeps its blanks, as the database compares it; a number loses them.
+        {"Kettleby  ", "12.5", "-1234567.89123457", "D:1999-12-31", "D:2000-01-01 10:00:00"},
         {"", "0", "-0.5", "", ""},
         {"a.100", "12", "1.50e10", "", ""},  // text keeps its zeros; an exponent is left alone
+        {" x ", "3.5", "7", "", ""},
     };
     EXPECT_EQ(got.rows, want);
     // Small buffers fetch many rows at once: 130000 bytes over the buffers (the text's 30, the

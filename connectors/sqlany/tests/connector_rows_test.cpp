@@ -169,6 +169,37 @@ TEST_F(SampleRowsTest, KeptRowsOfAComponentStayWholeAfterANoQueryExecution) {
     def->m_bCacheCursors = 0;
 }
 
+// A no-query execution after a query read only in part has no rows: none of the discarded
+// result counts, though the connector fetched them already; a new record is the one row, and a
+// query after it finds the whole result again.
+TEST_F(SampleRowsTest, ANoQueryExecutionCountsNoRowOfTheResultBefore) {
+    auto accounts = NewAccounts();
+    ASSERT_TRUE(accounts);
+    ASSERT_EQ(accounts->Execute(0, 0, 0), 0) << conntest::AllText(*accounts);
+    COVRecord record;
+    ASSERT_EQ(accounts->Home(&record), 0) << conntest::AllText(*accounts);
+    long rows = -1;
+    EXPECT_EQ(accounts->GetNumRows(rows), 1);
+    EXPECT_EQ(rows, 3) << "the connector's rows count while the result is the object's";
+
+    ASSERT_EQ(accounts->Execute(1, 0, 0), 0) << conntest::AllText(*accounts);
+    rows = -1;
+    EXPECT_EQ(accounts->GetNumRows(rows), 1);
+    EXPECT_EQ(rows, 0);
+    EXPECT_EQ(accounts->Home(&record), OVMSG_SQLOBJ_NO_QUERY_MODE);
+    ASSERT_EQ(accounts->NewRecord(&record, 0, "0-ACC7"), 0) << conntest::AllText(*accounts);
+    rows = -1;
+    EXPECT_EQ(accounts->GetNumRows(rows), 1);
+    EXPECT_EQ(rows, 1);
+    ASSERT_EQ(accounts->UndoRecord(), 0);
+
+    ASSERT_EQ(accounts->Execute(0, 0, 0), 0) << conntest::AllText(*accounts);
+    ASSERT_EQ(accounts->Home(&record), 0) << conntest::AllText(*accounts);
+    rows = -1;
+    EXPECT_EQ(accounts->GetNumRows(rows), 1);
+    EXPECT_EQ(rows, 3);
+}
+
 // Accounts written after the query are read by their ids with the query's search: its value is
 // bound in that statement too, and an account the search leaves out, in SQL or in memory, is not
 // found.

@@ -268,7 +268,7 @@ TEST_F(SqliteTest, AQueryIsPreparedExecutedAndFetchedInArrays) {
     conntest::Rows got = conntest::Query(*obj, sql, {{"Id", "6"}});
     ASSERT_EQ(got.status, 0) << got.messages.size();
     const SqliteTable want = {
-        {"1", "Ash", "12.5", "12", ""},
+        {"1", "Ash  ", "12.5", "12", ""},  // a text's trailing blanks are kept, as the database compares them
         {"2", "Birch", "0", "0.25", ""},
         {"3", "", "", "", ""},  // NULL reads as empty
         {"4", "Elm", "7", "-3.1", ""},

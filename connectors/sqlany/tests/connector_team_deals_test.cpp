@@ -131,6 +131,60 @@ TEST_F(TeamDealsSqliteTest, AVisibilityJoinLeftOutTakesItsFieldsWithIt) {
     }
 }
 
+// Sorted by the team's position while the session has a position: the restriction that goes with
+// sorting on the visibility join follows visibility as it is when the statement is written,
+// whatever came first. Each order of calls gives the statement and the rows of the same state
+// set up before the sort.
+TEST_F(TeamDealsSqliteTest, TheSortsVisibilityRestrictionFollowsVisibilityWhenTheStatementIsWritten) {
+    TeamDealsSession session(m_config);
+    using Step = std::function<uint16_t(COVSqlObj&)>;
+    const Step sort = [](COVSqlObj& obj) { return obj.SetSortSpec("Team Position"); };
+    const Step off = [](COVSqlObj& obj) -> uint16_t {
+        obj.EnableMVGVisibility(0);
+        return 0;
+    };
+    const Step on = [](COVSqlObj& obj) -> uint16_t {
+        obj.EnableMVGVisibility(1);
+        return 0;
+    };
+    const Step link = [](COVSqlObj& obj) { return obj.SetLinkSpec("Account/Deal", "A1", nullptr, 0); };
+    const Step run = [](COVSqlObj& obj) { return obj.Execute(0, 0, 0); };
+    struct Case {
+        const char* about;
+        std::vector<Step> steps;     // the order under test
+        std::vector<Step> settled;   // the same state, the sort last
+        std::vector<std::string> names;
+        bool restricted;
+    };
+    const Case cases[] = {
+        {"sorted, then visibility off", {sort, off}, {off, sort}, {"Alpha", "Beta", "Gamma"}, false},
+        {"sorted, then a link of the default rule", {sort, link}, {link, sort}, {"Alpha", "Beta"}, false},
+        {"sorted and run, then visibility off", {sort, run, off}, {off, sort}, {"Alpha", "Beta", "Gamma"}, false},
+        {"visibility off, sorted, then on again", {off, sort, on}, {sort}, {"Alpha", "Beta", "Gamma"}, true},
+        {"visibility off and run, then on and sorted", {off, run, on, sort}, {sort}, {"Alpha", "Beta", "Gamma"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.about);
+        std::string statements[2];
+        std::vector<std::string> names[2];
+        int n = 0;
+        for (const std::vector<Step>* steps : {&c.steps, &c.settled}) {
+            COVSqlObj& deals = session.Obj("Deal");
+            ASSERT_EQ(deals.SetMvgVisibilityId("P1"), 0);
+            for (const Step& step : *steps) ASSERT_EQ(step(deals), 0) << conntest::AllText(deals);
+            ASSERT_EQ(deals.Execute(0, 0, 0), 0) << conntest::AllText(deals) << "\n" << deals.GetSqlText();
+            statements[n] = deals.GetSqlText();
+            names[n] = Column(deals, "Name");
+            std::sort(names[n].begin(), names[n].end());
+            ++n;
+        }
+        EXPECT_EQ(statements[0], statements[1]);
+        EXPECT_EQ(statements[0].find(".NAME >= ?") != std::string::npos, c.restricted) << statements[0];
+        EXPECT_EQ(names[0], c.names);
+        EXPECT_EQ(names[1], c.names);
+    }
+}
+
 // A deal's close date is its link's destination: each new review date is bound as a date,
 // converted to the stored form, not only the first.
 TEST_F(TeamDealsSqliteTest, EachParentValueOfADateLinkIsBoundAsADate) {

@@ -363,4 +363,66 @@ TEST_F(SampleSessionTest, AChangeOnTheSecondDataSourceWritesItsLogRowsOnItsConne
     EXPECT_EQ(log->GetNumSavedStatements(), 0);
 }
 
+// The ids of log rows are drawn on the change's own connection, in its transaction: a change on
+// the second data source is not held up by the generator waiting for the write lock that change
+// holds, a change on the session's connection is not committed before its log rows by the
+// generator's reservation, and a change rolled back takes its reservation back with it.
+TEST_F(SampleSessionTest, LogRowIdsAreDrawnInTheChangesTransaction) {
+    COVSqlLog* log = m_model->GetSqlLog();
+    ASSERT_NE(log, nullptr);
+    log->EnableLogging();
+    ASSERT_EQ(m_model->GetSqlId()->GetNumCachedSuffixes(), 0) << "no block reserved yet";
+    const std::string counter = "SELECT NEXT_SUFFIX FROM OV_ID_GENERATOR";
+    const std::string location = "SELECT LOCATION FROM OV_ACCOUNT WHERE ROW_ID = '0-ACC2'";
+    const std::string logRows = "SELECT ROW_ID, OPERATION, TXN_ROW_ID FROM OV_TXN_LOG";
+    struct Case {
+        const char* busComp;
+        const char* fault;  // the n-th statement with bind values fails
+        int nth;
+        const char* about;
+    };
+    // The account's UPDATE is the first statement with bind values, the counter's the second,
+    // the log row's INSERT the third.
+    const Case cases[] = {
+        {"Reported Account", "", 0, "the second data source"},
+        {"Reported Account", "execute", 3, "the second data source, the log row refused"},
+        {"Reported Account", "execute", 2, "the second data source, the counter refused"},
+        {"Account", "execute", 3, "the session's connection, the log row refused"},
+        {"Account", "", 0, "the session's connection"},
+    };
+    std::string suffix = "10";
+    Table logged;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.about);
+        std::unique_ptr<COVSqlObj, void (*)(COVSqlObj*)> accounts(NewObj(c.busComp), [](COVSqlObj* o) { o->Release(); });
+        ASSERT_EQ(accounts->Execute(0, 0, 0), 0) << conntest::AllText(*accounts);
+        COVRecord record;
+        ASSERT_EQ(accounts->Home(&record), 0) << conntest::AllText(*accounts);
+        std::string id;
+        accounts->GetRecordValue(&record, "Id", id, 1);
+        ASSERT_EQ(accounts->UpdateRecord(&record), 0) << conntest::AllText(*accounts);
+        const std::string before = Read("SELECT LOCATION FROM OV_ACCOUNT WHERE ROW_ID = '" + id + "'", 1)[0][0];
+        const std::string changed = before + " Quay";
+        ASSERT_EQ(accounts->SetFieldValue("Location", changed), 0);
+        if (*c.fault) Faults::Arm(c.fault, "", c.nth);
+        const uint16_t status = accounts->WriteRecord(nullptr, 1);
+        const std::string now = Read("SELECT LOCATION FROM OV_ACCOUNT WHERE ROW_ID = '" + id + "'", 1)[0][0];
+        if (*c.fault) {
+            EXPECT_TRUE(Faults::armed.empty()) << "the fault was not reached";
+            Faults::armed.clear();
+            EXPECT_NE(status, 0);
+            EXPECT_EQ(now, before) << "the change went with its log row";
+            accounts->UndoRecord();
+        } else {
+            ASSERT_EQ(status, 0) << conntest::AllText(*accounts);
+            EXPECT_EQ(now, changed);
+            COVSqlId::IncId(suffix, "");
+            logged.push_back({"1-" + std::string(logged.empty() ? "10" : "11"), "U", id});
+        }
+        EXPECT_EQ(Read(logRows, 3), logged);
+        EXPECT_EQ(Read(counter, 1), (Table{{suffix}})) << "one id reserved for each written log row, none kept";
+        EXPECT_EQ(log->GetNumSavedStatements(), 0);
+    }
+}
+
 }  // namespace

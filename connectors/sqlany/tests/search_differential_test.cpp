@@ -3,7 +3,8 @@
 // over the whole table. The specifications come from a seeded generator of our own, so a run is
 // the same everywhere: comparisons, LIKE, IS NULL, AND, OR and NOT, arithmetic, text joins,
 // date arithmetic, calculated fields and the text functions, over a table with nulls, empty
-// texts, mixed case, wildcard characters, negative and large numbers and month-end dates.
+// texts, texts with trailing blanks, mixed case, wildcard characters, negative and large numbers
+// and month-end dates. A date compared with a date-time compares their days, in either order.
 //
 // The database differs from memory in ways that are the database's own, and the generator
 // keeps to them as follows:
@@ -85,6 +86,9 @@ const ProbeRow kRows[] = {
     {"'a'", "'A'", "2.5", "-3", "NULL", "'2021-03-31 23:59:58'", "'06:30:00'"},
     {"'Zz'", "'zZ'", "-2", "12", "'2021-01-30'", "'2021-01-30 00:00:00'", "'20:00:00'"},
     {"'x y'", "'x  y'", "11", "-11", "'2021-12-30'", "'2021-12-30 12:00:00'", "'21:00:00'"},
+    // Trailing blanks stored by other means than the engine's writes.
+    {"'tail '", "'north '", "9", "9", "'2021-04-01'", "'2021-04-01 23:59:59'", "'09:00:00'"},
+    {"'Alpha '", "'x y  '", "-9", "-9", "'2021-03-31'", "'2021-03-31 00:00:00'", "'09:30:00'"},
 };
 
 // A generator of our own: the same numbers with every standard library.
@@ -246,7 +250,8 @@ private:
     std::string TextConstant() {
         static const char* const kTexts[] = {"Alpha", "alpha", "ALPHA", "b_ta", "b%ta",   "a*b",  "a?b", "A\\b",
                                              "O'Neil", "north", "NORTH", "Zed",  "zzz",    "a",    "M",   "x\"q",
-                                             "[br]",   "ab",    "Ab",    "mid point", "x  y", "_x",  "1abc"};
+                                             "[br]",   "ab",    "Ab",    "mid point", "x  y", "_x",  "1abc",
+                                             "north ", "Alpha ", "tail"};
         return m_dice.OneOf(kTexts);
     }
     Cond TextComparison() {
@@ -263,7 +268,7 @@ private:
     Cond LikeComparison() {
         static const char* const kPatterns[] = {"a*",  "A*",   "*a",   "b_t*", "b%*", "a\\*b", "a?b", "?b*",
                                                 "*'*", "*\\\\*", "_*", "%*",   "*",   "m*",   "*E*", "[*",
-                                                "north", "*t?", "x  y", "*\"*"};
+                                                "north", "*t?", "x  y", "*\"*", "* ", "north "};
         static const char* const kColumns[] = {"[Code]", "[Txt]", "[Tagged]", "[Code] + \"-\""};
         const std::string left = m_dice.OneOf(kColumns);
         const std::string pattern = Pattern(m_dice.OneOf(kPatterns));
@@ -297,8 +302,9 @@ private:
         static const char* const kDays[] = {"1", "0", "-1", "30", "365", "1.9", "-0.5", "28"};
         static const char* const kFields[] = {"[Dt]", "[Dt]", "[Next Day]"};
         const std::string field = m_dice.OneOf(kFields);
-        switch (m_dice.Pick(4)) {
+        switch (m_dice.Pick(5)) {
             case 0: return Same(field + " " + Compare() + " " + DateConstant());
+            case 4: return Same(field + " " + Compare() + " " + DateTimeConstant());  // its day
             case 1: return Same(field + " + " + m_dice.OneOf(kDays) + " " + Compare() + " " + DateConstant());
             case 2: return Same(field + " - " + m_dice.OneOf(kDays) + " " + Compare() + " " + DateConstant());
             default: {
@@ -309,9 +315,11 @@ private:
     }
     Cond DateTimeComparison() {
         static const char* const kDays[] = {"0.5", "1", "-0.25", "1.5", "0.0001", "-1"};
-        switch (m_dice.Pick(4)) {
+        switch (m_dice.Pick(5)) {
             case 0: return Same("[At] " + std::string(Compare()) + " " + DateTimeConstant());
             case 1: return Same("[At] " + std::string(Compare()) + " " + DateConstant());  // the whole day
+            case 4:
+                return Same("[At] + " + std::string(m_dice.OneOf(kDays)) + " " + Compare() + " " + DateConstant());
             case 2:
                 return Same("[At] + " + std::string(m_dice.OneOf(kDays)) + " " + Compare() + " " + DateTimeConstant());
             default: {
@@ -359,7 +367,9 @@ private:
     Cond FieldComparison() {
         static const char* const kPairs[][2] = {
             {"[Num]", "[Int]"},         {"[Twice]", "[Num]"},   {"[Dt]", "[Next Day]"}, {"[Next Day] - [Dt]", "1"},
-            {"[At] - [Dt]", "0.5"},     {"[Dt] - [At]", "-1"},  {"[Tm]", "[Tm] + 1"},   {"IfNull ([Num], 0)", "[Int]"}};
+            {"[At] - [Dt]", "0.5"},     {"[Dt] - [At]", "-1"},  {"[Tm]", "[Tm] + 1"},   {"IfNull ([Num], 0)", "[Int]"},
+            // A date and a date-time compare their days, in either order.
+            {"[Dt]", "[At]"},           {"[At]", "[Dt]"},       {"[At]", "[Next Day]"}, {"[At] + 1", "[Dt]"}};
         const auto& pair = kPairs[m_dice.Pick(static_cast<int>(std::size(kPairs)))];
         const std::string op = Compare();
         if (m_dice.Pick(4) == 0) {
@@ -493,6 +503,59 @@ TEST_F(SearchDifferentialTest, TheEngineReturnsTheRowsMemoryKeeps) {
     EXPECT_EQ(disagreements, 0);
     // Most specifications keep some rows and not all: the comparisons tell rows apart.
     EXPECT_GT(matched, kSpecifications / 3);
+}
+
+// A date and a date-time compare their days, whichever side each is on and whichever form they
+// take, in SQL and in memory; a text's trailing blanks count in both. The rows expected come from
+// the stored texts: a date-time's day is its first ten characters.
+TEST_F(SearchDifferentialTest, ADateAndADateTimeCompareTheirDaysInEitherOrder) {
+    conntest::FileSession session(m_config, "searches");
+    conntest::PooledObj all(session.NewObj("Probe"));
+    ASSERT_TRUE(all);
+    // The rows of search in memory and from the engine, each the expected ones.
+    auto check = [&](const std::string& search, const Ids& expected) {
+        SCOPED_TRACE(search);
+        Ids kept;
+        std::string messages;
+        EXPECT_EQ(Kept(*all, search, kept, messages), 0) << messages;
+        EXPECT_EQ(kept, expected) << "in memory";
+        conntest::PooledObj obj(session.NewObj("Probe"));
+        Ids returned;
+        EXPECT_EQ(Returned(*obj, search, returned), 0) << conntest::AllText(*obj);
+        EXPECT_EQ(returned, expected) << obj->GetSqlText();
+    };
+    auto unquoted = [](const char* sql) {
+        const std::string text = sql;
+        return text == "NULL" ? std::string() : text.substr(1, text.size() - 2);
+    };
+    struct Op { const char* op; const char* mirrored; bool (*holds)(int); };
+    const Op ops[] = {{"=", "=", [](int c) { return c == 0; }},  {"<>", "<>", [](int c) { return c != 0; }},
+                      {"<", ">", [](int c) { return c < 0; }},   {"<=", ">=", [](int c) { return c <= 0; }},
+                      {">", "<", [](int c) { return c > 0; }},   {">=", "<=", [](int c) { return c >= 0; }}};
+    for (const Op& o : ops) {
+        // The date's day against the date-time's, for the date-time field and for one value.
+        Ids byField;
+        Ids byValue;
+        for (size_t r = 0; r < std::size(kRows); ++r) {
+            const std::string day = unquoted(kRows[r].dt);
+            const std::string at = unquoted(kRows[r].at);
+            if (!day.empty() && !at.empty() && o.holds(day.compare(at.substr(0, 10)))) byField.push_back(RowId(r));
+            if (!day.empty() && o.holds(day.compare("2021-03-31"))) byValue.push_back(RowId(r));
+        }
+        std::sort(byField.begin(), byField.end());
+        std::sort(byValue.begin(), byValue.end());
+        const std::pair<std::string, const Ids*> cases[] = {
+            {std::string("[Dt] ") + o.op + " [At]", &byField},
+            {std::string("[At] ") + o.mirrored + " [Dt]", &byField},
+            {std::string("[Dt] ") + o.op + " \"03/31/2021 12:00:00\"", &byValue},
+            {std::string("[Dt] ") + o.op + " \"03/31/2021 00:00:00\"", &byValue},
+        };
+        for (const auto& [search, expected] : cases) check(search, *expected);
+    }
+    // The stored blank is part of the text.
+    for (const auto& [search, expected] : std::vector<std::pair<std::string, Ids>>{
+             {"[Txt] = \"north \"", {"P31"}}, {"[Code] = \"tail\"", {}}, {"[Code] LIKE \"tail \"", {"P31"}}})
+        check(search, expected);
 }
 
 }  // namespace

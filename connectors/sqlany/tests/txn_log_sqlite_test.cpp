@@ -61,9 +61,9 @@ protected:
 
         m_log = std::make_unique<COVSqlLog>(m_model.get());
         ASSERT_EQ(m_log->Create(&Def("Transaction Log"), m_model.get()), 0) << conntest::AllText(*m_log);
-        m_log->SetRowIdSource([this](std::string& id, COVObjectBase*&) -> uint16_t {
+        m_log->SetRowIdSource([this](COVDbConn*, int count, CStringArray& ids, COVObjectBase*&) -> uint16_t {
             if (m_rowIdStatus) return m_rowIdStatus;
-            id = "7-L" + std::to_string(++m_nextRowId);
+            while (count-- > 0) ids.push_back("7-L" + std::to_string(++m_nextRowId));
             return 0;
         });
         m_accounts = NewSqlObj(Def("Account"));
@@ -218,6 +218,47 @@ TEST_F(TxnLogSqliteTest, WritesCollectedAsCachedUpdatesRunAtTheEnd) {
     EXPECT_EQ(Rows("SELECT NAME, ACCOUNT_TYPE FROM ORVSALES.OV_ACCOUNT WHERE ROW_ID = '0-ACC7'", 2),
               (TxnLogTable{{"Quay Traders", "Partner"}}));
     EXPECT_EQ(Rows("SELECT OPERATION, TXN_ROW_ID FROM ORVSALES.OV_TXN_LOG", 2), (TxnLogTable{{"I", "0-ACC7"}}));
+}
+
+std::string g_logTraced;
+void CollectLogTrace(const char* text) { g_logTraced += text; }
+
+// A field defined secret is masked in the trace of its own statements and of the log rows that
+// carry its values (new and old, written directly or replayed from cached updates); the log table
+// keeps the real values for the synchronisation that reads them.
+TEST_F(TxnLogSqliteTest, TheLogRowsOfASecretFieldAreMaskedInTheTrace) {
+    COVSqlFieldDef* location = nullptr;
+    ASSERT_TRUE(Def("Account").GetSqlFieldDef("Location", location) && location);
+    location->m_bSecret = 1;
+    g_logTraced.clear();
+    m_model->SetSqlTextCallback(&CollectLogTrace);
+    const std::string codes[] = {"Vault 7Q41", "Vault 8R52", "Vault 9S63"};
+
+    ASSERT_EQ(m_accounts->Execute(1, 0, 0), 0) << conntest::AllText(*m_accounts);
+    COVRecord record;
+    ASSERT_EQ(m_accounts->NewRecord(&record, 0, "0-ACC7"), 0) << conntest::AllText(*m_accounts);
+    ASSERT_EQ(m_accounts->SetFieldValue("Name", "Quay Traders"), 0);
+    ASSERT_EQ(m_accounts->SetFieldValue("Location", codes[0]), 0);
+    ASSERT_EQ(m_accounts->WriteRecord(nullptr, 1), 0) << conntest::AllText(*m_accounts);
+    ASSERT_EQ(m_accounts->UpdateRecord(&record), 0) << conntest::AllText(*m_accounts);
+    ASSERT_EQ(m_accounts->SetFieldValue("Location", codes[1]), 0);
+    ASSERT_EQ(m_accounts->WriteRecord(nullptr, 1), 0) << conntest::AllText(*m_accounts);
+    COVCachedUpdArray list;
+    auto collected = NewAccount("0-ACC8", "Ropewalk Ltd");
+    COVCachedUpdValue* value = nullptr;
+    int position = 0;
+    for (int more = collected->EnumValues(1, value, position); more; more = collected->EnumValues(0, value, position))
+        if (value->m_strColumn == "LOCATION") value->m_strNewValue = codes[2];
+    list.AddDesc(std::move(collected));
+    ASSERT_EQ(m_accounts->WriteCachedUpdArray(&list), 0) << conntest::AllText(*m_accounts);
+    m_model->SetSqlTextCallback(nullptr);
+
+    ASSERT_NE(g_logTraced.find("OV_TXN_LOG"), std::string::npos) << "the log rows' INSERTs are traced";
+    for (const std::string& code : codes) EXPECT_EQ(g_logTraced.find(code), std::string::npos) << code << " in\n" << g_logTraced;
+    EXPECT_NE(g_logTraced.find("Quay Traders"), std::string::npos) << "a value that is no secret stays readable";
+    std::string logged;
+    for (const auto& row : Rows("SELECT LOG_DATA1, LOG_DATA2 FROM ORVSALES.OV_TXN_LOG", 2)) logged += row[0] + row[1];
+    for (const std::string& code : codes) EXPECT_NE(logged.find(code), std::string::npos) << code << " in the log table";
 }
 
 // Deleting an account: its contacts are cleared and its intersection rows go, and the log takes
