@@ -66,7 +66,7 @@ uint16_t COVBusComp::GotoBookmark(COVPropertySet* set, int ignoreContext, int se
 }
 
 uint16_t COVBusComp::GotoBookmark(COVBCBookmark* bookmark, int ignoreContext, int searchLimited) {
-    if (!bookmark) return Fail(OVMSG_BOOKMARK_REFUSED);
+    if (!bookmark || !bookmark->HasKnownModes()) return Fail(OVMSG_BOOKMARK_REFUSED);
     const COVBCBookmark& bm = *bookmark;
     EmptyWorkSet();
     m_nActiveRow = -1;
