@@ -362,7 +362,8 @@ uint16_t COVBusComp::CheckRequiredFields() {
     std::string name;
     for (COVField* field = nullptr; EnumAllFields(first, name, field); first = 0) {
         std::string group;
-        if (GetMVGName(name.c_str(), group) == 0 || field->IsMultiValued()) continue;
+        // The system's own fields get their values from the write, not from the user.
+        if (GetMVGName(name.c_str(), group) || field->IsMultiValued() || field->IsSystemField()) continue;
         COVSqlField* sqlField = field->GetSqlField();
         if (!sqlField || sqlField->IsInactive(2) || !field->IsRequired()) continue;
         if (m_bNewRecordPending && field->HasDefaultValue(0)) continue;

@@ -78,6 +78,12 @@ int COVField::IsRequired() const {
     return m_bRequiredSet || !m_pSqlField ? m_bRequired : m_pSqlField->GetDef()->m_bRequired;
 }
 
+void COVField::SetRequired(int on) {
+    m_bRequired = on;
+    m_bRequiredSet = 1;
+    if (m_pSqlField) m_pSqlField->SetRequired(on);
+}
+
 int COVField::IsReadOnly() const {
     if (m_pBusComp->IsPickAssocField(m_strName)) return 0;
     if (int own = m_bReadOnlySet || !m_pSqlField ? m_bReadOnly : m_pSqlField->IsReadOnly()) return own;
