@@ -353,10 +353,9 @@ uint16_t COVBusComp::ValidatePickValue(const std::string& fieldName, std::string
     };
 
     if (!value.empty() && !pick->m_pSqlBCDef->m_synonymField.empty()) {
-        std::string quoted = value;
-        AddQuotes(quoted, '"');
+        // The value as field data: FindBySynonym makes the literal.
         int found = 0;
-        if (pick->FindBySynonym(quoted, found) == 0 && found) {
+        if (pick->FindBySynonym(value, found) == 0 && found) {
             handled = 1;
             return fromPick(pick->PickCurrentRow());
         }
@@ -401,9 +400,10 @@ uint16_t COVBusComp::ValidatePickValue(const std::string& fieldName, std::string
     if (found && !ambiguous) return pickRow();
 
     if (!found && !m_bImportMode) {
-        // A prefix: the value's own wildcards stay literal, one is added at its end.
-        std::string prefix = literal;
-        prefix.insert(prefix.size() - 1, GetLocalString(OVSTR_SEARCH_WILDCARD));
+        // A prefix: the value's own wildcards and backslashes stay literal, one wildcard is added.
+        std::string prefix = value;
+        if (!FieldDataToPrefixSearch(prefix, GetLocalString(OVSTR_SEARCH_WILDCARD)))
+            return Fail(OVMSG_QUERY_UNSEARCHABLE_VALUE);
         if (uint16_t status = pick->SetSearchSpec(pickField, prefix, 0, 0)) return fromPick(status);
         if (uint16_t status = pick->Execute(0, 0, 0)) return fromPick(status);
         const uint16_t home = pick->Home();
