@@ -90,6 +90,11 @@ TEST_F(SampleFieldTest, SettingAValueChecksInOrderAndTellsTheObservers) {
         {"a number with an exponent", "Employees", "1.2e2", 0, 27472, "120", employees},
         {"a read-only field without validation", "Primary Contact Last Name", "Other", 1, 0, "Other",
          {"NotifyNewDataWS Primary Contact Last Name", "NotifyNewData Primary Contact Last Name"}},
+        // An integer takes the 32-bit range.
+        {"the highest integer", "Employees", "2147483647", 0, 0, "2147483647", employees},
+        {"one past the highest", "Employees", "2147483648", 0, 27472, "2147483647", employees},
+        {"the lowest integer", "Employees", "-2147483648", 0, 0, "-2147483648", employees},
+        {"one past the lowest", "Employees", "-2147483649", 0, 27472, "-2147483648", employees},
     };
     COVBusComp* account = BusComp("Account", "Account");
     ASSERT_TRUE(account);
@@ -103,6 +108,10 @@ TEST_F(SampleFieldTest, SettingAValueChecksInOrderAndTellsTheObservers) {
         EXPECT_EQ(observer.Take(), c.told);
         EXPECT_EQ(Value(account, c.field), c.stored);
     }
+    // The range message states the range.
+    EXPECT_EQ(account->SetFieldValue("Employees", "2147483648", 0, 0), 27472);
+    EXPECT_NE(storetest::FirstMessage(*account).find("from -2147483648 to 2147483647"), std::string::npos)
+        << storetest::FirstMessage(*account);
     // The read-only field's message names the field.
     ASSERT_EQ(account->SetFieldValue("Primary Contact Last Name", "Again", 0, 0), OVMSG_FIELD_READ_ONLY);
     EXPECT_NE(storetest::FirstMessage(*account).find("Primary Contact Last Name"), std::string::npos)
