@@ -8,6 +8,7 @@
 #include "common/string_utils.h"
 #include "common/udf_applet.h"
 #include "datamgr/repository/bc_def.h"
+#include "datamgr/repository/bo_def.h"
 #include "datamgr/sql/query.h"
 #include "datamgr/sql/sql_field.h"
 #include "datamgr/sql/sql_obj.h"
@@ -34,6 +35,19 @@ bool AnyHasValue(COVBusComp& bc, const CStringArray& fields) {
     }
     bc.ClearErrorMsg();
     return false;
+}
+
+// Whether the target's field lies on a table other than table that the target's definition joins
+// through a field of its own base table.
+bool OnTableJoinedFromBase(const COVBusComp& target, const std::string& fieldName, const std::string& table) {
+    const COVSqlBCDef* def = target.GetSqlBCDef();
+    COVSqlFieldDef* field = nullptr;
+    COVJoinDef* join = nullptr;
+    if (!def || !def->GetSqlFieldDef(fieldName, field) || field->m_tableName == def->m_tableName ||
+        !def->GetJoinDef(field->m_tableName, join) || join->m_tableName == table || join->m_sourceFields.empty())
+        return false;
+    COVSqlFieldDef* source = nullptr;
+    return def->GetSqlFieldDef(join->m_sourceFields.front(), source) && source->m_tableName == def->m_tableName;
 }
 
 // The master field a group's field shows, through the group's multi-value link.
@@ -263,6 +277,10 @@ uint16_t COVBusComp::PickCurrentRow() {
                 key = keyField->GetDef()->m_fieldName == map->m_pickField;
             ClearErrorMsg();
             if (map->m_field != m_strPickTargetField && !key) continue;
+            // A joined copy of the row's key: the join's own source field is searched already.
+            if (map->m_field != m_strPickTargetField &&
+                OnTableJoinedFromBase(*target, map->m_field, m_pSqlBCDef->m_tableName))
+                continue;
             std::string value;
             if (!map->m_pickField.empty() && FieldValue(map->m_pickField, value)) return Fail(OVMSG_PICK_COPY_FAILED);
             COVField* targetField = nullptr;

@@ -360,4 +360,28 @@ TEST_F(PickValuesTest, ATranslatedListFollowsTheSessionsLanguageAtEachPreparatio
     }
 }
 
+// Picked in query state, a map whose target is a joined copy of the chosen row's key adds no
+// search when the join comes from the target's own table: its key is searched already, and an
+// account without the joined row (Kettleby Mills has no extension row) is still found.
+TEST_F(PickValuesTest, APickInQueryStateSkipsAMapOnATableJoinedThroughTheTargetsOwnField) {
+    Sql("INSERT INTO OV_SP_TICKET (ROW_ID, PRIORITY, ACCOUNT_ID) VALUES ('SPT-1', 'High', '0-ACC2'),"
+        " ('SPT-2', 'Low', '0-ACC1')");
+    ASSERT_EQ(m_model->GetBusObj("SP Ticket", m_bo), 0) << storetest::FirstMessage(*m_model);
+    COVBusComp* ticket = BusComp(m_bo, "SP Ticket");
+    ASSERT_TRUE(ticket);
+    ASSERT_EQ(ticket->Execute(0, 0, 0), 0) << storetest::FirstMessage(*ticket);
+    ASSERT_EQ(ticket->BeginQuery(), 0) << storetest::FirstMessage(*ticket);
+    COVBusComp* pick = PickList(ticket, "Account Name");
+    ASSERT_TRUE(pick);
+    ASSERT_NO_FATAL_FAILURE(Choose(pick, "Kettleby Mills"));
+    EXPECT_EQ(pick->PickCurrentRow(), 0) << storetest::FirstMessage(*pick);
+    std::string spec;
+    EXPECT_EQ(ticket->GetSearchSpec("Account Extra Id", spec, 0), 0);
+    EXPECT_EQ(spec, "");
+    EXPECT_EQ(ticket->GetSearchSpec("Account Id", spec, 0), 0);
+    EXPECT_EQ(spec, "\"0-ACC2\"");
+    ASSERT_EQ(ticket->Execute(0, 0, 0), 0) << storetest::FirstMessage(*ticket);
+    EXPECT_EQ(omtest::Rows(ticket, "Priority"), Lines{"High"});
+}
+
 }  // namespace
