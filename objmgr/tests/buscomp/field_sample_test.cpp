@@ -55,6 +55,15 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Query(parent, search));
         ASSERT_EQ(child->Execute(0, 0, 0), 0) << storetest::FirstMessage(*child);
     }
+    // The Account component on Harbour Supplies, with its Location field; null when either fails.
+    COVBusComp* HarbourSupplies(COVField*& location) {
+        location = nullptr;
+        COVBusComp* account = BusComp("Account", "Account");
+        if (!account) return nullptr;
+        Query(account, "[Name] = 'Harbour Supplies'");
+        EXPECT_TRUE(account->GetFieldDef("Location", location));
+        return HasFatalFailure() || !location ? nullptr : account;
+    }
     static std::string Value(COVBusComp* bc, const char* field) {
         std::string value;
         EXPECT_EQ(bc->FieldValue(field, value), 0) << storetest::FirstMessage(*bc);
@@ -120,11 +129,9 @@ TEST_F(SampleFieldTest, SettingAValueChecksInOrderAndTellsTheObservers) {
 }
 
 TEST_F(SampleFieldTest, TypedValuesAreRefusedOverTheTextLengthAndNeverWhenEmpty) {
-    COVBusComp* account = BusComp("Account", "Account");
-    ASSERT_TRUE(account);
-    ASSERT_NO_FATAL_FAILURE(Query(account, "[Name] = 'Harbour Supplies'"));
     COVField* location = nullptr;
-    ASSERT_TRUE(account->GetFieldDef("Location", location));
+    COVBusComp* account = HarbourSupplies(location);
+    ASSERT_TRUE(account);
     struct Case { const char* what; std::string text; uint16_t status; };
     const Case cases[] = {
         {"one byte over the length", std::string(static_cast<size_t>(location->GetTextLength()) + 1, 'x'),
@@ -146,11 +153,9 @@ TEST_F(SampleFieldTest, TypedValuesAreRefusedOverTheTextLengthAndNeverWhenEmpty)
 // Both forms of setting a value count a text's length in bytes, as the column holds it: the typed
 // form when it is set, the plain form when it is written. Two-byte characters fill half as many.
 TEST_F(SampleFieldTest, ThePlainAndTypedFormsCountATextsLengthInBytes) {
-    COVBusComp* account = BusComp("Account", "Account");
-    ASSERT_TRUE(account);
-    ASSERT_NO_FATAL_FAILURE(Query(account, "[Name] = 'Harbour Supplies'"));
     COVField* location = nullptr;
-    ASSERT_TRUE(account->GetFieldDef("Location", location));
+    COVBusComp* account = HarbourSupplies(location);
+    ASSERT_TRUE(account);
     const size_t length = static_cast<size_t>(location->GetTextLength());
     ASSERT_EQ(length % 2, 0u);
     std::string twoByte;
