@@ -502,7 +502,8 @@ void COVInteger::Init(int fromConstructor) {
 
 uint16_t COVInteger::SetAsString(const char* text) {
     if (!text || !*text) return COVNumber::SetAsString(text);
-    double approximate = OVReadDouble(text);
+    // The whole part counts: 12.9 reads as 12.
+    const double approximate = std::trunc(OVReadDouble(text));
     if (approximate > kHighest || approximate < kLowest) {
         m_bNull = 0;
         m_bError = 1;

@@ -79,11 +79,11 @@ protected:
 class COVInteger : public COVNumber {
     OV_DECLARE_DYNCREATE(COVInteger)
 public:
-    static constexpr double kLowest = -2147483647.0;
-    static constexpr double kHighest = 2147483648.0;
-    // The range as the range message (27472) names it.
-    static constexpr const char* kLowestText = "-2147483647";
-    static constexpr const char* kHighestText = "2147483648";
+    // The 32-bit range, and its ends as the range message (27472) names them.
+    static constexpr double kLowest = -2147483648.0;
+    static constexpr double kHighest = 2147483647.0;
+    static constexpr const char* kLowestText = "-2147483648";
+    static constexpr const char* kHighestText = "2147483647";
 
     COVInteger();
     COVInteger(const COVInteger& other);
@@ -118,7 +118,7 @@ public:
     void Init(int fromConstructor) override;
     uint16_t Operate(uint16_t op, const COVDatum& right, std::unique_ptr<COVDatum>& result,
                      int ignoreCase = 0, int divideByZeroGivesZero = 0) override;
-    // Range check (27472), then base-10 integer reading saturating at the 32-bit limits.
+    // Range check of the whole part (27472), then base-10 integer reading.
     uint16_t SetAsString(const char* text) override;
     void SetScale(int scale) override;
 };

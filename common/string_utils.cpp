@@ -32,16 +32,37 @@ void StripQuotes(std::string& text) {
     if (text.size() > 1 && (text[0] == '"' || text[0] == '\'') && text.back() == text[0]) DelQuotes(text, text[0]);
 }
 
-bool FieldDataToSearch(std::string& value) {
-    if (value.find_first_of(std::string_view("\t\n\x7f\0", 4)) != std::string::npos) return false;
-    if (value.find_first_of("?*") != std::string::npos) {
-        std::string out;
-        for (char c : value) {
-            if (c == '?' || c == '*' || c == '\\') out += '\\';
-            out += c;
-        }
-        value = std::move(out);
+namespace {
+
+// What the search language cannot carry inside quotes: a tab or a line feed (read as blanks), a
+// byte 0 or 127 (refused).
+bool Unsearchable(const std::string& value) {
+    return value.find_first_of(std::string_view("\t\n\x7f\0", 4)) != std::string::npos;
+}
+
+}  // namespace
+
+std::string EscapeSearchWildcards(const std::string& value) {
+    std::string out;
+    for (char c : value) {
+        if (c == '?' || c == '*' || c == '\\') out += '\\';
+        out += c;
     }
+    return out;
+}
+
+bool FieldDataToSearch(std::string& value) {
+    if (Unsearchable(value)) return false;
+    // Without a wildcard a backslash is itself; with one every backslash is escaped too.
+    if (value.find_first_of("?*") != std::string::npos) value = EscapeSearchWildcards(value);
+    AddQuotes(value, '"');
+    return true;
+}
+
+bool FieldDataToPrefixSearch(std::string& value, const std::string& wildcard) {
+    if (Unsearchable(value)) return false;
+    // A pattern: each of the value's backslashes is escaped whether it holds a wildcard or not.
+    value = EscapeSearchWildcards(value) + wildcard;
     AddQuotes(value, '"');
     return true;
 }

@@ -8,6 +8,7 @@
 #include "common/bool_value.h"
 #include "common/string_value.h"
 #include "common/tests/test_locale.h"
+#include "common/tests/test_messages.h"
 
 namespace {
 
@@ -128,10 +129,10 @@ TEST_F(NumberValueTest, IntegerReadingAndRange) {
     struct Case { const char* text; uint16_t status; const char* canonical; };
     const Case cases[] = {
         {"42", 0, "42"},
-        {"2147483648", 0, "2147483647"},          // accepted, saturated by the integer reading
-        {"2147483649", OVMSG_DATUM_INT_RANGE, "5"},
-        {"-2147483647", 0, "-2147483647"},
-        {"-2147483648", OVMSG_DATUM_INT_RANGE, "5"},
+        {"2147483647", 0, "2147483647"},          // the 32-bit range, both ends
+        {"2147483648", OVMSG_DATUM_INT_RANGE, "5"},
+        {"-2147483648", 0, "-2147483648"},
+        {"-2147483649", OVMSG_DATUM_INT_RANGE, "5"},
         {"1e3", 0, "1"},
         {"12.9", 0, "12"},
         {" -8 apples", 0, "-8"},
@@ -143,6 +144,11 @@ TEST_F(NumberValueTest, IntegerReadingAndRange) {
         EXPECT_EQ(i.SetAsString(c.text), c.status);
         EXPECT_EQ(i.GetString(), c.canonical);
     }
+    // The message states the range as it is.
+    COVInteger past(5);
+    ASSERT_EQ(past.SetAsString("2147483648"), OVMSG_DATUM_INT_RANGE);
+    const std::string text = FirstMessageText(past);
+    EXPECT_NE(text.find("from -2147483648 to 2147483647"), std::string::npos) << text;
     COVInteger i;
     EXPECT_EQ(i.Assign(COVString("9999999999")), OVMSG_DATUM_INT_RANGE);
     EXPECT_TRUE(i.IsNull());

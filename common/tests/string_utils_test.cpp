@@ -54,6 +54,29 @@ TEST(StringUtilsTest, SearchLiterals) {
     EXPECT_EQ(escaped, "a?*b");
 }
 
+// A prefix literal: the value's backslashes and wildcards escaped in every case, the wildcard
+// added after them as the language's own.
+TEST(StringUtilsTest, PrefixSearchLiterals) {
+    struct Case { const char* value; const char* literal; };
+    const Case cases[] = {
+        {"Harb", "\"Harb*\""},
+        {"a\\", "\"a\\\\*\""},            // a backslash at the end does not escape the wildcard
+        {"a\\b", "\"a\\\\b*\""},          // nor one inside, without a wildcard of the value
+        {"5*", "\"5\\**\""},
+        {"say \"hi\"", "\"say \"\"hi\"\"*\""},
+        {"", "\"*\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        std::string v = c.value;
+        EXPECT_TRUE(FieldDataToPrefixSearch(v, "*"));
+        EXPECT_EQ(v, c.literal);
+    }
+    std::string refused = "a\tb";
+    EXPECT_FALSE(FieldDataToPrefixSearch(refused, "*"));
+    EXPECT_EQ(refused, "a\tb");
+}
+
 // A value the search language cannot carry inside quotes as it is (its reader takes a tab and
 // a line feed for blanks and ends at a byte 0 or 127) is refused and left as it was.
 TEST(StringUtilsTest, SearchLiteralsRefuseWhatTheLanguageCannotCarry) {

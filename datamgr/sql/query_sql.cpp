@@ -11,6 +11,7 @@
 
 #include "common/date_value.h"
 #include "common/number_value.h"
+#include "common/string_utils.h"
 #include "datamgr/model/data_source.h"
 #include "datamgr/model/model_phys_def.h"
 #include "datamgr/repository/bc_def.h"
@@ -97,14 +98,7 @@ std::string LeadingChars(const std::string& text, int count, int& taken) {
 }
 
 // A LIKE pattern in search syntax that matches exactly value.
-std::string PatternOfValue(const std::string& value) {
-    std::string pattern;
-    for (char c : value) {
-        if (c == '*' || c == '?' || c == '\\') pattern += '\\';
-        pattern += c;
-    }
-    return pattern;
-}
+std::string PatternOfValue(const std::string& value) { return EscapeSearchWildcards(value); }
 
 // The same for the value a constant stands for.
 std::string PatternOfLiteral(const std::string& constant) { return PatternOfValue(OVSearchLiteralValue(constant)); }

@@ -64,7 +64,9 @@ public:
     int IsExtensionField() const;
     int IsHidden() const;
     int IsMultiValued() const final;
+    // The owner's own flag once set (SetRequired), else the definition's.
     int IsRequired() const;
+    void SetRequired(int on) { m_nRequired = on ? 1 : 0; }
     // Its values are bound as secret.
     int IsSecret() const;
     int IsSystemCol() const;
@@ -162,6 +164,7 @@ public:
     int m_bInactive = 0;
     int m_bOutside = 0;
     int m_bReadOnly = 0;
+    int m_nRequired = -1;  // -1: the definition's flag
     std::string m_strErrorName;
     std::vector<COVSqlField*> m_arrForwardDeps;
     int16_t m_nSlot = 0;
@@ -204,7 +207,7 @@ inline const std::string& COVSqlField::GetDefaultExpr(int pre) const {
 inline int COVSqlField::IsCalculated() const { return m_pDef->m_bCalculated; }
 inline int COVSqlField::IsExtensionField() const { return m_pDef->m_bExtensionField; }
 inline int COVSqlField::IsMultiValued() const { return m_pDef->m_bMultiValued; }
-inline int COVSqlField::IsRequired() const { return m_pDef->m_bRequired; }
+inline int COVSqlField::IsRequired() const { return m_nRequired >= 0 ? m_nRequired : m_pDef->m_bRequired; }
 inline int COVSqlField::IsSecret() const { return m_pDef->m_bSecret; }
 inline int COVSqlField::IsSystemCol() const { return m_pDef->m_bSystemCol; }
 inline int COVSqlField::IsSystemField() const { return m_pDef->m_bSystemField; }

@@ -439,13 +439,15 @@ uint16_t COVSqlObj::BldSqlLinkSpec(BindVarsPtr& binds) {
 uint16_t COVSqlObj::AddBindVarValue(const std::string& value, BindVarsPtr& binds, COVSqlField* field,
                                     const std::string& placeholder, int noLengthCheck) {
     if (!noLengthCheck && !value.empty()) {
-        // A text has no more characters than bytes: only a longer one is counted.
-        auto longer = [&value](size_t limit) { return value.size() > limit && ov::CharCount(value) > limit; };
+        // A field's length is in bytes, as its column holds the text (a longer one would not be
+        // read back); a value without a field is counted in characters, which are no more than
+        // its bytes.
         if (field) {
             if (field->GetDataType() != DTYPE_NOTE &&
-                longer(static_cast<size_t>(std::max(0, field->GetDef()->GetTextLength()))))
+                value.size() > static_cast<size_t>(std::max(0, field->GetDef()->GetTextLength())))
                 return Fail(OVMSG_SQLOBJ_VALUE_TOO_LONG, {field->GetErrorName()});
-        } else if (longer(static_cast<size_t>(Style::kMaxFreeBindLength))) {
+        } else if (const auto limit = static_cast<size_t>(Style::kMaxFreeBindLength);
+                   value.size() > limit && ov::CharCount(value) > limit) {
             return Fail(OVMSG_SQLOBJ_FREE_VALUE_TOO_LONG);
         }
     }

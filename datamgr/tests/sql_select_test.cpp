@@ -198,7 +198,9 @@ TEST_F(SqlObjTest, BindValuesAreCheckedAgainstTheFieldLength) {
     COVSqlField* notes = nullptr;
     ASSERT_EQ(obj->GetSqlField("Status", status), 0);  // text length 30
     ASSERT_EQ(obj->GetSqlField("Notes", notes), 0);
-    // The length is in characters: a text of two-byte characters has twice as many bytes.
+    // A field's length is in bytes, as its column holds the text (and a longer one could not be
+    // read back): two-byte characters fill it with half as many. A value without a field is
+    // counted in characters.
     struct Case { COVSqlField* field; size_t length; int noCheck; uint16_t want; const char* unit = "x"; };
     const Case cases[] = {
         {nullptr, 15, 0, 0},
@@ -209,9 +211,11 @@ TEST_F(SqlObjTest, BindValuesAreCheckedAgainstTheFieldLength) {
         {notes, 20000, 0, 0},                            // note fields are never checked
         {nullptr, 15, 0, 0, "\xc3\xa9"},
         {nullptr, 16, 0, OVMSG_SQLOBJ_FREE_VALUE_TOO_LONG, "\xc3\xa9"},
-        {status, 30, 0, 0, "\xc3\xa9"},
-        {status, 31, 0, OVMSG_SQLOBJ_VALUE_TOO_LONG, "\xc3\xa9"},
+        {status, 15, 0, 0, "\xc3\xa9"},                 // 30 bytes
+        {status, 16, 0, OVMSG_SQLOBJ_VALUE_TOO_LONG, "\xc3\xa9"},
+        {status, 30, 0, OVMSG_SQLOBJ_VALUE_TOO_LONG, "\xc3\xa9"},
         {status, 10, 0, 0, "\xe2\x82\xac"},           // 30 bytes
+        {status, 11, 0, OVMSG_SQLOBJ_VALUE_TOO_LONG, "\xe2\x82\xac"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.length) + " of " + c.unit);

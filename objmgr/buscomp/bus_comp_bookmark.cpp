@@ -66,7 +66,7 @@ uint16_t COVBusComp::GotoBookmark(COVPropertySet* set, int ignoreContext, int se
 }
 
 uint16_t COVBusComp::GotoBookmark(COVBCBookmark* bookmark, int ignoreContext, int searchLimited) {
-    if (!bookmark) return Fail(OVMSG_BOOKMARK_REFUSED);
+    if (!bookmark || !bookmark->HasKnownModes()) return Fail(OVMSG_BOOKMARK_REFUSED);
     const COVBCBookmark& bm = *bookmark;
     // The cache is filled anew: the pending change is written first, as by every move.
     if (uint16_t status = WriteRecord()) return status;

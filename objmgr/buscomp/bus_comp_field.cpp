@@ -96,11 +96,16 @@ uint16_t COVBusComp::GetRecFieldValue(COVRecord* record, const std::string& name
     } reading{m_pRecordBeingRead};
     m_pRecordBeingRead = record;
     out.clear();
+    // A script may supply the value (27052); its error is the read's.
     uint16_t event = EventPreGetFieldValue(name, out);
-    if (event == OVMSG_SCRIPT_REFUSED)
+    if (event == OVMSG_SCRIPT_REFUSED) {
         ClearErrorMsg();
-    else if (event == 0)
-        if (uint16_t status = SqlFieldValue(record, name, out)) return status;
+    } else if (event) {
+        out.clear();
+        return event;
+    } else if (uint16_t status = SqlFieldValue(record, name, out)) {
+        return status;
+    }
     if (!formatted) return 0;
     COVField* field = nullptr;
     if (uint16_t status = ValidateFieldDef(name, field)) return status;

@@ -414,7 +414,9 @@ uint16_t COVBusComp::ValidateAssocValue(const std::string& fieldName, std::strin
     if (!FieldDataToSearch(literal)) return fail(Fail(OVMSG_QUERY_UNSEARCHABLE_VALUE), nullptr);
     if (uint16_t status = search(literal)) return fail(status, list);
     if (!list->HasCurrentRecord()) {
-        literal.insert(literal.size() - 1, GetLocalString(OVSTR_SEARCH_WILDCARD));
+        literal = value;
+        if (!FieldDataToPrefixSearch(literal, GetLocalString(OVSTR_SEARCH_WILDCARD)))
+            return fail(Fail(OVMSG_QUERY_UNSEARCHABLE_VALUE), nullptr);
         if (uint16_t status = search(literal)) return fail(status, list);
         if (!list->HasCurrentRecord()) return fail(Fail(OVMSG_ASSOC_NOT_FOUND, {value}), nullptr);
     }

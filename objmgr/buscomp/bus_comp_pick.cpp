@@ -8,6 +8,7 @@
 #include "common/string_utils.h"
 #include "common/udf_applet.h"
 #include "datamgr/repository/bc_def.h"
+#include "datamgr/repository/bo_def.h"
 #include "datamgr/sql/query.h"
 #include "datamgr/sql/sql_field.h"
 #include "datamgr/sql/sql_obj.h"
@@ -34,6 +35,19 @@ bool AnyHasValue(COVBusComp& bc, const CStringArray& fields) {
     }
     bc.ClearErrorMsg();
     return false;
+}
+
+// Whether the target's field lies on a table other than table that the target's definition joins
+// through a field of its own base table.
+bool OnTableJoinedFromBase(const COVBusComp& target, const std::string& fieldName, const std::string& table) {
+    const COVSqlBCDef* def = target.GetSqlBCDef();
+    COVSqlFieldDef* field = nullptr;
+    COVJoinDef* join = nullptr;
+    if (!def || !def->GetSqlFieldDef(fieldName, field) || field->m_tableName == def->m_tableName ||
+        !def->GetJoinDef(field->m_tableName, join) || join->m_tableName == table || join->m_sourceFields.empty())
+        return false;
+    COVSqlFieldDef* source = nullptr;
+    return def->GetSqlFieldDef(join->m_sourceFields.front(), source) && source->m_tableName == def->m_tableName;
 }
 
 // The master field a group's field shows, through the group's multi-value link.
@@ -263,6 +277,10 @@ uint16_t COVBusComp::PickCurrentRow() {
                 key = keyField->GetDef()->m_fieldName == map->m_pickField;
             ClearErrorMsg();
             if (map->m_field != m_strPickTargetField && !key) continue;
+            // A joined copy of the row's key: the join's own source field is searched already.
+            if (map->m_field != m_strPickTargetField &&
+                OnTableJoinedFromBase(*target, map->m_field, m_pSqlBCDef->m_tableName))
+                continue;
             std::string value;
             if (!map->m_pickField.empty() && FieldValue(map->m_pickField, value)) return Fail(OVMSG_PICK_COPY_FAILED);
             COVField* targetField = nullptr;
@@ -353,10 +371,9 @@ uint16_t COVBusComp::ValidatePickValue(const std::string& fieldName, std::string
     };
 
     if (!value.empty() && !pick->m_pSqlBCDef->m_synonymField.empty()) {
-        std::string quoted = value;
-        AddQuotes(quoted, '"');
+        // The value as field data: FindBySynonym makes the literal.
         int found = 0;
-        if (pick->FindBySynonym(quoted, found) == 0 && found) {
+        if (pick->FindBySynonym(value, found) == 0 && found) {
             handled = 1;
             return fromPick(pick->PickCurrentRow());
         }
@@ -401,9 +418,10 @@ uint16_t COVBusComp::ValidatePickValue(const std::string& fieldName, std::string
     if (found && !ambiguous) return pickRow();
 
     if (!found && !m_bImportMode) {
-        // A prefix: the value's own wildcards stay literal, one is added at its end.
-        std::string prefix = literal;
-        prefix.insert(prefix.size() - 1, GetLocalString(OVSTR_SEARCH_WILDCARD));
+        // A prefix: the value's own wildcards and backslashes stay literal, one wildcard is added.
+        std::string prefix = value;
+        if (!FieldDataToPrefixSearch(prefix, GetLocalString(OVSTR_SEARCH_WILDCARD)))
+            return Fail(OVMSG_QUERY_UNSEARCHABLE_VALUE);
         if (uint16_t status = pick->SetSearchSpec(pickField, prefix, 0, 0)) return fromPick(status);
         if (uint16_t status = pick->Execute(0, 0, 0)) return fromPick(status);
         const uint16_t home = pick->Home();

@@ -27,6 +27,16 @@ bool UserPropIs(const COVBusComp& bc, const char* name, const char* value) {
     return bc.GetUserProperty(name, text) && ov::EqualsNoCase(text, value);
 }
 
+// Whether a view mode restricts the rows to the owner's: mode 2, and mode 0 (and 4, applied as
+// 0) without a visibility link; mode 2 without owner fields acts as 0. Never in admin mode.
+bool RestrictsToOwner(const COVSqlBCDef& def, int mode, int admin) {
+    const bool vis = !def.m_visMVLink.empty();
+    const bool owner = !def.m_ownerField.empty() || !def.m_positionField.empty();
+    if (mode == 4) mode = 0;
+    const bool ownerMode = mode == 2 || (mode == 0 && !vis);
+    return ownerMode && owner && !admin;
+}
+
 }  // namespace
 
 // --- Flags -------------------------------------------------------------------------------------------
@@ -371,12 +381,12 @@ uint16_t COVBusComp::SqlSetViewMode(uint16_t mode) {
             if (uint16_t status = m_pSqlObj->SetSortSpec(sort, 0, 1)) return SetStatus(status, m_pSqlObj);
         }
     } else if (mode == 0 || mode == 2) {
-        uint16_t applied = mode;
-        if (mode == 0 && !vis) applied = 2;
-        if (mode == 2 && !owner) applied = 0;
-        m_pSqlObj->SetOwnerSearchMode(applied == 2 && !m_bAdminMode);
+        // Through the visibility link mode 0 shows the position's rows, and so does mode 2
+        // without owner fields.
+        const bool byPosition = mode == 0 || !owner;
+        m_pSqlObj->SetOwnerSearchMode(RestrictsToOwner(def, mode, m_bAdminMode));
         m_pSqlObj->EnableBCDefSortSpec(1);
-        if (vis) SqlSetMvgVisibilityId(applied == 0 ? GetPositionId().c_str() : "");
+        if (vis) SqlSetMvgVisibilityId(byPosition ? GetPositionId().c_str() : "");
         if (uint16_t status = SqlSetNamedSearch(viewModeSearch.c_str(), "", 1)) return status;
         if (uint16_t status = m_pSqlObj->SetSortSpec(m_strUserSortSpec, 0, 1)) return SetStatus(status, m_pSqlObj);
     }
@@ -398,7 +408,8 @@ uint16_t COVBusComp::SqlSetAdminMode(int mode) {
     if (!m_pSqlBCDef->m_ownerField.empty() || !m_pSqlBCDef->m_positionField.empty()) {
         std::string sort;
         m_pSqlObj->GetSortSpec(sort);
-        m_pSqlObj->SetOwnerSearchMode(!mode);
+        // Off again, the restriction is the view mode's own.
+        m_pSqlObj->SetOwnerSearchMode(RestrictsToOwner(*m_pSqlBCDef, m_nViewMode, mode));
         if (!sort.empty()) {
             uint16_t status = m_pSqlObj->SetSortSpec("", 0, 0);
             if (!status) status = m_pSqlObj->SetSortSpec(sort, 0, 0);

@@ -138,7 +138,7 @@ uint16_t COVBusComp::NewRecord(int before, int noChecks, const char* id) {
     if (uint16_t status = WriteRecord()) return status;
     if (HasCurrentRecord())
         if (uint16_t status = SqlPositionOnRec(m_arrRowCache[static_cast<size_t>(m_nActiveRow)])) return status;
-    if (EventPreNewRecord()) return Fail(OVMSG_SCRIPT_REFUSED);
+    if (uint16_t status = EventPreNewRecord()) return status;
 
     if (uint16_t status = InsertRow(before, [&](COVRecord* record) { return SqlNewRecord(record, before, id); }))
         return FailNewRecord(status, false, false, notifyWasOn);
@@ -173,7 +173,7 @@ uint16_t COVBusComp::CopyRecord(int before) {
     if (uint16_t status = CheckActiveRow()) return status;
     COVRecord* from = m_arrRowCache[static_cast<size_t>(m_nActiveRow)];
     if (uint16_t status = SqlPositionOnRec(from)) return status;
-    if (EventPreCopyRecord()) return Fail(OVMSG_SCRIPT_REFUSED);
+    if (uint16_t status = EventPreCopyRecord()) return status;
 
     if (uint16_t status = InsertRow(before, [&](COVRecord* record) { return SqlCopyRecord(from, record, before); }))
         return status;
@@ -213,7 +213,7 @@ uint16_t COVBusComp::DeleteRecord(int deferred) {
     if (m_pDeferDelRecord)
         if (uint16_t status = WriteRecord()) return status;
     if (uint16_t status = CheckActiveRow()) return status;
-    if (EventPreDeleteRecord()) return Fail(OVMSG_SCRIPT_REFUSED);
+    if (uint16_t status = EventPreDeleteRecord()) return status;
     std::optional<COVUndoRecording> undo;
     if (deferred) undo.emplace(*this, [&] { return new COVUndoDelete(this); });
 
@@ -266,10 +266,13 @@ uint16_t COVBusComp::DeleteRecord(int deferred) {
     else ClearUndo();
     SetCommitPending(0);
     SetNewRecPending(0);
+    uint16_t scriptError = 0;
     if (!deferred) {
         if (uint16_t status = OnDeleteRecord()) return status;
-        if (uint16_t status = EventDeleteRecord()) return status;
+        scriptError = EventDeleteRecord();
     }
+    // The record is gone: a script's error after the delete is told once the delete is complete.
+    ErrorLock keepScriptError(*this, scriptError != 0);
     NotifyDeleteRecord(0, rowsKept);
 
     if (wasPrimary) {
@@ -286,6 +289,7 @@ uint16_t COVBusComp::DeleteRecord(int deferred) {
     OnActiveRowChanged();
     if (uint16_t status = EventChangeRecord()) return status;
     if (undo) undo->Commit();
+    if (scriptError) return scriptError;
     ClearErrorMsg();
     return 0;
 }
@@ -356,7 +360,9 @@ uint16_t COVBusComp::WriteDeferredDelete() {
         if (uint16_t status = DeleteSelectedRecord(record)) return status;
     if (uint16_t status = DropVisibilityRow(newId)) return status;
     if (uint16_t status = OnDeleteRecord()) return status;
-    if (uint16_t status = EventDeleteRecord()) return status;
+    // The row is gone: a script's error after it is told once the delete is done with.
+    const uint16_t scriptError = EventDeleteRecord();
+    ErrorLock keepScriptError(*this, scriptError != 0);
     delete record;
     m_bWriteInProgress = 0;
     m_nRedoRecordAction = 0;
@@ -366,7 +372,7 @@ uint16_t COVBusComp::WriteDeferredDelete() {
     SetCommitPending(0);
     SetNewRecPending(0);
     ClearUndo();
-    return 0;
+    return scriptError;
 }
 
 uint16_t COVBusComp::CheckRequiredFields() {
@@ -376,7 +382,8 @@ uint16_t COVBusComp::CheckRequiredFields() {
     std::string name;
     for (COVField* field = nullptr; EnumAllFields(first, name, field); first = 0) {
         std::string group;
-        if (GetMVGName(name.c_str(), group) == 0 || field->IsMultiValued()) continue;
+        // The system's own fields get their values from the write, not from the user.
+        if (GetMVGName(name.c_str(), group) || field->IsMultiValued() || field->IsSystemField()) continue;
         COVSqlField* sqlField = field->GetSqlField();
         if (!sqlField || sqlField->IsInactive(2) || !field->IsRequired()) continue;
         if (m_bNewRecordPending && field->HasDefaultValue(0)) continue;
@@ -408,7 +415,8 @@ uint16_t COVBusComp::WriteRecord() {
         return 0;
     }
     uint16_t status = [&]() -> uint16_t {
-        if (m_bCommitPending && !m_pDeferDelRecord && EventPreWriteRecord()) return Fail(OVMSG_SCRIPT_REFUSED);
+        if (m_bCommitPending && !m_pDeferDelRecord)
+            if (uint16_t event = EventPreWriteRecord()) return event;
         if (m_nType == 0 && m_pParent)
             if (uint16_t parent = m_pParent->WriteRecord()) return SetStatus(parent, m_pParent);
         m_bWriteInProgress = 1;

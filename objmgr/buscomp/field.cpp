@@ -6,20 +6,16 @@
 #include "datamgr/repository/bc_def.h"
 #include "datamgr/sql/sql_field.h"
 #include "objmgr/buscomp/bus_comp.h"
+#include "platform/core/text.h"
 
 namespace {
 
 // The exact decimal value of a number text as one canonical text: no leading zeros, no trailing
-// zeros after the point, no point without decimals, no sign on zero. A text that is not a plain
-// decimal is read as a number first.
+// zeros after the point, no point without decimals, no sign on zero; blanks around it do not
+// count. A text that is no plain decimal as a whole ("120abc", "1.2e2") is no number: itself.
 std::string ExactDecimal(const std::string& text) {
-    std::string plain = text;
-    if (!OVIsDecimalText(plain)) {
-        COVNumber number;
-        number.SetAsString(text.c_str());
-        number.GetAsString(plain);
-        if (!OVIsDecimalText(plain)) return text;
-    }
+    std::string plain(ov::Trim(text));
+    if (!OVIsDecimalText(plain)) return text;
     const bool negative = plain[0] == '-';
     if (plain[0] == '-' || plain[0] == '+') plain.erase(0, 1);
     const size_t point = plain.find('.');
@@ -76,6 +72,12 @@ int COVField::IsHidden() const {
 }
 int COVField::IsRequired() const {
     return m_bRequiredSet || !m_pSqlField ? m_bRequired : m_pSqlField->GetDef()->m_bRequired;
+}
+
+void COVField::SetRequired(int on) {
+    m_bRequired = on;
+    m_bRequiredSet = 1;
+    if (m_pSqlField) m_pSqlField->SetRequired(on);
 }
 
 int COVField::IsReadOnly() const {

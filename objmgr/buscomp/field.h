@@ -62,7 +62,8 @@ public:
     void SetCalculated(int on) { m_bCalculated = on, m_bCalculatedSet = 1; }
     void SetHidden(int on) { m_bHidden = on, m_bHiddenSet = 1; }
     void SetReadOnly(int on) { m_bReadOnly = on, m_bReadOnlySet = 1; }
-    void SetRequired(int on) { m_bRequired = on, m_bRequiredSet = 1; }
+    // Also the SQL field's, whose write checks it.
+    void SetRequired(int on);
     // Never for a "Pick Assoc Field"; the own or SQL flag; when the owner can neither insert
     // nor update; a multi-value field answers as its field in the group.
     int IsReadOnly() const;

@@ -102,6 +102,22 @@ void ReadInt(const COVPropertySet& set, const char* key, int& member) {
     if (set.GetProperty(key, text)) member = ToInt(text);
 }
 
+// A mode's decimal text, when present; false for any other text.
+bool ReadMode(const COVPropertySet& set, const char* key, int& member) {
+    std::string text;
+    if (!set.GetProperty(key, text)) return true;
+    int value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return false;
+    member = value;
+    return true;
+}
+
+// A fill mode of 0 is what bookmarks made before held: forward fill.
+void SettleFillMode(COVBCBookmark& bookmark) {
+    if (bookmark.m_nFillMode == 0) bookmark.m_nFillMode = COVBCBookmark::kForwardFill;
+}
+
 void ReadText(const COVPropertySet& set, const char* key, std::string& member) {
     std::string text;
     if (set.GetProperty(key, text)) member = std::move(text);
@@ -162,6 +178,10 @@ std::string WriteBookmarkBytes(const Bookmark& bookmark) {
 
 COVBCBookmark::~COVBCBookmark() = default;
 
+bool COVBCBookmark::HasKnownModes() const {
+    return (m_nFillMode == kForwardFill || m_nFillMode == kReverseFill) && m_nViewMode >= 0 && m_nViewMode <= 4;
+}
+
 COVBCBookmark& COVBCBookmark::operator=(const COVBCBookmark& other) {
     if (this == &other) return *this;
     CopyMap(other.m_mapAggBookmarks, m_mapAggBookmarks);
@@ -215,6 +235,8 @@ void COVBCBookmark::ReadArchive(ov::Archive& ar) {
     for (std::string* text : {&m_strId, &m_strLinkName, &m_strLinkSpec, &m_strSearchSpec, &m_strSortSpec})
         *text = ar.ReadString();
     m_nViewMode = ar.ReadWord();
+    SettleFillMode(*this);
+    if (ar.ok() && !HasKnownModes()) ar.Fail("unknown fill or view mode");
     m_mapAggBookmarks.clear();
     m_mapChildBookmarks.clear();
     m_mapLinkFieldVals.clear();
@@ -279,13 +301,15 @@ bool COVBCBookmark::SetAsPropertySet(const COVPropertySet* set) {
 bool COVBCBookmark::ReadSet(const COVPropertySet& set, int depth) {
     if (depth > kMaxDepth) return false;
     ReadText(set, kBusCompName, m_strBusCompName);
-    ReadInt(set, kFillMode, m_nFillMode);
+    if (!ReadMode(set, kFillMode, m_nFillMode)) return false;
     ReadText(set, kId, m_strId);
     ReadText(set, kLinkName, m_strLinkName);
     ReadText(set, kLinkSpec, m_strLinkSpec);
     ReadText(set, kSearchSpec, m_strSearchSpec);
     ReadText(set, kSortSpec, m_strSortSpec);
-    ReadInt(set, kViewMode, m_nViewMode);
+    if (!ReadMode(set, kViewMode, m_nViewMode)) return false;
+    SettleFillMode(*this);
+    if (!HasKnownModes()) return false;
     for (auto [name, map] : {std::pair{kAggMap, &m_mapAggBookmarks}, std::pair{kChildMap, &m_mapChildBookmarks}}) {
         COVPropertySet* subsets = nullptr;
         if (!set.GetSubset(name, subsets)) continue;

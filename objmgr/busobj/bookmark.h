@@ -9,6 +9,8 @@
 // only its own class or a property set by class tag, refuses nesting beyond kMaxDepth, counts and
 // lengths beyond the data and trailing bytes; SetAsPropertySet refuses a set nested too deeply or
 // an extra-information size beyond the properties present, and then leaves the bookmark as it was.
+// Both refuse a fill mode other than forward or reverse and a view mode outside 0-4; a fill mode
+// of 0, which bookmarks made before held, is read as forward.
 #pragma once
 #include <map>
 #include <memory>
@@ -28,6 +30,12 @@ public:
 
     // Nesting of component bookmarks a reader accepts.
     static constexpr int kMaxDepth = 64;
+    // Fill modes: rows from the start of the result, or from its end.
+    static constexpr int kForwardFill = 1;
+    static constexpr int kReverseFill = 2;
+
+    // A known fill mode and a view mode of 0-4 (this bookmark's own, not its nested ones).
+    bool HasKnownModes() const;
 
     COVBCBookmark() = default;
     COVBCBookmark(const COVBCBookmark& other) : ov::Object() { *this = other; }
@@ -51,7 +59,7 @@ public:
     std::string m_strBusCompName;
     BookmarkMap m_mapChildBookmarks;
     std::vector<std::string> m_arrExtraInfo;
-    int m_nFillMode = 0;
+    int m_nFillMode = kForwardFill;
     std::string m_strId;
     std::string m_strLinkName;
     std::string m_strLinkSpec;

@@ -1,6 +1,6 @@
-// COVSequence hands out the next number of a sequence kept in a table: the first row of its
-// query (the definition's sort order decides which) plus one, or the sequence field's default
-// when there is no row. The number is only proposed, not reserved: a unique index on the column
+// COVSequence hands out the next number of a sequence kept in a table: the greatest number its
+// rows hold, compared by value whatever the text sort puts first, plus one, or the sequence
+// field's default when there is no row. The number is only proposed, not reserved: a unique index on the column
 // makes the second of two writers of one number fail rather than duplicate it.
 #pragma once
 #include <cstdint>

@@ -209,6 +209,59 @@ TEST_F(RecordsTest, RequiredFields) {
     EXPECT_EQ(One("SELECT COUNT(*) FROM OV_CONTACT"), "5");
 }
 
+// The component's own required flag counts both ways: a field it makes required refuses an empty
+// value on write (the database had one, or the record is new), a required field it makes
+// optional is written empty. Its message names the field.
+TEST_F(RecordsTest, TheComponentsOwnRequiredFlagCountsBothWays) {
+    COVBusObj* bo = nullptr;
+    COVBusComp* contacts = nullptr;
+    ASSERT_EQ(m_model->GetBusObj("Contact", bo), 0);
+    ASSERT_EQ(bo->GetBusComp("Contact", contacts), 0);
+    ASSERT_EQ(contacts->Execute(0, 0, 0), 0) << storetest::FirstMessage(*contacts);
+    ASSERT_EQ(contacts->Home(), 0);
+    struct Case {
+        const char* what;
+        const char* field;     // the field whose required flag the component sets
+        int required;
+        bool newRecord;        // else a change of Ana Moreira (0-CON1)
+        const char* lastName;  // the values given
+        const char* email;
+        uint16_t status;
+    };
+    const Case cases[] = {
+        {"made required, left empty in a new record", "Email", 1, true, "Berg", "", 27497},
+        {"made required, given a value", "Email", 1, true, "Berg", "eva@example.com", 0},
+        {"made required, emptied in a changed record", "Email", 1, false, "Moreira", "", 27497},
+        {"a required field made optional, left empty", "Last Name", 0, true, "", "eva.nolast@example.com", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        COVField* field = nullptr;
+        ASSERT_TRUE(contacts->GetFieldDef(c.field, field));
+        const int defined = field->IsRequired();
+        field->SetRequired(c.required);
+        if (c.newRecord) {
+            ASSERT_EQ(contacts->NewRecord(0), 0) << storetest::FirstMessage(*contacts);
+            ASSERT_EQ(contacts->SetFieldValue("First Name", "Eva", 0, 0), 0);
+        } else {
+            ASSERT_EQ(contacts->PositionById("0-CON1", 0), 0);
+        }
+        ASSERT_EQ(contacts->SetFieldValue("Last Name", c.lastName, 0, 0), 0) << storetest::FirstMessage(*contacts);
+        ASSERT_EQ(contacts->SetFieldValue("Email", c.email, 0, 0), 0) << storetest::FirstMessage(*contacts);
+        EXPECT_EQ(contacts->WriteRecord(), c.status) << storetest::FirstMessage(*contacts);
+        if (c.status) {
+            EXPECT_NE(storetest::FirstMessage(*contacts).find(field->GetErrorName()), std::string::npos)
+                << storetest::FirstMessage(*contacts);
+            EXPECT_EQ(contacts->UndoRecord(0), 0);
+        }
+        field->SetRequired(defined);
+    }
+    EXPECT_EQ(Sql("SELECT IFNULL(LAST_NAME, '-'), EMAIL FROM OV_CONTACT WHERE FIRST_NAME = 'Eva' ORDER BY EMAIL"),
+              (Lines{"-|eva.nolast@example.com", "Berg|eva@example.com"}));
+    EXPECT_EQ(One("SELECT EMAIL FROM OV_CONTACT WHERE ROW_ID = '0-CON1'"), "ana.moreira@example.com");
+    bo->Release();
+}
+
 TEST_F(RecordsTest, NewRecordPlacementAndTrim) {
     struct Case {
         const char* what;

@@ -8,6 +8,7 @@
 
 #include "common/string_value.h"
 #include "datamgr/repository/bc_def.h"
+#include "datamgr/sql/sql_obj.h"
 #include "datamgr/tests/store_test_util.h"
 #include "objmgr/buscomp/bus_comp.h"
 #include "objmgr/busobj/bus_obj.h"
@@ -54,6 +55,15 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Query(parent, search));
         ASSERT_EQ(child->Execute(0, 0, 0), 0) << storetest::FirstMessage(*child);
     }
+    // The Account component on Harbour Supplies, with its Location field; null when either fails.
+    COVBusComp* HarbourSupplies(COVField*& location) {
+        location = nullptr;
+        COVBusComp* account = BusComp("Account", "Account");
+        if (!account) return nullptr;
+        Query(account, "[Name] = 'Harbour Supplies'");
+        EXPECT_TRUE(account->GetFieldDef("Location", location));
+        return HasFatalFailure() || !location ? nullptr : account;
+    }
     static std::string Value(COVBusComp* bc, const char* field) {
         std::string value;
         EXPECT_EQ(bc->FieldValue(field, value), 0) << storetest::FirstMessage(*bc);
@@ -74,17 +84,26 @@ TEST_F(SampleFieldTest, SettingAValueChecksInOrderAndTellsTheObservers) {
         Lines told;
     };
     const std::string tooLong(300, 'x');
+    const Lines employees = {"NotifyNewDataWS Employees", "NotifyNewData Employees"};
     const Case cases[] = {
         {"the same text with two blanks", "Name", "Harbour Supplies  ", 0, 0, "Harbour Supplies",
          {"NotifyNewDataWS Name", "NotifyNewData Name"}},
-        {"a number of the same value", "Employees", "120.0", 0, 0, "120", {"NotifyNewDataWS Employees", "NotifyNewData Employees"}},
+        {"a number of the same value", "Employees", "120.0", 0, 0, "120", employees},
         {"a read-only field", "Primary Contact Last Name", "Other", 0, OVMSG_FIELD_READ_ONLY, "Moreira",
          {"NotifyNewDataWS Primary Contact Last Name", "NotifyNewData Primary Contact Last Name"}},
         {"the first change puts the record into edit", "Location", "Porto", 0, 0, "Porto",
          {"NotifyStateChanged bCommitPending 1", "NotifyNewDataWS Location", "NotifyNewData Location"}},
         {"a later change does not", "Location", "Faro", 0, 0, "Faro", {"NotifyNewDataWS Location", "NotifyNewData Location"}},
+        // Text that starts like the number held is no number.
+        {"a number followed by letters", "Employees", "120abc", 0, 27472, "120", employees},
+        {"a number with an exponent", "Employees", "1.2e2", 0, 27472, "120", employees},
         {"a read-only field without validation", "Primary Contact Last Name", "Other", 1, 0, "Other",
          {"NotifyNewDataWS Primary Contact Last Name", "NotifyNewData Primary Contact Last Name"}},
+        // An integer takes the 32-bit range.
+        {"the highest integer", "Employees", "2147483647", 0, 0, "2147483647", employees},
+        {"one past the highest", "Employees", "2147483648", 0, 27472, "2147483647", employees},
+        {"the lowest integer", "Employees", "-2147483648", 0, 0, "-2147483648", employees},
+        {"one past the lowest", "Employees", "-2147483649", 0, 27472, "-2147483648", employees},
     };
     COVBusComp* account = BusComp("Account", "Account");
     ASSERT_TRUE(account);
@@ -98,6 +117,10 @@ TEST_F(SampleFieldTest, SettingAValueChecksInOrderAndTellsTheObservers) {
         EXPECT_EQ(observer.Take(), c.told);
         EXPECT_EQ(Value(account, c.field), c.stored);
     }
+    // The range message states the range.
+    EXPECT_EQ(account->SetFieldValue("Employees", "2147483648", 0, 0), 27472);
+    EXPECT_NE(storetest::FirstMessage(*account).find("from -2147483648 to 2147483647"), std::string::npos)
+        << storetest::FirstMessage(*account);
     // The read-only field's message names the field.
     ASSERT_EQ(account->SetFieldValue("Primary Contact Last Name", "Again", 0, 0), OVMSG_FIELD_READ_ONLY);
     EXPECT_NE(storetest::FirstMessage(*account).find("Primary Contact Last Name"), std::string::npos)
@@ -106,11 +129,9 @@ TEST_F(SampleFieldTest, SettingAValueChecksInOrderAndTellsTheObservers) {
 }
 
 TEST_F(SampleFieldTest, TypedValuesAreRefusedOverTheTextLengthAndNeverWhenEmpty) {
-    COVBusComp* account = BusComp("Account", "Account");
-    ASSERT_TRUE(account);
-    ASSERT_NO_FATAL_FAILURE(Query(account, "[Name] = 'Harbour Supplies'"));
     COVField* location = nullptr;
-    ASSERT_TRUE(account->GetFieldDef("Location", location));
+    COVBusComp* account = HarbourSupplies(location);
+    ASSERT_TRUE(account);
     struct Case { const char* what; std::string text; uint16_t status; };
     const Case cases[] = {
         {"one byte over the length", std::string(static_cast<size_t>(location->GetTextLength()) + 1, 'x'),
@@ -126,6 +147,45 @@ TEST_F(SampleFieldTest, TypedValuesAreRefusedOverTheTextLengthAndNeverWhenEmpty)
         if (c.status == 0) {
             EXPECT_EQ(Value(account, "Location"), c.text);
         }
+    }
+}
+
+// Both forms of setting a value count a text's length in bytes, as the column holds it: the typed
+// form when it is set, the plain form when it is written. Two-byte characters fill half as many.
+TEST_F(SampleFieldTest, ThePlainAndTypedFormsCountATextsLengthInBytes) {
+    COVField* location = nullptr;
+    COVBusComp* account = HarbourSupplies(location);
+    ASSERT_TRUE(account);
+    const size_t length = static_cast<size_t>(location->GetTextLength());
+    ASSERT_EQ(length % 2, 0u);
+    std::string twoByte;
+    for (size_t i = 0; i < length / 2; ++i) twoByte += "\xc3\xa9";
+    struct Case { const char* what; std::string text; bool typed; uint16_t status; };
+    const Case cases[] = {
+        {"the length in two-byte characters, typed", twoByte, true, 0},
+        {"the length in two-byte characters, plain", twoByte, false, 0},
+        {"one byte more, typed", twoByte + "x", true, OVMSG_VALUE_TOO_LONG},
+        {"one byte more, plain", twoByte + "x", false, OVMSG_SQLOBJ_VALUE_TOO_LONG},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        uint16_t status = 0;
+        if (c.typed) {
+            COVString value;
+            value.SetAsString(c.text.c_str());
+            status = account->SetFieldValue("Location", value, 0, 0);
+        } else {
+            EXPECT_EQ(account->SetFieldValue("Location", c.text.c_str(), 0, 0), 0) << storetest::FirstMessage(*account);
+        }
+        if (!status) status = account->WriteRecord();
+        EXPECT_EQ(status, c.status) << storetest::FirstMessage(*account);
+        if (status) {
+            EXPECT_EQ(account->UndoRecord(0), 0) << storetest::FirstMessage(*account);
+        }
+        EXPECT_EQ(Sql("SELECT LOCATION FROM OV_ACCOUNT WHERE ROW_ID = '0-ACC1'"), Lines{c.status ? twoByte : c.text});
+        // Read back, the stored text fits the field.
+        ASSERT_NO_FATAL_FAILURE(Query(account, "[Name] = 'Harbour Supplies'"));
+        EXPECT_EQ(Value(account, "Location"), c.status ? twoByte : c.text);
     }
 }
 

@@ -284,6 +284,11 @@ TEST_F(FieldTest, ValuesAreEqualByTheFieldsType) {
         {DTYPE_NUMBER, "-0", "0.0", 1},
         {DTYPE_NUMBER, "120", "120.0", 1},
         {DTYPE_INTEGER, "007", "7", 1},
+        // A text that only starts like a number is no number.
+        {DTYPE_INTEGER, "120", "120abc", 0},
+        {DTYPE_NUMBER, "120", "1.2e2", 0},
+        {DTYPE_NUMBER, "0", "abc", 0},
+        {DTYPE_NUMBER, "120", " 120", 1},
         {DTYPE_TEXT, "10", "10.00", 0},
         {DTYPE_TEXT, "abc", "ABC", 0},
         {DTYPE_TEXT, "", "", 1},

@@ -407,10 +407,12 @@ TEST_F(MvgTest, UndoingTheMastersChangeUndoesAndInvalidatesItsGroups) {
     EXPECT_EQ(Sql("SELECT LOCATION FROM OV_ACCOUNT WHERE ROW_ID = '0-ACC1'"), Lines{"Lisbon"});
 }
 
-// Accounts named alike, and one whose name holds a double quote and a wildcard, for the typed values.
+// Accounts named alike, one whose name holds a double quote, one a wildcard, and two that differ
+// only by a backslash, for the typed values.
 constexpr const char* kMoreAccounts =
     "INSERT INTO OV_ACCOUNT (ROW_ID, NAME, LOCATION) VALUES ('0-ACC4', 'Harbour Tiles', 'Porto'),"
-    " ('0-ACC5', 'Quote \"Q\" Ltd', 'Oslo'), ('0-ACC6', 'Star* Works', 'Oslo')";
+    " ('0-ACC5', 'Quote \"Q\" Ltd', 'Oslo'), ('0-ACC6', 'Star* Works', 'Oslo'),"
+    " ('0-ACC7', 'Back\\Slash Ltd', 'Oslo'), ('0-ACC8', 'BackSlash Ltd', 'Oslo')";
 
 TEST_F(MvgTest, ATypedRelatedAccountIsAssociatedAndReplacesOnlyThePrimary) {
     struct Case {
@@ -426,6 +428,9 @@ TEST_F(MvgTest, ATypedRelatedAccountIsAssociatedAndReplacesOnlyThePrimary) {
         {"a prefix", "Quote", nullptr, 0, {"0-ACC3", "0-ACC5"}, "0-ACC5"},
         {"a name with a double quote", "Quote \"Q\" Ltd", nullptr, 0, {"0-ACC3", "0-ACC5"}, "0-ACC5"},
         {"a name with a wildcard", "Star* Works", nullptr, 0, {"0-ACC3", "0-ACC6"}, "0-ACC6"},
+        {"a prefix ending in a backslash", "Back\\", nullptr, 0, {"0-ACC3", "0-ACC7"}, "0-ACC7"},
+        {"a prefix holding a backslash", "Back\\S", nullptr, 0, {"0-ACC3", "0-ACC7"}, "0-ACC7"},
+        {"the same prefix without it", "BackS", nullptr, 0, {"0-ACC3", "0-ACC8"}, "0-ACC8"},
         {"the row before the new one is not the primary", "Harbour Supplies", "Blue Fern Studio", 0,
          {"0-ACC1", "0-ACC2", "0-ACC3"}, "0-ACC1"},
         {"two matches", "Harbour", nullptr, OVMSG_ASSOC_AMBIGUOUS, {"0-ACC2", "0-ACC3"}, "0-ACC2"},

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/udf_applet.h"
+#include "datamgr/repository/bc_def.h"
 #include "datamgr/tests/store_test_util.h"
 #include "objmgr/buscomp/bus_comp.h"
 #include "objmgr/busobj/bus_obj.h"
@@ -173,6 +174,46 @@ TEST_F(PickTest, APickCopiesTheChosenRowThroughTheMaps) {
     }
 }
 
+// A typed text is matched as itself: by synonym, exactly, then as a prefix, a backslash in it
+// standing for a backslash. Two accounts differ only by a backslash in their names.
+TEST_F(PickTest, ATypedTextMatchesAsItselfBySynonymExactlyAndAsAPrefix) {
+    struct Case {
+        const char* what;
+        const char* synonymField;  // the accounts' synonym field, else none
+        const char* typed;
+        uint16_t status;
+        const char* account;  // the contact's account afterwards
+    };
+    const Case cases[] = {
+        {"a synonym", "Location", "Leeds", 0, "0-ACC2"},
+        {"a synonym holding quotes", "Location", "Porto \"Norte\"", 0, "0-ACC8"},
+        {"a synonym's prefix is none", "Location", "Lee", OVMSG_PICK_VALUE_UNMATCHED, "0-ACC3"},
+        {"a name with a backslash", nullptr, "Back\\Slash Ltd", 0, "0-ACC8"},
+        {"a prefix ending in a backslash", nullptr, "Back\\", 0, "0-ACC8"},
+        {"a prefix holding a backslash", nullptr, "Back\\S", 0, "0-ACC8"},
+        {"the same prefix without it", nullptr, "BackS", 0, "0-ACC9"},
+        {"a prefix with a wildcard and a backslash", nullptr, "Back*\\", OVMSG_PICK_VALUE_UNMATCHED, "0-ACC3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        Sql("INSERT INTO OV_ACCOUNT (ROW_ID, NAME, LOCATION) VALUES ('0-ACC8', 'Back\\Slash Ltd', 'Porto \"Norte\"'),"
+            " ('0-ACC9', 'BackSlash Ltd', 'Oslo')");
+        COVBusComp* contact = On("Contact", "0-CON4");
+        ASSERT_TRUE(contact);
+        COVBusComp* pick = PickList(contact, kAccountName);
+        ASSERT_TRUE(pick);
+        std::string& synonym = pick->GetSqlBCDef()->m_synonymField;
+        const std::string defined = synonym;
+        synonym = c.synonymField ? c.synonymField : "";
+        EXPECT_EQ(contact->SetFieldValue(kAccountName, c.typed, 0, 0), c.status) << storetest::FirstMessage(*contact);
+        synonym = defined;
+        EXPECT_EQ(contact->WriteRecord(), 0) << storetest::FirstMessage(*contact);
+        EXPECT_EQ(Sql("SELECT ACCOUNT_ID FROM OV_CONTACT WHERE ROW_ID = '0-CON4'"), Lines{c.account});
+    }
+}
+
 TEST_F(PickTest, AnUnsettledValueLeavesTheListOnItsMatchesOnce) {
     Sql(kMorePickAccounts);
     COVBusComp* contact = On("Contact", "0-CON4");
@@ -317,6 +358,30 @@ TEST_F(PickValuesTest, ATranslatedListFollowsTheSessionsLanguageAtEachPreparatio
         ASSERT_TRUE(pick);
         EXPECT_EQ(Rows(pick, "Name"), c.offered);
     }
+}
+
+// Picked in query state, a map whose target is a joined copy of the chosen row's key adds no
+// search when the join comes from the target's own table: its key is searched already, and an
+// account without the joined row (Kettleby Mills has no extension row) is still found.
+TEST_F(PickValuesTest, APickInQueryStateSkipsAMapOnATableJoinedThroughTheTargetsOwnField) {
+    Sql("INSERT INTO OV_SP_TICKET (ROW_ID, PRIORITY, ACCOUNT_ID) VALUES ('SPT-1', 'High', '0-ACC2'),"
+        " ('SPT-2', 'Low', '0-ACC1')");
+    ASSERT_EQ(m_model->GetBusObj("SP Ticket", m_bo), 0) << storetest::FirstMessage(*m_model);
+    COVBusComp* ticket = BusComp(m_bo, "SP Ticket");
+    ASSERT_TRUE(ticket);
+    ASSERT_EQ(ticket->Execute(0, 0, 0), 0) << storetest::FirstMessage(*ticket);
+    ASSERT_EQ(ticket->BeginQuery(), 0) << storetest::FirstMessage(*ticket);
+    COVBusComp* pick = PickList(ticket, "Account Name");
+    ASSERT_TRUE(pick);
+    ASSERT_NO_FATAL_FAILURE(Choose(pick, "Kettleby Mills"));
+    EXPECT_EQ(pick->PickCurrentRow(), 0) << storetest::FirstMessage(*pick);
+    std::string spec;
+    EXPECT_EQ(ticket->GetSearchSpec("Account Extra Id", spec, 0), 0);
+    EXPECT_EQ(spec, "");
+    EXPECT_EQ(ticket->GetSearchSpec("Account Id", spec, 0), 0);
+    EXPECT_EQ(spec, "\"0-ACC2\"");
+    ASSERT_EQ(ticket->Execute(0, 0, 0), 0) << storetest::FirstMessage(*ticket);
+    EXPECT_EQ(omtest::Rows(ticket, "Priority"), Lines{"High"});
 }
 
 }  // namespace

@@ -192,6 +192,12 @@ TEST_F(ViewModeTest, AdminModeLiftsTheRestrictionExceptOnAPickList) {
         {"the owner's restriction lifted", "VM Task", 0, 2, 1, "Director plan,Lead call,Lead visit,Manager review"},
         {"the visibility lifted", "VM Team", 0, 0, 1, "Alpha,Beta,Delta,Gamma"},
         {"admin mode off again restricts", "VM Team", 0, 0, 0, "Alpha"},
+        // Switched off again, the restriction is the view mode's own.
+        {"admin mode off again in mode 2 restricts to the owner", "VM Task", 0, 2, 0, "Manager review"},
+        {"admin mode off again in mode 3 shows all", "VM Task", 0, 3, 0, "Director plan,Lead call,Lead visit,Manager review"},
+        {"admin mode off again in mode 1 shows the manager's", "VM Task", 0, 1, 0, "Lead call,Lead visit,Manager review"},
+        {"admin mode off again in mode 0 restricts as the owner's", "VM Task", 0, 0, 0, "Manager review"},
+        {"admin mode off again in mode 3 through the visibility link", "VM Team", 0, 3, 0, "Alpha,Beta,Delta,Gamma"},
         {"a pick list stays restricted", "VM Task", 1, 2, 1, "Manager review"},
     };
     for (const Case& c : cases) {

@@ -321,3 +321,63 @@ TEST(BookmarkTest, HostilePropertySetsLeaveTheBookmarkAsItWas) {
         EXPECT_EQ(bo.m_strQueryName, c.accepted ? "Changed" : "Kept");
     }
 }
+
+// A new bookmark fills forward. Read from outside, a fill mode other than forward or reverse and a
+// view mode outside 0-4 are refused, at any depth and in either form; a fill mode of 0, which
+// bookmarks made before held, reads as forward.
+TEST(BookmarkTest, ANewBookmarkFillsForwardAndReadersRefuseUnknownModes) {
+    EXPECT_EQ(COVBCBookmark().m_nFillMode, COVBCBookmark::kForwardFill);
+    EXPECT_EQ(COVBCBookmark().m_nViewMode, 4);
+    struct Case { const char* what; int fillMode; int viewMode; bool inChild; bool accepted; int readFill; };
+    const Case cases[] = {
+        {"forward", 1, 0, false, true, 1},
+        {"reverse, view mode 4", 2, 4, false, true, 2},
+        {"fill mode 0 reads as forward", 0, 3, false, true, 1},
+        {"fill mode 3", 3, 0, false, false, 0},
+        {"fill mode 65535", 65535, 0, false, false, 0},
+        {"view mode 5", 1, 5, false, false, 0},
+        {"view mode 65535", 1, 65535, false, false, 0},
+        {"a child's fill mode 3", 3, 0, true, false, 0},
+        {"a child's view mode 9", 1, 9, true, false, 0},
+        {"a child's fill mode 0", 0, 1, true, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto bm = Filled("Account");
+        bm->m_mapChildBookmarks["Contact"] = Filled("Contact");
+        COVBCBookmark& marked = c.inChild ? *bm->m_mapChildBookmarks["Contact"] : *bm;
+        marked.m_nFillMode = c.fillMode;
+        marked.m_nViewMode = c.viewMode;
+        std::string error;
+        auto fromArchive = COVBCBookmark::FromBytes(bm->ToBytes(), &error);
+        EXPECT_EQ(fromArchive != nullptr, c.accepted) << error;
+        if (!c.accepted) {
+            EXPECT_FALSE(error.empty());
+        }
+        COVBCBookmark fromSet;
+        const COVBCBookmark before = fromSet;
+        EXPECT_EQ(fromSet.SetAsPropertySet(bm->GetAsPropertySet("").get()), c.accepted);
+        COVBOBookmark bo;
+        bo.m_arrBCBookmarks.push_back(std::make_unique<COVBCBookmark>(*bm));
+        EXPECT_EQ(COVBOBookmark::FromBytes(bo.ToBytes()) != nullptr, c.accepted);
+        if (!c.accepted) {
+            EXPECT_TRUE(fromSet == before);
+            continue;
+        }
+        for (const COVBCBookmark* read : {fromArchive.get(), &fromSet}) {
+            const COVBCBookmark& got = c.inChild ? *read->m_mapChildBookmarks.at("Contact") : *read;
+            EXPECT_EQ(got.m_nFillMode, c.readFill);
+            EXPECT_EQ(got.m_nViewMode, c.viewMode);
+        }
+    }
+    // A mode that is no decimal number is refused in the set form.
+    for (const char* key : {"fillMode", "viewMode"}) {
+        for (const char* text : {"abc", "1x", ""}) {
+            SCOPED_TRACE(std::string(key) + " \"" + text + "\"");
+            COVPropertySet set;
+            set.AddProperty(key, text);
+            COVBCBookmark bm;
+            EXPECT_FALSE(bm.SetAsPropertySet(&set));
+        }
+    }
+}

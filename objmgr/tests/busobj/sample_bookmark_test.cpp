@@ -11,6 +11,7 @@
 #include "objmgr/buscomp/bus_comp.h"
 #include "objmgr/busobj/bus_obj.h"
 #include "objmgr/om_messages.h"
+#include "objmgr/tests/bc_rows.h"
 #include "objmgr/tests/sample_fixture.h"
 #include "platform/core/file.h"
 
@@ -143,6 +144,35 @@ TEST_F(SampleBookmarkTest, GoingToABookmarkWritesThePendingChangeFirstOrStays) {
         EXPECT_EQ(Sql("SELECT LOCATION || '|' || NAME FROM OV_ACCOUNT WHERE ROW_ID = '0-ACC3'"),
                   std::vector<std::string>{c.status ? "Utrecht|Blue Fern Studio" : "Porto|Blue Fern Studio"});
         if (c.status) EXPECT_EQ(account->UndoRecord(0), 0);
+        bo->Release();
+    }
+}
+
+// A bookmark made by its constructor restores the component's whole result; one whose fill or
+// view mode is none the component knows is refused and leaves the component as it was.
+TEST_F(SampleBookmarkTest, ANewBookmarkShowsEveryRowAndUnknownModesAreRefused) {
+    struct Case { const char* what; int fillMode; int viewMode; uint16_t status; };
+    const Case cases[] = {
+        {"as constructed", COVBCBookmark().m_nFillMode, COVBCBookmark().m_nViewMode, 0},
+        {"reverse fill", COVBCBookmark::kReverseFill, 0, 0},
+        {"fill mode 0", 0, 0, OVMSG_BOOKMARK_REFUSED},
+        {"fill mode 3", 3, 0, OVMSG_BOOKMARK_REFUSED},
+        {"view mode 5", COVBCBookmark::kForwardFill, 5, OVMSG_BOOKMARK_REFUSED},
+        {"view mode -1", COVBCBookmark::kForwardFill, -1, OVMSG_BOOKMARK_REFUSED},
+    };
+    const std::vector<std::string> all = {"Ashworth", "de Vries", "Moreira", "Teixeira"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        COVBusObj* bo = BusObj("Contact");
+        COVBusComp* contact = BusComp(bo, "Contact");
+        ASSERT_EQ(contact->SetSearchSpec("[Last Name] = 'Moreira'"), 0);
+        ASSERT_EQ(contact->Execute(0, 0, 0), 0) << storetest::FirstMessage(*contact);
+        COVBCBookmark mark;
+        mark.m_strBusCompName = "Contact";
+        mark.m_nFillMode = c.fillMode;
+        mark.m_nViewMode = c.viewMode;
+        EXPECT_EQ(contact->GotoBookmark(&mark, 0, 0), c.status) << storetest::FirstMessage(*contact);
+        EXPECT_EQ(omtest::Rows(contact, "Last Name"), c.status ? std::vector<std::string>{"Moreira"} : all);
         bo->Release();
     }
 }

@@ -11,6 +11,11 @@
 #include "objmgr/tests/recording_observer.h"
 #include "objmgr/tests/script_fixture.h"
 
+// Reaches the records of a component's work set.
+struct WorkSetAccess : COVBusComp {
+    static constexpr void (COVBusComp::*kFind)(int, COVRecord*&) const = &WorkSetAccess::FindWorkSet;
+};
+
 namespace {
 
 using ScriptEventsTest = omtest::ScriptSampleTest;
@@ -227,6 +232,98 @@ TEST_F(ScriptEventsTest, ScrollingAFullCacheChangesTheRecordTwice) {
         EXPECT_EQ(Deliveries("BusComp_ChangeRecord"), s.deliveries) << eltest::Engine::Journal();
     }
     bc->UnRegNotifyObj(reg);
+}
+
+// A script's error in the event before an operation is the script's own: its message reaches
+// the component, not a refusal, and the operation does not run. Blue Fern Studio (0-ACC3) is the
+// first account by name.
+TEST_F(ScriptEventsTest, AScriptErrorBeforeAnOperationIsTheScriptsMessage) {
+    struct Case {
+        const char* what;
+        const char* event;
+        std::function<uint16_t(COVBusComp*)> run;
+    };
+    const Case cases[] = {
+        {"a new record", "BusComp_PreNewRecord", [](COVBusComp* bc) { return bc->NewRecord(0, nullptr); }},
+        {"a copy", "BusComp_PreCopyRecord", [](COVBusComp* bc) { return bc->CopyRecord(0); }},
+        {"a delete", "BusComp_PreDeleteRecord", [](COVBusComp* bc) { return bc->DeleteRecord(0); }},
+        {"a write", "BusComp_PreWriteRecord",
+         [](COVBusComp* bc) {
+             EXPECT_EQ(bc->SetFieldValue("Location", "Dock 9", 0, 0), 0) << storetest::FirstMessage(*bc);
+             return bc->WriteRecord();
+         }},
+        {"a read of a record's value", "BusComp_PreGetFieldValue",
+         [](COVBusComp* bc) {
+             COVRecord* record = nullptr;
+             (bc->*WorkSetAccess::kFind)(0, record);
+             EXPECT_TRUE(record);
+             std::string value = "stale";
+             const uint16_t status = bc->GetRecFieldValue(record, "Location", value, 0);
+             EXPECT_EQ(value, "");
+             return status;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        COVBusComp* bc = Account((std::string("on ") + c.event + " error peermsg=27244:Boom").c_str());
+        ASSERT_TRUE(bc);
+        EXPECT_EQ(c.run(bc), ELMSG_EVENT_SCRIPT_ERROR) << storetest::FirstMessage(*bc);
+        const std::vector<uint16_t> numbers = MessageNumbers(*bc);
+        EXPECT_NE(std::find(numbers.begin(), numbers.end(), 27244), numbers.end()) << storetest::FirstMessage(*bc);
+        EXPECT_EQ(std::find(numbers.begin(), numbers.end(), OVMSG_SCRIPT_REFUSED), numbers.end());
+        EXPECT_EQ(Deliveries(c.event), 1) << eltest::Engine::Journal();
+        EXPECT_EQ(bc->IsNewRecordPending(), 0);
+        std::string id;
+        EXPECT_EQ(bc->GetIdValue(id), 0);
+        EXPECT_EQ(id, "0-ACC3");
+        bc->UndoRecord(0);
+        EXPECT_EQ(Sql("SELECT COUNT(*), MIN(LOCATION) FROM OV_ACCOUNT WHERE ROW_ID = '0-ACC3' OR NAME = 'Blue Fern Studio'"),
+                  std::vector<std::string>{"1|Utrecht"});
+        m_bo->Release();
+        m_bo = nullptr;
+        m_peer = nullptr;
+    }
+}
+
+// A script's error after the primary contact was deleted is reported, and the delete still makes
+// the next contact the account's primary, as a delete without script does.
+TEST_F(ScriptEventsTest, AScriptErrorAfterDeletingThePrimaryStillMovesThePrimary) {
+    m_bo = BusObj("Account");
+    ASSERT_TRUE(m_bo);
+    COVBusComp* account = BusComp(m_bo, "Account");
+    COVBusComp* contact = BusComp(m_bo, "Contact");
+    ASSERT_TRUE(account && contact);
+    ASSERT_EQ(account->SetSearchSpec("[Id] = \"0-ACC1\""), 0);
+    ASSERT_EQ(account->Execute(0, 0, 0), 0) << storetest::FirstMessage(*account);
+    ASSERT_EQ(account->Home(), 0) << storetest::FirstMessage(*account);
+    ASSERT_EQ(contact->PositionById("0-CON1", 0), 0) << storetest::FirstMessage(*contact);
+    eltest::Engine::Peer(new COVELBusCompImpl(contact), "on BusComp_DeleteRecord error peermsg=27244:Boom");
+    EXPECT_EQ(contact->DeleteRecord(0), ELMSG_EVENT_SCRIPT_ERROR) << storetest::FirstMessage(*contact);
+    const std::vector<uint16_t> numbers = MessageNumbers(*contact);
+    EXPECT_NE(std::find(numbers.begin(), numbers.end(), 27244), numbers.end()) << storetest::FirstMessage(*contact);
+    EXPECT_EQ(ValueOf(contact, "Id"), "0-CON2");
+    EXPECT_EQ(ValueOf(account, "Primary Contact Id"), "0-CON2");
+    EXPECT_EQ(Sql("SELECT MAIN_CONTACT_ID FROM OV_ACCOUNT WHERE ROW_ID = '0-ACC1'"), std::vector<std::string>{"0-CON2"});
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM OV_CONTACT WHERE ROW_ID = '0-CON1'"), std::vector<std::string>{"0"});
+}
+
+// A script's error after a deferred delete was written is reported, and the delete is done with:
+// nothing is left pending, and the next write has nothing to write.
+TEST_F(ScriptEventsTest, AScriptErrorAfterAWrittenDeferredDeleteLeavesNothingPending) {
+    COVBusComp* bc = Account("on BusComp_DeleteRecord error peermsg=27244:Boom");
+    ASSERT_TRUE(bc);
+    ASSERT_EQ(bc->DeleteRecord(1), 0) << storetest::FirstMessage(*bc);
+    ASSERT_TRUE(bc->GetDelRecPending());
+    EXPECT_EQ(bc->WriteRecord(), ELMSG_EVENT_SCRIPT_ERROR) << storetest::FirstMessage(*bc);
+    const std::vector<uint16_t> numbers = MessageNumbers(*bc);
+    EXPECT_NE(std::find(numbers.begin(), numbers.end(), 27244), numbers.end()) << storetest::FirstMessage(*bc);
+    EXPECT_EQ(bc->GetDelRecPending(), nullptr);
+    EXPECT_EQ(bc->IsCommitPending(), 0);
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM OV_ACCOUNT WHERE ROW_ID = '0-ACC3'"), std::vector<std::string>{"0"});
+    eltest::Engine::ClearJournal();
+    EXPECT_EQ(bc->WriteRecord(), 0) << storetest::FirstMessage(*bc);
+    EXPECT_EQ(Deliveries("BusComp_DeleteRecord"), 0);
+    EXPECT_EQ(ValueOf(bc, "Name"), "Harbour Supplies");
 }
 
 }  // namespace

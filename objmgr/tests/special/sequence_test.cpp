@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "objmgr/special/sequence.h"
 #include "objmgr/tests/sample_fixture.h"
@@ -65,6 +66,33 @@ TEST_F(SequenceTest, TheNextNumberFollowsTheFirstRowOfTheSortOrder) {
     AddNumber("40");
     AddNumber("41");
     EXPECT_EQ(Next("Ticket Sequence"), "42");
+}
+
+// Numbers held as text are compared as numbers: 10 follows 9, and the number proposed is one
+// that no row holds, so it can be written.
+TEST_F(SequenceTest, TheNextNumberFollowsTheGreatestNumberHeldAsText) {
+    struct Case { const char* what; std::vector<std::string> numbers; const char* next; };
+    const Case cases[] = {
+        {"one digit more", {"9", "10"}, "11"},
+        {"in any order", {"100", "99", "7"}, "101"},
+        {"beyond 64 bits", {"9", "123456789012345678901234567890"}, "123456789012345678901234567891"},
+        {"a text that is no number counts as none", {"abc", "5"}, "6"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sql("DELETE FROM OV_TICKET_SEQ");
+        for (size_t i = 0; i < c.numbers.size(); ++i)
+            Sql("INSERT INTO OV_TICKET_SEQ (ROW_ID, SEQ_NUM) VALUES ('0-SQ" + std::to_string(i) + "', '" + c.numbers[i] +
+                "')");
+        COVSequence* sequence = Sequence("Ticket Sequence");
+        ASSERT_TRUE(sequence);
+        std::string next;
+        ASSERT_EQ(sequence->GetNextSequence(next), 0) << storetest::FirstMessage(*sequence);
+        EXPECT_EQ(next, c.next);
+        ASSERT_EQ(sequence->NewRecord(0), 0) << storetest::FirstMessage(*sequence);
+        ASSERT_EQ(sequence->SetFieldValue("Sequence", next.c_str(), 0, 0), 0) << storetest::FirstMessage(*sequence);
+        EXPECT_EQ(sequence->WriteRecord(), 0) << storetest::FirstMessage(*sequence);
+    }
 }
 
 TEST_F(SequenceTest, AnEmptyTableGivesTheFieldsDefaultOrTheFirstNumber) {
