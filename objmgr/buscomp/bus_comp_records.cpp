@@ -196,7 +196,9 @@ uint16_t COVBusComp::DeleteRecord(int deferred) {
     COVLinkDef* link = nullptr;
     GetLinkDef(link);
     const bool hasPrimaryId = link && !link->m_primaryIdField.empty();
-    if (m_nType == 2 && hasPrimaryId && m_pMaster && m_pMaster != this && !m_pMaster->IsCommitPending())
+    // A group's primary id is its multi-value link's: the delete may name a new primary there.
+    if (m_nType == 2 && m_pMVLinkDef && !m_pMVLinkDef->m_primaryIdField.empty() && m_pMaster && m_pMaster != this &&
+        !m_pMaster->IsCommitPending())
         if (uint16_t status = m_pMaster->UpdateRecord()) return SetStatus(status, m_pMaster);
     bool wasPrimary = false;
     if (m_pParent && hasPrimaryId) {

@@ -407,6 +407,46 @@ TEST_F(MvgTest, UndoingTheMastersChangeUndoesAndInvalidatesItsGroups) {
     EXPECT_EQ(Sql("SELECT LOCATION FROM OV_ACCOUNT WHERE ROW_ID = '0-ACC1'"), Lines{"Lisbon"});
 }
 
+TEST_F(MvgTest, DeletingTheGroupsPrimaryWhileTheMasterIsNotEditedNamesTheNextOne) {
+    struct Case {
+        const char* what;
+        const char* fault;  // run on the database first
+        uint16_t status;
+        const char* current;  // the group's current row afterwards
+        Lines rows;           // the contact's accounts in the database
+        const char* primary;  // the contact's primary account in the database
+    };
+    const Case cases[] = {
+        {"deleted: the next one is the primary", nullptr, 0, "Kettleby Mills", {"0-ACC2"}, "0-ACC2"},
+        {"refused by the database: nothing changes", "CREATE TRIGGER KEEP_LINKS BEFORE DELETE ON OV_CONTACT_ACCOUNT"
+         " BEGIN SELECT RAISE(ABORT, 'kept'); END", 27141, "Harbour Supplies", {"0-ACC1", "0-ACC2"}, "0-ACC1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        if (c.fault) Run(c.fault);
+        COVBusComp* contact = Contact("0-CON1");
+        ASSERT_TRUE(contact);
+        COVBusComp* group = Group(contact);
+        ASSERT_TRUE(group);
+        ASSERT_EQ(Value(group, "Name"), "Harbour Supplies");
+        ASSERT_FALSE(contact->IsCommitPending());
+        EXPECT_EQ(group->DeleteRecord(0), c.status) << storetest::FirstMessage(*group);
+        if (c.status) {
+            const std::string message = storetest::FirstMessage(*group);
+            EXPECT_EQ(message.find("Unable to load"), std::string::npos) << message;
+        }
+        EXPECT_EQ(Value(group, "Name"), c.current);
+        EXPECT_EQ(contact->WriteRecord(), 0) << storetest::FirstMessage(*contact);
+        EXPECT_EQ(Sql("SELECT ACCOUNT_ID FROM OV_CONTACT_ACCOUNT WHERE CONTACT_ID = '0-CON1' ORDER BY ACCOUNT_ID"),
+                  c.rows);
+        EXPECT_EQ(Sql("SELECT MAIN_ACCOUNT_ID FROM OV_CONTACT WHERE ROW_ID = '0-CON1'"), Lines{c.primary});
+        m_bo->Release();
+        m_bo = nullptr;
+    }
+}
+
 // Accounts named alike, and one whose name holds a double quote and a wildcard, for the typed values.
 constexpr const char* kMoreAccounts =
     "INSERT INTO OV_ACCOUNT (ROW_ID, NAME, LOCATION) VALUES ('0-ACC4', 'Harbour Tiles', 'Porto'),"
