@@ -247,7 +247,9 @@ uint16_t COVBusComp::DeleteRecord(int deferred) {
     DeleteWorkSet(row, deferred ? 0 : 1);
     int rowsKept = 1;
     if (wasFull && RefillAfterDelete(deferred ? record : nullptr)) {
+        // The row put in front moves the others down: the active row stays on the record after the deleted one.
         rowsKept = 0;
+        ++m_nActiveRow;
         if (deferred) m_nDeferDelShift = 1;
     }
     const int cached = static_cast<int>(m_arrRowCache.size());

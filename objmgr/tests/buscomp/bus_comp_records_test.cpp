@@ -350,6 +350,7 @@ struct RecordsPrimaryDeleteCase {
     const char* what;
     const char* before;  // last name of a contact of the account sorted before the deleted one, or null
     uint16_t workSet;    // rows the contacts' work set keeps
+    bool atEnd = false;  // the list scrolled to its end first
 };
 
 void PrintTo(const RecordsPrimaryDeleteCase& c, std::ostream* os) { *os << c.what; }
@@ -371,6 +372,9 @@ TEST_P(RecordsPrimaryDeleteTest, DeletingThePrimaryChildNamesTheNextOne) {
     if (c.workSet > 1) {
         ASSERT_EQ(m_contact->SetWorkSetSize(static_cast<uint16_t>(reg), c.workSet, 1), 0);
     }
+    if (c.atEnd) {
+        ASSERT_EQ(m_contact->End(), 0) << storetest::FirstMessage(*m_contact);
+    }
     ASSERT_EQ(m_contact->PositionById("0-CON1", 0), 0) << storetest::FirstMessage(*m_contact);
     ASSERT_EQ(m_contact->DeleteRecord(0), 0) << storetest::FirstMessage(*m_contact);
     EXPECT_EQ(Value(m_contact, "Id"), "0-CON2");
@@ -384,6 +388,8 @@ const RecordsPrimaryDeleteCase kRecordsPrimaryDeleteCases[] = {
     // The next one not read yet when the deleted one was the last row read.
     {"AContactAfterAnother", "Ferreira", 1},
     {"AContactAfterAnotherInAListOfTen", "Ferreira", 10},
+    // Both rows of the window stay read: the one in front comes from before it.
+    {"AContactAfterAnotherInAListOfTwoAtItsEnd", "Ferreira", 2, true},
 };
 INSTANTIATE_TEST_SUITE_P(Deletes, RecordsPrimaryDeleteTest, ::testing::ValuesIn(kRecordsPrimaryDeleteCases),
                          [](const auto& info) { return std::string(info.param.what); });
