@@ -213,10 +213,8 @@ uint16_t COVBusComp::DeleteRecord(int deferred) {
     std::optional<COVUndoRecording> undo;
     if (deferred) undo.emplace(*this, [&] { return new COVUndoDelete(this); });
 
+    // The parent's pending change is its own: it stays pending.
     if (m_bCommitPending) {
-        // Parent first: a child's delete also gives up the parent's pending change.
-        if (m_nType == 0 && m_pParent)
-            if (uint16_t status = m_pParent->UndoRecord(deferred)) return SetStatus(status, m_pParent);
         if (uint16_t status = SettleVisRecord(deferred)) return status;
         int first = 1;
         std::string name, position;
@@ -317,9 +315,6 @@ uint16_t COVBusComp::UndoDelete() {
     SetDelRecPending(nullptr);
     NotifyNewRecord(!shifted && !atEnd ? 1 : 0);
     UpdateLinks(0);
-    // The parent's change that the delete gave up comes back with it.
-    if (m_nType == 0 && m_pParent)
-        if (uint16_t status = m_pParent->RedoRecord()) return SetStatus(status, m_pParent);
     ClearUndo();
     return 0;
 }
@@ -446,9 +441,7 @@ uint16_t COVBusComp::UndoRecord(int keep) {
         return 0;
     }
     if (m_bNewRecordPending) return DeleteRecord(keep);
-    // Parent first: a child's undo also gives up the parent's pending change.
-    if (m_nType == 0 && m_pParent)
-        if (uint16_t status = m_pParent->UndoRecord(keep)) return SetStatus(status, m_pParent);
+    // The parent's pending change is its own: it stays pending.
     if (uint16_t status = SettleVisRecord(keep)) return status;
     int first = 1;
     std::string name, position;
@@ -483,8 +476,6 @@ uint16_t COVBusComp::RedoRecord() {
         if (uint16_t status = group->RedoRecord()) return SetStatus(status, group);
         if (uint16_t status = InvalidateMvgBusComp(name)) return status;
     }
-    if (m_nType == 0 && m_pParent)
-        if (uint16_t status = m_pParent->RedoRecord()) return SetStatus(status, m_pParent);
     ClearUndo();
     return 0;
 }

@@ -346,6 +346,51 @@ TEST_F(RecordsTest, DeferredDeletesAndUndo) {
     EXPECT_EQ(One("SELECT LOCATION FROM OV_ACCOUNT WHERE ROW_ID = '0-ACC1'"), "Braga");
 }
 
+TEST_F(RecordsTest, GivingUpAChildsChangeKeepsTheParentsPendingChange) {
+    struct Case {
+        const char* what;
+        bool newContact;
+        void (*giveUp)(COVBusComp* contact);
+        const char* contacts;  // the account's contacts in the database afterwards
+    };
+    const Case cases[] = {
+        {"the change undone", false, [](COVBusComp* bc) { EXPECT_EQ(bc->UndoRecord(0), 0); }, "0-CON1,0-CON2"},
+        {"the record deleted", false, [](COVBusComp* bc) { EXPECT_EQ(bc->DeleteRecord(0), 0); }, "0-CON1"},
+        {"the record deleted deferred", false,
+         [](COVBusComp* bc) {
+             EXPECT_EQ(bc->DeleteRecord(1), 0);
+             EXPECT_EQ(bc->WriteRecord(), 0);
+         },
+         "0-CON1"},
+        {"a new record undone", true, [](COVBusComp* bc) { EXPECT_EQ(bc->UndoRecord(0), 0); }, "0-CON1,0-CON2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (&c != cases) {
+            TearDown();
+            SetUp();
+        }
+        Goto(m_account, "0-ACC1");
+        ASSERT_EQ(m_account->SetFieldValue("Location", "Porto", 0, 0), 0) << storetest::FirstMessage(*m_account);
+        if (c.newContact) {
+            ASSERT_EQ(m_contact->NewRecord(0), 0) << storetest::FirstMessage(*m_contact);
+        } else {
+            ASSERT_EQ(m_contact->PositionById("0-CON2", 0), 0) << storetest::FirstMessage(*m_contact);
+        }
+        ASSERT_EQ(m_contact->SetFieldValue("Email", "rui@example.com", 0, 0), 0) << storetest::FirstMessage(*m_contact);
+        c.giveUp(m_contact);
+        // Still pending, or written with the child's write.
+        EXPECT_EQ(Value(m_account, "Location"), "Porto");
+        ASSERT_EQ(m_account->WriteRecord(), 0) << storetest::FirstMessage(*m_account);
+        EXPECT_EQ(One("SELECT LOCATION FROM OV_ACCOUNT WHERE ROW_ID = '0-ACC1'"), "Porto");
+        Lines ids = Sql("SELECT ROW_ID FROM OV_CONTACT WHERE ACCOUNT_ID = '0-ACC1' ORDER BY ROW_ID");
+        std::string joined;
+        for (const std::string& id : ids) joined += (joined.empty() ? "" : ",") + id;
+        EXPECT_EQ(joined, c.contacts);
+        EXPECT_EQ(One("SELECT COUNT(*) FROM OV_CONTACT WHERE EMAIL = 'rui@example.com'"), "0");
+    }
+}
+
 struct RecordsPrimaryDeleteCase {
     const char* what;
     const char* before;  // last name of a contact of the account sorted before the deleted one, or null
