@@ -490,6 +490,44 @@ TEST_F(RecordsTest, CachedUpdates) {
     EXPECT_EQ(m_account->GetCachedUpdArray(), nullptr);
 }
 
+TEST_F(RecordsTest, GivingUpCachedUpdatesShowsWhatTheDatabaseHolds) {
+    ASSERT_EQ(m_account->BeginCachedUpdates(), 0) << storetest::FirstMessage(*m_account);
+    // One account's change collected by the move to the next, the other's by the flush.
+    Goto(m_account, "0-ACC2");
+    ASSERT_EQ(m_account->SetFieldValue("Location", "Bristol", 0, 0), 0) << storetest::FirstMessage(*m_account);
+    Goto(m_account, "0-ACC1");
+    ASSERT_EQ(m_account->SetFieldValue("Location", "Porto", 0, 0), 0) << storetest::FirstMessage(*m_account);
+    ASSERT_EQ(m_contact->PositionById("0-CON2", 0), 0) << storetest::FirstMessage(*m_contact);
+    ASSERT_EQ(m_contact->DeleteRecord(0), 0) << storetest::FirstMessage(*m_contact);
+    ASSERT_EQ(Value(m_contact, "Id"), "0-CON1");
+    ASSERT_EQ(m_contact->SetFieldValue("Email", "ana@example.com", 0, 0), 0) << storetest::FirstMessage(*m_contact);
+    // The flush fails on the contact, which another connection changed meanwhile.
+    Sql("UPDATE OV_CONTACT SET MODIFICATION_NUM = MODIFICATION_NUM + 1 WHERE ROW_ID = '0-CON1'");
+    EXPECT_NE(m_account->EndCachedUpdates(1), 0);
+    ASSERT_EQ(m_account->EndCachedUpdates(0), 0) << storetest::FirstMessage(*m_account);
+
+    EXPECT_EQ(Value(m_account, "Id"), "0-ACC1");
+    EXPECT_EQ(Value(m_account, "Location"), "Lisbon");
+    EXPECT_EQ(m_account->IsCommitPending(), 0);
+    EXPECT_EQ(Value(m_contact, "Id"), "0-CON1");
+    EXPECT_EQ(Value(m_contact, "Email"), "ana.moreira@example.com");
+    EXPECT_EQ(m_contact->IsCommitPending(), 0);
+    ASSERT_EQ(m_contact->PositionById("0-CON2", 0), 0) << storetest::FirstMessage(*m_contact);
+    EXPECT_EQ(Value(m_contact, "Last Name"), "Teixeira");
+
+    // The accounts' next changes are written against the modification numbers the database holds.
+    ASSERT_EQ(m_account->SetFieldValue("Location", "Faro", 0, 0), 0) << storetest::FirstMessage(*m_account);
+    EXPECT_EQ(m_account->WriteRecord(), 0) << storetest::FirstMessage(*m_account);
+    EXPECT_EQ(One("SELECT LOCATION FROM OV_ACCOUNT WHERE ROW_ID = '0-ACC1'"), "Faro");
+    Goto(m_account, "0-ACC2");
+    EXPECT_EQ(Value(m_account, "Location"), "Leeds");
+    ASSERT_EQ(m_account->SetFieldValue("Location", "York", 0, 0), 0) << storetest::FirstMessage(*m_account);
+    EXPECT_EQ(m_account->WriteRecord(), 0) << storetest::FirstMessage(*m_account);
+    EXPECT_EQ(One("SELECT LOCATION FROM OV_ACCOUNT WHERE ROW_ID = '0-ACC2'"), "York");
+    EXPECT_EQ(One("SELECT COUNT(*) FROM OV_CONTACT WHERE ROW_ID = '0-CON2'"), "1");
+    EXPECT_EQ(One("SELECT EMAIL FROM OV_CONTACT WHERE ROW_ID = '0-CON1'"), "ana.moreira@example.com");
+}
+
 TEST_F(RecordsTest, MergeWithOnlyTheSurvivorMergesNothingAndEndsMultiSelect) {
     Goto(m_account, "0-ACC1");
     ASSERT_EQ(m_account->MergeRecords(), 0) << storetest::FirstMessage(*m_account);
