@@ -192,7 +192,7 @@ uint16_t COVBusComp::DeleteRecord(int deferred) {
     if (!CanDeferDelete()) deferred = 0;
     if (uint16_t status = CheckExecuted()) return status;
     if (uint16_t status = CheckActiveRow()) return status;
-    if (!CanDelete()) return Fail(OVMSG_CANNOT_DELETE);
+    if (!m_bTakingBack && !CanDelete()) return Fail(OVMSG_CANNOT_DELETE);
     COVLinkDef* link = nullptr;
     GetLinkDef(link);
     const bool hasPrimaryId = link && !link->m_primaryIdField.empty();
@@ -209,7 +209,7 @@ uint16_t COVBusComp::DeleteRecord(int deferred) {
     if (m_pDeferDelRecord)
         if (uint16_t status = WriteRecord()) return status;
     if (uint16_t status = CheckActiveRow()) return status;
-    if (EventPreDeleteRecord()) return Fail(OVMSG_SCRIPT_REFUSED);
+    if (!m_bTakingBack && EventPreDeleteRecord()) return Fail(OVMSG_SCRIPT_REFUSED);
     std::optional<COVUndoRecording> undo;
     if (deferred) undo.emplace(*this, [&] { return new COVUndoDelete(this); });
 
@@ -239,7 +239,7 @@ uint16_t COVBusComp::DeleteRecord(int deferred) {
     } else if (uint16_t status = wasNew ? SqlUndoRecord() : SqlDeleteRecord(record)) {
         return status;
     }
-    if (uint16_t status = DropVisibilityRow(newId)) return status;
+    if (uint16_t status = DropNewRecordRows(newId)) return status;
 
     const bool wasFull = static_cast<int>(m_arrRowCache.size()) >= m_nCacheSize;
     DeleteWorkSet(row, deferred ? 0 : 1);
@@ -339,7 +339,7 @@ uint16_t COVBusComp::WriteDeferredDelete() {
     if (uint16_t status = SqlUndoRecord()) return status;
     if (m_nRedoRecordAction != 2)
         if (uint16_t status = SqlDeleteRecord(record)) return status;
-    if (uint16_t status = DropVisibilityRow(newId)) return status;
+    if (uint16_t status = DropNewRecordRows(newId)) return status;
     if (uint16_t status = OnDeleteRecord()) return status;
     if (uint16_t status = EventDeleteRecord()) return status;
     delete record;

@@ -447,6 +447,45 @@ TEST_F(MvgTest, DeletingTheGroupsPrimaryWhileTheMasterIsNotEditedNamesTheNextOne
     }
 }
 
+TEST_F(MvgTest, AnAssociationOfANewMasterGoesWithTheMaster) {
+    struct Case {
+        const char* what;
+        void (*giveUp)(COVBusComp* contact);
+    };
+    const Case cases[] = {
+        {"the new record undone", [](COVBusComp* bc) { EXPECT_EQ(bc->UndoRecord(0), 0) << storetest::FirstMessage(*bc); }},
+        {"the new record deleted", [](COVBusComp* bc) { EXPECT_EQ(bc->DeleteRecord(0), 0) << storetest::FirstMessage(*bc); }},
+        {"the new record deleted deferred",
+         [](COVBusComp* bc) {
+             EXPECT_EQ(bc->DeleteRecord(1), 0) << storetest::FirstMessage(*bc);
+             EXPECT_EQ(bc->WriteRecord(), 0) << storetest::FirstMessage(*bc);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        COVBusComp* contact = Contact("0-CON1");
+        ASSERT_TRUE(contact);
+        ASSERT_EQ(contact->NewRecord(0), 0) << storetest::FirstMessage(*contact);
+        const std::string id = Value(contact, "Id");
+        COVBusComp* group = Group(contact);
+        ASSERT_TRUE(group);
+        COVAssocList* list = nullptr;
+        ASSERT_EQ(group->GetAssocList(list, 1), 0) << storetest::FirstMessage(*group);
+        ASSERT_EQ(list->Execute(0, 0, 0), 0) << storetest::FirstMessage(*list);
+        ASSERT_EQ(list->PositionById("0-ACC3", 0), 0) << storetest::FirstMessage(*list);
+        ASSERT_EQ(list->AssocCurrentRow(0), 0) << storetest::FirstMessage(*list);
+        ASSERT_EQ(Sql("SELECT ACCOUNT_ID FROM OV_CONTACT_ACCOUNT WHERE CONTACT_ID = '" + id + "'"), Lines{"0-ACC3"});
+        c.giveUp(contact);
+        EXPECT_EQ(Sql("SELECT COUNT(*) FROM OV_CONTACT WHERE ROW_ID = '" + id + "'"), Lines{"0"});
+        EXPECT_EQ(Sql("SELECT COUNT(*) FROM OV_CONTACT_ACCOUNT WHERE CONTACT_ID = '" + id + "'"), Lines{"0"});
+        EXPECT_EQ(Sql("SELECT COUNT(*) FROM OV_CONTACT_ACCOUNT"), Lines{"4"});
+        m_bo->Release();
+        m_bo = nullptr;
+    }
+}
+
 // Accounts named alike, and one whose name holds a double quote and a wildcard, for the typed values.
 constexpr const char* kMoreAccounts =
     "INSERT INTO OV_ACCOUNT (ROW_ID, NAME, LOCATION) VALUES ('0-ACC4', 'Harbour Tiles', 'Porto'),"
