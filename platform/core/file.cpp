@@ -150,17 +150,37 @@ std::FILE* CreatePrivateFile(const std::string& path, std::string& error) {
 }
 
 bool ReplaceFileDurably(const std::string& path, std::string_view bytes, std::string& error) {
-    const std::string fresh = path + ".new";
-    std::FILE* f = CreatePrivateFile(fresh, error);
-    if (!f) return false;
+    // A name of its own for each save, so that another writer of the same file never meets it;
+    // made exclusively, for the owner only, a link at the name never followed.
+    std::string fresh = path + ".new.XXXXXX";
+    const int fd = mkostemp(fresh.data(), O_CLOEXEC);
+    if (fd < 0) {
+        error = "cannot create a new file beside " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    std::FILE* f = fdopen(fd, "wb");
+    if (!f) {
+        close(fd);
+        unlink(fresh.c_str());
+        error = "cannot write " + path;
+        return false;
+    }
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     ok = std::fflush(f) == 0 && ok;
     ok = fsync(fileno(f)) == 0 && ok;
     ok = std::fclose(f) == 0 && ok;
-    if (ok && std::rename(fresh.c_str(), path.c_str()) == 0) return true;
-    error = "cannot write " + path + ": " + std::strerror(errno);
-    std::remove(fresh.c_str());
-    return false;
+    if (!ok || std::rename(fresh.c_str(), path.c_str()) != 0) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        unlink(fresh.c_str());
+        return false;
+    }
+    // The rename reaches the disk with the folder's entries (a file system without folder syncs
+    // has nothing to flush).
+    const int folder = open(DirName(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ok = folder >= 0 && (fsync(folder) == 0 || errno == EINVAL);
+    if (!ok) error = "cannot flush the folder of " + path + ": " + std::strerror(errno);
+    if (folder >= 0) close(folder);
+    return ok;
 }
 
 bool PathExists(const std::string& path) {

@@ -41,8 +41,9 @@ std::string UserTempFolder();
 // An earlier file of that name is removed first; a link there is removed, never followed. Null
 // with error set when the file cannot be created. The caller closes the stream.
 std::FILE* CreatePrivateFile(const std::string& path, std::string& error);
-// Replaces path with bytes: written to a new owner-only file beside it, flushed to the disk and
-// renamed over path, so that a failure on the way leaves the old file as it was. False with
+// Replaces path with bytes: written to a new owner-only file beside it (a name of its own for each
+// call, so that writers of one file at once do not meet), flushed to the disk and renamed over
+// path, the folder flushed after; a failure on the way leaves the old file as it was. False with
 // error set then.
 bool ReplaceFileDurably(const std::string& path, std::string_view bytes, std::string& error);
 // True when anything (file, folder or other) is at path; links are followed.
