@@ -15,12 +15,32 @@
 namespace ov {
 
 std::optional<std::string> ReadFileBytes(const std::string& path, std::string& error, uint64_t maxSize) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
+    // Non-blocking, so a named pipe put in a file's place cannot hold the caller; only regular
+    // files are read, and their size is checked before anything is read.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         error = "cannot open " + path;
         return std::nullopt;
     }
+    struct stat st{};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        error = path + " is not a regular file";
+        return std::nullopt;
+    }
+    if (static_cast<uint64_t>(st.st_size) > maxSize) {
+        close(fd);
+        error = path + " is too large";
+        return std::nullopt;
+    }
+    FILE* f = fdopen(fd, "rb");
+    if (!f) {
+        close(fd);
+        error = "cannot read " + path;
+        return std::nullopt;
+    }
     std::string bytes;
+    bytes.reserve(static_cast<size_t>(st.st_size));
     char buf[65536];
     size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {

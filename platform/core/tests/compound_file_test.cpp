@@ -7,12 +7,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <sstream>
 
 #include "platform/core/file.h"
 #include "platform/core/process.h"
+#include "platform/core/tests/fifo.h"
 
 namespace {
 
@@ -441,6 +443,25 @@ TEST(CompoundFileTest, AnIndependentReaderSeesTheSameTree) {
         std::string content = RunCapturing({"gsf", "cat", "cfb_gsf.cfb", path}, rc);
         EXPECT_EQ(rc, 0);
         EXPECT_TRUE(content == *tree.at(path)) << "gsf cat gives " << content.size() << " bytes";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A named pipe or a device where a compound file should be is refused at once, not waited on.
+TEST(CompoundFileTest, OnlyARegularFileOpens) {
+    const std::string dir = ov::JoinPath(ov::CurrentDirectory(), "compound_special");
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string pipe = ov::JoinPath(dir, "orvane.rep");
+    ASSERT_TRUE(ov::test::MakeFifo(pipe));
+    for (const std::string& path : {pipe, std::string("/dev/zero"), dir}) {
+        SCOPED_TRACE(path);
+        std::string error;
+        EXPECT_EQ(ov::CompoundFile::Open(path, error), nullptr);
+        EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
     }
 }
 

@@ -11,6 +11,8 @@
 #include <iterator>
 #include <string>
 
+#include "platform/core/tests/fifo.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -179,3 +181,30 @@ TEST(UserTempFolderTest, ComesFromTmpdirWhenItNamesAFolder) {
 }
 
 }  // namespace
+
+// What a reader of whole files takes: a regular file within the size limit. A named pipe or a
+// device in a file's place is refused at once, never waited on or read.
+TEST_F(PrivateFileTest, WholeFileReadsTakeOnlyRegularFilesWithinTheLimit) {
+    const fs::path file = m_dir / "small.ini";
+    std::ofstream(file) << "[A]\nk=v\n";
+    const fs::path pipe = m_dir / "pipe.ini";
+    ASSERT_TRUE(ov::test::MakeFifo(pipe.string()));
+    struct Case { std::string path; uint64_t limit; bool read; const char* error; };
+    const Case cases[] = {
+        {file.string(), 100, true, ""},
+        {file.string(), 8, true, ""},                 // exactly the limit
+        {file.string(), 7, false, "too large"},
+        {pipe.string(), 100, false, "not a regular file"},
+        {"/dev/zero", uint64_t(1) << 31, false, "not a regular file"},
+        {m_dir.string(), 100, false, "not a regular file"},
+        {(m_dir / "missing").string(), 100, false, "cannot open"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path + " limit " + std::to_string(c.limit));
+        std::string error;
+        const std::optional<std::string> bytes = ov::ReadFileBytes(c.path, error, c.limit);
+        EXPECT_EQ(bytes.has_value(), c.read);
+        if (c.read) EXPECT_EQ(*bytes, "[A]\nk=v\n");
+        else EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+}
