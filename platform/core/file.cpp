@@ -136,6 +136,12 @@ bool MakeFolders(const std::string& folder, std::string& error) {
     return true;
 }
 
+bool IsPrivateFolder(const std::string& folder) {
+    struct stat st{};
+    return lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
+           (st.st_mode & 07777) == S_IRWXU;
+}
+
 std::string UserTempFolder() {
     const char* tmp = std::getenv("TMPDIR");
     if (tmp && IsAbsolutePath(tmp) && IsDirectory(tmp)) {

@@ -35,6 +35,9 @@ std::string CurrentDirectory();
 std::string HomeFolder();
 // Makes folder and its missing parents, each with mode 0700; true when it exists.
 bool MakeFolders(const std::string& folder, std::string& error);
+// True when folder is a real folder (no link) of the user's own that only the user may use
+// (mode 0700).
+bool IsPrivateFolder(const std::string& folder);
 // The user's folder for temporary files: TMPDIR when it names a folder by absolute path, else /tmp.
 std::string UserTempFolder();
 // Creates path as a new file that only its owner may read and write, open for binary writing.

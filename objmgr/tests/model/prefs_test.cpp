@@ -15,6 +15,7 @@
 #include "objmgr/tests/sample_fixture.h"
 #include "platform/core/file.h"
 #include "platform/core/process.h"
+#include "platform/core/tests/fifo.h"
 #include "platform/core/tests/test_paths.h"
 
 namespace {
@@ -42,7 +43,9 @@ protected:
     }
     static void Write(const std::string& path, const std::string& bytes) {
         std::string error;
-        std::filesystem::create_directories(ov::DirName(path));
+        // A folder made here is made as the client makes the user's own: for the user only.
+        if (std::filesystem::create_directories(ov::DirName(path)))
+            std::filesystem::permissions(ov::DirName(path), std::filesystem::perms::owner_all);
         ASSERT_TRUE(ov::WriteFileBytes(path, bytes, error)) << error;
     }
     // The temporary files of saves left beside path.
@@ -224,6 +227,20 @@ TEST_F(PrefsTest, TheSessionFileKeepsASet) {
     EXPECT_EQ(caller.GetType(), "Mine");
     EXPECT_EQ(m_model->GetSession(nullptr), 0);
     EXPECT_EQ(m_model->PutSession(nullptr), 0);
+}
+
+// A named pipe in the place of a file is refused at once, never waited on.
+TEST_F(PrefsTest, ANamedPipeInPlaceOfAFileIsRefused) {
+    std::string path;
+    ASSERT_EQ(m_model->LoadPreferences(&path), 1);  // the user's folder made
+    ASSERT_TRUE(ov::test::MakeFifo(PrefFile()));
+    ASSERT_TRUE(ov::test::MakeFifo(SessionFile()));
+    EXPECT_EQ(m_model->LoadPreferences(&path), 0);
+    EXPECT_EQ(Pref("Calendar", "DefaultView"), "Monthly");
+    COVPropertySet set("Mine");
+    set.AddProperty("k", "v");
+    EXPECT_EQ(m_model->GetSession(&set), 0);
+    EXPECT_EQ(set.GetPropertyCount(), 1u);
 }
 
 // The mark of the one writer whose whole file the bytes are, else empty: the writer's mark and a
