@@ -152,6 +152,21 @@ std::string UserTempFolder() {
     return "/tmp";
 }
 
+namespace {
+
+// The stream for writing a file just made on fd; without one the file goes again.
+std::FILE* StreamOnNewFile(int fd, const std::string& path, std::string& error) {
+    std::FILE* f = fdopen(fd, "wb");
+    if (!f) {
+        close(fd);
+        unlink(path.c_str());
+        error = "cannot create " + path;
+    }
+    return f;
+}
+
+}  // namespace
+
 std::FILE* CreatePrivateFile(const std::string& path, std::string& error) {
     struct stat st{};
     if (lstat(path.c_str(), &st) == 0) {
@@ -166,13 +181,7 @@ std::FILE* CreatePrivateFile(const std::string& path, std::string& error) {
         error = "cannot create " + path + ": " + std::strerror(errno);
         return nullptr;
     }
-    std::FILE* f = fdopen(fd, "wb");
-    if (!f) {
-        close(fd);
-        unlink(path.c_str());
-        error = "cannot create " + path;
-    }
-    return f;
+    return StreamOnNewFile(fd, path, error);
 }
 
 bool ReplaceFileDurably(const std::string& path, std::string_view bytes, std::string& error) {
@@ -184,13 +193,8 @@ bool ReplaceFileDurably(const std::string& path, std::string_view bytes, std::st
         error = "cannot create a new file beside " + path + ": " + std::strerror(errno);
         return false;
     }
-    std::FILE* f = fdopen(fd, "wb");
-    if (!f) {
-        close(fd);
-        unlink(fresh.c_str());
-        error = "cannot write " + path;
-        return false;
-    }
+    std::FILE* f = StreamOnNewFile(fd, fresh, error);
+    if (!f) return false;
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     ok = std::fflush(f) == 0 && ok;
     ok = fsync(fileno(f)) == 0 && ok;

@@ -75,6 +75,12 @@ protected:
         return group;
     }
     void Run(const std::string& statement) { Sql(statement); }
+    // The contact's accounts and its primary account as the database holds them.
+    void ExpectStored(const std::string& contact, const Lines& accounts, const char* primary) {
+        EXPECT_EQ(Sql("SELECT ACCOUNT_ID FROM OV_CONTACT_ACCOUNT WHERE CONTACT_ID = '" + contact + "' ORDER BY ACCOUNT_ID"),
+                  accounts);
+        EXPECT_EQ(Sql("SELECT MAIN_ACCOUNT_ID FROM OV_CONTACT WHERE ROW_ID = '" + contact + "'"), Lines{primary});
+    }
 
     COVBusObj* m_bo = nullptr;
 };
@@ -439,9 +445,7 @@ TEST_F(MvgTest, DeletingTheGroupsPrimaryWhileTheMasterIsNotEditedNamesTheNextOne
         }
         EXPECT_EQ(Value(group, "Name"), c.current);
         EXPECT_EQ(contact->WriteRecord(), 0) << storetest::FirstMessage(*contact);
-        EXPECT_EQ(Sql("SELECT ACCOUNT_ID FROM OV_CONTACT_ACCOUNT WHERE CONTACT_ID = '0-CON1' ORDER BY ACCOUNT_ID"),
-                  c.rows);
-        EXPECT_EQ(Sql("SELECT MAIN_ACCOUNT_ID FROM OV_CONTACT WHERE ROW_ID = '0-CON1'"), Lines{c.primary});
+        ExpectStored("0-CON1", c.rows, c.primary);
         m_bo->Release();
         m_bo = nullptr;
     }
@@ -531,9 +535,7 @@ TEST_F(MvgTest, ATypedRelatedAccountIsAssociatedAndReplacesOnlyThePrimary) {
             EXPECT_NE(message.find(c.value), std::string::npos) << message;
         }
         EXPECT_EQ(contact->WriteRecord(), 0) << storetest::FirstMessage(*contact);
-        EXPECT_EQ(Sql("SELECT ACCOUNT_ID FROM OV_CONTACT_ACCOUNT WHERE CONTACT_ID = '0-CON3' ORDER BY ACCOUNT_ID"),
-                  c.rows);
-        EXPECT_EQ(Sql("SELECT MAIN_ACCOUNT_ID FROM OV_CONTACT WHERE ROW_ID = '0-CON3'"), Lines{c.primary});
+        ExpectStored("0-CON3", c.rows, c.primary);
         m_bo->Release();
         m_bo = nullptr;
     }
