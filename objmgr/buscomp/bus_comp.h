@@ -640,7 +640,7 @@ protected:
     uint16_t SettleVisRecord(int write);
     // A new record given up before it was written takes its visibility row along.
     uint16_t DropVisibilityRow(const std::string& id);
-    // ... and the visibility row and the associations made for it.
+    // ... and the associations made for it with it (what was written for a record never written).
     uint16_t DropNewRecordRows(const std::string& id);
     uint16_t CopyPickMapDefs(COVSqlFieldDef* def, COVBusComp* pick, int translate);
     // GetPickList's preparation of the pick list, every time it is handed out.

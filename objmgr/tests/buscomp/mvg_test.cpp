@@ -77,8 +77,8 @@ protected:
     void Run(const std::string& statement) { Sql(statement); }
     // The contact's accounts and its primary account as the database holds them.
     void ExpectStored(const std::string& contact, const Lines& accounts, const char* primary) {
-        EXPECT_EQ(Sql("SELECT ACCOUNT_ID FROM OV_CONTACT_ACCOUNT WHERE CONTACT_ID = '" + contact + "' ORDER BY ACCOUNT_ID"),
-                  accounts);
+        const std::string inter = "SELECT ACCOUNT_ID FROM OV_CONTACT_ACCOUNT WHERE CONTACT_ID = '" + contact + "'";
+        EXPECT_EQ(Sql(inter + " ORDER BY ACCOUNT_ID"), accounts);
         EXPECT_EQ(Sql("SELECT MAIN_ACCOUNT_ID FROM OV_CONTACT WHERE ROW_ID = '" + contact + "'"), Lines{primary});
     }
 
@@ -457,8 +457,10 @@ TEST_F(MvgTest, AnAssociationOfANewMasterGoesWithTheMaster) {
         void (*giveUp)(COVBusComp* contact);
     };
     const Case cases[] = {
-        {"the new record undone", [](COVBusComp* bc) { EXPECT_EQ(bc->UndoRecord(0), 0) << storetest::FirstMessage(*bc); }},
-        {"the new record deleted", [](COVBusComp* bc) { EXPECT_EQ(bc->DeleteRecord(0), 0) << storetest::FirstMessage(*bc); }},
+        {"the new record undone",
+         [](COVBusComp* bc) { EXPECT_EQ(bc->UndoRecord(0), 0) << storetest::FirstMessage(*bc); }},
+        {"the new record deleted",
+         [](COVBusComp* bc) { EXPECT_EQ(bc->DeleteRecord(0), 0) << storetest::FirstMessage(*bc); }},
         {"the new record deleted deferred",
          [](COVBusComp* bc) {
              EXPECT_EQ(bc->DeleteRecord(1), 0) << storetest::FirstMessage(*bc);
