@@ -91,7 +91,9 @@ TEST_F(PrivateFileTest, ReplacingAFileWritesItWholeOrNotAtAll) {
         ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
         rlimit none = saved;
         none.rlim_cur = 0;
-        if (c.blocked) ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
+        if (c.blocked) {
+            ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
+        }
         std::string error;
         const bool ok = ov::ReplaceFileDurably(path.string(), "new", error);
         if (c.blocked) setrlimit(RLIMIT_NOFILE, &saved);
