@@ -648,6 +648,10 @@ public:
     // Deletes the record with its extension rows and cascades (in a link through an intersection
     // table only its association); without commit the transaction stays open (pending kind 2).
     uint16_t DeleteRecord(COVRecord* record, int commit);
+    // The rows hanging off the record of that id (its associations, cascades and extension rows),
+    // deleted and committed without the record's own row: for a record given up before it was
+    // written. Collected like a delete in cached updates.
+    uint16_t DeleteDependents(const std::string& id);
     // Every row of the base table, no cascade; 27530 while a record is edited.
     uint16_t DeleteAllRecords();
     // The statement of DeleteAllRecords into batch, told to the transaction log.

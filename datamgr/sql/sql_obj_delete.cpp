@@ -265,6 +265,16 @@ uint16_t COVSqlObj::DeleteRecord(COVRecord* record, int commit) {
     return FinishDeleteRecord();
 }
 
+uint16_t COVSqlObj::DeleteDependents(const std::string& id) {
+    if (m_nPendingWrite) return Fail(OVMSG_SQLOBJ_WRITE_PENDING);
+    if (id.empty()) return Fail(OVMSG_SQLOBJ_KEY_MISSING);
+    COVSqlStmtArray batch;
+    batch.SetMainTableName(GetBaseTable());
+    if (uint16_t status = DoDeleteDependents(CStringArray{id}, batch, nullptr)) return status;
+    if (m_bCachedUpdates || batch.GetNumSqlStmts() == 0) return 0;
+    return WriteAndCommit(batch);
+}
+
 uint16_t COVSqlObj::DeleteAllRecords() {
     if (m_pEditRecord) return Fail(kMsgOtherRecordEdited);
     COVSqlStmtArray batch;

@@ -200,6 +200,7 @@ protected:
     virtual uint16_t SqlCurrentRecord(COVRecord* record);
     virtual uint16_t SqlDeactivateFields();
     virtual uint16_t SqlDeleteRecord(COVRecord* record);
+    virtual uint16_t SqlDeleteDependents(const std::string& id);
     virtual uint16_t SqlEnd(COVRecord* record);
     virtual uint16_t SqlEndCachedUpdates(int commit);
     virtual int SqlEnumNamedSearches(int first, std::string& name, std::string& spec, int& system,
@@ -644,6 +645,8 @@ protected:
     uint16_t SettleVisRecord(int write);
     // A new record given up before it was written takes its visibility row along.
     uint16_t DropVisibilityRow(const std::string& id);
+    // ... and the associations made for it with it (what was written for a record never written).
+    uint16_t DropNewRecordRows(const std::string& id);
     uint16_t CopyPickMapDefs(COVSqlFieldDef* def, COVBusComp* pick, int translate);
     // GetPickList's preparation of the pick list, every time it is handed out.
     uint16_t PreparePickList(COVBusComp* pick, const COVSqlFieldDef* def);
@@ -826,6 +829,10 @@ protected:
     int m_bVisRecordPending = 0;
     // The new record whose visibility row was written (m_visRecord).
     std::string m_strVisRowOwnerId;
+    // The new record a group of this master has written associations for.
+    std::string m_strAssocRowOwnerId;
+    // Set while a failed association is taken back: no permission or script refuses that delete.
+    int m_bTakingBack = 0;
     int m_bNewRecordPending = 0;
     int m_bNotifyEnabled = 1;
     int m_bOwnsSqlObj = 1;

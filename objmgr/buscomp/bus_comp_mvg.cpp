@@ -318,14 +318,27 @@ uint16_t COVBusComp::AddAssociation(int before) {
     if (!status) status = EventAssociate();
     if (status) {
         ErrorLock lock(*this);
-        // The association is written already: taking it back deletes its record.
-        if (IsCommitPending()) UndoRecord(0);
-        else DeleteRecord(0);
+        // The association is written already: taking it back deletes its record, with any change
+        // made to it since, whatever the link or a script says of deletes.
+        m_bTakingBack = 1;
+        DeleteRecord(0);
+        m_bTakingBack = 0;
         return status;
     }
+    // Written for a master that is not: it goes with the master when that is given up.
+    if (m_nType == 2 && m_pMaster && m_pMaster != this && m_pMaster->IsNewRecordPending())
+        if (m_pMaster->GetIdValue(m_pMaster->m_strAssocRowOwnerId)) m_pMaster->m_strAssocRowOwnerId.clear();
     undo.Commit();
     ClearErrorMsg();
     return 0;
+}
+
+uint16_t COVBusComp::DropNewRecordRows(const std::string& id) {
+    if (uint16_t status = DropVisibilityRow(id)) return status;
+    if (id.empty() || m_strAssocRowOwnerId != id) return 0;
+    m_strAssocRowOwnerId.clear();
+    if (uint16_t status = SqlDeleteDependents(id)) return status;
+    return InvalidateMvgBusComps();
 }
 
 uint16_t COVBusComp::OnAddAssociation(int) {

@@ -198,11 +198,13 @@ uint16_t COVBusComp::DeleteRecord(int deferred) {
     if (!CanDeferDelete()) deferred = 0;
     if (uint16_t status = CheckExecuted()) return status;
     if (uint16_t status = CheckActiveRow()) return status;
-    if (!CanDelete()) return Fail(OVMSG_CANNOT_DELETE);
+    if (!m_bTakingBack && !CanDelete()) return Fail(OVMSG_CANNOT_DELETE);
     COVLinkDef* link = nullptr;
     GetLinkDef(link);
     const bool hasPrimaryId = link && !link->m_primaryIdField.empty();
-    if (m_nType == 2 && hasPrimaryId && m_pMaster && m_pMaster != this && !m_pMaster->IsCommitPending())
+    // A group's primary id is its multi-value link's: the delete may name a new primary there.
+    if (m_nType == 2 && m_pMVLinkDef && !m_pMVLinkDef->m_primaryIdField.empty() && m_pMaster && m_pMaster != this &&
+        !m_pMaster->IsCommitPending())
         if (uint16_t status = m_pMaster->UpdateRecord()) return SetStatus(status, m_pMaster);
     bool wasPrimary = false;
     if (m_pParent && hasPrimaryId) {
@@ -213,14 +215,13 @@ uint16_t COVBusComp::DeleteRecord(int deferred) {
     if (m_pDeferDelRecord)
         if (uint16_t status = WriteRecord()) return status;
     if (uint16_t status = CheckActiveRow()) return status;
-    if (uint16_t status = EventPreDeleteRecord()) return status;
+    if (!m_bTakingBack)
+        if (uint16_t status = EventPreDeleteRecord()) return status;
     std::optional<COVUndoRecording> undo;
     if (deferred) undo.emplace(*this, [&] { return new COVUndoDelete(this); });
 
+    // The parent's pending change is its own: it stays pending.
     if (m_bCommitPending) {
-        // Parent first: a child's delete also gives up the parent's pending change.
-        if (m_nType == 0 && m_pParent)
-            if (uint16_t status = m_pParent->UndoRecord(deferred)) return SetStatus(status, m_pParent);
         if (uint16_t status = SettleVisRecord(deferred)) return status;
         int first = 1;
         std::string name, position;
@@ -245,13 +246,15 @@ uint16_t COVBusComp::DeleteRecord(int deferred) {
     } else if (uint16_t status = wasNew ? SqlUndoRecord() : DeleteSelectedRecord(record)) {
         return status;
     }
-    if (uint16_t status = DropVisibilityRow(newId)) return status;
+    if (uint16_t status = DropNewRecordRows(newId)) return status;
 
     const bool wasFull = static_cast<int>(m_arrRowCache.size()) >= m_nCacheSize;
     DeleteWorkSet(row, deferred ? 0 : 1);
     int rowsKept = 1;
     if (wasFull && RefillAfterDelete(deferred ? record : nullptr)) {
+        // The row put in front moves the others down: the active row stays on the record after the deleted one.
         rowsKept = 0;
+        ++m_nActiveRow;
         if (deferred) m_nDeferDelShift = 1;
     }
     const int cached = static_cast<int>(m_arrRowCache.size());
@@ -323,9 +326,6 @@ uint16_t COVBusComp::UndoDelete() {
     SetDelRecPending(nullptr);
     NotifyNewRecord(!shifted && !atEnd ? 1 : 0);
     UpdateLinks(0);
-    // The parent's change that the delete gave up comes back with it.
-    if (m_nType == 0 && m_pParent)
-        if (uint16_t status = m_pParent->RedoRecord()) return SetStatus(status, m_pParent);
     ClearUndo();
     return 0;
 }
@@ -358,7 +358,7 @@ uint16_t COVBusComp::WriteDeferredDelete() {
     if (uint16_t status = SqlUndoRecord()) return status;
     if (m_nRedoRecordAction != 2)
         if (uint16_t status = DeleteSelectedRecord(record)) return status;
-    if (uint16_t status = DropVisibilityRow(newId)) return status;
+    if (uint16_t status = DropNewRecordRows(newId)) return status;
     if (uint16_t status = OnDeleteRecord()) return status;
     // The row is gone: a script's error after it is told once the delete is done with.
     const uint16_t scriptError = EventDeleteRecord();
@@ -472,9 +472,7 @@ uint16_t COVBusComp::UndoRecord(int keep) {
         return 0;
     }
     if (m_bNewRecordPending) return DeleteRecord(keep);
-    // Parent first: a child's undo also gives up the parent's pending change.
-    if (m_nType == 0 && m_pParent)
-        if (uint16_t status = m_pParent->UndoRecord(keep)) return SetStatus(status, m_pParent);
+    // The parent's pending change is its own: it stays pending.
     if (uint16_t status = SettleVisRecord(keep)) return status;
     int first = 1;
     std::string name, position;
@@ -509,8 +507,6 @@ uint16_t COVBusComp::RedoRecord() {
         if (uint16_t status = group->RedoRecord()) return SetStatus(status, group);
         if (uint16_t status = InvalidateMvgBusComp(name)) return status;
     }
-    if (m_nType == 0 && m_pParent)
-        if (uint16_t status = m_pParent->RedoRecord()) return SetStatus(status, m_pParent);
     ClearUndo();
     return 0;
 }

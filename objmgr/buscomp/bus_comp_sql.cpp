@@ -36,6 +36,7 @@ uint16_t COVBusComp::SqlDeleteRecord(COVRecord* record) {
     if (!m_pSqlObj->DeleteRecord(record, 1)) return SetStatus(0, nullptr);
     return SetStatus(kDeleteFailed, m_pSqlObj);
 }
+uint16_t COVBusComp::SqlDeleteDependents(const std::string& id) { OV_BRIDGE(DeleteDependents(id)); }
 uint16_t COVBusComp::SqlEnd(COVRecord* record) { OV_BRIDGE(End(record)); }
 uint16_t COVBusComp::SqlHome(COVRecord* record) { OV_BRIDGE(Home(record)); }
 uint16_t COVBusComp::SqlNextRecord(COVRecord* record) { OV_BRIDGE(NextRecord(record)); }

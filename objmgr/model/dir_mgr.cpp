@@ -124,10 +124,11 @@ int COVDirectoryMgr::FormPrefFile(std::string& file, const std::string& user) {
         return 0;
     }
     file = folder + "/" + file;
-    if (ov::IsDirectory(folder)) return 1;
-    // The root is there: only the user's own folder is made, for its owner only.
+    // A folder there already serves only as the user's own, for the user only; the root is
+    // there: only the user's folder is made, for its owner only, and checked once made.
+    if (ov::IsPrivateFolder(folder)) return 1;
     std::string error;
-    if (ov::PathExists(folder) || !ov::MakeFolders(folder, error)) {
+    if (ov::PathExists(folder) || !ov::MakeFolders(folder, error) || !ov::IsPrivateFolder(folder)) {
         SetErrorMsg(OVMSG_DIR_MISSING, folder.c_str());
         return 0;
     }

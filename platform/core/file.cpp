@@ -136,6 +136,12 @@ bool MakeFolders(const std::string& folder, std::string& error) {
     return true;
 }
 
+bool IsPrivateFolder(const std::string& folder) {
+    struct stat st{};
+    return lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
+           (st.st_mode & 07777) == S_IRWXU;
+}
+
 std::string UserTempFolder() {
     const char* tmp = std::getenv("TMPDIR");
     if (tmp && IsAbsolutePath(tmp) && IsDirectory(tmp)) {
@@ -145,6 +151,21 @@ std::string UserTempFolder() {
     }
     return "/tmp";
 }
+
+namespace {
+
+// The stream for writing a file just made on fd; without one the file goes again.
+std::FILE* StreamOnNewFile(int fd, const std::string& path, std::string& error) {
+    std::FILE* f = fdopen(fd, "wb");
+    if (!f) {
+        close(fd);
+        unlink(path.c_str());
+        error = "cannot create " + path;
+    }
+    return f;
+}
+
+}  // namespace
 
 std::FILE* CreatePrivateFile(const std::string& path, std::string& error) {
     struct stat st{};
@@ -160,27 +181,36 @@ std::FILE* CreatePrivateFile(const std::string& path, std::string& error) {
         error = "cannot create " + path + ": " + std::strerror(errno);
         return nullptr;
     }
-    std::FILE* f = fdopen(fd, "wb");
-    if (!f) {
-        close(fd);
-        unlink(path.c_str());
-        error = "cannot create " + path;
-    }
-    return f;
+    return StreamOnNewFile(fd, path, error);
 }
 
 bool ReplaceFileDurably(const std::string& path, std::string_view bytes, std::string& error) {
-    const std::string fresh = path + ".new";
-    std::FILE* f = CreatePrivateFile(fresh, error);
+    // A name of its own for each save, so that another writer of the same file never meets it;
+    // made exclusively, for the owner only, a link at the name never followed.
+    std::string fresh = path + ".new.XXXXXX";
+    const int fd = mkostemp(fresh.data(), O_CLOEXEC);
+    if (fd < 0) {
+        error = "cannot create a new file beside " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    std::FILE* f = StreamOnNewFile(fd, fresh, error);
     if (!f) return false;
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     ok = std::fflush(f) == 0 && ok;
     ok = fsync(fileno(f)) == 0 && ok;
     ok = std::fclose(f) == 0 && ok;
-    if (ok && std::rename(fresh.c_str(), path.c_str()) == 0) return true;
-    error = "cannot write " + path + ": " + std::strerror(errno);
-    std::remove(fresh.c_str());
-    return false;
+    if (!ok || std::rename(fresh.c_str(), path.c_str()) != 0) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        unlink(fresh.c_str());
+        return false;
+    }
+    // The rename reaches the disk with the folder's entries (a file system without folder syncs
+    // has nothing to flush).
+    const int folder = open(DirName(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ok = folder >= 0 && (fsync(folder) == 0 || errno == EINVAL);
+    if (!ok) error = "cannot flush the folder of " + path + ": " + std::strerror(errno);
+    if (folder >= 0) close(folder);
+    return ok;
 }
 
 bool PathExists(const std::string& path) {

@@ -35,14 +35,18 @@ std::string CurrentDirectory();
 std::string HomeFolder();
 // Makes folder and its missing parents, each with mode 0700; true when it exists.
 bool MakeFolders(const std::string& folder, std::string& error);
+// True when folder is a real folder (no link) of the user's own that only the user may use
+// (mode 0700).
+bool IsPrivateFolder(const std::string& folder);
 // The user's folder for temporary files: TMPDIR when it names a folder by absolute path, else /tmp.
 std::string UserTempFolder();
 // Creates path as a new file that only its owner may read and write, open for binary writing.
 // An earlier file of that name is removed first; a link there is removed, never followed. Null
 // with error set when the file cannot be created. The caller closes the stream.
 std::FILE* CreatePrivateFile(const std::string& path, std::string& error);
-// Replaces path with bytes: written to a new owner-only file beside it, flushed to the disk and
-// renamed over path, so that a failure on the way leaves the old file as it was. False with
+// Replaces path with bytes: written to a new owner-only file beside it (a name of its own for each
+// call, so that writers of one file at once do not meet), flushed to the disk and renamed over
+// path, the folder flushed after; a failure on the way leaves the old file as it was. False with
 // error set then.
 bool ReplaceFileDurably(const std::string& path, std::string_view bytes, std::string& error);
 // True when anything (file, folder or other) is at path; links are followed.

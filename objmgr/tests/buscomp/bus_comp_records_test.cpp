@@ -415,10 +415,56 @@ TEST_F(RecordsTest, DeferredDeletesAndUndo) {
     EXPECT_EQ(One("SELECT LOCATION FROM OV_ACCOUNT WHERE ROW_ID = '0-ACC1'"), "Braga");
 }
 
+TEST_F(RecordsTest, GivingUpAChildsChangeKeepsTheParentsPendingChange) {
+    struct Case {
+        const char* what;
+        bool newContact;
+        void (*giveUp)(COVBusComp* contact);
+        const char* contacts;  // the account's contacts in the database afterwards
+    };
+    const Case cases[] = {
+        {"the change undone", false, [](COVBusComp* bc) { EXPECT_EQ(bc->UndoRecord(0), 0); }, "0-CON1,0-CON2"},
+        {"the record deleted", false, [](COVBusComp* bc) { EXPECT_EQ(bc->DeleteRecord(0), 0); }, "0-CON1"},
+        {"the record deleted deferred", false,
+         [](COVBusComp* bc) {
+             EXPECT_EQ(bc->DeleteRecord(1), 0);
+             EXPECT_EQ(bc->WriteRecord(), 0);
+         },
+         "0-CON1"},
+        {"a new record undone", true, [](COVBusComp* bc) { EXPECT_EQ(bc->UndoRecord(0), 0); }, "0-CON1,0-CON2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (&c != cases) {
+            TearDown();
+            SetUp();
+        }
+        Goto(m_account, "0-ACC1");
+        ASSERT_EQ(m_account->SetFieldValue("Location", "Porto", 0, 0), 0) << storetest::FirstMessage(*m_account);
+        if (c.newContact) {
+            ASSERT_EQ(m_contact->NewRecord(0), 0) << storetest::FirstMessage(*m_contact);
+        } else {
+            ASSERT_EQ(m_contact->PositionById("0-CON2", 0), 0) << storetest::FirstMessage(*m_contact);
+        }
+        ASSERT_EQ(m_contact->SetFieldValue("Email", "rui@example.com", 0, 0), 0) << storetest::FirstMessage(*m_contact);
+        c.giveUp(m_contact);
+        // Still pending, or written with the child's write.
+        EXPECT_EQ(Value(m_account, "Location"), "Porto");
+        ASSERT_EQ(m_account->WriteRecord(), 0) << storetest::FirstMessage(*m_account);
+        EXPECT_EQ(One("SELECT LOCATION FROM OV_ACCOUNT WHERE ROW_ID = '0-ACC1'"), "Porto");
+        Lines ids = Sql("SELECT ROW_ID FROM OV_CONTACT WHERE ACCOUNT_ID = '0-ACC1' ORDER BY ROW_ID");
+        std::string joined;
+        for (const std::string& id : ids) joined += (joined.empty() ? "" : ",") + id;
+        EXPECT_EQ(joined, c.contacts);
+        EXPECT_EQ(One("SELECT COUNT(*) FROM OV_CONTACT WHERE EMAIL = 'rui@example.com'"), "0");
+    }
+}
+
 struct RecordsPrimaryDeleteCase {
     const char* what;
     const char* before;  // last name of a contact of the account sorted before the deleted one, or null
     uint16_t workSet;    // rows the contacts' work set keeps
+    bool atEnd = false;  // the list scrolled to its end first
 };
 
 void PrintTo(const RecordsPrimaryDeleteCase& c, std::ostream* os) { *os << c.what; }
@@ -440,6 +486,9 @@ TEST_P(RecordsPrimaryDeleteTest, DeletingThePrimaryChildNamesTheNextOne) {
     if (c.workSet > 1) {
         ASSERT_EQ(m_contact->SetWorkSetSize(static_cast<uint16_t>(reg), c.workSet, 1), 0);
     }
+    if (c.atEnd) {
+        ASSERT_EQ(m_contact->End(), 0) << storetest::FirstMessage(*m_contact);
+    }
     ASSERT_EQ(m_contact->PositionById("0-CON1", 0), 0) << storetest::FirstMessage(*m_contact);
     ASSERT_EQ(m_contact->DeleteRecord(0), 0) << storetest::FirstMessage(*m_contact);
     EXPECT_EQ(Value(m_contact, "Id"), "0-CON2");
@@ -453,6 +502,8 @@ const RecordsPrimaryDeleteCase kRecordsPrimaryDeleteCases[] = {
     // The next one not read yet when the deleted one was the last row read.
     {"AContactAfterAnother", "Ferreira", 1},
     {"AContactAfterAnotherInAListOfTen", "Ferreira", 10},
+    // Both rows of the window stay read: the one in front comes from before it.
+    {"AContactAfterAnotherInAListOfTwoAtItsEnd", "Ferreira", 2, true},
 };
 INSTANTIATE_TEST_SUITE_P(Deletes, RecordsPrimaryDeleteTest, ::testing::ValuesIn(kRecordsPrimaryDeleteCases),
                          [](const auto& info) { return std::string(info.param.what); });
@@ -506,6 +557,44 @@ TEST_F(RecordsTest, CachedUpdates) {
     EXPECT_EQ(m_account->BeginCachedUpdates(), 27328);
     EXPECT_EQ(m_account->IsInCachedUpdateMode(), 0);
     EXPECT_EQ(m_account->GetCachedUpdArray(), nullptr);
+}
+
+TEST_F(RecordsTest, GivingUpCachedUpdatesShowsWhatTheDatabaseHolds) {
+    ASSERT_EQ(m_account->BeginCachedUpdates(), 0) << storetest::FirstMessage(*m_account);
+    // One account's change collected by the move to the next, the other's by the flush.
+    Goto(m_account, "0-ACC2");
+    ASSERT_EQ(m_account->SetFieldValue("Location", "Bristol", 0, 0), 0) << storetest::FirstMessage(*m_account);
+    Goto(m_account, "0-ACC1");
+    ASSERT_EQ(m_account->SetFieldValue("Location", "Porto", 0, 0), 0) << storetest::FirstMessage(*m_account);
+    ASSERT_EQ(m_contact->PositionById("0-CON2", 0), 0) << storetest::FirstMessage(*m_contact);
+    ASSERT_EQ(m_contact->DeleteRecord(0), 0) << storetest::FirstMessage(*m_contact);
+    ASSERT_EQ(Value(m_contact, "Id"), "0-CON1");
+    ASSERT_EQ(m_contact->SetFieldValue("Email", "ana@example.com", 0, 0), 0) << storetest::FirstMessage(*m_contact);
+    // The flush fails on the contact, which another connection changed meanwhile.
+    Sql("UPDATE OV_CONTACT SET MODIFICATION_NUM = MODIFICATION_NUM + 1 WHERE ROW_ID = '0-CON1'");
+    EXPECT_NE(m_account->EndCachedUpdates(1), 0);
+    ASSERT_EQ(m_account->EndCachedUpdates(0), 0) << storetest::FirstMessage(*m_account);
+
+    EXPECT_EQ(Value(m_account, "Id"), "0-ACC1");
+    EXPECT_EQ(Value(m_account, "Location"), "Lisbon");
+    EXPECT_EQ(m_account->IsCommitPending(), 0);
+    EXPECT_EQ(Value(m_contact, "Id"), "0-CON1");
+    EXPECT_EQ(Value(m_contact, "Email"), "ana.moreira@example.com");
+    EXPECT_EQ(m_contact->IsCommitPending(), 0);
+    ASSERT_EQ(m_contact->PositionById("0-CON2", 0), 0) << storetest::FirstMessage(*m_contact);
+    EXPECT_EQ(Value(m_contact, "Last Name"), "Teixeira");
+
+    // The accounts' next changes are written against the modification numbers the database holds.
+    ASSERT_EQ(m_account->SetFieldValue("Location", "Faro", 0, 0), 0) << storetest::FirstMessage(*m_account);
+    EXPECT_EQ(m_account->WriteRecord(), 0) << storetest::FirstMessage(*m_account);
+    EXPECT_EQ(One("SELECT LOCATION FROM OV_ACCOUNT WHERE ROW_ID = '0-ACC1'"), "Faro");
+    Goto(m_account, "0-ACC2");
+    EXPECT_EQ(Value(m_account, "Location"), "Leeds");
+    ASSERT_EQ(m_account->SetFieldValue("Location", "York", 0, 0), 0) << storetest::FirstMessage(*m_account);
+    EXPECT_EQ(m_account->WriteRecord(), 0) << storetest::FirstMessage(*m_account);
+    EXPECT_EQ(One("SELECT LOCATION FROM OV_ACCOUNT WHERE ROW_ID = '0-ACC2'"), "York");
+    EXPECT_EQ(One("SELECT COUNT(*) FROM OV_CONTACT WHERE ROW_ID = '0-CON2'"), "1");
+    EXPECT_EQ(One("SELECT EMAIL FROM OV_CONTACT WHERE ROW_ID = '0-CON1'"), "ana.moreira@example.com");
 }
 
 TEST_F(RecordsTest, MergeWithOnlyTheSurvivorMergesNothingAndEndsMultiSelect) {

@@ -75,6 +75,12 @@ protected:
         return group;
     }
     void Run(const std::string& statement) { Sql(statement); }
+    // The contact's accounts and its primary account as the database holds them.
+    void ExpectStored(const std::string& contact, const Lines& accounts, const char* primary) {
+        const std::string inter = "SELECT ACCOUNT_ID FROM OV_CONTACT_ACCOUNT WHERE CONTACT_ID = '" + contact + "'";
+        EXPECT_EQ(Sql(inter + " ORDER BY ACCOUNT_ID"), accounts);
+        EXPECT_EQ(Sql("SELECT MAIN_ACCOUNT_ID FROM OV_CONTACT WHERE ROW_ID = '" + contact + "'"), Lines{primary});
+    }
 
     COVBusObj* m_bo = nullptr;
 };
@@ -407,6 +413,85 @@ TEST_F(MvgTest, UndoingTheMastersChangeUndoesAndInvalidatesItsGroups) {
     EXPECT_EQ(Sql("SELECT LOCATION FROM OV_ACCOUNT WHERE ROW_ID = '0-ACC1'"), Lines{"Lisbon"});
 }
 
+TEST_F(MvgTest, DeletingTheGroupsPrimaryWhileTheMasterIsNotEditedNamesTheNextOne) {
+    struct Case {
+        const char* what;
+        const char* fault;  // run on the database first
+        uint16_t status;
+        const char* current;  // the group's current row afterwards
+        Lines rows;           // the contact's accounts in the database
+        const char* primary;  // the contact's primary account in the database
+    };
+    const Case cases[] = {
+        {"deleted: the next one is the primary", nullptr, 0, "Kettleby Mills", {"0-ACC2"}, "0-ACC2"},
+        {"refused by the database: nothing changes", "CREATE TRIGGER KEEP_LINKS BEFORE DELETE ON OV_CONTACT_ACCOUNT"
+         " BEGIN SELECT RAISE(ABORT, 'kept'); END", 27141, "Harbour Supplies", {"0-ACC1", "0-ACC2"}, "0-ACC1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        if (c.fault) Run(c.fault);
+        COVBusComp* contact = Contact("0-CON1");
+        ASSERT_TRUE(contact);
+        COVBusComp* group = Group(contact);
+        ASSERT_TRUE(group);
+        ASSERT_EQ(Value(group, "Name"), "Harbour Supplies");
+        ASSERT_FALSE(contact->IsCommitPending());
+        EXPECT_EQ(group->DeleteRecord(0), c.status) << storetest::FirstMessage(*group);
+        if (c.status) {
+            const std::string message = storetest::FirstMessage(*group);
+            EXPECT_EQ(message.find("Unable to load"), std::string::npos) << message;
+        }
+        EXPECT_EQ(Value(group, "Name"), c.current);
+        EXPECT_EQ(contact->WriteRecord(), 0) << storetest::FirstMessage(*contact);
+        ExpectStored("0-CON1", c.rows, c.primary);
+        m_bo->Release();
+        m_bo = nullptr;
+    }
+}
+
+TEST_F(MvgTest, AnAssociationOfANewMasterGoesWithTheMaster) {
+    struct Case {
+        const char* what;
+        void (*giveUp)(COVBusComp* contact);
+    };
+    const Case cases[] = {
+        {"the new record undone",
+         [](COVBusComp* bc) { EXPECT_EQ(bc->UndoRecord(0), 0) << storetest::FirstMessage(*bc); }},
+        {"the new record deleted",
+         [](COVBusComp* bc) { EXPECT_EQ(bc->DeleteRecord(0), 0) << storetest::FirstMessage(*bc); }},
+        {"the new record deleted deferred",
+         [](COVBusComp* bc) {
+             EXPECT_EQ(bc->DeleteRecord(1), 0) << storetest::FirstMessage(*bc);
+             EXPECT_EQ(bc->WriteRecord(), 0) << storetest::FirstMessage(*bc);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        COVBusComp* contact = Contact("0-CON1");
+        ASSERT_TRUE(contact);
+        ASSERT_EQ(contact->NewRecord(0), 0) << storetest::FirstMessage(*contact);
+        const std::string id = Value(contact, "Id");
+        COVBusComp* group = Group(contact);
+        ASSERT_TRUE(group);
+        COVAssocList* list = nullptr;
+        ASSERT_EQ(group->GetAssocList(list, 1), 0) << storetest::FirstMessage(*group);
+        ASSERT_EQ(list->Execute(0, 0, 0), 0) << storetest::FirstMessage(*list);
+        ASSERT_EQ(list->PositionById("0-ACC3", 0), 0) << storetest::FirstMessage(*list);
+        ASSERT_EQ(list->AssocCurrentRow(0), 0) << storetest::FirstMessage(*list);
+        ASSERT_EQ(Sql("SELECT ACCOUNT_ID FROM OV_CONTACT_ACCOUNT WHERE CONTACT_ID = '" + id + "'"), Lines{"0-ACC3"});
+        c.giveUp(contact);
+        EXPECT_EQ(Sql("SELECT COUNT(*) FROM OV_CONTACT WHERE ROW_ID = '" + id + "'"), Lines{"0"});
+        EXPECT_EQ(Sql("SELECT COUNT(*) FROM OV_CONTACT_ACCOUNT WHERE CONTACT_ID = '" + id + "'"), Lines{"0"});
+        EXPECT_EQ(Sql("SELECT COUNT(*) FROM OV_CONTACT_ACCOUNT"), Lines{"4"});
+        m_bo->Release();
+        m_bo = nullptr;
+    }
+}
+
 // Accounts named alike, one whose name holds a double quote, one a wildcard, and two that differ
 // only by a backslash, for the typed values.
 constexpr const char* kMoreAccounts =
@@ -457,9 +542,7 @@ TEST_F(MvgTest, ATypedRelatedAccountIsAssociatedAndReplacesOnlyThePrimary) {
             EXPECT_NE(message.find(c.value), std::string::npos) << message;
         }
         EXPECT_EQ(contact->WriteRecord(), 0) << storetest::FirstMessage(*contact);
-        EXPECT_EQ(Sql("SELECT ACCOUNT_ID FROM OV_CONTACT_ACCOUNT WHERE CONTACT_ID = '0-CON3' ORDER BY ACCOUNT_ID"),
-                  c.rows);
-        EXPECT_EQ(Sql("SELECT MAIN_ACCOUNT_ID FROM OV_CONTACT WHERE ROW_ID = '0-CON3'"), Lines{c.primary});
+        ExpectStored("0-CON3", c.rows, c.primary);
         m_bo->Release();
         m_bo = nullptr;
     }

@@ -2,6 +2,7 @@
 // and the file names formed in them.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -209,6 +210,64 @@ TEST_F(DirMgrTest, AFileInPlaceOfTheUserFolderFails) {
     EXPECT_EQ(m_dirs.GetErrorCode(), OVMSG_DIR_MISSING);
     EXPECT_NE(storetest::FirstMessage(m_dirs).find(m_root + "/BIN/ORVDEMO "), std::string::npos)
         << storetest::FirstMessage(m_dirs);
+}
+
+// A user folder that is there already is taken only when it is the user's own real folder that
+// only the user may enter; anything else is refused and left as it was.
+TEST_F(DirMgrTest, AUserFolderThereAlreadyIsTakenOnlyWhenPrivate) {
+    ASSERT_EQ(Init(), 1);
+    const std::string folder = m_root + "/BIN/ORVDEMO";
+    const std::string elsewhere = m_root + "/elsewhere";
+    struct Case {
+        const char* what;
+        void (*make)(const std::string& folder, const std::string& elsewhere);
+        bool taken;
+    };
+    const Case cases[] = {
+        {"the user's own, mode 0700", [](const std::string& f, const std::string&) { mkdir(f.c_str(), 0700); }, true},
+        {"others may enter",
+         [](const std::string& f, const std::string&) {
+             mkdir(f.c_str(), 0700);
+             chmod(f.c_str(), 0755);
+         },
+         false},
+        {"others may write",
+         [](const std::string& f, const std::string&) {
+             mkdir(f.c_str(), 0700);
+             chmod(f.c_str(), 0777);
+         },
+         false},
+        {"a link to a private folder",
+         [](const std::string& f, const std::string& e) {
+             mkdir(e.c_str(), 0700);
+             symlink(e.c_str(), f.c_str());
+         },
+         false},
+        {"a named pipe", [](const std::string& f, const std::string&) { mkfifo(f.c_str(), 0600); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(folder);
+        std::filesystem::remove_all(elsewhere);
+        c.make(folder, elsewhere);
+        std::string file = "orvane.pre";
+        EXPECT_EQ(m_dirs.FormPrefFile(file, "ORVDEMO"), c.taken ? 1 : 0) << storetest::FirstMessage(m_dirs);
+        if (!c.taken) {
+            EXPECT_EQ(m_dirs.GetErrorCode(), OVMSG_DIR_MISSING);
+            EXPECT_NE(storetest::FirstMessage(m_dirs).find(folder + " "), std::string::npos)
+                << storetest::FirstMessage(m_dirs);
+            m_dirs.ClearErrorMsg();
+        }
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(folder)));
+    }
+    // Owned by another user (when the tests may give a folder away).
+    std::filesystem::remove_all(folder);
+    mkdir(folder.c_str(), 0700);
+    if (geteuid() == 0 && chown(folder.c_str(), 1, 1) == 0) {
+        std::string file = "orvane.pre";
+        EXPECT_EQ(m_dirs.FormPrefFile(file, "ORVDEMO"), 0);
+        EXPECT_EQ(m_dirs.GetErrorCode(), OVMSG_DIR_MISSING);
+    }
 }
 
 TEST_F(DirMgrTest, TheUsersRootDependsOnDocking) {

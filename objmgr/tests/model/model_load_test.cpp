@@ -18,6 +18,7 @@
 #include "objmgr/tests/client_root.h"
 #include "objmgr/tests/sample_fixture.h"
 #include "platform/core/file.h"
+#include "platform/core/tests/fifo.h"
 #include "platform/core/tests/test_folder.h"
 #include "platform/core/tests/test_paths.h"
 
@@ -60,11 +61,17 @@ TEST_F(ModelLoadTest, LoadStopsAtTheFirstFailure) {
         {"a missing MSGTEMPL", "MSGTEMPL", "orvane.rep", OVMSG_DIR_MISSING, "/MSGTEMPL "},
         {"a missing TEMP", "TEMP", "orvane.rep", OVMSG_DIR_MISSING, "/TEMP "},
         {"a repository not in OBJECTS", nullptr, "elsewhere.rep", 0, "elsewhere.rep"},
+        // Refused at once, never waited on.
+        {"a named pipe as the repository", nullptr, "pipe.rep", 0, "pipe.rep"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         omtest::MakeClientRoot(m_dir);
         if (c.removed) std::filesystem::remove_all(m_dir + "/" + c.removed);
+        if (std::string(c.repository) == "pipe.rep") {
+            std::filesystem::remove(m_dir + "/OBJECTS/pipe.rep");
+            ASSERT_TRUE(ov::test::MakeFifo(m_dir + "/OBJECTS/pipe.rep"));
+        }
         m_config->m_cdfName = c.repository;
         auto fresh = Fresh();
         COVModel& model = *fresh;

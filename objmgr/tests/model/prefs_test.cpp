@@ -3,15 +3,20 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/property_set.h"
 #include "datamgr/model/data_source.h"
 #include "objmgr/tests/sample_fixture.h"
 #include "platform/core/file.h"
+#include "platform/core/process.h"
+#include "platform/core/tests/fifo.h"
+#include "platform/core/tests/test_paths.h"
 
 namespace {
 
@@ -38,8 +43,18 @@ protected:
     }
     static void Write(const std::string& path, const std::string& bytes) {
         std::string error;
-        std::filesystem::create_directories(ov::DirName(path));
+        // A folder made here is made as the client makes the user's own: for the user only.
+        if (std::filesystem::create_directories(ov::DirName(path)))
+            std::filesystem::permissions(ov::DirName(path), std::filesystem::perms::owner_all);
         ASSERT_TRUE(ov::WriteFileBytes(path, bytes, error)) << error;
+    }
+    // The temporary files of saves left beside path.
+    static int LeftBeside(const std::string& path) {
+        int left = 0;
+        const std::string prefix = ov::BaseName(path) + ".new";
+        for (const auto& entry : std::filesystem::directory_iterator(ov::DirName(path)))
+            if (entry.path().filename().string().rfind(prefix, 0) == 0) ++left;
+        return left;
     }
     // A preference file holding one section with one key.
     static std::string OneSection(const char* section, const char* key, const char* value) {
@@ -118,7 +133,7 @@ TEST_F(PrefsTest, ASavedChangeLoadsBackInANewModel) {
     ASSERT_TRUE(std::filesystem::exists(PrefFile()));
     EXPECT_EQ(std::filesystem::status(ov::DirName(PrefFile())).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_all);
-    EXPECT_FALSE(std::filesystem::exists(PrefFile() + ".new"));
+    EXPECT_EQ(LeftBeside(PrefFile()), 0);
 
     NewSession();
     EXPECT_EQ(Pref("Calendar", "DefaultView"), "Monthly");  // the default until the file is read
@@ -185,7 +200,7 @@ TEST_F(PrefsTest, ASaveFailingOnTheWayLeavesTheOldFile) {
     std::signal(SIGXFSZ, previous);
     EXPECT_EQ(saved_ok, 0);
     EXPECT_EQ(Bytes(PrefFile()), old);
-    EXPECT_FALSE(std::filesystem::exists(PrefFile() + ".new"));
+    EXPECT_EQ(LeftBeside(PrefFile()), 0);
     EXPECT_TRUE(m_model->IsPrefsDirty());  // still to be saved
 }
 
@@ -212,6 +227,74 @@ TEST_F(PrefsTest, TheSessionFileKeepsASet) {
     EXPECT_EQ(caller.GetType(), "Mine");
     EXPECT_EQ(m_model->GetSession(nullptr), 0);
     EXPECT_EQ(m_model->PutSession(nullptr), 0);
+}
+
+// A named pipe in the place of a file is refused at once, never waited on.
+TEST_F(PrefsTest, ANamedPipeInPlaceOfAFileIsRefused) {
+    std::string path;
+    ASSERT_EQ(m_model->LoadPreferences(&path), 1);  // the user's folder made
+    ASSERT_TRUE(ov::test::MakeFifo(PrefFile()));
+    ASSERT_TRUE(ov::test::MakeFifo(SessionFile()));
+    EXPECT_EQ(m_model->LoadPreferences(&path), 0);
+    EXPECT_EQ(Pref("Calendar", "DefaultView"), "Monthly");
+    COVPropertySet set("Mine");
+    set.AddProperty("k", "v");
+    EXPECT_EQ(m_model->GetSession(&set), 0);
+    EXPECT_EQ(set.GetPropertyCount(), 1u);
+}
+
+// The mark of the one writer whose whole file the bytes are, else empty: the writer's mark and a
+// fill of that mark throughout, in the section (preferences) or the set itself (session).
+std::string OneWritersMark(const std::string& bytes, const char* section) {
+    COVPropertySet set;
+    if (!set.FromBytes(bytes)) return {};
+    const COVPropertySet* values = &set;
+    if (section) {
+        COVPropertySet* subset = nullptr;
+        if (!set.GetSubset(section, subset) || !subset) return {};
+        values = subset;
+    }
+    std::string mark, fill;
+    if (!values->GetProperty("Writer", mark) || !values->GetProperty("Fill", fill) || mark.size() != 1 ||
+        fill.size() < 1000 || fill.find_first_not_of(mark[0]) != std::string::npos)
+        return {};
+    return mark;
+}
+
+TEST_F(PrefsTest, TwoProcessesSavingAtOnceEachSaveWholeFiles) {
+    // Without a login the writers keep the program's own files in BIN.
+    const std::string bin = m_dir + "/BIN";
+    struct File { std::string path; const char* section; int seen = 0; int broken = 0; };
+    File files[] = {{bin + "/prefs_saver.pre", "Saver"}, {bin + "/prefs_saver.osf", nullptr}};
+    const std::string program = ov::test::BinDir() + "/prefs_saver";
+    const std::string config = m_dir + "/ORVANE.CFG";
+    std::string error;
+    auto first = ov::ChildProcess::Start(program, {program, config, m_config->m_cdfName, "200", "A"}, error);
+    ASSERT_TRUE(first) << error;
+    auto second = ov::ChildProcess::Start(program, {program, config, m_config->m_cdfName, "200", "B"}, error);
+    ASSERT_TRUE(second) << error;
+    // Read while they write: whenever a file is there it is one writer's whole file.
+    while (first->Running() || second->Running()) {
+        for (File& file : files) {
+            auto bytes = ov::ReadFileBytes(file.path, error);
+            if (!bytes) continue;  // not written yet
+            ++file.seen;
+            if (OneWritersMark(*bytes, file.section).empty()) ++file.broken;
+        }
+    }
+    EXPECT_EQ(first->Wait(), 0) << "saves of the first writer failed";
+    EXPECT_EQ(second->Wait(), 0) << "saves of the second writer failed";
+    for (File& file : files) {
+        SCOPED_TRACE(file.path);
+        EXPECT_EQ(file.broken, 0) << "of " << file.seen << " reads";
+        EXPECT_NE(OneWritersMark(Bytes(file.path), file.section), "");
+    }
+    // Nothing of a save is left beside the files.
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(bin))
+        if (entry.path().filename().string().rfind("prefs_saver.", 0) == 0) left.push_back(entry.path().filename());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"prefs_saver.osf", "prefs_saver.pre"}));
 }
 
 TEST_F(PrefsTest, AUserFolderThatCannotBeMadeFailsTheFileOperations) {

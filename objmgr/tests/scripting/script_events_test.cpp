@@ -6,6 +6,8 @@
 
 #include "common/number_value.h"
 #include "common/tests/test_messages.h"
+#include "datamgr/repository/bc_def.h"
+#include "datamgr/repository/bo_def.h"
 #include "objmgr/special/assoc_list.h"
 #include "objmgr/om_messages.h"
 #include "objmgr/tests/recording_observer.h"
@@ -138,6 +140,7 @@ TEST_F(ScriptEventsTest, ScriptsAnswerTheAssociationEvents) {
         int preDeliveries;
         int postDeliveries;
         int held;  // whether the group, and the intersection table, hold the account afterwards
+        int linkNoDelete = 0;  // the group's link refuses deletes
     };
     const Case cases[] = {
         {"both handled", "on BusComp_PreAssociate continue\non BusComp_Associate continue", 0, 1, 1, 1},
@@ -146,6 +149,12 @@ TEST_F(ScriptEventsTest, ScriptsAnswerTheAssociationEvents) {
         {"a refused post event is no refusal", "on BusComp_Associate cancel", 0, 1, 1, 1},
         {"a script error after: the association is undone", "on BusComp_Associate error peermsg=27244:Boom",
          ELMSG_EVENT_SCRIPT_ERROR, 1, 1, 0},
+        // Taking a failed association back is no delete of the user's: nothing refuses it.
+        {"a script error after, deletes refused by the script: undone all the same",
+         "on BusComp_Associate error peermsg=27244:Boom\non BusComp_PreDeleteRecord cancel", ELMSG_EVENT_SCRIPT_ERROR,
+         1, 1, 0},
+        {"a script error after, deletes refused by the link: undone all the same",
+         "on BusComp_Associate error peermsg=27244:Boom", ELMSG_EVENT_SCRIPT_ERROR, 1, 1, 0, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -159,6 +168,9 @@ TEST_F(ScriptEventsTest, ScriptsAnswerTheAssociationEvents) {
         ASSERT_EQ(contacts->Home(), 0);
         COVBusComp* group = nullptr;
         ASSERT_EQ(contacts->GetMvgBusComp("Related Account Name", group, 1), 0) << storetest::FirstMessage(*contacts);
+        COVMVLinkDef* link = nullptr;
+        ASSERT_TRUE(contacts->GetSqlBCDef()->GetMVLinkDef("Account", link) && link && link->m_pDestLinkDef);
+        link->m_pDestLinkDef->m_bNoDelete = c.linkNoDelete;
         eltest::Engine::Peer(new COVELBusCompImpl(group), c.script);
         COVAssocList* list = nullptr;
         ASSERT_EQ(group->GetAssocList(list, 1), 0) << storetest::FirstMessage(*group);
@@ -166,6 +178,7 @@ TEST_F(ScriptEventsTest, ScriptsAnswerTheAssociationEvents) {
         ASSERT_EQ(list->PositionById("0-ACC3", 0), 0) << storetest::FirstMessage(*list);
         eltest::Engine::ClearJournal();
         EXPECT_EQ(list->AssocCurrentRow(0), c.status) << storetest::FirstMessage(*list);
+        link->m_pDestLinkDef->m_bNoDelete = 0;
         EXPECT_EQ(Deliveries("BusComp_PreAssociate"), c.preDeliveries) << eltest::Engine::Journal();
         EXPECT_EQ(Deliveries("BusComp_Associate"), c.postDeliveries) << eltest::Engine::Journal();
         int found = -1;

@@ -1,12 +1,14 @@
 #include "platform/core/file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/core/tests/fifo.h"
@@ -83,13 +85,22 @@ TEST_F(PrivateFileTest, ReplacingAFileWritesItWholeOrNotAtAll) {
         SCOPED_TRACE(c.what);
         const fs::path path = m_dir / "prefs.pre";
         fs::remove_all(path);
-        fs::remove_all(m_dir / "prefs.pre.new");
         if (c.earlier) std::ofstream(path) << "old";
-        if (c.blocked) fs::create_directories(m_dir / "prefs.pre.new");
+        // No descriptor to be had: the new file cannot be made.
+        rlimit saved{};
+        ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+        rlimit none = saved;
+        none.rlim_cur = 0;
+        if (c.blocked) {
+            ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
+        }
         std::string error;
-        EXPECT_EQ(ov::ReplaceFileDurably(path.string(), "new", error), c.ok) << error;
+        const bool ok = ov::ReplaceFileDurably(path.string(), "new", error);
+        if (c.blocked) setrlimit(RLIMIT_NOFILE, &saved);
+        EXPECT_EQ(ok, c.ok) << error;
         EXPECT_EQ(Read(path), c.after);
-        EXPECT_EQ(fs::exists(m_dir / "prefs.pre.new"), c.blocked);
+        // Only the file itself is there: nothing of the save is left beside it.
+        EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1);
         if (c.ok) {
             EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
         }
