@@ -367,24 +367,11 @@ TEST(DataTblPicture, OneColumnAtMostIsMarkedAndShowsItsMarkedColours) {
 }
 
 // The marker shows on the cursor row once the owner repaints the two row-header cells.
-class PaintLog : public CDataTbl {
-public:
-    std::vector<Rect> painted;  // each paint's clip box
-
-protected:
-    void onPaint(Painter& painter) override {
-        painted.push_back(painter.clipBox());
-        CDataTbl::onPaint(painter);
-    }
-};
-
 TEST(DataTblPicture, TheMarkerFollowsARepaintOfTwoRowHeaderCells) {
     Env env;
     Canvas top;
-    PaintLog g;
-    ASSERT_TRUE(top.make({0, 0, 300, 200}));
-    ASSERT_TRUE(g.create(WS_VISIBLE, {0, 0, 300, 200}, &top, 4100));
-    ASSERT_EQ(g.setColumnCount(2), 2);
+    PaintLogGrid g;
+    ASSERT_TRUE(g.build(top, 2));
     g.setColumnColors(T::RowHeader, {kHeadBg, kInk, kHeadCurrent, kChevron, kHeadBg});
     g.setPointer(0, T::AppendRow);
     for (int i = 0; i < 5; ++i) g.insertRecord({"r" + std::to_string(i)});
