@@ -114,6 +114,7 @@ GridStyle CDataTbl::gridStyle() const { return m_data->style; }
 
 void CDataTbl::setGridStyle(const GridStyle& style) {
     m_data->style = style;
+    if (!style.activeCellTracking) m_data->input.hoverColumn = m_data->input.hoverRow = NoCell;
     invalidate();
 }
 
@@ -125,6 +126,7 @@ int CDataTbl::setColumnCount(int count) {
     if (d.columns.empty() && count > 0) {
         d.columns.assign(size_t(count), d.newColumn());
         for (GridRow& r : d.rows) r.cells.resize(size_t(count));
+        ++d.generation;
         d.clampPositions();
         invalidate();
     }
@@ -256,6 +258,7 @@ int CDataTbl::insertColumn() {
     if (at < 0) return Failed;
     d.columns.insert(d.columns.begin() + at, d.newColumn());
     for (GridRow& r : d.rows) r.cells.insert(r.cells.begin() + at, GridCell{});
+    ++d.generation;
     invalidate();
     return at;
 }
@@ -267,6 +270,7 @@ int CDataTbl::deleteColumn() {
     if (at < 0) return Failed;
     d.columns.erase(d.columns.begin() + at);
     for (GridRow& r : d.rows) r.cells.erase(r.cells.begin() + at);
+    ++d.generation;
     d.clampPositions();
     invalidate();
     return 0;
@@ -333,6 +337,7 @@ int CDataTbl::insertRecord(const std::vector<std::string>& texts) {
     for (size_t i = 0; i < d.columns.size() && i < texts.size(); ++i)
         row.cells[i].text = gridFitSlot(texts[i], d.columns[i].dataLength);
     d.rows.insert(d.rows.begin() + at, std::move(row));
+    ++d.generation;
     invalidate();
     return at;
 }
@@ -343,6 +348,7 @@ int CDataTbl::deleteRecord() {
     const int r = d.rowIndex(d.pointerRow);
     if (r < 0) return Failed;
     d.rows.erase(d.rows.begin() + r);
+    ++d.generation;
     d.clampPositions();
     invalidate();
     return 0;
@@ -556,6 +562,7 @@ int CDataTbl::setRowStyle(int row, uint32_t bits) {
     const int r = d.rowIndex(row);
     if (r < 0) return Failed;
     d.rows[size_t(r)].style = bits;
+    invalidate();
     return 0;
 }
 

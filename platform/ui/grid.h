@@ -14,6 +14,45 @@
 // columns from the leftmost visible one; hidden columns take no room. Under right-to-left
 // (SetupDataTblRTL) every position is mirrored: the row header sits at the right edge, columns
 // run leftwards, and left-justified texts are drawn right-aligned with right-to-left reading.
+// The vertical scroll bar (WS_VSCROLL) takes a strip at the right edge, the horizontal scroll
+// arrows (enableScrollArrows) a strip at the bottom; rows and columns are laid out in the rest.
+//
+// Notifications: WM_COMMAND to the parent, sent, with the control id and a DTN_ code; the parent
+// answers during the call with setNotifyResult (0 unless it does). An answer of 1 means the owner
+// dealt with the event and the grid skips its own default. Each input event is handled so:
+//   - left press: recorded at once (clickRow/clickColumn/clickArea answer it); nothing is sent.
+//     A press on a title edge starts a resize, on an arrow scrolls, else a press gesture begins.
+//   - a move beyond SM_CXDRAG or SM_CYDRAG pixels before the release: DTN_BEGINDRAG, and no click
+//     follows; for a title press with column dragging on, a column drag instead.
+//   - release within the distance: DTN_CLICK; answered 0, the grid moves its cursor to the cell
+//     (to the row, keeping the column, for the row selector) and scrolls it into view.
+//   - a second press within the double-click time and rectangle: DTN_DBLCLICK (no second click).
+//   - right press: DTN_RCLICK (a double one DTN_RDBLCLICK); answered 0, the release asks for the
+//     window's context menu as any window does.
+//   - key down: DTN_KEYDOWN; answered 0, the grid moves its cursor itself: arrows, Page Up and
+//     Down (by the rows in view), Home and End (first and last column; with Ctrl first and last
+//     row).
+//   - a title-edge drag (with capture): the width follows the pointer; DTN_COLRESIZED at the
+//     release when it changed. DTN_COLRESIZED2 is never sent.
+//   - a column drag: DTN_COLDRAGGED at the release; columnDragTarget is where it goes (before
+//     that column; the column count: after the last). The grid moves no column itself.
+//   - a horizontal arrow: DTN_PREHSCROLL before the leftmost column changes (its answer does not
+//     stop the scroll), then the scroll.
+//   - DTN_SCROLLED after the grid scrolled its own rows or columns (arrows, keys, clicks), never
+//     for the owner's scrollIntoView or setLeftColumn. No cell is being painted then.
+//   - DTN_POSCHANGED once at the end of an input event whose handling changed the cursor row (by
+//     the grid, or by the owner inside a notification); with single-column marking, whose records
+//     are columns, a change of the cursor column counts too. It is sent after every other
+//     notification of the event has returned, never nested in one, and moves made while it is
+//     handled send no other. Cursor moves outside input handling send nothing.
+//   - painting: DTN_PAINTCELL before each cell of a check-box or owner-painted column, and of a
+//     row with style bit 0x800 outside column 0 (title row excluded), with paintContext giving the
+//     painter, the cell rectangle and the cell; answered 1 the grid paints nothing of that cell but
+//     its lines. Then DTN_PAINTLATE once per title cell painted, the click queries reading row -4
+//     and that column meanwhile.
+// Owner painting happens only on DTN_PAINTCELL; DTN_SCROLLED means rows or columns scrolled (the
+// event on which an editor floated over a cell goes). No notification carries data: texts reach
+// the owner through the cell queries.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -26,6 +65,7 @@
 namespace ovui {
 
 class Font;
+class Painter;
 
 // A colour set, in the order owners hand it over; each a 0x00BBGGRR colour value.
 struct ColorSet {
@@ -92,11 +132,31 @@ struct GridCursor {
 // The cursor resource of links.
 inline constexpr uint16_t kLinkCursorId = 11699;
 
+// Notification codes, WM_COMMAND's high word (the low word is the grid's control id).
+inline constexpr uint32_t DTN_COLRESIZED = 6, DTN_SCROLLED = 7, DTN_DBLCLICK = 11, DTN_POSCHANGED = 15,
+                          DTN_CLICK = 18, DTN_COLRESIZED2 = 20, DTN_RCLICK = 26, DTN_RDBLCLICK = 27,
+                          DTN_PAINTCELL = 30, DTN_KEYDOWN = 35, DTN_BEGINDRAG = 89, DTN_PAINTLATE = 90,
+                          DTN_PREHSCROLL = 91, DTN_COLDRAGGED = 100;
+
+// The cell being painted during DTN_PAINTCELL and DTN_PAINTLATE: the painter (clipped to the
+// cell), the cell's rectangle in client coordinates, its column and its row (-4: a title cell).
+struct GridPaintContext {
+    Painter& painter;
+    Rect rect;
+    int column;
+    int row;
+};
+
 class CDataTbl : public Window {
 public:
     static constexpr int LastRow = -1, AppendRow = -2, NoCursor = -3, TitleRow = -4;
     static constexpr int LastColumn = 0xFFFF, RowHeader = 0xFFFB, AppendColumn = 0xFFFE;
     static constexpr int NoGrid = -2, Failed = -1;
+    // What a click's area reads; a row or column that no cell holds; rowAt's none.
+    static constexpr int AreaNone = 0, AreaTitle = 1, AreaLink = 3, AreaCell = 4, AreaRowSelector = 5;
+    static constexpr int NoCell = -5, NoRowAt = 0xFFFF;
+    // keyFlags bits.
+    static constexpr uint32_t KeyShift = 4, KeyCtrl = 8;
     // The window class (local string 23373 names it too).
     static constexpr const char* kClassName = "DATATBL";
 
@@ -210,6 +270,38 @@ public:
     // Invalidates one cell: a data cell, a title cell (row -4) or a row-header cell (0xFFFB).
     int repaintCell(int column, int row);
 
+    // ---- input and notifications
+    // The last left or right press: its row (-4 on a title), column (0xFFFB on the row header)
+    // and area (AreaTitle, AreaLink: the painted text of a cell in an underlined font, AreaCell,
+    // AreaRowSelector; AreaNone elsewhere, with NoCell).
+    int clickRow() const;
+    int clickColumn() const;
+    int clickArea() const;
+    uint32_t lastKey() const;   // the virtual key of the last key down
+    uint32_t keyFlags() const;  // KeyCtrl, KeyShift as they were at the last input event
+    // The data cell under the pointer while active cell tracking is on, else NoCell.
+    int hoverColumn() const;
+    int hoverRow() const;
+    // Forgets the cell under the pointer and repaints it.
+    void endHover();
+    // The data row at a client point (any x), NoRowAt for none.
+    int rowAt(Point point) const;
+    // Where the last column drag goes: before that column, the column count for after the last;
+    // -1 before any.
+    int columnDragTarget() const;
+    // A data, title (row -4) or row-header (0xFFFB) cell in client coordinates; -1 (rect empty)
+    // for a cell out of view.
+    int cellRect(int column, int row, Rect& rect) const;
+    // The answer to the notification being handled; ignored outside one.
+    void setNotifyResult(int answer);
+    // The cell being painted, during DTN_PAINTCELL and DTN_PAINTLATE only.
+    const GridPaintContext* paintContext() const;
+    void enableScrollArrows(bool on);
+    bool scrollArrowsEnabled() const;
+
+    // Takes the focus on a click.
+    bool isControl() const override { return true; }
+
     // The model, for tests: columns, cursor, pointer, leftmost column and rows with their cells,
     // marks, own heights and style bits.
     std::string dump() const;
@@ -223,6 +315,17 @@ protected:
     void onPaint(Painter& painter) override;
     bool onSetCursor(Window* over, uint32_t hitTest, uint32_t message) override;
     void onSize(int cx, int cy) override;
+    void onMouseMove(uint32_t flags, Point point) override;
+    void onLButtonDown(uint32_t flags, Point point) override;
+    void onLButtonUp(uint32_t flags, Point point) override;
+    void onLButtonDblClk(uint32_t flags, Point point) override;
+    void onRButtonDown(uint32_t flags, Point point) override;
+    void onRButtonUp(uint32_t flags, Point point) override;
+    void onRButtonDblClk(uint32_t flags, Point point) override;
+    void onKeyDown(uint32_t vk, uint32_t repeat, uint32_t flags) override;
+    void onCaptureChanged(Window* newCapture) override;
+    // Arrow keys reach the grid inside dialogs.
+    intptr_t onGetDlgCode() override;
 
 private:
     std::unique_ptr<Data> m_data;

@@ -367,24 +367,11 @@ TEST(DataTblPicture, OneColumnAtMostIsMarkedAndShowsItsMarkedColours) {
 }
 
 // The marker shows on the cursor row once the owner repaints the two row-header cells.
-class PaintLog : public CDataTbl {
-public:
-    std::vector<Rect> painted;  // each paint's clip box
-
-protected:
-    void onPaint(Painter& painter) override {
-        painted.push_back(painter.clipBox());
-        CDataTbl::onPaint(painter);
-    }
-};
-
 TEST(DataTblPicture, TheMarkerFollowsARepaintOfTwoRowHeaderCells) {
     Env env;
     Canvas top;
-    PaintLog g;
-    ASSERT_TRUE(top.make({0, 0, 300, 200}));
-    ASSERT_TRUE(g.create(WS_VISIBLE, {0, 0, 300, 200}, &top, 4100));
-    ASSERT_EQ(g.setColumnCount(2), 2);
+    PaintLogGrid g;
+    ASSERT_TRUE(g.build(top, 2));
     g.setColumnColors(T::RowHeader, {kHeadBg, kInk, kHeadCurrent, kChevron, kHeadBg});
     g.setPointer(0, T::AppendRow);
     for (int i = 0; i < 5; ++i) g.insertRecord({"r" + std::to_string(i)});
@@ -413,6 +400,72 @@ TEST(DataTblPicture, TheMarkerFollowsARepaintOfTwoRowHeaderCells) {
     EXPECT_EQ(markerIn(p, 1), 0);
     EXPECT_GT(markerIn(p, 3), 0);
     EXPECT_EQ(g.repaintCell(T::RowHeader, 9), T::Failed);
+}
+
+// Six columns after the row header: the first locked, 70 wide; five of 60, the fourth a check
+// box its owner paints. Scrolled by two arrow steps, with the pointer over a cell.
+TEST(DataTblPicture, ScrolledWithALockedColumnAHoveredCellAndAnOwnerPaintedOne) {
+    Env env;
+    GridOwner o;
+    const int width = 300, height = 160;
+    ASSERT_TRUE(o.build(6, {0, 0, width, height}));
+    T& g = o.grid;
+    const Color kCol3 = Color::rgb(90, 200, 120), kOwn = Color::rgb(200, 0, 200);
+    g.setGridColors({kPaper, kInk, kSelBg, kSelInk, kAlt});
+    g.setColumnWidth(0, 70);
+    for (int c = 1; c < 6; ++c) g.setColumnWidth(c, 60);
+    g.setColumnState(0, {.locked = true});
+    g.setColumnColors(0, {kLockBg, kInk, kLockSel, kSelInk, kLockAlt});
+    g.setColumnColors(3, {kCol3, kInk, kSelBg, kSelInk, kCol3});
+    g.setColumnState(4, {.checkBox = true});
+    g.setGridStyle({.activeCellTracking = true});
+    g.enableScrollArrows(true);
+    g.setTitleColors({kTitleBg, kTitleInk, kTitleBg, kTitleInk, kTitleBg});
+    g.setPointer(0, T::TitleRow);
+    g.replaceRecord({"Name", "A", "B", "C", "Ok", "E"});
+    g.setPointer(0, T::AppendRow);
+    for (int r = 0; r < 6; ++r) g.insertRecord({"N" + std::to_string(r), "a", "b", "c", "Y", "e"});
+    o.answers[DTN_PAINTCELL] = 1;
+    o.actions[DTN_PAINTCELL] = [&] {
+        if (const GridPaintContext* c = g.paintContext()) c->painter.fillRect(c->rect, kOwn);
+    };
+    const GridMetrics m = g.metrics();
+    const int strip = system().metric(SM_CYHSCROLL);
+    const Point right{width - 3, height - strip / 2};
+    for (int step = 0; step < 2; ++step) {
+        env.advance(1000);
+        env.click(g, right);
+    }
+    ASSERT_EQ(g.leftColumn(), 3);
+    // After the header and the locked column: columns 3, 4 and 5.
+    const int x3 = m.rowHeaderWidth + 70, x4 = x3 + 60, x5 = x4 + 60;
+    auto middle = [&](int row) { return m.titleHeight + row * m.rowHeight + m.rowHeight / 2; };
+    env.move(g, {x5 + 30, middle(2)});
+    ASSERT_EQ(g.hoverColumn(), 5);
+    ASSERT_EQ(g.hoverRow(), 2);
+
+    const Picture picture = Env::render(g);
+    std::string error;
+    const std::string path = ov::test::BuildDir() + "/pictures/grid-scrolled.png";
+    ASSERT_TRUE(picture.savePng(path, error)) << error;
+    const Bitmap file = Bitmap::fromFile(path);
+    ASSERT_FALSE(file.isNull());
+    ASSERT_EQ(file.size(), picture.size());
+    const std::vector<Expect> points = {
+        {"the locked column stays after the header", {x3 - 6, middle(0)}, kLockBg},
+        {"the locked column's first pixel", {m.rowHeaderWidth, middle(3)}, kLockBg},
+        {"then the leftmost scrolled column", {x3 + 1, middle(0)}, kCol3},
+        {"its line", {x4 - 1, middle(0)}, kLine},
+        {"the owner's check-box cell", {x4 + 30, middle(1)}, kOwn},
+        {"the owner's cell on the alternate row too", {x4 + 30, middle(3)}, kOwn},
+        {"the hovered cell's frame", {x5, middle(2)}, kInk},
+        {"inside the frame", {x5 + 2, middle(2)}, kPaper},
+        {"a cell not hovered", {x5, middle(1)}, kPaper},
+        {"the arrows' strip", {width / 2, height - strip / 2}, System::sysColor(COLOR_BTNFACE)},
+        {"the scrolled column's title", {x4 - 6, m.titleHeight / 2}, kTitleBg},
+    };
+    checkPoints(points, [&](int x, int y) { return picture.pixel(x, y); }, width, false);
+    checkPoints(points, [&](int x, int y) { return file.pixel(x, y); }, width, false);
 }
 
 }  // namespace
