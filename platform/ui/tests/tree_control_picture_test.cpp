@@ -179,10 +179,11 @@ TEST(TreeControlPicture, ItemTextsArePlainText) {
     const Rect label = at.label(s.teams);
     EXPECT_EQ(label.width(), Font().textExtent(markup).cx + 4);
     const Picture p = Env::render(s.tree);
-    const PixelAt pixel = clientPixels(s.tree, rendered(p));
-    // The literal text fills its label to the end: ink in its last characters' room.
-    EXPECT_GT(countOf(pixel, {label.right - 14, label.top, label.right, label.bottom}, kText), 0);
-    EXPECT_GT(countOf(pixel, {label.left, label.top, label.left + 14, label.bottom}, kText), 0);
+    // The literal text, every character drawn, fills its label from end to end.
+    const Point o = clientOrigin(s.tree);
+    const Rect ink = inkBox(p, label.offset(o.x, o.y), kWindow).offset(-o.x, -o.y);
+    EXPECT_LE(ink.left, label.left + 2 + 2);  // the label's room, and a glyph's side bearing
+    EXPECT_GE(ink.right, label.right - 2 - 2);
 }
 
 // Every point of the picture: the selected and the drop-highlighted labels, the images, the
