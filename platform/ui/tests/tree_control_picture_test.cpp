@@ -41,6 +41,13 @@ struct Images {
     }
 };
 
+// The scene with the strip's images as its image list.
+bool buildWithImages(TreeScene& s, Images& images) {
+    if (!images.load() || !s.build()) return false;
+    s.tree.setImageList(&images.list);
+    return true;
+}
+
 // Where the parts of an item lie, from its rectangles, in client coordinates.
 struct Spots {
     const TreeControl& tree;
@@ -86,10 +93,8 @@ PixelAt rendered(const Picture& p) {
 TEST(TreeControlPicture, TheImageOfTheRightIndexAtTheIconAndTheSelectedOneWhenSelected) {
     Env env;
     Images images;
-    ASSERT_TRUE(images.load());
     TreeScene s;
-    ASSERT_TRUE(s.build());
-    s.tree.setImageList(&images.list);
+    ASSERT_TRUE(buildWithImages(s, images));
     ASSERT_TRUE(s.tree.setItemImage(s.oslo, 1, 2));
     ASSERT_TRUE(s.tree.setItemImage(s.north, 0, 3));
     ASSERT_TRUE(s.tree.setItemImage(s.bergen, 7, 9));  // outside the list
@@ -240,10 +245,8 @@ void checkLines(const PixelAt& pixel, const TreeScene& s, const Spots& at) {
 TEST(TreeControlPicture, ThreeLevelsWithLinesButtonsImagesASelectionAndADropTarget) {
     Env env;
     Images images;
-    ASSERT_TRUE(images.load());
     TreeScene s;
-    ASSERT_TRUE(s.build());
-    s.tree.setImageList(&images.list);
+    ASSERT_TRUE(buildWithImages(s, images));
     s.tree.setItemImage(s.oslo, 2, 3);
     s.tree.setItemImage(s.bergen, 2, 3);
     s.tree.setItemImage(s.teams, 1, 1);
