@@ -78,9 +78,9 @@ public:
     // Sorted insertion goes after the children whose text sorts before or equal, without case.
     TreeItem insertItem(const TreeInsert& item);
     // The item and its subtree (TVI_ROOT: every item); each removed item is reported, deepest
-    // first. A selected item that goes passes the selection on: to the next sibling, else the
-    // parent, else the previous sibling, else none (reported as a program's change; the old
-    // item cannot stay, so a refusal is not asked for).
+    // first. A selected item that goes passes the selection on first: to the next sibling, else
+    // the parent, else the previous sibling, else none; a program's change, asked and reported,
+    // but the old item cannot stay, so a refusal is not followed.
     bool deleteItem(TreeItem item);
     // The selection goes to none first (reported), then every item.
     bool deleteAllItems();
@@ -108,7 +108,8 @@ public:
     TreeItem selectedItem() const;
 
     // TVE_EXPAND, TVE_COLLAPSE or TVE_TOGGLE, without notifications; false for an item without
-    // children or already so. A collapse that hides the selected item selects the item.
+    // children or already so. A collapse that hides the selected item selects the item (a
+    // program's selection change; a refusal is not followed, a hidden item cannot stay selected).
     bool expand(TreeItem item, uint32_t code);
     // Asks onSelChanging (action TVC_UNKNOWN), selects, reports onSelChanged; 0 selects none.
     // False when refused or for a stale handle. The item's collapsed ancestors expand first
