@@ -36,6 +36,15 @@ inline constexpr uint32_t WM_CREATE = 0x0001, WM_DESTROY = 0x0002, WM_SIZE = 0x0
                           WM_IDLEUPDATECMDUI = 0x0363, WM_HELPHITTEST = 0x0366,
                           WM_COMMANDHELP = 0x0365, WM_USER = 0x0400;
 
+// A control's notification with its details: wParam is the control id, lParam points at a
+// structure that starts with this header.
+inline constexpr uint32_t WM_NOTIFY = 0x004E;
+struct NotifyHeader {
+    WindowId from = 0;
+    uint32_t idFrom = 0;
+    int code = 0;
+};
+
 // WM_SYSCOMMAND's keyboard access to the menu bar; lParam is the mnemonic's character, or 0 when
 // Alt or F10 was pressed alone.
 inline constexpr uintptr_t SC_KEYMENU = 0xF100;

@@ -1,5 +1,8 @@
 #include "platform/ui/testing/memory_resources.h"
 
+#include <QBuffer>
+
+#include "platform/ui/ui_internal.h"
 
 namespace ovui::test {
 
@@ -37,6 +40,14 @@ void MemoryResources::enter() {
     m_strings = {"test", m_entries.data(), m_entries.size(), nullptr};
     ov::EnterStringTable(&m_strings);
     ov::EnterResourceTable(&m_table);
+}
+
+std::string pngBytes(const Bitmap& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.impl().image.save(&buffer, "PNG");
+    return std::string(bytes.constData(), size_t(bytes.size()));
 }
 
 }  // namespace ovui::test

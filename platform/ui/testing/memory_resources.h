@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/resource.h"
+#include "platform/ui/bitmap.h"
 
 namespace ovui::test {
 
@@ -31,5 +32,8 @@ private:
     std::deque<std::string> m_bytes;  // stable: the tables point into them
     ov::StringTable m_strings{"test", nullptr, 0, nullptr};
 };
+
+// An image's bytes as a PNG file holds them, for addBitmap.
+std::string pngBytes(const Bitmap& image);
 
 }  // namespace ovui::test
