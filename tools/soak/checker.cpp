@@ -332,6 +332,17 @@ private:
                     Failed(worker, op, "log row " + entry.logRowId + " (" + std::string(1, entry.operation) + " " +
                                            entry.table + " " + entry.rowId + ") does not replay: " + problem);
             }
+            if (!owner && !worker) {
+                // The op that tried the row and was told it failed.
+                const LogEntry& entry = m_entries[groups[g].first];
+                for (const auto& [key, record] : m_ops)
+                    for (const Tried& tried : record.tried)
+                        if (tried.id == entry.rowId && BaseTable(tried.component) == entry.table && record.status != 0 &&
+                            (key.first != worker || key.second > op)) {
+                            worker = key.first;
+                            op = key.second;
+                        }
+            }
             if (!owner) {
                 const LogEntry& entry = m_entries[groups[g].first];
                 Failed(worker, op,

@@ -188,7 +188,8 @@ bool Replayer::Apply(const LogEntry& entry, std::string& problem) {
         case 'D': {
             // A row that two sessions deleted is deleted once.
             if (m_deleted.count({table, entry.rowId})) return true;
-            if (!checkOld()) return false;
+            // A delete is not guarded by the modification number: its old values are the row as
+            // the deleting session read it, which another session may have changed since.
             if (!Run("DELETE FROM " + table + " WHERE ROW_ID = ?", {entry.rowId}, {}, changes, problem)) return false;
             if (changes != 1) {
                 problem = "the delete of " + table + " " + entry.rowId + " finds no row";

@@ -2,9 +2,10 @@
 // database as it was before they were written, as a synchronisation would repeat them. An insert
 // writes the row with its logged values and system columns; an update first finds the row as its
 // old values say and writes the new ones with the logged modification number, time and user; a
-// delete finds and removes its row, and its cascades ("F") remove or clear the rows that named
-// it; a set-based statement ("E", "V") runs with its bind variables. The copy must then equal
-// the database, table by table and row by row.
+// delete removes its row by its id (a delete takes no modification number, so its old values are
+// the row as the deleting session read it) with its extension rows, and its cascades ("F") remove
+// or clear the rows that named it; a set-based statement ("E", "V") runs with its bind
+// variables. The copy must then equal the database, table by table and row by row.
 #pragma once
 #include <map>
 #include <memory>

@@ -38,13 +38,15 @@ struct Releaser {
 using BusObjPtr = std::unique_ptr<COVBusObj, Releaser<COVBusObj>>;
 using BusCompPtr = std::unique_ptr<COVBusComp, Releaser<COVBusComp>>;
 
-// The first message of an object's error stack, "[number] text".
+// The messages of an object's error stack, "[number] text", each after the other.
 std::string FirstMessage(COVObjectBase& object) {
+    std::string all;
     uint16_t number = 0;
     std::string text;
     int more = 0;
-    if (!object.GetErrorMsg(0, number, text, more)) return "";
-    return "[" + std::to_string(number) + "] " + text;
+    for (uint16_t i = 0; i < 4 && object.GetErrorMsg(i, number, text, more); ++i)
+        all += (all.empty() ? "" : " ") + ("[" + std::to_string(number) + "] " + text);
+    return all;
 }
 
 enum class Op { query, navigate, editAccount, editContact, newContact, newAccount, deleteContact, deleteAccount, associate };
