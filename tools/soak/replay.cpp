@@ -190,11 +190,8 @@ bool Replayer::Apply(const LogEntry& entry, std::string& problem) {
             if (m_deleted.count({table, entry.rowId})) return true;
             // A delete is not guarded by the modification number: its old values are the row as
             // the deleting session read it, which another session may have changed since.
+            // A row an earlier cascade or set-based delete took is gone already.
             if (!Run("DELETE FROM " + table + " WHERE ROW_ID = ?", {entry.rowId}, {}, changes, problem)) return false;
-            if (changes != 1) {
-                problem = "the delete of " + table + " " + entry.rowId + " finds no row";
-                return false;
-            }
             m_deleted.insert({table, entry.rowId});
             if (auto it = m_extensions.find(table); it != m_extensions.end())
                 for (const std::string& extension : it->second)
