@@ -140,7 +140,9 @@ TEST(SoakGeneratorTest, TagsAreFoundOnlyWhereTheyStandAlone) {
         SCOPED_TRACE(c.text);
         int worker = 0, op = 0;
         EXPECT_EQ(soak::FindTag(c.text, worker, op), c.found);
-        if (c.found) EXPECT_EQ(std::make_pair(worker, op), std::make_pair(c.worker, c.op));
+        if (c.found) {
+            EXPECT_EQ(std::make_pair(worker, op), std::make_pair(c.worker, c.op));
+        }
     }
     EXPECT_EQ(soak::Tag(2, 41), "w2o41");
 }
