@@ -278,6 +278,9 @@ public:
     uint16_t GetMvgSubQuery(const std::string& fieldName, BindVarsPtr& binds, COVQueryNode* node, std::string& out);
 
     // --- Link -----------------------------------------------------------------------------------
+    // Whether a new record's write checks that its link parent's row is still there (the
+    // object manager asks it for a child of a parent record read from the database).
+    void SetGuardLinkParent(int guard) { m_bGuardLinkParent = guard ? 1 : 0; }
     // Sets the parent link and its parent value; changing only the value swaps the last bind
     // variable of the statement, so the next Execute runs the same statement again.
     uint16_t SetLinkSpec(const std::string& linkName, const std::string& parentValue,
@@ -601,6 +604,11 @@ public:
                      const std::string& sql);
     uint16_t BldLockUpdStmt(const std::string& table, const std::string& rowId, const std::string& modNum,
                             COVSqlStmtArray& batch);
+    // A new record of a link without intersection table names its parent's row: when the caller
+    // asked for it (a child of a record read from the database), a lock-only update of that row,
+    // which must affect it, so that a parent another session deleted since it was read refuses
+    // the write instead of getting a child that names nothing.
+    uint16_t BldParentGuardStmt(COVSqlStmtArray& batch);
     uint16_t BldExtTableInsUpdStmts(COVSqlStmtArray& batch, const std::string& now);
     // Carries changed base-table columns into the intersection tables that keep copies of them.
     uint16_t BldDenormUpdStmts(COVSqlStmtArray& batch);
@@ -908,6 +916,7 @@ public:
     COVCachedUpdArray* m_pCachedUpdArray = nullptr;
     std::string m_strVisibilityKey;
     COVSqlObj* m_pParentSqlObj = nullptr;
+    int m_bGuardLinkParent = 0;
     CStringArray m_arrPrimeKeyFields;
     uint16_t m_nQueryMode = 0;
     std::unordered_map<std::string, COVRecord*> m_mapRegRecords;

@@ -1238,6 +1238,8 @@ void COVSqlObj::CompleteBatchedWrite() {
 }
 
 uint16_t COVSqlObj::WriteRecord(COVSqlStmtArray* batch, int commit) {
+    // Asked for this write only.
+    const int guardParent = std::exchange(m_bGuardLinkParent, 0);
     if (m_nPendingWrite) return Fail(OVMSG_SQLOBJ_WRITE_PENDING);
     if (m_bWriting) return 0;
     COVSqlStmtArray own;
@@ -1338,6 +1340,8 @@ uint16_t COVSqlObj::WriteRecord(COVSqlStmtArray* batch, int commit) {
     } else {
         if (m_nInsertMode != 1 && m_nInsertMode != 3) {
             if (uint16_t status = BldInsStmt(*batch, base, "")) return failed(status);
+            if (ownBatch && guardParent)
+                if (uint16_t status = BldParentGuardStmt(*batch)) return failed(status);
         }
         // The intersection row: inserted with the association, changed once it exists.
         if (!interTable.empty()) {

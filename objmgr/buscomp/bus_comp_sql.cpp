@@ -110,7 +110,11 @@ uint16_t COVBusComp::SqlSetSortSpec(const char* spec, int force) { OV_BRIDGE(Set
 uint16_t COVBusComp::SqlSetUpdated(COVRecord* record) { OV_BRIDGE(SetUpdated(record)); }
 uint16_t COVBusComp::SqlUpdateRecord(COVRecord* record) { OV_BRIDGE(UpdateRecord(record)); }
 uint16_t COVBusComp::SqlUndoQuery() { OV_BRIDGE(UndoQuery()); }
-uint16_t COVBusComp::SqlWriteRecord() { OV_BRIDGE(WriteRecord(nullptr, 1)); }
+uint16_t COVBusComp::SqlWriteRecord() {
+    // A new child of a parent record read from the database: the write checks the parent is there.
+    m_pSqlObj->SetGuardLinkParent(m_nType == 0 && m_pParent && !m_pParent->IsNewRecordPending());
+    OV_BRIDGE(WriteRecord(nullptr, 1));
+}
 
 uint16_t COVBusComp::SqlSetLinkSpec(const char* linkName, const char* value, CMapStringToString* values, int flag) {
     uint16_t status = m_pSqlObj->SetLinkSpec(linkName, value ? value : "", values, flag);

@@ -12,6 +12,7 @@ extern "C" {
 #include <sys/pidfd.h>
 }
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -26,15 +27,17 @@ namespace ov {
 namespace {
 
 // Starts program (looked up in PATH when search is set) with argv and standard input from
-// /dev/null; with inheritNothing no descriptor beyond the standard three goes along. 0 or errno.
+// /dev/null; with inheritNothing no descriptor beyond the standard three goes along; output, when
+// not -1, becomes the program's standard output. 0 or errno.
 int SpawnProgram(const char* program, const std::vector<std::string>& argv, bool search,
-                 bool inheritNothing, pid_t& pid) {
+                 bool inheritNothing, pid_t& pid, int output = -1) {
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (output >= 0) posix_spawn_file_actions_adddup2(&actions, output, 1);
     if (inheritNothing) posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     int rc = search ? posix_spawnp(&pid, program, &actions, nullptr, args.data(), environ)
                     : posix_spawn(&pid, program, &actions, nullptr, args.data(), environ);
@@ -123,29 +126,104 @@ bool KillProcess(int pid) {
 std::unique_ptr<ChildProcess> ChildProcess::Start(const std::string& program,
                                                  const std::vector<std::string>& argv,
                                                  std::string& error) {
+    return Launch(program, argv, false, error);
+}
+
+std::unique_ptr<ChildProcess> ChildProcess::StartWithOutput(const std::string& program,
+                                                           const std::vector<std::string>& argv,
+                                                           std::string& error) {
+    return Launch(program, argv, true, error);
+}
+
+std::unique_ptr<ChildProcess> ChildProcess::Launch(const std::string& program, const std::vector<std::string>& argv,
+                                                   bool pipeOutput, std::string& error) {
     if (program.empty() || argv.empty()) {
         error = "no program given";
         return nullptr;
     }
+    int ends[2] = {-1, -1};
+    if (pipeOutput && pipe2(ends, O_CLOEXEC) != 0) {
+        error = std::strerror(errno);
+        return nullptr;
+    }
+    auto closeEnds = [&ends] {
+        for (int& end : ends)
+            if (end >= 0) close(end);
+    };
     pid_t pid = 0;
-    int rc = SpawnProgram(program.c_str(), argv, false, true, pid);
+    int rc = SpawnProgram(program.c_str(), argv, false, true, pid, ends[1]);
     if (rc != 0) {
+        closeEnds();
         error = program + ": " + std::strerror(rc);
         return nullptr;
+    }
+    if (ends[1] >= 0) {
+        close(ends[1]);
+        ends[1] = -1;
+        fcntl(ends[0], F_SETFL, fcntl(ends[0], F_GETFL) | O_NONBLOCK);
     }
     // Nobody else collects this child, so the process id cannot have been reused yet.
     int fd = pidfd_open(pid, 0);
     if (fd < 0) {
         error = std::strerror(errno);
+        closeEnds();
         KillProcess(static_cast<int>(pid));
         return nullptr;
     }
-    return std::unique_ptr<ChildProcess>(new ChildProcess(static_cast<int>(pid), fd));
+    return std::unique_ptr<ChildProcess>(new ChildProcess(static_cast<int>(pid), fd, ends[0]));
 }
 
 ChildProcess::~ChildProcess() {
     if (!m_exitCode && !Collect(false)) ReapLater(static_cast<pid_t>(m_pid));
     close(m_fd);
+    if (m_out >= 0) close(m_out);
+}
+
+bool ChildProcess::Kill() {
+    if (m_exitCode) return false;
+    // Through the process descriptor, so that a reused process id is never hit.
+    if (pidfd_send_signal(m_fd, SIGKILL, nullptr, 0) != 0) return false;
+    Collect(true);
+    return true;
+}
+
+bool ChildProcess::ReadOutput(std::string& text) {
+    if (m_out < 0) return false;
+    char buffer[4096];
+    for (;;) {
+        ssize_t n = read(m_out, buffer, sizeof buffer);
+        if (n > 0) {
+            text.append(buffer, static_cast<size_t>(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
+        // The end of the output, or a pipe that cannot be read any more.
+        close(m_out);
+        m_out = -1;
+        return false;
+    }
+}
+
+int WaitReadable(const std::vector<int>& descriptors, std::chrono::milliseconds timeout) {
+    std::vector<pollfd> fds;
+    for (int fd : descriptors) fds.push_back({fd, POLLIN, 0});
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() < 0) return -1;
+        for (auto& p : fds) p.revents = 0;
+        int n = poll(fds.data(), fds.size(), static_cast<int>(std::min<long long>(left.count(), 1 << 30)));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return -2;
+        }
+        if (n == 0) return -1;
+        for (size_t i = 0; i < fds.size(); ++i) {
+            if (fds[i].revents & POLLNVAL) return -2;
+            if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) return static_cast<int>(i);
+        }
+    }
 }
 
 bool ChildProcess::Collect(bool block) {

@@ -43,6 +43,10 @@ public:
     static std::unique_ptr<ChildProcess> Start(const std::string& program,
                                                const std::vector<std::string>& argv,
                                                std::string& error);
+    // The same, with the program's standard output going to a pipe that ReadOutput reads.
+    static std::unique_ptr<ChildProcess> StartWithOutput(const std::string& program,
+                                                         const std::vector<std::string>& argv,
+                                                         std::string& error);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
@@ -56,15 +60,33 @@ public:
     int Wait();
     // The exit code once the program has been collected.
     std::optional<int> exitCode() const { return m_exitCode; }
+    // Ends the program at once with SIGKILL, the way a crash ends it, and collects it. False
+    // when it had ended already.
+    bool Kill();
+
+    // With StartWithOutput: readable while output waits or once the program closed it; -1
+    // otherwise.
+    int outputDescriptor() const { return m_out; }
+    // Appends what the program has written so far, without waiting; false once its output is
+    // closed and read to the end (or there is none).
+    bool ReadOutput(std::string& text);
 
 private:
-    ChildProcess(int pid, int fd) : m_pid(pid), m_fd(fd) {}
+    ChildProcess(int pid, int fd, int out) : m_pid(pid), m_fd(fd), m_out(out) {}
+    static std::unique_ptr<ChildProcess> Launch(const std::string& program, const std::vector<std::string>& argv,
+                                                bool pipeOutput, std::string& error);
     bool Collect(bool block);
 
     int m_pid;
     int m_fd;
+    int m_out;
     std::optional<int> m_exitCode;
 };
+
+// Waits at most timeout until one of descriptors becomes readable (or is closed at the other
+// end): the index of the first readable one in the order given, -1 when the time ran out, -2
+// when the wait fails.
+int WaitReadable(const std::vector<int>& descriptors, std::chrono::milliseconds timeout);
 
 // What became of a document or URL handed to the desktop opener.
 enum class OpenResult {

@@ -4,6 +4,7 @@
 // any step leaves as it was, and with the transaction log on, every change (of the reporting
 // table, or on the second data source) has its log rows in its own transaction.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -422,6 +423,49 @@ TEST_F(SampleSessionTest, LogRowIdsAreDrawnInTheChangesTransaction) {
         EXPECT_EQ(Read(logRows, 3), logged);
         EXPECT_EQ(Read(counter, 1), (Table{{suffix}})) << "one id reserved for each written log row, none kept";
         EXPECT_EQ(log->GetNumSavedStatements(), 0);
+    }
+}
+
+// A contact written under an account that another session deleted since it was read is refused as
+// a change made by someone else, and nothing of it is written; under an account that is there
+// the same write goes through.
+TEST_F(SampleSessionTest, ANewChildOfAParentAnotherSessionDeletedIsNotWritten) {
+    struct Case {
+        const char* what;
+        bool deleted;
+        uint16_t status;
+        Table rows;
+    };
+    const Case cases[] = {
+        {"the account is there", false, 0, {{"0-ACC3"}}},
+        {"another session deleted it", true, OVMSG_ROW_NOT_UPDATED, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        std::unique_ptr<COVSqlObj, void (*)(COVSqlObj*)> contacts(NewObj("Contact"), [](COVSqlObj* o) { o->Release(); });
+        ASSERT_EQ(contacts->SetLinkSpec("Account/Contact", "0-ACC3", nullptr, 0), 0) << conntest::AllText(*contacts);
+        // As the object manager asks for a child of an account it read.
+        contacts->SetGuardLinkParent(1);
+        ASSERT_EQ(contacts->Execute(0, 0, 0), 0) << conntest::AllText(*contacts);
+        COVRecord record;
+        ASSERT_EQ(contacts->NewRecord(&record, 0, nullptr), 0) << conntest::AllText(*contacts);
+        ASSERT_EQ(contacts->SetFieldValue("Last Name", "Quintela"), 0) << conntest::AllText(*contacts);
+        if (c.deleted) {
+            // Another session, as its delete does it: the account and its contacts' link cleared.
+            sqlite3* other = nullptr;
+            ASSERT_EQ(sqlite3_open(ov::JoinPath(m_dir, "orvane.db").c_str(), &other), SQLITE_OK);
+            EXPECT_EQ(sqlite3_exec(other,
+                                   "DELETE FROM OV_ACCOUNT WHERE ROW_ID = '0-ACC3';"
+                                   " UPDATE OV_CONTACT SET ACCOUNT_ID = NULL WHERE ACCOUNT_ID = '0-ACC3'",
+                                   nullptr, nullptr, nullptr),
+                      SQLITE_OK);
+            sqlite3_close(other);
+        }
+        EXPECT_EQ(contacts->WriteRecord(nullptr, 1), c.status) << conntest::AllText(*contacts);
+        EXPECT_EQ(Read("SELECT ACCOUNT_ID FROM OV_CONTACT WHERE LAST_NAME = 'Quintela'", 1), c.rows);
+        contacts->UndoRecord();
     }
 }
 

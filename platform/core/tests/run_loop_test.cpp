@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,51 @@ TEST(ChildProcessTest, AProgramThatCannotStartGivesTheReason) {
         EXPECT_FALSE(ov::ChildProcess::Start(c.program, c.argv, error));
         EXPECT_FALSE(error.empty());
     }
+}
+
+TEST(ChildProcessTest, ItsOutputIsReadAsItComesAndToItsEnd) {
+    std::string error;
+    auto child = ov::ChildProcess::StartWithOutput("/bin/sh", {"sh", "-c", "echo one; echo two >&1; exit 4"}, error);
+    ASSERT_TRUE(child) << error;
+    ASSERT_GE(child->outputDescriptor(), 0);
+    std::string text;
+    while (child->ReadOutput(text))
+        ASSERT_EQ(ov::WaitReadable({child->outputDescriptor()}, std::chrono::seconds(30)), 0);
+    EXPECT_EQ(text, "one\ntwo\n");
+    EXPECT_EQ(child->outputDescriptor(), -1);
+    EXPECT_EQ(child->Wait(), 4);
+    // Without a pipe there is nothing to read.
+    auto plain = ov::ChildProcess::Start("/bin/sh", {"sh", "-c", "exit 0"}, error);
+    ASSERT_TRUE(plain) << error;
+    EXPECT_EQ(plain->outputDescriptor(), -1);
+    EXPECT_FALSE(plain->ReadOutput(text));
+    EXPECT_EQ(plain->Wait(), 0);
+}
+
+TEST(ChildProcessTest, AKilledProgramEndsAtOnce) {
+    std::string error;
+    // It tells that it runs, then waits on its standard input's end, which never comes by itself.
+    auto child = ov::ChildProcess::StartWithOutput("/bin/sh", {"sh", "-c", "echo up; exec sleep 600"}, error);
+    ASSERT_TRUE(child) << error;
+    std::string text;
+    while (child->ReadOutput(text) && text.find('\n') == std::string::npos)
+        ASSERT_EQ(ov::WaitReadable({child->outputDescriptor()}, std::chrono::seconds(30)), 0);
+    EXPECT_EQ(text, "up\n");
+    EXPECT_TRUE(child->Running());
+    EXPECT_TRUE(child->Kill());
+    EXPECT_FALSE(child->Running());
+    EXPECT_EQ(child->exitCode(), -1);
+    EXPECT_FALSE(child->Kill());
+}
+
+TEST(ChildProcessTest, ATimedWaitEndsWithTheTimeOrTheFirstReadyDescriptor) {
+    ov::LoopSignal first, second;
+    ASSERT_TRUE(first.valid() && second.valid());
+    EXPECT_EQ(ov::WaitReadable({first.descriptor(), second.descriptor()}, std::chrono::milliseconds(0)), -1);
+    EXPECT_TRUE(second.Raise());
+    EXPECT_EQ(ov::WaitReadable({first.descriptor(), second.descriptor()}, std::chrono::seconds(30)), 1);
+    EXPECT_TRUE(first.Raise());
+    EXPECT_EQ(ov::WaitReadable({first.descriptor(), second.descriptor()}, std::chrono::seconds(30)), 0);
 }
 
 }  // namespace

@@ -1,0 +1,567 @@
+#include "tools/soak/checker.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <set>
+
+#include "tools/soak/generator.h"
+#include "tools/soak/replay.h"
+#include "tools/soak/sample_model.h"
+#include "tools/soak/txn_log.h"
+
+namespace soak {
+
+namespace {
+
+constexpr int kConflict = 27535;
+
+struct ClaimValue {
+    std::string field;
+    std::string value;
+    bool changed = false;  // the write changed it
+};
+
+struct Claim {
+    std::string component;
+    std::string id;
+    char action = 'U';
+    std::string seen;
+    std::string after;
+    std::vector<ClaimValue> values;
+};
+
+struct Tried {
+    std::string component;
+    std::string id;
+    std::string seen;
+};
+
+struct OpRecord {
+    int worker = 0;
+    int op = 0;
+    std::string kind;
+    bool ended = false;
+    bool killed = false;
+    int status = -1;
+    std::string message;
+    bool planned = false;
+    bool fired = false;
+    bool query = false;
+    std::vector<Claim> claims;
+    std::vector<Tried> tried;
+    std::vector<std::string> violations;
+};
+
+using OpKey = std::pair<int, int>;
+
+int ToInt(const std::string& text) { return static_cast<int>(std::strtol(text.c_str(), nullptr, 10)); }
+
+class Checker {
+public:
+    Checker(const CheckInput& input, CheckSummary& summary) : m_in(input), m_sum(summary) {}
+
+    bool Run(std::string& error) {
+        if (!ReadJournals(error)) return false;
+        if (!ReadTxnLog(m_in.database, m_entries, error)) return false;
+        if (!LoadBefore(error)) return false;
+        if (!Replay(error)) return false;
+        CheckConflicts();
+        CheckReferences(error);
+        CheckTexts(error);
+        return error.empty();
+    }
+
+private:
+    void Failed(int worker, int op, const std::string& text) { m_sum.failures.push_back({worker, op, text}); }
+
+    // --- Journals ----------------------------------------------------------------------------------
+
+    bool ReadJournals(std::string& error) {
+        for (size_t w = 0; w < m_in.journals.size(); ++w) {
+            std::vector<JournalLine> lines;
+            const int worker = static_cast<int>(w + 1);
+            if (!ReadJournal(m_in.journals[w], worker, lines, error)) return false;
+            OpRecord* open = nullptr;
+            auto close = [&]() {
+                if (open && !open->ended && !open->killed)
+                    Failed(worker, open->op, "the operation began and never ended: the worker died in it");
+                open = nullptr;
+            };
+            for (const JournalLine& line : lines) {
+                const std::vector<std::string>& f = line.fields;
+                if (f.empty() || f[0].empty()) continue;
+                const char kind = f[0][0];
+                if (kind == 'S') {
+                    close();
+                    continue;
+                }
+                if (f.size() < 2) continue;
+                const int op = ToInt(f[1]);
+                if (kind == 'B') {
+                    close();
+                    OpRecord& record = m_ops[{worker, op}];
+                    record = OpRecord{};
+                    record.worker = worker;
+                    record.op = op;
+                    record.kind = f.size() > 2 ? f[2] : "";
+                    open = &record;
+                    ++m_sum.operations;
+                    continue;
+                }
+                OpRecord* record = open && open->op == op ? open : nullptr;
+                if (!record) {
+                    auto it = m_ops.find({worker, op});
+                    if (it == m_ops.end()) continue;
+                    record = &it->second;
+                }
+                switch (kind) {
+                    case 'E':
+                        record->ended = true;
+                        record->status = f.size() > 2 ? ToInt(f[2]) : -1;
+                        record->message = f.size() > 3 ? f[3] : "";
+                        if (record->status == kConflict) ++m_sum.conflicts;
+                        if (record->status != 0) ++m_sum.refused;
+                        if (record == open) open = nullptr;
+                        break;
+                    case 'K':
+                        record->killed = true;
+                        ++m_sum.kills;
+                        break;
+                    case 'P':
+                        record->planned = true;
+                        ++m_sum.faultsPlanned;
+                        break;
+                    case 'F':
+                        record->fired = true;
+                        ++m_sum.faultsFired;
+                        break;
+                    case 'Q':
+                        record->query = true;
+                        break;
+                    case 'X':
+                        record->violations.push_back(f.size() > 2 ? f[2] : "");
+                        break;
+                    case 'T':
+                        if (f.size() > 4) record->tried.push_back({f[2], f[3], f[4]});
+                        break;
+                    case 'W': {
+                        if (f.size() < 7) break;
+                        Claim claim{f[2], f[3], f[4].empty() ? 'U' : f[4][0], f[5], f[6], {}};
+                        for (size_t i = 7; i < f.size(); ++i) {
+                            const bool changed = !f[i].empty() && f[i][0] == '+';
+                            const std::string item = changed ? f[i].substr(1) : f[i];
+                            const size_t eq = item.find('=');
+                            if (eq != std::string::npos)
+                                claim.values.push_back({item.substr(0, eq), item.substr(eq + 1), changed});
+                        }
+                        record->claims.push_back(claim);
+                        break;
+                    }
+                    default:
+                        break;
+                }
+            }
+            close();
+        }
+        for (const auto& [key, record] : m_ops) {
+            for (const std::string& violation : record.violations) Failed(key.first, key.second, violation);
+            m_sum.writes += static_cast<int>(record.claims.size());
+            if (record.query && record.ended && record.status != 0 && !record.fired)
+                Failed(key.first, key.second, "a query failed without a fault: " + record.message);
+        }
+        return true;
+    }
+
+    const OpRecord* Op(int worker, int op) const {
+        auto it = m_ops.find({worker, op});
+        return it == m_ops.end() ? nullptr : &it->second;
+    }
+
+    // The op that a text's tag names, when that op was not told its write is written.
+    std::optional<OpKey> UnwrittenTag(const std::string& text) const {
+        int worker = 0, op = 0;
+        if (!FindTag(text, worker, op)) return std::nullopt;
+        const OpRecord* record = Op(worker, op);
+        if (!record) return std::nullopt;
+        if (record->claims.empty() && (record->killed || record->ended)) return OpKey{worker, op};
+        return std::nullopt;
+    }
+
+    // --- The database before ----------------------------------------------------------------------
+
+    bool LoadBefore(std::string& error) {
+        for (const char* table : kTables) {
+            std::vector<Row> rows;
+            if (!QueryRows(m_in.before, std::string("SELECT * FROM ") + table, rows, error)) return false;
+            for (const Row& row : rows) {
+                auto id = row.find("ROW_ID");
+                auto mod = row.find("MODIFICATION_NUM");
+                if (id == row.end()) continue;
+                m_mods[{table, id->second}] = mod == row.end() ? 0 : ToInt(mod->second);
+                auto parent = row.find("PAR_ROW_ID");
+                if (std::string(table) == "OV_ACCOUNT_EXTRA" && parent != row.end())
+                    m_extensionOf[id->second] = parent->second;
+            }
+        }
+        return true;
+    }
+
+    // --- The replay, with the checks that follow each write ----------------------------------------
+
+    struct Group {
+        size_t first = 0;
+        size_t last = 0;  // inclusive
+    };
+
+    // Whether the claim's write changed a field of the base table, or of the extension table.
+    static bool Changes(const Claim& claim, bool extension) {
+        for (const ClaimValue& v : claim.values) {
+            const FieldInfo* info = FindField(claim.component, v.field);
+            if (v.changed && info && info->extension == extension) return true;
+        }
+        return false;
+    }
+
+    // Whether an entry is what the claim says was written.
+    bool Matches(const Claim& claim, const LogEntry& entry) const {
+        const std::string table = BaseTable(claim.component);
+        auto is = [](const std::string* value, const std::string& expected) { return value && *value == expected; };
+        const std::string other = claim.values.empty() ? "" : claim.values.front().value;
+        switch (claim.action) {
+            case 'I': return entry.operation == 'I' && entry.table == table && entry.rowId == claim.id;
+            case 'D': return entry.operation == 'D' && entry.table == table && entry.rowId == claim.id;
+            case 'A':
+                return entry.operation == 'I' && entry.table == "OV_CONTACT_ACCOUNT" &&
+                       is(entry.NewValue("CONTACT_ID"), claim.id) && is(entry.NewValue("ACCOUNT_ID"), other);
+            case 'a':
+                return entry.operation == 'D' && entry.table == "OV_CONTACT_ACCOUNT" &&
+                       is(entry.OldValue("CONTACT_ID"), claim.id) && is(entry.OldValue("ACCOUNT_ID"), other);
+            default: break;
+        }
+        if (Changes(claim, false))
+            return entry.table == table && entry.rowId == claim.id && entry.operation == 'U' &&
+                   ToInt(entry.modId) == ToInt(claim.seen) + 1;
+        // A change of the extension row's fields only: its entry gives a value the write changed.
+        if (entry.table != "OV_ACCOUNT_EXTRA" || (entry.operation != 'U' && entry.operation != 'I')) return false;
+        auto parent = m_extensionOf.find(entry.rowId);
+        if (parent == m_extensionOf.end() || parent->second != claim.id) return false;
+        for (const ClaimValue& v : claim.values) {
+            const FieldInfo* info = FindField(claim.component, v.field);
+            const std::string* logged = info ? entry.NewValue(info->column) : nullptr;
+            if (v.changed && logged && *logged == v.value) return true;
+        }
+        return false;
+    }
+
+    // Whether a claim's write wrote anything at all.
+    static bool WritesAnything(const Claim& claim) {
+        return claim.action != 'U' || Changes(claim, false) || Changes(claim, true);
+    }
+
+    bool Replay(std::string& error) {
+        Replayer replayer(ExtensionTables());
+        if (!replayer.Open(m_in.before, m_in.replayed, error)) return false;
+        std::vector<Group> groups;
+        for (size_t i = 0; i < m_entries.size(); ++i) {
+            if (groups.empty() || m_entries[i].parent != m_entries[groups.back().first].parent) groups.push_back({i, i});
+            groups.back().last = i;
+        }
+        for (const LogEntry& entry : m_entries)
+            if (entry.table == "OV_ACCOUNT_EXTRA" && entry.operation == 'I')
+                if (const std::string* parent = entry.NewValue("PAR_ROW_ID")) m_extensionOf[entry.rowId] = *parent;
+        // Each claim is matched with the first group after its worker's previous one that holds
+        // its write: a worker writes one thing after the other.
+        // (The writes of one op may commit in any order.)
+        std::map<int, size_t> nextGroup;
+        std::map<size_t, std::vector<std::pair<const OpRecord*, const Claim*>>> claimsOf;
+        std::map<size_t, OpKey> taken;  // a group is one op's
+        // Every change an op was told is written counts, also when a later step of the op failed.
+        for (const auto& [key, record] : m_ops) {
+            const size_t from = nextGroup[key.first];
+            for (const Claim& claim : record.claims) {
+                if (!WritesAnything(claim)) continue;
+                bool found = false;
+                for (size_t g = from; g < groups.size() && !found; ++g)
+                    for (size_t e = groups[g].first; e <= groups[g].last && !found; ++e)
+                        if (Matches(claim, m_entries[e]) && (!taken.count(g) || taken[g] == key)) {
+                            claimsOf[g].push_back({&record, &claim});
+                            taken[g] = key;
+                            nextGroup[key.first] = std::max(nextGroup[key.first], g + 1);
+                            found = true;
+                        }
+                // The association of a replaced primary goes only when it was one of the group's.
+                if (!found && claim.action != 'a')
+                    Failed(key.first, key.second,
+                           std::string("told written, but the log has no ") +
+                               (claim.action == 'I' ? "insert" : claim.action == 'D' ? "delete"
+                                                               : claim.action == 'A' ? "association" : "update") +
+                               " of " + claim.component + " " + claim.id +
+                               (claim.action != 'U'        ? ""
+                                : Changes(claim, false) ? " with modification number " + std::to_string(ToInt(claim.seen) + 1)
+                                                        : "'s extension row"));
+            }
+        }
+        for (size_t g = 0; g < groups.size(); ++g) {
+            const std::vector<std::pair<const OpRecord*, const Claim*>>& claims = claimsOf[g];
+            const OpRecord* owner = claims.empty() ? nullptr : claims.front().first;
+            int worker = owner ? owner->worker : 0, op = owner ? owner->op : 0;
+            for (size_t e = groups[g].first; e <= groups[g].last; ++e) {
+                const LogEntry& entry = m_entries[e];
+                ++m_sum.logEntries;
+                if (!owner) {
+                    // Whose value is it, if any?
+                    for (const std::string& value : entry.newValues) {
+                        int w = 0, o = 0;
+                        if (FindTag(value, w, o)) {
+                            worker = w;
+                            op = o;
+                            break;
+                        }
+                    }
+                }
+                CheckModification(entry, worker, op);
+                for (const std::string& value : entry.newValues)
+                    if (auto tag = UnwrittenTag(value))
+                        Failed(tag->first, tag->second,
+                               "a value of this op, which was not told it is written, is in log row " + entry.logRowId +
+                                   " (" + entry.table + " " + entry.rowId + "): " + value);
+                std::string problem;
+                if (!replayer.Apply(entry, problem))
+                    Failed(worker, op, "log row " + entry.logRowId + " (" + std::string(1, entry.operation) + " " +
+                                           entry.table + " " + entry.rowId + ") does not replay: " + problem);
+            }
+            if (!owner && !worker) {
+                // The op that tried the row and was told it failed.
+                const LogEntry& entry = m_entries[groups[g].first];
+                for (const auto& [key, record] : m_ops)
+                    for (const Tried& tried : record.tried)
+                        if (tried.id == entry.rowId && BaseTable(tried.component) == entry.table && record.status != 0 &&
+                            (key.first != worker || key.second > op)) {
+                            worker = key.first;
+                            op = key.second;
+                        }
+            }
+            if (!owner) {
+                const LogEntry& entry = m_entries[groups[g].first];
+                Failed(worker, op,
+                       "log rows " + entry.logRowId + "... (" + std::string(1, entry.operation) + " " + entry.table +
+                           " " + entry.rowId + ") were written by no write a worker was told is written");
+            }
+            for (const auto& [record, claim] : claims) CheckValues(replayer, *record, *claim);
+        }
+        std::vector<std::string> tables = TablesOf(m_entries);
+        for (const char* table : kTables)
+            if (std::find(tables.begin(), tables.end(), table) == tables.end()) tables.push_back(table);
+        std::vector<std::string> differences;
+        if (!CompareTables(m_in.replayed, m_in.database, tables, differences, error)) return false;
+        for (const std::string& difference : differences)
+            Failed(0, 0, "the replayed log differs from the database: " + difference);
+        return true;
+    }
+
+    // No lost update: a row's modification number rises by one per update.
+    void CheckModification(const LogEntry& entry, int worker, int op) {
+        const std::pair<std::string, std::string> key{entry.table, entry.rowId};
+        if (entry.operation == 'I') {
+            m_mods[key] = ToInt(entry.modId);
+        } else if (entry.operation == 'U') {
+            auto it = m_mods.find(key);
+            const int now = ToInt(entry.modId);
+            if (it != m_mods.end() && now != it->second + 1)
+                Failed(worker, op,
+                       "lost update: log row " + entry.logRowId + " writes " + entry.table + " " + entry.rowId +
+                           " with modification number " + std::to_string(now) + " over " + std::to_string(it->second));
+            m_mods[key] = now;
+        } else if (entry.operation == 'D') {
+            m_mods.erase(key);
+            m_deleted.insert(key);
+        }
+        m_changed.insert(key);
+        m_lastWriter[key] = {worker, op};
+    }
+
+    // What a written record shows is what the database holds after its write.
+    void CheckValues(Replayer& replayer, const OpRecord& record, const Claim& claim) {
+        if (claim.action == 'A' || claim.action == 'a') return;
+        const std::string table = BaseTable(claim.component);
+        if (!claim.after.empty() && claim.action == 'U' && Changes(claim, false) &&
+            ToInt(claim.after) != ToInt(claim.seen) + 1)
+            Failed(record.worker, record.op,
+                   claim.component + " " + claim.id + " shows modification number " + claim.after + " after the write of " +
+                       std::to_string(ToInt(claim.seen) + 1));
+        Row base, extension;
+        const bool haveBase = replayer.ReadRow(table, "ROW_ID", claim.id, base);
+        if (claim.action == 'D') {
+            if (haveBase) Failed(record.worker, record.op, claim.component + " " + claim.id + " is there after its delete");
+            return;
+        }
+        if (!haveBase) {
+            Failed(record.worker, record.op, claim.component + " " + claim.id + " is not there after its write");
+            return;
+        }
+        const bool haveExtension = replayer.ReadRow("OV_ACCOUNT_EXTRA", "PAR_ROW_ID", claim.id, extension);
+        for (const ClaimValue& v : claim.values) {
+            const std::string& field = v.field;
+            const std::string& shown = v.value;
+            const FieldInfo* info = FindField(claim.component, field);
+            if (!info) continue;
+            const Row& row = info->extension ? extension : base;
+            if (info->extension && !haveExtension && shown.empty()) continue;
+            auto it = row.find(info->column);
+            const std::string stored = it == row.end() ? "" : it->second;
+            const std::string expected = info->kind == FieldKind::date ? StoredForm('D', shown) : shown;
+            if (stored != expected)
+                Failed(record.worker, record.op,
+                       claim.component + " " + claim.id + " " + field + ": told written as \"" + shown +
+                           "\", the database holds \"" + stored + "\" after the write");
+        }
+    }
+
+    // A conflict was met only where another write changed or deleted the row since it was read.
+    void CheckConflicts() {
+        for (const auto& [key, record] : m_ops) {
+            if (record.status != kConflict || record.tried.empty()) continue;
+            const Tried& tried = record.tried.back();
+            if (tried.seen == "new") continue;
+            const std::pair<std::string, std::string> row{BaseTable(tried.component), tried.id};
+            bool changed = m_deleted.count(row) > 0;
+            for (const LogEntry& entry : m_entries)
+                if (entry.table == row.first && entry.rowId == row.second &&
+                    (entry.operation == 'D' || (entry.operation == 'U' && ToInt(entry.modId) > ToInt(tried.seen))))
+                    changed = true;
+            if (!changed)
+                Failed(key.first, key.second,
+                       "a conflict (27535) on " + tried.component + " " + tried.id + " at modification number " +
+                           tried.seen + ", which no write changed");
+        }
+    }
+
+    // --- Referential state ----------------------------------------------------------------------------
+
+    std::set<std::string> Breaches(const std::string& database, std::string& error) {
+        static const char* const kChecks[] = {
+            "SELECT 'contact ' || c.ROW_ID || ' has the account ' || c.ACCOUNT_ID || ', which is not there' "
+            "FROM OV_CONTACT c WHERE c.ACCOUNT_ID IS NOT NULL "
+            "AND NOT EXISTS (SELECT 1 FROM OV_ACCOUNT a WHERE a.ROW_ID = c.ACCOUNT_ID)",
+            "SELECT 'contact ' || c.ROW_ID || ' has the primary account ' || c.MAIN_ACCOUNT_ID || ', which is not "
+            "one of its accounts' FROM OV_CONTACT c WHERE c.MAIN_ACCOUNT_ID IS NOT NULL AND c.MAIN_ACCOUNT_ID <> "
+            "'No Match Row Id' AND NOT EXISTS (SELECT 1 FROM OV_CONTACT_ACCOUNT x WHERE x.CONTACT_ID = c.ROW_ID AND "
+            "x.ACCOUNT_ID = c.MAIN_ACCOUNT_ID AND EXISTS (SELECT 1 FROM OV_ACCOUNT a WHERE a.ROW_ID = x.ACCOUNT_ID))",
+            "SELECT 'account ' || a.ROW_ID || ' has the primary contact ' || a.MAIN_CONTACT_ID || ', which is not "
+            "one of its contacts' FROM OV_ACCOUNT a WHERE a.MAIN_CONTACT_ID IS NOT NULL AND a.MAIN_CONTACT_ID <> "
+            "'No Match Row Id' AND NOT EXISTS (SELECT 1 FROM OV_CONTACT c WHERE c.ROW_ID = a.MAIN_CONTACT_ID AND "
+            "c.ACCOUNT_ID = a.ROW_ID)",
+            "SELECT 'intersection row ' || x.ROW_ID || ' names the contact ' || x.CONTACT_ID || ', which is not there' "
+            "FROM OV_CONTACT_ACCOUNT x WHERE NOT EXISTS (SELECT 1 FROM OV_CONTACT c WHERE c.ROW_ID = x.CONTACT_ID)",
+            "SELECT 'intersection row ' || x.ROW_ID || ' names the account ' || x.ACCOUNT_ID || ', which is not there' "
+            "FROM OV_CONTACT_ACCOUNT x WHERE NOT EXISTS (SELECT 1 FROM OV_ACCOUNT a WHERE a.ROW_ID = x.ACCOUNT_ID)",
+            "SELECT 'extension row ' || e.ROW_ID || ' names the account ' || e.PAR_ROW_ID || ', which is not there' "
+            "FROM OV_ACCOUNT_EXTRA e WHERE NOT EXISTS (SELECT 1 FROM OV_ACCOUNT a WHERE a.ROW_ID = e.PAR_ROW_ID)",
+        };
+        std::set<std::string> found;
+        for (const char* sql : kChecks) {
+            std::vector<Row> rows;
+            if (!QueryRows(database, sql, rows, error)) return found;
+            for (const Row& row : rows)
+                for (const auto& [column, text] : row) found.insert(text);
+        }
+        return found;
+    }
+
+    void CheckReferences(std::string& error) {
+        const std::set<std::string> before = Breaches(m_in.before, error);
+        const std::set<std::string> after = Breaches(m_in.database, error);
+        for (const std::string& breach : after) {
+            if (before.count(breach)) continue;
+            // The op that deleted what is named, else the last one that wrote the row that names it.
+            int worker = 0, op = 0;
+            for (const auto& [key, record] : m_ops)
+                for (const Claim& claim : record.claims)
+                    if (claim.action == 'D' && breach.find(" " + claim.id + ",") != std::string::npos) {
+                        worker = key.first;
+                        op = key.second;
+                    }
+            if (!worker)
+                for (const auto& [row, writer] : m_lastWriter)
+                    if (breach.find(" " + row.second + " ") != std::string::npos && writer.first) {
+                        worker = writer.first;
+                        op = writer.second;
+                    }
+            Failed(worker, op, breach);
+        }
+    }
+
+    void CheckTexts(std::string& error) {
+        for (const char* table : kTables) {
+            std::vector<Row> rows;
+            if (!QueryRows(m_in.database, std::string("SELECT * FROM ") + table, rows, error)) return;
+            for (const Row& row : rows)
+                for (const auto& [column, text] : row)
+                    if (!IsUtf8(text))
+                        Failed(0, 0, std::string(table) + " " + (row.count("ROW_ID") ? row.at("ROW_ID") : "") + " " + column +
+                                         " holds text that is no UTF-8");
+        }
+    }
+
+    const CheckInput& m_in;
+    CheckSummary& m_sum;
+    std::map<OpKey, OpRecord> m_ops;
+    std::vector<LogEntry> m_entries;
+    std::map<std::pair<std::string, std::string>, int> m_mods;
+    std::set<std::pair<std::string, std::string>> m_deleted, m_changed;
+    std::map<std::pair<std::string, std::string>, OpKey> m_lastWriter;
+    std::map<std::string, std::string> m_extensionOf;  // extension row id -> account id
+};
+
+}  // namespace
+
+bool CheckSoak(const CheckInput& input, CheckSummary& summary, std::string& error) {
+    Checker checker(input, summary);
+    return checker.Run(error);
+}
+
+bool CheckReplay(const std::string& database, const std::string& before, const std::string& replayed,
+                 CheckSummary& summary, std::string& error) {
+    std::vector<LogEntry> entries;
+    if (!ReadTxnLog(database, entries, error)) return false;
+    Replayer replayer(ExtensionTables());
+    if (!replayer.Open(before, replayed, error)) return false;
+    for (const LogEntry& entry : entries) {
+        std::string problem;
+        ++summary.logEntries;
+        if (!replayer.Apply(entry, problem))
+            summary.failures.push_back({0, 0, "log row " + entry.logRowId + " does not replay: " + problem});
+    }
+    // The log's tables, and the sample's that the soak changes (a table may lose every entry).
+    std::vector<std::string> tables = TablesOf(entries);
+    for (const char* table : kTables)
+        if (std::find(tables.begin(), tables.end(), table) == tables.end()) tables.push_back(table);
+    std::vector<std::string> differences;
+    if (!CompareTables(replayed, database, tables, differences, error)) return false;
+    for (const std::string& difference : differences)
+        summary.failures.push_back({0, 0, "the replayed log differs from the database: " + difference});
+    return true;
+}
+
+std::vector<std::string> JournalAround(const std::string& journal, int op, int context) {
+    std::vector<JournalLine> lines;
+    std::string error;
+    std::vector<std::string> out;
+    if (!ReadJournal(journal, 0, lines, error)) return {error};
+    size_t first = lines.size(), last = 0;
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].fields.size() > 1 && lines[i].fields[0] != "S" && ToInt(lines[i].fields[1]) == op) {
+            first = std::min(first, i);
+            last = std::max(last, i);
+        }
+    if (first == lines.size()) return {};
+    const size_t from = first > static_cast<size_t>(context) ? first - static_cast<size_t>(context) : 0;
+    const size_t to = std::min(lines.size() - 1, last + static_cast<size_t>(context));
+    for (size_t i = from; i <= to; ++i)
+        out.push_back((i >= first && i <= last ? "> " : "  ") + std::to_string(lines[i].number) + "  " + lines[i].text);
+    return out;
+}
+
+}  // namespace soak

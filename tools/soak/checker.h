@@ -1,0 +1,62 @@
+// The soak's checks: the workers' journals against the database (read with plain SQLite) and the
+// transaction log the engine wrote into it.
+//
+// - The log replayed onto the database as it was before gives the database, table by table and
+//   row by row, every entry applying as logged (its row there, its old values the row's).
+// - Every write a worker was told is written is in the log (its row, its modification number,
+//   the values it shows after the write); every group of log rows (one write) belongs to a write
+//   some worker was told is written; no value of an operation told it failed, was refused, was
+//   undone or killed is in the log.
+// - No lost update: each update of a row raises its modification number by exactly one, so a
+//   write told written was written over the row as the worker read it; a write refused as a
+//   conflict (27535) met a row that another write had changed or deleted.
+// - Referential state: no contact of an account that is not there, no intersection or extension
+//   row naming nothing, every primary id an existing associated row (or the no-match marker);
+//   only what the soak made wrong counts, not what the seed data holds already.
+// - Every text in those tables is UTF-8; no worker saw a fault of its own (X lines), every
+//   operation that began ended or was killed.
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tools/soak/journal.h"
+
+namespace soak {
+
+struct Failure {
+    int worker = 0;  // 0: none known
+    int op = 0;
+    std::string text;
+};
+
+struct CheckSummary {
+    int operations = 0;
+    int writes = 0;        // told written
+    int refused = 0;       // ended with a status other than 0
+    int conflicts = 0;     // 27535
+    int faultsPlanned = 0;
+    int faultsFired = 0;
+    int kills = 0;
+    int logEntries = 0;    // replayed
+    std::vector<Failure> failures;
+};
+
+struct CheckInput {
+    std::string database;  // the database after the soak
+    std::string before;    // the database before it
+    std::string replayed;  // where the replayed copy is made
+    std::vector<std::string> journals;  // worker n's journal at index n - 1
+};
+
+// Runs every check; false with error when the files cannot be read at all.
+bool CheckSoak(const CheckInput& input, CheckSummary& summary, std::string& error);
+
+// The replay check alone: the log of database replayed onto before, compared with database.
+bool CheckReplay(const std::string& database, const std::string& before, const std::string& replayed,
+                 CheckSummary& summary, std::string& error);
+
+// The journal lines of worker around op: its own lines and context lines before and after.
+std::vector<std::string> JournalAround(const std::string& journal, int op, int context);
+
+}  // namespace soak
