@@ -14,7 +14,6 @@
 #include "platform/core/file.h"
 #include "platform/core/library.h"
 #include "platform/core/process.h"
-#include "platform/core/tests/test_folder.h"
 #include "platform/ui/application.h"
 #include "platform/ui/testing/env.h"
 #include "platform/ui/tests/probe.h"
@@ -48,13 +47,22 @@ private:
 };
 
 struct OpenScene {
+    // A socket's path has room for 107 bytes only: the scene's folder is a short new one of its
+    // own (mkdtemp, mode 0700), removed after.
     OpenScene() {
-        folder = ov::test::FreshTestFolder();
+        std::string pattern = ov::JoinPath(ov::UserTempFolder(), "ovopen.XXXXXX");
+        EXPECT_NE(mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
         path = ov::JoinPath(folder, "open.sock");
         channel.setLog([this](const std::string& line) { log.push_back(line); });
         EXPECT_TRUE(window.make(nullptr, {0, 0, 100, 100}));
     }
     // Runs the second program and waits for it; its exit code.
+    ~OpenScene() {
+        channel.stop();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
     int client(const std::vector<std::string>& args) {
         const std::string program = ov::JoinPath(ov::ProgramFolder(), "ov_ui_open_client");
         std::vector<std::string> argv = {program};
