@@ -118,7 +118,9 @@ TEST_F(TempFolderTest, APremadeFolderOfAnotherModeOrALinkIsRefused) {
         EXPECT_FALSE(ov::PrivateTempFolder(error));
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
         EXPECT_NE(error.find(m_expected), std::string::npos) << error;
-        if (c.mode != fs::perms::none && c.mode != fs::perms::all) EXPECT_EQ(TempModeOf(m_expected), c.mode);
+        if (c.mode != fs::perms::none && c.mode != fs::perms::all) {
+            EXPECT_EQ(TempModeOf(m_expected), c.mode) << "the folder was changed";
+        }
     }
     EXPECT_EQ(TempModeOf(good), fs::perms::owner_all);
 }

@@ -79,7 +79,9 @@ TEST(DragStart, APressDecidesBetweenAClickAndADrag) {
                                   return m.first == WM_LBUTTONUP;
                               }) != w.mouse.end();
         EXPECT_EQ(released, c.releaseReachesWindow);
-        if (c.releaseReachesWindow) EXPECT_EQ(hooked, (std::vector<uint32_t>{WM_LBUTTONUP}));
+        if (c.releaseReachesWindow) {
+            EXPECT_EQ(hooked, (std::vector<uint32_t>{WM_LBUTTONUP})) << "the release reaches the earlier hook";
+        }
         if (!c.outcome) {
             EXPECT_EQ(Window::capture(), &w);
             continue;
