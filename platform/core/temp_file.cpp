@@ -1,6 +1,5 @@
 #include "platform/core/temp_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -107,26 +106,6 @@ std::string PlainFileName(std::string_view name, std::string_view fallback) {
         plain.resize(cut);
     }
     return IsPlainNewFileName(plain) ? plain : std::string(fallback);
-}
-
-std::FILE* CreateExclusiveFile(const std::string& folder, std::string_view name, std::string& error) {
-    if (!IsPlainNewFileName(name)) {
-        error = "not a plain file name: " + std::string(name);
-        return nullptr;
-    }
-    const std::string path = JoinPath(folder, name);
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (fd < 0) {
-        error = "cannot create " + path + ": " + std::strerror(errno);
-        return nullptr;
-    }
-    std::FILE* f = fdopen(fd, "wb");
-    if (!f) {
-        close(fd);
-        unlink(path.c_str());
-        error = "cannot create " + path;
-    }
-    return f;
 }
 
 }  // namespace ov

@@ -12,23 +12,18 @@
 #include <vector>
 
 #include "platform/core/file.h"
+#include "platform/core/tests/saved_env.h"
 #include "platform/core/tests/test_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kTempVariables[] = {"XDG_RUNTIME_DIR", "XDG_CACHE_HOME", "HOME"};
-
 // The variables that choose the temporary folder point into the test's own folder, and are put
 // back after each test.
 class TempFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* name : kTempVariables) {
-            const char* value = std::getenv(name);
-            m_saved.push_back(value ? std::optional<std::string>(value) : std::nullopt);
-        }
         m_dir = ov::test::FreshTestFolder();
         m_runtime = ov::JoinPath(m_dir, "run");
         fs::create_directory(m_runtime);
@@ -36,18 +31,8 @@ protected:
         setenv("XDG_RUNTIME_DIR", m_runtime.c_str(), 1);
         m_expected = ov::JoinPath(m_runtime, "orvane-temp-" + std::to_string(getpid()));
     }
-    void TearDown() override {
-        for (size_t i = 0; i < m_saved.size(); ++i) {
-            if (m_saved[i]) {
-                setenv(kTempVariables[i], m_saved[i]->c_str(), 1);
-            } else {
-                unsetenv(kTempVariables[i]);
-            }
-        }
-    }
-
+    ov::test::SavedEnvironment m_saved{"XDG_RUNTIME_DIR", "XDG_CACHE_HOME", "HOME"};
     std::string m_dir, m_runtime, m_expected, m_scratch;
-    std::vector<std::optional<std::string>> m_saved;
 };
 
 fs::perms TempModeOf(const std::string& path) { return fs::symlink_status(path).permissions() & fs::perms::all; }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/core/file.h"
+#include "platform/core/tests/saved_env.h"
 #include "platform/core/tests/test_folder.h"
 #include "platform/ui/testing/env.h"
 
@@ -18,26 +19,13 @@ namespace {
 class ShellHomeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* name : {"HOME", "XDG_DATA_HOME"}) {
-            const char* v = std::getenv(name);
-            m_saved.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
-        }
         m_home = ov::JoinPath(ov::test::FreshTestFolder(), "home");
         ASSERT_TRUE(ov::MakeFolders(m_home, m_error)) << m_error;
         setenv("HOME", m_home.c_str(), 1);
         unsetenv("XDG_DATA_HOME");
     }
-    void TearDown() override {
-        for (const auto& [name, value] : m_saved) {
-            if (value) {
-                setenv(name, value->c_str(), 1);
-            } else {
-                unsetenv(name);
-            }
-        }
-    }
+    ov::test::SavedEnvironment m_saved{"HOME", "XDG_DATA_HOME"};
     std::string m_home, m_error;
-    std::vector<std::pair<const char*, std::optional<std::string>>> m_saved;
 };
 
 FileType ProposalType(const std::string& home) {
