@@ -36,7 +36,8 @@ public:
     ShellOpenChannel(const ShellOpenChannel&) = delete;
     ShellOpenChannel& operator=(const ShellOpenChannel&) = delete;
 
-    // Where refusals are told (standard error unless set); set before listen.
+    // Where refusals are told (standard error unless set), called on the server's thread; set
+    // before listen.
     void setLog(Log log);
     // Serves path (mode 0600) on a thread of its own, posting each message a peer of the same
     // user sends to window. A socket left at path by a program of ours that has ended is

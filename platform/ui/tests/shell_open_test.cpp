@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,10 @@ struct OpenScene {
         EXPECT_NE(mkdtemp(pattern.data()), nullptr);
         folder = pattern;
         path = ov::JoinPath(folder, "open.sock");
-        channel.setLog([this](const std::string& line) { log.push_back(line); });
+        channel.setLog([this](const std::string& line) {
+            std::lock_guard lock(logMutex);
+            logLines.push_back(line);
+        });
         EXPECT_TRUE(window.make(nullptr, {0, 0, 100, 100}));
     }
     // Runs the second program and waits for it; its exit code.
@@ -77,7 +81,13 @@ struct OpenScene {
     ShellOpenChannel channel;
     OpenWindow window{journal, channel};
     std::string folder, path;
-    std::vector<std::string> log;
+    // The log is written on the server's thread.
+    std::vector<std::string> log() {
+        std::lock_guard lock(logMutex);
+        return logLines;
+    }
+    std::mutex logMutex;
+    std::vector<std::string> logLines;
 };
 
 TEST(ShellOpen, AMessageFromASecondProcessReachesTheWindowWithItsPayload) {
@@ -95,7 +105,7 @@ TEST(ShellOpen, AMessageFromASecondProcessReachesTheWindowWithItsPayload) {
     EXPECT_EQ(s.window.got[0].wParam, 7u);
     EXPECT_EQ(s.window.got[0].lParam, -3);
     EXPECT_EQ(s.window.got[0].payload, "/srv/share/Quarterly plan.ovd");
-    EXPECT_TRUE(s.log.empty());
+    EXPECT_TRUE(s.log().empty());
 
     // A payload at the bound is taken, in the same process too.
     const std::string full(ShellOpenChannel::kMaxPayload, 'f');
@@ -115,8 +125,9 @@ TEST(ShellOpen, APayloadOverTheBoundIsRefused) {
     EXPECT_EQ(s.client({"oversize", s.path}), 1);
     drainPostedMessages();
     EXPECT_TRUE(s.window.got.empty());
-    ASSERT_EQ(s.log.size(), 1u);
-    EXPECT_NE(s.log[0].find("refused a payload of 65537 bytes"), std::string::npos) << s.log[0];
+    const auto log = s.log();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("refused a payload of 65537 bytes"), std::string::npos) << log[0];
     // The client side refuses one before sending it.
     EXPECT_FALSE(ShellOpenChannel::send(s.path, {kShellOpen, 0, 0, std::string(65537, 'x')}, error));
     EXPECT_NE(error.find("larger than 65536"), std::string::npos) << error;
@@ -202,8 +213,9 @@ TEST(ShellOpen, APeerOfAnotherUserIsRefusedAndLogged) {
     EXPECT_EQ(s.client({"as-user", "65534", s.path, "/etc/shadow"}), 1);
     drainPostedMessages();
     EXPECT_TRUE(s.window.got.empty());
-    ASSERT_EQ(s.log.size(), 1u);
-    EXPECT_NE(s.log[0].find("refused a peer of another user (user 65534"), std::string::npos) << s.log[0];
+    const auto log = s.log();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("refused a peer of another user (user 65534"), std::string::npos) << log[0];
 }
 
 }  // namespace
