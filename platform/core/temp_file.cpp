@@ -31,7 +31,7 @@ bool UsePrivateFolder(const std::string& folder, const char* what, std::string& 
         error = Format("the %s %s belongs to another user", what, folder.c_str());
         return false;
     }
-    if ((st.st_mode & 07777) == 0700) return true;
+    if ((st.st_mode & 0777) == 0700) return true;
     // A folder just made may have lost bits to the file-mode mask.
     if (made && chmod(folder.c_str(), 0700) == 0) return true;
     error = Format("the %s %s is open to other users or closed to its owner (mode %03o, not 0700)", what,
