@@ -1,5 +1,7 @@
 #include "platform/core/file.h"
 
+#include "platform/core/temp_file.h"
+
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -177,6 +179,20 @@ std::FILE* CreatePrivateFile(const std::string& path, std::string& error) {
     }
     // Exclusive creation: whatever appeared at the name since the removal makes this fail.
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0) {
+        error = "cannot create " + path + ": " + std::strerror(errno);
+        return nullptr;
+    }
+    return StreamOnNewFile(fd, path, error);
+}
+
+std::FILE* CreateExclusiveFile(const std::string& folder, std::string_view name, std::string& error) {
+    if (!IsPlainNewFileName(name)) {
+        error = "not a plain file name: " + std::string(name);
+        return nullptr;
+    }
+    const std::string path = JoinPath(folder, name);
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (fd < 0) {
         error = "cannot create " + path + ": " + std::strerror(errno);
         return nullptr;

@@ -12,46 +12,12 @@
 #include <thread>
 
 #include "platform/core/file.h"
+#include "platform/core/private_folder.h"
 #include "platform/core/text.h"
 
 namespace ov {
 
 namespace {
-
-// Makes folder when missing (mode 0700, its parent must exist) and checks that it is a real
-// folder of the user's own that nobody else may enter. A folder found otherwise is refused as
-// it is: a link, another user's folder or one open to others is never used or changed.
-bool UsePrivateFolder(const std::string& folder, std::string& error) {
-    bool made = mkdir(folder.c_str(), 0700) == 0;
-    if (!made && errno != EEXIST) {
-        error = "cannot make the lock folder " + folder + ": " + std::strerror(errno);
-        return false;
-    }
-    struct stat st{};
-    if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        error = "the lock folder " + folder + " is not a folder (a link or a file stands there)";
-        return false;
-    }
-    if (st.st_uid != getuid()) {
-        error = "the lock folder " + folder + " belongs to another user";
-        return false;
-    }
-    if ((st.st_mode & 0777) == 0700) return true;
-    // A folder just made may have lost bits to the file-mode mask.
-    if (made && chmod(folder.c_str(), 0700) == 0) return true;
-    error = Format("the lock folder %s is open to other users or closed to its owner (mode %03o, not 0700)",
-                   folder.c_str(), static_cast<unsigned>(st.st_mode & 0777));
-    return false;
-}
-
-// XDG_RUNTIME_DIR when it names a folder of the user's own.
-std::optional<std::string> RuntimeFolder() {
-    const char* env = std::getenv("XDG_RUNTIME_DIR");
-    if (!env || !IsAbsolutePath(env)) return std::nullopt;
-    struct stat st{};
-    if (stat(env, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid()) return std::nullopt;
-    return std::string(env);
-}
 
 // "orvane/locks" in the user's state folder: XDG_STATE_HOME when it is an absolute path, else
 // ~/.local/state. Empty when the user has no home folder.
@@ -71,7 +37,7 @@ std::optional<std::string> PrivateLockFolder(std::string& error) {
     std::string folder;
     if (const char* env = std::getenv("ORVANE_LOCK_DIR"); env && *env) {
         folder = NormalisePath(env);
-    } else if (auto runtime = RuntimeFolder()) {
+    } else if (auto runtime = detail::RuntimeFolder()) {
         folder = JoinPath(*runtime, "orvane-locks");
     } else {
         // Never a name in a shared folder such as /tmp, which another user could make first.
@@ -85,7 +51,7 @@ std::optional<std::string> PrivateLockFolder(std::string& error) {
             return std::nullopt;
         }
     }
-    if (!UsePrivateFolder(folder, error)) return std::nullopt;
+    if (!detail::UsePrivateFolder(folder, "lock folder", error)) return std::nullopt;
     return folder;
 }
 

@@ -10,33 +10,17 @@
 #include <string>
 
 #include "platform/core/file.h"
+#include "platform/core/tests/saved_env.h"
 #include "platform/core/tests/test_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kVariables[] = {"ORVANE_LOCK_DIR", "XDG_RUNTIME_DIR", "XDG_STATE_HOME", "HOME"};
-
 // The variables that choose the lock folder, put back as they were after each test.
 class LockFolderTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        for (const char* name : kVariables) {
-            const char* value = std::getenv(name);
-            m_saved.push_back(value ? std::optional<std::string>(value) : std::nullopt);
-        }
-        m_dir = ov::test::FreshTestFolder();
-    }
-    void TearDown() override {
-        for (size_t i = 0; i < m_saved.size(); ++i) {
-            if (m_saved[i]) {
-                setenv(kVariables[i], m_saved[i]->c_str(), 1);
-            } else {
-                unsetenv(kVariables[i]);
-            }
-        }
-    }
+    void SetUp() override { m_dir = ov::test::FreshTestFolder(); }
 
     // A folder of the test's with the mode given.
     std::string Folder(const std::string& name, fs::perms mode) const {
@@ -55,7 +39,7 @@ protected:
     }
 
     std::string m_dir;
-    std::vector<std::optional<std::string>> m_saved;
+    ov::test::SavedEnvironment m_saved{"ORVANE_LOCK_DIR", "XDG_RUNTIME_DIR", "XDG_STATE_HOME", "HOME"};
 };
 
 fs::perms ModeOf(const std::string& path) { return fs::symlink_status(path).permissions() & fs::perms::all; }

@@ -218,6 +218,7 @@ Env::Env() {
     Help::install(&help);
     Prompt::install(&prompt);
     ModalRunner::install(&modal);
+    ShellIntegration::install(&shell);
     setMessageObserver(&m_log);
 }
 
@@ -228,6 +229,7 @@ Env::~Env() {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     setInputHook(nullptr);
     setMessageObserver(nullptr);
+    ShellIntegration::install(nullptr);
     ModalRunner::install(nullptr);
     Prompt::install(nullptr);
     Help::install(nullptr);

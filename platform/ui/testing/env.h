@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/ui/application.h"
+#include "platform/ui/testing/fake_shell.h"
 #include "platform/ui/testing/fakes.h"
 #include "platform/ui/window.h"
 
@@ -68,6 +69,7 @@ public:
     FakeHelp help;
     FakePrompt prompt;
     FakeModalRunner modal;
+    FakeShellIntegration shell;
     Log& log() { return m_log; }
 
     // Input, in client coordinates of window; mods from kShift, kCtrl, kAlt.

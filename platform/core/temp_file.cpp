@@ -1,0 +1,111 @@
+#include "platform/core/temp_file.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/core/file.h"
+#include "platform/core/library.h"
+#include "platform/core/private_folder.h"
+#include "platform/core/text.h"
+
+namespace ov {
+
+namespace detail {
+
+bool UsePrivateFolder(const std::string& folder, const char* what, std::string& error) {
+    bool made = mkdir(folder.c_str(), 0700) == 0;
+    if (!made && errno != EEXIST) {
+        error = Format("cannot make the %s %s: %s", what, folder.c_str(), std::strerror(errno));
+        return false;
+    }
+    struct stat st{};
+    if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        error = Format("the %s %s is not a folder (a link or a file stands there)", what, folder.c_str());
+        return false;
+    }
+    if (st.st_uid != getuid()) {
+        error = Format("the %s %s belongs to another user", what, folder.c_str());
+        return false;
+    }
+    if ((st.st_mode & 0777) == 0700) return true;
+    // A folder just made may have lost bits to the file-mode mask.
+    if (made && chmod(folder.c_str(), 0700) == 0) return true;
+    error = Format("the %s %s is open to other users or closed to its owner (mode %03o, not 0700)", what,
+                   folder.c_str(), static_cast<unsigned>(st.st_mode & 0777));
+    return false;
+}
+
+std::optional<std::string> RuntimeFolder() {
+    const char* env = std::getenv("XDG_RUNTIME_DIR");
+    if (!env || !IsAbsolutePath(env)) return std::nullopt;
+    struct stat st{};
+    if (stat(env, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid()) return std::nullopt;
+    return std::string(env);
+}
+
+}  // namespace detail
+
+namespace {
+
+constexpr size_t kMaxFileName = 255;
+
+// The user's cache folder: XDG_CACHE_HOME when it is an absolute path, else ~/.cache; empty
+// without a home folder.
+std::string CacheFolder() {
+    if (const char* env = std::getenv("XDG_CACHE_HOME"); env && IsAbsolutePath(env)) return env;
+    const std::string home = HomeFolder();
+    return home.empty() ? home : JoinPath(home, ".cache");
+}
+
+bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7f; }
+
+}  // namespace
+
+std::optional<std::string> PrivateTempFolder(std::string& error) {
+    const std::string own = std::to_string(getpid());
+    std::string folder;
+    if (auto runtime = detail::RuntimeFolder()) {
+        folder = JoinPath(*runtime, "orvane-temp-" + own);
+    } else {
+        const std::string cache = CacheFolder();
+        if (cache.empty()) {
+            error = "no folder for temporary files: XDG_RUNTIME_DIR, XDG_CACHE_HOME and HOME name none";
+            return std::nullopt;
+        }
+        const std::string parent = JoinPath(cache, "orvane");
+        if (!MakeFolders(parent, error)) {
+            error = "cannot make the temporary folder in " + parent + ": " + error;
+            return std::nullopt;
+        }
+        folder = JoinPath(parent, "temp-" + own);
+    }
+    if (!detail::UsePrivateFolder(folder, "temporary folder", error)) return std::nullopt;
+    return folder;
+}
+
+bool IsPlainNewFileName(std::string_view name) {
+    return IsPlainFileName(name) && name.front() != '.' && name.front() != '-' &&
+           name.find('\x7f') == std::string_view::npos;
+}
+
+std::string PlainFileName(std::string_view name, std::string_view fallback) {
+    if (size_t slash = name.find_last_of("/\\"); slash != std::string_view::npos) name.remove_prefix(slash + 1);
+    std::string plain;
+    for (unsigned char c : name) {
+        if (IsControl(c)) continue;
+        if (plain.empty() && (c == '.' || c == '-' || c == ' ')) continue;
+        plain.push_back(static_cast<char>(c));
+    }
+    if (plain.size() > kMaxFileName) {
+        size_t cut = kMaxFileName;
+        while (cut > 0 && (static_cast<unsigned char>(plain[cut]) & 0xC0) == 0x80) --cut;
+        plain.resize(cut);
+    }
+    return IsPlainNewFileName(plain) ? plain : std::string(fallback);
+}
+
+}  // namespace ov
