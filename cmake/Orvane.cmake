@@ -24,10 +24,16 @@ function(ov_add_shared name)
   target_link_libraries(${name} PUBLIC ${A_LIBS})
 endfunction()
 
-# ov_add_plugin(<name> SOURCES ... LIBS ...): a library loaded by name at run time: <name>.so, no prefix.
+# ov_add_plugin(<name> [LINKABLE] SOURCES ... LIBS ...): a library loaded by name at run time:
+# <name>.so, no prefix. LINKABLE makes it a shared library that other libraries and test programs
+# link as well (the same file the loader finds by name).
 function(ov_add_plugin name)
-  cmake_parse_arguments(A "" "OUTPUT_NAME" "SOURCES;LIBS" ${ARGN})
-  add_library(${name} MODULE ${A_SOURCES})
+  cmake_parse_arguments(A "LINKABLE" "OUTPUT_NAME" "SOURCES;LIBS" ${ARGN})
+  if(A_LINKABLE)
+    add_library(${name} SHARED ${A_SOURCES})
+  else()
+    add_library(${name} MODULE ${A_SOURCES})
+  endif()
   ov_target_defaults(${name})
   set_target_properties(${name} PROPERTIES PREFIX "")
   if(A_OUTPUT_NAME)
