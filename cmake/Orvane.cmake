@@ -24,10 +24,16 @@ function(ov_add_shared name)
   target_link_libraries(${name} PUBLIC ${A_LIBS})
 endfunction()
 
-# ov_add_plugin(<name> SOURCES ... LIBS ...): a library loaded by name at run time: <name>.so, no prefix.
+# ov_add_plugin(<name> [LINKABLE] SOURCES ... LIBS ...): a library loaded by name at run time:
+# <name>.so, no prefix. LINKABLE makes it a shared library that other libraries and test programs
+# link as well (the same file the loader finds by name).
 function(ov_add_plugin name)
-  cmake_parse_arguments(A "" "OUTPUT_NAME" "SOURCES;LIBS" ${ARGN})
-  add_library(${name} MODULE ${A_SOURCES})
+  cmake_parse_arguments(A "LINKABLE" "OUTPUT_NAME" "SOURCES;LIBS" ${ARGN})
+  if(A_LINKABLE)
+    add_library(${name} SHARED ${A_SOURCES})
+  else()
+    add_library(${name} MODULE ${A_SOURCES})
+  endif()
   ov_target_defaults(${name})
   set_target_properties(${name} PROPERTIES PREFIX "")
   if(A_OUTPUT_NAME)
@@ -199,4 +205,47 @@ function(ov_compile_repository target)
     COMMENT "Compiling repository ${A_OUTPUT}"
     VERBATIM)
   add_custom_target(${target} ALL DEPENDS ${A_OUTPUT})
+endfunction()
+
+# ov_sample_fixture(<prefix> <name> <source.rdef> <output folder> <test program>): the sample with
+# the definitions of <source.rdef> added. Target <prefix>_fixture_<name> compiles the repository
+# <output folder>/<name>.rep; when the test program exists and sqlite3 is installed,
+# <prefix>_fixture_<name>_db builds <output folder>/<name>.db as the sample's database is built
+# (schema from the same definitions, the sample's seed rows, then <name>.sql beside the source
+# when there is one, and the sample's user), and the test program depends on both.
+file(GLOB OV_SAMPLE_REPOSITORY_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/sample/repository/*.rdef)
+list(SORT OV_SAMPLE_REPOSITORY_SOURCES)
+find_program(OV_SQLITE3 sqlite3)
+function(ov_sample_fixture prefix name source out_dir test)
+  set(sources ${OV_SAMPLE_REPOSITORY_SOURCES} ${source})
+  ov_compile_repository(${prefix}_fixture_${name} OUTPUT ${out_dir}/${name}.rep SOURCES ${sources})
+  if(NOT TARGET ${test} OR NOT OV_SQLITE3)
+    return()
+  endif()
+  set(sample_seed ${PROJECT_SOURCE_DIR}/sample/data/seed.sql)
+  set(seed ${sample_seed})
+  set(seed_steps)
+  set(fixture_seed)
+  get_filename_component(source_dir ${source} DIRECTORY)
+  if(EXISTS ${source_dir}/${name}.sql)
+    # The fixture's rows follow the sample's, in one seed file.
+    set(fixture_seed ${source_dir}/${name}.sql)
+    set(seed ${out_dir}/${name}.seed.sql)
+    set(seed_steps COMMAND ${CMAKE_COMMAND} -DOUTPUT=${seed} "-DINPUTS=${sample_seed}|${source_dir}/${name}.sql"
+                           -P ${PROJECT_SOURCE_DIR}/cmake/concat-files.cmake)
+  endif()
+  add_custom_command(OUTPUT ${out_dir}/${name}.db
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${out_dir}
+    COMMAND repoc --ddl ${out_dir}/${name}.sql --version-text ${PROJECT_VERSION} ${sources}
+    ${seed_steps}
+    COMMAND ${CMAKE_COMMAND} -E env SQLITE3=${OV_SQLITE3}
+            ${PROJECT_SOURCE_DIR}/scripts/sample-db ${out_dir}/${name}.sql
+            ${seed} ${out_dir}/${name}.db
+            $<TARGET_FILE:ovpasswd> ORVDEMO ${PROJECT_SOURCE_DIR}/sample/data/sample-password.txt
+    DEPENDS repoc ovpasswd ${sources} ${sample_seed} ${fixture_seed} ${PROJECT_SOURCE_DIR}/cmake/concat-files.cmake
+            ${PROJECT_SOURCE_DIR}/scripts/sample-db ${PROJECT_SOURCE_DIR}/sample/data/sample-password.txt
+    COMMENT "Building the ${name} fixture database ${out_dir}/${name}.db"
+    VERBATIM)
+  add_custom_target(${prefix}_fixture_${name}_db DEPENDS ${out_dir}/${name}.db)
+  add_dependencies(${test} ${prefix}_fixture_${name} ${prefix}_fixture_${name}_db)
 endfunction()

@@ -78,7 +78,7 @@ protected:
         ASSERT_TRUE(storetest::CopySample(m_dir, m_secret, error)) << error;
         const std::string fixture = Fixture();
         if (!fixture.empty())
-            std::filesystem::copy_file(ov::test::BuildDir() + "/objmgr/fixtures/" + fixture + ".db",
+            std::filesystem::copy_file(ov::test::BuildDir() + "/" + FixtureFolder() + "/" + fixture + ".db",
                                        ov::JoinPath(m_dir, "orvane.db"), std::filesystem::copy_options::overwrite_existing);
         ASSERT_TRUE(storetest::HashSamplePasswordCheaply(ov::JoinPath(m_dir, "orvane.db"), m_secret, error)) << error;
         ASSERT_EQ(QRXObjMgrDLLInit("ENU"), 0);
@@ -88,7 +88,7 @@ protected:
         // The copy's folder is its client root; the repository is read where the build left it.
         MakeClientRoot(m_dir);
         m_config->m_cdfName = fixture.empty() ? ov::test::SampleRepository()
-                                             : ov::test::BuildDir() + "/objmgr/fixtures/" + fixture + ".rep";
+                                             : ov::test::BuildDir() + "/" + FixtureFolder() + "/" + fixture + ".rep";
         m_model = std::make_unique<COVModel>();
     }
     void TearDown() override {
@@ -103,6 +103,8 @@ protected:
     // Empty: the sample itself; else the sample with the fixture <name>.rdef of tests/ added, its
     // repository and database built into fixtures/.
     virtual std::string Fixture() const { return ""; }
+    // Where the build leaves the fixtures, from the build folder (ov_sample_fixture's output).
+    virtual std::string FixtureFolder() const { return "objmgr/fixtures"; }
 
     COVBusObj* BusObj(const char* name = "Account") {
         COVBusObj* bo = nullptr;

@@ -1,0 +1,19 @@
+// Message and text numbers of the application base, and the flag values its properties compare
+// with. The texts of new numbers are in resources/appbase; the others are the common table's.
+#pragma once
+#include <cstdint>
+
+inline constexpr uint16_t OVMSG_APP_NO_CLEAR_FIELD = 27069;     // %1 field
+inline constexpr uint16_t OVMSG_APP_NO_MVG = 27427;             // %1 field
+inline constexpr uint16_t OVMSG_APP_RULE_CYCLE = 27495;         // %1 field, %2 the chain of fields
+inline constexpr uint16_t OVMSG_APP_DUPLICATE_KEY = 27346;
+inline constexpr uint16_t OVMSG_APP_DUPLICATE_USER_KEY = 27347;
+inline constexpr uint16_t OVMSG_APP_NO_PICK_MAP = 27459;
+inline constexpr uint16_t OVMSG_APP_PICK_AMBIGUOUS = 27133;
+inline constexpr uint16_t OVSTR_APP_FIRST_SEQUENCE = 25694;
+inline constexpr uint16_t OVSTR_APP_CONFLICT_FIELD = 26719;     // the system field set while renumbering
+inline constexpr uint16_t OVSTR_APP_REVISE_UNDO = 26745;        // the name of a revision's undo action
+
+// A property or flag field counts as yes only when it is exactly this.
+inline constexpr const char* kAppFlagYes = "Y";
+inline constexpr const char* kAppFlagNo = "N";

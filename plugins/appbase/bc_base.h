@@ -1,0 +1,223 @@
+// COVBCBase, the base of the application business components: a COVBusComp whose user properties
+// switch features on. They are read once, when the component is completed (SqlCreate), and then
+// change what the inherited operations do: which records and fields may change (administration
+// mode, seed data, the active field), what a new or copied record receives (sequence number,
+// source, revision), what a field set, undo, redo and write run besides (currency conversion,
+// "On Field Update" rules), and which methods can be invoked by name. A component without any of
+// these properties behaves as COVBusComp.
+//
+// COVUndoBaseRevise is the undo action of one revision: undone as its nested changes, redone as a
+// revision again that gets the same row id.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "datamgr/sql/query_eval.h"
+#include "objmgr/buscomp/bus_comp.h"
+#include "objmgr/buscomp/undo.h"
+
+class COVQuery;
+class COVService;
+
+class COVBCBase : public COVBusComp {
+    OV_DECLARE_DYNCREATE(COVBCBase)
+
+protected:
+    COVBCBase();
+    ~COVBCBase() override;
+
+public:
+    // --- Overrides, in the order of their slots ----------------------------------------------------
+    int CanDelete() override;
+    int CanInvokeMethod(const char* name) override;
+    int CanSetPrimary(const char* mvLinkName) override;
+    int CanUpdate(const char* field) override;
+    int CanUpdate(int strict) override;
+    uint16_t GetPickList(const char* field, COVBusComp*& pick) override;
+    int IsChildUpdateDisabled(const char* childName) override;
+    uint16_t SqlCreate(COVSqlBCDef* def, COVBusObj* busObj, uint16_t kind, COVSqlObj* sqlObj) override;
+
+protected:
+    uint16_t DoInvokeMethod(const char* name, CStringArray& args, std::string& result) override;
+    uint16_t SqlCopyRecord(COVRecord* from, COVRecord* to, int before) override;
+    uint16_t SqlDeleteRecord(COVRecord* record) override;
+    uint16_t SqlNewRecord(COVRecord* record, int before, const char* id) override;
+    uint16_t SqlRedoRecord() override;
+    uint16_t SqlSetFieldValue(const char* field, const char* value) override;
+    uint16_t SqlUndoRecord() override;
+    uint16_t SqlWriteRecord() override;
+
+public:
+    // --- User properties -------------------------------------------------------------------------
+    // The values of a list-valued user property of the definition (OVReadListProperty).
+    void GetListUserProperty(const std::string& name, CStringArray& values) const;
+
+    // --- Checks on the current record ---------------------------------------------------------------
+    // False without a current record; true without an active field; else the field reads "Y".
+    int IsActive();
+    // The current record's "Id" begins with '0'.
+    int IsSeedData();
+    // There is a current record, the field is active and it reads "Y".
+    int IsYes(const std::string& field);
+    int IsRevising() const { return m_bRevising; }
+    // The current record of the active work set; 27125 without one.
+    uint16_t GetActiveRecord(COVRecord*& record);
+
+    // --- Record features ---------------------------------------------------------------------------
+    // The highest value plus one, from the business object's sequence component
+    // "<component>.<field> (Sequence)".
+    uint16_t GetNextSequence(const std::string& field, std::string& out);
+    // A number between the SQL object's current record and its neighbour before it (before) or
+    // after it; the field's default (else text 25694) when there are no rows.
+    uint16_t GetNextSequence(int before, const std::string& field, std::string& out);
+    // Renumbers the records of the current query from the field's default (else 1) up.
+    uint16_t Sequence();
+    // The current record made inactive and copied into the next revision, as one undo action.
+    uint16_t Revise();
+    // After codeField was set from oldCode to newCode: the amounts in that code converted at their
+    // exchange dates. Nothing unless both codes are set.
+    uint16_t UpdateCurrency(const std::string& codeField, const std::string& oldCode, const std::string& newCode);
+    // UpdateCurrency and a write on every record of the query.
+    uint16_t UpdateCurrencyAll(const std::string& codeField, const std::string& oldCode, const std::string& newCode);
+    // Refreshes a component the business object already holds (none is made).
+    void UpdateBusComp(const std::string& name);
+    // Queries the multi-value group of field again; 27427 for a field without one.
+    uint16_t UpdateMvgField(const std::string& field);
+    // Picks the fields again from the pick list of the first one; setId stores only the picked
+    // record's id in the pick list's id field.
+    uint16_t UpdatePickField(const std::string& field, int setId);
+    uint16_t UpdatePickField(const CStringArray& fields, int setId);
+
+    // --- Named methods ("Named Method") --------------------------------------------------------------
+    // Any entry, valid or not, has the name (compared with regard to case).
+    int IsNamedMethod(const std::string& name) const;
+    // An entry has the name and every entry of the name can run now.
+    int CanInvokeNamedMethod(const std::string& name);
+    // Runs the entries of the name in order; the first failure ends.
+    uint16_t InvokeNamedMethod(const std::string& name);
+
+private:
+    struct SetRule {
+        std::string watched;
+        std::string target;
+        std::unique_ptr<COVQuery> expression;
+    };
+    struct InvokeRule {
+        std::string watched;  // empty: after every successful write
+        std::string busComp;
+        std::string method;   // empty: refresh the component
+    };
+    struct CurrencyRule {
+        std::string amount;
+        std::string codeField;
+        std::string dateField;
+    };
+    struct NamedMethod {
+        std::string name;
+        std::string mode;
+        std::string target;
+        std::string method;
+        std::unique_ptr<COVQuery> expression;
+        bool valid = false;
+    };
+
+    // SqlCreate's steps: the plain properties, the links, and the lists of rules.
+    void LoadSettings();
+    uint16_t ApplyOwnerLinks();
+    uint16_t LoadLists();
+    void LoadCurrencyRules();
+    void LoadNamedMethods();
+    uint16_t LoadOnFieldUpdateSet();
+    void LoadOnFieldUpdateInvoke();
+    // A query bound to the component's SQL object, parsed from text.
+    uint16_t ParseExpression(const std::string& text, std::unique_ptr<COVQuery>& query);
+    // Evaluates query on the current record (values stand for the fields they name) and sets
+    // target to the result, with field checks.
+    uint16_t SetFromExpression(COVQuery& query, const std::string& target, const COVQueryValueMap* values);
+
+    // Whether the property is present and reads exactly "Y".
+    int IsPropertyYes(const char* name) const;
+    int HasActiveRow() const;
+    // An active field is configured and the current record is not active.
+    int IsInactiveRecord();
+    // Protection of the current record: seed protection on and seed data.
+    int IsProtectedSeed();
+    // A field's default value: its pre-default, evaluated.
+    uint16_t GetFieldDefault(const std::string& field, std::string& value);
+    // The value of the SQL object's current row through the number's canonical form.
+    uint16_t CurrentNumber(const std::string& field, double& value, std::string& text);
+    // The number into the record being written, through the SQL object.
+    uint16_t SetSqlValue(const std::string& field, const std::string& value);
+    // The business object's component: whether it is loaded, and whether it is active.
+    int GetBCState(const std::string& name, int& active);
+    // Runs call on a component of the business object (made when it is not loaded) with its
+    // state saved around it; its observers then hear of its new data, and one that was not active
+    // is made inactive again. A component that cannot be had is skipped (0).
+    template <class Call>
+    uint16_t WithBusComp(const std::string& name, Call call);
+
+    // The set and invoke rules of a field that was set, with its old and new value.
+    uint16_t OnFieldUpdateSet(const std::string& field, const std::string& oldValue, const std::string& newValue);
+    uint16_t OnFieldUpdateInvoke(const std::string& field, const std::string& oldValue, const std::string& newValue);
+    // The rules of one set (currency, set rules, invoke rules) with the guard against cycles.
+    uint16_t RunFieldRules(const std::string& field, const std::string& oldValue, const std::string& newValue);
+    // Each field watched by an invoke rule with its value on the active record, in the rules'
+    // order (a failing read ends the list).
+    using WatchedFields = std::vector<std::pair<std::string, std::string>>;
+    WatchedFields WatchedValues();
+    // Runs the invoke rules of each watched field whose value differs from before; stopOnFailure
+    // returns the first failure, else failures are ignored.
+    uint16_t InvokeChangedRules(const WatchedFields& before, bool stopOnFailure);
+    int CanRunNamedMethod(const NamedMethod& entry);
+    uint16_t RunNamedMethod(const NamedMethod& entry);
+
+    uint16_t Assign(std::string& result);
+    uint16_t RefreshRecord();
+    // The sequence number a new or copied record gets before it is made.
+    uint16_t EarlySequence(int before, std::string& number);
+
+    int m_bAdminNoDelete = 0;
+    int m_bAdminNoUpdate = 0;
+    int m_bProtectSeedData = 0;
+    std::string m_strActiveField;
+    std::string m_strRevisionField;
+    CStringArray m_arrRevisionCopyFields;
+    int m_bRevising = 0;
+    std::string m_strSequenceField;
+    int m_bSequenced = 0;
+    int m_bSequenceUseMax = 1;
+    int m_bInsertFirstLast = 0;
+    std::string m_strSourceField;
+    int m_bHasSourceField = 0;
+    std::string m_strAssignObject;
+    std::string m_strAssignResultsBC;
+    COVService* m_pSrvrReqService = nullptr;
+    std::vector<std::string> m_arrNoClearFields;
+    std::vector<CurrencyRule> m_arrCurrencyRules;
+    std::vector<NamedMethod> m_arrNamedMethods;
+    std::vector<SetRule> m_arrSetRules;
+    std::map<std::string, std::string> m_mapTriggerOnly;
+    std::vector<InvokeRule> m_arrInvokeRules;
+    int m_bInvokeOnWrite = 0;
+    CStringArray m_arrDeepCopy;
+    CStringArray m_arrDeepDelete;
+    // The fields whose rules are running, outermost first.
+    CStringArray m_arrRulesRunning;
+};
+
+class COVUndoBaseRevise : public COVUndoAction {
+    OV_DECLARE_DYNCREATE(COVUndoBaseRevise)
+
+public:
+    COVUndoBaseRevise() = default;
+    explicit COVUndoBaseRevise(COVBCBase* bc);
+    uint16_t DoEndAction(int commit) override;
+    uint16_t Redo() override;
+
+private:
+    std::string m_strNewRowId;
+};
