@@ -36,6 +36,9 @@ inline constexpr uint32_t WM_CREATE = 0x0001, WM_DESTROY = 0x0002, WM_SIZE = 0x0
                           WM_IDLEUPDATECMDUI = 0x0363, WM_HELPHITTEST = 0x0366,
                           WM_COMMANDHELP = 0x0365, WM_USER = 0x0400;
 
+// Button messages: the check state and the style word.
+inline constexpr uint32_t BM_GETCHECK = 0x00F0, BM_SETCHECK = 0x00F1, BM_SETSTYLE = 0x00F4;
+
 // Activation states and the hit-test code of the client area.
 inline constexpr uint32_t WA_INACTIVE = 0, WA_ACTIVE = 1, WA_CLICKACTIVE = 2, HTCLIENT = 1;
 
