@@ -36,20 +36,20 @@ public:
 };
 
 // Everything of the memory form, to compare an image before and after.
-struct Form {
+struct Blocks {
     std::vector<uint8_t> header, bits;
     int count = 0, capacity = 0;
     bool table = false;
-    friend bool operator==(const Form&, const Form&) = default;
+    friend bool operator==(const Blocks&, const Blocks&) = default;
 };
 
-void PrintTo(const Form& f, std::ostream* os) {
+void PrintTo(const Blocks& f, std::ostream* os) {
     *os << "header " << f.header.size() << " bytes, bits " << f.bits.size() << " bytes, " << f.count << " of "
         << f.capacity << " colours" << (f.table ? "" : ", no table");
 }
 
-Form FormOf(const COVDIB& d) {
-    Form f;
+Blocks BlocksOf(const COVDIB& d) {
+    Blocks f;
     const auto* h = reinterpret_cast<const uint8_t*>(d.GetBitmapInfoAddress());
     if (h) f.header.assign(h, h + d.GetHeaderBlockSize());
     if (const uint8_t* b = d.GetBitsAddress()) f.bits.assign(b, b + d.GetBitsBlockSize());
@@ -180,7 +180,7 @@ TEST(DibLoad, InfoSizesFollowTheHeaderAndCopiesTakeExactlyThem) {
     EXPECT_EQ(copy.GetHeaderBlockSize(), 40u);
     COVDIB assigned;
     assigned = d;
-    EXPECT_EQ(FormOf(assigned), FormOf(copy));
+    EXPECT_EQ(BlocksOf(assigned), BlocksOf(copy));
 
     COVDIB eight;
     ASSERT_EQ(Load(eight, Write(EightBit())), 1);
@@ -226,10 +226,10 @@ TEST(DibLoad, CreateMakesABlankGreyRampImage) {
     EXPECT_EQ(Rgb(d.GetClrTabAddress()[200]), 0xC8C8C8u);
     for (size_t i = 0; i < d.GetBitsBlockSize(); ++i) EXPECT_EQ(d.GetBitsAddress()[i], 0);
     // Sides the painter cannot show are refused, the image kept.
-    const Form before = FormOf(d);
+    const Blocks before = BlocksOf(d);
     EXPECT_EQ(d.Create(-1, 3), 0);
     EXPECT_EQ(d.Create(3, ovui::Bitmap::kMaxSide + 1), 0);
-    EXPECT_EQ(FormOf(d), before);
+    EXPECT_EQ(BlocksOf(d), before);
 }
 
 TEST(DibLoad, FilesAtAPositionAndOnDisk) {
@@ -249,11 +249,11 @@ TEST(DibLoad, FilesAtAPositionAndOnDisk) {
     ASSERT_TRUE(ov::WriteFileBytes(path, bmp, error)) << error;
     COVDIB fromDisk;
     ASSERT_EQ(fromDisk.Load(path.c_str()), 1);
-    EXPECT_EQ(FormOf(fromDisk), FormOf(d));
+    EXPECT_EQ(BlocksOf(fromDisk), BlocksOf(d));
     EXPECT_EQ(fromDisk.Load(ov::JoinPath(dir, "missing.bmp").c_str()), 0);
     EXPECT_EQ(fromDisk.Load(static_cast<const char*>(nullptr)), 0);
     EXPECT_EQ(fromDisk.Load(static_cast<ov::FileObject*>(nullptr)), 0);
-    EXPECT_EQ(FormOf(fromDisk), FormOf(d));
+    EXPECT_EQ(BlocksOf(fromDisk), BlocksOf(d));
 }
 
 TEST(DibLoad, RefusalsKeepTheOldImage) {
@@ -304,9 +304,9 @@ TEST(DibLoad, RefusalsKeepTheOldImage) {
         SCOPED_TRACE(c.name);
         COVDIB d;
         ASSERT_EQ(Load(d, good), 1);
-        const Form before = FormOf(d);
+        const Blocks before = BlocksOf(d);
         EXPECT_EQ(c.load(d), 0);
-        EXPECT_EQ(FormOf(d), before);
+        EXPECT_EQ(BlocksOf(d), before);
     }
 }
 
@@ -324,8 +324,8 @@ TEST(DibLoad, ResourcesByIdAndNameAsFilesOrDecodedImages) {
     ASSERT_EQ(byId.Load(41001u), 1);
     ASSERT_EQ(byName.Load(nullptr, "eightbit"), 1);
     ASSERT_EQ(fromModule.Load(&res.table(), "EightBit"), 1);
-    EXPECT_EQ(FormOf(byName), FormOf(byId));
-    EXPECT_EQ(FormOf(fromModule), FormOf(byId));
+    EXPECT_EQ(BlocksOf(byName), BlocksOf(byId));
+    EXPECT_EQ(BlocksOf(fromModule), BlocksOf(byId));
     EXPECT_EQ(byId.GetHeaderBlockSize(), 1064u);  // loaded as a file
     EXPECT_EQ(fromModule.Load(&res.table(), "ARROWUP"), 0);  // the pack's, not the module's
 
@@ -674,13 +674,13 @@ TEST(DibConvert, ZoomByWholeFactors) {
     b.pixels = Rows8(3, {{0, 1, 2}, {2, 1, 0}});
     TestDIB d;
     ASSERT_EQ(Load(d, Write(b)), 1);
-    const Form before = FormOf(d);
+    const Blocks before = BlocksOf(d);
     for (int factor : {1, 0, -2}) {
         EXPECT_EQ(d.ZoomBitmap(factor), 1) << factor;
-        EXPECT_EQ(FormOf(d), before) << factor;
+        EXPECT_EQ(BlocksOf(d), before) << factor;
     }
     EXPECT_EQ(d.ZoomBitmap(ovui::Bitmap::kMaxSide), 0);  // larger than an image may be
-    EXPECT_EQ(FormOf(d), before);
+    EXPECT_EQ(BlocksOf(d), before);
     ASSERT_EQ(d.ZoomBitmap(2), 1);
     EXPECT_EQ(d.GetWidth(), 6);
     EXPECT_EQ(d.GetHeight(), 4);
