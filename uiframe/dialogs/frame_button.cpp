@@ -16,7 +16,7 @@ using ovui::Rect;
 
 namespace {
 
-constexpr Color kLightGrey = Color::rgb(192, 192, 192);
+constexpr Color kImageKey = Color::rgb(192, 192, 192);
 constexpr int kBoxSize = 13;
 constexpr unsigned kPatternId = 11410;
 
@@ -153,7 +153,7 @@ int COVFrameButton::SetBitmap(std::unique_ptr<COVDIB> image) {
         m_nImageWidth = image->GetWidth();
         m_nImageHeight = std::abs(image->GetHeight());
         auto grey = std::make_unique<COVDIB>(*image);
-        if (grey->ConvertToGray(kLightGrey)) m_pDisabled = std::move(grey);
+        if (grey->ConvertToGray(kImageKey)) m_pDisabled = std::move(grey);
         m_pUp = std::move(image);
         m_bHasImages = true;
     }
@@ -458,7 +458,7 @@ void COVFrameButton::drawItem(ovui::DrawItem& item) {
                 const bool close = r.left < 2 || r.top < 2 || r.right >= rc.right - 2 || r.bottom >= rc.bottom - 2;
                 const Rect before = p.clipBox();
                 if (close) p.intersectClip({rc.left + 2, rc.top + 2, rc.right - 2, rc.bottom - 2});
-                image->DrawTransparent(p, r.left, r.top, kLightGrey);
+                image->DrawTransparent(p, r.left, r.top, kImageKey);
                 if (close) p.selectClipRects({before});
             }
         } else if (!text().empty()) {
@@ -469,7 +469,7 @@ void COVFrameButton::drawItem(ovui::DrawItem& item) {
         const int shown = ShownCheck();
         COVDIB* image = shown == 0 ? m_pUp.get() : shown == 1 ? m_pDown.get() : m_pDisabled.get();
         const Rect box = m_type == CheckBox ? GetCheckRect() : GetRadioRect();
-        if (image) image->DrawTransparent(p, box.left, box.top, kLightGrey);
+        if (image) image->DrawTransparent(p, box.left, box.top, kImageKey);
         if (!text().empty()) DrawLabel(p, GetTextRect());
     }
     // The focus mark: a dotted rectangle in the 3-D look; in the flat look a push button's border
