@@ -74,7 +74,11 @@ COVDIB& COVDIB::operator=(const COVDIB& other) {
     // The info size, and the three masks of a bit-field image, which are part of its header.
     size_t headerSize = size_t(GetInfoSize(&h)) + (dib::HasMasks(h) ? 12 : 0);
     headerSize = std::min(headerSize, other.m_header.size());
-    const size_t bitsSize = std::min(size_t(GetBitsSize(&h)), other.m_bits.size());
+    // The bits size; an uncompressed image's rows whole even when biSizeImage says less.
+    int64_t bitsWanted = GetBitsSize(&h);
+    if (h.biCompression == BI_RGB || h.biCompression == BI_BITFIELDS)
+        bitsWanted = std::max(bitsWanted, dib::AbsHeight(h) * dib::RowBytes(h.biWidth, h.biBitCount));
+    const size_t bitsSize = std::min(size_t(bitsWanted), other.m_bits.size());
     m_header.assign(other.m_header.begin(), other.m_header.begin() + ptrdiff_t(headerSize));
     m_bits.assign(other.m_bits.begin(), other.m_bits.begin() + ptrdiff_t(bitsSize));
     if (other.m_bClrTab) {

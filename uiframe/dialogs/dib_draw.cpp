@@ -178,7 +178,10 @@ void COVDIB::Draw(ovui::Painter& dc, int x, int y) {
 void COVDIB::Draw(ovui::Painter& dc, int x, int y, int width, int height) {
     if (width <= 0 || height <= 0) return;
     const ovui::Bitmap& image = Image();
-    if (!image.isNull()) dc.stretchBitmap(image, {x, y, x + width, y + height});
+    if (image.isNull()) return;
+    // At its own size the stretch is a plain copy.
+    if (width == image.width() && height == image.height()) dc.drawBitmap(image, x, y);
+    else dc.stretchBitmap(image, {x, y, x + width, y + height});
 }
 
 void COVDIB::DrawTransparent(ovui::Painter& dc, int x, int y, ovui::Color transparent) {

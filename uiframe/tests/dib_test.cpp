@@ -189,6 +189,15 @@ TEST(DibLoad, InfoSizesFollowTheHeaderAndCopiesTakeExactlyThem) {
     EXPECT_EQ(eightCopy.GetClrTabSize(), 3);
     EXPECT_EQ(Drawn(const_cast<COVDIB&>(eightCopy)), Drawn(eight));
 
+    // biSizeImage short of the rows: a copy still takes the rows whole and draws the same.
+    Bmp shortSize = EightBit();
+    shortSize.sizeImage = 4;
+    COVDIB loaded;
+    ASSERT_EQ(Load(loaded, Write(shortSize)), 1);
+    COVDIB shortCopy(loaded);
+    EXPECT_EQ(shortCopy.GetBitsBlockSize(), 8u);
+    EXPECT_EQ(Drawn(shortCopy), Drawn(loaded));
+
     struct Size {
         int width, height, bits;
         uint32_t clrUsed, sizeImage;
