@@ -8,7 +8,6 @@
 #include <iostream>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "bench/harness.h"
@@ -88,13 +87,7 @@ private:
 
 int main(int argc, char** argv) {
     bench::Options options;
-    std::string error;
-    if (!bench::ParseOptions(argc, argv, options, error)) {
-        std::cerr << error << "\n";
-        return 2;
-    }
-    std::cout << "machine: " << std::thread::hardware_concurrency() << " cores, load average "
-              << bench::LoadAverage() << " at the start" << std::endl;
+    if (!bench::StartProgram(argc, argv, options, std::cout, std::cerr)) return 2;
     std::vector<bench::Pair> pairs;
     bench::Pair draw;
     draw.name = "Draw";
@@ -105,9 +98,5 @@ int main(int argc, char** argv) {
     draw.engine = std::make_unique<Drawing>(true);
     draw.baseline = std::make_unique<Drawing>(false);
     pairs.push_back(std::move(draw));
-    const std::vector<bench::Outcome> outcomes = bench::RunPairs(pairs, options, &std::cout);
-    bench::PrintTable(std::cout, outcomes);
-    for (const bench::Outcome& o : outcomes)
-        if (!o.error.empty()) return 1;
-    return 0;
+    return bench::FinishProgram(std::cout, bench::RunPairs(pairs, options, &std::cout));
 }

@@ -1,6 +1,7 @@
 // BMP images written by the tests, byte for byte: the 14-byte file header, an info or core header,
 // the colour table (or the bit-field masks) and the pixel array as given.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -16,6 +17,7 @@ struct Bmp {
     uint32_t clrUsed = 0;
     uint32_t sizeImage = 0;
     bool core = false;               // the 12-byte core header, its table in triples
+    uint32_t headerSize = 40;        // above 40: a later header, its masks inside it
     std::vector<uint32_t> palette;   // 0x00RRGGBB, in table order
     std::vector<uint32_t> masks;     // written behind the header (bit fields)
     std::vector<uint8_t> pixels;     // the pixel array as stored
@@ -43,8 +45,8 @@ inline std::string Write(const Bmp& b) {
         PutWord(header, 8, 1);
         PutWord(header, 10, uint32_t(b.bits));
     } else {
-        header.assign(40, '\0');
-        PutDWord(header, 0, 40);
+        header.assign(std::max<size_t>(40, b.headerSize), '\0');
+        PutDWord(header, 0, uint32_t(header.size()));
         PutDWord(header, 4, uint32_t(b.width));
         PutDWord(header, 8, uint32_t(b.height));
         PutWord(header, 12, 1);
@@ -60,9 +62,13 @@ inline std::string Write(const Bmp& b) {
         table += char(c >> 16 & 0xFF);    // red
         if (!b.core) table += '\0';
     }
-    for (uint32_t m : b.masks) {
+    for (size_t i = 0; i < b.masks.size(); ++i) {
+        if (header.size() >= 40 + 4 * (i + 1) && header.size() > 40) {
+            PutDWord(header, 40 + 4 * i, b.masks[i]);
+            continue;
+        }
         std::string w(4, '\0');
-        PutDWord(w, 0, m);
+        PutDWord(w, 0, b.masks[i]);
         table += w;
     }
     std::string out(14, '\0');

@@ -392,7 +392,13 @@ TEST(DibLoad, EveryFormABmpHoldsIsDrawn) {
     fields565.masks = {0xF800, 0x07E0, 0x001F};
     Bmp fieldsBgr = make(1, 1, 32, BI_BITFIELDS, {0x11, 0x22, 0x33, 0});
     fieldsBgr.masks = {0x0000FF, 0x00FF00, 0xFF0000};
+    Bmp later = make(2, 1, 8, BI_RGB, {1, 2, 0, 0});
+    later.headerSize = 124;  // the colour table follows the whole header
+    Bmp laterFields = fields565;
+    laterFields.headerSize = 108;  // the masks are the header's own
     const std::vector<Case> cases = {
+        {"a 124-byte header", later, {{0x00FF00, 0x0000FF}}},
+        {"a 108-byte header with bit fields", laterFields, {{0xFF0000, 0x00FF00, 0x0000FF}}},
         {"16 bits, 5-5-5", make(2, 1, 16, BI_RGB, {0x00, 0x7C, 0xE0, 0x03}), {{0xFF0000, 0x00FF00}}},
         {"16 bits, bit fields 5-6-5", fields565, {{0xFF0000, 0x00FF00, 0x0000FF}}},
         {"32 bits", make(2, 1, 32, BI_RGB, {0x10, 0x20, 0x30, 0xFF, 0, 0, 0xFF, 0}), {{0x302010, 0xFF0000}}},
