@@ -159,7 +159,9 @@ TEST(DibLoad, FilesOfEveryDepthAndTheCoreHeader) {
         ASSERT_NE(d.GetClrTabAddress(), nullptr);
         for (size_t i = 0; i < c.bmp.palette.size(); ++i) EXPECT_EQ(Rgb(d.GetClrTabAddress()[i]), c.bmp.palette[i]);
         // A core file's triples become four-byte entries.
-        if (c.bmp.core) EXPECT_EQ(d.GetClrTabAddress()[1].rgbReserved, 0);
+        if (c.bmp.core) {
+            EXPECT_EQ(d.GetClrTabAddress()[1].rgbReserved, 0);
+        }
         EXPECT_EQ(Drawn(d), c.drawn);
     }
 }

@@ -99,8 +99,7 @@ TEST(FrameButton, TheStyleKindGivesTypeAndSwitchesAndTheWindowIsOwnerDrawnAndEna
             f.env.click(*b, {5, 5});
             states.push_back(b->getCheck());
         }
-        if (c.clicks.empty()) EXPECT_EQ(states, std::vector<int>{0});
-        else EXPECT_EQ(states, c.clicks);
+        EXPECT_EQ(states, c.clicks.empty() ? std::vector<int>{0} : c.clicks);
         b->destroy();
     }
 }
@@ -412,7 +411,9 @@ TEST(FrameButton, GeometryOfBoxesAndLabels) {
         SCOPED_TRACE(testing::Message() << c.style << " " << c.rect.width());
         Probe* b = f.make(c.style, "x", c.rect.offset(20, 20));
         ASSERT_NE(b, nullptr);
-        if (b->GetButtonType() != COVFrameButton::PushButton) EXPECT_EQ(b->GetCheckRect(), c.box);
+        if (b->GetButtonType() != COVFrameButton::PushButton) {
+            EXPECT_EQ(b->GetCheckRect(), c.box);
+        }
         EXPECT_EQ(b->GetTextRect(), c.label);
         b->destroy();
     }
