@@ -1,12 +1,12 @@
 #include "platform/core/file_object.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
+
+#include "platform/core/file.h"
 
 namespace ov {
 
@@ -29,25 +29,16 @@ bool MemoryFile::Seek(uint64_t position) {
 }
 
 std::unique_ptr<DiskFile> DiskFile::OpenRead(const std::string& path, std::string& error) {
-    // Non-blocking, so a named pipe in a file's place cannot hold the caller; regular files only.
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        error = "cannot open " + path;
-        return nullptr;
-    }
-    struct stat st{};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        error = path + " is not a regular file";
-        return nullptr;
-    }
+    uint64_t size = 0;
+    const int fd = OpenRegularFile(path, size, error);
+    if (fd < 0) return nullptr;
     std::FILE* f = fdopen(fd, "rb");
     if (!f) {
         close(fd);
         error = "cannot read " + path;
         return nullptr;
     }
-    return std::unique_ptr<DiskFile>(new DiskFile(f, uint64_t(st.st_size)));
+    return std::unique_ptr<DiskFile>(new DiskFile(f, size));
 }
 
 DiskFile::~DiskFile() { std::fclose(m_file); }

@@ -14,7 +14,6 @@ using ovui::Rect;
 
 namespace {
 
-constexpr Color kArrowKey = Color::rgb(192, 192, 192);
 constexpr unsigned kArrowId = 11428;
 constexpr int kMinRowHeight = 16;
 
@@ -263,7 +262,7 @@ void COVFrameCombo::onPaint(ovui::Painter& p) {
     p.fillRect(b, m_face);
     if (m_b3D) p.draw3dRect(b, Sys(ovui::COLOR_BTNHIGHLIGHT), Sys(ovui::COLOR_BTNSHADOW));
     if (m_nArrowWidth > 0)
-        m_arrow.DrawTransparent(p, b.left + (b.width() - m_nArrowWidth) / 2, b.top + (b.height() - m_nArrowHeight) / 2, kArrowKey);
+        m_arrow.DrawTransparent(p, b.left + (b.width() - m_nArrowWidth) / 2, b.top + (b.height() - m_nArrowHeight) / 2, kPictureTransparent);
     const Rect field = RightToLeft() ? Rect{b.right + 2, r.top + 1, r.right - 2, r.bottom - 1}
                                      : Rect{r.left + 2, r.top + 1, b.left - 2, r.bottom - 1};
     DrawSelection(p, field, 0);

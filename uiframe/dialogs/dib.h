@@ -55,6 +55,9 @@ inline constexpr uint32_t BI_RGB = 0, BI_RLE8 = 1, BI_RLE4 = 2, BI_BITFIELDS = 3
 
 class COVBitmap;
 
+// The colour the pack's pictures leave out when buttons and boxes draw them: light grey.
+inline constexpr ovui::Color kPictureTransparent = ovui::Color::rgb(192, 192, 192);
+
 // The shared halftone palette of a palette device.
 using COVPalette = std::vector<ovui::Color>;
 

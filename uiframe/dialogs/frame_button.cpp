@@ -16,7 +16,6 @@ using ovui::Rect;
 
 namespace {
 
-constexpr Color kImageKey = Color::rgb(192, 192, 192);
 constexpr int kBoxSize = 13;
 constexpr unsigned kPatternId = 11410;
 
@@ -153,7 +152,7 @@ int COVFrameButton::SetBitmap(std::unique_ptr<COVDIB> image) {
         m_nImageWidth = image->GetWidth();
         m_nImageHeight = std::abs(image->GetHeight());
         auto grey = std::make_unique<COVDIB>(*image);
-        if (grey->ConvertToGray(kImageKey)) m_pDisabled = std::move(grey);
+        if (grey->ConvertToGray(kPictureTransparent)) m_pDisabled = std::move(grey);
         m_pUp = std::move(image);
         m_bHasImages = true;
     }
@@ -163,29 +162,24 @@ int COVFrameButton::SetBitmap(std::unique_ptr<COVDIB> image) {
 
 int COVFrameButton::LoadBitmaps(const char* up, const char* down, const char* /*focus*/, const char* disabled) {
     if (m_type != PushButton) return 0;
-    ClearImages();
-    if (id()) invalidate();
-    m_pUp = LoadDib(up);
-    if (!m_pUp) return 0;
-    m_pDown = LoadDib(down);
-    m_pDisabled = LoadDib(disabled);
-    m_bHasImages = true;
-    m_nImageWidth = m_pUp->GetWidth();
-    m_nImageHeight = std::abs(m_pUp->GetHeight());
-    return 1;
+    return UseImages(LoadDib(up), LoadDib(down), LoadDib(disabled));
 }
 
 int COVFrameButton::LoadBitmaps(unsigned up, unsigned down, unsigned /*focus*/, unsigned disabled) {
     if (m_type != PushButton) return 0;
+    return UseImages(LoadDib(up), LoadDib(down), LoadDib(disabled));
+}
+
+int COVFrameButton::UseImages(std::unique_ptr<COVDIB> up, std::unique_ptr<COVDIB> down, std::unique_ptr<COVDIB> disabled) {
     ClearImages();
     if (id()) invalidate();
-    m_pUp = LoadDib(up);
-    if (!m_pUp) return 0;
-    m_pDown = LoadDib(down);
-    m_pDisabled = LoadDib(disabled);
+    if (!up) return 0;
+    m_nImageWidth = up->GetWidth();
+    m_nImageHeight = std::abs(up->GetHeight());
+    m_pUp = std::move(up);
+    m_pDown = std::move(down);
+    m_pDisabled = std::move(disabled);
     m_bHasImages = true;
-    m_nImageWidth = m_pUp->GetWidth();
-    m_nImageHeight = std::abs(m_pUp->GetHeight());
     return 1;
 }
 
@@ -458,7 +452,7 @@ void COVFrameButton::drawItem(ovui::DrawItem& item) {
                 const bool close = r.left < 2 || r.top < 2 || r.right >= rc.right - 2 || r.bottom >= rc.bottom - 2;
                 const Rect before = p.clipBox();
                 if (close) p.intersectClip({rc.left + 2, rc.top + 2, rc.right - 2, rc.bottom - 2});
-                image->DrawTransparent(p, r.left, r.top, kImageKey);
+                image->DrawTransparent(p, r.left, r.top, kPictureTransparent);
                 if (close) p.selectClipRects({before});
             }
         } else if (!text().empty()) {
@@ -469,7 +463,7 @@ void COVFrameButton::drawItem(ovui::DrawItem& item) {
         const int shown = ShownCheck();
         COVDIB* image = shown == 0 ? m_pUp.get() : shown == 1 ? m_pDown.get() : m_pDisabled.get();
         const Rect box = m_type == CheckBox ? GetCheckRect() : GetRadioRect();
-        if (image) image->DrawTransparent(p, box.left, box.top, kImageKey);
+        if (image) image->DrawTransparent(p, box.left, box.top, kPictureTransparent);
         if (!text().empty()) DrawLabel(p, GetTextRect());
     }
     // The focus mark: a dotted rectangle in the 3-D look; in the flat look a push button's border

@@ -78,6 +78,8 @@ private:
     int ShownCheck() const { return m_bTracking && m_bOutside ? m_nSavedCheck : m_nCheck; }
     int Advance(int state) const;
     void ClearImages();
+    // The push button's images in place of the old ones; 0 (and none) without an up image.
+    int UseImages(std::unique_ptr<COVDIB> up, std::unique_ptr<COVDIB> down, std::unique_ptr<COVDIB> disabled);
     void RepaintNow();
     void Notify(uint32_t code);
     bool RightToLeft() const;

@@ -95,4 +95,24 @@ inline std::vector<uint8_t> Rows8(int width, const std::vector<std::vector<uint8
     return out;
 }
 
+// 2 x 2, 8 bits, three colours: red green on top, blue red below.
+inline Bmp ThreeColours() {
+    Bmp b;
+    b.width = 2;
+    b.height = 2;
+    b.clrUsed = 3;
+    b.palette = {0xFF0000, 0x00FF00, 0x0000FF};
+    b.pixels = Rows8(2, {{0, 1}, {2, 0}});
+    return b;
+}
+
+// One row of two 24-bit pixels (blue, green, red each) and its padding.
+inline Bmp TwoRgbPixels(std::vector<uint8_t> pixels) {
+    Bmp b;
+    b.width = 2;
+    b.bits = 24;
+    b.pixels = std::move(pixels);
+    return b;
+}
+
 }  // namespace uiframe::test

@@ -22,13 +22,7 @@ constexpr Color kRed = Color::rgb(255, 0, 0), kGreen = Color::rgb(0, 255, 0), kB
 
 // 2 x 2: red green on top, blue red below.
 COVDIB Quad() {
-    Bmp b;
-    b.width = 2;
-    b.height = 2;
-    b.clrUsed = 3;
-    b.palette = {0xFF0000, 0x00FF00, 0x0000FF};
-    b.pixels = Rows8(2, {{0, 1}, {2, 0}});
-    const std::string bytes = Write(b);
+    const std::string bytes = Write(ThreeColours());
     COVDIB d;
     EXPECT_EQ(d.Load(bytes.data(), int(bytes.size())), 1);
     return d;

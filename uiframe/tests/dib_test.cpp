@@ -84,17 +84,6 @@ std::vector<uint32_t> Grey256() {
     return p;
 }
 
-// 2 x 2, 8 bits, three colours: red green on top, blue red below.
-Bmp EightBit() {
-    Bmp b;
-    b.width = 2;
-    b.height = 2;
-    b.clrUsed = 3;
-    b.palette = {0xFF0000, 0x00FF00, 0x0000FF};
-    b.pixels = Rows8(2, {{0, 1}, {2, 0}});
-    return b;
-}
-
 TEST(DibLoad, FilesOfEveryDepthAndTheCoreHeader) {
     ovui::test::Env env;
     struct Case {
@@ -116,7 +105,7 @@ TEST(DibLoad, FilesOfEveryDepthAndTheCoreHeader) {
     four.palette.assign(16, 0x101010);
     four.palette[1] = 0xFF0000, four.palette[2] = 0x00FF00, four.palette[3] = 0x0000FF;
     four.pixels = {0x12, 0x30, 0, 0};
-    Bmp grey = EightBit();
+    Bmp grey = ThreeColours();
     grey.clrUsed = 0;
     grey.palette = Grey256();
     grey.pixels = Rows8(2, {{0, 128}, {255, 7}});
@@ -136,7 +125,7 @@ TEST(DibLoad, FilesOfEveryDepthAndTheCoreHeader) {
     const std::vector<Case> cases = {
         {"1-bit", one, 2, 8, {{0xFFFFFF, 0x000000, 0xFFFFFF}, {0x000000, 0xFFFFFF, 0x000000}}},
         {"4-bit", four, 16, 4, {{0xFF0000, 0x00FF00, 0x0000FF}}},
-        {"8-bit, biClrUsed 3", EightBit(), 3, 8, {{0xFF0000, 0x00FF00}, {0x0000FF, 0xFF0000}}},
+        {"8-bit, biClrUsed 3", ThreeColours(), 3, 8, {{0xFF0000, 0x00FF00}, {0x0000FF, 0xFF0000}}},
         {"8-bit, biClrUsed 0", grey, 256, 8, {{0x000000, 0x808080}, {0xFFFFFF, 0x070707}}},
         {"24-bit", rgb, 0, 30, {{0xFFFFFF, 0x000000, 0x808080}, {0xFF0000, 0x00FF00, 0x0000FF}}},
         {"core header", core, 2, 4, {{0x102030, 0x405060}}},
@@ -185,14 +174,14 @@ TEST(DibLoad, InfoSizesFollowTheHeaderAndCopiesTakeExactlyThem) {
     EXPECT_EQ(BlocksOf(assigned), BlocksOf(copy));
 
     COVDIB eight;
-    ASSERT_EQ(Load(eight, Write(EightBit())), 1);
+    ASSERT_EQ(Load(eight, Write(ThreeColours())), 1);
     const COVDIB eightCopy = eight;
     EXPECT_EQ(eightCopy.GetHeaderBlockSize(), 40u + 4 * 3);
     EXPECT_EQ(eightCopy.GetClrTabSize(), 3);
     EXPECT_EQ(Drawn(const_cast<COVDIB&>(eightCopy)), Drawn(eight));
 
     // biSizeImage short of the rows: a copy still takes the rows whole and draws the same.
-    Bmp shortSize = EightBit();
+    Bmp shortSize = ThreeColours();
     shortSize.sizeImage = 4;
     COVDIB loaded;
     ASSERT_EQ(Load(loaded, Write(shortSize)), 1);
@@ -245,7 +234,7 @@ TEST(DibLoad, CreateMakesABlankGreyRampImage) {
 
 TEST(DibLoad, FilesAtAPositionAndOnDisk) {
     ovui::test::Env env;
-    const std::string bmp = Write(EightBit());
+    const std::string bmp = Write(ThreeColours());
     // The file header's offsets count from where the image starts.
     const std::string framed = "junk" + bmp;
     ov::MemoryFile file(framed.data(), framed.size());
@@ -269,14 +258,14 @@ TEST(DibLoad, FilesAtAPositionAndOnDisk) {
 
 TEST(DibLoad, RefusalsKeepTheOldImage) {
     ovui::test::Env env;
-    const std::string good = Write(EightBit());
+    const std::string good = Write(ThreeColours());
     auto patched = [&](std::function<void(std::string&)> change) {
         std::string s = good;
         change(s);
         return s;
     };
     auto withBmp = [](std::function<void(Bmp&)> change) {
-        Bmp b = EightBit();
+        Bmp b = ThreeColours();
         change(b);
         return Write(b);
     };
@@ -327,8 +316,8 @@ TEST(DibLoad, ResourcesByIdAndNameAsFilesOrDecodedImages) {
     auto pack = ovui::ResourcePack::load("ENU", error);
     ASSERT_NE(pack, nullptr) << error;
     ovui::test::MemoryResources res;
-    res.addBitmap(41001, "", Write(EightBit()));
-    res.addBitmap(0, "EIGHTBIT", Write(EightBit()));
+    res.addBitmap(41001, "", Write(ThreeColours()));
+    res.addBitmap(0, "EIGHTBIT", Write(ThreeColours()));
     res.enter();
 
     COVDIB byId, byName, fromModule;
@@ -436,7 +425,7 @@ TEST(DibLoad, TheDrawnImageFollowsEveryChangeAndAnEmptyOneMakesNoBitmap) {
     EXPECT_EQ(out, nullptr);
 
     COVDIB d;
-    ASSERT_EQ(Load(d, Write(EightBit())), 1);
+    ASSERT_EQ(Load(d, Write(ThreeColours())), 1);
     EXPECT_EQ(Drawn(d)[1][0], 0x0000FFu);
     d.GetBitsAddress()[0] = 1;  // the bottom row's first pixel
     EXPECT_EQ(Drawn(d)[1][0], 0x00FF00u);
@@ -542,12 +531,11 @@ TEST(DibPixels, IndicesAndColoursOfFourAndEightBitImages) {
     EXPECT_EQ(v, 7u);
     EXPECT_EQ(Drawn(d)[0][0], 0x090807u);  // drawn too: the storage row 1 is the top row
     // Pixels of other depths neither read nor write.
-    COVDIB rgbDib;
+    TestDIB t;
     Bmp rgb;
     rgb.bits = 24;
     rgb.pixels = {1, 2, 3, 0};
-    ASSERT_EQ(Load(rgbDib, Write(rgb)), 1);
-    TestDIB& t = static_cast<TestDIB&>(rgbDib);
+    ASSERT_EQ(Load(t, Write(rgb)), 1);
     EXPECT_EQ(t.GetPixelColor(0, 0, c), 0);
     EXPECT_EQ(t.SetPixelColor(0, 0, Color::rgb(1, 1, 1)), 0);
     EXPECT_EQ(t.GetClrTabSize(), 0);  // nothing appended for a pixel it could not write
@@ -612,12 +600,8 @@ TEST(DibConvert, BlackAndWhiteKeepsGreysAndTheTransparentColour) {
     EXPECT_EQ(d.GetClrTabSize(), 4);
 
     // Pixels of a 24-bit image read as black, which stays black.
-    Bmp rgb;
-    rgb.width = 2;
-    rgb.bits = 24;
-    rgb.pixels = {255, 255, 255, 0, 0, 255, 0, 0};
     TestDIB black;
-    ASSERT_EQ(Load(black, Write(rgb)), 1);
+    ASSERT_EQ(Load(black, Write(TwoRgbPixels({255, 255, 255, 0, 0, 255, 0, 0}))), 1);
     ASSERT_EQ(black.ConvertToBnW(light), 1);
     EXPECT_EQ(black.GetBitmapInfoAddress()->bmiHeader.biBitCount, 8);
     EXPECT_EQ(Drawn(black), (std::vector<std::vector<uint32_t>>{{0, 0}}));
@@ -668,12 +652,8 @@ TEST(DibConvert, GreyEmbossesAndTakesWhiteOrBlackWhenTheFaceIsTheSystemColour) {
         EXPECT_EQ(at(2, 1), c.face);
     }
     // A 24-bit image gives the shadow colour only.
-    Bmp rgb;
-    rgb.width = 2;
-    rgb.bits = 24;
-    rgb.pixels = {255, 255, 255, 255, 255, 255, 0, 0};
     TestDIB d;
-    ASSERT_EQ(Load(d, Write(rgb)), 1);
+    ASSERT_EQ(Load(d, Write(TwoRgbPixels({255, 255, 255, 255, 255, 255, 0, 0}))), 1);
     ASSERT_EQ(d.ConvertToGray(mid), 1);
     EXPECT_EQ(d.GetClrTabSize(), 1);
     Color c;
