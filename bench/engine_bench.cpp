@@ -6,7 +6,6 @@
 // when a check fails.
 #include <iostream>
 #include <string>
-#include <thread>
 
 #include "bench/heap_count.h"
 #include "bench/engine_pairs.h"
@@ -16,22 +15,12 @@ int main(int argc, char** argv) {
     // Before SQLite's first use.
     bench::InstallSqliteCounting();
     bench::Options options;
-    std::string error;
-    if (!bench::ParseOptions(argc, argv, options, error)) {
-        std::cerr << error << "\n";
-        return 2;
-    }
-    std::cout << "machine: " << std::thread::hardware_concurrency() << " cores, load average " << bench::LoadAverage()
-              << " at the start" << std::endl;
+    if (!bench::StartProgram(argc, argv, options, std::cout, std::cerr)) return 2;
     const bench::Database& db = bench::TheDatabase();
     std::cout << "database: " << bench::Rows() << " rows in " << (db.error.empty() ? db.file : db.error) << std::endl;
     auto pairs = bench::EnginePairs();
     auto outcomes = bench::RunPairs(pairs, options, &std::cout);
     if (bench::Selected(options, "Memory"))
         for (bench::Outcome& o : bench::MeasureMemory()) outcomes.push_back(std::move(o));
-    bench::PrintTable(std::cout, outcomes);
-    std::cout << "machine: load average " << bench::LoadAverage() << " at the end" << std::endl;
-    for (const bench::Outcome& o : outcomes)
-        if (!o.error.empty()) return 1;
-    return 0;
+    return bench::FinishProgram(std::cout, outcomes);
 }

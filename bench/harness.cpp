@@ -10,6 +10,7 @@
 #include <ostream>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 namespace bench {
 namespace {
@@ -244,6 +245,25 @@ void PrintTable(std::ostream& out, const std::vector<Outcome>& outcomes) {
         if (o.byCpu) line("  the same, elapsed time", o, false, false);
         if (!o.note.empty()) out << "  " << o.note << "\n";
     }
+}
+
+bool StartProgram(int argc, char** argv, Options& options, std::ostream& out, std::ostream& errors) {
+    std::string error;
+    if (!ParseOptions(argc, argv, options, error)) {
+        errors << error << "\n";
+        return false;
+    }
+    out << "machine: " << std::thread::hardware_concurrency() << " cores, load average " << LoadAverage()
+        << " at the start" << std::endl;
+    return true;
+}
+
+int FinishProgram(std::ostream& out, const std::vector<Outcome>& outcomes) {
+    PrintTable(out, outcomes);
+    out << "machine: load average " << LoadAverage() << " at the end" << std::endl;
+    for (const Outcome& o : outcomes)
+        if (!o.error.empty()) return 1;
+    return 0;
 }
 
 }  // namespace bench

@@ -116,6 +116,12 @@ std::vector<Outcome> RunPairs(std::vector<Pair>& pairs, const Options& options, 
 // The machine's load average over the last minute, five and fifteen, as the kernel reports it.
 std::string LoadAverage();
 
+// A program's start: reads the options (false, the error written to errors, when they do not
+// read) and prints the machine's cores and load.
+bool StartProgram(int argc, char** argv, Options& options, std::ostream& out, std::ostream& errors);
+// A program's end: the table and the load; its exit status, 1 when a pair has no figure.
+int FinishProgram(std::ostream& out, const std::vector<Outcome>& outcomes);
+
 // The median of values, which must not be empty.
 double Median(std::vector<double> values);
 

@@ -271,20 +271,11 @@ CompoundFile::CompoundFile() : m_nodes(std::make_unique<Nodes>()) {}
 CompoundFile::~CompoundFile() = default;
 
 std::unique_ptr<CompoundFile> CompoundFile::Open(const std::string& path, std::string& error) {
-    // Non-blocking: a named pipe in the file's place is refused below instead of waited on.
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        error = "cannot open " + path + ": " + std::strerror(errno);
-        return nullptr;
-    }
-    struct stat st{};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        error = path + " is not a regular file";
-        return nullptr;
-    }
+    uint64_t size = 0;
+    const int fd = OpenRegularFile(path, size, error);
+    if (fd < 0) return nullptr;
     auto source = std::make_unique<FileSource>(fd);
-    source->size = static_cast<uint64_t>(st.st_size);
+    source->size = size;
     std::unique_ptr<CompoundFile> file(new CompoundFile());
     file->m_source = std::move(source);
     if (!file->Load(error)) {

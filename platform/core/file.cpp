@@ -16,21 +16,28 @@
 
 namespace ov {
 
-std::optional<std::string> ReadFileBytes(const std::string& path, std::string& error, uint64_t maxSize) {
-    // Non-blocking, so a named pipe put in a file's place cannot hold the caller; only regular
-    // files are read, and their size is checked before anything is read.
+int OpenRegularFile(const std::string& path, uint64_t& size, std::string& error) {
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        error = "cannot open " + path;
-        return std::nullopt;
+        error = "cannot open " + path + ": " + std::strerror(errno);
+        return -1;
     }
     struct stat st{};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
         error = path + " is not a regular file";
-        return std::nullopt;
+        return -1;
     }
-    if (static_cast<uint64_t>(st.st_size) > maxSize) {
+    size = static_cast<uint64_t>(st.st_size);
+    return fd;
+}
+
+std::optional<std::string> ReadFileBytes(const std::string& path, std::string& error, uint64_t maxSize) {
+    // Only regular files are read, and their size is checked before anything is read.
+    uint64_t fileSize = 0;
+    const int fd = OpenRegularFile(path, fileSize, error);
+    if (fd < 0) return std::nullopt;
+    if (fileSize > maxSize) {
         close(fd);
         error = path + " is too large";
         return std::nullopt;
@@ -42,7 +49,7 @@ std::optional<std::string> ReadFileBytes(const std::string& path, std::string& e
         return std::nullopt;
     }
     std::string bytes;
-    bytes.reserve(static_cast<size_t>(st.st_size));
+    bytes.reserve(static_cast<size_t>(fileSize));
     char buf[65536];
     size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {

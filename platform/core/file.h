@@ -15,6 +15,11 @@ std::optional<std::string> ReadFileBytes(const std::string& path, std::string& e
 // Writes bytes to path through a temporary file in the same folder and a rename.
 bool WriteFileBytes(const std::string& path, std::string_view bytes, std::string& error);
 
+// Opens path for reading, without blocking (a named pipe in a file's place cannot hold the
+// caller), when it is a regular file: the descriptor, which the caller closes, and the file's
+// size; else -1 with error set.
+int OpenRegularFile(const std::string& path, uint64_t& size, std::string& error);
+
 bool FileExists(const std::string& path);
 bool IsDirectory(const std::string& path);
 bool IsAbsolutePath(std::string_view path);

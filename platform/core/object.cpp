@@ -30,14 +30,14 @@ bool RuntimeClass::IsDerivedFrom(const RuntimeClass* base) const {
 
 namespace {
 
-struct Registry {
+struct ClassRegistry {
     std::mutex lock;
     std::vector<ClassList> lists;
     unsigned long sequence = 0;
 };
 
-Registry& TheRegistry() {
-    static Registry* registry = new Registry;  // outlives every static registrar
+ClassRegistry& TheClassRegistry() {
+    static ClassRegistry* registry = new ClassRegistry;  // outlives every static registrar
     return *registry;
 }
 
@@ -73,7 +73,7 @@ void RegisterClass(const RuntimeClass* cls) {
     std::string module = "(program)";
     bool mainProgram = InMainProgram(cls);
     if (!mainProgram && dladdr(cls, &info) && info.dli_fname) module = info.dli_fname;
-    Registry& r = TheRegistry();
+    ClassRegistry& r = TheClassRegistry();
     std::lock_guard guard(r.lock);
     auto it = std::find_if(r.lists.begin(), r.lists.end(), [&](const ClassList& l) {
         return l.mainProgram == mainProgram && l.moduleName == module;
@@ -90,7 +90,7 @@ void RegisterClass(const RuntimeClass* cls) {
 }
 
 void UnregisterClass(const RuntimeClass* cls) {
-    Registry& r = TheRegistry();
+    ClassRegistry& r = TheClassRegistry();
     std::lock_guard guard(r.lock);
     for (auto it = r.lists.begin(); it != r.lists.end(); ++it) {
         auto c = std::find(it->classes.begin(), it->classes.end(), cls);
@@ -102,7 +102,7 @@ void UnregisterClass(const RuntimeClass* cls) {
 }
 
 void VisitClassLists(const std::function<bool(const ClassList&)>& visit) {
-    Registry& r = TheRegistry();
+    ClassRegistry& r = TheClassRegistry();
     std::lock_guard guard(r.lock);
     std::vector<const ClassList*> order;
     for (const ClassList& l : r.lists) order.push_back(&l);

@@ -19,7 +19,7 @@ Bitmap::Bitmap(int cx, int cy, Color fill) : Bitmap() {
 
 namespace {
 
-constexpr int kMaxSide = 8192;
+constexpr int kMaxSide = Bitmap::kMaxSide;
 constexpr int kAllocationLimitMB = 256;
 
 Bitmap decode(QImageReader& reader) {

@@ -12,6 +12,8 @@ namespace ovui {
 class Bitmap {
 public:
     struct Impl;
+    // The largest width and height an image may have.
+    static constexpr int kMaxSide = 8192;
     Bitmap();  // empty
     Bitmap(int cx, int cy, Color fill = Color::rgb(255, 255, 255));
     // Decoded from image file bytes or a regular file, within a size and memory cap; empty on

@@ -10,6 +10,9 @@ inline constexpr uint32_t BS_PUSHBUTTON = 0x0, BS_DEFPUSHBUTTON = 0x1, BS_CHECKB
                           BS_AUTOCHECKBOX = 0x3, BS_RADIOBUTTON = 0x4, BS_3STATE = 0x5,
                           BS_AUTO3STATE = 0x6, BS_GROUPBOX = 0x7, BS_AUTORADIOBUTTON = 0x9,
                           BS_OWNERDRAW = 0xB, BS_TYPEMASK = 0xF, BS_LEFTTEXT = 0x20, BS_NOTIFY = 0x4000;
+// Where the label sits: horizontally, vertically, and on several lines.
+inline constexpr uint32_t BS_LEFT = 0x100, BS_RIGHT = 0x200, BS_CENTER = 0x300, BS_TOP = 0x400,
+                          BS_BOTTOM = 0x800, BS_VCENTER = 0xC00, BS_MULTILINE = 0x2000;
 inline constexpr uint32_t BN_CLICKED = 0, BN_DOUBLECLICKED = 5;
 inline constexpr int BST_UNCHECKED = 0, BST_CHECKED = 1, BST_INDETERMINATE = 2;
 
@@ -19,9 +22,10 @@ public:
     void setText(const std::string& text) override;
     uint32_t kind() const { return style() & BS_TYPEMASK; }
 
-    // Setting the check sends no notification.
-    void setCheck(int state);
-    int getCheck() const;
+    // Setting the check sends no notification. Buttons that keep their own check state override
+    // both, so every caller reaches it.
+    virtual void setCheck(int state);
+    virtual int getCheck() const;
     // As a user click: the automatic state change, then BN_CLICKED.
     void click();
     bool isPressed() const { return m_pressed; }

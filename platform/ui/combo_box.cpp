@@ -65,6 +65,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* e) override {
         refreshPalette(*m_owner, this, isEditable() ? CTLCOLOR_EDIT : CTLCOLOR_LISTBOX);
+        if (m_owner->paintsClosedBox()) return;  // the window's own paint shows through
         QComboBox::paintEvent(e);
     }
 

@@ -48,6 +48,10 @@ public:
     struct Impl;
     Impl& combo() { return *m_combo; }
 
+    // True when the window paints its closed box itself (its erase and paint handlers): the
+    // platform's field then paints nothing of its own over it.
+    virtual bool paintsClosedBox() const { return false; }
+
 protected:
     void onWindowPosChanging(Rect& rect) override;
     void onSetFocus(Window* old) override;

@@ -49,6 +49,9 @@ struct NotifyHeader {
 // Alt or F10 was pressed alone.
 inline constexpr uintptr_t SC_KEYMENU = 0xF100;
 
+// Button messages: the check state and the style word.
+inline constexpr uint32_t BM_GETCHECK = 0x00F0, BM_SETCHECK = 0x00F1, BM_SETSTYLE = 0x00F4;
+
 // Activation states and the hit-test code of the client area.
 inline constexpr uint32_t WA_INACTIVE = 0, WA_ACTIVE = 1, WA_CLICKACTIVE = 2, HTCLIENT = 1;
 

@@ -1,0 +1,69 @@
+// Windows the tests draw in and drive: a top-level window whose paint runs a test's drawing, and
+// a form that records the commands its controls send it.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/tests/test_paths.h"
+#include "platform/ui/painter.h"
+#include "platform/ui/testing/env.h"
+#include "platform/ui/window.h"
+
+namespace uiframe::test {
+
+class Canvas : public ovui::Window {
+public:
+    std::function<void(ovui::Painter&)> draw;
+
+    bool make(ovui::Rect rect, ovui::Color background = ovui::Color::rgb(255, 255, 255)) {
+        ovui::CreateParams p;
+        p.rect = rect;
+        p.style = ovui::WS_VISIBLE;
+        p.background = background;
+        return create(p);
+    }
+
+protected:
+    void onPaint(ovui::Painter& painter) override {
+        if (draw) draw(painter);
+    }
+};
+
+// The WM_COMMAND each control sent: its id and the notification code, in order.
+class Form : public ovui::Window {
+public:
+    struct Command {
+        uint32_t id, code;
+        friend bool operator==(const Command&, const Command&) = default;
+    };
+    std::vector<Command> commands;
+
+    bool make(ovui::Rect rect = {0, 0, 320, 240}, ovui::Color background = ovui::Color::rgb(192, 192, 192)) {
+        ovui::CreateParams p;
+        p.rect = rect;
+        p.style = ovui::WS_VISIBLE;
+        p.background = background;
+        return create(p);
+    }
+    // The codes sent by the control with that id.
+    std::vector<uint32_t> codes(uint32_t id) const {
+        std::vector<uint32_t> out;
+        for (const Command& c : commands)
+            if (c.id == id) out.push_back(c.code);
+        return out;
+    }
+
+protected:
+    bool onCommand(uint32_t id, uint32_t code, ovui::Window*) override {
+        commands.push_back({id, code});
+        return true;
+    }
+};
+
+inline void SavePicture(const ovui::test::Picture& picture, const std::string& name) {
+    std::string error;
+    EXPECT_TRUE(picture.savePng(ov::test::BuildDir() + "/pictures/" + name + ".png", error)) << error;
+}
+
+}  // namespace uiframe::test
