@@ -143,7 +143,9 @@ TEST_F(SampleBookmarkTest, GoingToABookmarkWritesThePendingChangeFirstOrStays) {
         EXPECT_EQ(account->IsCommitPending(), c.status ? 1 : 0);
         EXPECT_EQ(Sql("SELECT LOCATION || '|' || NAME FROM OV_ACCOUNT WHERE ROW_ID = '0-ACC3'"),
                   std::vector<std::string>{c.status ? "Utrecht|Blue Fern Studio" : "Porto|Blue Fern Studio"});
-        if (c.status) EXPECT_EQ(account->UndoRecord(0), 0);
+        if (c.status) {
+            EXPECT_EQ(account->UndoRecord(0), 0);
+        }
         bo->Release();
     }
 }
