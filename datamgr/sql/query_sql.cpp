@@ -351,6 +351,23 @@ uint16_t COVConstNode::GetSqlText(std::string& text, int likeContext, int, int) 
 
 // --- Operators -------------------------------------------------------------------------------
 
+namespace {
+
+// The comparison that holds with its sides swapped; 0 for an operator that has none here.
+int MirroredOp(int op) {
+    switch (op) {
+    case OVOP_EQ:
+    case OVOP_NE: return op;
+    case OVOP_LT: return OVOP_GT;
+    case OVOP_GT: return OVOP_LT;
+    case OVOP_LE: return OVOP_GE;
+    case OVOP_GE: return OVOP_LE;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
 uint16_t COVBinOpNode::GetSqlText(std::string& text, int likeContext, int quoteMode, int raw) {
     if (m_pSubstitute) return SqlTextOf(*m_pSubstitute, text, likeContext, quoteMode, raw);
     if (m_bEvalInMemory) {
@@ -369,6 +386,17 @@ uint16_t COVBinOpNode::GetSqlText(std::string& text, int likeContext, int quoteM
     COVSqlObj* obj = m_pQuery->GetPhysSqlObj();
     if (!obj) return RefuseForm();
     if (m_bMvgSubquery) return MvgSubQueryText(*this, *obj, text);
+    if (const int mirrored = MirroredOp(m_nOp);
+        mirrored && OVNodeAs<COVConstNode>(m_pLeft.get()) && OVNodeAs<COVFieldNode>(m_pRight.get())) {
+        // A constant on the left is written as the field beside it reads values: the field first.
+        const int op = m_nOp;
+        std::swap(m_pLeft, m_pRight);
+        m_nOp = mirrored;
+        const uint16_t status = GetSqlText(text, likeContext, quoteMode, raw);
+        std::swap(m_pLeft, m_pRight);
+        m_nOp = op;
+        return status;
+    }
     const Style& style = obj->GetStyle();
     auto* leftField = OVNodeAs<COVFieldNode>(m_pLeft.get());
     auto* rightConst = OVNodeAs<COVConstNode>(m_pRight.get());

@@ -174,6 +174,21 @@ TEST_F(WhereTest, AnOrWithTheConditionalLeavesEveryRowToTheFilter) {
     }
 }
 
+// A constant on the left of a comparison is written as the field on its right reads values (a
+// date in the column's form, a number canonically), as the mirrored comparison writes it.
+TEST_F(WhereTest, AConstantOnTheLeftIsWrittenAsTheMirroredComparison) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"\"01/02/2020\" = [Ordered]", "[Ordered] = \"01/02/2020\""},
+        {"\"01/02/2020\" < [Ordered]", "[Ordered] > \"01/02/2020\""},
+        {"\"01/02/2020\" >= [Ordered]", "[Ordered] <= \"01/02/2020\""},
+        {"10 <> [Amount] AND 2 > [Double Amount]", "[Amount] <> 10 AND [Double Amount] < 2"},
+    };
+    for (int style : kStyles) {
+        Script().SetSqlStyle(static_cast<uint16_t>(style));
+        for (const auto& [left, mirrored] : cases) EXPECT_EQ(WhereOf(left), WhereOf(mirrored)) << style << ": " << left;
+    }
+}
+
 // What only memory can evaluate is left out of the SQL text: an AND keeps its other side, every
 // other node over a marked part writes nothing.
 TEST_F(WhereTest, MarkedPartsAreLeftToTheRowFilter) {
