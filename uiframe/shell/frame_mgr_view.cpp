@@ -63,9 +63,14 @@ COVFrame* COVFrameMgr::BuildFrame(const char* appletName) {
         ProcessError();
         return nullptr;
     }
-    if (!frame->Create(name.c_str(), nullptr, this)) {  // the applet is gone
-        if (!HasErrorMsg()) SetErrorMsg(kMsgNotCreated, name.c_str());
-        ProcessError();
+    // A failing Create has shown its error, or left it on this stack; the applet is gone.
+    const size_t shownBefore = m_shownErrors.size();
+    ClearErrorMsg();
+    if (!frame->Create(name.c_str(), nullptr, this)) {
+        if (m_shownErrors.size() == shownBefore) {
+            if (!HasErrorMsg()) SetErrorMsg(kMsgNotCreated, name.c_str());
+            ProcessError();
+        }
         return nullptr;
     }
     return frame;
