@@ -24,4 +24,10 @@ bool TestMainWindow::make(COVFrameMgr& frameMgr, const ovui::Rect& rect) {
     return true;
 }
 
+bool TestMainWindow::handleCmdMsg(uint32_t id, uint32_t code, ovui::CmdUI*) {
+    if (id < 18000 || id >= 18500) return false;
+    if (code == ovui::CN_COMMAND) methodCommands.push_back(id);
+    return code == ovui::CN_COMMAND || code == ovui::CN_HAS_HANDLER;
+}
+
 }  // namespace uiframe::test

@@ -3,6 +3,7 @@
 // applets, set as the applets' creation context.
 #pragma once
 #include <memory>
+#include <vector>
 
 #include "platform/ui/application.h"
 #include "platform/ui/main_frame.h"
@@ -20,6 +21,12 @@ public:
     bool make(COVFrameMgr& frameMgr, const ovui::Rect& rect = {0, 0, 1024, 768});
     ovui::ChildFrame* hostChild() const { return m_host; }
     COVDocTemplate* docTemplate() const { return m_template; }
+
+    // The application methods' commands, as the client program answers them.
+    std::vector<uint32_t> methodCommands;
+
+protected:
+    bool handleCmdMsg(uint32_t id, uint32_t code, ovui::CmdUI* cmdUI) override;
 
 private:
     ovui::ChildFrame* m_host = nullptr;
