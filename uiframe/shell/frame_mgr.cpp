@@ -125,6 +125,7 @@ const ovui::Font* COVFrameMgr::GetFont(int sizeIndex, int bold) {
     std::unique_ptr<ovui::Font>& font = m_fonts[sizeIndex * 2 + (bold ? 1 : 0)];
     if (!font) {
         ovui::FontSpec spec;
+        spec.face = ovui::kDefaultFace;
         spec.height = kFontHeights[sizeIndex];
         spec.weight = bold ? ovui::FW_BOLD : ovui::FW_NORMAL;
         font = std::make_unique<ovui::Font>(spec);
