@@ -3,6 +3,8 @@
 #include "objmgr/buscomp/bus_comp.h"
 #include "objmgr/busobj/bookmark.h"
 #include "objmgr/busobj/bus_obj.h"
+#include "datamgr/sql/sql_field.h"
+#include "datamgr/sql/sql_obj.h"
 #include "platform/ui/testing/env.h"
 #include "platform/ui/workspace.h"
 #include "uiframe/applets/frame.h"
@@ -264,6 +266,44 @@ TEST_F(ViewBuild, ADrillDownOnTheSameViewKeepsItsApplets) {
     // Without a drill-down definition a drill-down mode builds nothing.
     EXPECT_EQ(Build("Bakery Single View", BUILDSCREEN_DRILLDOWN_VALUE), 0);
     EXPECT_EQ(mgr->m_frames, before);
+}
+
+TEST_F(ViewBuild, ADrillDownByAnEmptyValueShows21450AndLeavesTheOldAppletActive) {
+    ASSERT_EQ(Build("Bakery Home View"), 1);
+    COVFrame* old = mgr->m_frames[0];
+    COVBusComp* bc = old->GetBusComp();
+    ASSERT_NE(bc, nullptr);
+    // The bakery's query answers one bakery with an empty name; its record is current.
+    COVSqlObj* obj = nullptr;
+    bc->GetSqlObj(obj);
+    ASSERT_NE(obj, nullptr);
+    ASSERT_EQ(bc->Execute(0, 1, 0), 0);
+    COVSqlField* id = nullptr;
+    COVSqlField* name = nullptr;
+    ASSERT_EQ(obj->GetSqlField("Id", id), 0);
+    ASSERT_EQ(obj->GetSqlField("Name", name), 0);
+    RecConnScript::Row row(static_cast<size_t>(std::max(id->m_nColumn, name->m_nColumn) + 1));
+    row[static_cast<size_t>(id->m_nColumn)] = "1-1";
+    conn->AddRows(obj->GetSqlText(), {row});
+    ASSERT_EQ(bc->Execute(0, 0, 0), 0);
+    ASSERT_EQ(bc->Home(), 0);
+    std::string value = "unread";
+    ASSERT_EQ(bc->FieldValue("Name", value), 0);
+    ASSERT_EQ(value, "");
+    ASSERT_EQ(mgr->GetActiveFrame(), old);
+    COVDrilldownDef drilldown;
+    drilldown.m_name = "Batches";
+    drilldown.m_viewName = "Bakery Single View";
+    drilldown.m_sourceField = "Name";
+    mgr->ClearShownErrors();
+    EXPECT_EQ(Build("Bakery Single View", BUILDSCREEN_DRILLDOWN_VALUE, nullptr, &drilldown), 0);
+    EXPECT_EQ(ShownNumbers(), (std::vector<int>{21450}));
+    EXPECT_NE(mgr->GetShownErrors()[0].find("Bakery Single View"), std::string::npos);
+    EXPECT_EQ(mgr->GetActiveFrame(), old);
+    EXPECT_EQ(old->IsFrameActive(), 1);
+    EXPECT_EQ(mgr->m_bViewReady, 1);
+    EXPECT_EQ(mgr->m_strViewName, "Bakery Home View");  // the old view stays
+    EXPECT_EQ(mgr->m_frames.size(), 3u);
 }
 
 TEST_F(ViewBuild, BackgroundModesFollowTheTextAndThePicture) {
