@@ -250,6 +250,33 @@ TEST_F(ViewBuild, ABookmarksAdminFlagNeverSwitchesAdminModeOn) {
     EXPECT_EQ(mgr->m_pBusObj->GetAdminMode(), 1);
 }
 
+TEST_F(ViewBuild, SameScreenNavigationToAnotherBusinessObjectIsPlainWhereTheScreenListsAllViews) {
+    // Plain navigation takes the admin flag of the new view; same-screen navigation that of the
+    // business object held.
+    struct Case {
+        const char* from;
+        const char* to;
+        int adminMode;
+    };
+    const Case cases[] = {{"All Regions View", "All Admin View", 1}, {"Own Regions View", "Own Admin View", 0}};
+    // The screens are read as the client's screen bar reads them at start.
+    for (const char* screen : {"All Views Screen", "Own Views Screen"}) {
+        COVUdfScreen* def = nullptr;
+        ASSERT_EQ(mgr->m_pModel->GetScreenDef(screen, def), 0);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to);
+        ASSERT_EQ(Build(c.from), 1) << testing::PrintToString(mgr->GetShownErrors());
+        COVUdfView* def = nullptr;
+        ASSERT_EQ(mgr->m_pModel->GetViewDef(c.to, def, 1), 0);
+        ASSERT_FALSE(def->m_screenName.empty());
+        ASSERT_EQ(Build(c.to, BUILDSCREEN_SAME_SCREEN), 1) << testing::PrintToString(mgr->GetShownErrors());
+        ASSERT_NE(mgr->m_pBusObj, nullptr);
+        EXPECT_EQ(mgr->m_pBusObj->GetAdminMode(), c.adminMode);
+        EXPECT_EQ(Names(mgr->m_frames), (Strings{"Bakery Form Applet"}));
+    }
+}
+
 TEST_F(ViewBuild, ADrillDownOnTheSameViewKeepsItsApplets) {
     ASSERT_EQ(Build("Bakery Home View"), 1);
     const std::vector<COVFrame*> before = mgr->m_frames;
