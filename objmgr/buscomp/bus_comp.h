@@ -330,8 +330,8 @@ public:
     // --- Observers and their windows (work sets) ------------------------------------------------------
     // Registration ids are indices; 27201 is an unknown id (beyond the array, or a freed slot).
     // A new registration (a freed slot is reused): begin row 0, its cursor on the active row,
-    // as wide as the cache. Always 0.
-    uint16_t RegNotifyObj(COVBusCompNotify* notify, uint16_t& registration);
+    // as wide as the cache. Always 0 here; a component class may refuse an observer.
+    virtual uint16_t RegNotifyObj(COVBusCompNotify* notify, uint16_t& registration);
     // The same, giving the id.
     int RegNotifyObj(COVBusCompNotify* notify);
     // Frees the slot (the observer is not touched); an id beyond the array does nothing.

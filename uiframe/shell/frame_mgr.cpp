@@ -1,7 +1,98 @@
 #include "uiframe/shell/frame_mgr.h"
 
+#include <algorithm>
+#include <iostream>
+
+#include "common/bool_value.h"
+#include "common/date_value.h"
+#include "common/number_value.h"
+#include "common/string_value.h"
+#include "datamgr/model/product_config.h"
+#include "objmgr/busobj/bus_obj.h"
+#include "platform/core/text.h"
 #include "platform/ui/application.h"
+#include "platform/ui/font.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/main_frame.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/system.h"
 #include "platform/ui/window.h"
+#include "platform/ui/workspace.h"
+#include "uiframe/applets/frame.h"
+#include "uiframe/shell/documents.h"
+#include "uiframe/shell/udf_loader.h"
+
+namespace {
+
+constexpr int kArabic = 1, kHebrew = 13, kFarsi = 41;
+constexpr const char* kRtlCodes[] = {"AR", "HE", "IW", "PE", "FA", "UR", "PS"};
+constexpr uint16_t kMethodMenuTitle = 20526;
+constexpr unsigned kMethodMenuFirstId = 18000;
+constexpr int kFontHeights[] = {-9, -11, -13, -15};
+
+bool IsRightToLeftLanguage(const std::string& code) {
+    const int primary = ovui::system().userPrimaryLanguage();
+    if (primary != kArabic && primary != kHebrew && primary != kFarsi) return false;
+    const std::string two = ov::ToUpper(code.substr(0, 2));
+    return std::any_of(std::begin(kRtlCodes), std::end(kRtlCodes), [&](const char* c) { return two == c; });
+}
+
+}  // namespace
+
+COVFrameMgr::COVFrameMgr() = default;
+
+COVFrameMgr::COVFrameMgr(COVProductConfig* config, const char* language, const char* resourceLanguage, int reportMenuPos)
+    : m_pProductConfig(config),
+      m_strLanguage(language ? language : ""),
+      m_strResLanguage(resourceLanguage ? resourceLanguage : ""),
+      m_nReportMenuPos(reportMenuPos) {
+    const ovui::Size screen = ovui::system().screenSize();
+    m_nScreenWidth = screen.cx;
+    m_nScreenHeight = screen.cy;
+    if (IsRightToLeftLanguage(m_strLanguage)) {
+        m_bRightToLeft = 1;
+        ovui::SetupDataTblRTL(1);
+    }
+    m_bSmallScreen = m_nScreenWidth < 1024 || m_nScreenHeight < 768 ? 1 : 0;
+    m_nRows = m_bSmallScreen ? 3 : 4;
+    m_nSectors = m_nColumns * m_nRows;
+    if (m_pProductConfig) m_pProductConfig->m_maxYSectors = m_nRows;
+    m_scratch[DTYPE_BOOL] = std::make_unique<COVBool>();
+    m_scratch[DTYPE_CURRENCY] = std::make_unique<COVCurrency>();
+    m_scratch[DTYPE_DATE] = std::make_unique<COVDate>();
+    m_scratch[DTYPE_DATETIME] = std::make_unique<COVDateTime>();
+    m_scratch[DTYPE_INTEGER] = std::make_unique<COVInteger>();
+    m_scratch[DTYPE_NUMBER] = std::make_unique<COVNumber>();
+    m_scratch[DTYPE_PHONE] = std::make_unique<COVPhone>();
+    m_scratch[DTYPE_TEXT] = std::make_unique<COVString>();
+    m_scratch[DTYPE_TIME] = std::make_unique<COVTime>();
+}
+
+COVFrameMgr::~COVFrameMgr() {
+    Clear();
+    if (m_pBusObj) m_pBusObj->Release();
+    m_pBusObj = nullptr;
+    if (m_pModel) m_pModel->Release();
+    m_pModel = nullptr;
+}
+
+COVDatum* COVFrameMgr::GetDatum(int dataType) const {
+    auto it = m_scratch.find(dataType);
+    if (it != m_scratch.end()) return it->second.get();
+    auto text = m_scratch.find(DTYPE_TEXT);
+    return text != m_scratch.end() ? text->second.get() : nullptr;
+}
+
+void COVFrameMgr::Init() {
+    m_fonts.clear();
+    COVUdfMenu* menu = nullptr;
+    if (m_pModel) m_pModel->GetMethodMenu(menu);
+    if (menu) {
+        m_pMethodMenu = OVMenuFromTree(menu->BuildMenu(kMethodMenuFirstId).get());
+        m_strMethodMenuTitle = menu->m_name.empty() ? GetLocalString(kMethodMenuTitle) : menu->m_name;
+    }
+    // The drag-drop manager, the drag data and the drop source come with the drag-and-drop part.
+}
 
 ovui::Window* COVFrameMgr::GetMainWnd() const { return ovui::Application::instance().mainWindow(); }
 
@@ -11,4 +102,170 @@ int COVFrameMgr::IsFocusedWindow() const {
     if (!focus || !main) return 0;
     ovui::Window* top = main->topLevel();
     return focus == top || focus->isChild(top) ? 1 : 0;
+}
+
+// --- Error display ---------------------------------------------------------------------------
+
+void COVFrameMgr::ProcessError(COVObjectBase* source) {
+    if (source && source != this) CopyErrorMsg(source);
+    uint16_t number = 0;
+    std::string text;
+    int more = 0;
+    for (uint16_t i = 0; GetErrorMsg(i, number, text, more); ++i) {
+        m_shownErrors.push_back(std::to_string(number) + ": " + text);
+        std::clog << "uiframe: " << m_shownErrors.back() << "\n";
+        if (!more) break;
+    }
+}
+
+// --- Fonts -----------------------------------------------------------------------------------
+
+const ovui::Font* COVFrameMgr::GetFont(int sizeIndex, int bold) {
+    sizeIndex = std::clamp(sizeIndex, 0, static_cast<int>(std::size(kFontHeights)) - 1);
+    std::unique_ptr<ovui::Font>& font = m_fonts[sizeIndex * 2 + (bold ? 1 : 0)];
+    if (!font) {
+        ovui::FontSpec spec;
+        spec.face = ovui::kDefaultFace;
+        spec.height = kFontHeights[sizeIndex];
+        spec.weight = bold ? ovui::FW_BOLD : ovui::FW_NORMAL;
+        font = std::make_unique<ovui::Font>(spec);
+    }
+    return font.get();
+}
+
+// --- Idle, layout and focus (minimal) ----------------------------------------------------------
+
+void COVFrameMgr::RegisterForIdle(ovui::Window* window) {
+    if (window && std::find(m_idleWindows.begin(), m_idleWindows.end(), window) == m_idleWindows.end())
+        m_idleWindows.push_back(window);
+}
+
+void COVFrameMgr::UnregisterForIdle(ovui::Window* window) {
+    m_idleWindows.erase(std::remove(m_idleWindows.begin(), m_idleWindows.end(), window), m_idleWindows.end());
+}
+
+OVRect COVFrameMgr::SectorRect(const OVRect& sectors, int widthShare) const {
+    auto* main = dynamic_cast<ovui::MainFrame*>(GetMainWnd());
+    ovui::Workspace* workspace = main ? main->clientArea() : nullptr;
+    const ovui::Rect area = workspace ? workspace->clientRect() : ovui::Rect{0, 0, m_nScreenWidth, m_nScreenHeight};
+    const int w = area.right - area.left, h = area.bottom - area.top;
+    OVRect r;
+    r.left = w * sectors.left / m_nColumns;
+    r.right = w * (sectors.right + 1) / m_nColumns;
+    if (widthShare > 0 && sectors.left == 0 && sectors.right == 0) r.right = w * widthShare / 12;
+    if (widthShare > 0 && sectors.left == 1 && sectors.right == 1) r.left = w - w * widthShare / 12;
+    r.top = h * sectors.top / m_nRows;
+    r.bottom = h * (std::min(sectors.bottom, m_nRows - 1) + 1) / m_nRows;
+    if (m_bRightToLeft) {
+        const int left = w - r.right, right = w - r.left;
+        r.left = left;
+        r.right = right;
+    }
+    return r;
+}
+
+void COVFrameMgr::PositionFrame(COVFrame* frame, int redraw) {
+    if (!frame) return;
+    const OVRect r = SectorRect(frame->m_rectSector, frame->m_nWidthShare);
+    frame->MoveWindow({r.left, r.top, r.right, r.bottom}, redraw);
+    if (ovui::Window* child = frame->GetChildFrame()) {
+        const ovui::Rect client = child->clientRect();
+        frame->moveWindow(client, redraw != 0);
+    }
+}
+
+void COVFrameMgr::FocusOnFirstFrame() {
+    if (m_frames.empty() || !m_frames.front()) return;
+    FrameHasFocus(m_frames.front());
+}
+
+void COVFrameMgr::FrameHasFocus(COVFrame* frame) {
+    if (!frame) return;
+    if (m_pActiveFrame && m_pActiveFrame != frame && !m_pActiveFrame->SetFrameActive(0, frame)) return;
+    frame->SetFrameActive(1, m_pActiveFrame);
+    if (ovui::ChildFrame* child = frame->GetChildFrame()) {
+        if (ovui::Workspace* workspace = child->workspace()) workspace->mdiActivate(child);
+    }
+}
+
+void COVFrameMgr::ToggleFrameDynamic(COVFrame*) {
+    // Dynamic toggles are checked by the toggle-group part.
+}
+
+void COVFrameMgr::EnterFrame(const std::string& name, COVFrame* frame) { m_frameMap[name] = frame; }
+
+void COVFrameMgr::LeaveFrame(const std::string& name, COVFrame* frame) {
+    auto it = m_frameMap.find(name);
+    if (it != m_frameMap.end() && it->second == frame) {
+        m_frameMap.erase(it);
+        return;
+    }
+    for (it = m_frameMap.begin(); it != m_frameMap.end(); ++it) {
+        if (it->second == frame) {
+            m_frameMap.erase(it);
+            return;
+        }
+    }
+}
+
+// --- Lookups ---------------------------------------------------------------------------------
+
+COVFrame* COVFrameMgr::GetFrame(const char* appletName) const {
+    for (COVFrame* frame : m_frames)
+        if (frame && appletName && frame->GetName() == appletName) return frame;
+    return nullptr;
+}
+
+COVFrame* COVFrameMgr::GetNextFrame(COVFrame* frame, int backwards) const {
+    if (m_frames.empty()) return nullptr;
+    auto it = std::find(m_frames.begin(), m_frames.end(), frame);
+    if (it == m_frames.end()) return backwards ? m_frames.back() : m_frames.front();
+    const size_t n = m_frames.size();
+    const size_t i = static_cast<size_t>(it - m_frames.begin());
+    return m_frames[backwards ? (i + n - 1) % n : (i + 1) % n];
+}
+
+void COVFrameMgr::Populate() {
+    for (COVFrame* frame : m_frames)
+        if (frame) frame->Populate();
+}
+
+void COVFrameMgr::FinishInit() {
+    // The start-up view is a preference, and the session's bookmark: both come with their parts.
+}
+
+// --- Closing the view ------------------------------------------------------------------------
+
+void COVFrameMgr::ActivateHostChild() {
+    if (!m_pHostChild) return;
+    if (ovui::Workspace* workspace = m_pHostChild->workspace()) workspace->mdiActivate(m_pHostChild);
+}
+
+void COVFrameMgr::Clear() {
+    ActivateHostChild();
+    if (!m_strViewName.empty()) {
+        if (m_pActiveFrame) m_pActiveFrame->SetFrameActive(0, nullptr);
+        for (size_t i = 0; i < m_frames.size(); ++i) {
+            COVFrame* live = m_frames[i];
+            if (i < m_toggleGroups.size() && m_toggleGroups[i]) {
+                for (COVFrame* partner : *m_toggleGroups[i]) {
+                    if (partner == live) continue;
+                    partner->SaveFramePreference();
+                    partner->KillFrame();
+                }
+                m_toggleGroups[i].reset();
+            }
+            if (live) {
+                live->SaveFramePreference();
+                live->KillFrame();
+            }
+        }
+        m_pThreadFrame = nullptr;
+        m_strThreadField.clear();
+        m_strViewName.clear();
+        m_pActiveFrame = nullptr;
+    }
+    m_frames.clear();
+    m_toggleGroups.clear();
+    ActivateHostChild();
 }

@@ -1,19 +1,176 @@
-// COVFrameMgr, the frame manager: one per main window. This declaration holds what the dialogs
-// and owner-drawn controls read of it (the right-to-left mode, whether the keyboard focus is in
-// the client's window); the shell completes it.
+// COVFrameMgr, the frame manager: one per main window. It turns a view definition into live
+// applets (BuildView), creates each applet by its class name (BuildFrame), keeps them by sector
+// and by name, and holds what the client program and the plug-ins read and write directly.
 #pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/udf_app.h"
+#include "datamgr/repository/ov_object.h"
 
 namespace ovui {
+class ChildFrame;
+class Font;
+class Menu;
 class Window;
-}
+}  // namespace ovui
 
-class COVFrameMgr {
+class COVBCBookmark;
+class COVBusObj;
+class COVDatum;
+class COVDrilldownDef;
+class COVFrame;
+class COVProductConfig;
+class COVUdfLoader;
+class COVUdfView;
+class COVViewBookmark;
+
+// The mode of a view build.
+enum BUILDSCREEN : int {
+    BUILDSCREEN_NAVIGATE = 1,
+    BUILDSCREEN_DRILLDOWN_KEEP = 2,
+    BUILDSCREEN_DRILLDOWN_VALUE = 3,
+    BUILDSCREEN_CONTINUE_THREAD = 4,
+    BUILDSCREEN_REPLAY = 5,
+    BUILDSCREEN_SAME_SCREEN = 6,
+    BUILDSCREEN_BOOKMARK = 7,
+};
+
+class COVFrameMgr : public COVObject {
 public:
-    // 1 when the user-interface language is written right to left.
-    int m_bRightToLeft = 0;
+    // The frame manager of no configuration, for the controls' tests.
+    COVFrameMgr();
+    COVFrameMgr(COVProductConfig* config, const char* language, const char* resourceLanguage, int reportMenuPos);
+    ~COVFrameMgr() override;
+    COVFrameMgr(const COVFrameMgr&) = delete;
+    COVFrameMgr& operator=(const COVFrameMgr&) = delete;
+
+    // Second stage after logon: fonts and the application-method menu.
+    void Init();
+    // 1 when the view was built, 0 otherwise (an empty view name closes the view).
+    int BuildView(const char* view, BUILDSCREEN mode, COVViewBookmark* bookmark, int populate, COVBusObj* busObj,
+                  COVDrilldownDef* drilldown);
+    // One applet by its repository name; null on failure (the error shown).
+    COVFrame* BuildFrame(const char* appletName);
+    // The start-up view of the preferences.
+    void FinishInit();
+    void Populate();
+    COVFrame* GetFrame(const char* appletName) const;
+    COVFrame* GetNextFrame(COVFrame* frame, int backwards) const;
+    COVFrame* GetActiveFrame() const { return m_pActiveFrame; }
+    void FrameRotated() { ++m_nRotated; }
+    void FrameUnRotated() { --m_nRotated; }
+    int IsAnyFrameRotated() const { return m_nRotated != 0; }
 
     // The application's main window; null before it exists.
     ovui::Window* GetMainWnd() const;
     // Non-zero when the keyboard focus is in the main window's top-level window.
     int IsFocusedWindow() const;
+
+    // --- Error display (minimal: the messages are kept and logged) -----------------------------
+    // Shows this manager's error stack; with a source, that object's stack copied first.
+    void ProcessError(COVObjectBase* source = nullptr);
+    // Every message shown so far, "number: text", oldest first.
+    const std::vector<std::string>& GetShownErrors() const { return m_shownErrors; }
+    void ClearShownErrors() { m_shownErrors.clear(); }
+
+    // --- Fonts (one font per size and weight) --------------------------------------------------
+    const ovui::Font* GetFont(int sizeIndex, int bold);
+    int GetFontSizeIndex() const { return m_nFontSizeIndex; }
+    int IsBoldControls() const { return m_bBoldControls; }
+    int IsUniformFont() const { return m_bUniformFont; }
+    void SetBoldControls(int on) { m_bBoldControls = on; }
+    void SetUniformFont(int on) { m_bUniformFont = on; }
+    // The shared value object of a data type (text for the types without one of their own).
+    COVDatum* GetDatum(int dataType) const;
+    // Whether the active applet is drawn highlighted (the applets' draw-active setting).
+    int GetHighlightActiveFrame() const { return m_bHighlightActive; }
+
+    // --- What later parts add: answered as having nothing to do ---------------------------------
+    void RegisterForIdle(ovui::Window* window);
+    void UnregisterForIdle(ovui::Window* window);
+    // Positions the applet in its sector rectangle of the main window's workspace.
+    void PositionFrame(COVFrame* frame, int redraw);
+    void FocusOnFirstFrame();
+    void ToggleFrameDynamic(COVFrame* frame);
+    void FrameHasFocus(COVFrame* frame);
+    // The pixel rectangle of a sector rectangle (columns 0-1, rows 0-3) in the workspace.
+    OVRect SectorRect(const OVRect& sectors, int widthShare) const;
+
+    // Called by the applets.
+    void EnterFrame(const std::string& name, COVFrame* frame);
+    void LeaveFrame(const std::string& name, COVFrame* frame);
+    // The visibility applet and mode of the view being built.
+    const std::string& GetVisibilityApplet() const { return m_strVisibilityApplet; }
+    uint16_t GetVisibilityMode() const { return m_nVisibilityMode; }
+    // The title the applets' documents take.
+    const std::string& GetViewTitle() const { return m_strViewTitle; }
+
+    // --- Public members -----------------------------------------------------------------------
+    COVProductConfig* m_pProductConfig = nullptr;
+    std::string m_strLanguage, m_strResLanguage;
+    COVUdfLoader* m_pModel = nullptr;
+    COVBusObj* m_pBusObj = nullptr;
+    std::string m_strViewName;
+    COVFrame* m_pActiveFrame = nullptr;
+    std::vector<COVFrame*> m_frames;
+    std::map<std::string, COVFrame*> m_frameMap;
+    std::vector<std::unique_ptr<std::vector<COVFrame*>>> m_toggleGroups;
+    int m_bViewReady = 1;
+    int m_bDynamicToggles = 0;
+    COVFrame* m_pAttachedFrame = nullptr;
+    COVFrame* m_pThreadFrame = nullptr;
+    std::string m_strThreadField;
+    std::string m_strViewLongTitle;
+    std::shared_ptr<ovui::Menu> m_pMethodMenu;
+    std::string m_strMethodMenuTitle;
+    ovui::ChildFrame* m_pHostChild = nullptr;
+    int m_nColumns = 2, m_nRows = 4, m_nSectors = 8;
+    int m_bSmallScreen = 0;
+    OVRect m_rectSectors;
+    int m_nScreenWidth = 0, m_nScreenHeight = 0;
+    // 1 when the user-interface language is written right to left.
+    int m_bRightToLeft = 0;
+    std::string m_strProgID;
+    int m_nReportMenuPos = 0, m_nFixedReportItems = 0;
+    std::string m_strAsyncView;
+    BUILDSCREEN m_nAsyncMode = BUILDSCREEN_NAVIGATE;
+    COVBusObj* m_pAsyncBusObj = nullptr;
+    COVDrilldownDef* m_pAsyncDrilldown = nullptr;
+    COVFrame* m_pAsyncActivateFrame = nullptr;
+    COVFrame* m_pAsyncErrorFrame = nullptr;
+    std::string m_strReconnectSource, m_strReconnectUser, m_strReconnectPassword;
+    int m_bViewBarPick = 0;
+    std::string m_strPlayerView;
+    // Currency controls open the calculator (the configuration has no such switch yet: off).
+    int m_bCurrencyCalculator = 0;
+
+protected:
+    // Closes the current view: every applet saved and killed, the host child active.
+    void Clear();
+
+private:
+    // BuildView's "fail": the model told that nothing was set up; 0.
+    int FailBuild();
+    // Creates the applets of the view definition; 0 when one could not be made.
+    int CreateViewFrames(const COVUdfView& def);
+    // One applet of a sector with the sector and share rules applied.
+    COVFrame* BuildSectorFrame(const std::string& name, const OVRect& rect, const COVUdfView& def);
+    void ActivateHostChild();
+
+    std::string m_strViewTitle;
+    std::string m_strVisibilityApplet;
+    uint16_t m_nVisibilityMode = 4;
+    int m_nRotated = 0;
+    int m_nFontSizeIndex = 1;
+    int m_bBoldControls = 1;
+    int m_bUniformFont = 0;
+    int m_bHighlightActive = 1;
+    std::map<int, std::unique_ptr<ovui::Font>> m_fonts;  // by size index * 2 + bold
+    std::vector<ovui::Window*> m_idleWindows;
+    std::vector<std::string> m_shownErrors;
+    std::map<int, std::unique_ptr<COVDatum>> m_scratch;  // by data type
 };

@@ -1,0 +1,306 @@
+// COVFrame, the applet base: a form view (template 11450) that shows one business component of
+// the current view's business object. The frame manager creates an applet by its class name and
+// calls Create, which makes the applet's child frame, document and form, binds the component
+// (DeclareFrame) and makes one child window per control (InitializeFrame). Every applet kind of
+// the framework and of the plug-ins derives from it, so its virtual operations keep their order.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/udf_applet.h"
+#include "platform/core/object.h"
+#include "platform/ui/colors.h"
+#include "platform/ui/form_view.h"
+#include "platform/ui/geometry.h"
+
+namespace ov {
+class FileObject;
+}
+namespace ovui {
+class ChildFrame;
+class DataObject;
+class Menu;
+struct Message;
+}  // namespace ovui
+
+class COVAlphaTabBar;
+class COVBusComp;
+class COVDatum;
+class COVDIB;
+class COVDrillDownField;
+class COVELAppletImpl;
+class COVFieldItem;
+class COVFrameBookmark;
+class COVFrameMgr;
+class COVFrameNotify;
+class COVInternalDragData;
+class COVPopup;
+class COVUIField;
+class COVVelmorDoc;
+
+class COVFrame : public ovui::FormView, public ov::Object {
+    OV_DECLARE_DYNCREATE(COVFrame)
+
+public:
+    // The template of every applet's form, and the form's id in its child frame.
+    static constexpr uint16_t kTemplateId = 11450;
+    static constexpr uint32_t kFormId = 59648;
+    static constexpr unsigned kFirstControlId = 6000;
+
+    COVFrame();
+    ~COVFrame() override;
+
+    // The creation context every applet's document comes from (the client's document template).
+    static void SetCreateContext(const ovui::CreateContext& context);
+    static const ovui::CreateContext& GetCreateContext();
+
+    // --- 1 ----------------------------------------------------------------------------------
+    virtual void KillFrame();
+    virtual int Create(const char* name, ovui::Window* parent, COVFrameMgr* frameMgr);
+    // --- 2: notifications (the data display's part adds their work) ---------------------------
+    virtual void NotifyBeginLongOp() {}
+    virtual void NotifyBeginNotifys() { m_bInNotifyBracket = 1; }
+    virtual void NotifyBeginQuery() {}
+    virtual void NotifyChangeSelection() {}
+    virtual void NotifyDeleteRecord(int, int) {}
+    virtual void NotifyEndLongOp() {}
+    virtual void NotifyEndNotifys() { m_bInNotifyBracket = 0; }
+    virtual void NotifyEndQuery() {}
+    virtual void NotifyExecute() {}
+    virtual void NotifyGeneric(const char*, const CStringArray&) {}
+    virtual void NotifyLongOpProgress(const char*) {}
+    virtual void NotifyNewData(COVFieldItem*) {}
+    virtual void NotifyNewData(const char*) {}
+    virtual void NotifyNewData() {}
+    virtual void NotifyNewFieldList() {}
+    virtual void NotifyNewActiveField(const char*, const char*) {}
+    virtual void NotifyNewActiveField(COVFieldItem*, const char*) {}
+    virtual void NotifyNewActiveRow() {}
+    virtual void NotifyNewQuerySpec(COVFieldItem*) {}
+    virtual void NotifyNewQuerySpec(const char*) {}
+    virtual void NotifyNewQuerySpec() {}
+    virtual void NotifyNewRecord(int) {}
+    virtual void NotifyNewRecordData() {}
+    virtual void NotifyNewSelection(int) {}
+    virtual void NotifyNoData() {}
+    virtual void NotifyPickRequired(const char*) {}
+    virtual void NotifyScrollData(int) {}
+    virtual void NotifySelModeChange(int) {}
+    virtual void NotifyChangedRow() {}
+    // --- 3 ----------------------------------------------------------------------------------
+    virtual int DeclareFrame(COVUdfFrame* def);
+    virtual int InitializeFrame();
+    virtual void RemoveBusComp(int undoQuery);
+    // --- 4: actions (the record and query actions' part) --------------------------------------
+    virtual void OnActionsAddrecord() {}
+    virtual void OnActionsBasedOnLast() {}
+    virtual void OnActionsCalculateTotal() {}
+    virtual void OnActionsCancelQuery() {}
+    virtual void OnActionsCancelRecord() {}
+    virtual void OnActionsClear() {}
+    virtual void OnActionsClearScreen() {}
+    virtual void OnActionsDeleteitem() {}
+    virtual void OnActionsDeletelist() {}
+    virtual uint16_t OnActionsFirstrecord() { return 0; }
+    virtual uint16_t OnActionsLastrecord() { return 0; }
+    virtual void OnActionsNewrecord() {}
+    virtual uint16_t OnActionsNextrecord() { return 0; }
+    virtual uint16_t OnActionsNextset() { return 0; }
+    virtual void OnActionsPickrecord() {}
+    virtual uint16_t OnActionsPreviousrecord() { return 0; }
+    virtual uint16_t OnActionsPreviousset() { return 0; }
+    virtual void OnActionsRedo() {}
+    virtual void OnActionsRefresh() {}
+    virtual void OnActionsSave() {}
+    virtual void OnActionsSortOne(int) {}
+    virtual void OnActionsSortDlg() {}
+    virtual void OnActionsUndo() {}
+    virtual void OnActionsUpdate() {}
+    virtual void NewQuery() {}
+    virtual void RefineQuery() {}
+    virtual void ExecuteQuery() {}
+    // --- 5 ----------------------------------------------------------------------------------
+    virtual int CheckDialogMessage(ovui::Message*) { return 0; }
+    virtual int IsChart() const { return 0; }
+    virtual void SizeToFit(ovui::Size&, int, int) {}
+    virtual int CanNavigate(COVDrillDownField*) { return 0; }
+    virtual void ClearDrillDowns() {}
+    virtual int GetDefaultDrillDown(COVDrillDownField*& field) {
+        field = nullptr;
+        return 0;
+    }
+    virtual int Navigate(COVDrillDownField*, int) { return 0; }
+    virtual int OnCreatePopup(COVFieldItem*) { return 0; }
+    virtual void PrepareContextMenu(ovui::Menu&) {}
+    virtual void PrepareDrillDownMenu(ovui::Menu&) {}
+    virtual void Populate() {}
+    virtual int PostChangesToBC(int) { return 1; }
+    virtual int HandleBCWriteError(int&) { return 0; }
+    virtual void SetVisible(int visible);
+    virtual void ClearFrame() {}
+    virtual int CanSort() { return 0; }
+    virtual int CanUpdate(COVFieldItem*) { return 0; }
+    virtual void CanCalculateTotal(int& can, int& on) { can = on = 0; }
+    virtual void CreateBookmark(COVFrameBookmark*& bookmark) { bookmark = nullptr; }
+    virtual void GotoBookmark(COVFrameBookmark*) {}
+    virtual void OnPostExecNamedQuery() {}
+    virtual void OnPreExecNamedQuery() {}
+    // Without the activation part an applet takes the active state as it is told.
+    virtual int SetFrameActive(int active, COVFrame* other);
+    virtual int SetFieldActive(COVFieldItem*) { return 0; }
+    virtual int StoreFieldData(COVFieldItem*) { return 1; }
+    virtual void SetFrameTitle(const char* title);
+    virtual void GetFrameTitle(std::string& title);
+    virtual void ProcessError();
+    virtual void FieldValue(COVFieldItem* item, COVDatum& value, int fromWorkSet);
+    virtual void FieldValue(COVFieldItem* item, std::string& value, int fromWorkSet);
+    virtual void SetFieldValue(COVFieldItem*, const char*, int& status) { status = 0; }
+    virtual void SetSearchSpec(COVFieldItem*, const char*, int& status) { status = 0; }
+    virtual void GetSearchSpec(COVFieldItem*, std::string& spec) { spec.clear(); }
+    virtual void SizeFrameTitle(ovui::Size&) {}
+    virtual int ShowItem(int, int) { return 0; }
+    virtual int ShowItem(const char*, int) { return 0; }
+    virtual int Synchronize(COVFrame*, int) { return 0; }
+    virtual int EnableItem(int, int) { return 0; }
+    virtual int EnableItem(const char*, int) { return 0; }
+    virtual int CanInvokeMethod(const char*) { return 0; }
+    virtual void UpdateTrackText(int) {}
+    virtual void SetTrackText(const char* text) { m_strTrackText = text ? text : ""; }
+    virtual void SaveFramePreference() {}
+    virtual int SetFirstEditableControlFocus() { return 0; }
+    virtual int HasRedo() { return 0; }
+    virtual int HasUndo() { return 0; }
+    virtual int IsMultiRecSelected() { return 0; }
+    virtual int EventActiveX(const std::string&, CStringArray&, ovui::Window*) { return 0; }
+    virtual int EventActiveXPropChanged(ovui::Window*) { return 0; }
+    virtual int AcceptDragObject(const char*, int, ovui::DataObject*, ovui::Point) { return 0; }
+    virtual int AcceptDropHere(ovui::Point, ovui::DataObject*) { return 0; }
+    virtual uint16_t CollectDragData(COVInternalDragData*) { return 0; }
+    virtual uint16_t DoPasteItem(ov::FileObject*, COVInternalDragData*, ovui::Point, ovui::DataObject*, int) { return 0; }
+    virtual void SetDragDescription(const char* text) { m_strDragDescription = text ? text : ""; }
+    virtual int CanClear() { return 0; }
+    virtual int CanCopy() { return 0; }
+    virtual int CanCut() { return 0; }
+    virtual int CanPaste() { return 0; }
+    virtual int CanPrintAll() { return 0; }
+
+    // --- 7: on the child frame that holds the applet ---------------------------------------------
+    int ShowWindow(int cmd);
+    void UpdateWindow();
+    void MoveWindow(const ovui::Rect& rect, int repaint);
+    void MoveWindow(int x, int y, int cx, int cy, int repaint);
+    COVVelmorDoc* GetDocument() const;
+
+    // --- Plain operations ---------------------------------------------------------------------
+    void AddField(COVUdfField* def);
+    COVFieldItem* GetFieldItem(ovui::Window* window) const;
+    COVFieldItem* GetFieldItem(unsigned id) const;
+    COVFieldItem* GetFieldItem(const char* controlName) const;
+    ovui::Window* GetFieldItemWnd(COVFieldItem* item) const;
+    ovui::Window* GetFieldItemWnd(const char* controlName) const;
+    int EnumFieldItems(int restart, COVFieldItem*& item);
+    unsigned GetNextControlId() { return m_nNextControlId++; }
+    ovui::Color GetBackgroundColor() const { return m_bkColor; }
+    int IsFrameActive() const { return m_bActive; }
+    COVELAppletImpl* GetELImpl() const { return m_pELImpl; }
+    void SetELImpl(COVELAppletImpl* impl);
+    const std::string& GetLocalString(uint16_t id) const;
+    int IsLocalString(const char* text, uint16_t id) const;
+    int EnumUserProps(int restart, std::string& name, std::string& value, size_t& position);
+    uint16_t SetupScript();
+    void SetupHideViews();
+    void ChooseGoodFonts();
+    virtual void CheckToggleField();
+
+    // Read by the frame manager and the sizing.
+    const std::string& GetName() const { return m_strName; }
+    COVBusComp* GetBusComp() const { return m_pBusComp; }
+    COVFrameMgr* GetFrameMgr() const { return m_pFrameMgr; }
+    ovui::ChildFrame* GetChildFrame() const { return m_pChildFrame; }
+    const std::vector<COVFieldItem*>& GetFieldItems() const { return m_fieldItems; }
+    COVFrameNotify* GetNotify() const { return m_pNotify; }
+    int GetBackgroundMode() const { return m_nBkMode; }
+    int IsVisible() const { return m_bVisible; }
+    int IsAttachedHost() const { return m_bAttachedHost; }
+    void SetBaseFrame(COVFrame* base) { m_pBaseFrame = base; }
+    COVFrame* GetBaseFrame() const { return m_pBaseFrame; }
+    const std::shared_ptr<ovui::Menu>& GetAppletMenu() const { return m_pAppletMenu; }
+    const std::string& GetAppletMenuTitle() const { return m_strAppletMenuTitle; }
+
+    // Public members the frame manager sets.
+    OVRect m_rectSector;
+    int m_nWidthShare = 0;
+
+protected:
+    bool handleCmdMsg(uint32_t id, uint32_t code, ovui::CmdUI* cmdUI) override;
+    void onDestroy() override;
+    void onNcDestroy() override;
+    // The window of one field item (types without a window give null); a subclass may replace
+    // the windows of chosen kinds. Null for a window that could not be made.
+    virtual ovui::Window* CreateItemWindow(COVFieldItem& item, uint32_t exStyle, bool& failed);
+
+    // Members in their order.
+    int m_bCommitParentOnPopup = 1;
+    unsigned m_nNextControlId = kFirstControlId;
+    COVFrameMgr* m_pFrameMgr = nullptr;
+    COVFieldItem* m_pActiveItem = nullptr;
+    COVFieldItem* m_pExchangeItem = nullptr;
+    int m_bExchangeAll = 1;
+    COVBusComp* m_pBusComp = nullptr;
+    std::string m_strName;
+    std::string m_strDefText2;
+    std::string m_strNewRecordApplet;
+    std::string m_strSpare;
+    COVPopup* m_pPopup = nullptr;
+    COVUIField* m_pFloatingEditor = nullptr;
+    int m_bNoDelete = 0, m_bNoQuery = 0, m_bNoNavigation = 0, m_bNoInsert = 0, m_bNoMerge = 0;
+    int m_bNoSelection = 0, m_bNoUpdate = 0, m_bNoNewQuery = 0;
+    int m_bPickPopupSuppressed = 0;
+    int m_bAttachedHost = 0;
+    int m_bSynchronizePending = 0;
+    COVFieldItem* m_pRedoItem = nullptr;
+    std::shared_ptr<ovui::Menu> m_pAppletMenu;
+    std::string m_strAppletMenuTitle;
+    int m_bDragSourceOn = 0;
+    std::string m_strDragText, m_strDragName;
+    int m_bAttachBookmark = 1;
+    int m_nBkMode = 0;
+    ovui::Color m_bkColor = ovui::Color::rgb(255, 255, 255);
+    int m_bToggleCheckPending = 0;
+    int m_bInNotifyBracket = 0;
+    int m_bScrolling = 0;
+    int m_bClearUndoOnActivation = 0;
+    int m_bDrawActiveFrame = 1;
+    int m_bActive = 0;
+    int m_bInDataExchange = 0;
+    int m_bVisible = 0;
+    int m_bStoring = 0;
+    std::vector<COVFieldItem*> m_fieldItems;
+    size_t m_nFieldItemCursor = 0;
+    COVFrameNotify* m_pNotify = nullptr;
+    uint16_t m_nRegistration = 0;
+    COVAlphaTabBar* m_pAlphaTabBar = nullptr;
+    std::unique_ptr<COVDIB> m_pBkPicture;
+    COVFieldItem* m_pScrollBarItem = nullptr;
+    COVFieldItem* m_pTitleItem = nullptr;
+    void* m_pSpare = nullptr;
+    unsigned m_nStatusTextId = 0;
+    int16_t m_nNewRecordPosition = 0;
+    std::string m_strRedoText;
+    int m_nScrollRange = 0;
+    std::string m_strTrackText;
+    std::string m_strMainDragObject = "OrvaneDragObject";
+    std::string m_strSubDragObject = "Bookmark";
+    std::string m_strDragDescription;
+    COVELAppletImpl* m_pELImpl = nullptr;
+    int m_nScriptEventMask = 0;
+    int m_nAppletMenuPos = 0;
+
+private:
+    void Destroyed();
+    ovui::ChildFrame* m_pChildFrame = nullptr;  // made by Create, else null
+    COVFrame* m_pBaseFrame = nullptr;           // of a dynamic toggle group
+    bool m_bGone = false;
+};

@@ -1,0 +1,36 @@
+// The framework's test main window: a main frame with its workspace, the hidden host child the
+// frame manager activates when it clears a view, and the document template whose views are
+// applets, set as the applets' creation context.
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "platform/ui/application.h"
+#include "platform/ui/main_frame.h"
+#include "platform/ui/workspace.h"
+
+class COVDocTemplate;
+class COVFrameMgr;
+
+namespace uiframe::test {
+
+class TestMainWindow : public ovui::MainFrame {
+public:
+    // Made at rect on the screen; it becomes the application's main window and gives the frame
+    // manager its host child.
+    bool make(COVFrameMgr& frameMgr, const ovui::Rect& rect = {0, 0, 1024, 768});
+    ovui::ChildFrame* hostChild() const { return m_host; }
+    COVDocTemplate* docTemplate() const { return m_template; }
+
+    // The application methods' commands, as the client program answers them.
+    std::vector<uint32_t> methodCommands;
+
+protected:
+    bool handleCmdMsg(uint32_t id, uint32_t code, ovui::CmdUI* cmdUI) override;
+
+private:
+    ovui::ChildFrame* m_host = nullptr;
+    COVDocTemplate* m_template = nullptr;
+};
+
+}  // namespace uiframe::test
