@@ -205,7 +205,10 @@ void Edit::setText(const std::string& text) {
     d.quiet = true;
     const bool emptied = d.password() && !d.box->text().isEmpty() && text.empty();
     if (d.password()) d.box->wipe();
-    d.box->setText(QString::fromStdString(text));
+    QString shown = QString::fromStdString(text);
+    // As the system's edit shows it: a soft break (CR CR LF) is one line break, as CR LF is.
+    if (style() & ES_MULTILINE) shown.replace(QStringLiteral("\r\r\n"), QStringLiteral("\r\n"));
+    d.box->setText(shown);
     if (emptied) d.changed();  // the wipe told no one
     d.quiet = false;
     d.modify = false;

@@ -21,7 +21,8 @@ public:
     bool create(uint32_t style, const Rect& rect, Window* parent, uint32_t controlId, uint32_t exStyle = 0);
 
     std::string text() const override;
-    // Clears the modify flag and the undo; notifies UPDATE then CHANGE.
+    // Clears the modify flag and the undo; notifies UPDATE then CHANGE. A multi-line edit shows
+    // CR LF and the soft break CR CR LF as one line break each.
     void setText(const std::string& text) override;
     bool isControl() const override { return true; }
 

@@ -194,6 +194,20 @@ TEST(Edit, DrawsWithTheFontItIsGiven) {
     EXPECT_GT(inkHeight(), small + 8);
 }
 
+TEST(Edit, AMultiLineEditBreaksLinesAtLfCrLfAndTheSoftBreak) {
+    EditFixture f(ES_MULTILINE);
+    struct Case {
+        const char* text;
+        int lines;
+    };
+    const Case cases[] = {{"one", 1}, {"a\nb", 2}, {"a\r\nb", 2}, {"a\r\r\nb", 2}, {"a\r\r\nb\r\nc\nd", 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        f.edit.setText(c.text);
+        EXPECT_EQ(f.edit.lineCount(), c.lines);
+    }
+}
+
 // A password edit shows masks only, gives nothing to the clipboard and nothing of its keys to the
 // message log or the tree dump; a plain edit, for contrast, does.
 TEST(Edit, APasswordIsMaskedAndGivesNothingToCopyCutTheLogOrTheDump) {
