@@ -176,7 +176,9 @@ TEST_F(LogonDialog, TheDataSourceBoxListsTheVisibleSourcesAndAPickIsMadeAtOnce) 
             env.click(*d.getDlgItem(uint32_t(c.button)), {4, 4});
         }, dlg);
         EXPECT_EQ(dlg.doModal(), c.button);
-        if (c.keys.empty()) EXPECT_EQ(cfg.m_dataSourceName, before);
+        if (c.keys.empty()) {
+            EXPECT_EQ(cfg.m_dataSourceName, before);
+        }
         EXPECT_EQ(cfg.m_dataSourceName, c.after);
     }
 }
