@@ -273,4 +273,6 @@ void ComboBox::onKillFocus(Window* next) {
     notifyParent(*this, CBN_KILLFOCUS);
 }
 
+intptr_t ComboBox::onGetDlgCode() { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
+
 }  // namespace ovui

@@ -56,6 +56,8 @@ protected:
     void onWindowPosChanging(Rect& rect) override;
     void onSetFocus(Window* old) override;
     void onKillFocus(Window* next) override;
+    // Arrows and characters are the box's own inside a dialog, as the system's combo box answers.
+    intptr_t onGetDlgCode() override;
 
 private:
     std::unique_ptr<Impl> m_combo;

@@ -1,11 +1,13 @@
 #include "platform/ui/data_exchange.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "platform/core/resource.h"
 #include "platform/ui/button.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/dialog_nav.h"
+#include "platform/ui/edit.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/window.h"
 
@@ -15,7 +17,9 @@ namespace {
 std::string layerText(uint16_t id) {
     std::string text;
     if (ov::LoadString(id, text)) return text;
-    return id == kMsgIntegerNeeded ? "Please enter an integer." : "Please enter an integer between %1 and %2.";
+    if (id == kMsgIntegerNeeded) return "Please enter an integer.";
+    if (id == kMsgTextTooLong) return "Please enter no more than %1 characters.";
+    return "Please enter an integer between %1 and %2.";
 }
 
 // %1 and %2 replaced by the arguments.
@@ -119,6 +123,19 @@ void ddxCBString(DataExchange& dx, uint32_t id, std::string& value) {
 void ddvMinMaxInt(DataExchange& dx, int value, int min, int max) {
     if (dx.failed() || !dx.saveAndValidate() || (value >= min && value <= max)) return;
     failWith(dx, fill(layerText(kMsgIntegerRange), std::to_string(min), std::to_string(max)));
+}
+
+void ddvMaxChars(DataExchange& dx, const std::string& value, int count) {
+    if (dx.failed()) return;
+    if (!dx.saveAndValidate()) {
+        if (auto* edit = dynamic_cast<Edit*>(dx.lastControl())) edit->setLimitText(count);
+        else if (auto* combo = dynamic_cast<ComboBox*>(dx.lastControl())) combo->limitText(count);
+        return;
+    }
+    // Counted in characters, as the controls count them.
+    size_t chars = 0;
+    for (unsigned char c : value) chars += (c & 0xC0) != 0x80;
+    if (chars > size_t(std::max(count, 0))) failWith(dx, fill(layerText(kMsgTextTooLong), std::to_string(count), std::string()));
 }
 
 }  // namespace ovui

@@ -29,7 +29,7 @@ private:
 };
 
 // The layer's messages of a failed exchange (English when no pack holds them).
-inline constexpr uint16_t kMsgIntegerNeeded = 61712, kMsgIntegerRange = 61715;
+inline constexpr uint16_t kMsgIntegerNeeded = 61712, kMsgIntegerRange = 61715, kMsgTextTooLong = 61716;
 
 // Runs exchange over owner's controls; false when a step failed.
 bool runDataExchange(Window& owner, bool saveAndValidate, const std::function<void(DataExchange&)>& exchange);
@@ -46,5 +46,8 @@ void ddxCheck(DataExchange& dx, uint32_t id, int& value);
 void ddxCBString(DataExchange& dx, uint32_t id, std::string& value);
 // From the controls only: a value outside [min, max] fails with 61715.
 void ddvMinMaxInt(DataExchange& dx, int value, int min, int max);
+// To the controls: the last exchanged edit or combo box takes at most count characters. From them:
+// a longer value fails with 61716.
+void ddvMaxChars(DataExchange& dx, const std::string& value, int count);
 
 }  // namespace ovui

@@ -130,6 +130,16 @@ void Dialog::gotoDlgCtrl(Window* control) {
     if (control) gotoDialogControl(control);
 }
 
+void Dialog::centerWindow() {
+    Window* owner = m_parent ? m_parent->topLevel() : nullptr;
+    const Size screen = system().screenSize();
+    const Rect over = owner && owner != this ? owner->windowRect() : Rect{0, 0, screen.cx, screen.cy};
+    const Rect r = windowRect();
+    const int left = over.left + (over.width() - r.width()) / 2, top = over.top + (over.height() - r.height()) / 2;
+    setWindowPos(InsertAfter::Top, {left, top, left + r.width(), top + r.height()},
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 bool Dialog::updateData(bool saveAndValidate) {
     return runDataExchange(*this, saveAndValidate, [this](DataExchange& dx) { doDataExchange(dx); });
 }

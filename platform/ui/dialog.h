@@ -36,6 +36,8 @@ public:
     uint32_t getCheckedRadioButton(uint32_t first, uint32_t last) const;
     // Focus to control, selecting an edit's text.
     void gotoDlgCtrl(Window* control);
+    // Centres the whole window over the owner's top-level window, else on the screen.
+    void centerWindow();
     void setDefID(uint32_t id) { m_defId = id; }
     uint32_t getDefID() const { return m_defId; }
 

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextCursor>
 
@@ -31,6 +32,9 @@ public:
     virtual void setAlignment(Qt::Alignment a) = 0;
     virtual int lineCount() const = 0;
     virtual void ensureCaretVisible() = 0;
+    virtual void setPassword(bool) {}
+    // Overwrites the room of the text the widget holds, then empties it (and its undo history).
+    virtual void wipe() { setText(QString()); }
 };
 
 template <class W>
@@ -67,6 +71,22 @@ public:
     void setAlignment(Qt::Alignment a) override { m_w->setAlignment(a | Qt::AlignVCenter); }
     int lineCount() const override { return 1; }
     void ensureCaretVisible() override {}
+    void setPassword(bool on) override {
+        m_w->setEchoMode(on ? QLineEdit::Password : QLineEdit::Normal);
+        m_w->setDragEnabled(false);
+    }
+    void wipe() override {
+        // The copy shares the widget's buffer: overwritten in place, the bytes beyond the size too.
+        // Static data has no room of its own and holds nothing typed.
+        QString held = m_w->text();
+        if (const qsizetype room = held.capacity(); room > 0 && !held.isEmpty()) {
+            QChar* p = const_cast<QChar*>(held.constData());
+            std::fill(p, p + room, QChar());
+        }
+        held = QString();
+        const QSignalBlocker quiet(m_w);
+        m_w->setText(QString());
+    }
     QLineEdit* m_w;
 };
 
@@ -134,6 +154,7 @@ struct Edit::Impl {
 
     void applyStyle(uint32_t style, uint32_t ex) {
         box->setReadOnly(style & ES_READONLY);
+        box->setPassword((style & ES_PASSWORD) && !(style & ES_MULTILINE));
         const bool rtl = ex & WS_EX_RTLREADING;
         box->widget()->setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
         Qt::Alignment a = Qt::AlignLeft;
@@ -148,7 +169,11 @@ struct Edit::Impl {
         notifyParent(*self, EN_CHANGE);
     }
 
+    bool password() const { return isPasswordEdit(self); }
+
     void snapshot() {
+        // A password keeps no second copy.
+        if (password()) return;
         undoText = box->text();
         undoAnchor = box->anchor();
         undoPosition = box->position();
@@ -178,7 +203,13 @@ void Edit::setText(const std::string& text) {
     Impl& d = *m_edit;
     if (!d.box) return Window::setText(text);
     d.quiet = true;
-    d.box->setText(QString::fromStdString(text));
+    const bool emptied = d.password() && !d.box->text().isEmpty() && text.empty();
+    if (d.password()) d.box->wipe();
+    QString shown = QString::fromStdString(text);
+    // As the system's edit shows it: a soft break (CR CR LF) is one line break, as CR LF is.
+    if (style() & ES_MULTILINE) shown.replace(QStringLiteral("\r\r\n"), QStringLiteral("\r\n"));
+    d.box->setText(shown);
+    if (emptied) d.changed();  // the wipe told no one
     d.quiet = false;
     d.modify = false;
     d.hasUndo = false;
@@ -244,11 +275,13 @@ bool Edit::undo() {
 }
 
 void Edit::cut() {
+    if (isPasswordEdit(this)) return;
     copy();
     clear();
 }
 
 void Edit::copy() {
+    if (isPasswordEdit(this)) return;
     int s = 0, e = 0;
     getSel(s, e);
     if (e > s) Clipboard::setText(m_edit->box->text().mid(s, e - s).toStdString());
@@ -330,6 +363,17 @@ void Edit::onSetFocus(Window* old) {
 void Edit::onKillFocus(Window* next) {
     Window::onKillFocus(next);
     notifyParent(*this, EN_KILLFOCUS);
+}
+
+void Edit::onDestroy() {
+    Impl& d = *m_edit;
+    if (d.box && d.password()) d.box->wipe();
+    Window::onDestroy();
+}
+
+bool isPasswordEdit(const Window* window) {
+    const auto* edit = dynamic_cast<const Edit*>(window);
+    return edit && (edit->style() & ES_PASSWORD) && !(edit->style() & ES_MULTILINE);
 }
 
 intptr_t Edit::onGetDlgCode() {

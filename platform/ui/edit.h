@@ -1,5 +1,7 @@
 // The edit control ("Edit"): one line over a platform line edit, or several with ES_MULTILINE,
-// with the platform's selection, limit, modify flag, single-level undo and notifications.
+// with the platform's selection, limit, modify flag, single-level undo and notifications. An
+// ES_PASSWORD edit shows mask characters, gives nothing to copy, cut or drag, keeps no undo copy
+// and overwrites its text when it is replaced or the window goes.
 #pragma once
 #include <memory>
 
@@ -8,7 +10,7 @@
 namespace ovui {
 
 inline constexpr uint32_t ES_LEFT = 0x0, ES_CENTER = 0x1, ES_RIGHT = 0x2, ES_MULTILINE = 0x4,
-                          ES_AUTOVSCROLL = 0x40, ES_AUTOHSCROLL = 0x80, ES_READONLY = 0x800,
+                          ES_PASSWORD = 0x20, ES_AUTOVSCROLL = 0x40, ES_AUTOHSCROLL = 0x80, ES_READONLY = 0x800,
                           ES_WANTRETURN = 0x1000;
 inline constexpr uint32_t EN_SETFOCUS = 0x100, EN_KILLFOCUS = 0x200, EN_CHANGE = 0x300, EN_UPDATE = 0x400;
 
@@ -19,7 +21,8 @@ public:
     bool create(uint32_t style, const Rect& rect, Window* parent, uint32_t controlId, uint32_t exStyle = 0);
 
     std::string text() const override;
-    // Clears the modify flag and the undo; notifies UPDATE then CHANGE.
+    // Clears the modify flag and the undo; notifies UPDATE then CHANGE. A multi-line edit shows
+    // CR LF and the soft break CR CR LF as one line break each.
     void setText(const std::string& text) override;
     bool isControl() const override { return true; }
 
@@ -48,6 +51,7 @@ protected:
     void onLButtonDown(uint32_t flags, Point point) override;
     void onSetFocus(Window* old) override;
     void onKillFocus(Window* next) override;
+    void onDestroy() override;
     intptr_t onMessage(const Message& msg) override;
     // Characters, arrows and EM_SETSEL as the platform's edit; a multi-line ES_WANTRETURN edit
     // wants every key.
@@ -62,5 +66,8 @@ private:
     std::unique_ptr<Impl> m_edit;
     friend struct Impl;
 };
+
+// A one-line edit with ES_PASSWORD: its text must not be shown, traced or logged.
+bool isPasswordEdit(const Window* window);
 
 }  // namespace ovui

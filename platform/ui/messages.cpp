@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "platform/ui/document.h"
+#include "platform/ui/edit.h"
 #include "platform/ui/timer.h"
 #include "platform/ui/ui_internal.h"
 #include "platform/ui/window.h"
@@ -29,6 +30,23 @@ void resetUiState() {
     s = UiState{};
     s.observer = observer;
 }
+
+namespace {
+// A key typed into a password edit: the observer sees it without its key and character codes.
+// Asked before delivery, which may destroy the window.
+bool secretInput(const Message& msg) {
+    switch (msg.message) {
+    case WM_KEYDOWN: case WM_KEYUP: case WM_CHAR: case WM_SYSKEYDOWN: case WM_SYSKEYUP: case WM_SYSCHAR:
+        return isPasswordEdit(Window::fromId(msg.hwnd));
+    default: return false;
+    }
+}
+Message observed(const Message& msg, bool secret) {
+    Message seen = msg;
+    if (secret) seen.wParam = 0, seen.lParam = 0;
+    return seen;
+}
+}  // namespace
 
 // ---- the posted queue
 
@@ -126,8 +144,9 @@ intptr_t sendMessage(WindowId target, uint32_t message, uintptr_t wParam, intptr
     Window* w = Window::fromId(target);
     if (!w) return 0;
     Message m{target, message, wParam, lParam, ui().messageTime, system().cursorPos()};
+    const bool secret = secretInput(m);
     const intptr_t result = w->windowProc(m);
-    if (MessageObserver* o = ui().observer) o->sent(m, result);
+    if (MessageObserver* o = ui().observer) o->sent(observed(m, secret), result);
     return result;
 }
 
@@ -177,8 +196,9 @@ bool deliverRetrieved(Message& msg, bool input) {
     if (!consumed) {
         Window* w = Window::fromId(msg.hwnd);
         if (w) {
+            const bool secret = secretInput(msg);
             const intptr_t result = w->windowProc(msg);
-            if (MessageObserver* o = s.observer) o->sent(msg, result);
+            if (MessageObserver* o = s.observer) o->sent(observed(msg, secret), result);
         }
     }
     if (!input) s.messageTime = savedTime;

@@ -15,6 +15,7 @@ constexpr uint32_t kChild = 0x40000000, kVisible = 0x10000000, kTabStop = 0x0001
                    kSysMenu = 0x00080000;
 constexpr uint32_t kPush = 0x0, kDefPush = 0x1, kAutoRadio = 0x9, kOwnerDraw = 0xB;
 constexpr uint32_t kEsRight = 0x2, kEsReadOnly = 0x800, kSsCenter = 0x1, kSsRight = 0x2;
+constexpr uint32_t kEsMultiLine = 0x4, kEsPassword = 0x20, kEsAutoHScroll = 0x80, kNoId = 0xFFFF;
 constexpr uint32_t kCbDropDown = 0x2, kCbDropDownList = 0x3;
 constexpr uint32_t kLbNotify = 0x1, kLbExtendedSel = 0x800;
 constexpr uint32_t kClientEdge = 0x200;
@@ -114,6 +115,42 @@ DialogTemplate Sort() {
     return d;
 }
 
+// The error stack, one message at a time.
+DialogTemplate ErrorDialog() {
+    DialogTemplate d = Form(11448, "Orvane Error", 400, 200, kPopup | kCaption | kSysMenu);
+    d.items.push_back(Item(11607, "Edit", "", 8, 8, 392, 156, kEsMultiLine | kEsReadOnly | kVScroll | kTabStop,
+                           kClientEdge));
+    d.items.push_back(Item(11707, "Button", "< &Previous", 8, 168, 96, 192, kPush | kTabStop));
+    d.items.push_back(Item(11696, "Button", "&Next >", 104, 168, 192, 192, kPush | kTabStop));
+    d.items.push_back(Item(1, "Button", "OK", 304, 168, 392, 192, kDefPush | kTabStop));
+    return d;
+}
+
+// User name, password and, when the caller allows it, the data source; the title is set on opening.
+DialogTemplate LogonDialog() {
+    DialogTemplate d = Form(11465, "", 320, 148, kPopup | kCaption | kSysMenu);
+    d.items.push_back(Item(kNoId, "Static", "&User name:", 8, 11, 100, 27, 0));
+    d.items.push_back(Item(11684, "Edit", "", 104, 8, 312, 30, kEsAutoHScroll | kTabStop | kGroup, kClientEdge));
+    d.items.push_back(Item(kNoId, "Static", "&Password:", 8, 43, 100, 59, 0));
+    d.items.push_back(Item(11685, "Edit", "", 104, 40, 312, 62, kEsPassword | kEsAutoHScroll | kTabStop | kGroup,
+                           kClientEdge));
+    d.items.push_back(Item(11689, "Static", "&Connect to:", 8, 75, 100, 91, 0));
+    d.items.push_back(Item(11686, "ComboBox", "", 104, 72, 312, 200, kCbDropDownList | kVScroll | kTabStop | kGroup));
+    d.items.push_back(Item(1, "Button", "OK", 144, 116, 224, 140, kDefPush | kTabStop | kGroup));
+    d.items.push_back(Item(2, "Button", "Cancel", 232, 116, 312, 140, kPush | kTabStop));
+    return d;
+}
+
+// A prompt and a one-line answer; title and prompt are set on opening.
+DialogTemplate InputBox() {
+    DialogTemplate d = Form(11460, "", 360, 112, kPopup | kCaption | kSysMenu);
+    d.items.push_back(Item(11672, "Static", "", 8, 8, 264, 64, 0));
+    d.items.push_back(Item(11671, "Edit", "", 8, 76, 352, 98, kEsAutoHScroll | kTabStop | kGroup, kClientEdge));
+    d.items.push_back(Item(1, "Button", "OK", 272, 8, 352, 32, kDefPush | kTabStop | kGroup));
+    d.items.push_back(Item(2, "Button", "Cancel", 272, 38, 352, 62, kPush | kTabStop));
+    return d;
+}
+
 }  // namespace
 
 void OVResourceTemplates(ov::ResourceTable& table) {
@@ -134,6 +171,9 @@ void OVResourceTemplates(ov::ResourceTable& table) {
     table.dialogs.push_back(time);
     table.dialogs.push_back(Columns());
     table.dialogs.push_back(Sort());
+    table.dialogs.push_back(ErrorDialog());
+    table.dialogs.push_back(LogonDialog());
+    table.dialogs.push_back(InputBox());
 
     // The documents' commands: close, next and previous window.
     constexpr uint8_t kVirtKey = 0x1, kShift = 0x4, kCtrl = 0x8;

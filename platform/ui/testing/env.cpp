@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -22,6 +23,7 @@
 
 #include "platform/core/file.h"
 #include "platform/core/tests/test_paths.h"
+#include "platform/ui/edit.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/ui_internal.h"
 
@@ -495,7 +497,9 @@ void Log::clear() {
 namespace {
 void dumpInto(const Window& w, int depth, std::ostringstream& out) {
     const Rect r = w.impl().rect;
-    out << std::string(size_t(depth) * 2, ' ') << w.className() << " ctl=" << w.controlId() << " \"" << w.text()
+    // A password edit's text is never printed.
+    const std::string text = isPasswordEdit(&w) ? std::string() : w.text();
+    out << std::string(size_t(depth) * 2, ' ') << w.className() << " ctl=" << w.controlId() << " \"" << text
         << "\" rect=(" << r.left << "," << r.top << "," << r.right << "," << r.bottom << ")"
         << (w.isVisible() ? " visible" : " hidden") << (w.isEnabled() ? " enabled" : " disabled")
         << " z=" << w.zIndex();
@@ -515,6 +519,26 @@ std::string Env::dumpTree(const Window& window) {
     std::ostringstream out;
     dumpInto(window, 0, out);
     return out.str();
+}
+
+struct HeldText::Impl {
+    QString shared;
+};
+
+HeldText::HeldText() : impl(std::make_unique<Impl>()) {}
+HeldText::~HeldText() = default;
+HeldText::HeldText(HeldText&&) noexcept = default;
+HeldText& HeldText::operator=(HeldText&&) noexcept = default;
+
+std::string HeldText::read() const {
+    // A copy of the characters, so the held buffer stays shared and untouched.
+    return QString(impl->shared.constData(), impl->shared.size()).toStdString();
+}
+
+HeldText Env::holdText(Window& edit) {
+    HeldText held;
+    if (auto* line = qobject_cast<QLineEdit*>(edit.impl().inner)) held.impl->shared = line->text();
+    return held;
 }
 
 // ---- menu bars

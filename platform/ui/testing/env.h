@@ -57,6 +57,21 @@ public:
     std::unique_ptr<Impl> impl;
 };
 
+// The characters a platform line edit holds at one moment, kept readable after the edit changes
+// or goes: whether they were overwritten in place or only let go.
+class HeldText {
+public:
+    HeldText();
+    ~HeldText();
+    HeldText(HeldText&&) noexcept;
+    HeldText& operator=(HeldText&&) noexcept;
+    // The held characters as UTF-8 (a wiped one reads as '\0'); empty when none was held.
+    std::string read() const;
+
+    struct Impl;
+    std::unique_ptr<Impl> impl;
+};
+
 class Env {
 public:
     Env();
@@ -111,6 +126,8 @@ public:
     void advance(uint32_t ms) { clock.advance(ms); }
 
     static std::string dumpTree(const Window& window);
+    // The buffer behind a one-line edit's text now (shared with the platform widget, not copied).
+    static HeldText holdText(Window& edit);
     // A frame's rendered menu bar: one line per item, "text" or "text (disabled)"; of the popup at
     // index, as opening it shows (its update-on-open runs), when index >= 0.
     static std::vector<std::string> menuBar(Window& frame, int index = -1);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/button.h"
+#include "platform/ui/combo_box.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/font.h"
@@ -14,7 +15,7 @@ namespace ovui::test {
 namespace {
 
 constexpr uint32_t kChild = WS_CHILD | WS_VISIBLE;
-constexpr uint16_t kTemplate = 30100, kChildTemplate = 30101;
+constexpr uint16_t kTemplate = 30100, kChildTemplate = 30101, kComboTemplate = 30102;
 constexpr uint32_t kName = 200, kRadio1 = 201, kRadio2 = 202, kRadio3 = 203, kWantsArrows = 204, kApply = 205;
 
 ov::DialogItemTemplate item(uint16_t id, const char* cls, const char* text, int top, uint32_t style) {
@@ -46,6 +47,12 @@ void addTemplates(MemoryResources& res) {
     c.style = WS_CHILD | WS_VISIBLE;
     c.items = {item(kName, "Edit", "", 8, WS_TABSTOP | WS_GROUP), item(IDOK, "Button", "OK", 36, WS_TABSTOP)};
     res.table().dialogs.push_back(c);
+    ov::DialogTemplate b = d;
+    b.id = kComboTemplate;
+    b.items = {item(kName, "Edit", "", 8, WS_TABSTOP | WS_GROUP),
+               {kApply, "ComboBox", "", {8, 36, 120, 136}, kChild | CBS_DROPDOWNLIST | WS_TABSTOP | WS_GROUP, 0},
+               item(IDOK, "Button", "OK", 140, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP)};
+    res.table().dialogs.push_back(b);
     res.enter();
 }
 
@@ -195,6 +202,37 @@ TEST(Dialog, NavigatesByTabAndArrowsAndSetsRadioButtons) {
         return 0;
     });
     EXPECT_EQ(dlg.doModal(), IDCANCEL);
+}
+
+// The arrows are a combo box's own in a dialog: they move its selection, not the focus.
+TEST(Dialog, ArrowsMoveAComboBoxsSelectionAndCentringTakesTheWholeWindow) {
+    Env env;
+    MemoryResources res;
+    addTemplates(res);
+    TestDialog dlg(kComboTemplate);
+    env.modal.answer(ModalKind::Dialog, std::to_string(kComboTemplate), [&](ModalRequest&) -> intptr_t {
+        auto* box = dynamic_cast<ComboBox*>(dlg.getDlgItem(kApply));
+        box->addString("one");
+        box->addString("two");
+        box->addString("three");
+        box->setCurSel(0);
+        env.key(VK_TAB);
+        EXPECT_EQ(Window::focus(), box);
+        env.key(VK_DOWN);
+        env.key(VK_DOWN);
+        EXPECT_EQ(Window::focus(), box);
+        EXPECT_EQ(box->getCurSel(), 2);
+        env.key(VK_UP);
+        EXPECT_EQ(box->getCurSel(), 1);
+        dlg.centerWindow();
+        const Rect r = dlg.windowRect();
+        const Size screen = system().screenSize();
+        EXPECT_LE(std::abs((r.left + r.right) / 2 - screen.cx / 2), 1);
+        EXPECT_LE(std::abs((r.top + r.bottom) / 2 - screen.cy / 2), 1);
+        dlg.endDialog(IDOK);
+        return 0;
+    });
+    EXPECT_EQ(dlg.doModal(), IDOK);
 }
 
 TEST(Dialog, InitDialogAnsweringFalseKeepsItsOwnFocus) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/clipboard.h"
+#include "platform/ui/data_exchange.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/font.h"
 #include "platform/ui/testing/env.h"
@@ -191,6 +192,142 @@ TEST(Edit, DrawsWithTheFontItIsGiven) {
     const Font big(FontSpec::fromPointTenths(kDefaultFace, 240));
     f.edit.setFont(&big, true);
     EXPECT_GT(inkHeight(), small + 8);
+}
+
+TEST(Edit, AMultiLineEditBreaksLinesAtLfCrLfAndTheSoftBreak) {
+    EditFixture f(ES_MULTILINE);
+    struct Case {
+        const char* text;
+        int lines;
+    };
+    const Case cases[] = {{"one", 1}, {"a\nb", 2}, {"a\r\nb", 2}, {"a\r\r\nb", 2}, {"a\r\r\nb\r\nc\nd", 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        f.edit.setText(c.text);
+        EXPECT_EQ(f.edit.lineCount(), c.lines);
+    }
+}
+
+// A password edit shows masks only, gives nothing to the clipboard and nothing of its keys to the
+// message log or the tree dump; a plain edit, for contrast, does.
+TEST(Edit, APasswordIsMaskedAndGivesNothingToCopyCutTheLogOrTheDump) {
+    struct Case {
+        const char* what;
+        uint32_t style;
+        bool secret;
+    };
+    const Case cases[] = {{"plain", 0, false}, {"password", ES_PASSWORD, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EditFixture f(c.style);
+        f.env.log().clear();
+        f.env.type(" pw ");
+        EXPECT_EQ(f.edit.text(), " pw ");  // the program reads it exactly as typed
+        int chars = 0, codes = 0;
+        for (const Log::Entry& e : f.env.log().entries()) {
+            if (e.hwnd != f.edit.id() || (e.message != WM_CHAR && e.message != WM_KEYDOWN && e.message != WM_KEYUP))
+                continue;
+            chars += e.message == WM_CHAR;
+            codes += e.wParam != 0 || e.lParam != 0;
+        }
+        EXPECT_EQ(chars, 4);  // every key went through
+        EXPECT_EQ(codes > 0, !c.secret);
+        EXPECT_EQ(Env::dumpTree(f.form).find("pw") == std::string::npos, c.secret);
+        EXPECT_EQ(f.edit.canUndo(), !c.secret);
+
+        Clipboard::setText("before");
+        f.edit.setSel(0, -1);
+        f.env.key('C', kCtrl);
+        f.edit.sendMessage(WM_COPY);
+        EXPECT_EQ(Clipboard::getText() == "before", c.secret);
+        Clipboard::setText("before");
+        f.env.key('X', kCtrl);
+        f.edit.sendMessage(WM_CUT);
+        EXPECT_EQ(Clipboard::getText() == "before", c.secret);
+        EXPECT_EQ(f.edit.text() == " pw ", c.secret);
+
+        // The pixels depend on the length only: the same for another text of four characters,
+        // not for an empty box.
+        f.edit.setText(" pw ");
+        const Picture typed = Env::render(f.edit);
+        f.edit.setText(" ab ");
+        const Picture other = Env::render(f.edit);
+        f.edit.setText("");
+        const Picture empty = Env::render(f.edit);
+        auto same = [](const Picture& a, const Picture& b) {
+            for (int y = 0; y < a.size().cy; ++y)
+                for (int x = 0; x < a.size().cx; ++x)
+                    if (a.pixel(x, y) != b.pixel(x, y)) return false;
+            return true;
+        };
+        EXPECT_EQ(same(typed, other), c.secret);
+        EXPECT_FALSE(same(typed, empty));
+    }
+}
+
+// What the platform widget held is overwritten when a password is replaced or its window goes;
+// a plain edit only lets go of it.
+TEST(Edit, APasswordsCharactersAreOverwrittenWhenReplacedOrWhenTheWindowGoes) {
+    struct Case {
+        const char* what;
+        uint32_t style;
+        bool destroy;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"plain, replaced", 0, false, "secret"},
+        {"password, replaced", ES_PASSWORD, false, std::string(6, '\0')},
+        {"password, window gone", ES_PASSWORD, true, std::string(6, '\0')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EditFixture f(c.style);
+        f.env.type("secret");
+        const HeldText held = Env::holdText(f.edit);
+        ASSERT_EQ(held.read(), "secret");
+        f.form.codes.clear();
+        if (c.destroy) {
+            f.edit.destroy();
+        } else {
+            f.edit.setText("");
+            EXPECT_EQ(f.edit.text(), "");
+            EXPECT_EQ(f.form.codes, (std::vector<uint32_t>{EN_UPDATE, EN_CHANGE}));
+        }
+        EXPECT_EQ(held.read(), c.after);
+    }
+}
+
+TEST(Edit, TheMaximumLengthRuleLimitsTheBoxAndRefusesALongerText) {
+    EditFixture f;
+    std::string value = "abc";
+    auto exchange = [&](DataExchange& dx) {
+        ddxText(dx, 100, value);
+        ddvMaxChars(dx, value, 5);
+    };
+    ASSERT_TRUE(runDataExchange(f.form, false, exchange));
+    EXPECT_EQ(f.edit.limitText(), 5);
+    f.env.type("defg");
+    EXPECT_EQ(f.edit.text(), "abcde");
+    struct Case {
+        const char* text;
+        bool ok;
+    };
+    const Case cases[] = {{"abcde", true}, {"\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4", true}, {"abcdef", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        f.env.prompt.boxes.clear();
+        if (!c.ok) f.env.prompt.script(IDOK);
+        f.edit.setText(c.text);  // a program's text is not limited
+        EXPECT_EQ(runDataExchange(f.form, true, exchange), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(value, c.text);
+            EXPECT_TRUE(f.env.prompt.boxes.empty());
+        } else {
+            ASSERT_EQ(f.env.prompt.boxes.size(), 1u);
+            EXPECT_EQ(f.env.prompt.boxes[0].text, "Please enter no more than 5 characters.");
+            EXPECT_EQ(Window::focus(), &f.edit);
+        }
+    }
 }
 
 }  // namespace
