@@ -204,21 +204,22 @@ uint16_t COVBCFile::GetFileIdValue(const std::string& fileField, std::string& ro
     return 0;
 }
 
-uint16_t COVBCFile::GetDefaultDeferFlg(const std::string& fileField, std::string& flag) {
+std::string COVBCFile::GroupDefault(const std::string& fileField, uint16_t suffixId) const {
     COVField* field = nullptr;
-    const std::string name = GroupField(GetFieldPrefix(fileField), OVSTR_FILE_DEFER);
-    flag.clear();
-    if (GetFieldDef(name, field) && field && field->GetSqlField()) flag = field->GetSqlField()->GetDef()->m_preDefaultExpr;
+    if (GetFieldDef(GroupField(GetFieldPrefix(fileField), suffixId), field) && field && field->GetSqlField())
+        return field->GetSqlField()->GetDef()->m_preDefaultExpr;
+    return {};
+}
+
+uint16_t COVBCFile::GetDefaultDeferFlg(const std::string& fileField, std::string& flag) {
+    flag = GroupDefault(fileField, OVSTR_FILE_DEFER);
     if (flag.empty()) flag = m_strDefaultDeferFlg;
     if (flag.empty()) flag = "R";
     return 0;
 }
 
 uint16_t COVBCFile::GetDefaultAutoUpdFlg(const std::string& fileField, std::string& flag) {
-    COVField* field = nullptr;
-    const std::string name = GroupField(GetFieldPrefix(fileField), OVSTR_FILE_AUTO_UPD);
-    flag.clear();
-    if (GetFieldDef(name, field) && field && field->GetSqlField()) flag = field->GetSqlField()->GetDef()->m_preDefaultExpr;
+    flag = GroupDefault(fileField, OVSTR_FILE_AUTO_UPD);
     if (flag.empty()) flag = "N";
     return 0;
 }

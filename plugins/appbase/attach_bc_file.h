@@ -60,6 +60,8 @@ public:
     const std::string& GetDefaultFileField() const { return m_strDefaultFileField; }
     // Row id and table of a group's file on the current record; 0xFFFF for no group or kind 5.
     uint16_t GetFileIdValue(const std::string& fileField, std::string& rowId, std::string& table);
+    // The default value of the group's field of a suffix (empty when none).
+    std::string GroupDefault(const std::string& fileField, uint16_t suffixId) const;
     uint16_t GetDefaultDeferFlg(const std::string& fileField, std::string& flag);
     uint16_t GetDefaultAutoUpdFlg(const std::string& fileField, std::string& flag);
     static std::string GetFileExtension(const std::string& name);
@@ -131,6 +133,18 @@ public:
 
 private:
     struct FileGroupValues;
+    // What a new file of a group is stored under.
+    struct NewFile {
+        std::string prefix;
+        std::string rowId;
+        std::string table;
+        std::string base;
+        std::string extension;
+        std::string revision;
+        std::string stored;
+    };
+    // The group's row id and table, the file name split, a new revision and its stored name.
+    uint16_t NewFileOf(const std::string& fileField, const std::string& fileName, NewFile& file);
     // Reads the fields of a group of the current record.
     uint16_t ReadGroup(const std::string& prefix, FileGroupValues& values);
     uint16_t NewRevision(std::string& revision);

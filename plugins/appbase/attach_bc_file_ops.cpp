@@ -87,18 +87,24 @@ int COVBCFile::DoesCacheFileExist(const std::string& fileName) const {
 
 // --- Creating ---------------------------------------------------------------------------------------------
 
+uint16_t COVBCFile::NewFileOf(const std::string& fileField, const std::string& fileName, NewFile& file) {
+    file.prefix = GetFieldPrefix(fileField);
+    if (uint16_t status = GetFileIdValue(fileField, file.rowId, file.table)) return SetStatus(status, nullptr);
+    SplitFileName(GetExternalFileName(fileName), file.base, file.extension);
+    if (uint16_t status = NewRevision(file.revision)) return status;
+    return BuildStoredName(file.table, file.rowId, file.revision, file.stored);
+}
+
 uint16_t COVBCFile::CreateFile(const std::string& source, const std::string& fileField, int keepSource) {
-    const std::string prefix = GetFieldPrefix(fileField);
-    std::string rowId;
-    std::string table;
-    if (uint16_t status = GetFileIdValue(fileField, rowId, table)) return SetStatus(status, nullptr);
-    std::string base;
-    std::string extension;
-    SplitFileName(GetExternalFileName(source), base, extension);
-    std::string revision;
-    std::string stored;
-    if (uint16_t status = NewRevision(revision)) return status;
-    if (uint16_t status = BuildStoredName(table, rowId, revision, stored)) return status;
+    NewFile file;
+    if (uint16_t status = NewFileOf(fileField, source, file)) return status;
+    const std::string& prefix = file.prefix;
+    const std::string& rowId = file.rowId;
+    const std::string& table = file.table;
+    const std::string& base = file.base;
+    std::string& extension = file.extension;
+    const std::string& revision = file.revision;
+    const std::string& stored = file.stored;
     std::string sourceType;
     if (uint16_t status = FieldValue(GroupField(prefix, OVSTR_FILE_SRC_TYPE), sourceType)) return status;
     COVFileSystem* first = GetWriteableFileSystem();
@@ -146,20 +152,13 @@ uint16_t COVBCFile::CreateFile(const std::string& source, const std::string& fil
     return SetStatus(0, nullptr);
 }
 
-uint16_t COVBCFile::CreateFileFromPtr(std::FILE* file, const std::string& fileField, const std::string& fileName, int) {
-    const std::string prefix = GetFieldPrefix(fileField);
-    std::string rowId;
-    std::string table;
-    if (uint16_t status = GetFileIdValue(fileField, rowId, table)) return SetStatus(status, nullptr);
-    std::string base;
-    std::string extension;
-    SplitFileName(GetExternalFileName(fileName), base, extension);
-    std::string revision;
-    std::string stored;
-    if (uint16_t status = NewRevision(revision)) return status;
-    if (uint16_t status = BuildStoredName(table, rowId, revision, stored)) return status;
+uint16_t COVBCFile::CreateFileFromPtr(std::FILE* open, const std::string& fileField, const std::string& fileName, int) {
+    NewFile file;
+    if (uint16_t status = NewFileOf(fileField, fileName, file)) return status;
+    const std::string& prefix = file.prefix;
+    const std::string& stored = file.stored;
     COVFileSystem* first = GetWriteableFileSystem();
-    if (uint16_t status = first->StoreFileFromPtr(file, fileName, stored, 0, 0)) return status;
+    if (uint16_t status = first->StoreFileFromPtr(open, fileName, stored, 0, 0)) return status;
     long size = 0;
     std::string date;
     first->GetStoredFileSize(stored, size);
@@ -167,8 +166,8 @@ uint16_t COVBCFile::CreateFileFromPtr(std::FILE* file, const std::string& fileFi
     std::string defer;
     GetDefaultDeferFlg(fileField, defer);
     const std::pair<uint16_t, std::string> sets[] = {
-        {OVSTR_FILE_EXT, extension},
-        {OVSTR_FILE_NAME, base},
+        {OVSTR_FILE_EXT, file.extension},
+        {OVSTR_FILE_NAME, file.base},
         {OVSTR_FILE_SRC_PATH, ""},
         {OVSTR_FILE_DEFER, defer},
         {OVSTR_FILE_DOCK_STAT, GetLocalString(OVSTR_FILE_DOCK_EXISTS)},
@@ -177,7 +176,7 @@ uint16_t COVBCFile::CreateFileFromPtr(std::FILE* file, const std::string& fileFi
         {OVSTR_FILE_SIZE, std::to_string(size)},
         {OVSTR_FILE_DATE, date},
         {OVSTR_FILE_SRC_TYPE, "FILE"},
-        {OVSTR_FILE_REV, revision},
+        {OVSTR_FILE_REV, file.revision},
     };
     for (const auto& [suffix, value] : sets)
         if (uint16_t status = SetAndNotify(GroupField(prefix, suffix), value)) return status;

@@ -284,10 +284,7 @@ int COVDirectFileSystem::GetCreateTime(const std::string& stored, std::time_t& s
 }
 
 int COVDirectFileSystem::GetCreateDateTime(const std::string& stored, std::string& dateTime) {
-    std::time_t seconds = 0;
-    if (!GetCreateTime(stored, seconds)) return 0;
-    dateTime = OVFileDateTimeText(seconds);
-    return 1;
+    return AsDateTime(&COVDirectFileSystem::GetCreateTime, stored, dateTime);
 }
 
 int COVDirectFileSystem::GetModifyTime(const std::string& stored, std::time_t& seconds) {
@@ -301,8 +298,13 @@ int COVDirectFileSystem::GetModifyTime(const std::string& stored, std::time_t& s
 }
 
 int COVDirectFileSystem::GetModifyDateTime(const std::string& stored, std::string& dateTime) {
+    return AsDateTime(&COVDirectFileSystem::GetModifyTime, stored, dateTime);
+}
+
+int COVDirectFileSystem::AsDateTime(int (COVDirectFileSystem::*time)(const std::string&, std::time_t&),
+                                    const std::string& stored, std::string& dateTime) {
     std::time_t seconds = 0;
-    if (!GetModifyTime(stored, seconds)) return 0;
+    if (!(this->*time)(stored, seconds)) return 0;
     dateTime = OVFileDateTimeText(seconds);
     return 1;
 }

@@ -94,6 +94,9 @@ private:
     // The long operation around an archive transfer: 0, 26835 when the user stopped it, else 25747.
     template <class Transfer>
     uint16_t LongOperation(uint16_t textId, Transfer transfer);
+    // One of the times as date-time text.
+    int AsDateTime(int (COVDirectFileSystem::*time)(const std::string&, std::time_t&), const std::string& stored,
+                   std::string& dateTime);
     // Keep-time from the source's modification time and the read-only attribute on path.
     void ApplyTimes(const std::string& path, const std::string& timeSource, int keepTime, int readOnly);
 };

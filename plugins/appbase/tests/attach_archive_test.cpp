@@ -17,7 +17,7 @@ std::string Golden(const std::string& name) {
     return ov::test::SourceDir() + "/plugins/appbase/tests/files/archives/" + name;
 }
 
-std::string Bytes(const std::string& path) {
+std::string ArchiveBytes(const std::string& path) {
     std::string error;
     return ov::ReadFileBytes(path, error).value_or("<none>");
 }
@@ -74,8 +74,8 @@ TEST_F(AttachArchiveTest, WrittenBytesEqualTheGoldenFiles) {
     UTLZipInfo* zip = UTLZipOpen(Path("empty.kmqz").c_str(), kUtlZipCreate, &m_err);
     ASSERT_TRUE(zip);
     ASSERT_EQ(UTLZipClose(zip), 1);
-    EXPECT_EQ(Bytes(Path("empty.kmqz")).size(), 14u);
-    EXPECT_EQ(Bytes(Path("empty.kmqz")), Bytes(Golden("empty.kmqz")));
+    EXPECT_EQ(ArchiveBytes(Path("empty.kmqz")).size(), 14u);
+    EXPECT_EQ(ArchiveBytes(Path("empty.kmqz")), ArchiveBytes(Golden("empty.kmqz")));
     struct Case {
         const char* golden;
         const char* name;
@@ -89,13 +89,13 @@ TEST_F(AttachArchiveTest, WrittenBytesEqualTheGoldenFiles) {
     };
     for (const Case& c : cases) {
         WriteOneEntry(Path(c.golden), c.name, c.mode, c.data);
-        EXPECT_EQ(Bytes(Path(c.golden)), Bytes(Golden(c.golden))) << c.golden;
+        EXPECT_EQ(ArchiveBytes(Path(c.golden)), ArchiveBytes(Golden(c.golden))) << c.golden;
     }
     // A full flush before the close leaves an archive that reads back the same.
     WriteOneEntry(Path("flushed.kmqz"), "f", kUtlCompressZlibCrc, "flushed text", true);
     const std::string out = Path("flushed.txt");
     ASSERT_EQ(UTLZipUncompressFile(Path("flushed.kmqz").c_str(), out.c_str(), nullptr, nullptr, &m_err), 1);
-    EXPECT_EQ(Bytes(out), "flushed text");
+    EXPECT_EQ(ArchiveBytes(out), "flushed text");
     EXPECT_TRUE(m_reports.seen.empty());
 }
 
@@ -116,7 +116,7 @@ TEST_F(AttachArchiveTest, GoldenFilesExtractToTheirBytes) {
     for (const Case& c : cases) {
         const std::string out = Path(std::string(c.golden) + ".out");
         ASSERT_EQ(UTLZipUncompressFile(Golden(c.golden).c_str(), out.c_str(), nullptr, nullptr, &m_err), 1) << c.golden;
-        EXPECT_EQ(Bytes(out), c.content) << c.golden;
+        EXPECT_EQ(ArchiveBytes(out), c.content) << c.golden;
         long size = -2;
         EXPECT_EQ(UTLZipGetUncompressedSize(Golden(c.golden).c_str(), &size), 1);
         EXPECT_EQ(size, static_cast<long>(c.content.size()));
@@ -195,7 +195,7 @@ TEST_F(AttachArchiveTest, AnEntryNameIsNeverAPath) {
     const std::string folder = Path("into");
     std::filesystem::create_directories(folder);
     EXPECT_EQ(UTLZipExtractAll(Golden("dot-dot.kmqz").c_str(), folder.c_str(), nullptr, nullptr, &m_err), 1);
-    EXPECT_EQ(Bytes(ov::JoinPath(folder, "x")), "escaped?\n");
+    EXPECT_EQ(ArchiveBytes(ov::JoinPath(folder, "x")), "escaped?\n");
     EXPECT_EQ(Names(), std::vector<std::string>{"into"}) << "nothing beside the folder";
     // Without a destination or a folder the entry is not extracted under its stored name.
     UTLZipInfo* zip = UTLZipOpen(Golden("dot-dot.kmqz").c_str(), kUtlZipRead, &m_err);
@@ -212,12 +212,12 @@ TEST_F(AttachArchiveTest, AddedFilesCountInTheTotals) {
     for (int mode : {kUtlCompressPlain, kUtlCompressZlibCrc, kUtlCompressZlib}) {
         const std::string archive = Path("a" + std::to_string(mode) + ".kmqz");
         ASSERT_EQ(UTLZipCompressFile(source.c_str(), archive.c_str(), mode, nullptr, nullptr, &m_err), 1);
-        const std::string bytes = Bytes(archive);
+        const std::string bytes = ArchiveBytes(archive);
         ASSERT_GE(bytes.size(), 14u);
         EXPECT_EQ(bytes.substr(6, 8), std::string("\0\0\0\1\0\0\x13\x88", 8));
         const std::string out = Path("back.txt");
         ASSERT_EQ(UTLZipUncompressFile(archive.c_str(), out.c_str(), nullptr, nullptr, &m_err), 1);
-        EXPECT_EQ(Bytes(out), std::string(5000, 'q'));
+        EXPECT_EQ(ArchiveBytes(out), std::string(5000, 'q'));
         int same = 0;
         ASSERT_TRUE(ov::WriteFileBytes(out, std::string(4999, 'q') + "r", error));
         EXPECT_EQ(UTLZipCompareFile(out.c_str(), archive.c_str(), &same), 1);

@@ -14,7 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Field(COVBusComp* bc, const std::string& name) {
+std::string DocField(COVBusComp* bc, const std::string& name) {
     std::string value;
     bc->FieldValue(name, value);
     return value;
@@ -163,8 +163,8 @@ TEST_F(FileTest, AFailedStoreLeavesNoFileAndTheRowUnchanged) {
     const std::string source = Source("a.txt", content);
     auto expectNothingStored = [&](const char* fault) {
         EXPECT_TRUE(Names(m_store).empty()) << fault;
-        EXPECT_EQ(Field(doc, "FileRev"), "") << fault;
-        EXPECT_EQ(Field(doc, "FileName"), "") << fault;
+        EXPECT_EQ(DocField(doc, "FileRev"), "") << fault;
+        EXPECT_EQ(DocField(doc, "FileName"), "") << fault;
         EXPECT_EQ(Doc("FILE_REV_NUM", "1-ABD2"), "") << fault;
     };
     // A store folder that cannot be written (a privileged user writes there all the same).
@@ -241,9 +241,9 @@ TEST_F(FileTest, FieldChecksOfAGroup) {
     EXPECT_EQ(doc->GetFileFieldType("Template"), COVBCFile::kOtherJoin);
     EXPECT_EQ(doc->GetDefaultFileField(), "FileName");
     ASSERT_EQ(doc->SetFieldValue("FileName", "http://files.example/offer.pdf", 0, 0), 0) << storetest::FirstMessage(*doc);
-    EXPECT_EQ(Field(doc, "FileSrcType"), "WEB");
-    EXPECT_EQ(Field(doc, "FileSrcPath"), "http://files.example/offer.pdf");
-    EXPECT_EQ(Field(doc, "FileDockStatFlg"), "E");
+    EXPECT_EQ(DocField(doc, "FileSrcType"), "WEB");
+    EXPECT_EQ(DocField(doc, "FileSrcPath"), "http://files.example/offer.pdf");
+    EXPECT_EQ(DocField(doc, "FileDockStatFlg"), "E");
     EXPECT_EQ(Invoked(doc, "GetFile", {"FileName"}), "status 25177");
     ASSERT_EQ(doc->SetFieldValue("FileSrcType", "USER", 0, 0), 0);
     EXPECT_EQ(doc->SetFieldValue("FileName", "a:b", 0, 0), OVMSG_FILE_BAD_NAME);
