@@ -173,6 +173,7 @@ uint16_t COVBCFile::DoInvokeMethod(const char* name, CStringArray& args, std::st
         uint16_t status = state.SaveBCState(this, (SearchFieldRef(arg(0)) + " = " + value).c_str());
         long rows = 0;
         if (!status) {
+            Home();
             GetNumRows(rows);
             if (rows != 1) status = Fail(OVMSG_FILE_REPLACE_ROWS);
             else if (CheckActiveRow()) status = Fail(27346);

@@ -242,11 +242,12 @@ uint16_t COVBCFile::GetFileToDir(const std::string& dir, const std::string& spec
     const std::string prefix = GetFieldPrefix(fileField);
     FileGroupValues group;
     if (uint16_t status = ReadGroup(prefix, group)) return status;
-    if (group.revision.empty()) return Fail(OVMSG_FILE_NO_REVISION);
+    // A web link has no revision: it is answered before the revision is asked for.
     if (ov::EqualsNoCase(group.sourceType, "WEB")) {
         word = "Success";
         return SetStatus(0, nullptr);
     }
+    if (group.revision.empty()) return Fail(OVMSG_FILE_NO_REVISION);
     COVField* field = nullptr;
     const bool readOnly = !CanUpdate(fileField.c_str()) || (GetFieldDef(fileField, field) && field && field->IsReadOnly()) ||
                           option == "ReadOnly";

@@ -244,9 +244,35 @@ TEST_F(FileTest, FieldChecksOfAGroup) {
     EXPECT_EQ(DocField(doc, "FileSrcType"), "WEB");
     EXPECT_EQ(DocField(doc, "FileSrcPath"), "http://files.example/offer.pdf");
     EXPECT_EQ(DocField(doc, "FileDockStatFlg"), "E");
+    EXPECT_EQ(Invoked(doc, "GetFile", {"FileName"}), "Success,");
+    ASSERT_EQ(doc->SetFieldValue("FileSrcType", "FILE", 0, 0), 0);
     EXPECT_EQ(Invoked(doc, "GetFile", {"FileName"}), "status 25177");
     ASSERT_EQ(doc->SetFieldValue("FileSrcType", "USER", 0, 0), 0);
     EXPECT_EQ(doc->SetFieldValue("FileName", "a:b", 0, 0), OVMSG_FILE_BAD_NAME);
+}
+
+TEST_F(FileTest, ReplaceFileNeedsExactlyOneRowAndLeavesTheComponentAsItWas) {
+    Sql("UPDATE OV_AB_DOC SET NAME = 'Twin' WHERE ROW_ID IN ('1-ABD2', '1-ABD3')");
+    COVBCFile* doc = Document("1-ABD3");
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(Invoked(doc, "ReplaceFile", {"Name", "Twin", "FileName", "1-ABD1", "1-R", "1", "", "txt"}), "status 21867");
+    EXPECT_EQ(DocField(doc, "Id"), "1-ABD3");
+    // One row: its file becomes a copy of another row's stored file.
+    ASSERT_EQ(doc->PositionById("1-ABD1", 0), 0);
+    ASSERT_EQ(Invoked(doc, "CreateFile", {Source("s.txt", "shared"), "FileName", "N"}), "Success");
+    ASSERT_EQ(doc->WriteRecord(), 0) << storetest::FirstMessage(*doc);
+    const std::string revision = Doc("FILE_REV_NUM", "1-ABD1");
+    EXPECT_EQ(Invoked(doc, "ReplaceFile", {"Name", "Cedar plan", "FileName", "1-ABD1", revision, "6", "", "txt"}),
+              "status 21867")
+        << "no row of that name";
+    Sql("UPDATE OV_AB_DOC SET NAME = 'Cedar plan' WHERE ROW_ID = '1-ABD3'");
+    COVBCFile* again = Document("1-ABD1");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(Invoked(again, "ReplaceFile", {"Name", "Cedar plan", "FileName", "1-ABD1", revision, "6", "", "txt"}),
+              "Success")
+        << storetest::FirstMessage(*again);
+    EXPECT_EQ(DocField(again, "Id"), "1-ABD1");
+    EXPECT_EQ(Names(m_store).size(), 2u) << "the found row's copy beside the source";
 }
 
 }  // namespace
