@@ -182,12 +182,18 @@ TEST_F(DockedFileTest, DockingFlagsQueueAndWithdrawRequests) {
             "', FILE_DOCK_STAT_FLG = '" + c.status + "', FILE_AUTO_UPD_FLG = '" + c.autoUpd + "' WHERE ROW_ID = '1-ABD2'");
         COVBCFile* doc = Document();
         ASSERT_TRUE(doc);
-        if (c.newRequest) ASSERT_EQ(doc->SetFieldValue("FileDockReqFlg", c.newRequest, 0, 0), 0) << c.name;
-        if (c.newAutoUpd) ASSERT_EQ(doc->SetFieldValue("FileAutoUpdFlg", c.newAutoUpd, 0, 0), 0) << c.name;
+        if (c.newRequest) {
+            ASSERT_EQ(doc->SetFieldValue("FileDockReqFlg", c.newRequest, 0, 0), 0) << c.name;
+        }
+        if (c.newAutoUpd) {
+            ASSERT_EQ(doc->SetFieldValue("FileAutoUpdFlg", c.newAutoUpd, 0, 0), 0) << c.name;
+        }
         ASSERT_EQ(doc->WriteRecord(), 0) << c.name << ": " << storetest::FirstMessage(*doc);
         EXPECT_EQ(Requests(), c.requests) << c.name;
         EXPECT_EQ(Doc("FILE_DOCK_REQ_FLG", "1-ABD2"), c.writtenRequest) << c.name;
-        if (c.newAutoUpd) EXPECT_EQ(Doc("FILE_AUTO_UPD_FLG", "1-ABD2"), c.newAutoUpd) << c.name;
+        if (c.newAutoUpd) {
+            EXPECT_EQ(Doc("FILE_AUTO_UPD_FLG", "1-ABD2"), c.newAutoUpd) << c.name;
+        }
     }
 }
 
