@@ -121,6 +121,13 @@ public:
     uint16_t RenameFile(const std::string& newPath, const std::string& oldPath);
     int IsFileOpen(const std::string& path);
     uint16_t GetUnCompressedFileSize(const std::string& fileField, long& size);
+    // The size of the file of the row whose fileField reads value, and that row's date.
+    uint16_t GetUnCompressedFileSizeX(const std::string& fileField, const std::string& value, long& size,
+                                      std::string& date);
+    // A plain copy of the source in the user folder, the group's fields set from it; no revision.
+    uint16_t CreateTempFile(const std::string& source, const std::string& fileField, int keepSource);
+    // The group's source path emptied.
+    uint16_t DeleteFileLink(const std::string& fileField);
     // Removes the stored files and cached copies of a record's groups (changed ones unless all).
     uint16_t UndoFiles(COVRecord* record, int allGroups);
 

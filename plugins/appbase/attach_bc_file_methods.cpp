@@ -221,6 +221,14 @@ uint16_t COVBCFile::DoInvokeMethod(const char* name, CStringArray& args, std::st
         result = std::to_string(size);
         return status;
     }
+    if (IsMethod(name, "GetUnCompressedFileSizeX")) {
+        if (uint16_t status = MethodArgs(name, args, 2)) return status;
+        long size = 0;
+        std::string date;
+        const uint16_t status = GetUnCompressedFileSizeX(arg(0), arg(1), size, date);
+        result = std::to_string(size) + "$" + date;
+        return status;
+    }
     if (IsMethod(name, "SetCompressType")) {
         if (uint16_t status = MethodArgs(name, args, 1)) return status;
         const std::pair<const char*, int> kinds[] = {{"Plain", 1}, {"ZlibCrc", 2}, {"Zlib", 3}};

@@ -2,6 +2,7 @@
 #include "plugins/appbase/attach_bc_file.h"
 
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include "common/string_utils.h"
@@ -502,4 +503,69 @@ uint16_t COVBCFile::GetUnCompressedFileSize(const std::string& fileField, long& 
     COVFileSystem* store = FindHolder(stored);
     if (!store || !store->GetUnCompressedSize(stored, size)) return OVSTAT_NOT_SUPPORTED;
     return 0;
+}
+
+uint16_t COVBCFile::GetUnCompressedFileSizeX(const std::string& fileField, const std::string& value, long& size,
+                                             std::string& date) {
+    size = 0;
+    std::string rowId;
+    std::string table;
+    if (uint16_t status = GetFileIdValue(fileField, rowId, table)) return SetStatus(status, nullptr);
+    COVSqlObj* made = nullptr;
+    const uint16_t created = m_pSqlBCDef->CreateSqlObj(m_pModel, made);
+    std::unique_ptr<COVSqlObj> obj(made);
+    if (created || !obj) return SetStatus(created ? created : OVSTAT_NOT_SUPPORTED, m_pSqlBCDef);
+    std::string search = value;
+    if (!FieldDataToSearch(search)) return Fail(OVMSG_FILE_BAD_NAME, {value});
+    const std::string prefix = GetFieldPrefix(fileField);
+    COVRecord record;
+    std::string revision;
+    std::string id;
+    uint16_t status = obj->SetSearchSpec(SearchFieldRef(fileField) + " = " + search);
+    if (!status) status = obj->Execute(0, 1, 0);
+    if (!status) status = obj->Home(&record);
+    if (!status) status = obj->FieldValue(&record, GroupField(prefix, OVSTR_FILE_REV), revision);
+    if (!status) status = obj->FieldValue(&record, "Id", id);
+    if (!status) status = obj->FieldValue(&record, GroupField(prefix, OVSTR_FILE_DATE), date);
+    if (status) return SetStatus(status, obj.get());
+    std::string stored;
+    if (BuildStoredName(table, id, revision, stored)) return OVSTAT_NOT_SUPPORTED;
+    COVFileSystem* store = FindHolder(stored);
+    if (!store || !store->GetUnCompressedSize(stored, size)) return OVSTAT_NOT_SUPPORTED;
+    return 0;
+}
+
+uint16_t COVBCFile::CreateTempFile(const std::string& source, const std::string& fileField, int keepSource) {
+    const std::string prefix = GetFieldPrefix(fileField);
+    std::string rowId;
+    std::string table;
+    if (uint16_t status = GetFileIdValue(fileField, rowId, table)) return SetStatus(status, nullptr);
+    const std::string fileName = GetExternalFileName(source);
+    std::string target;
+    if (uint16_t status = PathInFolder(m_strUserDirectory, fileName, target)) return status;
+    if (uint16_t status = GetWriteableFileSystem()->CopyPlainFile(source, target, 0, 0, 0, 0)) return status;
+    std::string base;
+    std::string extension;
+    SplitFileName(fileName, base, extension);
+    std::error_code error;
+    const auto size = fs::file_size(target, error);
+    const std::pair<uint16_t, std::string> sets[] = {
+        {OVSTR_FILE_EXT, extension},
+        {OVSTR_FILE_NAME, base},
+        {OVSTR_FILE_SRC_PATH, keepSource ? source : std::string()},
+        {OVSTR_FILE_DEFER, "B"},
+        {OVSTR_FILE_DOCK_STAT, GetLocalString(OVSTR_FILE_DOCK_EXISTS)},
+        {OVSTR_FILE_AUTO_UPD, "N"},
+        {OVSTR_FILE_DOCK_REQ, "N"},
+        {OVSTR_FILE_SIZE, std::to_string(error ? 0 : size)},
+        {OVSTR_FILE_SRC_TYPE, "FILE"},
+    };
+    for (const auto& [suffix, value] : sets)
+        if (uint16_t status = SetAndNotify(GroupField(prefix, suffix), value)) return status;
+    return SetStatus(0, nullptr);
+}
+
+uint16_t COVBCFile::DeleteFileLink(const std::string& fileField) {
+    const std::string field = GroupField(GetFieldPrefix(fileField), OVSTR_FILE_SRC_PATH);
+    return COVBusComp::SqlSetFieldValue(field.c_str(), "");
 }

@@ -76,6 +76,24 @@ TEST_F(FileTest, CreateFileStoresTheBytesAndGetFileGivesThemBack) {
     EXPECT_EQ(Invoked(doc, "GetFile", {"FileName,Compressed"}), "Success," + ov::JoinPath(m_store, stored));
     EXPECT_EQ(Invoked(doc, "GetUnCompressedFileSize", {"FileName"}), std::to_string(content.size()));
     EXPECT_EQ(Invoked(doc, "DoesOrvaneFileExist", {"FileName"}), "Exists");
+    // The size of the row that holds the file, found by the file's name from another row.
+    ASSERT_EQ(doc->PositionById("1-ABD3", 0), 0);
+    EXPECT_EQ(Invoked(doc, "GetUnCompressedFileSizeX", {"FileName", "minutes"}),
+              std::to_string(content.size()) + "$" + Doc("FILE_DATE", "1-ABD2"));
+}
+
+TEST_F(FileTest, ATempFileIsAPlainCopyInTheUserFolder) {
+    COVBCFile* doc = Document();
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->CreateTempFile(Source("draft.txt", "draft"), "FileName", 1), 0) << storetest::FirstMessage(*doc);
+    EXPECT_EQ(Bytes(ov::JoinPath(m_dir, "TEMP/draft.txt")), "draft");
+    EXPECT_EQ(DocField(doc, "FileName"), "draft");
+    EXPECT_EQ(DocField(doc, "FileDeferFlg"), "B");
+    EXPECT_EQ(DocField(doc, "FileSize"), "5");
+    EXPECT_EQ(DocField(doc, "FileRev"), "");
+    EXPECT_TRUE(Names(m_store).empty());
+    EXPECT_EQ(doc->DeleteFileLink("FileName"), 0);
+    EXPECT_EQ(DocField(doc, "FileSrcPath"), "");
 }
 
 TEST_F(FileTest, AReadOnlyCopyComesFromTheCacheAndAMissingRevisionIsOutOfDate) {
