@@ -516,6 +516,8 @@ public:
     // The session's row-id generator, made at Login on the ID business component; null before
     // and after DisConnect.
     COVSqlId* GetSqlId() const { return m_pSqlId.get(); }
+    // A unique file name from the row-id generator (COVSqlId::GetNextFileName); 27380 without one.
+    uint16_t GetNextFileName(std::string& out);
 
 private:
     std::unique_ptr<COVSqlId> m_pSqlId;

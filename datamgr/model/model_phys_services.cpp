@@ -327,3 +327,13 @@ void COVModelPhysDef::ReleaseODBCHEnv(int& last) {
     last = m_nODBCEnvUsers == 1 ? 1 : 0;
     if (m_nODBCEnvUsers > 0) --m_nODBCEnvUsers;
 }
+
+uint16_t COVModelPhysDef::GetNextFileName(std::string& out) {
+    out.clear();
+    if (!m_pSqlId) return Fail(OVMSG_SQLID_NOT_ALLOCATED);
+    if (uint16_t status = m_pSqlId->GetNextFileName(out)) {
+        CopyErrorMsg(m_pSqlId.get());
+        return status;
+    }
+    return 0;
+}

@@ -38,6 +38,7 @@ int COVDirectoryMgr::Init(const char* root, const char* language, int docked, co
     if (usersFolder) m_strUsersDir = usersFolder;
     if (repositoryFile) m_strRepositoryFile = repositoryFile;
     const std::string base = WithoutSlash(root);
+    m_strClientRoot = base;
     m_dirs[BinDir] = base + "/BIN/";
     m_dirs[HelpDir] = base + "/HELP/";
     m_dirs[MsgTemplDir] = base + "/MSGTEMPL/";

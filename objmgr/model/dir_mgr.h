@@ -42,6 +42,8 @@ public:
     virtual int CreatePathForFile(const char* path);
 
     const std::string& GetDir(int type) const { return m_dirs[type]; }
+    // The client root the folders were set under (without a trailing separator).
+    const std::string& GetClientRoot() const { return m_strClientRoot; }
     // The name of a user's own folder: letters, digits, "-", "_" and inner "." kept, every other
     // byte as "%" and two hexadecimal digits, so that it is one path component of its own.
     static std::string SafeUserFolderName(const std::string& user);
@@ -54,4 +56,5 @@ private:
     std::string m_strRepositoryFile;
     std::string m_dirs[DirCount];
     std::string m_strUsersDir;
+    std::string m_strClientRoot;
 };

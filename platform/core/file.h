@@ -62,4 +62,14 @@ bool PathExists(const std::string& path);
 // caller closes the stream.
 std::FILE* OpenPrivateFileToAppend(const std::string& path, std::string& error);
 
+// The file's creation time in seconds since 1970: its birth time where the file system keeps one,
+// else its modification time. False when the file's status cannot be read.
+bool FileCreateTime(const std::string& path, int64_t& seconds);
+// True when another open file description holds a lock on the regular file at path (a
+// non-blocking exclusive lock is refused); the file is neither changed nor renamed. False with
+// error set when it cannot be opened.
+bool IsFileLockedElsewhere(const std::string& path, std::string& error);
+// The machine's host name (empty when the system gives none).
+std::string ComputerName();
+
 }  // namespace ov

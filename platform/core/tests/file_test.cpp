@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -11,6 +12,7 @@
 #include <iterator>
 #include <string>
 
+#include "platform/core/file_lock.h"
 #include "platform/core/tests/fifo.h"
 
 namespace {
@@ -180,6 +182,29 @@ TEST(UserTempFolderTest, ComesFromTmpdirWhenItNamesAFolder) {
     setenv("TMPDIR", (here + "/").c_str(), 1);
     EXPECT_EQ(ov::UserTempFolder(), here);               // without the trailing slash
     if (old) setenv("TMPDIR", saved.c_str(), 1); else unsetenv("TMPDIR");
+}
+
+TEST_F(PrivateFileTest, CreationTimeAndLocksHeldByOthers) {
+    const std::string path = (m_dir / "held.txt").string();
+    std::string error;
+    ASSERT_TRUE(ov::WriteFileBytes(path, "x", error)) << error;
+    int64_t created = 0;
+    ASSERT_TRUE(ov::FileCreateTime(path, created));
+    const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                            std::chrono::system_clock::now().time_since_epoch()).count();
+    EXPECT_LE(std::llabs(now - created), 60);
+    EXPECT_FALSE(ov::FileCreateTime((m_dir / "missing").string(), created));
+    EXPECT_FALSE(ov::IsFileLockedElsewhere(path, error));
+    {
+        std::unique_ptr<ov::FileLock> lock = ov::FileLock::Open(path, error);
+        ASSERT_TRUE(lock) << error;
+        ASSERT_TRUE(lock->TryLock(ov::FileLock::Mode::shared));
+        EXPECT_TRUE(ov::IsFileLockedElsewhere(path, error));
+    }
+    EXPECT_FALSE(ov::IsFileLockedElsewhere(path, error));
+    EXPECT_EQ(Read(path), "x");
+    EXPECT_FALSE(ov::IsFileLockedElsewhere((m_dir / "missing").string(), error));
+    EXPECT_FALSE(error.empty());
 }
 
 }  // namespace
