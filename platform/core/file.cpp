@@ -2,6 +2,7 @@
 
 #include "platform/core/temp_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -12,7 +13,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <vector>
+
+#include "platform/core/library.h"
+#include "platform/core/text.h"
 
 namespace ov {
 
@@ -289,6 +294,20 @@ bool IsInsideFolder(std::string_view path, std::string_view folder) {
     std::string f = NormalisePath(folder);
     if (f == "/") return true;
     return p == f || (p.size() > f.size() && p.compare(0, f.size(), f) == 0 && p[f.size()] == '/');
+}
+
+std::string FindInFolderNoCase(const std::string& folder, std::string_view name) {
+    if (!IsPlainFileName(name)) return {};
+    const std::string exact = JoinPath(folder, name);
+    if (PathExists(exact)) return exact;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return {};
+    std::vector<std::string> matches;
+    while (const dirent* entry = readdir(dir))
+        if (EqualsNoCase(entry->d_name, name)) matches.emplace_back(entry->d_name);
+    closedir(dir);
+    if (matches.empty()) return {};
+    return JoinPath(folder, *std::min_element(matches.begin(), matches.end()));
 }
 
 }  // namespace ov
