@@ -344,8 +344,11 @@ void COVEngineBase::SetEngineError(int number, const char* message, const char* 
 
 const char* COVEngineBase::EngineDirectory(const char* directory, const char* subdirectory) {
     if (!directory || !*directory) return directory;
-    UTLStrSet(m_pPath, directory);
-    if (!OVEndsWithSeparator(directory)) UTLStrAppend(m_pPath, "/");
+    // A trailing "\\" counts as the separator and becomes the "/" of the path.
+    std::string folder(directory);
+    if (OVEndsWithSeparator(directory) && folder.size() > 1) folder.pop_back();
+    UTLStrSet(m_pPath, folder.c_str());
+    UTLStrAppend(m_pPath, "/");
     UTLStrAppend(m_pPath, subdirectory);
     UTLStrAppend(m_pPath, "/");
     return UTLStrGetText(m_pPath, 0);

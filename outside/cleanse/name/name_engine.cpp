@@ -59,11 +59,13 @@ std::string Capitalise(const std::string& word) {
     const std::string lower = ov::ToLowerFolding(word);
     std::string out;
     bool start = true;
+    size_t segment = 0;  // where the part after the last hyphen or apostrophe starts in out
     for (size_t p = 0; p < lower.size(); p = ov::NextChar(lower, p)) {
         const std::string one = lower.substr(p, ov::CharLength(lower, p));
         out += start ? ov::ToUpperFolding(one) : one;
         start = one == "-" || one == "'";
-        if (out.size() == 2 && out == "Mc") start = true;
+        if (start) segment = out.size();
+        if (out.compare(segment, std::string::npos, "Mc") == 0) start = true;
     }
     return out;
 }
