@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr const char* kAccountBC = "DD Account";
+constexpr const char* kAccountBC = "DD Account Überblick";
 constexpr const char* kResultsBC = "DeDuplication Results (Account)";
 constexpr const char* kResultsQuery =
     "SELECT REQUEST_ID, OBJECT_NAME, OBJECT_ID, DUP_OBJECT_ID, TOTAL_SCORE FROM OV_DD_RESULT ORDER BY DUP_OBJECT_ID";
@@ -101,10 +101,22 @@ TEST_F(DeDupTest, AChangedWatchedFieldIsRefusedWithTheDuplicatesRecordedAndShown
     EXPECT_FALSE(request.empty());
     // Firm, street, city and postcode weighted 4, 3, 1, 1: the same firm and address score 100; the
     // firm without "Ltd" scores 80 on the name and 91 in all.
-    EXPECT_EQ(rows[0], request + "|DD Account|1-DDA1|1-DDA2|100");
-    EXPECT_EQ(rows[1], request + "|DD Account|1-DDA1|1-DDA3|91");
+    // The component's name cut to 15 characters, not bytes.
+    EXPECT_EQ(rows[0], request + "|DD Account Über|1-DDA1|1-DDA2|100");
+    EXPECT_EQ(rows[1], request + "|DD Account Über|1-DDA1|1-DDA3|91");
     EXPECT_EQ(ShownResults(), (std::vector<std::string>{"1-DDA2 100", "1-DDA3 91"}));
     EXPECT_EQ(Column("OV_ACCOUNT", "NAME", "1-DDA1"), "Kestrel Tools Ltd");
+}
+
+TEST_F(DeDupTest, ATokenAndIdsThatCarrySearchSyntaxReachTheSearchesAsValues) {
+    Sql("UPDATE OV_ACCOUNT_DD SET POSTCODE = 'K1A \"0B1', DEDUP_TOKEN = 'K1A \"0B1' WHERE PAR_ROW_ID IN ('1-DDA1', '1-DDA2')");
+    COVBusComp* account = Account("1-DDA1");
+    ASSERT_EQ(account->SetFieldValue("Name", "Kestrel Tools Ltd.", 0, 0), 0) << storetest::FirstMessage(*account);
+    EXPECT_EQ(account->WriteRecord(), 25024) << storetest::FirstMessage(*account);
+    const std::vector<std::string> rows = Sql(kResultsQuery);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_NE(rows[0].find("|1-DDA1|1-DDA2|"), std::string::npos) << rows[0];
+    EXPECT_EQ(ShownResults().size(), 1u);
 }
 
 TEST_F(DeDupTest, WritingAgainWithoutAChangeGoesThrough) {
