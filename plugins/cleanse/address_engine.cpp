@@ -44,16 +44,9 @@ COVAddressEngine::~COVAddressEngine() {
 }
 
 void COVAddressEngine::FetchError() {
-    int number = 0;
-    char message[kEngineTextSize] = {};
-    char info[kEngineTextSize] = {};
-    if (auto fetch = AceEntry<AceGetErrorInfoFn>(AddressSlot::ace_get_error_info)) fetch(m_hConfig, &number, message, info);
-    message[kEngineTextSize - 1] = 0;
-    info[kEngineTextSize - 1] = 0;
-    if (number)
-        SetEngineError(number, message, info);
-    else
-        SetError(0, nullptr);
+    FetchEngineError([this](int* number, char* message, char* info) {
+        if (auto fetch = AceEntry<AceGetErrorInfoFn>(AddressSlot::ace_get_error_info)) fetch(m_hConfig, number, message, info);
+    });
 }
 
 int COVAddressEngine::Open(const char* configFile, const char* configDirectory, const char* engineDirectory) {

@@ -185,6 +185,21 @@ protected:
     bool BindEngine(COVEngineBinding& binding, const char* engineDirectory, const char* subdirectory);
     // The error text as message, ". " and information.
     void SetEngineError(int number, const char* message, const char* info);
+    // Asks fetch (number, message and information buffers of kEngineTextSize) for the engine's
+    // error: a number stores it, 0 clears the error.
+    template <typename Fetch>
+    void FetchEngineError(Fetch fetch) {
+        int number = 0;
+        char message[kEngineTextSize] = {};
+        char info[kEngineTextSize] = {};
+        fetch(&number, message, info);
+        message[kEngineTextSize - 1] = 0;
+        info[kEngineTextSize - 1] = 0;
+        if (number)
+            SetEngineError(number, message, info);
+        else
+            SetError(0, nullptr);
+    }
 
     int m_nErrorCode = 0;
     UTLString* m_pErrorText = nullptr;

@@ -107,19 +107,17 @@ int COVMatchEngine::ClearKeys(int record) {
 }
 
 int COVMatchEngine::SetAddressData(int record, void* addressHandle) {
-    ResetError();
-    if (!m_hInstance) return 0;
-    if (MtcEntry<MtcKeySetDataFn>(MatchSlot::mtc_key_set_acedata)(Key(record), addressHandle) != 0) {
-        FetchError();
-        return 0;
-    }
-    return 1;
+    return SetEngineData(record, addressHandle, static_cast<int>(MatchSlot::mtc_key_set_acedata));
 }
 
 int COVMatchEngine::SetNameData(int record, void* nameHandle) {
+    return SetEngineData(record, nameHandle, static_cast<int>(MatchSlot::mtc_key_set_tndata));
+}
+
+int COVMatchEngine::SetEngineData(int record, void* engineHandle, int slot) {
     ResetError();
     if (!m_hInstance) return 0;
-    if (MtcEntry<MtcKeySetDataFn>(MatchSlot::mtc_key_set_tndata)(Key(record), nameHandle) != 0) {
+    if (MatchEngineBinding().Entry<MtcKeySetDataFn>(slot)(Key(record), engineHandle) != 0) {
         FetchError();
         return 0;
     }

@@ -26,6 +26,8 @@ public:
 
 private:
     void FetchError();
+    // The record's key receives an address or name engine's parsed record (the entry in slot).
+    int SetEngineData(int record, void* engineHandle, int slot);
     void* Key(int record) const { return record == 2 ? m_hKey2 : m_hKey1; }
 
     void* m_hInstance = nullptr;

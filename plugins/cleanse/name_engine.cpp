@@ -38,16 +38,9 @@ COVNameEngine::~COVNameEngine() {
 }
 
 void COVNameEngine::FetchError() {
-    int number = 0;
-    char message[kEngineTextSize] = {};
-    char info[kEngineTextSize] = {};
-    if (auto fetch = TnEntry<TnErrorGetInfoFn>(NameSlot::tn_error_get_info)) fetch(&number, message, info);
-    message[kEngineTextSize - 1] = 0;
-    info[kEngineTextSize - 1] = 0;
-    if (number)
-        SetEngineError(number, message, info);
-    else
-        SetError(0, nullptr);
+    FetchEngineError([](int* number, char* message, char* info) {
+        if (auto fetch = TnEntry<TnErrorGetInfoFn>(NameSlot::tn_error_get_info)) fetch(number, message, info);
+    });
 }
 
 int COVNameEngine::Open(const char* configFile, const char* configDirectory, const char* engineDirectory) {

@@ -101,8 +101,22 @@ int Report(void* session, void* keyPair, char* buffer, int size, int* count) {
     return 0;
 }
 
-void TakeFields(Key& key, const ovc::ParsedRecord& record, std::initializer_list<int> fields) {
-    for (int f : fields) key.fields[f] = record.fields[f];
+// The key takes the fields of an address or a name record (the firm from either, when it has one).
+int TakeRecord(void* key, void* handle, uint32_t magic) {
+    g_mtcError.Clear();
+    auto* k = static_cast<Key*>(key);
+    const ovc::ParsedRecord* record = ovc::RecordOf(static_cast<ovc::ParsedRecord*>(handle), magic);
+    const bool address = magic == ovc::ParsedRecord::kAddressMagic;
+    if (!k || !record) {
+        g_mtcError.Set(address ? kNotAddress : kNotName, address ? "Invalid address data" : "Invalid name data",
+                       address ? "the handle is no address engine's" : "the handle is no name engine's");
+        return 1;
+    }
+    const std::initializer_list<int> addressFields = {ovc::Street, ovc::City, ovc::State, ovc::Zip, ovc::Zip4};
+    const std::initializer_list<int> nameFields = {ovc::First, ovc::Middle, ovc::Last, ovc::Title, ovc::Suffix};
+    for (int f : address ? addressFields : nameFields) k->fields[f] = record->fields[f];
+    if (!record->fields[ovc::Firm].empty()) k->fields[ovc::Firm] = ovc::Fold(record->fields[ovc::Firm]);
+    return 0;
 }
 
 }  // namespace
@@ -193,32 +207,10 @@ int mtc_key_clear_key(void* key) {
 }
 
 int mtc_key_set_acedata(void* key, void* addressHandle) {
-    g_mtcError.Clear();
-    auto* k = static_cast<Key*>(key);
-    const ovc::ParsedRecord* record = ovc::RecordOf(static_cast<ovc::ParsedRecord*>(addressHandle),
-                                                    ovc::ParsedRecord::kAddressMagic);
-    if (!k || !record) {
-        g_mtcError.Set(kNotAddress, "Invalid address data", "the handle is no address engine's");
-        return 1;
-    }
-    TakeFields(*k, *record, {ovc::Street, ovc::City, ovc::State, ovc::Zip, ovc::Zip4});
-    if (!record->fields[ovc::Firm].empty()) k->fields[ovc::Firm] = record->fields[ovc::Firm];
-    return 0;
+    return TakeRecord(key, addressHandle, ovc::ParsedRecord::kAddressMagic);
 }
 
-int mtc_key_set_tndata(void* key, void* nameHandle) {
-    g_mtcError.Clear();
-    auto* k = static_cast<Key*>(key);
-    const ovc::ParsedRecord* record = ovc::RecordOf(static_cast<ovc::ParsedRecord*>(nameHandle),
-                                                    ovc::ParsedRecord::kNameMagic);
-    if (!k || !record) {
-        g_mtcError.Set(kNotName, "Invalid name data", "the handle is no name engine's");
-        return 1;
-    }
-    TakeFields(*k, *record, {ovc::First, ovc::Middle, ovc::Last, ovc::Title, ovc::Suffix});
-    if (!record->fields[ovc::Firm].empty()) k->fields[ovc::Firm] = ovc::Fold(record->fields[ovc::Firm]);
-    return 0;
-}
+int mtc_key_set_tndata(void* key, void* nameHandle) { return TakeRecord(key, nameHandle, ovc::ParsedRecord::kNameMagic); }
 
 int mtc_key_set_flddata(void* key, int field, int, int, const char* value) {
     auto* k = static_cast<Key*>(key);

@@ -168,7 +168,7 @@ TEST_F(DeDupTest, AnAddressIsStoredCleansedAndAChangedPrimaryAddressChecksItsAcc
         ASSERT_EQ(address->SetFieldValue(field, value, 0, 0), 0) << field << ": " << storetest::FirstMessage(*address);
     ASSERT_EQ(address->WriteRecord(), 0) << storetest::FirstMessage(*address);
     const std::vector<std::string> stored =
-        Sql("SELECT ACCOUNT_ID, STREET, CITY, STATE, POSTCODE FROM OV_DD_ADDRESS");
+        Sql("SELECT ACCOUNT_ID, STREET, CITY, STATE, POSTCODE FROM OV_DD_ADDRESS WHERE ACCOUNT_ID = '1-DDA1'");
     EXPECT_EQ(stored, (std::vector<std::string>{"1-DDA1|12 N HARBOUR RD\r\nSTE 4|MILLBROOK|OR|40521-7003"}));
     // The account's watched fields did not change, yet its write now compares it again.
     EXPECT_EQ(account->WriteRecord(), 25024) << storetest::FirstMessage(*account);
@@ -184,7 +184,7 @@ TEST_F(DeDupTest, AnUnknownPostcodeRefusesTheAddressWithTheEnginesText) {
     EXPECT_NE(storetest::FirstMessage(*address).find("Postcode not recognised. \"4O521\" has none of the postcode forms"),
               std::string::npos)
         << storetest::FirstMessage(*address);
-    EXPECT_TRUE(Sql("SELECT ROW_ID FROM OV_DD_ADDRESS").empty());
+    EXPECT_TRUE(Sql("SELECT ROW_ID FROM OV_DD_ADDRESS WHERE ACCOUNT_ID = '1-DDA1'").empty());
 }
 
 TEST_F(DeDupTest, ContactNamesAreCleansedAndAnUnsplittableOneIsRefused) {
@@ -202,6 +202,25 @@ TEST_F(DeDupTest, ContactNamesAreCleansedAndAnUnsplittableOneIsRefused) {
               std::string::npos)
         << storetest::FirstMessage(*contact);
     EXPECT_EQ(Column("OV_CONTACT", "LAST_NAME", "1-DDC4"), "O'Hara");
+}
+
+TEST_F(DeDupTest, AChildIsPositionedOnItsParentsPrimary) {
+    Account("1-DDA4", false);
+    COVBusComp* address = Child("DD Address");
+    ASSERT_EQ(address->PositionById("1-DDD1", 0), 0) << storetest::FirstMessage(*address);
+    EXPECT_EQ(Base(address)->PositionOnPrimary(), 0) << storetest::FirstMessage(*address);
+    EXPECT_EQ(Field(address, "Id"), "1-DDD2");
+    Account("1-DDA1", false);
+    EXPECT_EQ(Base(Child("DD Address"))->PositionOnPrimary(), 27356);
+}
+
+TEST_F(DeDupTest, TheResultsComponentAcceptsItsTwoMethods) {
+    COVBusComp* results = BusComp(Bo(), kResultsBC);
+    for (const char* method : {"DeDuplicate", "Reset"}) {
+        EXPECT_NE(results->CanInvokeMethod(method), 0) << method;
+        EXPECT_EQ(Invoke(results, method), "") << method;
+    }
+    EXPECT_EQ(results->CanInvokeMethod("Assign"), 0);
 }
 
 TEST_F(DeDupTest, AComponentOfAnotherTypeHasNeitherFeature) {
