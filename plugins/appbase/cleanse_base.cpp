@@ -124,7 +124,8 @@ uint16_t COVBCBase::LoadClnsDDup() {
 uint16_t COVBCBase::RequestClnsDDup(const char* field) {
     COVClnsDDupState& s = *m_pClnsDDup;
     const std::string name = field ? field : "";
-    if (!s.dedupBCFields.empty() && (!field || Contains(s.dedupBCFields, name))) {
+    // (The token's own set does not recompute it.)
+    if (!s.dedupBCFields.empty() && (!field || Contains(s.dedupBCFields, name)) && name != kTokenField) {
         ErrorLock lock(*this);
         UpdateDeDupToken();
     }
