@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+#include "platform/core/utf8.h"
+
 namespace ov {
 
 size_t CharLength(std::string_view text, size_t pos) {
@@ -64,7 +66,29 @@ locale_t Utf8Classes() {
 
 namespace {
 
-void AppendCodePoint(std::string& out, char32_t c) {
+template <typename Map>
+std::string MapLetters(std::string_view text, char (*ascii)(char), Map map) {
+    const locale_t utf8 = Utf8Classes();
+    std::string out;
+    out.reserve(text.size());
+    for (size_t p = 0; p < text.size();) {
+        const size_t n = CharLength(text, p);
+        if (n == 1) {
+            out += static_cast<unsigned char>(text[p]) < 0x80 ? ascii(text[p]) : text[p];
+        } else if (!utf8) {
+            out.append(text.substr(p, n));
+        } else {
+            const auto mapped = static_cast<char32_t>(map(static_cast<wint_t>(CodePointAt(text, p, n)), utf8));
+            AppendUtf8(out, mapped);
+        }
+        p += n;
+    }
+    return out;
+}
+
+}  // namespace
+
+void AppendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
         out += static_cast<char>(c);
     } else if (c < 0x800) {
@@ -81,28 +105,6 @@ void AppendCodePoint(std::string& out, char32_t c) {
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
 }
-
-template <typename Map>
-std::string MapLetters(std::string_view text, char (*ascii)(char), Map map) {
-    const locale_t utf8 = Utf8Classes();
-    std::string out;
-    out.reserve(text.size());
-    for (size_t p = 0; p < text.size();) {
-        const size_t n = CharLength(text, p);
-        if (n == 1) {
-            out += static_cast<unsigned char>(text[p]) < 0x80 ? ascii(text[p]) : text[p];
-        } else if (!utf8) {
-            out.append(text.substr(p, n));
-        } else {
-            const auto mapped = static_cast<char32_t>(map(static_cast<wint_t>(CodePointAt(text, p, n)), utf8));
-            AppendCodePoint(out, mapped);
-        }
-        p += n;
-    }
-    return out;
-}
-
-}  // namespace
 
 std::string ToUpperFolding(std::string_view text) {
     return MapLetters(text, ToUpperAscii, [](wint_t c, locale_t l) { return towupper_l(c, l); });

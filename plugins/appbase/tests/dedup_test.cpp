@@ -56,7 +56,9 @@ protected:
         if (!account) return nullptr;
         EXPECT_EQ(account->Execute(0, 0, 0), 0) << storetest::FirstMessage(*account);
         EXPECT_EQ(account->PositionById(id, 0), 0) << storetest::FirstMessage(*account);
-        if (armed) EXPECT_EQ(Invoke(account, "Hello"), "");
+        if (armed) {
+            EXPECT_EQ(Invoke(account, "Hello"), "");
+        }
         return account;
     }
     COVBusComp* Child(const char* name) {
