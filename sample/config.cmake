@@ -1,2 +1,8 @@
 # The sample's client configuration, beside the compiled repository it names.
 configure_file(${CMAKE_CURRENT_SOURCE_DIR}/ORVANE.CFG ${CMAKE_BINARY_DIR}/sample/ORVANE.CFG COPYONLY)
+# The cleansing engines' configuration files, in the client root's configuration folder.
+file(GLOB OV_SAMPLE_ENGINE_CONFIGS ${CMAKE_CURRENT_SOURCE_DIR}/IdCentric/*.cfg)
+foreach(cfg ${OV_SAMPLE_ENGINE_CONFIGS})
+  get_filename_component(cfg_name ${cfg} NAME)
+  configure_file(${cfg} ${CMAKE_BINARY_DIR}/sample/IdCentric/${cfg_name} COPYONLY)
+endforeach()

@@ -2,6 +2,7 @@
 
 #include "platform/core/temp_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -13,7 +14,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <vector>
+
+#include "platform/core/library.h"
+#include "platform/core/text.h"
 
 namespace ov {
 
@@ -322,6 +327,20 @@ std::string ComputerName() {
     char name[256] = {};
     if (gethostname(name, sizeof name - 1) != 0) return {};
     return name;
+}
+
+std::string FindInFolderNoCase(const std::string& folder, std::string_view name) {
+    if (!IsPlainFileName(name)) return {};
+    const std::string exact = JoinPath(folder, name);
+    if (PathExists(exact)) return exact;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return {};
+    std::vector<std::string> matches;
+    while (const dirent* entry = readdir(dir))
+        if (EqualsNoCase(entry->d_name, name)) matches.emplace_back(entry->d_name);
+    closedir(dir);
+    if (matches.empty()) return {};
+    return JoinPath(folder, *std::min_element(matches.begin(), matches.end()));
 }
 
 }  // namespace ov

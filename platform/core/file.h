@@ -54,6 +54,10 @@ std::FILE* CreatePrivateFile(const std::string& path, std::string& error);
 // path, the folder flushed after; a failure on the way leaves the old file as it was. False with
 // error set then.
 bool ReplaceFileDurably(const std::string& path, std::string_view bytes, std::string& error);
+// The path of the entry of folder named name, the name compared without regard to ASCII case (an
+// exact match first, else the first in name order); empty when there is none or name is not a
+// plain file name.
+std::string FindInFolderNoCase(const std::string& folder, std::string_view name);
 // True when anything (file, folder or other) is at path; links are followed.
 bool PathExists(const std::string& path);
 // Opens path for appending binary data: a new file that only its owner may read and write, or an

@@ -109,6 +109,24 @@ std::unique_ptr<Library> Library::Load(std::string_view name, std::string& error
     return Open(path, name, error);
 }
 
+std::unique_ptr<Library> Library::LoadFrom(std::string_view folder, std::string_view name, std::string& error) {
+    if (folder.empty() || folder[0] != '/' || folder.find('\0') != std::string_view::npos) {
+        error = "library folder must be an absolute path: " + std::string(folder);
+        return nullptr;
+    }
+    std::string path = ResolveLibraryPath(name, error);
+    if (path.empty()) return nullptr;
+    std::string file = path.substr(path.rfind('/') + 1);
+    std::string base(folder);
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    path = (base == "/" ? base : base + "/") + file;
+    if (access(path.c_str(), F_OK) != 0) {
+        error = "library not found: " + path;
+        return nullptr;
+    }
+    return Open(path, name, error);
+}
+
 std::unique_ptr<Library> Library::LoadSystem(std::string_view name, std::string& error) {
     if (!IsPlainFileName(name)) {
         error = "library name must be a plain file name: " + std::string(name);

@@ -36,6 +36,9 @@ public:
     // Loads a library installed with the system ("libodbc.so.2") from the system's library path;
     // the name must be a plain file name.
     static std::unique_ptr<Library> LoadSystem(std::string_view name, std::string& error);
+    // Loads a plain-named library (resolved as Load does) from an absolute folder instead of the
+    // program folder; null with error set when either is refused or loading fails.
+    static std::unique_ptr<Library> LoadFrom(std::string_view folder, std::string_view name, std::string& error);
     ~Library();
     Library(const Library&) = delete;
     Library& operator=(const Library&) = delete;

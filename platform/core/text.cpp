@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+#include "platform/core/utf8.h"
+
 namespace ov {
 
 size_t CharLength(std::string_view text, size_t pos) {
@@ -61,6 +63,56 @@ locale_t Utf8Classes() {
 }
 
 }  // namespace
+
+namespace {
+
+template <typename Map>
+std::string MapLetters(std::string_view text, char (*ascii)(char), Map map) {
+    const locale_t utf8 = Utf8Classes();
+    std::string out;
+    out.reserve(text.size());
+    for (size_t p = 0; p < text.size();) {
+        const size_t n = CharLength(text, p);
+        if (n == 1) {
+            out += static_cast<unsigned char>(text[p]) < 0x80 ? ascii(text[p]) : text[p];
+        } else if (!utf8) {
+            out.append(text.substr(p, n));
+        } else {
+            const auto mapped = static_cast<char32_t>(map(static_cast<wint_t>(CodePointAt(text, p, n)), utf8));
+            AppendUtf8(out, mapped);
+        }
+        p += n;
+    }
+    return out;
+}
+
+}  // namespace
+
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+std::string ToUpperFolding(std::string_view text) {
+    return MapLetters(text, ToUpperAscii, [](wint_t c, locale_t l) { return towupper_l(c, l); });
+}
+
+std::string ToLowerFolding(std::string_view text) {
+    return MapLetters(text, ToLowerAscii, [](wint_t c, locale_t l) { return towlower_l(c, l); });
+}
 
 bool IsLetterOrDigitAt(std::string_view text, size_t pos) {
     if (pos >= text.size()) return false;

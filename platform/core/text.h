@@ -32,6 +32,11 @@ inline bool IsAsciiSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || 
 // Unicode classes of the C library's UTF-8 locale); a stray byte is neither.
 bool IsLetterOrDigitAt(std::string_view text, size_t pos);
 
+// The text with the letters of every script in upper or lower case (one code point for one, by
+// the C library's UTF-8 classes); stray bytes stay as they are.
+std::string ToUpperFolding(std::string_view text);
+std::string ToLowerFolding(std::string_view text);
+
 // <0, 0, >0 as the texts compare with ASCII letters folded to lower case.
 int CompareNoCase(std::string_view a, std::string_view b);
 bool EqualsNoCase(std::string_view a, std::string_view b);

@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "platform/core/text.h"
+#include "platform/core/utf8.h"
+
 namespace ov {
 
 SafeArray::SafeArray(std::vector<Bound> bounds, std::vector<std::u16string> elements)
@@ -49,24 +52,6 @@ Variant Variant::FromArray(SafeArray array) {
 }
 
 namespace {
-
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 constexpr char32_t kReplacement = 0xFFFD;
 

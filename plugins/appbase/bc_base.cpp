@@ -16,6 +16,7 @@
 #include "objmgr/model/model.h"
 #include "objmgr/model/service.h"
 #include "plugins/appbase/appbase_messages.h"
+#include "plugins/appbase/cleanse_base.h"
 #include "plugins/appbase/list_property.h"
 #include "platform/core/text.h"
 
@@ -50,7 +51,7 @@ constexpr const char* kEmployeeChild = "Employee";
 
 }  // namespace
 
-COVBCBase::COVBCBase() = default;
+COVBCBase::COVBCBase() : m_pClnsDDup(std::make_unique<COVClnsDDupState>()) {}
 
 COVBCBase::~COVBCBase() {
     if (m_pSrvrReqService) m_pSrvrReqService->Release();
@@ -76,6 +77,7 @@ uint16_t COVBCBase::SqlCreate(COVSqlBCDef* def, COVBusObj* busObj, uint16_t kind
     GetUserProperty("Assignment Object", m_strAssignObject);
     GetUserProperty("Assignment Results BusComp", m_strAssignResultsBC);
     if (uint16_t status = LoadLists()) return status;
+    if (uint16_t status = LoadClnsDDup()) return status;
     if (m_pBusObj) m_pBusObj->ClearErrorMsg();
     ClearOwnErrors();
     return 0;
@@ -300,7 +302,9 @@ uint16_t COVBCBase::SqlSetFieldValue(const char* field, const char* value) {
         if (uint16_t status = COVBusComp::SqlSetFieldValue(field, value)) return status;
     }
     if (uint16_t status = RunFieldRules(name, oldValue, text)) return status;
-    // Cleansing and de-duplication requests come with their feature.
+    const COVClnsDDupState& clns = *m_pClnsDDup;
+    if ((!clns.bCleansePending && !clns.cleanseBCFields.empty()) || (!clns.bDeDupPending && !clns.dedupBCFields.empty()))
+        if (uint16_t status = RequestClnsDDup(field)) return status;
     return SetStatus(0, nullptr);
 }
 
@@ -325,7 +329,7 @@ uint16_t COVBCBase::SqlRedoRecord() {
 }
 
 uint16_t COVBCBase::SqlWriteRecord() {
-    // Pending cleansing and de-duplication run here once they come with their feature.
+    if (uint16_t refused = RunClnsDDup()) return refused;
     uint16_t status = COVBusComp::SqlWriteRecord();
     if ((status == OVMSG_APP_DUPLICATE_KEY || status == OVMSG_APP_DUPLICATE_USER_KEY) && m_bSequenced &&
         !m_bSequenceUseMax) {
@@ -393,8 +397,11 @@ uint16_t COVBCBase::DoInvokeMethod(const char* name, CStringArray& args, std::st
         return 0;
     case BaseMethod::UpdateCurrencyAll:
         return args.size() == 3 ? UpdateCurrencyAll(args[0], args[1], args[2]) : 0;
-    case BaseMethod::DoDeDuplicate:  // the de-duplication of one record comes with its feature
-    case BaseMethod::Hello:          // so do the de-duplication requests it switches on
+    case BaseMethod::DoDeDuplicate:
+        return args.size() == 1 ? DoDeDuplicate(args[0]) : CheckNumMethodParms(name, args, 1);
+    case BaseMethod::Hello:
+        m_pClnsDDup->bDeDupArmed = 1;
+        return 0;
     case BaseMethod::None:
         break;
     }

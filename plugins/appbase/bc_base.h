@@ -22,6 +22,7 @@
 
 class COVQuery;
 class COVService;
+struct COVClnsDDupState;
 
 class COVBCBase : public COVBusComp {
     OV_DECLARE_DYNCREATE(COVBCBase)
@@ -100,7 +101,23 @@ public:
     // Runs the entries of the name in order; the first failure ends.
     uint16_t InvokeNamedMethod(const std::string& name);
 
+    // --- Data cleansing and de-duplication (cleanse_base.cpp) ---------------------------------------
+    // Marks cleansing and de-duplication pending after the field changed (null: a child asks for
+    // the record to be checked again).
+    uint16_t RequestClnsDDup(const char* field);
+    // The "DeDup Token" field of the current record from the token expression, upper case.
+    uint16_t UpdateDeDupToken();
+    // On a multi-value group: positioned on its parent's primary row (27356 without one).
+    uint16_t PositionOnPrimary();
+
 private:
+    uint16_t LoadClnsDDup();
+    uint16_t DataCleanse();
+    uint16_t DeDuplicate();
+    uint16_t DoDeDuplicate(const std::string& id);
+    // The pending cleansing, then the pending de-duplication, of the record being written.
+    uint16_t RunClnsDDup();
+
     struct SetRule {
         std::string watched;
         std::string target;
@@ -207,6 +224,8 @@ private:
     CStringArray m_arrDeepDelete;
     // The fields whose rules are running, outermost first.
     CStringArray m_arrRulesRunning;
+    // Cleansing and de-duplication: settings, pending flags, engines and the comparison component.
+    std::unique_ptr<COVClnsDDupState> m_pClnsDDup;
 };
 
 class COVUndoBaseRevise : public COVUndoAction {

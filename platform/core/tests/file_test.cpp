@@ -235,3 +235,19 @@ TEST_F(PrivateFileTest, WholeFileReadsTakeOnlyRegularFilesWithinTheLimit) {
         else EXPECT_NE(error.find(c.error), std::string::npos) << error;
     }
 }
+
+TEST(FindInFolderNoCaseTest, FindsANameWithoutRegardToCaseExactFirst) {
+    const std::string folder = ov::JoinPath(::testing::TempDir(), "find_no_case");
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    for (const char* name : {"tn.cfg", "Ace.cfg", "ACE.CFG", "other.txt"}) std::ofstream(ov::JoinPath(folder, name)) << name;
+    struct Case { const char* name; const char* found; };
+    const Case cases[] = {
+        {"TN.CFG", "tn.cfg"},   {"tn.cfg", "tn.cfg"}, {"ACE.CFG", "ACE.CFG"},
+        {"ace.cfg", "ACE.CFG"},  // the first in name order
+        {"missing.cfg", nullptr}, {"../tn.cfg", nullptr}, {"", nullptr},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ov::FindInFolderNoCase(folder, c.name), c.found ? ov::JoinPath(folder, c.found) : std::string()) << c.name;
+    std::filesystem::remove_all(folder);
+}

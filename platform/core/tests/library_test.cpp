@@ -90,4 +90,29 @@ TEST(LibraryTest, SystemLibrariesLoadFromTheSystemPath) {
     EXPECT_FALSE(error.empty());
 }
 
+TEST(LibraryTest, LoadsFromAGivenAbsoluteFolderOnly) {
+    std::string error;
+    // The program folder given as a folder, with a trailing slash too.
+    for (const std::string& folder : {ov::ProgramFolder(), ov::ProgramFolder() + "/"}) {
+        auto lib = ov::Library::LoadFrom(folder, "ov_core_testplugin.dll", error);
+        ASSERT_NE(lib, nullptr) << folder << ": " << error;
+        EXPECT_EQ(lib->path(), ov::ProgramFolder() + "/ov_core_testplugin.so");
+    }
+    struct Case {
+        std::string folder;
+        const char* name;
+        const char* error;
+    } cases[] = {
+        {"relative/folder", "ov_core_testplugin.dll", "absolute"},
+        {"", "ov_core_testplugin.dll", "absolute"},
+        {ov::ProgramFolder(), "../ov_core_testplugin.dll", "plain file name"},
+        {"/nonexistent-folder", "ov_core_testplugin.dll", "library not found: /nonexistent-folder/ov_core_testplugin.so"},
+    };
+    for (const Case& c : cases) {
+        error.clear();
+        EXPECT_EQ(ov::Library::LoadFrom(c.folder, c.name, error), nullptr) << c.folder;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.folder << ": " << error;
+    }
+}
+
 }  // namespace

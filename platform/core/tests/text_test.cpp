@@ -29,6 +29,21 @@ TEST(TextTest, LettersAndDigitsOfAnyScript) {
     EXPECT_FALSE(ov::IsLetterOrDigitAt("a-", 1));
 }
 
+TEST(TextTest, CaseMapsInEveryScript) {
+    struct Case { const char* text; const char* upper; const char* lower; };
+    const Case cases[] = {
+        {"Harbour Rd.", "HARBOUR RD.", "harbour rd."},
+        {"\xc3\xa4nderung", "\xc3\x84NDERUNG", "\xc3\xa4nderung"},          // a with diaeresis
+        {"\xd0\x96\xd1\x83\xd0\xba", "\xd0\x96\xd0\xa3\xd0\x9a", "\xd0\xb6\xd1\x83\xd0\xba"},  // Cyrillic
+        {"a\xff" "b", "A\xff" "B", "a\xff" "b"},                                 // a stray byte stays
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ov::ToUpperFolding(c.text), c.upper) << c.text;
+        EXPECT_EQ(ov::ToLowerFolding(c.text), c.lower) << c.text;
+    }
+}
+
 TEST(TextTest, CaseFoldsInEveryScript) {
     struct Case { const char* a; const char* b; bool equal; };
     const Case cases[] = {

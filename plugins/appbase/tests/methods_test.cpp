@@ -33,9 +33,10 @@ TEST_F(MethodsTest, EachMethodCanBeInvokedWhereItsPropertiesAllowIt) {
         EXPECT_EQ(task->CanInvokeMethod(c.method) != 0, c.task);
         EXPECT_EQ(seed->CanInvokeMethod(c.method) != 0, c.seed);
     }
-    // The de-duplication methods answer 0 and change nothing yet.
+    // Arming de-duplication answers 0; choosing a duplicate before any comparison is refused
+    // with 65535. Neither changes the record.
     EXPECT_EQ(Invoke(task, "Hello"), "");
-    EXPECT_EQ(Invoke(task, "DoDeDuplicate", {"1-ABT2"}), "");
+    EXPECT_EQ(Invoke(task, "DoDeDuplicate", {"1-ABT2"}), "status 65535");
     EXPECT_FALSE(task->IsCommitPending());
 }
 
