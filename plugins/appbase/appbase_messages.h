@@ -13,6 +13,11 @@ inline constexpr uint16_t OVMSG_APP_PICK_AMBIGUOUS = 27133;
 inline constexpr uint16_t OVSTR_APP_FIRST_SEQUENCE = 25694;
 inline constexpr uint16_t OVSTR_APP_CONFLICT_FIELD = 26719;     // the system field set while renumbering
 inline constexpr uint16_t OVSTR_APP_REVISE_UNDO = 26745;        // the name of a revision's undo action
+inline constexpr uint16_t OVMSG_APP_CHILD_NOT_MADE = 27138;     // %1 component
+inline constexpr uint16_t OVMSG_APP_NO_CHILD_LINK = 27452;      // %1 child component
+inline constexpr uint16_t OVSTR_APP_DEEP_COPYING = 25305;       // progress, %1 child component
+inline constexpr uint16_t OVSTR_APP_DEEP_DELETING = 25306;      // progress, %1 child component
+inline constexpr uint16_t OVSTR_APP_FKEY_UPDATING = 25307;      // progress, %1.. the components
 
 // A property or flag field counts as yes only when it is exactly this.
 inline constexpr const char* kAppFlagYes = "Y";

@@ -91,6 +91,9 @@ public:
     // record's id in the pick list's id field.
     uint16_t UpdatePickField(const std::string& field, int setId);
     uint16_t UpdatePickField(const CStringArray& fields, int setId);
+    // Picks the foreign-key field groups again (top: the record just copied, else a child's
+    // record), then each record of the foreign-key children that are COVBCBase, each written.
+    uint16_t UpdateFKey(int top);
 
     // --- Named methods ("Named Method") --------------------------------------------------------------
     // Any entry, valid or not, has the name (compared with regard to case).
@@ -175,6 +178,23 @@ private:
     int CanRunNamedMethod(const NamedMethod& entry);
     uint16_t RunNamedMethod(const NamedMethod& entry);
 
+    // Deep copy, deep delete and foreign keys (deep_copy.cpp).
+    void LoadUpdateFKey();
+    int IsReachedThroughInterTable();
+    // The child instance (cached by name) searched for the parent's children; linkField: the
+    // child's field holding the parent's id. 27452 without a link, 27138 when none can be made.
+    uint16_t GetChildBC(const std::string& parentId, const std::string& childName, COVBusComp*& child,
+                        std::string* linkField);
+    void ReleaseChildBCs();
+    // The children of "Deep Copy" copied to the copy; the children named deleted.
+    uint16_t DeepCopy(COVRecord* source, COVRecord* copy);
+    uint16_t CopyChildren(const std::string& name, const std::string& sourceId, const std::string& newId);
+    uint16_t DeleteChildren(const std::string& id, const CStringArray& names, uint16_t progress);
+    // The children of "Deep Delete" and the record, in one transaction.
+    uint16_t DeepDelete(COVRecord* record);
+    // Undoing a deep copy that was never written deletes the children copied for it.
+    uint16_t DropDeepCopy();
+
     uint16_t Assign(std::string& result);
     uint16_t RefreshRecord();
     // The sequence number a new or copied record gets before it is made.
@@ -205,6 +225,13 @@ private:
     int m_bInvokeOnWrite = 0;
     CStringArray m_arrDeepCopy;
     CStringArray m_arrDeepDelete;
+    int m_bUpdateFKey = 0;
+    std::vector<CStringArray> m_arrFKeyGroups;
+    CStringArray m_arrFKeyChildren;
+    // Child instances of the deep operations, owned.
+    std::map<std::string, COVBusComp*> m_mapChildBC;
+    // The id of the pending copy whose children are written.
+    std::string m_strDeepCopyId;
     // The fields whose rules are running, outermost first.
     CStringArray m_arrRulesRunning;
 };
