@@ -22,3 +22,27 @@ inline constexpr uint16_t OVSTR_APP_FKEY_UPDATING = 25307;      // progress, %1.
 // A property or flag field counts as yes only when it is exactly this.
 inline constexpr const char* kAppFlagYes = "Y";
 inline constexpr const char* kAppFlagNo = "N";
+
+// Positions and nodes: the names given to the relation builder, and the refusals.
+inline constexpr uint16_t OVSTR_APP_POSITION_BC = 25408;
+inline constexpr uint16_t OVSTR_APP_POSITION_FIELD = 25966;
+inline constexpr uint16_t OVSTR_APP_POSITION_PARENT = 25955;
+inline constexpr uint16_t OVSTR_APP_POSITION_SEARCH1 = 26023;
+inline constexpr uint16_t OVSTR_APP_POSITION_SEARCH2 = 26024;
+inline constexpr uint16_t OVSTR_APP_POSITION_SEARCH3 = 25929;
+inline constexpr uint16_t OVSTR_APP_POSITION_PARENT_NAME = 25956;
+inline constexpr uint16_t OVMSG_APP_OWN_PARENT = 27621;
+inline constexpr uint16_t OVSTR_APP_NODE_BC = 25395;
+inline constexpr uint16_t OVSTR_APP_NODE_FIELD = 25939;
+inline constexpr uint16_t OVSTR_APP_NODE_PARENT = 25954;
+inline constexpr uint16_t OVSTR_APP_NODE_RELATION_BC = 25396;
+inline constexpr uint16_t OVSTR_APP_NODE_SEARCH1 = 26026;
+inline constexpr uint16_t OVSTR_APP_NODE_SEARCH2 = 26027;
+inline constexpr uint16_t OVSTR_APP_NODE_SEARCH3 = 25952;
+inline constexpr uint16_t OVSTR_APP_LOCAL_NODE_BC = 26251;
+inline constexpr uint16_t OVSTR_APP_LOCAL_NODE_FIELD = 25957;
+inline constexpr uint16_t OVMSG_APP_LOCAL_NODE = 22241;
+inline constexpr uint16_t OVMSG_APP_NO_REDO = 25758;
+inline constexpr uint16_t OVMSG_APP_CLIENT_NAME_CHAR = 27114;
+inline constexpr uint16_t OVMSG_APP_CLIENT_NAME_MULTIBYTE = 27115;
+inline constexpr uint16_t OVMSG_APP_CLIENT_NAME_RESERVED = 27116;

@@ -10,6 +10,24 @@ namespace abtest {
 class StatesTest : public AppBaseTest {
 protected:
     std::string Fixture() const override { return "states"; }
+    // The credentials flag the logon gives: set, the physical model refuses hierarchy maintenance.
+    virtual int CredentialsFlag() const { return 1; }
+
+    void SetUp() override {
+        Prepare();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(m_model->Load(m_config.get()), 0) << storetest::FirstMessage(*m_model);
+        ASSERT_EQ(m_model->SetupDataSource(), 0) << storetest::FirstMessage(*m_model);
+        const int credentials = CredentialsFlag();
+        auto logon = [this, credentials](std::string& user, std::string& entered, int, const std::string&,
+                                         const std::string&, int& flag, std::string&) {
+            user = "ORVDEMO";
+            entered = m_secret;
+            flag = credentials;
+            return 1;
+        };
+        ASSERT_EQ(m_model->Login(logon, nullptr), 0) << storetest::FirstMessage(*m_model);
+    }
 
     // The number of rows a query on the copy's database counts.
     int Count(const std::string& table, const std::string& where) const {

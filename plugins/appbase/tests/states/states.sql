@@ -17,4 +17,22 @@ INSERT INTO OV_CONTACT (ROW_ID, FIRST_NAME, LAST_NAME, ACCOUNT_ID) VALUES
 INSERT INTO OV_ACCOUNT (ROW_ID, NAME, LOCATION) VALUES
   ('1-STA9', 'Empty Yard', 'Faro');
 
+-- The central node, one mobile client of the sample's user, and their relation; two more
+-- employees to hand the client to.
+INSERT INTO OV_EMPLOYEE (ROW_ID, LOGIN_NAME, FIRST_NAME, LAST_NAME) VALUES
+  ('1-STE1', 'ASILVA', 'Alda', 'Silva'),
+  ('1-STE2', 'BROOS', 'Bram', 'Roos');
+
+INSERT INTO OV_ST_NODE (ROW_ID, NAME, PAR_NODE_ID, CLIENT_NAME, EMP_ID) VALUES
+  ('1-STH1', 'HQ', NULL, NULL, NULL),
+  ('1-STM1', 'Lisbon laptop', '1-STH1', 'LISBON01', '1-STE1');
+
+INSERT INTO OV_ST_NODE_EMP (ROW_ID, NODE_ID, EMP_ID) VALUES
+  ('1-STNE1', '1-STM1', '1-STE1');
+
+INSERT INTO OV_ST_NODE_REL (ROW_ID, NODE_ID, PAR_NODE_ID, RELATION_TYPE) VALUES
+  ('1-STR1', '1-STH1', '1-STH1', 'Self'),
+  ('1-STR2', '1-STM1', '1-STM1', 'Self'),
+  ('1-STR3', '1-STM1', '1-STH1', 'Direct');
+
 COMMIT;
