@@ -46,3 +46,9 @@ inline constexpr uint16_t OVMSG_APP_NO_REDO = 25758;
 inline constexpr uint16_t OVMSG_APP_CLIENT_NAME_CHAR = 27114;
 inline constexpr uint16_t OVMSG_APP_CLIENT_NAME_MULTIBYTE = 27115;
 inline constexpr uint16_t OVMSG_APP_CLIENT_NAME_RESERVED = 27116;
+
+// State models.
+inline constexpr uint16_t OVMSG_APP_MODELS_OVERLAP = 25122;     // %1 the quoted names
+inline constexpr uint16_t OVMSG_APP_NO_TRANSITION = 25129;      // %1 old value, %2 new value
+inline constexpr uint16_t OVMSG_APP_RULE_NOT_TRUE = 25130;      // %1 expression, %2 old, %3 new value
+inline constexpr uint16_t OVMSG_APP_RULE_PART = 27497;          // %1 field

@@ -55,6 +55,7 @@ COVBCBase::COVBCBase() = default;
 
 COVBCBase::~COVBCBase() {
     ReleaseChildBCs();
+    ReleaseStateEngine();
     if (m_pSrvrReqService) m_pSrvrReqService->Release();
     m_pSrvrReqService = nullptr;
 }
@@ -78,6 +79,7 @@ uint16_t COVBCBase::SqlCreate(COVSqlBCDef* def, COVBusObj* busObj, uint16_t kind
     GetUserProperty("Assignment Object", m_strAssignObject);
     GetUserProperty("Assignment Results BusComp", m_strAssignResultsBC);
     if (uint16_t status = LoadLists()) return status;
+    if (uint16_t status = LoadStateModel()) return status;
     if (m_pBusObj) m_pBusObj->ClearErrorMsg();
     ClearOwnErrors();
     return 0;
@@ -123,7 +125,7 @@ uint16_t COVBCBase::LoadLists() {
     GetListUserProperty("Deep Copy", m_arrDeepCopy);
     GetListUserProperty("Deep Delete", m_arrDeepDelete);
     LoadUpdateFKey();
-    // The cleansing and state-model configurations come with their features.
+    // The cleansing configuration comes with its feature.
     return 0;
 }
 
@@ -214,8 +216,9 @@ int COVBCBase::IsChildUpdateDisabled(const char* childName) {
 }
 
 uint16_t COVBCBase::GetPickList(const char* field, COVBusComp*& pick) {
-    // The state model's restriction of the pick list comes with the state models.
-    return COVBusComp::GetPickList(field, pick);
+    if (uint16_t status = COVBusComp::GetPickList(field, pick)) return status;
+    if (!m_bHasStateModel || !pick || !field) return 0;
+    return ConstructStateModelPickListSearchSpec(field, pick);
 }
 
 // --- Record operations ------------------------------------------------------------------------------------
@@ -304,7 +307,8 @@ uint16_t COVBCBase::SqlSetFieldValue(const char* field, const char* value) {
     if (text.empty() && !IsUndoRedoInProgress() &&
         std::find(m_arrNoClearFields.begin(), m_arrNoClearFields.end(), name) != m_arrNoClearFields.end())
         return Fail(OVMSG_APP_NO_CLEAR_FIELD, {name});
-    // The state model's check comes with the state models.
+    if (m_bHasStateModel)
+        if (uint16_t status = VerifyStateModel(name, text)) return status;
     if (auto running = std::find(m_arrRulesRunning.begin(), m_arrRulesRunning.end(), name);
         running != m_arrRulesRunning.end()) {
         std::string chain;

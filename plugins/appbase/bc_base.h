@@ -20,6 +20,7 @@
 #include "objmgr/buscomp/bus_comp.h"
 #include "objmgr/buscomp/undo.h"
 
+class COVBusObj;
 class COVQuery;
 class COVService;
 
@@ -195,6 +196,24 @@ private:
     // Undoing a deep copy that was never written deletes the children copied for it.
     uint16_t DropDeepCopy();
 
+    // State models (state_model.cpp).
+    uint16_t LoadStateModel();
+    void ReleaseStateEngine();
+    // 0 when the value may be set: 25129 without a transition, 25130 when its rule is not true.
+    uint16_t VerifyStateModel(const std::string& field, const std::string& newValue);
+    uint16_t ConstructStateModelPickListSearchSpec(const std::string& field, COVBusComp* pick);
+    // 1 when the expression evaluates on the active record to a true boolean.
+    int EvalBoolExpr(const std::string& expression);
+    // Whether the field's pick list is a list of values, with its type.
+    int GetStateLovType(const std::string& field, std::string& type);
+    // Non-zero when the field has no active model or the models component cannot be positioned on it.
+    uint16_t PositionOnStateModel(const std::string& field, std::string& modelId);
+    // A field value as the models' state name, and back (the same text without a list of values).
+    uint16_t StateToName(int lov, const std::string& type, const std::string& value, std::string& name);
+    uint16_t StateToValue(int lov, const std::string& type, const std::string& name, std::string& value);
+    // The transitions of the model from a state (to a state when given) open to the user.
+    uint16_t SearchTransitions(const std::string& modelId, const std::string& from, const std::string* to);
+
     uint16_t Assign(std::string& result);
     uint16_t RefreshRecord();
     // The sequence number a new or copied record gets before it is made.
@@ -230,6 +249,13 @@ private:
     CStringArray m_arrFKeyChildren;
     // Child instances of the deep operations, owned.
     std::map<std::string, COVBusComp*> m_mapChildBC;
+    // The state models: the engine (held), its components, the governed fields' model ids.
+    COVBusObj* m_pStateEngine = nullptr;
+    COVBusComp* m_pStateModels = nullptr;
+    COVBusComp* m_pStateTransitions = nullptr;
+    std::map<std::string, std::string> m_mapStateModels;
+    std::unique_ptr<COVQuery> m_pStateExpr;
+    int m_bHasStateModel = 0;
     // The id of the pending copy whose children are written.
     std::string m_strDeepCopyId;
     // The fields whose rules are running, outermost first.

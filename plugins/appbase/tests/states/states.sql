@@ -35,4 +35,45 @@ INSERT INTO OV_ST_NODE_REL (ROW_ID, NODE_ID, PAR_NODE_ID, RELATION_TYPE) VALUES
   ('1-STR2', '1-STM1', '1-STM1', 'Self'),
   ('1-STR3', '1-STM1', '1-STH1', 'Direct');
 
+-- Two active models of the visits' status (the later one governs), one of their list-of-values
+-- status, and an expired one.
+INSERT INTO OV_ST_MODEL (ROW_ID, NAME, BUSCOMP_NAME, FIELD_NAME, ACTIVATE_DT, EXPIRE_DT, STATE_NAME) VALUES
+  ('1-SM0', 'Visit draft flow', 'ST Visit', 'Status', '2020-01-01 00:00:00', NULL, 'Draft'),
+  ('1-SM1', 'Visit flow', 'ST Visit', 'Status', '2021-01-01 00:00:00', NULL, 'Planned'),
+  ('1-SM2', 'Visit list flow', 'ST Lov Visit', 'Lov Status', '2021-01-01 00:00:00', NULL, 'PLANNED'),
+  ('1-SM3', 'Visit old flow', 'ST Visit', 'Name', '2010-01-01 00:00:00', '2011-01-01 00:00:00', 'Old');
+
+-- From planned: confirmed by anyone, cancelled at the user's current position, done only at
+-- another position; from confirmed: done when it cost something, cancelled by a rule that gives
+-- a number.
+INSERT INTO OV_ST_TRANSITION (ROW_ID, MODEL_ID, FROM_STATE, TO_STATE, PUBLIC_FLG, RULE_SIMPLE) VALUES
+  ('1-ST1', '1-SM1', 'Planned', 'Confirmed', 'Y', NULL),
+  ('1-ST2', '1-SM1', 'Planned', 'Cancelled', 'N', NULL),
+  ('1-ST3', '1-SM1', 'Planned', 'Done', 'N', NULL),
+  ('1-ST4', '1-SM1', 'Confirmed', 'Done', 'Y', '[Cost] > 0'),
+  ('1-ST5', '1-SM1', 'Confirmed', 'Cancelled', 'Y', '1 + 1'),
+  ('1-ST6', '1-SM2', 'PLANNED', 'CONFIRMED', 'Y', NULL);
+
+INSERT INTO OV_ST_TRANS_POSTN (ROW_ID, TRANSITION_ID, POSITION_ID) VALUES
+  ('1-STP1', '1-ST2', '0-POS2'),
+  ('1-STP2', '1-ST3', '0-POS1');
+
+INSERT INTO OV_ST_STATE (ROW_ID, MODEL_ID, STATE_NAME) VALUES
+  ('1-SS1', '1-SM1', 'Planned'),
+  ('1-SS2', '1-SM1', 'Confirmed'),
+  ('1-SS3', '1-SM1', 'Done'),
+  ('1-SS4', '1-SM1', 'Cancelled'),
+  ('1-SS5', '1-SM1', 'Draft');
+
+INSERT INTO O_LST_OF_VAL (ROW_ID, TYPE, NAME, VAL, LANG_ID, ACTIVE_FLG, ORDER_BY) VALUES
+  ('1-SL1', 'VISIT_STATUS', 'PLANNED', 'Planned visit', 'ENU', 'Y', 1),
+  ('1-SL2', 'VISIT_STATUS', 'CONFIRMED', 'Confirmed visit', 'ENU', 'Y', 2),
+  ('1-SL3', 'VISIT_STATUS', 'DONE', 'Visit done', 'ENU', 'Y', 3);
+
+INSERT INTO OV_ST_VISIT (ROW_ID, NAME, STATUS, LOV_STATUS, COST) VALUES
+  ('1-SV1', 'Harbour visit', NULL, NULL, NULL),
+  ('1-SV2', 'Mill visit', 'Planned', 'Planned visit', NULL),
+  ('1-SV3', 'Studio visit', 'Confirmed', 'Confirmed visit', 0),
+  ('1-SV4', 'Yard visit', 'Done', 'Visit done', 3);
+
 COMMIT;
