@@ -52,3 +52,10 @@ inline constexpr uint16_t OVMSG_APP_MODELS_OVERLAP = 25122;     // %1 the quoted
 inline constexpr uint16_t OVMSG_APP_NO_TRANSITION = 25129;      // %1 old value, %2 new value
 inline constexpr uint16_t OVMSG_APP_RULE_NOT_TRUE = 25130;      // %1 expression, %2 old, %3 new value
 inline constexpr uint16_t OVMSG_APP_RULE_PART = 27497;          // %1 field
+
+// Skills: the display texts of a high and a low field, an item type without attribute fields, a
+// skill item without any value.
+inline constexpr uint16_t OVSTR_APP_SKILL_HIGH = 26640;         // %1 display name
+inline constexpr uint16_t OVMSG_APP_SKILL_NO_FIELDS = 26641;    // %1 item type
+inline constexpr uint16_t OVSTR_APP_SKILL_LOW = 26642;          // %1 display name
+inline constexpr uint16_t OVMSG_APP_SKILL_EMPTY = 26643;

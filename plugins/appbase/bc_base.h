@@ -96,6 +96,11 @@ public:
     // record), then each record of the foreign-key children that are COVBCBase, each written.
     uint16_t UpdateFKey(int top);
 
+    // --- Business objects held by a component --------------------------------------------------------
+    // Releases a business object the component holds, unless the model has deleted it already
+    // (it deletes its objects, newest first, when it ends); busObj becomes null.
+    void ReleaseHeldBusObj(COVBusObj*& busObj);
+
     // --- Named methods ("Named Method") --------------------------------------------------------------
     // Any entry, valid or not, has the name (compared with regard to case).
     int IsNamedMethod(const std::string& name) const;

@@ -32,20 +32,22 @@ std::string Quoted(std::string text) {
 
 // --- Loading ----------------------------------------------------------------------------------------
 
-// The model deletes its business objects, newest first, when it ends: the engine may be gone
-// before this component is.
+void COVBCBase::ReleaseHeldBusObj(COVBusObj*& busObj) {
+    COVBusObj* held = busObj;
+    busObj = nullptr;
+    if (!held || !m_pModel) return;
+    COVBusObj* loaded = nullptr;
+    for (int first = 1; m_pModel->EnumLoadedBusObjs(first, loaded); first = 0)
+        if (loaded == held) {
+            held->Release();
+            return;
+        }
+}
+
 void COVBCBase::ReleaseStateEngine() {
     m_pStateModels = nullptr;
     m_pStateTransitions = nullptr;
-    COVBusObj* engine = m_pStateEngine;
-    m_pStateEngine = nullptr;
-    if (!engine || !m_pModel) return;
-    COVBusObj* loaded = nullptr;
-    for (int first = 1; m_pModel->EnumLoadedBusObjs(first, loaded); first = 0)
-        if (loaded == engine) {
-            engine->Release();
-            return;
-        }
+    ReleaseHeldBusObj(m_pStateEngine);
 }
 
 uint16_t COVBCBase::LoadStateModel() {

@@ -76,4 +76,22 @@ INSERT INTO OV_ST_VISIT (ROW_ID, NAME, STATUS, LOV_STATUS, COST) VALUES
   ('1-SV3', 'Studio visit', 'Confirmed', 'Confirmed visit', 0),
   ('1-SV4', 'Yard visit', 'Done', 'Visit done', 3);
 
+-- The item types the skills name by display name, and three skills with an item each.
+INSERT INTO OV_ST_ITEM_TYPE (ROW_ID, NAME, DISPLAY_NAME) VALUES
+  ('1-SI1', 'ST_LANGUAGE', 'Spoken Language'),
+  ('1-SI2', 'ST_REGION', 'Sales Region'),
+  ('1-SI3', 'ST_NOTHING', 'Nothing Here'),
+  ('1-SI4', 'ST_QUOTED', 'Region" OR [Name] IS NOT NULL OR [Name] = "');
+
+INSERT INTO OV_ST_SKILL (ROW_ID, NAME, ITEM_TYPE) VALUES
+  ('1-SK1', 'Languages', 'ST_LANGUAGE'),
+  ('1-SK2', 'Regions', 'ST_REGION'),
+  ('1-SK3', 'Nothing', 'ST_NOTHING'),
+  ('1-SK4', 'Unchosen', NULL);
+
+INSERT INTO OV_ST_SKILL_ITEM (ROW_ID, SKILL_ID, LOW_CHAR_1, HIGH_CHAR_1, LOW_NUM_2, HIGH_NUM_2) VALUES
+  ('1-SKI1', '1-SK1', 'Dutch', 'Dutch', 2, 5),
+  ('1-SKI2', '1-SK2', 'North', NULL, NULL, NULL),
+  ('1-SKI3', '1-SK3', NULL, NULL, NULL, NULL);
+
 COMMIT;
