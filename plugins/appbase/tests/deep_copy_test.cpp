@@ -38,6 +38,16 @@ TEST_F(DeepCopyTest, ACopiedAccountTakesCopiesOfItsContactsAndNotes) {
     EXPECT_EQ(Count("OV_ST_NOTE", "ACCOUNT_ID = '0-ACC1'"), 2);
 }
 
+// Children without records: the account is copied alone, its empty partner picks nothing.
+TEST_F(DeepCopyTest, AnAccountWithoutChildrenIsCopiedAlone) {
+    COVBusComp* account = OpenOn("ST Account", "ST Account", "1-STA9");
+    ASSERT_TRUE(account);
+    const std::string copy = CopyAs(account, "Empty Yard Two");
+    EXPECT_EQ(Column("OV_ACCOUNT", "NAME", copy), "Empty Yard Two");
+    EXPECT_EQ(Count("OV_CONTACT", "ACCOUNT_ID = '" + copy + "'"), 0);
+    EXPECT_EQ(Count("OV_ST_NOTE", "ACCOUNT_ID = '" + copy + "'"), 0);
+}
+
 TEST_F(DeepCopyTest, TheCopysForeignKeysArePickedAgain) {
     COVBusComp* account = OpenOn("ST Account", "ST Account", "0-ACC1");
     ASSERT_TRUE(account);
