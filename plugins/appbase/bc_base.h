@@ -213,9 +213,11 @@ private:
     int GetStateLovType(const std::string& field, std::string& type);
     // Non-zero when the field has no active model or the models component cannot be positioned on it.
     uint16_t PositionOnStateModel(const std::string& field, std::string& modelId);
-    // A field value as the models' state name, and back (the same text without a list of values).
-    uint16_t StateToName(int lov, const std::string& type, const std::string& value, std::string& name);
-    uint16_t StateToValue(int lov, const std::string& type, const std::string& name, std::string& value);
+    // A field value as the models' state name (toName), or a name as the field's value; the same
+    // text without a list of values.
+    uint16_t ConvertState(int lov, const std::string& type, const std::string& text, int toName, std::string& out);
+    // The positioned model's starting state as a field value.
+    uint16_t StartingState(int lov, const std::string& type, std::string& value);
     // The transitions of the model from a state (to a state when given) open to the user.
     uint16_t SearchTransitions(const std::string& modelId, const std::string& from, const std::string* to);
 

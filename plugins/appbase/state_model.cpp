@@ -126,24 +126,22 @@ uint16_t COVBCBase::PositionOnStateModel(const std::string& field, std::string& 
     return m_pStateModels->PositionById(modelId, 0) ? 1 : 0;
 }
 
-uint16_t COVBCBase::StateToName(int lov, const std::string& type, const std::string& value, std::string& name) {
-    if (!lov || value.empty()) {
-        name = value;
+uint16_t COVBCBase::ConvertState(int lov, const std::string& type, const std::string& text, int toName,
+                                 std::string& out) {
+    if (!lov || text.empty()) {
+        out = text;
         return 0;
     }
-    if (uint16_t status = m_pModel->GetLovValName(value, type, name)) return SetStatus(status, m_pModel);
-    if (name.empty()) name = value;
+    const uint16_t status = toName ? m_pModel->GetLovValName(text, type, out) : m_pModel->GetLovNameVal(text, type, out);
+    if (status) return SetStatus(status, m_pModel);
+    if (out.empty()) out = text;
     return 0;
 }
 
-uint16_t COVBCBase::StateToValue(int lov, const std::string& type, const std::string& name, std::string& value) {
-    if (!lov || name.empty()) {
-        value = name;
-        return 0;
-    }
-    if (uint16_t status = m_pModel->GetLovNameVal(name, type, value)) return SetStatus(status, m_pModel);
-    if (value.empty()) value = name;
-    return 0;
+uint16_t COVBCBase::StartingState(int lov, const std::string& type, std::string& value) {
+    std::string start;
+    if (uint16_t status = m_pStateModels->FieldValue("State Name", start)) return SetStatus(status, m_pStateModels);
+    return ConvertState(lov, type, start, 0, value);
 }
 
 uint16_t COVBCBase::SearchTransitions(const std::string& modelId, const std::string& from, const std::string* to) {
@@ -189,16 +187,14 @@ uint16_t COVBCBase::VerifyStateModel(const std::string& field, const std::string
     std::string oldValue;
     if (uint16_t status = FieldValue(field, oldValue)) return status;
     if (oldValue.empty()) {
-        std::string start;
-        if (uint16_t status = m_pStateModels->FieldValue("State Name", start)) return SetStatus(status, m_pStateModels);
         std::string startValue;
-        if (uint16_t status = StateToValue(lov, type, start, startValue)) return status;
+        if (uint16_t status = StartingState(lov, type, startValue)) return status;
         if (newValue == startValue) return 0;
     }
     std::string from;
     std::string to;
-    if (uint16_t status = StateToName(lov, type, oldValue, from)) return status;
-    if (uint16_t status = StateToName(lov, type, newValue, to)) return status;
+    if (uint16_t status = ConvertState(lov, type, oldValue, 1, from)) return status;
+    if (uint16_t status = ConvertState(lov, type, newValue, 1, to)) return status;
     if (uint16_t status = SearchTransitions(modelId, from, &to)) return status;
     if (m_pStateTransitions->CheckActiveRow()) {
         m_pStateTransitions->ClearErrorMsg();
@@ -234,21 +230,19 @@ uint16_t COVBCBase::ConstructStateModelPickListSearchSpec(const std::string& fie
     const std::string target = SearchFieldRef(pickField);
     std::string spec;
     if (oldValue.empty()) {
-        std::string start;
-        if (uint16_t status = m_pStateModels->FieldValue("State Name", start)) return SetStatus(status, m_pStateModels);
         std::string value;
-        if (uint16_t status = StateToValue(lov, type, start, value)) return status;
+        if (uint16_t status = StartingState(lov, type, value)) return status;
         spec = target + " = " + Quoted(value);
     } else {
         std::string from;
-        if (uint16_t status = StateToName(lov, type, oldValue, from)) return status;
+        if (uint16_t status = ConvertState(lov, type, oldValue, 1, from)) return status;
         if (uint16_t status = SearchTransitions(modelId, from, nullptr)) return status;
         while (m_pStateTransitions->CheckActiveRow() == 0) {
             std::string name;
             std::string value;
             if (uint16_t status = m_pStateTransitions->FieldValue("To State Name", name))
                 return SetStatus(status, m_pStateTransitions);
-            if (uint16_t status = StateToValue(lov, type, name, value)) return status;
+            if (uint16_t status = ConvertState(lov, type, name, 0, value)) return status;
             spec += (spec.empty() ? "" : " OR ") + target + " = " + Quoted(value);
             const uint16_t next = m_pStateTransitions->NextRecord();
             if (next) break;
