@@ -142,8 +142,9 @@ protected:
         EXPECT_EQ(models->SetFieldValue("BusComp Name", "ST Visit", 0, 0), 0);
         EXPECT_EQ(models->SetFieldValue("Field Name", field, 0, 0), 0);
         EXPECT_EQ(models->SetFieldValue("Activation Date/Time", activation, 0, 0), 0) << storetest::FirstMessage(*models);
-        if (expiration)
+        if (expiration) {
             EXPECT_EQ(models->SetFieldValue("Expiration Date/Time", expiration, 0, 0), 0) << storetest::FirstMessage(*models);
+        }
         return models->WriteRecord();
     }
 };
@@ -196,7 +197,9 @@ TEST_F(StateModelRecordTest, AStatesNamesComeFromTheGovernedFieldsListOfValues) 
         int hasPick;
         Lines offered;
     };
-    for (const Case& c : {Case{"1-SM2", 1, {"CONFIRMED", "DONE", "PLANNED"}}, Case{"1-SM1", 0, {}}}) {
+    // The type of the kinds holds a quote: quoted with its quote doubled, it finds its own values.
+    for (const Case& c : {Case{"1-SM2", 1, {"CONFIRMED", "DONE", "PLANNED"}}, Case{"1-SM4", 1, {"CALL", "TRIP"}},
+                          Case{"1-SM1", 0, {}}}) {
         SCOPED_TRACE(c.model);
         COVBusObj* bo = BusObj("State Model - Engine");
         COVBusComp* models = BusComp(bo, "State Model");

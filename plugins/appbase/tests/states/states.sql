@@ -41,7 +41,8 @@ INSERT INTO OV_ST_MODEL (ROW_ID, NAME, BUSCOMP_NAME, FIELD_NAME, ACTIVATE_DT, EX
   ('1-SM0', 'Visit draft flow', 'ST Visit', 'Status', '2020-01-01 00:00:00', NULL, 'Draft'),
   ('1-SM1', 'Visit flow', 'ST Visit', 'Status', '2021-01-01 00:00:00', NULL, 'Planned'),
   ('1-SM2', 'Visit list flow', 'ST Lov Visit', 'Lov Status', '2021-01-01 00:00:00', NULL, 'PLANNED'),
-  ('1-SM3', 'Visit old flow', 'ST Visit', 'Name', '2010-01-01 00:00:00', '2011-01-01 00:00:00', 'Old');
+  ('1-SM3', 'Visit old flow', 'ST Visit', 'Name', '2010-01-01 00:00:00', '2011-01-01 00:00:00', 'Old'),
+  ('1-SM4', 'Visit kind flow', 'ST Lov Visit', 'Lov Kind', '2021-01-01 00:00:00', NULL, 'CALL');
 
 -- From planned: confirmed by anyone, cancelled at the user's current position, done only at
 -- another position; from confirmed: done when it cost something, cancelled by a rule that gives
@@ -68,7 +69,9 @@ INSERT INTO OV_ST_STATE (ROW_ID, MODEL_ID, STATE_NAME) VALUES
 INSERT INTO O_LST_OF_VAL (ROW_ID, TYPE, NAME, VAL, LANG_ID, ACTIVE_FLG, ORDER_BY) VALUES
   ('1-SL1', 'VISIT_STATUS', 'PLANNED', 'Planned visit', 'ENU', 'Y', 1),
   ('1-SL2', 'VISIT_STATUS', 'CONFIRMED', 'Confirmed visit', 'ENU', 'Y', 2),
-  ('1-SL3', 'VISIT_STATUS', 'DONE', 'Visit done', 'ENU', 'Y', 3);
+  ('1-SL3', 'VISIT_STATUS', 'DONE', 'Visit done', 'ENU', 'Y', 3),
+  ('1-SL4', 'VISIT"KIND', 'CALL', 'Phone call', 'ENU', 'Y', 1),
+  ('1-SL5', 'VISIT"KIND', 'TRIP', 'Site trip', 'ENU', 'Y', 2);
 
 INSERT INTO OV_ST_VISIT (ROW_ID, NAME, STATUS, LOV_STATUS, COST) VALUES
   ('1-SV1', 'Harbour visit', NULL, NULL, NULL),
