@@ -2,7 +2,12 @@
 
 #include <cstdio>
 
+#include "common/udf_applet.h"
+#include "datamgr/repository/bc_def.h"
 #include "datamgr/repository/side_defs.h"
+#include "datamgr/sql/sql_field.h"
+#include "datamgr/sql/sql_obj.h"
+#include "objmgr/buscomp/field.h"
 #include "objmgr/buscomp/bc_guards.h"
 #include "objmgr/busobj/bus_obj.h"
 #include "objmgr/model/model.h"
@@ -32,6 +37,24 @@ int ColumnNumber(const COVAssignItemAttrDef& def) { return def.m_number6; }
 int HasHighValue(const COVAssignAttrDef& def) { return def.m_bSwitch6; }
 const std::string& DataType(const COVAssignAttrDef& def) { return def.m_text2; }
 const std::string& AttrPickList(const COVAssignAttrDef& def) { return def.m_text5; }
+const std::string& AttrPickField(const COVAssignAttrDef& def) { return def.m_text4; }
+constexpr const char* kIdField = "Id";
+constexpr uint16_t kNotUserKeyType = 5;
+
+bool MapsPickField(const COVSqlFieldDef& def, const std::string& pickField) {
+    for (const auto& map : def.m_pickMapDefs)
+        if (map && map->m_pickField == pickField) return true;
+    return false;
+}
+
+// Whether a pick component stores the picked record's Id in its target component.
+bool StoresPickedId(COVBusComp& pick) {
+    COVPickMapDef* map = nullptr;
+    int index = 0;
+    for (int more = pick.EnumPickMapDefs(1, map, index); more; more = pick.EnumPickMapDefs(0, map, index))
+        if (!map->m_constrain && map->m_pickField == kIdField) return true;
+    return false;
+}
 
 std::string Numbered(const char* form, int column) {
     char text[64];
@@ -252,14 +275,126 @@ uint16_t COVBCSkillItem::DoInvokeMethod(const char* name, CStringArray& args, st
     return 0;
 }
 
+uint16_t COVBCSkillItem::GetPickList(const char* field, COVBusComp*& pick) {
+    pick = nullptr;
+    const std::string name = field ? field : "";
+    ItemAttributeInfo info;
+    if (!GetFieldAttributes(name, info)) return COVBusComp::GetPickList(field, pick);
+    COVField* fieldDef = nullptr;
+    if (uint16_t status = ValidateFieldDef(name, fieldDef)) return status;
+    COVSqlFieldDef* def = nullptr;
+    if (uint16_t status = m_pSqlBCDef->ValidateSqlFieldDef(name, def)) return SetStatus(status, m_pSqlBCDef);
+    const std::string& list = AttrPickList(*info.attr);
+    const std::string& pickField = AttrPickField(*info.attr);
+    auto releaseCached = [&] {
+        COVBusComp* cached = nullptr;
+        if (!fieldDef->GetPickListBusComp(cached)) return;
+        fieldDef->SetPickListBusComp(nullptr);
+        cached->Release();
+    };
+    if (!list.empty()) {
+        if (def->m_pickListName != list || !MapsPickField(*def, pickField)) {
+            releaseCached();
+            def->m_pickListName = list;
+            def->m_pickMapDefs.clear();
+            auto map = std::make_unique<COVPickMapDef>();
+            map->m_field = name;
+            map->m_pickField = pickField;
+            def->m_pickMapDefs.push_back(std::move(map));
+        }
+    } else {
+        releaseCached();
+        def->m_pickListName.clear();
+        def->m_bTransPickList = 0;
+        def->m_pickMapDefs.clear();
+    }
+    return COVBusComp::GetPickList(field, pick);
+}
+
+int COVBCSkillItem::HasIdBasedPickList(const std::string& field, COVBusComp*& pick) {
+    pick = nullptr;
+    ItemAttributeInfo info;
+    if (!GetFieldAttributes(field, info) || AttrPickList(*info.attr).empty()) return 0;
+    COVSqlFieldDef* def = nullptr;
+    COVField* fieldDef = nullptr;
+    if (m_pSqlBCDef->ValidateSqlFieldDef(field, def) || !def || !GetFieldDef(field, fieldDef)) {
+        m_pSqlBCDef->ClearErrorMsg();
+        return 0;
+    }
+    ErrorLock lock(*this);
+    COVBusComp* cached = nullptr;
+    if (def->m_pickListName == AttrPickList(*info.attr) && fieldDef->GetPickListBusComp(cached) &&
+        MapsPickField(*def, AttrPickField(*info.attr)))
+        pick = cached;
+    else if (GetPickList(field.c_str(), pick))
+        pick = nullptr;
+    return pick && StoresPickedId(*pick) ? 1 : 0;
+}
+
+uint16_t COVBCSkillItem::DisplayOfId(COVBusComp* pick, const std::string& id, std::string& display) {
+    display.clear();
+    COVSqlObj* pickSql = nullptr;
+    pick->GetSqlObj(pickSql);
+    if (!pickSql) return 0;
+    CStringArray keys;
+    COVSqlField* key = nullptr;
+    for (int more = pickSql->EnumPrimeKeyFields(1, "", 0, key); more; more = pickSql->EnumPrimeKeyFields(0, "", 0, key))
+        if (key && key->GetDataType() != kNotUserKeyType) keys.push_back(key->GetName());
+    pickSql->ClearErrorMsg();
+    uint16_t status = pick->DeactivateFields();
+    for (const std::string& name : keys)
+        if (!status) status = pick->ActivateField(name, "", "");
+    // The pick list's own constraints may read this component's fields: they read nothing meanwhile.
+    m_bRawMode = 1;
+    if (!status) status = pick->SetSearchSpec(kIdField, id, 1, 0);
+    if (!status) status = pick->Execute(0, 0, 1);
+    if (!status && pick->Home() == 0 && pick->CheckActiveRow() == 0) {
+        for (const std::string& name : keys) {
+            std::string value;
+            if (pick->FieldValue(name, value) == 0 && !value.empty()) display += (display.empty() ? "" : ", ") + value;
+        }
+        m_mapDisplayCache[id] = display;
+    }
+    m_bRawMode = 0;
+    pick->ClearErrorMsg();
+    const uint16_t reset = pick->SetSearchSpec("");
+    if (status) return SetStatus(status, pick);
+    return reset ? SetStatus(reset, pick) : 0;
+}
+
+uint16_t COVBCSkillItem::SqlExecute(int noQuery, int forwardOnly, int ignoreMaxCursorSize) {
+    m_mapDisplayCache.clear();
+    return COVBusComp::SqlExecute(noQuery, forwardOnly, ignoreMaxCursorSize);
+}
+
 uint16_t COVBCSkillItem::SqlFieldValue(COVRecord* record, std::string_view field, std::string& value) {
     if (m_bRawMode) return 0;
-    return COVBusComp::SqlFieldValue(record, field, value);
+    if (uint16_t status = COVBusComp::SqlFieldValue(record, field, value)) return status;
+    if (value.empty()) return 0;
+    COVBusComp* pick = nullptr;
+    m_bRawMode = 1;
+    const int idBased = HasIdBasedPickList(std::string(field), pick);
+    m_bRawMode = 0;
+    if (!idBased) return 0;
+    auto cached = m_mapDisplayCache.find(value);
+    if (cached != m_mapDisplayCache.end()) {
+        value = cached->second;
+        return 0;
+    }
+    const std::string id = value;
+    return DisplayOfId(pick, id, value);
 }
 
 uint16_t COVBCSkillItem::SqlSetFieldValue(const char* field, const char* value) {
-    if (uint16_t status = COVBusComp::SqlSetFieldValue(field, value)) return status;
     const std::string name = field ? field : "";
+    COVBusComp* pick = nullptr;
+    if (HasActiveRecord() && HasIdBasedPickList(name, pick)) {
+        std::string stored;
+        if (COVBusComp::SqlFieldValue(GetRowCache()[static_cast<size_t>(m_nActiveRow)], name, stored) == 0)
+            m_mapDisplayCache.erase(stored);
+        ClearOwnErrors();
+    }
+    if (uint16_t status = COVBusComp::SqlSetFieldValue(field, value)) return status;
     if (name.rfind("Low", 0) != 0) return 0;
     const std::string high = "High" + name.substr(3);
     ItemAttributeInfo info;

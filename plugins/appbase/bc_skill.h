@@ -51,7 +51,11 @@ public:
     COVBCSkillItem() = default;
 
     int CanSort(const char* field) override;
+    // An attribute field's pick list is the attribute's (none when it names none).
+    uint16_t GetPickList(const char* field, COVBusComp*& pick) override;
     uint16_t OnActiveRowChanged() override;
+    // The attribute's pick list stores the picked record's Id in the field; pick: that list.
+    int HasIdBasedPickList(const std::string& field, COVBusComp*& pick);
 
     // 'X' without attribute, 'P' for an attribute with a pick list, else the data type's first
     // character.
@@ -64,6 +68,7 @@ public:
 
 protected:
     uint16_t DoInvokeMethod(const char* name, CStringArray& args, std::string& result) override;
+    uint16_t SqlExecute(int noQuery, int forwardOnly, int ignoreMaxCursorSize) override;
     uint16_t SqlFieldValue(COVRecord* record, std::string_view field, std::string& value) override;
     uint16_t SqlSetFieldValue(const char* field, const char* value) override;
     uint16_t SqlWriteRecord() override;
@@ -80,8 +85,14 @@ private:
     uint16_t LoadNewItem(const std::string& name);
     // The parent's item type ("GetItemType" on the parent); empty without a parent.
     uint16_t ParentItemType(std::string& type);
+    // The picked record of an Id shown by its user-key values.
+    uint16_t DisplayOfId(COVBusComp* pick, const std::string& id, std::string& display);
+
+    // A stored Id and the text it is shown as; emptied at every query.
+    std::map<std::string, std::string> m_mapDisplayCache;
 
     std::map<std::string, ItemType> m_mapItemTypes;
     std::string m_strCurrentItemType;
     int m_bRawMode = 0;
+    bool HasActiveRecord() const { return m_nActiveRow >= 0 && m_nActiveRow < GetNumCachedRows(); }
 };

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "common/udf_applet.h"
+#include "plugins/appbase/bc_skill.h"
 #include "plugins/appbase/tests/states_fixture.h"
 
 namespace {
@@ -120,6 +122,35 @@ TEST_F(SkillTest, ASkillItemWithoutValuesOrAttributesIsNotWritten) {
         EXPECT_EQ(Count("OV_ST_SKILL_ITEM", "1 = 1"), items);
         bc->UndoRecord(0);
     }
+}
+
+// An attribute's pick list replaces the field's: an attribute picked by its Id shows the picked
+// account by its user key, one picked by name shows the value as it is.
+TEST_F(SkillTest, AnAttributeFieldUsesTheAttributesPickList) {
+    COVBusComp* items = Items("1-SK5");
+    ASSERT_TRUE(items);
+    auto* skillItems = dynamic_cast<COVBCSkillItem*>(items);
+    ASSERT_TRUE(skillItems);
+    EXPECT_EQ(omtest::Rows(items, "Low Char 1"), (std::vector<std::string>{"Harbour Supplies, Lisbon", "Blue Fern Studio, Utrecht"}));
+    COVBusComp* pick = nullptr;
+    EXPECT_EQ(skillItems->HasIdBasedPickList("Low Char 1", pick), 1);
+    ASSERT_TRUE(pick);
+    EXPECT_EQ(pick->GetName(), "Account");
+    EXPECT_EQ(skillItems->HasIdBasedPickList("Note", pick), 0);
+
+    COVBusComp* regions = Items("1-SK2");
+    ASSERT_TRUE(regions);
+    auto* regionItems = dynamic_cast<COVBCSkillItem*>(regions);
+    ASSERT_TRUE(regionItems);
+    EXPECT_EQ(Value(regions, "Low Char 1"), "North");
+    EXPECT_EQ(regionItems->HasIdBasedPickList("Low Char 1", pick), 0);
+    ASSERT_EQ(regions->GetPickList("Low Char 1", pick), 0) << storetest::FirstMessage(*regions);
+    ASSERT_TRUE(pick);
+    COVPickMapDef* map = nullptr;
+    int index = 0;
+    ASSERT_TRUE(pick->EnumPickMapDefs(1, map, index));
+    EXPECT_EQ(map->m_field, "Low Char 1");
+    EXPECT_EQ(map->m_pickField, "Name");
 }
 
 }  // namespace

@@ -90,11 +90,14 @@ INSERT INTO OV_ST_SKILL (ROW_ID, NAME, ITEM_TYPE) VALUES
   ('1-SK1', 'Languages', 'ST_LANGUAGE'),
   ('1-SK2', 'Regions', 'ST_REGION'),
   ('1-SK3', 'Nothing', 'ST_NOTHING'),
-  ('1-SK4', 'Unchosen', NULL);
+  ('1-SK4', 'Unchosen', NULL),
+  ('1-SK5', 'Partners', 'ST_PARTNER');
 
 INSERT INTO OV_ST_SKILL_ITEM (ROW_ID, SKILL_ID, LOW_CHAR_1, HIGH_CHAR_1, LOW_NUM_2, HIGH_NUM_2) VALUES
   ('1-SKI1', '1-SK1', 'Dutch', 'Dutch', 2, 5),
   ('1-SKI2', '1-SK2', 'North', NULL, NULL, NULL),
-  ('1-SKI3', '1-SK3', NULL, NULL, NULL, NULL);
+  ('1-SKI3', '1-SK3', NULL, NULL, NULL, NULL),
+  ('1-SKI5', '1-SK5', '0-ACC1', NULL, NULL, NULL),
+  ('1-SKI6', '1-SK5', '0-ACC3', NULL, NULL, NULL);
 
 COMMIT;
