@@ -213,6 +213,17 @@ private:
     int GetStateLovType(const std::string& field, std::string& type);
     // Non-zero when the field has no active model or the models component cannot be positioned on it.
     uint16_t PositionOnStateModel(const std::string& field, std::string& modelId);
+    // A governed field: its model (the models component positioned on it), whether its pick list
+    // is a list of values and of which type, and its current value.
+    struct GovernedField {
+        bool governed = false;
+        std::string modelId;
+        int lov = 0;
+        std::string type;
+        std::string oldValue;
+    };
+    // governed stays false for a field without an active model; the failure of reading the value.
+    uint16_t ReadGovernedField(const std::string& field, GovernedField& governed);
     // A field value as the models' state name (toName), or a name as the field's value; the same
     // text without a list of values.
     uint16_t ConvertState(int lov, const std::string& type, const std::string& text, int toName, std::string& out);

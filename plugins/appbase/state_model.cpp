@@ -126,6 +126,15 @@ uint16_t COVBCBase::PositionOnStateModel(const std::string& field, std::string& 
     return m_pStateModels->PositionById(modelId, 0) ? 1 : 0;
 }
 
+uint16_t COVBCBase::ReadGovernedField(const std::string& field, GovernedField& governed) {
+    governed = GovernedField();
+    if (PositionOnStateModel(field, governed.modelId)) return 0;
+    governed.lov = GetStateLovType(field, governed.type);
+    if (uint16_t status = FieldValue(field, governed.oldValue)) return status;
+    governed.governed = true;
+    return 0;
+}
+
 uint16_t COVBCBase::ConvertState(int lov, const std::string& type, const std::string& text, int toName,
                                  std::string& out) {
     if (!lov || text.empty()) {
@@ -180,12 +189,12 @@ int COVBCBase::EvalBoolExpr(const std::string& expression) {
 
 uint16_t COVBCBase::VerifyStateModel(const std::string& field, const std::string& newValue) {
     if (!m_bHasStateModel || IsUndoRedoInProgress()) return 0;
-    std::string modelId;
-    if (PositionOnStateModel(field, modelId)) return 0;
-    std::string type;
-    const int lov = GetStateLovType(field, type);
-    std::string oldValue;
-    if (uint16_t status = FieldValue(field, oldValue)) return status;
+    GovernedField governed;
+    if (uint16_t status = ReadGovernedField(field, governed); status || !governed.governed) return status;
+    const std::string& modelId = governed.modelId;
+    const std::string& type = governed.type;
+    const int lov = governed.lov;
+    const std::string& oldValue = governed.oldValue;
     if (oldValue.empty()) {
         std::string startValue;
         if (uint16_t status = StartingState(lov, type, startValue)) return status;
@@ -212,12 +221,12 @@ uint16_t COVBCBase::VerifyStateModel(const std::string& field, const std::string
 
 uint16_t COVBCBase::ConstructStateModelPickListSearchSpec(const std::string& field, COVBusComp* pick) {
     if (IsInQueryState()) return SetStatus(pick->SetNamedSearch(kStatePickSearch, "", 1), pick);
-    std::string modelId;
-    if (PositionOnStateModel(field, modelId)) return 0;
-    std::string type;
-    const int lov = GetStateLovType(field, type);
-    std::string oldValue;
-    if (uint16_t status = FieldValue(field, oldValue)) return status;
+    GovernedField governed;
+    if (uint16_t status = ReadGovernedField(field, governed); status || !governed.governed) return status;
+    const std::string& modelId = governed.modelId;
+    const std::string& type = governed.type;
+    const int lov = governed.lov;
+    const std::string& oldValue = governed.oldValue;
     std::string pickField;
     COVPickMapDef* map = nullptr;
     int index = 0;
