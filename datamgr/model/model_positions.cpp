@@ -232,14 +232,12 @@ uint16_t COVModelPhysDef::GenPosMgrChain(const std::string& positionId, const st
     if (uint16_t status = OVNewSqlObj(this, def, made, *this)) return status;
     SqlObjPtr obj(made);
     const std::string self = Text(kRelSelf), direct = Text(kRelDirect), indirect = Text(kRelIndirect);
-    // The self records alone, each written and committed by itself: a duplicate ends the work,
-    // any other failure leaves the record out.
-    for (const std::string& who : selfRecords ? CStringArray{chain[0], positionId} : CStringArray{chain[0]}) {
-        const uint16_t status = AddPosRptRel(*obj, {who, who, self}, firstField, secondField, nullptr);
-        if (status == kMsgDuplicate) return status;
-        if (status == 27346)
-            return Fail(kMsgDuplicate, {firstField + ", " + secondField, obj->GetBusCompName()});
-    }
+    // The self records alone, each written and committed by itself. A manager that has others
+    // under it has its self record already: a duplicate, like any other failure, leaves the
+    // record out and the chain goes on.
+    for (const std::string& who : selfRecords ? CStringArray{chain[0], positionId} : CStringArray{chain[0]})
+        AddPosRptRel(*obj, {who, who, self}, firstField, secondField, nullptr);
+    ClearErrorMsg();
     std::vector<PosRptRel> rels;
     for (size_t i = 0; i < chain.size(); ++i) rels.push_back({positionId, chain[i], i == 0 ? direct : indirect});
     if (withSubordinates) {

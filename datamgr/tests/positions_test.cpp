@@ -148,6 +148,30 @@ TEST_F(PositionsTest, ANewPositionsChainIsWrittenThroughTheReportingObject) {
                                    "finish commit"}));
 }
 
+// The first manager has others under it already: its self record is there, and the duplicate
+// write leaves it out while the chain is written.
+TEST_F(PositionsTest, AManagersSelfRecordThatIsThereAlreadyDoesNotEndTheChain) {
+    for (const auto& [position, parent] : {std::pair<const char*, const char*>{"Y", "X"}, {"X", ""}}) {
+        const std::string sql = Statement("Position", {"Parent Position Id"}, sessiontest::SearchText({{"Id", "=", position}}));
+        Script().AddRows(sql, {position}, {TableRow({parent})});
+    }
+    for (uint16_t duplicate : {uint16_t{27346}, uint16_t{27347}}) {
+        SCOPED_TRACE(duplicate);
+        Script().FailNthCall("write", 1, duplicate);
+        EXPECT_EQ(Model().UpdPosRptRelTable("N", 0, "", "Y", "Position Id", "Parent Position Id", "", "", "",
+                                            "Position Reporting", "Position", 0),
+                  0)
+            << FirstMessageText(Model());
+        Rels written;
+        for (const std::string& call : Writes()) {
+            if (call.rfind("write \n INSERT INTO ORV.O_POSTN_RPT ", 0) != 0) continue;
+            auto row = enginetest::InsertedRow(call);
+            written.push_back({row["POSTN_ID"], row["MGR_POSTN_ID"], row["REL_TYPE"]});
+        }
+        EXPECT_EQ(written, (Rels{{"Y", "Y", "Self"}, {"N", "Y", "Direct"}, {"N", "X", "Indirect"}}));
+    }
+}
+
 TEST_F(PositionsTest, ManagerPositionsAreCached) {
     const std::string sql = Statement("Position", {"Id"}, sessiontest::SearchText({{"Parent Position Id", "=", "X"}}));
     Script().AddRows(sql, {"X"}, {TableRow({})});

@@ -15,6 +15,7 @@
 #include "objmgr/busobj/bus_obj.h"
 #include "objmgr/model/model.h"
 #include "objmgr/model/service.h"
+#include "plugins/appbase/app_txn.h"
 #include "plugins/appbase/appbase_messages.h"
 #include "plugins/appbase/cleanse_base.h"
 #include "plugins/appbase/list_property.h"
@@ -54,6 +55,8 @@ constexpr const char* kEmployeeChild = "Employee";
 COVBCBase::COVBCBase() : m_pClnsDDup(std::make_unique<COVClnsDDupState>()) {}
 
 COVBCBase::~COVBCBase() {
+    ReleaseChildBCs();
+    ReleaseStateEngine();
     if (m_pSrvrReqService) m_pSrvrReqService->Release();
     m_pSrvrReqService = nullptr;
 }
@@ -78,6 +81,7 @@ uint16_t COVBCBase::SqlCreate(COVSqlBCDef* def, COVBusObj* busObj, uint16_t kind
     GetUserProperty("Assignment Results BusComp", m_strAssignResultsBC);
     if (uint16_t status = LoadLists()) return status;
     if (uint16_t status = LoadClnsDDup()) return status;
+    if (uint16_t status = LoadStateModel()) return status;
     if (m_pBusObj) m_pBusObj->ClearErrorMsg();
     ClearOwnErrors();
     return 0;
@@ -122,7 +126,8 @@ uint16_t COVBCBase::LoadLists() {
     LoadOnFieldUpdateInvoke();
     GetListUserProperty("Deep Copy", m_arrDeepCopy);
     GetListUserProperty("Deep Delete", m_arrDeepDelete);
-    // The foreign-key, cleansing and state-model configurations come with their features.
+    LoadUpdateFKey();
+    // The cleansing configuration comes with its feature.
     return 0;
 }
 
@@ -213,8 +218,9 @@ int COVBCBase::IsChildUpdateDisabled(const char* childName) {
 }
 
 uint16_t COVBCBase::GetPickList(const char* field, COVBusComp*& pick) {
-    // The state model's restriction of the pick list comes with the state models.
-    return COVBusComp::GetPickList(field, pick);
+    if (uint16_t status = COVBusComp::GetPickList(field, pick)) return status;
+    if (!m_bHasStateModel || !pick || !field) return 0;
+    return ConstructStateModelPickListSearchSpec(field, pick);
 }
 
 // --- Record operations ------------------------------------------------------------------------------------
@@ -265,8 +271,28 @@ uint16_t COVBCBase::SqlCopyRecord(COVRecord* from, COVRecord* to, int before) {
                 if (uint16_t next = GetNextSequence(m_strSequenceField, number)) return next;
             if (uint16_t set = SetSqlValue(m_strSequenceField, number)) return set;
         }
-        // The deep copy and the foreign-key update come with their features.
-        return 0;
+        if (m_arrDeepCopy.empty() && !m_bUpdateFKey) return 0;
+        // The children's copies and the picked keys go in one transaction.
+        COVAppTxn txn(m_pModel, m_pSqlObj);
+        uint16_t deep = txn.Begin();
+        if (deep) SetStatus(deep, m_pModel);
+        if (!deep) deep = DeepCopy(from, to);
+        if (!deep && m_bUpdateFKey) {
+            // The copy is being made: its field sets go to it, as to a pending new record.
+            const int commitPending = m_bCommitPending;
+            const int newPending = m_bNewRecordPending;
+            m_bCommitPending = m_bNewRecordPending = 1;
+            deep = UpdateFKey(1);
+            m_bCommitPending = commitPending;
+            m_bNewRecordPending = newPending;
+        }
+        deep = txn.End(deep);
+        if (deep) {
+            m_strDeepCopyId.clear();
+            ErrorLock lock(*this);
+            ReleaseChildBCs();
+        }
+        return deep;
     }();
     if (status) {
         ErrorLock lock(*this);
@@ -275,10 +301,7 @@ uint16_t COVBCBase::SqlCopyRecord(COVRecord* from, COVRecord* to, int before) {
     return status;
 }
 
-uint16_t COVBCBase::SqlDeleteRecord(COVRecord* record) {
-    // The deep delete of the listed children comes with its feature.
-    return COVBusComp::SqlDeleteRecord(record);
-}
+uint16_t COVBCBase::SqlDeleteRecord(COVRecord* record) { return DeepDelete(record); }
 
 uint16_t COVBCBase::SqlSetFieldValue(const char* field, const char* value) {
     const std::string name = field ? field : "";
@@ -286,7 +309,8 @@ uint16_t COVBCBase::SqlSetFieldValue(const char* field, const char* value) {
     if (text.empty() && !IsUndoRedoInProgress() &&
         std::find(m_arrNoClearFields.begin(), m_arrNoClearFields.end(), name) != m_arrNoClearFields.end())
         return Fail(OVMSG_APP_NO_CLEAR_FIELD, {name});
-    // The state model's check comes with the state models.
+    if (m_bHasStateModel)
+        if (uint16_t status = VerifyStateModel(name, text)) return status;
     if (auto running = std::find(m_arrRulesRunning.begin(), m_arrRulesRunning.end(), name);
         running != m_arrRulesRunning.end()) {
         std::string chain;
@@ -309,6 +333,7 @@ uint16_t COVBCBase::SqlSetFieldValue(const char* field, const char* value) {
 }
 
 uint16_t COVBCBase::SqlUndoRecord() {
+    if (uint16_t status = DropDeepCopy()) return status;
     if (m_bNewRecordPending || m_pDeferDelRecord || m_arrInvokeRules.empty()) return COVBusComp::SqlUndoRecord();
     const WatchedFields before = WatchedValues();
     const uint16_t status = COVBusComp::SqlUndoRecord();

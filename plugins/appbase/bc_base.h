@@ -20,6 +20,7 @@
 #include "objmgr/buscomp/bus_comp.h"
 #include "objmgr/buscomp/undo.h"
 
+class COVBusObj;
 class COVQuery;
 class COVService;
 struct COVClnsDDupState;
@@ -92,6 +93,14 @@ public:
     // record's id in the pick list's id field.
     uint16_t UpdatePickField(const std::string& field, int setId);
     uint16_t UpdatePickField(const CStringArray& fields, int setId);
+    // Picks the foreign-key field groups again (top: the record just copied, else a child's
+    // record), then each record of the foreign-key children that are COVBCBase, each written.
+    uint16_t UpdateFKey(int top);
+
+    // --- Business objects held by a component --------------------------------------------------------
+    // Releases a business object the component holds, unless the model has deleted it already
+    // (it deletes its objects, newest first, when it ends); busObj becomes null.
+    void ReleaseHeldBusObj(COVBusObj*& busObj);
 
     // --- Named methods ("Named Method") --------------------------------------------------------------
     // Any entry, valid or not, has the name (compared with regard to case).
@@ -192,6 +201,54 @@ private:
     int CanRunNamedMethod(const NamedMethod& entry);
     uint16_t RunNamedMethod(const NamedMethod& entry);
 
+    // Deep copy, deep delete and foreign keys (deep_copy.cpp).
+    void LoadUpdateFKey();
+    int IsReachedThroughInterTable();
+    // The child instance (cached by name) searched for the parent's children; linkField: the
+    // child's field holding the parent's id. 27452 without a link, 27138 when none can be made.
+    uint16_t GetChildBC(const std::string& parentId, const std::string& childName, COVBusComp*& child,
+                        std::string* linkField);
+    void ReleaseChildBCs();
+    // The children of "Deep Copy" copied to the copy; the children named deleted.
+    uint16_t DeepCopy(COVRecord* source, COVRecord* copy);
+    uint16_t CopyChildren(const std::string& name, const std::string& sourceId, const std::string& newId);
+    uint16_t DeleteChildren(const std::string& id, const CStringArray& names, uint16_t progress);
+    // The children of "Deep Delete" and the record, in one transaction.
+    uint16_t DeepDelete(COVRecord* record);
+    // Undoing a deep copy that was never written deletes the children copied for it.
+    uint16_t DropDeepCopy();
+
+    // State models (state_model.cpp).
+    uint16_t LoadStateModel();
+    void ReleaseStateEngine();
+    // 0 when the value may be set: 25129 without a transition, 25130 when its rule is not true.
+    uint16_t VerifyStateModel(const std::string& field, const std::string& newValue);
+    uint16_t ConstructStateModelPickListSearchSpec(const std::string& field, COVBusComp* pick);
+    // 1 when the expression evaluates on the active record to a true boolean.
+    int EvalBoolExpr(const std::string& expression);
+    // Whether the field's pick list is a list of values, with its type.
+    int GetStateLovType(const std::string& field, std::string& type);
+    // Non-zero when the field has no active model or the models component cannot be positioned on it.
+    uint16_t PositionOnStateModel(const std::string& field, std::string& modelId);
+    // A governed field: its model (the models component positioned on it), whether its pick list
+    // is a list of values and of which type, and its current value.
+    struct GovernedField {
+        bool governed = false;
+        std::string modelId;
+        int lov = 0;
+        std::string type;
+        std::string oldValue;
+    };
+    // governed stays false for a field without an active model; the failure of reading the value.
+    uint16_t ReadGovernedField(const std::string& field, GovernedField& governed);
+    // A field value as the models' state name (toName), or a name as the field's value; the same
+    // text without a list of values.
+    uint16_t ConvertState(int lov, const std::string& type, const std::string& text, int toName, std::string& out);
+    // The positioned model's starting state as a field value.
+    uint16_t StartingState(int lov, const std::string& type, std::string& value);
+    // The transitions of the model from a state (to a state when given) open to the user.
+    uint16_t SearchTransitions(const std::string& modelId, const std::string& from, const std::string* to);
+
     uint16_t Assign(std::string& result);
     uint16_t RefreshRecord();
     // The sequence number a new or copied record gets before it is made.
@@ -222,6 +279,20 @@ private:
     int m_bInvokeOnWrite = 0;
     CStringArray m_arrDeepCopy;
     CStringArray m_arrDeepDelete;
+    int m_bUpdateFKey = 0;
+    std::vector<CStringArray> m_arrFKeyGroups;
+    CStringArray m_arrFKeyChildren;
+    // Child instances of the deep operations, owned.
+    std::map<std::string, COVBusComp*> m_mapChildBC;
+    // The state models: the engine (held), its components, the governed fields' model ids.
+    COVBusObj* m_pStateEngine = nullptr;
+    COVBusComp* m_pStateModels = nullptr;
+    COVBusComp* m_pStateTransitions = nullptr;
+    std::map<std::string, std::string> m_mapStateModels;
+    std::unique_ptr<COVQuery> m_pStateExpr;
+    int m_bHasStateModel = 0;
+    // The id of the pending copy whose children are written.
+    std::string m_strDeepCopyId;
     // The fields whose rules are running, outermost first.
     CStringArray m_arrRulesRunning;
     // Cleansing and de-duplication: settings, pending flags, engines and the comparison component.

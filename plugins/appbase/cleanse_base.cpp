@@ -292,7 +292,7 @@ uint16_t COVBCBase::DeDuplicate() {
         m_pModel->ConstructBusComp(m_pSqlBCDef, m_pBusObj, made, 0, nullptr);
         if (!made) {
             if (m_pBusObj && m_pBusObj->HasErrorMsg()) return SetStatus(m_pBusObj->GetErrorCode(), m_pBusObj);
-            return Fail(OVMSG_APP_NO_COMPARISON_BC);
+            return Fail(OVMSG_APP_CHILD_NOT_MADE, {m_strName});
         }
         s.compare = made;
         COVBusComp& compare = *s.compare;

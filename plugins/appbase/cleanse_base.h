@@ -21,7 +21,6 @@ inline constexpr uint16_t OVMSG_APP_CLEANSE_RUN = 25046;         // %1 engine te
 inline constexpr uint16_t OVMSG_APP_CLEANSE_VALUE = 25047;       // %1 field, %2 engine text
 inline constexpr uint16_t OVMSG_APP_MATCH_START = 25048;         // %1 engine text
 inline constexpr uint16_t OVMSG_APP_MATCH_VALUE = 25049;         // %1 field, %2 engine text
-inline constexpr uint16_t OVMSG_APP_NO_COMPARISON_BC = 27138;
 inline constexpr uint16_t OVMSG_APP_DUPLICATE_NOT_VISIBLE = 27231;
 inline constexpr uint16_t OVMSG_APP_NO_PRIMARY = 27356;
 

@@ -1,0 +1,164 @@
+// Nodes through COVBCNode on the second fixture: client names, the write-only client password
+// scrambled one way under the client name, the employee group following "Employee Id", the node
+// relation table kept in step (or rolled back with the write), and the local node's refusal to
+// rebuild it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "plugins/appbase/bc_node.h"
+#include "plugins/appbase/tests/states_fixture.h"
+#include "utils/pwcrypt/password.h"
+
+namespace {
+
+using abtest::StatesTest;
+using omtest::Value;
+using Lines = std::vector<std::string>;
+
+constexpr const char* kTyped = "Quay-Lantern-42";
+
+class NodeTest : public StatesTest {
+protected:
+    void TearDown() override {
+        COVBCNode::SetMessageBoxHandler(nullptr);
+        StatesTest::TearDown();
+    }
+    COVBusComp* Client(const std::string& id = "1-STM1") { return OpenOn("ST Node", "Client - Mobile", id); }
+    Lines Employees(const std::string& node) const {
+        return Sql("SELECT EMP_ID FROM OV_ST_NODE_EMP WHERE NODE_ID = '" + node + "' ORDER BY EMP_ID");
+    }
+    static std::string OneWay(const char* key, const char* text) {
+        CPassword password(key);
+        password.m_text = text;
+        password.Encrypt(1);
+        return password.m_text;
+    }
+};
+
+// Hierarchy maintenance allowed: the relation table can be written.
+class OpenNodeTest : public NodeTest {
+protected:
+    int CredentialsFlag() const override { return 0; }
+};
+
+TEST_F(NodeTest, ClientNamesAreChecked) {
+    struct Case {
+        const char* name;
+        uint16_t status;
+    };
+    const Case cases[] = {
+        {"LISBON_02", 0},   {"Porto-3", 0},        {"TXNPROC7", 27116}, {"TXNPROC", 27116}, {"OUTBOX", 27116},
+        {"INBOX", 27116},   {"OUTBOX1", 0},        {"outbox", 0},       {"my laptop", 27114}, {"lap.top", 27114},
+        {"Lisboa\xC3\xA9", 27115},  // any byte of a multi-byte character
+    };
+    COVBusComp* client = Client();
+    ASSERT_TRUE(client);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(client->SetFieldValue("Client Name", c.name, 0, 0), c.status) << storetest::FirstMessage(*client);
+    }
+}
+
+TEST_F(NodeTest, TheClientPasswordIsWrittenOnlyScrambled) {
+    std::vector<std::string>& traced = omtest::TracedSql();
+    traced.clear();
+    m_model->SetSqlTextCallback(omtest::TraceSql);
+    COVBusComp* client = Client();
+    ASSERT_TRUE(client);
+    ASSERT_EQ(client->SetFieldValue("Client Password", kTyped, 0, 0), 0) << storetest::FirstMessage(*client);
+    EXPECT_EQ(Value(client, "Client Password"), "");
+    EXPECT_EQ(Value(client, "Client Encrypt Password"), "");
+    ASSERT_EQ(client->WriteRecord(), 0) << storetest::FirstMessage(*client);
+    const std::string stored = Column("OV_ST_NODE", "ENCRYPT_PWD", "1-STM1");
+    EXPECT_EQ(stored, OneWay("LISBON01", kTyped));
+    EXPECT_NE(stored, kTyped);
+    EXPECT_EQ(Value(client, "Client Password"), "");
+    for (const std::string& line : traced) EXPECT_EQ(line.find(kTyped), std::string::npos) << line;
+    m_model->SetSqlTextCallback(nullptr);
+}
+
+// The password belongs to the record it was typed for: an undo drops it, so a later write of the
+// record scrambles nothing.
+TEST_F(NodeTest, AnUndoneRecordDropsThePassword) {
+    COVBusComp* client = Client();
+    ASSERT_TRUE(client);
+    ASSERT_EQ(client->SetFieldValue("Client Password", kTyped, 0, 0), 0);
+    ASSERT_EQ(client->UndoRecord(0), 0);
+    ASSERT_EQ(client->SetFieldValue("Name", "Lisbon phone", 0, 0), 0);
+    ASSERT_EQ(client->WriteRecord(), 0) << storetest::FirstMessage(*client);
+    EXPECT_EQ(Column("OV_ST_NODE", "NAME", "1-STM1"), "Lisbon phone");
+    EXPECT_EQ(Column("OV_ST_NODE", "IFNULL(ENCRYPT_PWD, '')", "1-STM1"), "");
+}
+
+TEST_F(NodeTest, TheEmployeeGroupFollowsTheEmployeeAndItsUndo) {
+    COVBusComp* client = Client();
+    ASSERT_TRUE(client);
+    ASSERT_EQ(Employees("1-STM1"), Lines{"1-STE1"});
+    ASSERT_EQ(client->SetFieldValue("Employee Id", "1-STE2", 0, 0), 0) << storetest::FirstMessage(*client);
+    EXPECT_EQ(Employees("1-STM1"), Lines{"1-STE2"});
+    EXPECT_EQ(Value(client, "Parent Node Id"), "1-STH1");
+    ASSERT_EQ(client->UndoRecord(0), 0) << storetest::FirstMessage(*client);
+    EXPECT_EQ(Employees("1-STM1"), Lines{"1-STE1"});
+    EXPECT_EQ(Value(client, "Employee Id"), "1-STE1");
+}
+
+TEST_F(NodeTest, RedoIsRefused) {
+    COVBusComp* client = Client();
+    ASSERT_TRUE(client);
+    ASSERT_EQ(client->SetFieldValue("Name", "Lisbon phone", 0, 0), 0);
+    ASSERT_EQ(client->UndoRecord(1), 0);
+    EXPECT_EQ(client->RedoRecord(), 25758);
+}
+
+// The hierarchy flag makes the relation table refuse the new client's chain after its record was
+// written: both are rolled back and the record stays a pending new one.
+TEST_F(NodeTest, ARelationTableFailureRollsTheWriteBack) {
+    const int nodes = Count("OV_ST_NODE", "1 = 1");
+    COVBusComp* client = Client();
+    ASSERT_TRUE(client);
+    ASSERT_EQ(client->NewRecord(0), 0) << storetest::FirstMessage(*client);
+    EXPECT_EQ(Value(client, "Parent Node Id"), "1-STH1");
+    ASSERT_EQ(client->SetFieldValue("Name", "Faro laptop", 0, 0), 0);
+    ASSERT_EQ(client->SetFieldValue("Client Name", "FARO01", 0, 0), 0);
+    EXPECT_EQ(client->WriteRecord(), 27335);
+    EXPECT_EQ(Count("OV_ST_NODE", "1 = 1"), nodes);
+    EXPECT_EQ(client->IsNewRecordPending(), 1);
+    EXPECT_EQ(client->IsCommitPending(), 1);
+    EXPECT_EQ(Value(client, "Name"), "Faro laptop");
+    EXPECT_EQ(Value(client, "Client Name"), "FARO01");
+}
+
+TEST_F(OpenNodeTest, ANewClientsWriteAddsItsRelations) {
+    COVBusComp* client = Client();
+    ASSERT_TRUE(client);
+    ASSERT_EQ(client->NewRecord(0), 0) << storetest::FirstMessage(*client);
+    ASSERT_EQ(client->SetFieldValue("Name", "Faro laptop", 0, 0), 0);
+    ASSERT_EQ(client->WriteRecord(), 0) << storetest::FirstMessage(*client);
+    const std::string id = Id(client);
+    EXPECT_EQ(Sql("SELECT PAR_NODE_ID, RELATION_TYPE FROM OV_ST_NODE_REL WHERE NODE_ID = '" + id + "' ORDER BY 2"),
+              (Lines{"1-STH1|Direct", id + "|Self"}));
+    ASSERT_EQ(client->DeleteRecord(0), 0) << storetest::FirstMessage(*client);
+    EXPECT_EQ(Count("OV_ST_NODE_REL", "NODE_ID = '" + id + "'"), 0);
+}
+
+TEST_F(OpenNodeTest, OnlyACentralNodeRebuildsTheRelationTable) {
+    Lines shown;
+    COVBCNode::SetMessageBoxHandler([&](const std::string& text) { shown.push_back(text); });
+    for (int local : {1, 0}) {
+        SCOPED_TRACE(local ? "local" : "central");
+        Sql("DELETE FROM OV_ST_NODE_REL");
+        Sql(local ? "INSERT INTO OV_ST_LOCAL (ROW_ID, NODE_ID) VALUES ('1-STL1', '1-STM1')" : "DELETE FROM OV_ST_LOCAL");
+        auto* client = dynamic_cast<COVBCNode*>(Client());
+        ASSERT_TRUE(client);
+        EXPECT_EQ(client->IsLocalNode(), local);
+        EXPECT_EQ(client->GenNodeRelTable(), 0) << storetest::FirstMessage(*client);
+        EXPECT_EQ(shown.size(), 1u);
+        EXPECT_EQ(Count("OV_ST_NODE_REL", "1 = 1"), local ? 0 : 3);
+    }
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(), "The node relation table cannot be rebuilt on a local node.");
+}
+
+}  // namespace
