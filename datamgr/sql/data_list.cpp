@@ -26,12 +26,13 @@ uint16_t COVDataList::NoRow() { return Fail(OVMSG_DATALIST_NO_ROW); }
 // costs more than they do.
 inline char* COVDataList::CutBlock(size_t bytes) {
     // Blocks stay 4-byte aligned for their header.
-    bytes = (bytes + 3) & ~size_t{3};
+    bytes = Rounded(bytes);
     if (bytes > m_nChunkFree) {
-        m_chunks.push_back(std::make_unique_for_overwrite<char[]>(kChunkBytes));
+        m_chunks.push_back(std::make_shared_for_overwrite<char[]>(kChunkBytes));
+        m_pCutChunk = m_chunks.back().get();
         m_nChunkFree = kChunkBytes;
     }
-    char* block = m_chunks.back().get() + (kChunkBytes - m_nChunkFree);
+    char* block = m_pCutChunk + (kChunkBytes - m_nChunkFree);
     m_nChunkFree -= bytes;
     m_nChunkUsed += bytes;
     return block;
@@ -94,30 +95,74 @@ inline uint32_t COVDataList::HeadOf(const char* row) {
 
 inline size_t COVDataList::EndWidth(const char* row) { return WidthOf((HeadOf(row) & kWidthMask) >> kWidthShift); }
 
-inline COVDataList::Row COVDataList::MakeRow(const std::string_view* values, int columns, bool own) {
-    // Without values every column is empty.
-    const auto n = static_cast<uint32_t>(columns > 0 && values ? columns : 0);
-    const auto empty = static_cast<uint32_t>(columns > 0 ? columns : 0) - n;
+inline COVDataList::Layout COVDataList::LayoutOf(const std::string_view* values, uint32_t n, uint32_t empty) {
     size_t text = 0;
     for (uint32_t i = 0; i < n; ++i) text += values[i].size();
     const uint32_t code = WidthCode(text);
-    const size_t width = WidthOf(code);
-    const size_t header = sizeof(uint32_t) + width * (n + empty);
-    const size_t bytes = header + text;
-    // A row larger than a quarter chunk has its own block, so that chunks are not left half used.
-    own = own || bytes > kChunkBytes / 4;
-    Row row = own ? new char[bytes] : CutBlock(bytes);
-    if (own) ++m_nOwnRows;
-    const uint32_t head = (n + empty) | (code << kWidthShift) | (own ? kOwnBlock : 0u);
+    const size_t header = sizeof(uint32_t) + WidthOf(code) * (n + empty);
+    return {code, header, header + text};
+}
+
+inline void COVDataList::WriteRow(char* row, const Layout& layout, const std::string_view* values, uint32_t n,
+                                  uint32_t empty, bool own) {
+    const uint32_t head = (n + empty) | (layout.code << kWidthShift) | (own ? kOwnBlock : 0u);
     std::memcpy(row, &head, sizeof head);
     char* ends = row + sizeof(uint32_t);
-    char* out = row + header;
-    switch (width) {
+    char* out = row + layout.header;
+    switch (WidthOf(layout.code)) {
         case 1: PutEnds<uint8_t>(ends, values, n, empty, out); break;
         case 2: PutEnds<uint16_t>(ends, values, n, empty, out); break;
         default: PutEnds<uint32_t>(ends, values, n, empty, out); break;
     }
+}
+
+inline COVDataList::Row COVDataList::MakeRow(const std::string_view* values, int columns, bool own) {
+    // Without values every column is empty.
+    const auto n = static_cast<uint32_t>(columns > 0 && values ? columns : 0);
+    const auto empty = static_cast<uint32_t>(columns > 0 ? columns : 0) - n;
+    const Layout layout = LayoutOf(values, n, empty);
+    // A row larger than a quarter chunk has its own block, so that chunks are not left half used.
+    own = own || layout.bytes > kChunkBytes / 4;
+    Row row = own ? new char[layout.bytes] : CutBlock(layout.bytes);
+    if (own) ++m_nOwnRows;
+    WriteRow(row, layout, values, n, empty, own);
     return row;
+}
+
+// --- Made rows -------------------------------------------------------------------------------
+
+COVRowMaker::COVRowMaker() = default;
+COVRowMaker::~COVRowMaker() = default;
+
+COVMadeRow COVRowMaker::Make(const std::string_view* values, int columns) {
+    const auto n = static_cast<uint32_t>(columns > 0 && values ? columns : 0);
+    const COVDataList::Layout layout = COVDataList::LayoutOf(values, n, 0);
+    const size_t bytes = COVDataList::Rounded(layout.bytes);
+    // A row larger than a quarter chunk has a chunk of its own.
+    if (bytes > COVDataList::kChunkBytes / 4) {
+        m_chunks.push_back(std::make_shared_for_overwrite<char[]>(bytes));
+    } else {
+        if (bytes > m_nFree) {
+            m_current = std::make_shared_for_overwrite<char[]>(COVDataList::kChunkBytes);
+            m_chunks.push_back(m_current);
+            m_nFree = COVDataList::kChunkBytes;
+        }
+        // The chunk being cut is the last one but for the large rows after it.
+        if (m_chunks.back().get() != m_current.get()) m_chunks.push_back(m_current);
+    }
+    const std::shared_ptr<char[]>& chunk = m_chunks.back();
+    char* block = chunk.get();
+    if (chunk.get() == m_current.get()) {
+        block += COVDataList::kChunkBytes - m_nFree;
+        m_nFree -= bytes;
+    }
+    COVDataList::WriteRow(block, layout, values, n, 0, false);
+    return {block, bytes, &chunk};
+}
+
+void COVRowMaker::Release() {
+    m_chunks.clear();
+    if (m_current) m_chunks.push_back(m_current);
 }
 
 inline int COVDataList::ColumnsOf(const char* row) { return static_cast<int>(HeadOf(row) & ~(kOwnBlock | kWidthMask)); }
@@ -153,8 +198,9 @@ void COVDataList::DropRow(Row row) {
 
 void COVDataList::CompactChunks() {
     if (m_nChunkDead < 2 * kChunkBytes || m_nChunkDead < m_nChunkUsed) return;
-    std::vector<std::unique_ptr<char[]>> old;
+    std::vector<std::shared_ptr<char[]>> old;
     old.swap(m_chunks);
+    m_pLastShared = nullptr;
     m_nChunkFree = 0;
     m_nChunkUsed = 0;
     m_nChunkDead = 0;
@@ -238,6 +284,17 @@ void COVDataList::AddRowValues(const std::string_view* values, int columns, int 
     PutRow(MakeRow(values, columns, false), at);
 }
 
+void COVDataList::AddMadeRow(const COVMadeRow& row, int append) {
+    // Made rows come in the order of their chunks: a chunk is taken once for its rows.
+    if (row.chunk->get() != m_pLastShared) {
+        m_chunks.push_back(*row.chunk);
+        m_pLastShared = row.chunk->get();
+    }
+    m_nChunkUsed += row.bytes;
+    const int at = m_nCurrentRow < 0 ? 0 : m_nCurrentRow + (append ? 1 : 0);
+    PutRow(row.block, at);
+}
+
 uint16_t COVDataList::DeleteRow() {
     if (!m_pCurrentRow) return NoRow();
     const int at = m_nCurrentRow;
@@ -252,11 +309,10 @@ std::string_view COVDataList::DataView(int column) const {
     return m_pCurrentRow ? ColumnOf(m_pCurrentRow, column) : std::string_view();
 }
 
-int COVDataList::DataViews(std::string_view* out, int max) const {
-    if (!m_pCurrentRow) return 0;
-    const int n = ColumnsOf(m_pCurrentRow);
-    const size_t width = EndWidth(m_pCurrentRow);
-    const char* ends = m_pCurrentRow + sizeof(uint32_t);
+int COVRowMaker::Views(const char* row, std::string_view* out, int max) {
+    const int n = COVDataList::ColumnsOf(row);
+    const size_t width = COVDataList::EndWidth(row);
+    const char* ends = row + sizeof(uint32_t);
     const char* text = ends + width * static_cast<size_t>(n);
     const int wanted = std::min(n, max);
     switch (width) {
@@ -265,6 +321,12 @@ int COVDataList::DataViews(std::string_view* out, int max) const {
         default: ViewsOf<uint32_t>(ends, text, wanted, out); break;
     }
     return n;
+}
+
+std::string_view COVRowMaker::View(const char* row, int column) { return COVDataList::ColumnOf(row, column); }
+
+int COVDataList::DataViews(std::string_view* out, int max) const {
+    return m_pCurrentRow ? COVRowMaker::Views(m_pCurrentRow, out, max) : 0;
 }
 
 uint16_t COVDataList::GetDataValue(int column, std::string& value) {
@@ -453,6 +515,7 @@ void COVDataList::Empty() {
     DeleteOwnRows();
     m_arrRows.clear();
     m_chunks.clear();
+    m_pLastShared = nullptr;
     m_nChunkFree = 0;
     m_nChunkUsed = 0;
     m_nChunkDead = 0;

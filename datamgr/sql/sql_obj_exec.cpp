@@ -416,11 +416,19 @@ void COVSqlObj::AddFetchedRow(COVSqlCursor* cursor) {
     // fetch. Filled columns past the fetched ones read as empty.
     m_arrFetchValues.resize(std::max(static_cast<size_t>(columns), m_arrFillViews.size()));
     std::fill(m_arrFetchValues.begin() + columns, m_arrFetchValues.end(), std::string_view());
-    if (columns > 0) cursor->GetColTexts(m_arrFetchValues.data(), columns);
+    // A row the connector made is kept as it is, else one is made of its texts.
+    const COVMadeRow made = cursor->TakeMadeRow();
+    if (made)
+        COVRowMaker::Views(made.block, m_arrFetchValues.data(), columns);
+    else if (columns > 0)
+        cursor->GetColTexts(m_arrFetchValues.data(), columns);
     m_fetchedIdHash.reset();
     if (m_nFillIdColumn >= 0 && m_nFillIdColumn < columns)
         m_fetchedIdHash = m_pDataList->PrefetchIdSlot(m_arrFetchValues[static_cast<size_t>(m_nFillIdColumn)]);
-    m_pDataList->AddRowValues(m_arrFetchValues.data(), columns, m_nFillMode == 1);
+    if (made)
+        m_pDataList->AddMadeRow(made, m_nFillMode == 1);
+    else
+        m_pDataList->AddRowValues(m_arrFetchValues.data(), columns, m_nFillMode == 1);
 }
 
 uint16_t COVSqlObj::FetchFailure(COVSqlCursor* cursor, int repeated) {
