@@ -215,6 +215,8 @@ void COVDataList::CompactChunks() {
 }
 
 inline void COVDataList::PutRow(Row row, int at) {
+    // A row put before the end moves the rows whose ids wait.
+    if (at < GetNumRows()) IndexLater();
     if (at >= GetNumRows()) {
         m_arrRows.push_back(row);
         // The new last row (the fetch) is current without looking it up.
@@ -297,6 +299,8 @@ void COVDataList::AddMadeRow(const COVMadeRow& row, int append) {
 
 uint16_t COVDataList::DeleteRow() {
     if (!m_pCurrentRow) return NoRow();
+    // A row whose id waits, or one before them, moves them.
+    if (m_nCurrentRow < m_nLaterEnd) IndexLater();
     const int at = m_nCurrentRow;
     DropRow(m_arrRows[static_cast<size_t>(at)]);
     m_arrRows.erase(m_arrRows.begin() + at);
@@ -342,6 +346,8 @@ uint16_t COVDataList::SetDataValue(int column, const std::string& value) {
 
 uint16_t COVDataList::SetDataValues(const int* columns, const std::string_view* values, int count) {
     if (!m_pCurrentRow) return NoRow();
+    // A row whose id waits may be given another.
+    if (m_nCurrentRow >= m_nLaterFrom && m_nCurrentRow < m_nLaterEnd) IndexLater();
     int n = ColumnsOf(m_pCurrentRow);
     for (int i = 0; i < count; ++i) {
         if (columns[i] < 0) return NoRow();
@@ -380,8 +386,12 @@ inline size_t COVDataList::FindIdSlot(std::string_view id, uint32_t hash) const 
     }
 }
 
-void COVDataList::GrowIdIndex() {
+void COVDataList::GrowIdIndex(size_t more) const {
+    // At most seven eighths full: a search still meets a free slot soon, and the table is half
+    // the size of a sparser one.
+    if ((m_nIds + more) * 8 <= m_idSlots.size() * 7) return;
     size_t size = std::max<size_t>(64, m_idSlots.size() * 2);
+    while (size * 7 < (m_nIds + more) * 8) size *= 2;
     // A list filled again that has an eighth of the ids it had before the clear goes to the size
     // they took at once, rather than through every size between.
     if (m_nIds * 8 >= m_nIdsBeforeClear)
@@ -404,6 +414,7 @@ uint64_t COVDataList::NewIdStamp() {
 
 void COVDataList::ClearIdIndex() {
     m_nIdStamp = NewIdStamp();
+    m_nLaterFrom = m_nLaterEnd = 0;
     // A large table goes: walking it would cost every later clear and shift of a short list.
     if (m_idSlots.size() > 1024) {
         std::vector<IdSlot>().swap(m_idSlots);
@@ -416,7 +427,49 @@ void COVDataList::ClearIdIndex() {
     m_nIdTextLive = 0;
 }
 
-void COVDataList::CompactIdText() {
+void COVDataList::PlaceId(size_t at, std::string_view id, uint32_t hash, int row) const {
+    if (m_idText.size() > 2 * m_nIdTextLive + 4096) CompactIdText();
+    IdSlot& slot = m_idSlots[at];
+    slot.hash = hash;
+    slot.row = row;
+    slot.offset = static_cast<uint32_t>(m_idText.size());
+    slot.length = static_cast<uint32_t>(id.size());
+    m_idText.append(id);
+    m_nIdTextLive += id.size();
+    ++m_nIds;
+}
+
+void COVDataList::IndexLaterRows() const {
+    const int from = m_nLaterFrom;
+    const int end = std::min(m_nLaterEnd, GetNumRows());
+    m_nLaterFrom = m_nLaterEnd = 0;
+    GrowIdIndex(static_cast<size_t>(std::max(end - from, 0)));
+    for (int row = from; row < end; ++row) {
+        const std::string_view id = ColumnOf(m_arrRows[static_cast<size_t>(row)], m_nLaterColumn);
+        const uint32_t hash = HashId(id);
+        const size_t at = FindIdSlot(id, hash);
+        // The rows' ids cannot repeat; one that did would keep its first row, as AddIdValue does.
+        if (m_idSlots[at].row < 0) PlaceId(at, id, hash, row);
+    }
+}
+
+int COVDataList::AddIdLater(int column) {
+    if (m_nIds || !m_pCurrentRow || m_nCurrentRow != GetNumRows() - 1 || column < 0) return 0;
+    const bool waiting = m_nLaterFrom != m_nLaterEnd;
+    // The rows that wait are the last ones before this one, their ids in the same column.
+    if (waiting && (m_nLaterEnd != m_nCurrentRow || column != m_nLaterColumn)) return 0;
+    // An empty id is indexed at once, as a fetch of such rows drops the second.
+    if (ColumnOf(m_pCurrentRow, column).empty()) return 0;
+    if (!waiting) {
+        m_nLaterFrom = m_nCurrentRow;
+        m_nLaterColumn = column;
+    }
+    m_nLaterEnd = m_nCurrentRow + 1;
+    m_nIdStamp = NewIdStamp();
+    return 1;
+}
+
+void COVDataList::CompactIdText() const {
     std::string text;
     text.reserve(m_nIdTextLive);
     for (IdSlot& slot : m_idSlots) {
@@ -439,22 +492,13 @@ int COVDataList::AddIdValue(std::string_view id) { return AddIdValue(id, HashId(
 int COVDataList::AddIdValue(std::string_view id, uint32_t hash) {
     // Without a current row the id would point at no row.
     if (!m_pCurrentRow) return 0;
-    // At most seven eighths full: a search still meets a free slot soon, and the table is
-    // half the size of a sparser one.
-    if ((m_nIds + 1) * 8 > m_idSlots.size() * 7) GrowIdIndex();
+    IndexLater();
+    GrowIdIndex();
     const size_t at = FindIdSlot(id, hash);
     if (m_idSlots[at].row >= 0) return 0;
     // A row appended at the end (the fetch) moves no other number.
     if (m_nCurrentRow != GetNumRows() - 1) ShiftIdIndexes(m_nCurrentRow, 1);
-    if (m_idText.size() > 2 * m_nIdTextLive + 4096) CompactIdText();
-    IdSlot& slot = m_idSlots[at];
-    slot.hash = hash;
-    slot.row = m_nCurrentRow;
-    slot.offset = static_cast<uint32_t>(m_idText.size());
-    slot.length = static_cast<uint32_t>(id.size());
-    m_idText.append(id);
-    m_nIdTextLive += id.size();
-    ++m_nIds;
+    PlaceId(at, id, hash, m_nCurrentRow);
     m_nIdStamp = NewIdStamp();
     return 1;
 }
@@ -464,6 +508,7 @@ void COVDataList::DeleteIdValue(const std::string* id) {
         ClearIdIndex();
         return;
     }
+    IndexLater();
     m_nIdStamp = NewIdStamp();
     if (m_nIds) {
         const size_t mask = m_idSlots.size() - 1;
@@ -495,6 +540,7 @@ uint32_t COVDataList::PrefetchIdSlot(std::string_view id) const {
 }
 
 int COVDataList::GetIdIndex(std::string_view id, int& index) const {
+    IndexLater();
     if (!m_nIds) return 0;
     const IdSlot& slot = m_idSlots[FindIdSlot(id, HashId(id))];
     if (slot.row < 0) return 0;
@@ -508,6 +554,7 @@ int COVDataList::HasIdValue(std::string_view id) const {
 }
 
 void COVDataList::AdjustIdIndexes(int removed) {
+    IndexLater();
     if (m_pCurrentRow) ShiftIdIndexes(m_nCurrentRow, removed ? -1 : 1);
 }
 

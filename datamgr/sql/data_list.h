@@ -106,6 +106,14 @@ public:
     // Indexes the id at the current row; 0 when it was indexed already (its number is kept) or
     // there is no current row. A row inserted before the end moves the later rows' numbers up.
     int AddIdValue(std::string_view id);
+    // The same for a fetched row appended at the end whose id is its column's text and cannot be
+    // another row's (the rows come from a statement of one table), while nothing is indexed yet:
+    // the id goes into the index as it is first used (a look-up, another id, a row moved or
+    // changed), so that a fetch that nobody looks into by id builds none. 0 when the row cannot
+    // wait (call AddIdValue); every look-up answers as if it had been indexed at once.
+    int AddIdLater(int column);
+    // Whether AddIdLater would take the next appended row.
+    bool TakesIdsLater() const { return m_nIds == 0 && (m_nLaterFrom == m_nLaterEnd || m_nLaterEnd == GetNumRows()); }
     // The same for an id whose hash PrefetchIdSlot gave.
     int AddIdValue(std::string_view id, uint32_t hash);
     // Removes the id (null: the whole index); the numbers from the current row on move down
@@ -188,21 +196,35 @@ private:
     std::string_view IdText(const IdSlot& slot) const { return {m_idText.data() + slot.offset, slot.length}; }
     // The slot of the id, or of the free slot where it would go.
     size_t FindIdSlot(std::string_view id, uint32_t hash) const;
-    void GrowIdIndex();
+    // Room for one more id (for more, that many), at most seven eighths full.
+    void GrowIdIndex(size_t more = 1) const;
+    // The id of row into the free slot at.
+    void PlaceId(size_t at, std::string_view id, uint32_t hash, int row) const;
+    // The ids of the rows AddIdLater took go into the index.
+    void IndexLater() const {
+        if (m_nLaterFrom != m_nLaterEnd) IndexLaterRows();
+    }
+    void IndexLaterRows() const;
     void ClearIdIndex();
     // Drops the texts of removed ids.
-    void CompactIdText();
+    void CompactIdText() const;
     // A stamp no list has had.
     static uint64_t NewIdStamp();
 
     const char* m_pCurrentRow = nullptr;
     int m_nCurrentRow = -1;
-    std::vector<IdSlot> m_idSlots;
-    std::string m_idText;
-    size_t m_nIds = 0;
+    // The index is built on its first use after AddIdLater: a look-up builds it.
+    mutable std::vector<IdSlot> m_idSlots;
+    mutable std::string m_idText;
+    mutable size_t m_nIds = 0;
     uint64_t m_nIdStamp = NewIdStamp();
-    size_t m_nIdsBeforeClear = 0;  // the ids the index held when it was last cleared
-    size_t m_nIdTextLive = 0;  // the bytes of m_idText that indexed ids use
+    mutable size_t m_nIdsBeforeClear = 0;  // the ids the index held when it was last cleared
+    mutable size_t m_nIdTextLive = 0;  // the bytes of m_idText that indexed ids use
+    // The rows whose ids AddIdLater took, from and to (the last rows of the list), and the column
+    // of their ids.
+    mutable int m_nLaterFrom = 0;
+    mutable int m_nLaterEnd = 0;
+    int m_nLaterColumn = -1;
     // A deque: rows of the reverse fill go in at the front.
     std::deque<Row> m_arrRows;
     // The chunks the rows are cut from: the list's own and those of made rows it took.
