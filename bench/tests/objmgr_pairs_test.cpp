@@ -12,6 +12,7 @@
 #include "bench/engine_fixture.h"
 #include "bench/harness.h"
 #include "bench/objmgr_pairs.h"
+#include "bench/sqlite_probe.h"
 
 namespace {
 
@@ -23,6 +24,20 @@ protected:
         fields.erase(std::remove(fields.begin(), fields.end(), "City"), fields.end());
         return fields;
     }
+};
+
+// Walks in its first run only: the later runs say they read what the first one read.
+class CachedWalk : public bench::WalkEngine {
+public:
+    std::string Run(int iterations, bench::Stopwatch& watch) override {
+        if (m_runs++ == 0) return WalkEngine::Run(iterations, watch);
+        watch.Start();
+        watch.Stop();
+        return {};
+    }
+
+private:
+    int m_runs = 0;
 };
 
 // Reads the definitions of a view with its applet's fields, but of the first unit.
@@ -39,6 +54,7 @@ protected:
 class ObjMgrPairsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        ASSERT_TRUE(bench::InstallSqliteProbe());
         bench::SetRows(300);
         bench::SetGeneratedUnits(40);
     }
@@ -61,6 +77,9 @@ TEST_F(ObjMgrPairsTest, EachPairPassesItsChecksAndAnEngineThatDoesLessFails) {
         {"a load of another view", [] { return bench::LoadPair(std::make_unique<OtherViewLoad>()); }, false},
         {"the walk", [] { return bench::WalkPair(); }, true},
         {"a walk that skips a field", [] { return bench::WalkPair(std::make_unique<SkipFieldWalk>()); }, false},
+        // The row changed before each run and the steps its run counted show it.
+        {"a walk that serves its later runs from its first", [] { return bench::WalkPair(std::make_unique<CachedWalk>()); },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
