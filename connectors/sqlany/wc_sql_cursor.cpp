@@ -143,12 +143,16 @@ uint16_t COVWCSqlCursor::PrepareStmt() {
     int bytes = 0;
     bool note = false;
     m_fetchColumns.clear();
+    m_made.clear();
     for (const Column& c : m_cols) {
         bytes += c.bufferSize + kVarOverhead;
         note = note || c.note;
         // The layer hands a date's shown form where it fits the field.
         const int type = c.dateKind && !c.note ? ESQL_SHOWN_DATE + c.dateKind - ESQL_DATE : int{ESQL_STRING};
         m_fetchColumns.push_back({static_cast<int16_t>(type), c.bufferSize - 1});
+        // A note has no length it could pass; a text keeps its trailing blanks.
+        m_made.push_back({c.note ? INT32_MAX : c.bufferSize - 1,
+                          c.numeric ? Kind::number : c.dateKind && !c.note ? Kind::date : Kind::text});
     }
     m_views.assign(m_cols.size(), std::string_view());
     if (m_nCols == 0 || bytes == 0) return 0;
@@ -182,41 +186,57 @@ void COVWCSqlCursor::TakeRow(void* cursor, const EsqlValue* values, int32_t coun
     static_cast<COVWCSqlCursor*>(cursor)->MakeRow(values, count);
 }
 
-void COVWCSqlCursor::TooLong(const Column& c, const EsqlValue& v) {
+void COVWCSqlCursor::TooLong(int column, const EsqlValue& v) {
     // The field's length is in bytes, as its column holds the text and a write counts it.
     m_nTooLongRow = static_cast<int>(m_rows.size());
-    m_nTooLongColumn = static_cast<int>(&c - m_cols.data());
+    m_nTooLongColumn = column;
     m_nTooLongBytes = static_cast<size_t>(v.bytes);
     m_rows.emplace_back();
 }
 
 void COVWCSqlCursor::MakeRow(const EsqlValue* values, int32_t count) {
-    // The rows after a value too long are never handed out.
-    if (m_nTooLongRow >= 0) {
+    const size_t row = m_rows.size();
+    // The rows after a value too long are never handed out; nor is one past the rows asked for.
+    if (m_nTooLongRow >= 0 || row >= static_cast<size_t>(m_nFetchArraySize)) {
         m_rows.emplace_back();
         return;
     }
-    Column* cols = m_cols.data();  // read once: the texts' bytes could be anything's
+    const Made* made = m_made.data();  // read once: the texts' bytes could be anything's
     std::string_view* views = m_views.data();
     const int n = std::min(static_cast<int>(count), m_nCols);
+    size_t text = 0;
     for (int col = 0; col < n; ++col) {
         const EsqlValue& v = values[col];
-        Column& c = cols[col];
+        std::string_view view;
         if (!v.data) {
-            views[col] = std::string_view();
         } else if (v.shown) {
             // The layer put a date's shown form where it fit.
-            views[col] = {v.data, static_cast<size_t>(v.bytes)};
-        } else if (!c.note && v.bytes > c.bufferSize - 1) {
-            TooLong(c, v);
+            view = {v.data, static_cast<size_t>(v.bytes)};
+        } else if (v.bytes > made[col].limit) {
+            // Cut, it would read as another value and could be written back so.
+            TooLong(col, v);
             return;
         } else {
-            views[col] = TidyValue(v.data, static_cast<size_t>(v.bytes), c.numeric, c.text);
-            if (c.dateKind && !views[col].empty() && m_pWCConn) views[col] = ShownDate(c, views[col]);
+            switch (made[col].kind) {
+                case Kind::text:
+                    view = {v.data, static_cast<size_t>(v.bytes)};
+                    break;
+                case Kind::number:
+                    view = TidyValue(v.data, static_cast<size_t>(v.bytes), true, false);
+                    break;
+                case Kind::date:
+                    view = TidyValue(v.data, static_cast<size_t>(v.bytes), false, false);
+                    if (!view.empty() && m_pWCConn) view = ShownDate(m_cols[static_cast<size_t>(col)], view);
+                    break;
+            }
         }
+        views[col] = view;
+        text += view.size();
     }
     for (int col = n; col < m_nCols; ++col) views[col] = std::string_view();
-    m_rows.push_back(m_maker.Make(views, m_nCols));
+    if (m_rowViews.size() < static_cast<size_t>(m_nFetchArraySize) * static_cast<size_t>(m_nCols))
+        m_rowViews.resize(static_cast<size_t>(m_nFetchArraySize) * static_cast<size_t>(m_nCols));
+    m_rows.push_back(m_maker.Make(views, m_nCols, text, m_rowViews.data() + row * static_cast<size_t>(m_nCols)));
 }
 
 uint16_t COVWCSqlCursor::ExecuteStmt(COVBindVarArray* binds) {
@@ -306,14 +326,15 @@ const char* COVWCSqlCursor::CurrentBlock() const {
 }
 
 void COVWCSqlCursor::GetColTexts(std::string_view* out, int count) {
-    const char* block = CurrentBlock();
-    const int values = block ? COVRowMaker::Views(block, out, std::max(count, 0)) : 0;
-    for (int column = std::clamp(values, 0, std::max(count, 0)); column < count; ++column) out[column] = std::string_view("");
+    const std::string_view* views = CurrentBlock() ? m_rows[static_cast<size_t>(m_nCurrentRow)].views : nullptr;
+    const int values = views ? std::clamp(count, 0, m_nCols) : 0;
+    std::copy(views, views + values, out);
+    for (int column = values; column < count; ++column) out[column] = std::string_view("");
 }
 
 std::string_view COVWCSqlCursor::GetColText(int column) {
-    const char* block = CurrentBlock();
-    return block ? COVRowMaker::View(block, column) : std::string_view("");
+    if (!CurrentBlock() || column < 0 || column >= m_nCols) return "";
+    return m_rows[static_cast<size_t>(m_nCurrentRow)].views[column];
 }
 
 const char* COVWCSqlCursor::GetColValue(int column) {

@@ -59,8 +59,9 @@ private:
     // The sink of the layer's fetch: each row's values made into a row of the buffer.
     static void TakeRow(void* cursor, const EsqlValue* values, int32_t count);
     void MakeRow(const EsqlValue* values, int32_t count);
-    // A value of more bytes than c's field takes: the row kept as the first one too long.
-    void TooLong(const Column& c, const EsqlValue& v);
+    // A value of more bytes than its column's field takes: the row kept as the first one too
+    // long.
+    void TooLong(int column, const EsqlValue& v);
     // A date or time column's value that the layer handed as stored (trailing blanks gone): its
     // shown form where it converts, else the value itself.
     std::string_view ShownDate(Column& c, std::string_view stored);
@@ -80,7 +81,16 @@ private:
     OVWCDescriptor m_pBindDA;
     std::vector<Column> m_cols;
     std::vector<EsqlColumn> m_fetchColumns;  // how the layer hands each column
-    std::vector<std::string_view> m_views;   // a row's texts while it is made
+    // What a row's making needs of each column, read in one go: the most bytes a value may have
+    // (a note none), and its kind.
+    enum class Kind : uint8_t { text, number, date };
+    struct Made {
+        int32_t limit;
+        Kind kind;
+    };
+    std::vector<Made> m_made;
+    std::vector<std::string_view> m_views;     // a row's texts while it is made
+    std::vector<std::string_view> m_rowViews;  // the texts of the buffer's rows, a row after another
     int m_nCols = 0;
     int m_nFetchArraySize = 1;
     int m_nRowsInBuffer = 0;

@@ -60,13 +60,15 @@ uint32_t EndAt(const char* ends, size_t width, size_t column) {
 }
 
 template <typename End>
-void PutEnds(char* ends, const std::string_view* values, uint32_t n, uint32_t empty, char* out) {
+void PutEnds(char* ends, const std::string_view* values, uint32_t n, uint32_t empty, char* out,
+             std::string_view* views) {
     uint32_t end = 0;
     for (uint32_t i = 0; i < n; ++i) {
         // Read once: the copy's stores might otherwise be the views'.
         const char* data = values[i].data();
         const size_t size = values[i].size();
         OVCopyShort(out + end, data, size);
+        if (views) views[i] = {out + end, size};
         end += static_cast<uint32_t>(size);
         const auto e = static_cast<End>(end);
         std::memcpy(ends + sizeof(End) * i, &e, sizeof e);
@@ -95,24 +97,28 @@ inline uint32_t COVDataList::HeadOf(const char* row) {
 
 inline size_t COVDataList::EndWidth(const char* row) { return WidthOf((HeadOf(row) & kWidthMask) >> kWidthShift); }
 
-inline COVDataList::Layout COVDataList::LayoutOf(const std::string_view* values, uint32_t n, uint32_t empty) {
-    size_t text = 0;
-    for (uint32_t i = 0; i < n; ++i) text += values[i].size();
+inline COVDataList::Layout COVDataList::LayoutFor(size_t text, uint32_t columns) {
     const uint32_t code = WidthCode(text);
-    const size_t header = sizeof(uint32_t) + WidthOf(code) * (n + empty);
+    const size_t header = sizeof(uint32_t) + WidthOf(code) * columns;
     return {code, header, header + text};
 }
 
+inline COVDataList::Layout COVDataList::LayoutOf(const std::string_view* values, uint32_t n, uint32_t empty) {
+    size_t text = 0;
+    for (uint32_t i = 0; i < n; ++i) text += values[i].size();
+    return LayoutFor(text, n + empty);
+}
+
 inline void COVDataList::WriteRow(char* row, const Layout& layout, const std::string_view* values, uint32_t n,
-                                  uint32_t empty, bool own) {
+                                  uint32_t empty, bool own, std::string_view* views) {
     const uint32_t head = (n + empty) | (layout.code << kWidthShift) | (own ? kOwnBlock : 0u);
     std::memcpy(row, &head, sizeof head);
     char* ends = row + sizeof(uint32_t);
     char* out = row + layout.header;
     switch (WidthOf(layout.code)) {
-        case 1: PutEnds<uint8_t>(ends, values, n, empty, out); break;
-        case 2: PutEnds<uint16_t>(ends, values, n, empty, out); break;
-        default: PutEnds<uint32_t>(ends, values, n, empty, out); break;
+        case 1: PutEnds<uint8_t>(ends, values, n, empty, out, views); break;
+        case 2: PutEnds<uint16_t>(ends, values, n, empty, out, views); break;
+        default: PutEnds<uint32_t>(ends, values, n, empty, out, views); break;
     }
 }
 
@@ -135,8 +141,14 @@ COVRowMaker::COVRowMaker() = default;
 COVRowMaker::~COVRowMaker() = default;
 
 COVMadeRow COVRowMaker::Make(const std::string_view* values, int columns) {
+    size_t text = 0;
+    for (int i = 0; values && i < columns; ++i) text += values[i].size();
+    return Make(values, columns, text, nullptr);
+}
+
+COVMadeRow COVRowMaker::Make(const std::string_view* values, int columns, size_t text, std::string_view* views) {
     const auto n = static_cast<uint32_t>(columns > 0 && values ? columns : 0);
-    const COVDataList::Layout layout = COVDataList::LayoutOf(values, n, 0);
+    const COVDataList::Layout layout = COVDataList::LayoutFor(text, n);
     const size_t bytes = COVDataList::Rounded(layout.bytes);
     // A row larger than a quarter chunk has a chunk of its own.
     if (bytes > COVDataList::kChunkBytes / 4) {
@@ -156,8 +168,8 @@ COVMadeRow COVRowMaker::Make(const std::string_view* values, int columns) {
         block += COVDataList::kChunkBytes - m_nFree;
         m_nFree -= bytes;
     }
-    COVDataList::WriteRow(block, layout, values, n, 0, false);
-    return {block, bytes, &chunk};
+    COVDataList::WriteRow(block, layout, values, n, 0, false, views);
+    return {block, bytes, &chunk, views};
 }
 
 void COVRowMaker::Release() {
@@ -467,6 +479,11 @@ int COVDataList::AddIdLater(int column) {
     m_nLaterEnd = m_nCurrentRow + 1;
     m_nIdStamp = NewIdStamp();
     return 1;
+}
+
+bool COVDataList::CurrentIdWaits(std::string_view id) const {
+    return m_pCurrentRow && m_nCurrentRow >= m_nLaterFrom && m_nCurrentRow < m_nLaterEnd &&
+           COVFieldIndex::SameName(ColumnOf(m_pCurrentRow, m_nLaterColumn), id);
 }
 
 void COVDataList::CompactIdText() const {

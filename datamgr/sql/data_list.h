@@ -23,6 +23,7 @@ struct COVMadeRow {
     char* block = nullptr;
     size_t bytes = 0;                                // the block's, rounded as the chunks cut them
     const std::shared_ptr<char[]>* chunk = nullptr;  // the maker's chunk that holds the block
+    const std::string_view* views = nullptr;         // its texts, where the maker's caller kept them
     explicit operator bool() const { return block != nullptr; }
 };
 
@@ -39,6 +40,9 @@ public:
 
     // A row of these column texts (one allocation at most, a chunk's room shared by many rows).
     COVMadeRow Make(const std::string_view* values, int columns);
+    // The same for texts of text bytes in all, each text's view into the row put into views (a
+    // view a column).
+    COVMadeRow Make(const std::string_view* values, int columns, size_t text, std::string_view* views);
     // Lets go of the rows made so far; the chunk being filled is kept for the rows that follow.
     void Release();
     // The column texts of a row (its block) as views into it, at most max of them; the row's
@@ -112,6 +116,9 @@ public:
     // changed), so that a fetch that nobody looks into by id builds none. 0 when the row cannot
     // wait (call AddIdValue); every look-up answers as if it had been indexed at once.
     int AddIdLater(int column);
+    // Whether the current row's id waits to be indexed and is id: GetIdIndex would find the id
+    // at the current row, without the index being built for it.
+    bool CurrentIdWaits(std::string_view id) const;
     // Whether AddIdLater would take the next appended row.
     bool TakesIdsLater() const { return m_nIds == 0 && (m_nLaterFrom == m_nLaterEnd || m_nLaterEnd == GetNumRows()); }
     // The same for an id whose hash PrefetchIdSlot gave.
@@ -160,9 +167,11 @@ private:
         size_t bytes;
     };
     static Layout LayoutOf(const std::string_view* values, uint32_t n, uint32_t empty);
-    // Writes the block of the values at row, laid out so.
+    static Layout LayoutFor(size_t text, uint32_t columns);
+    // Writes the block of the values at row, laid out so; views (when given) receive the values'
+    // views into it.
     static void WriteRow(char* row, const Layout& layout, const std::string_view* values, uint32_t n, uint32_t empty,
-                         bool own);
+                         bool own, std::string_view* views = nullptr);
     static size_t Rounded(size_t bytes) { return (bytes + 3) & ~size_t{3}; }
     // Deletes the rows in blocks of their own.
     void DeleteOwnRows();

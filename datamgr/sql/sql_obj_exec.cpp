@@ -423,7 +423,9 @@ void COVSqlObj::AddFetchedRow(COVSqlCursor* cursor) {
     std::fill(m_arrFetchValues.begin() + columns, m_arrFetchValues.end(), std::string_view());
     // A row the connector made is kept as it is, else one is made of its texts.
     const COVMadeRow made = cursor->TakeMadeRow();
-    if (made)
+    if (made && made.views)
+        std::copy(made.views, made.views + columns, m_arrFetchValues.begin());
+    else if (made)
         COVRowMaker::Views(made.block, m_arrFetchValues.data(), columns);
     else if (columns > 0)
         cursor->GetColTexts(m_arrFetchValues.data(), columns);

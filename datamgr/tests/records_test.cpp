@@ -436,7 +436,15 @@ TEST(RowCacheTest, IdsIndexedLaterAnswerAsIdsIndexedAtOnce) {
     COVDataList list;
     for (int n = 0; n < 5; ++n) ASSERT_EQ(fetch(list, true, "1-F" + std::to_string(n)), 1);
     EXPECT_TRUE(list.TakesIdsLater());
+    // The current row's id is known to wait without the index.
+    EXPECT_TRUE(list.CurrentIdWaits("1-F4"));
+    EXPECT_FALSE(list.CurrentIdWaits("1-F3"));
+    list.SetCurrentRowIndex(3);
+    EXPECT_TRUE(list.CurrentIdWaits("1-F3"));
+    EXPECT_TRUE(list.TakesIdsLater());
     EXPECT_EQ(list.HasIdValue("1-F4"), 1);
+    EXPECT_FALSE(list.CurrentIdWaits("1-F3"));  // indexed now
+    list.GotoLastRow();
     EXPECT_FALSE(list.TakesIdsLater());
     EXPECT_EQ(fetch(list, true, "1-F5"), 1);  // indexed at once now
     EXPECT_EQ(fetch(list, true, "1-F5"), 0);

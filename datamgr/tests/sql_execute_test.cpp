@@ -391,8 +391,14 @@ TEST_F(ExecuteTest, AFetchOfOneTableIndexesItsIdsWhenFirstLookedUp) {
             order += (order.empty() ? "" : " ") + std::string(list.DataView(id->m_nColumn).substr(2));
         }
         EXPECT_EQ(order, c.order);
+        // A record on a row whose id waits is found on it without the index.
         COVRecord record;
-        int moved = 0;
+        ASSERT_EQ(obj->Home(&record), 0);
+        int moved = -1;
+        ASSERT_EQ(obj->PositionOnRec(&record, moved), 0) << FirstMessageText(*obj);
+        EXPECT_EQ(moved, 0);
+        EXPECT_EQ(list.GetCurrentRowIndex(), 0);
+        EXPECT_EQ(list.TakesIdsLater(), c.later);
         ASSERT_EQ(obj->PositionById("1-C", &record, moved, 0), 0) << FirstMessageText(*obj);
         EXPECT_EQ(list.GetCurrentRowIndex(), 2);
         EXPECT_FALSE(list.TakesIdsLater());

@@ -51,6 +51,7 @@ struct Cursor {
     std::vector<EsqlValue> values;
     std::vector<char> room;
     std::vector<size_t> shownAt;
+    std::vector<int> shownColumns;  // the columns that ask for a shown form
 };
 
 // The shown forms of the date options' formats, by kind - 1.
@@ -1102,7 +1103,8 @@ void esql_fetch_rows(EsqlArea* area, const char* cursor, const EsqlColumn* colum
     }
     // Each column has room for a number's text, and a shown column for its shown form.
     k->values.resize(static_cast<size_t>(count));
-    k->shownAt.assign(static_cast<size_t>(count), 0);
+    k->shownAt.clear();
+    k->shownColumns.clear();
     size_t room = static_cast<size_t>(count) * esql::kNumberTextRoom;
     for (int col = 0; columns && col < count; ++col) {
         const EsqlColumn& column = columns[col];
@@ -1111,13 +1113,16 @@ void esql_fetch_rows(EsqlArea* area, const char* cursor, const EsqlColumn* colum
             Fail(area, ESQL_BAD_CALL, ov::Format("column %d is neither a text nor a date column", col + 1));
             return;
         }
-        k->shownAt[static_cast<size_t>(col)] = room;
+        k->shownColumns.push_back(col);
+        k->shownAt.push_back(room);
         room += static_cast<size_t>(column.length) + 1;
     }
     if (k->room.size() < room) k->room.resize(room);
     EsqlValue* values = k->values.data();
     char* numbers = k->room.data();
     const size_t* shownAt = k->shownAt.data();
+    const int* shownColumns = k->shownColumns.data();
+    const size_t shownCount = k->shownColumns.size();
     FetchLoop(area, *c, *k, rows, [&](int32_t) {
         if (k->readAhead) {
             for (int col = 0; col < count; ++col) {
@@ -1128,10 +1133,11 @@ void esql_fetch_rows(EsqlArea* area, const char* cursor, const EsqlColumn* colum
             for (int col = 0; col < count; ++col)
                 values[col] = StepValue(k->stmt, col, numbers + static_cast<size_t>(col) * esql::kNumberTextRoom);
         }
-        for (int col = 0; columns && col < count; ++col) {
+        for (size_t i = 0; i < shownCount; ++i) {
+            const int col = shownColumns[i];
             EsqlValue& v = values[col];
-            if (columns[col].type == ESQL_STRING || !v.data) continue;
-            char* shown = numbers + shownAt[col];
+            if (!v.data) continue;
+            char* shown = numbers + shownAt[i];
             const int n = ShownInto({v.data, static_cast<size_t>(v.bytes)}, columns[col].type, columns[col].length, shown, *c);
             if (n >= 0) v = {shown, n, 1};
         }

@@ -34,7 +34,7 @@
 // The value into held when held is at least as long: only its bytes and its length change (a
 // shorter value cuts it), with no call; false, held unchanged, when the value is longer. The
 // value does not lie in held.
-inline bool OVAssignInPlace(std::string& held, std::string_view value) {
+[[gnu::always_inline]] inline bool OVAssignInPlace(std::string& held, std::string_view value) {
     if (value.size() > held.size()) return false;
     OVCopyShort(held.data(), value.data(), value.size());
     held.erase(value.size());
