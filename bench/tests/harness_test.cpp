@@ -12,6 +12,7 @@
 #include "bench/engine_pairs.h"
 #include "bench/harness.h"
 #include "bench/sqlite_probe.h"
+#include "bench/tests/first_run_only.h"
 #include "datamgr/sql/record.h"
 #include "datamgr/sql/sql_obj.h"
 
@@ -53,20 +54,9 @@ private:
     int m_runs = 0;
 };
 
-// Fetches in its first run only: the later runs hand out the rows it kept (a review's side that
-// came out far below the baseline). The row changed before each run shows it.
-class CachedFetch : public bench::FetchEngine {
-public:
-    std::string Run(int iterations, bench::Stopwatch& watch) override {
-        if (m_runs++ == 0) return FetchEngine::Run(iterations, watch);
-        watch.Start();
-        watch.Stop();
-        return {};
-    }
-
-private:
-    int m_runs = 0;
-};
+// Fetches in its first run only: the later runs hand out the rows it kept. The row changed
+// before each run shows it.
+using CachedFetch = benchtest::FirstRunOnly<bench::FetchEngine>;
 
 // The same, but its check fetches the data as it is now outside the timed run: the result is
 // right, and only the count of its run's statement steps shows that the run did nothing.
@@ -117,10 +107,14 @@ TEST_F(BenchHarnessTest, EveryPairPassesItsChecks) {
         EXPECT_GT(o.cpu.median, 0);
         // The limit, the steps and the default cache's figures where the pair has them.
         EXPECT_EQ(o.hasLimit, limit);
-        if (limit) EXPECT_GT(o.limit.median, 0);
+        if (limit) {
+            EXPECT_GT(o.limit.median, 0);
+        }
         EXPECT_EQ(o.steps > 0, counted);
         EXPECT_EQ(o.hasDefaultCache, defaultCache);
-        if (defaultCache) EXPECT_GT(o.defaultCache.median, 0);
+        if (defaultCache) {
+            EXPECT_GT(o.defaultCache.median, 0);
+        }
     }
     // The read pairs have all three.
     for (const bench::Pair& pair : bench::EnginePairs()) {

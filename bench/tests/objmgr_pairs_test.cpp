@@ -13,6 +13,7 @@
 #include "bench/harness.h"
 #include "bench/objmgr_pairs.h"
 #include "bench/sqlite_probe.h"
+#include "bench/tests/first_run_only.h"
 
 namespace {
 
@@ -27,18 +28,7 @@ protected:
 };
 
 // Walks in its first run only: the later runs say they read what the first one read.
-class CachedWalk : public bench::WalkEngine {
-public:
-    std::string Run(int iterations, bench::Stopwatch& watch) override {
-        if (m_runs++ == 0) return WalkEngine::Run(iterations, watch);
-        watch.Start();
-        watch.Stop();
-        return {};
-    }
-
-private:
-    int m_runs = 0;
-};
+using CachedWalk = benchtest::FirstRunOnly<bench::WalkEngine>;
 
 // Reads the definitions of a view with its applet's fields, but of the first unit.
 class OtherViewLoad : public bench::LoadEngine {

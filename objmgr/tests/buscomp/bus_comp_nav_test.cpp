@@ -290,10 +290,14 @@ TEST_F(NavTest, AWalkWithoutAWindowTakesEachRowIntoItsOneRecord) {
             ASSERT_TRUE(obj->FindRegRecord(id, registered)) << id;
             if (!first) first = registered;
             // A window's cache takes a record of its own for each row.
-            if (last) EXPECT_EQ(registered == last, !window) << id;
+            if (last) {
+                EXPECT_EQ(registered == last, !window) << id;
+            }
             last = registered;
             COVRecord* before = nullptr;
-            if (step > 1) EXPECT_FALSE(obj->FindRegRecord(IdOf(step - 1), before)) << id;
+            if (step > 1) {
+                EXPECT_FALSE(obj->FindRegRecord(IdOf(step - 1), before)) << id;
+            }
             seen.push_back(Current());
         }
         EXPECT_EQ(status, kFetchRefused);
@@ -301,7 +305,9 @@ TEST_F(NavTest, AWalkWithoutAWindowTakesEachRowIntoItsOneRecord) {
         EXPECT_EQ(Current(), "Dogwood");
         COVRecord* registered = nullptr;
         ASSERT_TRUE(obj->FindRegRecord(IdOf(4), registered));
-        if (!window) EXPECT_EQ(registered, first);
+        if (!window) {
+            EXPECT_EQ(registered, first);
+        }
         // The rest once the fetches pass again, up to the end, which leaves the last record.
         m_conn->FailFetchAfter(-1, 0);
         ASSERT_EQ(m_bc->Execute(0, 0, 0), 0) << storetest::FirstMessage(*m_bc);

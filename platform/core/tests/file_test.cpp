@@ -206,16 +206,24 @@ TEST_F(PrivateFileTest, WholeFileReadsTakeOnlyRegularFilesWithinTheLimit) {
         std::string error;
         const std::optional<std::string> bytes = ov::ReadFileBytes(c.path, error, c.limit);
         EXPECT_EQ(bytes.has_value(), c.read);
-        if (c.read) EXPECT_EQ(*bytes, "[A]\nk=v\n");
-        else EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        if (c.read) {
+            EXPECT_EQ(*bytes, "[A]\nk=v\n");
+        } else {
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        }
         // Read into a buffer by one read of its size: the same answers; a refused file leaves
         // the buffer as it was.
         std::vector<char> buffer = {'x'};
         error.clear();
         EXPECT_EQ(ov::ReadFileWhole(c.path, buffer, error, c.limit), c.read);
-        if (c.read) EXPECT_EQ(std::string(buffer.begin(), buffer.end()), "[A]\nk=v\n");
-        else EXPECT_NE(error.find(c.error), std::string::npos) << error;
-        if (!c.read) EXPECT_EQ(buffer, std::vector<char>{'x'});
+        if (c.read) {
+            EXPECT_EQ(std::string(buffer.begin(), buffer.end()), "[A]\nk=v\n");
+        } else {
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        }
+        if (!c.read) {
+            EXPECT_EQ(buffer, std::vector<char>{'x'});
+        }
     }
     // A buffer read into again takes the new file's size, longer or shorter; an empty file reads
     // as nothing.
