@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,13 @@ inline bool Digits(std::string_view v, size_t at, size_t n) {
     for (size_t i = at; i < at + n; ++i)
         if (v[i] < '0' || v[i] > '9') return false;
     return true;
+}
+
+inline std::string Hex(uint64_t v) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string out(16, '0');
+    for (int i = 15; i >= 0; --i, v >>= 4) out[static_cast<size_t>(i)] = kDigits[v & 15];
+    return out;
 }
 
 // A value in one form whichever side read it: a date or timestamp, stored (YYYY-MM-DD) or in the
@@ -39,9 +47,10 @@ inline std::string Canonical(std::string_view v) {
         char* end = nullptr;
         const double number = std::strtod(text.c_str(), &end);
         if (end == text.c_str() + text.size()) {
-            char out[40];
-            std::snprintf(out, sizeof out, "N%.17g", number);
-            return out;
+            // The value's bits: the same for every text of the same number, without printing it.
+            uint64_t bits = 0;
+            std::memcpy(&bits, &number, sizeof bits);
+            return "N" + Hex(number == 0 ? 0 : bits);
         }
     }
     return "T" + std::string(v);
@@ -56,11 +65,6 @@ inline uint64_t Fnv(uint64_t hash, std::string_view bytes) {
 }
 constexpr uint64_t kFnvStart = 14695981039346656037ull;
 
-inline std::string Hex(uint64_t v) {
-    char out[17];
-    std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(v));
-    return out;
-}
 
 // A checksum of rows of values, each value in its canonical form, in order.
 class Digest {

@@ -14,6 +14,7 @@
 #include <regex>
 #include <string_view>
 
+#include "bench/cheap_read.h"
 #include "bench/digest.h"
 #include "bench/heap_count.h"
 #include "common/datum.h"
@@ -240,7 +241,11 @@ public:
         const Reference& ref = TheReference();
         if (!ref.error.empty()) return ref.error;
         if (!m_raw.Error().empty()) return m_raw.Error();
-        if (std::string e = m_stmt.Prepare(m_raw.Db(), ref.sql); !e.empty()) return e;
+        return m_stmt.Prepare(m_raw.Db(), ref.sql);
+    }
+
+    // The checksum and the bytes of the data as the run will read it, from a pass of its own.
+    std::string Prepare() override {
         Digest digest;
         m_bytes = DigestPass(m_stmt.get(), digest);
         m_digest = digest.Text();
@@ -734,6 +739,9 @@ public:
 
     std::string Check(std::string& digest) override { return m_states.Verify(m_before, m_status, digest); }
 
+    // The UPDATE as SQLite runs it on both sides.
+    std::string UpdateText() const { return m_update.get() ? sqlite3_sql(m_update.get()) : std::string(); }
+
 private:
     enum class Role { status, now, login, id, newNum, oldNum };
 
@@ -765,9 +773,85 @@ private:
     std::string m_status;
 };
 
+// The rows of a page as a baseline reads them (from a statement of its own): its digest, as
+// CheckPage gives it.
+std::string PageDigest(std::string& digest) {
+    const Reference& ref = TheReference();
+    RawConnection raw;
+    Statement stmt;
+    if (std::string e = raw.Error().empty() ? stmt.Prepare(raw.Db(), ref.sql) : raw.Error(); !e.empty()) return e;
+    const std::vector<std::string> ids = PageIds(false);
+    PageRows rows(kPageRows, std::vector<std::string>(static_cast<size_t>(ref.columns)));
+    int read = 0;
+    while (read < kPageRows && sqlite3_step(stmt.get()) == SQLITE_ROW) {
+        if (read == 0 && !StepsOnto(stmt.get(), ref.columns, ref.idColumn, ids.front())) continue;
+        CopyRow(stmt.get(), rows[static_cast<size_t>(read++)]);
+    }
+    sqlite3_reset(stmt.get());
+    return CheckPage(rows, read, ids, digest);
+}
+
+// The cheapest reads: of every row of the full fetch, and of the position's rows.
+std::unique_ptr<Side> CheapFetch() {
+    auto stmt = std::make_shared<RawConnection>();
+    return std::make_unique<CheapRead>(
+        [](std::string& sql, CheapRead::Position&) {
+            sql = TheReference().sql;
+            return TheReference().error;
+        },
+        [stmt](std::string& digest) {
+            Statement all;
+            if (std::string e = stmt->Error().empty() ? all.Prepare(stmt->Db(), TheReference().sql) : stmt->Error();
+                !e.empty())
+                return e;
+            Digest d;
+            DigestPass(all.get(), d);
+            digest = d.Text();
+            return std::string();
+        });
+}
+
+std::unique_ptr<Side> CheapPosition() {
+    return std::make_unique<CheapRead>(
+        [](std::string& sql, CheapRead::Position& position) {
+            const Reference& ref = TheReference();
+            sql = ref.sql;
+            position = {ref.idColumn, ref.ids.empty() ? std::string() : ref.ids[static_cast<size_t>(ref.Middle())], kPageRows};
+            return ref.error;
+        },
+        PageDigest);
+}
+
 }  // namespace
 
 int Updates() { return std::min(kMaxUpdates, Rows() / 10); }
+
+// Before each round: the city of the row of id (which the pair reads) set to a text no row held
+// before, through a plain connection of its own, committed.
+std::function<std::string()> CityChange(std::function<std::string()> id) {
+    struct Changer {
+        RawConnection raw;
+        Statement stmt;
+    };
+    auto changer = std::make_shared<Changer>();
+    return [changer, id = std::move(id)]() -> std::string {
+        static int changes = 0;
+        if (!changer->raw.Error().empty()) return changer->raw.Error();
+        if (!changer->stmt.get())
+            if (std::string e = changer->stmt.Prepare(changer->raw.Db(), std::string("UPDATE ") + kOwner + "." + kTable +
+                                                                              " SET CITY = ?1 WHERE ROW_ID = ?2");
+                !e.empty())
+                return e;
+        const std::string row = id();
+        sqlite3_stmt* stmt = changer->stmt.get();
+        sqlite3_reset(stmt);
+        BindText(stmt, 1, "Changed " + std::to_string(++changes));
+        BindText(stmt, 2, row);
+        const bool ok = sqlite3_step(stmt) == SQLITE_DONE && sqlite3_changes(changer->raw.Db()) == 1;
+        sqlite3_reset(stmt);
+        return ok ? std::string() : "no row " + row + " changed: " + sqlite3_errmsg(changer->raw.Db());
+    };
+}
 
 Session::SqlObjPtr FullObj(std::string& error, const std::string& leaveOut) {
     Session& session = TheSession();
@@ -891,32 +975,55 @@ Pair MakePair(std::string name, std::string what, Goal goal, int repetitions, do
 
 }  // namespace
 
+// The statements of the full fetch's order, whose steps the read pairs count.
+std::vector<std::string> FetchStatements() { return {TheReference().sql}; }
+
+std::string RowIdAt(size_t index) {
+    const Reference& ref = TheReference();
+    return index < ref.ids.size() ? ref.ids[index] : std::string();
+}
+
 Pair FetchPair(std::unique_ptr<Side> engine) {
-    return MakePair("Fetch", "query and full fetch, " + std::to_string(Rows()) + " rows", {"<= 1.15x", 1.15, false}, 15,
-                    0.25, engine ? std::move(engine) : std::make_unique<FetchEngine>(), std::make_unique<FetchRaw>());
+    Pair p = MakePair("Fetch", "query and full fetch, " + std::to_string(Rows()) + " rows", {"<= 1.05x", 1.05, false},
+                      15, 0.25, engine ? std::move(engine) : std::make_unique<FetchEngine>(), std::make_unique<FetchRaw>());
+    p.limit = CheapFetch();
+    p.counted = FetchStatements;
+    p.change = CityChange([] { return RowIdAt(static_cast<size_t>(Rows() / 3)); });
+    p.defaultCacheToo = true;
+    return p;
 }
 
 Pair SearchPair() {
-    return MakePair("Search", "search spec parse + SQL text", {"< 0.6x", 0.6, true}, 21, 0.1,
+    return MakePair("Search", "search spec parse + SQL text", {"< 0.5x", 0.5, true}, 21, 0.1,
                     std::make_unique<SearchEngine>(), std::make_unique<SearchPrepare>());
 }
 
 Pair PagePair() {
-    return MakePair("Page", "position by id, search limited, + 19 rows", {}, 21, 0.1,
-                    std::make_unique<PositionEngine>(true), std::make_unique<PageRaw>());
+    Pair p = MakePair("Page", "position by id, search limited, + 19 rows", {}, 21, 0.1,
+                      std::make_unique<PositionEngine>(true), std::make_unique<PageRaw>());
+    p.counted = FetchStatements;
+    p.change = CityChange([] { return PageIds(true)[5]; });
+    return p;
 }
 
 Pair PositionPair() {
-    return MakePair("Position", "position by id mid-table + 20 rows from it", {"<= 1.3x", 1.3, false}, 15, 0.25,
-                    std::make_unique<PositionEngine>(false), std::make_unique<PositionRaw>());
+    Pair p = MakePair("Position", "position by id mid-table + 20 rows from it", {"<= 1.1x", 1.1, false}, 15, 0.25,
+                      std::make_unique<PositionEngine>(false), std::make_unique<PositionRaw>());
+    p.limit = CheapPosition();
+    p.counted = FetchStatements;
+    p.change = CityChange([] { return PageIds(false)[5]; });
+    p.defaultCacheToo = true;
+    return p;
 }
 
 // One run is one pass over the rows, each update timed by itself.
 Pair UpdatePair(std::unique_ptr<Side> engine) {
-    Pair p = MakePair("Update", std::to_string(Updates()) + " guarded updates, each committed", {"<= 1.2x", 1.2, false},
-                      15, 0, engine ? std::move(engine) : std::make_unique<UpdateEngine>(),
-                      std::make_unique<UpdateRaw>());
+    auto baseline = std::make_unique<UpdateRaw>();
+    UpdateRaw* raw = baseline.get();
+    Pair p = MakePair("Update", std::to_string(Updates()) + " guarded updates, each committed", {"<= 1.05x", 1.05, false},
+                      15, 0, engine ? std::move(engine) : std::make_unique<UpdateEngine>(), std::move(baseline));
     p.byCpu = true;
+    p.counted = [raw] { return std::vector<std::string>{raw->UpdateText()}; };
     return p;
 }
 
@@ -936,7 +1043,7 @@ std::vector<Outcome> MeasureMemory() {
     Outcome cache;
     cache.name = "Memory";
     cache.what = "row cache peak heap / data text";
-    cache.goal = {"<= 1.5x", 1.5, false};
+    cache.goal = {"<= 1.25x", 1.25, false};
     cache.bytes = true;
     Outcome process = cache;
     process.what = "whole process peak heap in the fetch / text";
@@ -974,14 +1081,12 @@ std::vector<Outcome> MeasureMemory() {
     }
     sqlite3_reset(stmt.get());
 
-    // The engine's, once before the count so that its cursor is prepared, as in the timed runs;
-    // the rows of that fetch go before the count starts.
+    // The engine's: a new object's first fetch, its cursor prepared and its row cache made
+    // within the count.
     auto obj = FullObj(error);
     if (!obj) return failed(error);
     COVRecord record;
     int rows = 0;
-    if (error = FetchAll(*obj, record, rows); !error.empty()) return failed(error);
-    obj->m_pDataList->Empty();
     HeapFigures outside, whole, sqlite;
     const struct mallinfo2 start = mallinfo2();
     {

@@ -26,6 +26,7 @@
 // against that in the baseline's.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,10 @@ std::string StepEveryColumn(sqlite3_stmt* stmt, int iterations, long long bytesP
 
 // The updates of the update pair: 10 000 on the full database, a tenth of the rows on a small one.
 int Updates();
+
+// A pair's change before each of its rounds: the city of the row of the id that id() gives set
+// to a text no row held before, through a plain connection, committed.
+std::function<std::string()> CityChange(std::function<std::string()> id);
 
 // A SQL object of the bench component with every field in its select list but leaveOut (a
 // field name; empty: none), its statement built.

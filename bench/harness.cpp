@@ -12,6 +12,8 @@
 #include <sstream>
 #include <thread>
 
+#include "bench/sqlite_probe.h"
+
 namespace bench {
 namespace {
 
@@ -39,15 +41,6 @@ std::string Times(double ratio, int digits = 2) { return Fixed(ratio, digits) + 
 Ratio RatioOf(const std::vector<double>& ratios) {
     return {Median(ratios), *std::min_element(ratios.begin(), ratios.end()),
             *std::max_element(ratios.begin(), ratios.end())};
-}
-
-// One run of a side, checked; digest receives what the check found.
-std::string RunOnce(Side& side, int iterations, Stopwatch& watch, std::string& digest) {
-    if (std::string e = side.Prepare(); !e.empty()) return "before the run: " + e;
-    if (std::string e = side.Run(iterations, watch); !e.empty()) return "run: " + e;
-    if (std::string e = side.Check(digest); !e.empty()) return "check: " + e;
-    if (digest.empty()) digest = "(nothing)";
-    return {};
 }
 
 }  // namespace
@@ -118,88 +111,184 @@ double Median(std::vector<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+namespace {
+
+// The sides of a pair in the order they run.
+struct Named {
+    const char* label;
+    Side* side;
+};
+
+// What a run of a side gave.
+struct Run {
+    Stopwatch watch;
+    std::string digest;
+    long long steps = 0;
+};
+
+std::string Plural(long long n, const char* one) { return std::to_string(n) + " " + one + (n == 1 ? "" : "s"); }
+
+// Runs the pair's rounds: before each the row changed, then each side once, each run checked
+// and its statement steps counted; every side's result must be the baseline's of the round, and
+// the baseline's must follow the changed row.
+class Rounds {
+public:
+    Rounds(Pair& pair, Outcome& o, std::vector<Named> sides) : m_pair(pair), m_o(o), m_sides(std::move(sides)) {}
+
+    bool Setup() {
+        for (const Named& s : m_sides) {
+            const std::string e = s.side ? s.side->Setup() : "no side";
+            if (!e.empty()) return Fail(s, "set-up: " + e);
+        }
+        if (m_pair.counted) m_counted = m_pair.counted();
+        return true;
+    }
+
+    // One round of iterations each; runs receives each side's run.
+    bool Round(int iterations, std::vector<Run>& runs) {
+        runs.assign(m_sides.size(), Run());
+        if (m_pair.change)
+            if (std::string e = m_pair.change(); !e.empty()) return Fail(m_sides[1], "change of a row: " + e);
+        for (size_t i = 0; i < m_sides.size(); ++i)
+            if (!RunOnce(m_sides[i], iterations, runs[i])) return false;
+        const std::string& reference = runs[1].digest;
+        if (m_pair.change && !m_lastBaseline.empty() && reference == m_lastBaseline)
+            return Fail(m_sides[1], "check: the result (" + reference + ") did not change with the changed row");
+        if (!m_pair.change && !m_lastBaseline.empty() && reference != m_lastBaseline)
+            return Fail(m_sides[1], "check: the result (" + reference + ") differs from its first run's (" +
+                                        m_lastBaseline + ")");
+        if (m_pair.change || m_lastBaseline.empty()) m_lastBaseline = reference;
+        for (size_t i = 0; i < m_sides.size(); ++i) {
+            if (i != 1 && runs[i].digest != reference)
+                return Fail(m_sides[i], "check: the result (" + runs[i].digest + ") differs from the baseline's (" +
+                                            reference + ")");
+            if (m_counted.empty()) continue;
+            const long long each = runs[i].steps / std::max(iterations, 1);
+            if (m_reference < 0 && i == 1) {
+                if (each <= 0) return Fail(m_sides[i], "check: no step of its statements was counted");
+                m_reference = each;
+                m_o.steps = each;
+            }
+        }
+        for (size_t i = 0; i < m_sides.size() && !m_counted.empty(); ++i)
+            if (runs[i].steps < m_reference * iterations)
+                return Fail(m_sides[i], "check: it stepped its statements " +
+                                            Plural(runs[i].steps / std::max(iterations, 1), "time") +
+                                            " an iteration, fewer than the baseline's first run (" +
+                                            Plural(m_reference, "time") + ")");
+        return true;
+    }
+
+private:
+    bool RunOnce(const Named& s, int iterations, Run& run) {
+        if (std::string e = s.side->Prepare(); !e.empty()) return Fail(s, "before the run: " + e);
+        if (!m_counted.empty()) TakeStatementSteps(m_counted);
+        if (std::string e = s.side->Run(iterations, run.watch); !e.empty()) return Fail(s, "run: " + e);
+        if (!m_counted.empty()) run.steps = TakeStatementSteps(m_counted);
+        if (std::string e = s.side->Check(run.digest); !e.empty()) return Fail(s, "check: " + e);
+        if (run.digest.empty()) run.digest = "(nothing)";
+        return true;
+    }
+
+    bool Fail(const Named& s, const std::string& e) {
+        m_o.error = std::string(s.label) + " " + e;
+        return false;
+    }
+
+    Pair& m_pair;
+    Outcome& m_o;
+    std::vector<Named> m_sides;
+    std::vector<std::string> m_counted;
+    long long m_reference = -1;
+    std::string m_lastBaseline;
+};
+
+}  // namespace
+
 Outcome RunPair(Pair& pair, const Options& options, std::ostream* progress) {
     Outcome o;
     o.name = pair.name;
     o.what = pair.what;
     o.goal = pair.goal;
     o.byCpu = pair.byCpu;
-    struct Named {
-        const char* label;
-        Side* side;
-    };
-    const Named sides[] = {{"engine", pair.engine.get()}, {"baseline", pair.baseline.get()}};
-    for (const Named& s : sides) {
-        std::string e = s.side ? s.side->Setup() : "no side";
-        if (!e.empty()) {
-            o.error = std::string(s.label) + " set-up: " + e;
-            return o;
-        }
-    }
-    // Every result must be the baseline's first; the engine runs first, so its result waits for
-    // the baseline's run that follows it.
-    std::string reference;
-    std::string engineDigest;
-    auto runOnce = [&](const Named& s, int iterations, Stopwatch& watch) {
-        const bool engine = s.side == pair.engine.get();
-        std::string digest;
-        std::string e = RunOnce(*s.side, iterations, watch, digest);
-        if (e.empty() && engine) engineDigest = digest;
-        if (e.empty() && !engine) {
-            if (reference.empty()) reference = digest;
-            if (digest != reference)
-                e = "check: the result (" + digest + ") differs from its first run's (" + reference + ")";
-            else if (engineDigest != reference)
-                o.error = "engine check: the result (" + engineDigest + ") differs from the baseline's (" + reference + ")";
-        }
-        if (!e.empty()) o.error = std::string(s.label) + " " + e;
-        return o.error.empty();
-    };
+    std::vector<Named> sides = {{"engine", pair.engine.get()}, {"baseline", pair.baseline.get()}};
+    if (pair.limit) sides.push_back({"limit", pair.limit.get()});
+    o.hasLimit = pair.limit != nullptr;
+    HoldPages(options.cachePages);
+    Rounds rounds(pair, o, sides);
+    if (!rounds.Setup()) return o;
+    std::vector<Run> runs;
     o.iterations = 1;
     if (pair.seconds > 0) {
+        if (!rounds.Round(1, runs)) return o;
         double sum = 0;
-        for (const Named& s : sides) {
-            Stopwatch watch;
-            if (!runOnce(s, 1, watch)) return o;
-            sum += watch.Wall();
-        }
-        const double each = std::max(sum / 2, 1e-9);
+        for (const Run& r : runs) sum += r.watch.Wall();
+        const double each = std::max(sum / static_cast<double>(runs.size()), 1e-9);
         o.iterations = static_cast<int>(std::clamp(std::ceil(pair.seconds / each), 1.0, 1e7));
     }
     o.repetitions = options.repetitions ? std::max(options.repetitions, kMinRepetitions) : pair.repetitions;
-    std::vector<double> wallRatios, cpuRatios, engineWall, baselineWall, engineCpu, baselineCpu;
-    for (int r = 0; r < o.repetitions; ++r) {
-        Stopwatch watches[2];
-        for (int i = 0; i < 2; ++i)
-            if (!runOnce(sides[i], o.iterations, watches[i])) return o;
-        const Stopwatch& e = watches[0];
-        const Stopwatch& b = watches[1];
-        if (b.Wall() <= 0 || b.Cpu() <= 0 || e.Wall() <= 0 || e.Cpu() <= 0) {
-            o.error = "a run took no measurable time";
-            return o;
+    // The judged time of a run, per iteration.
+    auto judged = [&](const Run& r) { return (pair.byCpu ? r.watch.Cpu() : r.watch.Wall()) / o.iterations; };
+    // Repetitions of rounds: the ratios of the engine to the baseline and to the limit.
+    auto repeat = [&](int repetitions, const char* label, std::vector<double>& wallRatios, std::vector<double>& cpuRatios,
+                      std::vector<double>& limitRatios, std::vector<std::vector<double>>& wall,
+                      std::vector<std::vector<double>>& cpu) {
+        wall.assign(sides.size(), {});
+        cpu.assign(sides.size(), {});
+        for (int r = 0; r < repetitions; ++r) {
+            if (!rounds.Round(o.iterations, runs)) return false;
+            for (const Run& run : runs)
+                if (run.watch.Wall() <= 0 || run.watch.Cpu() <= 0) {
+                    o.error = "a run took no measurable time";
+                    return false;
+                }
+            const Stopwatch& e = runs[0].watch;
+            const Stopwatch& b = runs[1].watch;
+            wallRatios.push_back(e.Wall() / b.Wall());
+            cpuRatios.push_back(e.Cpu() / b.Cpu());
+            if (runs.size() > 2) limitRatios.push_back(judged(runs[0]) / judged(runs[2]));
+            for (size_t i = 0; i < runs.size(); ++i) {
+                wall[i].push_back(runs[i].watch.Wall() / o.iterations);
+                cpu[i].push_back(runs[i].watch.Cpu() / o.iterations);
+            }
+            if (progress) {
+                *progress << std::left << std::setw(10) << pair.name << label << " repetition " << (r + 1) << "/"
+                          << repetitions << " (" << o.iterations << " iterations): engine " << Figure(wall[0].back(), false)
+                          << ", baseline " << Figure(wall[1].back(), false) << ", ratio " << Times(wallRatios.back());
+                if (pair.byCpu)
+                    *progress << "; CPU engine " << Figure(cpu[0].back(), false) << ", baseline "
+                              << Figure(cpu[1].back(), false) << ", ratio " << Times(cpuRatios.back());
+                if (runs.size() > 2) *progress << "; limit " << Figure(judged(runs[2]), false);
+                *progress << std::endl;
+            }
         }
-        wallRatios.push_back(e.Wall() / b.Wall());
-        cpuRatios.push_back(e.Cpu() / b.Cpu());
-        engineWall.push_back(e.Wall() / o.iterations);
-        baselineWall.push_back(b.Wall() / o.iterations);
-        engineCpu.push_back(e.Cpu() / o.iterations);
-        baselineCpu.push_back(b.Cpu() / o.iterations);
-        if (progress) {
-            *progress << std::left << std::setw(10) << pair.name << " repetition " << (r + 1) << "/" << o.repetitions
-                      << " (" << o.iterations << " iterations): engine " << Figure(engineWall.back(), false)
-                      << ", baseline " << Figure(baselineWall.back(), false) << ", ratio " << Times(wallRatios.back());
-            if (pair.byCpu)
-                *progress << "; CPU engine " << Figure(engineCpu.back(), false) << ", baseline "
-                          << Figure(baselineCpu.back(), false) << ", ratio " << Times(cpuRatios.back());
-            *progress << std::endl;
-        }
-    }
+        return true;
+    };
+    std::vector<double> wallRatios, cpuRatios, limitRatios;
+    std::vector<std::vector<double>> wall, cpu;
+    if (!repeat(o.repetitions, "", wallRatios, cpuRatios, limitRatios, wall, cpu)) return o;
     o.wall = RatioOf(wallRatios);
     o.cpu = RatioOf(cpuRatios);
-    o.engineWall = Median(engineWall);
-    o.baselineWall = Median(baselineWall);
-    o.engineCpu = Median(engineCpu);
-    o.baselineCpu = Median(baselineCpu);
+    o.engineWall = Median(wall[0]);
+    o.baselineWall = Median(wall[1]);
+    o.engineCpu = Median(cpu[0]);
+    o.baselineCpu = Median(cpu[1]);
+    if (o.hasLimit) {
+        o.limit = RatioOf(limitRatios);
+        o.limitTime = Median(pair.byCpu ? cpu[2] : wall[2]);
+    }
+    if (pair.defaultCacheToo) {
+        // SQLite's own cache size, which reads pages again where the database outgrows it.
+        HoldPages(0);
+        std::vector<double> defaultWall, defaultCpu, unused;
+        const bool ok = repeat(kMinRepetitions, " (default page cache)", defaultWall, defaultCpu, unused, wall, cpu);
+        HoldPages(options.cachePages);
+        if (!ok) return o;
+        o.hasDefaultCache = true;
+        o.defaultCache = RatioOf(pair.byCpu ? defaultCpu : defaultWall);
+        o.defaultEngine = Median(pair.byCpu ? cpu[0] : wall[0]);
+        o.defaultBaseline = Median(pair.byCpu ? cpu[1] : wall[1]);
+    }
     return o;
 }
 
@@ -211,6 +300,7 @@ std::vector<Outcome> RunPairs(std::vector<Pair>& pairs, const Options& options, 
         // What the sides hold (statements, cursors standing in a result) goes before the next pair.
         pair.engine.reset();
         pair.baseline.reset();
+        pair.limit.reset();
     }
     return outcomes;
 }
@@ -235,6 +325,12 @@ void PrintTable(std::ostream& out, const std::vector<Outcome>& outcomes) {
         }
         out << "\n";
     };
+    // A line that is reported beside a pair's: its figures and ratio, no goal.
+    auto reported = [&](const std::string& what, double engine, double other, const Ratio& r) {
+        out << std::setw(46) << what << std::setw(12) << Figure(engine, false) << std::setw(12) << Figure(other, false)
+            << std::setw(8) << Times(r.median, 3) << std::setw(14) << (Times(r.low) + "-" + Times(r.high))
+            << std::setw(10) << "-" << "reported\n";
+    };
     for (const Outcome& o : outcomes) {
         const std::string what = o.what + (o.byCpu ? " (CPU)" : "");
         if (!o.error.empty()) {
@@ -243,6 +339,11 @@ void PrintTable(std::ostream& out, const std::vector<Outcome>& outcomes) {
         }
         line(what, o, o.byCpu, true);
         if (o.byCpu) line("  the same, elapsed time", o, false, false);
+        if (o.hasLimit)
+            reported("  against the cheapest read (the limit)", o.byCpu ? o.engineCpu : o.engineWall, o.limitTime, o.limit);
+        if (o.hasDefaultCache)
+            reported("  with SQLite's default page cache", o.defaultEngine, o.defaultBaseline, o.defaultCache);
+        if (o.steps) out << "  " << o.steps << " statement steps an iteration on each side at least\n";
         if (!o.note.empty()) out << "  " << o.note << "\n";
     }
 }

@@ -5,6 +5,7 @@
 // spread, the lowest and the highest ratio; a run whose check fails ends its pair without a
 // figure.
 #pragma once
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -65,6 +66,19 @@ struct Pair {
     double seconds = 0;
     std::unique_ptr<Side> engine;
     std::unique_ptr<Side> baseline;
+    // The cheapest read of the same texts, run beside the other two and reported as the limit
+    // (may be null).
+    std::unique_ptr<Side> limit;
+    // The texts of the statements whose steps are counted (after the sides' set-up): every run
+    // must step them at least as often an iteration as the baseline's first run did (none: not
+    // counted).
+    std::function<std::vector<std::string>()> counted;
+    // Before each repetition and the first runs (not timed): changes a row the pair reads, so
+    // that a side serving a run from what it kept of an earlier one fails its check; the
+    // baseline's result must change with it. Empty: nothing changes.
+    std::function<std::string()> change;
+    // The repetitions are run again with SQLite's default page cache, reported beside.
+    bool defaultCacheToo = false;
 };
 
 // The median ratio and its spread.
@@ -90,6 +104,18 @@ struct Outcome {
     double baselineWall = 0;
     double engineCpu = 0;
     double baselineCpu = 0;
+    // The engine against the limit (when the pair has one): the ratio of the judged time, the
+    // limit's median.
+    bool hasLimit = false;
+    Ratio limit;
+    double limitTime = 0;
+    // The engine against the baseline with SQLite's default page cache (defaultCacheToo).
+    bool hasDefaultCache = false;
+    Ratio defaultCache;
+    double defaultEngine = 0;
+    double defaultBaseline = 0;
+    // The statement steps an iteration of the baseline's first run (0: not counted).
+    long long steps = 0;
     std::string note;        // printed after the line
 
     const Ratio& Judged() const { return byCpu ? cpu : wall; }
@@ -99,6 +125,9 @@ struct Outcome {
 struct Options {
     std::string filter;   // a regular expression searched in each pair's name; empty: every pair
     int repetitions = 0;  // 0: each pair's own; else this many, at least kMinRepetitions
+    // The pages every SQLite page cache holds while the pairs run (sqlite_probe.h: the database
+    // whole); 0 leaves SQLite's default.
+    int cachePages = 0;
 };
 
 // Reads --benchmark_filter=REGEX and --benchmark_repetitions=N; false with error for anything
@@ -106,9 +135,10 @@ struct Options {
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error);
 bool Selected(const Options& options, const std::string& name);
 
-// Runs the pair: both sides set up; with seconds a first run of each side (checked) sets the
-// iterations; then the repetitions, each an engine run and a baseline run, each checked. Each
-// run's figures go to progress when given.
+// Runs the pair: its sides set up; with seconds a first run of each side (checked) sets the
+// iterations; then the repetitions, each an engine run, a baseline run and a limit run, each
+// checked, with the row changed before; the same with SQLite's default page cache when the pair
+// asks. Each run's figures go to progress when given.
 Outcome RunPair(Pair& pair, const Options& options, std::ostream* progress);
 // The selected pairs in order, each pair's sides destroyed once it ran.
 std::vector<Outcome> RunPairs(std::vector<Pair>& pairs, const Options& options, std::ostream* progress);

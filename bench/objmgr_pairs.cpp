@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "bench/cheap_read.h"
 #include "bench/digest.h"
 #include "bench/engine_fixture.h"
 #include "bench/engine_pairs.h"
@@ -94,6 +95,44 @@ const WalkReference& TheWalkReference() {
     return reference;
 }
 
+// The checksum of the fields' columns of every row of the walk's statement, from a pass of stmt;
+// bytes (when given) receives the bytes of every column.
+std::string WalkDigest(sqlite3_stmt* stmt, long long* bytes) {
+    const WalkReference& ref = TheWalkReference();
+    Digest digest;
+    if (bytes) *bytes = 0;
+    sqlite3_reset(stmt);
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        for (int c = 0; bytes && c < sqlite3_column_count(stmt); ++c) *bytes += sqlite3_column_bytes(stmt, c);
+        for (int c : ref.columns) {
+            const unsigned char* text = sqlite3_column_text(stmt, c);
+            digest.Add(text ? std::string_view(reinterpret_cast<const char*>(text),
+                                               static_cast<size_t>(sqlite3_column_bytes(stmt, c)))
+                            : std::string_view());
+        }
+        digest.EndRow();
+    }
+    sqlite3_reset(stmt);
+    return digest.Text();
+}
+
+// The walk's checksum from a statement of its own on a plain connection.
+class WalkDigestReader {
+public:
+    ~WalkDigestReader() { sqlite3_finalize(m_stmt); }
+    std::string Read(std::string& digest) {
+        if (!m_raw.Error().empty()) return m_raw.Error();
+        if (!m_stmt && sqlite3_prepare_v2(m_raw.Db(), TheWalkReference().sql.c_str(), -1, &m_stmt, nullptr) != SQLITE_OK)
+            return std::string("prepare: ") + sqlite3_errmsg(m_raw.Db());
+        digest = WalkDigest(m_stmt, nullptr);
+        return {};
+    }
+
+private:
+    RawConnection m_raw;
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
 // The baseline: the component's statement stepped through, every column read as text.
 class WalkRaw : public Side {
 public:
@@ -105,20 +144,13 @@ public:
         if (!m_raw.Error().empty()) return m_raw.Error();
         if (sqlite3_prepare_v2(m_raw.Db(), ref.sql.c_str(), -1, &m_stmt, nullptr) != SQLITE_OK)
             return std::string("prepare: ") + sqlite3_errmsg(m_raw.Db());
-        // The checksum of the fields' columns, from one pass outside the timed runs.
-        Digest digest;
-        while (sqlite3_step(m_stmt) == SQLITE_ROW) {
-            for (int c = 0; c < sqlite3_column_count(m_stmt); ++c) m_bytes += sqlite3_column_bytes(m_stmt, c);
-            for (int c : ref.columns) {
-                const unsigned char* text = sqlite3_column_text(m_stmt, c);
-                digest.Add(text ? std::string_view(reinterpret_cast<const char*>(text),
-                                                   static_cast<size_t>(sqlite3_column_bytes(m_stmt, c)))
-                                : std::string_view());
-            }
-            digest.EndRow();
-        }
-        sqlite3_reset(m_stmt);
-        m_digest = digest.Text();
+        return {};
+    }
+
+    // The checksum of the fields' columns and the bytes of every column, from a pass of its own
+    // on the data as the run will read it.
+    std::string Prepare() override {
+        m_digest = WalkDigest(m_stmt, &m_bytes);
         return {};
     }
 
@@ -210,12 +242,7 @@ std::string WalkEngine::Setup() {
     const WalkReference& ref = TheWalkReference();
     if (!ref.error.empty()) return ref.error;
     m_fields = Fields();
-    if (std::string e = OpenComponent(m_bo, m_bc); !e.empty()) return e;
-    // The checksum of every value, from one pass outside the timed runs.
-    Digest digest;
-    if (std::string e = Walk(&digest, m_rows, m_bytes); !e.empty()) return e;
-    m_digest = digest.Text();
-    return {};
+    return OpenComponent(m_bo, m_bc);
 }
 
 // The component executed and walked from the first record, every field read; with a digest each
@@ -240,7 +267,7 @@ std::string WalkEngine::Walk(Digest* digest, long long& rows, long long& bytes) 
 }
 
 std::string WalkEngine::Run(int iterations, Stopwatch& watch) {
-    m_wrong.clear();
+    m_runs.clear();
     for (int i = 0; i < iterations; ++i) {
         long long rows = 0;
         long long bytes = 0;
@@ -248,16 +275,24 @@ std::string WalkEngine::Run(int iterations, Stopwatch& watch) {
         const std::string error = Walk(nullptr, rows, bytes);
         watch.Stop();
         if (!error.empty()) return error;
-        if (rows != Rows() || bytes != m_bytes)
-            m_wrong = std::to_string(rows) + " records of " + std::to_string(bytes) + " bytes read, not " +
-                      std::to_string(Rows()) + " of " + std::to_string(m_bytes);
+        m_runs.emplace_back(rows, bytes);
     }
     return {};
 }
 
+// Outside the timed run, a walk of the data as it is now: its checksum of every value, and the
+// records and bytes each of the run's walks must have read.
 std::string WalkEngine::Check(std::string& digest) {
-    digest = m_digest;
-    return m_wrong;
+    Digest d;
+    long long rows = 0;
+    long long bytes = 0;
+    if (std::string e = Walk(&d, rows, bytes); !e.empty()) return e;
+    digest = d.Text();
+    for (const auto& [runRows, runBytes] : m_runs)
+        if (runRows != rows || runBytes != bytes)
+            return std::to_string(runRows) + " records of " + std::to_string(runBytes) + " bytes read, not " +
+                   std::to_string(rows) + " of " + std::to_string(bytes);
+    return {};
 }
 
 // --- the generated repository ---------------------------------------------------------------------
@@ -369,11 +404,11 @@ public:
         for (int i = 0; i < iterations; ++i) {
             std::string error;
             watch.Start();
-            auto bytes = ov::ReadFileBytes(g.repository, error);
+            const bool read = ov::ReadFileWhole(g.repository, m_bytes, error);
             watch.Stop();
-            if (!bytes) return error;
-            if (static_cast<long long>(bytes->size()) != g.bytes)
-                m_wrong = std::to_string(bytes->size()) + " bytes read of " + std::to_string(g.bytes);
+            if (!read) return error;
+            if (static_cast<long long>(m_bytes.size()) != g.bytes)
+                m_wrong = std::to_string(m_bytes.size()) + " bytes read of " + std::to_string(g.bytes);
         }
         return {};
     }
@@ -386,6 +421,7 @@ public:
 private:
     std::string m_digest;
     std::string m_wrong;
+    std::vector<char> m_bytes;  // its room kept from read to read
 };
 
 }  // namespace
@@ -473,11 +509,21 @@ Pair WalkPair(std::unique_ptr<Side> engine) {
     Pair p;
     p.name = "Walk";
     p.what = "component execute + walk, " + std::to_string(Rows()) + " rows";
-    p.goal = {"<= 1.4x", 1.4, false};
+    p.goal = {"<= 1.2x", 1.2, false};
     p.repetitions = 15;
     p.seconds = 0;
     p.engine = engine ? std::move(engine) : std::make_unique<WalkEngine>();
     p.baseline = std::make_unique<WalkRaw>();
+    p.limit = std::make_unique<CheapRead>(
+        [](std::string& sql, CheapRead::Position&) {
+            sql = TheWalkReference().sql;
+            return TheWalkReference().error;
+        },
+        [raw = std::make_shared<WalkDigestReader>()](std::string& digest) { return raw->Read(digest); });
+    p.counted = [] { return std::vector<std::string>{TheWalkReference().sql}; };
+    // A row a third of the way in: its city, a field the walk reads.
+    p.change = CityChange([] { return RowId(Rows() / 3); });
+    p.defaultCacheToo = true;
     return p;
 }
 
@@ -486,7 +532,7 @@ Pair LoadPair(std::unique_ptr<Side> engine) {
     Pair p;
     p.name = "Load";
     p.what = "load + one view's definitions, " + std::to_string(g_units * 5) + " objects";
-    p.goal = {"< 1.0x", 1.0, true};
+    p.goal = {"< 0.3x", 0.3, true};
     p.repetitions = 15;
     p.seconds = 0.2;
     p.engine = engine ? std::move(engine) : std::make_unique<LoadEngine>();

@@ -15,6 +15,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/harness.h"
@@ -67,10 +68,7 @@ private:
     COVBusObj* m_bo = nullptr;
     COVBusComp* m_bc = nullptr;
     std::vector<std::string> m_fields;
-    long long m_rows = 0;
-    long long m_bytes = 0;
-    std::string m_digest;
-    std::string m_wrong;
+    std::vector<std::pair<long long, long long>> m_runs;  // the records and bytes of each walk of a run
 };
 
 // The units of the generated repository (five objects each); set before its first use (the

@@ -11,6 +11,8 @@
 #include "bench/heap_count.h"
 #include "bench/engine_pairs.h"
 #include "bench/harness.h"
+#include "bench/sqlite_probe.h"
+#include "bench/tests/first_run_only.h"
 #include "datamgr/sql/record.h"
 #include "datamgr/sql/sql_obj.h"
 
@@ -52,10 +54,26 @@ private:
     int m_runs = 0;
 };
 
+// Fetches in its first run only: the later runs hand out the rows it kept. The row changed
+// before each run shows it.
+using CachedFetch = benchtest::FirstRunOnly<bench::FetchEngine>;
+
+// The same, but its check fetches the data as it is now outside the timed run: the result is
+// right, and only the count of its run's statement steps shows that the run did nothing.
+class UntimedFetch : public CachedFetch {
+public:
+    std::string Check(std::string& digest) override {
+        bench::Stopwatch untimed;
+        if (std::string e = FetchEngine::Run(1, untimed); !e.empty()) return e;
+        return FetchEngine::Check(digest);
+    }
+};
+
 class BenchHarnessTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         bench::InstallSqliteCounting();
+        ASSERT_TRUE(bench::InstallSqliteProbe());
         bench::SetRows(kTestRows);
     }
 
@@ -77,6 +95,9 @@ TEST_F(BenchHarnessTest, EveryPairPassesItsChecks) {
     auto pairs = bench::EnginePairs();
     for (bench::Pair& pair : pairs) {
         SCOPED_TRACE(pair.name);
+        const bool limit = pair.limit != nullptr;
+        const bool counted = static_cast<bool>(pair.counted);
+        const bool defaultCache = pair.defaultCacheToo;
         const bench::Outcome o = Run(std::move(pair));
         EXPECT_EQ(o.error, "");
         EXPECT_EQ(o.repetitions, 2);
@@ -84,6 +105,37 @@ TEST_F(BenchHarnessTest, EveryPairPassesItsChecks) {
         EXPECT_LE(o.wall.low, o.wall.median);
         EXPECT_GE(o.wall.high, o.wall.median);
         EXPECT_GT(o.cpu.median, 0);
+        // The limit, the steps and the default cache's figures where the pair has them.
+        EXPECT_EQ(o.hasLimit, limit);
+        if (limit) {
+            EXPECT_GT(o.limit.median, 0);
+        }
+        EXPECT_EQ(o.steps > 0, counted);
+        EXPECT_EQ(o.hasDefaultCache, defaultCache);
+        if (defaultCache) {
+            EXPECT_GT(o.defaultCache.median, 0);
+        }
+    }
+    // The read pairs have all three.
+    for (const bench::Pair& pair : bench::EnginePairs()) {
+        if (pair.name != "Fetch" && pair.name != "Position") continue;
+        EXPECT_TRUE(pair.limit && pair.counted && pair.change && pair.defaultCacheToo) << pair.name;
+    }
+}
+
+// The page caches hold a database whole while a pair runs with the pages asked for, and SQLite's
+// default size while it runs with none.
+TEST_F(BenchHarnessTest, ThePageCacheHoldsWhatThePairAsksFor) {
+    bench::Options options;
+    options.cachePages = bench::PagesToHold(bench::TheDatabase().file);
+    EXPECT_GT(options.cachePages, 0);
+    for (int pages : {options.cachePages, 0}) {
+        options.cachePages = pages;
+        bench::Pair pair = bench::SearchPair();
+        pair.repetitions = 2;
+        pair.seconds = 0;
+        EXPECT_EQ(bench::RunPair(pair, options, nullptr).error, "");
+        EXPECT_EQ(bench::HeldPages(), pages);
     }
 }
 
@@ -101,6 +153,11 @@ TEST_F(BenchHarnessTest, AnEngineSideDoingLessFailsItsCheck) {
         // The first run writes; the second would be counted without writing a row.
         {"an update that writes in its first run only",
          [] { return bench::UpdatePair(std::make_unique<FirstRunOnlyUpdate>()); }, "rows were not written once"},
+        {"a fetch that serves its later runs from the rows it kept",
+         [] { return bench::FetchPair(std::make_unique<CachedFetch>()); }, "engine check: the result"},
+        {"a fetch that does its work outside its timed run",
+         [] { return bench::FetchPair(std::make_unique<UntimedFetch>()); },
+         "engine check: it stepped its statements 0 times an iteration, fewer than the baseline's first run"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

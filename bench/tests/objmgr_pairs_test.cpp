@@ -12,6 +12,8 @@
 #include "bench/engine_fixture.h"
 #include "bench/harness.h"
 #include "bench/objmgr_pairs.h"
+#include "bench/sqlite_probe.h"
+#include "bench/tests/first_run_only.h"
 
 namespace {
 
@@ -24,6 +26,9 @@ protected:
         return fields;
     }
 };
+
+// Walks in its first run only: the later runs say they read what the first one read.
+using CachedWalk = benchtest::FirstRunOnly<bench::WalkEngine>;
 
 // Reads the definitions of a view with its applet's fields, but of the first unit.
 class OtherViewLoad : public bench::LoadEngine {
@@ -39,6 +44,7 @@ protected:
 class ObjMgrPairsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        ASSERT_TRUE(bench::InstallSqliteProbe());
         bench::SetRows(300);
         bench::SetGeneratedUnits(40);
     }
@@ -61,6 +67,9 @@ TEST_F(ObjMgrPairsTest, EachPairPassesItsChecksAndAnEngineThatDoesLessFails) {
         {"a load of another view", [] { return bench::LoadPair(std::make_unique<OtherViewLoad>()); }, false},
         {"the walk", [] { return bench::WalkPair(); }, true},
         {"a walk that skips a field", [] { return bench::WalkPair(std::make_unique<SkipFieldWalk>()); }, false},
+        // The row changed before each run and the steps its run counted show it.
+        {"a walk that serves its later runs from its first", [] { return bench::WalkPair(std::make_unique<CachedWalk>()); },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -13,8 +13,8 @@
 
 namespace {
 
-// Rows are fetched in arrays of at most this many bytes of buffers, each variable counted with
-// this much besides its buffer.
+// A fetch asks for as many rows as would fill at most this many bytes at the columns' lengths
+// (a note counted as 2000), each column counted with this much besides.
 constexpr int kFetchBytes = 130000;
 constexpr int kVarOverhead = 44;
 constexpr int kNoteBufferSize = 2000;
@@ -39,46 +39,31 @@ private:
 
 // Trailing blanks of a number or a date go (a text keeps its own, as the database compares
 // them); a number loses the zeros after its point, and the point when nothing follows it. The
-// text is changed where it lies (its room holds the answer: a lone "0" replaces at least a
-// point); the new length. Tidying a tidied text leaves it as it is.
-size_t TidyEnd(char* value, size_t length, bool numeric) {
+// text itself is not changed: a number that keeps nothing but a sign reads as a lone "0".
+// Tidying a tidied text leaves it as it is.
+std::string_view TidyEnd(const char* value, size_t length, bool numeric) {
     while (length && value[length - 1] == ' ') --length;
-    value[length] = '\0';
-    if (!numeric) return length;
+    if (!numeric) return {value, length};
     const auto* found = static_cast<const char*>(std::memchr(value, '.', length));
-    if (!found) return length;
+    if (!found) return {value, length};
     const size_t point = static_cast<size_t>(found - value);
     for (size_t i = point + 1; i < length; ++i)
-        if (!ov::IsAsciiDigit(value[i])) return length;  // an exponent: left as it is
+        if (!ov::IsAsciiDigit(value[i])) return {value, length};  // an exponent: left as it is
     while (length > point + 1 && value[length - 1] == '0') --length;
     if (length == point + 1) --length;
-    if (length == 0 || (length == 1 && (value[0] == '-' || value[0] == '+'))) {
-        value[0] = '0';
-        length = 1;
-    }
-    value[length] = '\0';
-    return length;
+    if (length == 0 || (length == 1 && (value[0] == '-' || value[0] == '+'))) return "0";
+    return {value, length};
 }
 
 // TidyEnd, without a call for most texts: they end in a character neither rule takes away (a
 // number's last digit is not a zero).
-inline size_t TidyValue(char* value, size_t length, bool numeric, bool text) {
-    if (text) {
-        value[length] = '\0';
-        return length;
-    }
+[[gnu::always_inline]] inline std::string_view TidyValue(const char* value, size_t length, bool numeric, bool text) {
+    if (text) return {value, length};
     if (length) {
         const char last = value[length - 1];
-        if (last != ' ' && (!numeric || (last >= '1' && last <= '9'))) {
-            value[length] = '\0';
-            return length;
-        }
+        if (last != ' ' && (!numeric || (last >= '1' && last <= '9'))) return {value, length};
     }
     return TidyEnd(value, length, numeric);
-}
-
-void TidyValue(std::string& value, bool numeric, bool text) {
-    value.resize(TidyValue(value.data(), value.size(), numeric, text));
 }
 
 }  // namespace
@@ -103,7 +88,6 @@ bool COVWCSqlCursor::IsCurrent(const COVWCDbConn* conn) const {
 
 void COVWCSqlCursor::CollectColumns() {
     m_cols.clear();
-    m_bNotes = false;
     COVSqlObj* obj = GetSqlObj();
     const COVSqlBCDef* def = obj ? obj->GetBCDef() : nullptr;
     if (def) {
@@ -131,8 +115,6 @@ void COVWCSqlCursor::CollectColumns() {
             c.bufferSize = c.note      ? kNoteBufferSize
                            : c.numeric ? std::max(fd->GetTextLength(), kNumberChars) + 1
                                        : fd->GetTextLength() + 1;
-            if (c.note) c.longValue.assign(kNoteBufferSize, '\0');
-            m_bNotes = m_bNotes || c.note;
             m_cols.push_back(std::move(c));
         }
     }
@@ -157,34 +139,26 @@ uint16_t COVWCSqlCursor::PrepareStmt() {
     }
 
     CollectColumns();
-    m_pResultDA.reset();
     m_nFetchArraySize = 1;
     int bytes = 0;
     bool note = false;
+    m_fetchColumns.clear();
+    m_made.clear();
     for (const Column& c : m_cols) {
         bytes += c.bufferSize + kVarOverhead;
         note = note || c.note;
+        // The layer hands a date's shown form where it fits the field.
+        const int type = c.dateKind && !c.note ? ESQL_SHOWN_DATE + c.dateKind - ESQL_DATE : int{ESQL_STRING};
+        m_fetchColumns.push_back({static_cast<int16_t>(type), c.bufferSize - 1});
+        // A note has no length it could pass; a text keeps its trailing blanks.
+        m_made.push_back({c.note ? INT32_MAX : c.bufferSize - 1,
+                          c.numeric ? Kind::number : c.dateKind && !c.note ? Kind::date : Kind::text});
     }
+    m_views.assign(m_cols.size(), std::string_view());
     if (m_nCols == 0 || bytes == 0) return 0;
     m_nFetchArraySize = note ? 1 : std::max(1, kFetchBytes / bytes);
     if (const COVSqlObj* obj = GetSqlObj(); obj && obj->GetDefaultFetchSize() != -1 && !obj->IsForwardOnly())
         m_nFetchArraySize = std::clamp(obj->GetDefaultFetchSize(), 1, m_nFetchArraySize);
-
-    m_pResultDA = conn->AllocDescriptor(m_nCols * m_nFetchArraySize);
-    if (!m_pResultDA) return Fail(kWCMsgPrepare);
-    for (int row = 0; row < m_nFetchArraySize; ++row)
-        for (int col = 0; col < m_nCols; ++col) {
-            EsqlVar& v = m_pResultDA->var[row * m_nCols + col];
-            const Column& c = m_cols[static_cast<size_t>(col)];
-            // The layer puts a date's shown form straight into its buffer where it fits.
-            const int type = c.dateKind && !c.note ? ESQL_SHOWN_DATE + c.dateKind - ESQL_DATE : int{ESQL_STRING};
-            v.type = static_cast<int16_t>(type);
-            v.length = c.bufferSize - 1;
-        }
-    if (!conn->Api().fillDescriptor(m_pResultDA.get())) {
-        m_pResultDA.reset();
-        return Fail(kWCMsgPrepare);
-    }
     return 0;
 }
 
@@ -192,16 +166,77 @@ uint16_t COVWCSqlCursor::PrepareStmt() {
 
 bool COVWCSqlCursor::FetchBuffer(COVWCDbConn& conn, uint16_t failStatus) {
     EsqlArea* area = conn.GetSqlCA();
-    conn.Api().fetch(area, m_strCursorName.c_str(), m_pResultDA.get(), m_nFetchArraySize);
+    // The rows of the last buffer are the row cache's now, or never handed out.
+    m_maker.Release();
+    m_rows.clear();
+    m_nTooLongRow = -1;
+    conn.Api().fetchRows(area, m_strCursorName.c_str(), m_fetchColumns.data(), m_nCols, m_nFetchArraySize,
+                         &COVWCSqlCursor::TakeRow, this);
     if (area->code < 0) {
         m_nRowsInBuffer = 0;
-        m_bCutInBuffer = false;
+        m_rows.clear();
         conn.HandleError(failStatus, this);
         return false;
     }
-    m_nRowsInBuffer = area->diag[2];
-    m_bCutInBuffer = area->diag[3] > 0;
+    m_nRowsInBuffer = std::min(area->diag[2], static_cast<int32_t>(m_rows.size()));
     return true;
+}
+
+void COVWCSqlCursor::TakeRow(void* cursor, const EsqlValue* values, int32_t count) {
+    static_cast<COVWCSqlCursor*>(cursor)->MakeRow(values, count);
+}
+
+void COVWCSqlCursor::TooLong(int column, const EsqlValue& v) {
+    // The field's length is in bytes, as its column holds the text and a write counts it.
+    m_nTooLongRow = static_cast<int>(m_rows.size());
+    m_nTooLongColumn = column;
+    m_nTooLongBytes = static_cast<size_t>(v.bytes);
+    m_rows.emplace_back();
+}
+
+void COVWCSqlCursor::MakeRow(const EsqlValue* values, int32_t count) {
+    const size_t row = m_rows.size();
+    // The rows after a value too long are never handed out; nor is one past the rows asked for.
+    if (m_nTooLongRow >= 0 || row >= static_cast<size_t>(m_nFetchArraySize)) {
+        m_rows.emplace_back();
+        return;
+    }
+    const Made* made = m_made.data();  // read once: the texts' bytes could be anything's
+    std::string_view* views = m_views.data();
+    const int n = std::min(static_cast<int>(count), m_nCols);
+    size_t text = 0;
+    for (int col = 0; col < n; ++col) {
+        const EsqlValue& v = values[col];
+        std::string_view view;
+        if (!v.data) {
+        } else if (v.shown) {
+            // The layer put a date's shown form where it fit.
+            view = {v.data, static_cast<size_t>(v.bytes)};
+        } else if (v.bytes > made[col].limit) {
+            // Cut, it would read as another value and could be written back so.
+            TooLong(col, v);
+            return;
+        } else {
+            switch (made[col].kind) {
+                case Kind::text:
+                    view = {v.data, static_cast<size_t>(v.bytes)};
+                    break;
+                case Kind::number:
+                    view = TidyValue(v.data, static_cast<size_t>(v.bytes), true, false);
+                    break;
+                case Kind::date:
+                    view = TidyValue(v.data, static_cast<size_t>(v.bytes), false, false);
+                    if (!view.empty() && m_pWCConn) view = ShownDate(m_cols[static_cast<size_t>(col)], view);
+                    break;
+            }
+        }
+        views[col] = view;
+        text += view.size();
+    }
+    for (int col = n; col < m_nCols; ++col) views[col] = std::string_view();
+    if (m_rowViews.size() < static_cast<size_t>(m_nFetchArraySize) * static_cast<size_t>(m_nCols))
+        m_rowViews.resize(static_cast<size_t>(m_nFetchArraySize) * static_cast<size_t>(m_nCols));
+    m_rows.push_back(m_maker.Make(views, m_nCols, text, m_rowViews.data() + row * static_cast<size_t>(m_nCols)));
 }
 
 uint16_t COVWCSqlCursor::ExecuteStmt(COVBindVarArray* binds) {
@@ -239,19 +274,6 @@ uint16_t COVWCSqlCursor::ExecuteStmt(COVBindVarArray* binds) {
     return 0;
 }
 
-bool COVWCSqlCursor::CheckRow() {
-    for (int col = 0; col < m_nCols; ++col) {
-        const Column& c = m_cols[static_cast<size_t>(col)];
-        const EsqlVar& v = m_pResultDA->var[m_nCurrentRow * m_nCols + col];
-        if (!v.indicator || *v.indicator <= 0 || c.note) continue;
-        // Cut, it would read as another value and could be written back so.
-        SetErrorMsg(kWCMsgValueTooLong, {c.field ? c.field->GetErrorName() : std::string(),
-                                         std::to_string(*v.indicator), std::to_string(c.bufferSize - 1)});
-        return false;
-    }
-    return true;
-}
-
 int COVWCSqlCursor::FetchNextRecord() {
     if (m_nRowsInBuffer <= 0) return 0;
     if (m_nCurrentRow + 1 >= m_nRowsInBuffer) {
@@ -268,10 +290,11 @@ int COVWCSqlCursor::FetchNextRecord() {
     } else {
         ++m_nCurrentRow;
     }
-    if (m_bNotes)
-        for (Column& c : m_cols) c.assembled = false;
-    // The layer counts the values each fetch cut: the rows of a buffer without one need no check.
-    if (m_pResultDA && m_bCutInBuffer && !CheckRow()) {
+    m_bTaken = false;
+    if (m_nCurrentRow == m_nTooLongRow) {
+        const Column& c = m_cols[static_cast<size_t>(m_nTooLongColumn)];
+        SetErrorMsg(kWCMsgValueTooLong, {c.field ? c.field->GetErrorName() : std::string(),
+                                         std::to_string(m_nTooLongBytes), std::to_string(c.bufferSize - 1)});
         m_nRowsInBuffer = 0;
         return -1;
     }
@@ -285,95 +308,46 @@ int COVWCSqlCursor::GetNumRowsLeft(long& rows) {
 
 // --- Values ----------------------------------------------------------------------------------
 
-bool COVWCSqlCursor::ReadLongValue(int column, const EsqlVar& fetched) {
-    COVWCDbConn* conn = WCConn();
-    Column& c = m_cols[static_cast<size_t>(column)];
-    const auto full = static_cast<size_t>(*fetched.indicator);
-    if (c.longValue.size() < full + 1) c.longValue.resize(full + 1);
-    size_t offset = strnlen(fetched.data, static_cast<size_t>(fetched.length));
-    std::memcpy(c.longValue.data(), fetched.data, offset);
-    if (!conn) return false;
-    EsqlArea* area = conn->GetSqlCA();
-    if (!m_pPieceDA) {
-        m_pPieceDA = conn->AllocDescriptor(1);
-        if (m_pPieceDA) {
-            m_pPieceDA->var[0].type = ESQL_STRING;
-            m_pPieceDA->var[0].length = kWCPieceChars;
-        }
-        if (!m_pPieceDA || !conn->Api().fillDescriptor(m_pPieceDA.get())) {
-            m_pPieceDA.reset();
-            SetErrorMsg(kWCMsgPiece);
-            return false;
-        }
-    }
-    const EsqlVar& piece = m_pPieceDA->var[0];
-    while (offset < full) {
-        conn->Api().getPiece(area, m_strCursorName.c_str(), column, static_cast<int32_t>(offset), m_pPieceDA.get());
-        if (area->code < 0) {
-            conn->HandleError(kWCMsgPiece, this);
-            return false;
-        }
-        const auto n = std::min(static_cast<size_t>(std::max(area->diag[2], 0)), full - offset);
-        if (n == 0) {
-            // The value ends before its length: never handed out short.
-            SetErrorMsg(kWCMsgPiece);
-            return false;
-        }
-        std::memcpy(c.longValue.data() + offset, piece.data, n);
-        offset += n;
-    }
-    c.longValue[offset] = '\0';
-    c.assembled = true;
-    return true;
-}
-
-// Inline for the values most columns have; a long note and a date go their own ways.
-[[gnu::always_inline]] inline std::string_view COVWCSqlCursor::ValueOf(Column& c, int column, EsqlVar& v) {
-    const int32_t indicator = v.indicator ? *v.indicator : 0;
-    if (indicator < 0) return "";
-    if (indicator > 0 && c.note) return LongValueOf(column, v);
-    // The layer put a date's shown form where it fit.
-    if (c.dateKind && v.shown) return {v.data, static_cast<size_t>(std::clamp(v.filled, 0, v.length))};
-    // The fetched text is tidied in its buffer, which the next fetch fills anew; its length
-    // there is the tidied one, so that a value read again reads the same.
-    const size_t length = TidyValue(v.data, static_cast<size_t>(std::clamp(v.filled, 0, v.length)), c.numeric, c.text);
-    v.filled = static_cast<int32_t>(length);
-    if (!c.dateKind || !length || !m_pWCConn) return {v.data, length};
-    return ShownDate(c, v.data, length);
-}
-
-std::string_view COVWCSqlCursor::LongValueOf(int column, EsqlVar& v) {
-    Column& c = m_cols[static_cast<size_t>(column)];
-    if (!c.assembled && !ReadLongValue(column, v)) return "";
-    c.value = c.longValue.data();
-    TidyValue(c.value, c.numeric, c.text);
-    return c.value;
-}
-
-std::string_view COVWCSqlCursor::ShownDate(Column& c, const char* stored, size_t length) {
-    // The shown form is written straight into the column's own buffer.
+std::string_view COVWCSqlCursor::ShownDate(Column& c, std::string_view stored) {
+    // The conversion reads a terminated text; the shown form goes into the column's own room.
+    c.stored.assign(stored);
     EsqlArea* area = m_pWCConn->GetSqlCA();
-    m_pWCConn->Api().fromStored(area, c.dateKind, stored, c.shown, static_cast<int32_t>(sizeof c.shown));
+    m_pWCConn->Api().fromStored(area, c.dateKind, c.stored.c_str(), c.shown, static_cast<int32_t>(sizeof c.shown));
     // A text that is no date stays as it is stored.
-    if (area->code < 0) return {stored, length};
+    if (area->code < 0) return stored;
     const int32_t shown = area->diag[2];
     return {c.shown, shown >= 0 && static_cast<size_t>(shown) < sizeof c.shown ? static_cast<size_t>(shown)
                                                                                 : strnlen(c.shown, sizeof c.shown)};
 }
 
+const char* COVWCSqlCursor::CurrentBlock() const {
+    if (m_nCurrentRow < 0 || m_nCurrentRow >= m_nRowsInBuffer) return nullptr;
+    return m_rows[static_cast<size_t>(m_nCurrentRow)].block;
+}
+
 void COVWCSqlCursor::GetColTexts(std::string_view* out, int count) {
-    const bool row = m_pResultDA && m_nCurrentRow >= 0 && m_nCurrentRow < m_nRowsInBuffer;
-    const int values = row ? std::min(count, m_nCols) : 0;
-    EsqlVar* vars = row ? m_pResultDA->var + m_nCurrentRow * m_nCols : nullptr;
-    Column* cols = m_cols.data();  // read once: the tidied texts' bytes could be anything's
-    for (int column = 0; column < values; ++column) out[column] = ValueOf(cols[column], column, vars[column]);
-    for (int column = std::max(values, 0); column < count; ++column) out[column] = std::string_view("");
+    const std::string_view* views = CurrentBlock() ? m_rows[static_cast<size_t>(m_nCurrentRow)].views : nullptr;
+    const int values = views ? std::clamp(count, 0, m_nCols) : 0;
+    std::copy(views, views + values, out);
+    for (int column = values; column < count; ++column) out[column] = std::string_view("");
 }
 
 std::string_view COVWCSqlCursor::GetColText(int column) {
-    if (!m_pResultDA || column < 0 || column >= m_nCols || m_nCurrentRow < 0 || m_nCurrentRow >= m_nRowsInBuffer)
-        return "";
-    return ValueOf(m_cols[static_cast<size_t>(column)], column, m_pResultDA->var[m_nCurrentRow * m_nCols + column]);
+    if (!CurrentBlock() || column < 0 || column >= m_nCols) return "";
+    return m_rows[static_cast<size_t>(m_nCurrentRow)].views[column];
+}
+
+const char* COVWCSqlCursor::GetColValue(int column) {
+    if (column < 0 || column >= m_nCols) return "";
+    std::string& value = m_cols[static_cast<size_t>(column)].value;
+    value.assign(GetColText(column));
+    return value.c_str();
+}
+
+COVMadeRow COVWCSqlCursor::TakeMadeRow() {
+    if (m_bTaken || !CurrentBlock()) return {};
+    m_bTaken = true;
+    return m_rows[static_cast<size_t>(m_nCurrentRow)];
 }
 
 // --- Close -----------------------------------------------------------------------------------
@@ -381,6 +355,8 @@ std::string_view COVWCSqlCursor::GetColText(int column) {
 uint16_t COVWCSqlCursor::DoClose() {
     m_nRowsInBuffer = 0;
     m_nCurrentRow = -1;
+    m_rows.clear();
+    m_maker.Release();
     if (!m_bOpen) return 0;
     m_bOpen = false;
     COVWCDbConn* conn = WCConn();

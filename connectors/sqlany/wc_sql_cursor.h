@@ -1,6 +1,8 @@
 // COVWCSqlCursor, one SELECT of the embedded-database connector: prepared once, declared and
 // opened under a new cursor name for every execution, fetched in arrays of rows (one row at a
-// time when a note is selected), long values read in pieces when a column is asked for.
+// time when a note is selected). The layer hands each fetched row's values as the database holds
+// them; each row is made at once in the row cache's format (COVRowMaker), which the SQL object's
+// row cache takes without a copy.
 //
 // Its columns are the SQL object's fields in the order of the select list the engine writes.
 // Values read as the engine expects them: NULL as the empty text, trailing blanks removed,
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "connectors/sqlany/wc_db_conn.h"
+#include "datamgr/sql/data_list.h"
 #include "datamgr/sql/sql_cursor.h"
 
 class COVSqlField;
@@ -28,10 +31,11 @@ public:
     uint16_t ExecuteStmt(COVBindVarArray* binds) override;
     // 1 with a row current, 0 at the end, -1 after a failure (on the error stack).
     int FetchNextRecord() override;
-    const char* GetColValue(int column) override { return GetColText(column).data(); }
-    // Terminated: data()[size()] is the zero byte.
+    // Terminated, a copy of the value up to a zero byte it holds.
+    const char* GetColValue(int column) override;
     std::string_view GetColText(int column) override;
     void GetColTexts(std::string_view* out, int count) override;
+    COVMadeRow TakeMadeRow() override;
     void GetNumCols(int& count) override { count = m_nCols; }
     int GetNumRowsLeft(long& rows) override;
     uint16_t PrepareStmt() override;
@@ -39,33 +43,32 @@ public:
 private:
     struct Column {
         COVSqlField* field = nullptr;
-        int bufferSize = 0;          // the fetch buffer, terminator included
+        int bufferSize = 0;          // the field's length and a terminator
         bool note = false;
         bool numeric = false;
         int32_t dateKind = 0;        // ESQL_DATE, ESQL_TIME, ESQL_TIMESTAMP, or 0
         bool text = false;           // neither number nor date: its trailing blanks are its own
-        std::vector<char> longValue; // a value longer than the fetch buffer, assembled
-        bool assembled = false;      // longValue holds the current row's value
-        std::string value;           // a long note handed out
-        char shown[64] = {};         // a date or time handed out in its shown form
+        std::string value;           // a value handed out terminated (GetColValue)
+        std::string stored;          // a date the layer did not show, terminated for its conversion
+        char shown[64] = {};         // its shown form, as the connector converts it
     };
 
     COVWCDbConn* WCConn() const { return m_pWCConn; }
     // The SQL object's fields that the select list reads, in its order.
     void CollectColumns();
-    // Reads the rest of a note of the current row from the layer, in pieces.
-    bool ReadLongValue(int column, const EsqlVar& fetched);
-    // The value of a column (c) of the current row, its fetched variable v.
-    std::string_view ValueOf(Column& c, int column, EsqlVar& v);
-    // The value of a note longer than its fetch buffer, assembled.
-    std::string_view LongValueOf(int column, EsqlVar& v);
-    // A date or time column's shown form of its stored text.
-    std::string_view ShownDate(Column& c, const char* stored, size_t length);
-    // Checks the new current row: a non-note value that did not fit its buffer is reported. Only
-    // rows of a buffer in which the layer cut a value need it.
-    bool CheckRow();
+    // The sink of the layer's fetch: each row's values made into a row of the buffer.
+    static void TakeRow(void* cursor, const EsqlValue* values, int32_t count);
+    void MakeRow(const EsqlValue* values, int32_t count);
+    // A value of more bytes than its column's field takes: the row kept as the first one too
+    // long.
+    void TooLong(int column, const EsqlValue& v);
+    // A date or time column's value that the layer handed as stored (trailing blanks gone): its
+    // shown form where it converts, else the value itself.
+    std::string_view ShownDate(Column& c, std::string_view stored);
     // Fetches the next buffer of rows; false after a failure (failStatus on the error stack).
     bool FetchBuffer(COVWCDbConn& conn, uint16_t failStatus);
+    // The current row's block, or null.
+    const char* CurrentBlock() const;
     // The statement was prepared on the connection's present database connection.
     bool IsCurrent(const COVWCDbConn* conn) const;
 
@@ -75,14 +78,29 @@ private:
     int m_nStmtGeneration = 0;       // the connection's generation at the prepare
     bool m_bOpen = false;
     std::string m_strCursorName;
-    OVWCDescriptor m_pResultDA;
     OVWCDescriptor m_pBindDA;
-    OVWCDescriptor m_pPieceDA;
     std::vector<Column> m_cols;
+    std::vector<EsqlColumn> m_fetchColumns;  // how the layer hands each column
+    // What a row's making needs of each column, read in one go: the most bytes a value may have
+    // (a note none), and its kind.
+    enum class Kind : uint8_t { text, number, date };
+    struct Made {
+        int32_t limit;
+        Kind kind;
+    };
+    std::vector<Made> m_made;
+    std::vector<std::string_view> m_views;     // a row's texts while it is made
+    std::vector<std::string_view> m_rowViews;  // the texts of the buffer's rows, a row after another
     int m_nCols = 0;
-    bool m_bNotes = false;           // a column is a note
     int m_nFetchArraySize = 1;
     int m_nRowsInBuffer = 0;
-    bool m_bCutInBuffer = false;     // the layer cut a value of the buffer's rows
     int m_nCurrentRow = -1;
+    // The rows of the buffer, made as they were fetched; none for a row at or after a value too
+    // long for its field, the first of which FetchNextRecord reports.
+    COVRowMaker m_maker;
+    std::vector<COVMadeRow> m_rows;
+    bool m_bTaken = false;           // the current row went to the row cache
+    int m_nTooLongRow = -1;
+    int m_nTooLongColumn = 0;
+    size_t m_nTooLongBytes = 0;
 };

@@ -26,12 +26,13 @@ uint16_t COVDataList::NoRow() { return Fail(OVMSG_DATALIST_NO_ROW); }
 // costs more than they do.
 inline char* COVDataList::CutBlock(size_t bytes) {
     // Blocks stay 4-byte aligned for their header.
-    bytes = (bytes + 3) & ~size_t{3};
+    bytes = Rounded(bytes);
     if (bytes > m_nChunkFree) {
-        m_chunks.push_back(std::make_unique_for_overwrite<char[]>(kChunkBytes));
+        m_chunks.push_back(std::make_shared_for_overwrite<char[]>(kChunkBytes));
+        m_pCutChunk = m_chunks.back().get();
         m_nChunkFree = kChunkBytes;
     }
-    char* block = m_chunks.back().get() + (kChunkBytes - m_nChunkFree);
+    char* block = m_pCutChunk + (kChunkBytes - m_nChunkFree);
     m_nChunkFree -= bytes;
     m_nChunkUsed += bytes;
     return block;
@@ -59,13 +60,15 @@ uint32_t EndAt(const char* ends, size_t width, size_t column) {
 }
 
 template <typename End>
-void PutEnds(char* ends, const std::string_view* values, uint32_t n, uint32_t empty, char* out) {
+void PutEnds(char* ends, const std::string_view* values, uint32_t n, uint32_t empty, char* out,
+             std::string_view* views) {
     uint32_t end = 0;
     for (uint32_t i = 0; i < n; ++i) {
         // Read once: the copy's stores might otherwise be the views'.
         const char* data = values[i].data();
         const size_t size = values[i].size();
         OVCopyShort(out + end, data, size);
+        if (views) views[i] = {out + end, size};
         end += static_cast<uint32_t>(size);
         const auto e = static_cast<End>(end);
         std::memcpy(ends + sizeof(End) * i, &e, sizeof e);
@@ -94,30 +97,84 @@ inline uint32_t COVDataList::HeadOf(const char* row) {
 
 inline size_t COVDataList::EndWidth(const char* row) { return WidthOf((HeadOf(row) & kWidthMask) >> kWidthShift); }
 
+inline COVDataList::Layout COVDataList::LayoutFor(size_t text, uint32_t columns) {
+    const uint32_t code = WidthCode(text);
+    const size_t header = sizeof(uint32_t) + WidthOf(code) * columns;
+    return {code, header, header + text};
+}
+
+inline COVDataList::Layout COVDataList::LayoutOf(const std::string_view* values, uint32_t n, uint32_t empty) {
+    size_t text = 0;
+    for (uint32_t i = 0; i < n; ++i) text += values[i].size();
+    return LayoutFor(text, n + empty);
+}
+
+inline void COVDataList::WriteRow(char* row, const Layout& layout, const std::string_view* values, uint32_t n,
+                                  uint32_t empty, bool own, std::string_view* views) {
+    const uint32_t head = (n + empty) | (layout.code << kWidthShift) | (own ? kOwnBlock : 0u);
+    std::memcpy(row, &head, sizeof head);
+    char* ends = row + sizeof(uint32_t);
+    char* out = row + layout.header;
+    switch (WidthOf(layout.code)) {
+        case 1: PutEnds<uint8_t>(ends, values, n, empty, out, views); break;
+        case 2: PutEnds<uint16_t>(ends, values, n, empty, out, views); break;
+        default: PutEnds<uint32_t>(ends, values, n, empty, out, views); break;
+    }
+}
+
 inline COVDataList::Row COVDataList::MakeRow(const std::string_view* values, int columns, bool own) {
     // Without values every column is empty.
     const auto n = static_cast<uint32_t>(columns > 0 && values ? columns : 0);
     const auto empty = static_cast<uint32_t>(columns > 0 ? columns : 0) - n;
-    size_t text = 0;
-    for (uint32_t i = 0; i < n; ++i) text += values[i].size();
-    const uint32_t code = WidthCode(text);
-    const size_t width = WidthOf(code);
-    const size_t header = sizeof(uint32_t) + width * (n + empty);
-    const size_t bytes = header + text;
+    const Layout layout = LayoutOf(values, n, empty);
     // A row larger than a quarter chunk has its own block, so that chunks are not left half used.
-    own = own || bytes > kChunkBytes / 4;
-    Row row = own ? new char[bytes] : CutBlock(bytes);
+    own = own || layout.bytes > kChunkBytes / 4;
+    Row row = own ? new char[layout.bytes] : CutBlock(layout.bytes);
     if (own) ++m_nOwnRows;
-    const uint32_t head = (n + empty) | (code << kWidthShift) | (own ? kOwnBlock : 0u);
-    std::memcpy(row, &head, sizeof head);
-    char* ends = row + sizeof(uint32_t);
-    char* out = row + header;
-    switch (width) {
-        case 1: PutEnds<uint8_t>(ends, values, n, empty, out); break;
-        case 2: PutEnds<uint16_t>(ends, values, n, empty, out); break;
-        default: PutEnds<uint32_t>(ends, values, n, empty, out); break;
-    }
+    WriteRow(row, layout, values, n, empty, own);
     return row;
+}
+
+// --- Made rows -------------------------------------------------------------------------------
+
+COVRowMaker::COVRowMaker() = default;
+COVRowMaker::~COVRowMaker() = default;
+
+COVMadeRow COVRowMaker::Make(const std::string_view* values, int columns) {
+    size_t text = 0;
+    for (int i = 0; values && i < columns; ++i) text += values[i].size();
+    return Make(values, columns, text, nullptr);
+}
+
+COVMadeRow COVRowMaker::Make(const std::string_view* values, int columns, size_t text, std::string_view* views) {
+    const auto n = static_cast<uint32_t>(columns > 0 && values ? columns : 0);
+    const COVDataList::Layout layout = COVDataList::LayoutFor(text, n);
+    const size_t bytes = COVDataList::Rounded(layout.bytes);
+    // A row larger than a quarter chunk has a chunk of its own.
+    if (bytes > COVDataList::kChunkBytes / 4) {
+        m_chunks.push_back(std::make_shared_for_overwrite<char[]>(bytes));
+    } else {
+        if (bytes > m_nFree) {
+            m_current = std::make_shared_for_overwrite<char[]>(COVDataList::kChunkBytes);
+            m_chunks.push_back(m_current);
+            m_nFree = COVDataList::kChunkBytes;
+        }
+        // The chunk being cut is the last one but for the large rows after it.
+        if (m_chunks.back().get() != m_current.get()) m_chunks.push_back(m_current);
+    }
+    const std::shared_ptr<char[]>& chunk = m_chunks.back();
+    char* block = chunk.get();
+    if (chunk.get() == m_current.get()) {
+        block += COVDataList::kChunkBytes - m_nFree;
+        m_nFree -= bytes;
+    }
+    COVDataList::WriteRow(block, layout, values, n, 0, false, views);
+    return {block, bytes, &chunk, views};
+}
+
+void COVRowMaker::Release() {
+    m_chunks.clear();
+    if (m_current) m_chunks.push_back(m_current);
 }
 
 inline int COVDataList::ColumnsOf(const char* row) { return static_cast<int>(HeadOf(row) & ~(kOwnBlock | kWidthMask)); }
@@ -153,8 +210,9 @@ void COVDataList::DropRow(Row row) {
 
 void COVDataList::CompactChunks() {
     if (m_nChunkDead < 2 * kChunkBytes || m_nChunkDead < m_nChunkUsed) return;
-    std::vector<std::unique_ptr<char[]>> old;
+    std::vector<std::shared_ptr<char[]>> old;
     old.swap(m_chunks);
+    m_pLastShared = nullptr;
     m_nChunkFree = 0;
     m_nChunkUsed = 0;
     m_nChunkDead = 0;
@@ -169,6 +227,8 @@ void COVDataList::CompactChunks() {
 }
 
 inline void COVDataList::PutRow(Row row, int at) {
+    // A row put before the end moves the rows whose ids wait.
+    if (at < GetNumRows()) IndexLater();
     if (at >= GetNumRows()) {
         m_arrRows.push_back(row);
         // The new last row (the fetch) is current without looking it up.
@@ -238,8 +298,21 @@ void COVDataList::AddRowValues(const std::string_view* values, int columns, int 
     PutRow(MakeRow(values, columns, false), at);
 }
 
+void COVDataList::AddMadeRow(const COVMadeRow& row, int append) {
+    // Made rows come in the order of their chunks: a chunk is taken once for its rows.
+    if (row.chunk->get() != m_pLastShared) {
+        m_chunks.push_back(*row.chunk);
+        m_pLastShared = row.chunk->get();
+    }
+    m_nChunkUsed += row.bytes;
+    const int at = m_nCurrentRow < 0 ? 0 : m_nCurrentRow + (append ? 1 : 0);
+    PutRow(row.block, at);
+}
+
 uint16_t COVDataList::DeleteRow() {
     if (!m_pCurrentRow) return NoRow();
+    // A row whose id waits, or one before them, moves them.
+    if (m_nCurrentRow < m_nLaterEnd) IndexLater();
     const int at = m_nCurrentRow;
     DropRow(m_arrRows[static_cast<size_t>(at)]);
     m_arrRows.erase(m_arrRows.begin() + at);
@@ -252,11 +325,10 @@ std::string_view COVDataList::DataView(int column) const {
     return m_pCurrentRow ? ColumnOf(m_pCurrentRow, column) : std::string_view();
 }
 
-int COVDataList::DataViews(std::string_view* out, int max) const {
-    if (!m_pCurrentRow) return 0;
-    const int n = ColumnsOf(m_pCurrentRow);
-    const size_t width = EndWidth(m_pCurrentRow);
-    const char* ends = m_pCurrentRow + sizeof(uint32_t);
+int COVRowMaker::Views(const char* row, std::string_view* out, int max) {
+    const int n = COVDataList::ColumnsOf(row);
+    const size_t width = COVDataList::EndWidth(row);
+    const char* ends = row + sizeof(uint32_t);
     const char* text = ends + width * static_cast<size_t>(n);
     const int wanted = std::min(n, max);
     switch (width) {
@@ -265,6 +337,12 @@ int COVDataList::DataViews(std::string_view* out, int max) const {
         default: ViewsOf<uint32_t>(ends, text, wanted, out); break;
     }
     return n;
+}
+
+std::string_view COVRowMaker::View(const char* row, int column) { return COVDataList::ColumnOf(row, column); }
+
+int COVDataList::DataViews(std::string_view* out, int max) const {
+    return m_pCurrentRow ? COVRowMaker::Views(m_pCurrentRow, out, max) : 0;
 }
 
 uint16_t COVDataList::GetDataValue(int column, std::string& value) {
@@ -280,6 +358,8 @@ uint16_t COVDataList::SetDataValue(int column, const std::string& value) {
 
 uint16_t COVDataList::SetDataValues(const int* columns, const std::string_view* values, int count) {
     if (!m_pCurrentRow) return NoRow();
+    // A row whose id waits may be given another.
+    if (m_nCurrentRow >= m_nLaterFrom && m_nCurrentRow < m_nLaterEnd) IndexLater();
     int n = ColumnsOf(m_pCurrentRow);
     for (int i = 0; i < count; ++i) {
         if (columns[i] < 0) return NoRow();
@@ -318,8 +398,12 @@ inline size_t COVDataList::FindIdSlot(std::string_view id, uint32_t hash) const 
     }
 }
 
-void COVDataList::GrowIdIndex() {
+void COVDataList::GrowIdIndex(size_t more) const {
+    // At most seven eighths full: a search still meets a free slot soon, and the table is half
+    // the size of a sparser one.
+    if ((m_nIds + more) * 8 <= m_idSlots.size() * 7) return;
     size_t size = std::max<size_t>(64, m_idSlots.size() * 2);
+    while (size * 7 < (m_nIds + more) * 8) size *= 2;
     // A list filled again that has an eighth of the ids it had before the clear goes to the size
     // they took at once, rather than through every size between.
     if (m_nIds * 8 >= m_nIdsBeforeClear)
@@ -342,6 +426,7 @@ uint64_t COVDataList::NewIdStamp() {
 
 void COVDataList::ClearIdIndex() {
     m_nIdStamp = NewIdStamp();
+    m_nLaterFrom = m_nLaterEnd = 0;
     // A large table goes: walking it would cost every later clear and shift of a short list.
     if (m_idSlots.size() > 1024) {
         std::vector<IdSlot>().swap(m_idSlots);
@@ -354,7 +439,54 @@ void COVDataList::ClearIdIndex() {
     m_nIdTextLive = 0;
 }
 
-void COVDataList::CompactIdText() {
+void COVDataList::PlaceId(size_t at, std::string_view id, uint32_t hash, int row) const {
+    if (m_idText.size() > 2 * m_nIdTextLive + 4096) CompactIdText();
+    IdSlot& slot = m_idSlots[at];
+    slot.hash = hash;
+    slot.row = row;
+    slot.offset = static_cast<uint32_t>(m_idText.size());
+    slot.length = static_cast<uint32_t>(id.size());
+    m_idText.append(id);
+    m_nIdTextLive += id.size();
+    ++m_nIds;
+}
+
+void COVDataList::IndexLaterRows() const {
+    const int from = m_nLaterFrom;
+    const int end = std::min(m_nLaterEnd, GetNumRows());
+    m_nLaterFrom = m_nLaterEnd = 0;
+    GrowIdIndex(static_cast<size_t>(std::max(end - from, 0)));
+    for (int row = from; row < end; ++row) {
+        const std::string_view id = ColumnOf(m_arrRows[static_cast<size_t>(row)], m_nLaterColumn);
+        const uint32_t hash = HashId(id);
+        const size_t at = FindIdSlot(id, hash);
+        // The rows' ids cannot repeat; one that did would keep its first row, as AddIdValue does.
+        if (m_idSlots[at].row < 0) PlaceId(at, id, hash, row);
+    }
+}
+
+int COVDataList::AddIdLater(int column) {
+    if (m_nIds || !m_pCurrentRow || m_nCurrentRow != GetNumRows() - 1 || column < 0) return 0;
+    const bool waiting = m_nLaterFrom != m_nLaterEnd;
+    // The rows that wait are the last ones before this one, their ids in the same column.
+    if (waiting && (m_nLaterEnd != m_nCurrentRow || column != m_nLaterColumn)) return 0;
+    // An empty id is indexed at once, as a fetch of such rows drops the second.
+    if (ColumnOf(m_pCurrentRow, column).empty()) return 0;
+    if (!waiting) {
+        m_nLaterFrom = m_nCurrentRow;
+        m_nLaterColumn = column;
+    }
+    m_nLaterEnd = m_nCurrentRow + 1;
+    m_nIdStamp = NewIdStamp();
+    return 1;
+}
+
+bool COVDataList::CurrentIdWaits(std::string_view id) const {
+    return m_pCurrentRow && m_nCurrentRow >= m_nLaterFrom && m_nCurrentRow < m_nLaterEnd &&
+           COVFieldIndex::SameName(ColumnOf(m_pCurrentRow, m_nLaterColumn), id);
+}
+
+void COVDataList::CompactIdText() const {
     std::string text;
     text.reserve(m_nIdTextLive);
     for (IdSlot& slot : m_idSlots) {
@@ -377,22 +509,13 @@ int COVDataList::AddIdValue(std::string_view id) { return AddIdValue(id, HashId(
 int COVDataList::AddIdValue(std::string_view id, uint32_t hash) {
     // Without a current row the id would point at no row.
     if (!m_pCurrentRow) return 0;
-    // At most seven eighths full: a search still meets a free slot soon, and the table is
-    // half the size of a sparser one.
-    if ((m_nIds + 1) * 8 > m_idSlots.size() * 7) GrowIdIndex();
+    IndexLater();
+    GrowIdIndex();
     const size_t at = FindIdSlot(id, hash);
     if (m_idSlots[at].row >= 0) return 0;
     // A row appended at the end (the fetch) moves no other number.
     if (m_nCurrentRow != GetNumRows() - 1) ShiftIdIndexes(m_nCurrentRow, 1);
-    if (m_idText.size() > 2 * m_nIdTextLive + 4096) CompactIdText();
-    IdSlot& slot = m_idSlots[at];
-    slot.hash = hash;
-    slot.row = m_nCurrentRow;
-    slot.offset = static_cast<uint32_t>(m_idText.size());
-    slot.length = static_cast<uint32_t>(id.size());
-    m_idText.append(id);
-    m_nIdTextLive += id.size();
-    ++m_nIds;
+    PlaceId(at, id, hash, m_nCurrentRow);
     m_nIdStamp = NewIdStamp();
     return 1;
 }
@@ -402,6 +525,7 @@ void COVDataList::DeleteIdValue(const std::string* id) {
         ClearIdIndex();
         return;
     }
+    IndexLater();
     m_nIdStamp = NewIdStamp();
     if (m_nIds) {
         const size_t mask = m_idSlots.size() - 1;
@@ -433,6 +557,7 @@ uint32_t COVDataList::PrefetchIdSlot(std::string_view id) const {
 }
 
 int COVDataList::GetIdIndex(std::string_view id, int& index) const {
+    IndexLater();
     if (!m_nIds) return 0;
     const IdSlot& slot = m_idSlots[FindIdSlot(id, HashId(id))];
     if (slot.row < 0) return 0;
@@ -446,6 +571,7 @@ int COVDataList::HasIdValue(std::string_view id) const {
 }
 
 void COVDataList::AdjustIdIndexes(int removed) {
+    IndexLater();
     if (m_pCurrentRow) ShiftIdIndexes(m_nCurrentRow, removed ? -1 : 1);
 }
 
@@ -453,6 +579,7 @@ void COVDataList::Empty() {
     DeleteOwnRows();
     m_arrRows.clear();
     m_chunks.clear();
+    m_pLastShared = nullptr;
     m_nChunkFree = 0;
     m_nChunkUsed = 0;
     m_nChunkDead = 0;

@@ -18,6 +18,46 @@
 // No current row, or an index outside the rows.
 inline constexpr uint16_t OVMSG_DATALIST_NO_ROW = 27390;
 
+// A row made in the row cache's format by a COVRowMaker, until a list takes it.
+struct COVMadeRow {
+    char* block = nullptr;
+    size_t bytes = 0;                                // the block's, rounded as the chunks cut them
+    const std::shared_ptr<char[]>* chunk = nullptr;  // the maker's chunk that holds the block
+    const std::string_view* views = nullptr;         // its texts, where the maker's caller kept them
+    explicit operator bool() const { return block != nullptr; }
+};
+
+// Rows made in the row cache's format outside a list: a connector's fetch makes each row here
+// from the values as the database hands them, in chunks that a list taking a row shares, so that
+// the list keeps the row without another copy (COVDataList::AddMadeRow). A row lasts while its
+// maker holds it (until Release) or a list holds it.
+class COVRowMaker {
+public:
+    COVRowMaker();
+    ~COVRowMaker();
+    COVRowMaker(const COVRowMaker&) = delete;
+    COVRowMaker& operator=(const COVRowMaker&) = delete;
+
+    // A row of these column texts (one allocation at most, a chunk's room shared by many rows).
+    COVMadeRow Make(const std::string_view* values, int columns);
+    // The same for texts of text bytes in all, each text's view into the row put into views (a
+    // view a column).
+    COVMadeRow Make(const std::string_view* values, int columns, size_t text, std::string_view* views);
+    // Lets go of the rows made so far; the chunk being filled is kept for the rows that follow.
+    void Release();
+    // The column texts of a row (its block) as views into it, at most max of them; the row's
+    // column count.
+    static int Views(const char* block, std::string_view* out, int max);
+    // One column's text of a row (empty past its columns).
+    static std::string_view View(const char* block, int column);
+
+private:
+    // Stable addresses: a made row points at its chunk's entry until Release.
+    std::deque<std::shared_ptr<char[]>> m_chunks;
+    std::shared_ptr<char[]> m_current;  // the chunk rows are cut from
+    size_t m_nFree = 0;                 // bytes left in it
+};
+
 class COVDataList : public COVObject {
 public:
     COVDataList();
@@ -64,10 +104,23 @@ public:
     // A new row made of these column texts, after the current row (append) or at the current
     // index, made current: the fetch path, one allocation per row.
     void AddRowValues(const std::string_view* values, int columns, int append);
+    // The same for a row a maker made, kept as it is: the list shares the row's chunk.
+    void AddMadeRow(const COVMadeRow& row, int append);
 
     // Indexes the id at the current row; 0 when it was indexed already (its number is kept) or
     // there is no current row. A row inserted before the end moves the later rows' numbers up.
     int AddIdValue(std::string_view id);
+    // The same for a fetched row appended at the end whose id is its column's text and cannot be
+    // another row's (the rows come from a statement of one table), while nothing is indexed yet:
+    // the id goes into the index as it is first used (a look-up, another id, a row moved or
+    // changed), so that a fetch that nobody looks into by id builds none. 0 when the row cannot
+    // wait (call AddIdValue); every look-up answers as if it had been indexed at once.
+    int AddIdLater(int column);
+    // Whether the current row's id waits to be indexed and is id: GetIdIndex would find the id
+    // at the current row, without the index being built for it.
+    bool CurrentIdWaits(std::string_view id) const;
+    // Whether AddIdLater would take the next appended row.
+    bool TakesIdsLater() const { return m_nIds == 0 && (m_nLaterFrom == m_nLaterEnd || m_nLaterEnd == GetNumRows()); }
     // The same for an id whose hash PrefetchIdSlot gave.
     int AddIdValue(std::string_view id, uint32_t hash);
     // Removes the id (null: the whole index); the numbers from the current row on move down
@@ -90,6 +143,7 @@ public:
     int m_nDiscarded = 0;
 
 private:
+    friend class COVRowMaker;
     // Fails with 27390 on the error stack.
     uint16_t NoRow();
     void SetCurrent(int index);
@@ -105,6 +159,20 @@ private:
     static constexpr size_t kChunkBytes = 64 * 1024;
     // A block for the values: cut from the chunks (fetch), or allocated for itself (own).
     Row MakeRow(const std::string_view* values, int columns, bool own);
+    // How a block of n values and empty columns more is laid out: the width code of its ends, the
+    // bytes of its head and ends, and its bytes.
+    struct Layout {
+        uint32_t code;
+        size_t header;
+        size_t bytes;
+    };
+    static Layout LayoutOf(const std::string_view* values, uint32_t n, uint32_t empty);
+    static Layout LayoutFor(size_t text, uint32_t columns);
+    // Writes the block of the values at row, laid out so; views (when given) receive the values'
+    // views into it.
+    static void WriteRow(char* row, const Layout& layout, const std::string_view* values, uint32_t n, uint32_t empty,
+                         bool own, std::string_view* views = nullptr);
+    static size_t Rounded(size_t bytes) { return (bytes + 3) & ~size_t{3}; }
     // Deletes the rows in blocks of their own.
     void DeleteOwnRows();
     static std::string_view ColumnOf(const char* row, int column);
@@ -137,24 +205,41 @@ private:
     std::string_view IdText(const IdSlot& slot) const { return {m_idText.data() + slot.offset, slot.length}; }
     // The slot of the id, or of the free slot where it would go.
     size_t FindIdSlot(std::string_view id, uint32_t hash) const;
-    void GrowIdIndex();
+    // Room for one more id (for more, that many), at most seven eighths full.
+    void GrowIdIndex(size_t more = 1) const;
+    // The id of row into the free slot at.
+    void PlaceId(size_t at, std::string_view id, uint32_t hash, int row) const;
+    // The ids of the rows AddIdLater took go into the index.
+    void IndexLater() const {
+        if (m_nLaterFrom != m_nLaterEnd) IndexLaterRows();
+    }
+    void IndexLaterRows() const;
     void ClearIdIndex();
     // Drops the texts of removed ids.
-    void CompactIdText();
+    void CompactIdText() const;
     // A stamp no list has had.
     static uint64_t NewIdStamp();
 
     const char* m_pCurrentRow = nullptr;
     int m_nCurrentRow = -1;
-    std::vector<IdSlot> m_idSlots;
-    std::string m_idText;
-    size_t m_nIds = 0;
+    // The index is built on its first use after AddIdLater: a look-up builds it.
+    mutable std::vector<IdSlot> m_idSlots;
+    mutable std::string m_idText;
+    mutable size_t m_nIds = 0;
     uint64_t m_nIdStamp = NewIdStamp();
-    size_t m_nIdsBeforeClear = 0;  // the ids the index held when it was last cleared
-    size_t m_nIdTextLive = 0;  // the bytes of m_idText that indexed ids use
+    mutable size_t m_nIdsBeforeClear = 0;  // the ids the index held when it was last cleared
+    mutable size_t m_nIdTextLive = 0;  // the bytes of m_idText that indexed ids use
+    // The rows whose ids AddIdLater took, from and to (the last rows of the list), and the column
+    // of their ids.
+    mutable int m_nLaterFrom = 0;
+    mutable int m_nLaterEnd = 0;
+    int m_nLaterColumn = -1;
     // A deque: rows of the reverse fill go in at the front.
     std::deque<Row> m_arrRows;
-    std::vector<std::unique_ptr<char[]>> m_chunks;
+    // The chunks the rows are cut from: the list's own and those of made rows it took.
+    std::vector<std::shared_ptr<char[]>> m_chunks;
+    char* m_pCutChunk = nullptr;         // the list's own chunk being cut
+    const char* m_pLastShared = nullptr; // the chunk of the made row taken last
     size_t m_nOwnRows = 0;     // rows in blocks of their own
     size_t m_nChunkFree = 0;   // bytes left in the last chunk
     size_t m_nChunkUsed = 0;   // bytes of the chunks that rows still use

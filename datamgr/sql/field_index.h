@@ -67,7 +67,10 @@ public:
         const char* p = a.data();
         const char* q = b.data();
         if (n >= 8 && n <= 16) return Word8(p) == Word8(q) && Word8(p + n - 8) == Word8(q + n - 8);
-        if (n > 16) return std::memcmp(p, q, n) == 0;
+        if (n > 16 && n <= 32)
+            return Word8(p) == Word8(q) && Word8(p + 8) == Word8(q + 8) && Word8(p + n - 16) == Word8(q + n - 16) &&
+                   Word8(p + n - 8) == Word8(q + n - 8);
+        if (n > 32) return std::memcmp(p, q, n) == 0;
         if (n >= 4) return Word4(p) == Word4(q) && Word4(p + n - 4) == Word4(q + n - 4);
         for (size_t i = 0; i < n; ++i)
             if (p[i] != q[i]) return false;

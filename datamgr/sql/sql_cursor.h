@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "datamgr/repository/ov_object.h"
+#include "datamgr/sql/data_list.h"
 
 // A fetch failed and the connector gave no message of its own.
 inline constexpr uint16_t OVMSG_CURSOR_FETCH_FAILED = 27960;
@@ -47,6 +48,10 @@ public:
     virtual void GetColTexts(std::string_view* out, int count) {
         for (int i = 0; i < count; ++i) out[i] = GetColText(i);
     }
+    // The fetched row as the connector made it in the row cache's format (COVRowMaker), for the
+    // row cache to keep as it is; once a row, and empty for a connector that hands out texts
+    // only (the base). GetColTexts reads the same texts.
+    virtual COVMadeRow TakeMadeRow() { return {}; }
     // Sets the rows left and returns non-zero when that number is known; the base knows none.
     virtual int GetNumRowsLeft(long& rows);
     // Prepares the statement text.

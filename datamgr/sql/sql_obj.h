@@ -1057,6 +1057,10 @@ private:
     uint16_t EvalRowInMemory(COVRecord* record, int& keep);
     // Whether some search is evaluated in memory (EvalRowInMemory keeps every row otherwise).
     bool RowEvalNeeded() const { return m_query.IsSearchEvalNeeded() || NamedEvalNeeded(); }
+    // A fetched row appended at the end may leave its id for the row cache to index when it is
+    // first used (COVDataList::AddIdLater): its statement's ids cannot repeat, and the rows are
+    // kept as they come (no search in memory, none put by id beside them, not forward-only).
+    bool IdsLater() const;
     bool NamedEvalNeeded() const;
     // Registers record under the current row's id.
     uint16_t RegisterRowRecord(COVRecord* record);
@@ -1112,6 +1116,9 @@ private:
     std::vector<int16_t> m_arrFillEmptySlots;  // every other slot below the field count
     int m_nFillSlotCount = 0;
     int m_nFillIdColumn = -1;                  // the row id's column, or -1
+    // The main statement's FROM list names its base table alone: the ids of its rows, the
+    // table's keys, cannot repeat, and the row cache may index them as it is first used.
+    int m_bOneTableList = 0;
     int m_bFillSlotsStale = 1;
     // One level of a sub-query for the multi-value field, numbered count.
     uint16_t BldSubQuery(COVSqlField* field, int count, BindVarsPtr& binds, COVQueryNode* node, std::string& out);

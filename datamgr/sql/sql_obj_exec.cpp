@@ -358,6 +358,10 @@ void COVSqlObj::FillRecordFrom(COVRecord* record, const std::vector<std::string_
     record->FillFieldData(m_arrFillPartSlots.data(), m_arrFillPartSlots.size(), m_arrFillPartViews.data());
 }
 
+bool COVSqlObj::IdsLater() const {
+    return m_bOneTableList && m_nFillMode == 1 && !m_bForwardOnly && m_mapPutIds.empty() && !RowEvalNeeded();
+}
+
 uint16_t COVSqlObj::DoAddListRow(COVRecord* record, int& added) {
     added = 0;
     COVSqlCursor* cursor = m_pCursor.get();
@@ -379,8 +383,9 @@ uint16_t COVSqlObj::DoAddListRow(COVRecord* record, int& added) {
         // Appended at the end: one look-up indexes the id or finds it a duplicate; a row the
         // in-memory search refuses takes its id out again.
         // The row's id is the fetched one unless a join emptied values.
-        const int indexed = m_fetchedIdHash && !emptied ? m_pDataList->AddIdValue(id, *m_fetchedIdHash)
-                                                        : m_pDataList->AddIdValue(id);
+        const int indexed = IdsLater() && !emptied && m_pDataList->AddIdLater(m_nFillIdColumn) ? 1
+                            : m_fetchedIdHash && !emptied ? m_pDataList->AddIdValue(id, *m_fetchedIdHash)
+                                                          : m_pDataList->AddIdValue(id);
         if (!indexed) return m_pDataList->DeleteRow();
         int keep = 1;
         const uint16_t status = EvalRowInMemory(record, keep);
@@ -416,11 +421,21 @@ void COVSqlObj::AddFetchedRow(COVSqlCursor* cursor) {
     // fetch. Filled columns past the fetched ones read as empty.
     m_arrFetchValues.resize(std::max(static_cast<size_t>(columns), m_arrFillViews.size()));
     std::fill(m_arrFetchValues.begin() + columns, m_arrFetchValues.end(), std::string_view());
-    if (columns > 0) cursor->GetColTexts(m_arrFetchValues.data(), columns);
+    // A row the connector made is kept as it is, else one is made of its texts.
+    const COVMadeRow made = cursor->TakeMadeRow();
+    if (made && made.views)
+        std::copy(made.views, made.views + columns, m_arrFetchValues.begin());
+    else if (made)
+        COVRowMaker::Views(made.block, m_arrFetchValues.data(), columns);
+    else if (columns > 0)
+        cursor->GetColTexts(m_arrFetchValues.data(), columns);
     m_fetchedIdHash.reset();
-    if (m_nFillIdColumn >= 0 && m_nFillIdColumn < columns)
+    if (m_nFillIdColumn >= 0 && m_nFillIdColumn < columns && !(IdsLater() && m_pDataList->TakesIdsLater()))
         m_fetchedIdHash = m_pDataList->PrefetchIdSlot(m_arrFetchValues[static_cast<size_t>(m_nFillIdColumn)]);
-    m_pDataList->AddRowValues(m_arrFetchValues.data(), columns, m_nFillMode == 1);
+    if (made)
+        m_pDataList->AddMadeRow(made, m_nFillMode == 1);
+    else
+        m_pDataList->AddRowValues(m_arrFetchValues.data(), columns, m_nFillMode == 1);
 }
 
 uint16_t COVSqlObj::FetchFailure(COVSqlCursor* cursor, int repeated) {

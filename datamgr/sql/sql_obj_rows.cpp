@@ -262,7 +262,9 @@ uint16_t COVSqlObj::PositionOnRec(COVRecord* record, int& moved) {
         m_onRecord.regChanges == m_nRegChanges)
         return 0;
     int index = -1;
-    if (m_pDataList && m_pDataList->GetIdIndex(*id, index) && index == m_pDataList->GetCurrentRowIndex()) {
+    // A row whose id waits to be indexed is found without building the index.
+    if (m_pDataList && m_pDataList->CurrentIdWaits(*id)) index = m_pDataList->GetCurrentRowIndex();
+    if (m_pDataList && (index >= 0 || m_pDataList->GetIdIndex(*id, index)) && index == m_pDataList->GetCurrentRowIndex()) {
         // Already on the row of a record held under its id: nothing to move or register.
         COVRecord* registered = nullptr;
         if (!held || !FindRegRecord(*id, registered) || registered != record) {

@@ -282,6 +282,7 @@ uint16_t COVSqlObj::BldJoinConditions(COVJoinDef* join, int type, int inFromList
 uint16_t COVSqlObj::BldSqlTableList(const std::string& aliasPrefix, BindVarsPtr& binds, int subQueryForm) {
     m_strFromList.clear();
     m_mapTableAlias.clear();
+    if (!subQueryForm) m_bOneTableList = 0;
     if (!m_pBCDef) return 0;
     const Style& style = GetStyle();
     const std::string pattern = aliasPrefix + "T%d";
@@ -338,6 +339,7 @@ uint16_t COVSqlObj::BldSqlTableList(const std::string& aliasPrefix, BindVarsPtr&
             written.insert(join->m_alias);
             return 0;
         };
+        if (!subQueryForm) m_bOneTableList = interTable.empty() && pending.empty();
         for (bool progress = true; progress && !pending.empty();) {
             progress = false;
             for (auto it = pending.begin(); it != pending.end();) {
@@ -380,6 +382,7 @@ uint16_t COVSqlObj::BldSqlTableList(const std::string& aliasPrefix, BindVarsPtr&
         GetTablePhysAlias(interTable, alias, pattern);
         text += alias;
     }
+    if (!subQueryForm) m_bOneTableList = items == 0;
     if (items) text += separator;
     AddQualTableName(base, 0, text);
     GetTablePhysAlias(base, alias, pattern);

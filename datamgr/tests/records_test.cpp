@@ -337,6 +337,119 @@ TEST(RowCacheTest, FetchedRowsKeepTheirTextsThroughDeletesEditsAndLargeRows) {
     }
 }
 
+// Ids a fetch leaves for the index to take when it is first used answer every look-up as ids
+// indexed at once do: two lists given the same steps, one indexing each fetched row's id at once
+// and one leaving it, hold the same ids at the same rows after every step, and refuse the same
+// duplicates.
+TEST(RowCacheTest, IdsIndexedLaterAnswerAsIdsIndexedAtOnce) {
+    // A fetched row with id in column 1 (the later list leaves its id where it may).
+    auto fetch = [](COVDataList& list, bool later, const std::string& id) {
+        list.GotoLastRow();
+        const std::string_view values[] = {"x", id, "y"};
+        list.AddRowValues(values, 3, 1);
+        return later && list.AddIdLater(1) ? 1 : list.AddIdValue(id);
+    };
+    using Step = std::function<int(COVDataList&, bool)>;
+    auto fetches = [&](int from, int count) {
+        return Step([=](COVDataList& list, bool later) {
+            int added = 0;
+            for (int n = from; n < from + count; ++n) added += fetch(list, later, "1-F" + std::to_string(n));
+            return added;
+        });
+    };
+    auto at = [](int row, Step then) {
+        return Step([=](COVDataList& list, bool later) {
+            list.SetCurrentRowIndex(row);
+            return then(list, later);
+        });
+    };
+    const Step deleteRow = [](COVDataList& list, bool) {
+        const std::string id(list.DataView(1));
+        list.DeleteIdValue(&id);
+        return static_cast<int>(list.DeleteRow());
+    };
+    const Step insertFront = [](COVDataList& list, bool) {
+        list.GotoFirstRow();
+        list.InsertRow(0);
+        list.SetDataValue(1, "1-N");
+        return list.AddIdValue("1-N");
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"a fetch nobody looks into", {fetches(0, 300)}},
+        {"a look-up, then more rows", {fetches(0, 50), at(10, [](COVDataList& l, bool) { return l.HasIdValue("1-F7"); }),
+                                       fetches(50, 50)}},
+        {"a duplicate after a look-up is refused",
+         {fetches(0, 20), at(2, [](COVDataList& l, bool) { return l.HasIdValue("1-F3"); }),
+          [&](COVDataList& l, bool later) { return fetch(l, later, "1-F3"); }, fetches(20, 5)}},
+        {"a row inserted before the rows left for later",
+         {fetches(0, 30), insertFront, fetches(30, 30)}},
+        {"a row deleted among them, one after them",
+         {fetches(0, 30), at(12, deleteRow), fetches(30, 5), at(34, deleteRow)}},
+        // Its id stays in the index, at the number the row had, as an id indexed at once would.
+        {"a row deleted without its id", {fetches(0, 30), at(5, [](COVDataList& l, bool) {
+                                              return static_cast<int>(l.DeleteRow());
+                                          }),
+                                          fetches(30, 5)}},
+        {"the id of a row left for later changed",
+         {fetches(0, 10), at(4, [](COVDataList& l, bool) { return static_cast<int>(l.SetDataValue(1, "1-X")); })}},
+        {"rows moved up and down", {fetches(0, 10), at(3, [](COVDataList& l, bool) {
+                                        l.AdjustIdIndexes(0);
+                                        return 0;
+                                    }),
+                                    fetches(10, 3)}},
+        {"a row without an id", {fetches(0, 5), [&](COVDataList& l, bool later) { return fetch(l, later, ""); },
+                                 fetches(5, 5), [&](COVDataList& l, bool later) { return fetch(l, later, ""); }}},
+        {"the index cleared, and the list emptied",
+         {fetches(0, 40), [](COVDataList& l, bool) {
+              l.DeleteIdValue(nullptr);
+              return 0;
+          },
+          fetches(40, 10), [](COVDataList& l, bool) {
+              l.Empty();
+              return 0;
+          },
+          fetches(0, 10)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Each step's outcome on lists given the steps before it (a look-up would index what waits).
+        for (size_t steps = 1; steps <= c.steps.size(); ++steps) {
+            SCOPED_TRACE(steps);
+            COVDataList now, later;
+            for (size_t step = 0; step < steps; ++step) EXPECT_EQ(c.steps[step](later, true), c.steps[step](now, false));
+            ASSERT_EQ(Describe(later), Describe(now));
+            for (int n = -1; n < 320; ++n) {
+                const std::string id = n < 0 ? std::string("1-N") : "1-F" + std::to_string(n);
+                int atLater = -1, atNow = -1;
+                ASSERT_EQ(later.GetIdIndex(id, atLater), now.GetIdIndex(id, atNow)) << id;
+                ASSERT_EQ(atLater, atNow) << id;
+            }
+            ASSERT_EQ(later.HasIdValue(""), now.HasIdValue(""));
+            ASSERT_EQ(later.HasIdValue("1-X"), now.HasIdValue("1-X"));
+        }
+    }
+    // Nothing is indexed until the index is used; a look-up indexes every row left for it.
+    COVDataList list;
+    for (int n = 0; n < 5; ++n) ASSERT_EQ(fetch(list, true, "1-F" + std::to_string(n)), 1);
+    EXPECT_TRUE(list.TakesIdsLater());
+    // The current row's id is known to wait without the index.
+    EXPECT_TRUE(list.CurrentIdWaits("1-F4"));
+    EXPECT_FALSE(list.CurrentIdWaits("1-F3"));
+    list.SetCurrentRowIndex(3);
+    EXPECT_TRUE(list.CurrentIdWaits("1-F3"));
+    EXPECT_TRUE(list.TakesIdsLater());
+    EXPECT_EQ(list.HasIdValue("1-F4"), 1);
+    EXPECT_FALSE(list.CurrentIdWaits("1-F3"));  // indexed now
+    list.GotoLastRow();
+    EXPECT_FALSE(list.TakesIdsLater());
+    EXPECT_EQ(fetch(list, true, "1-F5"), 1);  // indexed at once now
+    EXPECT_EQ(fetch(list, true, "1-F5"), 0);
+}
+
 TEST(RowCacheTest, WithoutACurrentRowReadsAndWritesFailWith27390) {
     COVDataList list;
     std::string value = "kept";

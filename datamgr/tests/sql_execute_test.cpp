@@ -359,6 +359,54 @@ TEST_F(ExecuteTest, PrefetchAndMaxCursorSizeBoundTheFetchedRows) {
     EXPECT_EQ(forwardOnly->m_pDataList->m_nDiscarded, 4);
 }
 
+// A statement of one table cannot give an id twice: its fetched rows leave their ids for the row
+// cache to index when a look-up first needs them, which then finds each at its row. A statement
+// with joins indexes each id as its row comes, and drops a row whose id came before.
+TEST_F(ExecuteTest, AFetchOfOneTableIndexesItsIdsWhenFirstLookedUp) {
+    struct Case {
+        const char* component;
+        bool later;  // nothing is indexed until the look-up
+        const char* order;
+    };
+    const Case cases[] = {{"Account", true, "A B C D"}, {"Order", false, "A B C D"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.component);
+        SqlObjPtr scratch = NewObj(c.component);
+        ASSERT_EQ(scratch->Execute(1, 0, 0), 0) << FirstMessageText(*scratch);
+        const std::string sql = scratch->GetSqlText();
+        scratch.reset();
+        // The joined statement's duplicate is its own: a table's keys do not repeat.
+        Script().AddRows(sql, c.later ? Rows({"1-A", "1-B", "1-C", "1-D"}) : Rows({"1-A", "1-B", "1-B", "1-C", "1-D"}));
+        SqlObjPtr obj = NewObj(c.component);
+        ASSERT_EQ(obj->Execute(0, 0, 0), 0);
+        int complete = 0;
+        ASSERT_EQ(obj->FillList(-1, complete), 0);
+        COVDataList& list = *obj->m_pDataList;
+        EXPECT_EQ(list.TakesIdsLater(), c.later);
+        COVSqlField* id = nullptr;
+        ASSERT_EQ(obj->GetIdField(id), 0);
+        std::string order;
+        for (int row = 0; row < list.GetNumRows(); ++row) {
+            ASSERT_EQ(list.SetCurrentRowIndex(row), 0);
+            order += (order.empty() ? "" : " ") + std::string(list.DataView(id->m_nColumn).substr(2));
+        }
+        EXPECT_EQ(order, c.order);
+        // A record on a row whose id waits is found on it without the index.
+        COVRecord record;
+        ASSERT_EQ(obj->Home(&record), 0);
+        int moved = -1;
+        ASSERT_EQ(obj->PositionOnRec(&record, moved), 0) << FirstMessageText(*obj);
+        EXPECT_EQ(moved, 0);
+        EXPECT_EQ(list.GetCurrentRowIndex(), 0);
+        EXPECT_EQ(list.TakesIdsLater(), c.later);
+        ASSERT_EQ(obj->PositionById("1-C", &record, moved, 0), 0) << FirstMessageText(*obj);
+        EXPECT_EQ(list.GetCurrentRowIndex(), 2);
+        EXPECT_FALSE(list.TakesIdsLater());
+        EXPECT_EQ(obj->HasIdValue("1-D"), 1);
+        EXPECT_EQ(obj->HasIdValue("1-E"), 0);
+    }
+}
+
 TEST_F(ExecuteTest, RecordRowsGoWhereTheirPositionSays) {
     const std::string sql = StatementOf();
     Script().AddRows(sql, Rows({"1-A", "1-B", "1-C"}));

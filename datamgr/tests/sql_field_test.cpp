@@ -40,11 +40,11 @@ TEST(FieldIndexTest, NamesFindTheirFieldsThroughGrowthAndReplacement) {
     for (const char* missing : {"Field", "Field 3000", "field 1", "", "Field 1 "}) EXPECT_EQ(index.Find(missing), nullptr) << missing;
 }
 
-// Names of every length up to three words, each also with one byte changed at every position:
+// Names of every length up to five words, each also with one byte changed at every position:
 // each finds its own field, read within its own bytes (a name is its buffer's exact size).
 TEST(FieldIndexTest, NamesOfEveryLengthAndOneByteApartFindTheirFields) {
     std::vector<std::vector<char>> buffers;
-    for (size_t length = 0; length <= 24; ++length) {
+    for (size_t length = 0; length <= 40; ++length) {
         std::vector<char> name(length);
         for (size_t i = 0; i < length; ++i) name[i] = static_cast<char>('a' + i % 26);
         buffers.push_back(name);
@@ -63,7 +63,7 @@ TEST(FieldIndexTest, NamesOfEveryLengthAndOneByteApartFindTheirFields) {
         EXPECT_EQ(index.Find(view(copy)), reinterpret_cast<COVSqlField*>(&fields[i])) << view(copy);
         EXPECT_EQ(COVFieldIndex::Hash(view(copy)), COVFieldIndex::Hash(view(buffers[i])));
     }
-    const std::vector<char> longer(25, 'a');
+    const std::vector<char> longer(41, 'a');
     EXPECT_EQ(index.Find(view(longer)), nullptr);
     // The comparison by itself: a name is the same as its copy and differs from every name one
     // byte or one length apart.

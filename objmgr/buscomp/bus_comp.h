@@ -902,6 +902,8 @@ private:
     uint16_t AfterRefill(uint16_t failure);
     // NextRecord and PriorRecord once checked.
     uint16_t StepRecord(bool forward);
+    // The record takes the next (forward) or the prior row in place; as it was on failure.
+    uint16_t StepInPlace(COVRecord& record, bool forward);
     // The next or previous row into record, past the row whose delete is deferred.
     uint16_t FetchRecord(COVRecord* record, bool forward);
     // NextSet and PriorSet: the window moves by its size, the cache as far as needed.

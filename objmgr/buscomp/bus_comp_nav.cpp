@@ -124,8 +124,15 @@ uint16_t COVBusComp::StepRecord(bool forward) {
         if (forward) m_bMovedForward = 1;
         return status;
     };
-    if (m_arrRowCache.size() == 1) {
-        if (uint16_t status = SqlPositionOnRec(m_arrRowCache.front())) return status;
+    COVRecord* only = m_arrRowCache.size() == 1 ? m_arrRowCache.front() : nullptr;
+    if (only && !FirstObserver() && !only->m_bEditing && !only->GetNumNewFieldData()) {
+        // No window shows the cache: its one record takes the next row in place, as a new record
+        // would (its strings refilled), and keeps all it had when no row comes.
+        if (uint16_t status = SqlPositionOnRec(only)) return status;
+        if (uint16_t status = StepInPlace(*only, forward)) return fail(status, true);
+        NotifyNewData();
+    } else if (only) {
+        if (uint16_t status = SqlPositionOnRec(only)) return status;
         COVRecord* record = nullptr;
         InsertWorkSet(0, record, 1);
         if (uint16_t status = forward ? GetNextRecord(record) : GetPriorRecord(record)) {
@@ -158,6 +165,24 @@ uint16_t COVBusComp::StepRecord(bool forward) {
     if (forward) m_bMovedForward = 1;
     ClearOwnErrors();
     return 0;
+}
+
+uint16_t COVBusComp::StepInPlace(COVRecord& record, bool forward) {
+    // What a recycled record starts without; the SQL object restores the values and the
+    // registration of a record it filled when no row is kept.
+    const int noRow = record.m_bNoRow;
+    const int rowNumber = record.m_nRowNumber;
+    std::string language;
+    language.swap(record.m_strValueLanguage);
+    record.m_bNoRow = 0;
+    record.m_nRowNumber = -1;
+    const uint16_t status = forward ? GetNextRecord(&record) : GetPriorRecord(&record);
+    if (status) {
+        record.m_bNoRow = noRow;
+        record.m_nRowNumber = rowNumber;
+        record.m_strValueLanguage.swap(language);
+    }
+    return status;
 }
 
 // --- A row of the cache ------------------------------------------------------------------------------

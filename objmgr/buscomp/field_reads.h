@@ -38,10 +38,10 @@ private:
         uint64_t stamp = 0;
     };
 
-    static bool Holds(const Slot& slot, std::string_view name, uint64_t stamp) {
+    [[gnu::always_inline]] static bool Holds(const Slot& slot, std::string_view name, uint64_t stamp) {
         return slot.stamp == stamp && COVFieldIndex::SameName(slot.name, name);
     }
-    COVSqlField* Take(size_t at) {
+    [[gnu::always_inline]] COVSqlField* Take(size_t at) {
         m_next = at + 1;
         return m_slots[at].field;
     }

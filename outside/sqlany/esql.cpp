@@ -46,6 +46,12 @@ struct Cursor {
     size_t nextAhead = 0;
     std::vector<Value> current;
     std::string aheadFailure;  // why the rows after those read ahead could not be read
+    // A fetch into a sink: the values of a row, and the room for their numbers' texts and shown
+    // forms.
+    std::vector<EsqlValue> values;
+    std::vector<char> room;
+    std::vector<size_t> shownAt;
+    std::vector<int> shownColumns;  // the columns that ask for a shown form
 };
 
 // The shown forms of the date options' formats, by kind - 1.
@@ -227,23 +233,33 @@ inline size_t PutValue(EsqlVar& v, const ColumnText& value, size_t offset = 0) {
     return n;
 }
 
-// The general conversion of a date's shown form into v for PutShownDate, for a value that is not
-// in its exact stored form or whose shown form does not fit as it is: kept out of the fetch's loop.
-[[gnu::noinline]] int PutOtherDate(EsqlVar& v, std::string_view text, const esql::ShownForm& form,
+// The general conversion of a date's shown form into out (size bytes) for ShownInto, for a
+// value that is not in its exact stored form or whose shown form does not fit as it is: kept out
+// of the fetch's loop.
+[[gnu::noinline]] int PutOtherDate(char* out, size_t size, std::string_view text, const esql::ShownForm& form,
                                    const Connection& c) {
     std::string error;
-    return esql::FromStoredDate(form, text, c.dates, v.data, static_cast<size_t>(v.length) + 1, error);
+    return esql::FromStoredDate(form, text, c.dates, out, size, error);
 }
 
-// A date's shown form into v, which asks for it (the form of its kind in shown, by the index of
-// the kind), where the value (not NULL) reads as one and the form fits; false, nothing put,
-// otherwise. Inline in the fetch's loop, whose registers are saved already.
-[[gnu::always_inline]] inline bool PutShownDate(EsqlVar& v, bool null, std::string_view text, const Connection& c) {
+// The shown form of a date, time or timestamp (by type, an ESQL_SHOWN_ type) of text into out
+// (length + 1 bytes), where text is not empty, is at most length bytes and reads as a stored
+// value of the kind, and the form fits: its length, else -1. Inline in the fetch's loops, whose
+// registers are saved already.
+[[gnu::always_inline]] inline int ShownInto(std::string_view text, int16_t type, int32_t length, char* out,
+                                            const Connection& c) {
+    if (text.empty() || text.size() > static_cast<size_t>(length)) return -1;
+    const esql::ShownForm& form = c.shown[static_cast<size_t>(type - ESQL_SHOWN_DATE)];
+    const size_t size = static_cast<size_t>(length) + 1;
+    const int n = form.PutExact(text, out, size);
+    return n >= 0 ? n : PutOtherDate(out, size, text, form, c);
+}
+
+// A date's shown form into v, which asks for it, where the value (not NULL) gives it (ShownInto);
+// false, nothing put, otherwise.
+inline bool PutShownDate(EsqlVar& v, bool null, std::string_view text, const Connection& c) {
     v.shown = 0;
-    if (null || text.empty() || text.size() > static_cast<size_t>(v.length)) return false;
-    const esql::ShownForm& form = c.shown[static_cast<size_t>(v.type - ESQL_SHOWN_DATE)];
-    int n = form.PutExact(text, v.data, static_cast<size_t>(v.length) + 1);
-    if (n < 0) n = PutOtherDate(v, text, form, c);
+    const int n = null ? -1 : ShownInto(text, v.type, v.length, v.data, c);
     if (n < 0) return false;
     v.filled = n;
     v.shown = 1;
@@ -261,13 +277,13 @@ inline int32_t PutFetched(EsqlVar& v, const ColumnText& value, const Connection&
 
 // ---- Statements ----------------------------------------------------------------------------
 
-// The column's value of the row stmt stands on; the text stays valid until the next step. The
-// column's value object is read once (a connection serves one caller at a time, so it needs no
-// protection). A number's text is written here, the same as SQLite's text of it, without
-// SQLite's conversion of the value.
-inline void ReadColumn(sqlite3_value* value, int type, ColumnText& out) {
+// The column's value of the row stmt stands on; the text stays valid until the next step. A
+// number's text is written here, the same as SQLite's text of it, without SQLite's conversion of
+// the value.
+inline void ReadColumn(sqlite3_stmt* stmt, int column, ColumnText& out) {
+    sqlite3_value* value = sqlite3_column_value(stmt, column);
     out.null = false;
-    switch (type) {
+    switch (sqlite3_value_type(value)) {
         case SQLITE_NULL:
             out.null = true;
             out.text = {};
@@ -286,38 +302,24 @@ inline void ReadColumn(sqlite3_value* value, int type, ColumnText& out) {
     }
 }
 
-inline void ReadColumn(sqlite3_stmt* stmt, int column, ColumnText& out) {
+// ReadColumn for a sink: the value as SQLite holds it (a number's text written into number, of
+// kNumberTextRoom bytes), each read once (a connection serves one caller at a time, so the
+// value needs no protection).
+[[gnu::always_inline]] inline EsqlValue StepValue(sqlite3_stmt* stmt, int column, char* number) {
     sqlite3_value* value = sqlite3_column_value(stmt, column);
-    ReadColumn(value, sqlite3_value_type(value), out);
-}
-
-// ReadColumn and PutFetched of a column into v; a value other than NULL goes straight from
-// SQLite's value (its text, or a number's text in value), NULL the general way.
-inline int32_t FetchColumn(sqlite3_stmt* stmt, int column, EsqlVar& v, ColumnText& value, const Connection& c) {
-    sqlite3_value* read = sqlite3_column_value(stmt, column);
-    const int type = sqlite3_value_type(read);
-    if (type == SQLITE_NULL) {
-        ReadColumn(read, type, value);
-        return PutFetched(v, value, c);
+    switch (sqlite3_value_type(value)) {
+        case SQLITE_NULL:
+            return {nullptr, 0, 0};
+        case SQLITE_FLOAT:
+            return {number, static_cast<int32_t>(esql::NumberText(sqlite3_value_double(value), number)), 0};
+        case SQLITE_INTEGER:
+            return {number, static_cast<int32_t>(esql::IntegerText(sqlite3_value_int64(value), number)), 0};
+        default: {
+            const char* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+            if (!text) return {"", 0, 0};
+            return {text, sqlite3_value_bytes(value), 0};
+        }
     }
-    const char* text = value.number;
-    size_t size = 0;
-    if (type == SQLITE_FLOAT) {
-        size = esql::NumberText(sqlite3_value_double(read), value.number);
-    } else if (type == SQLITE_INTEGER) {
-        size = esql::IntegerText(sqlite3_value_int64(read), value.number);
-    } else {
-        text = reinterpret_cast<const char*>(sqlite3_value_text(read));
-        size = text ? static_cast<size_t>(sqlite3_value_bytes(read)) : 0;
-    }
-    if (v.type != ESQL_STRING && PutShownDate(v, false, std::string_view(text, size), c)) return 0;
-    const size_t n = std::min(size, static_cast<size_t>(v.length));
-    OVCopyShort(v.data, text, n);
-    v.data[n] = '\0';
-    v.filled = static_cast<int32_t>(n);
-    const int32_t cut = n < size ? 1 : 0;
-    if (v.indicator) *v.indicator = cut ? static_cast<int32_t>(size) : 0;
-    return cut;
 }
 
 // A value read ahead as the layer hands it out.
@@ -814,6 +816,47 @@ void Convert(EsqlArea* area, int32_t kind, const char* value, char* out, int32_t
     }
 }
 
+// Moves the cursor on through up to rows rows, the rows it read ahead or SQLite's, calling
+// row(n) once the n-th of them (from 0) is current: diag[2] the rows fetched, code 100 when the
+// end came first; a failure stops it with the rows fetched before.
+template <typename Row>
+void FetchLoop(EsqlArea* area, Connection& c, Cursor& k, int32_t rows, Row&& row) {
+    int32_t fetched = 0;
+    while (fetched < rows && !k.done) {
+        if (k.readAhead) {
+            if (k.nextAhead == k.ahead.size()) {
+                k.done = true;
+                k.hasCurrent = false;
+                if (!k.aheadFailure.empty()) {
+                    Fail(area, ESQL_ERROR, k.aheadFailure);
+                    area->diag[2] = fetched;
+                    return;
+                }
+                break;
+            }
+            k.current = std::move(k.ahead[k.nextAhead++]);
+        } else {
+            const int rc = sqlite3_step(k.stmt);
+            if (rc == SQLITE_DONE) {
+                k.done = true;
+                k.hasCurrent = false;
+                break;
+            }
+            if (rc != SQLITE_ROW) {
+                k.hasCurrent = false;
+                FailSqlite(area, c, rc);
+                area->diag[2] = fetched;
+                return;
+            }
+        }
+        k.hasCurrent = true;
+        row(fetched);
+        ++fetched;
+    }
+    area->diag[2] = fetched;
+    if (fetched < rows) area->code = ESQL_NO_ROW;
+}
+
 // The buffers of a descriptor's variables, back to back in one block.
 struct Buffers {
     std::vector<char> data;
@@ -1033,56 +1076,75 @@ void esql_fetch(EsqlArea* area, const char* cursor, EsqlDescriptor* into, int32_
                 return;
             }
     }
-    int32_t fetched = 0;
     int32_t cut = 0;
     ColumnText value;
-    if (k->readAhead) {
-        while (fetched < rows && !k->done) {
-            if (k->nextAhead == k->ahead.size()) {
-                k->done = true;
-                k->hasCurrent = false;
-                if (!k->aheadFailure.empty()) {
-                    Fail(area, ESQL_ERROR, k->aheadFailure);
-                    area->diag[2] = fetched;
-                    area->diag[3] = cut;
-                    return;
-                }
-                break;
-            }
-            k->current = std::move(k->ahead[k->nextAhead++]);
-            k->hasCurrent = true;
-            for (int col = 0; col < perRow; ++col)
-                cut += PutFetched(into->var[fetched * perRow + col], TextOf(k->current[static_cast<size_t>(col)], value), *c);
-            ++fetched;
+    FetchLoop(area, *c, *k, rows, [&](int32_t fetched) {
+        EsqlVar* row = into ? into->var + fetched * perRow : nullptr;
+        for (int col = 0; col < perRow; ++col) {
+            if (k->readAhead)
+                TextOf(k->current[static_cast<size_t>(col)], value);
+            else
+                ReadColumn(k->stmt, col, value);
+            cut += PutFetched(row[col], value, *c);
         }
-        area->diag[2] = fetched;
-        area->diag[3] = cut;
-        if (fetched < rows) area->code = ESQL_NO_ROW;
+    });
+    area->diag[3] = cut;
+}
+
+void esql_fetch_rows(EsqlArea* area, const char* cursor, const EsqlColumn* columns, int32_t count, int32_t rows,
+                     EsqlRowSink sink, void* context) {
+    Connection* c = Connected(area);
+    if (!c) return;
+    Cursor* k = FindCursor(area, *c, cursor, true);
+    if (!k) return;
+    if (rows < 1 || count < 0 || count > sqlite3_column_count(k->stmt)) {
+        Fail(area, ESQL_BAD_CALL, "a fetch needs a row count and at most the query's columns");
         return;
     }
-    // Each value goes from SQLite's row straight into its variable.
-    while (fetched < rows && !k->done) {
-        int rc = sqlite3_step(k->stmt);
-        if (rc == SQLITE_DONE) {
-            k->done = true;
-            k->hasCurrent = false;
-            break;
-        }
-        if (rc != SQLITE_ROW) {
-            k->hasCurrent = false;
-            FailSqlite(area, *c, rc);
-            area->diag[2] = fetched;
-            area->diag[3] = cut;
+    // Each column has room for a number's text, and a shown column for its shown form.
+    k->values.resize(static_cast<size_t>(count));
+    k->shownAt.clear();
+    k->shownColumns.clear();
+    size_t room = static_cast<size_t>(count) * esql::kNumberTextRoom;
+    for (int col = 0; columns && col < count; ++col) {
+        const EsqlColumn& column = columns[col];
+        if (column.type == ESQL_STRING) continue;
+        if (column.type < ESQL_SHOWN_DATE || column.type > ESQL_SHOWN_TIMESTAMP || column.length < 0) {
+            Fail(area, ESQL_BAD_CALL, ov::Format("column %d is neither a text nor a date column", col + 1));
             return;
         }
-        k->hasCurrent = true;
-        EsqlVar* row = into ? into->var + fetched * perRow : nullptr;
-        for (int col = 0; col < perRow; ++col) cut += FetchColumn(k->stmt, col, row[col], value, *c);
-        ++fetched;
+        k->shownColumns.push_back(col);
+        k->shownAt.push_back(room);
+        room += static_cast<size_t>(column.length) + 1;
     }
-    area->diag[2] = fetched;
-    area->diag[3] = cut;
-    if (fetched < rows) area->code = ESQL_NO_ROW;
+    if (k->room.size() < room) k->room.resize(room);
+    EsqlValue* values = k->values.data();
+    char* numbers = k->room.data();
+    const size_t* shownAt = k->shownAt.data();
+    const int* shownColumns = k->shownColumns.data();
+    const size_t shownCount = k->shownColumns.size();
+    FetchLoop(area, *c, *k, rows, [&](int32_t) {
+        if (k->readAhead) {
+            for (int col = 0; col < count; ++col) {
+                const Value& v = k->current[static_cast<size_t>(col)];
+                values[col] = v ? EsqlValue{v->c_str(), static_cast<int32_t>(v->size()), 0} : EsqlValue{nullptr, 0, 0};
+            }
+        } else {
+            for (int col = 0; col < count; ++col)
+                values[col] = StepValue(k->stmt, col, numbers + static_cast<size_t>(col) * esql::kNumberTextRoom);
+        }
+        for (size_t i = 0; i < shownCount; ++i) {
+            const int col = shownColumns[i];
+            EsqlValue& v = values[col];
+            if (!v.data) continue;
+            char* shown = numbers + shownAt[i];
+            const int n = ShownInto({v.data, static_cast<size_t>(v.bytes)}, columns[col].type, columns[col].length, shown, *c);
+            if (n >= 0) v = {shown, n, 1};
+        }
+        if (sink) sink(context, values, count);
+        // The sink may convert dates with the area: the fetch's own answer is set after it.
+        area->code = ESQL_OK;
+    });
 }
 
 void esql_get_piece(EsqlArea* area, const char* cursor, int32_t column, int32_t offset, EsqlDescriptor* into) {
@@ -1199,7 +1261,7 @@ const EsqlApi* esql_api() {
         esql_set_option, esql_get_option,  esql_prepare,        esql_execute,         esql_execute_immediate,
         esql_drop,     esql_declare,       esql_open,           esql_fetch,           esql_get_piece,
         esql_close,    esql_commit,        esql_rollback,       esql_alloc_descriptor, esql_fill_descriptor,
-        esql_free_descriptor, esql_error_text, esql_to_stored,  esql_from_stored,
+        esql_free_descriptor, esql_error_text, esql_to_stored,  esql_from_stored, esql_fetch_rows,
     };
     return &api;
 }

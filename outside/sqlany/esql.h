@@ -74,6 +74,29 @@ struct EsqlVar {
     int32_t shown;
 };
 
+// A column of a fetch into a sink (esql_fetch_rows): ESQL_STRING, or an ESQL_SHOWN_ type whose
+// shown form is put where it is at most length bytes.
+struct EsqlColumn {
+    int16_t type;
+    int32_t length;
+};
+
+// A value of a row esql_fetch_rows hands to its sink, as the database holds it for the row: data
+// null for NULL, else bytes bytes and a zero byte after them, lasting until the sink returns. A
+// number's text is the layer's, as an ESQL_STRING variable gets it: an integer's digits, a real's
+// plain decimal text (at most 15 significant digits, esql::NumberText). A value of an ESQL_SHOWN_
+// column is in its shown form (shown 1) where it reads as a stored value of the kind, is at most
+// the column's length and so is its shown form; else as stored (shown 0). Nothing is cut.
+struct EsqlValue {
+    const char* data;
+    int32_t bytes;
+    int32_t shown;
+};
+
+// Takes the count values of one fetched row, in the order of the columns; context is the
+// fetch's.
+typedef void (*EsqlRowSink)(void* context, const EsqlValue* values, int32_t count);
+
 // A descriptor of variables. esql_alloc_descriptor sets allocated and used to the count; a caller
 // may lower used. var points at the descriptor's own array of allocated variables.
 struct EsqlDescriptor {
@@ -134,6 +157,14 @@ void esql_open(EsqlArea* area, const char* cursor, const EsqlDescriptor* binds);
 // every one ESQL_STRING or ESQL_SHOWN_. diag[2] = rows fetched; code 100 when the end came before rows rows.
 // The last row fetched is the cursor's current row.
 void esql_fetch(EsqlArea* area, const char* cursor, EsqlDescriptor* into, int32_t rows);
+// Fetches up to rows rows and hands each to sink (null: count only) while the database holds its
+// values, without copying them: count values a row, of the query's first count columns, each as
+// its column (columns, one a column; null: every one ESQL_STRING) asks. The sink may convert
+// dates with the area. diag[2] = rows fetched; code 100 when the end came before rows rows;
+// after a failure, the rows handed before it stay handed. The last row fetched is the cursor's
+// current row.
+void esql_fetch_rows(EsqlArea* area, const char* cursor, const EsqlColumn* columns, int32_t count, int32_t rows,
+                     EsqlRowSink sink, void* context);
 // Reads the bytes of column (from 0) of the current row from offset on into the first variable
 // of into, at most its length; diag[2] = bytes read; indicator as for a fetch (the full length
 // while more follows the piece); 100 when offset is at or past the end.
@@ -192,6 +223,7 @@ struct EsqlApi {
     void (*errorText)(const EsqlArea*, char*, int32_t);
     void (*toStored)(EsqlArea*, int32_t, const char*, char*, int32_t);
     void (*fromStored)(EsqlArea*, int32_t, const char*, char*, int32_t);
+    void (*fetchRows)(EsqlArea*, const char*, const EsqlColumn*, int32_t, int32_t, EsqlRowSink, void*);
 };
 // The layer's own table.
 const EsqlApi* esql_api();

@@ -38,6 +38,34 @@ int OpenRegularFile(const std::string& path, uint64_t& size, std::string& error)
     return fd;
 }
 
+bool ReadFileWhole(const std::string& path, std::vector<char>& buffer, std::string& error, uint64_t maxSize) {
+    uint64_t size = 0;
+    const int fd = OpenRegularFile(path, size, error);
+    if (fd < 0) return false;
+    if (size > maxSize) {
+        close(fd);
+        error = path + " is too large";
+        return false;
+    }
+    buffer.resize(static_cast<size_t>(size));
+    size_t done = 0;
+    while (done < buffer.size()) {
+        const ssize_t n = read(fd, buffer.data() + done, buffer.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            close(fd);
+            error = "cannot read " + path;
+            return false;
+        }
+        // A file cut short since its size was taken ends where it ends.
+        if (n == 0) break;
+        done += static_cast<size_t>(n);
+    }
+    close(fd);
+    buffer.resize(done);
+    return true;
+}
+
 std::optional<std::string> ReadFileBytes(const std::string& path, std::string& error, uint64_t maxSize) {
     // Only regular files are read, and their size is checked before anything is read.
     uint64_t fileSize = 0;

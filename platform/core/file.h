@@ -12,6 +12,9 @@ namespace ov {
 // The file's bytes, or nullopt with error set. Files larger than maxSize are refused.
 std::optional<std::string> ReadFileBytes(const std::string& path, std::string& error,
                                          uint64_t maxSize = uint64_t(1) << 31);
+// The same into buffer (its room reused), read by one read of the file's size; false with error.
+bool ReadFileWhole(const std::string& path, std::vector<char>& buffer, std::string& error,
+                   uint64_t maxSize = uint64_t(1) << 31);
 // Writes bytes to path through a temporary file in the same folder and a rename.
 bool WriteFileBytes(const std::string& path, std::string_view bytes, std::string& error);
 

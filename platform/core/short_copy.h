@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-// n bytes from in to out (not overlapping), without a call up to 16 bytes, also where the caller
+// n bytes from in to out (not overlapping), without a call up to 32 bytes, also where the caller
 // is large.
 [[gnu::always_inline]] inline void OVCopyShort(char* out, const char* in, size_t n) {
     if (n >= 8 && n <= 16) {
@@ -13,7 +13,13 @@
         __builtin_memcpy(out, in, 8);
         __builtin_memcpy(out + n - 8, in + n - 8, 8);
     } else if (n > 16) {
-        __builtin_memcpy(out, in, n);
+        // Two overlapping pairs of words, or the library's copy.
+        if (n <= 32) {
+            __builtin_memcpy(out, in, 16);
+            __builtin_memcpy(out + n - 16, in + n - 16, 16);
+        } else {
+            __builtin_memcpy(out, in, n);
+        }
     } else if (n >= 4) {
         __builtin_memcpy(out, in, 4);
         __builtin_memcpy(out + n - 4, in + n - 4, 4);
@@ -28,7 +34,7 @@
 // The value into held when held is at least as long: only its bytes and its length change (a
 // shorter value cuts it), with no call; false, held unchanged, when the value is longer. The
 // value does not lie in held.
-inline bool OVAssignInPlace(std::string& held, std::string_view value) {
+[[gnu::always_inline]] inline bool OVAssignInPlace(std::string& held, std::string_view value) {
     if (value.size() > held.size()) return false;
     OVCopyShort(held.data(), value.data(), value.size());
     held.erase(value.size());

@@ -99,6 +99,12 @@ void Fetch(EsqlArea* area, const char* cursor, EsqlDescriptor* into, int32_t row
     S().real->fetch(area, cursor, into, rows);
 }
 
+void FetchRows(EsqlArea* area, const char* cursor, const EsqlColumn* columns, int32_t count, int32_t rows,
+               EsqlRowSink sink, void* context) {
+    if (Fails(LayerCall::fetch, area)) return;
+    S().real->fetchRows(area, cursor, columns, count, rows, sink, context);
+}
+
 void Commit(EsqlArea* area) {
     State& s = S();
     const bool writing = s.writing[area];
@@ -162,6 +168,7 @@ bool FaultLayer::Install(std::string& error) {
     s.table.drop = Drop;
     s.table.open = Open;
     s.table.fetch = Fetch;
+    s.table.fetchRows = FetchRows;
     s.table.commit = Commit;
     s.table.rollback = Rollback;
     s.table.disconnect = Disconnect;

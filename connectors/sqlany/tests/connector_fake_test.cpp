@@ -345,7 +345,7 @@ TEST_F(FakeLayerTest, BindValuesOfDatesGoInTheirStoredFormNumbersAsNumbersAndEmp
     }
 }
 
-TEST_F(FakeLayerTest, ANoteIsReadInPiecesOnceARowAndOneRowAtATime) {
+TEST_F(FakeLayerTest, ANoteIsReadWholeWithItsRowOneRowAtATime) {
     auto conn = Connected();
     auto def = Def({{"Name", "NAME"}, {"Comments", "COMMENTS", DTYPE_NOTE}});
     auto obj = conntest::SqlObj(*def, conn.get());
@@ -361,23 +361,16 @@ TEST_F(FakeLayerTest, ANoteIsReadInPiecesOnceARowAndOneRowAtATime) {
     ASSERT_EQ(cursor->Execute(nullptr), 0);
     ASSERT_EQ(cursor->NextRecord(), 1);
     EXPECT_EQ(cursor->GetColValue(1), note);
-    EXPECT_EQ(cursor->GetColValue(1), note);  // assembled once for the row
+    EXPECT_EQ(cursor->GetColText(1), note);
     ASSERT_EQ(cursor->NextRecord(), 1);
     EXPECT_STREQ(cursor->GetColValue(1), "brief");
     ASSERT_EQ(cursor->NextRecord(), 1);
     EXPECT_STREQ(cursor->GetColValue(1), "");
     EXPECT_EQ(cursor->NextRecord(), 0);
-    EXPECT_EQ(Fake::Get().Calls("piece"), (Calls{"piece " + sql + " col=1 offset=1999", "piece " + sql + " col=1 offset=3998"}));
-    EXPECT_EQ(Fake::Get().Calls("fetch").front(), "fetch " + sql + " rows=1");
-
-    // A piece that cannot be read gives no value and says so.
-    Fake::Get().TakeCalls();
-    Fake::Get().Fail("piece", 3, ESQL_LOST, "gone");
-    ASSERT_EQ(cursor->Execute(nullptr), 0);
-    ASSERT_EQ(cursor->NextRecord(), 1);
-    EXPECT_STREQ(cursor->GetColValue(1), "");
-    EXPECT_EQ(MessageNumbers(*cursor), (std::vector<uint16_t>{27338, 27532}));
-    EXPECT_EQ(conn->m_bConnected, 0);  // a lost connection is connected again before the next query
+    // The layer hands the whole value with its row: nothing is read in pieces.
+    EXPECT_EQ(Fake::Get().Calls("piece"), Calls{});
+    EXPECT_EQ(Fake::Get().Calls("fetch"), (Calls{"fetch " + sql + " rows=1", "fetch " + sql + " rows=1",
+                                                 "fetch " + sql + " rows=1", "fetch " + sql + " rows=1"}));
 }
 
 // The layer puts a date's shown form into its buffer where it fits; where it does not, the

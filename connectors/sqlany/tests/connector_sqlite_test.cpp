@@ -23,6 +23,7 @@
 #include "datamgr/sql/sql_field.h"
 #include "datamgr/sql/query.h"
 #include "datamgr/sql/query_eval.h"
+#include "datamgr/sql/record.h"
 #include "outside/sqlany/users.h"
 #include "platform/core/file.h"
 #include "platform/core/tests/test_folder.h"
@@ -315,6 +316,74 @@ TEST_F(SqliteTest, AQueryIsPreparedExecutedAndFetchedInArrays) {
     long rows = -1;
     EXPECT_EQ(obj->GetNumRows(rows), 1);
     EXPECT_EQ(rows, 6);
+}
+
+// The values of a fetch at the edges of what the layer hands and a field takes, each read by a
+// cursor of its own and through the SQL object's row cache and record: the field's length is in
+// bytes, as its column holds the text and writes count it.
+TEST_F(SqliteTest, AFetchedValueIsTheDatabasesAtTheEdgesOfItsField) {
+    const std::string e5 = "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9";  // 10 bytes
+    struct Case {
+        const char* what;
+        std::string name;  // the NAME column's literal
+        std::string since; // the SINCE column's literal
+        std::string wantName;
+        std::string wantSince;
+        uint16_t status;   // of the fetch: 27538 names the field, its bytes and its length
+        const char* bytes = "";
+    };
+    const Case cases[] = {
+        {"empty", "''", "''", "", "", 0},
+        {"NULL", "NULL", "NULL", "", "", 0},
+        {"the longest the field takes", "'abcdefghij'", "'2024-02-29'", "abcdefghij", "02/29/2024", 0},
+        {"one byte more", "'abcdefghijk'", "NULL", "", "", 27538, "11"},
+        {"multibyte at the field's length", "'" + e5 + "'", "'2024-02-29 '", e5, "02/29/2024", 0},
+        {"multibyte and one byte more", "'" + e5 + "a'", "NULL", "", "", 27538, "11"},
+        {"as many characters as the field, twice the bytes", "'" + e5 + e5 + "'", "NULL", "", "", 27538, "20"},
+        {"a date that is none", "'x'", "'soon'", "x", "soon", 0},
+        {"a date stored as a number", "'x'", "20240229", "x", "20240229", 0},
+    };
+    auto session = Logon();
+    auto def = Def({{"Id", "ID", DTYPE_ID, 15}, {"Name", "NAME", DTYPE_TEXT, 10}, {"Since", "SINCE", DTYPE_DATE}});
+    const std::string sql = "SELECT ID, NAME, SINCE FROM ORV.T ORDER BY ID";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A good row before the case's, so that a failure comes after a row handed out.
+        RunOnFile(m_db, {"DELETE FROM ORV.T", "INSERT INTO ORV.T (ID, NAME, SINCE) VALUES ('0', 'first', NULL)",
+                         "INSERT INTO ORV.T (ID, NAME, SINCE) VALUES ('1', " + c.name + ", " + c.since + ")"});
+        auto obj = session->NewSqlObj(*def);
+        conntest::Rows got = conntest::Query(*obj, sql);
+        EXPECT_EQ(got.status, c.status);
+        if (c.status) {
+            EXPECT_EQ(got.rows, (SqliteTable{{"0", "first", ""}}));
+        } else {
+            EXPECT_EQ(got.rows, (SqliteTable{{"0", "first", ""}, {"1", c.wantName, c.wantSince}}));
+        }
+        // The SQL object's own statement, its rows into the row cache and the record.
+        auto rows = session->NewSqlObj(*def);
+        ASSERT_EQ(rows->Execute(0, 0, 0), 0) << conntest::AllText(*rows);
+        COVRecord record;
+        ASSERT_EQ(rows->Home(&record), 0) << conntest::AllText(*rows);
+        const uint16_t next = rows->NextRecord(&record);
+        EXPECT_EQ(next, c.status);
+        std::string name, since;
+        EXPECT_EQ(rows->FieldValue(&record, "Name", name), 0);
+        EXPECT_EQ(rows->FieldValue(&record, "Since", since), 0);
+        if (c.status) {
+            const std::string text = conntest::AllText(*rows);
+            EXPECT_NE(text.find("Name"), std::string::npos) << text;
+            EXPECT_NE(text.find(std::string(" ") + c.bytes + " "), std::string::npos) << text;
+            EXPECT_NE(text.find(" 10"), std::string::npos) << text;
+            // The record keeps the row before.
+            EXPECT_EQ(name, "first");
+        } else {
+            EXPECT_EQ(name, c.wantName);
+            EXPECT_EQ(since, c.wantSince);
+            COVSqlField* field = nullptr;
+            ASSERT_EQ(rows->GetSqlField("Name", field), 0);
+            EXPECT_EQ(rows->m_pDataList->DataView(field->m_nColumn), c.wantName);
+        }
+    }
 }
 
 TEST_F(SqliteTest, NotesAreWrittenAndReadBackWhole) {

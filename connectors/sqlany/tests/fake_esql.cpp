@@ -200,6 +200,40 @@ void Fake::Fetch(EsqlArea* area, const char* cursor, EsqlDescriptor* into, int32
     if (fetched < rows) area->code = ESQL_NO_ROW;
 }
 
+void Fake::FetchRows(EsqlArea* area, const char* cursor, const EsqlColumn* columns, int32_t count, int32_t rows,
+                     EsqlRowSink sink, void* context) {
+    Cursor& c = m_cursors[cursor];
+    if (!Begin(area, "fetch", c.sql + " rows=" + std::to_string(rows))) return;
+    int32_t fetched = 0;
+    std::vector<std::string> texts(static_cast<size_t>(std::max(count, 0)));
+    std::vector<EsqlValue> values(texts.size());
+    while (fetched < rows && c.next < c.rows.size()) {
+        const Row& row = c.rows[c.next++];
+        for (int col = 0; col < count; ++col) {
+            const Value value = col < static_cast<int>(row.size()) ? row[static_cast<size_t>(col)] : Value();
+            EsqlValue& v = values[static_cast<size_t>(col)];
+            if (!value) {
+                v = {nullptr, 0, 0};
+                continue;
+            }
+            // A date column gets the marked form of a value without its trailing blanks, as the
+            // conversion writes it, where it fits.
+            std::string_view text(*value);
+            while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+            const bool shown = columns && columns[col].type != ESQL_STRING && !text.empty() &&
+                               text.size() + 2 <= static_cast<size_t>(columns[col].length);
+            std::string& held = texts[static_cast<size_t>(col)];
+            held = shown ? "D:" + std::string(text) : *value;
+            v = {held.c_str(), static_cast<int32_t>(held.size()), shown ? 1 : 0};
+        }
+        c.hasCurrent = true;
+        if (sink) sink(context, values.data(), count);
+        ++fetched;
+    }
+    area->diag[2] = fetched;
+    if (fetched < rows) area->code = ESQL_NO_ROW;
+}
+
 void Fake::GetPiece(EsqlArea* area, const char* cursor, int32_t column, int32_t offset, EsqlDescriptor* into) {
     Cursor& c = m_cursors[cursor];
     if (!Begin(area, "piece", c.sql + " col=" + std::to_string(column) + " offset=" + std::to_string(offset))) return;
@@ -273,6 +307,8 @@ const EsqlApi* Fake::Api() const {
         [](const EsqlArea*, char* buffer, int32_t size) { F().ErrorText(buffer, size); },
         [](EsqlArea* area, int32_t, const char* value, char* out, int32_t size) { Convert(area, "S:", value, out, size); },
         [](EsqlArea* area, int32_t, const char* value, char* out, int32_t size) { Convert(area, "D:", value, out, size); },
+        [](EsqlArea* area, const char* cursor, const EsqlColumn* columns, int32_t count, int32_t rows, EsqlRowSink sink,
+           void* context) { F().FetchRows(area, cursor, columns, count, rows, sink, context); },
     };
     return &api;
 }

@@ -61,6 +61,8 @@ public:
     void Declare(EsqlArea* area, const char* cursor, int32_t statement);
     void Open(EsqlArea* area, const char* cursor, const EsqlDescriptor* binds);
     void Fetch(EsqlArea* area, const char* cursor, EsqlDescriptor* into, int32_t rows);
+    void FetchRows(EsqlArea* area, const char* cursor, const EsqlColumn* columns, int32_t count, int32_t rows,
+                   EsqlRowSink sink, void* context);
     void GetPiece(EsqlArea* area, const char* cursor, int32_t column, int32_t offset, EsqlDescriptor* into);
     void Close(EsqlArea* area, const char* cursor);
     void ErrorText(char* buffer, int32_t size) const;

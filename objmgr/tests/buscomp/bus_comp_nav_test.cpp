@@ -268,6 +268,60 @@ TEST_F(NavTest, AWalkThroughOneCachedRowReadsEachRecordAndClearsAFailedReadsMess
     EXPECT_EQ(m_bc->GetErrorCode(), OVMSG_FIELD_NOT_IN_BC);
 }
 
+// Without a window the one cached record takes each row in place: registered under the row's id
+// alone, its values the row's; a failed fetch, and the move past the last row, leave it as it was
+// on its row. With a window the same walk reads the same records.
+TEST_F(NavTest, AWalkWithoutAWindowTakesEachRowIntoItsOneRecord) {
+    for (const bool window : {false, true}) {
+        SCOPED_TRACE(window ? "with a window" : "without a window");
+        Shops(6, 1, {"Ash", "Birch", "Cedar", "Dogwood", "Elm", "Fir"});
+        if (!window) m_bc->UnRegNotifyObj(static_cast<uint16_t>(m_reg));
+        COVSqlObj* obj = nullptr;
+        m_bc->GetSqlObj(obj);
+        // The fetch after the fourth row fails.
+        m_conn->FailFetchAfter(4, kFetchRefused);
+        COVRecord* first = nullptr;
+        COVRecord* last = nullptr;
+        Lines seen;
+        uint16_t status = m_bc->Home();
+        for (int step = 1; status == 0; ++step, status = m_bc->NextRecord()) {
+            const std::string id = IdOf(step);
+            COVRecord* registered = nullptr;
+            ASSERT_TRUE(obj->FindRegRecord(id, registered)) << id;
+            if (!first) first = registered;
+            // A window's cache takes a record of its own for each row.
+            if (last) {
+                EXPECT_EQ(registered == last, !window) << id;
+            }
+            last = registered;
+            COVRecord* before = nullptr;
+            if (step > 1) {
+                EXPECT_FALSE(obj->FindRegRecord(IdOf(step - 1), before)) << id;
+            }
+            seen.push_back(Current());
+        }
+        EXPECT_EQ(status, kFetchRefused);
+        EXPECT_EQ(seen, (Lines{"Ash", "Birch", "Cedar", "Dogwood"}));
+        EXPECT_EQ(Current(), "Dogwood");
+        COVRecord* registered = nullptr;
+        ASSERT_TRUE(obj->FindRegRecord(IdOf(4), registered));
+        if (!window) {
+            EXPECT_EQ(registered, first);
+        }
+        // The rest once the fetches pass again, up to the end, which leaves the last record.
+        m_conn->FailFetchAfter(-1, 0);
+        ASSERT_EQ(m_bc->Execute(0, 0, 0), 0) << storetest::FirstMessage(*m_bc);
+        seen.clear();
+        for (status = m_bc->Home(); status == 0; status = m_bc->NextRecord()) seen.push_back(Current());
+        EXPECT_EQ(status, OVMSG_NO_NEXT_ROW);
+        EXPECT_EQ(seen, (Lines{"Ash", "Birch", "Cedar", "Dogwood", "Elm", "Fir"}));
+        EXPECT_EQ(Current(), "Fir");
+        EXPECT_TRUE(obj->FindRegRecord(IdOf(6), registered));
+        m_bc->Release();
+        m_bc = nullptr;
+    }
+}
+
 // A move to the next record, from the one cached row by a fetch or within a cache of several
 // rows, clears the message a failed read left; the move past the last record leaves its own.
 TEST_F(NavTest, EachMoveClearsTheMessageTheFailedReadBeforeItLeft) {

@@ -627,6 +627,108 @@ TEST_F(EsqlTest, AFetchPutsTheShownFormOfADateWhereTheVariableAsksAndItFits) {
     EXPECT_STREQ(out, "01/05/2024 at 10:11:12");
 }
 
+// A fetch into a sink hands each value as the database holds it for its row, never cut: NULL
+// without data, a text's bytes (a zero byte after them), a number's text as the layer writes it, a
+// date column's value in its shown form where it fits the column, else as stored; stepped and
+// read ahead alike. The sink may convert dates with the area meanwhile.
+TEST_F(EsqlTest, AFetchIntoASinkHandsEachValueAsTheDatabaseHoldsIt) {
+    ConnectOrFail(m_area);
+    CreateAccounts();
+    SetOptions({{"Date_format", "MM/DD/YYYY"}});
+    const std::string longName(5000, 'n');
+    Exec("INSERT INTO ORV.OV_ACCOUNT (ROW_ID, NAME, LOC, AMOUNT, SINCE) VALUES"
+         " ('R1', '" + longName + "', NULL, 12.5, '2024-02-29'), ('R2', 'Oak', '', -7, 'soon'),"
+         " ('R3', 'Elm\xc3\xa9', 'x', 0.25, NULL), ('R4', 'Fir  ', 'y', 100000000000000000000, '2024-02-29 ')");
+    esql_commit(&m_area);
+    struct Got {
+        bool null = true;
+        std::string text;
+        int32_t shown = 0;
+        bool terminated = false;
+    };
+    using Row = std::vector<Got>;
+    struct Sink {
+        EsqlArea* area;
+        std::vector<Row> rows;
+        static void Take(void* context, const EsqlValue* values, int32_t count) {
+            auto* sink = static_cast<Sink*>(context);
+            Row row;
+            for (int32_t i = 0; i < count; ++i) {
+                const EsqlValue& v = values[i];
+                row.push_back(v.data ? Got{false, std::string(v.data, static_cast<size_t>(v.bytes)), v.shown,
+                                           v.data[v.bytes] == '\0'}
+                                     : Got{});
+            }
+            sink->rows.push_back(row);
+            // A conversion that fails leaves the fetch's answer alone.
+            char out[32];
+            esql_from_stored(sink->area, ESQL_DATE, "not a date", out, sizeof out);
+        }
+    };
+    const std::string sql = "SELECT NAME, LOC, AMOUNT, SINCE FROM ORV.OV_ACCOUNT ORDER BY ROW_ID";
+    const EsqlColumn columns[] = {{ESQL_STRING, 0}, {ESQL_STRING, 0}, {ESQL_STRING, 0}, {ESQL_SHOWN_DATE, 10}};
+    const std::vector<Row> want = {
+        {{false, longName, 0, true}, {}, {false, "12.5", 0, true}, {false, "02/29/2024", 1, true}},
+        {{false, "Oak", 0, true}, {false, "", 0, true}, {false, "-7", 0, true}, {false, "soon", 0, true}},
+        {{false, "Elm\xc3\xa9", 0, true}, {false, "x", 0, true}, {false, "0.25", 0, true}, {}},
+        // A real's plain decimal text; a date with a trailing blank is more than the column takes.
+        {{false, "Fir  ", 0, true}, {false, "y", 0, true}, {false, "100000000000000000000", 0, true},
+         {false, "2024-02-29 ", 0, true}},
+    };
+    auto same = [](const Row& a, const Row& b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i].null != b[i].null || a[i].text != b[i].text || a[i].shown != b[i].shown ||
+                a[i].terminated != b[i].terminated)
+                return false;
+        return true;
+    };
+    for (bool readAhead : {false, true}) {
+        SCOPED_TRACE(readAhead ? "read ahead" : "stepped");
+        int32_t query = Prepare(sql);
+        esql_declare(&m_area, "s", query);
+        esql_open(&m_area, "s", nullptr);
+        Sink sink{&m_area, {}};
+        esql_fetch_rows(&m_area, "s", columns, 4, 1, &Sink::Take, &sink);
+        EXPECT_EQ(m_area.code, ESQL_OK) << ErrorText(m_area);
+        EXPECT_EQ(m_area.diag[2], 1);
+        // A write of the connection reads the open cursor's rows ahead.
+        if (readAhead) Exec("UPDATE ORV.OV_ACCOUNT SET NOTE = 'n' WHERE ROW_ID = 'R4'");
+        esql_fetch_rows(&m_area, "s", columns, 4, 3, &Sink::Take, &sink);
+        EXPECT_EQ(m_area.code, ESQL_OK) << ErrorText(m_area);
+        EXPECT_EQ(m_area.diag[2], 3);
+        ASSERT_EQ(sink.rows.size(), want.size());
+        for (size_t r = 0; r < want.size(); ++r) EXPECT_TRUE(same(sink.rows[r], want[r])) << r;
+        // The last row is the cursor's current one, whose pieces can be read.
+        Desc piece = ResultVars({3}, 1);
+        esql_get_piece(&m_area, "s", 0, 1, piece.d);
+        EXPECT_STREQ(piece[0].data, "ir ");
+        esql_fetch_rows(&m_area, "s", columns, 4, 3, &Sink::Take, &sink);
+        EXPECT_EQ(m_area.code, ESQL_NO_ROW) << ErrorText(m_area);
+        EXPECT_EQ(m_area.diag[2], 0);
+        EXPECT_EQ(sink.rows.size(), want.size());
+        esql_close(&m_area, "s");
+        esql_drop(&m_area, query);
+        esql_rollback(&m_area);
+    }
+    // More columns than the query has, or a column of no fetch type, is refused.
+    int32_t query = Prepare(sql);
+    esql_declare(&m_area, "b", query);
+    esql_open(&m_area, "b", nullptr);
+    const EsqlColumn five[] = {{ESQL_STRING, 0}, {ESQL_STRING, 0}, {ESQL_STRING, 0}, {ESQL_STRING, 0}, {ESQL_STRING, 0}};
+    esql_fetch_rows(&m_area, "b", five, 5, 1, nullptr, nullptr);
+    EXPECT_EQ(m_area.code, ESQL_BAD_CALL);
+    const EsqlColumn number[] = {{ESQL_NUMBER, 0}};
+    esql_fetch_rows(&m_area, "b", number, 1, 1, nullptr, nullptr);
+    EXPECT_EQ(m_area.code, ESQL_BAD_CALL);
+    // Without a sink the rows are counted only.
+    esql_fetch_rows(&m_area, "b", nullptr, 4, 10, nullptr, nullptr);
+    EXPECT_EQ(m_area.code, ESQL_NO_ROW);
+    EXPECT_EQ(m_area.diag[2], 4);
+    esql_close(&m_area, "b");
+    esql_drop(&m_area, query);
+}
+
 // A text marker compared with an expression compares by type (any number is below any text);
 // a number marker compares by value, as a column does with either.
 TEST_F(EsqlTest, NumberMarkersCompareByValue) {
@@ -1235,6 +1337,7 @@ TEST_F(EsqlTest, TheApiTableHoldsTheCalls) {
     EXPECT_EQ(api->connect, &esql_connect);
     EXPECT_EQ(api->getPiece, &esql_get_piece);
     EXPECT_EQ(api->fromStored, &esql_from_stored);
+    EXPECT_EQ(api->fetchRows, &esql_fetch_rows);
 }
 
 // A value is quoted straight into the caller's buffer: no copy of a password is left on the heap.

@@ -231,8 +231,36 @@ TEST_F(PrivateFileTest, WholeFileReadsTakeOnlyRegularFilesWithinTheLimit) {
         std::string error;
         const std::optional<std::string> bytes = ov::ReadFileBytes(c.path, error, c.limit);
         EXPECT_EQ(bytes.has_value(), c.read);
-        if (c.read) EXPECT_EQ(*bytes, "[A]\nk=v\n");
-        else EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        if (c.read) {
+            EXPECT_EQ(*bytes, "[A]\nk=v\n");
+        } else {
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        }
+        // Read into a buffer by one read of its size: the same answers; a refused file leaves
+        // the buffer as it was.
+        std::vector<char> buffer = {'x'};
+        error.clear();
+        EXPECT_EQ(ov::ReadFileWhole(c.path, buffer, error, c.limit), c.read);
+        if (c.read) {
+            EXPECT_EQ(std::string(buffer.begin(), buffer.end()), "[A]\nk=v\n");
+        } else {
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        }
+        if (!c.read) {
+            EXPECT_EQ(buffer, std::vector<char>{'x'});
+        }
+    }
+    // A buffer read into again takes the new file's size, longer or shorter; an empty file reads
+    // as nothing.
+    std::vector<char> buffer;
+    for (size_t size : {size_t{200000}, size_t{3}, size_t{0}, size_t{70000}}) {
+        SCOPED_TRACE(size);
+        std::string bytes(size, '\0');
+        for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>('a' + i % 26);
+        std::ofstream(m_dir / "sized", std::ios::binary | std::ios::trunc) << bytes;
+        std::string error;
+        ASSERT_TRUE(ov::ReadFileWhole((m_dir / "sized").string(), buffer, error)) << error;
+        EXPECT_EQ(std::string(buffer.begin(), buffer.end()), bytes);
     }
 }
 

@@ -13,9 +13,9 @@ std::string Distinct(size_t n, char first) {
     return text;
 }
 
-// Every length up to past the word-pair copies: exactly n bytes land, none beside them.
+// Every length up to past the copies by pairs of words: exactly n bytes land, none beside them.
 TEST(ShortCopyTest, CopiesExactlyItsBytes) {
-    for (size_t n = 0; n <= 40; ++n) {
+    for (size_t n = 0; n <= 70; ++n) {
         SCOPED_TRACE(n);
         const std::string in = Distinct(n, '0');
         std::string out(n + 2, '#');
