@@ -13,6 +13,7 @@
 #include "objmgr/busobj/bus_obj.h"
 #include "objmgr/model/model.h"
 #include "objmgr/om_messages.h"
+#include "plugins/appbase/appbase_messages.h"
 #include "plugins/appbase/bc_base.h"
 #include "plugins/appbase/list_property.h"
 #include "platform/core/file.h"
