@@ -445,14 +445,17 @@ private:
             "SELECT 'contact ' || c.ROW_ID || ' has the account ' || c.ACCOUNT_ID || ', which is not there' "
             "FROM OV_CONTACT c WHERE c.ACCOUNT_ID IS NOT NULL "
             "AND NOT EXISTS (SELECT 1 FROM OV_ACCOUNT a WHERE a.ROW_ID = c.ACCOUNT_ID)",
+            // A primary that names a row no longer there is no primary: the engine shows none and
+            // picks a new one when the group is read.
             "SELECT 'contact ' || c.ROW_ID || ' has the primary account ' || c.MAIN_ACCOUNT_ID || ', which is not "
             "one of its accounts' FROM OV_CONTACT c WHERE c.MAIN_ACCOUNT_ID IS NOT NULL AND c.MAIN_ACCOUNT_ID <> "
-            "'No Match Row Id' AND NOT EXISTS (SELECT 1 FROM OV_CONTACT_ACCOUNT x WHERE x.CONTACT_ID = c.ROW_ID AND "
-            "x.ACCOUNT_ID = c.MAIN_ACCOUNT_ID AND EXISTS (SELECT 1 FROM OV_ACCOUNT a WHERE a.ROW_ID = x.ACCOUNT_ID))",
+            "'No Match Row Id' AND EXISTS (SELECT 1 FROM OV_ACCOUNT a WHERE a.ROW_ID = c.MAIN_ACCOUNT_ID) AND "
+            "NOT EXISTS (SELECT 1 FROM OV_CONTACT_ACCOUNT x WHERE x.CONTACT_ID = c.ROW_ID AND "
+            "x.ACCOUNT_ID = c.MAIN_ACCOUNT_ID)",
             "SELECT 'account ' || a.ROW_ID || ' has the primary contact ' || a.MAIN_CONTACT_ID || ', which is not "
             "one of its contacts' FROM OV_ACCOUNT a WHERE a.MAIN_CONTACT_ID IS NOT NULL AND a.MAIN_CONTACT_ID <> "
-            "'No Match Row Id' AND NOT EXISTS (SELECT 1 FROM OV_CONTACT c WHERE c.ROW_ID = a.MAIN_CONTACT_ID AND "
-            "c.ACCOUNT_ID = a.ROW_ID)",
+            "'No Match Row Id' AND EXISTS (SELECT 1 FROM OV_CONTACT c WHERE c.ROW_ID = a.MAIN_CONTACT_ID AND "
+            "c.ACCOUNT_ID IS NOT a.ROW_ID)",
             "SELECT 'intersection row ' || x.ROW_ID || ' names the contact ' || x.CONTACT_ID || ', which is not there' "
             "FROM OV_CONTACT_ACCOUNT x WHERE NOT EXISTS (SELECT 1 FROM OV_CONTACT c WHERE c.ROW_ID = x.CONTACT_ID)",
             "SELECT 'intersection row ' || x.ROW_ID || ' names the account ' || x.ACCOUNT_ID || ', which is not there' "
@@ -475,11 +478,13 @@ private:
         const std::set<std::string> after = Breaches(m_in.database, error);
         for (const std::string& breach : after) {
             if (before.count(breach)) continue;
-            // The op that deleted what is named, else the last one that wrote the row that names it.
+            // The op that deleted what is named or took away the contact's association, else the
+            // last one that wrote the row that names it.
             int worker = 0, op = 0;
             for (const auto& [key, record] : m_ops)
                 for (const Claim& claim : record.claims)
-                    if (claim.action == 'D' && breach.find(" " + claim.id + ",") != std::string::npos) {
+                    if ((claim.action == 'D' && breach.find(" " + claim.id + ",") != std::string::npos) ||
+                        (claim.action == 'a' && breach.rfind("contact " + claim.id + " ", 0) == 0)) {
                         worker = key.first;
                         op = key.second;
                     }

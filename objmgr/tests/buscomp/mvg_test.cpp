@@ -549,3 +549,37 @@ TEST_F(MvgTest, ATypedRelatedAccountIsAssociatedAndReplacesOnlyThePrimary) {
 }
 
 }  // namespace
+
+namespace {
+
+// A primary read through the primary join shows without the group being read, also one that
+// names an account with no intersection row for it; typing the name the field shows changes
+// nothing and writes nothing, as for any field, while another name is associated.
+TEST_F(MvgTest, TypingTheNameTheFieldShowsWritesNothingEvenWithoutItsIntersectionRow) {
+    struct Case {
+        const char* what;
+        const char* value;
+        Lines rows;
+    };
+    const Case cases[] = {
+        {"the name shown", "Harbour Supplies", {}},
+        {"another name", "Kettleby Mills", {"0-ACC2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        ExpectStored("0-CON2", {}, "0-ACC1");
+        COVBusComp* contact = Contact("0-CON2");
+        ASSERT_TRUE(contact);
+        EXPECT_EQ(Value(contact, kRelated), "Harbour Supplies");
+        EXPECT_EQ(contact->SetFieldValue(kRelated, c.value, 0, 0), 0) << storetest::FirstMessage(*contact);
+        EXPECT_EQ(contact->WriteRecord(), 0) << storetest::FirstMessage(*contact);
+        EXPECT_EQ(Sql("SELECT ACCOUNT_ID FROM OV_CONTACT_ACCOUNT WHERE CONTACT_ID = '0-CON2' ORDER BY ACCOUNT_ID"),
+                  c.rows);
+        m_bo->Release();
+        m_bo = nullptr;
+    }
+}
+
+}  // namespace

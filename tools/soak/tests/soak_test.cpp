@@ -330,6 +330,16 @@ TEST_F(SoakCheckTest, EachFaultIsFoundAndNamesItsOperation) {
                            {"E", "4", "0", ""}});
          },
          4, "intersection row 0-CXA1 names the contact 0-CON1, which is not there"},
+        {"a contact's primary naming an account that is there but no longer one of its accounts",
+         [](SoakCheckTest& t) {
+             t.Logged("DELETE FROM OV_CONTACT_ACCOUNT WHERE ROW_ID = '0-CXA1'",
+                      {"1-L4", "OV_CONTACT_ACCOUNT", "D", "0-CXA1", "", "1-L4",
+                       Items({"C3", "CROW_ID", "CCONTACT_ID", "CACCOUNT_ID", "O3", "0-CXA1", "0-CON1", "0-ACC1"})});
+             t.Journal(1, {{"B", "6", "associate", ""},
+                           {"W", "6", "Contact", "0-CON1", "a", "", "", "+Account=0-ACC1"},
+                           {"E", "6", "0", ""}});
+         },
+         6, "contact 0-CON1 has the primary account 0-ACC1, which is not one of its accounts"},
         {"an operation that never ended",
          [](SoakCheckTest& t) { t.Journal(1, {{"B", "3", "edit-account", ""}, {"S", "1", "4"}}); }, 3,
          "never ended"},
@@ -351,6 +361,33 @@ TEST_F(SoakCheckTest, EachFaultIsFoundAndNamesItsOperation) {
             named = named || (f.op == c.op && f.text.find(c.says) != std::string::npos);
         EXPECT_TRUE(named) << failures;
     }
+}
+
+// A primary that names an account deleted since is no primary: the engine shows none and picks
+// a new one when the contact's group is read again.
+TEST_F(SoakCheckTest, APrimaryNamingADeletedAccountIsNone) {
+    // The delete with its cascades: the contacts' account cleared, the intersection rows deleted.
+    const std::string cascades =
+        Items({"C1", "CROW_ID", "O1", "0-ACC2", "F2", "COV_CONTACT", "ACCOUNT_ID", "DOV_CONTACT_ACCOUNT", "ACCOUNT_ID"});
+    Logged("", {"1-L1", "OV_ACCOUNT", "F", "0-ACC2", "", "1-L1", cascades});
+    Logged("DELETE FROM OV_ACCOUNT WHERE ROW_ID = '0-ACC2'; DELETE FROM OV_ACCOUNT_EXTRA WHERE PAR_ROW_ID = '0-ACC2';"
+           " UPDATE OV_CONTACT SET ACCOUNT_ID = NULL WHERE ACCOUNT_ID = '0-ACC2';"
+           " DELETE FROM OV_CONTACT_ACCOUNT WHERE ACCOUNT_ID = '0-ACC2'",
+           {"1-L2", "OV_ACCOUNT", "D", "0-ACC2", "", "1-L1", cascades});
+    Journal(1, {{"B", "7", "delete-account", ""},
+                {"T", "7", "Account", "0-ACC2", "0"},
+                {"W", "7", "Account", "0-ACC2", "D", "0", ""},
+                {"E", "7", "0", ""}});
+    const soak::CheckSummary summary = Check();
+    std::vector<soak::Row> rows;
+    std::string error;
+    ASSERT_TRUE(soak::QueryRows(m_folder.Database(), "SELECT MAIN_ACCOUNT_ID FROM OV_CONTACT WHERE ROW_ID = '0-CON3'",
+                                rows, error))
+        << error;
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]["MAIN_ACCOUNT_ID"], "0-ACC2");
+    EXPECT_TRUE(summary.failures.empty()) << Failures(summary);
+    EXPECT_EQ(summary.logEntries, 2);
 }
 
 TEST_F(SoakCheckTest, TheReplayRepeatsInsertsCascadesAndSetBasedStatements) {
