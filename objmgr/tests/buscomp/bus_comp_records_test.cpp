@@ -508,6 +508,19 @@ const RecordsPrimaryDeleteCase kRecordsPrimaryDeleteCases[] = {
 INSTANTIATE_TEST_SUITE_P(Deletes, RecordsPrimaryDeleteTest, ::testing::ValuesIn(kRecordsPrimaryDeleteCases),
                          [](const auto& info) { return std::string(info.param.what); });
 
+// The primary child deleted while another session changed the parent: the delete stands and is
+// told done; the parent's primary is left as it was, naming the deleted row (none, until the
+// parent's group picks a new one when read), and the parent is not left in edit.
+TEST_F(RecordsTest, DeletingThePrimaryChildOfAParentChangedElsewhereStillSucceeds) {
+    Goto(m_account, "0-ACC1");
+    ASSERT_EQ(m_contact->PositionById("0-CON1", 0), 0) << storetest::FirstMessage(*m_contact);
+    Sql("UPDATE OV_ACCOUNT SET LOCATION = 'Faro', MODIFICATION_NUM = MODIFICATION_NUM + 1 WHERE ROW_ID = '0-ACC1'");
+    EXPECT_EQ(m_contact->DeleteRecord(0), 0) << storetest::FirstMessage(*m_contact);
+    EXPECT_EQ(One("SELECT COUNT(*) FROM OV_CONTACT WHERE ROW_ID = '0-CON1'"), "0");
+    EXPECT_EQ(One("SELECT MAIN_CONTACT_ID || ' ' || LOCATION FROM OV_ACCOUNT WHERE ROW_ID = '0-ACC1'"), "0-CON1 Faro");
+    EXPECT_EQ(m_account->IsCommitPending(), 0);
+}
+
 TEST_F(RecordsTest, APendingChangeThatCannotBeWrittenStopsTheMove) {
     SetCacheSize(3);
     ASSERT_EQ(m_account->SetFieldValue("Name", "", 0, 0), 0);
