@@ -306,6 +306,8 @@ private:
         for (size_t g = 0; g < groups.size(); ++g) {
             const std::vector<std::pair<const OpRecord*, const Claim*>>& claims = claimsOf[g];
             const OpRecord* owner = claims.empty() ? nullptr : claims.front().first;
+            // The engine's own write when a group is read: no worker is told of it.
+            const bool repair = !owner && IsPrimaryRepair(replayer, groups[g]);
             int worker = owner ? owner->worker : 0, op = owner ? owner->op : 0;
             for (size_t e = groups[g].first; e <= groups[g].last; ++e) {
                 const LogEntry& entry = m_entries[e];
@@ -332,7 +334,7 @@ private:
                     Failed(worker, op, "log row " + entry.logRowId + " (" + std::string(1, entry.operation) + " " +
                                            entry.table + " " + entry.rowId + ") does not replay: " + problem);
             }
-            if (!owner && !worker) {
+            if (!owner && !worker && !repair) {
                 // The op that tried the row and was told it failed.
                 const LogEntry& entry = m_entries[groups[g].first];
                 for (const auto& [key, record] : m_ops)
@@ -343,7 +345,7 @@ private:
                             op = key.second;
                         }
             }
-            if (!owner) {
+            if (!owner && !repair) {
                 const LogEntry& entry = m_entries[groups[g].first];
                 Failed(worker, op,
                        "log rows " + entry.logRowId + "... (" + std::string(1, entry.operation) + " " + entry.table +
@@ -358,6 +360,24 @@ private:
         if (!CompareTables(m_in.replayed, m_in.database, tables, differences, error)) return false;
         for (const std::string& difference : differences)
             Failed(0, 0, "the replayed log differs from the database: " + difference);
+        return true;
+    }
+
+    // Whether a group of log rows is the repair of a primary that the engine writes when it reads
+    // a group: an update of the primary id alone, from none or from a row that is no longer there.
+    bool IsPrimaryRepair(Replayer& replayer, const Group& group) const {
+        for (size_t e = group.first; e <= group.last; ++e) {
+            const LogEntry& entry = m_entries[e];
+            if (entry.operation != 'U' || entry.columns.size() != 1) return false;
+            const std::string& column = entry.columns.front();
+            const char* named = entry.table == "OV_ACCOUNT" && column == "MAIN_CONTACT_ID"   ? "OV_CONTACT"
+                                : entry.table == "OV_CONTACT" && column == "MAIN_ACCOUNT_ID" ? "OV_ACCOUNT"
+                                                                                              : nullptr;
+            const std::string* old = entry.OldValue(column);
+            if (!named || !old) return false;
+            Row row;
+            if (!old->empty() && *old != "No Match Row Id" && replayer.ReadRow(named, "ROW_ID", *old, row)) return false;
+        }
         return true;
     }
 

@@ -390,6 +390,50 @@ TEST_F(SoakCheckTest, APrimaryNamingADeletedAccountIsNone) {
     EXPECT_EQ(summary.logEntries, 2);
 }
 
+// The engine writes a new primary when it reads a group whose primary names a row no longer
+// there: no worker is told of that write. An update of a primary that named a row still there
+// is a write like any other, which some worker must have been told of.
+TEST_F(SoakCheckTest, TheEnginesRepairOfAPrimaryIsTheOnlyWriteNoWorkerIsToldOf) {
+    struct Case {
+        const char* what;
+        const char* contact;
+        const char* from;
+        const char* to;
+        bool found;
+    };
+    const Case cases[] = {
+        {"a primary naming the deleted account", "0-CON3", "0-ACC2", "0-ACC3", false},
+        {"a primary naming an account that is there", "0-CON1", "0-ACC1", "0-ACC3", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        const std::string cascades = Items(
+            {"C1", "CROW_ID", "O1", "0-ACC2", "F2", "COV_CONTACT", "ACCOUNT_ID", "DOV_CONTACT_ACCOUNT", "ACCOUNT_ID"});
+        Logged("", {"1-L1", "OV_ACCOUNT", "F", "0-ACC2", "", "1-L1", cascades});
+        Logged("DELETE FROM OV_ACCOUNT WHERE ROW_ID = '0-ACC2'; DELETE FROM OV_ACCOUNT_EXTRA WHERE PAR_ROW_ID = "
+               "'0-ACC2'; UPDATE OV_CONTACT SET ACCOUNT_ID = NULL WHERE ACCOUNT_ID = '0-ACC2';"
+               " DELETE FROM OV_CONTACT_ACCOUNT WHERE ACCOUNT_ID = '0-ACC2'",
+               {"1-L2", "OV_ACCOUNT", "D", "0-ACC2", "", "1-L1", cascades});
+        Logged(std::string("UPDATE OV_CONTACT SET MAIN_ACCOUNT_ID = '") + c.to +
+                   "', MODIFICATION_NUM = MODIFICATION_NUM + 1 WHERE ROW_ID = '" + c.contact + "'",
+               {"1-L3", "OV_CONTACT", "U", c.contact, "1", "1-L3", Items({"C1", "CMAIN_ACCOUNT_ID", "N1", c.to, "O1", c.from})});
+        Journal(1, {{"B", "7", "delete-account", ""},
+                    {"T", "7", "Account", "0-ACC2", "0"},
+                    {"W", "7", "Account", "0-ACC2", "D", "0", ""},
+                    {"E", "7", "0", ""},
+                    {"B", "8", "query", ""},
+                    {"Q", "8", "Contact", "", ""},
+                    {"E", "8", "0", ""}});
+        const soak::CheckSummary summary = Check();
+        EXPECT_EQ(Failures(summary).find("were written by no write a worker was told is written") != std::string::npos,
+                  c.found)
+            << Failures(summary);
+        EXPECT_EQ(summary.logEntries, 3);
+    }
+}
+
 TEST_F(SoakCheckTest, TheReplayRepeatsInsertsCascadesAndSetBasedStatements) {
     // A new account with its extension row, a contact under it, then the account deleted: the
     // contact's account cleared by the cascade, the extension row going with its account.
