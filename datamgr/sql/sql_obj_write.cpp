@@ -1349,6 +1349,16 @@ uint16_t COVSqlObj::WriteRecord(COVSqlStmtArray* batch, int commit) {
                                                  : BldInsStmt(*batch, interTable, m_strLinkName);
             if (status) return failed(status);
         }
+        // An association names two rows that other sessions may delete meanwhile: its write
+        // checks that the associated row, and when asked the parent's, are still there.
+        if (m_nInsertMode == 1 && !interTable.empty() && ownBatch && !m_bCachedUpdates) {
+            std::string childId;
+            if (uint16_t status = GetRecordValue(record, GetLocalString(kStrIdField), childId, 0)) return failed(status);
+            if (!childId.empty())
+                if (uint16_t status = BldRowGuardStmt(*batch, base, childId)) return failed(status);
+            if (guardParent)
+                if (uint16_t status = BldParentGuardStmt(*batch)) return failed(status);
+        }
     }
     if (m_nInsertMode != 1 && m_nInsertMode != 3) {
         if (uint16_t status = BldExtTableInsUpdStmts(*batch, now)) return failed(status);

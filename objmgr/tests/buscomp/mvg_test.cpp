@@ -583,3 +583,44 @@ TEST_F(MvgTest, TypingTheNameTheFieldShowsWritesNothingEvenWithoutItsIntersectio
 }
 
 }  // namespace
+
+namespace {
+
+// An association is written only while both its rows are there: an account or a contact that
+// another session deleted after the association list read it leaves no intersection row behind.
+TEST_F(MvgTest, AnAssociationOfARowAnotherSessionDeletedIsNotWritten) {
+    struct Case {
+        const char* what;
+        const char* deleteSql;  // another session's delete, after the list was read
+        bool written;
+    };
+    const Case cases[] = {
+        {"both rows there", nullptr, true},
+        {"the account deleted", "DELETE FROM OV_ACCOUNT WHERE ROW_ID = '0-ACC1'", false},
+        {"the contact deleted", "DELETE FROM OV_CONTACT WHERE ROW_ID = '0-CON3'", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        COVBusComp* contact = Contact("0-CON3");
+        ASSERT_TRUE(contact);
+        COVBusComp* group = Group(contact);
+        ASSERT_TRUE(group);
+        COVAssocList* list = nullptr;
+        ASSERT_EQ(group->GetAssocList(list, 1), 0) << storetest::FirstMessage(*group);
+        ASSERT_EQ(list->SetSearchSpec("[Id] = \"0-ACC1\""), 0) << storetest::FirstMessage(*list);
+        ASSERT_EQ(list->Execute(0, 0, 0), 0) << storetest::FirstMessage(*list);
+        ASSERT_EQ(list->Home(), 0) << storetest::FirstMessage(*list);
+        if (c.deleteSql) Run(c.deleteSql);
+        const uint16_t status = list->AssocCurrentRow(1);
+        EXPECT_EQ(status == 0, c.written) << storetest::FirstMessage(*list);
+        EXPECT_EQ(Sql("SELECT COUNT(*) FROM OV_CONTACT_ACCOUNT WHERE CONTACT_ID = '0-CON3' AND ACCOUNT_ID = '0-ACC1'"),
+                  Lines{c.written ? "1" : "0"});
+        contact->UndoRecord(0);
+        m_bo->Release();
+        m_bo = nullptr;
+    }
+}
+
+}  // namespace
