@@ -306,8 +306,11 @@ private:
         for (size_t g = 0; g < groups.size(); ++g) {
             const std::vector<std::pair<const OpRecord*, const Claim*>>& claims = claimsOf[g];
             const OpRecord* owner = claims.empty() ? nullptr : claims.front().first;
-            // The engine's own write when a group is read: no worker is told of it.
+            // The engine's own write when a group is read: no worker is told of it; and the
+            // account's primary contact cleared when that contact's association with it went.
             const bool repair = !owner && IsPrimaryRepair(replayer, groups[g]);
+            const OpRecord* upkeep = owner || repair ? nullptr : ReversePrimaryClearOf(groups[g]);
+            if (upkeep) owner = upkeep;
             int worker = owner ? owner->worker : 0, op = owner ? owner->op : 0;
             for (size_t e = groups[g].first; e <= groups[g].last; ++e) {
                 const LogEntry& entry = m_entries[e];
@@ -379,6 +382,25 @@ private:
             if (!old->empty() && *old != "No Match Row Id" && replayer.ReadRow(named, "ROW_ID", *old, row)) return false;
         }
         return true;
+    }
+
+    // The op whose removal of a contact's association with an account cleared that account's
+    // primary contact, when the group is that clear alone.
+    const OpRecord* ReversePrimaryClearOf(const Group& group) const {
+        if (group.first != group.last) return nullptr;
+        const LogEntry& entry = m_entries[group.first];
+        const std::string* old = entry.OldValue("MAIN_CONTACT_ID");
+        const std::string* now = entry.NewValue("MAIN_CONTACT_ID");
+        if (entry.operation != 'U' || entry.table != "OV_ACCOUNT" || entry.columns.size() != 1 || !old || !now ||
+            !now->empty())
+            return nullptr;
+        const OpRecord* found = nullptr;
+        for (const auto& [key, record] : m_ops)
+            for (const Claim& claim : record.claims)
+                if (claim.action == 'a' && claim.id == *old && !claim.values.empty() &&
+                    claim.values.front().value == entry.rowId)
+                    found = &record;
+        return found;
     }
 
     // No lost update: a row's modification number rises by one per update.

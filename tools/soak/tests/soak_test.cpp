@@ -434,6 +434,27 @@ TEST_F(SoakCheckTest, TheEnginesRepairOfAPrimaryIsTheOnlyWriteNoWorkerIsToldOf) 
     }
 }
 
+// Taking away a contact's association with an account clears the account's primary contact
+// when it was that contact: a write of its own, which belongs to the op that took it away.
+TEST_F(SoakCheckTest, AnAccountsPrimaryClearedWithItsContactsAssociationIsThatOpsWrite) {
+    Logged("DELETE FROM OV_CONTACT_ACCOUNT WHERE ROW_ID = '0-CXA1'",
+           {"1-L1", "OV_CONTACT_ACCOUNT", "D", "0-CXA1", "", "1-L1",
+            Items({"C3", "CROW_ID", "CCONTACT_ID", "CACCOUNT_ID", "O3", "0-CXA1", "0-CON1", "0-ACC1"})});
+    const std::string stamp = ", LAST_UPD = '2026-12-16 10:00:00', LAST_UPD_BY = '0-EMP1'";
+    Logged("UPDATE OV_ACCOUNT SET MAIN_CONTACT_ID = NULL, MODIFICATION_NUM = 1" + stamp + " WHERE ROW_ID = '0-ACC1'",
+           {"1-L2", "OV_ACCOUNT", "U", "0-ACC1", "1", "1-L2", Items({"C1", "CMAIN_CONTACT_ID", "N1", "", "O1", "0-CON1"})});
+    Logged("UPDATE OV_CONTACT SET MAIN_ACCOUNT_ID = '0-ACC2', MODIFICATION_NUM = 1" + stamp + " WHERE ROW_ID = '0-CON1'",
+           {"1-L3", "OV_CONTACT", "U", "0-CON1", "1", "1-L3", Items({"C1", "CMAIN_ACCOUNT_ID", "N1", "0-ACC2", "O1", "0-ACC1"})});
+    Journal(1, {{"B", "3", "associate", ""},
+                {"T", "3", "Contact", "0-CON1", "0"},
+                {"W", "3", "Contact", "0-CON1", "a", "", "", "+Account=0-ACC1"},
+                {"W", "3", "Contact", "0-CON1", "U", "0", "1", "+Primary Account Id=0-ACC2"},
+                {"E", "3", "0", ""}});
+    const soak::CheckSummary summary = Check();
+    EXPECT_TRUE(summary.failures.empty()) << Failures(summary);
+    EXPECT_EQ(summary.logEntries, 3);
+}
+
 TEST_F(SoakCheckTest, TheReplayRepeatsInsertsCascadesAndSetBasedStatements) {
     // A new account with its extension row, a contact under it, then the account deleted: the
     // contact's account cleared by the cascade, the extension row going with its account.
