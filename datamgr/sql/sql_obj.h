@@ -612,6 +612,8 @@ public:
     // The lock-only update of the row of table with that id, which must affect it.
     uint16_t BldRowGuardStmt(COVSqlStmtArray& batch, const std::string& table, const std::string& id);
     uint16_t BldExtTableInsUpdStmts(COVSqlStmtArray& batch, const std::string& now);
+    // Whether the write inserts a row of an extension table.
+    bool InsertsExtensionRow();
     // Carries changed base-table columns into the intersection tables that keep copies of them.
     uint16_t BldDenormUpdStmts(COVSqlStmtArray& batch);
     // The key fields (display names joined by ", ") and business component of a duplicate key on
