@@ -288,7 +288,9 @@ private:
                         if (Matches(claim, m_entries[e]) && (!taken.count(g) || taken[g] == key)) {
                             claimsOf[g].push_back({&record, &claim});
                             taken[g] = key;
-                            nextGroup[key.first] = std::max(nextGroup[key.first], g + 1);
+                            // Two workers may both delete a row (the second deletes nothing):
+                            // the group a delete takes may be the other worker's, later in the log.
+                            if (claim.action != 'D') nextGroup[key.first] = std::max(nextGroup[key.first], g + 1);
                             found = true;
                         }
                 // The association of a replaced primary goes only when it was one of the group's.

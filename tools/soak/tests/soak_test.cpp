@@ -455,6 +455,35 @@ TEST_F(SoakCheckTest, AnAccountsPrimaryClearedWithItsContactsAssociationIsThatOp
     EXPECT_EQ(summary.logEntries, 3);
 }
 
+// Both workers delete one account; the second delete finds nothing but is logged too. Worker
+// 2's later write comes between the two deletes in the log and is still found.
+TEST_F(SoakCheckTest, ARowDeletedByBothWorkersKeepsEachWorkersLaterWrites) {
+    const std::string cascades = Items({"C1", "CROW_ID", "O1", "0-ACC2", "F2", "COV_CONTACT", "ACCOUNT_ID",
+                                        "DOV_CONTACT_ACCOUNT", "ACCOUNT_ID"});
+    auto deleted = [&](const std::string& first, const std::string& second) {
+        Logged("", {first, "OV_ACCOUNT", "F", "0-ACC2", "", first, cascades});
+        Logged("DELETE FROM OV_ACCOUNT WHERE ROW_ID = '0-ACC2'; DELETE FROM OV_ACCOUNT_EXTRA WHERE PAR_ROW_ID = "
+               "'0-ACC2'; UPDATE OV_CONTACT SET ACCOUNT_ID = NULL WHERE ACCOUNT_ID = '0-ACC2';"
+               " DELETE FROM OV_CONTACT_ACCOUNT WHERE ACCOUNT_ID = '0-ACC2'",
+               {second, "OV_ACCOUNT", "D", "0-ACC2", "", first, cascades});
+    };
+    deleted("1-L5", "1-L6");
+    LocationWritten("w2o2 Porto", "w2o2 Porto");
+    deleted("1-L7", "1-L8");
+    Journal(1, {{"B", "1", "delete-account", ""},
+                {"W", "1", "Account", "0-ACC2", "D", "0", ""},
+                {"E", "1", "0", ""}});
+    Journal(2, {{"B", "1", "delete-account", ""},
+                {"W", "1", "Account", "0-ACC2", "D", "0", ""},
+                {"E", "1", "0", ""},
+                {"B", "2", "edit-account", ""},
+                {"T", "2", "Account", "0-ACC1", "0"},
+                {"W", "2", "Account", "0-ACC1", "U", "0", "1", "+Location=w2o2 Porto"},
+                {"E", "2", "0", ""}});
+    const soak::CheckSummary summary = Check(2);
+    EXPECT_TRUE(summary.failures.empty()) << Failures(summary);
+}
+
 TEST_F(SoakCheckTest, TheReplayRepeatsInsertsCascadesAndSetBasedStatements) {
     // A new account with its extension row, a contact under it, then the account deleted: the
     // contact's account cleared by the cascade, the extension row going with its account.
