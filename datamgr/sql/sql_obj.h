@@ -604,12 +604,16 @@ public:
                      const std::string& sql);
     uint16_t BldLockUpdStmt(const std::string& table, const std::string& rowId, const std::string& modNum,
                             COVSqlStmtArray& batch);
-    // A new record of a link without intersection table names its parent's row: when the caller
-    // asked for it (a child of a record read from the database), a lock-only update of that row,
-    // which must affect it, so that a parent another session deleted since it was read refuses
-    // the write instead of getting a child that names nothing.
+    // A new record of a link names its parent's row: when the caller asked for it (a child of a
+    // record read from the database), a lock-only update of that row, which must affect it, so
+    // that a parent another session deleted since it was read refuses the write instead of
+    // getting a child (or an association) that names nothing.
     uint16_t BldParentGuardStmt(COVSqlStmtArray& batch);
+    // The lock-only update of the row of table with that id, which must affect it.
+    uint16_t BldRowGuardStmt(COVSqlStmtArray& batch, const std::string& table, const std::string& id);
     uint16_t BldExtTableInsUpdStmts(COVSqlStmtArray& batch, const std::string& now);
+    // Whether the write inserts a row of an extension table.
+    bool InsertsExtensionRow();
     // Carries changed base-table columns into the intersection tables that keep copies of them.
     uint16_t BldDenormUpdStmts(COVSqlStmtArray& batch);
     // The key fields (display names joined by ", ") and business component of a duplicate key on

@@ -1032,6 +1032,15 @@ uint16_t COVSqlObj::BldDenormLockUpdStmts(COVSqlStmtArray& batch, COVTableDef* i
     return 0;
 }
 
+bool COVSqlObj::InsertsExtensionRow() {
+    if (!m_pBCDef) return false;
+    for (const auto& join : m_pBCDef->m_joinDefs) {
+        int insert = 0;
+        if (IsExtensionJoin(m_pBCDef, join.get()) && GetTableUpdate(join->m_alias, insert) && insert) return true;
+    }
+    return false;
+}
+
 uint16_t COVSqlObj::BldExtTableInsUpdStmts(COVSqlStmtArray& batch, const std::string& now) {
     if (!m_pBCDef) return 0;
     for (const auto& join : m_pBCDef->m_joinDefs) {
@@ -1332,6 +1341,7 @@ uint16_t COVSqlObj::WriteRecord(COVSqlStmtArray* batch, int commit) {
     COVLinkDef* curLink = nullptr;
     const std::string interTable =
         !m_strLinkName.empty() && GetCurLinkDef(curLink) ? curLink->m_interTable : std::string();
+    const int statementsBefore = batch->GetNumSqlStmts();
     if (!isNew) {
         if (uint16_t status = BldUpdStmt(*batch, now, base, "")) return failed(status);
         if (!interTable.empty()) {
@@ -1349,9 +1359,27 @@ uint16_t COVSqlObj::WriteRecord(COVSqlStmtArray* batch, int commit) {
                                                  : BldInsStmt(*batch, interTable, m_strLinkName);
             if (status) return failed(status);
         }
+        // An association names two rows that other sessions may delete meanwhile: its write
+        // checks that the associated row, and when asked the parent's, are still there.
+        if (m_nInsertMode == 1 && !interTable.empty() && ownBatch && !m_bCachedUpdates) {
+            std::string childId;
+            if (uint16_t status = GetRecordValue(record, GetLocalString(kStrIdField), childId, 0)) return failed(status);
+            if (!childId.empty())
+                if (uint16_t status = BldRowGuardStmt(*batch, base, childId)) return failed(status);
+            if (guardParent)
+                if (uint16_t status = BldParentGuardStmt(*batch)) return failed(status);
+        }
     }
     if (m_nInsertMode != 1 && m_nInsertMode != 3) {
+        const bool baseWritten = batch->GetNumSqlStmts() > statementsBefore;
         if (uint16_t status = BldExtTableInsUpdStmts(*batch, now)) return failed(status);
+        // A new extension row of a record whose base row this write leaves alone names that row:
+        // the write checks it is still there.
+        if (!isNew && !baseWritten && ownBatch && !m_bCachedUpdates && InsertsExtensionRow()) {
+            std::string id;
+            if (uint16_t status = GetRecordValue(record, GetLocalString(kStrIdField), id, 0)) return failed(status);
+            if (uint16_t status = BldRowGuardStmt(*batch, base, id)) return failed(status);
+        }
     }
     if (batch->GetNumSqlStmts() == 0) return complete();
     if (uint16_t status = BldDenormUpdStmts(*batch)) return failed(status);

@@ -309,6 +309,9 @@ uint16_t COVBusComp::AddAssociation(int before) {
     COVRecord* associated = nullptr;
     if (m_pAssocList->HasCurrentRecord())
         associated = m_pAssocList->m_arrRowCache[static_cast<size_t>(m_pAssocList->m_nActiveRow)];
+    // The association of a parent read from the database: its write checks the parent is there.
+    COVBusComp* owner = m_nType == 2 ? m_pMaster : m_pParent;
+    m_pSqlObj->SetGuardLinkParent(owner && owner != this && !owner->IsNewRecordPending());
     if (uint16_t status =
             InsertRow(before, [&](COVRecord* record) { return SqlAddAssociation(record, associated, before); }))
         return status;

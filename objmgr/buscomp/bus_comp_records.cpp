@@ -282,10 +282,18 @@ uint16_t COVBusComp::DeleteRecord(int deferred) {
         std::string id;
         if (HasCurrentRecord())
             if (uint16_t status = SqlGetIdValue(m_arrRowCache[static_cast<size_t>(m_nActiveRow)], id)) return status;
+        const bool parentEdited = m_pParent->IsCommitPending() != 0;
         if (uint16_t status = m_pParent->UpdateRecord()) return SetStatus(status, m_pParent);
         if (uint16_t status = m_pParent->SetFieldValue(link->m_primaryIdField.c_str(), id.c_str(), 0, 0))
             return SetStatus(status, m_pParent);
-        if (uint16_t status = m_pParent->WriteRecord()) return SetStatus(status, m_pParent);
+        if (uint16_t status = m_pParent->WriteRecord()) {
+            // The delete is done. A parent another session changed meanwhile keeps its primary,
+            // which names no row now and is picked anew when the parent's group is read; a change
+            // of the parent's own that cannot be written stays pending and is told.
+            if (status != OVMSG_ROW_CHANGED || parentEdited) return SetStatus(status, m_pParent);
+            ErrorLock lock(*m_pParent);
+            m_pParent->UndoRecord(0);
+        }
         if (HasCurrentRecord()) NotifyNewRecordData();
     }
     UpdateLinks(0);

@@ -490,13 +490,22 @@ void StartReading(Connection& c) {
     c.seenVersion = now;
 }
 
+// Whether a cursor of the connection still steps its statement, which holds a read of the file.
+bool CursorsStepping(const Connection& c) {
+    for (const auto& entry : c.cursors)
+        if (entry.second.open && !entry.second.readAhead) return true;
+    return false;
+}
+
 // Begins the transaction that lasts until commit or rollback, unless one is open. A cursor still
-// reading the file as it was before another connection's commit keeps a write from beginning:
-// the cursors are read ahead and the write begins on the file as it is now.
+// reading the file as it was before another connection's commit keeps a write from beginning,
+// and one reading at all keeps it from waiting for another connection's write (SQLite does not
+// wait inside a read): the cursors are read ahead and the write begins on the file as it is now,
+// waiting as long as any write does.
 bool BeginChange(EsqlArea* area, Connection& c) {
     if (!sqlite3_get_autocommit(c.db)) return true;
     int rc = RunKept(c, c.begin, "BEGIN IMMEDIATE");
-    if (rc == SQLITE_BUSY_SNAPSHOT) {
+    if (rc == SQLITE_BUSY_SNAPSHOT || (rc == SQLITE_BUSY && CursorsStepping(c))) {
         ReadAhead(c);
         rc = RunKept(c, c.begin, "BEGIN IMMEDIATE");
     }

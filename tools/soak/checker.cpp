@@ -288,7 +288,9 @@ private:
                         if (Matches(claim, m_entries[e]) && (!taken.count(g) || taken[g] == key)) {
                             claimsOf[g].push_back({&record, &claim});
                             taken[g] = key;
-                            nextGroup[key.first] = std::max(nextGroup[key.first], g + 1);
+                            // Two workers may both delete a row (the second deletes nothing):
+                            // the group a delete takes may be the other worker's, later in the log.
+                            if (claim.action != 'D') nextGroup[key.first] = std::max(nextGroup[key.first], g + 1);
                             found = true;
                         }
                 // The association of a replaced primary goes only when it was one of the group's.
@@ -306,6 +308,11 @@ private:
         for (size_t g = 0; g < groups.size(); ++g) {
             const std::vector<std::pair<const OpRecord*, const Claim*>>& claims = claimsOf[g];
             const OpRecord* owner = claims.empty() ? nullptr : claims.front().first;
+            // The engine's own write when a group is read: no worker is told of it; and the
+            // account's primary contact cleared when that contact's association with it went.
+            const bool repair = !owner && IsPrimaryRepair(replayer, groups[g]);
+            const OpRecord* upkeep = owner || repair ? nullptr : ReversePrimaryClearOf(groups[g]);
+            if (upkeep) owner = upkeep;
             int worker = owner ? owner->worker : 0, op = owner ? owner->op : 0;
             for (size_t e = groups[g].first; e <= groups[g].last; ++e) {
                 const LogEntry& entry = m_entries[e];
@@ -332,7 +339,7 @@ private:
                     Failed(worker, op, "log row " + entry.logRowId + " (" + std::string(1, entry.operation) + " " +
                                            entry.table + " " + entry.rowId + ") does not replay: " + problem);
             }
-            if (!owner && !worker) {
+            if (!owner && !worker && !repair) {
                 // The op that tried the row and was told it failed.
                 const LogEntry& entry = m_entries[groups[g].first];
                 for (const auto& [key, record] : m_ops)
@@ -343,7 +350,7 @@ private:
                             op = key.second;
                         }
             }
-            if (!owner) {
+            if (!owner && !repair) {
                 const LogEntry& entry = m_entries[groups[g].first];
                 Failed(worker, op,
                        "log rows " + entry.logRowId + "... (" + std::string(1, entry.operation) + " " + entry.table +
@@ -359,6 +366,43 @@ private:
         for (const std::string& difference : differences)
             Failed(0, 0, "the replayed log differs from the database: " + difference);
         return true;
+    }
+
+    // Whether a group of log rows is the repair of a primary that the engine writes when it reads
+    // a group: an update of the primary id alone, from none or from a row that is no longer there.
+    bool IsPrimaryRepair(Replayer& replayer, const Group& group) const {
+        for (size_t e = group.first; e <= group.last; ++e) {
+            const LogEntry& entry = m_entries[e];
+            if (entry.operation != 'U' || entry.columns.size() != 1) return false;
+            const std::string& column = entry.columns.front();
+            const char* named = entry.table == "OV_ACCOUNT" && column == "MAIN_CONTACT_ID"   ? "OV_CONTACT"
+                                : entry.table == "OV_CONTACT" && column == "MAIN_ACCOUNT_ID" ? "OV_ACCOUNT"
+                                                                                              : nullptr;
+            const std::string* old = entry.OldValue(column);
+            if (!named || !old) return false;
+            Row row;
+            if (!old->empty() && *old != "No Match Row Id" && replayer.ReadRow(named, "ROW_ID", *old, row)) return false;
+        }
+        return true;
+    }
+
+    // The op whose removal of a contact's association with an account cleared that account's
+    // primary contact, when the group is that clear alone.
+    const OpRecord* ReversePrimaryClearOf(const Group& group) const {
+        if (group.first != group.last) return nullptr;
+        const LogEntry& entry = m_entries[group.first];
+        const std::string* old = entry.OldValue("MAIN_CONTACT_ID");
+        const std::string* now = entry.NewValue("MAIN_CONTACT_ID");
+        if (entry.operation != 'U' || entry.table != "OV_ACCOUNT" || entry.columns.size() != 1 || !old || !now ||
+            !now->empty())
+            return nullptr;
+        const OpRecord* found = nullptr;
+        for (const auto& [key, record] : m_ops)
+            for (const Claim& claim : record.claims)
+                if (claim.action == 'a' && claim.id == *old && !claim.values.empty() &&
+                    claim.values.front().value == entry.rowId)
+                    found = &record;
+        return found;
     }
 
     // No lost update: a row's modification number rises by one per update.
@@ -445,14 +489,17 @@ private:
             "SELECT 'contact ' || c.ROW_ID || ' has the account ' || c.ACCOUNT_ID || ', which is not there' "
             "FROM OV_CONTACT c WHERE c.ACCOUNT_ID IS NOT NULL "
             "AND NOT EXISTS (SELECT 1 FROM OV_ACCOUNT a WHERE a.ROW_ID = c.ACCOUNT_ID)",
+            // A primary that names a row no longer there is no primary: the engine shows none and
+            // picks a new one when the group is read.
             "SELECT 'contact ' || c.ROW_ID || ' has the primary account ' || c.MAIN_ACCOUNT_ID || ', which is not "
             "one of its accounts' FROM OV_CONTACT c WHERE c.MAIN_ACCOUNT_ID IS NOT NULL AND c.MAIN_ACCOUNT_ID <> "
-            "'No Match Row Id' AND NOT EXISTS (SELECT 1 FROM OV_CONTACT_ACCOUNT x WHERE x.CONTACT_ID = c.ROW_ID AND "
-            "x.ACCOUNT_ID = c.MAIN_ACCOUNT_ID AND EXISTS (SELECT 1 FROM OV_ACCOUNT a WHERE a.ROW_ID = x.ACCOUNT_ID))",
+            "'No Match Row Id' AND EXISTS (SELECT 1 FROM OV_ACCOUNT a WHERE a.ROW_ID = c.MAIN_ACCOUNT_ID) AND "
+            "NOT EXISTS (SELECT 1 FROM OV_CONTACT_ACCOUNT x WHERE x.CONTACT_ID = c.ROW_ID AND "
+            "x.ACCOUNT_ID = c.MAIN_ACCOUNT_ID)",
             "SELECT 'account ' || a.ROW_ID || ' has the primary contact ' || a.MAIN_CONTACT_ID || ', which is not "
             "one of its contacts' FROM OV_ACCOUNT a WHERE a.MAIN_CONTACT_ID IS NOT NULL AND a.MAIN_CONTACT_ID <> "
-            "'No Match Row Id' AND NOT EXISTS (SELECT 1 FROM OV_CONTACT c WHERE c.ROW_ID = a.MAIN_CONTACT_ID AND "
-            "c.ACCOUNT_ID = a.ROW_ID)",
+            "'No Match Row Id' AND EXISTS (SELECT 1 FROM OV_CONTACT c WHERE c.ROW_ID = a.MAIN_CONTACT_ID AND "
+            "c.ACCOUNT_ID IS NOT a.ROW_ID)",
             "SELECT 'intersection row ' || x.ROW_ID || ' names the contact ' || x.CONTACT_ID || ', which is not there' "
             "FROM OV_CONTACT_ACCOUNT x WHERE NOT EXISTS (SELECT 1 FROM OV_CONTACT c WHERE c.ROW_ID = x.CONTACT_ID)",
             "SELECT 'intersection row ' || x.ROW_ID || ' names the account ' || x.ACCOUNT_ID || ', which is not there' "
@@ -475,11 +522,13 @@ private:
         const std::set<std::string> after = Breaches(m_in.database, error);
         for (const std::string& breach : after) {
             if (before.count(breach)) continue;
-            // The op that deleted what is named, else the last one that wrote the row that names it.
+            // The op that deleted what is named or took away the contact's association, else the
+            // last one that wrote the row that names it.
             int worker = 0, op = 0;
             for (const auto& [key, record] : m_ops)
                 for (const Claim& claim : record.claims)
-                    if (claim.action == 'D' && breach.find(" " + claim.id + ",") != std::string::npos) {
+                    if ((claim.action == 'D' && breach.find(" " + claim.id + ",") != std::string::npos) ||
+                        (claim.action == 'a' && breach.rfind("contact " + claim.id + " ", 0) == 0)) {
                         worker = key.first;
                         op = key.second;
                     }

@@ -11,8 +11,10 @@
 //   write told written was written over the row as the worker read it; a write refused as a
 //   conflict (27535) met a row that another write had changed or deleted.
 // - Referential state: no contact of an account that is not there, no intersection or extension
-//   row naming nothing, every primary id an existing associated row (or the no-match marker);
-//   only what the soak made wrong counts, not what the seed data holds already.
+//   row naming nothing, every primary id an existing associated row (or the no-match marker); a
+//   primary id naming a row that is no longer there counts as none, as the engine shows it until
+//   it picks a new primary when the group is read; only what the soak made wrong counts, not what
+//   the seed data holds already.
 // - Every text in those tables is UTF-8; no worker saw a fault of its own (X lines), every
 //   operation that began ended or was killed.
 #pragma once

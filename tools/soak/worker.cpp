@@ -645,9 +645,12 @@ private:
             associated.insert(Id(*group));
         std::string accounts;
         for (const std::string& a : associated) accounts += (accounts.empty() ? "" : " ") + a;
+        // The field shows its primary's name, also one without its intersection row: typing the
+        // name it shows changes nothing.
+        const std::string shown = Value(*m_contacts, "Related Account Name");
         Line({"T", std::to_string(m_op), "Contact", id, seen});
         Line({"N", std::to_string(m_op), "Contact", "associate", account, name, accounts});
-        if (name.empty()) return 0;
+        if (name.empty() || name == shown) return 0;
         const uint16_t status = m_contacts->SetFieldValue("Related Account Name", name.c_str(), 0, 0);
         if (status) {
             Status(status, *m_contacts);

@@ -508,6 +508,48 @@ const RecordsPrimaryDeleteCase kRecordsPrimaryDeleteCases[] = {
 INSTANTIATE_TEST_SUITE_P(Deletes, RecordsPrimaryDeleteTest, ::testing::ValuesIn(kRecordsPrimaryDeleteCases),
                          [](const auto& info) { return std::string(info.param.what); });
 
+// The primary child deleted while another session changed the parent: the delete stands and is
+// told done; the parent's primary is left as it was, naming the deleted row (none, until the
+// parent's group picks a new one when read), and the parent is not left in edit.
+TEST_F(RecordsTest, DeletingThePrimaryChildOfAParentChangedElsewhereStillSucceeds) {
+    Goto(m_account, "0-ACC1");
+    ASSERT_EQ(m_contact->PositionById("0-CON1", 0), 0) << storetest::FirstMessage(*m_contact);
+    Sql("UPDATE OV_ACCOUNT SET LOCATION = 'Faro', MODIFICATION_NUM = MODIFICATION_NUM + 1 WHERE ROW_ID = '0-ACC1'");
+    EXPECT_EQ(m_contact->DeleteRecord(0), 0) << storetest::FirstMessage(*m_contact);
+    EXPECT_EQ(One("SELECT COUNT(*) FROM OV_CONTACT WHERE ROW_ID = '0-CON1'"), "0");
+    EXPECT_EQ(One("SELECT MAIN_CONTACT_ID || ' ' || LOCATION FROM OV_ACCOUNT WHERE ROW_ID = '0-ACC1'"), "0-CON1 Faro");
+    EXPECT_EQ(m_account->IsCommitPending(), 0);
+}
+
+// A change of extension fields alone on an account without its extension row inserts that row:
+// the write checks the account is still there, so that an account another session deleted
+// meanwhile is told as changed by someone else and gets no extension row naming nothing.
+TEST_F(RecordsTest, AnExtensionRowIsNotWrittenForAnAccountAnotherSessionDeleted) {
+    struct Case {
+        const char* what;
+        bool deleted;
+        uint16_t status;
+        const char* rows;  // extension rows of the account afterwards
+    };
+    const Case cases[] = {
+        {"the account is there", false, 0, "1"},
+        {"another session deleted it", true, OVMSG_ROW_CHANGED, "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (&c != cases) {
+            TearDown();
+            SetUp();
+        }
+        Goto(m_account, "0-ACC2");
+        ASSERT_EQ(m_account->SetFieldValue("Region", "Douro", 0, 0), 0) << storetest::FirstMessage(*m_account);
+        if (c.deleted) Sql("DELETE FROM OV_ACCOUNT WHERE ROW_ID = '0-ACC2'");
+        EXPECT_EQ(m_account->WriteRecord(), c.status) << storetest::FirstMessage(*m_account);
+        EXPECT_EQ(One("SELECT COUNT(*) FROM OV_ACCOUNT_EXTRA WHERE PAR_ROW_ID = '0-ACC2'"), c.rows);
+        m_account->UndoRecord(0);
+    }
+}
+
 TEST_F(RecordsTest, APendingChangeThatCannotBeWrittenStopsTheMove) {
     SetCacheSize(3);
     ASSERT_EQ(m_account->SetFieldValue("Name", "", 0, 0), 0);

@@ -549,3 +549,78 @@ TEST_F(MvgTest, ATypedRelatedAccountIsAssociatedAndReplacesOnlyThePrimary) {
 }
 
 }  // namespace
+
+namespace {
+
+// A primary read through the primary join shows without the group being read, also one that
+// names an account with no intersection row for it; typing the name the field shows changes
+// nothing and writes nothing, as for any field, while another name is associated.
+TEST_F(MvgTest, TypingTheNameTheFieldShowsWritesNothingEvenWithoutItsIntersectionRow) {
+    struct Case {
+        const char* what;
+        const char* value;
+        Lines rows;
+    };
+    const Case cases[] = {
+        {"the name shown", "Harbour Supplies", {}},
+        {"another name", "Kettleby Mills", {"0-ACC2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        ExpectStored("0-CON2", {}, "0-ACC1");
+        COVBusComp* contact = Contact("0-CON2");
+        ASSERT_TRUE(contact);
+        EXPECT_EQ(Value(contact, kRelated), "Harbour Supplies");
+        EXPECT_EQ(contact->SetFieldValue(kRelated, c.value, 0, 0), 0) << storetest::FirstMessage(*contact);
+        EXPECT_EQ(contact->WriteRecord(), 0) << storetest::FirstMessage(*contact);
+        EXPECT_EQ(Sql("SELECT ACCOUNT_ID FROM OV_CONTACT_ACCOUNT WHERE CONTACT_ID = '0-CON2' ORDER BY ACCOUNT_ID"),
+                  c.rows);
+        m_bo->Release();
+        m_bo = nullptr;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// An association is written only while both its rows are there: an account or a contact that
+// another session deleted after the association list read it leaves no intersection row behind.
+TEST_F(MvgTest, AnAssociationOfARowAnotherSessionDeletedIsNotWritten) {
+    struct Case {
+        const char* what;
+        const char* deleteSql;  // another session's delete, after the list was read
+        bool written;
+    };
+    const Case cases[] = {
+        {"both rows there", nullptr, true},
+        {"the account deleted", "DELETE FROM OV_ACCOUNT WHERE ROW_ID = '0-ACC1'", false},
+        {"the contact deleted", "DELETE FROM OV_CONTACT WHERE ROW_ID = '0-CON3'", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        COVBusComp* contact = Contact("0-CON3");
+        ASSERT_TRUE(contact);
+        COVBusComp* group = Group(contact);
+        ASSERT_TRUE(group);
+        COVAssocList* list = nullptr;
+        ASSERT_EQ(group->GetAssocList(list, 1), 0) << storetest::FirstMessage(*group);
+        ASSERT_EQ(list->SetSearchSpec("[Id] = \"0-ACC1\""), 0) << storetest::FirstMessage(*list);
+        ASSERT_EQ(list->Execute(0, 0, 0), 0) << storetest::FirstMessage(*list);
+        ASSERT_EQ(list->Home(), 0) << storetest::FirstMessage(*list);
+        if (c.deleteSql) Run(c.deleteSql);
+        const uint16_t status = list->AssocCurrentRow(1);
+        EXPECT_EQ(status == 0, c.written) << storetest::FirstMessage(*list);
+        EXPECT_EQ(Sql("SELECT COUNT(*) FROM OV_CONTACT_ACCOUNT WHERE CONTACT_ID = '0-CON3' AND ACCOUNT_ID = '0-ACC1'"),
+                  Lines{c.written ? "1" : "0"});
+        contact->UndoRecord(0);
+        m_bo->Release();
+        m_bo = nullptr;
+    }
+}
+
+}  // namespace

@@ -330,6 +330,16 @@ TEST_F(SoakCheckTest, EachFaultIsFoundAndNamesItsOperation) {
                            {"E", "4", "0", ""}});
          },
          4, "intersection row 0-CXA1 names the contact 0-CON1, which is not there"},
+        {"a contact's primary naming an account that is there but no longer one of its accounts",
+         [](SoakCheckTest& t) {
+             t.Logged("DELETE FROM OV_CONTACT_ACCOUNT WHERE ROW_ID = '0-CXA1'",
+                      {"1-L4", "OV_CONTACT_ACCOUNT", "D", "0-CXA1", "", "1-L4",
+                       Items({"C3", "CROW_ID", "CCONTACT_ID", "CACCOUNT_ID", "O3", "0-CXA1", "0-CON1", "0-ACC1"})});
+             t.Journal(1, {{"B", "6", "associate", ""},
+                           {"W", "6", "Contact", "0-CON1", "a", "", "", "+Account=0-ACC1"},
+                           {"E", "6", "0", ""}});
+         },
+         6, "contact 0-CON1 has the primary account 0-ACC1, which is not one of its accounts"},
         {"an operation that never ended",
          [](SoakCheckTest& t) { t.Journal(1, {{"B", "3", "edit-account", ""}, {"S", "1", "4"}}); }, 3,
          "never ended"},
@@ -351,6 +361,127 @@ TEST_F(SoakCheckTest, EachFaultIsFoundAndNamesItsOperation) {
             named = named || (f.op == c.op && f.text.find(c.says) != std::string::npos);
         EXPECT_TRUE(named) << failures;
     }
+}
+
+// A primary that names an account deleted since is no primary: the engine shows none and picks
+// a new one when the contact's group is read again.
+TEST_F(SoakCheckTest, APrimaryNamingADeletedAccountIsNone) {
+    // The delete with its cascades: the contacts' account cleared, the intersection rows deleted.
+    const std::string cascades =
+        Items({"C1", "CROW_ID", "O1", "0-ACC2", "F2", "COV_CONTACT", "ACCOUNT_ID", "DOV_CONTACT_ACCOUNT", "ACCOUNT_ID"});
+    Logged("", {"1-L1", "OV_ACCOUNT", "F", "0-ACC2", "", "1-L1", cascades});
+    Logged("DELETE FROM OV_ACCOUNT WHERE ROW_ID = '0-ACC2'; DELETE FROM OV_ACCOUNT_EXTRA WHERE PAR_ROW_ID = '0-ACC2';"
+           " UPDATE OV_CONTACT SET ACCOUNT_ID = NULL WHERE ACCOUNT_ID = '0-ACC2';"
+           " DELETE FROM OV_CONTACT_ACCOUNT WHERE ACCOUNT_ID = '0-ACC2'",
+           {"1-L2", "OV_ACCOUNT", "D", "0-ACC2", "", "1-L1", cascades});
+    Journal(1, {{"B", "7", "delete-account", ""},
+                {"T", "7", "Account", "0-ACC2", "0"},
+                {"W", "7", "Account", "0-ACC2", "D", "0", ""},
+                {"E", "7", "0", ""}});
+    const soak::CheckSummary summary = Check();
+    std::vector<soak::Row> rows;
+    std::string error;
+    ASSERT_TRUE(soak::QueryRows(m_folder.Database(), "SELECT MAIN_ACCOUNT_ID FROM OV_CONTACT WHERE ROW_ID = '0-CON3'",
+                                rows, error))
+        << error;
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]["MAIN_ACCOUNT_ID"], "0-ACC2");
+    EXPECT_TRUE(summary.failures.empty()) << Failures(summary);
+    EXPECT_EQ(summary.logEntries, 2);
+}
+
+// The engine writes a new primary when it reads a group whose primary names a row no longer
+// there: no worker is told of that write. An update of a primary that named a row still there
+// is a write like any other, which some worker must have been told of.
+TEST_F(SoakCheckTest, TheEnginesRepairOfAPrimaryIsTheOnlyWriteNoWorkerIsToldOf) {
+    struct Case {
+        const char* what;
+        const char* contact;
+        const char* from;
+        const char* to;
+        bool found;
+    };
+    const Case cases[] = {
+        {"a primary naming the deleted account", "0-CON3", "0-ACC2", "0-ACC3", false},
+        {"a primary naming an account that is there", "0-CON1", "0-ACC1", "0-ACC3", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        const std::string cascades = Items(
+            {"C1", "CROW_ID", "O1", "0-ACC2", "F2", "COV_CONTACT", "ACCOUNT_ID", "DOV_CONTACT_ACCOUNT", "ACCOUNT_ID"});
+        Logged("", {"1-L1", "OV_ACCOUNT", "F", "0-ACC2", "", "1-L1", cascades});
+        Logged("DELETE FROM OV_ACCOUNT WHERE ROW_ID = '0-ACC2'; DELETE FROM OV_ACCOUNT_EXTRA WHERE PAR_ROW_ID = "
+               "'0-ACC2'; UPDATE OV_CONTACT SET ACCOUNT_ID = NULL WHERE ACCOUNT_ID = '0-ACC2';"
+               " DELETE FROM OV_CONTACT_ACCOUNT WHERE ACCOUNT_ID = '0-ACC2'",
+               {"1-L2", "OV_ACCOUNT", "D", "0-ACC2", "", "1-L1", cascades});
+        Logged(std::string("UPDATE OV_CONTACT SET MAIN_ACCOUNT_ID = '") + c.to +
+                   "', MODIFICATION_NUM = MODIFICATION_NUM + 1 WHERE ROW_ID = '" + c.contact + "'",
+               {"1-L3", "OV_CONTACT", "U", c.contact, "1", "1-L3", Items({"C1", "CMAIN_ACCOUNT_ID", "N1", c.to, "O1", c.from})});
+        Journal(1, {{"B", "7", "delete-account", ""},
+                    {"T", "7", "Account", "0-ACC2", "0"},
+                    {"W", "7", "Account", "0-ACC2", "D", "0", ""},
+                    {"E", "7", "0", ""},
+                    {"B", "8", "query", ""},
+                    {"Q", "8", "Contact", "", ""},
+                    {"E", "8", "0", ""}});
+        const soak::CheckSummary summary = Check();
+        EXPECT_EQ(Failures(summary).find("were written by no write a worker was told is written") != std::string::npos,
+                  c.found)
+            << Failures(summary);
+        EXPECT_EQ(summary.logEntries, 3);
+    }
+}
+
+// Taking away a contact's association with an account clears the account's primary contact
+// when it was that contact: a write of its own, which belongs to the op that took it away.
+TEST_F(SoakCheckTest, AnAccountsPrimaryClearedWithItsContactsAssociationIsThatOpsWrite) {
+    Logged("DELETE FROM OV_CONTACT_ACCOUNT WHERE ROW_ID = '0-CXA1'",
+           {"1-L1", "OV_CONTACT_ACCOUNT", "D", "0-CXA1", "", "1-L1",
+            Items({"C3", "CROW_ID", "CCONTACT_ID", "CACCOUNT_ID", "O3", "0-CXA1", "0-CON1", "0-ACC1"})});
+    const std::string stamp = ", LAST_UPD = '2026-12-16 10:00:00', LAST_UPD_BY = '0-EMP1'";
+    Logged("UPDATE OV_ACCOUNT SET MAIN_CONTACT_ID = NULL, MODIFICATION_NUM = 1" + stamp + " WHERE ROW_ID = '0-ACC1'",
+           {"1-L2", "OV_ACCOUNT", "U", "0-ACC1", "1", "1-L2", Items({"C1", "CMAIN_CONTACT_ID", "N1", "", "O1", "0-CON1"})});
+    Logged("UPDATE OV_CONTACT SET MAIN_ACCOUNT_ID = '0-ACC2', MODIFICATION_NUM = 1" + stamp + " WHERE ROW_ID = '0-CON1'",
+           {"1-L3", "OV_CONTACT", "U", "0-CON1", "1", "1-L3", Items({"C1", "CMAIN_ACCOUNT_ID", "N1", "0-ACC2", "O1", "0-ACC1"})});
+    Journal(1, {{"B", "3", "associate", ""},
+                {"T", "3", "Contact", "0-CON1", "0"},
+                {"W", "3", "Contact", "0-CON1", "a", "", "", "+Account=0-ACC1"},
+                {"W", "3", "Contact", "0-CON1", "U", "0", "1", "+Primary Account Id=0-ACC2"},
+                {"E", "3", "0", ""}});
+    const soak::CheckSummary summary = Check();
+    EXPECT_TRUE(summary.failures.empty()) << Failures(summary);
+    EXPECT_EQ(summary.logEntries, 3);
+}
+
+// Both workers delete one account; the second delete finds nothing but is logged too. Worker
+// 2's later write comes between the two deletes in the log and is still found.
+TEST_F(SoakCheckTest, ARowDeletedByBothWorkersKeepsEachWorkersLaterWrites) {
+    const std::string cascades = Items({"C1", "CROW_ID", "O1", "0-ACC2", "F2", "COV_CONTACT", "ACCOUNT_ID",
+                                        "DOV_CONTACT_ACCOUNT", "ACCOUNT_ID"});
+    auto deleted = [&](const std::string& first, const std::string& second) {
+        Logged("", {first, "OV_ACCOUNT", "F", "0-ACC2", "", first, cascades});
+        Logged("DELETE FROM OV_ACCOUNT WHERE ROW_ID = '0-ACC2'; DELETE FROM OV_ACCOUNT_EXTRA WHERE PAR_ROW_ID = "
+               "'0-ACC2'; UPDATE OV_CONTACT SET ACCOUNT_ID = NULL WHERE ACCOUNT_ID = '0-ACC2';"
+               " DELETE FROM OV_CONTACT_ACCOUNT WHERE ACCOUNT_ID = '0-ACC2'",
+               {second, "OV_ACCOUNT", "D", "0-ACC2", "", first, cascades});
+    };
+    deleted("1-L5", "1-L6");
+    LocationWritten("w2o2 Porto", "w2o2 Porto");
+    deleted("1-L7", "1-L8");
+    Journal(1, {{"B", "1", "delete-account", ""},
+                {"W", "1", "Account", "0-ACC2", "D", "0", ""},
+                {"E", "1", "0", ""}});
+    Journal(2, {{"B", "1", "delete-account", ""},
+                {"W", "1", "Account", "0-ACC2", "D", "0", ""},
+                {"E", "1", "0", ""},
+                {"B", "2", "edit-account", ""},
+                {"T", "2", "Account", "0-ACC1", "0"},
+                {"W", "2", "Account", "0-ACC1", "U", "0", "1", "+Location=w2o2 Porto"},
+                {"E", "2", "0", ""}});
+    const soak::CheckSummary summary = Check(2);
+    EXPECT_TRUE(summary.failures.empty()) << Failures(summary);
 }
 
 TEST_F(SoakCheckTest, TheReplayRepeatsInsertsCascadesAndSetBasedStatements) {
