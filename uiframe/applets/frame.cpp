@@ -452,6 +452,11 @@ void COVFrame::SetVisible(int visible) {
     if (m_pChildFrame) m_pChildFrame->show(visible ? ovui::SW_SHOW : ovui::SW_HIDE);
 }
 
+void COVFrame::onActivateView(bool activate, ovui::View* view, ovui::View* other) {
+    ovui::FormView::onActivateView(activate, view, other);
+    if (activate && m_pFrameMgr) m_pFrameMgr->FrameHasFocus(this);
+}
+
 int COVFrame::SetFrameActive(int active, COVFrame*) {
     m_bActive = active ? 1 : 0;
     if (m_pFrameMgr) {

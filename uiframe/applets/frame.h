@@ -125,6 +125,8 @@ public:
     virtual int CheckDialogMessage(ovui::Message*) { return 0; }
     virtual int IsChart() const { return 0; }
     virtual void SizeToFit(ovui::Size&, int, int) {}
+    // The record buffer's size for the applet's height (list applets keep one).
+    virtual void CalculateAndSetWorkSetSize() {}
     virtual int CanNavigate(COVDrillDownField*) { return 0; }
     virtual void ClearDrillDowns() {}
     virtual int GetDefaultDrillDown(COVDrillDownField*& field) {
@@ -237,6 +239,8 @@ protected:
     bool handleCmdMsg(uint32_t id, uint32_t code, ovui::CmdUI* cmdUI) override;
     void onDestroy() override;
     void onNcDestroy() override;
+    // Activated: the frame manager hears that this applet has the focus.
+    void onActivateView(bool activate, ovui::View* view, ovui::View* other) override;
     // The window of one field item (types without a window give null); a subclass may replace
     // the windows of chosen kinds. Null for a window that could not be made.
     virtual ovui::Window* CreateItemWindow(COVFieldItem& item, uint32_t exStyle, bool& failed);

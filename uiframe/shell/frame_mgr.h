@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/udf_app.h"
+#include "common/udf_font.h"
 #include "datamgr/repository/ov_object.h"
 
 namespace ovui {
@@ -22,7 +23,9 @@ class COVBCBookmark;
 class COVBusObj;
 class COVDatum;
 class COVDrilldownDef;
+class COVFontSpec;
 class COVFrame;
+class COVPrfVelmor;
 class COVProductConfig;
 class COVUdfLoader;
 class COVUdfView;
@@ -77,28 +80,56 @@ public:
     const std::vector<std::string>& GetShownErrors() const { return m_shownErrors; }
     void ClearShownErrors() { m_shownErrors.clear(); }
 
-    // --- Fonts (one font per size and weight) --------------------------------------------------
+    // --- Fonts (made by CreateFonts from the configuration's specifications) --------------------
+    // Three normal, three bold and three data fonts by size index 0-2, and the applet title font.
+    void CreateFonts(int uniform);
+    // An index above 2 is 2 (below 0 is 0).
     const ovui::Font* GetFont(int sizeIndex, int bold);
+    const ovui::Font* GetDataFont(int sizeIndex);
+    const ovui::Font* GetTitleFont();
+    // The main specification's point size; 0 before any fonts exist.
+    int GetFontSize() const { return m_fonts.empty() ? 0 : m_mainFontSpec.m_pointSize; }
+    void SetFontSizeIndex(int index) { m_nFontSizeIndex = index > 2 ? 2 : index < 0 ? 0 : index; }
     int GetFontSizeIndex() const { return m_nFontSizeIndex; }
     int IsBoldControls() const { return m_bBoldControls; }
     int IsUniformFont() const { return m_bUniformFont; }
     void SetBoldControls(int on) { m_bBoldControls = on; }
-    void SetUniformFont(int on) { m_bUniformFont = on; }
+    // Makes the fonts again, uniform or not.
+    void SetUniformFont(int on);
+    const COVFontSpec& GetMainFontSpec() const { return m_mainFontSpec; }
+    const COVFontSpec& GetDataFontSpec() const { return m_dataFontSpec; }
+    const COVFontSpec& GetTitleFontSpec() const { return m_titleFontSpec; }
+    const COVFontSpec& GetChartFontSpec() const { return m_chartFontSpec; }
     // The shared value object of a data type (text for the types without one of their own).
     COVDatum* GetDatum(int dataType) const;
     // Whether the active applet is drawn highlighted (the applets' draw-active setting).
     int GetHighlightActiveFrame() const { return m_bHighlightActive; }
+    // The user preferences; made on first use once the model exists, else null.
+    COVPrfVelmor* GetPrefs();
 
-    // --- What later parts add: answered as having nothing to do ---------------------------------
+    // --- Idle windows (answered as having nothing to do until the idle pass exists) --------------
     void RegisterForIdle(ovui::Window* window);
     void UnregisterForIdle(ovui::Window* window);
-    // Positions the applet in its sector rectangle of the main window's workspace.
-    void PositionFrame(COVFrame* frame, int redraw);
-    void FocusOnFirstFrame();
-    void ToggleFrameDynamic(COVFrame* frame);
+
+    // --- Sectors, toggle groups and focus -----------------------------------------------------
+    // The workspace's client rectangle cut down to whole multiples of the columns and rows.
+    void CalculateSectors();
+    // The window rectangle of an applet in the workspace, by its sectors, share and the gutter.
+    void GetFramePosition(COVFrame* frame, ovui::Rect& rect);
+    // Sizes, moves and shows an applet and hides its toggle partners at the same place.
+    void PositionFrame(COVFrame* frame, int resizing);
+    // Lays every live applet out again after the main window changed size.
+    void Resize();
+    int CanToggleFrame(COVFrame* frame, int type) const;
+    // Types: 0 next, 1 previous, 2 next with wrap-around, 3 the member named appletName.
+    int ToggleFrame(COVFrame* frame, int type, const char* appletName, int activate);
+    // Switches a dynamic group to the member whose field condition holds.
+    int ToggleFrameDynamic(COVFrame* frame);
+    // The applet received the focus: it becomes the active applet.
     void FrameHasFocus(COVFrame* frame);
-    // The pixel rectangle of a sector rectangle (columns 0-1, rows 0-3) in the workspace.
-    OVRect SectorRect(const OVRect& sectors, int widthShare) const;
+    void FocusOnFirstFrame();
+    // An applet refused to give up activation: it is activated again by a posted command.
+    void ActivateFrameAsync(COVFrame* frame);
 
     // Called by the applets.
     void EnterFrame(const std::string& name, COVFrame* frame);
@@ -160,6 +191,8 @@ private:
     // One applet of a sector with the sector and share rules applied.
     COVFrame* BuildSectorFrame(const std::string& name, const OVRect& rect, const COVUdfView& def);
     void ActivateHostChild();
+    // The index of the live applet in m_frames, or -1.
+    int LiveIndex(const COVFrame* frame) const;
 
     std::string m_strViewTitle;
     std::string m_strVisibilityApplet;
@@ -170,6 +203,11 @@ private:
     int m_bUniformFont = 0;
     int m_bHighlightActive = 1;
     std::map<int, std::unique_ptr<ovui::Font>> m_fonts;  // by size index * 2 + bold
+    std::unique_ptr<ovui::Font> m_dataFonts[3];
+    std::unique_ptr<ovui::Font> m_titleFont;
+    COVFontSpec m_mainFontSpec, m_dataFontSpec, m_titleFontSpec, m_chartFontSpec;
+    int m_bInFrameHasFocus = 0;
+    std::unique_ptr<COVPrfVelmor> m_pPrefs;
     std::vector<ovui::Window*> m_idleWindows;
     std::vector<std::string> m_shownErrors;
     std::map<int, std::unique_ptr<COVDatum>> m_scratch;  // by data type

@@ -21,6 +21,7 @@ bool TestMainWindow::make(COVFrameMgr& frameMgr, const ovui::Rect& rect) {
     ovui::CreateContext context;
     context.docTemplate = m_template;
     COVFrame::SetCreateContext(context);
+    frameMgr.CalculateSectors();
     return true;
 }
 
