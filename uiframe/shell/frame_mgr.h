@@ -106,6 +106,13 @@ public:
     int GetHighlightActiveFrame() const { return m_bHighlightActive; }
     // The user preferences; made on first use once the model exists, else null.
     COVPrfVelmor* GetPrefs();
+    // The facade made and the user's preference file merged over the defaults: 1; a file that
+    // cannot be read shows 21487 with its name and answers 0.
+    int LoadPreferences();
+    // Writes the preference file when a preference changed.
+    void SavePreferences();
+    // Each applet of the view, toggle partners first, saves its own preferences.
+    void SaveFramePreferences();
 
     // --- Idle windows (answered as having nothing to do until the idle pass exists) --------------
     void RegisterForIdle(ovui::Window* window);

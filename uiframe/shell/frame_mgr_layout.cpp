@@ -19,6 +19,7 @@
 namespace {
 
 constexpr uint32_t kCmdActivateFrame = 15313;
+constexpr uint16_t kMsgPrefsNotLoaded = 21487;
 
 ovui::Workspace* WorkspaceOf(ovui::Window* main) {
     auto* frame = dynamic_cast<ovui::MainFrame*>(main);
@@ -292,4 +293,32 @@ const ovui::Font* COVFrameMgr::GetTitleFont() {
 COVPrfVelmor* COVFrameMgr::GetPrefs() {
     if (!m_pPrefs && m_pModel) m_pPrefs = std::make_unique<COVPrfVelmor>(this);
     return m_pPrefs.get();
+}
+
+// --- Preferences -------------------------------------------------------------------------------
+
+int COVFrameMgr::LoadPreferences() {
+    if (!m_pModel || !GetPrefs()) return 0;
+    std::string file;
+    if (m_pModel->LoadPreferences(&file)) return 1;
+    SetErrorMsg(kMsgPrefsNotLoaded, file.c_str());
+    ProcessError();
+    return 0;
+}
+
+void COVFrameMgr::SavePreferences() {
+    if (!m_pModel || !m_pModel->IsPrefsDirty()) return;
+    if (COVPrfVelmor* prefs = GetPrefs()) prefs->SetSearchPropsArchived(1);
+    m_pModel->SavePreferences();
+}
+
+void COVFrameMgr::SaveFramePreferences() {
+    if (m_strViewName.empty()) return;
+    for (size_t i = 0; i < m_frames.size(); ++i) {
+        COVFrame* live = m_frames[i];
+        if (i < m_toggleGroups.size() && m_toggleGroups[i])
+            for (COVFrame* partner : *m_toggleGroups[i])
+                if (partner != live) partner->SaveFramePreference();
+        if (live) live->SaveFramePreference();
+    }
 }
