@@ -70,6 +70,10 @@ COVFrameMgr::COVFrameMgr(COVProductConfig* config, const char* language, const c
 
 COVFrameMgr::~COVFrameMgr() {
     Clear();
+    ReleaseHandles();
+    for (const TimerEntry& timer : m_timers)
+        if (ovui::Window::isWindow(timer.windowId)) timer.window->killTimer(timer.id);
+    m_timers.clear();
     if (m_pBusObj) m_pBusObj->Release();
     m_pBusObj = nullptr;
     if (m_pModel) m_pModel->Release();
@@ -102,31 +106,6 @@ int COVFrameMgr::IsFocusedWindow() const {
     if (!focus || !main) return 0;
     ovui::Window* top = main->topLevel();
     return focus == top || focus->isChild(top) ? 1 : 0;
-}
-
-// --- Error display ---------------------------------------------------------------------------
-
-void COVFrameMgr::ProcessError(COVObjectBase* source) {
-    if (source && source != this) CopyErrorMsg(source);
-    uint16_t number = 0;
-    std::string text;
-    int more = 0;
-    for (uint16_t i = 0; GetErrorMsg(i, number, text, more); ++i) {
-        m_shownErrors.push_back(std::to_string(number) + ": " + text);
-        std::clog << "uiframe: " << m_shownErrors.back() << "\n";
-        if (!more) break;
-    }
-}
-
-// --- Idle ------------------------------------------------------------------------------------
-
-void COVFrameMgr::RegisterForIdle(ovui::Window* window) {
-    if (window && std::find(m_idleWindows.begin(), m_idleWindows.end(), window) == m_idleWindows.end())
-        m_idleWindows.push_back(window);
-}
-
-void COVFrameMgr::UnregisterForIdle(ovui::Window* window) {
-    m_idleWindows.erase(std::remove(m_idleWindows.begin(), m_idleWindows.end(), window), m_idleWindows.end());
 }
 
 void COVFrameMgr::EnterFrame(const std::string& name, COVFrame* frame) { m_frameMap[name] = frame; }

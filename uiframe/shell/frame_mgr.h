@@ -20,6 +20,7 @@ class Window;
 }  // namespace ovui
 
 class COVBCBookmark;
+class COVBusComp;
 class COVBusObj;
 class COVDatum;
 class COVDrilldownDef;
@@ -73,12 +74,73 @@ public:
     // Non-zero when the keyboard focus is in the main window's top-level window.
     int IsFocusedWindow() const;
 
-    // --- Error display (minimal: the messages are kept and logged) -----------------------------
-    // Shows this manager's error stack; with a source, that object's stack copied first.
-    void ProcessError(COVObjectBase* source = nullptr);
+    // --- Error display ------------------------------------------------------------------------
+    // Shows the object's error stack (copied onto this manager's) in the error dialog, or hands
+    // it to the installed error handler; nothing for null, an empty stack, 27052, or while an
+    // error is already being shown. Without a handler this manager's stack is cleared.
+    void ProcessError(COVObjectBase* object);
+    // This manager's own stack shown, then cleared.
+    void ProcessError();
+    using ErrorHandler = void (*)(COVObjectBase* frameMgr, void* userData);
+    void SetErrorHandler(ErrorHandler handler, void* userData);
+    int GetErrorHandler(ErrorHandler& handler, void*& userData) const;
+    using DevMsgHandler = long (*)(unsigned, void*, unsigned);
+    void SetDevMsgHandler(DevMsgHandler handler) { m_pfnDevMsgHandler = handler; }
+    int GetDevMsgHandler(DevMsgHandler& handler) const {
+        handler = m_pfnDevMsgHandler;
+        return 1;
+    }
     // Every message shown so far, "number: text", oldest first.
     const std::vector<std::string>& GetShownErrors() const { return m_shownErrors; }
     void ClearShownErrors() { m_shownErrors.clear(); }
+
+    // --- Commands posted to the main window ------------------------------------------------------
+    static constexpr uint32_t kCmdCreateRecord = 15304, kCmdNewRecord = 15310, kCmdProcessError = 15312,
+                              kCmdActivateFrame = 15313, kCmdShowViewMenu = 15314, kCmdBuildView = 15317;
+    static constexpr uint32_t kMsgDragDrop = 1127, kMsgReconnect = 1029, kMsgPrinterOrientation = 11360;
+    static constexpr uint32_t kMsgIdle = 1027;
+    void CreateRecordAsync();
+    void NewRecordAsync();
+    void ProcessErrorAsync(COVFrame* frame);
+    void ShowViewMenuAsync();
+    void BuildViewAsync(const char* view, BUILDSCREEN mode, COVBusObj* busObj, COVDrilldownDef* drilldown);
+    // Posts 1127 with the focus window and the current message's time.
+    void NotifyDragDrop();
+
+    // --- Idle pass and timers ----------------------------------------------------------------------
+    // 0 for null or a window that is gone; 1 otherwise (registered once).
+    int RegisterForIdle(ovui::Window* window);
+    void UnregisterForIdle(ovui::Window* window);
+    // The attached applets synchronized, then 1027 sent to each registered window (a window
+    // that is gone is dropped): the number of non-zero answers.
+    int DispatchIdle(long count);
+    void SynchronizeFrames();
+    // One timer per window from a table of 7; the timer id, or 0.
+    uintptr_t SetTimer(ovui::Window* window, uint32_t interval);
+    uintptr_t KillTimer(ovui::Window* window);
+    uint32_t GetTimerInterval(ovui::Window* window) const;
+
+    // --- Queued methods and the player -----------------------------------------------------------
+    struct QueuedMethod {
+        std::string applet, method;
+        CStringArray arguments;
+    };
+    void QueueMethod(const char* applet, const char* method, const CStringArray& arguments);
+    const std::vector<QueuedMethod>& GetQueuedMethods() const { return m_queuedMethods; }
+    // The player view built after the start methods were queued; business objects and
+    // components travel as handles of this manager's object table.
+    int StartQuorix(const std::map<std::string, std::string>& cfgParameters,
+                    const std::map<std::string, std::string>& ctiParameters, COVBusObj* busObj,
+                    const std::vector<COVBusComp*>& busComps);
+    int StartQuorix(const char* scriptName, const char* scriptId, const char* languageCode, const char* currencyCode,
+                    const char* viewName);
+    int ResumeQuorix();
+    // The object behind a handle text of StartQuorix; null for an unknown or released handle.
+    COVBusObj* ResolveBusObjHandle(const std::string& handle) const;
+    COVBusComp* ResolveBusCompHandle(const std::string& handle) const;
+    // The alarms' start date (today for null); the alarm manager takes it when it exists.
+    void InitAlarmMgr(const char* date);
+    const std::string& GetAlarmDate() const { return m_strAlarmDate; }
 
     // --- Fonts (made by CreateFonts from the configuration's specifications) --------------------
     // Three normal, three bold and three data fonts by size index 0-2, and the applet title font.
@@ -113,10 +175,6 @@ public:
     void SavePreferences();
     // Each applet of the view, toggle partners first, saves its own preferences.
     void SaveFramePreferences();
-
-    // --- Idle windows (answered as having nothing to do until the idle pass exists) --------------
-    void RegisterForIdle(ovui::Window* window);
-    void UnregisterForIdle(ovui::Window* window);
 
     // --- Sectors, toggle groups and focus -----------------------------------------------------
     // The workspace's client rectangle cut down to whole multiples of the columns and rows.
@@ -215,7 +273,25 @@ private:
     COVFontSpec m_mainFontSpec, m_dataFontSpec, m_titleFontSpec, m_chartFontSpec;
     int m_bInFrameHasFocus = 0;
     std::unique_ptr<COVPrfVelmor> m_pPrefs;
-    std::vector<ovui::Window*> m_idleWindows;
+    std::vector<uint64_t> m_idleWindows;  // window ids
+    struct TimerEntry {
+        ovui::Window* window;
+        uint64_t windowId;
+        uintptr_t id;
+        uint32_t interval;
+    };
+    std::vector<TimerEntry> m_timers;
+    ErrorHandler m_pfnErrorHandler = nullptr;
+    void* m_pErrorHandlerData = nullptr;
+    DevMsgHandler m_pfnDevMsgHandler = nullptr;
+    int m_bInProcessError = 0;
+    std::vector<QueuedMethod> m_queuedMethods;
+    // The player's object table: handle number -> a referenced business object or component.
+    std::map<uint64_t, COVBusObj*> m_busObjHandles;
+    std::map<uint64_t, COVBusComp*> m_busCompHandles;
+    uint64_t m_nNextHandle = 1;
+    void ReleaseHandles();
+    std::string m_strAlarmDate;
     std::vector<std::string> m_shownErrors;
     std::map<int, std::unique_ptr<COVDatum>> m_scratch;  // by data type
 };

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr uint32_t kCmdActivateFrame = 15313;
 constexpr uint16_t kMsgPrefsNotLoaded = 21487;
 
 ovui::Workspace* WorkspaceOf(ovui::Window* main) {
@@ -225,11 +224,6 @@ void COVFrameMgr::FrameHasFocus(COVFrame* frame) {
         ActivateFrameAsync(m_pActiveFrame);
     }
     m_bInFrameHasFocus = 0;
-}
-
-void COVFrameMgr::ActivateFrameAsync(COVFrame* frame) {
-    m_pAsyncActivateFrame = frame;
-    if (ovui::Window* main = GetMainWnd()) main->postMessage(ovui::WM_COMMAND, kCmdActivateFrame, 0);
 }
 
 void COVFrameMgr::FocusOnFirstFrame() {

@@ -3,6 +3,8 @@
 #include <fstream>
 
 #include "objmgr/tests/client_root.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/system.h"
 #include "platform/core/file.h"
 #include "platform/core/tests/test_paths.h"
 #include "uiframe/uiframe.h"
@@ -11,6 +13,8 @@ namespace uiframe::test {
 
 void UiSession::SetUp() {
     LinkTestClasses();
+    // The error dialog is closed as it opens; the shown messages are in GetShownErrors.
+    env.modal.answer(ovui::ModalKind::Dialog, "11448", [](ovui::ModalRequest&) -> intptr_t { return ovui::IDOK; });
     ASSERT_EQ(QRXUIMgrDLLInit("ENU"), 0);
     ASSERT_TRUE(conn) << conn.Error();
     conn->Reset();
@@ -41,6 +45,7 @@ void UiSession::MakeFrameMgr() {
         ASSERT_TRUE(main.make(*mgr));
     } else {
         mgr->m_pHostChild = main.hostChild();
+        main.frameMgr = mgr.get();
     }
     conn->TakeCalls();
 }
