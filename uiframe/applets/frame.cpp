@@ -1,6 +1,7 @@
 #include "uiframe/applets/frame.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "common/commonlib.h"
 #include "objmgr/buscomp/bus_comp.h"
@@ -450,6 +451,16 @@ int COVFrame::EnumUserProps(int restart, std::string& name, std::string& value, 
 void COVFrame::SetVisible(int visible) {
     m_bVisible = visible;
     if (m_pChildFrame) m_pChildFrame->show(visible ? ovui::SW_SHOW : ovui::SW_HIDE);
+}
+
+int COVFrame::FindAccelKey(const char* caption, unsigned& key) {
+    key = 0;
+    const char* amp = caption ? std::strchr(caption, '&') : nullptr;
+    if (!amp) return 0;
+    const unsigned char c = static_cast<unsigned char>(amp[1]);
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return 0;
+    key = static_cast<unsigned>(c >= 'a' ? c - 'a' + 'A' : c);
+    return 1;
 }
 
 void COVFrame::onActivateView(bool activate, ovui::View* view, ovui::View* other) {

@@ -54,6 +54,10 @@ public:
 
     // The creation context every applet's document comes from (the client's document template).
     static void SetCreateContext(const ovui::CreateContext& context);
+    // The accelerator of a caption: the letter after its first "&", in upper case; 0 and key 0
+    // otherwise (a second "&", no letter, an empty or null text).
+    static int FindAccelKey(const char* caption, unsigned& key);
+    static int FindAccelKey(const std::string& caption, unsigned& key) { return FindAccelKey(caption.c_str(), key); }
     static const ovui::CreateContext& GetCreateContext();
 
     // --- 1 ----------------------------------------------------------------------------------

@@ -2,6 +2,9 @@
 
 #include <fstream>
 
+#include "datamgr/sql/sql_field.h"
+#include "datamgr/sql/sql_obj.h"
+#include "objmgr/buscomp/bus_comp.h"
 #include "objmgr/tests/client_root.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/system.h"
@@ -60,6 +63,27 @@ std::vector<std::string> UiSession::Prepared() {
     for (const std::string& call : conn->TakeCalls())
         if (call.rfind("prepare ", 0) == 0) out.push_back(call.substr(8));
     return out;
+}
+
+void UiSession::ScriptRows(COVBusComp* bc, const std::vector<std::map<std::string, std::string>>& rows) {
+    ASSERT_NE(bc, nullptr);
+    COVSqlObj* obj = nullptr;
+    bc->GetSqlObj(obj);
+    ASSERT_NE(obj, nullptr);
+    ASSERT_EQ(bc->Execute(0, 1, 0), 0);
+    std::vector<RecConnScript::Row> script;
+    for (const auto& row : rows) {
+        RecConnScript::Row columns;
+        for (const auto& [name, value] : row) {
+            COVSqlField* field = nullptr;
+            ASSERT_EQ(obj->GetSqlField(name.c_str(), field), 0) << name;
+            const auto column = static_cast<size_t>(field->m_nColumn);
+            if (columns.size() <= column) columns.resize(column + 1);
+            columns[column] = value;
+        }
+        script.push_back(std::move(columns));
+    }
+    conn->AddRows(obj->GetSqlText(), std::move(script));
 }
 
 std::vector<int> UiSession::ShownNumbers() const {

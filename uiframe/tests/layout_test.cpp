@@ -123,21 +123,7 @@ TEST_F(Layout, ADynamicGroupFollowsTheFieldAndUnequalListsNeverToggle) {
     COVFrame* base = mgr->m_frames[0];
     COVFrame* alternate = (*mgr->m_toggleGroups[0])[1];
     COVBusComp* bc = base->GetBusComp();
-    COVSqlObj* obj = nullptr;
-    bc->GetSqlObj(obj);
-    ASSERT_NE(obj, nullptr);
-    ASSERT_EQ(bc->Execute(0, 1, 0), 0);
-    COVSqlField* id = nullptr;
-    COVSqlField* kind = nullptr;
-    ASSERT_EQ(obj->GetSqlField("Id", id), 0);
-    ASSERT_EQ(obj->GetSqlField("Kind", kind), 0);
-    RecConnScript::Row outlet(static_cast<size_t>(std::max(id->m_nColumn, kind->m_nColumn) + 1));
-    outlet[static_cast<size_t>(id->m_nColumn)] = "1-1";
-    outlet[static_cast<size_t>(kind->m_nColumn)] = "Outlet";
-    RecConnScript::Row bakery = outlet;
-    bakery[static_cast<size_t>(id->m_nColumn)] = "1-2";
-    bakery[static_cast<size_t>(kind->m_nColumn)] = "Bakery";
-    conn->AddRows(obj->GetSqlText(), {outlet, bakery});
+    ScriptRows(bc, {{{"Id", "1-1"}, {"Kind", "Outlet"}}, {{"Id", "1-2"}, {"Kind", "Bakery"}}});
     ASSERT_EQ(bc->Execute(0, 0, 0), 0);
     ASSERT_EQ(bc->Home(), 0);
     // Unequal condition lists: no toggle.
@@ -316,6 +302,35 @@ INSTANTIATE_TEST_SUITE_P(Screens, OnScreen, testing::Values(ovui::Size{1280, 102
                          [](const testing::TestParamInfo<ovui::Size>& info) {
                              return std::to_string(info.param.cx) + "x" + std::to_string(info.param.cy);
                          });
+
+}  // namespace
+}  // namespace uiframe::test
+
+namespace uiframe::test {
+namespace {
+
+TEST(AppletAccelerators, TheLetterAfterTheFirstAmpersandInUpperCase) {
+    struct Case {
+        const char* caption;
+        int found;
+        unsigned key;
+    };
+    const Case cases[] = {
+        {"&&x", 0, 0}, {"&a", 1, 'A'}, {"Ba&ke", 1, 'K'}, {"&Z&y", 1, 'Z'}, {"&1", 0, 0},
+        {"Bake&", 0, 0}, {"Bake", 0, 0}, {"", 0, 0}, {nullptr, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption ? c.caption : "<null>");
+        unsigned key = 99;
+        EXPECT_EQ(COVFrame::FindAccelKey(c.caption, key), c.found);
+        EXPECT_EQ(key, c.key);
+        if (c.caption) {
+            key = 99;
+            EXPECT_EQ(COVFrame::FindAccelKey(std::string(c.caption), key), c.found);
+            EXPECT_EQ(key, c.key);
+        }
+    }
+}
 
 }  // namespace
 }  // namespace uiframe::test

@@ -307,17 +307,7 @@ TEST_F(ViewBuild, ADrillDownByAnEmptyValueShows21450AndLeavesTheOldAppletActive)
     COVBusComp* bc = old->GetBusComp();
     ASSERT_NE(bc, nullptr);
     // The bakery's query answers one bakery with an empty name; its record is current.
-    COVSqlObj* obj = nullptr;
-    bc->GetSqlObj(obj);
-    ASSERT_NE(obj, nullptr);
-    ASSERT_EQ(bc->Execute(0, 1, 0), 0);
-    COVSqlField* id = nullptr;
-    COVSqlField* name = nullptr;
-    ASSERT_EQ(obj->GetSqlField("Id", id), 0);
-    ASSERT_EQ(obj->GetSqlField("Name", name), 0);
-    RecConnScript::Row row(static_cast<size_t>(std::max(id->m_nColumn, name->m_nColumn) + 1));
-    row[static_cast<size_t>(id->m_nColumn)] = "1-1";
-    conn->AddRows(obj->GetSqlText(), {row});
+    ScriptRows(bc, {{{"Id", "1-1"}, {"Name", ""}}});
     ASSERT_EQ(bc->Execute(0, 0, 0), 0);
     ASSERT_EQ(bc->Home(), 0);
     std::string value = "unread";
