@@ -243,6 +243,11 @@ protected:
     bool handleCmdMsg(uint32_t id, uint32_t code, ovui::CmdUI* cmdUI) override;
     void onDestroy() override;
     void onNcDestroy() override;
+    // Context help: the applet's help id + 0x20000, else the view's or its screen's + 0x10000,
+    // else 0x20000.
+    uint32_t GetHelpContext() const;
+    uint32_t onHelpHitTest(ovui::Point point) override;
+    bool onCommandHelp() override;
     // Activated: the frame manager hears that this applet has the focus.
     void onActivateView(bool activate, ovui::View* view, ovui::View* other) override;
     // The window of one field item (types without a window give null); a subclass may replace

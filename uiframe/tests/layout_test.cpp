@@ -334,3 +334,40 @@ TEST(AppletAccelerators, TheLetterAfterTheFirstAmpersandInUpperCase) {
 
 }  // namespace
 }  // namespace uiframe::test
+
+namespace uiframe::test {
+namespace {
+
+class AppletHelp : public UiSession {};
+
+TEST_F(AppletHelp, TheContextComesFromTheAppletTheViewOrItsScreen) {
+    // A view knows its screen once the screen was read, as the client reads them all first.
+    for (const char* screen : {"All Views Screen", "Own Views Screen"}) {
+        COVUdfScreen* def = nullptr;
+        ASSERT_EQ(mgr->m_pModel->GetScreenDef(screen, def), 0);
+    }
+    struct Case {
+        const char* view;
+        size_t applet;
+        uint32_t context;
+    };
+    const Case cases[] = {
+        {"Bakery Home View", 1, 7 + 0x20000},    // the applet's own help id
+        {"Bakery Single View", 0, 5 + 0x10000},  // the view's
+        {"All Admin View", 0, 40 + 0x10000},     // the view's screen
+        {"Own Admin View", 0, 0x20000},          // none
+        {"Bakery Home View", 0, 0x20000},        // a view of no screen
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.view);
+        ASSERT_EQ(mgr->BuildView(c.view, BUILDSCREEN_NAVIGATE, nullptr, 0, nullptr, nullptr), 1);
+        COVFrame* frame = mgr->m_frames.at(c.applet);
+        env.help.contexts.clear();
+        EXPECT_EQ(frame->sendMessage(ovui::WM_HELPHITTEST), static_cast<intptr_t>(c.context));
+        EXPECT_EQ(frame->sendMessage(ovui::WM_COMMANDHELP), 1);
+        EXPECT_EQ(env.help.contexts, (std::vector<uint32_t>{c.context}));
+    }
+}
+
+}  // namespace
+}  // namespace uiframe::test
