@@ -68,7 +68,9 @@ TEST_F(Layout, ToggleTypesMoveThroughTheGroupAndBeepAtItsEnds) {
         SCOPED_TRACE(testing::Message() << "from " << c.from << " type " << c.type);
         ASSERT_EQ(Build("Bakery Toggle View"), 1);
         const std::vector<COVFrame*> group = *mgr->m_toggleGroups[0];
-        if (c.from != 0) ASSERT_EQ(mgr->ToggleFrame(group[0], 3, group[c.from]->GetName().c_str(), 0), 1);
+        if (c.from != 0) {
+            ASSERT_EQ(mgr->ToggleFrame(group[0], 3, group[c.from]->GetName().c_str(), 0), 1);
+        }
         env.prompt.beeps.clear();
         EXPECT_EQ(mgr->CanToggleFrame(group[c.from], c.type), 1);
         EXPECT_EQ(mgr->ToggleFrame(group[c.from], c.type, c.name, 0), c.result);
@@ -261,8 +263,12 @@ TEST_P(OnScreen, SectorsFollowTheScreenTheGutterAndTheSplit) {
             const int line = g + w;
             EXPECT_EQ(first.right, line - ((6 - c.split) * line) / 6 - g);
             EXPECT_EQ(second.left, line + ((6 - (12 - c.split)) * line) / 6 + g);
-            if (c.split == 6) EXPECT_EQ(second.left - first.right, 2 * g);
-            if (c.split == 4 && g == 0) EXPECT_EQ(first.right, second.left);
+            if (c.split == 6) {
+                EXPECT_EQ(second.left - first.right, 2 * g);
+            }
+            if (c.split == 4 && g == 0) {
+                EXPECT_EQ(first.right, second.left);
+            }
         }
     }
 }
