@@ -1,6 +1,7 @@
 #include "uiframe/applets/frame.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "common/commonlib.h"
 #include "objmgr/buscomp/bus_comp.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/main_frame.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/static_control.h"
+#include "platform/ui/system.h"
 #include "platform/ui/workspace.h"
 #include "uiframe/applets/field_item.h"
 #include "uiframe/applets/frame_notify.h"
@@ -450,6 +452,44 @@ int COVFrame::EnumUserProps(int restart, std::string& name, std::string& value, 
 void COVFrame::SetVisible(int visible) {
     m_bVisible = visible;
     if (m_pChildFrame) m_pChildFrame->show(visible ? ovui::SW_SHOW : ovui::SW_HIDE);
+}
+
+int COVFrame::FindAccelKey(const char* caption, unsigned& key) {
+    key = 0;
+    const char* amp = caption ? std::strchr(caption, '&') : nullptr;
+    if (!amp) return 0;
+    const unsigned char c = static_cast<unsigned char>(amp[1]);
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return 0;
+    key = static_cast<unsigned>(c >= 'a' ? c - 'a' + 'A' : c);
+    return 1;
+}
+
+uint32_t COVFrame::GetHelpContext() const {
+    constexpr uint32_t kAppletHelp = 0x20000, kViewHelp = 0x10000;
+    COVUdfLoader* model = m_pFrameMgr ? m_pFrameMgr->m_pModel : nullptr;
+    if (!model) return kAppletHelp;
+    COVUdfFrame* applet = nullptr;
+    if (!model->GetFrameDef(m_strName, applet) && applet && applet->m_helpId)
+        return static_cast<uint32_t>(applet->m_helpId) + kAppletHelp;
+    COVUdfView* view = nullptr;
+    if (model->GetViewDef(m_pFrameMgr->m_strViewName, view, 1) || !view) return kAppletHelp;
+    if (view->m_helpId) return static_cast<uint32_t>(view->m_helpId) + kViewHelp;
+    COVUdfScreen* screen = nullptr;
+    if (!model->GetScreenDef(view->m_screenName, screen) && screen && screen->m_helpId)
+        return static_cast<uint32_t>(screen->m_helpId) + kViewHelp;
+    return kAppletHelp;
+}
+
+uint32_t COVFrame::onHelpHitTest(ovui::Point) { return GetHelpContext(); }
+
+bool COVFrame::onCommandHelp() {
+    ovui::Help::instance().showContext(GetHelpContext());
+    return true;
+}
+
+void COVFrame::onActivateView(bool activate, ovui::View* view, ovui::View* other) {
+    ovui::FormView::onActivateView(activate, view, other);
+    if (activate && m_pFrameMgr) m_pFrameMgr->FrameHasFocus(this);
 }
 
 int COVFrame::SetFrameActive(int active, COVFrame*) {

@@ -54,6 +54,10 @@ public:
 
     // The creation context every applet's document comes from (the client's document template).
     static void SetCreateContext(const ovui::CreateContext& context);
+    // The accelerator of a caption: the letter after its first "&", in upper case; 0 and key 0
+    // otherwise (a second "&", no letter, an empty or null text).
+    static int FindAccelKey(const char* caption, unsigned& key);
+    static int FindAccelKey(const std::string& caption, unsigned& key) { return FindAccelKey(caption.c_str(), key); }
     static const ovui::CreateContext& GetCreateContext();
 
     // --- 1 ----------------------------------------------------------------------------------
@@ -125,6 +129,8 @@ public:
     virtual int CheckDialogMessage(ovui::Message*) { return 0; }
     virtual int IsChart() const { return 0; }
     virtual void SizeToFit(ovui::Size&, int, int) {}
+    // The record buffer's size for the applet's height (list applets keep one).
+    virtual void CalculateAndSetWorkSetSize() {}
     virtual int CanNavigate(COVDrillDownField*) { return 0; }
     virtual void ClearDrillDowns() {}
     virtual int GetDefaultDrillDown(COVDrillDownField*& field) {
@@ -237,6 +243,13 @@ protected:
     bool handleCmdMsg(uint32_t id, uint32_t code, ovui::CmdUI* cmdUI) override;
     void onDestroy() override;
     void onNcDestroy() override;
+    // Context help: the applet's help id + 0x20000, else the view's or its screen's + 0x10000,
+    // else 0x20000.
+    uint32_t GetHelpContext() const;
+    uint32_t onHelpHitTest(ovui::Point point) override;
+    bool onCommandHelp() override;
+    // Activated: the frame manager hears that this applet has the focus.
+    void onActivateView(bool activate, ovui::View* view, ovui::View* other) override;
     // The window of one field item (types without a window give null); a subclass may replace
     // the windows of chosen kinds. Null for a window that could not be made.
     virtual ovui::Window* CreateItemWindow(COVFieldItem& item, uint32_t exStyle, bool& failed);

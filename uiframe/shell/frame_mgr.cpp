@@ -20,6 +20,7 @@
 #include "platform/ui/workspace.h"
 #include "uiframe/applets/frame.h"
 #include "uiframe/shell/documents.h"
+#include "uiframe/shell/prf_velmor.h"
 #include "uiframe/shell/udf_loader.h"
 
 namespace {
@@ -28,7 +29,6 @@ constexpr int kArabic = 1, kHebrew = 13, kFarsi = 41;
 constexpr const char* kRtlCodes[] = {"AR", "HE", "IW", "PE", "FA", "UR", "PS"};
 constexpr uint16_t kMethodMenuTitle = 20526;
 constexpr unsigned kMethodMenuFirstId = 18000;
-constexpr int kFontHeights[] = {-9, -11, -13, -15};
 
 bool IsRightToLeftLanguage(const std::string& code) {
     const int primary = ovui::system().userPrimaryLanguage();
@@ -70,6 +70,10 @@ COVFrameMgr::COVFrameMgr(COVProductConfig* config, const char* language, const c
 
 COVFrameMgr::~COVFrameMgr() {
     Clear();
+    ReleaseHandles();
+    for (const TimerEntry& timer : m_timers)
+        if (ovui::Window::isWindow(timer.windowId)) timer.window->killTimer(timer.id);
+    m_timers.clear();
     if (m_pBusObj) m_pBusObj->Release();
     m_pBusObj = nullptr;
     if (m_pModel) m_pModel->Release();
@@ -84,7 +88,7 @@ COVDatum* COVFrameMgr::GetDatum(int dataType) const {
 }
 
 void COVFrameMgr::Init() {
-    m_fonts.clear();
+    CreateFonts(m_bUniformFont);
     COVUdfMenu* menu = nullptr;
     if (m_pModel) m_pModel->GetMethodMenu(menu);
     if (menu) {
@@ -102,94 +106,6 @@ int COVFrameMgr::IsFocusedWindow() const {
     if (!focus || !main) return 0;
     ovui::Window* top = main->topLevel();
     return focus == top || focus->isChild(top) ? 1 : 0;
-}
-
-// --- Error display ---------------------------------------------------------------------------
-
-void COVFrameMgr::ProcessError(COVObjectBase* source) {
-    if (source && source != this) CopyErrorMsg(source);
-    uint16_t number = 0;
-    std::string text;
-    int more = 0;
-    for (uint16_t i = 0; GetErrorMsg(i, number, text, more); ++i) {
-        m_shownErrors.push_back(std::to_string(number) + ": " + text);
-        std::clog << "uiframe: " << m_shownErrors.back() << "\n";
-        if (!more) break;
-    }
-}
-
-// --- Fonts -----------------------------------------------------------------------------------
-
-const ovui::Font* COVFrameMgr::GetFont(int sizeIndex, int bold) {
-    sizeIndex = std::clamp(sizeIndex, 0, static_cast<int>(std::size(kFontHeights)) - 1);
-    std::unique_ptr<ovui::Font>& font = m_fonts[sizeIndex * 2 + (bold ? 1 : 0)];
-    if (!font) {
-        ovui::FontSpec spec;
-        spec.face = ovui::kDefaultFace;
-        spec.height = kFontHeights[sizeIndex];
-        spec.weight = bold ? ovui::FW_BOLD : ovui::FW_NORMAL;
-        font = std::make_unique<ovui::Font>(spec);
-    }
-    return font.get();
-}
-
-// --- Idle, layout and focus (minimal) ----------------------------------------------------------
-
-void COVFrameMgr::RegisterForIdle(ovui::Window* window) {
-    if (window && std::find(m_idleWindows.begin(), m_idleWindows.end(), window) == m_idleWindows.end())
-        m_idleWindows.push_back(window);
-}
-
-void COVFrameMgr::UnregisterForIdle(ovui::Window* window) {
-    m_idleWindows.erase(std::remove(m_idleWindows.begin(), m_idleWindows.end(), window), m_idleWindows.end());
-}
-
-OVRect COVFrameMgr::SectorRect(const OVRect& sectors, int widthShare) const {
-    auto* main = dynamic_cast<ovui::MainFrame*>(GetMainWnd());
-    ovui::Workspace* workspace = main ? main->clientArea() : nullptr;
-    const ovui::Rect area = workspace ? workspace->clientRect() : ovui::Rect{0, 0, m_nScreenWidth, m_nScreenHeight};
-    const int w = area.right - area.left, h = area.bottom - area.top;
-    OVRect r;
-    r.left = w * sectors.left / m_nColumns;
-    r.right = w * (sectors.right + 1) / m_nColumns;
-    if (widthShare > 0 && sectors.left == 0 && sectors.right == 0) r.right = w * widthShare / 12;
-    if (widthShare > 0 && sectors.left == 1 && sectors.right == 1) r.left = w - w * widthShare / 12;
-    r.top = h * sectors.top / m_nRows;
-    r.bottom = h * (std::min(sectors.bottom, m_nRows - 1) + 1) / m_nRows;
-    if (m_bRightToLeft) {
-        const int left = w - r.right, right = w - r.left;
-        r.left = left;
-        r.right = right;
-    }
-    return r;
-}
-
-void COVFrameMgr::PositionFrame(COVFrame* frame, int redraw) {
-    if (!frame) return;
-    const OVRect r = SectorRect(frame->m_rectSector, frame->m_nWidthShare);
-    frame->MoveWindow({r.left, r.top, r.right, r.bottom}, redraw);
-    if (ovui::Window* child = frame->GetChildFrame()) {
-        const ovui::Rect client = child->clientRect();
-        frame->moveWindow(client, redraw != 0);
-    }
-}
-
-void COVFrameMgr::FocusOnFirstFrame() {
-    if (m_frames.empty() || !m_frames.front()) return;
-    FrameHasFocus(m_frames.front());
-}
-
-void COVFrameMgr::FrameHasFocus(COVFrame* frame) {
-    if (!frame) return;
-    if (m_pActiveFrame && m_pActiveFrame != frame && !m_pActiveFrame->SetFrameActive(0, frame)) return;
-    frame->SetFrameActive(1, m_pActiveFrame);
-    if (ovui::ChildFrame* child = frame->GetChildFrame()) {
-        if (ovui::Workspace* workspace = child->workspace()) workspace->mdiActivate(child);
-    }
-}
-
-void COVFrameMgr::ToggleFrameDynamic(COVFrame*) {
-    // Dynamic toggles are checked by the toggle-group part.
 }
 
 void COVFrameMgr::EnterFrame(const std::string& name, COVFrame* frame) { m_frameMap[name] = frame; }

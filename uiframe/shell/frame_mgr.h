@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/udf_app.h"
+#include "common/udf_font.h"
 #include "datamgr/repository/ov_object.h"
 
 namespace ovui {
@@ -19,10 +20,13 @@ class Window;
 }  // namespace ovui
 
 class COVBCBookmark;
+class COVBusComp;
 class COVBusObj;
 class COVDatum;
 class COVDrilldownDef;
+class COVFontSpec;
 class COVFrame;
+class COVPrfVelmor;
 class COVProductConfig;
 class COVUdfLoader;
 class COVUdfView;
@@ -70,35 +74,127 @@ public:
     // Non-zero when the keyboard focus is in the main window's top-level window.
     int IsFocusedWindow() const;
 
-    // --- Error display (minimal: the messages are kept and logged) -----------------------------
-    // Shows this manager's error stack; with a source, that object's stack copied first.
-    void ProcessError(COVObjectBase* source = nullptr);
+    // --- Error display ------------------------------------------------------------------------
+    // Shows the object's error stack (copied onto this manager's) in the error dialog, or hands
+    // it to the installed error handler; nothing for null, an empty stack, 27052, or while an
+    // error is already being shown. Without a handler this manager's stack is cleared.
+    void ProcessError(COVObjectBase* object);
+    // This manager's own stack shown, then cleared.
+    void ProcessError();
+    using ErrorHandler = void (*)(COVObjectBase* frameMgr, void* userData);
+    void SetErrorHandler(ErrorHandler handler, void* userData);
+    int GetErrorHandler(ErrorHandler& handler, void*& userData) const;
+    using DevMsgHandler = long (*)(unsigned, void*, unsigned);
+    void SetDevMsgHandler(DevMsgHandler handler) { m_pfnDevMsgHandler = handler; }
+    int GetDevMsgHandler(DevMsgHandler& handler) const {
+        handler = m_pfnDevMsgHandler;
+        return 1;
+    }
     // Every message shown so far, "number: text", oldest first.
     const std::vector<std::string>& GetShownErrors() const { return m_shownErrors; }
     void ClearShownErrors() { m_shownErrors.clear(); }
 
-    // --- Fonts (one font per size and weight) --------------------------------------------------
+    // --- Commands posted to the main window ------------------------------------------------------
+    static constexpr uint32_t kCmdCreateRecord = 15304, kCmdNewRecord = 15310, kCmdProcessError = 15312,
+                              kCmdActivateFrame = 15313, kCmdShowViewMenu = 15314, kCmdBuildView = 15317;
+    static constexpr uint32_t kMsgDragDrop = 1127, kMsgReconnect = 1029, kMsgPrinterOrientation = 11360;
+    static constexpr uint32_t kMsgIdle = 1027;
+    void CreateRecordAsync();
+    void NewRecordAsync();
+    void ProcessErrorAsync(COVFrame* frame);
+    void ShowViewMenuAsync();
+    void BuildViewAsync(const char* view, BUILDSCREEN mode, COVBusObj* busObj, COVDrilldownDef* drilldown);
+    // Posts 1127 with the focus window and the current message's time.
+    void NotifyDragDrop();
+
+    // --- Idle pass and timers ----------------------------------------------------------------------
+    // 0 for null or a window that is gone; 1 otherwise (registered once).
+    int RegisterForIdle(ovui::Window* window);
+    void UnregisterForIdle(ovui::Window* window);
+    // The attached applets synchronized, then 1027 sent to each registered window (a window
+    // that is gone is dropped): the number of non-zero answers.
+    int DispatchIdle(long count);
+    void SynchronizeFrames();
+    // One timer per window from a table of 7; the timer id, or 0.
+    uintptr_t SetTimer(ovui::Window* window, uint32_t interval);
+    uintptr_t KillTimer(ovui::Window* window);
+    uint32_t GetTimerInterval(ovui::Window* window) const;
+
+    // --- Queued methods and the player -----------------------------------------------------------
+    struct QueuedMethod {
+        std::string applet, method;
+        CStringArray arguments;
+    };
+    void QueueMethod(const char* applet, const char* method, const CStringArray& arguments);
+    const std::vector<QueuedMethod>& GetQueuedMethods() const { return m_queuedMethods; }
+    // The player view built after the start methods were queued; business objects and
+    // components travel as handles of this manager's object table.
+    int StartQuorix(const std::map<std::string, std::string>& cfgParameters,
+                    const std::map<std::string, std::string>& ctiParameters, COVBusObj* busObj,
+                    const std::vector<COVBusComp*>& busComps);
+    int StartQuorix(const char* scriptName, const char* scriptId, const char* languageCode, const char* currencyCode,
+                    const char* viewName);
+    int ResumeQuorix();
+    // The object behind a handle text of StartQuorix; null for an unknown or released handle.
+    COVBusObj* ResolveBusObjHandle(const std::string& handle) const;
+    COVBusComp* ResolveBusCompHandle(const std::string& handle) const;
+    // The alarms' start date (today for null); the alarm manager takes it when it exists.
+    void InitAlarmMgr(const char* date);
+    const std::string& GetAlarmDate() const { return m_strAlarmDate; }
+
+    // --- Fonts (made by CreateFonts from the configuration's specifications) --------------------
+    // Three normal, three bold and three data fonts by size index 0-2, and the applet title font.
+    void CreateFonts(int uniform);
+    // An index above 2 is 2 (below 0 is 0).
     const ovui::Font* GetFont(int sizeIndex, int bold);
+    const ovui::Font* GetDataFont(int sizeIndex);
+    const ovui::Font* GetTitleFont();
+    // The main specification's point size; 0 before any fonts exist.
+    int GetFontSize() const { return m_fonts.empty() ? 0 : m_mainFontSpec.m_pointSize; }
+    void SetFontSizeIndex(int index) { m_nFontSizeIndex = index > 2 ? 2 : index < 0 ? 0 : index; }
     int GetFontSizeIndex() const { return m_nFontSizeIndex; }
     int IsBoldControls() const { return m_bBoldControls; }
     int IsUniformFont() const { return m_bUniformFont; }
     void SetBoldControls(int on) { m_bBoldControls = on; }
-    void SetUniformFont(int on) { m_bUniformFont = on; }
+    // Makes the fonts again, uniform or not.
+    void SetUniformFont(int on);
+    const COVFontSpec& GetMainFontSpec() const { return m_mainFontSpec; }
+    const COVFontSpec& GetDataFontSpec() const { return m_dataFontSpec; }
+    const COVFontSpec& GetTitleFontSpec() const { return m_titleFontSpec; }
+    const COVFontSpec& GetChartFontSpec() const { return m_chartFontSpec; }
     // The shared value object of a data type (text for the types without one of their own).
     COVDatum* GetDatum(int dataType) const;
     // Whether the active applet is drawn highlighted (the applets' draw-active setting).
     int GetHighlightActiveFrame() const { return m_bHighlightActive; }
+    // The user preferences; made on first use once the model exists, else null.
+    COVPrfVelmor* GetPrefs();
+    // The facade made and the user's preference file merged over the defaults: 1; a file that
+    // cannot be read shows 21487 with its name and answers 0.
+    int LoadPreferences();
+    // Writes the preference file when a preference changed.
+    void SavePreferences();
+    // Each applet of the view, toggle partners first, saves its own preferences.
+    void SaveFramePreferences();
 
-    // --- What later parts add: answered as having nothing to do ---------------------------------
-    void RegisterForIdle(ovui::Window* window);
-    void UnregisterForIdle(ovui::Window* window);
-    // Positions the applet in its sector rectangle of the main window's workspace.
-    void PositionFrame(COVFrame* frame, int redraw);
-    void FocusOnFirstFrame();
-    void ToggleFrameDynamic(COVFrame* frame);
+    // --- Sectors, toggle groups and focus -----------------------------------------------------
+    // The workspace's client rectangle cut down to whole multiples of the columns and rows.
+    void CalculateSectors();
+    // The window rectangle of an applet in the workspace, by its sectors, share and the gutter.
+    void GetFramePosition(COVFrame* frame, ovui::Rect& rect);
+    // Sizes, moves and shows an applet and hides its toggle partners at the same place.
+    void PositionFrame(COVFrame* frame, int resizing);
+    // Lays every live applet out again after the main window changed size.
+    void Resize();
+    int CanToggleFrame(COVFrame* frame, int type) const;
+    // Types: 0 next, 1 previous, 2 next with wrap-around, 3 the member named appletName.
+    int ToggleFrame(COVFrame* frame, int type, const char* appletName, int activate);
+    // Switches a dynamic group to the member whose field condition holds.
+    int ToggleFrameDynamic(COVFrame* frame);
+    // The applet received the focus: it becomes the active applet.
     void FrameHasFocus(COVFrame* frame);
-    // The pixel rectangle of a sector rectangle (columns 0-1, rows 0-3) in the workspace.
-    OVRect SectorRect(const OVRect& sectors, int widthShare) const;
+    void FocusOnFirstFrame();
+    // An applet refused to give up activation: it is activated again by a posted command.
+    void ActivateFrameAsync(COVFrame* frame);
 
     // Called by the applets.
     void EnterFrame(const std::string& name, COVFrame* frame);
@@ -160,6 +256,8 @@ private:
     // One applet of a sector with the sector and share rules applied.
     COVFrame* BuildSectorFrame(const std::string& name, const OVRect& rect, const COVUdfView& def);
     void ActivateHostChild();
+    // The index of the live applet in m_frames, or -1.
+    int LiveIndex(const COVFrame* frame) const;
 
     std::string m_strViewTitle;
     std::string m_strVisibilityApplet;
@@ -170,7 +268,30 @@ private:
     int m_bUniformFont = 0;
     int m_bHighlightActive = 1;
     std::map<int, std::unique_ptr<ovui::Font>> m_fonts;  // by size index * 2 + bold
-    std::vector<ovui::Window*> m_idleWindows;
+    std::unique_ptr<ovui::Font> m_dataFonts[3];
+    std::unique_ptr<ovui::Font> m_titleFont;
+    COVFontSpec m_mainFontSpec, m_dataFontSpec, m_titleFontSpec, m_chartFontSpec;
+    int m_bInFrameHasFocus = 0;
+    std::unique_ptr<COVPrfVelmor> m_pPrefs;
+    std::vector<uint64_t> m_idleWindows;  // window ids
+    struct TimerEntry {
+        ovui::Window* window;
+        uint64_t windowId;
+        uintptr_t id;
+        uint32_t interval;
+    };
+    std::vector<TimerEntry> m_timers;
+    ErrorHandler m_pfnErrorHandler = nullptr;
+    void* m_pErrorHandlerData = nullptr;
+    DevMsgHandler m_pfnDevMsgHandler = nullptr;
+    int m_bInProcessError = 0;
+    std::vector<QueuedMethod> m_queuedMethods;
+    // The player's object table: handle number -> a referenced business object or component.
+    std::map<uint64_t, COVBusObj*> m_busObjHandles;
+    std::map<uint64_t, COVBusComp*> m_busCompHandles;
+    uint64_t m_nNextHandle = 1;
+    void ReleaseHandles();
+    std::string m_strAlarmDate;
     std::vector<std::string> m_shownErrors;
     std::map<int, std::unique_ptr<COVDatum>> m_scratch;  // by data type
 };

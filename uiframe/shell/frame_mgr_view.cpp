@@ -318,9 +318,6 @@ int COVFrameMgr::BuildView(const char* viewName, BUILDSCREEN mode, COVViewBookma
     // 15.
     if (ovui::Window* main = GetMainWnd()) main->invalidate();
     for (COVFrame* frame : m_frames) PositionFrame(frame, 0);
-    for (auto& group : m_toggleGroups)
-        if (group)
-            for (COVFrame* partner : *group) PositionFrame(partner, 0);
 
     // 16, 17.
     CStringArray queries;

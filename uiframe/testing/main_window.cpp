@@ -1,6 +1,8 @@
 #include "uiframe/testing/main_window.h"
 
+#include "platform/ui/system.h"
 #include "platform/ui/view.h"
+#include "uiframe/applets/frame.h"
 #include "uiframe/applets/frame.h"
 #include "uiframe/shell/documents.h"
 #include "uiframe/shell/frame_mgr.h"
@@ -9,6 +11,7 @@ namespace uiframe::test {
 
 bool TestMainWindow::make(COVFrameMgr& frameMgr, const ovui::Rect& rect) {
     if (!create("Bakery", rect, ovui::WS_VISIBLE)) return false;
+    this->frameMgr = &frameMgr;
     ovui::Application::instance().setMainWindow(this);
     auto host = std::make_unique<ovui::ChildFrame>();
     if (!host->create(clientArea(), "host", ovui::WS_CHILD)) return false;
@@ -21,13 +24,77 @@ bool TestMainWindow::make(COVFrameMgr& frameMgr, const ovui::Rect& rect) {
     ovui::CreateContext context;
     context.docTemplate = m_template;
     COVFrame::SetCreateContext(context);
+    frameMgr.CalculateSectors();
     return true;
 }
 
 bool TestMainWindow::handleCmdMsg(uint32_t id, uint32_t code, ovui::CmdUI*) {
+    const bool posted = id == COVFrameMgr::kCmdCreateRecord || id == COVFrameMgr::kCmdNewRecord ||
+                        id == COVFrameMgr::kCmdProcessError || id == COVFrameMgr::kCmdActivateFrame ||
+                        id == COVFrameMgr::kCmdShowViewMenu || id == COVFrameMgr::kCmdBuildView;
+    if (posted && frameMgr) {
+        if (code == ovui::CN_HAS_HANDLER) return true;
+        if (code != ovui::CN_COMMAND) return false;
+        COVFrameMgr& mgr = *frameMgr;
+        COVFrame* active = mgr.GetActiveFrame();
+        switch (id) {
+        case COVFrameMgr::kCmdCreateRecord:
+        case COVFrameMgr::kCmdNewRecord:
+            if (active && active->GetBusComp() && !active->IsMultiRecSelected()) {
+                newRecords.push_back(id);
+                if (id == COVFrameMgr::kCmdCreateRecord) active->OnActionsNewrecord();
+            }
+            break;
+        case COVFrameMgr::kCmdProcessError:
+            if (COVFrame* frame = mgr.m_pAsyncErrorFrame) {
+                mgr.m_pAsyncErrorFrame = nullptr;
+                if (ovui::ChildFrame* child = frame->GetChildFrame()) clientArea()->mdiActivate(child);
+                frame->ProcessError();
+            }
+            break;
+        case COVFrameMgr::kCmdActivateFrame:
+            if (COVFrame* frame = mgr.m_pAsyncActivateFrame)
+                if (ovui::ChildFrame* child = frame->GetChildFrame()) clientArea()->mdiActivate(child);
+            mgr.m_pAsyncActivateFrame = nullptr;
+            break;
+        case COVFrameMgr::kCmdShowViewMenu:
+            ++viewMenus;
+            break;
+        default:
+            if (!mgr.m_strAsyncView.empty()) {
+                const std::string view = mgr.m_strAsyncView;
+                mgr.BuildView(view.c_str(), mgr.m_nAsyncMode, nullptr, 1, mgr.m_pAsyncBusObj, mgr.m_pAsyncDrilldown);
+            }
+            mgr.m_strAsyncView.clear();
+            mgr.m_pAsyncBusObj = nullptr;
+            mgr.m_pAsyncDrilldown = nullptr;
+            break;
+        }
+        return true;
+    }
     if (id < 18000 || id >= 18500) return false;
     if (code == ovui::CN_COMMAND) methodCommands.push_back(id);
     return code == ovui::CN_COMMAND || code == ovui::CN_HAS_HANDLER;
+}
+
+intptr_t TestMainWindow::onMessage(const ovui::Message& msg) {
+    switch (msg.message) {
+    case COVFrameMgr::kMsgDragDrop: {
+        // Only a fresh gesture whose focus is unchanged starts the drag.
+        ovui::Window* focus = ovui::Window::focus();
+        const uint32_t elapsed = ovui::system().tickCount() - static_cast<uint32_t>(msg.lParam);
+        if (focus && static_cast<uintptr_t>(focus->id()) == msg.wParam && elapsed <= 256) ++dragStarts;
+        return 0;
+    }
+    case COVFrameMgr::kMsgReconnect:
+        if (frameMgr) reconnects.push_back(frameMgr->m_strReconnectSource + "/" + frameMgr->m_strReconnectUser);
+        return 0;
+    case COVFrameMgr::kMsgPrinterOrientation:
+        orientations.push_back(static_cast<int>(msg.wParam));
+        return 0;
+    default:
+        return ovui::MainFrame::onMessage(msg);
+    }
 }
 
 }  // namespace uiframe::test

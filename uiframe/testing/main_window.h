@@ -3,6 +3,7 @@
 // applets, set as the applets' creation context.
 #pragma once
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/ui/application.h"
@@ -24,9 +25,20 @@ public:
 
     // The application methods' commands, as the client program answers them.
     std::vector<uint32_t> methodCommands;
+    // The frame manager whose posted commands this window answers.
+    COVFrameMgr* frameMgr = nullptr;
+    // What the answers did that has no frame-manager effect yet: the view menu shown, new
+    // records asked of the active applet (the command), drags started, re-logons (data source
+    // and user) and printer orientations.
+    int viewMenus = 0;
+    std::vector<uint32_t> newRecords;
+    int dragStarts = 0;
+    std::vector<std::string> reconnects;
+    std::vector<int> orientations;
 
 protected:
     bool handleCmdMsg(uint32_t id, uint32_t code, ovui::CmdUI* cmdUI) override;
+    intptr_t onMessage(const ovui::Message& msg) override;
 
 private:
     ovui::ChildFrame* m_host = nullptr;

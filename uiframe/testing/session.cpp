@@ -2,7 +2,12 @@
 
 #include <fstream>
 
+#include "datamgr/sql/sql_field.h"
+#include "datamgr/sql/sql_obj.h"
+#include "objmgr/buscomp/bus_comp.h"
 #include "objmgr/tests/client_root.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/system.h"
 #include "platform/core/file.h"
 #include "platform/core/tests/test_paths.h"
 #include "uiframe/uiframe.h"
@@ -11,6 +16,8 @@ namespace uiframe::test {
 
 void UiSession::SetUp() {
     LinkTestClasses();
+    // The error dialog is closed as it opens; the shown messages are in GetShownErrors.
+    env.modal.answer(ovui::ModalKind::Dialog, "11448", [](ovui::ModalRequest&) -> intptr_t { return ovui::IDOK; });
     ASSERT_EQ(QRXUIMgrDLLInit("ENU"), 0);
     ASSERT_TRUE(conn) << conn.Error();
     conn->Reset();
@@ -41,6 +48,7 @@ void UiSession::MakeFrameMgr() {
         ASSERT_TRUE(main.make(*mgr));
     } else {
         mgr->m_pHostChild = main.hostChild();
+        main.frameMgr = mgr.get();
     }
     conn->TakeCalls();
 }
@@ -55,6 +63,27 @@ std::vector<std::string> UiSession::Prepared() {
     for (const std::string& call : conn->TakeCalls())
         if (call.rfind("prepare ", 0) == 0) out.push_back(call.substr(8));
     return out;
+}
+
+void UiSession::ScriptRows(COVBusComp* bc, const std::vector<std::map<std::string, std::string>>& rows) {
+    ASSERT_NE(bc, nullptr);
+    COVSqlObj* obj = nullptr;
+    bc->GetSqlObj(obj);
+    ASSERT_NE(obj, nullptr);
+    ASSERT_EQ(bc->Execute(0, 1, 0), 0);
+    std::vector<RecConnScript::Row> script;
+    for (const auto& row : rows) {
+        RecConnScript::Row columns;
+        for (const auto& [name, value] : row) {
+            COVSqlField* field = nullptr;
+            ASSERT_EQ(obj->GetSqlField(name.c_str(), field), 0) << name;
+            const auto column = static_cast<size_t>(field->m_nColumn);
+            if (columns.size() <= column) columns.resize(column + 1);
+            columns[column] = value;
+        }
+        script.push_back(std::move(columns));
+    }
+    conn->AddRows(obj->GetSqlText(), std::move(script));
 }
 
 std::vector<int> UiSession::ShownNumbers() const {

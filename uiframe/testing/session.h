@@ -4,6 +4,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,8 @@
 #include "uiframe/shell/frame_mgr.h"
 #include "uiframe/shell/udf_loader.h"
 #include "uiframe/testing/main_window.h"
+
+class COVBusComp;
 
 namespace uiframe::test {
 
@@ -31,6 +34,9 @@ protected:
     void MakeFrameMgr();
     // The prepared statements since the last call.
     std::vector<std::string> Prepared();
+    // The component's query is prepared and the connector answers it with these rows, each a
+    // map of field name to column text.
+    void ScriptRows(COVBusComp* bc, const std::vector<std::map<std::string, std::string>>& rows);
     // The messages the frame manager showed, their numbers only.
     std::vector<int> ShownNumbers() const;
 

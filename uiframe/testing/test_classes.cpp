@@ -1,8 +1,9 @@
-// Classes the repository fixture names: a component that refuses observers, and an applet that
-// cannot make the window of its control "Refused".
+// Classes the repository fixture names: a component that refuses observers, an applet that
+// cannot make the window of its control "Refused", and the recording applet.
 #include "objmgr/buscomp/bus_comp.h"
 #include "uiframe/applets/field_item.h"
 #include "uiframe/applets/frame.h"
+#include "uiframe/testing/recording_frame.h"
 #include "uiframe/testing/session.h"
 
 class COVTestRefusingBusComp : public COVBusComp {
@@ -30,6 +31,12 @@ protected:
     }
 };
 OV_IMPLEMENT_DYNCREATE(COVTestRefusingFrame, COVFrame)
+
+int COVTestRecordingFrame::SetFrameActive(int active, COVFrame* other) {
+    if (!active && s_refuseDeactivation) return 0;
+    return COVFrame::SetFrameActive(active, other);
+}
+OV_IMPLEMENT_DYNCREATE(COVTestRecordingFrame, COVFrame)
 
 namespace uiframe::test {
 void LinkTestClasses() {}

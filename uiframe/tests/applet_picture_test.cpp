@@ -7,6 +7,7 @@
 #include "platform/ui/testing/env.h"
 #include "platform/ui/workspace.h"
 #include "uiframe/applets/frame.h"
+#include "uiframe/shell/prf_velmor.h"
 #include "uiframe/testing/session.h"
 #include "uiframe/tests/windows.h"
 
@@ -17,8 +18,9 @@ class AppletPicture : public UiSession {};
 
 // A three-applet view drawn in the main window: each applet's form fills its sector below its
 // caption, the active applet's caption is in the active colour, and the sectors no applet takes
-// show the workspace.
+// show the workspace (no gutters).
 TEST_F(AppletPicture, AThreeAppletViewFillsItsSectors) {
+    mgr->GetPrefs()->SetAppletGutter(0);
     ASSERT_EQ(mgr->BuildView("Bakery Home View", BUILDSCREEN_NAVIGATE, nullptr, 0, nullptr, nullptr), 1);
     env.pump();
     SavePicture(ovui::test::Env::render(main), "applet-base");

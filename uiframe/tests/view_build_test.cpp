@@ -10,6 +10,7 @@
 #include "uiframe/applets/frame.h"
 #include "uiframe/applets/frame_notify.h"
 #include "uiframe/shell/documents.h"
+#include "uiframe/shell/prf_velmor.h"
 #include "uiframe/shell/view_bookmark.h"
 #include "uiframe/testing/session.h"
 
@@ -51,6 +52,7 @@ protected:
 };
 
 TEST_F(ViewBuild, AppletsComeInDefinitionOrderAtTheirSectorRectangles) {
+    mgr->GetPrefs()->SetAppletGutter(0);
     ASSERT_EQ(Build("Bakery Home View"), 1) << testing::PrintToString(mgr->GetShownErrors());
     EXPECT_EQ(Names(mgr->m_frames), (Strings{"Bakery Form Applet", "Batch Form Applet", "Loaf Form Applet"}));
     EXPECT_EQ(MapNames(mgr->m_frameMap), (Strings{"Bakery Form Applet", "Batch Form Applet", "Loaf Form Applet"}));
@@ -59,9 +61,10 @@ TEST_F(ViewBuild, AppletsComeInDefinitionOrderAtTheirSectorRectangles) {
     EXPECT_EQ(mgr->m_pThreadFrame, mgr->m_frames[0]);
     EXPECT_EQ(mgr->m_strThreadField, "Name");
     EXPECT_EQ(mgr->m_bViewReady, 1);
-    // Sectors: column 0 rows 0 and 1, and column 1 rows 0 to 3; each child frame covers its own.
+    // Sectors: column 0 rows 0 and 1, and column 1 rows 0 to 3; each child frame covers its own
+    // (no gutter; columns and rows of whole pixels).
     const ovui::Rect area = Workspace().clientRect();
-    const int w = area.right, h = area.bottom;
+    const int w = area.right / 2 * 2, h = area.bottom / 4 * 4;
     struct Case {
         OVRect sectors;
         ovui::Rect pixels;
@@ -86,13 +89,16 @@ TEST_F(ViewBuild, AppletsComeInDefinitionOrderAtTheirSectorRectangles) {
 }
 
 TEST_F(ViewBuild, AColumnSplitGivesEachColumnItsShare) {
+    mgr->GetPrefs()->SetAppletGutter(0);
     ASSERT_EQ(Build("Bakery Split View"), 1);
     ASSERT_EQ(mgr->m_frames.size(), 2u);
     EXPECT_EQ(mgr->m_frames[0]->m_nWidthShare, 4);
     EXPECT_EQ(mgr->m_frames[1]->m_nWidthShare, 8);
-    const int w = Workspace().clientRect().right;
-    EXPECT_EQ(Workspace().screenToClient(mgr->m_frames[0]->GetChildFrame()->windowRect()).right, w * 4 / 12);
-    EXPECT_EQ(Workspace().screenToClient(mgr->m_frames[1]->GetChildFrame()->windowRect()).left, w - w * 8 / 12);
+    // Both edges meet at 4/6 of the middle line.
+    const int middle = Workspace().clientRect().right / 2;
+    const int edge = middle - 2 * middle / 6;
+    EXPECT_EQ(Workspace().screenToClient(mgr->m_frames[0]->GetChildFrame()->windowRect()).right, edge);
+    EXPECT_EQ(Workspace().screenToClient(mgr->m_frames[1]->GetChildFrame()->windowRect()).left, edge);
 }
 
 TEST_F(ViewBuild, TogglePartnersAreHiddenInTheirGroupAndInTheNameMap) {
@@ -301,17 +307,7 @@ TEST_F(ViewBuild, ADrillDownByAnEmptyValueShows21450AndLeavesTheOldAppletActive)
     COVBusComp* bc = old->GetBusComp();
     ASSERT_NE(bc, nullptr);
     // The bakery's query answers one bakery with an empty name; its record is current.
-    COVSqlObj* obj = nullptr;
-    bc->GetSqlObj(obj);
-    ASSERT_NE(obj, nullptr);
-    ASSERT_EQ(bc->Execute(0, 1, 0), 0);
-    COVSqlField* id = nullptr;
-    COVSqlField* name = nullptr;
-    ASSERT_EQ(obj->GetSqlField("Id", id), 0);
-    ASSERT_EQ(obj->GetSqlField("Name", name), 0);
-    RecConnScript::Row row(static_cast<size_t>(std::max(id->m_nColumn, name->m_nColumn) + 1));
-    row[static_cast<size_t>(id->m_nColumn)] = "1-1";
-    conn->AddRows(obj->GetSqlText(), {row});
+    ScriptRows(bc, {{{"Id", "1-1"}, {"Name", ""}}});
     ASSERT_EQ(bc->Execute(0, 0, 0), 0);
     ASSERT_EQ(bc->Home(), 0);
     std::string value = "unread";
