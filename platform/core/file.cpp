@@ -134,6 +134,13 @@ std::string HomeFolder() {
     return {};
 }
 
+std::string UserConfigFolder() {
+    // A relative XDG_CONFIG_HOME is to be ignored.
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') return JoinPath(xdg, "orvane");
+    std::string home = HomeFolder();
+    return home.empty() ? std::string() : JoinPath(home, ".config/orvane");
+}
+
 bool MakeFolders(const std::string& folder, std::string& error) {
     if (folder.empty() || IsDirectory(folder)) return true;
     std::string parent = DirName(folder);

@@ -38,6 +38,9 @@ std::string CurrentDirectory();
 
 // The user's home folder: HOME, else the user database's; empty when neither names one.
 std::string HomeFolder();
+// The user's configuration folder of the system: $XDG_CONFIG_HOME/orvane (absolute only), else
+// ~/.config/orvane; empty without a home folder.
+std::string UserConfigFolder();
 // Makes folder and its missing parents, each with mode 0700; true when it exists.
 bool MakeFolders(const std::string& folder, std::string& error);
 // True when folder is a real folder (no link) of the user's own that only the user may use
