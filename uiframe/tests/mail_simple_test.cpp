@@ -68,6 +68,13 @@ void OnSent(const char* note, const char* recipients, const CStringArray* names,
     cb.values = *values;
 }
 
+COVRecipient Person(const char* name, const char* fax = "") {
+    COVRecipient r;
+    r.m_strDisplayName = name;
+    r.m_strFaxPhone = fax;
+    return r;
+}
+
 // A sender whose destruction the test sees.
 class WitnessedMail : public COVSmplMapiMail {
 public:
@@ -106,9 +113,9 @@ protected:
 TEST_F(SimpleSender, HandsTheMailToTheMailProgram) {
     auto* mail = new WitnessedMail();
     ASSERT_EQ(mail->GetLogonStatus(), kMapiSuccess);
-    COVRecipient ana{.m_strDisplayName = "Ana Ruiz"};
-    COVRecipient pat{.m_strDisplayName = "Pat Lee", .m_strFaxPhone = "5550100"};
-    COVRecipient odd{.m_strDisplayName = "--attach"};
+    COVRecipient ana = Person("Ana Ruiz");
+    COVRecipient pat = Person("Pat Lee", "5550100");
+    COVRecipient odd = Person("--attach");
     CMapStringToString extra;
     EXPECT_EQ(mail->SetRecipient(&ana), 1);
     EXPECT_EQ(mail->SetRecipient(&pat, &extra), 1);
@@ -137,7 +144,7 @@ TEST_F(SimpleSender, HandsTheMailToTheMailProgram) {
 TEST_F(SimpleSender, TheFaxFormTakesTheAddressType) {
     Record();
     auto* mail = new WitnessedMail();
-    COVRecipient pat{.m_strDisplayName = "Pat Lee", .m_strFaxPhone = "5550100"};
+    COVRecipient pat = Person("Pat Lee", "5550100");
     mail->OpenAdrBookObjs(nullptr, "", 0);
     mail->SetRecipient(&pat, nullptr);
     mail->OpenAdrBookObjs("any", "TELEFAX", 0);

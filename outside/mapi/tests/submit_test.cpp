@@ -23,6 +23,14 @@ ovmapi::OutgoingMail SampleMail() {
     return m;
 }
 
+ovmapi::ProfileSettings Server(const std::string& url, const std::string& user = "", const std::string& pw = "") {
+    ovmapi::ProfileSettings p;
+    p.smtpUrl = url;
+    p.user = user;
+    p.passwordFile = pw;
+    return p;
+}
+
 // The parts of a received message, read back with GMime.
 struct Parsed {
     std::string subject, to, body;
@@ -74,7 +82,7 @@ Parsed Parse(const std::string& data) {
 
 TEST(MailSubmit, DeliversOneMimeMessage) {
     SmtpServer server;
-    ovmapi::ProfileSettings profile{.smtpUrl = server.Url()};
+    ovmapi::ProfileSettings profile = Server(server.Url());
     std::string error;
     server.Start();
     ASSERT_TRUE(ovmapi::Submit(profile, SampleMail(), error, 10)) << error;
@@ -101,7 +109,7 @@ TEST(MailSubmit, DeliversOneMimeMessage) {
 TEST(MailSubmit, ARefusedRecipientFailsTheSubmit) {
     SmtpServer server;
     server.refuse = {"jo@example.com"};
-    ovmapi::ProfileSettings profile{.smtpUrl = server.Url()};
+    ovmapi::ProfileSettings profile = Server(server.Url());
     std::string error;
     server.Start();
     EXPECT_FALSE(ovmapi::Submit(profile, SampleMail(), error, 10));
@@ -115,7 +123,7 @@ TEST(MailSubmit, ThePasswordComesFromAnOwnerOnlyFile) {
     SmtpServer server;
     const std::string secret = "s3cr3t-Pw";
     std::string file = scratch.Write("pw", secret + "\n");
-    ovmapi::ProfileSettings profile{.smtpUrl = server.Url(), .user = "ana", .passwordFile = file};
+    ovmapi::ProfileSettings profile = Server(server.Url(), "ana", file);
     std::string error;
     std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
     server.Start();
@@ -142,8 +150,8 @@ TEST(MailSubmit, ServersAndAddresses) {
     EXPECT_EQ(ovmapi::BareAddress("a@b.c, d@e.f"), "");
     std::string error;
     ovmapi::OutgoingMail m = SampleMail();
-    EXPECT_FALSE(ovmapi::Submit(ovmapi::ProfileSettings{.smtpUrl = "file:///etc/passwd"}, m, error));
-    EXPECT_FALSE(ovmapi::Submit(ovmapi::ProfileSettings{.smtpUrl = "http://127.0.0.1/"}, m, error));
+    EXPECT_FALSE(ovmapi::Submit(Server("file:///etc/passwd"), m, error));
+    EXPECT_FALSE(ovmapi::Submit(Server("http://127.0.0.1/"), m, error));
 }
 
 }  // namespace
