@@ -168,6 +168,37 @@ std::string HomeFolder() {
     return {};
 }
 
+bool ReadSecretFile(const std::string& path, std::string& secret, std::string& error) {
+    secret.clear();
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+    struct stat st{};
+    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != getuid() ||
+        (st.st_mode & (S_IRWXG | S_IRWXO)) != 0 || st.st_size > 4096) {
+        if (fd >= 0) close(fd);
+        error = path + " is not a file only its owner may use";
+        return false;
+    }
+    secret.resize(static_cast<size_t>(st.st_size));
+    size_t got = 0;
+    while (got < secret.size()) {
+        ssize_t n = read(fd, secret.data() + got, secret.size() - got);
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    close(fd);
+    secret.resize(got);
+    // One line: the end of line is not part of it.
+    while (!secret.empty() && (secret.back() == '\n' || secret.back() == '\r')) secret.pop_back();
+    return true;
+}
+
+std::string UserConfigFolder() {
+    // A relative XDG_CONFIG_HOME is to be ignored.
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') return JoinPath(xdg, "orvane");
+    std::string home = HomeFolder();
+    return home.empty() ? std::string() : JoinPath(home, ".config/orvane");
+}
+
 bool MakeFolders(const std::string& folder, std::string& error) {
     if (folder.empty() || IsDirectory(folder)) return true;
     std::string parent = DirName(folder);

@@ -41,6 +41,13 @@ std::string CurrentDirectory();
 
 // The user's home folder: HOME, else the user database's; empty when neither names one.
 std::string HomeFolder();
+// Reads a secret (a password) from path, which must be a regular file of the user's own that
+// nobody else may use (no link, no group or other permissions), of at most 4 KiB; its end of line
+// is dropped. The caller wipes secret (WipeSecret) when done. The error never holds the secret.
+bool ReadSecretFile(const std::string& path, std::string& secret, std::string& error);
+// The user's configuration folder of the system: $XDG_CONFIG_HOME/orvane (absolute only), else
+// ~/.config/orvane; empty without a home folder.
+std::string UserConfigFolder();
 // Makes folder and its missing parents, each with mode 0700; true when it exists.
 bool MakeFolders(const std::string& folder, std::string& error);
 // True when folder is a real folder (no link) of the user's own that only the user may use

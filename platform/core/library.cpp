@@ -69,13 +69,13 @@ std::string ResolveLibraryPath(std::string_view name, std::string& error) {
 }
 
 std::string PlainEntryName(std::string_view entry) {
-    if (entry.size() > 2 && entry[0] == '_') {
-        size_t at = entry.rfind('@');
-        if (at != std::string_view::npos && at > 1 && at + 1 < entry.size()) {
-            bool digits = true;
-            for (size_t i = at + 1; i < entry.size(); ++i) digits = digits && IsAsciiDigit(entry[i]);
-            if (digits) return std::string(entry.substr(1, at - 1));
-        }
+    // "_Name@N" and "Name@N" both stand for "Name".
+    size_t first = !entry.empty() && entry[0] == '_' ? 1 : 0;
+    size_t at = entry.rfind('@');
+    if (at != std::string_view::npos && at > first && at + 1 < entry.size()) {
+        bool digits = true;
+        for (size_t i = at + 1; i < entry.size(); ++i) digits = digits && IsAsciiDigit(entry[i]);
+        if (digits) return std::string(entry.substr(first, at - first));
     }
     return std::string(entry);
 }

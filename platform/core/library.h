@@ -2,8 +2,9 @@
 //
 // Names are plain base names: "x.dll" resolves to "<program folder>/x.so", any other name is taken
 // as the file name in the program folder. A name with a folder in it is refused. Entry names in
-// the decorated form of the standard calling convention ("_QRXDLLInit@4") resolve to the plain
-// exported name ("QRXDLLInit"). The process's current directory is never changed.
+// the decorated form of the standard calling convention ("_QRXDLLInit@4", also without the
+// underscore: "FreeRowSet@4") resolve to the plain exported name. The process's current
+// directory is never changed.
 #pragma once
 #include <memory>
 #include <string>
@@ -26,7 +27,7 @@ bool IsPlainFileName(std::string_view name);
 // The path a plain library name resolves to, or empty with error set.
 std::string ResolveLibraryPath(std::string_view name, std::string& error);
 
-// The exported symbol name an entry name stands for ("_Name@N" -> "Name").
+// The exported symbol name an entry name stands for ("_Name@N" and "Name@N" -> "Name").
 std::string PlainEntryName(std::string_view entry);
 
 class Library {

@@ -133,12 +133,8 @@ Registry::~Registry() = default;
 
 std::string Registry::DefaultPath() {
     if (const char* env = std::getenv("ORVANE_REGISTRY"); env && *env) return env;
-    // A relative XDG_CONFIG_HOME is to be ignored.
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/')
-        return JoinPath(JoinPath(xdg, "orvane"), "registry.reg");
-    std::string home = HomeFolder();
-    if (home.empty()) return {};
-    return JoinPath(home, ".config/orvane/registry.reg");
+    std::string folder = UserConfigFolder();
+    return folder.empty() ? std::string() : JoinPath(folder, "registry.reg");
 }
 
 bool Registry::Load(const std::string& path, std::string& error) {

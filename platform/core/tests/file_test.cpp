@@ -165,6 +165,24 @@ TEST_F(PrivateFileTest, AppendsToTheUsersOwnFileOrMakesANewOne) {
     }
 }
 
+TEST_F(PrivateFileTest, ASecretIsReadOnlyFromTheOwnersOwnFile) {
+    const std::string path = (m_dir / "pw").string();
+    { std::ofstream(path) << "Pw-1\r\n"; }
+    fs::create_symlink(path, m_dir / "link");
+    struct Case { fs::perms perms; const char* file; bool ok; };
+    const fs::perms rw = fs::perms::owner_read | fs::perms::owner_write;
+    for (Case c : {Case{rw, "pw", true}, Case{rw | fs::perms::group_read, "pw", false},
+                   Case{rw | fs::perms::others_read, "pw", false}, Case{rw, "link", false}, Case{rw, "none", false}}) {
+        fs::permissions(path, c.perms);
+        std::string secret = "old", error;
+        EXPECT_EQ(ov::ReadSecretFile((m_dir / c.file).string(), secret, error), c.ok) << c.file;
+        EXPECT_EQ(secret, c.ok ? "Pw-1" : "") << c.file;
+        EXPECT_EQ(error.find("Pw-1"), std::string::npos);
+    }
+    std::string secret, error;
+    EXPECT_FALSE(ov::ReadSecretFile(m_dir.string(), secret, error));  // a folder
+}
+
 TEST(UserTempFolderTest, ComesFromTmpdirWhenItNamesAFolder) {
     const char* old = std::getenv("TMPDIR");
     const std::string saved = old ? old : "";

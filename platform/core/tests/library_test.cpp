@@ -40,6 +40,10 @@ TEST(LibraryTest, DecoratedEntryNames) {
     EXPECT_EQ(ov::PlainEntryName("QRXDLLInit"), "QRXDLLInit");
     EXPECT_EQ(ov::PlainEntryName("_x@"), "_x@");
     EXPECT_EQ(ov::PlainEntryName("_x@1a"), "_x@1a");
+    // Without the underscore only the "@N" goes.
+    EXPECT_EQ(ov::PlainEntryName("FreeRowSet@4"), "FreeRowSet");
+    EXPECT_EQ(ov::PlainEntryName("FreeRowSet@"), "FreeRowSet@");
+    EXPECT_EQ(ov::PlainEntryName("@4"), "@4");
 }
 
 TEST(LibraryTest, ProgramFolderHasNoTrailingSlash) {

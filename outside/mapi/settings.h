@@ -1,0 +1,36 @@
+// The mail library's settings: the profile file "mapi.ini" in the user's configuration folder.
+//   [MAIL]  MAPI (non-zero: mail offered), Program (the mail program; "xdg-email" from PATH),
+//           DefaultProfile
+//   [<profile>]  SmtpUrl, Sender, User, PasswordFile, FaxGateway
+#pragma once
+#include <string>
+
+#include "platform/core/profile.h"
+
+namespace ovmapi {
+
+struct ProfileSettings {
+    std::string smtpUrl;
+    std::string sender;
+    std::string user;
+    std::string passwordFile;
+    std::string faxGateway;
+};
+
+class Settings {
+public:
+    // The path of mapi.ini; empty without a configuration folder.
+    static std::string Path();
+    // The settings as they are now (a missing or unreadable file reads as empty).
+    static Settings Load();
+
+    std::string MailProgram() const;
+    std::string DefaultProfile() const;
+    bool HasProfile(const std::string& name) const;
+    ProfileSettings Profile(const std::string& name) const;
+
+private:
+    ov::Profile m_profile;
+};
+
+}  // namespace ovmapi

@@ -1,0 +1,204 @@
+#include "outside/mapi/submit.h"
+
+#include <curl/curl.h>
+#include <gmime/gmime.h>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+
+#include "platform/core/console.h"
+#include "platform/core/file.h"
+
+namespace ovmapi {
+namespace {
+
+void InitGMime() {
+    static const bool done = [] {
+        g_mime_init();
+        return true;
+    }();
+    (void)done;
+}
+
+template <typename T>
+struct GUnref {
+    void operator()(T* p) const {
+        if (p) g_object_unref(p);
+    }
+};
+template <typename T>
+using GPtr = std::unique_ptr<T, GUnref<T>>;
+
+void AddAddresses(GMimeMessage* message, GMimeAddressType type, const std::string& text) {
+    InternetAddressList* parsed = internet_address_list_parse(nullptr, text.c_str());
+    if (!parsed) return;
+    internet_address_list_append(g_mime_message_get_addresses(message, type), parsed);
+    g_object_unref(parsed);
+}
+
+GMimeObject* TextPart(const std::string& body) {
+    // The text stays UTF-8 (setting the text would pick the narrowest character set), quoted
+    // printable for servers that take 7-bit mail only.
+    GMimeTextPart* part = g_mime_text_part_new_with_subtype("plain");
+    g_mime_text_part_set_charset(part, "utf-8");
+    GPtr<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(body.data(), body.size()));
+    GPtr<GMimeDataWrapper> content(g_mime_data_wrapper_new_with_stream(stream.get(), GMIME_CONTENT_ENCODING_DEFAULT));
+    g_mime_part_set_content(GMIME_PART(part), content.get());
+    g_mime_part_set_content_encoding(GMIME_PART(part), GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE);
+    return GMIME_OBJECT(part);
+}
+
+GMimeObject* AttachmentPart(const Attachment& a) {
+    GMimePart* part = g_mime_part_new_with_type("application", "octet-stream");
+    g_mime_part_set_filename(part, a.fileName.c_str());
+    g_mime_part_set_content_encoding(part, GMIME_CONTENT_ENCODING_BASE64);
+    GPtr<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(a.bytes.data(), a.bytes.size()));
+    GPtr<GMimeDataWrapper> content(g_mime_data_wrapper_new_with_stream(stream.get(), GMIME_CONTENT_ENCODING_DEFAULT));
+    g_mime_part_set_content(part, content.get());
+    return GMIME_OBJECT(part);
+}
+
+struct Upload {
+    const std::string* data;
+    size_t offset = 0;
+};
+
+size_t ReadUpload(char* buffer, size_t size, size_t count, void* user) {
+    auto* up = static_cast<Upload*>(user);
+    size_t n = std::min(size * count, up->data->size() - up->offset);
+    std::memcpy(buffer, up->data->data() + up->offset, n);
+    up->offset += n;
+    return n;
+}
+
+struct CurlList {
+    curl_slist* list = nullptr;
+    ~CurlList() { curl_slist_free_all(list); }
+    void Add(const std::string& s) { list = curl_slist_append(list, s.c_str()); }
+};
+
+}  // namespace
+
+std::string BareAddress(const std::string& text) {
+    InitGMime();
+    GPtr<InternetAddressList> list(internet_address_list_parse(nullptr, text.c_str()));
+    if (!list || internet_address_list_length(list.get()) != 1) return {};
+    InternetAddress* a = internet_address_list_get_address(list.get(), 0);
+    if (!INTERNET_ADDRESS_IS_MAILBOX(a)) return {};
+    const char* addr = internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(a));
+    return addr ? addr : "";
+}
+
+std::string BuildMime(const OutgoingMail& mail) {
+    InitGMime();
+    GPtr<GMimeMessage> message(g_mime_message_new(TRUE));
+    AddAddresses(message.get(), GMIME_ADDRESS_TYPE_FROM, mail.from);
+    for (const std::string& to : mail.to) AddAddresses(message.get(), GMIME_ADDRESS_TYPE_TO, to);
+    g_mime_message_set_subject(message.get(), mail.subject.c_str(), "utf-8");
+    if (GDateTime* t = g_date_time_new_now_local()) {
+        g_mime_message_set_date(message.get(), t);
+        g_date_time_unref(t);
+    }
+    if (mail.attachments.empty()) {
+        GPtr<GMimeObject> text(TextPart(mail.body));
+        g_mime_message_set_mime_part(message.get(), text.get());
+    } else {
+        GPtr<GMimeMultipart> mixed(g_mime_multipart_new_with_subtype("mixed"));
+        GPtr<GMimeObject> text(TextPart(mail.body));
+        g_mime_multipart_add(mixed.get(), text.get());
+        for (const Attachment& a : mail.attachments) {
+            GPtr<GMimeObject> part(AttachmentPart(a));
+            g_mime_multipart_add(mixed.get(), part.get());
+        }
+        g_mime_message_set_mime_part(message.get(), GMIME_OBJECT(mixed.get()));
+    }
+    GMimeFormatOptions* options = g_mime_format_options_clone(nullptr);
+    g_mime_format_options_set_newline_format(options, GMIME_NEWLINE_FORMAT_DOS);
+    char* text = g_mime_object_to_string(GMIME_OBJECT(message.get()), options);
+    g_mime_format_options_free(options);
+    std::string wire = text ? text : "";
+    g_free(text);
+    return wire;
+}
+
+bool IsLoopbackUrl(const std::string& url) {
+    CURLU* h = curl_url();
+    bool loopback = false;
+    if (curl_url_set(h, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+        char* host = nullptr;
+        if (curl_url_get(h, CURLUPART_HOST, &host, 0) == CURLUE_OK && host) {
+            std::string name = host;
+            loopback = name == "127.0.0.1" || name == "[::1]" || name == "localhost";
+            curl_free(host);
+        }
+    }
+    curl_url_cleanup(h);
+    return loopback;
+}
+
+bool Submit(const ProfileSettings& profile, const OutgoingMail& mail, std::string& error, long timeoutSeconds) {
+    const std::string& url = profile.smtpUrl;
+    if (url.rfind("smtp://", 0) != 0 && url.rfind("smtps://", 0) != 0) {
+        error = "no SMTP server set for the profile";
+        return false;
+    }
+    std::string from = BareAddress(mail.from);
+    if (from.empty()) {
+        error = "no sender address";
+        return false;
+    }
+    CurlList rcpt;
+    for (const std::string& to : mail.to) {
+        std::string bare = BareAddress(to);
+        if (bare.empty()) {
+            error = "not an address: " + to;
+            return false;
+        }
+        rcpt.Add("<" + bare + ">");
+    }
+    if (!rcpt.list) {
+        error = "no recipients";
+        return false;
+    }
+    std::string password;
+    if (!profile.passwordFile.empty() && !ov::ReadSecretFile(profile.passwordFile, password, error)) return false;
+
+    std::string wire = BuildMime(mail);
+    Upload upload{&wire};
+    CURL* curl = curl_easy_init();
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+    curl_easy_setopt(curl, CURLOPT_MAIL_FROM, ("<" + from + ">").c_str());
+    curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, rcpt.list);
+    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(curl, CURLOPT_READFUNCTION, ReadUpload);
+    curl_easy_setopt(curl, CURLOPT_READDATA, &upload);
+    curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(wire.size()));
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_VERBOSE, 0L);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, timeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, timeoutSeconds);
+    if (!IsLoopbackUrl(url)) {
+        // Every server but a loopback one speaks TLS with its certificate checked.
+        curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    }
+    if (!profile.user.empty()) curl_easy_setopt(curl, CURLOPT_USERNAME, profile.user.c_str());
+    if (!password.empty()) curl_easy_setopt(curl, CURLOPT_PASSWORD, password.c_str());
+
+    CURLcode result = curl_easy_perform(curl);
+    long code = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+    curl_easy_cleanup(curl);
+    ov::WipeSecret(password);
+    if (result != CURLE_OK) {
+        error = std::string("the mail server refused the mail: ") + curl_easy_strerror(result);
+        if (code) error += " (" + std::to_string(code) + ")";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace ovmapi
