@@ -147,7 +147,16 @@ void COVFrameMgr::Populate() {
 }
 
 void COVFrameMgr::FinishInit() {
-    // The start-up view is a preference, and the session's bookmark: both come with their parts.
+    COVPrfVelmor* prefs = GetPrefs();
+    if (!prefs || !m_pModel) return;
+    std::string view;
+    prefs->GetStartupView(view);
+    // The last view is the session's start-up bookmark, which the session keeps; the history
+    // bar's buttons come back with the bar.
+    if (IsLocalString(view.c_str(), kLastViewText)) return;
+    COVUdfView* def = nullptr;
+    if (view.empty() || !m_pModel->IsViewAccessible(view) || m_pModel->GetViewDef(view, def, 1) || !def) return;
+    if (!BuildView(view.c_str(), BUILDSCREEN_NAVIGATE, nullptr, 1, nullptr, nullptr)) ProcessError();
 }
 
 // --- Closing the view ------------------------------------------------------------------------

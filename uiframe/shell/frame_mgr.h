@@ -59,8 +59,11 @@ public:
                   COVDrilldownDef* drilldown);
     // One applet by its repository name; null on failure (the error shown).
     COVFrame* BuildFrame(const char* appletName);
-    // The start-up view of the preferences.
+    // The start-up view of the preferences, built when it is accessible and defined; a failed
+    // build shows its error.
     void FinishInit();
+    // The start-up view preference's text for "the last view".
+    static constexpr uint16_t kLastViewText = 22522;
     void Populate();
     COVFrame* GetFrame(const char* appletName) const;
     COVFrame* GetNextFrame(COVFrame* frame, int backwards) const;

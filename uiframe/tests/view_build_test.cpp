@@ -329,6 +329,22 @@ TEST_F(ViewBuild, ADrillDownByAnEmptyValueShows21450AndLeavesTheOldAppletActive)
     EXPECT_EQ(mgr->m_frames.size(), 3u);
 }
 
+// The start-up view preference builds only a view the user may open: no view, an unknown one, a
+// defined view outside the user's views (the fixture grants none) and the last view (the
+// session's, not kept here) build nothing and show nothing.
+TEST_F(ViewBuild, FinishInitBuildsNoViewTheUserCannotOpen) {
+    for (const char* preference : {"", "No Such View", "Bakery Home View", "Last View"}) {
+        SCOPED_TRACE(preference);
+        const size_t shown = mgr->GetShownErrors().size();
+        mgr->GetPrefs()->SetStartupView(preference);
+        mgr->FinishInit();
+        EXPECT_EQ(mgr->m_strViewName, "");
+        EXPECT_TRUE(mgr->m_frames.empty());
+        EXPECT_EQ(mgr->GetShownErrors().size(), shown) << testing::PrintToString(mgr->GetShownErrors());
+    }
+    EXPECT_EQ(mgr->m_pModel->IsViewAccessible("Bakery Home View"), 0);
+}
+
 TEST_F(ViewBuild, BackgroundModesFollowTheTextAndThePicture) {
     ASSERT_EQ(Build("Bakery Home View"), 1);
     EXPECT_EQ(mgr->m_frames[0]->GetBackgroundMode(), 2);  // no text: tiled, the "Default" picture
