@@ -253,6 +253,18 @@ protected:
     // The window of one field item (types without a window give null); a subclass may replace
     // the windows of chosen kinds. Null for a window that could not be made.
     virtual ovui::Window* CreateItemWindow(COVFieldItem& item, uint32_t exStyle, bool& failed);
+    bool onEraseBkgnd(ovui::Painter& painter) override;
+    ovui::ColorSpec onCtlColor(ovui::Window* child, int ctlType) override;
+    void onPaint(ovui::Painter& painter) override;
+    void onDrawItem(uint32_t controlId, ovui::DrawItem& item) override;
+    // The frame round the client area, in the active or inactive colour.
+    virtual void DoPaint(ovui::Painter& painter);
+    // Owner drawing of a button's text without its prefix character.
+    void OnDrawItemInverse(ovui::Window* window, ovui::Painter& dc, const ovui::Rect& rect, const std::string& text);
+    void OnDrawItemBevel(ovui::Window* window, ovui::Painter& dc, const ovui::Rect& rect, const std::string& text);
+    void OnDrawItemWhite(ovui::Window* window, ovui::Painter& dc, const ovui::Rect& rect, const std::string& text);
+    void OnDrawItemLabel(ovui::Window* window, ovui::Painter& dc, const ovui::Rect& rect, const std::string& text);
+    ovui::Window* GetTitleWnd() const;
 
     // Members in their order.
     int m_bCommitParentOnPopup = 1;
@@ -313,6 +325,9 @@ protected:
 
 private:
     void Destroyed();
+    void DrawLabelText(ovui::Window* window, ovui::Painter& dc, const ovui::Rect& rect, const std::string& text);
+    ovui::Brush m_ctlBrush;
+    bool m_bHasCtlBrush = false;
     ovui::ChildFrame* m_pChildFrame = nullptr;  // made by Create, else null
     COVFrame* m_pBaseFrame = nullptr;           // of a dynamic toggle group
     bool m_bGone = false;

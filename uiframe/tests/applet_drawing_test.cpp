@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/core/tests/test_paths.h"
+#include "platform/ui/bitmap.h"
+#include "platform/ui/colors.h"
+#include "platform/ui/painter.h"
+#include "platform/ui/system.h"
+#include "platform/ui/testing/env.h"
+#include "platform/ui/workspace.h"
+#include "uiframe/applets/frame.h"
+#include "uiframe/shell/prf_velmor.h"
+#include "uiframe/testing/session.h"
+#include "uiframe/tests/windows.h"
+
+namespace uiframe::test {
+namespace {
+
+class AppletDrawing : public UiSession {};
+
+// An applet kept off screen whose drawing operations a test calls on a surface of its own.
+class DrawingFrame : public COVFrame {
+public:
+    DrawingFrame(COVFrameMgr* frameMgr, int active, ovui::Color background) {
+        m_pFrameMgr = frameMgr;
+        m_bActive = active;
+        m_bkColor = background;
+    }
+    using COVFrame::OnDrawItemBevel;
+    using COVFrame::OnDrawItemInverse;
+};
+
+ovui::Color Ref(COLORREF value) { return ovui::Color{value}; }
+
+// The columns of a surface holding a colour other than the fill, from the first to the last.
+int InkSpan(const ovui::Bitmap& bits, ovui::Color fill, int y0, int y1) {
+    int first = -1, last = -1;
+    for (int x = 3; x < bits.width() - 3; ++x)
+        for (int y = y0; y < y1; ++y)
+            if (!(bits.pixel(x, y) == fill)) {
+                if (first < 0) first = x;
+                last = x;
+            }
+    return first < 0 ? 0 : last - first + 1;
+}
+
+// The view's applets draw a two-pixel frame one pixel inside their client area: the active one
+// in the highlight colour, the others in the unhighlight colour; the picture is read back.
+TEST_F(AppletDrawing, AppletsDrawTheirFrameInTheActiveAndInactiveColours) {
+    mgr->GetPrefs()->SetAppletGutter(4);
+    ASSERT_EQ(mgr->BuildView("Bakery Home View", BUILDSCREEN_NAVIGATE, nullptr, 0, nullptr, nullptr), 1);
+    env.pump();
+    SavePicture(ovui::test::Env::render(main), "applet-frames");
+    const ovui::Bitmap picture = ovui::Bitmap::fromFile(ov::test::BuildDir() + "/pictures/applet-frames.png");
+    ASSERT_FALSE(picture.isNull());
+    const ovui::Rect frameOnScreen = main.windowRect();
+    COVPrfVelmor& prefs = *mgr->GetPrefs();
+    const ovui::Color highlight = Ref(prefs.GetFrameHighlightColor(0));
+    const ovui::Color unhighlight = Ref(prefs.GetFrameUnhighlightColor(0));
+    ASSERT_NE(highlight, unhighlight);
+    ASSERT_EQ(mgr->GetActiveFrame(), mgr->m_frames[0]);
+    struct Case {
+        size_t frame;
+        ovui::Color color;
+    };
+    for (const Case& c : {Case{0, highlight}, Case{1, unhighlight}, Case{2, unhighlight}}) {
+        SCOPED_TRACE(c.frame);
+        COVFrame* frame = mgr->m_frames[c.frame];
+        ASSERT_NE(frame, nullptr);
+        const ovui::Rect client = frame->clientRect();
+        auto at = [&](int x, int y) {
+            const ovui::Point screen = frame->clientToScreen(ovui::Point{x, y});
+            return picture.pixel(screen.x - frameOnScreen.left, screen.y - frameOnScreen.top);
+        };
+        const int w = client.right, h = client.bottom;
+        // The pen is two pixels wide on the line one pixel in: the outermost two pixels.
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(at(i, h / 2), c.color) << "left side";
+            EXPECT_EQ(at(w - 1 - i, h / 2), c.color) << "right side";
+            EXPECT_EQ(at(w / 2, i), c.color) << "top";
+            EXPECT_EQ(at(w / 2, h - 1 - i), c.color) << "bottom";
+        }
+        EXPECT_NE(at(2, h / 2), c.color) << "inside the frame";
+        EXPECT_NE(at(w - 3, h / 2), c.color) << "inside the frame";
+        EXPECT_NE(at(w / 2, 2), c.color) << "inside the frame";
+        EXPECT_NE(at(w / 2, h - 3), c.color) << "inside the frame";
+    }
+}
+
+// Titles and labels are drawn as plain text: an ampersand is a character, never a prefix.
+TEST_F(AppletDrawing, OwnerDrawnTitlesAndLabelsDrawAmpersandsAsText) {
+    COVPrfVelmor& prefs = *mgr->GetPrefs();
+    prefs.SetFancyFrameTitles(0);
+    const ovui::Color background = ovui::Color::rgb(250, 250, 240);
+    DrawingFrame frame(mgr.get(), 1, background);
+    const ovui::Color title = Ref(prefs.GetFrameActiveTitleColor(0));
+    const ovui::Color face = ovui::System::sysColor(ovui::COLOR_BTNFACE);
+    struct Case {
+        const char* text;
+        const char* plain;
+    };
+    for (const Case& c : {Case{"&&", "&"}, Case{"&x", "x"}, Case{"A&&B", "A&B"}}) {
+        SCOPED_TRACE(c.text);
+        for (int bevel = 0; bevel < 2; ++bevel) {
+            SCOPED_TRACE(bevel);
+            auto draw = [&](const char* text) {
+                ovui::Surface surface(160, 24);
+                if (bevel)
+                    frame.OnDrawItemBevel(nullptr, surface.painter(), {0, 0, 160, 24}, text);
+                else
+                    frame.OnDrawItemInverse(nullptr, surface.painter(), {0, 0, 160, 24}, text);
+                return surface.toBitmap();
+            };
+            const ovui::Bitmap with = draw(c.text), without = draw(c.plain);
+            const ovui::Color fill = bevel ? face : title;
+            EXPECT_EQ(with.pixel(150, 20), fill);
+            // Between the bevel's edges only the text differs.
+            EXPECT_GT(InkSpan(with, fill, 3, 20), InkSpan(without, fill, 3, 20));
+        }
+    }
+}
+
+// A fancy title: the top-left corner in the gutters colour, c = 0.3 of the height along both
+// legs; the dot of the title text colour with e = 0.2 of the height, centred at the computed box.
+TEST_F(AppletDrawing, FancyTitlesHaveTheGuttersCornerAndTheDot) {
+    COVPrfVelmor& prefs = *mgr->GetPrefs();
+    prefs.SetFancyFrameTitles(1);
+    const ovui::Color background = ovui::Color::rgb(250, 250, 240);
+    const ovui::Color gutters = Ref(prefs.GetFrameGuttersColor(0));
+    const ovui::Color ink = Ref(prefs.GetFrameActiveTitleTextColor(0));
+    const ovui::Color title = Ref(prefs.GetFrameActiveTitleColor(0));
+    ASSERT_NE(gutters, title);
+    struct Case {
+        int height;
+    };
+    for (const Case& c : {Case{20}, Case{31}}) {
+        SCOPED_TRACE(c.height);
+        DrawingFrame frame(mgr.get(), 1, background);
+        ovui::Surface surface(200, c.height);
+        frame.OnDrawItemInverse(nullptr, surface.painter(), {0, 0, 200, c.height}, "");
+        const ovui::Bitmap bits = surface.toBitmap();
+        const int corner = c.height * 3 / 10;
+        EXPECT_EQ(bits.pixel(0, 0), gutters);
+        EXPECT_EQ(bits.pixel(corner / 2 - 1, 0), gutters);
+        EXPECT_EQ(bits.pixel(corner + 2, 0), title);
+        EXPECT_EQ(bits.pixel(0, corner + 2), title);
+        const int e = c.height / 5, top = (c.height - e + 1) / 2, left = top - e / 2;
+        EXPECT_EQ(bits.pixel(left + e / 2, top + e / 2), ink);
+        EXPECT_EQ(bits.pixel(left + e + 2, top + e / 2), title);
+        // The inactive title has no dot.
+        DrawingFrame inactive(mgr.get(), 0, background);
+        ovui::Surface other(200, c.height);
+        inactive.OnDrawItemInverse(nullptr, other.painter(), {0, 0, 200, c.height}, "");
+        const ovui::Color inactiveTitle = Ref(prefs.GetFrameInactiveTitleColor(0));
+        EXPECT_EQ(other.toBitmap().pixel(left + e / 2, top + e / 2), inactiveTitle);
+        EXPECT_EQ(other.toBitmap().pixel(0, 0), gutters);
+    }
+}
+
+// A title whose colour is the background's gets a highlight line up its left and along its top.
+TEST_F(AppletDrawing, ATitleInTheBackgroundColourIsLinedInTheHighlightColour) {
+    COVPrfVelmor& prefs = *mgr->GetPrefs();
+    const ovui::Color title = Ref(prefs.GetFrameActiveTitleColor(0));
+    const ovui::Color highlight = Ref(prefs.GetFrameHighlightColor(0));
+    prefs.SetFrameHighlightColor(0x00102030);
+    const ovui::Color line = ovui::Color{0x00102030};
+    ASSERT_NE(line, title);
+    (void)highlight;
+    DrawingFrame frame(mgr.get(), 1, title);
+    ovui::Surface surface(100, 20);
+    frame.OnDrawItemInverse(nullptr, surface.painter(), {0, 0, 100, 20}, "");
+    const ovui::Bitmap bits = surface.toBitmap();
+    EXPECT_EQ(bits.pixel(1, 10), line);
+    EXPECT_EQ(bits.pixel(50, 1), line);
+    EXPECT_EQ(bits.pixel(50, 10), title);
+}
+
+// Without a title control the applet's title is empty and setting it changes nothing.
+TEST_F(AppletDrawing, AnAppletWithoutATitleControlHasAnEmptyTitle) {
+    ASSERT_EQ(mgr->BuildView("Bakery Home View", BUILDSCREEN_NAVIGATE, nullptr, 0, nullptr, nullptr), 1);
+    COVFrame* frame = mgr->m_frames[0];
+    const std::string caption = frame->GetChildFrame()->text();
+    std::string title = "x";
+    frame->GetFrameTitle(title);
+    EXPECT_EQ(title, "");
+    frame->SetFrameTitle("Ovens");
+    frame->GetFrameTitle(title);
+    EXPECT_EQ(title, "");
+    EXPECT_EQ(frame->GetChildFrame()->text(), caption);
+}
+
+}  // namespace
+}  // namespace uiframe::test
