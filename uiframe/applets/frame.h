@@ -265,6 +265,15 @@ protected:
     void OnDrawItemWhite(ovui::Window* window, ovui::Painter& dc, const ovui::Rect& rect, const std::string& text);
     void OnDrawItemLabel(ovui::Window* window, ovui::Painter& dc, const ovui::Rect& rect, const std::string& text);
     ovui::Window* GetTitleWnd() const;
+    // The tip text of a control: a push button's tip, else the item's status text.
+    bool onToolTipText(const ovui::ToolHit& hit, std::string& text) override;
+
+public:
+    static constexpr size_t kTipTextMax = 79;
+    // text cut to kTipTextMax bytes, never inside a character.
+    static std::string CutTipText(const std::string& text);
+
+protected:
 
     // Members in their order.
     int m_bCommitParentOnPopup = 1;

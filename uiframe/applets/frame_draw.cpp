@@ -1,7 +1,9 @@
 // The applet's looks: background, control colours, the frame and the owner-drawn title and labels.
 #include <algorithm>
 
+#include "platform/core/text.h"
 #include "platform/ui/button.h"
+#include "platform/ui/tool_tip.h"
 #include "platform/ui/owner_draw.h"
 #include "platform/ui/painter.h"
 #include "platform/ui/system.h"
@@ -233,4 +235,24 @@ void COVFrame::GetFrameTitle(std::string& title) {
     ovui::Window* window = GetTitleWnd();
     const std::string text = window ? window->text() : std::string();
     title = text.empty() ? std::string() : text.substr(1);
+}
+
+std::string COVFrame::CutTipText(const std::string& text) {
+    size_t end = 0;
+    while (end < text.size()) {
+        const size_t next = ov::NextChar(text, end);
+        if (next > kTipTextMax) break;
+        end = next;
+    }
+    return text.substr(0, end);
+}
+
+bool COVFrame::onToolTipText(const ovui::ToolHit& hit, std::string& text) {
+    COVFieldItem* item = hit.id ? GetFieldItem(unsigned(hit.id)) : nullptr;
+    if (!item && hit.window) item = GetFieldItem(hit.window);
+    if (!item) return false;
+    const std::string& source = item->m_nItemType == OV_FIELD_PUSHBUTTON && !item->m_strToolTip.empty() ? item->m_strToolTip : item->m_strStatusText;
+    if (source.empty()) return false;
+    text = CutTipText(source);
+    return true;
 }

@@ -9,6 +9,8 @@
 #include "platform/ui/system.h"
 #include "platform/ui/testing/env.h"
 #include "platform/ui/workspace.h"
+#include "common/udf_applet.h"
+#include "uiframe/applets/field_item.h"
 #include "uiframe/applets/frame.h"
 #include "uiframe/shell/prf_velmor.h"
 #include "uiframe/testing/session.h"
@@ -27,6 +29,7 @@ public:
         m_bActive = active;
         m_bkColor = background;
     }
+    using COVFrame::onToolTipText;
     using COVFrame::OnDrawItemBevel;
     using COVFrame::OnDrawItemInverse;
 };
@@ -188,6 +191,68 @@ TEST_F(AppletDrawing, AnAppletWithoutATitleControlHasAnEmptyTitle) {
     frame->GetFrameTitle(title);
     EXPECT_EQ(title, "");
     EXPECT_EQ(frame->GetChildFrame()->text(), caption);
+}
+
+// Tip texts are cut to 79 bytes at a character boundary, so a character is never split.
+TEST(AppletTips, TipTextsAreCutWithoutSplittingACharacter) {
+    const std::string a77(77, 'a'), a78(78, 'a'), a79(79, 'a');
+    struct Case {
+        std::string text, expected;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"Bake", "Bake"},
+        {a79, a79},
+        {a79 + "b", a79},
+        {a77 + "\xC3\xA9", a77 + "\xC3\xA9"},          // a two-byte letter ending at 79
+        {a78 + "\xC3\xA9", a78},                         // it would end at 80
+        {a77 + "\xE2\x82\xAC", a77},                     // a three-byte sign would end at 80
+        {a77 + "\xF0\x9F\x8D\x9E" + "x", a77},            // a four-byte one
+        {std::string(40, 'x') + std::string(20, '\0') + a79, std::string(40, 'x') + std::string(20, '\0') + a79.substr(0, 19)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.size());
+        const std::string cut = COVFrame::CutTipText(c.text);
+        EXPECT_EQ(cut, c.expected);
+        EXPECT_LE(cut.size(), COVFrame::kTipTextMax);
+    }
+}
+
+// A push button's tip is its tool-tip text; any other control answers with its status text;
+// a control with neither has no tip.
+TEST_F(AppletDrawing, TipTextsComeFromTheButtonTipOrTheStatusText) {
+    DrawingFrame frame(mgr.get(), 0, ovui::Color::rgb(255, 255, 255));
+    COVUdfField button, box, bare;
+    button.m_type = OV_FIELD_PUSHBUTTON;
+    box.m_type = OV_FIELD_TEXTBOX;
+    bare.m_type = OV_FIELD_TEXTBOX;
+    frame.AddField(&button);
+    frame.AddField(&box);
+    frame.AddField(&bare);
+    const auto& items = frame.GetFieldItems();
+    ASSERT_EQ(items.size(), 3u);
+    for (size_t i = 0; i < items.size(); ++i) items[i]->m_nControlId = 6000 + unsigned(i);
+    items[0]->m_strToolTip = "Bake a batch";
+    items[0]->m_strStatusText = "unused";
+    items[1]->m_strStatusText = "Loaves " + std::string(80, 'l');
+    struct Case {
+        unsigned id;
+        bool found;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {6000, true, "Bake a batch"},
+        {6001, true, "Loaves " + std::string(72, 'l')},
+        {6002, false, ""},
+        {6100, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        std::string text;
+        EXPECT_EQ(frame.onToolTipText(ovui::ToolHit{c.id, nullptr, {}}, text), c.found);
+        EXPECT_EQ(text, c.expected);
+        EXPECT_LE(text.size(), COVFrame::kTipTextMax);
+    }
 }
 
 }  // namespace
