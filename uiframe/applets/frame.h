@@ -219,6 +219,8 @@ public:
     void SetupHideViews();
     void ChooseGoodFonts();
     virtual void CheckToggleField();
+    // Logs each button or static text wider than its window to the label check log.
+    void CheckFrameTextSize(const char* logName);
 
     // Read by the frame manager and the sizing.
     const std::string& GetName() const { return m_strName; }

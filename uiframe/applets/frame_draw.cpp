@@ -12,10 +12,12 @@
 #include "uiframe/dialogs/dib.h"
 #include "uiframe/shell/frame_mgr.h"
 #include "uiframe/shell/prf_velmor.h"
+#include "uiframe/shell/udf_loader.h"
 
 namespace {
 
 constexpr uint32_t kGroupBoxKind = 7;
+constexpr uint16_t kButtonClass = 23371, kStaticClass = 23382;
 constexpr uint32_t kLeftAlignedLabel = 0x20;
 constexpr uint32_t kOneLinePlain = ovui::DT_SINGLELINE | ovui::DT_VCENTER | ovui::DT_NOPREFIX;
 
@@ -255,4 +257,23 @@ bool COVFrame::onToolTipText(const ovui::ToolHit& hit, std::string& text) {
     if (source.empty()) return false;
     text = CutTipText(source);
     return true;
+}
+
+void COVFrame::CheckFrameTextSize(const char* logName) {
+    COVUdfLoader* model = m_pFrameMgr ? m_pFrameMgr->m_pModel : nullptr;
+    const ovui::Font* font = m_pFrameMgr ? m_pFrameMgr->GetFont(1, 0) : nullptr;
+    if (!model || !font) return;
+    for (ovui::Window* child : children()) {
+        const std::string& cls = child->className();
+        if (!ov::EqualsNoCase(cls, GetLocalString(kButtonClass)) && !ov::EqualsNoCase(cls, GetLocalString(kStaticClass))) continue;
+        std::string text = child->text();
+        if (text.empty() || text == "TOGGLE" || text == "CHMINZ" || text == "CHMAXZ") continue;
+        if (text[0] == '~') text.erase(0, 1);
+        const int width = font->textExtent(text).cx;
+        const int clientWidth = child->clientRect().right;
+        if (width <= clientWidth) continue;
+        const COVFieldItem* item = GetFieldItem(child);
+        model->LogLabelQAEntry(logName ? logName : "", m_strName, "", item ? item->m_strControlName.c_str() : nullptr, text, width,
+                               clientWidth);
+    }
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "platform/core/tests/test_paths.h"
@@ -13,6 +16,7 @@
 #include "uiframe/applets/field_item.h"
 #include "uiframe/applets/frame.h"
 #include "uiframe/shell/prf_velmor.h"
+#include "uiframe/shell/udf_loader.h"
 #include "uiframe/testing/session.h"
 #include "uiframe/tests/windows.h"
 
@@ -253,6 +257,37 @@ TEST_F(AppletDrawing, TipTextsComeFromTheButtonTipOrTheStatusText) {
         EXPECT_EQ(text, c.expected);
         EXPECT_LE(text.size(), COVFrame::kTipTextMax);
     }
+}
+
+// Only texts wider than their window reach the label check log; the toggle marker never does.
+TEST_F(AppletDrawing, OnlyClippedLabelsReachTheLabelCheckLog) {
+    ASSERT_EQ(mgr->BuildView("Controls View", BUILDSCREEN_NAVIGATE, nullptr, 0, nullptr, nullptr), 1);
+    COVFrame* frame = mgr->m_frames[0];
+    ASSERT_NE(frame, nullptr);
+    ovui::Window* kind = frame->GetFieldItemWnd("Kind Label");
+    ovui::Window* open = frame->GetFieldItemWnd("Open");
+    ovui::Window* bake = frame->GetFieldItemWnd("Bake");
+    ASSERT_TRUE(kind && open && bake);
+    kind->setText("Kinds of bread baked in the stone oven");
+    open->setText("~Open on every day of the week");
+    bake->moveWindow({0, 0, 4, 20}, false);
+    bake->setText("TOGGLE");
+    const std::string logName = "applet-label-check.log";
+    std::remove((mgr->m_pModel->GetLogFolder() + "/" + logName).c_str());
+    ASSERT_EQ(mgr->m_pModel->SetLabelQALog(logName), 0);
+    frame->CheckFrameTextSize("Controls View");
+    std::ifstream in(mgr->m_pModel->GetLogFolder() + "/" + logName);
+    std::stringstream log;
+    log << in.rdbuf();
+    const std::string text = log.str();
+    EXPECT_NE(text.find("Label:        Kinds of bread baked in the stone oven"), std::string::npos) << text;
+    EXPECT_NE(text.find("CtrlIdName:   Kind Label"), std::string::npos);
+    EXPECT_NE(text.find("Label:        Open on every day of the week"), std::string::npos);
+    EXPECT_EQ(text.find("~Open"), std::string::npos);
+    EXPECT_EQ(text.find("TOGGLE"), std::string::npos);
+    EXPECT_EQ(text.find("Label:        Controls"), std::string::npos);
+    EXPECT_NE(text.find("FRAME: Controls Applet"), std::string::npos);
+    std::remove((mgr->m_pModel->GetLogFolder() + "/" + logName).c_str());
 }
 
 }  // namespace
