@@ -165,7 +165,7 @@ public:
     virtual void SetFieldValue(COVFieldItem*, const char*, int& status) { status = 0; }
     virtual void SetSearchSpec(COVFieldItem*, const char*, int& status) { status = 0; }
     virtual void GetSearchSpec(COVFieldItem*, std::string& spec) { spec.clear(); }
-    virtual void SizeFrameTitle(ovui::Size&) {}
+    virtual void SizeFrameTitle(ovui::Size& size);
     virtual int ShowItem(int, int) { return 0; }
     virtual int ShowItem(const char*, int) { return 0; }
     virtual int Synchronize(COVFrame*, int) { return 0; }
@@ -274,6 +274,10 @@ public:
     static constexpr size_t kTipTextMax = 79;
     // text cut to kTipTextMax bytes, never inside a character.
     static std::string CutTipText(const std::string& text);
+    // The title line's fit: the horizontal move of each window (0 off the title's rows) when the
+    // title needs the width needed within the applet width, and the title's new rectangle.
+    static std::vector<int> FitTitleLine(const ovui::Rect& title, int needed, const std::vector<ovui::Rect>& windows,
+                                         int width, bool rtl, ovui::Rect& newTitle);
 
 protected:
 

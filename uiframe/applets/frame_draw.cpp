@@ -277,3 +277,64 @@ void COVFrame::CheckFrameTextSize(const char* logName) {
                                clientWidth);
     }
 }
+
+std::vector<int> COVFrame::FitTitleLine(const ovui::Rect& title, int needed, const std::vector<ovui::Rect>& windows, int width,
+                                        bool rtl, ovui::Rect& newTitle) {
+    std::vector<int> moves(windows.size(), 0);
+    newTitle = rtl ? ovui::Rect{width - needed, 0, width, title.bottom} : ovui::Rect{0, 0, title.left + needed, title.bottom};
+    const int growth = title.left + needed - title.right;
+    std::vector<size_t> line;
+    for (size_t i = 0; i < windows.size(); ++i)
+        if (windows[i].bottom - 2 >= title.top && title.bottom >= windows[i].top + 2) line.push_back(i);
+    if (line.empty()) {
+        newTitle = title;
+        return moves;
+    }
+    std::stable_sort(line.begin(), line.end(), [&](size_t a, size_t b) {
+        return rtl ? windows[a].right > windows[b].right : windows[a].left < windows[b].left;
+    });
+    const int sign = rtl ? -1 : 1;
+    const ovui::Rect& last = windows[line.back()];
+    const int free = rtl ? last.left : width - last.right;
+    if (growth < free) {
+        for (size_t i : line) moves[i] = sign * growth;
+        return moves;
+    }
+    // The gap in front of each window, from the title on.
+    std::vector<int> gaps;
+    const ovui::Rect* before = &title;
+    for (size_t i : line) {
+        gaps.push_back(rtl ? before->left - windows[i].right : windows[i].left - before->right);
+        before = &windows[i];
+    }
+    long long total = free;
+    for (int gap : gaps) total += gap;
+    long long taken = 0;
+    for (size_t k = 0; k < line.size(); ++k) {
+        if (total > 0) taken += static_cast<long long>(gaps[k]) * growth / total;
+        moves[line[k]] = sign * static_cast<int>(growth - taken);
+    }
+    return moves;
+}
+
+void COVFrame::SizeFrameTitle(ovui::Size& size) {
+    ovui::Window* title = GetTitleWnd();
+    const std::string text = title ? title->text() : std::string();
+    const ovui::Font* font = m_pFrameMgr ? m_pFrameMgr->GetTitleFont() : nullptr;
+    if (!title || text.empty() || !font) return;
+    const int needed = font->textExtent(text.substr(1) + "mm").cx + 10;
+    const ovui::Rect titleRect = title->windowRect();
+    const ovui::Rect own = screenToClient(titleRect);
+    std::vector<ovui::Window*> others;
+    std::vector<ovui::Rect> rects;
+    for (ovui::Window* child : children())
+        if (child != title) {
+            others.push_back(child);
+            rects.push_back(screenToClient(child->windowRect()));
+        }
+    ovui::Rect newTitle;
+    const std::vector<int> moves = FitTitleLine(own, needed, rects, size.cx, m_pFrameMgr->m_bRightToLeft != 0, newTitle);
+    for (size_t i = 0; i < others.size(); ++i)
+        if (moves[i]) others[i]->moveWindow({rects[i].left + moves[i], rects[i].top, rects[i].right + moves[i], rects[i].bottom}, false);
+    title->moveWindow(newTitle, true);
+}

@@ -290,5 +290,39 @@ TEST_F(AppletDrawing, OnlyClippedLabelsReachTheLabelCheckLog) {
     std::remove((mgr->m_pModel->GetLogFolder() + "/" + logName).c_str());
 }
 
+// The title line: a title that fits moves nothing, a longer one pushes the windows on its rows,
+// and when the line is full the gaps shrink in proportion; right to left mirrors it.
+TEST(AppletTitleLine, TheTitlePushesTheWindowsOnItsRows) {
+    const std::vector<ovui::Rect> windows{{110, 0, 150, 20}, {160, 2, 200, 20}, {0, 30, 50, 50}};
+    struct Case {
+        const char* what;
+        int needed, width;
+        std::vector<int> moves;
+        ovui::Rect title;
+    };
+    const Case cases[] = {
+        {"no growth", 100, 400, {0, 0, 0}, {0, 0, 100, 20}},
+        {"push", 150, 400, {50, 50, 0}, {0, 0, 150, 20}},
+        // Free 30 and gaps 10 and 10: total 50; growth 40: the running sum takes 8, then 16.
+        {"shrinking gaps", 140, 230, {32, 24, 0}, {0, 0, 140, 20}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ovui::Rect title;
+        EXPECT_EQ(COVFrame::FitTitleLine({0, 0, 100, 20}, c.needed, windows, c.width, false, title), c.moves);
+        EXPECT_EQ(title, c.title);
+    }
+    ovui::Rect title;
+    // A window on the title's rows by exactly 2 pixels is on its line; by 1 it is not.
+    EXPECT_EQ(COVFrame::FitTitleLine({0, 0, 100, 20}, 150, {{110, 18, 150, 40}, {110, 19, 150, 40}}, 400, false, title),
+              (std::vector<int>{50, 0}));
+    EXPECT_EQ(COVFrame::FitTitleLine({300, 0, 400, 20}, 150, {{250, 0, 290, 20}, {200, 0, 240, 20}}, 400, true, title),
+              (std::vector<int>{-50, -50}));
+    EXPECT_EQ(title, (ovui::Rect{250, 0, 400, 20}));
+    // Nothing on the title's rows: nothing moves, the title neither.
+    EXPECT_EQ(COVFrame::FitTitleLine({0, 0, 100, 20}, 150, {{0, 30, 50, 50}}, 400, false, title), (std::vector<int>{0}));
+    EXPECT_EQ(title, (ovui::Rect{0, 0, 100, 20}));
+}
+
 }  // namespace
 }  // namespace uiframe::test
