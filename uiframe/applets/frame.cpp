@@ -22,6 +22,7 @@
 #include "uiframe/dialogs/frame_button.h"
 #include "uiframe/shell/documents.h"
 #include "uiframe/shell/frame_mgr.h"
+#include "uiframe/shell/prf_velmor.h"
 #include "uiframe/shell/udf_loader.h"
 
 OV_IMPLEMENT_DYNCREATE(COVFrame, ov::Object)
@@ -224,6 +225,7 @@ int COVFrame::DeclareFrame(COVUdfFrame* def) {
     m_bNoMerge = def->m_noMerge;
     m_bNoUpdate = def->m_noUpdate;
     m_nBkMode = BackgroundMode(def->m_backgroundStyle);
+    if (COVPrfVelmor* prefs = m_pFrameMgr ? m_pFrameMgr->GetPrefs() : nullptr) m_bkColor = ovui::Color{prefs->GetFrameFormBkColor(0)};
     COVUdfLoader* model = m_pFrameMgr ? m_pFrameMgr->m_pModel : nullptr;
     COVBitmapDef* bitmap = nullptr;
     void* data = nullptr;
@@ -503,12 +505,6 @@ int COVFrame::SetFrameActive(int active, COVFrame*) {
     return 1;
 }
 
-void COVFrame::SetFrameTitle(const char* title) {
-    if (m_pChildFrame) m_pChildFrame->setText(title && *title ? title : m_strName);
-}
-
-void COVFrame::GetFrameTitle(std::string& title) { title = m_pChildFrame ? m_pChildFrame->text() : m_strName; }
-
 void COVFrame::ProcessError() {
     if (m_pFrameMgr) m_pFrameMgr->ProcessError(m_pBusComp);
 }
@@ -539,6 +535,8 @@ void COVFrame::UpdateWindow() {
 void COVFrame::MoveWindow(const ovui::Rect& rect, int repaint) {
     if (ovui::Window* target = m_pChildFrame ? static_cast<ovui::Window*>(m_pChildFrame) : parent())
         target->moveWindow(rect, repaint != 0);
+    // The form fills its own child frame's client area.
+    if (m_pChildFrame) moveWindow(m_pChildFrame->clientRect(), repaint != 0);
 }
 
 void COVFrame::MoveWindow(int x, int y, int cx, int cy, int repaint) { MoveWindow({x, y, x + cx, y + cy}, repaint); }

@@ -165,7 +165,7 @@ public:
     virtual void SetFieldValue(COVFieldItem*, const char*, int& status) { status = 0; }
     virtual void SetSearchSpec(COVFieldItem*, const char*, int& status) { status = 0; }
     virtual void GetSearchSpec(COVFieldItem*, std::string& spec) { spec.clear(); }
-    virtual void SizeFrameTitle(ovui::Size&) {}
+    virtual void SizeFrameTitle(ovui::Size& size);
     virtual int ShowItem(int, int) { return 0; }
     virtual int ShowItem(const char*, int) { return 0; }
     virtual int Synchronize(COVFrame*, int) { return 0; }
@@ -219,6 +219,8 @@ public:
     void SetupHideViews();
     void ChooseGoodFonts();
     virtual void CheckToggleField();
+    // Logs each button or static text wider than its window to the label check log.
+    void CheckFrameTextSize(const char* logName);
 
     // Read by the frame manager and the sizing.
     const std::string& GetName() const { return m_strName; }
@@ -253,6 +255,31 @@ protected:
     // The window of one field item (types without a window give null); a subclass may replace
     // the windows of chosen kinds. Null for a window that could not be made.
     virtual ovui::Window* CreateItemWindow(COVFieldItem& item, uint32_t exStyle, bool& failed);
+    bool onEraseBkgnd(ovui::Painter& painter) override;
+    ovui::ColorSpec onCtlColor(ovui::Window* child, int ctlType) override;
+    void onPaint(ovui::Painter& painter) override;
+    void onDrawItem(uint32_t controlId, ovui::DrawItem& item) override;
+    // The frame round the client area, in the active or inactive colour.
+    virtual void DoPaint(ovui::Painter& painter);
+    // Owner drawing of a button's text without its prefix character.
+    void OnDrawItemInverse(ovui::Window* window, ovui::Painter& dc, const ovui::Rect& rect, const std::string& text);
+    void OnDrawItemBevel(ovui::Window* window, ovui::Painter& dc, const ovui::Rect& rect, const std::string& text);
+    void OnDrawItemWhite(ovui::Window* window, ovui::Painter& dc, const ovui::Rect& rect, const std::string& text);
+    void OnDrawItemLabel(ovui::Window* window, ovui::Painter& dc, const ovui::Rect& rect, const std::string& text);
+    ovui::Window* GetTitleWnd() const;
+    // The tip text of a control: a push button's tip, else the item's status text.
+    bool onToolTipText(const ovui::ToolHit& hit, std::string& text) override;
+
+public:
+    static constexpr size_t kTipTextMax = 79;
+    // text cut to kTipTextMax bytes, never inside a character.
+    static std::string CutTipText(const std::string& text);
+    // The title line's fit: the horizontal move of each window (0 off the title's rows) when the
+    // title needs the width needed within the applet width, and the title's new rectangle.
+    static std::vector<int> FitTitleLine(const ovui::Rect& title, int needed, const std::vector<ovui::Rect>& windows,
+                                         int width, bool rtl, ovui::Rect& newTitle);
+
+protected:
 
     // Members in their order.
     int m_bCommitParentOnPopup = 1;
@@ -313,6 +340,9 @@ protected:
 
 private:
     void Destroyed();
+    void DrawLabelText(ovui::Window* window, ovui::Painter& dc, const ovui::Rect& rect, const std::string& text);
+    ovui::Brush m_ctlBrush;
+    bool m_bHasCtlBrush = false;
     ovui::ChildFrame* m_pChildFrame = nullptr;  // made by Create, else null
     COVFrame* m_pBaseFrame = nullptr;           // of a dynamic toggle group
     bool m_bGone = false;

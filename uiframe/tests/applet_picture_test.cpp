@@ -37,29 +37,35 @@ TEST_F(AppletPicture, AThreeAppletViewFillsItsSectors) {
         return picture.pixel(screen.x - frameOnScreen.left, screen.y - frameOnScreen.top);
     };
     const int w = area.right, h = area.bottom;
-    const ovui::Color face = ovui::System::sysColor(ovui::COLOR_BTNFACE);
     const ovui::Color workspace = ovui::Color::rgb(128, 128, 128);
     const ovui::Color activeCaption = ovui::Color::rgb(0, 0, 128);
+    // A form's point shows what the applet itself draws there (its background and picture).
+    auto own = [&](size_t index, int x, int y) {
+        COVFrame* frame = mgr->m_frames[index];
+        const ovui::Point p = frame->screenToClient(ws.clientToScreen(ovui::Point{x, y}));
+        return ovui::test::Env::render(*frame).pixel(p.x, p.y);
+    };
     struct Case {
         const char* what;
         int x, y;
-        ovui::Color color;
+        int frame;  // -1: the workspace
     };
     // Each applet's form, just inside the bottom-right corner of its sector and half-way down;
     // the empty sectors at their corners and centre.
     const Case cases[] = {
-        {"bakery form", w / 2 - 6, h / 4 - 6, face},
-        {"batch form", w / 2 - 6, h / 2 - 6, face},
-        {"batch form, middle", w / 4, h * 3 / 8 + 4, face},
-        {"loaf form", w - 6, h - 6, face},
-        {"loaf form, middle", w * 3 / 4, h / 2, face},
-        {"empty sector, top left", 3, h / 2 + 3, workspace},
-        {"empty sector, bottom right", w / 2 - 3, h - 3, workspace},
-        {"empty sector, centre", w / 4, h * 3 / 4, workspace},
+        {"bakery form", w / 2 - 6, h / 4 - 6, 0},
+        {"batch form", w / 2 - 6, h / 2 - 6, 1},
+        {"batch form, middle", w / 4, h * 3 / 8 + 4, 1},
+        {"loaf form", w - 6, h - 6, 2},
+        {"loaf form, middle", w * 3 / 4, h / 2, 2},
+        {"empty sector, top left", 3, h / 2 + 3, -1},
+        {"empty sector, bottom right", w / 2 - 3, h - 3, -1},
+        {"empty sector, centre", w / 4, h * 3 / 4, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(at(c.x, c.y), c.color);
+        EXPECT_EQ(at(c.x, c.y), c.frame < 0 ? workspace : own(size_t(c.frame), c.x, c.y));
+        if (c.frame >= 0) EXPECT_NE(at(c.x, c.y), workspace);
     }
     // The active applet (the first) has the active caption, just below its sector's top edge.
     ASSERT_EQ(mgr->GetActiveFrame(), mgr->m_frames[0]);
