@@ -46,6 +46,8 @@ DocTemplate::~DocTemplate() {
     for (auto& d : m_documents) d->m_template = nullptr;
 }
 
+std::unique_ptr<ChildFrame> DocTemplate::createFrame() const { return m_frame ? m_frame() : nullptr; }
+
 Document* DocTemplate::createNewDocument() {
     if (!m_document) return nullptr;
     std::unique_ptr<Document> d = m_document();

@@ -69,7 +69,7 @@ public:
     // A new empty document of the template, nullptr when the factory made none.
     Document* createNewDocument();
     // A new frame object (not yet created as a window), or nullptr.
-    std::unique_ptr<ChildFrame> createFrame() const { return m_frame ? m_frame() : nullptr; }
+    std::unique_ptr<ChildFrame> createFrame() const;
     const ViewFactory& viewFactory() const { return m_view; }
     // Closes every document of the template.
     virtual void closeAllDocuments(bool endSession);

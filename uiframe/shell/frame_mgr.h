@@ -11,6 +11,7 @@
 #include "common/udf_app.h"
 #include "common/udf_font.h"
 #include "datamgr/repository/ov_object.h"
+#include "platform/ui/geometry.h"
 
 namespace ovui {
 class ChildFrame;

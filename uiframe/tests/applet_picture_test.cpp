@@ -65,7 +65,9 @@ TEST_F(AppletPicture, AThreeAppletViewFillsItsSectors) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(at(c.x, c.y), c.frame < 0 ? workspace : own(size_t(c.frame), c.x, c.y));
-        if (c.frame >= 0) EXPECT_NE(at(c.x, c.y), workspace);
+        if (c.frame >= 0) {
+            EXPECT_NE(at(c.x, c.y), workspace);
+        }
     }
     // The active applet (the first) has the active caption, just below its sector's top edge.
     ASSERT_EQ(mgr->GetActiveFrame(), mgr->m_frames[0]);
