@@ -276,7 +276,7 @@ int main(int argc, char** argv) {
     }
     const int status = bench::FinishProgram(std::cout, bench::RunPairs(pairs, options, &std::cout));
     for (const auto& [name, peak] : g_peaks)
-        std::cout << name << ": peak heap of the archive side " << (bench::CountingAvailable() ? std::to_string(peak) + " bytes" : "not counted in this build") << "\n";
+        std::cout << name << ": peak heap of the archive side " << (bench::ProcessCountingAvailable() ? std::to_string(peak) + " bytes" : "not counted in this build") << "\n";
     std::error_code removeError;
     std::filesystem::remove_all(g_folder, removeError);
     return status;

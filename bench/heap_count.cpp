@@ -160,6 +160,14 @@ namespace bench {
 
 bool CountingAvailable() { return g_sqliteCounted.load(std::memory_order_relaxed); }
 
+bool ProcessCountingAvailable() {
+#ifndef OV_BENCH_NO_HEAP_COUNT
+    return true;
+#else
+    return false;
+#endif
+}
+
 HeapCount::HeapCount() {
     g_process.Reset();
     g_sqlite.Reset();

@@ -14,6 +14,8 @@ namespace bench {
 bool InstallSqliteCounting();
 // Whether counts mean anything: the allocator counted and SQLite's methods installed.
 bool CountingAvailable();
+// Whether the process's own counts mean anything (the build counts the allocator), SQLite aside.
+bool ProcessCountingAvailable();
 
 // Bytes live now above the count's start and the most live at once (negative when more was freed
 // than allocated).
