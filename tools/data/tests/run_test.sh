@@ -9,11 +9,8 @@ set -uo pipefail
 bin=$1 sample=$2 password_file=$3 sqlite3=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# The copy is a client root as the built sample is.
-for folder in BIN HELP MSGTEMPL OBJECTS REPORTS/ENU TEMP; do mkdir -p "$work/$folder"; done
-cp "$sample/ORVANE.CFG" "$sample/orvane.db" "$work/"
-cp "$sample/OBJECTS/orvane.rep" "$work/OBJECTS/"
-export ORVANE_LOCK_DIR="$work/locks"
+source "$(dirname "$0")/client_root.sh"
+copy_client_root "$sample" "$work"
 failures=0
 run() { "$bin/orvane-data" /C "$work/ORVANE.CFG" "$@" < "$password_file" > "$work/out" 2> "$work/err"; }
 fail() { echo "FAILED: $1"; failures=$((failures + 1)); }

@@ -8,10 +8,8 @@ set -uo pipefail
 bin=$1 sample=$2 password_file=$3 sqlite3=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-for folder in BIN HELP MSGTEMPL OBJECTS REPORTS/ENU TEMP; do mkdir -p "$work/$folder"; done
-cp "$sample/ORVANE.CFG" "$sample/orvane.db" "$work/"
-cp "$sample/OBJECTS/orvane.rep" "$work/OBJECTS/"
-export ORVANE_LOCK_DIR="$work/locks"
+source "$(dirname "$0")/../../data/tests/client_root.sh"
+copy_client_root "$sample" "$work"
 failures=0
 fail() { echo "FAILED: $1"; failures=$((failures + 1)); }
 db() { "$sqlite3" "$work/orvane.db" "$1"; }
