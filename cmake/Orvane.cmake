@@ -187,6 +187,22 @@ function(ov_add_test name)
   endforeach()
 endfunction()
 
+# ov_add_display_test(<program>): runs the test program <program> again, as CTest <program>_xcb,
+# in a private X server on the xcb platform (label display), where windows are mapped, exposed
+# and focused by the server as they are for a user. Not under ThreadSanitizer.
+function(ov_add_display_test name)
+  if(OV_TSAN)
+    return()
+  endif()
+  set(test ${name}_xcb)
+  file(MAKE_DIRECTORY ${OV_TEST_WORK_DIR}/${test})
+  add_test(NAME ${test} COMMAND ${PROJECT_SOURCE_DIR}/platform/ui/testing/on_xvfb.sh $<TARGET_FILE:${name}>
+           WORKING_DIRECTORY ${OV_TEST_WORK_DIR}/${test})
+  get_test_property(${name} ENVIRONMENT env)
+  list(FILTER env EXCLUDE REGEX "^QT_QPA_PLATFORM=")
+  set_tests_properties(${test} PROPERTIES LABELS display SKIP_RETURN_CODE 77 ENVIRONMENT "${env}")
+endfunction()
+
 # ov_compile_repository(<target> OUTPUT <file.rep> SOURCES <file.rdef>... [VERSION <text>]):
 # compiles repository source with repoc at build time; <target> builds the file.
 function(ov_compile_repository target)

@@ -57,6 +57,8 @@ bool postMessage(WindowId target, uint32_t message, uintptr_t wParam, intptr_t l
 intptr_t sendMessage(WindowId target, uint32_t message, uintptr_t wParam, intptr_t lParam);
 // Delivers every posted message, including those posted meanwhile; how many were delivered.
 int drainPostedMessages();
+// How many posted messages have been delivered since the program started, by any drain.
+uint64_t postedMessagesDelivered();
 
 // Runs idle passes while idle is on, at most maxPasses; how many ran.
 int runIdlePasses(int maxPasses);

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <atomic>
 #include <deque>
 #include <mutex>
 
@@ -110,6 +111,12 @@ bool postMessage(WindowId target, uint32_t message, uintptr_t wParam, intptr_t l
     return true;
 }
 
+namespace {
+std::atomic<uint64_t> g_deliveredPosts{0};
+}
+
+uint64_t postedMessagesDelivered() { return g_deliveredPosts.load(); }
+
 int drainPostedMessages() {
     int delivered = 0;
     Message m;
@@ -117,6 +124,7 @@ int drainPostedMessages() {
         // A message whose target is gone is dropped here; ids are never reused.
         if (!Window::isWindow(m.hwnd)) continue;
         m.pt = system().cursorPos();
+        ++g_deliveredPosts;
         deliverRetrieved(m, false);
         ++delivered;
     }

@@ -1,6 +1,8 @@
 #include "platform/ui/window.h"
 
 #include <QGuiApplication>
+#include <QImage>
+#include <QWindow>
 #include <QCoreApplication>
 #include <QPaintEvent>
 #include <QPainter>
@@ -592,7 +594,18 @@ bool Window::hasInvalidArea() const { return !m_impl->invalid.isEmpty(); }
 
 void Window::updateWindow() {
     Impl& d = *m_impl;
-    if (d.widget && !d.invalid.isEmpty() && isVisible()) d.widget->repaint(d.invalid);
+    if (!d.widget || d.invalid.isEmpty() || !isVisible()) return;
+    const QWindow* handle = d.widget->window()->windowHandle();
+    if (handle && handle->isExposed()) {
+        d.widget->repaint(d.invalid);
+        return;
+    }
+    // A real display shows a new window only once the server has mapped it, and the platform
+    // drops a repaint until then. The handlers run now all the same, on an image, as they would
+    // on the screen; the first exposure paints the whole window again.
+    const QRect bound = d.invalid.boundingRect();
+    QImage image(bound.size(), QImage::Format_ARGB32_Premultiplied);
+    d.widget->render(&image, QPoint(), d.invalid, QWidget::DrawChildren);
 }
 
 // ---- focus, activation, capture

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -240,13 +241,35 @@ Env::~Env() {
     resetUiState();
 }
 
+namespace {
+
+// On a real display the server maps a shown window and reports its exposure later, and the
+// platform paints a window only once it is exposed: wait for that (bounded), as a person
+// waits for a window to appear. The offscreen platform exposes at once.
+void waitForExposure() {
+    if (QGuiApplication::platformName() == "offscreen") return;
+    auto pending = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowHandle() && !w->windowHandle()->isExposed()) return true;
+        return false;
+    };
+    QElapsedTimer clock;
+    clock.start();
+    while (pending() && clock.elapsed() < 3000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+}  // namespace
+
 int Env::pump() {
-    int delivered = drainPostedMessages();
+    const uint64_t before = postedMessagesDelivered();
+    waitForExposure();
+    drainPostedMessages();
     // The platform's own deferred events (paints, the queue's wake-up, which then finds it empty,
     // the deletion of widgets whose windows went inside their own handlers).
     QApplication::sendPostedEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return delivered + drainPostedMessages();
+    drainPostedMessages();
+    return int(postedMessagesDelivered() - before);
 }
 
 int Env::idle(int maxPasses) { return runIdlePasses(maxPasses); }
