@@ -6,6 +6,7 @@
 #include "objmgr/buscomp/field.h"
 #include "platform/ui/combo_box.h"
 #include "uiframe/applets/frame.h"
+#include "uiframe/applets/ui_field.h"
 #include "uiframe/dialogs/frame_button.h"
 #include "uiframe/shell/documents.h"
 #include "uiframe/shell/frame_mgr.h"
@@ -137,10 +138,16 @@ void COVFieldItem::SetupFieldItem(COVUdfField* def) {
 }
 
 void COVFieldItem::Popup() {
-    ovui::Window* window = m_pFrame ? m_pFrame->GetFieldItemWnd(this) : nullptr;
-    if (auto* combo = m_nItemType == OV_FIELD_COMBOBOX ? dynamic_cast<ovui::ComboBox*>(window) : nullptr)
+    if (!m_pFrame) return;
+    ovui::Window* window = m_pFrame->GetFieldItemWnd(this);
+    if (auto* combo = m_nItemType == OV_FIELD_COMBOBOX ? dynamic_cast<ovui::ComboBox*>(window) : nullptr) {
         combo->showDropDown(true);
-    // The field editors' popups come with the editors.
+        return;
+    }
+    if (!IsUIField()) return;
+    // A list column's editor is the applet's floating editor.
+    COVUIField* editor = m_pFrame->GetUIField(this);
+    if (editor && !editor->GetPopup()) editor->Popup();
 }
 
 int COVFieldItem::SetAccelKey(unsigned key) {
@@ -164,12 +171,23 @@ void COVFieldItem::SetReadOnly(int readOnly) {
         button->SetReadOnly(readOnly);
         return;
     }
+    if (auto* editor = dynamic_cast<COVUIField*>(window)) {
+        editor->SetReadOnly(readOnly);
+        return;
+    }
     window->enable(!readOnly);
 }
 
 void COVFieldItem::SetWindowTextA(const char* text) {
     ovui::Window* window = m_pFrame ? m_pFrame->GetFieldItemWnd(this) : nullptr;
-    if (window) window->setText(text ? text : "");
+    if (!window) return;
+    window->setText(text ? text : "");
+    // A push button's new caption may bring another accelerator letter.
+    unsigned key = 0;
+    if (m_nItemType == OV_FIELD_PUSHBUTTON) {
+        COVFrame::FindAccelKey(text, key);
+        SetAccelKey(key);
+    }
 }
 
 int COVFieldItem::ToDisplay(std::string& value, int fromWorkSet) {

@@ -12,11 +12,15 @@
 #include "platform/ui/font.h"
 #include "platform/ui/main_frame.h"
 #include "platform/ui/menu.h"
+#include "platform/ui/message_box.h"
 #include "platform/ui/static_control.h"
 #include "platform/ui/system.h"
 #include "platform/ui/workspace.h"
+#include "uiframe/applets/drill_down.h"
 #include "uiframe/applets/field_item.h"
 #include "uiframe/applets/frame_notify.h"
+#include "uiframe/applets/popup.h"
+#include "uiframe/applets/ui_field.h"
 #include "uiframe/dialogs/combo_boxes.h"
 #include "uiframe/dialogs/dib.h"
 #include "uiframe/dialogs/frame_button.h"
@@ -84,6 +88,8 @@ void COVFrame::Destroyed() {
         m_pFrameMgr->UnregisterForIdle(this);
         m_pFrameMgr->LeaveFrame(m_strName, this);
     }
+    DeletePopup();
+    DeleteDynUIField();
     RemoveBusComp(1);
     for (COVFieldItem* item : m_fieldItems) delete item;
     m_fieldItems.clear();
@@ -218,7 +224,14 @@ int COVFrame::DeclareFrame(COVUdfFrame* def) {
         }
     }
     for (const auto& control : def->m_controls) AddField(control.get());
-    // The drill-downs are kept by the drill-down part.
+    // A drill-down to a view the user may not open is dropped.
+    COVUdfLoader* viewModel = m_pFrameMgr ? m_pFrameMgr->m_pModel : nullptr;
+    for (const auto& drillDown : def->m_drilldowns) {
+        const std::string& view = drillDown->m_viewName;
+        if (view.empty() || view == COVDrilldownDef::kSameView || (viewModel && viewModel->IsViewAccessible(view)))
+            m_drillDowns.push_back(new COVDrillDownField(drillDown.get()));
+    }
+    HookupDrillDowns(def, m_fieldItems);
     m_nNewRecordPosition = def->m_insertPosition;
     m_bNoDelete = def->m_noDelete;
     m_bNoInsert = def->m_noInsert;
@@ -279,10 +292,14 @@ int COVFrame::InitializeFrame() {
         bool failed = false;
         ovui::Window* window = CreateItemWindow(*item, exStyle, failed);
         if (failed) {
-            if (m_pFrameMgr) m_pFrameMgr->SetErrorMsg(kMsgControlNotCreated, item->m_strControlName.c_str());
+            // A field editor other than a text box leaves the editor's own message.
+            const bool textBox = item->m_nItemType == OV_FIELD_TEXTBOX || item->m_nItemType == OV_FIELD_NOEDIT;
+            if (m_pFrameMgr && (!item->IsUIField() || textBox)) m_pFrameMgr->SetErrorMsg(kMsgControlNotCreated, item->m_strControlName.c_str());
             return 0;
         }
         if (window && exStyle) window->modifyStyleEx(0, exStyle);
+        unsigned accel = 0;
+        if (window && item->m_nItemType == OV_FIELD_PUSHBUTTON && FindAccelKey(item->m_strCaption, accel)) item->SetAccelKey(accel);
         if (window && item->m_nItemType == OV_FIELD_PUSHBUTTON && !item->m_strToolTip.empty()) anyToolTip = true;
     }
     for (auto it = m_fieldItems.rbegin(); it != m_fieldItems.rend(); ++it)
@@ -305,7 +322,11 @@ ovui::Window* COVFrame::CreateItemWindow(COVFieldItem& item, uint32_t, bool& fai
     case OV_FIELD_PUSHBUTTON: case OV_FIELD_CHECKBOX: case OV_ITEM_RADIO: {
         auto* button = new COVFrameButton(frameMgr);
         if (item.m_nItemType != OV_FIELD_PUSHBUTTON) button->SetColors(1, m_bkColor, ovui::Color::rgb(0, 0, 0), ovui::Color::rgb(0, 0, 0));
-        if (!button->create(item.m_strCaption, item.m_nStyle, rect, this, item.m_nControlId)) {
+        // The button goes with its window only once it exists, so a failed creation is deleted once.
+        button->setAutoDelete(false);
+        const bool made = button->create(item.m_strCaption, item.m_nStyle, rect, this, item.m_nControlId);
+        button->setAutoDelete(true);
+        if (!made) {
             delete button;
             // Only an owner-drawn push button's failure is noticed.
             failed = item.m_nItemType == OV_FIELD_PUSHBUTTON && (item.m_nStyle & ovui::BS_TYPEMASK) == ovui::BS_OWNERDRAW;
@@ -345,8 +366,20 @@ ovui::Window* COVFrame::CreateItemWindow(COVFieldItem& item, uint32_t, bool& fai
         }
         return label;
     }
+    case OV_ITEM_DATE: case OV_ITEM_DATETIME: case OV_ITEM_DETAIL: case OV_FIELD_TEXTBOX: case OV_FIELD_IMAGE:
+    case OV_FIELD_MULTILINE: case OV_ITEM_MULTIVALUE: case OV_ITEM_NUMBER: case OV_ITEM_PICKLIST: case OV_FIELD_NOEDIT:
+    case OV_ITEM_TIME: {
+        COVUIField* editor = OVMakeUIField(&item);
+        if (!editor || !editor->Create(item.m_nStyle, rect, this, item.m_nControlId)) {
+            delete editor;
+            failed = true;
+            return nullptr;
+        }
+        if (!item.m_bEditable && editor->GetSubEdit()) editor->GetSubEdit()->SetReadOnly(1);
+        return editor;
+    }
     default:
-        // ActiveX containers have no counterpart; the field editors come with their own part.
+        // ActiveX containers have no counterpart.
         return nullptr;
     }
 }
@@ -491,31 +524,9 @@ bool COVFrame::onCommandHelp() {
 
 void COVFrame::onActivateView(bool activate, ovui::View* view, ovui::View* other) {
     ovui::FormView::onActivateView(activate, view, other);
-    if (activate && m_pFrameMgr) m_pFrameMgr->FrameHasFocus(this);
-}
-
-int COVFrame::SetFrameActive(int active, COVFrame*) {
-    m_bActive = active ? 1 : 0;
-    if (m_pFrameMgr) {
-        if (active)
-            m_pFrameMgr->m_pActiveFrame = this;
-        else if (m_pFrameMgr->m_pActiveFrame == this)
-            m_pFrameMgr->m_pActiveFrame = nullptr;
-    }
-    return 1;
-}
-
-void COVFrame::ProcessError() {
-    if (m_pFrameMgr) m_pFrameMgr->ProcessError(m_pBusComp);
-}
-
-void COVFrame::FieldValue(COVFieldItem* item, COVDatum& value, int) {
-    if (m_pBusComp && item && !item->m_strFieldName.empty()) m_pBusComp->FieldValue(item->m_strFieldName, value);
-}
-
-void COVFrame::FieldValue(COVFieldItem* item, std::string& value, int) {
-    value.clear();
-    if (m_pBusComp && item && !item->m_strFieldName.empty()) m_pBusComp->FieldValue(item->m_strFieldName, value);
+    if (!activate) return;
+    if (m_pPopup && !m_pPopup->GetHostedFrame()) DeletePopup();
+    if (m_pFrameMgr) m_pFrameMgr->FrameHasFocus(this);
 }
 
 // --- The child frame -------------------------------------------------------------------------
@@ -546,22 +557,54 @@ COVVelmorDoc* COVFrame::GetDocument() const { return dynamic_cast<COVVelmorDoc*>
 // --- Commands --------------------------------------------------------------------------------
 
 bool COVFrame::handleCmdMsg(uint32_t id, uint32_t code, ovui::CmdUI* cmdUI) {
-    const bool ranged = (id >= 11100 && id <= 11349) || (id >= 11351 && id <= 11354) || (id >= 11369 && id <= 11395) ||
-                        (id >= kAppletMenuFirstId && id < kAppletMenuFirstId + 500);
-    if (!ranged) return false;
+    const bool drillDown = id >= kFirstDrillDownId && id <= kLastDrillDownId;
+    const bool telephony = id >= 11150 && id <= 11349;
+    const bool record = id >= 11351 && id <= 11354;
+    const bool accel = id >= 11369 && id <= 11395;
+    const bool appletMenu = id >= kAppletMenuFirstId && id < kAppletMenuFirstId + 500;
+    if (!drillDown && !telephony && !record && !accel && !appletMenu) return false;
     if (code == ovui::CN_HAS_HANDLER) return true;
-    if (id >= 11351 && id <= 11354) {
-        static constexpr uint16_t kMethods[] = {kNewRecordMethod, kCopyRecordMethod, kDeleteRecordMethod, kUndoRecordMethod};
-        const std::string& method = GetLocalString(kMethods[id - 11351]);
-        if (code == ovui::CN_UPDATE_COMMAND_UI) {
-            if (cmdUI) cmdUI->enable(CanInvokeMethod(method.c_str()) != 0);
-            return true;
-        }
-        // Invoking methods comes with the methods' part.
+    const bool update = code == ovui::CN_UPDATE_COMMAND_UI;
+    if (update && !cmdUI) return drillDown || telephony || record;
+    if (drillDown) {
+        COVDrillDownField* field = nullptr;
+        GetDrillDownBySequence(static_cast<int>(id - kFirstDrillDownId), field);
+        if (update)
+            cmdUI->enable(field && CanNavigate(field));
+        else if (field)
+            Navigate(field, 1);
         return true;
     }
-    if (code == ovui::CN_UPDATE_COMMAND_UI) return false;
-    // Drill-downs, telephony, push-button accelerators and applet menu commands come with their parts.
+    if (telephony) {
+        // The client's telephony object handles these; without one nothing is available.
+        if (update) cmdUI->enable(false);
+        return true;
+    }
+    if (record) {
+        static constexpr uint16_t kMethods[] = {kNewRecordMethod, kCopyRecordMethod, kDeleteRecordMethod, kUndoRecordMethod};
+        const std::string method = GetLocalString(kMethods[id - 11351]);
+        if (update)
+            cmdUI->enable(CanInvokeMethod(method.c_str()) != 0);
+        else if (InvokeMethod(method.c_str()) != 0 && m_pFrameMgr)
+            m_pFrameMgr->ProcessError();
+        return true;
+    }
+    if (accel) {
+        if (update) return false;
+        // The first push button of that letter with a method; its failure stays on the stack.
+        for (COVFieldItem* item : m_fieldItems)
+            if (item->m_nAccelCommand == id && !item->m_strMethod.empty()) {
+                InvokeMethod(item->m_strMethod.c_str());
+                return true;
+            }
+        ovui::Prompt::instance().beep(ovui::MB_ICONEXCLAMATION);
+        return true;
+    }
+    // The applet menu's items have no update handler: they stay enabled.
+    if (update) return false;
+    std::string method;
+    LookupMenuMethod(id, method);
+    if (!method.empty() && InvokeMethod(method.c_str()) != 0 && m_pFrameMgr) m_pFrameMgr->ProcessError();
     return true;
 }
 

@@ -14,12 +14,14 @@
 #include "platform/ui/colors.h"
 #include "platform/ui/form_view.h"
 #include "platform/ui/geometry.h"
+#include "platform/ui/system.h"
 
 namespace ov {
 class FileObject;
 }
 namespace ovui {
 class ChildFrame;
+class DataExchange;
 class DataObject;
 class Menu;
 struct Message;
@@ -28,6 +30,7 @@ struct Message;
 class COVAlphaTabBar;
 class COVBusComp;
 class COVDatum;
+class COVDrilldownDef;
 class COVDIB;
 class COVDrillDownField;
 class COVELAppletImpl;
@@ -63,36 +66,36 @@ public:
     // --- 1 ----------------------------------------------------------------------------------
     virtual void KillFrame();
     virtual int Create(const char* name, ovui::Window* parent, COVFrameMgr* frameMgr);
-    // --- 2: notifications (the data display's part adds their work) ---------------------------
-    virtual void NotifyBeginLongOp() {}
+    // --- 2: notifications (frame_data.cpp) ------------------------------------------------------
+    virtual void NotifyBeginLongOp();
     virtual void NotifyBeginNotifys() { m_bInNotifyBracket = 1; }
-    virtual void NotifyBeginQuery() {}
+    virtual void NotifyBeginQuery();
     virtual void NotifyChangeSelection() {}
-    virtual void NotifyDeleteRecord(int, int) {}
-    virtual void NotifyEndLongOp() {}
+    virtual void NotifyDeleteRecord(int first, int);
+    virtual void NotifyEndLongOp();
     virtual void NotifyEndNotifys() { m_bInNotifyBracket = 0; }
-    virtual void NotifyEndQuery() {}
+    virtual void NotifyEndQuery();
     virtual void NotifyExecute() {}
     virtual void NotifyGeneric(const char*, const CStringArray&) {}
-    virtual void NotifyLongOpProgress(const char*) {}
-    virtual void NotifyNewData(COVFieldItem*) {}
-    virtual void NotifyNewData(const char*) {}
-    virtual void NotifyNewData() {}
+    virtual void NotifyLongOpProgress(const char* text);
+    virtual void NotifyNewData(COVFieldItem* item);
+    virtual void NotifyNewData(const char* field);
+    virtual void NotifyNewData();
     virtual void NotifyNewFieldList() {}
-    virtual void NotifyNewActiveField(const char*, const char*) {}
-    virtual void NotifyNewActiveField(COVFieldItem*, const char*) {}
-    virtual void NotifyNewActiveRow() {}
-    virtual void NotifyNewQuerySpec(COVFieldItem*) {}
-    virtual void NotifyNewQuerySpec(const char*) {}
-    virtual void NotifyNewQuerySpec() {}
-    virtual void NotifyNewRecord(int) {}
-    virtual void NotifyNewRecordData() {}
+    virtual void NotifyNewActiveField(const char* field, const char* text);
+    virtual void NotifyNewActiveField(COVFieldItem* item, const char* text);
+    virtual void NotifyNewActiveRow();
+    virtual void NotifyNewQuerySpec(COVFieldItem* item);
+    virtual void NotifyNewQuerySpec(const char* field);
+    virtual void NotifyNewQuerySpec();
+    virtual void NotifyNewRecord(int);
+    virtual void NotifyNewRecordData();
     virtual void NotifyNewSelection(int) {}
-    virtual void NotifyNoData() {}
-    virtual void NotifyPickRequired(const char*) {}
-    virtual void NotifyScrollData(int) {}
+    virtual void NotifyNoData();
+    virtual void NotifyPickRequired(const char* field);
+    virtual void NotifyScrollData(int);
     virtual void NotifySelModeChange(int) {}
-    virtual void NotifyChangedRow() {}
+    virtual void NotifyChangedRow();
     // --- 3 ----------------------------------------------------------------------------------
     virtual int DeclareFrame(COVUdfFrame* def);
     virtual int InitializeFrame();
@@ -126,56 +129,53 @@ public:
     virtual void RefineQuery() {}
     virtual void ExecuteQuery() {}
     // --- 5 ----------------------------------------------------------------------------------
-    virtual int CheckDialogMessage(ovui::Message*) { return 0; }
+    // The applet's keys (frame_edit.cpp): 1 when the message was consumed.
+    virtual int CheckDialogMessage(ovui::Message* msg);
     virtual int IsChart() const { return 0; }
     virtual void SizeToFit(ovui::Size&, int, int) {}
-    // The record buffer's size for the applet's height (list applets keep one).
-    virtual void CalculateAndSetWorkSetSize() {}
-    virtual int CanNavigate(COVDrillDownField*) { return 0; }
-    virtual void ClearDrillDowns() {}
-    virtual int GetDefaultDrillDown(COVDrillDownField*& field) {
-        field = nullptr;
-        return 0;
-    }
-    virtual int Navigate(COVDrillDownField*, int) { return 0; }
+    // Drill-downs (frame_methods.cpp).
+    virtual int CanNavigate(COVDrillDownField* drillDown);
+    virtual void ClearDrillDowns();
+    virtual int GetDefaultDrillDown(COVDrillDownField*& field);
+    virtual int Navigate(COVDrillDownField* drillDown, int async);
     virtual int OnCreatePopup(COVFieldItem*) { return 0; }
-    virtual void PrepareContextMenu(ovui::Menu&) {}
-    virtual void PrepareDrillDownMenu(ovui::Menu&) {}
-    virtual void Populate() {}
-    virtual int PostChangesToBC(int) { return 1; }
+    virtual void PrepareContextMenu(ovui::Menu& menu);
+    virtual void PrepareDrillDownMenu(ovui::Menu& menu);
+    virtual void Populate();
+    virtual int PostChangesToBC(int commit);
     virtual int HandleBCWriteError(int&) { return 0; }
     virtual void SetVisible(int visible);
-    virtual void ClearFrame() {}
+    virtual void ClearFrame();
     virtual int CanSort() { return 0; }
-    virtual int CanUpdate(COVFieldItem*) { return 0; }
+    virtual int CanUpdate(COVFieldItem* item);
     virtual void CanCalculateTotal(int& can, int& on) { can = on = 0; }
     virtual void CreateBookmark(COVFrameBookmark*& bookmark) { bookmark = nullptr; }
     virtual void GotoBookmark(COVFrameBookmark*) {}
     virtual void OnPostExecNamedQuery() {}
     virtual void OnPreExecNamedQuery() {}
-    // Without the activation part an applet takes the active state as it is told.
+    // 0 when the change is refused (a record that cannot be written keeps the applet active).
     virtual int SetFrameActive(int active, COVFrame* other);
-    virtual int SetFieldActive(COVFieldItem*) { return 0; }
-    virtual int StoreFieldData(COVFieldItem*) { return 1; }
+    virtual int SetFieldActive(COVFieldItem* item);
+    virtual int StoreFieldData(COVFieldItem* item);
     virtual void SetFrameTitle(const char* title);
     virtual void GetFrameTitle(std::string& title);
     virtual void ProcessError();
     virtual void FieldValue(COVFieldItem* item, COVDatum& value, int fromWorkSet);
     virtual void FieldValue(COVFieldItem* item, std::string& value, int fromWorkSet);
-    virtual void SetFieldValue(COVFieldItem*, const char*, int& status) { status = 0; }
-    virtual void SetSearchSpec(COVFieldItem*, const char*, int& status) { status = 0; }
-    virtual void GetSearchSpec(COVFieldItem*, std::string& spec) { spec.clear(); }
+    virtual void SetFieldValue(COVFieldItem* item, const char* value, int& ok);
+    virtual void SetSearchSpec(COVFieldItem* item, const char* spec, int& ok);
+    virtual void GetSearchSpec(COVFieldItem* item, std::string& spec);
     virtual void SizeFrameTitle(ovui::Size& size);
-    virtual int ShowItem(int, int) { return 0; }
-    virtual int ShowItem(const char*, int) { return 0; }
-    virtual int Synchronize(COVFrame*, int) { return 0; }
-    virtual int EnableItem(int, int) { return 0; }
-    virtual int EnableItem(const char*, int) { return 0; }
-    virtual int CanInvokeMethod(const char*) { return 0; }
-    virtual void UpdateTrackText(int) {}
-    virtual void SetTrackText(const char* text) { m_strTrackText = text ? text : ""; }
+    virtual int ShowItem(int id, int show);
+    virtual int ShowItem(const char* controlName, int show);
+    virtual int Synchronize(COVFrame* other, int both);
+    virtual int EnableItem(int id, int enable);
+    virtual int EnableItem(const char* controlName, int enable);
+    virtual int CanInvokeMethod(const char* name);
+    virtual void UpdateTrackText(int mode);
+    virtual void SetTrackText(const char* text);
     virtual void SaveFramePreference() {}
-    virtual int SetFirstEditableControlFocus() { return 0; }
+    virtual int SetFirstEditableControlFocus();
     virtual int HasRedo() { return 0; }
     virtual int HasUndo() { return 0; }
     virtual int IsMultiRecSelected() { return 0; }
@@ -192,6 +192,41 @@ public:
     virtual int CanPaste() { return 0; }
     virtual int CanPrintAll() { return 0; }
 
+protected:
+    // --- 6 ----------------------------------------------------------------------------------
+    virtual void DoDataExchange(ovui::DataExchange& dx, COVFieldItem* item);
+    // The frame round the client area, in the active or inactive colour.
+    virtual void DoPaint(ovui::Painter& painter);
+    // The commands of the control windows by item type (frame_edit.cpp); non-zero: handled.
+    virtual int OnActiveXCommand(COVFieldItem* item, ovui::Window* control, uint32_t code);
+    virtual int OnButtonCommand(COVFieldItem* item, ovui::Window* control, uint32_t code);
+    virtual int OnCheckboxCommand(COVFieldItem* item, ovui::Window* control, uint32_t code);
+    virtual int OnComboboxCommand(COVFieldItem* item, ovui::Window* control, uint32_t code);
+    virtual int OnDateCommand(COVFieldItem* item, ovui::Window* control, uint32_t code);
+    virtual int OnDetailCommand(COVFieldItem* item, ovui::Window* control, uint32_t code);
+    virtual int OnEditCommand(COVFieldItem* item, ovui::Window* control, uint32_t code);
+    virtual int OnImageCommand(COVFieldItem* item, ovui::Window* control, uint32_t code);
+    virtual int OnMleCommand(COVFieldItem* item, ovui::Window* control, uint32_t code);
+    virtual int OnMultiValueCommand(COVFieldItem* item, ovui::Window* control, uint32_t code);
+    virtual int OnNumberCommand(COVFieldItem* item, ovui::Window* control, uint32_t code);
+    virtual int OnPickListCommand(COVFieldItem* item, ovui::Window* control, uint32_t code);
+    // The alpha tab bar's commands come with the list applets; 0: not handled.
+    virtual int OnAlphaTabBarCommand(COVFieldItem*, unsigned) { return 0; }
+    virtual int OnRadioButtonCommand(COVFieldItem* item, ovui::Window* control, uint32_t code);
+
+public:
+    // The record buffer's size for the applet's height (list applets keep one).
+    virtual void CalculateAndSetWorkSetSize() {}
+    virtual void CheckToggleField();
+
+protected:
+    // The table of methods (frame_methods.cpp).
+    virtual uint16_t DoInvokeMethod(const char* name, CStringArray& args, std::string& result);
+    // The window of one field item (types without a window give null); a subclass may replace
+    // the windows of chosen kinds. Null for a window that could not be made.
+    virtual ovui::Window* CreateItemWindow(COVFieldItem& item, uint32_t exStyle, bool& failed);
+
+public:
     // --- 7: on the child frame that holds the applet ---------------------------------------------
     int ShowWindow(int cmd);
     void UpdateWindow();
@@ -218,9 +253,71 @@ public:
     uint16_t SetupScript();
     void SetupHideViews();
     void ChooseGoodFonts();
-    virtual void CheckToggleField();
     // Logs each button or static text wider than its window to the label check log.
     void CheckFrameTextSize(const char* logName);
+
+    // --- Display and editing (frame_data.cpp, frame_edit.cpp) ---------------------------------------
+    void GetTrackText(std::string& text) const { text = m_strTrackText; }
+    // Whether the active field editor's text was changed by the user.
+    int IsCurrentFieldModified();
+    void SelectCurrentField();
+    // save 1 keeps the active editor's typed text, 0 puts it back.
+    int StoreRedoData(int save);
+    void DeleteDynUIField();
+    void DeletePopup();
+    void PopupActiveField();
+    // The field editor of an item: the floating editor for a list column, else its own window.
+    COVUIField* GetUIField(COVFieldItem* item) const;
+    COVFieldItem* GetActiveFieldItem() const { return m_pActiveItem; }
+    COVUIField* GetFloatingEditor() const { return m_pFloatingEditor; }
+    void SetFloatingEditor(COVUIField* editor) { m_pFloatingEditor = editor; }
+    COVPopup* GetPopup() const { return m_pPopup; }
+    void SetPopup(COVPopup* popup) { m_pPopup = popup; }
+    uint16_t GetRegistration() const { return m_nRegistration; }
+    int IsPickPopupSuppressed() const { return m_bPickPopupSuppressed; }
+    void SuppressPickPopup(int on) { m_bPickPopupSuppressed = on; }
+    int GetClearUndoOnActivation() const { return m_bClearUndoOnActivation; }
+    int IsInQueryMode() const;
+
+    // What deactivation decides: whether the record is written and whether the undo list goes.
+    struct DeactivationFacts {
+        bool other = false;           // an applet becomes active
+        bool otherHasBusComp = false;
+        bool otherIsChart = false;
+        bool sameBusComp = false;
+        bool pendingDelete = false;   // this component's delete waits for its write
+        int otherKind = 0;            // the other component's kind (0-3)
+        bool otherIsMyUndo = false;   // the other component is this one's undo component
+        bool iAmOthersUndo = false;   // this component is the other's undo component
+        bool popupHostsOtherWithoutCommit = false;
+    };
+    static void DeactivationRule(const DeactivationFacts& facts, int& commit, int& clearUndo);
+    // The record scroll bar: its range for row r of n (the range member too), and where a thumb
+    // released at p within that member goes.
+    static void TrackRange(long r, long n, int exact, int& member, int& low, int& high);
+    enum class ThumbMove { First, Last, NextSet, Previous, Row };
+    static ThumbMove ThumbTarget(int p, int range, int exact);
+
+    // --- Methods, menus and drill-downs (frame_methods.cpp) ----------------------------------------
+    uint16_t InvokeMethod(const char* name, CStringArray& args, std::string& result);
+    uint16_t InvokeMethod(const char* name);
+    int LookupMenuMethod(unsigned commandId, std::string& method);
+    void RunCallScript(const char* a, const char* b, const char* c, const char* d);
+    int EnumDrillDowns(int restart, COVDrillDownField*& field);
+    int GetDrillDown(const char* name, COVDrillDownField*& field);
+    int GetDrillDownBySequence(int n, COVDrillDownField*& field);
+    int HookupDrillDowns(COVUdfFrame* def, const std::vector<COVFieldItem*>& items);
+    static constexpr unsigned kFirstDrillDownId = 11100, kLastDrillDownId = 11149;
+
+    // The availability tests of the record and query actions, which come with those actions:
+    // until then nothing is available.
+    int CanNewAndBOL(int, int) { return 0; }
+    int CanDeleteRecord() { return 0; }
+    int CanExecuteQuery() { return 0; }
+    int CanGotoFirstRecord() { return 0; }
+    int CanNewQuery() { return 0; }
+    int CanCancelRecordEdits(unsigned*) { return 0; }
+    int CanSelectAll() { return 0; }
 
     // Read by the frame manager and the sizing.
     const std::string& GetName() const { return m_strName; }
@@ -252,15 +349,20 @@ protected:
     bool onCommandHelp() override;
     // Activated: the frame manager hears that this applet has the focus.
     void onActivateView(bool activate, ovui::View* view, ovui::View* other) override;
-    // The window of one field item (types without a window give null); a subclass may replace
-    // the windows of chosen kinds. Null for a window that could not be made.
-    virtual ovui::Window* CreateItemWindow(COVFieldItem& item, uint32_t exStyle, bool& failed);
+    void onSetFocus(ovui::Window* old) override;
+    bool onCommand(uint32_t id, uint32_t code, ovui::Window* control) override;
+    void doDataExchange(ovui::DataExchange& dx) override;
+    bool preTranslateMessage(ovui::Message& msg) override;
+    void onContextMenu(ovui::Window* window, ovui::Point screenPoint) override;
+    void onVScroll(uint32_t code, int pos, ovui::Window* bar) override;
+    // The position text of row r of n (exact or not) as the status bar shows it.
+    std::string PositionText(long r, long n, int exact) const;
+    // The exchange of values into the windows and a repaint.
+    void ExchangeAndRepaint(COVFieldItem* only);
     bool onEraseBkgnd(ovui::Painter& painter) override;
     ovui::ColorSpec onCtlColor(ovui::Window* child, int ctlType) override;
     void onPaint(ovui::Painter& painter) override;
     void onDrawItem(uint32_t controlId, ovui::DrawItem& item) override;
-    // The frame round the client area, in the active or inactive colour.
-    virtual void DoPaint(ovui::Painter& painter);
     // Owner drawing of a button's text without its prefix character.
     void OnDrawItemInverse(ovui::Window* window, ovui::Painter& dc, const ovui::Rect& rect, const std::string& text);
     void OnDrawItemBevel(ovui::Window* window, ovui::Painter& dc, const ovui::Rect& rect, const std::string& text);
@@ -308,10 +410,12 @@ protected:
     int m_bAttachBookmark = 1;
     int m_nBkMode = 0;
     ovui::Color m_bkColor = ovui::Color::rgb(255, 255, 255);
+    std::vector<COVDrillDownField*> m_drillDowns;
+    size_t m_nDrillDownCursor = 0;
     int m_bToggleCheckPending = 0;
     int m_bInNotifyBracket = 0;
     int m_bScrolling = 0;
-    int m_bClearUndoOnActivation = 0;
+    int m_bClearUndoOnActivation = 1;
     int m_bDrawActiveFrame = 1;
     int m_bActive = 0;
     int m_bInDataExchange = 0;
@@ -334,11 +438,17 @@ protected:
     std::string m_strMainDragObject = "OrvaneDragObject";
     std::string m_strSubDragObject = "Bookmark";
     std::string m_strDragDescription;
+    std::unique_ptr<ovui::WaitCursor> m_pSavedCursor;
     COVELAppletImpl* m_pELImpl = nullptr;
     int m_nScriptEventMask = 0;
     int m_nAppletMenuPos = 0;
 
 private:
+    // A field's text in the current record (or the work-set row); an error is shown.
+    void FieldText(const std::string& field, std::string& value, int fromWorkSet);
+    bool m_bAppletMenuShown = false;
+    std::vector<COVDrillDownField*> m_drillDownWay;
+    int m_bInTrackScroll = 0;
     void Destroyed();
     void DrawLabelText(ovui::Window* window, ovui::Painter& dc, const ovui::Rect& rect, const std::string& text);
     ovui::Brush m_ctlBrush;

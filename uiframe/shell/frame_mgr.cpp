@@ -15,6 +15,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/main_frame.h"
 #include "platform/ui/menu.h"
+#include "platform/ui/status_bar.h"
 #include "platform/ui/system.h"
 #include "platform/ui/window.h"
 #include "platform/ui/workspace.h"
@@ -193,4 +194,19 @@ void COVFrameMgr::Clear() {
     m_frames.clear();
     m_toggleGroups.clear();
     ActivateHostChild();
+}
+
+// --- The status bar --------------------------------------------------------------------------
+
+void COVFrameMgr::SetStatusBarText(const char* text, int pane) {
+    if (!m_pStatusBar || pane < 0 || pane >= m_pStatusBar->paneCount()) return;
+    m_pStatusBar->setPaneText(pane, text ? text : "", true);
+    m_pStatusBar->updateWindow();
+}
+
+int COVFrameMgr::GetStatusBarText(std::string& text, int pane) const {
+    text.clear();
+    if (!m_pStatusBar || pane < 0 || pane >= m_pStatusBar->paneCount()) return 0;
+    text = m_pStatusBar->getPaneText(pane);
+    return 1;
 }

@@ -17,6 +17,7 @@ namespace ovui {
 class ChildFrame;
 class Font;
 class Menu;
+class StatusBar;
 class Window;
 }  // namespace ovui
 
@@ -180,6 +181,13 @@ public:
     // Each applet of the view, toggle partners first, saves its own preferences.
     void SaveFramePreferences();
 
+    // --- The status bar ----------------------------------------------------------------------
+    // A pane's text (0 the messages, 1 the record position) with the bar repainted; nothing
+    // without a status bar.
+    void SetStatusBarText(const char* text, int pane);
+    // The pane's text and 1; empty and 0 without a status bar.
+    int GetStatusBarText(std::string& text, int pane) const;
+
     // --- Sectors, toggle groups and focus -----------------------------------------------------
     // The workspace's client rectangle cut down to whole multiples of the columns and rows.
     void CalculateSectors();
@@ -247,6 +255,10 @@ public:
     std::string m_strPlayerView;
     // Currency controls open the calculator (the configuration has no such switch yet: off).
     int m_bCurrencyCalculator = 0;
+    // The client's status bar, or null.
+    ovui::StatusBar* m_pStatusBar = nullptr;
+    // Off: the applets keep their typed values and write no records (PostChangesToBC).
+    int m_bPostChanges = 1;
 
 protected:
     // Closes the current view: every applet saved and killed, the host child active.

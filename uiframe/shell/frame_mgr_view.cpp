@@ -8,6 +8,7 @@
 #include "platform/core/object.h"
 #include "platform/core/text.h"
 #include "platform/ui/window.h"
+#include "platform/ui/workspace.h"
 #include "uiframe/applets/frame.h"
 #include "uiframe/shell/frame_mgr.h"
 #include "uiframe/shell/udf_loader.h"
@@ -354,7 +355,30 @@ int COVFrameMgr::BuildView(const char* viewName, BUILDSCREEN mode, COVViewBookma
     if (populate) Populate();
     m_bViewReady = 1;
 
-    // 23-25: the applets' bookmarks and the queued methods come with their parts.
-    FocusOnFirstFrame();
+    // 23: the applets' bookmarks come with their part.
+    // 24. The queued methods, first in first out; the first one of a live applet focuses it. A
+    // method may build another view, so the applets are looked up again for each.
+    bool focused = false;
+    while (!m_queuedMethods.empty()) {
+        QueuedMethod queued = std::move(m_queuedMethods.front());
+        m_queuedMethods.erase(m_queuedMethods.begin());
+        COVFrame* frame = nullptr;
+        for (COVFrame* live : m_frames)
+            if (live && live->GetName() == queued.applet) frame = live;
+        if (!frame) continue;
+        const ovui::WindowId id = frame->id();
+        if (!queued.method.empty()) {
+            std::string result;
+            frame->InvokeMethod(queued.method.c_str(), queued.arguments, result);
+        }
+        if (focused || !ovui::Window::isWindow(id)) continue;
+        focused = true;
+        if (ovui::Window* main = GetMainWnd()) main->activate();
+        if (ovui::ChildFrame* child = frame->GetChildFrame())
+            if (ovui::Workspace* workspace = child->workspace()) workspace->mdiActivate(child);
+        frame->setFocus();
+    }
+    // 25.
+    if (!focused) FocusOnFirstFrame();
     return 1;
 }

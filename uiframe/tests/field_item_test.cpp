@@ -4,6 +4,7 @@
 #include "uiframe/applets/field_item.h"
 #include "uiframe/applets/frame.h"
 #include "uiframe/applets/frame_notify.h"
+#include "uiframe/applets/ui_field.h"
 #include "uiframe/testing/session.h"
 
 namespace uiframe::test {
@@ -47,7 +48,7 @@ TEST_F(FieldItems, TextBoxesTakeTheirEditorFromTheBoundField) {
         EXPECT_EQ(item->m_nItemType, c.itemType);
         EXPECT_EQ(item->m_nDataType, c.dataType);
         EXPECT_EQ(item->IsUIField(), 1);
-        EXPECT_EQ(frame->GetFieldItemWnd(item), nullptr);  // field editors come with their own windows
+        EXPECT_NE(dynamic_cast<COVUIField*>(frame->GetFieldItemWnd(item)), nullptr);  // each has its editor
     }
     EXPECT_EQ(frame->GetFieldItem("Notes")->m_nStyle & 0x4, 0x4u);  // multi-line
     EXPECT_EQ(frame->GetFieldItem("Unbound")->m_nMaxLength, 32);

@@ -132,7 +132,8 @@ TEST_F(FrameMgrIdle, EachCommandIsPostedOnceAndTheTestMainWindowAnswersIt) {
     }
     EXPECT_EQ(mgr->m_pAsyncErrorFrame, batch);
     EXPECT_EQ(mgr->m_pAsyncActivateFrame, batch);
-    batch->GetBusComp()->SetErrorMsg(27201);
+    // The applet shows the error pending on the frame manager, where a failed store copies it.
+    mgr->SetErrorMsg(27201);
     env.pump();
     EXPECT_EQ(main.newRecords, (std::vector<uint32_t>{15304, 15310}));
     EXPECT_EQ(main.viewMenus, 1);
