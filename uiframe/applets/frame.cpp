@@ -155,7 +155,12 @@ int COVFrame::Create(const char* name, ovui::Window* parent, COVFrameMgr* frameM
     modifyStyleEx(ovui::WS_EX_CLIENTEDGE, 0);
     if (m_pChildFrame) m_pChildFrame->setActiveView(this, false);
 
-    if (!DeclareFrame(def) || !InitializeFrame()) {
+    // Each field editor takes the focus when it is made: until the controls are made, that
+    // neither activates the applet nor moves its field focus (which would store empty values).
+    m_bInitializing = true;
+    const bool made = DeclareFrame(def) && InitializeFrame();
+    m_bInitializing = false;
+    if (!made) {
         KillFrame();
         return 0;
     }
@@ -524,7 +529,7 @@ bool COVFrame::onCommandHelp() {
 
 void COVFrame::onActivateView(bool activate, ovui::View* view, ovui::View* other) {
     ovui::FormView::onActivateView(activate, view, other);
-    if (!activate) return;
+    if (!activate || m_bInitializing) return;
     if (m_pPopup && !m_pPopup->GetHostedFrame()) DeletePopup();
     if (m_pFrameMgr) m_pFrameMgr->FrameHasFocus(this);
 }

@@ -447,6 +447,7 @@ private:
     // A field's text in the current record (or the work-set row); an error is shown.
     void FieldText(const std::string& field, std::string& value, int fromWorkSet);
     bool m_bAppletMenuShown = false;
+    bool m_bInitializing = false;
     std::vector<COVDrillDownField*> m_drillDownWay;
     int m_bInTrackScroll = 0;
     void Destroyed();

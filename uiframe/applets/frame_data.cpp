@@ -736,7 +736,10 @@ void COVFrame::ProcessError() {
         }
         if (ovui::Window* window = GetFieldItemWnd(item)) window->setFocus();
     }
+    const ovui::WindowId control = item ? (GetFieldItemWnd(item) ? GetFieldItemWnd(item)->id() : 0) : 0;
     m_pFrameMgr->ProcessError();
+    // The error box took the focus; it goes back to the control the error is about.
+    if (ovui::Window* window = ovui::Window::fromId(control); window && item == m_pActiveItem) window->setFocus();
 }
 
 void COVFrame::onSetFocus(ovui::Window* old) {

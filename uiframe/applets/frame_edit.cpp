@@ -234,7 +234,7 @@ void COVFrame::PopupActiveField() {
 // --- Commands of the control windows ----------------------------------------------------------
 
 bool COVFrame::onCommand(uint32_t id, uint32_t code, ovui::Window* control) {
-    if (m_bInDataExchange) return true;
+    if (m_bInDataExchange || m_bInitializing) return true;
     const ovui::WindowId me = this->id();
     int handled = 0;
     if (COVFieldItem* item = GetFieldItem(id)) {

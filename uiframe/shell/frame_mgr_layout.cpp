@@ -232,6 +232,9 @@ void COVFrameMgr::FocusOnFirstFrame() {
     COVFrame* first = m_frames.front();
     MdiActivate(first->GetChildFrame());
     first->setFocus();
+    // A child frame that was already the active one (a view of one applet, shown while it was
+    // built) reports no activation: the applet is made the active one here.
+    if (m_pActiveFrame != first) FrameHasFocus(first);
 }
 
 // --- Fonts -----------------------------------------------------------------------------------

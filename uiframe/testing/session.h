@@ -22,6 +22,8 @@ namespace uiframe::test {
 
 // Makes sure the test classes of this library are part of the program.
 void LinkTestClasses();
+// While on, the file component class (COVTestFileBusComp) answers 27125 to an empty value.
+void SetEmptyWritesAnswerNoRecord(int on);
 
 // The component class COVTestRefusingBusComp refuses every observer's registration.
 inline constexpr uint16_t kRefusedRegistration = 27201;

@@ -1,6 +1,10 @@
-// Classes the repository fixture names: a component that refuses observers, an applet that
-// cannot make the window of its control "Refused", and the recording applet.
+// Classes the repository fixtures name: a component that refuses observers, one that answers the
+// file of a field, an applet that cannot make the window of its control "Refused", and the
+// recording applet.
+#include <string>
+
 #include "objmgr/buscomp/bus_comp.h"
+#include "platform/ui/scroll_bar.h"
 #include "uiframe/applets/field_item.h"
 #include "uiframe/applets/frame.h"
 #include "uiframe/testing/recording_frame.h"
@@ -32,12 +36,53 @@ protected:
 };
 OV_IMPLEMENT_DYNCREATE(COVTestRefusingFrame, COVFrame)
 
+// The file components' answer to "GetFile": the kind and the path of the field's file, the path
+// being the field's value. While s_emptyIsNoRecord is set, writing an empty value answers 27125.
+class COVTestFileBusComp : public COVBusComp {
+    OV_DECLARE_DYNCREATE(COVTestFileBusComp)
+
+public:
+    static inline int s_emptyIsNoRecord = 0;
+
+protected:
+    uint16_t SqlSetFieldValue(const char* field, const char* value) override {
+        if (s_emptyIsNoRecord && (!value || !*value)) return Fail(27125);
+        return COVBusComp::SqlSetFieldValue(field, value);
+    }
+    uint16_t DoInvokeMethod(const char* name, CStringArray& args, std::string& result) override {
+        if (!name || std::string(name) != "GetFile") return COVBusComp::DoInvokeMethod(name, args, result);
+        if (uint16_t status = CheckNumMethodParms(name, args, 1)) return status;
+        std::string path;
+        if (uint16_t status = FieldValue(args[0], path)) return status;
+        result = "File," + path;
+        return 0;
+    }
+};
+OV_IMPLEMENT_DYNCREATE(COVTestFileBusComp, COVBusComp)
+
 int COVTestRecordingFrame::SetFrameActive(int active, COVFrame* other) {
     if (!active && s_refuseDeactivation) return 0;
     return COVFrame::SetFrameActive(active, other);
 }
 OV_IMPLEMENT_DYNCREATE(COVTestRecordingFrame, COVFrame)
 
+ovui::ScrollBar* COVTestActionFrame::AddScrollBar() {
+    auto* item = new COVFieldItem(this, nullptr, FIELDITEM_FORM);
+    item->m_nItemType = 26;
+    item->m_strControlName = "Record Scroll Bar";
+    m_fieldItems.push_back(item);
+    auto* bar = new ovui::ScrollBar;
+    bar->setAutoDelete(true);
+    if (!bar->create(ovui::SBS_VERT | ovui::WS_CHILD | ovui::WS_VISIBLE, {480, 0, 496, 160}, this, item->m_nControlId)) {
+        delete bar;
+        return nullptr;
+    }
+    m_pScrollBarItem = item;
+    return bar;
+}
+OV_IMPLEMENT_DYNCREATE(COVTestActionFrame, COVFrame)
+
 namespace uiframe::test {
 void LinkTestClasses() {}
+void SetEmptyWritesAnswerNoRecord(int on) { COVTestFileBusComp::s_emptyIsNoRecord = on; }
 }  // namespace uiframe::test
