@@ -297,6 +297,8 @@ public:
     static void TrackRange(long r, long n, int exact, int& member, int& low, int& high);
     enum class ThumbMove { First, Last, NextSet, Previous, Row };
     static ThumbMove ThumbTarget(int p, int range, int exact);
+    // The position text of row r of n (exact or not): r counts from 1, or from the end below 0.
+    std::string PositionText(long r, long n, int exact) const;
 
     // --- Methods, menus and drill-downs (frame_methods.cpp) ----------------------------------------
     uint16_t InvokeMethod(const char* name, CStringArray& args, std::string& result);
@@ -355,8 +357,6 @@ protected:
     bool preTranslateMessage(ovui::Message& msg) override;
     void onContextMenu(ovui::Window* window, ovui::Point screenPoint) override;
     void onVScroll(uint32_t code, int pos, ovui::Window* bar) override;
-    // The position text of row r of n (exact or not) as the status bar shows it.
-    std::string PositionText(long r, long n, int exact) const;
     // The exchange of values into the windows and a repaint.
     void ExchangeAndRepaint(COVFieldItem* only);
     bool onEraseBkgnd(ovui::Painter& painter) override;

@@ -377,6 +377,8 @@ int COVFrameMgr::BuildView(const char* viewName, BUILDSCREEN mode, COVViewBookma
         if (ovui::ChildFrame* child = frame->GetChildFrame())
             if (ovui::Workspace* workspace = child->workspace()) workspace->mdiActivate(child);
         frame->setFocus();
+        // An MDI child that was already the active one reports no activation.
+        if (m_pActiveFrame != frame) FrameHasFocus(frame);
     }
     // 25.
     if (!focused) FocusOnFirstFrame();

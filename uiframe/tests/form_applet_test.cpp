@@ -228,6 +228,21 @@ TEST_F(FormApplet, AnUnreadableDateIsShownAgainAndItsErrorComesOnceTheKeyIsDone)
     EXPECT_EQ(Stored(frame, "Opened"), "03/01/2024");
 }
 
+TEST_F(FormApplet, ARequiredPickIsNoErrorAndOtherErrorsAreShownAtTheActiveControl) {
+    COVFrame* frame = Build("Account Entry View");
+    ASSERT_NE(frame, nullptr);
+    Focus(Editor(frame, "Location"));
+    mgr->SetErrorMsg(27133);
+    frame->ProcessError();
+    EXPECT_TRUE(mgr->GetShownErrors().empty());
+    EXPECT_FALSE(mgr->HasErrorMsg());
+    Focus(Editor(frame, "Name"));
+    mgr->SetErrorMsg(21550);
+    frame->ProcessError();
+    EXPECT_EQ(ShownNumbers(), std::vector<int>{21550});
+    EXPECT_EQ(ovui::Window::focus(), Editor(frame, "Name")->GetSubEdit());
+}
+
 TEST_F(FormApplet, WritesThatFindNoRecordAreSilentForFlagsAndEmptyValues) {
     COVFrame* frame = Build("Stall Entry View");
     ASSERT_NE(frame, nullptr);

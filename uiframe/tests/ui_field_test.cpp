@@ -346,6 +346,26 @@ TEST_F(Editors, SelectingTheFieldSelectsAllWithTheCaretAtTheStartAndSendsNoKeys)
     }
 }
 
+TEST_F(Editors, APressSoonAfterTheStampedClickIsADoubleClick) {
+    COVFrame* frame = Build("Stall Entry View");
+    ASSERT_NE(frame, nullptr);
+    COVSubEdit* edit = Editor(frame, "Name")->GetSubEdit();
+    struct Case {
+        uint32_t after;  // milliseconds since the stamp
+        int doubles;
+    };
+    for (const Case& c : {Case{100, 1}, Case{900, 0}}) {
+        SCOPED_TRACE(c.after);
+        edit->SetClickTime(ovui::system().tickCount());
+        env.clock.spend(c.after);
+        env.log().clear();
+        env.press(*edit, {4, 4});
+        env.release(*edit, {4, 4});
+        EXPECT_EQ(env.log().count(ovui::test::Log::Entry::Sent, ovui::WM_LBUTTONDBLCLK), c.doubles);
+        EXPECT_EQ(edit->GetClickTime(), 0u);  // cleared at the first press
+    }
+}
+
 TEST_F(Editors, TheImageFieldShowsOnlyARegularFileThatDecodes) {
     COVFrame* frame = Build("Stall Entry View");
     ASSERT_NE(frame, nullptr);
