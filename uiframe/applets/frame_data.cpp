@@ -713,6 +713,8 @@ int COVFrame::SetFrameActive(int activate, COVFrame* other) {
     }
     m_bActive = activate ? 1 : 0;
     if (m_pFrameMgr) {
+        // The position text made while activating shows once the applet is the active one.
+        if (activate && !was) m_pFrameMgr->SetStatusBarText(m_strTrackText.c_str(), 1);
         if (activate)
             m_pFrameMgr->m_pActiveFrame = this;
         else if (m_pFrameMgr->m_pActiveFrame == this)

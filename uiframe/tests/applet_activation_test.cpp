@@ -94,9 +94,15 @@ class AppletActivation : public UiSampleSession {};
 TEST_F(AppletActivation, TheActiveAppletShowsItsPositionAndItsScrollBarMovesTheRecord) {
     auto* frame = dynamic_cast<COVTestActionFrame*>(Build("Recording Entry View"));
     ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(mgr->GetActiveFrame(), frame);
+    EXPECT_EQ(StatusText(1), "1 of 3");  // shown as the applet became active
+    // The contacts of the first account: one.
+    env.click(*Editor(Frame("Contact Entry Applet"), "Last Name")->GetSubEdit(), {4, 4});
+    EXPECT_EQ(StatusText(1), "1 of 1");
+    env.click(*Editor(frame, "Name")->GetSubEdit(), {4, 4});
+    EXPECT_EQ(StatusText(1), "1 of 3");
     ovui::ScrollBar* bar = frame->AddScrollBar();
     ASSERT_NE(bar, nullptr);
-    ASSERT_EQ(mgr->GetActiveFrame(), frame);
     frame->UpdateTrackText(2);
     std::string track;
     frame->GetTrackText(track);

@@ -120,7 +120,9 @@ TEST_F(FormApplet, EveryKindShowsTheDisplayFormAndOnlyAnUpperCaseYChecksTheBox) 
     const Flag flags[] = {{"Apple Corner", "Y", 1}, {"Bread Row", "y", 0}, {"Cheese Lane", "N", 0}};
     for (size_t i = 0; i < std::size(flags); ++i) {
         SCOPED_TRACE(flags[i].stall);
-        if (i > 0) ASSERT_EQ(frame->GetBusComp()->NextRecord(), 0);
+        if (i > 0) {
+            ASSERT_EQ(frame->GetBusComp()->NextRecord(), 0);
+        }
         EXPECT_EQ(Editor(frame, "Name")->text(), flags[i].stall);
         EXPECT_EQ(Stored(frame, "Open"), flags[i].stored);
         EXPECT_EQ(CheckOf(frame, "Open"), flags[i].check);
@@ -317,7 +319,9 @@ TEST_F(FormApplet, TabSkipsLockedControlsOnlyOnANewRecord) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.from) + (c.newRecord ? " new" : "") + (c.backwards ? " back" : ""));
-        if (c.newRecord && !frame->GetBusComp()->IsNewRecordPending()) ASSERT_EQ(frame->GetBusComp()->NewRecord(0), 0);
+        if (c.newRecord && !frame->GetBusComp()->IsNewRecordPending()) {
+            ASSERT_EQ(frame->GetBusComp()->NewRecord(0), 0);
+        }
         Focus(Editor(frame, c.from));
         env.key(ovui::VK_TAB, c.backwards ? ovui::test::kShift : ovui::test::kNoMods);
         COVUIField* to = Editor(frame, c.to);

@@ -217,7 +217,9 @@ TEST_F(Editors, CalculatorKeysOpenTheCalculatorOnAValueAndOtherwiseType) {
         env.type(c.key);
         EXPECT_EQ(stock->opened, c.opened);
         EXPECT_EQ(stock->text(), c.after);
-        if (!c.opened.empty()) EXPECT_EQ(item->m_strDisplayValue, std::string(c.text) == "1,250" ? "1250" : "");
+        if (!c.opened.empty()) {
+            EXPECT_EQ(item->m_strDisplayValue, std::string(c.text) == "1,250" ? "1250" : "");
+        }
     }
     // In query mode the keys are criteria.
     ASSERT_EQ(frame->GetBusComp()->BeginQuery(), 0);
@@ -241,7 +243,9 @@ TEST_F(Editors, AnUnchangedRoundedNumberGivesTheStoredValue) {
     const Case cases[] = {{"2.57", false, "2.567"}, {"2.58", false, "2.58"}, {"", false, ""}, {"2.57", true, "2.57"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.shown) + (c.query ? " in query mode" : ""));
-        if (c.query) ASSERT_EQ(frame->GetBusComp()->BeginQuery(), 0);
+        if (c.query) {
+            ASSERT_EQ(frame->GetBusComp()->BeginQuery(), 0);
+        }
         price->setText(c.shown);
         std::string value;
         EXPECT_EQ(price->GetWindowValue(value), 1);
