@@ -172,6 +172,26 @@ TEST_F(AppletMethods, DrilldownByNameAndFailingMethodsLeaveTheirStatus) {
     EXPECT_EQ(ShownNumbers().size(), 2u);
 }
 
+TEST_F(AppletMethods, AcceleratorsRunTheirButtonsMethodAndTheCallScriptHasNoPopupYet) {
+    COVFrame* frame = Build("Account Entry View");
+    ASSERT_NE(frame, nullptr);
+    // "&Count" registers C: 11304 + 'C'. Its failure stays on the stack, unshown.
+    EXPECT_EQ(Item(frame, "Count")->m_nAccelCommand, 11304u + 'C');
+    mgr->ClearErrorMsg();
+    EXPECT_TRUE(frame->onCmdMsg(11304 + 'C', ovui::CN_COMMAND, nullptr));
+    EXPECT_TRUE(mgr->HasErrorMsg());
+    EXPECT_TRUE(mgr->GetShownErrors().empty());
+    EXPECT_TRUE(env.prompt.beeps.empty());
+    // A letter no button has beeps.
+    EXPECT_TRUE(frame->onCmdMsg(11304 + 'Q', ovui::CN_COMMAND, nullptr));
+    EXPECT_EQ(env.prompt.beeps.size(), 1u);
+    mgr->ClearErrorMsg();
+    CStringArray args{"Greeting", "1-42"};
+    std::string result;
+    EXPECT_EQ(frame->InvokeMethod("runcallscript", args, result), 0);
+    EXPECT_EQ(ShownNumbers(), std::vector<int>{21468});
+}
+
 TEST_F(AppletMethods, QueuedMethodsRunAfterTheBuildAndTheFirstLiveOneTakesTheFocus) {
     mgr->QueueMethod("Absent Applet", "GotoNext", {});
     mgr->QueueMethod("Contact Entry Applet", "", {});

@@ -350,6 +350,49 @@ TEST_F(Editors, SelectingTheFieldSelectsAllWithTheCaretAtTheStartAndSendsNoKeys)
     }
 }
 
+TEST_F(Editors, APopupOpensOnlyForTheActiveFieldOnARecordWithAValueThatReads) {
+    COVFrame* frame = Build("Stall Entry View");
+    ASSERT_NE(frame, nullptr);
+    COVFieldItem* opened = Item(frame, "Opened");
+    COVUIField* editor = Editor(frame, "Opened");
+    // Not the active field: nothing.
+    editor->setText("04/15/24");
+    editor->Popup();
+    EXPECT_EQ(opened->m_strDisplayValue, "03/01/24");
+    EXPECT_TRUE(mgr->GetShownErrors().empty());
+    // The active field: the date picker gets the stored form.
+    env.click(*editor->GetSubEdit(), {4, 4});
+    editor->setText("04/15/24");
+    env.click(*editor->GetGlyph(), {8, 8});
+    EXPECT_EQ(frame->GetActiveFieldItem(), opened);
+    EXPECT_EQ(opened->m_strDisplayValue, "04/15/2024");
+    EXPECT_TRUE(mgr->GetShownErrors().empty());
+    // Text that does not read.
+    editor->setText("someday");
+    frame->PopupActiveField();
+    EXPECT_EQ(ShownNumbers(), std::vector<int>{21550});
+    EXPECT_EQ(opened->m_strDisplayValue, "04/15/2024");
+    // No record.
+    mgr->ClearShownErrors();
+    COVBusComp* bc = frame->GetBusComp();
+    ASSERT_EQ(bc->SetSearchSpec("Name", "Nobody", 0, 1), 0);
+    ASSERT_EQ(bc->Execute(0, 0, 0), 0);
+    frame->PopupActiveField();
+    EXPECT_EQ(ShownNumbers(), std::vector<int>{27125});
+}
+
+TEST_F(Editors, LongOperationsShowTheWaitCursorAndTheirProgress) {
+    COVFrame* frame = Build("Stall Entry View");
+    ASSERT_NE(frame, nullptr);
+    const int depth = ovui::WaitCursor::depth();
+    frame->NotifyBeginLongOp();
+    EXPECT_EQ(ovui::WaitCursor::depth(), depth + 1);
+    frame->NotifyLongOpProgress("Counting the stalls");
+    EXPECT_EQ(StatusText(0), "Counting the stalls");
+    frame->NotifyEndLongOp();
+    EXPECT_EQ(ovui::WaitCursor::depth(), depth);
+}
+
 TEST_F(Editors, APressSoonAfterTheStampedClickIsADoubleClick) {
     COVFrame* frame = Build("Stall Entry View");
     ASSERT_NE(frame, nullptr);
