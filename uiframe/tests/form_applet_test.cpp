@@ -132,6 +132,38 @@ TEST_F(FormApplet, EveryKindShowsTheDisplayFormAndOnlyAnUpperCaseYChecksTheBox) 
     EXPECT_EQ(Editor(frame, "Price")->text(), "");
 }
 
+TEST_F(FormApplet, AClickOnACheckBoxStoresItsFlagAndTheRecordIsWritten) {
+    COVFrame* frame = Build("Stall Entry View");
+    ASSERT_NE(frame, nullptr);
+    ovui::Window* open = frame->GetFieldItemWnd("Open");
+    ASSERT_NE(open, nullptr);
+    struct Step {
+        int check;
+        const char* stored;
+    };
+    for (const Step& step : {Step{0, "N"}, Step{1, "Y"}, Step{0, "N"}}) {
+        env.advance(1000);  // single clicks, not a double click
+        env.click(*open, {5, open->clientRect().bottom / 2});
+        EXPECT_EQ(frame->GetActiveFieldItem(), Item(frame, "Open"));
+        EXPECT_EQ(CheckOf(frame, "Open"), step.check);
+        EXPECT_EQ(Stored(frame, "Open"), step.stored);
+    }
+    // Leaving the record writes it.
+    ASSERT_EQ(frame->PostChangesToBC(1), 1);
+    EXPECT_EQ(Sql("SELECT OPEN_FLG FROM OV_FORM_STALL WHERE ROW_ID = '1-STL1'"), std::vector<std::string>{"N"});
+}
+
+TEST_F(FormApplet, AnInactiveAppletTakesNoFieldFocus) {
+    COVFrame* frame = Build("Account Entry View");
+    ASSERT_NE(frame, nullptr);
+    COVFrame* contacts = Frame("Contact Entry Applet");
+    ASSERT_EQ(contacts->IsFrameActive(), 0);
+    ovui::Window* focus = ovui::Window::focus();
+    EXPECT_EQ(contacts->SetFieldActive(Item(contacts, "Email")), 1);
+    EXPECT_EQ(contacts->GetActiveFieldItem(), nullptr);
+    EXPECT_EQ(ovui::Window::focus(), focus);
+}
+
 TEST_F(FormApplet, AHiddenAppletIgnoresNotificationsUntilItIsVisibleAgain) {
     COVFrame* frame = Build("Account Entry View");
     ASSERT_NE(frame, nullptr);
