@@ -2,6 +2,7 @@
 // a form that records the commands its controls send it.
 #pragma once
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,12 @@
 #include "platform/ui/painter.h"
 #include "platform/ui/testing/env.h"
 #include "platform/ui/window.h"
+
+namespace ovui {
+// Readable failures of geometry checks.
+inline void PrintTo(const Rect& r, std::ostream* os) { *os << "{" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << "}"; }
+inline void PrintTo(const Point& p, std::ostream* os) { *os << "(" << p.x << ", " << p.y << ")"; }
+}  // namespace ovui
 
 namespace uiframe::test {
 
