@@ -77,11 +77,7 @@ TEST_F(ButtonTips, TheTipWindowStaysInsideItsTopLevelWindow) {
     Form top;
     ASSERT_TRUE(top.make({100, 100, 500, 400}));
     Form child;
-    ovui::CreateParams p;
-    p.parent = &top;
-    p.rect = {50, 40, 250, 140};
-    p.style = ovui::WS_CHILD | ovui::WS_VISIBLE;
-    ASSERT_TRUE(child.create(p));
+    ASSERT_TRUE(MakeChild(child, top, {50, 40, 250, 140}));
     const ovui::Font font(ovui::FontSpec::fromPointTenths(ovui::kDefaultFace, 120, ovui::FW_BOLD));
     child.setFont(&font, false);
     const std::string text = "Rye & spelt";

@@ -13,6 +13,7 @@
 #include "uiframe/applets/frame.h"
 #include "uiframe/testing/recording_frame.h"
 #include "uiframe/testing/session.h"
+#include "uiframe/tests/windows.h"
 
 namespace uiframe::test {
 namespace {
@@ -20,13 +21,7 @@ namespace {
 // A child window of the main window that answers the idle message with its own answer.
 class IdleWindow : public ovui::Window {
 public:
-    bool make(ovui::Window& parent) {
-        ovui::CreateParams p;
-        p.parent = &parent;
-        p.rect = {0, 0, 10, 10};
-        p.style = ovui::WS_CHILD | ovui::WS_VISIBLE;
-        return create(p);
-    }
+    bool make(ovui::Window& parent) { return MakeChild(*this, parent, {0, 0, 10, 10}); }
     intptr_t answer = 0;
     std::vector<uintptr_t> counts;
 

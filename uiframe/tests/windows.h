@@ -68,6 +68,15 @@ protected:
     }
 };
 
+// A visible child of parent at rect in its client area.
+inline bool MakeChild(ovui::Window& child, ovui::Window& parent, const ovui::Rect& rect) {
+    ovui::CreateParams p;
+    p.parent = &parent;
+    p.rect = rect;
+    p.style = ovui::WS_CHILD | ovui::WS_VISIBLE;
+    return child.create(p);
+}
+
 inline void SavePicture(const ovui::test::Picture& picture, const std::string& name) {
     std::string error;
     EXPECT_TRUE(picture.savePng(ov::test::BuildDir() + "/pictures/" + name + ".png", error)) << error;
