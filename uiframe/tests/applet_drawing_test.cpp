@@ -107,6 +107,10 @@ TEST_F(AppletDrawing, AppletsDrawTheirFrameInTheActiveAndInactiveColours) {
     COVFrame* first = mgr->m_frames[0];
     ovui::Window* title = first->GetFieldItemWnd("AppletTitle");
     ASSERT_NE(title, nullptr);
+    std::string text;
+    first->GetFrameTitle(text);
+    EXPECT_EQ(text, "Title and labels");  // the definition's title, set on the title control
+    EXPECT_EQ(title->text(), "~Title and labels");
     const ovui::Rect tr = first->screenToClient(title->windowRect());
     const ovui::Color activeTitle = Ref(prefs.GetFrameActiveTitleColor(0));
     ASSERT_LT(tr.right, first->clientRect().right - 2);
