@@ -329,7 +329,9 @@ TEST_F(FrameMgrIdle, HiddenViewsFollowTheFieldsAndAreCheckedAtMostEvery500Ms) {
     uint32_t lastCheck = 0;
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
-        if (s.next) ASSERT_EQ(bc->NextRecord(), 0);
+        if (s.next) {
+            ASSERT_EQ(bc->NextRecord(), 0);
+        }
         env.advance(s.ms);
         mgr->DispatchIdle(1);
         EXPECT_EQ(mgr->GetLastHiddenViews(), s.hidden);
