@@ -1,6 +1,7 @@
 // The applet's tips on the virtual clock, the tip window's place, and accelerator commands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,26 @@ TEST_F(ButtonTips, ATipFollowsThePointersRestOnTheVirtualClock) {
         EXPECT_EQ(tip->windowRect().left, cursor.x);
         EXPECT_EQ(tip->windowRect().top, cursor.y + COVTipWnd::kBelowPoint);
     }
+}
+
+// A long tip for a button at the main window's bottom-right corner is moved back inside it.
+TEST_F(ButtonTips, ATipAtTheWindowsCornerStaysInsideIt) {
+    ASSERT_EQ(mgr->BuildView("Right Edge Tips View", BUILDSCREEN_NAVIGATE, nullptr, 0, nullptr, nullptr), 1);
+    env.pump();
+    COVFrame* frame = mgr->m_frames[0];
+    ovui::Window* far = frame->GetFieldItemWnd("Far");
+    ASSERT_NE(far, nullptr);
+    env.move(*far, {far->clientRect().right - 4, far->clientRect().bottom - 4});
+    mgr->DispatchIdle(1);
+    env.advance(COVFrame::kToolTipDelay);
+    COVTipWnd* tip = frame->GetToolTipWnd();
+    ASSERT_NE(tip, nullptr);
+    const ovui::Rect area = main.clientRect(), placed = main.screenToClient(tip->windowRect());
+    const ovui::Point cursor = main.screenToClient(env.system.cursorPos());
+    ASSERT_GT(cursor.x + tip->GetTextSize().cx + 8, area.right - 1);  // it would pass the edge
+    EXPECT_EQ(placed.right, area.right - 1);
+    EXPECT_EQ(placed.width(), tip->GetTextSize().cx + 8);
+    EXPECT_EQ(placed.bottom, std::min(area.bottom - 1, cursor.y + COVTipWnd::kBelowPoint + tip->GetTextSize().cy + 5));
 }
 
 // The tip lies 16 pixels below the point, as large as its text in the window's font plus 8 x 5,
