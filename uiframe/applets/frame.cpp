@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <string_view>
 
 #include "common/commonlib.h"
 #include "objmgr/buscomp/bus_comp.h"
@@ -84,6 +86,7 @@ void COVFrame::Destroyed() {
         m_pFrameMgr->UnregisterForIdle(this);
         m_pFrameMgr->LeaveFrame(m_strName, this);
     }
+    DestroyToolTip();
     RemoveBusComp(1);
     for (COVFieldItem* item : m_fieldItems) delete item;
     m_fieldItems.clear();
@@ -284,6 +287,8 @@ int COVFrame::InitializeFrame() {
         }
         if (window && exStyle) window->modifyStyleEx(0, exStyle);
         if (window && item->m_nItemType == OV_FIELD_PUSHBUTTON && !item->m_strToolTip.empty()) anyToolTip = true;
+        if (unsigned key = 0; window && item->m_nItemType == OV_FIELD_PUSHBUTTON && FindAccelKey(item->m_strCaption, key))
+            item->SetAccelKey(key);
     }
     for (auto it = m_fieldItems.rbegin(); it != m_fieldItems.rend(); ++it)
         if (ovui::Window* window = GetFieldItemWnd(*it))
@@ -374,7 +379,21 @@ void COVFrame::ChooseGoodFonts() {
 }
 
 void COVFrame::SetupHideViews() {
-    // The hidden-view rules are the idle pass's; an applet without such properties hands none.
+    // "HideView Field:<view>" names the field, "HideView Value:<view>" the value hiding the view.
+    static constexpr std::string_view kField = "HideView Field:", kValue = "HideView Value:";
+    std::map<std::string, COVFrameMgr::HideViewRule> rules;
+    std::string name, value;
+    size_t position = 0;
+    for (int more = EnumUserProps(1, name, value, position); more; more = EnumUserProps(0, name, value, position)) {
+        const bool field = name.starts_with(kField), match = name.starts_with(kValue);
+        if (!field && !match) continue;
+        const std::string view = name.substr(kField.size());
+        COVFrameMgr::HideViewRule& rule = rules[view];
+        rule.view = view;
+        rule.busComp = m_pBusComp;
+        (field ? rule.field : rule.value) = value;
+    }
+    if (!rules.empty() && m_pFrameMgr) m_pFrameMgr->SetHiddenViews(rules);
 }
 
 uint16_t COVFrame::SetupScript() {
@@ -561,7 +580,11 @@ bool COVFrame::handleCmdMsg(uint32_t id, uint32_t code, ovui::CmdUI* cmdUI) {
         return true;
     }
     if (code == ovui::CN_UPDATE_COMMAND_UI) return false;
-    // Drill-downs, telephony, push-button accelerators and applet menu commands come with their parts.
+    if (id >= 11369 && id <= 11395) {
+        if (code == ovui::CN_COMMAND) OnAccelKey(id);
+        return true;
+    }
+    // Drill-downs, telephony and applet menu commands come with their parts.
     return true;
 }
 
