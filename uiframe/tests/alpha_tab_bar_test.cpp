@@ -235,7 +235,9 @@ TEST_F(AlphaTabBar, LayoutInRowsNarrowRightToLeftAndStacked) {
         if (!(c.style & 1)) {
             // The first tab at the leading edge; a narrow bar holds them all.
             EXPECT_EQ(c.rtl ? tabs.front()->rect.right : tabs.front()->rect.left, c.rtl ? width - 1 : 1);
-            if (narrow) EXPECT_LE(c.rtl ? width - tabs.back()->rect.left : tabs.back()->rect.right, width - 1);
+            if (narrow) {
+                EXPECT_LE(c.rtl ? width - tabs.back()->rect.left : tabs.back()->rect.right, width - 1);
+            }
         }
         bar->destroy();
     }

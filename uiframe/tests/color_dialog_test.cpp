@@ -11,6 +11,7 @@
 
 #include "platform/ui/color_chooser.h"
 #include "platform/ui/colors.h"
+#include "platform/ui/testing/memory_resources.h"
 #include "uiframe/dialogs/color_dialog.h"
 #include "uiframe/shell/frame_mgr.h"
 #include "uiframe/shell/prf_velmor.h"
@@ -173,7 +174,9 @@ TEST_F(ColorDialog, ArrangementsOrderTheGridAndTheProcessRemembersTheLast) {
             Click(d, radio);
             EXPECT_EQ(d.getCheckedRadioButton(11788, 11790), radio);
             for (const Case& c : cases)
-                if (c.radio == radio) EXPECT_EQ(SwatchOf(d, 17500 + unsigned(c.position))->GetColor(), c.color) << c.position;
+                if (c.radio == radio) {
+                    EXPECT_EQ(SwatchOf(d, 17500 + unsigned(c.position))->GetColor(), c.color) << c.position;
+                }
             // Every colour once, the current one marked where it went.
             std::set<COLORREF> colors;
             for (unsigned n = 0; n < 216; ++n) colors.insert(SwatchOf(d, 17500 + n)->GetColor());
@@ -190,6 +193,19 @@ TEST_F(ColorDialog, ArrangementsOrderTheGridAndTheProcessRemembersTheLast) {
         EXPECT_EQ(SwatchOf(d, 17503)->GetColor(), 0xFFFFCCu);
         EXPECT_EQ(Marked(d), std::vector<unsigned>{17503});
     });
+}
+
+TEST_F(ColorDialog, TheTitleIsTheLocalStringOfItsIdWhenThereIsOne) {
+    ovui::test::MemoryResources res;
+    res.addString(41301, "Row Selection Color");
+    struct Case {
+        unsigned id;
+        const char* title;
+    };
+    for (const Case c : {Case{41301, "Row Selection Color"}, Case{41302, "Color"}, Case{0, "Color"}}) {
+        COVColorDialog dlg(c.id, 0, nullptr, nullptr);
+        RunDialog(env, dlg, [&](COVColorDialog& d) { EXPECT_EQ(d.text(), c.title) << c.id; });
+    }
 }
 
 TEST_F(ColorDialog, WithoutAFrameManagerTheCustomButtonAsksForNoChooser) {

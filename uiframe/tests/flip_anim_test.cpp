@@ -224,7 +224,9 @@ TEST_F(FlipAnim, PictureOfThePacksFrames) {
         auto w = Make(pack, 2, 500, 15358, nullptr, 10 + i * 28);
         ASSERT_EQ(w->Start(), 0);
         ASSERT_EQ(w->GotoNthAnim(i / 2), 0);
-        if (i % 2) ASSERT_EQ(w->FlipToNextBm(), 0);
+        if (i % 2) {
+            ASSERT_EQ(w->FlipToNextBm(), 0);
+        }
         shown.push_back(std::move(w));
     }
     env.pump();
