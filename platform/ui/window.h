@@ -165,6 +165,9 @@ public:
     // Tips over the window's tools, asked of onToolHitTest and onToolTipText.
     void enableToolTips(bool on);
     const ToolTipCtl* toolTips() const;
+    // The window's own answers to those two questions, for a child that shows its parent's tips.
+    ToolHit toolHitTest(Point point) { return onToolHitTest(point); }
+    bool toolTipText(const ToolHit& hit, std::string& text) { return onToolTipText(hit, text); }
 
     Impl& impl() const { return *m_impl; }
 

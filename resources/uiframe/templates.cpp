@@ -13,7 +13,7 @@ using ov::DialogTemplate;
 constexpr uint32_t kChild = 0x40000000, kVisible = 0x10000000, kTabStop = 0x00010000, kGroup = 0x00020000,
                    kBorder = 0x00800000, kVScroll = 0x00200000, kPopup = 0x80000000, kCaption = 0x00C00000,
                    kSysMenu = 0x00080000;
-constexpr uint32_t kPush = 0x0, kDefPush = 0x1, kAutoRadio = 0x9, kOwnerDraw = 0xB;
+constexpr uint32_t kPush = 0x0, kDefPush = 0x1, kGroupBox = 0x7, kAutoRadio = 0x9, kOwnerDraw = 0xB;
 constexpr uint32_t kEsRight = 0x2, kEsReadOnly = 0x800, kSsCenter = 0x1, kSsRight = 0x2;
 constexpr uint32_t kEsMultiLine = 0x4, kEsPassword = 0x20, kEsAutoHScroll = 0x80, kNoId = 0xFFFF;
 constexpr uint32_t kCbDropDown = 0x2, kCbDropDownList = 0x3;
@@ -151,6 +151,26 @@ DialogTemplate InputBox() {
     return d;
 }
 
+// The colour picker: the grid and the basic row in their frames (the dialog places the swatches
+// inside them), the arrangements, the preview, the values and the custom colour button.
+DialogTemplate ColorDialog() {
+    DialogTemplate d = Form(11486, "Color", 528, 292, kPopup | kCaption | kSysMenu);
+    d.items.push_back(Item(11785, "Button", "Colors", 8, 4, 380, 238, kGroupBox));
+    d.items.push_back(Item(11786, "Button", "Basic colors", 8, 242, 380, 284, kGroupBox));
+    d.items.push_back(Item(11788, "Button", "&Mixed", 400, 22, 512, 40, kAutoRadio | kGroup | kTabStop));
+    d.items.push_back(Item(11789, "Button", "By &hue", 400, 42, 512, 60, kAutoRadio));
+    d.items.push_back(Item(11790, "Button", "By &brightness", 400, 62, 512, 80, kAutoRadio));
+    // Below the buttons it frames, so that they take their own clicks.
+    d.items.push_back(Item(kNoId, "Button", "Arrange", 392, 4, 520, 86, kGroupBox));
+    d.items.push_back(Item(11792, "Button", "", 392, 94, 520, 152, kOwnerDraw));
+    d.items.push_back(Item(11791, "Edit", "", 392, 158, 520, 180, kEsReadOnly | kEsAutoHScroll | kTabStop | kGroup,
+                           kClientEdge));
+    d.items.push_back(Item(11787, "Button", "&Custom...", 392, 188, 520, 212, kPush | kTabStop | kGroup));
+    d.items.push_back(Item(1, "Button", "OK", 392, 260, 452, 284, kDefPush | kTabStop | kGroup));
+    d.items.push_back(Item(2, "Button", "Cancel", 460, 260, 520, 284, kPush | kTabStop));
+    return d;
+}
+
 }  // namespace
 
 void OVResourceTemplates(ov::ResourceTable& table) {
@@ -174,6 +194,7 @@ void OVResourceTemplates(ov::ResourceTable& table) {
     table.dialogs.push_back(ErrorDialog());
     table.dialogs.push_back(LogonDialog());
     table.dialogs.push_back(InputBox());
+    table.dialogs.push_back(ColorDialog());
 
     // The documents' commands: close, next and previous window.
     constexpr uint8_t kVirtKey = 0x1, kShift = 0x4, kCtrl = 0x8;

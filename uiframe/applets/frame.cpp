@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <string_view>
 
 #include "common/commonlib.h"
 #include "objmgr/buscomp/bus_comp.h"
@@ -90,6 +92,7 @@ void COVFrame::Destroyed() {
     }
     DeletePopup();
     DeleteDynUIField();
+    DestroyToolTip();
     RemoveBusComp(1);
     for (COVFieldItem* item : m_fieldItems) delete item;
     m_fieldItems.clear();
@@ -306,6 +309,8 @@ int COVFrame::InitializeFrame() {
         unsigned accel = 0;
         if (window && item->m_nItemType == OV_FIELD_PUSHBUTTON && FindAccelKey(item->m_strCaption, accel)) item->SetAccelKey(accel);
         if (window && item->m_nItemType == OV_FIELD_PUSHBUTTON && !item->m_strToolTip.empty()) anyToolTip = true;
+        if (unsigned key = 0; window && item->m_nItemType == OV_FIELD_PUSHBUTTON && FindAccelKey(item->m_strCaption, key))
+            item->SetAccelKey(key);
     }
     for (auto it = m_fieldItems.rbegin(); it != m_fieldItems.rend(); ++it)
         if (ovui::Window* window = GetFieldItemWnd(*it))
@@ -412,7 +417,21 @@ void COVFrame::ChooseGoodFonts() {
 }
 
 void COVFrame::SetupHideViews() {
-    // The hidden-view rules are the idle pass's; an applet without such properties hands none.
+    // "HideView Field:<view>" names the field, "HideView Value:<view>" the value hiding the view.
+    static constexpr std::string_view kField = "HideView Field:", kValue = "HideView Value:";
+    std::map<std::string, COVFrameMgr::HideViewRule> rules;
+    std::string name, value;
+    size_t position = 0;
+    for (int more = EnumUserProps(1, name, value, position); more; more = EnumUserProps(0, name, value, position)) {
+        const bool field = name.starts_with(kField), match = name.starts_with(kValue);
+        if (!field && !match) continue;
+        const std::string view = name.substr(kField.size());
+        COVFrameMgr::HideViewRule& rule = rules[view];
+        rule.view = view;
+        rule.busComp = m_pBusComp;
+        (field ? rule.field : rule.value) = value;
+    }
+    if (!rules.empty() && m_pFrameMgr) m_pFrameMgr->SetHiddenViews(rules);
 }
 
 uint16_t COVFrame::SetupScript() {
@@ -596,13 +615,7 @@ bool COVFrame::handleCmdMsg(uint32_t id, uint32_t code, ovui::CmdUI* cmdUI) {
     }
     if (accel) {
         if (update) return false;
-        // The first push button of that letter with a method; its failure stays on the stack.
-        for (COVFieldItem* item : m_fieldItems)
-            if (item->m_nAccelCommand == id && !item->m_strMethod.empty()) {
-                InvokeMethod(item->m_strMethod.c_str());
-                return true;
-            }
-        ovui::Prompt::instance().beep(ovui::MB_ICONEXCLAMATION);
+        OnAccelKey(id);
         return true;
     }
     // The applet menu's items have no update handler: they stay enabled.

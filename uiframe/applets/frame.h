@@ -33,6 +33,7 @@ class COVDatum;
 class COVDrilldownDef;
 class COVDIB;
 class COVDrillDownField;
+class COVTipWnd;
 class COVELAppletImpl;
 class COVFieldItem;
 class COVFrameBookmark;
@@ -132,7 +133,9 @@ public:
     // The applet's keys (frame_edit.cpp): 1 when the message was consumed.
     virtual int CheckDialogMessage(ovui::Message* msg);
     virtual int IsChart() const { return 0; }
-    virtual void SizeToFit(ovui::Size&, int, int) {}
+    // Moves and resizes the controls for the applet size (the rectangle the frame manager gives
+    // the applet's child frame), keeping the current layout or fitting the definition's.
+    virtual void SizeToFit(ovui::Size& size, int keep, int toDefinition);
     // Drill-downs (frame_methods.cpp).
     virtual int CanNavigate(COVDrillDownField* drillDown);
     virtual void ClearDrillDowns();
@@ -255,6 +258,14 @@ public:
     void ChooseGoodFonts();
     // Logs each button or static text wider than its window to the label check log.
     void CheckFrameTextSize(const char* logName);
+    // An accelerator command (11369-11395, the letter + 11304): the first push button whose
+    // accelerator it is runs its method; without one, a warning beep.
+    void OnAccelKey(unsigned id);
+    static constexpr uintptr_t kToolTipTimer = 334;
+    static constexpr uint32_t kToolTipDelay = 500, kToolTipShown = 5000;
+    // The tip being shown, or null.
+    COVTipWnd* GetToolTipWnd() const { return m_pToolTipWnd; }
+    unsigned GetToolTipId() const { return m_nToolTipId; }
 
     // --- Display and editing (frame_data.cpp, frame_edit.cpp) ---------------------------------------
     void GetTrackText(std::string& text) const { text = m_strTrackText; }
@@ -369,6 +380,10 @@ protected:
     void OnDrawItemWhite(ovui::Window* window, ovui::Painter& dc, const ovui::Rect& rect, const std::string& text);
     void OnDrawItemLabel(ovui::Window* window, ovui::Painter& dc, const ovui::Rect& rect, const std::string& text);
     ovui::Window* GetTitleWnd() const;
+    intptr_t onMessage(const ovui::Message& msg) override;
+    void onTimer(uintptr_t id) override;
+    // The frame manager's idle message: the pending toggle check, then the tips.
+    long OnIdle(long count);
     // The tip text of a control: a push button's tip, else the item's status text.
     bool onToolTipText(const ovui::ToolHit& hit, std::string& text) override;
 
@@ -442,14 +457,20 @@ protected:
     COVELAppletImpl* m_pELImpl = nullptr;
     int m_nScriptEventMask = 0;
     int m_nAppletMenuPos = 0;
+    unsigned m_nToolTipId = 0;
+    COVTipWnd* m_pToolTipWnd = nullptr;
+    uintptr_t m_nToolTipTimer = 0;
 
 private:
     // A field's text in the current record (or the work-set row); an error is shown.
     void FieldText(const std::string& field, std::string& value, int fromWorkSet);
+    // The tips on the idle pass and the timer.
+    void TrackToolTip();
+    void ToolTipTimer();
+    void DestroyToolTip();
     bool m_bAppletMenuShown = false;
     bool m_bInitializing = false;
     std::vector<COVDrillDownField*> m_drillDownWay;
-    int m_bInTrackScroll = 0;
     void Destroyed();
     void DrawLabelText(ovui::Window* window, ovui::Painter& dc, const ovui::Rect& rect, const std::string& text);
     ovui::Brush m_ctlBrush;

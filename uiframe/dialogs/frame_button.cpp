@@ -109,19 +109,20 @@ void COVFrameButton::SetColors(int threeD, Color face, Color focus, Color text) 
     if (id()) invalidate();
 }
 
-void COVFrameButton::MakePattern() {
-    m_pattern = ovui::Bitmap();
-    if (m_b3D) return;
+ovui::Bitmap OVMakePressedPattern(Color face) {
     const ovui::Bitmap mono = ovui::Resources::loadBitmap(uint16_t(kPatternId));
-    if (mono.isNull()) return;
-    m_pattern = ovui::Bitmap(mono.width(), mono.height(), m_face);
+    if (mono.isNull()) return {};
+    ovui::Bitmap pattern(mono.width(), mono.height(), face);
     for (int y = 0; y < mono.height(); ++y) {
         for (int x = 0; x < mono.width(); ++x) {
             const Color c = mono.pixel(x, y);
-            if (c.red() + c.green() + c.blue() < 384) m_pattern.setPixel(x, y, Color::rgb(0, 0, 0));
+            if (c.red() + c.green() + c.blue() < 384) pattern.setPixel(x, y, Color::rgb(0, 0, 0));
         }
     }
+    return pattern;
 }
+
+void COVFrameButton::MakePattern() { m_pattern = m_b3D ? ovui::Bitmap() : OVMakePressedPattern(m_face); }
 
 void COVFrameButton::SetToolTip(const char* tip) { m_toolTip = tip ? tip : ""; }
 

@@ -14,6 +14,10 @@
 
 class COVFrameMgr;
 
+// The fill of a pressed control in the flat look: the pattern bitmap 11410 in black on the face
+// colour; null when the pack has no pattern.
+ovui::Bitmap OVMakePressedPattern(ovui::Color face);
+
 class COVFrameButton : public ovui::Button {
 public:
     enum ButtonType { PushButton = 0, CheckBox = 1, RadioButton = 2, GroupBox = 3 };

@@ -168,6 +168,8 @@ void COVFrameMgr::ActivateHostChild() {
 }
 
 void COVFrameMgr::Clear() {
+    m_hideViewRules.clear();
+    m_lastHiddenViews.clear();
     ActivateHostChild();
     if (!m_strViewName.empty()) {
         if (m_pActiveFrame) m_pActiveFrame->SetFrameActive(0, nullptr);

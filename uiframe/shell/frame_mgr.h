@@ -120,6 +120,22 @@ public:
     // that is gone is dropped): the number of non-zero answers.
     int DispatchIdle(long count);
     void SynchronizeFrames();
+    // A view hidden while a field of an applet's component has a value.
+    struct HideViewRule {
+        std::string view, field, value;
+        COVBusComp* busComp = nullptr;
+    };
+    // The current rules replaced by these (each rule's field activated in its component).
+    void SetHiddenViews(const std::map<std::string, HideViewRule>& rules);
+    const std::vector<HideViewRule>& GetHideViewRules() const { return m_hideViewRules; }
+    // The views whose rule holds now, other than the current view, each with an empty value.
+    void GetHiddenViews(std::map<std::string, std::string>& hidden);
+    // At most every kHideViewInterval ms: the hidden views collected again (the idle pass).
+    void HideViews();
+    static constexpr uint32_t kHideViewInterval = 500;
+    // The views found hidden by the last check, which the view bar hides, and its tick.
+    const std::map<std::string, std::string>& GetLastHiddenViews() const { return m_lastHiddenViews; }
+    uint32_t GetLastHideViewCheck() const { return m_nLastHideViewCheck; }
     // One timer per window from a table of 7; the timer id, or 0.
     uintptr_t SetTimer(ovui::Window* window, uint32_t interval);
     uintptr_t KillTimer(ovui::Window* window);
@@ -302,6 +318,10 @@ private:
     DevMsgHandler m_pfnDevMsgHandler = nullptr;
     int m_bInProcessError = 0;
     std::vector<QueuedMethod> m_queuedMethods;
+    std::vector<HideViewRule> m_hideViewRules;
+    std::map<std::string, std::string> m_lastHiddenViews;
+    uint32_t m_nLastHideViewCheck = 0;
+    bool m_bHideViewChecked = false;
     // The player's object table: handle number -> a referenced business object or component.
     std::map<uint64_t, COVBusObj*> m_busObjHandles;
     std::map<uint64_t, COVBusComp*> m_busCompHandles;

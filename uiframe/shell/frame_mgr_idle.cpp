@@ -135,7 +135,8 @@ void COVFrameMgr::UnregisterForIdle(ovui::Window* window) {
 
 int COVFrameMgr::DispatchIdle(long count) {
     SynchronizeFrames();
-    // The hidden views come with the view bar, the alarms with the alarm manager.
+    if (!m_hideViewRules.empty()) HideViews();
+    // The alarms are checked here once the alarm manager exists.
     int busy = 0;
     for (size_t i = 0; i < m_idleWindows.size();) {
         const auto id = static_cast<ovui::WindowId>(m_idleWindows[i]);
@@ -163,6 +164,37 @@ void COVFrameMgr::SynchronizeFrames() {
             host->Synchronize(attached, 1);
         }
     }
+}
+
+// --- Hidden views ----------------------------------------------------------------------------
+
+void COVFrameMgr::SetHiddenViews(const std::map<std::string, HideViewRule>& rules) {
+    m_hideViewRules.clear();
+    for (const auto& [view, rule] : rules) {
+        m_hideViewRules.push_back(rule);
+        if (rule.busComp) rule.busComp->ActivateField(rule.field, "", "");
+    }
+}
+
+void COVFrameMgr::GetHiddenViews(std::map<std::string, std::string>& hidden) {
+    for (const HideViewRule& rule : m_hideViewRules) {
+        if (!rule.busComp) continue;
+        std::string text;
+        if (rule.busComp->FieldValue(rule.field, text) != 0) continue;
+        if (rule.view != m_strViewName && text == rule.value) hidden[rule.view] = "";
+    }
+}
+
+void COVFrameMgr::HideViews() {
+    // Reading the fields on every idle pass would be too slow.
+    const uint32_t now = ovui::system().tickCount();
+    if (m_bHideViewChecked && now - m_nLastHideViewCheck < kHideViewInterval) return;
+    std::map<std::string, std::string> hidden;
+    GetHiddenViews(hidden);
+    // The view bar, once it exists, hides its items of these views.
+    m_lastHiddenViews = std::move(hidden);
+    m_nLastHideViewCheck = now;
+    m_bHideViewChecked = true;
 }
 
 // --- Timers ----------------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include "uiframe/applets/field_item.h"
 #include "uiframe/applets/frame.h"
 #include "uiframe/shell/prf_velmor.h"
+#include "uiframe/shell/tip_wnd.h"
 #include "uiframe/shell/udf_loader.h"
 #include "uiframe/testing/session.h"
 #include "uiframe/tests/windows.h"
@@ -52,16 +53,29 @@ int InkSpan(const ovui::Bitmap& bits, ovui::Color fill, int y0, int y1) {
     return first < 0 ? 0 : last - first + 1;
 }
 
-// The view's applets draw a two-pixel frame one pixel inside their client area: the active one
-// in the highlight colour, the others in the unhighlight colour; the picture is read back.
+// The picture of a view: the applets draw a two-pixel frame one pixel inside their client area,
+// the active one in the highlight colour with its title's corner left open, the others in the
+// unhighlight colour; the gutters between them show the workspace; the first applet has a
+// transparent label and an opaque group box on its tiled backdrop, the second centres a picture
+// larger than itself, and a tip shows over the third one's button. Read back from the file.
 TEST_F(AppletDrawing, AppletsDrawTheirFrameInTheActiveAndInactiveColours) {
-    mgr->GetPrefs()->SetAppletGutter(4);
-    ASSERT_EQ(mgr->BuildView("Bakery Home View", BUILDSCREEN_NAVIGATE, nullptr, 0, nullptr, nullptr), 1);
+    const int gutter = 4;
+    mgr->GetPrefs()->SetAppletGutter(gutter);
+    ASSERT_EQ(mgr->BuildView("Frames Picture View", BUILDSCREEN_NAVIGATE, nullptr, 0, nullptr, nullptr), 1);
+    env.pump();
+    ASSERT_EQ(mgr->m_frames.size(), 3u);
+    COVFrame* keys = mgr->m_frames[2];
+    env.move(*keys->GetFieldItemWnd("Bake"), {20, 12});
+    mgr->DispatchIdle(1);
+    env.advance(COVFrame::kToolTipDelay);
+    ASSERT_NE(keys->GetToolTipWnd(), nullptr);
     env.pump();
     SavePicture(ovui::test::Env::render(main), "applet-frames");
     const ovui::Bitmap picture = ovui::Bitmap::fromFile(ov::test::BuildDir() + "/pictures/applet-frames.png");
     ASSERT_FALSE(picture.isNull());
     const ovui::Rect frameOnScreen = main.windowRect();
+    auto atScreen = [&](ovui::Point p) { return picture.pixel(p.x - frameOnScreen.left, p.y - frameOnScreen.top); };
+    auto in = [&](const ovui::Window* window, int x, int y) { return atScreen(window->clientToScreen(ovui::Point{x, y})); };
     COVPrfVelmor& prefs = *mgr->GetPrefs();
     const ovui::Color highlight = Ref(prefs.GetFrameHighlightColor(0));
     const ovui::Color unhighlight = Ref(prefs.GetFrameUnhighlightColor(0));
@@ -74,25 +88,81 @@ TEST_F(AppletDrawing, AppletsDrawTheirFrameInTheActiveAndInactiveColours) {
     for (const Case& c : {Case{0, highlight}, Case{1, unhighlight}, Case{2, unhighlight}}) {
         SCOPED_TRACE(c.frame);
         COVFrame* frame = mgr->m_frames[c.frame];
-        ASSERT_NE(frame, nullptr);
         const ovui::Rect client = frame->clientRect();
-        auto at = [&](int x, int y) {
-            const ovui::Point screen = frame->clientToScreen(ovui::Point{x, y});
-            return picture.pixel(screen.x - frameOnScreen.left, screen.y - frameOnScreen.top);
-        };
         const int w = client.right, h = client.bottom;
         // The pen is two pixels wide on the line one pixel in: the outermost two pixels.
         for (int i = 0; i < 2; ++i) {
-            EXPECT_EQ(at(i, h / 2), c.color) << "left side";
-            EXPECT_EQ(at(w - 1 - i, h / 2), c.color) << "right side";
-            EXPECT_EQ(at(w / 2, i), c.color) << "top";
-            EXPECT_EQ(at(w / 2, h - 1 - i), c.color) << "bottom";
+            EXPECT_EQ(in(frame, i, h / 2), c.color) << "left side";
+            EXPECT_EQ(in(frame, w - 1 - i, h / 2), c.color) << "right side";
+            EXPECT_EQ(in(frame, w * 3 / 4, i), c.color) << "top";
+            EXPECT_EQ(in(frame, w / 2, h - 1 - i), c.color) << "bottom";
         }
-        EXPECT_NE(at(2, h / 2), c.color) << "inside the frame";
-        EXPECT_NE(at(w - 3, h / 2), c.color) << "inside the frame";
-        EXPECT_NE(at(w / 2, 2), c.color) << "inside the frame";
-        EXPECT_NE(at(w / 2, h - 3), c.color) << "inside the frame";
+        EXPECT_NE(in(frame, 2, h / 2), c.color) << "inside the frame";
+        EXPECT_NE(in(frame, w - 3, h / 2), c.color) << "inside the frame";
+        EXPECT_NE(in(frame, w * 3 / 4, 2), c.color) << "inside the frame";
+        EXPECT_NE(in(frame, w / 2, h - 3), c.color) << "inside the frame";
     }
+    // The active applet's title corner is open: the top line starts 3 pixels right of the title,
+    // the left side ends 3 pixels below it (the square ends reach one pixel further).
+    COVFrame* first = mgr->m_frames[0];
+    ovui::Window* title = first->GetFieldItemWnd("AppletTitle");
+    ASSERT_NE(title, nullptr);
+    std::string text;
+    first->GetFrameTitle(text);
+    EXPECT_EQ(text, "Title and labels");  // the definition's title, set on the title control
+    EXPECT_EQ(title->text(), "~Title and labels");
+    const ovui::Rect tr = first->screenToClient(title->windowRect());
+    const ovui::Color activeTitle = Ref(prefs.GetFrameActiveTitleColor(0));
+    ASSERT_LT(tr.right, first->clientRect().right - 2);
+    EXPECT_EQ(in(first, tr.right - 3, tr.bottom / 2), activeTitle);
+    EXPECT_NE(in(first, tr.right, 0), highlight);
+    EXPECT_EQ(in(first, tr.right + 5, 0), highlight);
+    EXPECT_NE(in(first, 0, tr.bottom), highlight);
+    EXPECT_EQ(in(first, 0, tr.bottom + 5), highlight);
+    // The label is transparent: the backdrop's stripe of its row shows beside its text; the group
+    // box is filled with the applet's background colour.
+    const ovui::Color background = first->GetBackgroundColor();
+    ovui::Window* label = first->GetFieldItemWnd("Crust Label");
+    ovui::Window* group = first->GetFieldItemWnd("Oven Group");
+    ASSERT_TRUE(label && group);
+    const ovui::Rect lr = first->screenToClient(label->windowRect()), gr = first->screenToClient(group->windowRect());
+    for (int y : {lr.top + 2, lr.top + lr.height() / 2, lr.bottom - 2}) {
+        SCOPED_TRACE(y);
+        EXPECT_EQ(in(first, lr.right - 4, y), in(first, lr.right + 4, y));
+        EXPECT_NE(in(first, lr.right - 4, y), background);
+    }
+    for (int y : {gr.top + gr.height() / 2, gr.bottom - 6}) {
+        SCOPED_TRACE(y);
+        EXPECT_EQ(in(first, gr.left + gr.width() / 2, y), background);
+        EXPECT_NE(in(first, gr.left - 4, y), background);
+    }
+    // The centred picture, 600 x 300 in four quadrants, larger than the applet: its middle at the
+    // client area's, both offsets negative.
+    COVFrame* centred = mgr->m_frames[1];
+    ASSERT_EQ(centred->GetBackgroundMode(), 1);
+    const ovui::Rect cc = centred->clientRect();
+    ASSERT_LT(cc.right, 600);
+    ASSERT_LT(cc.bottom, 300);
+    const int x0 = (cc.right - 600) / 2 + 300, y0 = (cc.bottom - 300) / 2 + 150;
+    EXPECT_EQ(in(centred, x0 - 3, y0 - 3), ovui::Color::rgb(176, 40, 40));
+    EXPECT_EQ(in(centred, x0 + 2, y0 - 3), ovui::Color::rgb(40, 140, 40));
+    EXPECT_EQ(in(centred, x0 - 3, y0 + 2), ovui::Color::rgb(20, 130, 150));
+    EXPECT_EQ(in(centred, x0 + 2, y0 + 2), ovui::Color::rgb(230, 140, 20));
+    // The gutters: 2g from the workspace's edge and between the rows, the workspace shows.
+    ovui::Workspace& ws = *main.clientArea();
+    const ovui::Color workspace = ovui::Color::rgb(128, 128, 128);
+    const int rowHeight = (mgr->m_rectSectors.bottom - mgr->m_rectSectors.top - 2 * gutter) / mgr->m_nRows;
+    EXPECT_EQ(in(&ws, gutter, rowHeight / 2), workspace);
+    EXPECT_EQ(in(&ws, ws.clientRect().right / 4, gutter + rowHeight), workspace);
+    EXPECT_NE(in(&ws, 2 * gutter + 2, rowHeight / 2), workspace);
+    // The tip: framed in the tip text colour, filled with the tip colour, over the applets.
+    const ovui::Rect tip = keys->GetToolTipWnd()->windowRect();
+    const ovui::Color tipInk = ovui::System::sysColor(ovui::COLOR_INFOTEXT), tipBack = ovui::System::sysColor(ovui::COLOR_INFOBK);
+    EXPECT_EQ(atScreen({tip.left, tip.top + tip.height() / 2}), tipInk);
+    EXPECT_EQ(atScreen({tip.right - 1, tip.top + tip.height() / 2}), tipInk);
+    EXPECT_EQ(atScreen({tip.left + 2, tip.top + 2}), tipBack);
+    EXPECT_EQ(atScreen({tip.right - 3, tip.bottom - 3}), tipBack);
+    EXPECT_EQ(tip.left, env.system.cursorPos().x);
 }
 
 // Titles and labels are drawn as plain text: an ampersand is a character, never a prefix.

@@ -16,11 +16,7 @@ TEST(FrameMgr, TheFocusCountsInsideTheMainWindowsTopLevelWindowOnly) {
     ASSERT_TRUE(main.make({0, 0, 200, 100}));
     ASSERT_TRUE(other.make({300, 0, 500, 100}));
     Canvas child;
-    ovui::CreateParams p;
-    p.parent = &main;
-    p.rect = {10, 10, 50, 50};
-    p.style = ovui::WS_CHILD | ovui::WS_VISIBLE;
-    ASSERT_TRUE(child.create(p));
+    ASSERT_TRUE(MakeChild(child, main, {10, 10, 50, 50}));
     child.setFocus();
     EXPECT_EQ(mgr.GetMainWnd(), nullptr);
     EXPECT_EQ(mgr.IsFocusedWindow(), 0);  // no main window yet

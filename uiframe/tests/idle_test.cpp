@@ -1,7 +1,9 @@
 // The frame manager's idle pass, timers, posted commands, error display and player start.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <string>
 
 #include "objmgr/buscomp/bus_comp.h"
 #include "objmgr/busobj/bus_obj.h"
@@ -11,6 +13,7 @@
 #include "uiframe/applets/frame.h"
 #include "uiframe/testing/recording_frame.h"
 #include "uiframe/testing/session.h"
+#include "uiframe/tests/windows.h"
 
 namespace uiframe::test {
 namespace {
@@ -18,13 +21,7 @@ namespace {
 // A child window of the main window that answers the idle message with its own answer.
 class IdleWindow : public ovui::Window {
 public:
-    bool make(ovui::Window& parent) {
-        ovui::CreateParams p;
-        p.parent = &parent;
-        p.rect = {0, 0, 10, 10};
-        p.style = ovui::WS_CHILD | ovui::WS_VISIBLE;
-        return create(p);
-    }
+    bool make(ovui::Window& parent) { return MakeChild(*this, parent, {0, 0, 10, 10}); }
     intptr_t answer = 0;
     std::vector<uintptr_t> counts;
 
@@ -290,6 +287,75 @@ TEST_F(FrameMgrIdle, ThePlayerStartQueuesItsMethodsWithHandlesThatGoStale) {
     EXPECT_EQ(queue.back().arguments, (CStringArray{"resume"}));
     EXPECT_EQ(mgr->m_strAsyncView, "Bakery Single View");
     mgr->m_strAsyncView.clear();
+}
+
+// The applet's "HideView" properties become the frame manager's rules; a view is hidden while its
+// rule's field has the value, never the current view; the idle pass checks at most every 500 ms.
+TEST_F(FrameMgrIdle, HiddenViewsFollowTheFieldsAndAreCheckedAtMostEvery500Ms) {
+    ASSERT_EQ(Build("Keys And Tips View"), 1);
+    COVFrame* hiding = mgr->m_frames[1];
+    COVBusComp* bc = hiding->GetBusComp();
+    const auto& rules = mgr->GetHideViewRules();
+    ASSERT_EQ(rules.size(), 2u);
+    EXPECT_EQ(rules[0].view, "Bakery Admin View");
+    EXPECT_EQ(rules[0].field, "Name");
+    EXPECT_EQ(rules[0].value, "Closed");
+    EXPECT_EQ(rules[1].view, "Bakery Single View");
+    EXPECT_EQ(rules[1].field, "Kind");
+    EXPECT_EQ(rules[1].value, "Outlet");
+    EXPECT_EQ(rules[0].busComp, bc);
+    ScriptRows(bc, {{{"Id", "1-1"}, {"Kind", "Outlet"}, {"Name", "Closed"}},
+                    {{"Id", "1-2"}, {"Kind", "Bakery"}, {"Name", "Open"}},
+                    {{"Id", "1-3"}, {"Kind", "Outlet"}, {"Name", "closed"}}});
+    ASSERT_EQ(bc->Execute(0, 0, 0), 0);
+    ASSERT_EQ(bc->Home(), 0);
+    using Views = std::map<std::string, std::string>;
+    const Views both{{"Bakery Admin View", ""}, {"Bakery Single View", ""}}, single{{"Bakery Single View", ""}};
+    // The steps: the record moved to, the time then spent, the views the last check found and
+    // whether this pass checked.
+    struct Step {
+        const char* what;
+        int next;
+        uint32_t ms;
+        Views hidden;
+        bool checked;
+    };
+    const Step steps[] = {
+        {"the first pass checks", 0, 0, both, true},
+        {"499 ms later the old answer stays", 1, 499, both, false},
+        {"500 ms after the check", 0, 1, {}, true},
+        {"an exact value only", 1, 300, {}, false},
+        {"again 500 ms after", 0, 200, single, true},
+    };
+    uint32_t lastCheck = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        if (s.next) {
+            ASSERT_EQ(bc->NextRecord(), 0);
+        }
+        env.advance(s.ms);
+        mgr->DispatchIdle(1);
+        EXPECT_EQ(mgr->GetLastHiddenViews(), s.hidden);
+        if (s.checked) lastCheck = env.system.tickCount();
+        EXPECT_EQ(mgr->GetLastHideViewCheck(), lastCheck);
+    }
+    // The current view is never hidden.
+    ASSERT_EQ(bc->Home(), 0);
+    Views hidden;
+    mgr->GetHiddenViews(hidden);
+    EXPECT_EQ(hidden, both);
+    mgr->m_strViewName = "Bakery Single View";
+    hidden.clear();
+    mgr->GetHiddenViews(hidden);
+    EXPECT_EQ(hidden, (Views{{"Bakery Admin View", ""}}));
+    mgr->m_strViewName = "Keys And Tips View";
+    // The next view has no rules; its idle pass checks nothing.
+    ASSERT_EQ(Build("Bakery Single View"), 1);
+    EXPECT_TRUE(mgr->GetHideViewRules().empty());
+    EXPECT_TRUE(mgr->GetLastHiddenViews().empty());
+    env.advance(1000);
+    mgr->DispatchIdle(1);
+    EXPECT_EQ(mgr->GetLastHideViewCheck(), lastCheck);
 }
 
 }  // namespace

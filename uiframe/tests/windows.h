@@ -2,6 +2,7 @@
 // a form that records the commands its controls send it.
 #pragma once
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,12 @@
 #include "platform/ui/painter.h"
 #include "platform/ui/testing/env.h"
 #include "platform/ui/window.h"
+
+namespace ovui {
+// Readable failures of geometry checks.
+inline void PrintTo(const Rect& r, std::ostream* os) { *os << "{" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << "}"; }
+inline void PrintTo(const Point& p, std::ostream* os) { *os << "(" << p.x << ", " << p.y << ")"; }
+}  // namespace ovui
 
 namespace uiframe::test {
 
@@ -60,6 +67,15 @@ protected:
         return true;
     }
 };
+
+// A visible child of parent at rect in its client area.
+inline bool MakeChild(ovui::Window& child, ovui::Window& parent, const ovui::Rect& rect) {
+    ovui::CreateParams p;
+    p.parent = &parent;
+    p.rect = rect;
+    p.style = ovui::WS_CHILD | ovui::WS_VISIBLE;
+    return child.create(p);
+}
 
 inline void SavePicture(const ovui::test::Picture& picture, const std::string& name) {
     std::string error;

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QBuffer>
+#include <QColorDialog>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
@@ -349,6 +350,7 @@ QMenuBar* renderedMenuBar(Window& frame) {
 QMenu* openPopup() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
 
 QMessageBox* openBox() { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); }
+QColorDialog* openColorDialog() { return qobject_cast<QColorDialog*>(QApplication::activeModalWidget()); }
 
 void clickWidget(QWidget* w, QPoint local) {
     const QPointF global = w->mapToGlobal(QPointF(local));
@@ -408,10 +410,34 @@ void Env::clickBoxButton(int answer) {
     clickWidget(button, button->rect().center());
 }
 
+bool Env::colorDialogOpen(ColorDialogView* view) {
+    QColorDialog* dialog = openColorDialog();
+    if (!dialog) return false;
+    if (view) {
+        view->current = fromQRgb(dialog->currentColor().rgb());
+        view->custom.clear();
+        for (int i = 0; i < QColorDialog::customCount(); ++i) view->custom.push_back(fromQRgb(QColorDialog::customColor(i).rgb()));
+    }
+    return true;
+}
+
+void Env::answerColorDialog(Color picked, int customIndex, Color custom, bool ok) {
+    QColorDialog* dialog = openColorDialog();
+    if (!dialog) {
+        ADD_FAILURE() << "no open colour dialog";
+        return;
+    }
+    dialog->setCurrentColor(toQColor(picked));
+    QColorDialog::setCustomColor(customIndex, toQColor(custom));
+    if (ok) dialog->accept();
+    else dialog->reject();
+}
+
 bool Env::dismissPlatformWindows() {
     bool any = false;
     for (int i = 0; i < 8; ++i) {  // a popup over a box at most, in practice
         QWidget* w = openPopup() ? static_cast<QWidget*>(openPopup()) : openBox();
+        if (!w) w = openColorDialog();
         if (!w) break;
         any = true;
         w->hide();

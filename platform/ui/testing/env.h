@@ -113,7 +113,16 @@ public:
     static bool boxOpen();
     // Clicks the open box's button that answers answer (IDOK, IDCANCEL, ...).
     void clickBoxButton(int answer);
-    // Hides an open popup or box without answering (a test's way out of a stuck loop); true if
+    // The open platform colour dialog as its user sees it (false when none is open): its colour
+    // and its 16 custom colours; and the user's answer: a colour picked, one custom colour
+    // edited, then OK or Cancel.
+    struct ColorDialogView {
+        Color current;
+        std::vector<Color> custom;
+    };
+    static bool colorDialogOpen(ColorDialogView* view = nullptr);
+    static void answerColorDialog(Color picked, int customIndex, Color custom, bool ok);
+    // Hides an open popup, box or colour dialog without answering (a test's way out of a stuck loop); true if
     // one was open.
     static bool dismissPlatformWindows();
     // Runs fn from the innermost running loop, after what was queued before it.

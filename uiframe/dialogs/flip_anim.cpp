@@ -1,0 +1,103 @@
+#include "uiframe/dialogs/flip_anim.h"
+
+#include "platform/ui/painter.h"
+#include "uiframe/dialogs/dib.h"
+#include "uiframe/shell/frame_mgr.h"
+
+namespace {
+constexpr ovui::Color kLightGrey = ovui::Color::rgb(192, 192, 192);
+}
+
+COVWndFlipAnim::COVWndFlipAnim(const std::vector<unsigned>* bitmapIds, int interval, COVFrameMgr* frameMgr,
+                               int animations, unsigned commandId)
+    : m_nInterval(interval), m_pFrameMgr(frameMgr), m_nCommandId(commandId) {
+    const int count = bitmapIds ? int(bitmapIds->size()) : 0;
+    if (animations > 0) m_nFramesPerAnim = count / animations;
+    if (count == 0 || m_nFramesPerAnim <= 1 || count % m_nFramesPerAnim != 0 || interval <= 0) return;
+    for (unsigned id : *bitmapIds) {
+        // A bitmap that is not there leaves its frame grey.
+        auto bitmap = std::make_unique<COVBitmap>();
+        bitmap->LoadBitmap(id);
+        m_bitmaps.push_back(std::move(bitmap));
+    }
+}
+
+// The tips belong to the window, so they start once it exists.
+bool COVWndFlipAnim::onCreate() {
+    if (HasBitmaps()) enableToolTips(true);
+    return Window::onCreate();
+}
+
+COVWndFlipAnim::~COVWndFlipAnim() {
+    if (m_bRunning && m_pFrameMgr) m_pFrameMgr->KillTimer(this);
+}
+
+uint16_t COVWndFlipAnim::Start() {
+    if (!HasBitmaps() || m_bRunning || !m_pFrameMgr) return kFailed;
+    if (!m_pFrameMgr->SetTimer(this, uint32_t(m_nInterval))) return kFailed;
+    m_bRunning = true;
+    show(ovui::SW_SHOW);
+    return 0;
+}
+
+uint16_t COVWndFlipAnim::Finish() {
+    if (!HasBitmaps()) return kFailed;
+    if (m_bRunning) {
+        m_pFrameMgr->KillTimer(this);
+        m_bRunning = false;
+    }
+    show(ovui::SW_HIDE);
+    return 0;
+}
+
+int COVWndFlipAnim::GetCurrAnim() const {
+    if (!m_bRunning || !HasBitmaps() || m_nFramesPerAnim <= 1) return -1;
+    return m_nFrame / m_nFramesPerAnim;
+}
+
+uint16_t COVWndFlipAnim::GotoNthAnim(int n) {
+    if (n < 0 || !HasBitmaps() || n * m_nFramesPerAnim > int(m_bitmaps.size()) - 1) return kFailed;
+    m_nFrame = n * m_nFramesPerAnim;
+    invalidate();
+    return 0;
+}
+
+uint16_t COVWndFlipAnim::FlipToNextBm() {
+    if (!HasBitmaps()) return kFailed;
+    const int f = m_nFramesPerAnim;
+    m_nFrame = m_nFrame % f == f - 1 ? m_nFrame - f + 1 : m_nFrame + 1;
+    invalidate();
+    updateWindow();
+    return 0;
+}
+
+void COVWndFlipAnim::onTimer(uintptr_t) { FlipToNextBm(); }
+
+void COVWndFlipAnim::onPaint(ovui::Painter& painter) {
+    Window::onPaint(painter);
+    if (m_nFrame < 0 || m_nFrame >= int(m_bitmaps.size())) return;
+    const ovui::Rect r = clientRect();
+    painter.fillRect({0, 0, r.width() + 1, r.height() + 1}, kLightGrey);
+    m_bitmaps[size_t(m_nFrame)]->Draw(painter, 0, 0);
+}
+
+void COVWndFlipAnim::onLButtonDblClk(uint32_t, ovui::Point) {
+    if (m_nCommandId == 0) return;
+    if (ovui::Window* p = parent()) p->postMessage(ovui::WM_COMMAND, m_nCommandId, 0);
+}
+
+ovui::ToolHit COVWndFlipAnim::onToolHitTest(ovui::Point point) {
+    ovui::Window* p = parent();
+    if (!p) return {};
+    Window::mapPoints(this, p, &point, 1);
+    ovui::ToolHit hit = p->toolHitTest(point);
+    if (hit.id == 0) return hit;
+    hit.window = this;
+    hit.rect = clientRect();
+    return hit;
+}
+
+bool COVWndFlipAnim::onToolTipText(const ovui::ToolHit& hit, std::string& text) {
+    ovui::Window* p = parent();
+    return p ? p->toolTipText(hit, text) : Window::onToolTipText(hit, text);
+}
