@@ -122,7 +122,8 @@ void COVAlphaTabBar::BuildTabs(const std::string& letters, const std::string& la
         for (size_t i = 0; i < m_tabs.size() && i < each.size(); ++i) m_tabs[i]->label = each[i];
     }
     for (auto& tab : m_tabs)
-        if (tab->label.empty()) tab->label = tab->kind == AllTab ? "*" : "?";
+        // One character assigned, not a literal: g++ 12 warns wrongly of an overlapping copy there.
+        if (tab->label.empty()) tab->label.assign(1, tab->kind == AllTab ? '*' : '?');
 }
 
 COVAlphaTabBar::Tab* COVAlphaTabBar::FindTab(unsigned id) const {
