@@ -404,6 +404,8 @@ std::string COVUIField::text() const { return m_pSubEdit ? m_pSubEdit->text() : 
 void COVUIField::setText(const std::string& text) {
     if (!m_pSubEdit) return;
     m_pSubEdit->setText(text);
+    // As an edit control does, a new text is shown from its start.
+    m_pSubEdit->setSel(0, 0);
     m_pSubEdit->invalidate();
 }
 

@@ -111,6 +111,7 @@ TEST_F(FormApplet, EveryKindShowsTheDisplayFormAndOnlyAnUpperCaseYChecksTheBox) 
         EXPECT_EQ(Stored(frame, Item(frame, s.control)->m_strFieldName.c_str()), s.stored);
         EXPECT_EQ(Editor(frame, s.control)->text(), s.shown);
         EXPECT_EQ(Editor(frame, s.control)->GetModify(), 0);
+        EXPECT_EQ(Editor(frame, s.control)->GetSubEdit()->caret(), 0);  // shown from its start
     }
     struct Flag {
         const char* stall;
