@@ -131,7 +131,8 @@ int COVMainWindow::Create() {
     // 10. No telephony bar. 11.
     if (!m_bLocalDbInitPending && m_pFrameMgr->m_pModel->RestrictViews())
         m_pFrameMgr->ProcessError(m_pFrameMgr->m_pModel);
-    // 12. The menu bar is resource 128 as loaded. 13.
+    // 12, 13.
+    BuildMenus();
     COVMailBase::MapiInit();
     // 14, 15. The pager's notification; the wheel arrives as WM_MOUSEWHEEL, so nothing to look up.
     m_nPageNotifyMsg = ovui::registerWindowMessage("OVWM_PAGENOTIFY");
@@ -341,6 +342,12 @@ int COVMainWindow::CreateBars() {
     return 0;
 }
 
+void COVMainWindow::onClose() {
+    // The applets' windows go while the window tree and the frame manager they use are whole.
+    if (m_pFrameMgr) m_pFrameMgr->BuildView(nullptr, BUILDSCREEN_NAVIGATE, nullptr, 0, nullptr, nullptr);
+    ovui::MainFrame::onClose();
+}
+
 void COVMainWindow::onDestroy() {
     if (m_pFrameMgr && m_nIdleTimer) m_pFrameMgr->KillTimer(this);
     m_nIdleTimer = 0;
@@ -374,7 +381,8 @@ ovui::ColorSpec COVMainWindow::onCtlColor(ovui::Window* child, int ctlType) {
 }
 
 bool COVMainWindow::handleCmdMsg(uint32_t id, uint32_t code, ovui::CmdUI* cmdUI) {
-    if (id < kFirstDynamicCommand || id > kLastDynamicCommand) return ovui::MainFrame::handleCmdMsg(id, code, cmdUI);
+    if (id < kFirstDynamicCommand || id > kLastDynamicCommand)
+        return HandleFixedCommand(id, code, cmdUI) || ovui::MainFrame::handleCmdMsg(id, code, cmdUI);
     COVCommandEntry* entry = nullptr;
     COVUdfLoader* model = m_pFrameMgr ? m_pFrameMgr->m_pModel : nullptr;
     const bool usable = FindCommandById(id, entry) && entry->m_pDef && !entry->m_pDef->m_method.empty() && model;
@@ -395,5 +403,7 @@ bool COVMainWindow::handleCmdMsg(uint32_t id, uint32_t code, ovui::CmdUI* cmdUI)
 intptr_t COVMainWindow::onMessage(const ovui::Message& msg) {
     // The PIM synchronisation start and the local database's first set-up come with their parts.
     if (msg.message == kMsgPimSync || msg.message == kMsgDockConnect) return 0;
-    return ovui::MainFrame::onMessage(msg);
+    bool handled = false;
+    const intptr_t answer = OnComponentMessage(msg, handled);
+    return handled ? answer : ovui::MainFrame::onMessage(msg);
 }

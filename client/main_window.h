@@ -11,8 +11,12 @@
 #include <vector>
 
 #include "platform/ui/accel.h"
+#include "platform/ui/command.h"
 #include "platform/ui/geometry.h"
 #include "platform/ui/main_frame.h"
+#include "platform/ui/menu.h"
+
+using CStringArray = std::vector<std::string>;
 
 namespace ovui {
 class DialogBar;
@@ -20,11 +24,33 @@ class Font;
 class StatusBar;
 }  // namespace ovui
 
+class COVFrame;
 class COVFrameMgr;
 class COVService;
+class COVUdfScreen;
 class COVToolBar;
 class COVUdfLoader;
 class COVVelmorApp;
+
+// The state an update gives a command, kept to be read or handed on.
+struct OVCmdUIState : ovui::CmdUI {
+    using ovui::CmdUI::CmdUI;
+    void enable(bool on) override {
+        enabled = on;
+        enableChanged = true;
+    }
+    void setCheck(int state) override { checked = state; }
+    bool enabled = true;
+    int checked = 0;
+};
+
+// What a component copies to the main window (message WM_COPYDATA): its number, the data and
+// the data's size as the sender made it.
+struct OVCopyData {
+    uintptr_t number = 0;
+    const void* data = nullptr;
+    size_t size = 0;
+};
 
 class COVMainWindow : public ovui::MainFrame {
 public:
@@ -40,6 +66,8 @@ public:
     static constexpr uint32_t kIdleTimerPeriod = 10000;
     static constexpr uint32_t kMsgPimSync = 1124, kMsgDockConnect = 1126;
     static constexpr uint32_t kCmdFinishInit = 15354;
+    // The menus' dynamic ranges that begin here.
+    static constexpr uint32_t kFirstViewCommand = 16300, kFirstViewPopupCommand = 16100, kFirstAppMethodCommand = 18000;
 
     explicit COVMainWindow(COVVelmorApp* app);
     ~COVMainWindow() override;
@@ -54,6 +82,28 @@ public:
     int CreateBars();
     // The navigation history comes with its own part: nothing is made yet.
     void CreateNavigationHistory();
+
+    // --- Menus (main_window_menus.cpp) -------------------------------------------------------
+    // Builds the menu bar, or builds it again from resource 128 after the first time.
+    void BuildMenus();
+    // Fills a screen's pop-up with its accessible views, those of a category in a pop-up of their
+    // own; each view goes to the end of viewList and takes firstId + its index. 0 without views.
+    int AddScreenViewItems(ovui::Menu& popup, const COVUdfScreen& screen, CStringArray& viewList, uint32_t firstId,
+                           int perColumn);
+    // Appends a copy of source (pop-ups copied in turn) to target as a pop-up named text; 0 on failure.
+    int CopyPopupMenu(const ovui::Menu& source, ovui::Menu& target, const std::string& text);
+    // The pop-up menu of the current screen's views that can be switched to (command 15314).
+    void ShowViewMenu();
+
+    // --- Commands (main_window_commands.cpp) ----------------------------------------------------
+    // 1 when a dynamic range took the command word (id and notification code).
+    int RouteDynamicCommand(uintptr_t commandWord);
+    // 1 when a dynamic range answered the update.
+    int UpdateDynamicCommand(uint32_t id, ovui::CmdUI& cmdUI);
+    // The end of the start-up once the loop runs (command 15354); once.
+    void FinishInit();
+    int m_bViewSwitch = 0;  // the next view command builds in mode 6
+    int m_bInitFinished = 0;
 
     COVFrameMgr* GetFrameMgr() const { return m_pFrameMgr.get(); }
 
@@ -87,14 +137,29 @@ protected:
     std::string CaptionText() const;
 
     bool onCreate() override;
+    // Closes the view, then the window.
+    void onClose() override;
     void onDestroy() override;
     void onSize(int cx, int cy) override;
     ovui::ColorSpec onCtlColor(ovui::Window* child, int ctlType) override;
     intptr_t onMessage(const ovui::Message& msg) override;
-    // The repository commands' range 19000-19499: the command's method invoked on the model.
+    // The repository commands' range 19000-19499: the command's method invoked on the model;
+    // then the fixed commands.
     bool handleCmdMsg(uint32_t id, uint32_t code, ovui::CmdUI* cmdUI) override;
+    bool onCommand(uint32_t id, uint32_t code, ovui::Window* control) override;
+
+public:
+    bool onCmdMsg(uint32_t id, uint32_t code, ovui::CmdUI* cmdUI) override;
+
+protected:
 
 private:
+    COVFrame* ActiveApplet() const;
+    bool HandleFixedCommand(uint32_t id, uint32_t code, ovui::CmdUI* cmdUI);
+    void OnPostedCommand(uint32_t id);
+    void OnNewExpense();
+    // The wheel, the developer messages and copied data; handled false for other messages.
+    intptr_t OnComponentMessage(const ovui::Message& msg, bool& handled);
     // Makes one toolbar from a repository definition and fills its buttons.
     COVToolBar* MakeToolbar(const char* name, const std::string& displayName, uint32_t id,
                             const std::vector<std::string>& definitionItems);

@@ -358,7 +358,8 @@ void COVVelmorApp::OnAppExit() {
 
 int COVVelmorApp::ExitInstance() {
     // The main window holds the model, which the libraries below must outlive.
-    if (COVMainWindow* main = OVGetMainWindow(); main && ovui::Window::isWindow(main->id())) main->destroy();
+    if (COVMainWindow* main = OVGetMainWindow(); main && ovui::Window::isWindow(main->id()))
+        main->sendMessage(ovui::WM_CLOSE);
     ReleaseAll();
     return m_bStarted ? 0 : 1;
 }

@@ -81,6 +81,8 @@ public:
     static inline int s_bReportViewerPreloaded = 0;
 
     COVMainWindow* GetMainWindow() const;
+    // The program's arguments, a password written on the command line wiped.
+    const CStringArray& CommandLineTokens() const { return m_tokens; }
     COVProductConfig* GetConfig() const { return m_pConfig; }
 
 protected:

@@ -31,6 +31,7 @@
 #include "uiframe/dialogs/error_dlg.h"
 #include "uiframe/dialogs/logon_dlg.h"
 #include "uiframe/shell/frame_mgr.h"
+#include "uiframe/shell/prf_velmor.h"
 #include "uiframe/shell/udf_loader.h"
 #include "uiframe/uiframe.h"
 
@@ -148,6 +149,16 @@ protected:
         app.reset();
         config.reset();
         return code;
+    }
+
+    // A first start that stores preferences for the next one, as a user's earlier session does.
+    void SavePreferences(const std::function<void(COVPrfVelmor&)>& set) {
+        ASSERT_EQ(StartLoggedOn(), 1);
+        COVPrfVelmor* prefs = Mgr()->GetPrefs();
+        ASSERT_NE(prefs, nullptr);
+        set(*prefs);
+        Mgr()->SavePreferences();
+        Stop();
     }
 
     COVMainWindow* Main() const { return OVGetMainWindow(); }

@@ -22,15 +22,6 @@ namespace {
 
 class MainWindow : public ClientTest {
 protected:
-    // A first start that stores preferences for the next one, as a user's earlier session does.
-    void SavePreferences(const std::function<void(COVPrfVelmor&)>& set) {
-        ASSERT_EQ(StartLoggedOn(), 1);
-        COVPrfVelmor* prefs = Mgr()->GetPrefs();
-        ASSERT_NE(prefs, nullptr);
-        set(*prefs);
-        Mgr()->SavePreferences();
-        Stop();
-    }
     static std::vector<std::string> Items(const COVToolBar& bar) {
         std::vector<std::string> items;
         for (int i = 0; i < bar.GetButtonCount(); ++i) {

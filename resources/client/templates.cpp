@@ -1,6 +1,7 @@
 // The menu and accelerator table of the client's main window (resource 128). The menu holds the
 // framework's commands and the fixed commands whose handlers the main window routes; the screen
-// and view items and the method menu are added to it when the menus are built.
+// and view items and the method menu are added to it when the menus are built, and items of
+// switched-off features are taken out.
 #include <cstdint>
 
 #include "platform/core/resource.h"
@@ -20,20 +21,35 @@ MenuItemTemplate Popup(const char* text, std::vector<MenuItemTemplate> items) {
 }  // namespace
 
 void OVResourceTemplates(ov::ResourceTable& table) {
+    // The positions the main window relies on: 0 File (15380 and its separator), 1 Edit (15304,
+    // 15347, 15361, 15362), 2 View (15377), 3 Screens (filled with screens and views), 6 Reports
+    // (filled per view), 7 Telephony, 8 Help (15373 and 15405 for diagnostics).
     ov::MenuTemplate menu;
     menu.id = 128;
     menu.items = {
-        Popup("&File", {Command(15356, "&Print...\tCtrl+P"), Separator(), Command(57665, "E&xit")}),
+        Popup("&File", {Command(15380, "Log On &Again..."), Separator(), Command(15356, "&Print...\tCtrl+P"),
+                        Separator(), Command(57665, "E&xit")}),
         Popup("&Edit", {Command(57643, "&Undo\tCtrl+Z"), Command(57644, "&Redo\tCtrl+Y"), Separator(),
                         Command(57635, "Cu&t\tCtrl+X"), Command(57634, "&Copy\tCtrl+C"),
-                        Command(57637, "&Paste\tCtrl+V"), Separator(), Command(15310, "&New Record\tCtrl+N"),
-                        Command(15305, "&Delete Record\tCtrl+D")}),
-        Popup("&Query", {Command(15349, "&New Query\tCtrl+Q"), Command(15328, "&Refine Query\tCtrl+R"),
-                         Command(15329, "&Execute Query")}),
+                        Command(57637, "&Paste\tCtrl+V"), Command(57642, "Select &All"), Separator(),
+                        Command(15304, "&New Record\tCtrl+N"), Command(15302, "Copy Recor&d"),
+                        Command(15305, "D&elete Record\tCtrl+D"), Command(15303, "Undo Rec&ord"), Separator(),
+                        Command(15361, "&Merge Records..."), Command(15347, "Calculate &Totals"),
+                        Command(15362, "Change P&osition...")}),
+        Popup("&View", {Command(59392, "&Main Toolbar"), Command(15390, "&History Bar"),
+                        Command(59393, "&Status Bar"), Command(15401, "Messa&ge Bar"),
+                        Command(15377, "Te&lephony Bar"), Separator(), Command(15392, "&Preferences...")}),
+        Popup("&Screens", {Command(0, "(screens)")}),
         Popup("&Go", {Command(15343, "&First Record\tCtrl+Shift+Up"), Command(15306, "&Previous Record\tCtrl+Up"),
                       Command(15307, "Ne&xt Record\tCtrl+Down"), Command(15344, "&Last Record\tCtrl+Shift+Down"),
                       Separator(), Command(15388, "&Back\tAlt+Left"), Command(15389, "&Forward\tAlt+Right")}),
-        Popup("&Help", {Command(57664, "&About Orvane...")}),
+        Popup("&Query", {Command(15349, "&New Query\tCtrl+Q"), Command(15328, "&Refine Query\tCtrl+R"),
+                         Command(15329, "&Execute Query"), Separator(), Command(15319, "Sort &Ascending"),
+                         Command(15320, "Sort &Descending")}),
+        Popup("&Reports", {Command(0, "(reports)")}),
+        Popup("&Telephony", {Command(0, "(telephony)")}),
+        Popup("&Help", {Command(15373, "About &View..."), Command(15405, "About &Repository..."), Separator(),
+                        Command(57664, "&About Orvane...")}),
     };
     table.menus.push_back(menu);
 
