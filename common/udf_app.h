@@ -191,6 +191,7 @@ public:
 // One command (what a toolbar button or menu item does).
 class COVCommandDef : public COVUdfRecord {
 public:
+    std::string m_name;    // the repository object's name (the record has no name of its own)
     std::string m_bitmap;  // in the bitmap category "Command Icons"
     std::string m_target;  // "CTI": a telephony command
     std::string m_cmdText3;

@@ -430,7 +430,8 @@ uint16_t COVDefStore::LoadView(const std::string& name, COVUdfView*& def, int co
 uint16_t COVDefStore::LoadCommand(const std::string& name, COVCommandDef*& def) {
     // A command's record has no name of its own.
     return defread::LoadNamedDef(*this, m_commandDefs, name, "Command", def, OwnName::Ignored,
-                                 [](const repo::Record& rec, COVCommandDef& command) -> uint16_t {
+                                 [&name](const repo::Record& rec, COVCommandDef& command) -> uint16_t {
+        command.m_name = name;
         command.m_bitmap = rec.Text("Bitmap");
         command.m_target = rec.Text("Target");
         command.m_cmdText3 = rec.Text("Command Text 3");

@@ -51,7 +51,8 @@ TEST_F(DefStoreTest, LoadRunsTheEagerSteps) {
     for (int more = store->EnumCommandDefs(1, command, pos); more; more = store->EnumCommandDefs(0, command, pos))
         commands[command->m_method] = command;
     EXPECT_EQ(commands.size(), 2u);
-    EXPECT_TRUE(commands.count("DoOne") && commands.count("DoTwo"));
+    ASSERT_TRUE(commands.count("DoOne") && commands.count("DoTwo"));
+    EXPECT_EQ(commands["DoTwo"]->m_name, "Cmd Two");  // the object's name, which its record lacks
 
     // The application's finds, in order, with the default one.
     CStringArray finds;

@@ -70,8 +70,12 @@ public:
     // directory manager, whose messages are copied.
     uint16_t InitDirMgr(COVProductConfig* config);
     // The physical login, then the start-up version check unless "ComponentName" is none (any
-    // case); the check's status is the login's.
-    uint16_t Login(LogonCallback logonCallback, OVSqlTextCallback sqlTextCallback);
+    // case); the check's status is the login's. Virtual, so that the client's tests can give the
+    // answers of an installation the sample is not.
+    virtual uint16_t Login(LogonCallback logonCallback, OVSqlTextCallback sqlTextCallback);
+    // Set when the user chose to work on without the upgrade the login reported.
+    int IsUpgradeDeferred() const { return m_bUpgradeDeferred; }
+    void SetUpgradeDeferred(int deferred) { m_bUpgradeDeferred = deferred ? 1 : 0; }
     COVDirectoryMgr& GetDirMgr() { return m_dirMgr; }
     int GetHoldExportConnection() const { return m_bHoldExportConnection; }
     // The model's value for formatting values of the field's data type, made on first use and
@@ -83,6 +87,9 @@ public:
     // joined by points) and the dock and VOD custom versions, read once and then given from the
     // cache; without a record the given texts are cached as they are.
     uint16_t InitSchemaVersion(std::string& dbVersion, std::string& dockCustom, std::string& vodCustom);
+    // Puts the database schema version into the cache, so that it is not read from the database
+    // (a local database that does not exist yet); an empty text makes the next reading query again.
+    void SetCachedSchemaVersion(const std::string& dbVersion) { m_strDbVersion = dbVersion; }
     // What the report exports keep: the driver manager and the open export connections (model_export.cpp).
     COVModelExport& GetExportState();
 
@@ -175,6 +182,7 @@ private:
                            std::string& id);
 
     int m_bHoldExportConnection = 0;
+    int m_bUpgradeDeferred = 0;
     COVDirectoryMgr m_dirMgr;
     // Filled by RestrictViews; the accessible views are forgotten by DisConnect.
     std::set<std::string> m_setAccessibleViews;

@@ -1,6 +1,7 @@
 #include "platform/core/process.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -262,6 +263,17 @@ OpenResult OpenWithDesktop(const std::string& target) {
     // The opener may stay until the program it hands the document to ends: the caller goes on
     // as soon as it has started.
     return StartProcess({"xdg-open", target}).started ? OpenResult::opened : OpenResult::noAssociation;
+}
+
+std::string CurrentUserName(size_t maxChars) {
+    passwd entry{};
+    passwd* found = nullptr;
+    std::vector<char> buffer(16384);
+    if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_name)
+        return {};
+    std::string name = found->pw_name;
+    if (name.size() > maxChars) name.resize(maxChars);
+    return name;
 }
 
 }  // namespace ov

@@ -104,4 +104,8 @@ OpenResult OpenWithDesktop(const std::string& target);
 // True when text starts with http://, https:// or mailto: (case-insensitive).
 bool IsOpenableUrl(const std::string& text);
 
+// The login name of the user the process runs as, at most maxChars characters; empty when the
+// system cannot tell it.
+std::string CurrentUserName(size_t maxChars = 256);
+
 }  // namespace ov

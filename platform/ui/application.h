@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/ui/command.h"
@@ -37,6 +38,9 @@ public:
     // False for messages that are not user activity: they neither reset the idle count nor
     // restart stopped idle.
     virtual bool isIdleMessage(const Message& msg);
+    // The program's exit code once its loop has ended (runApplication asks): the loop's answer
+    // unless the program has its own.
+    virtual int exitInstance(int loopResult) { return loopResult; }
 
     // Delivers what is pending, for long operations that pump messages themselves.
     static void pumpMessages();
@@ -59,6 +63,10 @@ intptr_t sendMessage(WindowId target, uint32_t message, uintptr_t wParam, intptr
 int drainPostedMessages();
 // How many posted messages have been delivered since the program started, by any drain.
 uint64_t postedMessagesDelivered();
+
+// A message number of the process for a name (the same name, compared without regard to case,
+// gives the same number), from 0xC000 up; 0 for an empty name or when the range is used up.
+uint32_t registerWindowMessage(const std::string& name);
 
 // Runs idle passes while idle is on, at most maxPasses; how many ran.
 int runIdlePasses(int maxPasses);

@@ -1,6 +1,8 @@
 #include "platform/ui/main_frame.h"
 
+#include <QIcon>
 #include <QMainWindow>
+#include <QPixmap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QResizeEvent>
@@ -8,6 +10,7 @@
 #include <algorithm>
 
 #include "platform/ui/accel.h"
+#include "platform/ui/bitmap.h"
 #include "platform/ui/application.h"
 #include "platform/ui/document.h"
 #include "platform/ui/menu.h"
@@ -95,6 +98,10 @@ Workspace* MainFrame::clientArea() const { return m_frame->workspace.get(); }
 ChildFrame* MainFrame::activeChild() const {
     Workspace* ws = clientArea();
     return ws && ws->id() ? ws->activeChild() : nullptr;
+}
+
+void MainFrame::setIcon(const Bitmap& icon) {
+    if (m_frame->widget && !icon.isNull()) m_frame->widget->setWindowIcon(QIcon(QPixmap::fromImage(icon.impl().image)));
 }
 
 // ---- menus

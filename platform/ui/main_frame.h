@@ -13,6 +13,7 @@
 namespace ovui {
 
 class AccelTable;
+class Bitmap;
 class ChildFrame;
 class Menu;
 class Workspace;
@@ -35,6 +36,9 @@ public:
     void setMenu(std::shared_ptr<Menu> menu);
     std::shared_ptr<Menu> menu() const { return m_menu; }
     void drawMenuBar();
+
+    // The top-level window's icon (the window system shows it in the caption and the task list).
+    void setIcon(const Bitmap& icon);
 
     // The frame's own table; the active document's comes first.
     void setAccelTable(const AccelTable* table) { m_accel = table; }

@@ -9,8 +9,10 @@
 
 #include <atomic>
 #include <deque>
+#include <map>
 #include <mutex>
 
+#include "platform/core/text.h"
 #include "platform/ui/document.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/timer.h"
@@ -351,6 +353,19 @@ bool CmdUI::doUpdate(CommandTarget& target) {
     const bool handled = target.onCmdMsg(id, CN_UPDATE_COMMAND_UI, this);
     if (MessageObserver* o = ui().observer) o->commandRouted(id, CN_UPDATE_COMMAND_UI, handled);
     return handled;
+}
+
+uint32_t registerWindowMessage(const std::string& name) {
+    static std::mutex lock;
+    static std::map<std::string, uint32_t, ov::NoCaseLess> numbers;
+    if (name.empty()) return 0;
+    std::lock_guard guard(lock);
+    auto found = numbers.find(name);
+    if (found != numbers.end()) return found->second;
+    const uint32_t next = 0xC000 + uint32_t(numbers.size());
+    if (next > 0xFFFF) return 0;
+    numbers.emplace(name, next);
+    return next;
 }
 
 }  // namespace ovui

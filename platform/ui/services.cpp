@@ -175,9 +175,20 @@ intptr_t runModal(ModalRequest request, ModalRunner& runner) {
     const WindowId ownerId = owner ? owner->id() : 0;
     const bool reenable = owner && owner->isEnabled();
     if (reenable) owner->enable(false);
+    // A modal window takes input: the wait cursor of the work around it gives way to the arrow
+    // until it closes.
+    const int waits = s.waitCursors;
+    if (waits > 0) {
+        s.waitCursors = 0;
+        system().setCursor(Cursor::Arrow);
+    }
     ++s.modalDepth;
     const intptr_t result = runner.run(request);
     --s.modalDepth;
+    if (waits > 0) {
+        s.waitCursors += waits;
+        system().setCursor(Cursor::Wait);
+    }
     if (reenable && Window::isWindow(ownerId)) owner->enable(true);
     return result;
 }

@@ -91,7 +91,7 @@ struct ModalRequest {
 };
 
 // Every modal entry point goes through the runner; meanwhile the owner is disabled, the capture
-// released and idle suspended.
+// released, idle suspended and a wait cursor shows the arrow.
 class ModalRunner {
 public:
     virtual ~ModalRunner() = default;

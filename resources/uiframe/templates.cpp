@@ -171,6 +171,39 @@ DialogTemplate ColorDialog() {
     return d;
 }
 
+// The about box: the logo's place (11720, hidden when painted), the application title, the
+// version text the dialog completes, the maker's address as a link and the legal terms button.
+DialogTemplate AboutBox() {
+    DialogTemplate d = Form(11437, "About", 360, 196, kPopup | kCaption | kSysMenu);
+    d.items.push_back(Item(11720, "Static", "", 16, 16, 80, 80, 0));
+    d.items.push_back(Item(11587, "Static", "", 96, 16, 352, 34, 0));
+    d.items.push_back(Item(11525, "Static", "Version ", 96, 40, 352, 58, 0));
+    d.items.push_back(Item(kNoId, "Static", "Copyright (C) The Orvane developers. All rights reserved.", 96, 64, 352, 98,
+                           0));
+    d.items.push_back(Item(11721, "Button", "www.orvane.example", 96, 104, 352, 122, kOwnerDraw | kTabStop));
+    d.items.push_back(Item(11674, "Button", "&Legal Terms...", 96, 160, 224, 184, kPush | kTabStop | kGroup));
+    d.items.push_back(Item(1, "Button", "OK", 264, 160, 352, 184, kDefPush | kTabStop));
+    return d;
+}
+
+// The legal terms, with the agreeing button 11755 beside OK and Cancel; the dialog hides the ones
+// its mode does not offer.
+DialogTemplate LegalTerms() {
+    DialogTemplate d = Form(11461, "Legal Terms", 440, 300, kPopup | kCaption | kSysMenu);
+    d.items.push_back(Item(11720, "Static", "", 16, 16, 80, 80, 0));
+    d.items.push_back(Item(kNoId, "Edit",
+                           "This copy of Orvane is licensed, not sold. You may install and use it only as your "
+                           "licence agreement with the Orvane developers allows, on the number of machines it names."
+                           "\r\n\r\nThe program and its documentation are provided as they are, without warranty of "
+                           "any kind. The Orvane developers are not liable for any loss of data or business arising "
+                           "from its use.\r\n\r\nBy choosing I Agree you accept these terms.",
+                           96, 16, 432, 244, kEsMultiLine | kEsReadOnly | kVScroll | kTabStop, kClientEdge));
+    d.items.push_back(Item(11755, "Button", "I &Agree", 168, 264, 256, 288, kDefPush | kTabStop | kGroup));
+    d.items.push_back(Item(1, "Button", "OK", 256, 264, 344, 288, kPush | kTabStop));
+    d.items.push_back(Item(2, "Button", "Cancel", 344, 264, 432, 288, kPush | kTabStop));
+    return d;
+}
+
 }  // namespace
 
 void OVResourceTemplates(ov::ResourceTable& table) {
@@ -195,6 +228,8 @@ void OVResourceTemplates(ov::ResourceTable& table) {
     table.dialogs.push_back(LogonDialog());
     table.dialogs.push_back(InputBox());
     table.dialogs.push_back(ColorDialog());
+    table.dialogs.push_back(AboutBox());
+    table.dialogs.push_back(LegalTerms());
 
     // The documents' commands: close, next and previous window.
     constexpr uint8_t kVirtKey = 0x1, kShift = 0x4, kCtrl = 0x8;

@@ -6,6 +6,7 @@
 #include "uiframe/applets/frame.h"
 #include "uiframe/shell/documents.h"
 #include "uiframe/shell/frame_mgr.h"
+#include "uiframe/shell/posted_commands.h"
 
 namespace uiframe::test {
 
@@ -45,29 +46,11 @@ bool TestMainWindow::handleCmdMsg(uint32_t id, uint32_t code, ovui::CmdUI*) {
                 if (id == COVFrameMgr::kCmdCreateRecord) active->OnActionsNewrecord();
             }
             break;
-        case COVFrameMgr::kCmdProcessError:
-            if (COVFrame* frame = mgr.m_pAsyncErrorFrame) {
-                mgr.m_pAsyncErrorFrame = nullptr;
-                if (ovui::ChildFrame* child = frame->GetChildFrame()) clientArea()->mdiActivate(child);
-                frame->ProcessError();
-            }
-            break;
-        case COVFrameMgr::kCmdActivateFrame:
-            if (COVFrame* frame = mgr.m_pAsyncActivateFrame)
-                if (ovui::ChildFrame* child = frame->GetChildFrame()) clientArea()->mdiActivate(child);
-            mgr.m_pAsyncActivateFrame = nullptr;
-            break;
         case COVFrameMgr::kCmdShowViewMenu:
             ++viewMenus;
             break;
         default:
-            if (!mgr.m_strAsyncView.empty()) {
-                const std::string view = mgr.m_strAsyncView;
-                mgr.BuildView(view.c_str(), mgr.m_nAsyncMode, nullptr, 1, mgr.m_pAsyncBusObj, mgr.m_pAsyncDrilldown);
-            }
-            mgr.m_strAsyncView.clear();
-            mgr.m_pAsyncBusObj = nullptr;
-            mgr.m_pAsyncDrilldown = nullptr;
+            OVRunPostedFrameCommand(mgr, clientArea(), id);
             break;
         }
         return true;

@@ -220,5 +220,16 @@ TEST(WindowMessages, CloseDestroysByDefault) {
     EXPECT_FALSE(Window::isWindow(id));
 }
 
+TEST(RegisteredMessages, OneNameOneNumberWithoutRegardToCase) {
+    const uint32_t page = registerWindowMessage("OVWM_PAGENOTIFY_TEST");
+    EXPECT_GE(page, 0xC000u);
+    EXPECT_LE(page, 0xFFFFu);
+    EXPECT_EQ(registerWindowMessage("ovwm_pagenotify_test"), page);
+    const uint32_t other = registerWindowMessage("OVWM_OTHER_TEST");
+    EXPECT_NE(other, page);
+    EXPECT_GE(other, 0xC000u);
+    EXPECT_EQ(registerWindowMessage(""), 0u);
+}
+
 }  // namespace
 }  // namespace ovui::test

@@ -6,6 +6,7 @@
 
 #include "platform/core/file.h"
 #include "platform/core/library.h"
+#include "platform/core/tests/pack_tables.h"
 #include "platform/core/tests/test_paths.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/testing/env.h"
@@ -67,22 +68,11 @@ TEST(ResourcePack, RequiredIdsAreFoundAndStringIdsDoNotOverlap) {
     std::string error;
     auto ui = ResourcePack::load("ENU", error);
     ASSERT_NE(ui, nullptr) << error;
-    auto common = ov::Library::Load("cmnrespack.ENU", error);
-    ASSERT_NE(common, nullptr) << error;
-    auto init = common->EntryAs<int (*)()>("ResourceDLLInit");
-    auto exitEntry = common->EntryAs<void (*)()>("ResourceDLLExit");
-    ASSERT_TRUE(init && exitEntry);
-    init();
+    ov::test::EnteredPack common("cmnrespack.ENU");
+    ASSERT_TRUE(common.ok()) << common.error();
 
-    std::ifstream in(ov::test::SourceDir() + "/resources/uiframe/required-ids.txt");
-    ASSERT_TRUE(in);
-    std::string line;
     int checked = 0;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
-        std::string key, kind;
-        fields >> key >> kind;
+    for (const auto& [key, kind, line] : ov::test::ReadRequiredIds(ov::test::SourceDir() + "/resources/uiframe/required-ids.txt")) {
         SCOPED_TRACE(line);
         const bool numeric = key.find_first_not_of("0123456789") == std::string::npos;
         const uint16_t id = numeric ? uint16_t(std::stoul(key)) : 0;
@@ -97,15 +87,10 @@ TEST(ResourcePack, RequiredIdsAreFoundAndStringIdsDoNotOverlap) {
     }
     EXPECT_GT(checked, 200);
 
-    using TableFn = const ov::StringTable* (*)();
-    auto uiLib = ov::Library::Load("uirespack.ENU", error);
-    ASSERT_NE(uiLib, nullptr) << error;
-    const ov::StringTable* a = uiLib->EntryAs<TableFn>("OVResourceTable")();
-    const ov::StringTable* b = common->EntryAs<TableFn>("OVResourceTable")();
-    std::set<uint16_t> ids;
-    for (size_t i = 0; i < b->count; ++i) ids.insert(b->entries[i].id);
-    for (size_t i = 0; i < a->count; ++i) EXPECT_EQ(ids.count(a->entries[i].id), 0u) << a->entries[i].id;
-    exitEntry();
+    ov::test::EnteredPack uiTable("uirespack.ENU", false);  // entered above
+    ASSERT_TRUE(uiTable.ok()) << uiTable.error();
+    const std::set<uint16_t> commonIds = common.StringIds();
+    for (uint16_t id : uiTable.StringIds()) EXPECT_EQ(commonIds.count(id), 0u) << id;
 }
 
 TEST(MemoryResources, TablesOfATestLastForItsDuration) {

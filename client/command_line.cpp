@@ -1,0 +1,139 @@
+#include "client/command_line.h"
+
+#include <cstdlib>
+
+#include "common/string_utils.h"
+#include "platform/core/console.h"
+#include "platform/core/text.h"
+
+namespace {
+
+// Walks the tokens of one pass; the empty token past the end ends it as an empty one does.
+class Tokens {
+public:
+    explicit Tokens(const CStringArray& tokens) : m_tokens(tokens) {}
+    // The next token, or empty at the end.
+    const std::string& Next() {
+        static const std::string none;
+        return m_at < m_tokens.size() ? m_tokens[m_at++] : none;
+    }
+    // The next token as an option's argument: enclosing quotes removed.
+    std::string Argument() {
+        std::string value = Next();
+        StripQuotes(value);
+        return value;
+    }
+    void Skip(int count) {
+        for (int i = 0; i < count; ++i) Next();
+    }
+    // A look at the next token without taking it.
+    const std::string& Peek() const {
+        static const std::string none;
+        return m_at < m_tokens.size() ? m_tokens[m_at] : none;
+    }
+    size_t Position() const { return m_at; }
+
+private:
+    const CStringArray& m_tokens;
+    size_t m_at = 0;
+};
+
+bool Is(const std::string& token, const char* option) { return ov::EqualsNoCase(token, option); }
+
+bool IsEither(const std::string& token, const char* name) {
+    return Is(token, (std::string("/") + name).c_str()) || Is(token, (std::string("-") + name).c_str());
+}
+
+}  // namespace
+
+OVFirstPass OVReadFirstPass(const CStringArray& tokens) {
+    OVFirstPass pass;
+    Tokens in(tokens);
+    for (std::string token = in.Next(); !token.empty(); token = in.Next()) {
+        if (Is(token, "/C")) {
+            std::string file = in.Argument();
+            if (!file.empty()) pass.configFile = file;
+        } else if (Is(token, "/L")) {
+            std::string language = in.Argument();
+            if (!language.empty()) pass.language = ov::ToUpper(language);
+        } else if (Is(token, "/BC")) {
+            pass.skipUpgradeCheck = 1;
+            in.Skip(5);
+        }
+    }
+    return pass;
+}
+
+OVSecondPass OVReadSecondPass(CStringArray& tokens) {
+    OVSecondPass pass;
+    Tokens in(tokens);
+    for (std::string token = in.Next(); !token.empty(); token = in.Next()) {
+        if (Is(token, "/A")) {
+            pass.telephony = 1;
+        } else if (Is(token, "/CTISIM")) {
+            pass.telephony = 1;
+            pass.telephonySimulation = 1;
+        } else if (Is(token, "/CTIReadFile")) {
+            pass.clearCTIReadFile = 1;
+        } else if (Is(token, "/C") || Is(token, "/L")) {
+            in.Skip(1);
+        } else if (Is(token, "/BC")) {
+            in.Skip(5);
+        } else if (Is(token, "/D")) {
+            pass.dataSource = in.Argument();
+        } else if (Is(token, "/H")) {
+            pass.scriptDebugging = 1;
+            pass.diagnosticItems = 1;
+        } else if (Is(token, "/X")) {
+            pass.diagnosticItems = 1;
+        } else if (Is(token, "/M")) {
+            pass.statusWindow = 1;
+        } else if (Is(token, "/P")) {
+            // The process list shows a password given here: only "-" (standard input) is taken.
+            const size_t at = in.Position();
+            if (in.Argument() == "-") {
+                pass.password = OVSecondPass::Password::StandardInput;
+                continue;
+            }
+            if (at < tokens.size()) ov::WipeSecret(tokens[at]);
+            pass.stop = OVSecondPass::Stop::UnknownOption;
+            pass.stopToken = token;
+            break;
+        } else if (Is(token, "/Q")) {
+            pass.labelQAFile = in.Argument();
+        } else if (Is(token, "/R")) {
+            pass.windowSize = in.Argument();
+        } else if (Is(token, "/S")) {
+            pass.sqlTrace = 1;
+            const std::string& next = in.Peek();
+            if (!next.empty() && next[0] != '/' && next[0] != '-') pass.sqlLogFile = in.Argument();
+        } else if (Is(token, "/U")) {
+            pass.user = in.Argument();
+        } else if (IsEither(token, "Automation") || IsEither(token, "Embedding")) {
+            pass.stop = OVSecondPass::Stop::Refused;
+            pass.stopToken = token;
+            break;
+        } else if (IsEither(token, "EditSeedData")) {
+            pass.editSeedData = 1;
+        } else if (IsEither(token, "W")) {
+            pass.waitUntilBrowserPageLoaded = 1;
+        } else if (IsEither(token, "LogProdCfg")) {
+            pass.logProdCfg = 1;
+        } else if (IsEither(token, "QmdPriCache")) {
+            pass.qmdPriCache = 1;
+        } else {
+            pass.stop = OVSecondPass::Stop::UnknownOption;
+            pass.stopToken = token;
+            break;
+        }
+    }
+    return pass;
+}
+
+bool OVParseWindowSize(const std::string& text, int& width, int& height) {
+    const size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    width = std::atoi(text.substr(0, x).c_str());
+    height = std::atoi(text.substr(x + 1).c_str());
+    return true;
+}

@@ -1,0 +1,409 @@
+#include "client/main_window.h"
+
+#include "client/client_messages.h"
+#include "client/command_registry.h"
+#include "client/logon_callback.h"
+#include "client/velmor_app.h"
+#include "common/udf_app.h"
+#include "common/udf_font.h"
+#include "datamgr/model/product_config.h"
+#include "objmgr/model/service.h"
+#include "objmgr/upgrade/version_check.h"
+#include "platform/core/resource.h"
+#include "platform/core/text.h"
+#include "platform/ui/application.h"
+#include "platform/ui/colors.h"
+#include "platform/ui/dialog_bar.h"
+#include "platform/ui/font.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/resources.h"
+#include "platform/ui/status_bar.h"
+#include "platform/ui/system.h"
+#include "platform/ui/workspace.h"
+#include "uiframe/dialogs/mail.h"
+#include "uiframe/shell/frame_mgr.h"
+#include "uiframe/shell/prf_velmor.h"
+#include "uiframe/shell/toolbar.h"
+#include "uiframe/shell/udf_loader.h"
+
+namespace {
+
+constexpr uint16_t kCaptionTitle = 25287;
+constexpr uint16_t kMsgBarsFailed = 21546;
+constexpr uint16_t kMsgLocalDbMissing = 27533, kMsgUpgradeAvailable = 27602, kMsgUpgradeRequired = 27603;
+constexpr uint16_t kMsgReadOnlyUntilUpgrade = 27607, kMsgUpgradeWithSync = 27608, kMsgKitWithSync = 27609;
+constexpr uint16_t kMsgLogonCancelled = 27329;
+constexpr uint16_t kToolbarTile = 15013;
+constexpr int kSmallToolbarHeight = 17, kToolbarHeight = 28, kScreenBarHeight = 20, kViewBarWidth = 128;
+constexpr const char* kProgID = "OrvaneAppServer.ApplicationObject";
+
+// An entry of a toolbar's list that stands for a separator: empty or only hyphens.
+bool IsSeparatorItem(const std::string& item) { return item.find_first_not_of('-') == std::string::npos; }
+
+// A navigation bar font from a configuration text.
+std::unique_ptr<ovui::Font> NavBarFont(const std::string& spec) {
+    COVFontSpec font;
+    font = spec.c_str();
+    OVFontDescription d;
+    font.CreateFont(&d);
+    return std::make_unique<ovui::Font>(
+        ovui::FontSpec::fromPointTenths(d.m_faceName, d.m_height, d.m_weight, d.m_italic != 0, d.m_underline != 0));
+}
+
+// The first error text of the object when its code is number, else the local text of number.
+std::string PromptText(COVObjectBase& object, uint16_t number) {
+    uint16_t first = 0;
+    std::string text;
+    int more = 0;
+    if (object.GetErrorCode() == number && object.GetErrorMsg(0, first, text, more) && first == number) return text;
+    return OVFormatMessage(number, {}, 8);
+}
+
+}  // namespace
+
+const std::vector<uint32_t>& COVMainWindow::StatusPanes() {
+    static const std::vector<uint32_t> panes = {0, 15359, 15381, 59137, 59138, 59139};
+    return panes;
+}
+
+COVMainWindow::COVMainWindow(COVVelmorApp* app) : m_pApp(app) {}
+
+COVMainWindow::~COVMainWindow() {
+    if (id()) destroy();
+}
+
+COVUdfLoader* COVMainWindow::NewModel() { return new COVUdfLoader(m_pFrameMgr.get()); }
+
+std::string COVMainWindow::CaptionText() const {
+    COVProductConfig* config = OVGetProductConfig();
+    std::string title = config ? config->m_captionPrefix : std::string();
+    if (title.empty()) ov::LoadString(kCaptionTitle, title);
+    if (config && !config->m_dataSourceCaption.empty()) title += " - " + config->m_dataSourceCaption;
+    return title;
+}
+
+bool COVMainWindow::onCreate() {
+    setText(CaptionText());
+    return ovui::MainFrame::onCreate();
+}
+
+int COVMainWindow::Create() {
+    ovui::WaitCursor wait;
+    COVProductConfig* config = OVGetProductConfig();
+    // 1. The frame of resource 128: its menu, accelerators and icon; the process's main window.
+    const ovui::Size screen = ovui::system().screenSize();
+    if (!create(CaptionText(), {0, 0, screen.cx, screen.cy}, 0)) return 0;
+    setAutoDelete(true);
+    OVSetMainWindow(this);
+    if (auto menu = ovui::Resources::loadMenu(kFrameResource)) setMenu(menu);
+    m_accel = ovui::Resources::loadAccelTable(kFrameResource);
+    setAccelTable(&m_accel);
+    setIcon(ovui::Resources::loadIcon(kFrameResource));
+    // 2. The frame manager.
+    const std::string language = m_pApp ? m_pApp->m_strLanguage : "ENU";
+    const std::string resourceLanguage = m_pApp ? m_pApp->m_strResourceLanguage : language;
+    m_pFrameMgr = std::make_unique<COVFrameMgr>(config, language.c_str(), resourceLanguage.c_str(), 6);
+    OVSetFrameMgr(m_pFrameMgr.get());
+    m_pFrameMgr->m_strProgID = kProgID;
+    if (m_pFrameMgr->m_bRightToLeft) modifyStyleEx(0, ovui::WS_EX_RIGHT | ovui::WS_EX_RTLREADING);
+    // 3. The hidden child the frame manager activates while no view is open.
+    auto host = std::make_unique<ovui::ChildFrame>();
+    if (host->create(clientArea(), "", ovui::WS_CHILD)) {
+        host->moveWindow({-100, -100, -100, -100});
+        host->setAutoDelete(true);
+        m_pFrameMgr->m_pHostChild = host.release();
+    }
+    // 4, 5.
+    if (!CreateModel()) return 0;
+    if (m_bLocalDbInitPending) m_pFrameMgr->m_pModel->SetCachedSchemaVersion("0.0.0");
+    // 6.
+    m_pFrameMgr->Init();
+    m_pFrameMgr->LoadPreferences();
+    // 7. Telephony stays off until its part exists.
+    // 8.
+    if (CreateBars() < 0) {
+        m_pFrameMgr->SetErrorMsg(kMsgBarsFailed);
+        m_pFrameMgr->ProcessError();
+        return 0;
+    }
+    // 9. The navigation history and the saved session come with their parts.
+    CreateNavigationHistory();
+    // 10. No telephony bar. 11.
+    if (!m_bLocalDbInitPending && m_pFrameMgr->m_pModel->RestrictViews())
+        m_pFrameMgr->ProcessError(m_pFrameMgr->m_pModel);
+    // 12, 13.
+    BuildMenus();
+    COVMailBase::MapiInit();
+    // 14, 15. The pager's notification; the wheel arrives as WM_MOUSEWHEEL, so nothing to look up.
+    m_nPageNotifyMsg = ovui::registerWindowMessage("OVWM_PAGENOTIFY");
+    // 16, 17. The drop target and the shell bridge come with their parts.
+    // 18.
+    if (COVVelmorApp::s_bScriptDebugging) {
+        COVUdfLoader* model = m_pFrameMgr->m_pModel;
+        std::string serviceName;
+        COVService* service = nullptr;
+        if (!model->GetScriptDebugService(serviceName) || model->GetService(serviceName.c_str(), service) || !service) {
+            m_pFrameMgr->ProcessError(model);
+        } else {
+            m_pScriptDebugService = service;
+            if (service->Start("/client")) m_pFrameMgr->ProcessError(service);
+        }
+    }
+    // 19, 20.
+    m_nIdleTimer = m_pFrameMgr->SetTimer(this, kIdleTimerPeriod);
+    postMessage(kMsgPimSync, 1, 0);
+    return 1;
+}
+
+int COVMainWindow::CreateModel() {
+    COVProductConfig* config = OVGetProductConfig();
+    COVUdfLoader* model = NewModel();
+    m_pFrameMgr->m_pModel = model;
+    model->SetLanguage(m_pFrameMgr->m_strLanguage, m_pFrameMgr->m_strResLanguage.c_str());
+    uint16_t status = 0;
+    {
+        ovui::WaitCursor wait;
+        status = model->Load(config);
+    }
+    if (!status && config && config->m_bSqlTrace) status = model->SetSqlLog(config->m_sqlLogFile);
+    if (!status) {
+        status = model->Login(OVLogonCallback, nullptr);
+        OVWipeLogonSecrets();
+        if (status == 0) {
+            m_bLocalDbInitPending = 0;
+            return 1;
+        }
+        HandleLoginResult(status);
+        if (status == kMsgLocalDbMissing) return 1;
+        if (status == kMsgUpgradeAvailable || status == kMsgKitWithSync) {
+            m_bLocalDbInitPending = 0;
+            return 1;
+        }
+    }
+    if (status != kMsgLogonCancelled) m_pFrameMgr->ProcessError(model);
+    model->Release();
+    m_pFrameMgr->m_pModel = nullptr;
+    return 0;
+}
+
+void COVMainWindow::HandleLoginResult(uint16_t& status) {
+    COVUdfLoader* model = m_pFrameMgr->m_pModel;
+    COVProductConfig* config = OVGetProductConfig();
+    const uint32_t question = ovui::MB_YESNO | ovui::MB_ICONQUESTION;
+    switch (status) {
+    case kMsgLocalDbMissing:
+        if (OVShowText(PromptText(*model, status), question, this) == ovui::IDYES) {
+            m_bLocalDbInitPending = 1;
+            postMessage(kMsgDockConnect, 0, 0);
+        } else {
+            status = kMsgLogonCancelled;
+        }
+        return;
+    case kMsgUpgradeRequired:
+        if (OVShowText(PromptText(*model, status), question, this) == ovui::IDYES) {
+            model->SetUpgradeDeferred(1);
+            OVShowMessage(kMsgReadOnlyUntilUpgrade, {}, ovui::MB_OK | ovui::MB_ICONINFORMATION, this);
+            status = kMsgUpgradeAvailable;
+        } else {
+            status = kMsgLogonCancelled;
+        }
+        return;
+    case kMsgUpgradeAvailable:
+        if (OVShowText(PromptText(*model, status), question, this) == ovui::IDYES) {
+            // The kits are chosen, never fetched or started: they are shown and the session goes
+            // on read-only.
+            status = GetUpgKitInfo(model, config ? config->m_componentName : std::string(), nullptr, nullptr);
+            if (status == kMsgUpgradeAvailable) {
+                m_pFrameMgr->ProcessError(model);
+            } else if (status == kMsgKitWithSync) {
+                model->SetUpgradeDeferred(1);
+                OVShowMessage(kMsgUpgradeWithSync, {}, ovui::MB_OK | ovui::MB_ICONINFORMATION, this);
+            }
+        } else {
+            model->SetUpgradeDeferred(1);
+            const uint16_t told = config && config->m_bDocked ? kMsgUpgradeWithSync : kMsgReadOnlyUntilUpgrade;
+            OVShowMessage(told, {}, ovui::MB_OK | ovui::MB_ICONINFORMATION, this);
+        }
+        return;
+    default:
+        return;
+    }
+}
+
+void COVMainWindow::CreateNavigationHistory() {}
+
+COVToolBar* COVMainWindow::MakeToolbar(const char* name, const std::string& displayName, uint32_t id,
+                                      const std::vector<std::string>& definitionItems) {
+    COVPrfVelmor* prefs = m_pFrameMgr->GetPrefs();
+    auto bar = std::make_unique<COVToolBar>(name, m_pFrameMgr.get());
+    bar->SetDisplayName(displayName);
+    if (prefs && prefs->GetLargeButtons()) bar->SetZoomFactor(2);
+    bar->SetBarHeight(m_pFrameMgr->m_bSmallScreen ? kSmallToolbarHeight : kToolbarHeight);
+    bar->SetTileBitmap(kToolbarTile);
+    COVPrfToolbar* found = nullptr;
+    const bool hasSaved = prefs && prefs->GetToolbarByName(name, found) && found;
+    const std::unique_ptr<COVPrfToolbar> saved(found);  // the caller's
+    const std::vector<std::string>& items = hasSaved ? saved->m_commands : definitionItems;
+    for (const std::string& item : items) {
+        if (IsSeparatorItem(item)) {
+            bar->AddSeparator();
+            continue;
+        }
+        COVCommandEntry* entry = nullptr;
+        if (!FindCommandByName(item.c_str(), entry)) continue;
+        bar->AddButton(entry->m_pDef->m_name.c_str(), entry->m_nCommandID, entry->m_pDef->m_bitmap.c_str(),
+                       entry->m_strCaption.c_str(), entry->m_strToolTip.c_str(), entry->m_strAccelerator.c_str(),
+                       entry->m_nHelpID);
+    }
+    const bool shown = !hasSaved || saved->m_bShown;
+    COVToolBar* made = bar.get();
+    if (made->CreateBar(this, id)) {
+        if (!shown) showControlBar(made, false, false);
+    }
+    m_toolbars.push_back(made);
+    m_ownedToolbars.push_back(std::move(bar));
+    return made;
+}
+
+namespace {
+
+// A navigation bar of the template stretched along its side, as thick as the bar's part says.
+class COVNavBarPlace : public ovui::DialogBar {
+public:
+    explicit COVNavBarPlace(int thickness) : m_nThickness(thickness) {}
+    ovui::Size calcFixedLayout(bool stretch, bool horizontal) override {
+        if (!stretch) return ovui::DialogBar::calcFixedLayout(stretch, horizontal);
+        return horizontal ? ovui::Size{32767, m_nThickness} : ovui::Size{m_nThickness, 32767};
+    }
+
+private:
+    int m_nThickness;
+};
+
+}  // namespace
+
+ovui::DialogBar* COVMainWindow::MakeNavBar(uint32_t id, ovui::DockSide side, int thickness) {
+    auto bar = std::make_unique<COVNavBarPlace>(thickness);
+    if (!bar->create(this, kNavBarTemplate, side, id)) return nullptr;
+    bar->setAutoDelete(true);
+    return bar.release();
+}
+
+int COVMainWindow::CreateBars() {
+    COVProductConfig* config = OVGetProductConfig();
+    COVPrfVelmor* prefs = m_pFrameMgr->GetPrefs();
+    COVUdfLoader* model = m_pFrameMgr->m_pModel;
+    // 1.
+    if (prefs) m_pFrameMgr->SetFontSizeIndex(int(prefs->GetListFontSizeIndex()));
+    m_pNavBarItemFont = NavBarFont(config ? config->m_navBarItemFont : std::string());
+    m_pNavBarSelectFont = NavBarFont(config ? config->m_navBarSelectFont : std::string());
+    m_pNavBarTitleFont = NavBarFont(config ? config->m_navBarTitleFont : std::string());
+    // 2.
+    if (!BuildCommandRegistry(this)) return -1;
+    // 3. The toolbars in the repository's order.
+    uint32_t nextId = kFirstToolbarId;
+    COVToolbarDef* def = nullptr;
+    int position = 0;
+    for (int more = model->EnumToolbarDefs(1, def, position); more && def;
+         more = model->EnumToolbarDefs(0, def, position)) {
+        const std::string& name = def->m_name;
+        uint32_t id = 0;
+        if (ov::EqualsNoCase(name, "Main")) id = kMainToolbarId;
+        else if (ov::EqualsNoCase(name, "History")) id = kHistoryBarId;
+        else if (ov::EqualsNoCase(name, "CTI")) continue;  // telephony is off
+        else id = nextId++;
+        COVToolBar* bar = MakeToolbar(name.c_str(), def->m_displayName, id, def->m_items);
+        if (id == kMainToolbarId) m_pMainToolbar = bar;
+        if (id == kHistoryBarId) m_pHistoryBar = bar;
+    }
+    // 4.
+    auto status = std::make_unique<ovui::StatusBar>();
+    if (!status->create(this, ovui::WS_CHILD | ovui::WS_VISIBLE, kStatusBarId)) return -1;
+    status->setIndicators(StatusPanes());
+    status->enableToolTips(true);
+    status->setPaneStyle(0, status->getPaneStyle(0) & ~ovui::SBPS_NOBORDERS);
+    status->setAutoDelete(true);
+    m_pStatusBar = status.release();
+    dockControlBar(m_pStatusBar, ovui::DockSide::Bottom);
+    if (prefs && !prefs->GetShowStatusBar()) showControlBar(m_pStatusBar, false, false);
+    // 5. The message bar comes with its own part. 6, 7.
+    const unsigned style = prefs ? prefs->GetNavStyle() : 0;
+    if (style != 0) {
+        m_pScreenBar = MakeNavBar(kScreenBarId, ovui::DockSide::Top, kScreenBarHeight);
+        if (!m_pScreenBar) return -1;
+    }
+    if (style == 2) {
+        const ovui::DockSide side = m_pFrameMgr->m_bRightToLeft ? ovui::DockSide::Right : ovui::DockSide::Left;
+        m_pViewBar = MakeNavBar(kViewBarId, side, kViewBarWidth);
+        if (!m_pViewBar) return -1;
+    }
+    // 8.
+    recalcLayout();
+    return 0;
+}
+
+void COVMainWindow::onClose() {
+    // The applets' windows go while the window tree and the frame manager they use are whole.
+    if (m_pFrameMgr) m_pFrameMgr->BuildView(nullptr, BUILDSCREEN_NAVIGATE, nullptr, 0, nullptr, nullptr);
+    ovui::MainFrame::onClose();
+}
+
+void COVMainWindow::onDestroy() {
+    if (m_pFrameMgr && m_nIdleTimer) m_pFrameMgr->KillTimer(this);
+    m_nIdleTimer = 0;
+    // The applets and the model go before the window tree they live in.
+    if (m_pScriptDebugService) m_pScriptDebugService = nullptr;
+    m_pFrameMgr.reset();
+    OVSetFrameMgr(nullptr);
+    ClearCommandRegistry();
+    COVMailBase::MapiUnInit();
+    m_pStatusBar = nullptr;
+    m_pScreenBar = m_pViewBar = nullptr;
+    m_pMainToolbar = m_pHistoryBar = m_pCTIBar = nullptr;
+    if (OVGetMainWindow() == this) OVSetMainWindow(nullptr);
+    ovui::MainFrame::onDestroy();
+}
+
+void COVMainWindow::onSize(int cx, int cy) {
+    ovui::Workspace* workspace = clientArea();
+    const ovui::Size before = workspace ? workspace->clientRect().size() : ovui::Size{};
+    ovui::MainFrame::onSize(cx, cy);
+    const ovui::Size after = workspace ? workspace->clientRect().size() : ovui::Size{};
+    if ((after.cx != before.cx || after.cy != before.cy) && m_pFrameMgr) m_pFrameMgr->Resize();
+}
+
+ovui::ColorSpec COVMainWindow::onCtlColor(ovui::Window* child, int ctlType) {
+    ovui::ColorSpec spec = ovui::MainFrame::onCtlColor(child, ctlType);
+    const ovui::Color lightGrey = ovui::Color::rgb(192, 192, 192);
+    spec.bk = lightGrey;
+    spec.brush = ovui::Brush(lightGrey);
+    return spec;
+}
+
+bool COVMainWindow::handleCmdMsg(uint32_t id, uint32_t code, ovui::CmdUI* cmdUI) {
+    if (id < kFirstDynamicCommand || id > kLastDynamicCommand)
+        return HandleFixedCommand(id, code, cmdUI) || ovui::MainFrame::handleCmdMsg(id, code, cmdUI);
+    COVCommandEntry* entry = nullptr;
+    COVUdfLoader* model = m_pFrameMgr ? m_pFrameMgr->m_pModel : nullptr;
+    const bool usable = FindCommandById(id, entry) && entry->m_pDef && !entry->m_pDef->m_method.empty() && model;
+    switch (code) {
+    case ovui::CN_UPDATE_COMMAND_UI:
+        if (cmdUI) cmdUI->enable(usable);
+        return true;
+    case ovui::CN_HAS_HANDLER:
+        return true;
+    case ovui::CN_COMMAND:
+        if (usable && model->InvokeMethod(entry->m_pDef->m_method.c_str())) m_pFrameMgr->ProcessError(model);
+        return true;
+    default:
+        return false;
+    }
+}
+
+intptr_t COVMainWindow::onMessage(const ovui::Message& msg) {
+    // The PIM synchronisation start and the local database's first set-up come with their parts.
+    if (msg.message == kMsgPimSync || msg.message == kMsgDockConnect) return 0;
+    bool handled = false;
+    const intptr_t answer = OnComponentMessage(msg, handled);
+    return handled ? answer : ovui::MainFrame::onMessage(msg);
+}

@@ -1,0 +1,174 @@
+// COVMainWindow, the client's one main window: a main frame whose workspace holds the applets'
+// windows. Its creation builds what lives as long as the window: the frame manager, the
+// application model and the login, the preferences, the toolbars, the status bar and the
+// navigation bars, the menus, the registered messages and the idle timer. Objects of parts that
+// are not built yet (telephony, the message bar, the screen and view bars' own classes, the
+// navigation history, mail, the drop target, the shell bridge) are declared here and passed over.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/accel.h"
+#include "platform/ui/command.h"
+#include "platform/ui/geometry.h"
+#include "platform/ui/main_frame.h"
+#include "platform/ui/menu.h"
+
+using CStringArray = std::vector<std::string>;
+
+namespace ovui {
+class DialogBar;
+class Font;
+class StatusBar;
+}  // namespace ovui
+
+class COVFrame;
+class COVFrameMgr;
+class COVService;
+class COVUdfScreen;
+class COVToolBar;
+class COVUdfLoader;
+class COVVelmorApp;
+
+// The state an update gives a command, kept to be read or handed on.
+struct OVCmdUIState : ovui::CmdUI {
+    using ovui::CmdUI::CmdUI;
+    void enable(bool on) override {
+        enabled = on;
+        enableChanged = true;
+    }
+    void setCheck(int state) override { checked = state; }
+    bool enabled = true;
+    int checked = 0;
+};
+
+// What a component copies to the main window (message WM_COPYDATA): its number, the data and
+// the data's size as the sender made it.
+struct OVCopyData {
+    uintptr_t number = 0;
+    const void* data = nullptr;
+    size_t size = 0;
+};
+
+class COVMainWindow : public ovui::MainFrame {
+public:
+    // Control ids of the bars.
+    static constexpr uint32_t kMainToolbarId = 59392, kStatusBarId = 59393, kScreenBarId = 59402,
+                              kViewBarId = 59403, kHistoryBarId = 59404, kCTIBarId = 59405, kFirstToolbarId = 59406;
+    // The templates of the dialog bars: toolbars and the navigation bars.
+    static constexpr uint16_t kToolbarTemplate = 11471, kNavBarTemplate = 11454;
+    // The frame's resources (menu, accelerator table, icon) and the panes of the status bar.
+    static constexpr uint16_t kFrameResource = 128;
+    static const std::vector<uint32_t>& StatusPanes();
+    // Posted at creation's end: the idle timer's period and the start of PIM synchronisation.
+    static constexpr uint32_t kIdleTimerPeriod = 10000;
+    static constexpr uint32_t kMsgPimSync = 1124, kMsgDockConnect = 1126;
+    static constexpr uint32_t kCmdFinishInit = 15354;
+    // The menus' dynamic ranges that begin here.
+    static constexpr uint32_t kFirstViewCommand = 16300, kFirstViewPopupCommand = 16100, kFirstAppMethodCommand = 18000;
+
+    explicit COVMainWindow(COVVelmorApp* app);
+    ~COVMainWindow() override;
+
+    // The creation sequence; false when the login or the bars fail.
+    int Create();
+    // The application model made and the user logged in; false on failure (the model released).
+    int CreateModel();
+    // The prompts for the login results 27533, 27602 and 27603; may change status.
+    void HandleLoginResult(uint16_t& status);
+    // 0, or -1 when the command registry, the status bar or a navigation bar cannot be made.
+    int CreateBars();
+    // The navigation history comes with its own part: nothing is made yet.
+    void CreateNavigationHistory();
+
+    // --- Menus (main_window_menus.cpp) -------------------------------------------------------
+    // Builds the menu bar, or builds it again from resource 128 after the first time.
+    void BuildMenus();
+    // Fills a screen's pop-up with its accessible views, those of a category in a pop-up of their
+    // own; each view goes to the end of viewList and takes firstId + its index. 0 without views.
+    int AddScreenViewItems(ovui::Menu& popup, const COVUdfScreen& screen, CStringArray& viewList, uint32_t firstId,
+                           int perColumn);
+    // Appends a copy of source (pop-ups copied in turn) to target as a pop-up named text; 0 on failure.
+    int CopyPopupMenu(const ovui::Menu& source, ovui::Menu& target, const std::string& text);
+    // The pop-up menu of the current screen's views that can be switched to (command 15314).
+    void ShowViewMenu();
+
+    // --- Commands (main_window_commands.cpp) ----------------------------------------------------
+    // 1 when a dynamic range took the command word (id and notification code).
+    int RouteDynamicCommand(uintptr_t commandWord);
+    // 1 when a dynamic range answered the update.
+    int UpdateDynamicCommand(uint32_t id, ovui::CmdUI& cmdUI);
+    // The end of the start-up once the loop runs (command 15354); once.
+    void FinishInit();
+    int m_bViewSwitch = 0;  // the next view command builds in mode 6
+    int m_bInitFinished = 0;
+
+    COVFrameMgr* GetFrameMgr() const { return m_pFrameMgr.get(); }
+
+    // --- The window's fields ---------------------------------------------------------------------
+    int m_bLocalDbInitPending = 0;
+    ovui::StatusBar* m_pStatusBar = nullptr;
+    COVToolBar* m_pMainToolbar = nullptr;
+    ovui::DialogBar* m_pScreenBar = nullptr;  // null with navigation style 0
+    ovui::DialogBar* m_pViewBar = nullptr;    // only with navigation style 2
+    COVToolBar* m_pHistoryBar = nullptr;
+    COVToolBar* m_pCTIBar = nullptr;          // null while telephony is off
+    void* m_pMessageBar = nullptr;            // the broadcast message bar comes with its own part
+    COVService* m_pScriptDebugService = nullptr;
+    COVService* m_pPIMSyncService = nullptr;
+    std::vector<COVToolBar*> m_toolbars;      // every toolbar made, in creation order
+    ovui::Rect m_rectLogo;
+    std::vector<uint32_t> m_viewMenuMap;
+    std::unique_ptr<ovui::Font> m_pNavBarItemFont, m_pNavBarSelectFont, m_pNavBarTitleFont;
+    int m_bMenusBuilt = 0;
+    int m_bCustomizing = 0;
+    uintptr_t m_nIdleTimer = 0;
+    // The registered window messages and the wheel's settings.
+    uint32_t m_nPageNotifyMsg = 0;
+    int m_nWheelScrollLines = 3;
+
+protected:
+    // The model start-up makes; tests make a model of their own.
+    virtual COVUdfLoader* NewModel();
+    // The window title: the configuration's caption prefix (else local text 25287) and " - " with
+    // the data source's caption when it has one.
+    std::string CaptionText() const;
+
+    bool onCreate() override;
+    // Closes the view, then the window.
+    void onClose() override;
+    void onDestroy() override;
+    void onSize(int cx, int cy) override;
+    ovui::ColorSpec onCtlColor(ovui::Window* child, int ctlType) override;
+    intptr_t onMessage(const ovui::Message& msg) override;
+    // The repository commands' range 19000-19499: the command's method invoked on the model;
+    // then the fixed commands.
+    bool handleCmdMsg(uint32_t id, uint32_t code, ovui::CmdUI* cmdUI) override;
+    bool onCommand(uint32_t id, uint32_t code, ovui::Window* control) override;
+
+public:
+    bool onCmdMsg(uint32_t id, uint32_t code, ovui::CmdUI* cmdUI) override;
+
+protected:
+
+private:
+    COVFrame* ActiveApplet() const;
+    bool HandleFixedCommand(uint32_t id, uint32_t code, ovui::CmdUI* cmdUI);
+    void OnPostedCommand(uint32_t id);
+    void OnNewExpense();
+    // The wheel, the developer messages and copied data; handled false for other messages.
+    intptr_t OnComponentMessage(const ovui::Message& msg, bool& handled);
+    // Makes one toolbar from a repository definition and fills its buttons.
+    COVToolBar* MakeToolbar(const char* name, const std::string& displayName, uint32_t id,
+                            const std::vector<std::string>& definitionItems);
+    // A navigation bar of template 11454, without its items until the bars' own classes exist.
+    ovui::DialogBar* MakeNavBar(uint32_t id, ovui::DockSide side, int thickness);
+
+    COVVelmorApp* m_pApp;
+    std::unique_ptr<COVFrameMgr> m_pFrameMgr;
+    std::vector<std::unique_ptr<COVToolBar>> m_ownedToolbars;
+    ovui::AccelTable m_accel;
+    ovui::Size m_lastClient;
+};

@@ -1,0 +1,70 @@
+// The menu and accelerator table of the client's main window (resource 128). The menu holds the
+// framework's commands and the fixed commands whose handlers the main window routes; the screen
+// and view items and the method menu are added to it when the menus are built, and items of
+// switched-off features are taken out.
+#include <cstdint>
+
+#include "platform/core/resource.h"
+
+namespace {
+
+using ov::MenuItemTemplate;
+
+constexpr uint32_t kPopup = 0x10, kSeparator = 0x800;
+
+MenuItemTemplate Command(uint16_t id, const char* text) { return {0, id, text, {}}; }
+MenuItemTemplate Separator() { return {kSeparator, 0, "", {}}; }
+MenuItemTemplate Popup(const char* text, std::vector<MenuItemTemplate> items) {
+    return {kPopup, 0, text, std::move(items)};
+}
+
+}  // namespace
+
+void OVResourceTemplates(ov::ResourceTable& table) {
+    // The positions the main window relies on: 0 File (15380 and its separator), 1 Edit (15304,
+    // 15347, 15361, 15362), 2 View (15377), 3 Screens (filled with screens and views), 6 Reports
+    // (filled per view), 7 Telephony, 8 Help (15373 and 15405 for diagnostics).
+    ov::MenuTemplate menu;
+    menu.id = 128;
+    menu.items = {
+        Popup("&File", {Command(15380, "Log On &Again..."), Separator(), Command(15356, "&Print...\tCtrl+P"),
+                        Separator(), Command(57665, "E&xit")}),
+        Popup("&Edit", {Command(57643, "&Undo\tCtrl+Z"), Command(57644, "&Redo\tCtrl+Y"), Separator(),
+                        Command(57635, "Cu&t\tCtrl+X"), Command(57634, "&Copy\tCtrl+C"),
+                        Command(57637, "&Paste\tCtrl+V"), Command(57642, "Select &All"), Separator(),
+                        Command(15304, "&New Record\tCtrl+N"), Command(15302, "Copy Recor&d"),
+                        Command(15305, "D&elete Record\tCtrl+D"), Command(15303, "Undo Rec&ord"), Separator(),
+                        Command(15361, "&Merge Records..."), Command(15347, "Calculate &Totals"),
+                        Command(15362, "Change P&osition...")}),
+        Popup("&View", {Command(59392, "&Main Toolbar"), Command(15390, "&History Bar"),
+                        Command(59393, "&Status Bar"), Command(15401, "Messa&ge Bar"),
+                        Command(15377, "Te&lephony Bar"), Separator(), Command(15392, "&Preferences...")}),
+        Popup("&Screens", {Command(0, "(screens)")}),
+        Popup("&Go", {Command(15343, "&First Record\tCtrl+Shift+Up"), Command(15306, "&Previous Record\tCtrl+Up"),
+                      Command(15307, "Ne&xt Record\tCtrl+Down"), Command(15344, "&Last Record\tCtrl+Shift+Down"),
+                      Separator(), Command(15388, "&Back\tAlt+Left"), Command(15389, "&Forward\tAlt+Right")}),
+        Popup("&Query", {Command(15349, "&New Query\tCtrl+Q"), Command(15328, "&Refine Query\tCtrl+R"),
+                         Command(15329, "&Execute Query"), Separator(), Command(15319, "Sort &Ascending"),
+                         Command(15320, "Sort &Descending")}),
+        Popup("&Reports", {Command(0, "(reports)")}),
+        Popup("&Telephony", {Command(0, "(telephony)")}),
+        Popup("&Help", {Command(15373, "About &View..."), Command(15405, "About &Repository..."), Separator(),
+                        Command(57664, "&About Orvane...")}),
+    };
+    table.menus.push_back(menu);
+
+    constexpr uint8_t kVirtKey = 0x1, kShift = 0x4, kCtrl = 0x8, kAlt = 0x10;
+    constexpr uint16_t kUp = 0x26, kDown = 0x28, kLeft = 0x25, kRight = 0x27;
+    auto ctrl = [](char key, uint16_t cmd) { return ov::AccelEntry{uint8_t(kVirtKey | kCtrl), uint16_t(key), cmd}; };
+    table.accelerators.push_back({128,
+                                  "",
+                                  {ctrl('P', 15356), ctrl('Z', 57643), ctrl('Y', 57644), ctrl('X', 57635),
+                                   ctrl('C', 57634), ctrl('V', 57637), ctrl('N', 15310), ctrl('D', 15305),
+                                   ctrl('Q', 15349), ctrl('R', 15328),
+                                   {uint8_t(kVirtKey | kCtrl | kShift), kUp, 15343},
+                                   {uint8_t(kVirtKey | kCtrl), kUp, 15306},
+                                   {uint8_t(kVirtKey | kCtrl), kDown, 15307},
+                                   {uint8_t(kVirtKey | kCtrl | kShift), kDown, 15344},
+                                   {uint8_t(kVirtKey | kAlt), kLeft, 15388},
+                                   {uint8_t(kVirtKey | kAlt), kRight, 15389}}});
+}

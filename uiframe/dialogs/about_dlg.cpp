@@ -1,0 +1,155 @@
+#include "uiframe/dialogs/about_dlg.h"
+
+#include "datamgr/model/product_config.h"
+#include "platform/ui/data_exchange.h"
+#include "platform/ui/dialog_nav.h"
+#include "platform/ui/font.h"
+#include "platform/ui/painter.h"
+#include "platform/ui/resources.h"
+#include "uiframe/dialogs/dib.h"
+#include "uiframe/shell/frame_mgr.h"
+#include "utils/verinfo/verinfo.h"
+
+namespace {
+
+constexpr ovui::Color kLinkColor = ovui::Color::rgb(0, 0, 255);
+constexpr ovui::Color kLogoTransparent = ovui::Color::rgb(255, 255, 255);
+
+}  // namespace
+
+// --- The hyperlink button ------------------------------------------------------------------------
+
+bool COVURLButton::SubclassDlgItem(uint32_t id, ovui::Dialog* parent) {
+    ovui::Window* item = parent ? parent->getDlgItem(id) : nullptr;
+    if (!item) return false;
+    const ovui::Rect rect = parent->screenToClient(item->windowRect());
+    const std::string text = item->text();
+    const uint32_t style = (item->style() & ~ovui::BS_TYPEMASK) | ovui::BS_OWNERDRAW;
+    item->destroy();
+    if (!create(text, style, rect, parent, id)) return false;
+    setAutoDelete(true);
+    return true;
+}
+
+int COVURLButton::Launch() {
+    if (!m_bAutoLaunch || m_strURL.empty() || !s_pfnOpen) return 0;
+    return s_pfnOpen(m_strURL) == ov::OpenResult::opened ? 1 : 0;
+}
+
+void COVURLButton::drawItem(ovui::DrawItem& item) {
+    ovui::Painter& dc = item.painter;
+    dc.fillRect(item.rc, ovui::System::sysColor(ovui::COLOR_BTNFACE));
+    ovui::FontSpec spec = font() ? font()->spec() : ovui::System::defaultFont().spec();
+    spec.underline = true;
+    const ovui::Font link(spec);
+    dc.selectFont(link);
+    dc.setBkMode(ovui::TRANSPARENT);
+    dc.setTextColor(kLinkColor);
+    ovui::Rect text = item.rc;
+    dc.drawText(this->text(), text, ovui::DT_LEFT | ovui::DT_VCENTER | ovui::DT_SINGLELINE | ovui::DT_NOPREFIX);
+    if (Window::focus() == this) dc.drawFocusRect(item.rc);
+}
+
+void COVURLButton::onKeyDown(uint32_t vk, uint32_t repeat, uint32_t flags) {
+    if (vk == ovui::VK_RETURN && m_bAutoLaunch) {
+        Launch();
+        return;
+    }
+    ovui::Button::onKeyDown(vk, repeat, flags);
+}
+
+// --- The logo --------------------------------------------------------------------------------------
+
+ovui::Rect OVTakeLogoPlace(ovui::Dialog& dialog) {
+    ovui::Window* place = dialog.getDlgItem(OVIDC_ABOUT_LOGO);
+    if (!place) return {};
+    const ovui::Rect rect = dialog.screenToClient(place->windowRect());
+    place->show(ovui::SW_HIDE);
+    return rect;
+}
+
+void OVDrawDialogLogo(ovui::Painter& painter, const ovui::Rect& place) {
+    if (place.isEmpty()) return;
+    const COVBitmap logo(ovui::Resources::loadBitmap(OVBMP_ABOUT_LOGO));
+    logo.DrawTransparent(painter, place.left, place.top, kLogoTransparent);
+}
+
+// --- The about box -----------------------------------------------------------------------------------
+
+COVAboutDlg::COVAboutDlg(ovui::Window* parent, COVFrameMgr* frameMgr)
+    : ovui::Dialog(OVDLG_ABOUT, parent), m_pFrameMgr(frameMgr) {}
+
+void COVAboutDlg::doDataExchange(ovui::DataExchange& dx) { ovui::ddxText(dx, OVIDC_ABOUT_VERSION, m_strVersion); }
+
+bool COVAboutDlg::onInitDialog() {
+    COVProductConfig* config = m_pFrameMgr ? m_pFrameMgr->m_pProductConfig : nullptr;
+    if (config) setText(config->m_clientName);
+    if (ovui::Window* version = getDlgItem(OVIDC_ABOUT_VERSION)) m_strVersion = version->text();
+    const std::string language = m_pFrameMgr ? m_pFrameMgr->m_strLanguage : std::string();
+    m_strVersion += VersionOnlyString(language.c_str());
+    if (ovui::Window* title = getDlgItem(OVIDC_ABOUT_TITLE); title && config) title->setText(config->m_clientName);
+    auto url = std::make_unique<COVURLButton>();
+    if (url->SubclassDlgItem(OVIDC_ABOUT_URL, this)) {
+        m_pURLButton = url.release();
+        std::string address;
+        ov::LoadString(OVSTR_ABOUT_URL, address);
+        m_pURLButton->SetURL(address);
+    }
+    m_rectLogo = OVTakeLogoPlace(*this);
+    updateData(false);
+    centerWindow();
+    return true;
+}
+
+void COVAboutDlg::onPaint(ovui::Painter& painter) {
+    ovui::Dialog::onPaint(painter);
+    OVDrawDialogLogo(painter, m_rectLogo);
+}
+
+bool COVAboutDlg::onCommand(uint32_t id, uint32_t code, ovui::Window* control) {
+    if (code == ovui::BN_CLICKED && id == OVIDC_ABOUT_LEGAL_TERMS) return OnViewLegalTerms(), true;
+    if (code == ovui::BN_CLICKED && id == OVIDC_ABOUT_URL && m_pURLButton) return m_pURLButton->Launch(), true;
+    return ovui::Dialog::onCommand(id, code, control);
+}
+
+void COVAboutDlg::OnViewLegalTerms() {
+    COVLegalTermsDlg terms(this);
+    terms.doModal();
+}
+
+// --- The legal terms -------------------------------------------------------------------------------
+
+COVLegalTermsDlg::COVLegalTermsDlg(ovui::Window* parent)
+    : ovui::Dialog(OVDLG_LEGAL_TERMS, parent), m_nMode(parent ? 1 : 2) {}
+
+bool COVLegalTermsDlg::onInitDialog() {
+    auto hide = [this](uint32_t id) {
+        if (ovui::Window* item = getDlgItem(id)) item->show(ovui::SW_HIDE);
+    };
+    if (m_nMode == 1) {
+        hide(OVIDC_LEGAL_AGREE);
+        hide(uint32_t(ovui::IDCANCEL));
+        setDefID(uint32_t(ovui::IDOK));
+        if (ovui::Window* ok = getDlgItem(uint32_t(ovui::IDOK))) gotoDlgCtrl(ok);
+    } else {
+        hide(uint32_t(ovui::IDOK));
+        setDefID(OVIDC_LEGAL_AGREE);
+        if (ovui::Window* agree = getDlgItem(OVIDC_LEGAL_AGREE)) gotoDlgCtrl(agree);
+    }
+    m_rectLogo = OVTakeLogoPlace(*this);
+    centerWindow();
+    return false;
+}
+
+void COVLegalTermsDlg::onPaint(ovui::Painter& painter) {
+    ovui::Dialog::onPaint(painter);
+    OVDrawDialogLogo(painter, m_rectLogo);
+}
+
+bool COVLegalTermsDlg::onCommand(uint32_t id, uint32_t code, ovui::Window* control) {
+    if (code == ovui::BN_CLICKED && id == OVIDC_LEGAL_AGREE) {
+        endDialog(ovui::IDOK);
+        return true;
+    }
+    return ovui::Dialog::onCommand(id, code, control);
+}
