@@ -151,6 +151,23 @@ DialogTemplate InputBox() {
     return d;
 }
 
+// The finds on the left, six labelled value boxes beside them; the labels and the title are set
+// by the find shown.
+DialogTemplate FindDialog() {
+    DialogTemplate d = Form(15038, "", 440, 232, kPopup | kCaption | kSysMenu);
+    d.items.push_back(Item(kNoId, "Static", "&Find:", 8, 8, 150, 24, 0));
+    d.items.push_back(Item(15577, "ListBox", "", 8, 26, 150, 224, kLbNotify | kVScroll | kTabStop | kGroup, kClientEdge));
+    for (uint16_t i = 0; i < 6; ++i) {
+        const int top = 8 + i * 30;
+        d.items.push_back(Item(uint16_t(15578 + i), "Static", "", 160, top + 3, 262, top + 19, kSsRight));
+        d.items.push_back(Item(uint16_t(15571 + i), "Edit", "", 268, top, 432, top + 22, kEsAutoHScroll | kTabStop | kGroup,
+                               kClientEdge));
+    }
+    d.items.push_back(Item(1, "Button", "OK", 264, 200, 344, 224, kDefPush | kTabStop | kGroup));
+    d.items.push_back(Item(2, "Button", "Cancel", 352, 200, 432, 224, kPush | kTabStop));
+    return d;
+}
+
 }  // namespace
 
 void OVResourceTemplates(ov::ResourceTable& table) {
@@ -174,6 +191,7 @@ void OVResourceTemplates(ov::ResourceTable& table) {
     table.dialogs.push_back(ErrorDialog());
     table.dialogs.push_back(LogonDialog());
     table.dialogs.push_back(InputBox());
+    table.dialogs.push_back(FindDialog());
 
     // The documents' commands: close, next and previous window.
     constexpr uint8_t kVirtKey = 0x1, kShift = 0x4, kCtrl = 0x8;

@@ -15,6 +15,7 @@
 
 namespace ovui {
 class ChildFrame;
+class ComboBox;
 class Font;
 class Menu;
 class Window;
@@ -66,6 +67,12 @@ public:
     // The start-up view preference's text for "the last view".
     static constexpr uint16_t kLastViewText = 22522;
     void Populate();
+    // The main toolbar's query combo box filled again from the current business object's saved
+    // queries (newQuery: its default query applied when none is); nothing without the box.
+    void BuildQueryList(int newQuery, int mode);
+    // The text in that pane of the main window's status bar (0: the message pane), repainted;
+    // nothing without a status bar.
+    void SetStatusBarText(const char* text, int pane);
     COVFrame* GetFrame(const char* appletName) const;
     COVFrame* GetNextFrame(COVFrame* frame, int backwards) const;
     COVFrame* GetActiveFrame() const { return m_pActiveFrame; }
@@ -247,6 +254,11 @@ public:
     std::string m_strPlayerView;
     // Currency controls open the calculator (the configuration has no such switch yet: off).
     int m_bCurrencyCalculator = 0;
+    // The last find: its name and its six values (made by the find dialog on first use).
+    std::string m_strLastFind;
+    std::unique_ptr<CStringArray> m_pLastFindValues;
+    // The main toolbar's query combo box; null until the toolbar exists.
+    ovui::ComboBox* m_pQueryCombo = nullptr;
 
 protected:
     // Closes the current view: every applet saved and killed, the host child active.

@@ -1,8 +1,9 @@
-// Classes the repository fixture names: a component that refuses observers, an applet that
-// cannot make the window of its control "Refused", and the recording applet.
+// Classes the repository fixtures name: a component that refuses observers, an applet that
+// cannot make the window of its control "Refused", the recording applet, and the desk applet.
 #include "objmgr/buscomp/bus_comp.h"
 #include "uiframe/applets/field_item.h"
 #include "uiframe/applets/frame.h"
+#include "uiframe/shell/frame_mgr.h"
 #include "uiframe/testing/recording_frame.h"
 #include "uiframe/testing/session.h"
 
@@ -37,6 +38,33 @@ int COVTestRecordingFrame::SetFrameActive(int active, COVFrame* other) {
     return COVFrame::SetFrameActive(active, other);
 }
 OV_IMPLEMENT_DYNCREATE(COVTestRecordingFrame, COVFrame)
+
+// The desk fixture's applet: it fills itself, makes new records and sets values through its
+// business component, as the applets' data display, record actions and field editing do; a
+// refusal goes to the frame manager.
+class COVTestDeskFrame : public COVFrame {
+    OV_DECLARE_DYNCREATE(COVTestDeskFrame)
+
+public:
+    void Populate() override {
+        if (!m_pBusComp || m_pBusComp->IsExecuted()) return;
+        if (m_pBusComp->Execute(0, 0, 0) || m_pBusComp->Home()) m_pFrameMgr->ProcessError(m_pBusComp);
+    }
+    void OnActionsNewrecord() override {
+        if (m_pBusComp && m_pBusComp->NewRecord(1)) m_pFrameMgr->ProcessError(m_pBusComp);
+    }
+    int CanUpdate(COVFieldItem* item) override {
+        return item && m_pBusComp && !item->m_strFieldName.empty() && m_pBusComp->CanUpdate(item->m_strFieldName.c_str());
+    }
+    void SetFieldValue(COVFieldItem* item, const char* text, int& ok) override {
+        if (!item || !m_pBusComp) return;
+        if (m_pBusComp->SetFieldValue(item->m_strFieldName.c_str(), text, 0, 0)) {
+            m_pFrameMgr->ProcessError(m_pBusComp);
+            ok = 0;
+        }
+    }
+};
+OV_IMPLEMENT_DYNCREATE(COVTestDeskFrame, COVFrame)
 
 namespace uiframe::test {
 void LinkTestClasses() {}
