@@ -168,6 +168,28 @@ DialogTemplate FindDialog() {
     return d;
 }
 
+// The saved queries above the box for the new one's name.
+DialogTemplate QuerySaveAs() {
+    DialogTemplate d = Form(15055, "Save Query As", 320, 224, kPopup | kCaption | kSysMenu);
+    d.items.push_back(Item(kNoId, "Static", "Saved queries:", 8, 8, 224, 24, 0));
+    d.items.push_back(Item(15608, "ListBox", "", 8, 26, 224, 150, kVScroll | kTabStop, kClientEdge));
+    d.items.push_back(Item(kNoId, "Static", "&Name of the query:", 8, 160, 224, 176, 0));
+    d.items.push_back(Item(15609, "Edit", "", 8, 178, 224, 200, kEsAutoHScroll | kTabStop | kGroup, kClientEdge));
+    d.items.push_back(Item(1, "Button", "OK", 232, 8, 312, 32, kDefPush | kTabStop | kGroup));
+    d.items.push_back(Item(2, "Button", "Cancel", 232, 38, 312, 62, kPush | kTabStop));
+    return d;
+}
+
+// The saved queries the user may delete.
+DialogTemplate QueryDelete() {
+    DialogTemplate d = Form(15054, "Delete Query", 320, 176, kPopup | kCaption | kSysMenu);
+    d.items.push_back(Item(kNoId, "Static", "&Query to delete:", 8, 8, 224, 24, 0));
+    d.items.push_back(Item(15608, "ListBox", "", 8, 26, 224, 168, kVScroll | kTabStop | kGroup, kClientEdge));
+    d.items.push_back(Item(1, "Button", "&Delete", 232, 8, 312, 32, kDefPush | kTabStop | kGroup));
+    d.items.push_back(Item(2, "Button", "Cancel", 232, 38, 312, 62, kPush | kTabStop));
+    return d;
+}
+
 }  // namespace
 
 void OVResourceTemplates(ov::ResourceTable& table) {
@@ -192,6 +214,8 @@ void OVResourceTemplates(ov::ResourceTable& table) {
     table.dialogs.push_back(LogonDialog());
     table.dialogs.push_back(InputBox());
     table.dialogs.push_back(FindDialog());
+    table.dialogs.push_back(QuerySaveAs());
+    table.dialogs.push_back(QueryDelete());
 
     // The documents' commands: close, next and previous window.
     constexpr uint8_t kVirtKey = 0x1, kShift = 0x4, kCtrl = 0x8;
