@@ -13,6 +13,7 @@
 #include "datamgr/model/product_config.h"
 #include "platform/ui/application.h"
 #include "platform/ui/testing/env.h"
+#include "uiframe/dialogs/report.h"
 #include "uiframe/shell/frame_mgr.h"
 #include "uiframe/shell/udf_loader.h"
 #include "uiframe/testing/main_window.h"
@@ -21,6 +22,17 @@ class COVBusComp;
 class COVFrame;
 
 namespace uiframe::test {
+
+// The report engine of the desk fixture's reports (the class "Report Engine"): the report base
+// as it is, with its state readable.
+class ReportEngine : public COVReport {
+public:
+    const std::map<std::string, COVBusComp*>* Components() const { return m_pBusCompMap.get(); }
+    COVBusObj* BusObj() const { return m_pBusObj; }
+    const std::string& CurrentRecordId() const { return m_strCurrentRecordId; }
+    int Activated() const { return m_bActivated; }
+    bool HasObserver() const { return m_pNotify != nullptr; }
+};
 
 class DeskSession : public ::testing::Test {
 protected:

@@ -1,9 +1,12 @@
 // Classes the repository fixtures name: a component that refuses observers, an applet that
-// cannot make the window of its control "Refused", the recording applet, and the desk applet.
+// cannot make the window of its control "Refused", the recording applet, the desk applet and the
+// report engine.
 #include "objmgr/buscomp/bus_comp.h"
 #include "uiframe/applets/field_item.h"
 #include "uiframe/applets/frame.h"
+#include "uiframe/dialogs/report.h"
 #include "uiframe/shell/frame_mgr.h"
+#include "uiframe/testing/desk_session.h"
 #include "uiframe/testing/recording_frame.h"
 #include "uiframe/testing/session.h"
 
@@ -65,6 +68,19 @@ public:
     }
 };
 OV_IMPLEMENT_DYNCREATE(COVTestDeskFrame, COVFrame)
+
+// The engine the sample's reports name, "Report Engine": the report base itself, made by that
+// class name, with what a test reads of it.
+class COVTestReportEngine : public uiframe::test::ReportEngine {
+public:
+    static ov::Object* Make() { return new COVTestReportEngine; }
+    static const ov::RuntimeClass ov_runtimeClass;
+    const ov::RuntimeClass* GetRuntimeClass() const override { return &ov_runtimeClass; }
+};
+const ov::RuntimeClass COVTestReportEngine::ov_runtimeClass = {
+    "Report Engine", static_cast<int>(sizeof(COVTestReportEngine)), ov::kNoSchema, &COVTestReportEngine::Make,
+    &COVReport::ov_runtimeClass};
+static const ov::ClassRegistrar ov_registrar_COVTestReportEngine(&COVTestReportEngine::ov_runtimeClass);
 
 namespace uiframe::test {
 void LinkTestClasses() {}
