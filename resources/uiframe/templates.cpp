@@ -190,6 +190,31 @@ DialogTemplate QueryDelete() {
     return d;
 }
 
+// Labels on the left, the values beside them; what the dialog cannot learn keeps its "(unknown)".
+DialogTemplate TechnicalSupport() {
+    DialogTemplate d = Form(11468, "Technical Support", 480, 350, kPopup | kCaption | kSysMenu);
+    const struct {
+        uint16_t id;
+        const char* label;
+        const char* value;
+    } rows[] = {
+        {11723, "Repository file:", ""}, {11724, "Connect string:", ""},   {11760, "File system:", ""},
+        {11732, "Table owner:", ""},     {11733, "User:", ""},             {11734, "Version:", ""},
+        {11730, "Schema version:", "(unknown)"}, {11797, "Remote version:", "(unknown)"},
+        {11798, "Import version:", "(unknown)"}, {11729, "Main line:", "(unknown)"},
+        {11728, "Asia:", "(unknown)"},   {11726, "Europe:", "(unknown)"},   {11727, "Americas:", "(unknown)"},
+    };
+    int top = 8;
+    for (const auto& row : rows) {
+        d.items.push_back(Item(kNoId, "Static", row.label, 8, top, 120, top + 18, kSsRight));
+        d.items.push_back(Item(row.id, "Static", row.value, 128, top, 472, top + 18, 0));
+        top += row.id == 11734 || row.id == 11798 ? 30 : 22;
+    }
+    d.items.push_back(Item(11731, "Button", "Support web page", 8, top + 8, 200, top + 32, kPush | kTabStop));
+    d.items.push_back(Item(1, "Button", "OK", 392, top + 8, 472, top + 32, kDefPush | kTabStop));
+    return d;
+}
+
 }  // namespace
 
 void OVResourceTemplates(ov::ResourceTable& table) {
@@ -216,6 +241,7 @@ void OVResourceTemplates(ov::ResourceTable& table) {
     table.dialogs.push_back(FindDialog());
     table.dialogs.push_back(QuerySaveAs());
     table.dialogs.push_back(QueryDelete());
+    table.dialogs.push_back(TechnicalSupport());
 
     // The documents' commands: close, next and previous window.
     constexpr uint8_t kVirtKey = 0x1, kShift = 0x4, kCtrl = 0x8;
