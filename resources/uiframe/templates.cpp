@@ -13,7 +13,7 @@ using ov::DialogTemplate;
 constexpr uint32_t kChild = 0x40000000, kVisible = 0x10000000, kTabStop = 0x00010000, kGroup = 0x00020000,
                    kBorder = 0x00800000, kVScroll = 0x00200000, kPopup = 0x80000000, kCaption = 0x00C00000,
                    kSysMenu = 0x00080000;
-constexpr uint32_t kPush = 0x0, kDefPush = 0x1, kAutoRadio = 0x9, kOwnerDraw = 0xB;
+constexpr uint32_t kPush = 0x0, kDefPush = 0x1, kGroupBox = 0x7, kAutoRadio = 0x9, kOwnerDraw = 0xB;
 constexpr uint32_t kEsRight = 0x2, kEsReadOnly = 0x800, kSsCenter = 0x1, kSsRight = 0x2;
 constexpr uint32_t kEsMultiLine = 0x4, kEsPassword = 0x20, kEsAutoHScroll = 0x80, kNoId = 0xFFFF;
 constexpr uint32_t kCbDropDown = 0x2, kCbDropDownList = 0x3;
@@ -25,6 +25,13 @@ constexpr const char* kFace = "MS Sans Serif";
 DialogItemTemplate Item(uint16_t id, const char* cls, const char* text, int l, int t, int r, int b, uint32_t style,
                         uint32_t ex = 0) {
     return {id, cls, text, {l, t, r, b}, kControl | style, ex};
+}
+
+// A right-aligned label from labelLeft and, from valueLeft to right, the static text id shows.
+void LabelledText(DialogTemplate& d, uint16_t id, const char* label, int labelLeft, int valueLeft, int right, int top,
+                  const char* value = "") {
+    d.items.push_back(Item(kNoId, "Static", label, labelLeft, top, valueLeft - 6, top + 18, kSsRight));
+    d.items.push_back(Item(id, "Static", value, valueLeft, top, right, top + 18, 0));
 }
 
 DialogTemplate Form(uint16_t id, const char* caption, int cx, int cy, uint32_t style) {
@@ -206,12 +213,57 @@ DialogTemplate TechnicalSupport() {
     };
     int top = 8;
     for (const auto& row : rows) {
-        d.items.push_back(Item(kNoId, "Static", row.label, 8, top, 120, top + 18, kSsRight));
-        d.items.push_back(Item(row.id, "Static", row.value, 128, top, 472, top + 18, 0));
+        LabelledText(d, row.id, row.label, 8, 128, 472, top, row.value);
         top += row.id == 11734 || row.id == 11798 ? 30 : 22;
     }
     d.items.push_back(Item(11731, "Button", "Support web page", 8, top + 8, 200, top + 32, kPush | kTabStop));
     d.items.push_back(Item(1, "Button", "OK", 392, top + 8, 472, top + 32, kDefPush | kTabStop));
+    return d;
+}
+
+// The view's names, then its sectors as boxes going down each column (a box's number is the
+// sector's); OK beside the names, so that the dialog can lose the last row of boxes.
+DialogTemplate AboutView() {
+    DialogTemplate d = Form(11440, "About View", 420, 390, kPopup | kCaption | kSysMenu);
+    const struct {
+        uint16_t id;
+        const char* label;
+    } names[] = {{11505, "View title:"}, {11514, "View name:"}, {11503, "Business object:"}};
+    for (int i = 0; i < 3; ++i) {
+        const int top = 8 + i * 26;
+        d.items.push_back(Item(kNoId, "Static", names[i].label, 8, top + 3, 104, top + 19, kSsRight));
+        d.items.push_back(Item(names[i].id, "Edit", "", 110, top, 320, top + 22, kEsReadOnly | kEsAutoHScroll, kClientEdge));
+    }
+    d.items.push_back(Item(11504, "Static", "Applets by sector:", 8, 88, 320, 104, 0));
+    for (uint16_t n = 0; n < 8; ++n) {
+        const int left = 8 + (n / 4) * 204, top = 108 + (n % 4) * 68;
+        const std::string label = "Sector " + std::to_string(n);
+        d.items.push_back(Item(uint16_t(11506 + n), "Button", "", left, top, left + 200, top + 64, kGroupBox));
+        d.items.back().text = label;
+    }
+    d.items.push_back(Item(1, "Button", "OK", 332, 8, 412, 32, kDefPush | kTabStop));
+    return d;
+}
+
+// The record's author and times; its system fields in a group beyond the narrow width, shown
+// when the dialog is widened.
+DialogTemplate AboutRecord() {
+    DialogTemplate d = Form(11439, "", 300, 150, kPopup | kCaption | kSysMenu);
+    const struct {
+        uint16_t id;
+        const char* label;
+    } rows[] = {{11520, "Created:"}, {11519, "Created by:"}, {11524, "Updated:"}, {11523, "Updated by:"}};
+    for (int i = 0; i < 4; ++i) LabelledText(d, rows[i].id, rows[i].label, 8, 98, 292, 8 + i * 24);
+    d.items.push_back(Item(1, "Button", "OK", 8, 118, 88, 142, kDefPush | kTabStop));
+    d.items.push_back(Item(11516, "Button", "&Advanced >>", 96, 118, 188, 142, kPush | kTabStop));
+    d.items.push_back(Item(11517, "Button", "&Intersection", 196, 118, 292, 142, kPush | kTabStop));
+    const struct {
+        uint16_t id;
+        const char* label;
+    } fields[] = {{11522, "Row id:"}, {11521, "Changes:"}, {11518, "Conflict:"}};
+    for (int i = 0; i < 3; ++i) LabelledText(d, fields[i].id, fields[i].label, 314, 390, 498, 26 + i * 24);
+    // After what it holds: a template's later items lie below the earlier ones.
+    d.items.push_back(Item(11515, "Button", "System fields", 306, 4, 506, 142, kGroupBox));
     return d;
 }
 
@@ -242,6 +294,8 @@ void OVResourceTemplates(ov::ResourceTable& table) {
     table.dialogs.push_back(QuerySaveAs());
     table.dialogs.push_back(QueryDelete());
     table.dialogs.push_back(TechnicalSupport());
+    table.dialogs.push_back(AboutView());
+    table.dialogs.push_back(AboutRecord());
 
     // The documents' commands: close, next and previous window.
     constexpr uint8_t kVirtKey = 0x1, kShift = 0x4, kCtrl = 0x8;

@@ -32,6 +32,7 @@ void DeskSession::SetUp() {
                                std::filesystem::copy_options::overwrite_existing);
     ASSERT_TRUE(storetest::HashSamplePasswordCheaply(ov::JoinPath(dir, "orvane.db"), secret, error)) << error;
     PrepareDatabase();
+    env.system.setScreenSize(ScreenSize());
     ASSERT_EQ(QRXUIMgrDLLInit("ENU"), 0);
     m_entered = true;
     config = std::make_unique<COVProductConfig>();

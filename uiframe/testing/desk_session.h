@@ -40,6 +40,8 @@ protected:
     void TearDown() override;
     // Runs on the copy before the user logs on (statements of Sql); none by default.
     virtual void PrepareDatabase() {}
+    // The screen the frame manager lays its grid out for.
+    virtual ovui::Size ScreenSize() const { return {1280, 1024}; }
 
     // The rows of a statement on the copy's database, columns joined by "|".
     std::vector<std::string> Sql(const std::string& statement) const;
