@@ -75,7 +75,9 @@ protected:
         if (!cls) return nullptr;
         std::unique_ptr<ReportEngine> report(dynamic_cast<ReportEngine*>(cls->CreateObject()));
         EXPECT_NE(report, nullptr);
-        if (report) EXPECT_EQ(report->Create(def, mgr.get()), 1);
+        if (report) {
+            EXPECT_EQ(report->Create(def, mgr.get()), 1);
+        }
         return report;
     }
     Lines Rows(const std::string& statement) const { return omtest::SqlRows(odbc.reportDb, statement); }
