@@ -214,6 +214,18 @@ TEST_F(Reports, AFailedInitializeIsShownAndPutsBackWhatItSetUp) {
     EXPECT_EQ(bc->IsNotifyEnabled(), 1);
     EXPECT_EQ(bc->GetRefCount(), refs);
     EXPECT_EQ(current->BusObj(), nullptr);
+    // The view's component cannot go to its first record (its new record lacks its name): the
+    // component's message is shown, as the frame manager has none of its own.
+    def->m_fields.pop_back();
+    mgr->FrameHasFocus(accounts);
+    ASSERT_EQ(bc->NewRecord(0), 0);
+    std::unique_ptr<ReportEngine> moved = Make(def);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(moved->Initialize(), 0);
+    EXPECT_EQ(TakeShown(), std::vector<int>{27497});
+    EXPECT_EQ(bc->IsNotifyEnabled(), 1);
+    EXPECT_EQ(bc->GetRefCount(), refs);
+    ASSERT_EQ(bc->UndoRecord(0), 0);
 }
 
 TEST_F(Reports, ARefusedObserverIsShownAndTheReportGoesOn) {
