@@ -33,13 +33,13 @@ uint16_t COVDefStore::LoadReportDef(const std::string& name, COVReportDef*& def)
         report.m_busComp = rec.Text("Business Component");
         report.m_busObj = rec.Text("Business Object");
         report.m_className = rec.Text("Class");
-        report.m_text5 = rec.Text("Text 5");
-        report.m_bSwitch6 = rec.Flag("Switch 6", report.m_bSwitch6);
+        report.m_previewCommand = rec.Text("Text 5");
+        report.m_bCurrentRecordOnly = rec.Flag("Switch 6", report.m_bCurrentRecordOnly);
         report.m_bCurrentQuery = rec.Flag("Switch 7", report.m_bCurrentQuery);
         report.m_bSwitch8 = rec.Flag("Switch 8", report.m_bSwitch8);
-        report.m_text9 = rec.Text("Text 9");
+        report.m_searchSpec = rec.Text("Text 9");
         report.m_number10 = rec.Number("Number 10", report.m_number10);
-        report.m_text11 = rec.Text("Text 11");
+        report.m_sortSpec = rec.Text("Text 11");
         report.m_name = rec.Text("Name");
         report.m_text13 = rec.Text("Text 13");
         report.m_bSystemColumns = rec.Flag("Switch 14", report.m_bSystemColumns);

@@ -42,9 +42,9 @@ public:
     COVReportDef(const COVReportDef&) = delete;
     COVReportDef& operator=(const COVReportDef&) = delete;
 
-    int m_bCurrentQuery = 0;  // the report runs on the component's current query
+    int m_bCurrentQuery = 0;  // the report runs on the current view's business object and its query
     int m_bOneWordNames = 1;  // export column names made one upper-case word
-    int m_bSwitch6 = 0;
+    int m_bCurrentRecordOnly = 0;  // only the current record (of the current view's component)
     int m_bSwitch8 = 1;
     int m_bSystemColumns = 0;  // export tables carry the system columns and a row number
     // Only while reading: the sub-reports by key, and in reading order.
@@ -54,10 +54,10 @@ public:
     std::string m_busComp;
     std::string m_busObj;
     std::string m_className;  // the report engine, created by name
-    std::string m_text5;
-    std::string m_text9;
-    std::string m_text11;
-    std::string m_name;
+    std::string m_previewCommand;  // the program that shows the exported data, with its arguments
+    std::string m_searchSpec;      // of the report's own component
+    std::string m_sortSpec;
+    std::string m_name;  // quoted by messages about the report
     std::string m_text13;
     std::string m_reportType;        // text 26141: export tables named by business component
     std::string m_exportTable;       // the export's main table

@@ -34,7 +34,7 @@ TEST_F(ReportLoaderTest, AReportReadsItsValuesAndFields) {
     EXPECT_EQ(report->m_busComp, "Account");
     EXPECT_EQ(report->m_busObj, "Account");
     EXPECT_EQ(report->m_className, "Report Engine");
-    EXPECT_EQ(report->m_bSwitch6, 1);
+    EXPECT_EQ(report->m_bCurrentRecordOnly, 1);
     EXPECT_EQ(report->m_bCurrentQuery, 0);
     EXPECT_EQ(report->m_bSwitch8, 1);  // not given: its initial value
     EXPECT_EQ(report->m_bOneWordNames, 0);

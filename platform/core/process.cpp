@@ -55,6 +55,7 @@ ProcessResult Spawn(const std::vector<std::string>& argv, pid_t& pid) {
     int rc = SpawnProgram(argv[0].c_str(), argv, true, false, pid);
     if (rc != 0) {
         r.error = std::strerror(rc);
+        r.errorNumber = rc;
         return r;
     }
     r.started = true;

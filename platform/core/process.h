@@ -15,6 +15,7 @@ struct ProcessResult {
     int exitCode = -1;
     int pid = 0;           // the started program's process id
     std::string error;
+    int errorNumber = 0;   // the system's error number when the program could not be started
 };
 
 // Runs argv[0] (looked up in PATH when it has no slash) with the given arguments and waits for it

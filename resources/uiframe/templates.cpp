@@ -27,6 +27,13 @@ DialogItemTemplate Item(uint16_t id, const char* cls, const char* text, int l, i
     return {id, cls, text, {l, t, r, b}, kControl | style, ex};
 }
 
+// A right-aligned label from labelLeft and, from valueLeft to right, the static text id shows.
+void LabelledText(DialogTemplate& d, uint16_t id, const char* label, int labelLeft, int valueLeft, int right, int top,
+                  const char* value = "") {
+    d.items.push_back(Item(kNoId, "Static", label, labelLeft, top, valueLeft - 6, top + 18, kSsRight));
+    d.items.push_back(Item(id, "Static", value, valueLeft, top, right, top + 18, 0));
+}
+
 DialogTemplate Form(uint16_t id, const char* caption, int cx, int cy, uint32_t style) {
     DialogTemplate d;
     d.id = id;
@@ -204,6 +211,115 @@ DialogTemplate LegalTerms() {
     return d;
 }
 
+// The finds on the left, six labelled value boxes beside them; the labels and the title are set
+// by the find shown.
+DialogTemplate FindDialog() {
+    DialogTemplate d = Form(15038, "", 440, 232, kPopup | kCaption | kSysMenu);
+    d.items.push_back(Item(kNoId, "Static", "&Find:", 8, 8, 150, 24, 0));
+    d.items.push_back(Item(15577, "ListBox", "", 8, 26, 150, 224, kLbNotify | kVScroll | kTabStop | kGroup, kClientEdge));
+    for (uint16_t i = 0; i < 6; ++i) {
+        const int top = 8 + i * 30;
+        d.items.push_back(Item(uint16_t(15578 + i), "Static", "", 160, top + 3, 262, top + 19, kSsRight));
+        d.items.push_back(Item(uint16_t(15571 + i), "Edit", "", 268, top, 432, top + 22, kEsAutoHScroll | kTabStop | kGroup,
+                               kClientEdge));
+    }
+    d.items.push_back(Item(1, "Button", "OK", 264, 200, 344, 224, kDefPush | kTabStop | kGroup));
+    d.items.push_back(Item(2, "Button", "Cancel", 352, 200, 432, 224, kPush | kTabStop));
+    return d;
+}
+
+// The saved queries above the box for the new one's name.
+DialogTemplate QuerySaveAs() {
+    DialogTemplate d = Form(15055, "Save Query As", 320, 224, kPopup | kCaption | kSysMenu);
+    d.items.push_back(Item(kNoId, "Static", "Saved queries:", 8, 8, 224, 24, 0));
+    d.items.push_back(Item(15608, "ListBox", "", 8, 26, 224, 150, kVScroll | kTabStop, kClientEdge));
+    d.items.push_back(Item(kNoId, "Static", "&Name of the query:", 8, 160, 224, 176, 0));
+    d.items.push_back(Item(15609, "Edit", "", 8, 178, 224, 200, kEsAutoHScroll | kTabStop | kGroup, kClientEdge));
+    d.items.push_back(Item(1, "Button", "OK", 232, 8, 312, 32, kDefPush | kTabStop | kGroup));
+    d.items.push_back(Item(2, "Button", "Cancel", 232, 38, 312, 62, kPush | kTabStop));
+    return d;
+}
+
+// The saved queries the user may delete.
+DialogTemplate QueryDelete() {
+    DialogTemplate d = Form(15054, "Delete Query", 320, 176, kPopup | kCaption | kSysMenu);
+    d.items.push_back(Item(kNoId, "Static", "&Query to delete:", 8, 8, 224, 24, 0));
+    d.items.push_back(Item(15608, "ListBox", "", 8, 26, 224, 168, kVScroll | kTabStop | kGroup, kClientEdge));
+    d.items.push_back(Item(1, "Button", "&Delete", 232, 8, 312, 32, kDefPush | kTabStop | kGroup));
+    d.items.push_back(Item(2, "Button", "Cancel", 232, 38, 312, 62, kPush | kTabStop));
+    return d;
+}
+
+// Labels on the left, the values beside them; what the dialog cannot learn keeps its "(unknown)".
+DialogTemplate TechnicalSupport() {
+    DialogTemplate d = Form(11468, "Technical Support", 480, 350, kPopup | kCaption | kSysMenu);
+    const struct {
+        uint16_t id;
+        const char* label;
+        const char* value;
+    } rows[] = {
+        {11723, "Repository file:", ""}, {11724, "Connect string:", ""},   {11760, "File system:", ""},
+        {11732, "Table owner:", ""},     {11733, "User:", ""},             {11734, "Version:", ""},
+        {11730, "Schema version:", "(unknown)"}, {11797, "Remote version:", "(unknown)"},
+        {11798, "Import version:", "(unknown)"}, {11729, "Main line:", "(unknown)"},
+        {11728, "Asia:", "(unknown)"},   {11726, "Europe:", "(unknown)"},   {11727, "Americas:", "(unknown)"},
+    };
+    int top = 8;
+    for (const auto& row : rows) {
+        LabelledText(d, row.id, row.label, 8, 128, 472, top, row.value);
+        top += row.id == 11734 || row.id == 11798 ? 30 : 22;
+    }
+    d.items.push_back(Item(11731, "Button", "Support web page", 8, top + 8, 200, top + 32, kPush | kTabStop));
+    d.items.push_back(Item(1, "Button", "OK", 392, top + 8, 472, top + 32, kDefPush | kTabStop));
+    return d;
+}
+
+// The view's names, then its sectors as boxes going down each column (a box's number is the
+// sector's); OK beside the names, so that the dialog can lose the last row of boxes.
+DialogTemplate AboutView() {
+    DialogTemplate d = Form(11440, "About View", 420, 390, kPopup | kCaption | kSysMenu);
+    const struct {
+        uint16_t id;
+        const char* label;
+    } names[] = {{11505, "View title:"}, {11514, "View name:"}, {11503, "Business object:"}};
+    for (int i = 0; i < 3; ++i) {
+        const int top = 8 + i * 26;
+        d.items.push_back(Item(kNoId, "Static", names[i].label, 8, top + 3, 104, top + 19, kSsRight));
+        d.items.push_back(Item(names[i].id, "Edit", "", 110, top, 320, top + 22, kEsReadOnly | kEsAutoHScroll, kClientEdge));
+    }
+    d.items.push_back(Item(11504, "Static", "Applets by sector:", 8, 88, 320, 104, 0));
+    for (uint16_t n = 0; n < 8; ++n) {
+        const int left = 8 + (n / 4) * 204, top = 108 + (n % 4) * 68;
+        const std::string label = "Sector " + std::to_string(n);
+        d.items.push_back(Item(uint16_t(11506 + n), "Button", "", left, top, left + 200, top + 64, kGroupBox));
+        d.items.back().text = label;
+    }
+    d.items.push_back(Item(1, "Button", "OK", 332, 8, 412, 32, kDefPush | kTabStop));
+    return d;
+}
+
+// The record's author and times; its system fields in a group beyond the narrow width, shown
+// when the dialog is widened.
+DialogTemplate AboutRecord() {
+    DialogTemplate d = Form(11439, "", 300, 150, kPopup | kCaption | kSysMenu);
+    const struct {
+        uint16_t id;
+        const char* label;
+    } rows[] = {{11520, "Created:"}, {11519, "Created by:"}, {11524, "Updated:"}, {11523, "Updated by:"}};
+    for (int i = 0; i < 4; ++i) LabelledText(d, rows[i].id, rows[i].label, 8, 98, 292, 8 + i * 24);
+    d.items.push_back(Item(1, "Button", "OK", 8, 118, 88, 142, kDefPush | kTabStop));
+    d.items.push_back(Item(11516, "Button", "&Advanced >>", 96, 118, 188, 142, kPush | kTabStop));
+    d.items.push_back(Item(11517, "Button", "&Intersection", 196, 118, 292, 142, kPush | kTabStop));
+    const struct {
+        uint16_t id;
+        const char* label;
+    } fields[] = {{11522, "Row id:"}, {11521, "Changes:"}, {11518, "Conflict:"}};
+    for (int i = 0; i < 3; ++i) LabelledText(d, fields[i].id, fields[i].label, 314, 390, 498, 26 + i * 24);
+    // After what it holds: a template's later items lie below the earlier ones.
+    d.items.push_back(Item(11515, "Button", "System fields", 306, 4, 506, 142, kGroupBox));
+    return d;
+}
+
 }  // namespace
 
 void OVResourceTemplates(ov::ResourceTable& table) {
@@ -230,6 +346,12 @@ void OVResourceTemplates(ov::ResourceTable& table) {
     table.dialogs.push_back(ColorDialog());
     table.dialogs.push_back(AboutBox());
     table.dialogs.push_back(LegalTerms());
+    table.dialogs.push_back(FindDialog());
+    table.dialogs.push_back(QuerySaveAs());
+    table.dialogs.push_back(QueryDelete());
+    table.dialogs.push_back(TechnicalSupport());
+    table.dialogs.push_back(AboutView());
+    table.dialogs.push_back(AboutRecord());
 
     // The documents' commands: close, next and previous window.
     constexpr uint8_t kVirtKey = 0x1, kShift = 0x4, kCtrl = 0x8;

@@ -200,15 +200,23 @@ void COVFrameMgr::Clear() {
 
 // --- The status bar --------------------------------------------------------------------------
 
+ovui::StatusBar* COVFrameMgr::GetStatusBar() const {
+    if (m_pStatusBar) return m_pStatusBar;
+    ovui::Window* main = GetMainWnd();
+    return main ? dynamic_cast<ovui::StatusBar*>(main->childFromControlId(ovui::kStatusBarId)) : nullptr;
+}
+
 void COVFrameMgr::SetStatusBarText(const char* text, int pane) {
-    if (!m_pStatusBar || pane < 0 || pane >= m_pStatusBar->paneCount()) return;
-    m_pStatusBar->setPaneText(pane, text ? text : "", true);
-    m_pStatusBar->updateWindow();
+    ovui::StatusBar* bar = GetStatusBar();
+    if (!bar || pane < 0 || pane >= bar->paneCount()) return;
+    bar->setPaneText(pane, text ? text : "", true);
+    bar->updateWindow();
 }
 
 int COVFrameMgr::GetStatusBarText(std::string& text, int pane) const {
     text.clear();
-    if (!m_pStatusBar || pane < 0 || pane >= m_pStatusBar->paneCount()) return 0;
-    text = m_pStatusBar->getPaneText(pane);
+    ovui::StatusBar* bar = GetStatusBar();
+    if (!bar || pane < 0 || pane >= bar->paneCount()) return 0;
+    text = bar->getPaneText(pane);
     return 1;
 }

@@ -15,6 +15,7 @@
 
 namespace ovui {
 class ChildFrame;
+class ComboBox;
 class Font;
 class Menu;
 class StatusBar;
@@ -67,6 +68,9 @@ public:
     // The start-up view preference's text for "the last view".
     static constexpr uint16_t kLastViewText = 22522;
     void Populate();
+    // The main toolbar's query combo box filled again from the current business object's saved
+    // queries (newQuery: its default query applied when none is); nothing without the box.
+    void BuildQueryList(int newQuery, int mode);
     COVFrame* GetFrame(const char* appletName) const;
     COVFrame* GetNextFrame(COVFrame* frame, int backwards) const;
     COVFrame* GetActiveFrame() const { return m_pActiveFrame; }
@@ -198,6 +202,8 @@ public:
     void SaveFramePreferences();
 
     // --- The status bar ----------------------------------------------------------------------
+    // The client's status bar (m_pStatusBar), else the main window's own; null without one.
+    ovui::StatusBar* GetStatusBar() const;
     // A pane's text (0 the messages, 1 the record position) with the bar repainted; nothing
     // without a status bar.
     void SetStatusBarText(const char* text, int pane);
@@ -275,6 +281,11 @@ public:
     ovui::StatusBar* m_pStatusBar = nullptr;
     // Off: the applets keep their typed values and write no records (PostChangesToBC).
     int m_bPostChanges = 1;
+    // The last find: its name and its six values (made by the find dialog on first use).
+    std::string m_strLastFind;
+    std::unique_ptr<CStringArray> m_pLastFindValues;
+    // The main toolbar's query combo box; null until the toolbar exists.
+    ovui::ComboBox* m_pQueryCombo = nullptr;
 
 protected:
     // Closes the current view: every applet saved and killed, the host child active.

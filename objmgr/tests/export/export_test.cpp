@@ -22,59 +22,36 @@
 #include "objmgr/export/export.h"
 #include "objmgr/model/model.h"
 #include "objmgr/tests/export_probe.h"
+#include "objmgr/tests/report_odbc.h"
 #include "objmgr/tests/sample_fixture.h"
 #include "platform/core/file.h"
 #include "platform/core/library.h"
 
 namespace {
 
-constexpr const char* kDsn = "Orvane Reports";
-constexpr const char* kDriver = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
+constexpr const char* kDsn = omtest::kReportDsn;
 
 class ExportTest : public omtest::SampleTest {
 protected:
     void SetUp() override {
         SampleTest::SetUp();
         if (HasFatalFailure()) return;
-        // One configuration for the whole run: the driver manager keeps what it read of it.
-        static const std::string odbcDir = [] {
-            const std::string dir = ov::JoinPath(ov::CurrentDirectory(), "ExportTest.odbc");
-            std::filesystem::create_directories(dir);
-            std::ofstream(ov::JoinPath(dir, "odbcinst.ini")) << "[OvSQLite]\nDriver = " << kDriver << "\n";
-            std::ofstream(ov::JoinPath(dir, "odbc.ini"))
-                << "[" << kDsn << "]\nDriver = OvSQLite\nDatabase = " << ov::JoinPath(dir, "reports.db") << "\n\n"
-                << "[Other Reports]\nDriver = OvSQLite\nDatabase = " << ov::JoinPath(dir, "other.db") << "\n";
-            return dir;
-        }();
-        m_odbcDir = odbcDir;
-        m_reportDb = ov::JoinPath(odbcDir, "reports.db");
-        std::filesystem::remove(m_reportDb);
-        std::filesystem::remove(ov::JoinPath(odbcDir, "other.db"));
-        // The driver manager's configuration library stays loaded, so that what its cache of
-        // odbc.ini keeps to the end is told by its name (and left out by the leak check).
-        std::string error;
-        static const ov::Library* config = ov::Library::LoadSystem("libodbcinst.so.2", error).release();
-        ASSERT_NE(config, nullptr) << error;
-        setenv("ODBCSYSINI", odbcDir.c_str(), 1);
-        setenv("ODBCINI", ov::JoinPath(odbcDir, "odbc.ini").c_str(), 1);
+        m_odbc.SetUp();
+        if (HasFatalFailure()) return;
+        m_odbcDir = m_odbc.dir;
+        m_reportDb = m_odbc.reportDb;
+        m_failCall = m_odbc.failCall;
+        m_calls = m_odbc.calls;
+        m_shim = std::move(m_odbc.shim);
         m_config->m_reportsOdbcDataSource = kDsn;
         m_config->m_bHoldExportOdbcConnection = 0;
-        // The shim stays loaded too: it keeps the driver manager it passes the calls on to.
-        static const ov::Library* keptShim = QRXLoadLibrary("omtestodbcshim.so", &error).release();
-        ASSERT_NE(keptShim, nullptr) << error;
-        m_shim = QRXLoadLibrary("omtestodbcshim.so", &error);
-        ASSERT_NE(m_shim, nullptr) << error;
-        m_failCall = m_shim->EntryAs<void (*)(const char*, int)>("OvShimFailCall");
-        m_calls = m_shim->EntryAs<int (*)(const char*)>("OvShimCalls");
-        m_shim->EntryAs<void (*)()>("OvShimReset")();
         // The model's driver manager is the shim; the library itself stays loaded by the test.
-        m_model->GetExportState().m_pLibrary = QRXLoadLibrary("omtestodbcshim.so", &error);
+        m_model->GetExportState().m_pLibrary = omtest::ReportOdbc::DriverManager();
     }
     void TearDown() override {
         if (m_model) m_model->GetExportState().m_dataSources.clear();
         SampleTest::TearDown();
-        unsetenv("ODBCSYSINI");
-        unsetenv("ODBCINI");
+        m_odbc.TearDown();
     }
 
     COVReportDef* Report(const char* name) {
@@ -115,6 +92,7 @@ protected:
 
     std::vector<std::string> Rows(const std::string& statement) { return omtest::SqlRows(m_reportDb, statement); }
 
+    omtest::ReportOdbc m_odbc;
     std::string m_odbcDir;
     std::string m_reportDb;
     std::unique_ptr<ov::Library> m_shim;
