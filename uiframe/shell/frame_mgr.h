@@ -101,7 +101,7 @@ public:
     // Builds the bookmark's view when the user may open it: BuildView's result, else 0.
     int OpenViewBookmark(COVViewBookmark* bookmark);
     // The session made, bound to the history, and filled from the model's session file; a file
-    // that cannot be read or is refused applies nothing.
+    // that cannot be read or is refused applies nothing and keeps the session loaded before.
     int LoadSession();
     // The session handed to the model (with a start-up bookmark under the last-view choice): 1
     // when the model wrote it.

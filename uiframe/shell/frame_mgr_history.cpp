@@ -33,8 +33,7 @@ void ClearOtherLinks(COVBCBookmark& bookmark, const std::string& keep) {
 }  // namespace
 
 int COVFrameMgr::CanCreateViewBookmark() const {
-    return m_pBusObj && m_pModel && m_pThreadFrame && m_pThreadFrame->GetBusComp() && !m_strThreadField.empty() ? 1
-                                                                                                                  : 0;
+    return m_pBusObj && m_pModel && m_pThreadFrame && m_pThreadFrame->GetBusComp() && !m_strThreadField.empty() ? 1 : 0;
 }
 
 int COVFrameMgr::CreateViewBookmark(std::unique_ptr<COVViewBookmark>& bookmark, COVFrame* applet, int ignoreContext) {
@@ -132,9 +131,11 @@ int COVFrameMgr::OpenViewBookmark(COVViewBookmark* bookmark) {
 }
 
 int COVFrameMgr::LoadSession() {
-    m_pSession = std::make_unique<COVSession>(this, m_pThreadArray.get());
+    auto session = std::make_unique<COVSession>(this, m_pThreadArray.get());
     COVPropertySet set(kSessionName);
-    if (m_pModel && m_pModel->GetSession(&set)) m_pSession->SetAsPropertySet(&set);
+    const bool read = m_pModel && m_pModel->GetSession(&set) && session->SetAsPropertySet(&set);
+    // A file that cannot be read, or is refused, leaves the session as it was loaded before.
+    if (read || !m_pSession) m_pSession = std::move(session);
     return 1;
 }
 

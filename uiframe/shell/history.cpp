@@ -140,7 +140,8 @@ void COVThread::RemoveAllSteps() { m_steps.clear(); }
 std::unique_ptr<COVPropertySet> COVThread::GetAsPropertySet(const char* name) const {
     auto set = std::make_unique<COVPropertySet>(name);
     auto steps = OVIndexedArray(kStepArray, m_steps.size());
-    for (size_t i = 0; i < m_steps.size(); ++i) steps->AddSubset(m_steps[i]->GetAsPropertySet(std::to_string(i).c_str()));
+    for (size_t i = 0; i < m_steps.size(); ++i)
+        steps->AddSubset(m_steps[i]->GetAsPropertySet(std::to_string(i).c_str()));
     set->AddSubset(std::move(steps));
     return set;
 }
@@ -230,8 +231,8 @@ void COVThreadArray::RestoreStep(const COVStep* step) {
     if (step->m_pViewBookmark) {
         // A copy: building the view may reach the history again.
         COVViewBookmark bookmark(*step->m_pViewBookmark);
-        built = m_pFrameMgr->BuildView(bookmark.m_strViewName.c_str(), BUILDSCREEN_REPLAY, &bookmark, 1, nullptr,
-                                       nullptr);
+        built =
+            m_pFrameMgr->BuildView(bookmark.m_strViewName.c_str(), BUILDSCREEN_REPLAY, &bookmark, 1, nullptr, nullptr);
     } else {
         built = m_pFrameMgr->BuildView("", BUILDSCREEN_NAVIGATE, nullptr, 1, nullptr, nullptr);
     }
@@ -334,8 +335,8 @@ void COVThreadArray::SetMaxThreads(int n) {
 
 // --- What the frame manager records ----------------------------------------------------------------
 
-void COVThreadArray::StartThread(const std::string& title, const std::string& longTitle,
-                                 const std::string& fieldValue, std::unique_ptr<COVViewBookmark> bookmark) {
+void COVThreadArray::StartThread(const std::string& title, const std::string& longTitle, const std::string& fieldValue,
+                                 std::unique_ptr<COVViewBookmark> bookmark) {
     if (m_pThreadBar) m_pThreadBar->ClearThreadBtns();
     m_pThread = std::make_unique<COVThread>();
     AddStepToThread(title, longTitle, fieldValue, 0, std::move(bookmark));

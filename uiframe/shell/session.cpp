@@ -23,7 +23,8 @@ constexpr size_t kMinEntryBytes = 3;
 
 COVSession::COVSession() = default;
 
-COVSession::COVSession(COVFrameMgr* frameMgr, COVThreadArray* history) : m_pFrameMgr(frameMgr), m_pThreadArray(history) {}
+COVSession::COVSession(COVFrameMgr* frameMgr, COVThreadArray* history)
+    : m_pFrameMgr(frameMgr), m_pThreadArray(history) {}
 
 COVSession::~COVSession() = default;
 

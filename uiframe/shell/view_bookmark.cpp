@@ -171,7 +171,8 @@ COVFLColStateArray::~COVFLColStateArray() = default;
 
 std::unique_ptr<COVPropertySet> COVFLColStateArray::GetAsPropertySet(const char* name) const {
     auto set = OVIndexedArray(name, m_states.size());
-    for (size_t i = 0; i < m_states.size(); ++i) set->AddSubset(m_states[i]->GetAsPropertySet(std::to_string(i).c_str()));
+    for (size_t i = 0; i < m_states.size(); ++i)
+        set->AddSubset(m_states[i]->GetAsPropertySet(std::to_string(i).c_str()));
     return set;
 }
 

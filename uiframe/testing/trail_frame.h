@@ -17,7 +17,9 @@ public:
         return s_refusePost ? 0 : 1;
     }
     // The control of that name (null for none) becomes the active field item.
-    void SetActiveControl(const char* controlName) { m_pActiveItem = controlName ? GetFieldItem(controlName) : nullptr; }
+    void SetActiveControl(const char* controlName) {
+        m_pActiveItem = controlName ? GetFieldItem(controlName) : nullptr;
+    }
 };
 
 namespace uiframe::test {

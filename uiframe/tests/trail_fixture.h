@@ -22,6 +22,7 @@
 #include "platform/core/tests/test_folder.h"
 #include "platform/core/tests/test_paths.h"
 #include "platform/ui/application.h"
+#include "platform/ui/message_box.h"
 #include "platform/ui/testing/env.h"
 #include "uiframe/applets/frame.h"
 #include "uiframe/shell/frame_mgr.h"
@@ -124,6 +125,12 @@ protected:
         for (uint16_t move = bc->Home(); move == 0; move = bc->NextRecord())
             if (bc->FieldValue(field, current) == 0 && current == value) return true;
         return false;
+    }
+    // The session file of the sample's user, once written; empty before.
+    std::string SessionFile() const {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(m_dir))
+            if (entry.path().extension() == ".osf") return entry.path().string();
+        return "";
     }
     // The command sent to the main window as a toolbar button sends it.
     void Command(uint32_t id) { main.sendMessage(ovui::WM_COMMAND, id, 0); }
