@@ -8,6 +8,7 @@
 #include "uiframe/shell/frame_mgr.h"
 #include "uiframe/shell/prf_velmor.h"
 #include "uiframe/shell/stored_sets.h"
+#include "uiframe/shell/udf_loader.h"
 #include "uiframe/shell/view_bookmark.h"
 
 OV_IMPLEMENT_SERIAL(COVStep, ov::Object, 0)
@@ -229,6 +230,9 @@ void COVThreadArray::RestoreStep(const COVStep* step) {
     if (!step || !m_pFrameMgr) return;
     int built = 0;
     if (step->m_pViewBookmark) {
+        // Stored steps come from the session file: a view the user may not open is not built.
+        COVUdfLoader* model = m_pFrameMgr->m_pModel;
+        if (!model || !model->IsViewAccessible(step->m_pViewBookmark->m_strViewName)) return;
         // A copy: building the view may reach the history again.
         COVViewBookmark bookmark(*step->m_pViewBookmark);
         built =

@@ -19,6 +19,7 @@ constexpr const char* kAccounts = "Account Trail View";
 constexpr const char* kContacts = "Contact Trail View";
 constexpr const char* kUntitled = "Untitled Trail View";
 constexpr const char* kRegions = "Region Trail View";
+constexpr const char* kUngranted = "Ungranted Trail View";
 
 // A thread as its steps' titles and values: "Account: Harbour Supplies > Contact:".
 std::string TrailText(const COVThread* thread) {
@@ -33,7 +34,7 @@ std::string TrailText(const COVThread* thread) {
 
 // One thing the user does.
 struct Act {
-    enum Kind { Go, Back, Forward, Button, StepUp, Select, Refuse } kind;
+    enum Kind { Go, Drill, Back, Forward, Button, StepUp, Select, Refuse } kind;
     const char* view = "";
     BUILDSCREEN mode = BUILDSCREEN_NAVIGATE;
     // The record the thread applet moves to after the build (its thread field's value).
@@ -41,6 +42,8 @@ struct Act {
     int index = 0;
 };
 Act Go(const char* view, BUILDSCREEN mode, const char* record = "") { return {Act::Go, view, mode, record}; }
+// A drill-down from the account applet keeping its record.
+Act Drill(const char* view) { return {Act::Drill, view, BUILDSCREEN_DRILLDOWN_KEEP}; }
 Act Do(Act::Kind kind, int index = 0) { return {kind, "", BUILDSCREEN_NAVIGATE, "", index}; }
 
 // What the history and the view are afterwards.
@@ -64,6 +67,14 @@ protected:
                     << act.view << testing::PrintToString(mgr->GetShownErrors());
                 if (*act.record) ASSERT_TRUE(MoveTo(mgr->m_pThreadFrame, mgr->m_strThreadField.c_str(), act.record));
                 break;
+            case Act::Drill: {
+                COVDrilldownDef drilldown;
+                drilldown.m_viewName = act.view;
+                mgr->FrameHasFocus(mgr->GetFrame("Account Trail Applet"));
+                ASSERT_EQ(mgr->BuildView(act.view, act.mode, nullptr, 1, nullptr, &drilldown), 1)
+                    << testing::PrintToString(mgr->GetShownErrors());
+                break;
+            }
             case Act::Back: Command(TestMainWindow::kCmdGoBack); break;
             case Act::Forward: Command(TestMainWindow::kCmdGoForward); break;
             case Act::Button: Command(TestMainWindow::kCmdFirstStep + static_cast<uint32_t>(act.index)); break;
@@ -127,6 +138,17 @@ TEST_F(History, SequencesByModeBackForwardAndSteps) {
         {"mode 6 replaces the last step", 25, {harbour, Go(kContacts, same, "Teixeira")},
          {-1, 1, "Account: Harbour Supplies", "Account: Harbour Supplies", "Contact:", {"Contact:"},
           {"Account Trail: Harbour Supplies"}, kContacts, "Teixeira", 0}},
+        {"a drill-down continues the thread in progress", 25, {harbour, Drill(kRegions)},
+         {-1, 1, "Account: Harbour Supplies", "Account: Harbour Supplies", "Account: Harbour Supplies > Region:",
+          {"Account: Harbour Supplies", "Region:"}, {"Account Trail: Harbour Supplies"}, kRegions, "Lisbon", 0}},
+        {"a drill-down without a thread in progress records nothing", 25,
+         {Go(kUntitled, plain, ""), Drill(kRegions)}, {-1, 0, "-", "-", "-", {}, {}, kRegions, "Utrecht", 0}},
+        // Built here without the check a user's navigation makes, as a stored step may name it.
+        {"a step of a view the user may not open is not rebuilt", 25,
+         {Go(kUngranted, plain, "Harbour Supplies"), Go(kAccounts, plain, "Kettleby Mills"), Do(Act::Back)},
+         {1, 2, "Account: Kettleby Mills", "Ungranted: Harbour Supplies", "Ungranted: Harbour Supplies",
+          {"Ungranted:"}, {"Account Trail: Kettleby Mills", "Ungranted Trail: Harbour Supplies"}, kAccounts,
+          "Kettleby Mills", 0}},
         {"mode 4 to a view without thread title keeps the thread", 25, {harbour, Go(kUntitled, cont)},
          {-1, 1, "Account: Harbour Supplies", "Account: Harbour Supplies", "Account: Harbour Supplies",
           {"Account: Harbour Supplies"}, {"Account Trail: Harbour Supplies"}, kUntitled, "", 0}},
@@ -188,6 +210,7 @@ TEST_F(History, SequencesByModeBackForwardAndSteps) {
         EXPECT_EQ(o.view, e.view);
         EXPECT_EQ(o.record, e.record);
         EXPECT_EQ(o.viewMenus, e.viewMenus);
+        EXPECT_EQ(mgr->GetShownErrors(), Texts{});
     }
 }
 
