@@ -65,7 +65,9 @@ protected:
             case Act::Go:
                 ASSERT_EQ(mgr->BuildView(act.view, act.mode, nullptr, 1, nullptr, nullptr), 1)
                     << act.view << testing::PrintToString(mgr->GetShownErrors());
-                if (*act.record) ASSERT_TRUE(MoveTo(mgr->m_pThreadFrame, mgr->m_strThreadField.c_str(), act.record));
+                if (*act.record) {
+                    ASSERT_TRUE(MoveTo(mgr->m_pThreadFrame, mgr->m_strThreadField.c_str(), act.record));
+                }
                 break;
             case Act::Drill: {
                 COVDrilldownDef drilldown;
@@ -212,6 +214,33 @@ TEST_F(History, SequencesByModeBackForwardAndSteps) {
         EXPECT_EQ(o.viewMenus, e.viewMenus);
         EXPECT_EQ(mgr->GetShownErrors(), Texts{});
     }
+}
+
+// The menu item or button of a command, as its update asks the main window.
+class NavigationCmdUI : public ovui::CmdUI {
+public:
+    using ovui::CmdUI::CmdUI;
+    void enable(bool on) override { enabled = on; }
+    bool enabled = false;
+};
+
+TEST_F(History, BackAndForwardAreEnabledAsTheHistoryAllows) {
+    auto enabled = [&](uint32_t id) {
+        NavigationCmdUI cmdUI(id);
+        EXPECT_TRUE(main.onCmdMsg(id, ovui::CN_UPDATE_COMMAND_UI, &cmdUI));
+        return cmdUI.enabled;
+    };
+    using W = TestMainWindow;
+    EXPECT_FALSE(enabled(W::kCmdGoBack));
+    Run({Go(kAccounts, BUILDSCREEN_NAVIGATE, "Harbour Supplies"), Go(kRegions, BUILDSCREEN_NAVIGATE, "Lisbon")});
+    EXPECT_TRUE(enabled(W::kCmdGoBack));
+    EXPECT_FALSE(enabled(W::kCmdGoForward));
+    Run({Do(Act::Back)});
+    EXPECT_FALSE(enabled(W::kCmdGoBack));  // the oldest snapshot is shown
+    EXPECT_TRUE(enabled(W::kCmdGoForward));
+    mgr->m_pThreadArray.reset();
+    EXPECT_FALSE(enabled(W::kCmdGoBack));
+    EXPECT_FALSE(enabled(W::kCmdGoForward));
 }
 
 }  // namespace

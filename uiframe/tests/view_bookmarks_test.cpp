@@ -46,7 +46,9 @@ protected:
         ASSERT_EQ(mgr->BuildView(view, BUILDSCREEN_NAVIGATE, nullptr, 1, nullptr, nullptr), 1)
             << testing::PrintToString(mgr->GetShownErrors());
         ASSERT_TRUE(MoveTo(mgr->GetFrame(kAccountApplet), "Name", account));
-        if (contact) ASSERT_TRUE(MoveTo(mgr->GetFrame(kContactApplet), "Last Name", contact));
+        if (contact) {
+            ASSERT_TRUE(MoveTo(mgr->GetFrame(kContactApplet), "Last Name", contact));
+        }
     }
     std::string Value(const char* applet, const char* field) {
         std::string value;
@@ -203,8 +205,11 @@ TEST_F(ViewBookmarks, AnAppletBookmarkFocusesOnlyAFormControlOfItsOwn) {
         bookmark.m_bIsActive = c.active;
         contacts->GotoBookmark(&bookmark);
         EXPECT_EQ(mgr->GetActiveFrame(), c.activated ? contacts : accounts);
-        if (c.focused) EXPECT_EQ(ovui::Window::focus(), contacts->GetFieldItemWnd(c.focused));
-        if (!c.focused) EXPECT_NE(ovui::Window::focus(), contacts->GetFieldItemWnd("Mail"));
+        if (c.focused) {
+            EXPECT_EQ(ovui::Window::focus(), contacts->GetFieldItemWnd(c.focused));
+        } else {
+            EXPECT_NE(ovui::Window::focus(), contacts->GetFieldItemWnd("Mail"));
+        }
     }
     // What an applet records of itself: its focused control, not marked active.
     static_cast<COVTestTrailFrame*>(contacts)->SetActiveControl("Mail");
