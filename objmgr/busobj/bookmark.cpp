@@ -30,14 +30,6 @@ constexpr const char* kIgnoreContext = "bIgnoreContext";
 constexpr const char* kQueryName = "queryName";
 constexpr const char* kBCArray = "bcBookmarkArray";
 
-// A count read from the archive, failing it when that many entries of at least minBytes each
-// cannot be in the data left.
-size_t ReadBoundedCount(ov::Archive& ar, size_t minBytes) {
-    size_t count = ar.ReadCount();
-    if (ar.ok() && count > ar.remaining() / minBytes) ar.Fail("count beyond the data");
-    return ar.ok() ? count : 0;
-}
-
 void WriteTextMap(ov::Archive& ar, const COVBCBookmark::TextMap& map) {
     ar.WriteCount(map.size());
     for (const auto& [key, value] : map) {
@@ -47,7 +39,7 @@ void WriteTextMap(ov::Archive& ar, const COVBCBookmark::TextMap& map) {
 }
 
 void ReadTextMap(ov::Archive& ar, COVBCBookmark::TextMap& map) {
-    size_t count = ReadBoundedCount(ar, 2);
+    size_t count = ar.ReadBoundedCount(2);
     for (size_t i = 0; i < count && ar.ok(); ++i) {
         std::string key = ar.ReadString();
         map[key] = ar.ReadString();
@@ -63,7 +55,7 @@ void WriteBookmarkMap(ov::Archive& ar, const COVBCBookmark::BookmarkMap& map) {
 }
 
 void ReadBookmarkMap(ov::Archive& ar, COVBCBookmark::BookmarkMap& map) {
-    size_t count = ReadBoundedCount(ar, 3);
+    size_t count = ar.ReadBoundedCount(3);
     for (size_t i = 0; i < count && ar.ok(); ++i) {
         std::string key = ar.ReadString();
         std::unique_ptr<ov::Object> read(ar.ReadNewObject(OV_RUNTIME_CLASS(COVBCBookmark)));
@@ -246,7 +238,7 @@ void COVBCBookmark::ReadArchive(ov::Archive& ar) {
     ReadBookmarkMap(ar, m_mapChildBookmarks);
     ReadTextMap(ar, m_mapLinkFieldVals);
     ReadTextMap(ar, m_mapNamedSearches);
-    size_t count = ReadBoundedCount(ar, 1);
+    size_t count = ar.ReadBoundedCount(1);
     for (size_t i = 0; i < count && ar.ok(); ++i) m_arrExtraInfo.push_back(ar.ReadString());
     if (ar.ok() && Depth(*this) > kMaxDepth) ar.Fail("bookmarks nested too deeply");
 }
@@ -376,7 +368,7 @@ void COVBOBookmark::Serialize(ov::Archive& ar) {
     m_strQueryName = ar.ReadString();
     m_bIgnoreContext = ar.ReadWord();
     m_arrBCBookmarks.clear();
-    size_t count = ReadBoundedCount(ar, 2);
+    size_t count = ar.ReadBoundedCount(2);
     for (size_t i = 0; i < count && ar.ok(); ++i) {
         std::unique_ptr<ov::Object> read(ar.ReadNewObject(OV_RUNTIME_CLASS(COVBCBookmark)));
         if (ar.ok()) m_arrBCBookmarks.emplace_back(static_cast<COVBCBookmark*>(read.release()));

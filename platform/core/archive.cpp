@@ -193,6 +193,12 @@ size_t Archive::ReadCount() {
     return n;
 }
 
+size_t Archive::ReadBoundedCount(size_t minBytes) {
+    const size_t count = ReadCount();
+    if (ok() && minBytes && count > remaining() / minBytes) Fail("count beyond the data");
+    return ok() ? count : 0;
+}
+
 uint32_t Archive::NextIndex() {
     if (m_mapCount >= kMaxMapCount) {
         Fail("too many objects in archive");
@@ -336,6 +342,14 @@ Object* Archive::ReadNewObject(const RuntimeClass* expected) {
     }
     m_pos = start;
     return ReadObject(expected);
+}
+
+Object* Archive::ReadNewObjectOrNull(const RuntimeClass* expected) {
+    if (Need(2) && (m_data[m_pos] | m_data[m_pos + 1] << 8) == kNullTag) {
+        m_pos += 2;
+        return nullptr;
+    }
+    return ReadNewObject(expected);
 }
 
 }  // namespace ov

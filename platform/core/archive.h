@@ -66,6 +66,9 @@ public:
     // ReadString as a view into the archive's bytes (valid while they are).
     std::string_view ReadStringView();
     size_t ReadCount();
+    // ReadCount for entries of at least minBytes each: a count that cannot fit in the bytes left
+    // fails the archive and reads as 0.
+    size_t ReadBoundedCount(size_t minBytes);
     // Reads a class tag. Fails when the class is unknown, has no archive form, is not derived from
     // expected (when given), or its schema differs from the stored one. The stored schema goes to
     // schema.
@@ -77,6 +80,9 @@ public:
     // ReadObject for a reader that owns what it reads: a null tag or a reference to an object
     // read before fails the archive, so no object is handed out twice.
     Object* ReadNewObject(const RuntimeClass* expected);
+    // ReadNewObject where the writer may have written a null object: the null tag reads as null
+    // and leaves the archive ok.
+    Object* ReadNewObjectOrNull(const RuntimeClass* expected);
 
     // How deeply nested object readers may go before the data counts as malformed.
     static constexpr int kMaxDepth = 256;

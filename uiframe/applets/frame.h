@@ -152,8 +152,10 @@ public:
     virtual int CanSort() { return 0; }
     virtual int CanUpdate(COVFieldItem* item);
     virtual void CanCalculateTotal(int& can, int& on) { can = on = 0; }
-    virtual void CreateBookmark(COVFrameBookmark*& bookmark) { bookmark = nullptr; }
-    virtual void GotoBookmark(COVFrameBookmark*) {}
+    // The focused control and kind, not marked active; a new bookmark when none is given.
+    virtual void CreateBookmark(std::unique_ptr<COVFrameBookmark>& bookmark);
+    // A bookmark marked active activates the applet and focuses its form control.
+    virtual void GotoBookmark(COVFrameBookmark* bookmark);
     virtual void OnPostExecNamedQuery() {}
     virtual void OnPreExecNamedQuery() {}
     // 0 when the change is refused (a record that cannot be written keeps the applet active).

@@ -21,8 +21,11 @@
 #include "platform/ui/workspace.h"
 #include "uiframe/applets/frame.h"
 #include "uiframe/shell/documents.h"
+#include "uiframe/shell/history.h"
 #include "uiframe/shell/prf_velmor.h"
+#include "uiframe/shell/session.h"
 #include "uiframe/shell/udf_loader.h"
+#include "uiframe/shell/view_bookmark.h"
 
 namespace {
 
@@ -70,7 +73,12 @@ COVFrameMgr::COVFrameMgr(COVProductConfig* config, const char* language, const c
 }
 
 COVFrameMgr::~COVFrameMgr() {
+    // The bars are the client program's: they are forgotten first.
+    m_pThreadBar = nullptr;
+    if (m_pThreadArray) m_pThreadArray->SetThreadBar(nullptr);
     Clear();
+    m_pSession.reset();
+    m_pThreadArray.reset();
     ReleaseHandles();
     for (const TimerEntry& timer : m_timers)
         if (ovui::Window::isWindow(timer.windowId)) timer.window->killTimer(timer.id);
@@ -152,12 +160,17 @@ void COVFrameMgr::FinishInit() {
     if (!prefs || !m_pModel) return;
     std::string view;
     prefs->GetStartupView(view);
-    // The last view is the session's start-up bookmark, which the session keeps; the history
-    // bar's buttons come back with the bar.
-    if (IsLocalString(view.c_str(), kLastViewText)) return;
+    COVViewBookmark* bookmark = nullptr;
+    if (IsLocalString(view.c_str(), kLastViewText)) {
+        // The last view: the session's start-up bookmark.
+        bookmark = m_pSession ? m_pSession->GetViewBookmark() : nullptr;
+        view = bookmark ? bookmark->m_strViewName : "";
+    }
     COVUdfView* def = nullptr;
-    if (view.empty() || !m_pModel->IsViewAccessible(view) || m_pModel->GetViewDef(view, def, 1) || !def) return;
-    if (!BuildView(view.c_str(), BUILDSCREEN_NAVIGATE, nullptr, 1, nullptr, nullptr)) ProcessError();
+    if (!view.empty() && m_pModel->IsViewAccessible(view) && m_pModel->GetViewDef(view, def, 1) == 0 && def &&
+        !BuildView(view.c_str(), BUILDSCREEN_NAVIGATE, bookmark, 1, nullptr, nullptr))
+        ProcessError();
+    if (m_pThreadArray) m_pThreadArray->RestoreThreadButtons();
 }
 
 // --- Closing the view ------------------------------------------------------------------------

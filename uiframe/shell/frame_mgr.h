@@ -30,6 +30,9 @@ class COVDrilldownDef;
 class COVFontSpec;
 class COVFrame;
 class COVPrfVelmor;
+class COVSession;
+class COVThreadArray;
+class COVThreadBarIface;
 class COVProductConfig;
 class COVUdfLoader;
 class COVUdfView;
@@ -82,6 +85,33 @@ public:
     ovui::Window* GetMainWnd() const;
     // Non-zero when the keyboard focus is in the main window's top-level window.
     int IsFocusedWindow() const;
+
+    // --- View bookmarks, the history's hooks and the session ------------------------------------
+    // A business object and a model, and a thread applet with a component and a thread field.
+    int CanCreateViewBookmark() const;
+    // The current view with the business object's bookmark and one bookmark per live applet; the
+    // given applet (else the active one) is marked active. 0 and null without a business object
+    // or a view, or when the business object cannot make its bookmark.
+    int CreateViewBookmark(std::unique_ptr<COVViewBookmark>& bookmark, COVFrame* applet, int ignoreContext);
+    // For bookmark files and drag objects: the bookmark and the view's title with the thread
+    // field's value; with clearOtherLinks only the thread applet's component keeps its link.
+    int CreateViewBookmark(std::unique_ptr<COVViewBookmark>& bookmark, std::string& title, int ignoreContext,
+                           int clearOtherLinks);
+    // A bookmark of the current view and the thread field's value (empty without one).
+    int GetThreadInfo(std::string& text, std::unique_ptr<COVViewBookmark>& bookmark, COVFrame* applet,
+                      int ignoreContext);
+    void SetThreadInfo(COVFrame* applet, const char* fieldName);
+    // The history's record of a view build; 0 without a history.
+    int UpdateHistory(int newThread, int addStep, COVFrame* oldApplet, const COVUdfView* view);
+    // Builds the bookmark's view when the user may open it: BuildView's result, else 0.
+    int OpenViewBookmark(COVViewBookmark* bookmark);
+    // The session made, bound to the history, and filled from the model's session file; a file
+    // that cannot be read or is refused applies nothing and keeps the session loaded before.
+    int LoadSession();
+    // The session handed to the model (with a start-up bookmark under the last-view choice): 1
+    // when the model wrote it.
+    int SaveSession();
+    COVSession* GetSession() const { return m_pSession.get(); }
 
     // --- Error display ------------------------------------------------------------------------
     // Shows the object's error stack (copied onto this manager's) in the error dialog, or hands
@@ -286,6 +316,10 @@ public:
     std::unique_ptr<CStringArray> m_pLastFindValues;
     // The main toolbar's query combo box; null until the toolbar exists.
     ovui::ComboBox* m_pQueryCombo = nullptr;
+    // The navigation history (owned; the client program makes it) and the history bar (not
+    // owned, may be null).
+    std::unique_ptr<COVThreadArray> m_pThreadArray;
+    COVThreadBarIface* m_pThreadBar = nullptr;
 
 protected:
     // Closes the current view: every applet saved and killed, the host child active.
@@ -341,4 +375,5 @@ private:
     std::string m_strAlarmDate;
     std::vector<std::string> m_shownErrors;
     std::map<int, std::unique_ptr<COVDatum>> m_scratch;  // by data type
+    std::unique_ptr<COVSession> m_pSession;
 };

@@ -10,7 +10,9 @@
 #include "platform/ui/window.h"
 #include "platform/ui/workspace.h"
 #include "uiframe/applets/frame.h"
+#include "uiframe/applets/frame_bookmark.h"
 #include "uiframe/shell/frame_mgr.h"
+#include "uiframe/shell/history.h"
 #include "uiframe/shell/udf_loader.h"
 #include "uiframe/shell/view_bookmark.h"
 
@@ -146,7 +148,6 @@ int COVFrameMgr::BuildView(const char* viewName, BUILDSCREEN mode, COVViewBookma
     if (view == COVDrilldownDef::kSameView) view = m_strViewName;
     // A view bookmark's admin flag never switches admin mode on.
     int adminMode = busObj ? busObj->GetAdminMode() : 0;
-    (void)bookmark;
     if ((mode == BUILDSCREEN_DRILLDOWN_KEEP || mode == BUILDSCREEN_DRILLDOWN_VALUE) && !drilldown) return 0;
     ClearErrorMsg();
 
@@ -210,7 +211,6 @@ int COVFrameMgr::BuildView(const char* viewName, BUILDSCREEN mode, COVViewBookma
         mode = BUILDSCREEN_NAVIGATE;
         newThread = false;
     }
-    (void)newThread;  // the history part starts or continues the thread
 
     // 7.
     bool keepBusObj = false;
@@ -220,6 +220,7 @@ int COVFrameMgr::BuildView(const char* viewName, BUILDSCREEN mode, COVViewBookma
     switch (mode) {
     case BUILDSCREEN_NAVIGATE:
     case BUILDSCREEN_BOOKMARK:
+        UpdateHistory(newThread ? 1 : 0, 1, oldFrame, newDef);
         adminMode = newDef ? newDef->m_adminMode : 0;
         break;
     case BUILDSCREEN_DRILLDOWN_KEEP:
@@ -263,10 +264,12 @@ int COVFrameMgr::BuildView(const char* viewName, BUILDSCREEN mode, COVViewBookma
             }
         }
         if (!drilldown->m_busCompName.empty()) targetBusComp = drilldown->m_busCompName;
+        if (m_pThreadArray && m_pThreadArray->IsThreadInProgress()) UpdateHistory(0, 1, oldFrame, newDef);
         break;
     case BUILDSCREEN_SAME_SCREEN:
         keepBusObj = true;
         if (m_pBusObj) adminMode = m_pBusObj->GetAdminMode();
+        UpdateHistory(0, 0, oldFrame, newDef);
         break;
     default:
         break;
@@ -345,17 +348,24 @@ int COVFrameMgr::BuildView(const char* viewName, BUILDSCREEN mode, COVViewBookma
     // 20.
     for (COVFrame* frame : m_frames) {
         frame->SetFrameActive(0, nullptr);
-        if (frame->GetName() == newDef->m_threadApplet) {
-            m_pThreadFrame = frame;
-            m_strThreadField = newDef->m_threadField;
-        }
+        if (frame->GetName() == newDef->m_threadApplet) SetThreadInfo(frame, newDef->m_threadField.c_str());
     }
 
     // 21, 22.
     if (populate) Populate();
     m_bViewReady = 1;
 
-    // 23: the applets' bookmarks come with their part.
+    // 23. The applet a bookmark made active keeps the focus: the first applet does not take it.
+    if (bookmark && !bookmark->m_frameBookmarks.empty()) {
+        for (COVFrame* frame : m_frames) {
+            for (const auto& frameBookmark : bookmark->m_frameBookmarks) {
+                if (frameBookmark->m_strFrameName != frame->GetName()) continue;
+                frame->GotoBookmark(frameBookmark.get());
+                break;
+            }
+        }
+    }
+
     // 24. The queued methods, first in first out; the first one of a live applet focuses it. A
     // method may build another view, so the applets are looked up again for each.
     bool focused = false;
@@ -380,7 +390,7 @@ int COVFrameMgr::BuildView(const char* viewName, BUILDSCREEN mode, COVViewBookma
         // An MDI child that was already the active one reports no activation.
         if (m_pActiveFrame != frame) FrameHasFocus(frame);
     }
-    // 25.
-    if (!focused) FocusOnFirstFrame();
+    // 25. The first applet takes the focus unless a bookmark or a queued method gave it to one.
+    if (!focused && !m_pActiveFrame) FocusOnFirstFrame();
     return 1;
 }

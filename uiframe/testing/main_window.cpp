@@ -3,10 +3,10 @@
 #include "platform/ui/system.h"
 #include "platform/ui/view.h"
 #include "uiframe/applets/frame.h"
-#include "uiframe/applets/frame.h"
 #include "uiframe/shell/documents.h"
 #include "uiframe/shell/frame_mgr.h"
 #include "uiframe/shell/posted_commands.h"
+#include "uiframe/shell/history.h"
 
 namespace uiframe::test {
 
@@ -29,7 +29,34 @@ bool TestMainWindow::make(COVFrameMgr& frameMgr, const ovui::Rect& rect) {
     return true;
 }
 
-bool TestMainWindow::handleCmdMsg(uint32_t id, uint32_t code, ovui::CmdUI*) {
+// The navigation commands as the client program routes them.
+bool TestMainWindow::HistoryCommand(uint32_t id, uint32_t code, ovui::CmdUI* cmdUI) {
+    const bool step = id >= kCmdFirstStep && id <= kCmdLastStep;
+    if (id != kCmdGoBack && id != kCmdGoForward && id != kCmdStepUp && !step) return false;
+    COVThreadArray* history = frameMgr ? frameMgr->m_pThreadArray.get() : nullptr;
+    if (code == ovui::CN_UPDATE_COMMAND_UI) {
+        if (id != kCmdGoBack && id != kCmdGoForward) return false;
+        if (cmdUI) cmdUI->enable(history && (id == kCmdGoBack ? history->CanGoBack() : history->CanGoForward()));
+        return true;
+    }
+    if (code == ovui::CN_HAS_HANDLER) return true;
+    if (code != ovui::CN_COMMAND || !history) return code == ovui::CN_COMMAND;
+    COVThreadBarIface* bar = history->GetThreadBar();
+    if (id == kCmdGoBack) {
+        history->GoBack();
+    } else if (id == kCmdGoForward) {
+        history->GoForward();
+    } else if (id == kCmdStepUp) {
+        if (history->IsThreadInProgress() && bar && bar->GetThreadBtnCount() > 1)
+            history->ThreadButtonPushed(static_cast<unsigned>(bar->GetThreadBtnCount() - 2));
+    } else {
+        history->ThreadButtonPushed(id - kCmdFirstStep);
+    }
+    return true;
+}
+
+bool TestMainWindow::handleCmdMsg(uint32_t id, uint32_t code, ovui::CmdUI* cmdUI) {
+    if (HistoryCommand(id, code, cmdUI)) return true;
     const bool posted = id == COVFrameMgr::kCmdCreateRecord || id == COVFrameMgr::kCmdNewRecord ||
                         id == COVFrameMgr::kCmdProcessError || id == COVFrameMgr::kCmdActivateFrame ||
                         id == COVFrameMgr::kCmdShowViewMenu || id == COVFrameMgr::kCmdBuildView;

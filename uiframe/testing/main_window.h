@@ -1,6 +1,7 @@
 // The framework's test main window: a main frame with its workspace, the hidden host child the
 // frame manager activates when it clears a view, and the document template whose views are
-// applets, set as the applets' creation context.
+// applets, set as the applets' creation context. It routes the navigation commands to the frame
+// manager's history as the client program does.
 #pragma once
 #include <memory>
 #include <string>
@@ -23,6 +24,10 @@ public:
     ovui::ChildFrame* hostChild() const { return m_host; }
     COVDocTemplate* docTemplate() const { return m_template; }
 
+    // The navigation commands: back, forward, one step up, and the history bar's step buttons.
+    static constexpr uint32_t kCmdGoBack = 15388, kCmdGoForward = 15389, kCmdStepUp = 15393;
+    static constexpr uint32_t kCmdFirstStep = 19500, kCmdLastStep = 19599;
+
     // The application methods' commands, as the client program answers them.
     std::vector<uint32_t> methodCommands;
     // The frame manager whose posted commands this window answers.
@@ -41,6 +46,7 @@ protected:
     intptr_t onMessage(const ovui::Message& msg) override;
 
 private:
+    bool HistoryCommand(uint32_t id, uint32_t code, ovui::CmdUI* cmdUI);
     ovui::ChildFrame* m_host = nullptr;
     COVDocTemplate* m_template = nullptr;
 };

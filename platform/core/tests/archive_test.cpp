@@ -118,6 +118,36 @@ TEST(ArchiveTest, ReadNewObjectRefusesNullTagsAndReferences) {
     ov::Archive n(null.data(), null.size());
     EXPECT_EQ(n.ReadNewObject(OV_RUNTIME_CLASS(ArcItem)), nullptr);
     EXPECT_FALSE(n.ok());
+    // Where a null object may stand, only the null tag is let through.
+    ov::Archive orNull(out.data(), out.size());
+    std::unique_ptr<ov::Object> again(orNull.ReadNewObjectOrNull(OV_RUNTIME_CLASS(ArcItem)));
+    ASSERT_TRUE(again && orNull.ok()) << orNull.error();
+    EXPECT_EQ(orNull.ReadNewObjectOrNull(OV_RUNTIME_CLASS(ArcItem)), nullptr);
+    EXPECT_FALSE(orNull.ok());
+    ov::Archive nullOnly(null.data(), null.size());
+    EXPECT_EQ(nullOnly.ReadNewObjectOrNull(OV_RUNTIME_CLASS(ArcItem)), nullptr);
+    EXPECT_TRUE(nullOnly.ok());
+    EXPECT_EQ(nullOnly.remaining(), 0u);
+}
+
+TEST(ArchiveTest, BoundedCountsFitTheBytesLeft) {
+    struct Case {
+        std::vector<uint8_t> bytes;
+        size_t minBytes;
+        size_t count;  // 0 with a failed archive when bad
+        bool ok;
+    };
+    const Case cases[] = {
+        {Bytes({0x02, 0x00, 1, 2, 3, 4}), 2, 2, true},
+        {Bytes({0x03, 0x00, 1, 2, 3, 4}), 2, 0, false},
+        {Bytes({0xFF, 0xFF, 0x40, 0x42, 0x0F, 0x00, 1}), 1, 0, false},  // 1000000 in a long count
+        {Bytes({0x00, 0x00}), 4, 0, true},
+    };
+    for (const Case& c : cases) {
+        ov::Archive r(c.bytes.data(), c.bytes.size());
+        EXPECT_EQ(r.ReadBoundedCount(c.minBytes), c.count);
+        EXPECT_EQ(r.ok(), c.ok);
+    }
 }
 
 TEST(ArchiveTest, DamagedDataFailsCleanly) {
