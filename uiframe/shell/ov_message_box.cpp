@@ -6,7 +6,7 @@
 
 namespace {
 constexpr uint16_t kErrorCaption = 22205, kInformationCaption = 22206;
-constexpr const char* kProductCaption = "Orvane";
+constexpr const char* kBoxCaption = "Orvane";
 constexpr uint32_t kIconMask = 0xF0, kButtonMask = 0x0F;
 }  // namespace
 
@@ -26,7 +26,7 @@ int OVMessageBox(const char* text, unsigned type, const char* caption) {
             ov::LoadString(kErrorCaption, title);
         else if (icon == ovui::MB_ICONASTERISK)
             ov::LoadString(kInformationCaption, title);
-        if (title.empty()) title = kProductCaption;
+        if (title.empty()) title = kBoxCaption;
     }
     // 2.
     if ((type & kIconMask) == 0) {

@@ -15,7 +15,7 @@ namespace {
 constexpr const char* kCaption = "Orvane";
 constexpr size_t kFaceCompare = 32;
 
-std::string Text(uint16_t id) {
+std::string SplashText(uint16_t id) {
     std::string text;
     ov::LoadString(id, text);
     return text;
@@ -136,9 +136,9 @@ void COVSplashWnd::Make(ovui::Window* parent, unsigned bitmapId, const std::stri
     // 2.
     m_strText = text;
     if (!m_strText.empty()) {
-        m_rectText = ReadTextRect(Text(kTextRectString), m_bitmap.size());
-        m_pFont = ChooseFont(ReadFaces(Text(kFacesString)), ReadPointSize(Text(kPointSizeString)));
-        m_textColor = ReadColor(Text(kColorString));
+        m_rectText = ReadTextRect(SplashText(kTextRectString), m_bitmap.size());
+        m_pFont = ChooseFont(ReadFaces(SplashText(kFacesString)), ReadPointSize(SplashText(kPointSizeString)));
+        m_textColor = ReadColor(SplashText(kColorString));
     }
     // 3.
     ovui::CreateParams p;
