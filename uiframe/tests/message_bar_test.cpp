@@ -43,6 +43,7 @@ TEST(MessageBarAnswers, FieldsAreReadByTheirLengthWithTheEndChecked) {
         {"3*abc", 0, "", 0},                 // no star
         {"*3abc", 0, "", 0},                 // no second star
         {"*99999999999999*abc", 0, "", 0},   // more digits than a length can have
+        {"*9999999999999999999999999*abc", 0, "", 0},
         {"", 0, "", 0},
     };
     for (const Case& c : cases) {
@@ -218,6 +219,32 @@ TEST_F(Ticker, InsertGoesBehindTheMessagesInViewAndSetDirTurnsTheQueue) {
     msgs.SetDir(0);
     EXPECT_EQ(msgs.GetDir(), 0);
     EXPECT_EQ(msgs.Msg(msgs.GetCurrent()), &b);
+}
+
+TEST_F(Ticker, AMessageOutsideItsDateWindowIsMarkedToLeave) {
+    env.clock.setNow(std::chrono::system_clock::from_time_t(1772440000));
+    const COVDateTime now = OVUiNow();
+    COVDateTime before = now, after = now;
+    before.AddTime(0, -5, 0);
+    after.AddTime(0, 5, 0);
+    struct Case {
+        const char* what;
+        const COVDateTime* start;
+        const COVDateTime* end;
+        bool leaves;
+    };
+    const Case cases[] = {{"ended", nullptr, &before, true},
+                          {"not started", &after, nullptr, true},
+                          {"within", &before, &after, false},
+                          {"no window", nullptr, nullptr, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        COVMessageBarMsg m;
+        if (c.start) m.m_pStart = std::make_unique<COVDateTime>(*c.start);
+        if (c.end) m.m_pEnd = std::make_unique<COVDateTime>(*c.end);
+        EXPECT_EQ(msgs.UpdateMsg(m), 0);
+        EXPECT_EQ((m.m_nFlags & COVMessageBarMsg::RemoveMark) != 0, c.leaves);
+    }
 }
 
 // --- The bar on a session ---------------------------------------------------------------------------
