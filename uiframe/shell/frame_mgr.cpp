@@ -19,6 +19,7 @@
 #include "platform/ui/window.h"
 #include "platform/ui/workspace.h"
 #include "uiframe/applets/frame.h"
+#include "uiframe/shell/alarm_mgr.h"
 #include "uiframe/shell/documents.h"
 #include "uiframe/shell/prf_velmor.h"
 #include "uiframe/shell/udf_loader.h"
