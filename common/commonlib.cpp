@@ -145,7 +145,10 @@ bool HandOff(const std::string& file) {
     std::string lower = ov::ToLower(file);
     std::string url;
     size_t scheme = lower.find("://");
-    if ((scheme != std::string::npos && scheme > 0) || lower.find(":\\\\") != std::string::npos) {
+    if (ov::StartsWithNoCase(lower, "mailto:")) {
+        // A mail address is no web page name: "http://" in front of it would break it.
+        url = file;
+    } else if ((scheme != std::string::npos && scheme > 0) || lower.find(":\\\\") != std::string::npos) {
         url = file;
         if (!ov::StartsWithNoCase(lower, "file:")) std::replace(url.begin(), url.end(), '\\', '/');
     } else if (lower[0] != '/' && !(lower.size() > 1 && lower[1] == ':') && lower.rfind("\\\\", 0) != 0) {

@@ -253,6 +253,7 @@ TEST_F(ShellExecuteTest, RegisteredWindowTakesUrlsAndBrowserDocuments) {
         {"www.example.com\\page", "http://www.example.com\\page"},
         {"http://h\\a\\b", "http://h/a/b"},       // backslashes become slashes
         {"file://h\\a", "file://h\\a"},          // except in file URLs
+        {"MailTo:baker@example.org", "MailTo:baker@example.org"},  // a mail address as it is
         {folder + "/page.htm", "file://" + folder + "/page.htm"},
         {folder + "/letter.txt", ""},            // its type does not open with the browser
     };

@@ -13,6 +13,8 @@ OV_IMPLEMENT_DYNCREATE(COVOMAlarmMgr, COVService)
 namespace {
 constexpr uint16_t kCalendarName = 25352;
 constexpr uint16_t kCalendarAlarmName = 25337;
+// The repository holds no object of that name.
+constexpr uint16_t kNoSuchDefinition = 26973;
 constexpr uint16_t kAlarmField = 25838;
 constexpr uint16_t kStartDateField = 26019;
 constexpr uint16_t kStartTimeField = 26020;
@@ -55,6 +57,13 @@ uint16_t COVOMAlarmMgr::GetAlarms(const std::string& date, std::string& result) 
     COVBusComp* busComp = nullptr;
     CStringArray alarms;
     uint16_t status = OpenCalendar(kCalendarName, busObj, busComp);
+    if (status == kNoSuchDefinition) {
+        // An application whose repository defines no calendar has no alarms to remind of.
+        ClearErrorMsg();
+        if (busObj) busObj->Release();
+        result.clear();
+        return 0;
+    }
     if (!status) {
         status = [&]() -> uint16_t {
             std::string answer;

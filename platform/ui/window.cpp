@@ -459,6 +459,8 @@ void Window::setWindowPos(InsertAfter after, const Rect& rect, uint32_t flags) {
     if (!d.parent && !(flags & SWP_NOACTIVATE) && (d.style & WS_VISIBLE)) activate();
 }
 
+std::vector<Window*> Window::topLevels() { return g_topLevels; }
+
 int Window::zIndex() const {
     const std::vector<Window*>& list = m_impl->parent ? m_impl->parent->impl().children : g_topLevels;
     auto it = std::find(list.begin(), list.end(), this);

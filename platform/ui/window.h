@@ -78,6 +78,8 @@ public:
     Window* parent() const;
     std::vector<Window*> children() const;  // from the top of the z-order
     Window* topLevel() const;
+    // The top-level windows, from the top of their z-order.
+    static std::vector<Window*> topLevels();
     bool isChild(const Window* ancestor) const;  // a descendant of ancestor
     Window* parentFrame() const;                 // nearest frame ancestor
     virtual bool isFrame() const { return false; }

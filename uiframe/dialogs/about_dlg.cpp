@@ -12,51 +12,9 @@
 
 namespace {
 
-constexpr ovui::Color kLinkColor = ovui::Color::rgb(0, 0, 255);
 constexpr ovui::Color kLogoTransparent = ovui::Color::rgb(255, 255, 255);
 
 }  // namespace
-
-// --- The hyperlink button ------------------------------------------------------------------------
-
-bool COVURLButton::SubclassDlgItem(uint32_t id, ovui::Dialog* parent) {
-    ovui::Window* item = parent ? parent->getDlgItem(id) : nullptr;
-    if (!item) return false;
-    const ovui::Rect rect = parent->screenToClient(item->windowRect());
-    const std::string text = item->text();
-    const uint32_t style = (item->style() & ~ovui::BS_TYPEMASK) | ovui::BS_OWNERDRAW;
-    item->destroy();
-    if (!create(text, style, rect, parent, id)) return false;
-    setAutoDelete(true);
-    return true;
-}
-
-int COVURLButton::Launch() {
-    if (!m_bAutoLaunch || m_strURL.empty() || !s_pfnOpen) return 0;
-    return s_pfnOpen(m_strURL) == ov::OpenResult::opened ? 1 : 0;
-}
-
-void COVURLButton::drawItem(ovui::DrawItem& item) {
-    ovui::Painter& dc = item.painter;
-    dc.fillRect(item.rc, ovui::System::sysColor(ovui::COLOR_BTNFACE));
-    ovui::FontSpec spec = font() ? font()->spec() : ovui::System::defaultFont().spec();
-    spec.underline = true;
-    const ovui::Font link(spec);
-    dc.selectFont(link);
-    dc.setBkMode(ovui::TRANSPARENT);
-    dc.setTextColor(kLinkColor);
-    ovui::Rect text = item.rc;
-    dc.drawText(this->text(), text, ovui::DT_LEFT | ovui::DT_VCENTER | ovui::DT_SINGLELINE | ovui::DT_NOPREFIX);
-    if (Window::focus() == this) dc.drawFocusRect(item.rc);
-}
-
-void COVURLButton::onKeyDown(uint32_t vk, uint32_t repeat, uint32_t flags) {
-    if (vk == ovui::VK_RETURN && m_bAutoLaunch) {
-        Launch();
-        return;
-    }
-    ovui::Button::onKeyDown(vk, repeat, flags);
-}
 
 // --- The logo --------------------------------------------------------------------------------------
 
@@ -93,7 +51,7 @@ bool COVAboutDlg::onInitDialog() {
         m_pURLButton = url.release();
         std::string address;
         ov::LoadString(OVSTR_ABOUT_URL, address);
-        m_pURLButton->SetURL(address);
+        m_pURLButton->SetURL(address.c_str());
     }
     m_rectLogo = OVTakeLogoPlace(*this);
     updateData(false);
@@ -108,7 +66,6 @@ void COVAboutDlg::onPaint(ovui::Painter& painter) {
 
 bool COVAboutDlg::onCommand(uint32_t id, uint32_t code, ovui::Window* control) {
     if (code == ovui::BN_CLICKED && id == OVIDC_ABOUT_LEGAL_TERMS) return OnViewLegalTerms(), true;
-    if (code == ovui::BN_CLICKED && id == OVIDC_ABOUT_URL && m_pURLButton) return m_pURLButton->Launch(), true;
     return ovui::Dialog::onCommand(id, code, control);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/data_exchange.h"
 #include "uiframe/shell/frame_mgr.h"
+#include "uiframe/shell/splash_wnd.h"
 #include "uiframe/shell/udf_loader.h"
 
 COVErrorDlg::COVErrorDlg(ovui::Window* parent, COVFrameMgr* frameMgr)
@@ -16,6 +17,8 @@ void COVErrorDlg::ProcessError(COVObjectBase* object) {
     m_nIndex = 0;
     m_pErrorObj = object;
     if (m_pErrorObj) FetchError(0);
+    // The splash picture would hide the dialog at start-up.
+    HideSplashScreen();
     doModal();
 }
 

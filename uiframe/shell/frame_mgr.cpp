@@ -20,6 +20,7 @@
 #include "platform/ui/window.h"
 #include "platform/ui/workspace.h"
 #include "uiframe/applets/frame.h"
+#include "uiframe/shell/alarm_mgr.h"
 #include "uiframe/shell/documents.h"
 #include "uiframe/shell/history.h"
 #include "uiframe/shell/prf_velmor.h"

@@ -22,6 +22,7 @@ class StatusBar;
 class Window;
 }  // namespace ovui
 
+class COVAlarmMgr;
 class COVBCBookmark;
 class COVBusComp;
 class COVBusObj;
@@ -29,6 +30,8 @@ class COVDatum;
 class COVDrilldownDef;
 class COVFontSpec;
 class COVFrame;
+class COVIconBar;
+class COVMessageBar;
 class COVPrfVelmor;
 class COVSession;
 class COVThreadArray;
@@ -193,9 +196,20 @@ public:
     // The object behind a handle text of StartQuorix; null for an unknown or released handle.
     COVBusObj* ResolveBusObjHandle(const std::string& handle) const;
     COVBusComp* ResolveBusCompHandle(const std::string& handle) const;
-    // The alarms' start date (today for null); the alarm manager takes it when it exists.
+    // The alarm manager made on the first call, then the alarms of the date (canonical text;
+    // today for null or empty) loaded.
     void InitAlarmMgr(const char* date);
     const std::string& GetAlarmDate() const { return m_strAlarmDate; }
+
+    // --- Bars and page tabs ---------------------------------------------------------------------
+    // The screen bar marks the screen; the view bar is filled again when the screen or the
+    // business object changed, then marks the view. Empty names clear the view bar.
+    void UpdateToolbars(const char* screenName, const char* viewName);
+    // The view a page tab opens: the screen's default view when accessible (the calendar's by
+    // the preference), else its first accessible view; null when there is none.
+    void GetPageTabView(const char* pageTabName, COVUdfView*& view);
+    // Builds the page tab's view: 1, or 0 when the tab has no view to open.
+    int GotoPageTab(const char* pageTabName);
 
     // --- Fonts (made by CreateFonts from the configuration's specifications) --------------------
     // Three normal, three bold and three data fonts by size index 0-2, and the applet title font.
@@ -320,6 +334,12 @@ public:
     // owned, may be null).
     std::unique_ptr<COVThreadArray> m_pThreadArray;
     COVThreadBarIface* m_pThreadBar = nullptr;
+    // The bars the client program makes (not owned) and the alarm manager (owned, made by
+    // InitAlarmMgr).
+    COVIconBar* m_pScreenBar = nullptr;
+    COVIconBar* m_pViewBar = nullptr;
+    COVMessageBar* m_pMessageBar = nullptr;
+    std::unique_ptr<COVAlarmMgr> m_pAlarmMgr;
 
 protected:
     // Closes the current view: every applet saved and killed, the host child active.

@@ -11,6 +11,9 @@
 #include "platform/ui/system.h"
 #include "platform/ui/window.h"
 #include "uiframe/applets/frame.h"
+#include "uiframe/shell/alarm_mgr.h"
+#include "uiframe/shell/icon_bar.h"
+#include "uiframe/shell/ui_clock.h"
 #include "uiframe/shell/frame_mgr.h"
 
 namespace {
@@ -136,7 +139,7 @@ void COVFrameMgr::UnregisterForIdle(ovui::Window* window) {
 int COVFrameMgr::DispatchIdle(long count) {
     SynchronizeFrames();
     if (!m_hideViewRules.empty()) HideViews();
-    // The alarms are checked here once the alarm manager exists.
+    if (m_pAlarmMgr) m_pAlarmMgr->CheckAlarms();
     int busy = 0;
     for (size_t i = 0; i < m_idleWindows.size();) {
         const auto id = static_cast<ovui::WindowId>(m_idleWindows[i]);
@@ -191,7 +194,7 @@ void COVFrameMgr::HideViews() {
     if (m_bHideViewChecked && now - m_nLastHideViewCheck < kHideViewInterval) return;
     std::map<std::string, std::string> hidden;
     GetHiddenViews(hidden);
-    // The view bar, once it exists, hides its items of these views.
+    if (m_pViewBar) m_pViewBar->HideViewItems(hidden);
     m_lastHiddenViews = std::move(hidden);
     m_nLastHideViewCheck = now;
     m_bHideViewChecked = true;
@@ -320,11 +323,12 @@ COVBusComp* COVFrameMgr::ResolveBusCompHandle(const std::string& handle) const {
 }
 
 void COVFrameMgr::InitAlarmMgr(const char* date) {
-    if (date && *date) {
-        m_strAlarmDate = date;
-        return;
-    }
-    COVDate today;
-    today.SetToToday();
-    today.GetAsFormattedString(m_strAlarmDate);
+    COVDate day;
+    if (date && *date)
+        day = date;
+    else
+        day = OVUiToday();
+    day.GetAsString(m_strAlarmDate);
+    if (!m_pAlarmMgr) m_pAlarmMgr = std::make_unique<COVAlarmMgr>(this);
+    m_pAlarmMgr->Init(day);
 }

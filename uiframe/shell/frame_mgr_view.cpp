@@ -275,7 +275,8 @@ int COVFrameMgr::BuildView(const char* viewName, BUILDSCREEN mode, COVViewBookma
         break;
     }
 
-    // 8. The bars follow the view with their own parts.
+    // 8.
+    UpdateToolbars(newDef ? newDef->m_screenName.c_str() : nullptr, newDef ? view.c_str() : nullptr);
     // 9.
     if (!sameView) Clear();
 

@@ -51,6 +51,7 @@ public:
     void SetViewBookmark(std::unique_ptr<COVViewBookmark> bookmark);
     const ColStateMap& GetColStateMap() const { return m_colStates; }
     COVThreadArray* GetThreadArray() const { return m_pThreadArray; }
+    COVFrameMgr* GetFrameMgr() const { return m_pFrameMgr; }
 
 private:
     // What a read found, applied only once all of it was read.

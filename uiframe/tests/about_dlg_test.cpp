@@ -9,6 +9,7 @@
 #include "datamgr/model/product_config.h"
 #include "platform/core/resource.h"
 #include "platform/core/tests/test_paths.h"
+#include "common/commonlib.h"
 #include "uiframe/dialogs/about_dlg.h"
 #include "uiframe/shell/frame_mgr.h"
 #include "uiframe/tests/dialogs_fixture.h"
@@ -17,22 +18,15 @@
 namespace uiframe::test {
 namespace {
 
-std::vector<std::string>& Opened() {
-    static std::vector<std::string> opened;
-    return opened;
-}
-ov::OpenResult RecordOpen(const std::string& target) {
-    Opened().push_back(target);
-    return ov::OpenResult::opened;
-}
-
 class AboutBox : public DialogsTest {
 protected:
     void SetUp() override {
-        Opened().clear();
-        COVURLButton::s_pfnOpen = &RecordOpen;
+        ASSERT_TRUE(handOff.make());
+        QRXShellExecuteInit(uintptr_t(handOff.id()), "");
     }
-    void TearDown() override { COVURLButton::s_pfnOpen = &ov::OpenWithDesktop; }
+    void TearDown() override { QRXShellExecuteInit(0, ""); }
+    // Where the common library hands the addresses over.
+    HandOffWindow handOff;
 };
 
 TEST_F(AboutBox, EachModeOfTheLegalTermsOffersItsButtons) {
@@ -97,10 +91,12 @@ TEST_F(AboutBox, ItShowsTheTitleTheBareVersionAndOpensTheAddressAndTheTerms) {
         if (!d.m_pURLButton) return 0;
         EXPECT_EQ(d.m_pURLButton->GetAutoLaunch(), 1);
         env.click(*d.m_pURLButton, {4, 4});
-        EXPECT_EQ(Opened(), (std::vector<std::string>{address}));
+        env.pump();
+        EXPECT_EQ(handOff.urls, (std::vector<std::string>{address}));
         d.m_pURLButton->SetAutoLaunch(0);  // a plain button now: nothing opens
         env.click(*d.m_pURLButton, {4, 4});
-        EXPECT_EQ(Opened().size(), 1u);
+        env.pump();
+        EXPECT_EQ(handOff.urls.size(), 1u);
         env.click(*d.getDlgItem(OVIDC_ABOUT_LEGAL_TERMS), {4, 4});
         EXPECT_EQ(terms, 1);
         // The logo where control 11720 was: the teal ring, and the dialog's face where the logo is

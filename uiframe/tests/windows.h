@@ -82,4 +82,22 @@ inline void SavePicture(const ovui::test::Picture& picture, const std::string& n
     EXPECT_TRUE(picture.savePng(ov::test::BuildDir() + "/pictures/" + name + ".png", error)) << error;
 }
 
+// What the common library hands over: the URLs of message 1025, in order.
+class HandOffWindow : public ovui::Window {
+public:
+    std::vector<std::string> urls;
+    bool make() {
+        ovui::CreateParams p;
+        p.rect = {0, 0, 10, 10};
+        return create(p);
+    }
+
+protected:
+    intptr_t onMessage(const ovui::Message& msg) override {
+        if (msg.message != 1025) return Window::onMessage(msg);
+        urls.push_back(msg.lParam ? reinterpret_cast<const char*>(msg.lParam) : "");
+        return 0;
+    }
+};
+
 }  // namespace uiframe::test

@@ -218,6 +218,22 @@ TEST_F(AlarmTest, AnEmptyDayGivesTheEmptyList) {
     EXPECT_EQ(result, "");
 }
 
+// The sample application itself defines no calendar: no alarms, and nothing to show.
+class AlarmWithoutCalendarTest : public omtest::SampleTest {};
+
+TEST_F(AlarmWithoutCalendarTest, AnApplicationWithoutACalendarHasNoAlarms) {
+    COVService* alarms = nullptr;
+    ASSERT_EQ(m_model->GetService("COVOMAlarmMgr", alarms), 0) << storetest::FirstMessage(*m_model);
+    CStringArray args{"01/02/2026"};
+    std::string result = "stale";
+    EXPECT_EQ(alarms->InvokeMethod("GetAlarms", args, result), 0) << storetest::FirstMessage(*alarms);
+    EXPECT_EQ(result, "");
+    EXPECT_EQ(alarms->GetErrorCode(), 0);
+    // Clearing an alarm still needs the calendar.
+    args = {"0-AP1"};
+    EXPECT_EQ(alarms->InvokeMethod("ClearAlarm", args, result), 26973);
+}
+
 TEST_F(AlarmTest, AMethodWithAnotherNumberOfArgumentsIsNotOffered) {
     COVService* alarms = AlarmMgr();
     ASSERT_TRUE(alarms);
