@@ -333,9 +333,11 @@ uint16_t COVSqlObj::FinishDeleteRecord() {
             SetErrorMsg(status, nullptr, m_pDataList);
             return status;
         }
+        // The row is deleted already: a fetch that fails here is not the delete's failure. It
+        // stays with the cursor, which tells it to the next read that needs the rows.
         if (!m_bNoQuery && (m_pDataList->GetNumRows() == 0 || lastRead) && m_pCursor && !m_pCursor->m_bEndOfData) {
             int added = 0;
-            if (uint16_t status = AddListRow(nullptr, added)) return status;
+            if (AddListRow(nullptr, added)) ClearErrorMsg();
         }
     }
     if (COVRecord* registered = nullptr; FindRegRecord(deleted, registered)) UnRegisterRecord(registered);
