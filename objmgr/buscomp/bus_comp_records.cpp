@@ -474,6 +474,9 @@ uint16_t COVBusComp::WriteRecord() {
             if (written == OVMSG_ROW_GONE) UndoRecord(0);
             return written;
         }
+        // Written: the associations the change replaced go now, while the record still counts as
+        // being written (its groups put nothing into edit again).
+        RemoveReplacedAssocs();
         m_bWriteInProgress = 0;
         m_nRedoRecordAction = 0;
         SetCommitPending(0);
