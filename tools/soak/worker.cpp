@@ -460,6 +460,7 @@ private:
                         const std::string& seen, const std::vector<Set>& sets, int writePercent,
                         const std::vector<std::string>& extra = {}) {
         const bool isNew = std::string(action) == "I";
+        m_editWritten = false;
         std::vector<Written> values;
         for (const std::string& field : extra) values.push_back({field, "", "", true});
         for (const Set& set : sets)
@@ -496,6 +497,7 @@ private:
         }
         if (status == 0) {
             Claim(component, id, action, seen, after, values);
+            m_editWritten = true;
             return 0;
         }
         Status(status, bc);
@@ -527,6 +529,7 @@ private:
                     for (Written& w : values) w.value = Value(bc, w.field);
                 }
                 Claim(component, id, action, seen, after, values);
+                m_editWritten = true;
                 m_message.clear();
                 return 0;
             }
@@ -619,7 +622,7 @@ private:
         if (contact && !account.empty() && m_accounts->CheckActiveRow() == 0 && Id(*m_accounts) == account) {
             const std::string now = Value(*m_accounts, "Primary Contact Id");
             if (now != primary)
-                Claim("Account", account, "U", accountSeen, Value(*m_accounts, "Mod Id"),
+                Claim("Account", account, "P", accountSeen, Value(*m_accounts, "Mod Id"),
                       {{"Primary Contact Id", now, primary, false}});
         }
         (std::string(component) == "Account" ? m_accountIds : m_contactIds).erase(id);
@@ -649,6 +652,8 @@ private:
         // name it shows changes nothing.
         const std::string shown = Value(*m_contacts, "Related Account Name");
         Line({"T", std::to_string(m_op), "Contact", id, seen});
+        // The account is tried too: one another session deleted meanwhile is refused as changed.
+        Line({"T", std::to_string(m_op), "Account", account, ""});
         Line({"N", std::to_string(m_op), "Contact", "associate", account, name, accounts});
         if (name.empty() || name == shown) return 0;
         const uint16_t status = m_contacts->SetFieldValue("Related Account Name", name.c_str(), 0, 0);
@@ -658,13 +663,14 @@ private:
             return status;
         }
         // The association is written at once, unless the account was one of the contact's
-        // already; the primary it replaced may have gone with it.
+        // already; the association of the primary it replaces goes with the contact's write.
         if (!associated.count(account)) Claim("Contact", id, "A", "", "", {{"Account", account, "", true}});
-        if (associated.count(primary) && primary != account)
-            Claim("Contact", id, "a", "", "", {{"Account", primary, "", true}});
         Set set{FindField("Contact", "Primary Account Id"), {account, true, false}, 0, Value(*m_contacts, "Primary Account Id"),
                 primary};
-        return FinishEdit(dice, *m_contacts, "Contact", id, "U", seen, {set}, 80);
+        const uint16_t finished = FinishEdit(dice, *m_contacts, "Contact", id, "U", seen, {set}, 80);
+        if (m_editWritten && associated.count(primary) && primary != account)
+            Claim("Contact", id, "a", "", "", {{"Account", primary, "", true}});
+        return finished;
     }
 
     const WorkerOptions& m_o;
@@ -680,6 +686,7 @@ private:
     int m_conflicts = 0;
     int m_faults = 0;
     bool m_broken = false;
+    bool m_editWritten = false;  // the last FinishEdit wrote its change
     std::string m_message;
 };
 

@@ -484,6 +484,104 @@ TEST_F(SoakCheckTest, ARowDeletedByBothWorkersKeepsEachWorkersLaterWrites) {
     EXPECT_TRUE(summary.failures.empty()) << Failures(summary);
 }
 
+// A conflict is explained by another write of a row the op tried: also of the account's
+// extension row, whose modification number the soak does not read, and of the account an
+// association named; a conflict where none of them changed is a fault.
+TEST_F(SoakCheckTest, AConflictIsExplainedByAChangeOfAnyRowTheOpTried) {
+    const std::string stamp = ", LAST_UPD = '2026-12-16 10:00:00', LAST_UPD_BY = '0-EMP1'";
+    const std::string cascades =
+        Items({"C1", "CROW_ID", "O1", "0-ACC2", "F2", "COV_CONTACT", "ACCOUNT_ID", "DOV_CONTACT_ACCOUNT", "ACCOUNT_ID"});
+    struct Case {
+        const char* what;
+        void (*otherWriter)(SoakCheckTest& t, const std::string& stamp, const std::string& cascades);
+        Lines tried;  // the refused op's rows: component, id, modification number seen
+        bool fault;
+    };
+    const Case cases[] = {
+        {"the account's extension row changed",
+         [](SoakCheckTest& t, const std::string& stamp, const std::string&) {
+             t.Logged("UPDATE OV_ACCOUNT_EXTRA SET REGION = 'w2o1 North', MODIFICATION_NUM = 1" + stamp +
+                          " WHERE ROW_ID = '0-ACX1'",
+                      {"1-L1", "OV_ACCOUNT_EXTRA", "U", "0-ACX1", "1", "1-L1",
+                       Items({"C1", "CREGION", "N1", "w2o1 North", "O1", "South"})});
+             t.Journal(2, {{"B", "1", "edit-account", ""},
+                           {"T", "1", "Account", "0-ACC1", "0"},
+                           {"W", "1", "Account", "0-ACC1", "U", "0", "", "+Region=w2o1 North"},
+                           {"E", "1", "0", ""}});
+         },
+         {"Account", "0-ACC1", "0"}, false},
+        {"the associated account deleted",
+         [](SoakCheckTest& t, const std::string&, const std::string& cascades) {
+             t.Logged("", {"1-L1", "OV_ACCOUNT", "F", "0-ACC2", "", "1-L1", cascades});
+             t.Logged("DELETE FROM OV_ACCOUNT WHERE ROW_ID = '0-ACC2'; DELETE FROM OV_ACCOUNT_EXTRA WHERE PAR_ROW_ID = "
+                      "'0-ACC2'; UPDATE OV_CONTACT SET ACCOUNT_ID = NULL WHERE ACCOUNT_ID = '0-ACC2';"
+                      " DELETE FROM OV_CONTACT_ACCOUNT WHERE ACCOUNT_ID = '0-ACC2'",
+                      {"1-L2", "OV_ACCOUNT", "D", "0-ACC2", "", "1-L1", cascades});
+             t.Journal(2, {{"B", "1", "delete-account", ""},
+                           {"T", "1", "Account", "0-ACC2", "0"},
+                           {"W", "1", "Account", "0-ACC2", "D", "0", ""},
+                           {"E", "1", "0", ""}});
+         },
+         {"Contact", "0-CON4", "0", "Account", "0-ACC2", ""}, false},
+        {"none of them changed", nullptr, {"Contact", "0-CON4", "0", "Account", "0-ACC1", ""}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        if (c.otherWriter) c.otherWriter(*this, stamp, cascades);
+        std::vector<Lines> refused = {{"B", "2", "associate", ""}};
+        for (size_t i = 0; i + 2 < c.tried.size(); i += 3)
+            refused.push_back({"T", "2", c.tried[i], c.tried[i + 1], c.tried[i + 2]});
+        refused.push_back({"E", "2", "27535", "[27535] changed"});
+        Journal(1, refused);
+        const soak::CheckSummary summary = Check(2);
+        EXPECT_EQ(Failures(summary).find("which no write changed") != std::string::npos, c.fault) << Failures(summary);
+        if (!c.fault) {
+            EXPECT_TRUE(summary.failures.empty()) << Failures(summary);
+        }
+    }
+}
+
+// Deleting a parent's primary child moves the parent's primary on. When both workers delete the
+// child, each sees the new primary written, but only one wrote it: the claim of the other shares
+// that write. A primary claimed moved on that no write moved is a fault.
+TEST_F(SoakCheckTest, APrimaryMovedOnByBothWorkersDeletesIsOneWrite) {
+    const std::string cascades = Items({"C1", "CROW_ID", "O1", "0-CON1", "F1", "DOV_CONTACT_ACCOUNT", "CONTACT_ID"});
+    for (const bool written : {true, false}) {
+        SCOPED_TRACE(written ? "one worker wrote it" : "no worker wrote it");
+        TearDown();
+        SetUp();
+        auto deleted = [&](const std::string& first, const std::string& second) {
+            Logged("", {first, "OV_CONTACT", "F", "0-CON1", "", first, cascades});
+            Logged("DELETE FROM OV_CONTACT WHERE ROW_ID = '0-CON1';"
+                   " DELETE FROM OV_CONTACT_ACCOUNT WHERE CONTACT_ID = '0-CON1'",
+                   {second, "OV_CONTACT", "D", "0-CON1", "", first, cascades});
+        };
+        deleted("1-L1", "1-L2");
+        deleted("1-L3", "1-L4");
+        if (written)
+            Logged("UPDATE OV_ACCOUNT SET MAIN_CONTACT_ID = '0-CON2', MODIFICATION_NUM = 1, LAST_UPD = "
+                   "'2026-12-16 10:00:00', LAST_UPD_BY = '0-EMP1' WHERE ROW_ID = '0-ACC1'",
+                   {"1-L5", "OV_ACCOUNT", "U", "0-ACC1", "1", "1-L5",
+                    Items({"C1", "CMAIN_CONTACT_ID", "N1", "0-CON2", "O1", "0-CON1"})});
+        for (int w = 1; w <= 2; ++w)
+            Journal(w, {{"B", "1", "delete-contact", ""},
+                        {"T", "1", "Contact", "0-CON1", "0"},
+                        {"W", "1", "Contact", "0-CON1", "D", "0", ""},
+                        {"W", "1", "Account", "0-ACC1", "P", "0", "1", "+Primary Contact Id=0-CON2"},
+                        {"E", "1", "0", ""}});
+        const soak::CheckSummary summary = Check(2);
+        if (written) {
+            EXPECT_TRUE(summary.failures.empty()) << Failures(summary);
+        } else {
+            EXPECT_NE(Failures(summary).find("told written, but the log has no update of Account 0-ACC1"),
+                      std::string::npos)
+                << Failures(summary);
+        }
+    }
+}
+
 TEST_F(SoakCheckTest, TheReplayRepeatsInsertsCascadesAndSetBasedStatements) {
     // A new account with its extension row, a contact under it, then the account deleted: the
     // contact's account cleared by the cascade, the extension row going with its account.
