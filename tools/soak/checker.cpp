@@ -247,9 +247,12 @@ private:
                        is(entry.OldValue("CONTACT_ID"), claim.id) && is(entry.OldValue("ACCOUNT_ID"), other);
             default: break;
         }
+        // The parent's primary moved by a delete is written over the parent's row as the engine
+        // read it last, which may be newer than what the worker saw: its number is the one after.
+        const int written = claim.shared && !claim.after.empty() ? ToInt(claim.after) : ToInt(claim.seen) + 1;
         if (Changes(claim, false))
             return entry.table == table && entry.rowId == claim.id && entry.operation == 'U' &&
-                   ToInt(entry.modId) == ToInt(claim.seen) + 1;
+                   ToInt(entry.modId) == written;
         // A change of the extension row's fields only: its entry gives a value the write changed.
         if (entry.table != "OV_ACCOUNT_EXTRA" || (entry.operation != 'U' && entry.operation != 'I')) return false;
         auto parent = m_extensionOf.find(entry.rowId);
@@ -439,7 +442,7 @@ private:
     void CheckValues(Replayer& replayer, const OpRecord& record, const Claim& claim) {
         if (claim.action == 'A' || claim.action == 'a') return;
         const std::string table = BaseTable(claim.component);
-        if (!claim.after.empty() && claim.action == 'U' && Changes(claim, false) &&
+        if (!claim.after.empty() && claim.action == 'U' && !claim.shared && Changes(claim, false) &&
             ToInt(claim.after) != ToInt(claim.seen) + 1)
             Failed(record.worker, record.op,
                    claim.component + " " + claim.id + " shows modification number " + claim.after + " after the write of " +

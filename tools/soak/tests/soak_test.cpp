@@ -543,13 +543,26 @@ TEST_F(SoakCheckTest, AConflictIsExplainedByAChangeOfAnyRowTheOpTried) {
     }
 }
 
-// Deleting a parent's primary child moves the parent's primary on. When both workers delete the
-// child, each sees the new primary written, but only one wrote it: the claim of the other shares
-// that write. A primary claimed moved on that no write moved is a fault.
+// Deleting a parent's primary child moves the parent's primary on, written over the parent's row
+// as the engine read it last (newer, at times, than what the worker saw). When both workers
+// delete the child, each sees the new primary written, but only one wrote it: the claim of the
+// other shares that write. A primary claimed moved on that no write moved is a fault.
 TEST_F(SoakCheckTest, APrimaryMovedOnByBothWorkersDeletesIsOneWrite) {
+    struct Case {
+        const char* what;
+        const char* written;  // the modification number the log writes, or none
+        const char* seen;     // what the workers saw before and after
+        const char* after;
+        bool fault;
+    };
+    const Case cases[] = {
+        {"one worker wrote it", "1", "0", "1", false},
+        {"written over a row newer than the workers saw", "4", "0", "4", false},
+        {"no worker wrote it", nullptr, "0", "1", true},
+    };
     const std::string cascades = Items({"C1", "CROW_ID", "O1", "0-CON1", "F1", "DOV_CONTACT_ACCOUNT", "CONTACT_ID"});
-    for (const bool written : {true, false}) {
-        SCOPED_TRACE(written ? "one worker wrote it" : "no worker wrote it");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         TearDown();
         SetUp();
         auto deleted = [&](const std::string& first, const std::string& second) {
@@ -560,24 +573,28 @@ TEST_F(SoakCheckTest, APrimaryMovedOnByBothWorkersDeletesIsOneWrite) {
         };
         deleted("1-L1", "1-L2");
         deleted("1-L3", "1-L4");
-        if (written)
-            Logged("UPDATE OV_ACCOUNT SET MAIN_CONTACT_ID = '0-CON2', MODIFICATION_NUM = 1, LAST_UPD = "
-                   "'2026-12-16 10:00:00', LAST_UPD_BY = '0-EMP1' WHERE ROW_ID = '0-ACC1'",
-                   {"1-L5", "OV_ACCOUNT", "U", "0-ACC1", "1", "1-L5",
+        if (c.written) {
+            // The writes between are another writer's, left out here (so is their log): the row
+            // holds the number before.
+            Sql(std::string("UPDATE OV_ACCOUNT SET MODIFICATION_NUM = ") + std::to_string(std::stoi(c.written) - 1) +
+                " WHERE ROW_ID = '0-ACC1'");
+            Logged(std::string("UPDATE OV_ACCOUNT SET MAIN_CONTACT_ID = '0-CON2', MODIFICATION_NUM = ") + c.written +
+                       ", LAST_UPD = '2026-12-16 10:00:00', LAST_UPD_BY = '0-EMP1' WHERE ROW_ID = '0-ACC1'",
+                   {"1-L5", "OV_ACCOUNT", "U", "0-ACC1", c.written, "1-L5",
                     Items({"C1", "CMAIN_CONTACT_ID", "N1", "0-CON2", "O1", "0-CON1"})});
+        }
         for (int w = 1; w <= 2; ++w)
             Journal(w, {{"B", "1", "delete-contact", ""},
                         {"T", "1", "Contact", "0-CON1", "0"},
                         {"W", "1", "Contact", "0-CON1", "D", "0", ""},
-                        {"W", "1", "Account", "0-ACC1", "P", "0", "1", "+Primary Contact Id=0-CON2"},
+                        {"W", "1", "Account", "0-ACC1", "P", c.seen, c.after, "+Primary Contact Id=0-CON2"},
                         {"E", "1", "0", ""}});
         const soak::CheckSummary summary = Check(2);
-        if (written) {
-            EXPECT_TRUE(summary.failures.empty()) << Failures(summary);
-        } else {
-            EXPECT_NE(Failures(summary).find("told written, but the log has no update of Account 0-ACC1"),
-                      std::string::npos)
-                << Failures(summary);
+        EXPECT_EQ(Failures(summary).find("told written, but the log has no update of Account 0-ACC1") != std::string::npos,
+                  c.fault)
+            << Failures(summary);
+        if (!c.fault) {
+            EXPECT_EQ(Failures(summary).find("told written"), std::string::npos) << Failures(summary);
         }
     }
 }
