@@ -121,7 +121,10 @@ uint16_t COVSqlObj::AddDeleteStmt(const std::string& table, const std::string& c
 // --- Deletes told to the transaction log and collected as cached updates -----------------------
 
 COVSqlLog* COVSqlObj::ActiveChangeLog() {
-    return IsChangeLogged() && m_pSqlLog->IsLoggingEnabled() ? m_pSqlLog : nullptr;
+    if (!IsChangeLogged()) return nullptr;
+    // A log that cannot tell now whether it is on is not taken as off: its own calls then fail
+    // with the reason, so that no delete runs with only a part of it told to the log.
+    return m_pSqlLog->IsLoggingEnabled() || !m_pSqlLog->IsStateKnown() ? m_pSqlLog : nullptr;
 }
 
 uint16_t COVSqlObj::DescribeDeletedRows(const CStringArray& ids, const char* survivor) {
