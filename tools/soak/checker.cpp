@@ -293,7 +293,9 @@ private:
             for (const Claim& claim : record.claims) {
                 if (!WritesAnything(claim)) continue;
                 bool found = false;
-                for (size_t g = from; g < groups.size() && !found; ++g)
+                // A shared claim's write may be another op's, even one before this worker's last
+                // write: a row's modification number names its update alone.
+                for (size_t g = claim.shared ? 0 : from; g < groups.size() && !found; ++g)
                     for (size_t e = groups[g].first; e <= groups[g].last && !found; ++e)
                         if (Matches(claim, m_entries[e]) && (!taken.count(g) || taken[g] == key || claim.shared)) {
                             claimsOf[g].push_back({&record, &claim});

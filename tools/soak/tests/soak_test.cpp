@@ -599,6 +599,32 @@ TEST_F(SoakCheckTest, APrimaryMovedOnByBothWorkersDeletesIsOneWrite) {
     }
 }
 
+// The account's primary contact cleared when the contact's association with it went (op 3), then
+// the contact deleted (op 4), whose worker had read the account before op 3: it sees the primary
+// moved on and claims it, and that write is op 3's, before op 3's last one in the log.
+TEST_F(SoakCheckTest, APrimaryMovedOnBeforeTheWorkersLastWriteIsFound) {
+    const std::string stamp = ", LAST_UPD = '2026-12-16 10:00:00', LAST_UPD_BY = '0-EMP1'";
+    Logged("UPDATE OV_ACCOUNT SET MAIN_CONTACT_ID = NULL, MODIFICATION_NUM = 1" + stamp + " WHERE ROW_ID = '0-ACC1'",
+           {"1-L1", "OV_ACCOUNT", "U", "0-ACC1", "1", "1-L1", Items({"C1", "CMAIN_CONTACT_ID", "N1", "", "O1", "0-CON1"})});
+    Logged("DELETE FROM OV_CONTACT_ACCOUNT WHERE ROW_ID = '0-CXA1'",
+           {"1-L2", "OV_CONTACT_ACCOUNT", "D", "0-CXA1", "", "1-L2",
+            Items({"C3", "CROW_ID", "CCONTACT_ID", "CACCOUNT_ID", "O3", "0-CXA1", "0-CON1", "0-ACC1"})});
+    const std::string cascades = Items({"C1", "CROW_ID", "O1", "0-CON1", "F1", "DOV_CONTACT_ACCOUNT", "CONTACT_ID"});
+    Logged("", {"1-L3", "OV_CONTACT", "F", "0-CON1", "", "1-L3", cascades});
+    Logged("DELETE FROM OV_CONTACT WHERE ROW_ID = '0-CON1'; DELETE FROM OV_CONTACT_ACCOUNT WHERE CONTACT_ID = '0-CON1'",
+           {"1-L4", "OV_CONTACT", "D", "0-CON1", "", "1-L3", cascades});
+    Journal(1, {{"B", "3", "associate", ""},
+                {"W", "3", "Contact", "0-CON1", "a", "", "", "+Account=0-ACC1"},
+                {"E", "3", "0", ""},
+                {"B", "4", "delete-contact", ""},
+                {"T", "4", "Contact", "0-CON1", "0"},
+                {"W", "4", "Contact", "0-CON1", "D", "0", ""},
+                {"W", "4", "Account", "0-ACC1", "P", "0", "1", "+Primary Contact Id="},
+                {"E", "4", "0", ""}});
+    const soak::CheckSummary summary = Check();
+    EXPECT_TRUE(summary.failures.empty()) << Failures(summary);
+}
+
 TEST_F(SoakCheckTest, TheReplayRepeatsInsertsCascadesAndSetBasedStatements) {
     // A new account with its extension row, a contact under it, then the account deleted: the
     // contact's account cleared by the cascade, the extension row going with its account.
@@ -620,15 +646,19 @@ TEST_F(SoakCheckTest, TheReplayRepeatsInsertsCascadesAndSetBasedStatements) {
             Items({"C1", "CROW_ID", "O1", "1-A", "F1", "COV_CONTACT", "ACCOUNT_ID"})});
     Logged("", {"1-L5", "OV_ACCOUNT", "F", "1-A", "", "1-L4",
                 Items({"C1", "CROW_ID", "O1", "1-A", "F1", "COV_CONTACT", "ACCOUNT_ID"})});
-    // A set-based delete of one account's intersection rows.
+    // Set-based statements, as the log keeps their clauses: a delete of one account's
+    // intersection rows, an update clearing the contacts' account of another.
     Logged("DELETE FROM OV_CONTACT_ACCOUNT WHERE ACCOUNT_ID = '0-ACC3'",
            {"1-L6", "OV_CONTACT_ACCOUNT", "E", "", "", "1-L6",
-            Items({"DELETE FROM &Table_Owner.OV_CONTACT_ACCOUNT WHERE ACCOUNT_ID = ?", "B1", "OV_CONTACT_ACCOUNT",
-                   "CACCOUNT_ID", "0-ACC3"})});
+            Items({"WHERE ACCOUNT_ID IN (?)", "B1", "OV_CONTACT_ACCOUNT", "CACCOUNT_ID", "0-ACC3"})});
+    Logged("UPDATE OV_CONTACT SET ACCOUNT_ID = NULL WHERE ACCOUNT_ID = '0-ACC2'",
+           {"1-L7", "OV_CONTACT", "V", "", "", "1-L7",
+            Items({"SET ACCOUNT_ID = ?\nWHERE ACCOUNT_ID = ?", "B2", "OV_ACCOUNT", "CROW_ID", "", "OV_ACCOUNT", "CROW_ID",
+                   "0-ACC2"})});
     soak::CheckSummary summary;
     std::string error;
     ASSERT_TRUE(soak::CheckReplay(m_folder.Database(), m_folder.Before(), m_folder.Replayed(), summary, error)) << error;
-    EXPECT_EQ(summary.logEntries, 6);
+    EXPECT_EQ(summary.logEntries, 7);
     EXPECT_TRUE(summary.failures.empty()) << Failures(summary);
 
     // A log row of the update not written: the replay finds the delete's old values wrong no
