@@ -467,6 +467,10 @@ private:
             if (!info) continue;
             const Row& row = info->extension ? extension : base;
             if (info->extension && !haveExtension && shown.empty()) continue;
+            // The write succeeded over the base row as it was read, whose other values are the
+            // database's; an extension value the write did not change may be older than another
+            // writer's since (the record is not read again).
+            if (info->extension && !v.changed) continue;
             auto it = row.find(info->column);
             const std::string stored = it == row.end() ? "" : it->second;
             const std::string expected = info->kind == FieldKind::date ? StoredForm('D', shown) : shown;

@@ -489,6 +489,14 @@ private:
                 Line({"X", std::to_string(m_op), std::string(component) + ": a move left the change pending"});
                 status = 1;
             }
+            // A move writes first, then moves: when the move fails after the write, the change is
+            // no longer pending. A refused write leaves it pending or gives it up as a conflict.
+            if (status != 0 && status != OVMSG_ROW_CHANGED && status != OVMSG_ROW_GONE && !bc.IsCommitPending()) {
+                Line({"M", std::to_string(m_op), std::to_string(status), "written, then the move failed: " + FirstMessage(bc)});
+                Claim(component, id, action, seen, "", values);
+                m_editWritten = true;
+                return Status(status, bc);
+            }
             // The record read again where it is, for what the move wrote.
             if (status == 0 && bc.PositionById(id, 0) == 0 && Id(bc) == id) {
                 after = Value(bc, "Mod Id");
@@ -616,8 +624,22 @@ private:
                 Line({"X", std::to_string(m_op), std::string(component) + ": the deferred delete stays pending"});
                 status = 1;
             }
+            // A move carries the delete out, then moves: a refused delete puts the record back as
+            // the current one, a move that fails after it leaves the record gone.
+            if (status != 0 && how == 1 && !bc.IsDeleteRecordPending() && Id(bc) != id) {
+                Line({"M", std::to_string(m_op), std::to_string(status), "deleted, then the move failed: " + FirstMessage(bc)});
+                Claimed(component, id, seen, contact, account, accountSeen, primary);
+                return Status(status, bc);
+            }
         }
         if (status) return Status(status, bc);
+        Claimed(component, id, seen, contact, account, accountSeen, primary);
+        return 0;
+    }
+
+    // The claims of a delete done: the row, and the parent's primary when it moved on.
+    void Claimed(const char* component, const std::string& id, const std::string& seen, bool contact,
+                 const std::string& account, const std::string& accountSeen, const std::string& primary) {
         Claim(component, id, "D", seen, "", {});
         if (contact && !account.empty() && m_accounts->CheckActiveRow() == 0 && Id(*m_accounts) == account) {
             const std::string now = Value(*m_accounts, "Primary Contact Id");
@@ -627,7 +649,6 @@ private:
         }
         (std::string(component) == "Account" ? m_accountIds : m_contactIds).erase(id);
         m_goneIds.insert(id);
-        return 0;
     }
 
     // An account typed into the contact's related accounts: associated and made the primary, the

@@ -625,6 +625,32 @@ TEST_F(SoakCheckTest, APrimaryMovedOnBeforeTheWorkersLastWriteIsFound) {
     EXPECT_TRUE(summary.failures.empty()) << Failures(summary);
 }
 
+// An account's record shows its extension values as it read them: another writer's newer
+// region is no fault of a later write that did not change it; one it changed must be written.
+TEST_F(SoakCheckTest, AnExtensionValueAWriteLeftMayBeOlderThanTheDatabases) {
+    for (const bool changed : {false, true}) {
+        SCOPED_TRACE(changed ? "changed by the write" : "left by the write");
+        TearDown();
+        SetUp();
+        const std::string stamp = ", LAST_UPD = '2026-12-16 10:00:00', LAST_UPD_BY = '0-EMP1'";
+        Logged("UPDATE OV_ACCOUNT_EXTRA SET REGION = 'w2o1 North', MODIFICATION_NUM = 1" + stamp +
+                   " WHERE ROW_ID = '0-ACX1'",
+               {"1-L0", "OV_ACCOUNT_EXTRA", "U", "0-ACX1", "1", "1-L0",
+                Items({"C1", "CREGION", "N1", "w2o1 North", "O1", "South"})});
+        Journal(2, {{"B", "1", "edit-account", ""},
+                    {"W", "1", "Account", "0-ACC1", "U", "0", "", "+Region=w2o1 North"},
+                    {"E", "1", "0", ""}});
+        LocationWritten("w1o1 Porto", "w1o1 Porto");
+        Journal(1, {{"B", "1", "edit-account", ""},
+                    {"W", "1", "Account", "0-ACC1", "U", "0", "1", "+Location=w1o1 Porto",
+                     std::string(changed ? "+" : "") + "Region=South"},
+                    {"E", "1", "0", ""}});
+        const soak::CheckSummary summary = Check(2);
+        EXPECT_EQ(Failures(summary).find("Region: told written as \"South\"") != std::string::npos, changed)
+            << Failures(summary);
+    }
+}
+
 TEST_F(SoakCheckTest, TheReplayRepeatsInsertsCascadesAndSetBasedStatements) {
     // A new account with its extension row, a contact under it, then the account deleted: the
     // contact's account cleared by the cascade, the extension row going with its account.
