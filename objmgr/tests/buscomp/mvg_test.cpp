@@ -586,7 +586,9 @@ TEST_F(MvgTest, AReplacedPrimarysAssociationGoesOnlyWithTheMastersWrite) {
         } else {
             EXPECT_EQ(contact->WriteRecord(), c.status) << storetest::FirstMessage(*contact);
         }
-        if (contact->IsCommitPending()) EXPECT_EQ(contact->UndoRecord(0), 0) << storetest::FirstMessage(*contact);
+        if (contact->IsCommitPending()) {
+            EXPECT_EQ(contact->UndoRecord(0), 0) << storetest::FirstMessage(*contact);
+        }
         ExpectStored("0-CON3", c.rows, c.primary);
         // Written later, the contact removes nothing more.
         ASSERT_EQ(contact->SetFieldValue("Title", "Owner", 0, 0), 0) << storetest::FirstMessage(*contact);
