@@ -151,10 +151,11 @@ std::string COVSqlLog::SpreadLogData(const std::string& data, const std::vector<
     fields.assign(lengths.size(), std::string());
     size_t used = 0;
     for (size_t n = 0; n < lengths.size() && used < data.size(); ++n) {
-        // Whole characters only: a field never ends inside one.
+        // A field's length is in bytes, as its column's; it takes whole characters only, so that
+        // a field never ends inside one.
+        const size_t room = lengths[n] > 1 ? lengths[n] - 1 : 0;
         size_t end = used;
-        for (size_t count = lengths[n] > 1 ? lengths[n] - 1 : 0; count > 0 && end < data.size(); --count)
-            end = ov::NextChar(data, end);
+        for (size_t next = end; end < data.size() && (next = ov::NextChar(data, end)) - used <= room;) end = next;
         fields[n] = data.substr(used, end - used) + "x";
         used = end;
     }

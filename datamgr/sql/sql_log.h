@@ -106,6 +106,8 @@ public:
     // Whether the statement in progress is a delete, to which cascades attach.
     int IsDeleteInProgress() const { return m_chOperation == 'D' && !m_strTable.empty() ? 1 : 0; }
     int IsLoggingEnabled();
+    // Whether the log knows if it is on (it learns it on first use; a failure leaves it unknown).
+    int IsStateKnown() const { return m_bStateKnown; }
     void EnableLogging() {
         m_bLoggingOn = 1;
         m_bStateKnown = 1;

@@ -121,7 +121,10 @@ uint16_t COVSqlObj::AddDeleteStmt(const std::string& table, const std::string& c
 // --- Deletes told to the transaction log and collected as cached updates -----------------------
 
 COVSqlLog* COVSqlObj::ActiveChangeLog() {
-    return IsChangeLogged() && m_pSqlLog->IsLoggingEnabled() ? m_pSqlLog : nullptr;
+    if (!IsChangeLogged()) return nullptr;
+    // A log that cannot tell now whether it is on is not taken as off: its own calls then fail
+    // with the reason, so that no delete runs with only a part of it told to the log.
+    return m_pSqlLog->IsLoggingEnabled() || !m_pSqlLog->IsStateKnown() ? m_pSqlLog : nullptr;
 }
 
 uint16_t COVSqlObj::DescribeDeletedRows(const CStringArray& ids, const char* survivor) {
@@ -333,9 +336,11 @@ uint16_t COVSqlObj::FinishDeleteRecord() {
             SetErrorMsg(status, nullptr, m_pDataList);
             return status;
         }
+        // The row is deleted already: a fetch that fails here is not the delete's failure. It
+        // stays with the cursor, which tells it to the next read that needs the rows.
         if (!m_bNoQuery && (m_pDataList->GetNumRows() == 0 || lastRead) && m_pCursor && !m_pCursor->m_bEndOfData) {
             int added = 0;
-            if (uint16_t status = AddListRow(nullptr, added)) return status;
+            if (AddListRow(nullptr, added)) ClearErrorMsg();
         }
     }
     if (COVRecord* registered = nullptr; FindRegRecord(deleted, registered)) UnRegisterRecord(registered);

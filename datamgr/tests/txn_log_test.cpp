@@ -241,8 +241,10 @@ TEST_F(TxnLogTest, LogDataIsSpreadOverTheFieldsAndTheRestGoesLong) {
         {a + "bbb", {a + "x", "bbbx", ""}, ""},
         {a + b + c, {a + "x", b + "x", c + "x"}, ""},
         {a + b + c + "remainder", {a + "x", b + "x", c + "x"}, "remainder"},
-        // Characters of several bytes count as one and are never split.
-        {"Müller-Lüdenscheid GmbH", {"Müller-Lüdex", "nscheid Gmbx", "Hx"}, ""},
+        // A field's length is in bytes, as its column holds them: characters of several bytes
+        // take their bytes and are never split, one that does not fit goes to the next field.
+        {"Müller-Lüdenscheid GmbH", {"Müller-Lüx", "denscheid Gx", "mbHx"}, ""},
+        {std::string(10, 'a') + "é" + b, {std::string(10, 'a') + "x", "é" + std::string(9, 'b') + "x", "bbx"}, ""},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.data);

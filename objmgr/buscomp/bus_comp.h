@@ -776,6 +776,12 @@ protected:
     int m_bCachedUpdAllowed = 1;
     int m_bDeferDelCommitPending = 0;
     int m_nDeferDelShift = 0;
+    // When the deferred-delete record is its parent's primary child: that parent's row id. The
+    // parent takes the next child when the delete is carried out while it is still current.
+    std::string m_strDeferDelParentId;
+    // Group records whose association a typed value replaced (multi-value field, row id): they
+    // leave their groups when this record's change is written, and stay when it is not.
+    std::vector<std::pair<std::string, std::string>> m_arrReplacedAssocs;
     int m_bLinkNotifyGuard = 1;
     int m_bPositionSearchLimited = 0;
     int m_bIgnoreMaxCursorSize = 0;
@@ -925,6 +931,11 @@ private:
     // was announced, unseen by the observers); returns status.
     uint16_t RemoveFailedNewRecord(uint16_t status, bool announced, int notifyWasOn);
     uint16_t WriteDeferredDelete();
+    // Removes the associations that typed values replaced, once this record's change is written.
+    void RemoveReplacedAssocs();
+    // The parent's primary child is gone: the current record (none without one) becomes the
+    // parent's primary, through the link's primary-id field.
+    uint16_t MoveParentPrimary();
     uint16_t CheckRequiredFields();
     bool HasCurrentRecord() const { return m_nActiveRow >= 0 && m_nActiveRow < static_cast<int>(m_arrRowCache.size()); }
     uint16_t ApplyDefaultSortMode(uint16_t mode);

@@ -231,6 +231,8 @@ int COVBusComp::IsParentReadOnlyFieldSet() {
 // --- Setting ------------------------------------------------------------------------------------------
 
 void COVBusComp::SetCommitPending(int pending) {
+    // A change that is no longer pending was written or given up: what it replaced stays.
+    if (!pending) m_arrReplacedAssocs.clear();
     m_bCommitPending = pending;
     NotifyStateChanged("bCommitPending", pending);
 }

@@ -449,14 +449,21 @@ uint16_t COVBusComp::ValidateAssocValue(const std::string& fieldName, std::strin
     std::string newId;
     if (uint16_t status = group->GetIdValue(newId)) return fail(status, group);
     // Only the primary the new one replaces goes: the record after the new one, when it is that.
+    // Its association goes with this record's write (RemoveReplacedAssocs): the primary id that
+    // names the new one is pending until then, and an undone or refused change goes back to a
+    // primary that is still one of the group's.
     if (!oldPrimary.empty() && oldPrimary != newId) {
         if (notifyWasOn) DisableNotify();
         uint16_t status = group->NextRecord();
         std::string nextId;
         if (!status) status = group->GetIdValue(nextId);
-        if (!status && nextId == oldPrimary) status = group->DeleteRecord(0);
-        else if (IsEndOfGroup(status)) status = 0;
-        group->ClearErrorMsg();
+        if (!status && nextId == oldPrimary) {
+            if (group->CanDelete()) m_arrReplacedAssocs.emplace_back(fieldName, oldPrimary);
+            else status = group->Fail(OVMSG_CANNOT_DELETE);
+        } else if (IsEndOfGroup(status)) {
+            status = 0;
+        }
+        if (!status) group->ClearErrorMsg();
         if (!status) status = group->PositionById(newId, 0);
         if (notifyWasOn) EnableNotify();
         if (status) return fail(status, group);
@@ -465,6 +472,28 @@ uint16_t COVBusComp::ValidateAssocValue(const std::string& fieldName, std::strin
     handled = 1;
     ClearErrorMsg();
     return 0;
+}
+
+void COVBusComp::RemoveReplacedAssocs() {
+    std::vector<std::pair<std::string, std::string>> replaced;
+    replaced.swap(m_arrReplacedAssocs);
+    for (const auto& [field, id] : replaced) {
+        // The change is written: an association that cannot be removed now stays, one account
+        // more in the group, and nothing of the write is undone.
+        ErrorLock lock(*this);
+        COVBusComp* group = nullptr;
+        std::string linkName;
+        uint16_t status = GetMvgBusComp(field.c_str(), group, 1);
+        if (!status) {
+            std::string current;
+            group->GetIdValue(current);
+            if (!(status = group->PositionById(id, 0))) status = group->DeleteRecord(0);
+            if (!current.empty() && current != id) group->PositionById(current, 0);
+            group->ClearErrorMsg();
+        }
+        if (GetMVGName(field.c_str(), linkName)) InvalidateMvgBusComp(linkName);
+    }
+    ClearErrorMsg();
 }
 
 // Only the association list associates.

@@ -239,6 +239,7 @@ uint16_t COVBusComp::DeleteRecord(int deferred) {
     std::string newId;
     if (wasNew && !deferred && SqlGetIdValue(record, newId)) newId.clear();
     if (deferred) {
+        m_strDeferDelParentId.clear();
         m_nDeferDelRow = row;
         m_nDeferDelShift = 0;
         m_bDeferDelCommitPending = m_bCommitPending;
@@ -278,24 +279,10 @@ uint16_t COVBusComp::DeleteRecord(int deferred) {
     ErrorLock keepScriptError(*this, scriptError != 0);
     NotifyDeleteRecord(0, rowsKept);
 
-    if (wasPrimary) {
-        std::string id;
-        if (HasCurrentRecord())
-            if (uint16_t status = SqlGetIdValue(m_arrRowCache[static_cast<size_t>(m_nActiveRow)], id)) return status;
-        const bool parentEdited = m_pParent->IsCommitPending() != 0;
-        if (uint16_t status = m_pParent->UpdateRecord()) return SetStatus(status, m_pParent);
-        if (uint16_t status = m_pParent->SetFieldValue(link->m_primaryIdField.c_str(), id.c_str(), 0, 0))
-            return SetStatus(status, m_pParent);
-        if (uint16_t status = m_pParent->WriteRecord()) {
-            // The delete is done. A parent another session changed meanwhile keeps its primary,
-            // which names no row now and is picked anew when the parent's group is read; a change
-            // of the parent's own that cannot be written stays pending and is told.
-            if (status != OVMSG_ROW_CHANGED || parentEdited) return SetStatus(status, m_pParent);
-            ErrorLock lock(*m_pParent);
-            m_pParent->UndoRecord(0);
-        }
-        if (HasCurrentRecord()) NotifyNewRecordData();
-    }
+    // A deferred delete is not done yet: the parent keeps its primary until it is carried out.
+    if (wasPrimary && deferred && m_pParent->GetIdValue(m_strDeferDelParentId)) m_strDeferDelParentId.clear();
+    if (wasPrimary && !deferred)
+        if (uint16_t status = MoveParentPrimary()) return status;
     UpdateLinks(0);
     OnActiveRowChanged();
     if (uint16_t status = EventChangeRecord()) return status;
@@ -305,9 +292,37 @@ uint16_t COVBusComp::DeleteRecord(int deferred) {
     return 0;
 }
 
+uint16_t COVBusComp::MoveParentPrimary() {
+    COVLinkDef* link = nullptr;
+    GetLinkDef(link);
+    if (!m_pParent || !link || link->m_primaryIdField.empty()) return 0;
+    std::string id;
+    if (HasCurrentRecord())
+        if (uint16_t status = SqlGetIdValue(m_arrRowCache[static_cast<size_t>(m_nActiveRow)], id)) return status;
+    // The delete is done. A parent without a change of its own that cannot take the new primary
+    // (another session changed it, the database refused the write) gives that change up and
+    // keeps its primary, which names no row now and is picked anew when the parent's group is
+    // read; a change of the parent's own that cannot be written stays pending and is told.
+    const bool parentEdited = m_pParent->IsCommitPending() != 0;
+    uint16_t status = m_pParent->UpdateRecord();
+    if (!status) status = m_pParent->SetFieldValue(link->m_primaryIdField.c_str(), id.c_str(), 0, 0);
+    if (!status) status = m_pParent->WriteRecord();
+    if (status) {
+        if (parentEdited) return SetStatus(status, m_pParent);
+        ErrorLock lock(*m_pParent);
+        m_pParent->UndoRecord(0);
+        m_pParent->ClearErrorMsg();
+        ClearErrorMsg();
+        return 0;
+    }
+    if (HasCurrentRecord()) NotifyNewRecordData();
+    return 0;
+}
+
 uint16_t COVBusComp::UndoDelete() {
     COVRecord* record = m_pDeferDelRecord;
     if (!record) return 0;
+    m_strDeferDelParentId.clear();
     int row = std::clamp(m_nDeferDelRow + (m_nDeferDelShift ? 1 : 0), 0, static_cast<int>(m_arrRowCache.size()));
     const bool atEnd = row == static_cast<int>(m_arrRowCache.size());
     InsertWorkSet(row, record, 0);
@@ -372,6 +387,12 @@ uint16_t COVBusComp::WriteDeferredDelete() {
     const uint16_t scriptError = EventDeleteRecord();
     ErrorLock keepScriptError(*this, scriptError != 0);
     delete record;
+    // The parent moved on to another record meanwhile: its primary is picked anew when its group
+    // is read.
+    std::string parentNow;
+    const bool wasPrimary = !m_strDeferDelParentId.empty() && m_pParent && m_pParent->GetIdValue(parentNow) == 0 &&
+                            parentNow == m_strDeferDelParentId;
+    m_strDeferDelParentId.clear();
     m_bWriteInProgress = 0;
     m_nRedoRecordAction = 0;
     m_nDeferDelRow = -1;
@@ -380,6 +401,8 @@ uint16_t COVBusComp::WriteDeferredDelete() {
     SetCommitPending(0);
     SetNewRecPending(0);
     ClearUndo();
+    if (wasPrimary)
+        if (uint16_t status = MoveParentPrimary()) return status;
     return scriptError;
 }
 
@@ -451,6 +474,9 @@ uint16_t COVBusComp::WriteRecord() {
             if (written == OVMSG_ROW_GONE) UndoRecord(0);
             return written;
         }
+        // Written: the associations the change replaced go now, while the record still counts as
+        // being written (its groups put nothing into edit again).
+        RemoveReplacedAssocs();
         m_bWriteInProgress = 0;
         m_nRedoRecordAction = 0;
         SetCommitPending(0);

@@ -30,6 +30,9 @@ struct Claim {
     std::string seen;
     std::string after;
     std::vector<ClaimValue> values;
+    // The parent's primary moved on by the delete of its primary child ("P" in the journal): an
+    // update, which the other worker may have written the same when both deleted that child.
+    bool shared = false;
 };
 
 struct Tried {
@@ -149,6 +152,10 @@ private:
                     case 'W': {
                         if (f.size() < 7) break;
                         Claim claim{f[2], f[3], f[4].empty() ? 'U' : f[4][0], f[5], f[6], {}};
+                        if (claim.action == 'P') {
+                            claim.action = 'U';
+                            claim.shared = true;
+                        }
                         for (size_t i = 7; i < f.size(); ++i) {
                             const bool changed = !f[i].empty() && f[i][0] == '+';
                             const std::string item = changed ? f[i].substr(1) : f[i];
@@ -240,9 +247,12 @@ private:
                        is(entry.OldValue("CONTACT_ID"), claim.id) && is(entry.OldValue("ACCOUNT_ID"), other);
             default: break;
         }
+        // The parent's primary moved by a delete is written over the parent's row as the engine
+        // read it last, which may be newer than what the worker saw: its number is the one after.
+        const int written = claim.shared && !claim.after.empty() ? ToInt(claim.after) : ToInt(claim.seen) + 1;
         if (Changes(claim, false))
             return entry.table == table && entry.rowId == claim.id && entry.operation == 'U' &&
-                   ToInt(entry.modId) == ToInt(claim.seen) + 1;
+                   ToInt(entry.modId) == written;
         // A change of the extension row's fields only: its entry gives a value the write changed.
         if (entry.table != "OV_ACCOUNT_EXTRA" || (entry.operation != 'U' && entry.operation != 'I')) return false;
         auto parent = m_extensionOf.find(entry.rowId);
@@ -283,14 +293,18 @@ private:
             for (const Claim& claim : record.claims) {
                 if (!WritesAnything(claim)) continue;
                 bool found = false;
-                for (size_t g = from; g < groups.size() && !found; ++g)
+                // A shared claim's write may be another op's, even one before this worker's last
+                // write: a row's modification number names its update alone.
+                for (size_t g = claim.shared ? 0 : from; g < groups.size() && !found; ++g)
                     for (size_t e = groups[g].first; e <= groups[g].last && !found; ++e)
-                        if (Matches(claim, m_entries[e]) && (!taken.count(g) || taken[g] == key)) {
+                        if (Matches(claim, m_entries[e]) && (!taken.count(g) || taken[g] == key || claim.shared)) {
                             claimsOf[g].push_back({&record, &claim});
-                            taken[g] = key;
+                            if (!taken.count(g)) taken[g] = key;
                             // Two workers may both delete a row (the second deletes nothing):
-                            // the group a delete takes may be the other worker's, later in the log.
-                            if (claim.action != 'D') nextGroup[key.first] = std::max(nextGroup[key.first], g + 1);
+                            // the group a delete takes, and the parent's primary that moved on
+                            // with it, may be the other worker's, later in the log.
+                            if (claim.action != 'D' && !claim.shared)
+                                nextGroup[key.first] = std::max(nextGroup[key.first], g + 1);
                             found = true;
                         }
                 // The association of a replaced primary goes only when it was one of the group's.
@@ -430,7 +444,7 @@ private:
     void CheckValues(Replayer& replayer, const OpRecord& record, const Claim& claim) {
         if (claim.action == 'A' || claim.action == 'a') return;
         const std::string table = BaseTable(claim.component);
-        if (!claim.after.empty() && claim.action == 'U' && Changes(claim, false) &&
+        if (!claim.after.empty() && claim.action == 'U' && !claim.shared && Changes(claim, false) &&
             ToInt(claim.after) != ToInt(claim.seen) + 1)
             Failed(record.worker, record.op,
                    claim.component + " " + claim.id + " shows modification number " + claim.after + " after the write of " +
@@ -453,6 +467,10 @@ private:
             if (!info) continue;
             const Row& row = info->extension ? extension : base;
             if (info->extension && !haveExtension && shown.empty()) continue;
+            // The write succeeded over the base row as it was read, whose other values are the
+            // database's; an extension value the write did not change may be older than another
+            // writer's since (the record is not read again).
+            if (info->extension && !v.changed) continue;
             auto it = row.find(info->column);
             const std::string stored = it == row.end() ? "" : it->second;
             const std::string expected = info->kind == FieldKind::date ? StoredForm('D', shown) : shown;
@@ -463,22 +481,38 @@ private:
         }
     }
 
-    // A conflict was met only where another write changed or deleted the row since it was read.
+    // Whether a write changed or deleted the row the op tried since it read it. An account's
+    // extension row has modification numbers of its own, not read by the soak: any change of it
+    // counts.
+    bool ChangedSince(const Tried& tried) const {
+        if (tried.seen == "new") return true;
+        const std::pair<std::string, std::string> row{BaseTable(tried.component), tried.id};
+        if (m_deleted.count(row)) return true;
+        for (const LogEntry& entry : m_entries) {
+            if (entry.table == row.first && entry.rowId == row.second &&
+                (entry.operation == 'D' || (entry.operation == 'U' && ToInt(entry.modId) > ToInt(tried.seen))))
+                return true;
+            if (entry.table == "OV_ACCOUNT_EXTRA" && row.first == "OV_ACCOUNT") {
+                auto parent = m_extensionOf.find(entry.rowId);
+                if (parent != m_extensionOf.end() && parent->second == tried.id) return true;
+            }
+        }
+        return false;
+    }
+
+    // A conflict was met only where another write changed or deleted a row the op tried (the
+    // record it wrote, or the account it associated) since it was read.
     void CheckConflicts() {
         for (const auto& [key, record] : m_ops) {
             if (record.status != kConflict || record.tried.empty()) continue;
-            const Tried& tried = record.tried.back();
-            if (tried.seen == "new") continue;
-            const std::pair<std::string, std::string> row{BaseTable(tried.component), tried.id};
-            bool changed = m_deleted.count(row) > 0;
-            for (const LogEntry& entry : m_entries)
-                if (entry.table == row.first && entry.rowId == row.second &&
-                    (entry.operation == 'D' || (entry.operation == 'U' && ToInt(entry.modId) > ToInt(tried.seen))))
-                    changed = true;
-            if (!changed)
+            bool changed = false;
+            for (const Tried& tried : record.tried) changed = changed || ChangedSince(tried);
+            if (!changed) {
+                const Tried& tried = record.tried.front();
                 Failed(key.first, key.second,
                        "a conflict (27535) on " + tried.component + " " + tried.id + " at modification number " +
                            tried.seen + ", which no write changed");
+            }
         }
     }
 

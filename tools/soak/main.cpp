@@ -10,6 +10,7 @@
 #include "tools/soak/checker.h"
 #include "tools/soak/controller.h"
 #include "tools/soak/soak_folder.h"
+#include "tools/soak/txn_log.h"
 #include "tools/soak/worker.h"
 
 namespace {
@@ -20,6 +21,7 @@ int Usage() {
                  "                [--faults PERCENT] [--kill 0|1] [--folder F] [--sample DIR]\n"
                  "       soak check --folder F [--workers N]\n"
                  "       soak replay --database DB --before DB [--replayed DB]\n"
+                 "       soak log --database DB\n"
                  "       soak prepare --folder F --sample DIR --password-file FILE [--workers N]\n"
                  "       soak worker --root DIR --journal FILE --password-file FILE --worker N --seed S\n"
                  "                   --first N --last N [--faults PERCENT] [--kill-op N] [--kill-at commit|statement]\n");
@@ -90,6 +92,28 @@ int main(int argc, char** argv) {
         for (const soak::Failure& f : summary.failures) std::printf("FAILED: %s\n", f.text.c_str());
         if (summary.failures.empty()) std::printf("soak: the replayed copy equals the database\n");
         return summary.failures.empty() ? 0 : 1;
+    }
+    if (command == "log") {
+        // The transaction log decoded, a line a row in commit order, for reading a failure.
+        std::vector<soak::LogEntry> entries;
+        std::string error;
+        if (get("database").empty()) return Usage();
+        if (!soak::ReadTxnLog(get("database"), entries, error)) {
+            std::fprintf(stderr, "soak: %s\n", error.c_str());
+            return 1;
+        }
+        for (const soak::LogEntry& e : entries) {
+            std::string line = e.logRowId + " " + e.parent + " " + std::string(1, e.operation) + " " + e.table + " " +
+                               e.rowId + " mod " + e.modId;
+            for (size_t i = 0; i < e.columns.size(); ++i)
+                line += " " + e.columns[i] + "=" + (i < e.newValues.size() ? e.newValues[i] : "") +
+                        (i < e.oldValues.size() ? " (was " + e.oldValues[i] + ")" : "");
+            for (const soak::LogCascade& c : e.cascades) line += " cascade " + std::string(1, c.kind) + " " + c.table + "." + c.column;
+            if (!e.sql.empty()) line += " sql " + e.sql;
+            for (const soak::LogBind& b : e.binds) line += " bind " + b.column + "=" + b.value;
+            std::printf("%s\n", line.c_str());
+        }
+        return 0;
     }
     if (command == "prepare") {
         long long workers = 2;

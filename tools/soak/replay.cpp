@@ -215,7 +215,9 @@ bool Replayer::Apply(const LogEntry& entry, std::string& problem) {
         }
         case 'E':
         case 'V': {
-            std::string sql = entry.sql;
+            // The log keeps a set-based statement's clauses on the entry's table: a delete's WHERE
+            // clause (empty: every row), an update's SET and WHERE clauses.
+            std::string sql = (entry.operation == 'E' ? "DELETE FROM " : "UPDATE ") + table + " " + entry.sql;
             for (size_t at = sql.find(kOwnerMark); at != std::string::npos; at = sql.find(kOwnerMark, at))
                 sql.erase(at, sizeof kOwnerMark - 1);
             std::vector<std::string> values;

@@ -460,6 +460,7 @@ private:
                         const std::string& seen, const std::vector<Set>& sets, int writePercent,
                         const std::vector<std::string>& extra = {}) {
         const bool isNew = std::string(action) == "I";
+        m_editWritten = false;
         std::vector<Written> values;
         for (const std::string& field : extra) values.push_back({field, "", "", true});
         for (const Set& set : sets)
@@ -488,6 +489,14 @@ private:
                 Line({"X", std::to_string(m_op), std::string(component) + ": a move left the change pending"});
                 status = 1;
             }
+            // A move writes first, then moves: when the move fails after the write, the change is
+            // no longer pending. A refused write leaves it pending or gives it up as a conflict.
+            if (status != 0 && status != OVMSG_ROW_CHANGED && status != OVMSG_ROW_GONE && !bc.IsCommitPending()) {
+                Line({"M", std::to_string(m_op), std::to_string(status), "written, then the move failed: " + FirstMessage(bc)});
+                Claim(component, id, action, seen, "", values);
+                m_editWritten = true;
+                return Status(status, bc);
+            }
             // The record read again where it is, for what the move wrote.
             if (status == 0 && bc.PositionById(id, 0) == 0 && Id(bc) == id) {
                 after = Value(bc, "Mod Id");
@@ -496,6 +505,7 @@ private:
         }
         if (status == 0) {
             Claim(component, id, action, seen, after, values);
+            m_editWritten = true;
             return 0;
         }
         Status(status, bc);
@@ -527,6 +537,7 @@ private:
                     for (Written& w : values) w.value = Value(bc, w.field);
                 }
                 Claim(component, id, action, seen, after, values);
+                m_editWritten = true;
                 m_message.clear();
                 return 0;
             }
@@ -613,18 +624,31 @@ private:
                 Line({"X", std::to_string(m_op), std::string(component) + ": the deferred delete stays pending"});
                 status = 1;
             }
+            // A move carries the delete out, then moves: a refused delete puts the record back as
+            // the current one, a move that fails after it leaves the record gone.
+            if (status != 0 && how == 1 && !bc.IsDeleteRecordPending() && Id(bc) != id) {
+                Line({"M", std::to_string(m_op), std::to_string(status), "deleted, then the move failed: " + FirstMessage(bc)});
+                Claimed(component, id, seen, contact, account, accountSeen, primary);
+                return Status(status, bc);
+            }
         }
         if (status) return Status(status, bc);
+        Claimed(component, id, seen, contact, account, accountSeen, primary);
+        return 0;
+    }
+
+    // The claims of a delete done: the row, and the parent's primary when it moved on.
+    void Claimed(const char* component, const std::string& id, const std::string& seen, bool contact,
+                 const std::string& account, const std::string& accountSeen, const std::string& primary) {
         Claim(component, id, "D", seen, "", {});
         if (contact && !account.empty() && m_accounts->CheckActiveRow() == 0 && Id(*m_accounts) == account) {
             const std::string now = Value(*m_accounts, "Primary Contact Id");
             if (now != primary)
-                Claim("Account", account, "U", accountSeen, Value(*m_accounts, "Mod Id"),
+                Claim("Account", account, "P", accountSeen, Value(*m_accounts, "Mod Id"),
                       {{"Primary Contact Id", now, primary, false}});
         }
         (std::string(component) == "Account" ? m_accountIds : m_contactIds).erase(id);
         m_goneIds.insert(id);
-        return 0;
     }
 
     // An account typed into the contact's related accounts: associated and made the primary, the
@@ -649,6 +673,8 @@ private:
         // name it shows changes nothing.
         const std::string shown = Value(*m_contacts, "Related Account Name");
         Line({"T", std::to_string(m_op), "Contact", id, seen});
+        // The account is tried too: one another session deleted meanwhile is refused as changed.
+        Line({"T", std::to_string(m_op), "Account", account, ""});
         Line({"N", std::to_string(m_op), "Contact", "associate", account, name, accounts});
         if (name.empty() || name == shown) return 0;
         const uint16_t status = m_contacts->SetFieldValue("Related Account Name", name.c_str(), 0, 0);
@@ -658,13 +684,14 @@ private:
             return status;
         }
         // The association is written at once, unless the account was one of the contact's
-        // already; the primary it replaced may have gone with it.
+        // already; the association of the primary it replaces goes with the contact's write.
         if (!associated.count(account)) Claim("Contact", id, "A", "", "", {{"Account", account, "", true}});
-        if (associated.count(primary) && primary != account)
-            Claim("Contact", id, "a", "", "", {{"Account", primary, "", true}});
         Set set{FindField("Contact", "Primary Account Id"), {account, true, false}, 0, Value(*m_contacts, "Primary Account Id"),
                 primary};
-        return FinishEdit(dice, *m_contacts, "Contact", id, "U", seen, {set}, 80);
+        const uint16_t finished = FinishEdit(dice, *m_contacts, "Contact", id, "U", seen, {set}, 80);
+        if (m_editWritten && associated.count(primary) && primary != account)
+            Claim("Contact", id, "a", "", "", {{"Account", primary, "", true}});
+        return finished;
     }
 
     const WorkerOptions& m_o;
@@ -680,6 +707,7 @@ private:
     int m_conflicts = 0;
     int m_faults = 0;
     bool m_broken = false;
+    bool m_editWritten = false;  // the last FinishEdit wrote its change
     std::string m_message;
 };
 

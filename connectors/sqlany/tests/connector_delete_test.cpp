@@ -480,6 +480,31 @@ TEST_F(DeleteSqliteTest, DeletingTheLastListedRowFetchesTheNextOne) {
     EXPECT_EQ(session.Read(kDeleteAccounts, 3).size(), 3u);
 }
 
+// The list's last fetched row deleted while the fetch of the row after it fails: the delete is
+// committed and told done, the row leaves the list, and the failed fetch stays with the cursor,
+// told by the next read that needs it.
+TEST_F(DeleteSqliteTest, ADeleteIsDoneWhenTheFetchOfTheNextRowFailsAfterItsCommit) {
+    conntest::Library().setApi(&DeleteFaults::Api());
+    DeleteSession session(m_config);
+    COVSqlObj& prospects = session.Obj("Prospect");
+    prospects.SetDefaultFetchSize(1);  // each row its own fetch
+    ASSERT_EQ(prospects.Execute(0, 0, 0), 0) << conntest::AllText(prospects);
+    COVRecord record;
+    int added = 0;
+    ASSERT_EQ(prospects.AddListRow(&record, added), 0);
+    ASSERT_EQ(added, 1);
+    const std::string first = Value(prospects, record, "Id");
+    DeleteFaults::Arm("fetch", 1, true);
+    EXPECT_EQ(prospects.DeleteRecord(&record, 1), 0) << conntest::AllText(prospects);
+    EXPECT_TRUE(DeleteFaults::armed.empty()) << "the fault was not reached";
+    DeleteFaults::armed.clear();
+    EXPECT_EQ(session.Read(kDeleteAccounts, 3).size(), 3u);
+    int index = -1;
+    EXPECT_FALSE(prospects.m_pDataList->GetIdIndex(first, index));
+    COVRecord next;
+    EXPECT_NE(prospects.NextRecord(&next), 0) << "the failed fetch is told by the next read";
+}
+
 // Merging an account into its conflict duplicate with the same name: the survivor takes over
 // conflict id 0, the merged account's children move to it and its groups choose a primary.
 TEST_F(DeleteSqliteTest, AMergeIntoAConflictDuplicateTakesOverItsConflictId) {

@@ -177,21 +177,39 @@ struct LayerFaults {
             a.commit = [](EsqlArea* area) {
                 if (Hit("commit", area)) return;
                 esql_api()->commit(area);
+                if (area->code == ESQL_OK) committed = true;
+            };
+            a.fetchRows = [](EsqlArea* area, const char* cursor, const EsqlColumn* columns, int32_t count,
+                             int32_t rows, EsqlRowSink sink, void* context) {
+                if (Hit("fetch", area)) return;
+                esql_api()->fetchRows(area, cursor, columns, count, rows, sink, context);
             };
             return a;
         }();
         return api;
     }
+    // With afterCommit set, only the calls after the next commit that succeeds are counted.
     static bool Hit(const char* call, EsqlArea* area) {
+        if (afterCommit && !committed) return false;
         if (armed.empty() || armed != call || ++count != nth) return false;
         armed.clear();
         area->code = -1;
         std::snprintf(area->arg, sizeof area->arg, "fault injected into %s", call);
         return true;
     }
+    // Arms the fault: the nth call of that kind fails (after the next commit, with afterCommit).
+    static void Arm(const char* call, int n, bool onlyAfterCommit = false) {
+        armed = call;
+        nth = n;
+        count = 0;
+        afterCommit = onlyAfterCommit;
+        committed = false;
+    }
     static inline std::string armed;
     static inline int nth = 0;
     static inline int count = 0;
+    static inline bool afterCommit = false;
+    static inline bool committed = false;
 };
 
 // A test on a fresh folder with its database file (made by MakeDatabase) and the configuration

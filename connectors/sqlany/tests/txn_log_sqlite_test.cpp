@@ -317,6 +317,36 @@ TEST_F(TxnLogSqliteTest, ADeleteAndItsCascadesAreLoggedInItsTransaction) {
                       "0-ACC110*OV_ACCOUNT7*CROW_ID6*0-ACC3x"}}));
 }
 
+// The log learns whether it is on when a write first asks. A delete that cannot learn it (the
+// preferences cannot be read) fails whole, and written again is logged whole: never a delete
+// done with only its cascades told to the log.
+TEST_F(TxnLogSqliteTest, ADeleteWhoseLogCannotTellItsStateFailsWhole) {
+    static int refusals = 0;
+    COVDataMgrState::SetSystemPreferenceReader(
+        [](COVModelPhysDef*, const COVDataMgrState::SystemPreferenceRow& row, COVObjectBase*&) -> uint16_t {
+            if (refusals > 0) {
+                --refusals;
+                return 27532;
+            }
+            row("Mobile:Log Transactions", "TRUE");
+            return 0;
+        });
+    COVDataMgrState::GetState()->ResetSystemPreferences();
+    ASSERT_EQ(m_accounts->Execute(0, 0, 0), 0) << conntest::AllText(*m_accounts);
+    COVRecord record;
+    int moved = 0;
+    ASSERT_EQ(m_accounts->PositionById("0-ACC2", &record, moved, 0), 0) << conntest::AllText(*m_accounts);
+    refusals = 1000;
+    EXPECT_NE(m_accounts->DeleteRecord(&record, 1), 0);
+    EXPECT_LT(refusals, 1000) << "the preferences were not read";
+    refusals = 0;
+    EXPECT_EQ(Rows("SELECT count(*) FROM ORVSALES.OV_ACCOUNT WHERE ROW_ID = '0-ACC2'"), (TxnLogTable{{"1"}}));
+    EXPECT_EQ(Rows("SELECT count(*) FROM ORVSALES.OV_TXN_LOG"), (TxnLogTable{{"0"}}));
+    ASSERT_EQ(m_accounts->DeleteRecord(&record, 1), 0) << conntest::AllText(*m_accounts);
+    EXPECT_EQ(Rows("SELECT OPERATION, TXN_ROW_ID FROM ORVSALES.OV_TXN_LOG ORDER BY OPERATION", 2),
+              (TxnLogTable{{"D", "0-ACC2"}, {"F", "0-ACC2"}}));
+}
+
 // In a link through an intersection table a delete removes the association only, and the log
 // takes the intersection row's delete with the ids it held.
 TEST_F(TxnLogSqliteTest, AnAssociationsDeleteIsLoggedAsItsIntersectionRow) {

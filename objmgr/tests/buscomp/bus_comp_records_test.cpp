@@ -508,17 +508,75 @@ const RecordsPrimaryDeleteCase kRecordsPrimaryDeleteCases[] = {
 INSTANTIATE_TEST_SUITE_P(Deletes, RecordsPrimaryDeleteTest, ::testing::ValuesIn(kRecordsPrimaryDeleteCases),
                          [](const auto& info) { return std::string(info.param.what); });
 
-// The primary child deleted while another session changed the parent: the delete stands and is
-// told done; the parent's primary is left as it was, naming the deleted row (none, until the
+// The primary child deleted deferred: the parent keeps its primary until the delete is carried
+// out, so that putting the record back changes nothing; carried out, the next one is the primary.
+TEST_F(RecordsTest, ADeferredDeleteOfThePrimaryChildMovesThePrimaryOnlyWhenCarriedOut) {
+    struct Case {
+        const char* what;
+        uint16_t (*finish)(COVBusComp* contact);
+        const char* contacts;  // of 0-CON1 afterwards
+        const char* primary;   // the account's primary contact and modification number afterwards
+    };
+    const Case cases[] = {
+        {"put back", [](COVBusComp* bc) { return bc->UndoDelete(); }, "1", "0-CON1 0"},
+        {"written", [](COVBusComp* bc) { return bc->WriteRecord(); }, "0", "0-CON2 1"},
+        {"carried out by a move", [](COVBusComp* bc) { return bc->Home(); }, "0", "0-CON2 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (&c != cases) {
+            TearDown();
+            SetUp();
+        }
+        Goto(m_account, "0-ACC1");
+        ASSERT_EQ(One("SELECT MAIN_CONTACT_ID || ' ' || MODIFICATION_NUM FROM OV_ACCOUNT WHERE ROW_ID = '0-ACC1'"),
+                  "0-CON1 0");
+        ASSERT_EQ(m_contact->PositionById("0-CON1", 0), 0) << storetest::FirstMessage(*m_contact);
+        ASSERT_EQ(m_contact->DeleteRecord(1), 0) << storetest::FirstMessage(*m_contact);
+        EXPECT_EQ(One("SELECT MAIN_CONTACT_ID FROM OV_ACCOUNT WHERE ROW_ID = '0-ACC1'"), "0-CON1");
+        EXPECT_EQ(c.finish(m_contact), 0) << storetest::FirstMessage(*m_contact);
+        EXPECT_EQ(m_contact->IsDeleteRecordPending(), 0);
+        EXPECT_EQ(One("SELECT COUNT(*) FROM OV_CONTACT WHERE ROW_ID = '0-CON1'"), c.contacts);
+        EXPECT_EQ(One("SELECT MAIN_CONTACT_ID || ' ' || MODIFICATION_NUM FROM OV_ACCOUNT WHERE ROW_ID = '0-ACC1'"),
+                  c.primary);
+        EXPECT_EQ(m_account->IsCommitPending(), 0);
+    }
+}
+
+// The primary child deleted while the parent cannot take the next one as its primary (another
+// session changed the parent, or the database refuses the parent's write): the delete stands and
+// is told done; the parent's primary is left as it was, naming the deleted row (none, until the
 // parent's group picks a new one when read), and the parent is not left in edit.
-TEST_F(RecordsTest, DeletingThePrimaryChildOfAParentChangedElsewhereStillSucceeds) {
-    Goto(m_account, "0-ACC1");
-    ASSERT_EQ(m_contact->PositionById("0-CON1", 0), 0) << storetest::FirstMessage(*m_contact);
-    Sql("UPDATE OV_ACCOUNT SET LOCATION = 'Faro', MODIFICATION_NUM = MODIFICATION_NUM + 1 WHERE ROW_ID = '0-ACC1'");
-    EXPECT_EQ(m_contact->DeleteRecord(0), 0) << storetest::FirstMessage(*m_contact);
-    EXPECT_EQ(One("SELECT COUNT(*) FROM OV_CONTACT WHERE ROW_ID = '0-CON1'"), "0");
-    EXPECT_EQ(One("SELECT MAIN_CONTACT_ID || ' ' || LOCATION FROM OV_ACCOUNT WHERE ROW_ID = '0-ACC1'"), "0-CON1 Faro");
-    EXPECT_EQ(m_account->IsCommitPending(), 0);
+TEST_F(RecordsTest, DeletingThePrimaryChildStillSucceedsWhenTheParentCannotTakeTheNextOne) {
+    struct Case {
+        const char* what;
+        const char* sql;       // run on the database after the contact was read
+        const char* location;  // the account's location afterwards
+    };
+    const Case cases[] = {
+        {"another session changed the parent",
+         "UPDATE OV_ACCOUNT SET LOCATION = 'Faro', MODIFICATION_NUM = MODIFICATION_NUM + 1 WHERE ROW_ID = '0-ACC1'",
+         "Faro"},
+        {"the database refuses the parent's write",
+         "CREATE TRIGGER KEEP_PRIMARY BEFORE UPDATE OF MAIN_CONTACT_ID ON OV_ACCOUNT"
+         " BEGIN SELECT RAISE(ABORT, 'kept'); END",
+         "Lisbon"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (&c != cases) {
+            TearDown();
+            SetUp();
+        }
+        Goto(m_account, "0-ACC1");
+        ASSERT_EQ(m_contact->PositionById("0-CON1", 0), 0) << storetest::FirstMessage(*m_contact);
+        Sql(c.sql);
+        EXPECT_EQ(m_contact->DeleteRecord(0), 0) << storetest::FirstMessage(*m_contact);
+        EXPECT_EQ(One("SELECT COUNT(*) FROM OV_CONTACT WHERE ROW_ID = '0-CON1'"), "0");
+        EXPECT_EQ(One("SELECT MAIN_CONTACT_ID || ' ' || LOCATION FROM OV_ACCOUNT WHERE ROW_ID = '0-ACC1'"),
+                  std::string("0-CON1 ") + c.location);
+        EXPECT_EQ(m_account->IsCommitPending(), 0);
+    }
 }
 
 // A change of extension fields alone on an account without its extension row inserts that row:

@@ -552,6 +552,57 @@ TEST_F(MvgTest, ATypedRelatedAccountIsAssociatedAndReplacesOnlyThePrimary) {
 
 namespace {
 
+// A typed account replaces the contact's primary: the new association is written at once, the
+// replaced primary's association goes only with the contact's write, so that a change undone or
+// refused leaves the contact's primary one of its accounts.
+TEST_F(MvgTest, AReplacedPrimarysAssociationGoesOnlyWithTheMastersWrite) {
+    struct Case {
+        const char* what;
+        const char* otherSession;  // run on the database before the write
+        bool undo;
+        uint16_t status;
+        Lines rows;           // the contact's accounts afterwards
+        const char* primary;  // the contact's primary account afterwards
+    };
+    const Case cases[] = {
+        {"written", nullptr, false, 0, {"0-ACC1", "0-ACC3"}, "0-ACC1"},
+        {"undone", nullptr, true, 0, {"0-ACC1", "0-ACC2", "0-ACC3"}, "0-ACC2"},
+        {"refused: another session changed the contact",
+         "UPDATE OV_CONTACT SET TITLE = 'Buyer', MODIFICATION_NUM = MODIFICATION_NUM + 1 WHERE ROW_ID = '0-CON3'", false,
+         OVMSG_ROW_CHANGED, {"0-ACC1", "0-ACC2", "0-ACC3"}, "0-ACC2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        COVBusComp* contact = Contact("0-CON3");
+        ASSERT_TRUE(contact);
+        ExpectStored("0-CON3", {"0-ACC2", "0-ACC3"}, "0-ACC2");
+        ASSERT_EQ(contact->SetFieldValue(kRelated, "Harbour Supplies", 0, 0), 0) << storetest::FirstMessage(*contact);
+        ExpectStored("0-CON3", {"0-ACC1", "0-ACC2", "0-ACC3"}, "0-ACC2");
+        if (c.otherSession) Run(c.otherSession);
+        if (c.undo) {
+            EXPECT_EQ(contact->UndoRecord(0), 0) << storetest::FirstMessage(*contact);
+        } else {
+            EXPECT_EQ(contact->WriteRecord(), c.status) << storetest::FirstMessage(*contact);
+        }
+        if (contact->IsCommitPending()) {
+            EXPECT_EQ(contact->UndoRecord(0), 0) << storetest::FirstMessage(*contact);
+        }
+        ExpectStored("0-CON3", c.rows, c.primary);
+        // Written later, the contact removes nothing more.
+        ASSERT_EQ(contact->SetFieldValue("Title", "Owner", 0, 0), 0) << storetest::FirstMessage(*contact);
+        EXPECT_EQ(contact->WriteRecord(), 0) << storetest::FirstMessage(*contact);
+        ExpectStored("0-CON3", c.rows, c.primary);
+        m_bo->Release();
+        m_bo = nullptr;
+    }
+}
+
+}  // namespace
+
+namespace {
+
 // A primary read through the primary join shows without the group being read, also one that
 // names an account with no intersection row for it; typing the name the field shows changes
 // nothing and writes nothing, as for any field, while another name is associated.

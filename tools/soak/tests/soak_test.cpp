@@ -484,6 +484,173 @@ TEST_F(SoakCheckTest, ARowDeletedByBothWorkersKeepsEachWorkersLaterWrites) {
     EXPECT_TRUE(summary.failures.empty()) << Failures(summary);
 }
 
+// A conflict is explained by another write of a row the op tried: also of the account's
+// extension row, whose modification number the soak does not read, and of the account an
+// association named; a conflict where none of them changed is a fault.
+TEST_F(SoakCheckTest, AConflictIsExplainedByAChangeOfAnyRowTheOpTried) {
+    const std::string stamp = ", LAST_UPD = '2026-12-16 10:00:00', LAST_UPD_BY = '0-EMP1'";
+    const std::string cascades =
+        Items({"C1", "CROW_ID", "O1", "0-ACC2", "F2", "COV_CONTACT", "ACCOUNT_ID", "DOV_CONTACT_ACCOUNT", "ACCOUNT_ID"});
+    struct Case {
+        const char* what;
+        void (*otherWriter)(SoakCheckTest& t, const std::string& stamp, const std::string& cascades);
+        Lines tried;  // the refused op's rows: component, id, modification number seen
+        bool fault;
+    };
+    const Case cases[] = {
+        {"the account's extension row changed",
+         [](SoakCheckTest& t, const std::string& stamp, const std::string&) {
+             t.Logged("UPDATE OV_ACCOUNT_EXTRA SET REGION = 'w2o1 North', MODIFICATION_NUM = 1" + stamp +
+                          " WHERE ROW_ID = '0-ACX1'",
+                      {"1-L1", "OV_ACCOUNT_EXTRA", "U", "0-ACX1", "1", "1-L1",
+                       Items({"C1", "CREGION", "N1", "w2o1 North", "O1", "South"})});
+             t.Journal(2, {{"B", "1", "edit-account", ""},
+                           {"T", "1", "Account", "0-ACC1", "0"},
+                           {"W", "1", "Account", "0-ACC1", "U", "0", "", "+Region=w2o1 North"},
+                           {"E", "1", "0", ""}});
+         },
+         {"Account", "0-ACC1", "0"}, false},
+        {"the associated account deleted",
+         [](SoakCheckTest& t, const std::string&, const std::string& cascades) {
+             t.Logged("", {"1-L1", "OV_ACCOUNT", "F", "0-ACC2", "", "1-L1", cascades});
+             t.Logged("DELETE FROM OV_ACCOUNT WHERE ROW_ID = '0-ACC2'; DELETE FROM OV_ACCOUNT_EXTRA WHERE PAR_ROW_ID = "
+                      "'0-ACC2'; UPDATE OV_CONTACT SET ACCOUNT_ID = NULL WHERE ACCOUNT_ID = '0-ACC2';"
+                      " DELETE FROM OV_CONTACT_ACCOUNT WHERE ACCOUNT_ID = '0-ACC2'",
+                      {"1-L2", "OV_ACCOUNT", "D", "0-ACC2", "", "1-L1", cascades});
+             t.Journal(2, {{"B", "1", "delete-account", ""},
+                           {"T", "1", "Account", "0-ACC2", "0"},
+                           {"W", "1", "Account", "0-ACC2", "D", "0", ""},
+                           {"E", "1", "0", ""}});
+         },
+         {"Contact", "0-CON4", "0", "Account", "0-ACC2", ""}, false},
+        {"none of them changed", nullptr, {"Contact", "0-CON4", "0", "Account", "0-ACC1", ""}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        if (c.otherWriter) c.otherWriter(*this, stamp, cascades);
+        std::vector<Lines> refused = {{"B", "2", "associate", ""}};
+        for (size_t i = 0; i + 2 < c.tried.size(); i += 3)
+            refused.push_back({"T", "2", c.tried[i], c.tried[i + 1], c.tried[i + 2]});
+        refused.push_back({"E", "2", "27535", "[27535] changed"});
+        Journal(1, refused);
+        const soak::CheckSummary summary = Check(2);
+        EXPECT_EQ(Failures(summary).find("which no write changed") != std::string::npos, c.fault) << Failures(summary);
+        if (!c.fault) {
+            EXPECT_TRUE(summary.failures.empty()) << Failures(summary);
+        }
+    }
+}
+
+// Deleting a parent's primary child moves the parent's primary on, written over the parent's row
+// as the engine read it last (newer, at times, than what the worker saw). When both workers
+// delete the child, each sees the new primary written, but only one wrote it: the claim of the
+// other shares that write. A primary claimed moved on that no write moved is a fault.
+TEST_F(SoakCheckTest, APrimaryMovedOnByBothWorkersDeletesIsOneWrite) {
+    struct Case {
+        const char* what;
+        const char* written;  // the modification number the log writes, or none
+        const char* seen;     // what the workers saw before and after
+        const char* after;
+        bool fault;
+    };
+    const Case cases[] = {
+        {"one worker wrote it", "1", "0", "1", false},
+        {"written over a row newer than the workers saw", "4", "0", "4", false},
+        {"no worker wrote it", nullptr, "0", "1", true},
+    };
+    const std::string cascades = Items({"C1", "CROW_ID", "O1", "0-CON1", "F1", "DOV_CONTACT_ACCOUNT", "CONTACT_ID"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        auto deleted = [&](const std::string& first, const std::string& second) {
+            Logged("", {first, "OV_CONTACT", "F", "0-CON1", "", first, cascades});
+            Logged("DELETE FROM OV_CONTACT WHERE ROW_ID = '0-CON1';"
+                   " DELETE FROM OV_CONTACT_ACCOUNT WHERE CONTACT_ID = '0-CON1'",
+                   {second, "OV_CONTACT", "D", "0-CON1", "", first, cascades});
+        };
+        deleted("1-L1", "1-L2");
+        deleted("1-L3", "1-L4");
+        if (c.written) {
+            // The writes between are another writer's, left out here (so is their log): the row
+            // holds the number before.
+            Sql(std::string("UPDATE OV_ACCOUNT SET MODIFICATION_NUM = ") + std::to_string(std::stoi(c.written) - 1) +
+                " WHERE ROW_ID = '0-ACC1'");
+            Logged(std::string("UPDATE OV_ACCOUNT SET MAIN_CONTACT_ID = '0-CON2', MODIFICATION_NUM = ") + c.written +
+                       ", LAST_UPD = '2026-12-16 10:00:00', LAST_UPD_BY = '0-EMP1' WHERE ROW_ID = '0-ACC1'",
+                   {"1-L5", "OV_ACCOUNT", "U", "0-ACC1", c.written, "1-L5",
+                    Items({"C1", "CMAIN_CONTACT_ID", "N1", "0-CON2", "O1", "0-CON1"})});
+        }
+        for (int w = 1; w <= 2; ++w)
+            Journal(w, {{"B", "1", "delete-contact", ""},
+                        {"T", "1", "Contact", "0-CON1", "0"},
+                        {"W", "1", "Contact", "0-CON1", "D", "0", ""},
+                        {"W", "1", "Account", "0-ACC1", "P", c.seen, c.after, "+Primary Contact Id=0-CON2"},
+                        {"E", "1", "0", ""}});
+        const soak::CheckSummary summary = Check(2);
+        EXPECT_EQ(Failures(summary).find("told written, but the log has no update of Account 0-ACC1") != std::string::npos,
+                  c.fault)
+            << Failures(summary);
+        if (!c.fault) {
+            EXPECT_EQ(Failures(summary).find("told written"), std::string::npos) << Failures(summary);
+        }
+    }
+}
+
+// The account's primary contact cleared when the contact's association with it went (op 3), then
+// the contact deleted (op 4), whose worker had read the account before op 3: it sees the primary
+// moved on and claims it, and that write is op 3's, before op 3's last one in the log.
+TEST_F(SoakCheckTest, APrimaryMovedOnBeforeTheWorkersLastWriteIsFound) {
+    const std::string stamp = ", LAST_UPD = '2026-12-16 10:00:00', LAST_UPD_BY = '0-EMP1'";
+    Logged("UPDATE OV_ACCOUNT SET MAIN_CONTACT_ID = NULL, MODIFICATION_NUM = 1" + stamp + " WHERE ROW_ID = '0-ACC1'",
+           {"1-L1", "OV_ACCOUNT", "U", "0-ACC1", "1", "1-L1", Items({"C1", "CMAIN_CONTACT_ID", "N1", "", "O1", "0-CON1"})});
+    Logged("DELETE FROM OV_CONTACT_ACCOUNT WHERE ROW_ID = '0-CXA1'",
+           {"1-L2", "OV_CONTACT_ACCOUNT", "D", "0-CXA1", "", "1-L2",
+            Items({"C3", "CROW_ID", "CCONTACT_ID", "CACCOUNT_ID", "O3", "0-CXA1", "0-CON1", "0-ACC1"})});
+    const std::string cascades = Items({"C1", "CROW_ID", "O1", "0-CON1", "F1", "DOV_CONTACT_ACCOUNT", "CONTACT_ID"});
+    Logged("", {"1-L3", "OV_CONTACT", "F", "0-CON1", "", "1-L3", cascades});
+    Logged("DELETE FROM OV_CONTACT WHERE ROW_ID = '0-CON1'; DELETE FROM OV_CONTACT_ACCOUNT WHERE CONTACT_ID = '0-CON1'",
+           {"1-L4", "OV_CONTACT", "D", "0-CON1", "", "1-L3", cascades});
+    Journal(1, {{"B", "3", "associate", ""},
+                {"W", "3", "Contact", "0-CON1", "a", "", "", "+Account=0-ACC1"},
+                {"E", "3", "0", ""},
+                {"B", "4", "delete-contact", ""},
+                {"T", "4", "Contact", "0-CON1", "0"},
+                {"W", "4", "Contact", "0-CON1", "D", "0", ""},
+                {"W", "4", "Account", "0-ACC1", "P", "0", "1", "+Primary Contact Id="},
+                {"E", "4", "0", ""}});
+    const soak::CheckSummary summary = Check();
+    EXPECT_TRUE(summary.failures.empty()) << Failures(summary);
+}
+
+// An account's record shows its extension values as it read them: another writer's newer
+// region is no fault of a later write that did not change it; one it changed must be written.
+TEST_F(SoakCheckTest, AnExtensionValueAWriteLeftMayBeOlderThanTheDatabases) {
+    for (const bool changed : {false, true}) {
+        SCOPED_TRACE(changed ? "changed by the write" : "left by the write");
+        TearDown();
+        SetUp();
+        const std::string stamp = ", LAST_UPD = '2026-12-16 10:00:00', LAST_UPD_BY = '0-EMP1'";
+        Logged("UPDATE OV_ACCOUNT_EXTRA SET REGION = 'w2o1 North', MODIFICATION_NUM = 1" + stamp +
+                   " WHERE ROW_ID = '0-ACX1'",
+               {"1-L0", "OV_ACCOUNT_EXTRA", "U", "0-ACX1", "1", "1-L0",
+                Items({"C1", "CREGION", "N1", "w2o1 North", "O1", "South"})});
+        Journal(2, {{"B", "1", "edit-account", ""},
+                    {"W", "1", "Account", "0-ACC1", "U", "0", "", "+Region=w2o1 North"},
+                    {"E", "1", "0", ""}});
+        LocationWritten("w1o1 Porto", "w1o1 Porto");
+        Journal(1, {{"B", "1", "edit-account", ""},
+                    {"W", "1", "Account", "0-ACC1", "U", "0", "1", "+Location=w1o1 Porto",
+                     std::string(changed ? "+" : "") + "Region=South"},
+                    {"E", "1", "0", ""}});
+        const soak::CheckSummary summary = Check(2);
+        EXPECT_EQ(Failures(summary).find("Region: told written as \"South\"") != std::string::npos, changed)
+            << Failures(summary);
+    }
+}
+
 TEST_F(SoakCheckTest, TheReplayRepeatsInsertsCascadesAndSetBasedStatements) {
     // A new account with its extension row, a contact under it, then the account deleted: the
     // contact's account cleared by the cascade, the extension row going with its account.
@@ -505,15 +672,19 @@ TEST_F(SoakCheckTest, TheReplayRepeatsInsertsCascadesAndSetBasedStatements) {
             Items({"C1", "CROW_ID", "O1", "1-A", "F1", "COV_CONTACT", "ACCOUNT_ID"})});
     Logged("", {"1-L5", "OV_ACCOUNT", "F", "1-A", "", "1-L4",
                 Items({"C1", "CROW_ID", "O1", "1-A", "F1", "COV_CONTACT", "ACCOUNT_ID"})});
-    // A set-based delete of one account's intersection rows.
+    // Set-based statements, as the log keeps their clauses: a delete of one account's
+    // intersection rows, an update clearing the contacts' account of another.
     Logged("DELETE FROM OV_CONTACT_ACCOUNT WHERE ACCOUNT_ID = '0-ACC3'",
            {"1-L6", "OV_CONTACT_ACCOUNT", "E", "", "", "1-L6",
-            Items({"DELETE FROM &Table_Owner.OV_CONTACT_ACCOUNT WHERE ACCOUNT_ID = ?", "B1", "OV_CONTACT_ACCOUNT",
-                   "CACCOUNT_ID", "0-ACC3"})});
+            Items({"WHERE ACCOUNT_ID IN (?)", "B1", "OV_CONTACT_ACCOUNT", "CACCOUNT_ID", "0-ACC3"})});
+    Logged("UPDATE OV_CONTACT SET ACCOUNT_ID = NULL WHERE ACCOUNT_ID = '0-ACC2'",
+           {"1-L7", "OV_CONTACT", "V", "", "", "1-L7",
+            Items({"SET ACCOUNT_ID = ?\nWHERE ACCOUNT_ID = ?", "B2", "OV_ACCOUNT", "CROW_ID", "", "OV_ACCOUNT", "CROW_ID",
+                   "0-ACC2"})});
     soak::CheckSummary summary;
     std::string error;
     ASSERT_TRUE(soak::CheckReplay(m_folder.Database(), m_folder.Before(), m_folder.Replayed(), summary, error)) << error;
-    EXPECT_EQ(summary.logEntries, 6);
+    EXPECT_EQ(summary.logEntries, 7);
     EXPECT_TRUE(summary.failures.empty()) << Failures(summary);
 
     // A log row of the update not written: the replay finds the delete's old values wrong no
