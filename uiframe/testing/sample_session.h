@@ -1,7 +1,7 @@
-// The fixture of the form applets' tests on a copy of the sample database: the library entered,
-// the sample with fixtures/forms.rdef (built into build/uiframe/fixtures/forms.rep and forms.db)
-// copied into the test's own folder, the application model loaded on it (the fixture's
-// application "Orvane Forms Test") with the sample's user logged on, a frame manager over it with a status bar of two panes, and the test main window.
+// The fixture of the applets' tests on a copy of the sample database: the library entered, the
+// sample with fixtures/forms.rdef (built into build/uiframe/fixtures/forms.rep and forms.db; or
+// another fixture's) copied into the test's own folder, the application model loaded on it (the
+// fixture's application, "Orvane Forms Test") with the sample's user logged on, a frame manager over it with a status bar of two panes, and the test main window.
 // The SQL the session runs is traced into TracedSql.
 #pragma once
 #include <gtest/gtest.h>
@@ -26,6 +26,10 @@ namespace uiframe::test {
 
 class UiSampleSession : public ::testing::Test {
 protected:
+    // The session of another fixture (fixtures/<name>.rdef and <name>.sql) and its application.
+    UiSampleSession() = default;
+    UiSampleSession(const char* fixtureName, const char* applicationName) : fixture(fixtureName), application(applicationName) {}
+
     void SetUp() override;
     void TearDown() override;
     // Builds the view (populated); its first applet, null when it was not built.
@@ -43,6 +47,8 @@ protected:
     // The status bar pane's text.
     std::string StatusText(int pane) const;
 
+    std::string fixture = "forms";
+    std::string application = "Orvane Forms Test";
     ovui::test::Env env;
     ovui::Application app;
     std::string dir;

@@ -1,6 +1,7 @@
 // Classes the repository fixtures name: a component that refuses observers, one that records its
 // methods, one that answers the file of a field, an applet that cannot make the window of its
-// control "Refused", one that gives text boxes and lists plain windows, and the recording applets.
+// control "Refused", one that gives text boxes and lists plain windows, the recording applets,
+// and the list fixture's classes.
 #include <string>
 
 #include "objmgr/buscomp/bus_comp.h"
@@ -8,6 +9,8 @@
 #include "platform/ui/static_control.h"
 #include "uiframe/applets/field_item.h"
 #include "uiframe/applets/frame.h"
+#include "platform/ui/grid.h"
+#include "uiframe/testing/list_test_classes.h"
 #include "uiframe/testing/method_bus_comp.h"
 #include "uiframe/testing/recording_frame.h"
 #include "uiframe/testing/session.h"
@@ -121,3 +124,35 @@ namespace uiframe::test {
 void LinkTestClasses() {}
 void SetEmptyWritesAnswerNoRecord(int on) { COVTestFileBusComp::s_emptyIsNoRecord = on; }
 }  // namespace uiframe::test
+
+// --- The list fixture's classes ---------------------------------------------------------------
+
+uint16_t COVTestGuardedBusComp::VerifyCanDelete(int& can) {
+    if (!s_askOnDelete) return COVBusComp::VerifyCanDelete(can);
+    can = 1;
+    SetErrorMsg(kAskDelete);
+    return kAskDelete;
+}
+
+uint16_t COVTestGuardedBusComp::SqlWriteRecord() {
+    if (!s_refuseWrites) return COVBusComp::SqlWriteRecord();
+    SetErrorMsg(kRefusedWrite);
+    return kRefusedWrite;
+}
+
+uint16_t COVTestGuardedBusComp::SqlEnd(COVRecord* record) {
+    if (!s_failEnd) return COVBusComp::SqlEnd(record);
+    SetErrorMsg(kFailedEnd);
+    return kFailedEnd;
+}
+OV_IMPLEMENT_DYNCREATE(COVTestGuardedBusComp, COVBusComp)
+OV_IMPLEMENT_DYNCREATE(COVTestListFrame, COVFrameList)
+
+void COVTestTotalRowList::NotifyNewData() {
+    COVFrameList::NotifyNewData();
+    if (!m_pGrid || !m_bVisible) return;
+    m_pGrid->setPointer(0, ovui::CDataTbl::AppendRow);
+    m_pGrid->insertRecord({"Total"});
+    m_bTotalRowShown = 1;
+}
+OV_IMPLEMENT_DYNCREATE(COVTestTotalRowList, COVFrameList)
