@@ -146,6 +146,22 @@ uint16_t COVTestGuardedBusComp::SqlEnd(COVRecord* record) {
     return kFailedEnd;
 }
 OV_IMPLEMENT_DYNCREATE(COVTestGuardedBusComp, COVBusComp)
+void COVTestListFrame::NotifyNewData() {
+    told.push_back("NotifyNewData");
+    COVFrameList::NotifyNewData();
+}
+void COVTestListFrame::NotifyScrollData(int down) {
+    told.push_back("NotifyScrollData " + std::to_string(down));
+    COVFrameList::NotifyScrollData(down);
+}
+void COVTestListFrame::NotifyNewRecord(int before) {
+    told.push_back("NotifyNewRecord " + std::to_string(before));
+    COVFrameList::NotifyNewRecord(before);
+}
+void COVTestListFrame::NotifyDeleteRecord(int announce, int fromEnd) {
+    if (announce == 0) told.push_back("NotifyDeleteRecord 0 " + std::to_string(fromEnd));
+    COVFrameList::NotifyDeleteRecord(announce, fromEnd);
+}
 OV_IMPLEMENT_DYNCREATE(COVTestListFrame, COVFrameList)
 
 void COVTestTotalRowList::NotifyNewData() {
