@@ -111,7 +111,9 @@ TEST_F(ListRows, MovesInsertsAndDeletesChangeOnlyTheRowsThatChanged) {
         EXPECT_EQ(grid->cursorRow(), c.marker < 0 ? ovui::CDataTbl::NoCursor : c.marker);
         EXPECT_EQ(list->GetCurrentRecordRow(), c.marker < 0 ? COVFrameList::kNoRow : c.marker);
         EXPECT_TRUE(mgr->GetShownErrors().empty()) << testing::PrintToString(mgr->GetShownErrors());
-        if (bc->IsNewRecordPending()) ASSERT_EQ(bc->UndoRecord(0), 0);
+        if (bc->IsNewRecordPending()) {
+            ASSERT_EQ(bc->UndoRecord(0), 0);
+        }
         if (c.removed)
             Sql(std::string("INSERT INTO OV_LIST_CRATE (ROW_ID, NAME, PORT, WEIGHT) VALUES ('") + c.removed + "', '" + removed[0] +
                 "', '" + removed[1] + "', " + removed[2] + ")");
