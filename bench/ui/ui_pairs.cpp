@@ -545,7 +545,7 @@ std::string ScrollEngine::Check(std::string& digest) {
 Pair ListViewPair(std::unique_ptr<Side> engine) {
     Pair p;
     p.name = "ListView";
-    p.what = "\"Account List View\" built and drawn, " + std::to_string(Accounts()) + " accounts";
+    p.what = "list view built and drawn, " + std::to_string(Accounts()) + " accounts";
     p.goal = {"<= 1.5x", 1.5, false};
     p.repetitions = 9;
     p.seconds = 0.3;
