@@ -74,6 +74,8 @@ protected:
         dir = ov::JoinPath(ov::test::FreshTestFolder(), name);
         std::filesystem::create_directories(dir);
         std::filesystem::permissions(dir, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+        using std::filesystem::perms;
+        ASSERT_EQ(std::filesystem::status(dir).permissions() & (perms::group_all | perms::others_all), perms::none);
         setenv("ORVANE_LOCK_DIR", ov::JoinPath(dir, "locks").c_str(), 1);
         std::string error;
         ASSERT_TRUE(storetest::CopySample(dir, secret, error)) << error;
@@ -105,6 +107,9 @@ protected:
         ASSERT_EQ(mgr->BuildView("Account List View", BUILDSCREEN_NAVIGATE, nullptr, 1, nullptr, nullptr), 1)
             << ::testing::PrintToString(mgr->GetShownErrors());
         env.pump();
+        // The password is in no trace, from the logon on, nor in a message shown.
+        EXPECT_EQ(Trace().find(secret), std::string::npos);
+        for (const std::string& shown : mgr->GetShownErrors()) EXPECT_EQ(shown.find(secret), std::string::npos);
         list = dynamic_cast<COVFrameList*>(mgr->GetFrame("Account List Applet"));
         form = mgr->GetFrame("Account Form Applet");
         ASSERT_NE(list, nullptr);
@@ -352,8 +357,8 @@ TEST_F(EndToEnd, AnAccountsLocationChangedInTheListIsWrittenAndShownAndAConcurre
     Scenario(first);
     if (HasFatalFailure()) return;
     // The sample's own database is never written: the test works on its copy.
-    EXPECT_EQ(omtest::SqlRows(ov::test::SampleDir() + "/orvane.db", "SELECT COUNT(*) FROM OV_ACCOUNT WHERE LOCATION = 'Porto'"),
-              std::vector<std::string>{"0"});
+    EXPECT_EQ(omtest::SqlRows(ov::test::SampleDir() + "/orvane.db", "SELECT NAME, LOCATION, MODIFICATION_NUM FROM OV_ACCOUNT ORDER BY NAME"),
+              (std::vector<std::string>{"Blue Fern Studio|Utrecht|0", "Harbour Supplies|Lisbon|0", "Kettleby Mills|Leeds|0"}));
     Stop();
     // A second run on a fresh copy sees the same.
     Start("again");
