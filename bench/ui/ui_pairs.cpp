@@ -12,9 +12,7 @@
 #include <optional>
 
 #include "bench/engine_fixture.h"
-#include "datamgr/model/datamgr_state.h"
 #include "datamgr/model/product_config.h"
-#include "datamgr/repository/bc_def.h"
 #include "datamgr/tests/sample_copy_util.h"
 #include "datamgr/tests/sample_quick_logon.h"
 #include "objmgr/buscomp/bus_comp.h"
@@ -29,6 +27,7 @@
 #include "uiframe/shell/frame_mgr.h"
 #include "uiframe/shell/udf_loader.h"
 #include "uiframe/testing/main_window.h"
+#include "uiframe/testing/sample_session.h"
 #include "uiframe/uiframe.h"
 
 namespace bench {
@@ -196,14 +195,9 @@ void UiSession::Start() {
 }
 
 UiSession::~UiSession() {
-    mgr.reset();
+    uiframe::test::EndSampleSession(mgr, config, entered);
     if (main && main->id()) main->destroy();
     main.reset();
-    config.reset();
-    COVDataMgrState::SetSystemPreferenceReader(nullptr);
-    COVSqlBCDef::SetDataSourceFinder(nullptr);
-    if (entered) QRXUIMgrDLLExit();
-    unsetenv("ORVANE_LOCK_DIR");
     if (!folder.empty()) {
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);

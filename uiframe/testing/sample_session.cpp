@@ -57,14 +57,17 @@ void UiSampleSession::SetUp() {
     omtest::TracedSql().clear();
 }
 
-void UiSampleSession::TearDown() {
+void EndSampleSession(std::unique_ptr<COVFrameMgr>& mgr, std::unique_ptr<COVProductConfig>& config, bool& entered) {
     mgr.reset();
     config.reset();
     COVDataMgrState::SetSystemPreferenceReader(nullptr);
     COVSqlBCDef::SetDataSourceFinder(nullptr);
     if (entered) QRXUIMgrDLLExit();
+    entered = false;
     unsetenv("ORVANE_LOCK_DIR");
 }
+
+void UiSampleSession::TearDown() { EndSampleSession(mgr, config, entered); }
 
 COVFrame* UiSampleSession::Build(const char* view) {
     EXPECT_EQ(mgr->BuildView(view, BUILDSCREEN_NAVIGATE, nullptr, 1, nullptr, nullptr), 1)

@@ -24,6 +24,11 @@ class COVUIField;
 
 namespace uiframe::test {
 
+// The end of a session on a copy of the sample: the frame manager with its applets, the
+// configuration, the data manager's hooks and, when it was entered, the library; the lock
+// folder's setting goes.
+void EndSampleSession(std::unique_ptr<COVFrameMgr>& mgr, std::unique_ptr<COVProductConfig>& config, bool& entered);
+
 class UiSampleSession : public ::testing::Test {
 protected:
     // The session of another fixture (fixtures/<name>.rdef and <name>.sql) and its application.

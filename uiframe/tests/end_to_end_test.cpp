@@ -9,8 +9,6 @@
 
 #include <filesystem>
 
-#include "datamgr/model/datamgr_state.h"
-#include "datamgr/repository/bc_def.h"
 #include "datamgr/tests/sample_copy_util.h"
 #include "datamgr/tests/sample_quick_logon.h"
 #include "objmgr/om_messages.h"
@@ -30,6 +28,8 @@
 #include "uiframe/shell/prf_velmor.h"
 #include "uiframe/shell/udf_loader.h"
 #include "uiframe/testing/main_window.h"
+#include "uiframe/testing/sample_session.h"
+#include "uiframe/tests/list_fixture.h"
 #include "uiframe/tests/windows.h"
 #include "uiframe/uiframe.h"
 
@@ -127,31 +127,15 @@ protected:
         form = nullptr;
         grid = nullptr;
         bc = nullptr;
-        mgr.reset();
+        EndSampleSession(mgr, config, entered);
         if (main && main->id()) main->destroy();
         main.reset();
-        config.reset();
-        COVDataMgrState::SetSystemPreferenceReader(nullptr);
-        COVSqlBCDef::SetDataSourceFinder(nullptr);
-        if (entered) QRXUIMgrDLLExit();
-        entered = false;
-        unsetenv("ORVANE_LOCK_DIR");
     }
 
     std::vector<std::string> Sql(const std::string& statement) const {
         return omtest::SqlRows(ov::JoinPath(dir, "orvane.db"), statement);
     }
-    // The text of each row's cell of a column.
-    std::vector<std::string> Column(int column) const {
-        std::vector<std::string> out;
-        for (int row = 0; row < grid->rowCount(); ++row) {
-            grid->setPointer(column, row);
-            std::string text;
-            grid->cellText(text);
-            out.push_back(text);
-        }
-        return out;
-    }
+    std::vector<std::string> Column(int column) const { return GridColumn(*grid, column); }
     // A point of the cell right of its text: the names are links to their drill-down.
     ovui::Point Beside(int column, int row) const {
         ovui::Rect cell;

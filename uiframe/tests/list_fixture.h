@@ -21,6 +21,18 @@ namespace uiframe::test {
 inline const std::vector<std::string> kCrates = {"Amber", "Birch", "Bronze", "Cedar", "cobalt",
                                                  "Delta", "Ember", "Fjord",  "Garnet"};
 
+// The text of each row's cell of a grid's column.
+inline std::vector<std::string> GridColumn(ovui::CDataTbl& grid, int column) {
+    std::vector<std::string> out;
+    for (int row = 0; row < grid.rowCount(); ++row) {
+        grid.setPointer(column, row);
+        std::string text;
+        grid.cellText(text);
+        out.push_back(text);
+    }
+    return out;
+}
+
 class ListSession : public UiSampleSession {
 protected:
     ListSession() : UiSampleSession("lists", "Orvane Lists Test") {}
@@ -48,17 +60,7 @@ protected:
             if (line.rfind(what + " ", 0) == 0) out.push_back(line);
         return out;
     }
-    // The text of each row's cell of a column.
-    std::vector<std::string> Column(int column) const {
-        std::vector<std::string> out;
-        for (int row = 0; row < grid->rowCount(); ++row) {
-            grid->setPointer(column, row);
-            std::string text;
-            grid->cellText(text);
-            out.push_back(text);
-        }
-        return out;
-    }
+    std::vector<std::string> Column(int column) const { return GridColumn(*grid, column); }
     // The names of the rows of the component's window onto its cache, in order.
     std::vector<std::string> WorkSetNames() const {
         std::vector<std::string> out;
