@@ -174,6 +174,14 @@ uint16_t COVBusComp::GetActiveRow(uint16_t registration, uint16_t& row) {
     return SetStatus(0, nullptr);
 }
 
+int COVBusComp::CanSetActiveRow(int workSet, int row) {
+    if (workSet < 0 || row < 0 || workSet > 0xFFFF) return 0;
+    COVNotifyInfo* r = static_cast<size_t>(workSet) < m_arrNotifyInfo.size() ? m_arrNotifyInfo[static_cast<size_t>(workSet)] : nullptr;
+    if (!r) return 0;
+    // A row of the window that the cache holds; the window may start further down the cache.
+    return row < r->m_nWorkSetSize && r->m_nBeginRow + row < static_cast<int>(m_arrRowCache.size()) ? 1 : 0;
+}
+
 uint16_t COVBusComp::WSHome(uint16_t registration) {
     COVNotifyInfo* r = Registration(registration);
     if (!r) return OVMSG_NO_REGISTRATION;

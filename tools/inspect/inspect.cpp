@@ -75,7 +75,11 @@ int Inspect(const std::string& configPath) {
     std::printf("  Application: %s\n", config.m_applicationName.c_str());
     std::printf("  Data source: %s\n", config.m_dataSourceName.c_str());
     std::string repository = config.m_cdfName;
-    if (!ov::IsAbsolutePath(repository)) repository = ov::JoinPath(ov::DirName(configPath), repository);
+    if (!ov::IsAbsolutePath(repository)) {
+        // A client root keeps it in OBJECTS, where the application model finds it.
+        const std::string objects = ov::JoinPath(ov::JoinPath(ov::DirName(configPath), "OBJECTS"), repository);
+        repository = ov::FileExists(objects) ? objects : ov::JoinPath(ov::DirName(configPath), repository);
+    }
     std::printf("  Repository file: %s\n", repository.c_str());
 
     COVCdf cdf;

@@ -101,34 +101,35 @@ public:
     virtual int DeclareFrame(COVUdfFrame* def);
     virtual int InitializeFrame();
     virtual void RemoveBusComp(int undoQuery);
-    // --- 4: actions (the record and query actions' part) --------------------------------------
+    // --- 4: the record and query actions (frame_actions.cpp) --------------------------------------
     virtual void OnActionsAddrecord() {}
-    virtual void OnActionsBasedOnLast() {}
+    virtual void OnActionsBasedOnLast();
     virtual void OnActionsCalculateTotal() {}
-    virtual void OnActionsCancelQuery() {}
-    virtual void OnActionsCancelRecord() {}
-    virtual void OnActionsClear() {}
-    virtual void OnActionsClearScreen() {}
-    virtual void OnActionsDeleteitem() {}
-    virtual void OnActionsDeletelist() {}
-    virtual uint16_t OnActionsFirstrecord() { return 0; }
-    virtual uint16_t OnActionsLastrecord() { return 0; }
-    virtual void OnActionsNewrecord() {}
-    virtual uint16_t OnActionsNextrecord() { return 0; }
-    virtual uint16_t OnActionsNextset() { return 0; }
+    virtual void OnActionsCancelQuery();
+    virtual void OnActionsCancelRecord();
+    virtual void OnActionsClear();
+    virtual void OnActionsClearScreen();
+    virtual void OnActionsDeleteitem();
+    virtual void OnActionsDeletelist();
+    // The moves answer the component's status, 0xFFFF when nothing was done.
+    virtual uint16_t OnActionsFirstrecord();
+    virtual uint16_t OnActionsLastrecord();
+    virtual void OnActionsNewrecord();
+    virtual uint16_t OnActionsNextrecord();
+    virtual uint16_t OnActionsNextset();
     virtual void OnActionsPickrecord() {}
-    virtual uint16_t OnActionsPreviousrecord() { return 0; }
-    virtual uint16_t OnActionsPreviousset() { return 0; }
-    virtual void OnActionsRedo() {}
-    virtual void OnActionsRefresh() {}
+    virtual uint16_t OnActionsPreviousrecord();
+    virtual uint16_t OnActionsPreviousset();
+    virtual void OnActionsRedo();
+    virtual void OnActionsRefresh();
     virtual void OnActionsSave() {}
     virtual void OnActionsSortOne(int) {}
     virtual void OnActionsSortDlg() {}
-    virtual void OnActionsUndo() {}
+    virtual void OnActionsUndo();
     virtual void OnActionsUpdate() {}
-    virtual void NewQuery() {}
-    virtual void RefineQuery() {}
-    virtual void ExecuteQuery() {}
+    virtual void NewQuery();
+    virtual void RefineQuery();
+    virtual void ExecuteQuery();
     // --- 5 ----------------------------------------------------------------------------------
     // The applet's keys (frame_edit.cpp): 1 when the message was consumed.
     virtual int CheckDialogMessage(ovui::Message* msg);
@@ -157,7 +158,7 @@ public:
     // A bookmark marked active activates the applet and focuses its form control.
     virtual void GotoBookmark(COVFrameBookmark* bookmark);
     virtual void OnPostExecNamedQuery() {}
-    virtual void OnPreExecNamedQuery() {}
+    virtual void OnPreExecNamedQuery();
     // 0 when the change is refused (a record that cannot be written keeps the applet active).
     virtual int SetFrameActive(int active, COVFrame* other);
     virtual int SetFieldActive(COVFieldItem* item);
@@ -181,8 +182,8 @@ public:
     virtual void SetTrackText(const char* text);
     virtual void SaveFramePreference() {}
     virtual int SetFirstEditableControlFocus();
-    virtual int HasRedo() { return 0; }
-    virtual int HasUndo() { return 0; }
+    virtual int HasRedo();
+    virtual int HasUndo();
     virtual int IsMultiRecSelected() { return 0; }
     virtual int EventActiveX(const std::string&, CStringArray&, ovui::Window*) { return 0; }
     virtual int EventActiveXPropChanged(ovui::Window*) { return 0; }
@@ -191,11 +192,11 @@ public:
     virtual uint16_t CollectDragData(COVInternalDragData*) { return 0; }
     virtual uint16_t DoPasteItem(ov::FileObject*, COVInternalDragData*, ovui::Point, ovui::DataObject*, int) { return 0; }
     virtual void SetDragDescription(const char* text) { m_strDragDescription = text ? text : ""; }
-    virtual int CanClear() { return 0; }
-    virtual int CanCopy() { return 0; }
-    virtual int CanCut() { return 0; }
-    virtual int CanPaste() { return 0; }
-    virtual int CanPrintAll() { return 0; }
+    virtual int CanClear();
+    virtual int CanCopy();
+    virtual int CanCut();
+    virtual int CanPaste();
+    virtual int CanPrintAll();
 
 protected:
     // --- 6 ----------------------------------------------------------------------------------
@@ -215,8 +216,8 @@ protected:
     virtual int OnMultiValueCommand(COVFieldItem* item, ovui::Window* control, uint32_t code);
     virtual int OnNumberCommand(COVFieldItem* item, ovui::Window* control, uint32_t code);
     virtual int OnPickListCommand(COVFieldItem* item, ovui::Window* control, uint32_t code);
-    // The alpha tab bar's commands come with the list applets; 0: not handled.
-    virtual int OnAlphaTabBarCommand(COVFieldItem*, unsigned) { return 0; }
+    // The alpha tab bar's quick query (ids 11000-11099 and 11350); 0: not a tab of the bar.
+    virtual int OnAlphaTabBarCommand(COVFieldItem* item, unsigned id);
     virtual int OnRadioButtonCommand(COVFieldItem* item, ovui::Window* control, uint32_t code);
 
 public:
@@ -274,6 +275,9 @@ public:
     // Whether the active field editor's text was changed by the user.
     int IsCurrentFieldModified();
     void SelectCurrentField();
+    // A typed text of the item written: its criterion in query mode, else its stored form once
+    // the query ran (21550 for a text that does not read, the item shown again). 1: stored.
+    int StoreText(COVFieldItem* item, const std::string& text);
     // save 1 keeps the active editor's typed text, 0 puts it back.
     int StoreRedoData(int save);
     void DeleteDynUIField();
@@ -324,15 +328,31 @@ public:
     int HookupDrillDowns(COVUdfFrame* def, const std::vector<COVFieldItem*>& items);
     static constexpr unsigned kFirstDrillDownId = 11100, kLastDrillDownId = 11149;
 
-    // The availability tests of the record and query actions, which come with those actions:
-    // until then nothing is available.
-    int CanNewAndBOL(int, int) { return 0; }
-    int CanDeleteRecord() { return 0; }
-    int CanExecuteQuery() { return 0; }
-    int CanGotoFirstRecord() { return 0; }
-    int CanNewQuery() { return 0; }
-    int CanCancelRecordEdits(unsigned*) { return 0; }
-    int CanSelectAll() { return 0; }
+    // The new-record command: the association popup when the component takes associations,
+    // else OnActionsNewrecord.
+    void NewRecord(int arg);
+    // The availability tests of the record and query actions (frame_actions.cpp).
+    int CanNewAndBOL(int newRecord, int allowAssociation);
+    int CanDeleteRecord();
+    int CanDrillDownDefault();
+    int CanExecuteQuery();
+    int CanFileImport();
+    int CanGotoFirstRecord();
+    int CanHelpAboutRecord();
+    int CanInvertSelection();
+    int CanMergeRecords();
+    int CanNewQuery();
+    int CanRedo();
+    int CanSelectAll();
+    int CanShowSortDialog();
+    int CanUndo();
+    int CanUpdateRecords();
+    // Whether the record's edits can be cancelled, and the menu text that says how (22151-22154).
+    int CanCancelRecordEdits(unsigned* textId);
+    // The quick query of a tab of the bar on the field: a prefix, a range or a set of letters, each
+    // a search literal; "~" before LIKE for a field that ignores case. Empty for an unknown tab or
+    // letters the search language cannot carry.
+    static std::string AlphaTabSearch(const COVAlphaTabBar& bar, unsigned id, const std::string& field, bool ignoreCase);
 
     // Read by the frame manager and the sizing.
     const std::string& GetName() const { return m_strName; }

@@ -90,6 +90,10 @@ int COVFrame::StoreFieldData(COVFieldItem* item) {
     } else {
         return 1;
     }
+    return StoreText(item, text);
+}
+
+int COVFrame::StoreText(COVFieldItem* item, const std::string& text) {
     int ok = 1;
     if (m_pBusComp->IsInQueryState()) {
         SetSearchSpec(item, text.c_str(), ok);

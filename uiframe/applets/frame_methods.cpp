@@ -62,7 +62,10 @@ int COVFrame::CanInvokeMethod(const char* name) {
     if (IsLocalString(name, kToggleWrap)) return m_pFrameMgr ? m_pFrameMgr->CanToggleFrame(this, 2) : 0;
     if (IsLocalString(name, kToggleNext)) return m_pFrameMgr ? m_pFrameMgr->CanToggleFrame(this, 0) : 0;
     if (IsLocalString(name, kTogglePrevious)) return m_pFrameMgr ? m_pFrameMgr->CanToggleFrame(this, 1) : 0;
-    if (Is(name, "UndoRecord")) return CanCancelRecordEdits(nullptr);
+    if (Is(name, "UndoRecord")) {
+        unsigned text = 0;
+        return CanCancelRecordEdits(&text);
+    }
     return m_pBusComp ? m_pBusComp->CanInvokeMethod(name) : 0;
 }
 
@@ -93,8 +96,7 @@ uint16_t COVFrame::DoInvokeMethod(const char* name, CStringArray& args, std::str
     } else if (IsLocalString(name, kCopyRecord)) {
         OnActionsBasedOnLast();
     } else if (IsLocalString(name, kNewRecord)) {
-        // The association popup of a new record comes with the popups: a plain new record.
-        OnActionsNewrecord();
+        NewRecord(1);
     } else if (Is(name, "CreateRecord")) {
         OnActionsNewrecord();
     } else if (Is(name, "Cut")) {

@@ -31,7 +31,7 @@ void UiSampleSession::SetUp() {
     std::string error;
     ASSERT_TRUE(storetest::CopySample(dir, secret, error)) << error;
     const std::string fixtures = ov::test::BuildDir() + "/uiframe/fixtures/";
-    std::filesystem::copy_file(fixtures + "forms.db", ov::JoinPath(dir, "orvane.db"),
+    std::filesystem::copy_file(fixtures + fixture + ".db", ov::JoinPath(dir, "orvane.db"),
                                std::filesystem::copy_options::overwrite_existing);
     ASSERT_TRUE(storetest::HashSamplePasswordCheaply(ov::JoinPath(dir, "orvane.db"), secret, error)) << error;
     ASSERT_EQ(QRXUIMgrDLLInit("ENU"), 0);
@@ -39,8 +39,8 @@ void UiSampleSession::SetUp() {
     config = std::make_unique<COVProductConfig>();
     ASSERT_EQ(config->ReadFile(ov::JoinPath(dir, "ORVANE.CFG").c_str()), 1);
     omtest::MakeClientRoot(dir);
-    config->m_cdfName = fixtures + "forms.rep";
-    config->m_applicationName = "Orvane Forms Test";
+    config->m_cdfName = fixtures + fixture + ".rep";
+    config->m_applicationName = application;
     mgr = std::make_unique<COVFrameMgr>(config.get(), "ENU", "ENU", 3);
     auto* model = new COVUdfLoader(mgr.get());
     mgr->m_pModel = model;
@@ -57,14 +57,17 @@ void UiSampleSession::SetUp() {
     omtest::TracedSql().clear();
 }
 
-void UiSampleSession::TearDown() {
+void EndSampleSession(std::unique_ptr<COVFrameMgr>& mgr, std::unique_ptr<COVProductConfig>& config, bool& entered) {
     mgr.reset();
     config.reset();
     COVDataMgrState::SetSystemPreferenceReader(nullptr);
     COVSqlBCDef::SetDataSourceFinder(nullptr);
     if (entered) QRXUIMgrDLLExit();
+    entered = false;
     unsetenv("ORVANE_LOCK_DIR");
 }
+
+void UiSampleSession::TearDown() { EndSampleSession(mgr, config, entered); }
 
 COVFrame* UiSampleSession::Build(const char* view) {
     EXPECT_EQ(mgr->BuildView(view, BUILDSCREEN_NAVIGATE, nullptr, 1, nullptr, nullptr), 1)

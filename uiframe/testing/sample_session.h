@@ -1,7 +1,7 @@
-// The fixture of the form applets' tests on a copy of the sample database: the library entered,
-// the sample with fixtures/forms.rdef (built into build/uiframe/fixtures/forms.rep and forms.db)
-// copied into the test's own folder, the application model loaded on it (the fixture's
-// application "Orvane Forms Test") with the sample's user logged on, a frame manager over it with a status bar of two panes, and the test main window.
+// The fixture of the applets' tests on a copy of the sample database: the library entered, the
+// sample with fixtures/forms.rdef (built into build/uiframe/fixtures/forms.rep and forms.db; or
+// another fixture's) copied into the test's own folder, the application model loaded on it (the
+// fixture's application, "Orvane Forms Test") with the sample's user logged on, a frame manager over it with a status bar of two panes, and the test main window.
 // The SQL the session runs is traced into TracedSql.
 #pragma once
 #include <gtest/gtest.h>
@@ -24,8 +24,17 @@ class COVUIField;
 
 namespace uiframe::test {
 
+// The end of a session on a copy of the sample: the frame manager with its applets, the
+// configuration, the data manager's hooks and, when it was entered, the library; the lock
+// folder's setting goes.
+void EndSampleSession(std::unique_ptr<COVFrameMgr>& mgr, std::unique_ptr<COVProductConfig>& config, bool& entered);
+
 class UiSampleSession : public ::testing::Test {
 protected:
+    // The session of another fixture (fixtures/<name>.rdef and <name>.sql) and its application.
+    UiSampleSession() = default;
+    UiSampleSession(const char* fixtureName, const char* applicationName) : fixture(fixtureName), application(applicationName) {}
+
     void SetUp() override;
     void TearDown() override;
     // Builds the view (populated); its first applet, null when it was not built.
@@ -43,6 +52,8 @@ protected:
     // The status bar pane's text.
     std::string StatusText(int pane) const;
 
+    std::string fixture = "forms";
+    std::string application = "Orvane Forms Test";
     ovui::test::Env env;
     ovui::Application app;
     std::string dir;

@@ -1,7 +1,7 @@
 // Classes the repository fixtures name: a component that refuses observers, one that records its
 // methods, one that answers the file of a field, an applet that cannot make the window of its
 // control "Refused", one that gives text boxes and lists plain windows, the recording applets, the
-// desk applet and the report engine.
+// desk applet, the report engine and the list fixture's classes.
 #include <string>
 
 #include "objmgr/buscomp/bus_comp.h"
@@ -9,6 +9,8 @@
 #include "platform/ui/static_control.h"
 #include "uiframe/applets/field_item.h"
 #include "uiframe/applets/frame.h"
+#include "platform/ui/grid.h"
+#include "uiframe/testing/list_test_classes.h"
 #include "uiframe/testing/method_bus_comp.h"
 #include "uiframe/dialogs/report.h"
 #include "uiframe/shell/frame_mgr.h"
@@ -165,3 +167,51 @@ namespace uiframe::test {
 void LinkTestClasses() {}
 void SetEmptyWritesAnswerNoRecord(int on) { COVTestFileBusComp::s_emptyIsNoRecord = on; }
 }  // namespace uiframe::test
+
+// --- The list fixture's classes ---------------------------------------------------------------
+
+uint16_t COVTestGuardedBusComp::VerifyCanDelete(int& can) {
+    if (!s_askOnDelete) return COVBusComp::VerifyCanDelete(can);
+    can = 1;
+    SetErrorMsg(kAskDelete);
+    return kAskDelete;
+}
+
+uint16_t COVTestGuardedBusComp::SqlWriteRecord() {
+    if (!s_refuseWrites) return COVBusComp::SqlWriteRecord();
+    SetErrorMsg(kRefusedWrite);
+    return kRefusedWrite;
+}
+
+uint16_t COVTestGuardedBusComp::SqlEnd(COVRecord* record) {
+    if (!s_failEnd) return COVBusComp::SqlEnd(record);
+    SetErrorMsg(kFailedEnd);
+    return kFailedEnd;
+}
+OV_IMPLEMENT_DYNCREATE(COVTestGuardedBusComp, COVBusComp)
+void COVTestListFrame::NotifyNewData() {
+    told.push_back("NotifyNewData");
+    COVFrameList::NotifyNewData();
+}
+void COVTestListFrame::NotifyScrollData(int down) {
+    told.push_back("NotifyScrollData " + std::to_string(down));
+    COVFrameList::NotifyScrollData(down);
+}
+void COVTestListFrame::NotifyNewRecord(int before) {
+    told.push_back("NotifyNewRecord " + std::to_string(before));
+    COVFrameList::NotifyNewRecord(before);
+}
+void COVTestListFrame::NotifyDeleteRecord(int announce, int fromEnd) {
+    if (announce == 0) told.push_back("NotifyDeleteRecord 0 " + std::to_string(fromEnd));
+    COVFrameList::NotifyDeleteRecord(announce, fromEnd);
+}
+OV_IMPLEMENT_DYNCREATE(COVTestListFrame, COVFrameList)
+
+void COVTestTotalRowList::NotifyNewData() {
+    COVFrameList::NotifyNewData();
+    if (!m_pGrid || !m_bVisible) return;
+    m_pGrid->setPointer(0, ovui::CDataTbl::AppendRow);
+    m_pGrid->insertRecord({"Total"});
+    m_bTotalRowShown = 1;
+}
+OV_IMPLEMENT_DYNCREATE(COVTestTotalRowList, COVFrameList)

@@ -409,10 +409,11 @@ TEST_F(FormApplet, TheKeyboardsContextMenuOpensAtTheEditorsClientOrigin) {
             e.lParam == ovui::makeLParam(origin.x, origin.y))
             ++atOrigin;
     EXPECT_EQ(atOrigin, 1);
-    // The edit commands, then the applet's record commands and its drill-downs that have a text.
+    // The edit commands, then the applet's record commands (nothing typed: no undo) and its
+    // drill-downs that have a text.
     const std::vector<std::string> expected = {
-        "Cu&t (grey)", "&Copy (grey)", "&Paste", "Clear (grey)", "Select &All", "-", "New Record (grey)",
-        "Delete Record (grey)", "Copy Record (grey)", "Undo Record (grey)", "-", "Go to Region (grey)",
+        "Cu&t (grey)", "&Copy (grey)", "&Paste", "Clear (grey)", "Select &All", "-", "New Record",
+        "Delete Record", "Copy Record", "Undo Record (grey)", "-", "Go to Region (grey)",
         "Market stalls", "Gone", "Cycle A", "Cycle B"};
     EXPECT_EQ(items, expected);
 }

@@ -113,11 +113,12 @@ TEST_F(FrameMgrIdle, EachCommandIsPostedOnceAndTheTestMainWindowAnswersIt) {
         void (*post)(COVFrameMgr&, COVFrame*);
         uint32_t id;
     };
+    // The error is shown before the new records run, which show their own.
     const Case cases[] = {
-        {"create record", [](COVFrameMgr& m, COVFrame*) { m.CreateRecordAsync(); }, 15304},
-        {"new record", [](COVFrameMgr& m, COVFrame*) { m.NewRecordAsync(); }, 15310},
         {"show the error", [](COVFrameMgr& m, COVFrame* f) { m.ProcessErrorAsync(f); }, 15312},
         {"activate", [](COVFrameMgr& m, COVFrame* f) { m.ActivateFrameAsync(f); }, 15313},
+        {"create record", [](COVFrameMgr& m, COVFrame*) { m.CreateRecordAsync(); }, 15304},
+        {"new record", [](COVFrameMgr& m, COVFrame*) { m.NewRecordAsync(); }, 15310},
         {"view menu", [](COVFrameMgr& m, COVFrame*) { m.ShowViewMenuAsync(); }, 15314},
     };
     for (const Case& c : cases) {

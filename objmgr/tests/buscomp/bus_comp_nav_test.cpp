@@ -563,6 +563,43 @@ TEST_F(NavTest, WindowCursorsStayInsideTheWindowAndTheCache) {
     EXPECT_EQ(value, "Shop 5");
 }
 
+TEST_F(NavTest, ARowCanBecomeActiveOnlyInsideItsWindowAndTheCache) {
+    Shops(8, 10);
+    ASSERT_EQ(m_bc->Home(), 0);
+    // A narrower window of 3 rows, which may start further down the cache of 8 rows.
+    COVRecordingObserver narrow;
+    uint16_t reg = 0;
+    ASSERT_EQ(m_bc->RegNotifyObj(&narrow, reg), 0);
+    ASSERT_EQ(m_bc->SetWorkSetSize(reg, 3, 1), 0);
+    COVNotifyInfo* info = nullptr;
+    m_bc->GetNotifyInfo(reg, info);
+    ASSERT_TRUE(info);
+    struct Case {
+        const char* what;
+        int registration;  // -1: the narrow window
+        int begin;
+        int row;
+        int can;
+    };
+    const Case cases[] = {
+        {"inside the window", -1, 0, 2, 1},
+        {"past the window", -1, 0, 3, 0},
+        {"inside a window further down", -1, 5, 1, 1},
+        {"past the cache", -1, 6, 2, 0},
+        {"the wide window's last cached row", m_reg, 0, 7, 1},
+        {"inside the wide window, past the cache", m_reg, 0, 8, 0},
+        {"a negative row", -1, 0, -1, 0},
+        {"an unknown registration", 9, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        info->m_nBeginRow = info->m_nCurRow = static_cast<uint16_t>(c.begin);
+        EXPECT_EQ(m_bc->CanSetActiveRow(c.registration < 0 ? reg : c.registration, c.row), c.can);
+    }
+    m_bc->UnRegNotifyObj(reg);
+    EXPECT_EQ(m_bc->CanSetActiveRow(reg, 0), 0);  // a freed registration
+}
+
 TEST_F(NavTest, AFetchFailureEndsAFillAndIsReturnedWithTheRowsSoFar) {
     COVSqlBCDef* def = nullptr;
     ASSERT_EQ(m_model->GetSqlBCDef("Shop", def, 1, 0), 0);
