@@ -130,6 +130,51 @@ TEST_F(Popups, ADatePopupWritesOnReturnAndNothingWhenClosedDirectly) {
     }
 }
 
+TEST_F(Popups, TheCalculatorWritesItsResultIntoTheNumberField) {
+    COVFrame* frame = Build("Stall Entry View");
+    ASSERT_NE(frame, nullptr);
+    struct Case {
+        const char* control;
+        const char* before;  // the field's text; with an operation typed into it, or the glyph
+        const char* typed;
+        const char* keys;    // in the calculator
+        const char* shown;   // the field's text after
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"Price", "12", "+", "3\r", "15.00", "15"},
+        {"Stock", "1,250", nullptr, "5\x1b", "1,250", "1250"},  // Escape gives the start value back
+        {"Stock", "1,250", "*", "2=", "2,500", "2500"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.control) + " " + c.keys);
+        COVUIField* editor = Editor(frame, c.control);
+        env.click(*editor->GetSubEdit(), {4, 4});
+        editor->setText(c.before);
+        editor->SelectField();
+        editor->GetSubEdit()->setSel(static_cast<int>(editor->text().size()), -1);
+        if (c.typed)
+            env.type(c.typed);
+        else
+            env.click(*editor->GetGlyph(), {4, 4});
+        auto* popup = dynamic_cast<COVPopupCalc*>(editor->GetPopup());
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(editor->text(), c.before);  // the operation typed went to the calculator
+        for (const char* k = c.keys; *k; ++k) {
+            if (*k == '\r') env.key(ovui::VK_RETURN);
+            else if (*k == '\x1b') env.key(ovui::VK_ESCAPE);
+            else env.type(std::string(1, *k));
+        }
+        env.pump();
+        EXPECT_EQ(editor->GetPopup(), nullptr);
+        EXPECT_EQ(editor->text(), c.shown);
+        std::string stored;
+        frame->GetBusComp()->FieldValue(c.control, stored);
+        EXPECT_EQ(stored, c.stored);
+        EXPECT_EQ(ovui::Window::focus(), editor->GetSubEdit());
+    }
+}
+
 TEST_F(Popups, TheLongTextPopupTypesTabsAndTellsItsOwnerOfTheChange) {
     COVFrame* frame = Build("Stall Entry View");
     ASSERT_NE(frame, nullptr);
