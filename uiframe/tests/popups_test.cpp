@@ -250,6 +250,27 @@ TEST_F(Popups, ThePopupAppletHostTakesOnlyPopupAppletClasses) {
     }
 }
 
+TEST_F(Popups, APushButtonOpensItsPopupAppletUnderTheApplet) {
+    COVFrame* frame = Build("Stall Entry View");
+    ASSERT_NE(frame, nullptr);
+    env.click(*frame->GetFieldItemWnd("Show Notes"), {4, 4});
+    auto* popup = dynamic_cast<COVPopupApplet*>(frame->GetPopup());
+    ASSERT_NE(popup, nullptr) << ::testing::PrintToString(mgr->GetShownErrors());
+    EXPECT_EQ(popup->text(), "Stall Notes");
+    EXPECT_EQ(popup->GetSource(), nullptr);
+    const Rect applet = frame->windowRect(), r = popup->windowRect();
+    EXPECT_EQ(r.right, applet.right);
+    EXPECT_EQ(r.top, applet.bottom);
+    // Return in the hosted applet confirms; the owner is active again.
+    COVFrame* hosted = popup->GetHostedFrame();
+    ASSERT_TRUE(ovui::Window::focus() && ovui::Window::focus()->isChild(hosted));
+    env.key(ovui::VK_RETURN);
+    env.pump();
+    EXPECT_EQ(frame->GetPopup(), nullptr);
+    EXPECT_EQ(mgr->GetActiveFrame(), frame);
+    EXPECT_EQ(ChildFrames(), 2);
+}
+
 TEST_F(Popups, EscapeClosesAnAppletPopupUnlessItsComponentIsInQueryMode) {
     COVFrame* frame = Build("Stall Entry View");
     ASSERT_NE(frame, nullptr);
