@@ -115,6 +115,10 @@ TEST_F(Popups, ADatePopupWritesOnReturnAndNothingWhenClosedDirectly) {
         auto* popup = dynamic_cast<COVPopupDate*>(Open(frame, "Opened"));
         ASSERT_NE(popup, nullptr) << ::testing::PrintToString(mgr->GetShownErrors());
         EXPECT_EQ(frame->GetPopup(), popup);
+        // The month grid has taken its placeholder's place.
+        const std::string tree = ovui::test::Env::dumpTree(*popup);
+        EXPECT_NE(tree.find("ctl=1079 "), std::string::npos) << tree;
+        EXPECT_EQ(tree.find("ctl=11565 "), std::string::npos) << tree;
         ASSERT_EQ(ovui::Window::focus(), static_cast<ovui::Window*>(popup->GetPicker()->GetMonthWnd()));
         env.key(ovui::VK_RIGHT);
         EXPECT_EQ(popup->GetPicker()->GetValue().GetDay(), 2);
