@@ -93,8 +93,12 @@ TEST_F(Popups, APopupOpensRightAlignedUnderItsFieldInsideTheClientArea) {
         const Size frame{outer.width() - inner.width(), outer.height() - inner.height()};
         EXPECT_EQ(r.width(), std::max(c.content.cx + frame.cx, c.style == caption ? least : 0));
         EXPECT_EQ(r.height(), c.content.cy + frame.cy);
-        if (c.right >= 0) EXPECT_EQ(r.right, c.right);
-        if (c.left >= 0) EXPECT_EQ(r.left, c.left);
+        if (c.right >= 0) {
+            EXPECT_EQ(r.right, c.right);
+        }
+        if (c.left >= 0) {
+            EXPECT_EQ(r.left, c.left);
+        }
         EXPECT_EQ(c.above ? r.bottom : r.top, c.topOrBottom);
         COVPopup::Discard(popup);
     }
