@@ -11,6 +11,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <utility>
 
 #include "platform/core/text.h"
 #include "platform/ui/document.h"
@@ -155,7 +156,12 @@ intptr_t sendMessage(WindowId target, uint32_t message, uintptr_t wParam, intptr
     if (!w) return 0;
     Message m{target, message, wParam, lParam, ui().messageTime, system().cursorPos()};
     const bool secret = secretInput(m);
+    // A message sent while the window handles a platform event is no part of that event: its
+    // default processing hands the widget nothing (a focus change inside a key's handler would
+    // otherwise type the key's character).
+    QEvent* held = std::exchange(w->impl().currentEvent, nullptr);
     const intptr_t result = w->windowProc(m);
+    if (Window::isWindow(target)) w->impl().currentEvent = held;
     if (MessageObserver* o = ui().observer) o->sent(observed(m, secret), result);
     return result;
 }

@@ -47,7 +47,8 @@ DialogTemplate Form(uint16_t id, const char* caption, int cx, int cy, uint32_t s
 }
 
 DialogTemplate Calculator() {
-    DialogTemplate d = Form(11443, "Calculator", 176, 196, kPopup | kBorder);
+    // A child of its popup, which has the border.
+    DialogTemplate d = Form(11443, "Calculator", 176, 222, kChild);
     d.items.push_back(Item(11558, "Edit", "0", 8, 8, 168, 30, kEsRight | kEsReadOnly, kClientEdge));
     // Keys in rows of four, 36 x 28 with 4-pixel gaps.
     struct Key {
@@ -66,7 +67,8 @@ DialogTemplate Calculator() {
         const int l = 8 + k.col * 40, t = 38 + k.row * 30;
         d.items.push_back(Item(k.id, "Button", k.text, l, t, l + 36, t + 26, kPush | kTabStop));
     }
-    d.items.push_back(Item(11549, "Button", "Cancel", 8, 188 - 30 + 8, 84, 188, kPush));
+    // Below the last row of keys (tops 38 to 158, 26 high).
+    d.items.push_back(Item(11549, "Button", "Cancel", 8, 190, 84, 214, kPush));
     return d;
 }
 
@@ -74,8 +76,9 @@ DialogTemplate Calculator() {
 void MonthPart(DialogTemplate& d) {
     d.items.push_back(Item(11569, "Button", "<<", 4, 4, 24, 24, kPush));
     d.items.push_back(Item(11563, "Button", "<", 26, 4, 46, 24, kPush));
-    d.items.push_back(Item(11566, "Static", "", 48, 6, 118, 22, kSsCenter));
-    d.items.push_back(Item(11567, "Static", "", 120, 6, 160, 22, kSsCenter));
+    // The month and year buttons open their menus.
+    d.items.push_back(Item(11566, "Button", "", 48, 4, 118, 24, kPush));
+    d.items.push_back(Item(11567, "Button", "", 120, 4, 160, 24, kPush));
     d.items.push_back(Item(11564, "Button", ">", 162, 4, 182, 24, kPush));
     d.items.push_back(Item(11570, "Button", ">>", 184, 4, 204, 24, kPush));
     d.items.push_back(Item(11565, "Static", "", 4, 28, 204, 148, 0));
@@ -328,14 +331,15 @@ void OVResourceTemplates(ov::ResourceTable& table) {
     table.dialogs.push_back(Form(11454, "", 400, 32, kChild));
     table.dialogs.push_back(Form(11471, "", 400, 32, kChild));
     table.dialogs.push_back(Calculator());
-    DialogTemplate date = Form(11447, "", 208, 152, kPopup | kBorder);
+    // The pickers are children of their popups, which have the border.
+    DialogTemplate date = Form(11447, "", 208, 152, kChild);
     MonthPart(date);
     table.dialogs.push_back(date);
-    DialogTemplate dateTime = Form(11446, "", 208, 180, kPopup | kBorder);
+    DialogTemplate dateTime = Form(11446, "", 208, 180, kChild);
     MonthPart(dateTime);
     TimePart(dateTime, 152);
     table.dialogs.push_back(dateTime);
-    DialogTemplate time = Form(11470, "", 176, 30, kPopup | kBorder);
+    DialogTemplate time = Form(11470, "", 176, 30, kChild);
     TimePart(time, 4);
     table.dialogs.push_back(time);
     table.dialogs.push_back(Columns());

@@ -14,6 +14,8 @@
 #include "uiframe/applets/field_item.h"
 #include "uiframe/applets/frame.h"
 #include "uiframe/applets/popup.h"
+#include "uiframe/applets/popup_applet.h"
+#include "uiframe/applets/popup_editors.h"
 #include "uiframe/applets/ui_field.h"
 #include "uiframe/dialogs/frame_button.h"
 #include "uiframe/shell/frame_mgr.h"
@@ -21,7 +23,7 @@
 namespace {
 
 constexpr uint16_t kNoCurrentRow = 0xFFFF;
-constexpr uint16_t kMsgNotReadable = 21550, kMsgPopupNotCreated = 21468;
+constexpr uint16_t kMsgNotReadable = 21550;
 constexpr uint16_t kStatusNoRecord = 27125;
 constexpr uint32_t kFocusCode = 256;       // an edit control's focus notification
 constexpr uint32_t kLastKeyMessage = 0x0103;  // the dead-character message ends the keys
@@ -339,12 +341,9 @@ int COVFrame::OnButtonCommand(COVFieldItem* item, ovui::Window* control, uint32_
         return 1;
     }
     if (!item->m_strDetailApplet.empty()) {
-        // The popup applet's host comes with the popups: it cannot be made yet.
-        if (m_pFrameMgr) {
-            m_pFrameMgr->SetErrorMsg(kMsgPopupNotCreated);
-            m_pFrameMgr->ProcessError();
-        }
-        return 0;
+        // The button's popup applet, under the applet; a failure is shown by the popup.
+        OVOpenPopup<COVPopupApplet>(nullptr, this, windowRect(), item->m_strDetailApplet.c_str());
+        return 1;
     }
     return 0;
 }

@@ -17,6 +17,8 @@
 #include "uiframe/applets/field_item.h"
 #include "uiframe/applets/frame.h"
 #include "uiframe/applets/popup.h"
+#include "uiframe/applets/popup_applet.h"
+#include "uiframe/applets/popup_editors.h"
 #include "uiframe/dialogs/dib.h"
 #include "uiframe/dialogs/frame_button.h"
 #include "uiframe/shell/frame_mgr.h"
@@ -454,6 +456,13 @@ void COVUIField::CreatePopupCalculator(OPERATORTYPE op) {
     if (COVPopup* popup = NewCalculatorPopup(op)) m_pPopup = popup;
 }
 
+COVPopup* COVUIField::NewCalculatorPopup(OPERATORTYPE op) {
+    // With a first operation the field's value is its first operand.
+    COVNumber start;
+    if (op != OPERATOR_NONE && m_pItem && !m_pItem->m_strDisplayValue.empty()) start.SetAsString(m_pItem->m_strDisplayValue.c_str());
+    return OVOpenPopup<COVPopupCalc>(this, GetFrame(), windowRect(), start, op);
+}
+
 void COVUIField::DeletePopup() {
     if (!m_pPopup) return;
     COVPopup* popup = std::exchange(m_pPopup, nullptr);
@@ -549,9 +558,17 @@ COVUIField::COVUIField(COVFieldItem* item, unsigned glyphPicture, int glyph) : C
 COVDateField::COVDateField(COVFieldItem* item) : COVUIField(item, kDropGlyph, item && item->m_bEditable) {}
 
 // The date, date-time and time pickers open on the stored form of the typed text.
-void COVDateField::CreatePopup() { PrepareStoredValue(); }
-void COVDateTimeField::CreatePopup() { PrepareStoredValue(); }
-void COVTimeField::CreatePopup() { PrepareStoredValue(); }
+void COVDateField::CreatePopup() {
+    if (!m_pPopup && PrepareStoredValue()) m_pPopup = OVOpenPopup<COVPopupDate>(this, GetFrame(), windowRect());
+}
+
+void COVDateTimeField::CreatePopup() {
+    if (!m_pPopup && PrepareStoredValue()) m_pPopup = OVOpenPopup<COVPopupDateTime>(this, GetFrame(), windowRect());
+}
+
+void COVTimeField::CreatePopup() {
+    if (!m_pPopup && PrepareStoredValue()) m_pPopup = OVOpenPopup<COVPopupTime>(this, GetFrame(), windowRect());
+}
 
 COVNumberField::COVNumberField(COVFieldItem* item) : COVUIField(item, kDropGlyph, item && item->m_bEditable) {
     m_bNumeric = 1;
@@ -564,15 +581,20 @@ void COVNumberField::CreatePopup() {
 COVEditField::COVEditField(COVFieldItem* item) : COVUIField(item, kTextGlyph, 1) {}
 
 // The long-text popup edits the raw window text.
-void COVEditField::CreatePopup() { m_pItem->m_strDisplayValue = text(); }
+void COVEditField::CreatePopup() {
+    if (m_pPopup) return;
+    m_pItem->m_strDisplayValue = text();
+    m_pPopup = OVOpenPopup<COVPopupEdit>(this, GetFrame(), windowRect());
+}
 
 COVDetailField::COVDetailField(COVFieldItem* item) : COVUIField(item, kTextGlyph, 1) {}
 
 void COVDetailField::CreatePopup() {
     COVFrame* frame = GetFrame();
-    if (!frame || m_pItem->m_strDetailApplet.empty()) return;
-    // The popup applet's host comes with the popups; the value is stored for it first.
-    frame->StoreFieldData(m_pItem);
+    if (m_pPopup || !frame || m_pItem->m_strDetailApplet.empty() || !frame->StoreFieldData(m_pItem)) return;
+    COVPopup* popup = OVOpenPopup<COVPopupApplet>(this, frame, windowRect(), static_cast<const char*>(nullptr));
+    // A list cell's editor goes while the popup lives on.
+    if (popup && m_pItem->m_nKind != FIELDITEM_LIST) m_pPopup = popup;
 }
 
 COVMvgField::COVMvgField(COVFieldItem* item) : COVUIField(item, kTextGlyph, 1) {}

@@ -74,8 +74,7 @@ public:
     // 0 on failure, with message 21470 on the frame manager; the caller then deletes the object.
     virtual int Create(uint32_t style, const ovui::Rect& rect, ovui::Window* parent, uint32_t id);
     virtual void SetReadOnly(int readOnly);
-    // The kind's popup editor; the popup windows come with their own part, so the kinds only
-    // prepare their value here.
+    // The kind's popup editor, opened on the value prepared for it (none for the plain kind).
     virtual void CreatePopup() {}
     // Every character the sub-edit receives; non-zero consumes it.
     virtual int ProcessSubEditChar(uint32_t ch, uint32_t repeat, uint32_t flags);
@@ -109,8 +108,8 @@ protected:
     COVUIField(COVFieldItem* item, unsigned glyphPicture, int glyph);
     // Opens the calculator with a first operation; nothing while a popup is open.
     void CreatePopupCalculator(OPERATORTYPE op);
-    // The calculator popup itself; none until the popups exist.
-    virtual COVPopup* NewCalculatorPopup(OPERATORTYPE) { return nullptr; }
+    // The calculator popup itself, starting from the item's value; null when it could not be made.
+    virtual COVPopup* NewCalculatorPopup(OPERATORTYPE op);
     void DeletePopup();
     // The picture of the glyph button.
     int LoadGlyph(unsigned picture);

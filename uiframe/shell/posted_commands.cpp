@@ -9,7 +9,10 @@
 
 int OVRunPostedFrameCommand(COVFrameMgr& mgr, ovui::Workspace* workspace, uint32_t id) {
     auto activate = [workspace](COVFrame* frame) {
-        if (ovui::ChildFrame* child = frame->GetChildFrame(); child && workspace) workspace->mdiActivate(child);
+        // An applet that a popup hosts is activated through the popup's frame.
+        ovui::ChildFrame* child = frame->GetChildFrame();
+        if (!child) child = dynamic_cast<ovui::ChildFrame*>(frame->parentFrame());
+        if (child && workspace) workspace->mdiActivate(child);
     };
     switch (id) {
     case COVFrameMgr::kCmdProcessError:

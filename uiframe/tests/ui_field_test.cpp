@@ -12,6 +12,7 @@
 #include "platform/ui/menu.h"
 #include "uiframe/applets/field_item.h"
 #include "uiframe/applets/frame.h"
+#include "uiframe/applets/popup_editors.h"
 #include "uiframe/applets/ui_field.h"
 #include "uiframe/dialogs/frame_button.h"
 #include "uiframe/tests/bmp_fixture.h"
@@ -367,6 +368,10 @@ TEST_F(Editors, APopupOpensOnlyForTheActiveFieldOnARecordWithAValueThatReads) {
     EXPECT_EQ(frame->GetActiveFieldItem(), opened);
     EXPECT_EQ(opened->m_strDisplayValue, "04/15/2024");
     EXPECT_TRUE(mgr->GetShownErrors().empty());
+    // The date picker is open; closed directly it writes nothing.
+    ASSERT_NE(dynamic_cast<COVPopupDate*>(editor->GetPopup()), nullptr);
+    editor->GetPopup()->sendMessage(ovui::WM_CLOSE);
+    EXPECT_EQ(editor->GetPopup(), nullptr);
     // Text that does not read.
     editor->setText("someday");
     frame->PopupActiveField();

@@ -21,6 +21,19 @@ protected:
     }
 };
 
+// Takes "+" itself and moves the focus elsewhere while it does, as a number field that opens
+// its calculator.
+class HandingOnEdit : public Edit {
+public:
+    Window* next = nullptr;
+
+protected:
+    void onChar(uint32_t ch, uint32_t r, uint32_t f) override {
+        if (ch != '+') return Edit::onChar(ch, r, f);
+        if (next) next->setFocus();
+    }
+};
+
 struct EditFixture {
     Env env;
     Form form;
@@ -136,6 +149,16 @@ TEST(Edit, OnCharRunsBeforeInsertionAndEnterNeedsWantReturn) {
     digits.setFocus();
     env.type("1a2b3");
     EXPECT_EQ(digits.text(), "123");
+    // A character taken while the focus moves on reaches neither edit: the messages that the move
+    // sends are no part of the key.
+    HandingOnEdit handing;
+    ASSERT_TRUE(handing.create(WS_VISIBLE, {10, 110, 100, 130}, &form, 3));
+    handing.next = &digits;
+    handing.setFocus();
+    env.type("4+");
+    EXPECT_EQ(handing.text(), "4");
+    EXPECT_EQ(digits.text(), "123");
+    EXPECT_EQ(Window::focus(), &digits);
 
     struct Case {
         uint32_t style;
