@@ -100,7 +100,10 @@ int COVToolBar::GetToolbarName(const char* name, COVToolBar*& toolbar) {
 // --- Window and settings -------------------------------------------------------------------------
 
 bool COVToolBar::Create(ovui::Window* parentFrame, uint32_t id) {
-    return create(parentFrame, kTemplate, ovui::DockSide::Top, id);
+    if (!create(parentFrame, kTemplate, ovui::DockSide::Top, id)) return false;
+    // The dialog bar gives its window the template's font once it is made: the bar's own again.
+    setFont(m_pFont, false);
+    return true;
 }
 
 bool COVToolBar::onCreate() { return OnCreate() != -1; }

@@ -342,6 +342,7 @@ TEST_F(Toolbar, HelpIsTheButtonsAndCaptionsArePlainTextButOnTheMenusBar) {
         ASSERT_TRUE(Place(*bar, bar == &menu ? 59421 : 59420));
     }
     const ovui::Font& font = ovui::System::menuFont();
+    EXPECT_EQ(plain.font(), &font);
     EXPECT_EQ(plain.GetButton(0)->m_nCaptionWidth, font.textExtent("&File").cx);
     EXPECT_EQ(menu.GetButton(0)->m_nCaptionWidth, font.textExtent("File").cx);
     EXPECT_EQ(plain.sendMessage(ovui::WM_HELPHITTEST, 0, ovui::makeLParam(Centre(plain.GetButton(0)->m_rect).x, 8)), 77);
