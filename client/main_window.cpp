@@ -23,7 +23,9 @@
 #include "uiframe/dialogs/mail.h"
 #include "uiframe/shell/frame_mgr.h"
 #include "uiframe/shell/prf_velmor.h"
-#include "uiframe/shell/toolbar.h"
+#include "uiframe/shell/thread_bar.h"
+#include "uiframe/shell/toolbar_builder.h"
+#include "uiframe/shell/toolbar_combo.h"
 #include "uiframe/shell/udf_loader.h"
 
 namespace {
@@ -33,12 +35,8 @@ constexpr uint16_t kMsgBarsFailed = 21546;
 constexpr uint16_t kMsgLocalDbMissing = 27533, kMsgUpgradeAvailable = 27602, kMsgUpgradeRequired = 27603;
 constexpr uint16_t kMsgReadOnlyUntilUpgrade = 27607, kMsgUpgradeWithSync = 27608, kMsgKitWithSync = 27609;
 constexpr uint16_t kMsgLogonCancelled = 27329;
-constexpr uint16_t kToolbarTile = 15013;
 constexpr int kSmallToolbarHeight = 17, kToolbarHeight = 28, kScreenBarHeight = 20, kViewBarWidth = 128;
 constexpr const char* kProgID = "OrvaneAppServer.ApplicationObject";
-
-// An entry of a toolbar's list that stands for a separator: empty or only hyphens.
-bool IsSeparatorItem(const std::string& item) { return item.find_first_not_of('-') == std::string::npos; }
 
 // A navigation bar font from a configuration text.
 std::unique_ptr<ovui::Font> NavBarFont(const std::string& spec) {
@@ -232,34 +230,23 @@ void COVMainWindow::HandleLoginResult(uint16_t& status) {
 
 void COVMainWindow::CreateNavigationHistory() {}
 
-COVToolBar* COVMainWindow::MakeToolbar(const char* name, const std::string& displayName, uint32_t id,
-                                      const std::vector<std::string>& definitionItems) {
-    COVPrfVelmor* prefs = m_pFrameMgr->GetPrefs();
-    auto bar = std::make_unique<COVToolBar>(name, m_pFrameMgr.get());
-    bar->SetDisplayName(displayName);
-    if (prefs && prefs->GetLargeButtons()) bar->SetZoomFactor(2);
-    bar->SetBarHeight(m_pFrameMgr->m_bSmallScreen ? kSmallToolbarHeight : kToolbarHeight);
-    bar->SetTileBitmap(kToolbarTile);
-    COVPrfToolbar* found = nullptr;
-    const bool hasSaved = prefs && prefs->GetToolbarByName(name, found) && found;
-    const std::unique_ptr<COVPrfToolbar> saved(found);  // the caller's
-    const std::vector<std::string>& items = hasSaved ? saved->m_commands : definitionItems;
-    for (const std::string& item : items) {
-        if (IsSeparatorItem(item)) {
-            bar->AddSeparator();
-            continue;
-        }
+COVToolBar* COVMainWindow::MakeToolbar(const COVToolbarDef& def, uint32_t id) {
+    const int height = m_pFrameMgr->m_bSmallScreen ? kSmallToolbarHeight : kToolbarHeight;
+    const auto find = [](const std::string& name, OVToolBarCommand& command) {
         COVCommandEntry* entry = nullptr;
-        if (!FindCommandByName(item.c_str(), entry)) continue;
-        bar->AddButton(entry->m_pDef->m_name.c_str(), entry->m_nCommandID, entry->m_pDef->m_bitmap.c_str(),
-                       entry->m_strCaption.c_str(), entry->m_strToolTip.c_str(), entry->m_strAccelerator.c_str(),
-                       entry->m_nHelpID);
-    }
-    const bool shown = !hasSaved || saved->m_bShown;
+        if (!FindCommandByName(name.c_str(), entry) || !entry->m_pDef) return false;
+        command.name = entry->m_pDef->m_name;
+        command.id = entry->m_nCommandID;
+        command.bitmap = entry->m_pDef->m_bitmap;
+        command.caption = entry->m_strCaption;
+        command.toolTip = entry->m_strToolTip;
+        command.shortcut = entry->m_strAccelerator;
+        command.helpId = entry->m_nHelpID;
+        return true;
+    };
+    std::unique_ptr<COVToolBar> bar = OVMakeToolBar(*m_pFrameMgr, *this, def, id, height, find);
+    if (!bar) return nullptr;
     COVToolBar* made = bar.get();
-    if (made->CreateBar(this, id)) {
-        if (!shown) showControlBar(made, false, false);
-    }
     m_toolbars.push_back(made);
     m_ownedToolbars.push_back(std::move(bar));
     return made;
@@ -312,9 +299,9 @@ int COVMainWindow::CreateBars() {
         else if (ov::EqualsNoCase(name, "History")) id = kHistoryBarId;
         else if (ov::EqualsNoCase(name, "CTI")) continue;  // telephony is off
         else id = nextId++;
-        COVToolBar* bar = MakeToolbar(name.c_str(), def->m_displayName, id, def->m_items);
-        if (id == kMainToolbarId) m_pMainToolbar = bar;
-        if (id == kHistoryBarId) m_pHistoryBar = bar;
+        COVToolBar* bar = MakeToolbar(*def, id);
+        if (id == kMainToolbarId) m_pMainToolbar = dynamic_cast<COVToolBarCombo*>(bar);
+        if (id == kHistoryBarId) m_pHistoryBar = dynamic_cast<COVThreadBar*>(bar);
     }
     // 4.
     auto status = std::make_unique<ovui::StatusBar>();
@@ -353,13 +340,17 @@ void COVMainWindow::onDestroy() {
     m_nIdleTimer = 0;
     // The applets and the model go before the window tree they live in.
     if (m_pScriptDebugService) m_pScriptDebugService = nullptr;
+    // The bars' objects outlive the frame manager (they go with this object).
+    for (COVToolBar* bar : m_toolbars) bar->DetachFrameMgr();
     m_pFrameMgr.reset();
     OVSetFrameMgr(nullptr);
     ClearCommandRegistry();
     COVMailBase::MapiUnInit();
     m_pStatusBar = nullptr;
     m_pScreenBar = m_pViewBar = nullptr;
-    m_pMainToolbar = m_pHistoryBar = m_pCTIBar = nullptr;
+    m_pMainToolbar = nullptr;
+    m_pHistoryBar = nullptr;
+    m_pCTIBar = nullptr;
     if (OVGetMainWindow() == this) OVSetMainWindow(nullptr);
     ovui::MainFrame::onDestroy();
 }

@@ -28,7 +28,10 @@ class COVFrame;
 class COVFrameMgr;
 class COVService;
 class COVUdfScreen;
+class COVThreadBar;
 class COVToolBar;
+class COVToolBarCombo;
+class COVToolbarDef;
 class COVUdfLoader;
 class COVVelmorApp;
 
@@ -110,10 +113,10 @@ public:
     // --- The window's fields ---------------------------------------------------------------------
     int m_bLocalDbInitPending = 0;
     ovui::StatusBar* m_pStatusBar = nullptr;
-    COVToolBar* m_pMainToolbar = nullptr;
+    COVToolBarCombo* m_pMainToolbar = nullptr;
     ovui::DialogBar* m_pScreenBar = nullptr;  // null with navigation style 0
     ovui::DialogBar* m_pViewBar = nullptr;    // only with navigation style 2
-    COVToolBar* m_pHistoryBar = nullptr;
+    COVThreadBar* m_pHistoryBar = nullptr;
     COVToolBar* m_pCTIBar = nullptr;          // null while telephony is off
     void* m_pMessageBar = nullptr;            // the broadcast message bar comes with its own part
     COVService* m_pScriptDebugService = nullptr;
@@ -160,9 +163,9 @@ private:
     void OnNewExpense();
     // The wheel, the developer messages and copied data; handled false for other messages.
     intptr_t OnComponentMessage(const ovui::Message& msg, bool& handled);
-    // Makes one toolbar from a repository definition and fills its buttons.
-    COVToolBar* MakeToolbar(const char* name, const std::string& displayName, uint32_t id,
-                            const std::vector<std::string>& definitionItems);
+    // Makes one toolbar from a repository definition, its buttons from the command registry;
+    // null when its window cannot be made.
+    COVToolBar* MakeToolbar(const COVToolbarDef& def, uint32_t id);
     // A navigation bar of template 11454, without its items until the bars' own classes exist.
     ovui::DialogBar* MakeNavBar(uint32_t id, ovui::DockSide side, int thickness);
 

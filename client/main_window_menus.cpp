@@ -14,7 +14,7 @@
 #include "platform/ui/system.h"
 #include "uiframe/shell/documents.h"
 #include "uiframe/shell/frame_mgr.h"
-#include "uiframe/shell/toolbar.h"
+#include "uiframe/shell/thread_bar.h"
 #include "uiframe/shell/udf_loader.h"
 
 namespace {
@@ -258,11 +258,11 @@ void COVMainWindow::ShowViewMenu() {
     auto popup = ovui::Menu::createPopupMenu();
     fill(*screenPopup, *popup, fill);
     ovui::Point at = ovui::system().cursorPos();
-    if (m_pHistoryBar && m_pHistoryBar->GetButtonCount() > 0) {
-        const ovui::Rect last = m_pHistoryBar->GetButtonRect(m_pHistoryBar->GetButtonCount() - 1);
-        if (!last.isEmpty())
-            at = m_pHistoryBar->clientToScreen(
-                ovui::Point{last.right - last.width() / 8, last.bottom - last.height() / 2});
+    // At the last step button of the history bar.
+    if (const COVIndexButton* last = m_pHistoryBar ? m_pHistoryBar->GetThreadBtn(m_pHistoryBar->GetThreadBtnCount() - 1) : nullptr;
+        last && last->id()) {
+        const ovui::Rect r = last->clientRect();
+        at = last->clientToScreen(ovui::Point{r.width() * 7 / 8, r.height() / 2});
     }
     popup->setName("view menu");
     ovui::MenuService::track(popup, at, this, ovui::TPM_LEFTALIGN);

@@ -15,7 +15,8 @@
 #include "platform/ui/status_bar.h"
 #include "uiframe/dialogs/dib.h"
 #include "uiframe/shell/prf_velmor.h"
-#include "uiframe/shell/toolbar.h"
+#include "uiframe/shell/thread_bar.h"
+#include "uiframe/shell/toolbar_combo.h"
 
 namespace client::test {
 namespace {
@@ -48,7 +49,7 @@ TEST_F(MainWindow, TheToolbarsTakeTheirIdsInTheRepositorysOrderAndTelephonyMakes
     const COVToolBar& alpha = *Main()->m_toolbars[0];
     EXPECT_EQ(Items(alpha), (std::vector<std::string>{"Copy=57634", "|", "Greet One=19000"}));
     EXPECT_EQ(alpha.GetButton(0)->m_strToolTip, "Copy");
-    EXPECT_NE(alpha.GetButton(0)->m_pPicture, nullptr);
+    EXPECT_NE(alpha.GetButton(0)->m_pImage, nullptr);
     EXPECT_EQ(Items(*Main()->m_pHistoryBar), (std::vector<std::string>{"Back=15388", "History List=15410"}));
     EXPECT_EQ(Main()->m_pHistoryBar->GetButton(1)->m_strCaption, OVFormatMessage(22690, {}, 8));
     EXPECT_TRUE(alpha.isVisible());
@@ -242,6 +243,7 @@ TEST_F(LoginResults, ARepositoryWithoutCommandsCannotMakeTheBars) {
 
 TEST_F(MainWindow, ThePictureShowsTheBarsWithTheButtonsPictures) {
     ASSERT_EQ(StartLoggedOn({"/R", "1024x700"}), 1);
+    env.idle();
     env.pump();
     const ovui::test::Picture picture = ovui::test::Env::render(*Main());
     std::string error;
@@ -249,26 +251,28 @@ TEST_F(MainWindow, ThePictureShowsTheBarsWithTheButtonsPictures) {
     const ovui::Bitmap back = ovui::Bitmap::fromFile(ov::test::BuildDir() + "/pictures/client-main-window.png");
     ASSERT_EQ(back.size(), picture.size());
     const ovui::Point origin{Main()->windowRect().left, Main()->windowRect().top};
-    // Each button's picture at the centre of its rectangle, in the window's picture.
+    // Each button's picture at the centre of its rectangle, in the window's picture: an enabled
+    // button shows its black-and-white copy (a saturated colour is black), a disabled one its grey
+    // copy (the shadow colour).
     struct Case {
         COVToolBar* bar;
         int button;
-        ovui::Color centre;
+        int enabled;
     };
     const Case cases[] = {
-        {Main()->m_toolbars[0], 0, ovui::Color::rgb(255, 0, 0)},   // Copy: red
-        {Main()->m_toolbars[0], 2, ovui::Color::rgb(0, 0, 255)},   // Greet One: blue
-        {Main()->m_pHistoryBar, 0, ovui::Color::rgb(0, 160, 0)},   // Back: green
+        {Main()->m_toolbars[0], 0, 0},  // Copy: no applet to copy from
+        {Main()->m_toolbars[0], 2, 1},  // Greet One: a repository method
+        {Main()->m_pHistoryBar, 0, 0},  // Back: nothing to go back to
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bar->GetName() + " " + std::to_string(c.button));
-        const ovui::Rect r = c.bar->GetButtonRect(c.button);
+        const COVToolBarBtn* b = c.bar->GetButton(c.button);
+        EXPECT_EQ(b->m_bEnabled, c.enabled);
+        const ovui::Rect& r = b->m_rect;
         const ovui::Point centre = c.bar->clientToScreen(ovui::Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
         const ovui::Color seen = back.pixel(centre.x - origin.x, centre.y - origin.y);
-        EXPECT_EQ(seen, c.centre) << int(seen.red()) << "," << int(seen.green()) << "," << int(seen.blue());
-        // Just inside the button, beyond the picture: the button's face, not the picture.
-        const ovui::Point edge = c.bar->clientToScreen(ovui::Point{r.left + 2, r.top + 2});
-        EXPECT_EQ(back.pixel(edge.x - origin.x, edge.y - origin.y), ovui::System::sysColor(ovui::COLOR_BTNFACE));
+        const ovui::Color want = c.enabled ? ovui::Color::rgb(0, 0, 0) : ovui::System::sysColor(ovui::COLOR_BTNSHADOW);
+        EXPECT_EQ(seen, want) << int(seen.red()) << "," << int(seen.green()) << "," << int(seen.blue());
     }
 }
 

@@ -251,6 +251,8 @@ bool ComboBox::getDroppedState() const { return m_combo->dropped; }
 
 void ComboBox::setDroppedWidth(int width) { m_combo->box->view()->setMinimumWidth(width); }
 
+int ComboBox::getDroppedWidth() const { return std::max(m_combo->box->view()->minimumWidth(), windowRect().width()); }
+
 Rect ComboBox::getDroppedControlRect() const {
     Rect r = windowRect();
     r.bottom = r.top + m_combo->droppedHeight;

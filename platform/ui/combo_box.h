@@ -42,6 +42,8 @@ public:
     void showDropDown(bool show);
     bool getDroppedState() const;
     void setDroppedWidth(int width);
+    // The dropped list's width: the width set, at least the closed box's.
+    int getDroppedWidth() const;
     Rect getDroppedControlRect() const;  // on the screen, the closed box and its list
 
     // The platform's widget hands its events here.

@@ -1,5 +1,6 @@
 #include "platform/ui/tool_tip.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/ui/painter.h"
@@ -90,9 +91,15 @@ struct ToolTipCtl::Impl {
         if (pendingText.empty() || !ownerActive()) return;
         t.shown = pendingText;
         const Size extent = System::defaultFont().textExtent(pendingText);
-        const Point at{pointer.x, pointer.y + 20};
-        t.setWindowPos(InsertAfter::Topmost, {at.x, at.y, at.x + extent.cx + 6, at.y + extent.cy + 4},
-                       SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        const Size tip{extent.cx + 6, extent.cy + 4};
+        // Under the pointer, moved back inside the screen (above the pointer at its bottom).
+        const Size screen = system().screenSize();
+        Point at{pointer.x, pointer.y + 20};
+        if (at.x + tip.cx > screen.cx) at.x = screen.cx - tip.cx;
+        if (at.y + tip.cy > screen.cy) at.y = pointer.y - tip.cy - 2;
+        at.x = std::max(at.x, 0);
+        at.y = std::max(at.y, 0);
+        t.setWindowPos(InsertAfter::Topmost, {at.x, at.y, at.x + tip.cx, at.y + tip.cy}, SWP_NOACTIVATE | SWP_SHOWWINDOW);
         t.invalidate();
         t.setTimer(kHideTimer, 10 * system().doubleClickTime());
     }

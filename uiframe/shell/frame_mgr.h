@@ -77,6 +77,9 @@ public:
     // The main toolbar's query combo box filled again from the current business object's saved
     // queries (newQuery: its default query applied when none is); nothing without the box.
     void BuildQueryList(int newQuery, int mode);
+    // The current business object's named query run for the whole view (the main toolbar's list
+    // chooses it): 1, or 0 when the active applet keeps its changes or the query fails.
+    int ExecNamedQuery(const char* queryName);
     COVFrame* GetFrame(const char* appletName) const;
     COVFrame* GetNextFrame(COVFrame* frame, int backwards) const;
     COVFrame* GetActiveFrame() const { return m_pActiveFrame; }

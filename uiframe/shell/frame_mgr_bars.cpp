@@ -1,11 +1,14 @@
 // The frame manager's bars and page tabs: the saved queries of the current business object in
 // the toolbar's query box, the screen and view bars brought up to date after a view change, and
 // the view a page tab opens.
+#include "objmgr/buscomp/bus_comp.h"
 #include "objmgr/busobj/bus_obj.h"
 #include "objmgr/model/model.h"
 #include "platform/core/text.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/system.h"
+#include "uiframe/applets/frame.h"
+#include "uiframe/applets/ui_field.h"
 #include "uiframe/shell/frame_mgr.h"
 #include "uiframe/shell/icon_bar.h"
 #include "uiframe/shell/prf_velmor.h"
@@ -29,6 +32,30 @@ void COVFrameMgr::BuildQueryList(int newQuery, int mode) {
     // findStringExact compares without case; the selection must be the name itself.
     m_pQueryCombo->setCurSel(at >= 0 && m_pQueryCombo->getLBText(at) == selected ? at : -1);
     m_pQueryCombo->invalidate();
+}
+
+int COVFrameMgr::ExecNamedQuery(const char* queryName) {
+    ovui::WaitCursor wait;
+    if (!m_pBusObj) return 0;
+    // 1.
+    if (COVFrame* active = m_pActiveFrame; active && active->GetBusComp()) {
+        if (!active->PostChangesToBC(1)) return 0;
+        if (active->GetBusComp()->IsInQueryState()) {
+            active->GetBusComp()->UndoQuery();
+            if (COVUIField* editor = active->GetFloatingEditor()) editor->destroy();
+        }
+        active->ClearFrame();
+        active->setFocus();
+    }
+    // 2.
+    const std::vector<COVFrame*> frames = m_frames;
+    for (COVFrame* frame : frames) frame->OnPreExecNamedQuery();
+    if (m_pBusObj->ExecNamedQuery(queryName ? queryName : "")) {
+        ProcessError(m_pBusObj);
+        return 0;
+    }
+    for (COVFrame* frame : frames) frame->OnPostExecNamedQuery();
+    return 1;
 }
 
 namespace {

@@ -28,17 +28,6 @@ constexpr ovui::Color kResizeLineColor = ovui::Color::rgb(192, 192, 192);
 
 int Metric(ovui::SystemMetric which) { return ovui::system().metric(which); }
 
-// A bitmap definition's image through the model; null when it has none that loads.
-std::unique_ptr<COVDIB> MakeDIB(COVFrameMgr* frameMgr, COVBitmapDef* def) {
-    COVUdfLoader* model = frameMgr ? frameMgr->m_pModel : nullptr;
-    void* data = nullptr;
-    int size = 0;
-    if (!def || !model || !model->GetBitmapData(def, data, size) || !data) return nullptr;
-    auto dib = std::make_unique<COVDIB>();
-    if (!dib->Load(data, size)) return nullptr;
-    return dib;
-}
-
 }  // namespace
 
 COVIconBarItem::COVIconBarItem() = default;
@@ -200,7 +189,7 @@ void COVIconBar::SetColors(int style3D, COLORREF titleBk, COLORREF titleText, CO
 }
 
 int COVIconBar::SetLogoBitmap(COVBitmapDef* def) {
-    m_pLogo = MakeDIB(m_pFrameMgr, def);
+    m_pLogo = OVBarImage(m_pFrameMgr, def);
     m_bLogoTransparent = m_pLogo && def->m_hasTransparentColor ? 1 : 0;
     m_logoTransparent = def ? def->m_transparentColor : 0;
     LayoutItems(false);
@@ -217,25 +206,25 @@ int COVIconBar::SetLogoBitmap(const char* category) {
 }
 
 int COVIconBar::SetTitleBitmap(COVBitmapDef* def) {
-    m_pTitleBitmap = MakeDIB(m_pFrameMgr, def);
+    m_pTitleBitmap = OVBarImage(m_pFrameMgr, def);
     LayoutItems(false);
     return 1;
 }
 
 int COVIconBar::SetSelectBitmap(COVBitmapDef* def) {
-    m_pSelectBitmap = MakeDIB(m_pFrameMgr, def);
+    m_pSelectBitmap = OVBarImage(m_pFrameMgr, def);
     RepaintItem(m_pActive);
     return 1;
 }
 
 int COVIconBar::SetSubSelectBitmap(COVBitmapDef* def) {
-    m_pSubSelectBitmap = MakeDIB(m_pFrameMgr, def);
+    m_pSubSelectBitmap = OVBarImage(m_pFrameMgr, def);
     RepaintItem(m_pActive);
     return 1;
 }
 
 int COVIconBar::SetUnSelectBitmap(COVBitmapDef* def) {
-    m_pUnSelectBitmap = MakeDIB(m_pFrameMgr, def);
+    m_pUnSelectBitmap = OVBarImage(m_pFrameMgr, def);
     RepaintItem(m_pActive);
     return 1;
 }

@@ -1,6 +1,7 @@
 // Windows the tests draw in and drive: a top-level window whose paint runs a test's drawing, and
 // a form that records the commands its controls send it.
 #pragma once
+#include <algorithm>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -82,10 +83,12 @@ inline void SavePicture(const ovui::test::Picture& picture, const std::string& n
     EXPECT_TRUE(picture.savePng(ov::test::BuildDir() + "/pictures/" + name + ".png", error)) << error;
 }
 
-// What the common library hands over: the URLs of message 1025, in order.
-class HandOffWindow : public ovui::Window {
+// Records the messages of the numbers it watches, answering 0 to them.
+class MessageWindow : public ovui::Window {
 public:
-    std::vector<std::string> urls;
+    explicit MessageWindow(std::vector<uint32_t> watch = {}) : watched(std::move(watch)) {}
+    std::vector<uint32_t> watched;
+    std::vector<ovui::Message> got;
     bool make() {
         ovui::CreateParams p;
         p.rect = {0, 0, 10, 10};
@@ -93,10 +96,25 @@ public:
     }
 
 protected:
+    // While the message is handled (its parameters may point at the sender's data).
+    virtual void Seen(const ovui::Message&) {}
     intptr_t onMessage(const ovui::Message& msg) override {
-        if (msg.message != 1025) return Window::onMessage(msg);
-        urls.push_back(msg.lParam ? reinterpret_cast<const char*>(msg.lParam) : "");
+        if (std::find(watched.begin(), watched.end(), msg.message) == watched.end()) return Window::onMessage(msg);
+        got.push_back(msg);
+        Seen(msg);
         return 0;
+    }
+};
+
+// What the common library hands over: the URLs of message 1025, in order.
+class HandOffWindow : public MessageWindow {
+public:
+    HandOffWindow() : MessageWindow({1025}) {}
+    std::vector<std::string> urls;
+
+protected:
+    void Seen(const ovui::Message& msg) override {
+        urls.push_back(msg.lParam ? reinterpret_cast<const char*>(msg.lParam) : "");
     }
 };
 

@@ -28,7 +28,7 @@ struct ComboFixture {
     }
 };
 
-TEST(ComboBox, SortedRowsAndClosedAndDroppedRectangles) {
+TEST(ComboBox, SortedRowsAndClosedAndDroppedRectanglesAndWidths) {
     ComboFixture f;
     EXPECT_EQ(f.combo.getLBText(0), "February");
     EXPECT_EQ(f.combo.getLBText(1), "january");
@@ -44,6 +44,12 @@ TEST(ComboBox, SortedRowsAndClosedAndDroppedRectangles) {
     f.combo.setItemHeight(-1, 20);
     EXPECT_EQ(f.combo.windowRect().height(), 26);
     EXPECT_EQ(f.combo.getDroppedControlRect().height(), 100);
+    // The dropped list is as wide as set, never narrower than the box.
+    EXPECT_EQ(f.combo.getDroppedWidth(), 140);
+    f.combo.setDroppedWidth(300);
+    EXPECT_EQ(f.combo.getDroppedWidth(), 300);
+    f.combo.setDroppedWidth(10);
+    EXPECT_EQ(f.combo.getDroppedWidth(), 140);
 }
 
 // Owner-drawn rows: measured by the parent (its default: the font's height) and drawn by it.

@@ -85,5 +85,37 @@ TEST(ToolTips, ControlOfToolsWithTextsAndCallbacks) {
     EXPECT_FALSE(tips.isShown());
 }
 
+TEST(ToolTips, ATipNearTheScreensEdgeIsMovedBackInside) {
+    Env env;
+    const Size screen = env.system.screenSize();
+    struct Case {
+        const char* what;
+        Rect window;  // on the screen
+        bool above;   // the tip above the pointer
+    };
+    const Case cases[] = {
+        {"at the right edge", {screen.cx - 30, 100, screen.cx, 130}, false},
+        {"at the bottom", {100, screen.cy - 30, 300, screen.cy}, true},
+        {"in the corner", {screen.cx - 30, screen.cy - 30, screen.cx, screen.cy}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Canvas bar;
+        ASSERT_TRUE(bar.make(c.window));
+        bar.activate();
+        ToolTipCtl tips(&bar);
+        tips.addTool(1, {0, 0, 30, 30}, "A tip somewhat wider than the window it is for");
+        const Point pointer = bar.clientToScreen(Point{20, 20});
+        tips.relayEvent(Message{bar.id(), WM_MOUSEMOVE, 0, makeLParam(20, 20), 0, pointer});
+        env.advance(500);
+        ASSERT_TRUE(tips.isShown());
+        const Rect tip = tips.tipRect();
+        EXPECT_GE(tip.left, 0);
+        EXPECT_LE(tip.right, screen.cx);
+        EXPECT_LE(tip.bottom, screen.cy);
+        EXPECT_EQ(tip.bottom <= pointer.y, c.above);
+    }
+}
+
 }  // namespace
 }  // namespace ovui::test
