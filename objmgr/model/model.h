@@ -28,6 +28,7 @@ class COVBusObj;
 class COVAppRunLoopExtBase;
 class COVELAppletIface;
 class COVELApplicationImpl;
+class COVELIface;
 class COVELBusCompIface;
 class COVELBusObjIface;
 class COVELControlIface;
@@ -254,6 +255,8 @@ public:
     virtual uint16_t ELMsgBox(const std::string& text, unsigned int style, const std::string& title,
                               unsigned int& result);
     virtual uint16_t ELShowStatus(const std::string& text);
+    // Shows a script object's errors where the model has a user interface; nothing here.
+    virtual void ProcessError(COVELIface* iface);
 
 private:
     // At the model's end: the scripting's final clean-up, the application object released.

@@ -218,6 +218,7 @@ uint16_t COVModel::ELFindApplet(const std::string&, COVELAppletIface*&) { return
 uint16_t COVModel::ELGotoView(const std::string&, COVELBusObjIface*, int) { return NoUserInterface(); }
 uint16_t COVModel::ELGotoApplet(COVELAppletIface*) { return NoUserInterface(); }
 uint16_t COVModel::ELShowStatus(const std::string&) { return NoUserInterface(); }
+void COVModel::ProcessError(COVELIface*) {}
 
 uint16_t COVModel::ELGetCTIService(COVELCTIServiceIface*& service) {
     service = nullptr;

@@ -10,6 +10,7 @@
 #include "uiframe/dialogs/frame_button.h"
 #include "uiframe/shell/documents.h"
 #include "uiframe/shell/frame_mgr.h"
+#include "uiframe/shell/script_objects.h"
 
 namespace {
 
@@ -56,7 +57,14 @@ COVFieldItem::COVFieldItem(COVFrame* frame, COVUdfField* def, FIELDITEMTYPE kind
     SetupFieldItem(def);
 }
 
-COVFieldItem::~COVFieldItem() = default;
+COVFieldItem::~COVFieldItem() {
+    // The script object outlives the control while a script holds it; it answers 27051 from now.
+    if (COVELControlImpl* impl = m_pELImpl) {
+        m_pELImpl = nullptr;
+        impl->ClearFieldItem();
+        impl->Release();
+    }
+}
 
 void COVFieldItem::InitDatum(COVDatum& value) {
     value.Init(0);
@@ -217,7 +225,24 @@ void COVFieldItem::SetELImpl(COVELControlImpl* impl) {
 }
 
 int COVFieldItem::EventClick(int& proceed) {
-    // Controls get their script objects with the script requests; without one the click goes on.
     proceed = 1;
+    COVELAppletImpl* applet = m_pFrame ? m_pFrame->GetELImpl() : nullptr;
+    if (!applet || !(m_nScriptEventMask & 1)) return 1;
+    switch (applet->OnControlClick(m_strControlName)) {
+    case ELEventNoHandler:
+        // Not asked again until the script mechanism changes.
+        m_nScriptEventMask &= ~1;
+        break;
+    case ELEventCancel:
+    case ELEventStop:
+        proceed = 0;
+        break;
+    case ELEventError:
+        proceed = 0;
+        if (COVFrameMgr* mgr = m_pFrame->GetFrameMgr()) mgr->ProcessError(applet);
+        break;
+    default:
+        break;
+    }
     return 1;
 }

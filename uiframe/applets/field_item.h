@@ -54,7 +54,8 @@ public:
     COVELControlImpl* GetELImpl() const { return m_pELImpl; }
     void SetELImpl(COVELControlImpl* impl);
     void ELMechChanged() { m_nScriptEventMask = 1; }
-    // Without a script object the click proceeds.
+    // The control's click to the applet's script: proceed 0 when the script stops it (a script
+    // error shown); without the applet's script object the click proceeds. Always 1.
     int EventClick(int& proceed);
 
     // Members in their order.
@@ -99,7 +100,8 @@ public:
     int m_nDataType = 13;
     int m_nReserved2 = 0;
     int m_nDefWidth = 0;
-    int m_nScriptEventMask = 0;
+    // The click is raised until the applet's script reports that it has no handler for it.
+    int m_nScriptEventMask = 1;
     COVELControlImpl* m_pELImpl = nullptr;
     int m_nCheckState = 0;
     std::string m_strToolTip;

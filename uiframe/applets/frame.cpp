@@ -11,6 +11,7 @@
 #include "platform/core/text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/button.h"
+#include "platform/ui/data_transfer.h"
 #include "platform/ui/font.h"
 #include "platform/ui/main_frame.h"
 #include "platform/ui/menu.h"
@@ -29,6 +30,7 @@
 #include "uiframe/shell/documents.h"
 #include "uiframe/shell/frame_mgr.h"
 #include "uiframe/shell/prf_velmor.h"
+#include "uiframe/shell/script_objects.h"
 #include "uiframe/shell/udf_loader.h"
 
 OV_IMPLEMENT_DYNCREATE(COVFrame, ov::Object)
@@ -96,9 +98,17 @@ void COVFrame::Destroyed() {
     RemoveBusComp(1);
     for (COVFieldItem* item : m_fieldItems) delete item;
     m_fieldItems.clear();
+    // The script object outlives the applet while a script holds it; it answers 27051 from now.
+    if (COVELAppletImpl* impl = m_pELImpl) {
+        m_pELImpl = nullptr;
+        impl->ClearFrame();
+        impl->Release();
+    }
     m_pAppletMenu.reset();
     m_pBkPicture.reset();
     ClearDrillDowns();
+    RevokeDropTarget();
+    m_pDropTarget.reset();
 }
 
 // --- Creation --------------------------------------------------------------------------------
@@ -249,13 +259,8 @@ int COVFrame::DeclareFrame(COVUdfFrame* def) {
     if (COVPrfVelmor* prefs = m_pFrameMgr ? m_pFrameMgr->GetPrefs() : nullptr) m_bkColor = ovui::Color{prefs->GetFrameFormBkColor(0)};
     COVUdfLoader* model = m_pFrameMgr ? m_pFrameMgr->m_pModel : nullptr;
     COVBitmapDef* bitmap = nullptr;
-    void* data = nullptr;
-    int size = 0;
-    if (model && model->GetBitmapDef("Applet Backgrounds", def->m_background.empty() ? "Default" : def->m_background, bitmap) &&
-        model->GetBitmapData(bitmap, data, size) && data) {
-        auto picture = std::make_unique<COVDIB>();
-        if (picture->Load(data, size)) m_pBkPicture = std::move(picture);
-    }
+    if (model && model->GetBitmapDef("Applet Backgrounds", def->m_background.empty() ? "Default" : def->m_background, bitmap))
+        m_pBkPicture.reset(model->CreateDIB(bitmap));
     if (!m_pBkPicture) m_nBkMode = 0;
     SetupHideViews();
     return 1;
@@ -434,11 +439,6 @@ void COVFrame::SetupHideViews() {
     if (!rules.empty() && m_pFrameMgr) m_pFrameMgr->SetHiddenViews(rules);
 }
 
-uint16_t COVFrame::SetupScript() {
-    // The applet script object comes with the script requests.
-    return 0;
-}
-
 void COVFrame::CheckToggleField() {
     if (!m_bToggleCheckPending) return;
     m_bToggleCheckPending = 0;
@@ -477,11 +477,6 @@ int COVFrame::EnumFieldItems(int restart, COVFieldItem*& item) {
     }
     item = m_fieldItems[m_nFieldItemCursor++];
     return 1;
-}
-
-void COVFrame::SetELImpl(COVELAppletImpl* impl) {
-    m_pELImpl = impl;
-    m_nScriptEventMask = impl ? 15 : 0;
 }
 
 const std::string& COVFrame::GetLocalString(uint16_t id) const {
@@ -627,6 +622,7 @@ bool COVFrame::handleCmdMsg(uint32_t id, uint32_t code, ovui::CmdUI* cmdUI) {
 }
 
 void COVFrame::onDestroy() {
+    if (m_pELImpl) m_pELImpl->AboutToRelease();
     if (m_pFrameMgr) m_pFrameMgr->UnregisterForIdle(this);
     ovui::FormView::onDestroy();
 }

@@ -23,6 +23,7 @@ namespace ovui {
 class ChildFrame;
 class DataExchange;
 class DataObject;
+class DropTarget;
 class Menu;
 struct Message;
 }  // namespace ovui
@@ -185,7 +186,10 @@ public:
     virtual int HasRedo();
     virtual int HasUndo();
     virtual int IsMultiRecSelected() { return 0; }
-    virtual int EventActiveX(const std::string&, CStringArray&, ovui::Window*) { return 0; }
+    // An embedded control's event to the script (its control name, the event, the arguments): 1,
+    // or 0 without the control's item or a script object, or when the script failed (shown).
+    virtual int EventActiveX(const std::string& event, CStringArray& args, ovui::Window* control);
+    // Answered by the embedded-object container's applets; the framework hosts no such control.
     virtual int EventActiveXPropChanged(ovui::Window*) { return 0; }
     virtual int AcceptDragObject(const char*, int, ovui::DataObject*, ovui::Point) { return 0; }
     virtual int AcceptDropHere(ovui::Point, ovui::DataObject*) { return 0; }
@@ -253,6 +257,8 @@ public:
     int IsFrameActive() const { return m_bActive; }
     COVELAppletImpl* GetELImpl() const { return m_pELImpl; }
     void SetELImpl(COVELAppletImpl* impl);
+    // Every event may have a handler again, and every control asks its script object again.
+    void ELMechChanged();
     const std::string& GetLocalString(uint16_t id) const;
     int IsLocalString(const char* text, uint16_t id) const;
     int EnumUserProps(int restart, std::string& name, std::string& value, size_t& position);
@@ -353,6 +359,45 @@ public:
     // a search literal; "~" before LIKE for a field that ignores case. Empty for an unknown tab or
     // letters the search language cannot carry.
     static std::string AlphaTabSearch(const COVAlphaTabBar& bar, unsigned id, const std::string& field, bool ignoreCase);
+    // --- Script events and the drag-and-drop hooks (frame_script.cpp) ----------------------------
+    // Each answers 1 when the operation may go on and 0 when the script stops it; a script error
+    // is shown. An event the script has no handler for is not raised again until ELMechChanged.
+    int EventGotFocus();
+    int EventLostFocus();
+    int EventPreInvoke(const std::string& method, CStringArray& args);
+    int EventInvoke(const std::string& method, CStringArray& args);
+    static constexpr int kEventGotFocus = 1, kEventLostFocus = 2, kEventPreInvoke = 4, kEventInvoke = 8;
+    int GetScriptEventMask() const { return m_nScriptEventMask; }
+    // Whether records may be dragged out of this applet (on at construction).
+    void RegisterDragSource(int on) { m_bDragSourceOn = on; }
+    int IsDragSource() const { return m_bDragSourceOn; }
+    // The applet's drop target for the window, registered once (later calls answer 1).
+    int RegisterDropTarget(ovui::Window* window);
+    void RevokeDropTarget();
+    int IsDropTargetRegistered() const { return m_bDropTargetRegistered; }
+    // 1 when the name is the wanted one or the wanted one is the main drag object's name;
+    // otherwise the name's part after its first "." must be the wanted one.
+    static int IsDragObject(const char* name, const char* wanted);
+    // The drop target's side: the drop is accepted when one dropped item's object type is
+    // accepted; then copy while it is, nothing otherwise.
+    uint32_t OnDragEnter(ovui::DataObject* data, uint32_t keyState, ovui::Point point);
+    int HasValidDragData(ovui::DataObject* data, int index, ovui::Point point);
+    uint32_t OnDragOver(uint32_t keyState, ovui::Point point);
+    virtual void OnDragLeave() {}
+    // The dropped objects are read by the drag-drop manager: without it nothing is dropped.
+    uint32_t OnDrop(ovui::DataObject* data, uint32_t effect, ovui::Point point);
+    int IsDropAccepted() const { return m_bDropAccepted; }
+    void SetDropHighlight(int on) { m_bDropHighlight = on; }
+    void SetRawDragFile(int raw) { m_bRawDragFile = raw; }
+    int IsRawDragFile() const { return m_bRawDragFile; }
+    const std::string& GetDragDescription() const { return m_strDragDescription; }
+    const std::string& GetMainDragObjName() const { return m_strMainDragObject; }
+    void SetMainDragObjName(const char* name) { m_strMainDragObject = name ? name : ""; }
+    const std::string& GetSubDragObjName() const { return m_strSubDragObject; }
+    void SetSubDragObjName(const char* name) { m_strSubDragObject = name ? name : ""; }
+    void SetDragText(const char* text) { m_strDragText = text ? text : ""; }
+    void SetDragName(const char* name) { m_strDragName = name ? name : ""; }
+    void SetAttachBookmark(int on) { m_bAttachBookmark = on; }
 
     // Read by the frame manager and the sizing.
     const std::string& GetName() const { return m_strName; }
@@ -442,7 +487,7 @@ protected:
     COVFieldItem* m_pRedoItem = nullptr;
     std::shared_ptr<ovui::Menu> m_pAppletMenu;
     std::string m_strAppletMenuTitle;
-    int m_bDragSourceOn = 0;
+    int m_bDragSourceOn = 1;
     std::string m_strDragText, m_strDragName;
     int m_bAttachBookmark = 1;
     int m_nBkMode = 0;
@@ -482,8 +527,18 @@ protected:
     unsigned m_nToolTipId = 0;
     COVTipWnd* m_pToolTipWnd = nullptr;
     uintptr_t m_nToolTipTimer = 0;
+    std::unique_ptr<ovui::DropTarget> m_pDropTarget;
+    int m_bDropTargetRegistered = 0;
+    int m_bDropAccepted = 0;
+    int m_bDropHighlight = 0;
+    int m_bRawDragFile = 0;
 
 private:
+    // The script event of that mask bit through the script object.
+    template <class Raise>
+    int RaiseScriptEvent(int bit, Raise raise);
+    ovui::Window* m_pDropWindow = nullptr;
+    uintptr_t m_nDropWindowId = 0;
     // A field's text in the current record (or the work-set row); an error is shown.
     void FieldText(const std::string& field, std::string& value, int fromWorkSet);
     // The tips on the idle pass and the timer.

@@ -664,7 +664,7 @@ int COVFrame::SetFrameActive(int activate, COVFrame* other) {
             m_bAppletMenuShown = true;
             main->drawMenuBar();
         }
-        // The script's got-focus event comes with the applets' scripts.
+        if (!was && !EventGotFocus()) return 0;
     } else {
         if (was) {
             UpdateTrackText(1);
@@ -702,7 +702,7 @@ int COVFrame::SetFrameActive(int activate, COVFrame* other) {
             m_bAppletMenuShown = false;
             m_nAppletMenuPos = 0;
         }
-        // The script's lost-focus event comes with the applets' scripts.
+        if (was && !EventLostFocus()) return 0;
     }
     if (m_bDrawActiveFrame && was != (activate != 0)) {
         if (ovui::Window* title = GetTitleWnd()) title->invalidate();

@@ -77,13 +77,15 @@ uint16_t COVFrame::InvokeMethod(const char* name) {
 
 uint16_t COVFrame::InvokeMethod(const char* name, CStringArray& args, std::string& result) {
     result.clear();
-    // The script's pre-invoke and invoke events come with the applets' scripts; without a script
-    // object the method runs.
+    const std::string method = name ? name : "";
+    // A script that stops the method leaves no error: nothing runs.
+    if (!EventPreInvoke(method, args)) return 0;
     const uint16_t status = DoInvokeMethod(name, args, result);
     if (status != 0) {
         if (m_pFrameMgr && !m_pFrameMgr->HasErrorMsg()) m_pFrameMgr->SetErrorMsg(status, "");
         return status;
     }
+    EventInvoke(method, args);
     return 0;
 }
 
@@ -209,7 +211,7 @@ void COVFrame::onContextMenu(ovui::Window*, ovui::Point screenPoint) {
     }
     PrepareContextMenu(*menu);
     PrepareDrillDownMenu(*menu);
-    // Mirroring for right-to-left menus comes with the frame manager's menus.
+    if (m_pFrameMgr && m_pFrameMgr->m_bRightToLeft) COVFrameMgr::MakeMenuRTL(*menu);
     if (menu->getMenuItemCount() == 0) return;
     menu->setName("AppletContextMenu");
     ovui::MenuService::track(menu, screenPoint, this, ovui::TPM_RIGHTBUTTON);

@@ -7,10 +7,5 @@
 
 std::unique_ptr<COVDIB> OVBarImage(COVFrameMgr* frameMgr, COVBitmapDef* def) {
     COVUdfLoader* model = frameMgr ? frameMgr->m_pModel : nullptr;
-    void* data = nullptr;
-    int size = 0;
-    if (!def || !model || !model->GetBitmapData(def, data, size) || !data) return nullptr;
-    auto dib = std::make_unique<COVDIB>();
-    if (!dib->Load(data, size)) return nullptr;
-    return dib;
+    return std::unique_ptr<COVDIB>(model ? model->CreateDIB(def) : nullptr);
 }

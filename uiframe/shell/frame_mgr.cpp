@@ -9,6 +9,7 @@
 #include "common/string_value.h"
 #include "datamgr/model/product_config.h"
 #include "objmgr/busobj/bus_obj.h"
+#include "platform/core/console.h"
 #include "platform/core/text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/font.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/window.h"
 #include "platform/ui/workspace.h"
 #include "uiframe/applets/frame.h"
+#include "uiframe/dialogs/report.h"
 #include "uiframe/shell/alarm_mgr.h"
 #include "uiframe/shell/documents.h"
 #include "uiframe/shell/history.h"
@@ -77,6 +79,8 @@ COVFrameMgr::~COVFrameMgr() {
     // The bars are the client program's: they are forgotten first.
     m_pThreadBar = nullptr;
     if (m_pThreadArray) m_pThreadArray->SetThreadBar(nullptr);
+    m_pReport.reset();
+    ClearReconnect();
     Clear();
     m_pSession.reset();
     m_pThreadArray.reset();
@@ -88,6 +92,25 @@ COVFrameMgr::~COVFrameMgr() {
     m_pBusObj = nullptr;
     if (m_pModel) m_pModel->Release();
     m_pModel = nullptr;
+}
+
+void COVFrameMgr::SetReconnectPassword(const std::string& password) {
+    ov::WipeSecret(m_strReconnectPassword);
+    m_strReconnectPassword = password;
+}
+
+std::string COVFrameMgr::TakeReconnectPassword() {
+    std::string password = m_strReconnectPassword;
+    ov::WipeSecret(m_strReconnectPassword);
+    if (s_pfnReconnectWipedHook)
+        s_pfnReconnectWipedHook(std::string_view(m_strReconnectPassword.data(), m_strReconnectPassword.capacity()));
+    return password;
+}
+
+void COVFrameMgr::ClearReconnect() {
+    m_strReconnectSource.clear();
+    m_strReconnectUser.clear();
+    ov::WipeSecret(m_strReconnectPassword);
 }
 
 COVDatum* COVFrameMgr::GetDatum(int dataType) const {

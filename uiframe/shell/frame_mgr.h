@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/udf_app.h"
@@ -37,6 +38,8 @@ class COVSession;
 class COVThreadArray;
 class COVThreadBarIface;
 class COVProductConfig;
+class COVReport;
+class COVReportDef;
 class COVUdfLoader;
 class COVUdfView;
 class COVViewBookmark;
@@ -77,8 +80,14 @@ public:
     // The main toolbar's query combo box filled again from the current business object's saved
     // queries (newQuery: its default query applied when none is); nothing without the box.
     void BuildQueryList(int newQuery, int mode);
-    // The current business object's named query run for the whole view (the main toolbar's list
-    // chooses it): 1, or 0 when the active applet keeps its changes or the query fails.
+    // The combo box emptied, shown or hidden, filled in order and the entry named selected
+    // selected (none when it lacks it); nothing without the box.
+    void InitQueryList(const CStringArray& list, int show, const std::string& selected);
+    // The descriptions of the saved queries of the view's business object, from a business
+    // object of its own; failures are shown and leave what was gathered.
+    void GetQueryListByView(const char* viewName, CStringArray& list);
+    // The saved query run over the whole view, every live applet told before and after: 1, or 0
+    // when the active applet keeps its changes or the query fails (shown).
     int ExecNamedQuery(const char* queryName);
     COVFrame* GetFrame(const char* appletName) const;
     COVFrame* GetNextFrame(COVFrame* frame, int backwards) const;
@@ -213,6 +222,24 @@ public:
     void GetPageTabView(const char* pageTabName, COVUdfView*& view);
     // Builds the page tab's view: 1, or 0 when the tab has no view to open.
     int GotoPageTab(const char* pageTabName);
+    // For every screen of the screen menu and each of its views the user may open: "screen
+    // caption - view menu text" and the view's name.
+    void GetScreenAndMenuStringList(CStringArray& captions, CStringArray& viewNames);
+
+    // --- Reports and menus (frame_mgr_reports.cpp) --------------------------------------------
+    // The command of the dynamic report at position n of the current view's reports.
+    static constexpr uint32_t kFirstReportCommand = 17000;
+    // The report engine of the current view's report at that position, or of that name, made
+    // by its definition's class name and created on it; it replaces the last one (m_pReport).
+    // Null after a failure, which is shown.
+    COVReport* BuildReport(int position);
+    COVReport* BuildReport(const char* reportName);
+    // The application-method menu's method of the command id: 1, or 0 and an empty name.
+    int LookupMenuMethod(unsigned commandId, std::string& methodName);
+    // The menu's first item ordered and justified right to left.
+    static void MakeMenuRTL(ovui::Menu& menu);
+    // Message 11360 with the orientation sent to the main window; always 1.
+    int SetPrinterOrientation(int orientation);
 
     // --- Fonts (made by CreateFonts from the configuration's specifications) --------------------
     // Three normal, three bold and three data fonts by size index 0-2, and the applet title font.
@@ -319,7 +346,15 @@ public:
     COVDrilldownDef* m_pAsyncDrilldown = nullptr;
     COVFrame* m_pAsyncActivateFrame = nullptr;
     COVFrame* m_pAsyncErrorFrame = nullptr;
-    std::string m_strReconnectSource, m_strReconnectUser, m_strReconnectPassword;
+    std::string m_strReconnectSource, m_strReconnectUser;
+    // The re-logon's password, stored with the re-logon message and handed over once: the
+    // caller gets it and the stored copy is wiped. Never logged.
+    void SetReconnectPassword(const std::string& password);
+    std::string TakeReconnectPassword();
+    // The re-logon data source, user and password emptied (the password wiped).
+    void ClearReconnect();
+    // Sees the password's room after the wipe (tests).
+    static inline void (*s_pfnReconnectWipedHook)(std::string_view room) = nullptr;
     int m_bViewBarPick = 0;
     std::string m_strPlayerView;
     // Currency controls open the calculator (the configuration has no such switch yet: off).
@@ -343,10 +378,16 @@ public:
     COVIconBar* m_pViewBar = nullptr;
     COVMessageBar* m_pMessageBar = nullptr;
     std::unique_ptr<COVAlarmMgr> m_pAlarmMgr;
+    // The last report built (owned).
+    std::unique_ptr<COVReport> m_pReport;
 
 protected:
     // Closes the current view: every applet saved and killed, the host child active.
     void Clear();
+    // The view's reports and their positions in its report list.
+    void GetDynamicReports(COVUdfView* view, std::vector<COVReportDef*>& reports, std::vector<int>& positions);
+    // The report pop-up of the main menu rebuilt for the view (null: no reports).
+    void ResetDynamicReportMenu(COVUdfView* view);
 
 private:
     // BuildView's "fail": the model told that nothing was set up; 0.
@@ -399,4 +440,5 @@ private:
     std::vector<std::string> m_shownErrors;
     std::map<int, std::unique_ptr<COVDatum>> m_scratch;  // by data type
     std::unique_ptr<COVSession> m_pSession;
+    std::string m_strReconnectPassword;
 };

@@ -5,7 +5,6 @@
 #include "objmgr/busobj/bus_obj.h"
 #include "objmgr/model/model.h"
 #include "platform/core/text.h"
-#include "platform/ui/combo_box.h"
 #include "platform/ui/system.h"
 #include "uiframe/applets/frame.h"
 #include "uiframe/applets/ui_field.h"
@@ -16,46 +15,17 @@
 
 void COVFrameMgr::BuildQueryList(int newQuery, int mode) {
     if (!m_pQueryCombo || !m_pBusObj) return;
+    std::string preferred;
+    if (COVPrfVelmor* prefs = GetPrefs()) prefs->GetDefaultQuery(m_strViewName, preferred);
     CStringArray names;
     std::string selected;
     int show = 0;
-    if (m_pBusObj->BuildQueryList(names, selected, show, newQuery && mode == 1, nullptr)) {
+    if (m_pBusObj->BuildQueryList(names, selected, show, newQuery && mode == 1,
+                                  preferred.empty() ? nullptr : preferred.c_str())) {
         ProcessError(m_pBusObj);
         return;
     }
-    m_pQueryCombo->resetContent();
-    m_pQueryCombo->setCurSel(-1);
-    m_pQueryCombo->show(show ? ovui::SW_SHOW : ovui::SW_HIDE);
-    if (names.empty()) return;
-    for (const std::string& name : names) m_pQueryCombo->addString(name);
-    const int at = selected.empty() ? -1 : m_pQueryCombo->findStringExact(-1, selected);
-    // findStringExact compares without case; the selection must be the name itself.
-    m_pQueryCombo->setCurSel(at >= 0 && m_pQueryCombo->getLBText(at) == selected ? at : -1);
-    m_pQueryCombo->invalidate();
-}
-
-int COVFrameMgr::ExecNamedQuery(const char* queryName) {
-    ovui::WaitCursor wait;
-    if (!m_pBusObj) return 0;
-    // 1.
-    if (COVFrame* active = m_pActiveFrame; active && active->GetBusComp()) {
-        if (!active->PostChangesToBC(1)) return 0;
-        if (active->GetBusComp()->IsInQueryState()) {
-            active->GetBusComp()->UndoQuery();
-            if (COVUIField* editor = active->GetFloatingEditor()) editor->destroy();
-        }
-        active->ClearFrame();
-        active->setFocus();
-    }
-    // 2.
-    const std::vector<COVFrame*> frames = m_frames;
-    for (COVFrame* frame : frames) frame->OnPreExecNamedQuery();
-    if (m_pBusObj->ExecNamedQuery(queryName ? queryName : "")) {
-        ProcessError(m_pBusObj);
-        return 0;
-    }
-    for (COVFrame* frame : frames) frame->OnPostExecNamedQuery();
-    return 1;
+    InitQueryList(names, show, selected);
 }
 
 namespace {

@@ -13,6 +13,7 @@
 #include "uiframe/applets/frame_bookmark.h"
 #include "uiframe/shell/frame_mgr.h"
 #include "uiframe/shell/history.h"
+#include "uiframe/shell/prf_velmor.h"
 #include "uiframe/shell/udf_loader.h"
 #include "uiframe/shell/view_bookmark.h"
 
@@ -325,6 +326,8 @@ int COVFrameMgr::BuildView(const char* viewName, BUILDSCREEN mode, COVViewBookma
     for (COVFrame* frame : m_frames) PositionFrame(frame, 0);
 
     // 16, 17.
+    std::string defaultQuery;
+    if (COVPrfVelmor* prefs = GetPrefs()) prefs->GetDefaultQuery(view, defaultQuery);
     CStringArray queries;
     std::string selectedQuery;
     int showCombo = 0;
@@ -332,8 +335,11 @@ int COVFrameMgr::BuildView(const char* viewName, BUILDSCREEN mode, COVViewBookma
     const int newQuery = mode == BUILDSCREEN_NAVIGATE && !busObj ? 1 : 0;
     if (m_pModel->EndSetupView(m_pBusObj, view, boBookmark, bcBookmark.get(), targetBusComp,
                                drilldown ? drilldown->m_destField : std::string(), sourceValue, visibility, newQuery,
-                               nullptr, queries, selectedQuery, showCombo) != 0)
+                               defaultQuery.empty() ? nullptr : defaultQuery.c_str(), queries, selectedQuery,
+                               showCombo) != 0)
         ProcessError(m_pModel);
+    // 18.
+    InitQueryList(queries, showCombo, selectedQuery);
 
     // 19.
     if (bcBookmark) {
@@ -355,6 +361,7 @@ int COVFrameMgr::BuildView(const char* viewName, BUILDSCREEN mode, COVViewBookma
     // 21, 22.
     if (populate) Populate();
     m_bViewReady = 1;
+    ResetDynamicReportMenu(newDef);
 
     // 23. The applet a bookmark made active keeps the focus: the first applet does not take it.
     if (bookmark && !bookmark->m_frameBookmarks.empty()) {

@@ -28,6 +28,8 @@ public:
     virtual void RepaintNow() = 0;
     virtual void ResetHistoryList() = 0;
     virtual void AddHistoryEntry(const char* text) = 0;
+    // Drops down the list of saved threads (the application method "HistoryList").
+    virtual int OpenHistory() { return 0; }
 };
 
 class COVStep : public ov::Object {

@@ -74,7 +74,7 @@ public:
     COVIndexButton* GetSelectedThreadBtn() const;
     // Drops the list of saved threads down under the "History List" button: 1, or 0 with a beep
     // when it is empty.
-    int OpenHistory();
+    int OpenHistory() override;
     COVBitmapCombo* GetHistoryList() const { return m_pList.get(); }
     COVToolBarBtn* GetHistoryListButton() const { return m_pHistoryListBtn; }
     const ovui::Rect& GetThreadRect() const { return m_rectThreads; }

@@ -28,7 +28,7 @@ void DeskSession::SetUp() {
     std::string secret, error;
     ASSERT_TRUE(storetest::CopySample(dir, secret, error)) << error;
     const std::string fixtures = ov::test::BuildDir() + "/uiframe/fixtures/";
-    std::filesystem::copy_file(fixtures + "desk.db", ov::JoinPath(dir, "orvane.db"),
+    std::filesystem::copy_file(fixtures + Fixture() + ".db", ov::JoinPath(dir, "orvane.db"),
                                std::filesystem::copy_options::overwrite_existing);
     ASSERT_TRUE(storetest::HashSamplePasswordCheaply(ov::JoinPath(dir, "orvane.db"), secret, error)) << error;
     PrepareDatabase();
@@ -38,8 +38,9 @@ void DeskSession::SetUp() {
     config = std::make_unique<COVProductConfig>();
     ASSERT_EQ(config->ReadFile(ov::JoinPath(dir, "ORVANE.CFG").c_str()), 1);
     omtest::MakeClientRoot(dir);
-    config->m_cdfName = fixtures + "desk.rep";
-    config->m_applicationName = "Orvane Desk";
+    config->m_cdfName = fixtures + Fixture() + ".rep";
+    config->m_applicationName = Application();
+    Configure(*config);
     mgr = std::make_unique<COVFrameMgr>(config.get(), "ENU", "ENU", 3);
     model = new COVUdfLoader(mgr.get());
     mgr->m_pModel = model;

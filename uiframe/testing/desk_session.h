@@ -2,7 +2,8 @@
 // rows of fixtures/desk.sql, the sample's repository with fixtures/desk.rdef (built into
 // build/uiframe/fixtures/desk.rep and desk.db), the library entered, the client's application
 // model "Orvane Desk" loaded and logged on as the sample's user with the SQL trace, the views the
-// user may open, a frame manager with its fonts, and the test main window.
+// user may open, a frame manager with its fonts, and the test main window. A subclass may name
+// another sample fixture and application and change the configuration before the model loads.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -40,6 +41,11 @@ protected:
     void TearDown() override;
     // Runs on the copy before the user logs on (statements of Sql); none by default.
     virtual void PrepareDatabase() {}
+    // The sample fixture (its .rep and .db under build/uiframe/fixtures) and its application.
+    virtual const char* Fixture() const { return "desk"; }
+    virtual const char* Application() const { return "Orvane Desk"; }
+    // Changes to the configuration before the model loads; none by default.
+    virtual void Configure(COVProductConfig&) {}
     // The screen the frame manager lays its grid out for.
     virtual ovui::Size ScreenSize() const { return {1280, 1024}; }
 

@@ -82,6 +82,10 @@ bool TestMainWindow::handleCmdMsg(uint32_t id, uint32_t code, ovui::CmdUI* cmdUI
         }
         return true;
     }
+    if (id >= COVFrameMgr::kFirstReportCommand && id < 17500) {
+        if (code == ovui::CN_COMMAND) reportCommands.push_back(id);
+        return code == ovui::CN_COMMAND || code == ovui::CN_HAS_HANDLER;
+    }
     if (id < 18000 || id >= 18500) return false;
     if (code == ovui::CN_COMMAND) methodCommands.push_back(id);
     return code == ovui::CN_COMMAND || code == ovui::CN_HAS_HANDLER;
@@ -97,7 +101,10 @@ intptr_t TestMainWindow::onMessage(const ovui::Message& msg) {
         return 0;
     }
     case COVFrameMgr::kMsgReconnect:
-        if (frameMgr) reconnects.push_back(frameMgr->m_strReconnectSource + "/" + frameMgr->m_strReconnectUser);
+        if (frameMgr) {
+            reconnects.push_back(frameMgr->m_strReconnectSource + "/" + frameMgr->m_strReconnectUser);
+            reconnectPasswords.push_back(frameMgr->TakeReconnectPassword());
+        }
         return 0;
     case COVFrameMgr::kMsgPrinterOrientation:
         orientations.push_back(static_cast<int>(msg.wParam));

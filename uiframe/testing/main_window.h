@@ -34,12 +34,15 @@ public:
     COVFrameMgr* frameMgr = nullptr;
     // What the answers did that has no frame-manager effect yet: the view menu shown, new
     // records asked of the active applet (the command), drags started, re-logons (data source
-    // and user) and printer orientations.
+    // and user, and the password taken from the frame manager), printer orientations and the
+    // report menu's commands.
     int viewMenus = 0;
     std::vector<uint32_t> newRecords;
     int dragStarts = 0;
     std::vector<std::string> reconnects;
+    std::vector<std::string> reconnectPasswords;
     std::vector<int> orientations;
+    std::vector<uint32_t> reportCommands;
 
 protected:
     bool handleCmdMsg(uint32_t id, uint32_t code, ovui::CmdUI* cmdUI) override;
