@@ -8,6 +8,7 @@
 #include "client/command_registry.h"
 #include "client/script_paused_dlg.h"
 #include "client/status_bar.h"
+#include "client/velmor_app.h"
 #include "common/udf_app.h"
 #include "datamgr/model/product_config.h"
 #include "extlang/el_callscript.h"
@@ -123,8 +124,14 @@ int COVMainWindow::SaveDockConnString(const std::string& dataSource, const std::
 void COVMainWindow::onClose() {
     if (!QueryClose()) return;
     SaveOnClose();
-    // 12. The applets' windows go while the window tree and the frame manager they use are whole.
-    if (m_pFrameMgr) m_pFrameMgr->BuildView(nullptr, BUILDSCREEN_NAVIGATE, nullptr, 0, nullptr, nullptr);
+    // 12. The applets' windows go while the window tree and the frame manager they use are whole;
+    // changes an applet still could not post are not written (the user was asked, or none was
+    // active), so the view always closes.
+    if (m_pFrameMgr && !m_pFrameMgr->BuildView(nullptr, BUILDSCREEN_NAVIGATE, nullptr, 0, nullptr, nullptr) &&
+        !m_pFrameMgr->m_frames.empty()) {
+        m_pFrameMgr->m_bPostChanges = 0;
+        m_pFrameMgr->BuildView(nullptr, BUILDSCREEN_NAVIGATE, nullptr, 0, nullptr, nullptr);
+    }
     ovui::MainFrame::onClose();
 }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "client/main_window.h"
+#include "client/velmor_app.h"
 #include "platform/core/resource.h"
 #include "platform/ui/colors.h"
 #include "platform/ui/painter.h"

@@ -18,6 +18,7 @@
 #include "objmgr/tests/sample_fixture.h"
 #include "platform/ui/message_box.h"
 #include "uiframe/applets/frame.h"
+#include "uiframe/applets/ui_field.h"
 
 namespace client::test {
 namespace {
@@ -128,21 +129,34 @@ TEST_F(Close, ChangesThatCannotBePostedAskWhetherToLoseThem) {
     EXPECT_EQ(omtest::SqlRows(Db(), "SELECT NAME FROM OV_ACCOUNT ORDER BY ROW_ID"), before);
 }
 
-TEST_F(Close, PendingChangesAreWrittenByTheClose) {
+TEST_F(Close, AValueTypedInTheFormIsWrittenByTheClose) {
     ASSERT_EQ(StartLoggedOn(), 1);
-    COVFrame* applet = AccountApplet();
-    ASSERT_NE(applet, nullptr);
+    ASSERT_NE(AccountApplet(), nullptr);
+    COVFrame* form = Mgr()->GetFrame("Account Form Applet");
+    ASSERT_NE(form, nullptr);
     std::string id;
-    applet->GetBusComp()->FieldValue("Id", id);
+    form->GetBusComp()->FieldValue("Id", id);
     ASSERT_FALSE(id.empty());
     const std::string row = "SELECT LOCATION, MODIFICATION_NUM FROM OV_ACCOUNT WHERE ROW_ID = '" + id + "'";
+    const std::vector<std::string> others = omtest::SqlRows(
+        Db(), "SELECT ROW_ID, LOCATION, MODIFICATION_NUM FROM OV_ACCOUNT WHERE ROW_ID <> '" + id + "' ORDER BY ROW_ID");
     const std::string before = omtest::SqlRows(Db(), row).at(0);
-    ASSERT_EQ(applet->GetBusComp()->SetFieldValue("Location", "Porto", 0, 0), 0);
+    auto* location = dynamic_cast<COVUIField*>(form->GetFieldItemWnd("Location"));
+    ASSERT_NE(location, nullptr);
+    env.click(*location->GetSubEdit(), {4, 4});
+    location->SelectField();
+    env.type("Porto");
+    std::string stored;
+    form->GetBusComp()->FieldValue("Location", stored);
+    ASSERT_NE(stored, "Porto");  // typed, not yet posted
     CloseWindow();
     EXPECT_TRUE(Closed());
     const std::string after = omtest::SqlRows(Db(), row).at(0);
     EXPECT_EQ(after.substr(0, after.find('|')), "Porto");
     EXPECT_EQ(std::stoi(after.substr(after.find('|') + 1)), std::stoi(before.substr(before.find('|') + 1)) + 1);
+    EXPECT_EQ(omtest::SqlRows(Db(), "SELECT ROW_ID, LOCATION, MODIFICATION_NUM FROM OV_ACCOUNT WHERE ROW_ID <> '" + id +
+                                        "' ORDER BY ROW_ID"),
+              others);
     EXPECT_TRUE(errors.empty());
 }
 
@@ -174,7 +188,9 @@ TEST_F(Close, APausedScriptAsksWhetherToResumeIt) {
         const int asked = Requests("15074");
         CloseWindow();
         EXPECT_EQ(Requests("15074") - asked, c.answer ? 1 : 0);
-        if (c.answer) EXPECT_EQ(text, OVFormatMessage(21876, {"Renewal Call"}, 8));
+        if (c.answer) {
+            EXPECT_EQ(text, OVFormatMessage(21876, {"Renewal Call"}, 8));
+        }
         EXPECT_EQ(Closed(), c.closed);
         EXPECT_EQ(script.cancels, c.cancels);
         if (!Closed()) Mgr()->m_pModel->SetActiveQuorix(nullptr);
