@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "client/command_registry.h"
 #include "client/tests/client_fixture.h"
 #include "extlang/el_callscript.h"
 #include "extlang/el_mech_inst.h"
@@ -233,12 +234,29 @@ TEST_F(Close, FilesThatCannotBeWrittenAreShownAndTheCloseGoesOn) {
 }
 
 TEST_F(Close, AStartThatFailedBeforeTheModelClosesWithoutEvents) {
-    // Every logon dialog cancelled: the start ends before the model exists.
-    AnswerLogons({});
+    // A refused password, then the logon dialog cancelled: the model is gone when the window closes.
+    AnswerLogons({{"ORVDEMO", "not-the-password"}});
+    env.prompt.script(ovui::IDOK);  // 21570, enter them again
+    env.log().clear();
     EXPECT_EQ(Start({"/C", m_cfg}), 0);
+    EXPECT_EQ(logons.size(), 2u);
+    // The window was closed and is gone; nothing else was asked or shown.
+    EXPECT_EQ(env.log().count(ovui::test::Log::Entry::Sent, ovui::WM_CLOSE), 1);
     EXPECT_EQ(Main(), nullptr);
+    EXPECT_EQ(Mgr(), nullptr);
     EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(Boxes(), std::vector<std::string>{OVFormatMessage(21570, {}, 8)});
     EXPECT_EQ(Requests("15074"), 0);
+}
+
+TEST_F(Close, TheWindowsEndLeavesNoFrameManagerOrCommands) {
+    ASSERT_EQ(StartLoggedOn(), 1);
+    COVCommandEntry* entry = nullptr;
+    ASSERT_TRUE(FindCommandById(19000, entry));
+    CloseWindow();
+    ASSERT_TRUE(Closed());
+    EXPECT_EQ(Mgr(), nullptr);
+    EXPECT_FALSE(FindCommandById(19000, entry));
 }
 
 TEST(ConnStringWithoutPassword, PasswordPartsAreLeftOut) {
