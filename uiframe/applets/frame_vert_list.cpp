@@ -510,8 +510,7 @@ bool COVFrameVertList::onCommand(uint32_t id, uint32_t code, ovui::Window* contr
     }
     if (m_nGridId && id == m_nGridId && !m_pGrid) return true;
     if (control && m_pFloatingEditor && control == m_pFloatingEditor) return true;
-    COVFrame::onCommand(id, code, control);
-    return false;
+    return COVFrame::onCommand(id, code, control);
 }
 
 void COVFrameVertList::NotifyResult(int answer) {

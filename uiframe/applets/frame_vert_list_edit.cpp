@@ -65,7 +65,7 @@ int COVFrameVertList::SetCellActive(int column, int row, int withEditor) {
     } else if (withEditor) {
         ovui::Rect cell;
         if (m_pGrid->cellRect(column, row, cell) == 0) {
-            ovui::Rect r = EditorRect(cell, m_pGrid->clientRect().right, TextHeight());
+            ovui::Rect r = EditorRect(cell, m_pGrid->GridClient().right, TextHeight());
             ovui::Window::mapPoints(m_pGrid, this, reinterpret_cast<ovui::Point*>(&r), 2);
             const bool query = IsInQueryMode() != 0;
             uint16_t error = kErrCellEditor;

@@ -75,11 +75,15 @@ uint32_t COVListGridWnd::GridWordOf(const ovui::GridStyle& style) {
 
 uint32_t COVListGridWnd::WindowStyleOf(uint32_t word) { return word & ~kGridPart; }
 
-uint32_t COVListGridWnd::GetColumnStyle(int column) const { return columnFlags(column).value_or(0); }
+uint32_t COVListGridWnd::GetColumnStyle(int column) const {
+    return column == RowHeader ? m_nRowHeaderStyle : columnFlags(column).value_or(0);
+}
 
 int COVListGridWnd::SetColumnStyle(int column, uint32_t word) {
-    const int result = setColumnFlags(column, word);
+    // The grid keeps no flags word for its row header: the window does.
+    const int result = column == RowHeader ? 0 : setColumnFlags(column, word);
     if (result < 0) return result;
+    if (column == RowHeader) m_nRowHeaderStyle = word;
     if (std::optional<ovui::ColumnState> state = columnState(column)) {
         ovui::ColumnState want = *state;
         for (const ColumnBit& b : kColumnBits) want.*b.flag = (word & b.bit) != 0;
@@ -166,12 +170,18 @@ const ovui::GridCursor& COVListGridWnd::LinkCursor() {
 
 // --- Layout ------------------------------------------------------------------------------------
 
+ovui::Rect COVListGridWnd::GridClient() const {
+    ovui::Rect client = clientRect();
+    if (style() & ovui::WS_VSCROLL) client.right -= std::min(client.width(), ovui::system().metric(ovui::SM_CXVSCROLL));
+    return client;
+}
+
 void COVListGridWnd::SetDimensions(int requested, int columns, int rows) {
     IBeamCursor();
     LinkCursor();
     const bool query = columns < 0;
     if (query) columns = 2;
-    const ovui::Rect client = clientRect();
+    const ovui::Rect client = GridClient();
     const bool rowsChange = rows != m_nLastRows;
     const bool columnsChange = query || m_nLastColumns < 0 || columns != m_nLastColumns;
     const bool geometryChange = !(client == m_lastClient) || requested != m_nLastRequested;
@@ -212,13 +222,13 @@ void COVListGridWnd::SetupColumn(int requested, int column) {
     markColumn(column, false);
     setColumnTitleStyle(column, kTitleStyle);
     SetColumnStyle(column, column > 0 ? kRecordColumnStyle : kCaptionColumnStyle);
-    setColumnDataLength(column, kDataLength);
+    setColumnDataLength(column, kDataLength + 1);  // and its NUL
     setColumnFormat(column, {});
     if (const ovui::Font* font = column > 0 ? m_pRecordFont : m_pCaptionFont) {
         setPointer(column, 0);
         setColumnFont(column, *font);
     }
-    ovui::Rect client = clientRect();
+    ovui::Rect client = GridClient();
     client.left += metrics().rowHeaderWidth;
     if (column > 0) {
         setColumnCursors(column, IBeamCursor(), LinkCursor());

@@ -83,6 +83,8 @@ public:
     const ovui::Rect& GetLastClient() const { return m_lastClient; }
     // How many times SetDimensions laid the grid out (not when nothing changed).
     int GetLayoutCount() const { return m_nLayouts; }
+    // The client area less the vertical scroll bar's strip.
+    ovui::Rect GridClient() const;
     static const ovui::GridCursor& IBeamCursor();
     static const ovui::GridCursor& LinkCursor();
 
@@ -106,4 +108,5 @@ private:
     std::map<std::string, ovui::Color> m_colors;
     std::map<std::string, int> m_settings;
     int m_nLayouts = 0;
+    uint32_t m_nRowHeaderStyle = 0;
 };
