@@ -271,6 +271,22 @@ TEST_F(VertList, FitRowsRaisesTheBottomToWholeRows) {
     EXPECT_EQ(grid->GetRecordWidth(), windowRect.width() - m.rowHeaderWidth - 1);
 }
 
+TEST_F(VertList, SizingFitsTheGridToWholeRowsWithTheRecordBarBelowIt) {
+    ASSERT_NE(Open(), nullptr);
+    const ovui::Rect placed = main.clientArea()->screenToClient(vl->GetChildFrame()->windowRect());
+    ovui::Size lower{placed.width() - 37, placed.height() * 3 / 4};
+    vl->SizeToFit(lower, 1, 1);
+    const ovui::GridMetrics m = grid->metrics();
+    EXPECT_EQ((grid->clientRect().height() - m.titleHeight) % m.rowHeight, 0) << "a part of a row";
+    const ovui::Rect g = vl->screenToClient(grid->windowRect());
+    ovui::Window* bar = vl->GetFieldItemWnd(vl->GetFieldItem("List Scroll Bar"));
+    ASSERT_NE(bar, nullptr);
+    const ovui::Rect b = vl->screenToClient(bar->windowRect());
+    EXPECT_EQ(b, (ovui::Rect{g.left, g.bottom + 1, g.right - ovui::system().metric(ovui::SM_CXVSCROLL),
+                             g.bottom + 1 + ovui::system().metric(ovui::SM_CYHSCROLL)}));
+    EXPECT_NE(grid->style() & ovui::WS_VSCROLL, 0u);
+}
+
 TEST_F(VertList, SavedColumnStatesPutTheirRowsFirstAndTheOthersFollowInOrder) {
     mgr->LoadSession();
     ASSERT_NE(mgr->GetSession(), nullptr);
@@ -347,13 +363,14 @@ TEST_F(VertList, TheAttachedListShowsTheSameRecordsInPairsOfColumns) {
     ASSERT_NE(attached, nullptr);
     EXPECT_EQ(mgr->m_pAttachedFrame, vl);
     // The third record current in the third record column: L = 2(2 - 3) + 1.
-    ClickCell(3, kName);
+    ClickCell(3, kPort);
     long n = -1;
     ASSERT_EQ(bc->GetRowNum(n), 0);
     ASSERT_EQ(grid->cursorColumn(), 3);
     const int leftmost = static_cast<int>(2 * (n - 3) + 1);
     ASSERT_GE(leftmost, 1);
-    EXPECT_EQ(vl->Synchronize(list, 1), 0);
+    // The frame manager's idle pass finds the host and has it synchronise the list.
+    mgr->SynchronizeFrames();
     EXPECT_EQ(attached->leftColumn(), leftmost);
     EXPECT_NE(attached->columnFlags(0).value_or(0) & COVListGridWnd::kColLocked, 0u);
     EXPECT_EQ(attached->columnWidth(0), grid->columnWidth(0) - attached->metrics().rowHeaderWidth);
@@ -599,6 +616,18 @@ TEST_F(VertList, TheFloatingEditorSitsInTheCellAndGoesWhenTheGridScrolls) {
     EXPECT_EQ(vl->GetFloatingEditor(), nullptr);
 }
 
+TEST_F(VertList, AClickOnALinksTextFollowsItsDrillDown) {
+    ASSERT_NE(Open(), nullptr);
+    ovui::Rect cell;
+    ASSERT_EQ(grid->cellRect(2, kName, cell), 0);
+    // On the painted text of Basin's name.
+    env.click(*grid, {cell.left + 6, (cell.top + cell.bottom) / 2});
+    EXPECT_EQ(grid->cursorColumn(), 2);
+    EXPECT_EQ(vl->GetFloatingEditor(), nullptr);  // without an editor
+    env.pump();
+    EXPECT_EQ(mgr->m_strViewName, "Parcel Pair View");
+}
+
 // --- Check-box cells and the picture ----------------------------------------------------------------
 
 class VertListPixels : public VertList {
@@ -656,6 +685,10 @@ TEST_F(VertListPixels, CheckCellsAreSunkenWhenCheckedRaisedWhenNotAndGlyphsKeepT
     // Basin is not sealed: no glyph.
     const ovui::Rect basin = CellRect(2, kSealed);
     EXPECT_EQ(At(p, {(basin.left + basin.right) / 2, (basin.top + basin.bottom) / 2}), back);
+    // A glyph is a resource name, never a path.
+    vl->GetColumn(kSealed)->m_strDefText = "fixtures/VLTICK";
+    p = ovui::test::Env::render(*grid);
+    EXPECT_EQ(At(p, {corner.x + 2, corner.y + 5}), back);
     // An unset criterion is light grey.
     vl->NewQuery();
     p = ovui::test::Env::render(*grid);
