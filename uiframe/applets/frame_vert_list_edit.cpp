@@ -7,6 +7,7 @@
 #include "common/bool_value.h"
 #include "objmgr/buscomp/bus_comp.h"
 #include "objmgr/buscomp/field.h"
+#include "platform/core/text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/font.h"
@@ -317,7 +318,7 @@ void COVFrameVertList::ToggleCheckField(COVFieldItem* item) {
     } else {
         COVBool value;
         value.SetAsString(text.c_str());
-        text = static_cast<int>(value) ? "N" : "Y";
+        text.assign(1, static_cast<int>(value) ? 'N' : 'Y');
     }
     m_pGrid->SetCellText(column, row, text);
     m_pGrid->repaintCell(column, row);
