@@ -4,6 +4,8 @@
 // check-box cells and the picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "common/property_set.h"
 #include "objmgr/buscomp/bus_comp.h"
 #include "platform/core/archive.h"
@@ -153,6 +155,27 @@ TEST_F(VertList, AWorkSetShorterThanTheColumnsKeepsTheirWidths) {
     ASSERT_NE(Open("Parcel Pair View"), nullptr);
     EXPECT_EQ(vl->GetRecordColumns(), 2u);
     EXPECT_EQ(grid->columnCount(), 3);
+}
+
+TEST_F(VertList, ACurrencyRowNeedsTheClientsSwitchOrTheAppletsMultiCurrency) {
+    struct Case {
+        const char* view;
+        int clientSwitch;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"Parcel Pair View", 0, false},  // neither
+        {"Parcel Pair View", 1, true},   // the client's switch
+        {"Parcel Wide View", 0, true},   // the applet's "MultiCurrency" "Y"
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.view) + " " + std::to_string(c.clientSwitch));
+        config->m_bMultiCurrency = c.clientSwitch;
+        ASSERT_NE(Open(c.view), nullptr);
+        const std::vector<std::string> captions = Column(0);
+        EXPECT_EQ(std::find(captions.begin(), captions.end(), "Exchanged") != captions.end(), c.shown);
+        EXPECT_EQ(vl->GetColumn("Exchange Date") != nullptr, c.shown);
+    }
 }
 
 TEST_F(VertList, SetDimensionsTouchesNothingTwiceAndRebuildsAfterTheQueryLayout) {
