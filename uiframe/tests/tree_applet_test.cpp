@@ -107,7 +107,7 @@ TEST_F(TreeApplet, TheRecursiveSearchOfAKeyTable) {
 }
 
 // The depots' group with its work set of two out of five.
-std::vector<std::string> Depots(const std::vector<std::string>& outline) {
+std::vector<std::string> DepotLines(const std::vector<std::string>& outline) {
     std::vector<std::string> out;
     bool in = false;
     for (const std::string& line : outline) {
@@ -145,7 +145,7 @@ TEST_F(TreeApplet, SetMarkersFollowTheWorkSet) {
             ASSERT_NE(marker, 0) << step.what;
             tree->SelectItem(marker, 1);
         }
-        EXPECT_EQ(Depots(Outline()), step.items) << step.what;
+        EXPECT_EQ(DepotLines(Outline()), step.items) << step.what;
         if (!step.current) continue;
         std::string name;
         CurrentBusComp()->FieldValue("Name", name);

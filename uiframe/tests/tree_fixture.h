@@ -55,6 +55,13 @@ protected:
         }
         return 0;
     }
+    // The texts of the depots' group's children.
+    std::vector<std::string> Depots() const {
+        std::vector<std::string> out;
+        for (ovui::TreeItem item = tree->childItem(Find("Depots")); item; item = tree->nextSibling(item))
+            out.push_back(tree->itemText(item));
+        return out;
+    }
     std::string Selected() const { return tree->itemText(tree->selectedItem()); }
     COVBusComp* CurrentBusComp() const {
         COVBusComp* bc = nullptr;

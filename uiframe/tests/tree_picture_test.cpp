@@ -1,0 +1,86 @@
+// The tree applet as the user meets it: the keyboard's expansions, its window among the applet's,
+// and the picture of the tree with a node applet beside it, read back from the file.
+#include <gtest/gtest.h>
+
+#include "platform/core/tests/test_paths.h"
+#include "platform/ui/bitmap.h"
+#include "platform/ui/colors.h"
+#include "platform/ui/keys.h"
+#include "platform/ui/system.h"
+#include "uiframe/shell/prf_velmor.h"
+#include "uiframe/tests/tree_fixture.h"
+#include "uiframe/tests/windows.h"
+
+namespace uiframe::test {
+namespace {
+
+class TreePicture : public TreeSession {};
+
+TEST_F(TreePicture, TheUserExpandsAndCollapsesWithTheKeys) {
+    ASSERT_NE(Tree(), nullptr);
+    // The tree's window: a tree view with buttons and lines, in a client edge.
+    const std::string windows = ovui::test::Env::dumpTree(*applet);
+    EXPECT_NE(windows.find("TreeView"), std::string::npos) << windows;
+    const uint32_t styles = ovui::TVS_HASBUTTONS | ovui::TVS_HASLINES | ovui::TVS_LINESATROOT | ovui::TVS_SHOWSELALWAYS;
+    EXPECT_EQ(tree->style() & styles, styles);
+    EXPECT_NE(tree->style() & ovui::WS_BORDER, 0u);
+    EXPECT_NE(tree->exStyle() & ovui::WS_EX_CLIENTEDGE, 0u);
+    tree->setFocus();
+    tree->SelectItem(Find("Depots"), 1);
+    env.key(ovui::VK_RIGHT);
+    EXPECT_NE(tree->itemState(Find("Depots"), ovui::TVIS_EXPANDED), 0u);
+    EXPECT_EQ(Depots(), (std::vector<std::string>{"Ashby", "Brill", "..."}));
+    EXPECT_EQ(Selected(), "Ashby");
+    // A user's collapse of the group: the records go, a placeholder stays.
+    tree->SelectItem(Find("Depots"), 1);
+    env.key(ovui::VK_LEFT);
+    EXPECT_EQ(tree->itemState(Find("Depots"), ovui::TVIS_EXPANDED), 0u);
+    EXPECT_EQ(Depots(), (std::vector<std::string>{""}));
+    EXPECT_EQ(Selected(), "Depots");
+    EXPECT_TRUE(mgr->GetShownErrors().empty()) << ::testing::PrintToString(mgr->GetShownErrors());
+}
+
+TEST_F(TreePicture, TheTreeWithANodeAppletBesideIt) {
+    ASSERT_NE(Tree(), nullptr);
+    tree->ExpandItem(Find("Depots"), 1, 1, 1);
+    tree->SelectItem(Find("Brill"), 1);
+    COVFrame* form = Frame("Depot Form Applet");
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(mgr->GetActiveFrame(), applet);
+    env.pump();
+    SavePicture(ovui::test::Env::render(main), "tree-applet");
+    const ovui::Bitmap picture = ovui::Bitmap::fromFile(ov::test::BuildDir() + "/pictures/tree-applet.png");
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.width(), main.clientRect().right);
+    auto pixel = [&](ovui::Window& window, ovui::Point p) {
+        const ovui::Point in = main.screenToClient(window.clientToScreen(p));
+        return picture.pixel(in.x, in.y);
+    };
+    auto count = [&](ovui::Window& window, const ovui::Rect& r, const ovui::Color& c) {
+        int n = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) n += pixel(window, {x, y}) == c ? 1 : 0;
+        return n;
+    };
+    // The selected item's label on the highlight, a neighbour's not.
+    ovui::Rect selected, other;
+    ASSERT_TRUE(tree->itemRect(Find("Brill"), selected, true));
+    ASSERT_TRUE(tree->itemRect(Find("Ashby"), other, true));
+    const ovui::Color highlight = ovui::System::sysColor(ovui::COLOR_HIGHLIGHT);
+    EXPECT_GT(count(*tree, selected, highlight), selected.width() * selected.height() / 2);
+    EXPECT_EQ(count(*tree, other, highlight), 0);
+    // The record's image left of its label: the strip's record picture (its dark outline).
+    const ovui::Rect icon{selected.left - COVTreeCtrl::kImageWidth - 1, selected.top, selected.left - 1, selected.bottom};
+    EXPECT_GT(count(*tree, icon, ovui::Color::rgb(48, 48, 48)), 10);
+    // The node applet in the right column, its frame in the inactive colour; the tree's own in the
+    // active one.
+    COVPrfVelmor* prefs = mgr->GetPrefs();
+    const ovui::Rect f = form->clientRect(), t = applet->clientRect();
+    EXPECT_EQ(pixel(*form, {1, f.bottom / 2}), ovui::Color{prefs->GetFrameUnhighlightColor(0)});
+    EXPECT_EQ(pixel(*form, {f.right - 2, f.bottom / 2}), ovui::Color{prefs->GetFrameUnhighlightColor(0)});
+    EXPECT_EQ(pixel(*applet, {1, t.bottom / 2}), ovui::Color{prefs->GetFrameHighlightColor(0)});
+    EXPECT_GT(main.screenToClient(form->windowRect()).left, main.screenToClient(applet->windowRect()).right);
+}
+
+}  // namespace
+}  // namespace uiframe::test
