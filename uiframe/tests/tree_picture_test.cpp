@@ -40,6 +40,50 @@ TEST_F(TreePicture, TheUserExpandsAndCollapsesWithTheKeys) {
     EXPECT_TRUE(mgr->GetShownErrors().empty()) << ::testing::PrintToString(mgr->GetShownErrors());
 }
 
+TEST_F(TreePicture, ADragStartsFromAnItemAndDropPointsNameTheirRecord) {
+    ASSERT_NE(Tree(), nullptr);
+    tree->ExpandItem(Find("Depots"), 1, 1, 1);
+    tree->setFocus();
+    ASSERT_EQ(mgr->GetActiveFrame(), applet);
+    auto centre = [&](const char* text) {
+        ovui::Rect r;
+        EXPECT_TRUE(tree->itemRect(Find(text), r, true)) << text;
+        return ovui::Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    };
+    // The drop point's record, in the applet's coordinates.
+    struct Case {
+        const char* item;  // null: below the items
+        uint16_t status;
+        const char* id;
+        bool busComp;
+    };
+    const Case cases[] = {
+        {"Brill", 0, "1-DEP2", true},
+        {"Depots", COVFrameTree::kNoItem, "", true},  // a group item has no row Id
+        {nullptr, COVFrameTree::kNoItem, "", false},
+    };
+    for (const Case& c : cases) {
+        const ovui::Point inTree = c.item ? centre(c.item) : ovui::Point{20, tree->clientRect().bottom - 5};
+        const ovui::Point inApplet = applet->screenToClient(tree->clientToScreen(inTree));
+        COVBusComp* bc = nullptr;
+        std::string id;
+        EXPECT_EQ(applet->GetDropPointDetails(inApplet, bc, id), c.status) << (c.item ? c.item : "nowhere");
+        EXPECT_EQ(id, c.id);
+        EXPECT_EQ(bc != nullptr, c.busComp);
+    }
+    // A press on Brill and a move beyond the drag distance: Brill selected, the drag asked for.
+    const int before = main.dragStarts;
+    const ovui::Point from = centre("Brill");
+    env.press(*tree, from);
+    env.move(*tree, {from.x + 12, from.y + 12});
+    env.release(*tree, {from.x + 12, from.y + 12});
+    env.pump();
+    EXPECT_EQ(Selected(), "Brill");
+    EXPECT_EQ(main.dragStarts, before + 1);
+    EXPECT_EQ(COVFrameTree::IsTreeApplet(applet), 1);
+    EXPECT_EQ(COVFrameTree::IsTreeApplet(Frame("Depot Form Applet")), 0);
+}
+
 TEST_F(TreePicture, TheTreeWithANodeAppletBesideIt) {
     ASSERT_NE(Tree(), nullptr);
     tree->ExpandItem(Find("Depots"), 1, 1, 1);
