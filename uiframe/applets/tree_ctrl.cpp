@@ -47,6 +47,8 @@ int RecordImage(COVBusComp* bc, const std::string& field, int fallback, uint16_t
 COVTreeCtrl::COVTreeCtrl() : m_pNotify(std::make_unique<COVTreeNotify>(this)) {}
 
 COVTreeCtrl::~COVTreeCtrl() {
+    // The items go while this control still answers their deletions (releasing the nodes).
+    if (ovui::Window::isWindow(id())) destroy();
     Unregister();
     m_pCurrentNode = nullptr;
     // Nodes still alive (the window never made, or gone already) forget the control.

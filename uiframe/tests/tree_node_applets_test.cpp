@@ -139,9 +139,26 @@ TEST_F(TreeNodeApplets, ADeletedRecordLeavesTheTreeAndANewLabelShows) {
     EXPECT_EQ(Selected(), "Bin B9");
     EXPECT_EQ(bc->WriteRecord(), 0);
     EXPECT_EQ(Selected(), "Bin B9");
-    // A query of the node's component disables the tree meanwhile and lists again.
+    // A new query of the node's component disables the tree until it runs (as an observer
+    // registered after the tree's sees it); then the tree lists again.
+    struct Probe : COVBusCompNotify {
+        COVTreeCtrl* tree = nullptr;
+        std::vector<bool> enabled;
+        void NotifyBeginQuery() override { enabled.push_back(tree->isEnabled()); }
+        void NotifyEndQuery() override { enabled.push_back(tree->isEnabled()); }
+    } probe;
+    probe.tree = tree;
+    uint16_t reg = 0;
+    ASSERT_EQ(bc->RegNotifyObj(&probe, reg), 0);
+    ASSERT_GT(reg, tree->GetRegistration());
+    EXPECT_EQ(bc->BeginQuery(), 0);
+    EXPECT_FALSE(tree->isEnabled());
     EXPECT_EQ(bc->Execute(0, 0, 0), 0);
+    EXPECT_EQ(bc->Home(), 0);
+    bc->UnRegNotifyObj(reg);
+    EXPECT_EQ(probe.enabled, (std::vector<bool>{false, true}));
     EXPECT_TRUE(tree->isEnabled());
+    EXPECT_EQ(Selected(), "Bin B1");
     EXPECT_TRUE(mgr->GetShownErrors().empty()) << ::testing::PrintToString(mgr->GetShownErrors());
 }
 

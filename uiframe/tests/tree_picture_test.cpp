@@ -73,6 +73,7 @@ TEST_F(TreePicture, ADragStartsFromAnItemAndDropPointsNameTheirRecord) {
     }
     // A press on Brill and a move beyond the drag distance: Brill selected, the drag asked for.
     const int before = main.dragStarts;
+    env.log().clear();
     const ovui::Point from = centre("Brill");
     env.press(*tree, from);
     env.move(*tree, {from.x + 12, from.y + 12});
@@ -80,6 +81,7 @@ TEST_F(TreePicture, ADragStartsFromAnItemAndDropPointsNameTheirRecord) {
     env.pump();
     EXPECT_EQ(Selected(), "Brill");
     EXPECT_EQ(main.dragStarts, before + 1);
+    EXPECT_EQ(env.log().count(ovui::test::Log::Entry::Posted, COVFrameMgr::kMsgDragDrop), 1);
     EXPECT_EQ(COVFrameTree::IsTreeApplet(applet), 1);
     EXPECT_EQ(COVFrameTree::IsTreeApplet(Frame("Depot Form Applet")), 0);
 }
