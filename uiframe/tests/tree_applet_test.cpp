@@ -194,6 +194,43 @@ TEST_F(TreeApplet, TheTreeMethodsTable) {
     EXPECT_EQ(Selected(), "Places");
 }
 
+TEST_F(TreeApplet, RecordMovesAndQueriesGoThroughTheCurrentNode) {
+    ASSERT_NE(Tree(), nullptr);
+    tree->ExpandItem(Find("Depots"), 1, 1, 1);
+    ASSERT_EQ(Selected(), "Ashby");
+    struct Case {
+        uint16_t (COVFrameTree::*move)();
+        const char* selected;
+    };
+    const Case cases[] = {
+        {&COVFrameTree::OnActionsNextrecord, "Brill"},
+        {&COVFrameTree::OnActionsPreviousrecord, "Ashby"},
+        {&COVFrameTree::OnActionsLastrecord, "Epping"},  // outside the set: listed again
+        {&COVFrameTree::OnActionsFirstrecord, "Ashby"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ((applet->*c.move)(), 0) << c.selected;
+        EXPECT_EQ(Selected(), c.selected);
+        std::string name;
+        CurrentBusComp()->FieldValue("Name", name);
+        EXPECT_EQ(name, c.selected);
+    }
+    // The query runs the current node's component again.
+    Traced("SELECT");
+    applet->ExecuteQuery();
+    const std::vector<std::string> selects = Traced("SELECT");
+    ASSERT_EQ(selects.size(), 1u);
+    EXPECT_NE(selects[0].find("OV_TREE_DEPOT"), std::string::npos);
+    EXPECT_EQ(Selected(), "Ashby");
+    // A named query collapses the first group and expands it after.
+    applet->OnPreExecNamedQuery();
+    EXPECT_EQ(tree->itemState(Find("Places"), ovui::TVIS_EXPANDED), 0u);
+    applet->OnPostExecNamedQuery();
+    EXPECT_NE(tree->itemState(Find("Places"), ovui::TVIS_EXPANDED), 0u);
+    EXPECT_EQ(Selected(), "North");
+    EXPECT_TRUE(mgr->GetShownErrors().empty()) << ::testing::PrintToString(mgr->GetShownErrors());
+}
+
 // The state of the new-child item in the applet's context menu.
 uint32_t NewChildState(COVFrameTree& applet) {
     std::shared_ptr<ovui::Menu> menu = ovui::Menu::createPopupMenu();
