@@ -5,6 +5,7 @@
 #include "common/string_utils.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/menu.h"
+#include "uiframe/shell/prf_velmor.h"
 #include "uiframe/tests/tree_fixture.h"
 
 namespace uiframe::test {
@@ -29,6 +30,8 @@ TEST_F(TreeApplet, ShowsAGroupPerNodeAndListsTheFirstOnPopulation) {
     // The applet never edits and makes no new queries.
     EXPECT_EQ(applet->CanNewAndBOL(1, 0), 0);
     EXPECT_EQ(tree->GetNodeAppletName(), "Place Form Applet");
+    // The background of other applets.
+    EXPECT_EQ(applet->GetBackgroundColor(), ovui::Color{mgr->GetPrefs()->GetFrameOtherBkColor(0)});
     EXPECT_TRUE(mgr->GetShownErrors().empty()) << ::testing::PrintToString(mgr->GetShownErrors());
 }
 
@@ -281,6 +284,9 @@ TEST_F(TreeApplet, ASelectionChangeWhoseWriteIsRefusedKeepsTheOldItem) {
     tree->setFocus();
     env.key(ovui::VK_LEFT);  // to the group item: refused
     EXPECT_EQ(Selected(), "Ashby");
+    env.key(ovui::VK_RIGHT);  // the record's expansion: refused
+    EXPECT_EQ(tree->itemState(Find("Ashby"), ovui::TVIS_EXPANDED), 0u);
+    EXPECT_EQ(tree->itemText(tree->childItem(Find("Ashby"))), "");
     COVTestRefusingTree::s_refusePost = 0;
     // Another applet active: the user's change is refused, the program's goes through.
     COVFrame* form = Frame("Depot Form Applet");
