@@ -77,7 +77,9 @@ TEST_F(TreeNodeApplets, TheSectorTable) {
         std::vector<std::string> frames = c.frames;
         if (c.sector) frames.back() = "Depot Form Applet";
         EXPECT_EQ(Frames(), frames) << c.view;
-        if (c.sector) EXPECT_EQ(SectorText(tree->GetNodeSector()), c.sector) << c.view;
+        if (c.sector) {
+            EXPECT_EQ(SectorText(tree->GetNodeSector()), c.sector) << c.view;
+        }
     }
 }
 
