@@ -382,7 +382,7 @@ public:
     // accepted; then copy while it is, nothing otherwise.
     uint32_t OnDragEnter(ovui::DataObject* data, uint32_t keyState, ovui::Point point);
     int HasValidDragData(ovui::DataObject* data, int index, ovui::Point point);
-    virtual uint32_t OnDragOver(uint32_t keyState, ovui::Point point);
+    uint32_t OnDragOver(uint32_t keyState, ovui::Point point);
     virtual void OnDragLeave() {}
     // The dropped objects are read by the drag-drop manager: without it nothing is dropped.
     uint32_t OnDrop(ovui::DataObject* data, uint32_t effect, ovui::Point point);

@@ -1,5 +1,6 @@
 // COVTestRefusingTree, a tree applet whose pending changes cannot be written while s_refusePost
-// is set, for the tree's refused selection changes.
+// is set, for the tree's refused selection changes; it accepts dragged objects while
+// s_acceptDrops is set.
 #pragma once
 #include "uiframe/applets/frame_tree.h"
 
@@ -8,7 +9,9 @@ class COVTestRefusingTree : public COVFrameTree {
 
 public:
     static inline int s_refusePost = 0;
+    static inline int s_acceptDrops = 0;
     int PostChangesToBC(int commit) override { return s_refusePost ? 0 : COVFrameTree::PostChangesToBC(commit); }
+    int AcceptDragObject(const char*, int, ovui::DataObject*, ovui::Point) override { return s_acceptDrops; }
 };
 
 namespace uiframe::test {

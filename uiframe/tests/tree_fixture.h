@@ -20,10 +20,12 @@ protected:
     void SetUp() override {
         LinkTreeFrame();
         COVTestRefusingTree::s_refusePost = 0;
+        COVTestRefusingTree::s_acceptDrops = 0;
         UiSampleSession::SetUp();
     }
     void TearDown() override {
         COVTestRefusingTree::s_refusePost = 0;
+        COVTestRefusingTree::s_acceptDrops = 0;
         UiSampleSession::TearDown();
     }
 

@@ -5,6 +5,7 @@
 #include "platform/core/tests/test_paths.h"
 #include "platform/ui/bitmap.h"
 #include "platform/ui/colors.h"
+#include "platform/ui/data_transfer.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/system.h"
 #include "uiframe/shell/prf_velmor.h"
@@ -84,6 +85,38 @@ TEST_F(TreePicture, ADragStartsFromAnItemAndDropPointsNameTheirRecord) {
     EXPECT_EQ(env.log().count(ovui::test::Log::Entry::Posted, COVFrameMgr::kMsgDragDrop), 1);
     EXPECT_EQ(COVFrameTree::IsTreeApplet(applet), 1);
     EXPECT_EQ(COVFrameTree::IsTreeApplet(Frame("Depot Form Applet")), 0);
+}
+
+TEST_F(TreePicture, ADragOverTheTreeHighlightsTheItemUnderIt) {
+    ASSERT_NE(Tree("Refusing Tree View"), nullptr);
+    COVTestRefusingTree::s_acceptDrops = 1;
+    applet->SetDropHighlight(1);
+    auto at = [&](const char* text) {
+        ovui::Rect r;
+        EXPECT_TRUE(tree->itemRect(Find(text), r, true)) << text;
+        return applet->screenToClient(tree->clientToScreen(ovui::Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
+    };
+    auto drops = [&] {
+        std::vector<std::string> out;
+        for (const std::string& line : Outline())
+            if (line.find(" drop") != std::string::npos) out.push_back(line.substr(0, line.find(' ', line.find_first_not_of(' '))));
+        return out;
+    };
+    std::unique_ptr<ovui::DataObject> data = ovui::DataObject::fromPaths({"/tmp/ledger.txt"});
+    applet->OnDragEnter(data.get(), 0, at("Ashby"));
+    ASSERT_EQ(applet->IsDropAccepted(), 1);
+    EXPECT_EQ(applet->OnDragOver(0, at("Ashby")), ovui::DROPEFFECT_COPY);
+    EXPECT_EQ(drops(), (std::vector<std::string>{"  \"Ashby\""}));
+    applet->OnDragOver(0, at("Brill"));
+    EXPECT_EQ(drops(), (std::vector<std::string>{"  \"Brill\""}));
+    EXPECT_EQ(applet->GetDropItem(), Find("Brill"));
+    applet->OnDragLeave();
+    EXPECT_TRUE(drops().empty());
+    EXPECT_EQ(applet->GetDropItem(), 0);
+    // Without drop highlighting nothing is marked.
+    applet->SetDropHighlight(0);
+    applet->OnDragOver(0, at("Brill"));
+    EXPECT_TRUE(drops().empty());
 }
 
 TEST_F(TreePicture, TheTreeWithANodeAppletBesideIt) {
