@@ -585,9 +585,16 @@ void COVTreeCtrl::onBeginDrag(ovui::TreeItem item, ovui::Point) {
 
 int COVTreeCtrl::NodeFrameIndex() const {
     if (!m_pFrameMgr || !m_pNodeFrame) return -1;
+    // The applet shown, or the toggle that took its place in the sector.
     const auto& frames = m_pFrameMgr->m_frames;
-    for (size_t i = 0; i < frames.size(); ++i)
-        if (frames[i] == m_pNodeFrame) return static_cast<int>(i);
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const COVFrame* frame = frames[i];
+        if (frame && frame != m_pOwner &&
+            (frame == m_pNodeFrame ||
+             (frame->m_rectSector.left == m_rectSector.left && frame->m_rectSector.top == m_rectSector.top &&
+              frame->m_rectSector.right == m_rectSector.right && frame->m_rectSector.bottom == m_rectSector.bottom)))
+            return static_cast<int>(i);
+    }
     return -1;
 }
 

@@ -40,7 +40,9 @@ TEST_F(TreeNodeApplets, AppearInColumnOneWithTheirTogglesHiddenAndReplaceEachOth
     std::string name;
     form->GetBusComp()->FieldValue("Name", name);
     EXPECT_EQ(name, "Ashby");
-    // Another node's applet replaces it: the old one and its toggle are gone.
+    // The user toggles to the notes; another node's applet then replaces the pair: both gone.
+    ASSERT_EQ(mgr->ToggleFrame(form, 0, nullptr, 0), 1);
+    EXPECT_EQ(Frames(), (std::vector<std::string>{"Depot Tree Applet", "Depot Notes Applet"}));
     const uint64_t formId = form->id(), notesId = notes->id();
     tree->ExpandItem(Find("Brill"), 1, 1, 1);
     tree->SelectItem(Find("Bins"), 1);
