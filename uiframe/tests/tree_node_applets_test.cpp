@@ -114,6 +114,18 @@ TEST_F(TreeNodeApplets, AnAppletThatCannotBeBuiltKeepsTheOneShownAndTheRootItemR
     EXPECT_EQ(mgr->m_toggleGroups.size(), 1u);
     EXPECT_EQ(tree->GetCurrentNode(), nullptr);
     EXPECT_EQ(tree->GetNodeAppletName(), "");
+    // A query without a current node draws the types again under the root item.
+    tree->ExpandItem(Find("Depots"), 1, 1, 1);
+    tree->SelectItem(tree->GetRootItem(), 1);
+    applet->ExecuteQuery();
+    EXPECT_EQ(Outline(), (std::vector<std::string>{
+                             "\"Everything\" image 0/1 expanded selected",
+                             "  \"Places\" image 0/1",
+                             "    \"\" image 0/0",
+                             "  \"Depots\" image 0/1",
+                             "    \"\" image 0/0",
+                         }));
+    EXPECT_EQ(Frames(), (std::vector<std::string>{"Depot Tree Applet"}));
     def->m_treeRoot.m_displayName.clear();
 }
 
