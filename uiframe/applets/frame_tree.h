@@ -27,6 +27,9 @@ class COVFrameTree;
 class COVFrameTreeBookmark;
 class COVTreeCtrl;
 
+// The field that names a node's record.
+inline constexpr const char* kTreeIdField = "Id";
+
 // One node of the tree at run time; reference counted (the last Release deletes it).
 class COVTreeNode {
     friend class COVTreeCtrl;

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr const char* kIdField = "Id";
 constexpr int kImagesInitial = 2, kImagesGrow = 2;
 
 // A member set for the length of a scope and then put back.
@@ -144,7 +143,7 @@ void COVTreeCtrl::AddTreeNode(ovui::TreeItem groupItem, COVTreeNodeDef* def, COV
 void COVTreeCtrl::CopyParentKey(COVTreeNode* node, COVTreeNode* parentNode, ovui::TreeItem recordItem) {
     if (!parentNode) return;
     std::string key;
-    if (node->GetDef()->m_sourceField == kIdField)
+    if (node->GetDef()->m_sourceField == kTreeIdField)
         parentNode->GetRowId(recordItem, key);
     else
         parentNode->GetAuxId(recordItem, key);
@@ -373,11 +372,11 @@ void COVTreeCtrl::NotifyNewData() {
         uint16_t begin = 0;
         bc->WSGetBegRow(reg, begin);
         bc->WSSetCurrRow(reg, static_cast<uint16_t>(begin + active));
-        bc->WSFieldValue(kIdField, activeId, reg);
+        bc->WSFieldValue(kTreeIdField, activeId, reg);
     }
     long listed = 0;
     const bool withChildren = def->GetChildCount() > 0 || def->m_recursive;
-    const bool withAux = def->m_recursive && def->m_sourceField != kIdField;
+    const bool withAux = def->m_recursive && def->m_sourceField != kTreeIdField;
     for (uint16_t s = bc->WSHome(reg); s == 0; s = bc->WSNextRecord(reg)) {
         ++listed;
         std::string label;
@@ -394,7 +393,7 @@ void COVTreeCtrl::NotifyNewData() {
         node->AddRef();
         if (withChildren) InsertPlaceholder(record);
         std::string id, aux;
-        if (bc->WSFieldValue(kIdField, id, reg) == 0) {
+        if (bc->WSFieldValue(kTreeIdField, id, reg) == 0) {
             if (withAux) bc->WSFieldValue(def->m_sourceField, aux, reg);
             node->AddRowId(record, id, aux);
         }

@@ -10,10 +10,6 @@
 #include "uiframe/shell/frame_mgr.h"
 #include "uiframe/shell/udf_loader.h"
 
-namespace {
-constexpr const char* kIdField = "Id";
-}  // namespace
-
 COVTreeNode::COVTreeNode(ovui::TreeItem groupItem, COVTreeNode* parent, COVTreeCtrl* tree, COVTreeNodeDef* def,
                          COVBusObj* busObj, int ownsBusObj)
     : m_bOwnsBusObj(ownsBusObj), m_pTree(tree), m_hGroupItem(groupItem), m_pBusObj(busObj), m_pParent(parent),
@@ -105,7 +101,7 @@ uint16_t COVTreeNode::GetBusComp(COVBusComp*& busComp) {
                     bc->ActivateFields(toggle);
             }
         }
-        if (m_pDef->m_sourceField != kIdField) bc->ActivateField(m_pDef->m_sourceField, "", "");
+        if (m_pDef->m_sourceField != kTreeIdField) bc->ActivateField(m_pDef->m_sourceField, "", "");
         if (!m_pDef->m_recordImageField.empty()) bc->ActivateField(m_pDef->m_recordImageField, "", "");
         if (!m_pDef->m_recordSelectedImageField.empty()) bc->ActivateField(m_pDef->m_recordSelectedImageField, "", "");
         bc->ClearErrorMsg();
