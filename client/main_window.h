@@ -44,8 +44,10 @@ struct OVCmdUIState : ovui::CmdUI {
         enableChanged = true;
     }
     void setCheck(int state) override { checked = state; }
+    void setText(const std::string& value) override { text = value; }
     bool enabled = true;
     int checked = 0;
+    std::string text;
 };
 
 class COVMainWindow : public ovui::MainFrame {

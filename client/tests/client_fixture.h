@@ -101,6 +101,8 @@ protected:
 
     void TearDown() override {
         Stop();
+        // A process-wide switch of the command line (/H, /X) does not reach the next test.
+        COVVelmorApp::s_bDiagnosticItems = 0;
         unsetenv("ORVANE_LOCK_DIR");
     }
 
@@ -162,6 +164,20 @@ protected:
     }
 
     COVMainWindow* Main() const { return OVGetMainWindow(); }
+    // The id of the view's first item in the Screens menu; 0 when it has none.
+    uint32_t ViewId(const std::string& view) const {
+        const CStringArray& list = Mgr()->m_pModel->m_viewMenuList;
+        for (size_t i = 0; i < list.size(); ++i)
+            if (list[i] == view) return COVMainWindow::kFirstViewCommand + uint32_t(i);
+        return 0;
+    }
+    // The state the main window's update gives the command.
+    OVCmdUIState Update(uint32_t id) {
+        OVCmdUIState ui(id);
+        Main()->onCmdMsg(id, ovui::CN_UPDATE_COMMAND_UI, &ui);
+        return ui;
+    }
+    void Command(uint32_t id, uint32_t code = 0) { Main()->sendMessage(ovui::WM_COMMAND, ovui::makeWParam(id, code)); }
     COVFrameMgr* Mgr() const { return OVGetFrameMgr(); }
     // The boxes a start is to show are answered OK.
     void AnswerBoxes(int count) {

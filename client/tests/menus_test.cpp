@@ -73,18 +73,6 @@ bool Holds(const ovui::Menu& menu, uint32_t id) {
 class Menus : public ClientTest {
 protected:
     ovui::Menu& Screens() const { return *Main()->menu()->getSubMenu(3); }
-    uint32_t ViewId(const std::string& view) const {
-        const CStringArray& list = Mgr()->m_pModel->m_viewMenuList;
-        for (size_t i = 0; i < list.size(); ++i)
-            if (list[i] == view) return COVMainWindow::kFirstViewCommand + uint32_t(i);
-        return 0;
-    }
-    OVCmdUIState Update(uint32_t id) {
-        OVCmdUIState ui(id);
-        Main()->onCmdMsg(id, ovui::CN_UPDATE_COMMAND_UI, &ui);
-        return ui;
-    }
-    void Command(uint32_t id, uint32_t code = 0) { Main()->sendMessage(ovui::WM_COMMAND, ovui::makeWParam(id, code)); }
 };
 
 TEST_F(Menus, TheScreensMenuHoldsTheViewsTheUserMayOpenByScreenAndCategory) {
