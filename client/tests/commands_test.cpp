@@ -17,7 +17,11 @@
 #include "platform/core/file.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/shell_open.h"
+#include "platform/ui/bitmap.h"
+#include "platform/ui/grid.h"
 #include "uiframe/applets/frame.h"
+#include "uiframe/applets/frame_list.h"
+#include "uiframe/shell/prf_velmor.h"
 #include "uiframe/dialogs/about_cdf_dlg.h"
 
 namespace client::test {
@@ -280,6 +284,99 @@ TEST_F(Commands, OtherProgramsMessagesComeThroughTheChannelWithTheDataTheySent) 
     EXPECT_EQ(seen, (std::vector<std::string>{"9:" + parcel + ":7", "4:-:0"}));
     Mgr()->SetDevMsgHandler(nullptr);
     std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace client::test
+
+namespace client::test {
+namespace {
+
+// The finish of the start: the window painted before the start-up view's applets are made, each
+// step's effect there; then the first view of the Screens menu opened and its picture read.
+TEST_F(Commands, TheFinishOfTheStartThenTheAccountListsPicture) {
+    SavePreferences([](COVPrfVelmor& prefs) {
+        prefs.SetStartupView("Solo View");
+        prefs.SetListFontSizeIndex(2);
+    });
+    ASSERT_EQ(StartLoggedOn({"/R", "1024x700"}), 1);
+    ASSERT_TRUE(Mgr()->m_strViewName.empty());
+    ASSERT_TRUE(Mgr()->GetAlarmDate().empty());
+    const size_t from = env.log().entries().size();
+    env.pump();
+    EXPECT_EQ(Main()->m_bInitFinished, 1);
+    // 2 before 9: the window's bars painted at once, then the start-up view's applets made; the
+    // command's entry is logged once it has been handled.
+    const auto entries = env.log().entries();
+    using Entry = ovui::test::Log::Entry;
+    size_t finish = entries.size(), painted = entries.size(), created = entries.size();
+    for (size_t i = from; i < entries.size(); ++i) {
+        const Entry& e = entries[i];
+        if (e.kind == Entry::Command && e.message == COVMainWindow::kCmdFinishInit) {
+            finish = i;
+            break;
+        }
+        if (e.kind != Entry::Sent) continue;
+        if (e.message == ovui::WM_PAINT && painted == entries.size()) painted = i;
+        if (e.message == ovui::WM_CREATE && created == entries.size()) created = i;
+    }
+    EXPECT_LT(painted, created);
+    EXPECT_LT(created, finish);
+    EXPECT_LT(finish, entries.size());
+    // 5, 6, 7 and 9.
+    EXPECT_GT(Mgr()->m_rectSectors.right, Mgr()->m_rectSectors.left);
+    EXPECT_FALSE(Mgr()->GetAlarmDate().empty());
+    EXPECT_EQ(Mgr()->GetFontSizeIndex(), 2);
+    EXPECT_EQ(Mgr()->m_strViewName, "Solo View");
+    // Once only.
+    Command(COVMainWindow::kCmdFinishInit);
+    EXPECT_EQ(Mgr()->m_strViewName, "Solo View");
+
+    Command(COVMainWindow::kFirstViewCommand);
+    ASSERT_EQ(Mgr()->m_strViewName, "Account List View");
+    env.idle();
+    env.pump();
+    auto* list = dynamic_cast<COVFrameList*>(Mgr()->GetFrame("Account List Applet"));
+    COVFrame* form = Mgr()->GetFrame("Account Form Applet");
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(Mgr()->GetActiveFrame(), list);
+    const ovui::test::Picture shot = ovui::test::Env::render(*Main());
+    const std::string file = ov::test::BuildDir() + "/pictures/client-account-view.png";
+    std::string error;
+    ASSERT_TRUE(shot.savePng(file, error)) << error;
+    const ovui::Bitmap picture = ovui::Bitmap::fromFile(file);
+    ASSERT_FALSE(picture.isNull());
+    const ovui::Point origin{Main()->windowRect().left, Main()->windowRect().top};
+    auto pixel = [&](ovui::Window& window, ovui::Point p) {
+        const ovui::Point at = window.clientToScreen(p);
+        return picture.pixel(at.x - origin.x, at.y - origin.y);
+    };
+    COVPrfVelmor* prefs = Mgr()->GetPrefs();
+    const ovui::Rect l = list->clientRect(), f = form->clientRect();
+    // The active list's frame highlighted, the form's not.
+    EXPECT_EQ(pixel(*list, {1, l.bottom - 2}), ovui::Color{prefs->GetFrameHighlightColor(0)});
+    EXPECT_EQ(pixel(*list, {l.right - 2, l.bottom / 2}), ovui::Color{prefs->GetFrameHighlightColor(0)});
+    EXPECT_EQ(pixel(*form, {1, f.bottom - 2}), ovui::Color{prefs->GetFrameUnhighlightColor(0)});
+    EXPECT_EQ(pixel(*form, {f.right - 2, f.bottom / 2}), ovui::Color{prefs->GetFrameUnhighlightColor(0)});
+    // The list's title in the active title colour.
+    ovui::Window* title = list->GetFieldItemWnd("AppletTitle");
+    ASSERT_NE(title, nullptr);
+    const ovui::Rect t = title->clientRect();
+    EXPECT_EQ(pixel(*title, {t.right - 4, t.bottom / 2}), ovui::Color{prefs->GetFrameActiveTitleColor(0)});
+    // Text in the current row's first cell.
+    ovui::CDataTbl* grid = list->GetGrid();
+    ASSERT_NE(grid, nullptr);
+    ovui::Rect cell;
+    ASSERT_EQ(grid->cellRect(0, grid->cursorRow(), cell), 0);
+    const ovui::Color back{prefs->GetListBackColor(0)}, alternate{prefs->GetListAltBackColor(0)};
+    int ink = 0;
+    for (int y = cell.top; y < cell.bottom; ++y)
+        for (int x = cell.left; x < cell.right; ++x) {
+            const ovui::Color c = pixel(*grid, {x, y});
+            ink += !(c == back) && !(c == alternate);
+        }
+    EXPECT_GT(ink, 20);
 }
 
 }  // namespace
