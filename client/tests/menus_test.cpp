@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "client/tests/client_fixture.h"
+#include "objmgr/tests/sample_fixture.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/message_box.h"
 #include "uiframe/applets/frame.h"
@@ -94,7 +95,11 @@ TEST_F(Menus, TheScreensMenuHoldsTheViewsTheUserMayOpenByScreenAndCategory) {
     for (uint32_t gone : {15377u, 15373u, 15405u}) EXPECT_FALSE(Holds(bar, gone)) << gone;
     EXPECT_EQ(Describe(*bar.getSubMenu(6)), "");  // the reports' place, filled per view
     EXPECT_EQ(Describe(*bar.getSubMenu(7)), "&Greet");
-    // The model forgets the list with its session, so the next menus number from 16300 again.
+    // A rebuild appends to the list; the model forgets the list with its session, so the next
+    // building numbers from 16300 again.
+    Main()->BuildMenus();
+    EXPECT_EQ(Mgr()->m_pModel->m_viewMenuList.size(), 14u);
+    EXPECT_EQ(Screens().getMenuItemID(0), COVMainWindow::kFirstViewCommand + 7);
     Mgr()->m_pModel->DisConnect();
     EXPECT_TRUE(Mgr()->m_pModel->m_viewMenuList.empty());
 }
@@ -126,9 +131,24 @@ TEST_F(Menus, SwitchedOffFeaturesTakeTheirItemsOut) {
         }
         Stop();
     }
-    ASSERT_EQ(StartLoggedOn({"/X"}), 1);
-    EXPECT_TRUE(Holds(*Main()->menu(), 15373));
-    EXPECT_TRUE(Holds(*Main()->menu(), 15405));
+    for (const char* option : {"/X", "/H"}) {
+        SCOPED_TRACE(option);
+        ASSERT_EQ(StartLoggedOn({option}), 1);
+        EXPECT_TRUE(Holds(*Main()->menu(), 15373));
+        EXPECT_TRUE(Holds(*Main()->menu(), 15405));
+        Stop();
+        COVVelmorApp::s_bDiagnosticItems = 0;
+    }
+    // Merging goes under the database style without it (4).
+    ASSERT_EQ(StartLoggedOn(), 1);
+    EXPECT_TRUE(Holds(*Main()->menu(), 15361));
+    Stop();
+    ASSERT_EQ(omtest::SqlRows(ov::JoinPath(m_root, "orvane.db"),
+                              "INSERT INTO OV_SYSTEM_PREF (ROW_ID, NAME, VAL) VALUES ('0-PRFX', 'Server:SQL Style', "
+                              "'OuterTable')"),
+              std::vector<std::string>{});
+    ASSERT_EQ(StartLoggedOn(), 1);
+    EXPECT_FALSE(Holds(*Main()->menu(), 15361));
 }
 
 TEST_F(Menus, ColumnsBreakByTheScreensHeightInMenuLines) {
