@@ -50,6 +50,17 @@ struct OVCmdUIState : ovui::CmdUI {
     std::string text;
 };
 
+// The question the merge of selected records asks: 22155 or 22156 with the count and the current
+// record's description (null when it has none: 22157 or 22158), 22155 and 22157 when the current
+// record is among the selected ones, which it joins otherwise. The count is "???" when it is not
+// known; 0 when there is nothing to merge.
+struct OVMergeQuestion {
+    uint16_t message = 0;
+    CStringArray parameters;
+};
+int OVMakeMergeQuestion(int countKnown, long selected, int currentSelected, const std::string* description,
+                        OVMergeQuestion& question);
+
 class COVMainWindow : public ovui::MainFrame {
 public:
     // Control ids of the bars.

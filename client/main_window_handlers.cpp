@@ -391,24 +391,38 @@ void COVMainWindow::OnFind() {
     dialog.doModal();
 }
 
+int OVMakeMergeQuestion(int countKnown, long selected, int currentSelected, const std::string* description,
+                        OVMergeQuestion& question) {
+    std::string count = "???";
+    if (countKnown) {
+        if (!currentSelected) ++selected;
+        if (selected == 0) return 0;
+        count = std::to_string(selected);
+    }
+    question.parameters = {count};
+    if (description) {
+        question.message = currentSelected ? kMsgMergeSelectedWithDesc : kMsgMergeWithDesc;
+        question.parameters.push_back(*description);
+    } else {
+        question.message = currentSelected ? kMsgMergeSelected : kMsgMerge;
+    }
+    return 1;
+}
+
 void COVMainWindow::OnMergeRecords(COVFrame& applet) {
     auto* list = dynamic_cast<COVFrameList*>(&applet);
     COVBusComp* busComp = applet.GetBusComp();
     if (!list || !busComp) return;
-    const bool currentSelected = busComp->IsCurRecordSelected() != 0;
-    std::string count = "???";
-    if (long selected = 0; busComp->GetNumSelected(selected)) {
-        if (!currentSelected) ++selected;
-        if (selected == 0) return;
-        count = std::to_string(selected);
-    }
+    long selected = 0;
+    const int known = busComp->GetNumSelected(selected);
     std::string description;
     const bool described = busComp->BldPrimeKeyDesc(description) == 0;
-    const uint16_t question = described ? (currentSelected ? kMsgMergeSelectedWithDesc : kMsgMergeWithDesc)
-                                        : (currentSelected ? kMsgMergeSelected : kMsgMerge);
-    CStringArray parameters{count};
-    if (described) parameters.push_back(description);
-    if (OVShowMessage(question, parameters, ovui::MB_OKCANCEL | ovui::MB_ICONQUESTION, this) == ovui::IDOK)
+    OVMergeQuestion question;
+    if (!OVMakeMergeQuestion(known, selected, busComp->IsCurRecordSelected(), described ? &description : nullptr,
+                             question))
+        return;
+    if (OVShowMessage(question.message, question.parameters, ovui::MB_OKCANCEL | ovui::MB_ICONQUESTION, this) ==
+        ovui::IDOK)
         list->OnActionsMergeRecords();
 }
 

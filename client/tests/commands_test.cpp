@@ -211,6 +211,38 @@ TEST_F(Commands, TheMergeQuestionNamesTheRecordsToMerge) {
     }
 }
 
+TEST(MergeQuestion, TheMessageAndItsCountByWhatTheComponentTells) {
+    const std::string description = "Blue Fern Studio";
+    struct Case {
+        int known;
+        long selected;
+        int current;
+        bool described;
+        int asked;
+        uint16_t message;
+        CStringArray parameters;
+    };
+    const Case cases[] = {
+        {1, 2, 0, true, 1, 22156, {"3", description}},  // two selected without the current one: three
+        {1, 2, 1, true, 1, 22155, {"2", description}},
+        {1, 2, 1, false, 1, 22157, {"2"}},
+        {1, 2, 0, false, 1, 22158, {"3"}},
+        {0, 0, 1, true, 1, 22155, {"???", description}},  // the count failed
+        {0, 0, 0, false, 1, 22158, {"???"}},
+        {1, 0, 1, true, 0, 0, {}},  // nothing to merge
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.known) + " " + std::to_string(c.selected) + " " + std::to_string(c.current) +
+                     " " + std::to_string(c.described));
+        OVMergeQuestion question;
+        EXPECT_EQ(OVMakeMergeQuestion(c.known, c.selected, c.current, c.described ? &description : nullptr, question),
+                  c.asked);
+        if (!c.asked) continue;
+        EXPECT_EQ(question.message, c.message);
+        EXPECT_EQ(question.parameters, c.parameters);
+    }
+}
+
 TEST_F(Commands, SavingAQueryUpdatesItsNamedQueryOrAsksForAName) {
     ASSERT_TRUE(OpenAccounts());
     COVBusObj* busObj = Mgr()->m_pBusObj;
