@@ -220,6 +220,14 @@ bool COVMainWindow::ServeComponents(const std::string& path, std::string& error)
     return m_pComponents->Serve(path, error);
 }
 
+void COVMainWindow::onActivate(uint32_t state, ovui::Window* other) {
+    ovui::MainFrame::onActivate(state, other);
+    COVUdfLoader* model = m_pFrameMgr ? m_pFrameMgr->m_pModel : nullptr;
+    // An activation by a click counts as not active.
+    if (COVAppRunLoopExtBase* extension = model ? model->GetRunLoopExt() : nullptr)
+        extension->RunLoopActivate(state == ovui::WA_ACTIVE ? 1 : 0);
+}
+
 intptr_t COVMainWindow::OnComponentMessage(const ovui::Message& msg, bool& handled) {
     handled = true;
     switch (msg.message) {
