@@ -162,6 +162,9 @@ protected:
     void onSize(int cx, int cy) override;
     ovui::ColorSpec onCtlColor(ovui::Window* child, int ctlType) override;
     intptr_t onMessage(const ovui::Message& msg) override;
+    // The framework's idle update, then the title: the window's own and " - " with the current
+    // view's title when there is one.
+    void onIdleUpdateCmdUI() override;
     // The framework's activation, then the model's run-loop extension told.
     void onActivate(uint32_t state, ovui::Window* other) override;
     // The repository commands' range 19000-19499: the command's method invoked on the model;

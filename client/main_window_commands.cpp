@@ -220,6 +220,13 @@ bool COVMainWindow::ServeComponents(const std::string& path, std::string& error)
     return m_pComponents->Serve(path, error);
 }
 
+void COVMainWindow::onIdleUpdateCmdUI() {
+    ovui::MainFrame::onIdleUpdateCmdUI();
+    std::string title = CaptionText();
+    if (m_pFrameMgr && !m_pFrameMgr->GetViewTitle().empty()) title += " - " + m_pFrameMgr->GetViewTitle();
+    if (text() != title) setText(title);
+}
+
 void COVMainWindow::onActivate(uint32_t state, ovui::Window* other) {
     ovui::MainFrame::onActivate(state, other);
     COVUdfLoader* model = m_pFrameMgr ? m_pFrameMgr->m_pModel : nullptr;

@@ -368,6 +368,8 @@ TEST_F(Commands, TheFinishOfTheStartThenTheAccountListsPicture) {
     ASSERT_EQ(Mgr()->m_strViewName, "Account List View");
     env.idle();
     env.pump();
+    // The title names the view.
+    EXPECT_EQ(Main()->text(), "Orvane Sales - Sample Database - Accounts");
     auto* list = dynamic_cast<COVFrameList*>(Mgr()->GetFrame("Account List Applet"));
     COVFrame* form = Mgr()->GetFrame("Account Form Applet");
     ASSERT_NE(list, nullptr);
