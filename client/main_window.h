@@ -165,6 +165,10 @@ protected:
     // The framework's idle update, then the title: the window's own and " - " with the current
     // view's title when there is one.
     void onIdleUpdateCmdUI() override;
+    // Help: the active applet's first, else the application's general help (0x20000).
+    bool onCommandHelp() override;
+    // 0 over an active applet (it answers for itself), else the general help.
+    uint32_t onHelpHitTest(ovui::Point point) override;
     // The framework's activation, then the model's run-loop extension told.
     void onActivate(uint32_t state, ovui::Window* other) override;
     // The repository commands' range 19000-19499: the command's method invoked on the model;

@@ -30,6 +30,7 @@ constexpr uint32_t kFirstReportCommand = 17000, kLastReportCommand = 17499;
 constexpr uint32_t kLastAppMethodCommand = 18499, kFirstAppletMethodCommand = 18500, kLastAppletMethodCommand = 18999;
 constexpr uint32_t kMsgDevMsg = 1025, kMsgCopyData = 0x004A, kMsgMouseWheel = 0x020A;
 constexpr uint16_t kMsgNoDevHandler = 20965;
+constexpr uint32_t kGeneralHelpContext = 0x20000;
 
 bool Within(uint32_t id, uint32_t first, uint32_t last) { return id >= first && id <= last; }
 
@@ -226,6 +227,15 @@ void COVMainWindow::onIdleUpdateCmdUI() {
     if (m_pFrameMgr && !m_pFrameMgr->GetViewTitle().empty()) title += " - " + m_pFrameMgr->GetViewTitle();
     if (text() != title) setText(title);
 }
+
+bool COVMainWindow::onCommandHelp() {
+    // The layer's request carries no context: the active applet may answer it first.
+    if (COVFrame* applet = ActiveApplet(); applet && applet->sendMessage(ovui::WM_COMMANDHELP, 0, 0)) return true;
+    ovui::Help::instance().showContext(kGeneralHelpContext);
+    return true;
+}
+
+uint32_t COVMainWindow::onHelpHitTest(ovui::Point) { return ActiveApplet() ? 0 : kGeneralHelpContext; }
 
 void COVMainWindow::onActivate(uint32_t state, ovui::Window* other) {
     ovui::MainFrame::onActivate(state, other);

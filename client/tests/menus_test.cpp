@@ -303,8 +303,19 @@ TEST_F(Menus, OtherComponentsMessagesAndTheWheel) {
     EXPECT_EQ(Main()->sendMessage(0x004A, 9, reinterpret_cast<intptr_t>(claimed)), 20965);
     EXPECT_EQ(seen, (std::vector<std::string>{"7:-", "9:parcel"}));
     Mgr()->SetDevMsgHandler(nullptr);
+    // Help: without an active applet the general help.
+    struct RecordingHelp : ovui::Help {
+        void showContext(uint32_t context) override { contexts.push_back(context); }
+        std::vector<uint32_t> contexts;
+    } help;
+    ovui::Help::install(&help);
+    EXPECT_EQ(Main()->sendMessage(ovui::WM_HELPHITTEST), 0x20000);
+    EXPECT_EQ(Main()->sendMessage(ovui::WM_COMMANDHELP), 1);
+    EXPECT_EQ(help.contexts, (std::vector<uint32_t>{0x20000}));
     // The wheel towards the user moves to the next record, away from him to the previous one.
     Command(ViewId("Desk One View"));
+    EXPECT_EQ(Main()->sendMessage(ovui::WM_HELPHITTEST), 0);
+    ovui::Help::install(nullptr);
     auto* applet = dynamic_cast<COVClientTestFrame*>(Mgr()->GetActiveFrame());
     ASSERT_NE(applet, nullptr);
     EXPECT_EQ(Main()->sendMessage(0x020A, ovui::makeWParam(0, uint32_t(uint16_t(-120)))), 1);
