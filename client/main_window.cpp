@@ -3,6 +3,7 @@
 #include "client/client_messages.h"
 #include "client/command_registry.h"
 #include "client/logon_callback.h"
+#include "client/status_bar.h"
 #include "client/velmor_app.h"
 #include "common/udf_app.h"
 #include "common/udf_font.h"
@@ -66,10 +67,6 @@ const std::vector<uint32_t>& COVMainWindow::StatusPanes() {
 
 COVMainWindow::COVMainWindow(COVVelmorApp* app) : m_pApp(app) {}
 
-COVMainWindow::~COVMainWindow() {
-    if (id()) destroy();
-}
-
 COVUdfLoader* COVMainWindow::NewModel() { return new COVUdfLoader(m_pFrameMgr.get()); }
 
 std::string COVMainWindow::CaptionText() const {
@@ -90,7 +87,10 @@ int COVMainWindow::Create() {
     COVProductConfig* config = OVGetProductConfig();
     // 1. The frame of resource 128: its menu, accelerators and icon; the process's main window.
     const ovui::Size screen = ovui::system().screenSize();
-    if (!create(CaptionText(), {0, 0, screen.cx, screen.cy}, 0)) return 0;
+    auto workspace = std::make_unique<COVMDIClientWnd>();
+    COVMDIClientWnd* mdiClient = workspace.get();
+    if (!create(CaptionText(), {0, 0, screen.cx, screen.cy}, 0, std::move(workspace))) return 0;
+    m_pMDIClient = mdiClient;
     setAutoDelete(true);
     OVSetMainWindow(this);
     if (auto menu = ovui::Resources::loadMenu(kFrameResource)) setMenu(menu);
@@ -124,8 +124,9 @@ int COVMainWindow::Create() {
         m_pFrameMgr->ProcessError();
         return 0;
     }
-    // 9. The navigation history and the saved session come with their parts.
+    // 9. The navigation history comes with its part; the saved session.
     CreateNavigationHistory();
+    m_pFrameMgr->LoadSession();
     // 10. No telephony bar. 11.
     if (!m_bLocalDbInitPending && m_pFrameMgr->m_pModel->RestrictViews())
         m_pFrameMgr->ProcessError(m_pFrameMgr->m_pModel);
@@ -304,7 +305,7 @@ int COVMainWindow::CreateBars() {
         if (id == kHistoryBarId) m_pHistoryBar = dynamic_cast<COVThreadBar*>(bar);
     }
     // 4.
-    auto status = std::make_unique<ovui::StatusBar>();
+    auto status = std::make_unique<COVStatusBar>();
     if (!status->create(this, ovui::WS_CHILD | ovui::WS_VISIBLE, kStatusBarId)) return -1;
     status->setIndicators(StatusPanes());
     status->enableToolTips(true);
@@ -327,32 +328,6 @@ int COVMainWindow::CreateBars() {
     // 8.
     recalcLayout();
     return 0;
-}
-
-void COVMainWindow::onClose() {
-    // The applets' windows go while the window tree and the frame manager they use are whole.
-    if (m_pFrameMgr) m_pFrameMgr->BuildView(nullptr, BUILDSCREEN_NAVIGATE, nullptr, 0, nullptr, nullptr);
-    ovui::MainFrame::onClose();
-}
-
-void COVMainWindow::onDestroy() {
-    if (m_pFrameMgr && m_nIdleTimer) m_pFrameMgr->KillTimer(this);
-    m_nIdleTimer = 0;
-    // The applets and the model go before the window tree they live in.
-    if (m_pScriptDebugService) m_pScriptDebugService = nullptr;
-    // The bars' objects outlive the frame manager (they go with this object).
-    for (COVToolBar* bar : m_toolbars) bar->DetachFrameMgr();
-    m_pFrameMgr.reset();
-    OVSetFrameMgr(nullptr);
-    ClearCommandRegistry();
-    COVMailBase::MapiUnInit();
-    m_pStatusBar = nullptr;
-    m_pScreenBar = m_pViewBar = nullptr;
-    m_pMainToolbar = nullptr;
-    m_pHistoryBar = nullptr;
-    m_pCTIBar = nullptr;
-    if (OVGetMainWindow() == this) OVSetMainWindow(nullptr);
-    ovui::MainFrame::onDestroy();
 }
 
 void COVMainWindow::onSize(int cx, int cy) {

@@ -27,6 +27,8 @@ class StatusBar;
 
 class COVFrame;
 class COVFrameMgr;
+class COVMDIClientWnd;
+class COVStatusBar;
 class COVService;
 class COVUdfScreen;
 class COVThreadBar;
@@ -60,6 +62,9 @@ struct OVMergeQuestion {
 };
 int OVMakeMergeQuestion(int countKnown, long selected, int currentSelected, const std::string* description,
                         OVMergeQuestion& question);
+
+// A connect string without its password parts (PWD=, Password=, any case).
+std::string OVConnStringWithoutPassword(const std::string& connString);
 
 class COVMainWindow : public ovui::MainFrame {
 public:
@@ -126,9 +131,21 @@ public:
 
     COVFrameMgr* GetFrameMgr() const { return m_pFrameMgr.get(); }
 
+    // --- Closing (main_window_close.cpp) ------------------------------------------------------
+    // The questions that may keep the client open; 0 when one did.
+    int QueryClose();
+    // What the user set saved and the model told it closes; errors are shown and passed over.
+    void SaveOnClose();
+    // The synchronisation session's connect string kept in the data source's section of the
+    // configuration file, its password parts left out; written only when it differs from the
+    // stored one. 1 when the file holds it afterwards, 0 when the data source is unknown or the
+    // file cannot be written (the error is on the frame manager).
+    int SaveDockConnString(const std::string& dataSource, const std::string& connString);
+
     // --- The window's fields ---------------------------------------------------------------------
     int m_bLocalDbInitPending = 0;
-    ovui::StatusBar* m_pStatusBar = nullptr;
+    COVStatusBar* m_pStatusBar = nullptr;
+    COVMDIClientWnd* m_pMDIClient = nullptr;  // the workspace, owned by the frame
     COVToolBarCombo* m_pMainToolbar = nullptr;
     ovui::DialogBar* m_pScreenBar = nullptr;  // null with navigation style 0
     ovui::DialogBar* m_pViewBar = nullptr;    // only with navigation style 2
@@ -156,7 +173,7 @@ protected:
     std::string CaptionText() const;
 
     bool onCreate() override;
-    // Closes the view, then the window.
+    // The close's questions and saves, then the view closed and the window destroyed.
     void onClose() override;
     void onDestroy() override;
     void onSize(int cx, int cy) override;

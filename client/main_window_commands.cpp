@@ -13,7 +13,7 @@
 #include "objmgr/model/service.h"
 #include "platform/ui/application.h"
 #include "platform/ui/message_box.h"
-#include "platform/ui/status_bar.h"
+#include "client/status_bar.h"
 #include "platform/ui/system.h"
 #include "platform/ui/workspace.h"
 #include "uiframe/applets/frame.h"

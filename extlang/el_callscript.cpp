@@ -6,6 +6,16 @@ ELEventState COVELSScriptIface::OnPreFinish() { return ForwardEvent("Script_PreF
 ELEventState COVELSScriptIface::OnFinish() { return ForwardEvent("Script_Finish"); }
 ELEventState COVELSScriptIface::OnSave() { return ForwardEvent("Script_Save"); }
 
+uint16_t COVELSScriptIface::GetPlayState(int& state) {
+    state = 0;
+    return ELMSG_NOT_IN_CLIENT;
+}
+uint16_t COVELSScriptIface::GetScriptName(std::string& name) {
+    name.clear();
+    return ELMSG_NOT_IN_CLIENT;
+}
+uint16_t COVELSScriptIface::Cancel() { return ELMSG_NOT_IN_CLIENT; }
+
 ELEventState COVELOVQuestionIface::OnEnter() { return ForwardEvent("Question_Enter"); }
 ELEventState COVELOVQuestionIface::OnPreLeave() { return ForwardEvent("Question_PreLeave"); }
 

@@ -17,6 +17,13 @@ public:
     ELEventState OnFinish();
     ELEventState OnSave();
 
+    // What the client asks of the running script; the component answers. Without it they fail
+    // with 27029 (external).
+    static constexpr int kPlayPaused = 2;  // a paused script that can be resumed
+    virtual uint16_t GetPlayState(int& state);
+    virtual uint16_t GetScriptName(std::string& name);
+    virtual uint16_t Cancel();
+
 protected:
     COVELSScriptIface() = default;
 };

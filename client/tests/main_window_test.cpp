@@ -12,6 +12,7 @@
 #include "client/tests/client_fixture.h"
 #include "platform/ui/dialog_bar.h"
 #include "platform/ui/message_box.h"
+#include "client/status_bar.h"
 #include "platform/ui/status_bar.h"
 #include "uiframe/dialogs/dib.h"
 #include "uiframe/shell/prf_velmor.h"

@@ -30,6 +30,7 @@ TEST(ClientPack, RequiredIdsAreFoundAndItsStringsAreTheClientsOwn) {
         else if (kind == "icon") EXPECT_FALSE(ovui::Resources::loadIcon(id).isNull());
         else if (kind == "menu") EXPECT_NE(ovui::Resources::loadMenu(id), nullptr);
         else if (kind == "accelerators") EXPECT_FALSE(ovui::Resources::loadAccelTable(id).empty());
+        else if (kind == "dialog") EXPECT_NE(ovui::Resources::findDialogTemplate(id), nullptr);
         else ADD_FAILURE() << "unknown kind " << kind;
     }
     for (const char* other : {"cmnrespack.ENU", "uirespack.ENU"}) {

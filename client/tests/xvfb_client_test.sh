@@ -52,9 +52,9 @@ tr -d '\n' < "$password_file" | xdotool type --file -
 xdotool key Return
 focus "Orvane Sales - Sample Database"  # the main window
 [[ -f $bin/ORVANE.TRM ]] || fail "the legal terms' marker was not made"
-# The main window fills the screen; its workspace (the window system's application workspace
-# colour, 128 grey) is what the screenshot waits for, right of the view bar and below the bars.
-"$bin/orvane_xvfb_shot" "$picture" 800 700 128 128 128 30 > "$work/shot.out" ||
+# The main window fills the screen; its workspace (the frame gutters colour of the default scheme,
+# white) is what the screenshot waits for, right of the view bar and below the bars.
+"$bin/orvane_xvfb_shot" "$picture" 800 700 255 255 255 30 > "$work/shot.out" ||
   fail "the main window did not show its workspace: $(cat "$work/shot.out")"
 [[ $(cat "$work/shot.out") == 1280x1024 ]] || fail "the screenshot is $(cat "$work/shot.out"), not the screen's size"
 

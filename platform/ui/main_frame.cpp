@@ -70,7 +70,8 @@ MainFrame::~MainFrame() {
     if (id()) destroy();
 }
 
-bool MainFrame::create(const std::string& title, const Rect& rect, uint32_t style) {
+bool MainFrame::create(const std::string& title, const Rect& rect, uint32_t style,
+                       std::unique_ptr<Workspace> workspace) {
     if (id()) return false;
     m_frame->widget = new FrameWidget(this);
     impl().widget = m_frame->widget;
@@ -81,7 +82,7 @@ bool MainFrame::create(const std::string& title, const Rect& rect, uint32_t styl
     p.style = style & ~(WS_CHILD | WS_CAPTION | WS_THICKFRAME | WS_BORDER);
     p.background = Color::rgb(192, 192, 192);
     if (!Window::create(p)) return false;
-    m_frame->workspace = std::make_unique<Workspace>();
+    m_frame->workspace = workspace ? std::move(workspace) : std::make_unique<Workspace>();
     const Rect client = clientRect();
     if (!m_frame->workspace->create(this, client)) return false;
     Application::instance().setMainWindow(this);

@@ -24,9 +24,10 @@ class MainFrame : public Window {
 public:
     MainFrame();
     ~MainFrame() override;
-    // A top-level window at rect (on the screen) with its workspace; it becomes the application's
-    // main window.
-    bool create(const std::string& title, const Rect& rect, uint32_t style = 0);
+    // A top-level window at rect (on the screen) with its workspace (a plain one unless the frame
+    // brings one of its own class); it becomes the application's main window.
+    bool create(const std::string& title, const Rect& rect, uint32_t style = 0,
+                std::unique_ptr<Workspace> workspace = nullptr);
     bool isFrame() const override { return true; }
 
     Workspace* clientArea() const;

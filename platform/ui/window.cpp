@@ -978,6 +978,17 @@ ToolHit Window::onToolHitTest(Point point) {
     return hit;
 }
 
+ToolHit Window::parentToolHitTest(Point point) {
+    Window* p = parent();
+    if (!p) return {};
+    mapPoints(this, p, &point, 1);
+    ToolHit hit = p->toolHitTest(point);
+    if (hit.id == 0) return hit;
+    hit.window = this;
+    hit.rect = clientRect();
+    return hit;
+}
+
 bool Window::onToolTipText(const ToolHit& hit, std::string& text) {
     std::string s;
     if (hit.id == 0 || hit.id > 0xFFFF || !ov::LoadString(uint16_t(hit.id), s)) return false;

@@ -170,6 +170,9 @@ public:
     // The window's own answers to those two questions, for a child that shows its parent's tips.
     ToolHit toolHitTest(Point point) { return onToolHitTest(point); }
     bool toolTipText(const ToolHit& hit, std::string& text) { return onToolTipText(hit, text); }
+    // For a child that shows its parent's tips: the parent's tool at the point, made to cover the
+    // whole child; no tool without a parent.
+    ToolHit parentToolHitTest(Point point);
 
     Impl& impl() const { return *m_impl; }
 

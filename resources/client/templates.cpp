@@ -70,4 +70,22 @@ void OVResourceTemplates(ov::ResourceTable& table) {
                                    {uint8_t(kVirtKey | kCtrl | kShift), kDown, 15344},
                                    {uint8_t(kVirtKey | kAlt), kLeft, 15388},
                                    {uint8_t(kVirtKey | kAlt), kRight, 15389}}});
+
+    // The question at close while a guided script is paused: OK resumes it.
+    constexpr uint32_t kChild = 0x40000000, kVisible = 0x10000000, kTabStop = 0x00010000, kPopupWindow = 0x80000000,
+                       kCaption = 0x00C00000, kSysMenu = 0x00080000, kDefPush = 0x1;
+    ov::DialogTemplate paused;
+    paused.id = 15074;
+    paused.caption = "Script Paused";
+    paused.cx = 320;
+    paused.cy = 120;
+    paused.style = kPopupWindow | kCaption | kSysMenu;
+    paused.fontFace = "MS Sans Serif";
+    paused.fontPointTenths = 80;
+    paused.items = {
+        {15935, "Static", "A guided script is paused. Resume it?", {12, 12, 308, 64}, kChild | kVisible, 0},
+        {1, "Button", "&Resume", {136, 80, 220, 104}, kChild | kVisible | kTabStop | kDefPush, 0},
+        {2, "Button", "&Close", {224, 80, 308, 104}, kChild | kVisible | kTabStop, 0},
+    };
+    table.dialogs.push_back(std::move(paused));
 }

@@ -86,16 +86,7 @@ void COVWndFlipAnim::onLButtonDblClk(uint32_t, ovui::Point) {
     if (ovui::Window* p = parent()) p->postMessage(ovui::WM_COMMAND, m_nCommandId, 0);
 }
 
-ovui::ToolHit COVWndFlipAnim::onToolHitTest(ovui::Point point) {
-    ovui::Window* p = parent();
-    if (!p) return {};
-    Window::mapPoints(this, p, &point, 1);
-    ovui::ToolHit hit = p->toolHitTest(point);
-    if (hit.id == 0) return hit;
-    hit.window = this;
-    hit.rect = clientRect();
-    return hit;
-}
+ovui::ToolHit COVWndFlipAnim::onToolHitTest(ovui::Point point) { return parentToolHitTest(point); }
 
 bool COVWndFlipAnim::onToolTipText(const ovui::ToolHit& hit, std::string& text) {
     ovui::Window* p = parent();

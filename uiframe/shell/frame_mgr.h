@@ -270,8 +270,8 @@ public:
     // The facade made and the user's preference file merged over the defaults: 1; a file that
     // cannot be read shows 21487 with its name and answers 0.
     int LoadPreferences();
-    // Writes the preference file when a preference changed.
-    void SavePreferences();
+    // Writes the preference file when a preference changed: 0 when it could not be written.
+    int SavePreferences();
     // Each applet of the view, toggle partners first, saves its own preferences.
     void SaveFramePreferences();
 

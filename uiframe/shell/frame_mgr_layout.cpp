@@ -303,10 +303,10 @@ int COVFrameMgr::LoadPreferences() {
     return 0;
 }
 
-void COVFrameMgr::SavePreferences() {
-    if (!m_pModel || !m_pModel->IsPrefsDirty()) return;
+int COVFrameMgr::SavePreferences() {
+    if (!m_pModel || !m_pModel->IsPrefsDirty()) return 1;
     if (COVPrfVelmor* prefs = GetPrefs()) prefs->SetSearchPropsArchived(1);
-    m_pModel->SavePreferences();
+    return m_pModel->SavePreferences();
 }
 
 void COVFrameMgr::SaveFramePreferences() {

@@ -1,0 +1,173 @@
+// Closing the main window: the questions that may keep the client open, the saves, the model's
+// close event, then the framework's close; the window's destruction and the object's end. Each
+// step passes over an object that does not exist (a start-up that failed half-way, and the pager
+// queue, mail forms, telephony and the synchronisation session, which come with their parts).
+#include "client/main_window.h"
+
+#include "client/client_messages.h"
+#include "client/command_registry.h"
+#include "client/script_paused_dlg.h"
+#include "client/status_bar.h"
+#include "client/velmor_app.h"
+#include "common/udf_app.h"
+#include "datamgr/model/product_config.h"
+#include "extlang/el_callscript.h"
+#include "platform/core/profile.h"
+#include "platform/core/text.h"
+#include "platform/ui/dialog_bar.h"
+#include "platform/ui/font.h"
+#include "platform/ui/message_box.h"
+#include "uiframe/applets/frame.h"
+#include "uiframe/dialogs/mail.h"
+#include "uiframe/shell/frame_mgr.h"
+#include "uiframe/shell/toolbar.h"
+#include "uiframe/shell/udf_loader.h"
+
+namespace {
+
+constexpr uint16_t kMsgChangesLost = 22595;
+constexpr uint16_t kMsgSessionNotWritten = 61720, kMsgPreferencesNotWritten = 61721, kMsgConfigNotWritten = 61722;
+
+}  // namespace
+
+std::string OVConnStringWithoutPassword(const std::string& connString) {
+    std::string out;
+    size_t begin = 0;
+    while (begin <= connString.size()) {
+        size_t end = connString.find(';', begin);
+        if (end == std::string::npos) end = connString.size();
+        const std::string part = connString.substr(begin, end - begin);
+        const size_t eq = part.find('=');
+        const std::string_view key = ov::Trim(std::string_view(part).substr(0, eq));
+        if (!ov::EqualsNoCase(key, "PWD") && !ov::EqualsNoCase(key, "Password") && !ov::Trim(part).empty()) {
+            if (!out.empty()) out += ';';
+            out += part;
+        }
+        begin = end + 1;
+    }
+    return out;
+}
+
+int COVMainWindow::QueryClose() {
+    COVUdfLoader* model = m_pFrameMgr ? m_pFrameMgr->m_pModel : nullptr;
+    // 1, 2. Queued pages and an open mail form come with their parts.
+    // 3. A paused guided script: OK resumes it; any other answer cancels it.
+    if (COVELSScriptIface* script = model ? model->GetActiveQuorix() : nullptr) {
+        int state = 0;
+        if (script->GetPlayState(state) == 0 && state == COVELSScriptIface::kPlayPaused) {
+            std::string name;
+            script->GetScriptName(name);
+            COVScriptPausedDlg dialog(name, this);
+            if (dialog.doModal() == ovui::IDOK) {
+                m_pFrameMgr->ResumeQuorix();
+                return 0;
+            }
+            script->Cancel();
+        }
+    }
+    // 4. The pre-close event: a failure is shown and passed over, a refusal keeps the client open.
+    if (model) {
+        int mayClose = 1;
+        if (model->EventPreClose(mayClose)) m_pFrameMgr->ProcessError(model);
+        else if (!mayClose) return 0;
+    }
+    // 5. Changes that cannot be posted: Yes drops the applet so that nothing posts them later.
+    if (COVFrame* applet = m_pFrameMgr ? m_pFrameMgr->GetActiveFrame() : nullptr) {
+        if (!applet->PostChangesToBC(1)) {
+            if (OVShowMessage(kMsgChangesLost, {}, ovui::MB_YESNO | ovui::MB_ICONSTOP, this) != ovui::IDYES) return 0;
+            m_pFrameMgr->m_pActiveFrame = nullptr;
+        }
+    }
+    return 1;
+}
+
+void COVMainWindow::SaveOnClose() {
+    if (!m_pFrameMgr) return;
+    COVUdfLoader* model = m_pFrameMgr->m_pModel;
+    // 6.
+    m_pFrameMgr->SaveFramePreferences();
+    // 7, 8. The synchronisation session's end and options come with its part (SaveDockConnString).
+    // 9. Telephony comes with its part.
+    // 10. A file that cannot be written is told and passed over.
+    if (model) {
+        if (m_pFrameMgr->GetSession() && !m_pFrameMgr->SaveSession()) {
+            m_pFrameMgr->SetErrorMsg(kMsgSessionNotWritten);
+            m_pFrameMgr->ProcessError();
+        }
+        if (!m_pFrameMgr->SavePreferences()) {
+            m_pFrameMgr->SetErrorMsg(kMsgPreferencesNotWritten);
+            m_pFrameMgr->ProcessError();
+        }
+        // 11.
+        if (model->EventClose()) m_pFrameMgr->ProcessError(model);
+    }
+}
+
+int COVMainWindow::SaveDockConnString(const std::string& dataSource, const std::string& connString) {
+    COVProductConfig* config = OVGetProductConfig();
+    COVDataSource* source = nullptr;
+    if (!config || !config->LookupDataSource(dataSource.c_str(), source) || !source) return 0;
+    // A password is never kept in the configuration file.
+    const std::string kept = OVConnStringWithoutPassword(connString);
+    if (source->m_dockConnString == kept) return 1;
+    std::string error;
+    auto profile = ov::Profile::Open(config->m_cfgFileName, error);
+    if (profile && !profile->Set(source->GetName(), "DockConnString", kept)) error = "DockConnString";
+    if (!profile || !error.empty() || !profile->Save(error)) {
+        if (m_pFrameMgr) m_pFrameMgr->SetErrorMsg(kMsgConfigNotWritten, {config->m_cfgFileName, error});
+        return 0;
+    }
+    source->m_dockConnString = kept;
+    return 1;
+}
+
+void COVMainWindow::onClose() {
+    if (!QueryClose()) return;
+    SaveOnClose();
+    // 12. The applets' windows go while the window tree and the frame manager they use are whole;
+    // changes an applet still could not post are not written (the user was asked, or none was
+    // active), so the view always closes.
+    if (m_pFrameMgr && !m_pFrameMgr->BuildView(nullptr, BUILDSCREEN_NAVIGATE, nullptr, 0, nullptr, nullptr) &&
+        !m_pFrameMgr->m_frames.empty()) {
+        m_pFrameMgr->m_bPostChanges = 0;
+        m_pFrameMgr->BuildView(nullptr, BUILDSCREEN_NAVIGATE, nullptr, 0, nullptr, nullptr);
+    }
+    ovui::MainFrame::onClose();
+}
+
+void COVMainWindow::onDestroy() {
+    // 1.
+    if (m_pFrameMgr && m_nIdleTimer) m_pFrameMgr->KillTimer(this);
+    m_nIdleTimer = 0;
+    m_pScriptDebugService = nullptr;
+    // 2. The message bar comes with its part. 3, 4. The bars' windows go with this window's tree
+    // after this handler; the status bar and the navigation bars delete themselves then, the
+    // toolbars' objects go with this object and no longer reach the frame manager.
+    for (COVToolBar* bar : m_toolbars) bar->DetachFrameMgr();
+    m_toolbars.clear();
+    m_pMainToolbar = nullptr;
+    m_pHistoryBar = nullptr;
+    m_pCTIBar = nullptr;
+    m_pStatusBar = nullptr;
+    m_pScreenBar = m_pViewBar = nullptr;
+    // 5.
+    m_pFrameMgr.reset();
+    OVSetFrameMgr(nullptr);
+    if (OVGetMainWindow() == this) OVSetMainWindow(nullptr);
+    // 6.
+    ovui::MainFrame::onDestroy();
+}
+
+COVMainWindow::~COVMainWindow() {
+    // The window tree first, while the objects its destruction uses exist.
+    if (id()) destroy();
+    // 1. 2-5: pager jobs and the synchronisation library come with their parts.
+    COVMailBase::MapiUnInit();
+    // 6. 7: the drop target comes with its part.
+    ClearCommandRegistry();
+    m_ownedToolbars.clear();
+    // 8.
+    m_pNavBarItemFont.reset();
+    m_pNavBarSelectFont.reset();
+    m_pNavBarTitleFont.reset();
+}
