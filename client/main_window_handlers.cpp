@@ -7,6 +7,7 @@
 #include <string>
 
 #include "client/client_messages.h"
+#include "client/status_bar.h"
 #include "client/velmor_app.h"
 #include "common/object_base.h"
 #include "datamgr/model/product_config.h"
@@ -540,6 +541,10 @@ void COVMainWindow::OnPreferences() {
     if (!prefs) return;
     // Without the synchronisation page on a docked data source.
     if (StartService("COVPreferencesService", config && config->m_bDocked ? "" : "AddDockPP")) return;
+    if (m_pMDIClient) {
+        m_pMDIClient->SetColor(uint32_t(prefs->GetFrameGuttersColor(0)));
+        m_pMDIClient->invalidate();
+    }
     if (m_pFrameMgr->m_pMessageBar) m_pFrameMgr->m_pMessageBar->SetToUserPreference();
 }
 

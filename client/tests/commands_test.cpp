@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "client/status_bar.h"
 #include "client/tests/client_fixture.h"
 #include "common/object_base.h"
 #include "objmgr/buscomp/bus_comp.h"
@@ -22,6 +23,7 @@
 #include "uiframe/applets/frame.h"
 #include "uiframe/applets/frame_list.h"
 #include "uiframe/shell/prf_velmor.h"
+#include "uiframe/testing/script_session.h"
 #include "uiframe/dialogs/about_cdf_dlg.h"
 
 namespace client::test {
@@ -267,6 +269,30 @@ TEST_F(Commands, SavingAQueryUpdatesItsNamedQueryOrAsksForAName) {
     Command(15331);
     EXPECT_EQ(Requests("15055"), 1);
     EXPECT_EQ(Text(Db(), "SELECT QUERY_TEXT FROM OV_SAVED_QUERY WHERE ROW_ID = '0-SQX'"), after);
+}
+
+// The services found by name: a missing one shows the model's error; the preferences offer the
+// synchronisation page only off a docked data source and give the workspace its gutters colour.
+TEST_F(Commands, TheServicesAreFoundByNameAndAMissingOneIsShown) {
+    ASSERT_EQ(StartLoggedOn(), 1);
+    errors.clear();
+    Command(15392);
+    EXPECT_EQ(errors.size(), 1u);
+    std::vector<std::string>& journal = uiframe::test::ScriptJournal();
+    journal.clear();
+    COVTestRecordingService::Register("COVPreferencesService", Mgr()->m_pModel);
+    COVTestRecordingService::Register("COVExternalSearch", Mgr()->m_pModel);
+    Mgr()->GetPrefs()->SetFrameGuttersColor(0x00336699);
+    Command(15392);
+    Command(15374);
+    OVGetProductConfig()->m_bDocked = 1;
+    Command(15392);
+    OVGetProductConfig()->m_bDocked = 0;
+    EXPECT_EQ(journal, (std::vector<std::string>{"service COVPreferencesService Start AddDockPP",
+                                                          "service COVExternalSearch Start ",
+                                                          "service COVPreferencesService Start "}));
+    EXPECT_EQ(Main()->m_pMDIClient->GetColor(), 0x00336699u);
+    EXPECT_EQ(errors.size(), 1u);
 }
 
 TEST_F(Commands, TheRepositorysInformationShowsTheFullCompile) {
