@@ -7,10 +7,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,6 +71,9 @@ protected:
     void SetUp() override {
         m_dir = ov::test::FreshTestFolder();
         setenv("ORVANE_LOCK_DIR", ov::JoinPath(m_dir, "locks").c_str(), 1);
+        // The start's end would serve the user's own components' socket: the tests leave it alone.
+        if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) m_runtime = runtime;
+        unsetenv("XDG_RUNTIME_DIR");
         m_program = ov::JoinPath(m_dir, "program");
         std::filesystem::create_directories(m_program);
         m_root = omtest::MakeClientRoot(ov::JoinPath(m_dir, "root"));
@@ -104,6 +110,7 @@ protected:
         // A process-wide switch of the command line (/H, /X) does not reach the next test.
         COVVelmorApp::s_bDiagnosticItems = 0;
         unsetenv("ORVANE_LOCK_DIR");
+        if (m_runtime) setenv("XDG_RUNTIME_DIR", m_runtime->c_str(), 1);
     }
 
     // Each logon dialog in turn gets the next pair of user and password; past the list the
@@ -206,6 +213,7 @@ protected:
 
 private:
     std::vector<std::pair<std::string, std::string>> m_answers;
+    std::optional<std::string> m_runtime;
 };
 
 }  // namespace client::test
