@@ -212,12 +212,14 @@ void COVMainWindow::BuildMenus() {
         }
     }
     // 8. The screen bar's items come with the bar's own class. 9.
+    if (m_pFrameMgr->m_bRightToLeft) COVFrameMgr::MakeMenuRTL(*bar);
     drawMenuBar();
 }
 
 void COVMainWindow::ShowViewMenu() {
     COVUdfLoader* model = m_pFrameMgr ? m_pFrameMgr->m_pModel : nullptr;
     if (!model || !menu()) return;
+    if (m_pFrameMgr->m_bRightToLeft) COVFrameMgr::MakeMenuRTL(*menu());
     COVUdfView* current = nullptr;
     COVUdfScreen* screen = nullptr;
     model->LockErrorMsg();
@@ -268,5 +270,6 @@ void COVMainWindow::ShowViewMenu() {
         at = last->clientToScreen(ovui::Point{r.width() * 7 / 8, r.height() / 2});
     }
     popup->setName("view menu");
+    if (m_pFrameMgr->m_bRightToLeft) COVFrameMgr::MakeMenuRTL(*popup);
     ovui::MenuService::track(popup, at, this, ovui::TPM_LEFTALIGN);
 }

@@ -262,6 +262,17 @@ TEST_F(Menus, TheViewPopUpOffersTheScreensViewsOfTheSameBusinessObjectAndBuildsT
     Mgr()->SetHiddenViews({});
     Command(COVFrameMgr::kCmdShowViewMenu);
     EXPECT_EQ(Update(COVMainWindow::kFirstViewPopupCommand + 1).checked, 0);
+    // Right to left: the menu bar and the pop-up are made so.
+    uint32_t popupFlags = 0;
+    env.modal.answer(ovui::ModalKind::PopupMenu, "view menu", [&](ovui::ModalRequest&) -> intptr_t {
+        popupFlags = ovui::MenuService::trackedMenu()->items().front().flags;
+        return 0;
+    });
+    Mgr()->m_bRightToLeft = 1;
+    Command(COVFrameMgr::kCmdShowViewMenu);
+    Mgr()->m_bRightToLeft = 0;
+    EXPECT_NE(popupFlags & ovui::MFT_RIGHTORDER, 0u);
+    EXPECT_NE(Main()->menu()->items().front().flags & ovui::MFT_RIGHTORDER, 0u);
     env.log().clear();
     Command(COVMainWindow::kFirstViewPopupCommand + 1);
     EXPECT_EQ(Main()->m_bViewSwitch, 1);
