@@ -109,7 +109,8 @@ int COVMainWindow::UpdateDynamicCommand(uint32_t id, ovui::CmdUI& cmdUI) {
     if (Within(id, kFirstReportCommand, kLastReportCommand)) {
         COVFrame* active = ActiveApplet();
         const bool on = id != kLastReportCommand && !m_pFrameMgr->IsAnyFrameRotated() && active &&
-                        !active->IsMultiRecSelected() && m_pFrameMgr->GetFrame(active->GetName().c_str());
+                        !active->IsMultiRecSelected() && m_pFrameMgr->GetFrame(active->GetName().c_str()) &&
+                        !active->GetPopup();
         cmdUI.enable(on);
         return 1;
     }

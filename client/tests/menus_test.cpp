@@ -231,6 +231,13 @@ TEST_F(Menus, TheRangesRouteTheWholeCommandWord) {
         EXPECT_EQ(ui.enabled, u.enabled);
         EXPECT_EQ(ui.checked, u.checked);
     }
+    // Not while a pop-up is open on the active applet.
+    COVFrame* applet = Mgr()->GetActiveFrame();
+    ASSERT_NE(applet, nullptr);
+    applet->SetPopup(reinterpret_cast<COVPopup*>(applet));  // only its presence is asked
+    EXPECT_FALSE(Update(17000).enabled);
+    applet->SetPopup(nullptr);
+    EXPECT_TRUE(Update(17000).enabled);
     // The application method of 18000 is invoked on the model, which has no such method.
     errors.clear();
     Command(COVMainWindow::kFirstAppMethodCommand);
