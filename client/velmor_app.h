@@ -105,7 +105,6 @@ private:
 
     COVProductConfig* m_pConfig;
     CStringArray m_tokens;
-    int m_bExited = 0;
 };
 
 // The process's configuration, application object, main window and frame manager; null before

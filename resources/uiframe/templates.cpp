@@ -277,6 +277,37 @@ DialogTemplate TechnicalSupport() {
     return d;
 }
 
+// The repository file: its version and path, then the compile record chosen by the two radio
+// buttons in seven read-only boxes.
+DialogTemplate AboutRepository() {
+    DialogTemplate d = Form(11438, "About Repository", 460, 330, kPopup | kCaption | kSysMenu);
+    const struct {
+        uint16_t id;
+        const char* label;
+    } heads[] = {{11574, "Version number:"}, {11573, "Version:"}, {11746, "File:"}};
+    for (int i = 0; i < 3; ++i) {
+        const int top = 8 + i * 26;
+        d.items.push_back(Item(kNoId, "Static", heads[i].label, 8, top + 3, 118, top + 19, kSsRight));
+        d.items.push_back(Item(heads[i].id, "Edit", "", 124, top, 452, top + 22, kEsReadOnly | kEsAutoHScroll | kTabStop,
+                               kClientEdge));
+    }
+    d.items.push_back(Item(11588, "Button", "&Full compile", 124, 88, 260, 106, kAutoRadio | kGroup | kTabStop));
+    d.items.push_back(Item(11590, "Button", "&Incremental compile", 268, 88, 452, 106, kAutoRadio));
+    const struct {
+        uint16_t id;
+        const char* label;
+    } rows[] = {{11593, "Compiled:"}, {11589, "Source:"}, {11591, "Kind:"}, {11594, "Host:"},
+                {11592, "Path:"},     {11595, "User:"},   {11596, "Tool:"}};
+    for (int i = 0; i < 7; ++i) {
+        const int top = 114 + i * 26;
+        d.items.push_back(Item(kNoId, "Static", rows[i].label, 8, top + 3, 118, top + 19, kSsRight));
+        d.items.push_back(Item(rows[i].id, "Edit", "", 124, top, 452, top + 22, kEsReadOnly | kEsAutoHScroll, kClientEdge));
+    }
+    d.items.push_back(Item(1, "Button", "OK", 284, 298, 364, 322, kDefPush | kTabStop | kGroup));
+    d.items.push_back(Item(2, "Button", "Cancel", 372, 298, 452, 322, kPush | kTabStop));
+    return d;
+}
+
 // The view's names, then its sectors as boxes going down each column (a box's number is the
 // sector's); OK beside the names, so that the dialog can lose the last row of boxes.
 DialogTemplate AboutView() {
@@ -349,6 +380,7 @@ void OVResourceTemplates(ov::ResourceTable& table) {
     table.dialogs.push_back(InputBox());
     table.dialogs.push_back(ColorDialog());
     table.dialogs.push_back(AboutBox());
+    table.dialogs.push_back(AboutRepository());
     table.dialogs.push_back(LegalTerms());
     table.dialogs.push_back(FindDialog());
     table.dialogs.push_back(QuerySaveAs());
