@@ -149,6 +149,9 @@ protected:
     // The repository commands' range 19000-19499: the command's method invoked on the model;
     // then the fixed commands.
     bool handleCmdMsg(uint32_t id, uint32_t code, ovui::CmdUI* cmdUI) override;
+    // The title, then " - " and the current view's title when there is one.
+    void onUpdateFrameTitle(bool addToTitle) override { OnUpdateFrameTitle(addToTitle ? 1 : 0); }
+    void OnUpdateFrameTitle(int addToTitle);
     bool onCommand(uint32_t id, uint32_t code, ovui::Window* control) override;
 
 public:

@@ -269,6 +269,7 @@ void COVMainWindow::FinishInit() {
     if (model->EventStart(commandLine)) mgr.ProcessError(model);
     // 9.
     mgr.FinishInit();
+    if (m_pApp) m_pApp->ScheduleScreenshot();
 }
 
 // --- Window messages of other components -----------------------------------------------------------

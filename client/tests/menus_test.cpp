@@ -203,8 +203,13 @@ TEST_F(Menus, ThePostedCommandsAndTheFinishOfTheStartUp) {
     SavePreferences([](COVPrfVelmor& prefs) { prefs.SetStartupView("Solo View"); });
     ASSERT_EQ(StartLoggedOn(), 1);
     EXPECT_TRUE(Mgr()->m_strViewName.empty());
+    env.idle();
+    const std::string title = Main()->text();
+    EXPECT_EQ(title.find(" - Solo"), std::string::npos) << title;
     env.pump();  // the finish-start command
     EXPECT_EQ(Mgr()->m_strViewName, "Solo View");
+    env.idle();  // the title names the view
+    EXPECT_EQ(Main()->text(), title + " - Solo");
     EXPECT_EQ(Main()->m_bInitFinished, 1);
     EXPECT_FALSE(Mgr()->GetAlarmDate().empty());  // today's
     // A view build posted by the frame manager.
@@ -212,6 +217,8 @@ TEST_F(Menus, ThePostedCommandsAndTheFinishOfTheStartUp) {
     env.pump();
     EXPECT_EQ(Mgr()->m_strViewName, "Desk One View");
     EXPECT_TRUE(Mgr()->m_strAsyncView.empty());
+    env.idle();
+    EXPECT_EQ(Main()->text(), title + " - Desk One");
 }
 
 TEST_F(Menus, OtherComponentsMessagesAndTheWheel) {
