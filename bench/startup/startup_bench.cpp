@@ -3,12 +3,27 @@
 // their spread and goal, and where the client's time goes. --benchmark_filter=REGEX picks pairs
 // by name, --benchmark_repetitions=N sets the repetitions (at least 5). The program fails when a
 // check fails.
+#include <QString>
+#include <QtGlobal>
+#include <cstdio>
 #include <iostream>
 
 #include "bench/harness.h"
 #include "bench/startup/startup_pairs.h"
 
+namespace {
+
+// The offscreen platform's remark at every window a start makes ("This plugin does not support
+// ...") would bury the figures; the rest goes to standard error as usual.
+void QuietPlatform(QtMsgType, const QMessageLogContext&, const QString& message) {
+    if (message.startsWith("This plugin does not support")) return;
+    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    qInstallMessageHandler(QuietPlatform);
     bench::Options options;
     if (!bench::StartProgram(argc, argv, options, std::cout, std::cerr)) return 2;
     if (const std::string error = bench::StartupSessionError(); !error.empty()) {
