@@ -179,9 +179,6 @@ protected:
     void onSize(int cx, int cy) override;
     ovui::ColorSpec onCtlColor(ovui::Window* child, int ctlType) override;
     intptr_t onMessage(const ovui::Message& msg) override;
-    // The framework's idle update, then the title: the window's own and " - " with the current
-    // view's title when there is one.
-    void onIdleUpdateCmdUI() override;
     // Help: the active applet's first, else the application's general help (0x20000).
     bool onCommandHelp() override;
     // 0 over an active applet (it answers for itself), else the general help.
@@ -191,6 +188,9 @@ protected:
     // The repository commands' range 19000-19499: the command's method invoked on the model;
     // then the fixed commands.
     bool handleCmdMsg(uint32_t id, uint32_t code, ovui::CmdUI* cmdUI) override;
+    // The title, then " - " and the current view's title when there is one.
+    void onUpdateFrameTitle(bool addToTitle) override { OnUpdateFrameTitle(addToTitle ? 1 : 0); }
+    void OnUpdateFrameTitle(int addToTitle);
     bool onCommand(uint32_t id, uint32_t code, ovui::Window* control) override;
 
 public:

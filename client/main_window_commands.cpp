@@ -194,6 +194,7 @@ void COVMainWindow::FinishInit() {
     // while another client serves it, they are not.
     std::string error;
     if (const auto path = ovui::ShellOpenChannel::defaultPath(error)) ServeComponents(*path, error);
+    if (m_pApp) m_pApp->ScheduleScreenshot();
 }
 
 // --- Window messages of other components -----------------------------------------------------------
@@ -220,13 +221,6 @@ bool COVMainWindow::ServeComponents(const std::string& path, std::string& error)
                 return message == kMsgDevMsg ? DevMessage(number) : CopyData(number, data);
             });
     return m_pComponents->Serve(path, error);
-}
-
-void COVMainWindow::onIdleUpdateCmdUI() {
-    ovui::MainFrame::onIdleUpdateCmdUI();
-    std::string title = CaptionText();
-    if (m_pFrameMgr && !m_pFrameMgr->GetViewTitle().empty()) title += " - " + m_pFrameMgr->GetViewTitle();
-    if (text() != title) setText(title);
 }
 
 bool COVMainWindow::onCommandHelp() {

@@ -273,3 +273,9 @@ void COVMainWindow::ShowViewMenu() {
     if (m_pFrameMgr->m_bRightToLeft) COVFrameMgr::MakeMenuRTL(*popup);
     ovui::MenuService::track(popup, at, this, ovui::TPM_LEFTALIGN);
 }
+
+void COVMainWindow::OnUpdateFrameTitle(int addToTitle) {
+    std::string title = CaptionText();
+    if (addToTitle && m_pFrameMgr && !m_pFrameMgr->GetViewTitle().empty()) title += " - " + m_pFrameMgr->GetViewTitle();
+    if (text() != title) setText(title);
+}

@@ -8,6 +8,7 @@
 
 #include "client/tests/client_fixture.h"
 #include "objmgr/tests/sample_fixture.h"
+#include "platform/core/run_loop.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/message_box.h"
 #include "uiframe/applets/frame.h"
@@ -293,8 +294,13 @@ TEST_F(Menus, ThePostedCommandsAndTheFinishOfTheStartUp) {
     SavePreferences([](COVPrfVelmor& prefs) { prefs.SetStartupView("Solo View"); });
     ASSERT_EQ(StartLoggedOn(), 1);
     EXPECT_TRUE(Mgr()->m_strViewName.empty());
+    env.idle();
+    const std::string title = Main()->text();
+    EXPECT_EQ(title.find(" - Solo"), std::string::npos) << title;
     env.pump();  // the finish-start command
     EXPECT_EQ(Mgr()->m_strViewName, "Solo View");
+    env.idle();  // the title names the view
+    EXPECT_EQ(Main()->text(), title + " - Solo");
     EXPECT_EQ(Main()->m_bInitFinished, 1);
     EXPECT_FALSE(Mgr()->GetAlarmDate().empty());  // today's
     // A view build posted by the frame manager.
@@ -302,6 +308,8 @@ TEST_F(Menus, ThePostedCommandsAndTheFinishOfTheStartUp) {
     env.pump();
     EXPECT_EQ(Mgr()->m_strViewName, "Desk One View");
     EXPECT_TRUE(Mgr()->m_strAsyncView.empty());
+    env.idle();
+    EXPECT_EQ(Main()->text(), title + " - Desk One");
 }
 
 TEST_F(Menus, OtherComponentsMessagesAndTheWheel) {
@@ -347,6 +355,55 @@ TEST_F(Menus, OtherComponentsMessagesAndTheWheel) {
     AnswerBoxes(1);
     Command(15411);
     EXPECT_EQ(Boxes(), (std::vector<std::string>{OVFormatMessage(21628, {}, 8)}));
+}
+
+}  // namespace
+}  // namespace client::test
+
+namespace client::test {
+namespace {
+
+// The width and height in a PNG's header; 0 x 0 for anything else.
+std::pair<uint32_t, uint32_t> PngSize(const std::string& file) {
+    std::string error;
+    const auto bytes = ov::ReadFileBytes(file, error);
+    if (!bytes || bytes->size() < 24 || bytes->compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return {0, 0};
+    auto word = [&](size_t at) {
+        uint32_t v = 0;
+        for (size_t i = 0; i < 4; ++i) v = v << 8 | uint8_t((*bytes)[at + i]);
+        return v;
+    };
+    return {word(16), word(20)};
+}
+
+TEST_F(Menus, TheScreenshotIsTheMainWindowOnceTheStartUpViewIsBuiltThenTheProgramEnds) {
+    struct Case {
+        const char* what;
+        std::string file;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"written", ov::JoinPath(m_dir, "main.png"), 0},
+        {"a folder that is not there", ov::JoinPath(m_dir, "none/main.png"), 1},
+    };
+    SavePreferences([](COVPrfVelmor& prefs) { prefs.SetStartupView("Solo View"); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(StartLoggedOn({"--screenshot", c.file}), 1);
+        const ovui::Rect frame = Main()->windowRect();
+        env.pump();  // the finish-start builds the view and posts the picture
+        EXPECT_EQ(Mgr()->m_strViewName, "Solo View");
+        EXPECT_FALSE(ov::PathExists(c.file));  // not before the view is drawn
+        ov::RunPostedCalls();
+        env.pump();
+        EXPECT_EQ(OVGetMainWindow(), nullptr);  // closed
+        const auto [width, height] = PngSize(c.file);
+        EXPECT_EQ(width, c.exitCode ? 0u : uint32_t(frame.width()));
+        EXPECT_EQ(height, c.exitCode ? 0u : uint32_t(frame.height()));
+        EXPECT_EQ(Stop(), c.exitCode);
+    }
+    // Without its file the option ends the start.
+    EXPECT_EQ(StartLoggedOn({"--screenshot"}), 0);
 }
 
 }  // namespace
