@@ -13,7 +13,7 @@ using ov::DialogTemplate;
 constexpr uint32_t kChild = 0x40000000, kVisible = 0x10000000, kTabStop = 0x00010000, kGroup = 0x00020000,
                    kBorder = 0x00800000, kVScroll = 0x00200000, kPopup = 0x80000000, kCaption = 0x00C00000,
                    kSysMenu = 0x00080000;
-constexpr uint32_t kPush = 0x0, kDefPush = 0x1, kGroupBox = 0x7, kAutoRadio = 0x9, kOwnerDraw = 0xB;
+constexpr uint32_t kPush = 0x0, kDefPush = 0x1, kAutoCheck = 0x3, kGroupBox = 0x7, kAutoRadio = 0x9, kOwnerDraw = 0xB;
 constexpr uint32_t kEsRight = 0x2, kEsReadOnly = 0x800, kSsCenter = 0x1, kSsRight = 0x2;
 constexpr uint32_t kEsMultiLine = 0x4, kEsPassword = 0x20, kEsAutoHScroll = 0x80, kNoId = 0xFFFF;
 constexpr uint32_t kCbDropDown = 0x2, kCbDropDownList = 0x3;
@@ -323,6 +323,40 @@ DialogTemplate AboutRecord() {
     return d;
 }
 
+// The export's options: rows, columns, format with its separator, the file and opening it.
+DialogTemplate ExportOptions() {
+    DialogTemplate d = Form(11449, "Export", 440, 300, kPopup | kCaption | kSysMenu);
+    d.items.push_back(Item(11605, "Button", "&Active record only", 16, 22, 204, 40, kAutoRadio | kGroup | kTabStop));
+    d.items.push_back(Item(11534, "Button", "A&ll records", 16, 44, 204, 62, kAutoRadio));
+    d.items.push_back(Item(11533, "Button", "All c&olumns", 228, 22, 424, 40, kAutoRadio | kGroup | kTabStop));
+    d.items.push_back(Item(11586, "Button", "&Visible columns", 228, 44, 424, 62, kAutoRadio));
+    d.items.push_back(Item(11585, "Button", "C&hoose...", 244, 66, 340, 90, kPush | kTabStop | kGroup));
+    d.items.push_back(Item(11597, "Button", "&Comma separated text", 16, 118, 220, 136, kAutoRadio | kGroup | kTabStop));
+    d.items.push_back(Item(11751, "Button", "&Tab separated text", 16, 140, 220, 158, kAutoRadio));
+    d.items.push_back(Item(11635, "Button", "HT&ML table", 228, 118, 424, 136, kAutoRadio));
+    d.items.push_back(Item(11748, "Button", "Text with the &separator:", 16, 162, 220, 180, kAutoRadio));
+    d.items.push_back(Item(11749, "Edit", "", 228, 160, 300, 182, kEsAutoHScroll | kTabStop | kGroup, kClientEdge));
+    d.items.push_back(Item(kNoId, "Static", "&File:", 8, 210, 50, 228, 0));
+    d.items.push_back(Item(11608, "Edit", "", 54, 206, 340, 228, kEsAutoHScroll | kTabStop | kGroup, kClientEdge));
+    d.items.push_back(Item(11536, "Button", "&Browse...", 348, 206, 432, 230, kPush | kTabStop));
+    d.items.push_back(Item(11752, "Button", "O&pen the file after the export", 8, 238, 340, 256, kAutoCheck | kTabStop | kGroup));
+    d.items.push_back(Item(1, "Button", "OK", 260, 266, 340, 290, kDefPush | kTabStop | kGroup));
+    d.items.push_back(Item(2, "Button", "Cancel", 348, 266, 432, 290, kPush | kTabStop));
+    // The frames last, below the controls they hold.
+    d.items.push_back(Item(kNoId, "Button", "Rows", 8, 4, 210, 70, kGroupBox));
+    d.items.push_back(Item(kNoId, "Button", "Columns", 220, 4, 432, 96, kGroupBox));
+    d.items.push_back(Item(kNoId, "Button", "Format", 8, 100, 432, 196, kGroupBox));
+    return d;
+}
+
+// The progress of an export of all rows: the count and Cancel.
+DialogTemplate ExportProgress() {
+    DialogTemplate d = Form(11478, "Export", 260, 90, kPopup | kCaption);
+    d.items.push_back(Item(11753, "Static", "", 8, 12, 252, 30, kSsCenter));
+    d.items.push_back(Item(2, "Button", "Cancel", 90, 52, 170, 76, kDefPush | kTabStop));
+    return d;
+}
+
 }  // namespace
 
 void OVResourceTemplates(ov::ResourceTable& table) {
@@ -356,6 +390,8 @@ void OVResourceTemplates(ov::ResourceTable& table) {
     table.dialogs.push_back(TechnicalSupport());
     table.dialogs.push_back(AboutView());
     table.dialogs.push_back(AboutRecord());
+    table.dialogs.push_back(ExportOptions());
+    table.dialogs.push_back(ExportProgress());
 
     // The documents' commands: close, next and previous window.
     constexpr uint8_t kVirtKey = 0x1, kShift = 0x4, kCtrl = 0x8;
