@@ -125,6 +125,8 @@ struct UiState {
     Window* active = nullptr;
     bool captureIsImplicit = false;  // a control's press grab standing for its capture
     bool contextHelp = false;
+    bool pausePressed = false;  // a Pause press not yet asked for (pausePressed)
+    bool dropKeys = false;      // while pausePressed delivers the input pending
     long idleCount = 0;
     bool idleStopped = false;
     int modalDepth = 0;

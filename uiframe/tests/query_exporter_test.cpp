@@ -26,11 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const std::string& path) {
-    std::string error;
-    return ov::ReadFileBytes(path, error).value_or("<missing>");
-}
-
 class ExportTest : public ListSession {
 protected:
     void SetUp() override {
@@ -63,7 +58,7 @@ protected:
         ASSERT_EQ(bc->Execute(0, 0, 0), 0);
         exporter->SetBusComp(bc);
     }
-    std::string Golden(const std::string& name) { return ReadAll(ov::test::SourceDir() + "/uiframe/tests/golden/export/" + name); }
+    std::string Golden(const std::string& name) { return FileText(ov::test::SourceDir() + "/uiframe/tests/golden/export/" + name); }
 
     COVQueryExporter* exporter = nullptr;
     std::string temp, result;
@@ -181,7 +176,7 @@ TEST_F(ExportTest, WritesEachFormatAsItsGoldenFile) {
         ASSERT_EQ(Call("SetFileName", {file}), 0);
         ASSERT_EQ(Call("Export"), 0) << exporter->GetErrorCode();
         EXPECT_EQ(Get("GetRowCount"), "2");
-        EXPECT_EQ(ReadAll(file), Golden(c.golden));
+        EXPECT_EQ(FileText(file), Golden(c.golden));
         // Back to the service's first settings for the next case.
         for (const auto& [method, arg] : std::vector<std::pair<const char*, const char*>>{
                  {"SetRawValues", "N"}, {"SetPageTags", "Y"}, {"SetUseBorder", "Y"}, {"SetListStyle", "N"},
@@ -210,11 +205,11 @@ TEST_F(ExportTest, WithoutFieldsTakesTheActiveOnesAndEmptyValuesKeepTheirSeparat
     ASSERT_EQ(Call("SetPageTags", {"N"}), 0);
     ASSERT_EQ(Call("SetUseBorder", {"N"}), 0);
     ASSERT_EQ(Call("Export"), 0);
-    EXPECT_EQ(ReadAll(file), "<TABLE>\r\n<TR>\r\n <TD>Bronze</TD>\r\n <TD>&nbsp;</TD>\r\n <TD>Leeds</TD>\r\n</TR>\r\n"
+    EXPECT_EQ(FileText(file), "<TABLE>\r\n<TR>\r\n <TD>Bronze</TD>\r\n <TD>&nbsp;</TD>\r\n <TD>Leeds</TD>\r\n</TR>\r\n"
                              "</TABLE>\r\n");
     ASSERT_EQ(Call("SetFileFormat", {"CSV"}), 0);
     ASSERT_EQ(Call("Export"), 0);
-    EXPECT_EQ(ReadAll(file), "Bronze,,Leeds\r\n");
+    EXPECT_EQ(FileText(file), "Bronze,,Leeds\r\n");
 }
 
 // Clicks Cancel in the progress dialog once it shows the first row exported.
@@ -254,10 +249,10 @@ TEST_F(ExportTest, RunsStopWithTheirFailures) {
     ASSERT_EQ(bc->SetSearchSpec("Name", "Nobody", 0, 1), 0);
     ASSERT_EQ(bc->Execute(0, 0, 0), 0);
     EXPECT_EQ(Call("Export"), 21455);
-    EXPECT_EQ(ReadAll(file), "Name,Weight\r\n");
+    EXPECT_EQ(FileText(file), "Name,Weight\r\n");
     ASSERT_EQ(Call("SetRowSpec", {"all"}), 0);
     EXPECT_EQ(Call("Export"), 21456);
-    EXPECT_EQ(ReadAll(file), "Name,Weight\r\n");
+    EXPECT_EQ(FileText(file), "Name,Weight\r\n");
 
     // Cancel after two rows.
     ASSERT_EQ(bc->SetSearchSpec("Name", "", 0, 1), 0);
@@ -266,7 +261,7 @@ TEST_F(ExportTest, RunsStopWithTheirFailures) {
     ASSERT_EQ(bc->RegNotifyObj(&watcher, registration), 0);
     EXPECT_EQ(Call("Export"), 21458);
     bc->UnRegNotifyObj(registration);
-    EXPECT_EQ(ReadAll(file), "Name,Weight\r\nAmber,120\r\nBirch,80\r\n");
+    EXPECT_EQ(FileText(file), "Name,Weight\r\nAmber,120\r\nBirch,80\r\n");
     EXPECT_EQ(watcher.seen, std::vector<std::string>{"1 records exported"});
     EXPECT_TRUE(watcher.capturing);
     // The dialog is gone with the run.
@@ -277,7 +272,7 @@ TEST_F(ExportTest, RunsStopWithTheirFailures) {
     ASSERT_EQ(bc->Home(), 0);
     ASSERT_EQ(Call("SetRowSpec", {"CurrentRow"}), 0);
     ASSERT_EQ(Call("Export"), 0);
-    EXPECT_EQ(ReadAll(file), "Name,Weight\r\nAmber,120\r\n");
+    EXPECT_EQ(FileText(file), "Name,Weight\r\nAmber,120\r\n");
 }
 
 TEST_F(ExportTest, ProgrammaticCallersWriteOnlyInTheTemporaryFolder) {
@@ -298,7 +293,7 @@ TEST_F(ExportTest, ProgrammaticCallersWriteOnlyInTheTemporaryFolder) {
     fs::create_directories(temp + "/sub");
     ASSERT_EQ(Call("SetFileName", {temp + "/sub/../inside.csv"}), 0);
     EXPECT_EQ(Call("Export"), 0);
-    EXPECT_EQ(ReadAll(temp + "/inside.csv"), "Birch\r\nBronze\r\n");
+    EXPECT_EQ(FileText(temp + "/inside.csv"), "Birch\r\nBronze\r\n");
 }
 
 }  // namespace
@@ -388,7 +383,7 @@ TEST_F(InteractiveExport, ExportsTheChosenColumnsInTheChosenFormat) {
     EXPECT_EQ(env.prompt.boxes[0].text, OVFormatMessage(21304, {""}, 8));
     EXPECT_EQ(env.prompt.boxes[1].text, OVFormatMessage(21630, {}, 8));
     // The name without a dot gets the format's extension; the current row only.
-    EXPECT_EQ(ReadAll(base + ".txt"), "Name|Port|Weight|Sealed|Label\r\nAmber|Porto|120|Y|A€€\r\n");
+    EXPECT_EQ(FileText(base + ".txt"), "Name|Port|Weight|Sealed|Label\r\nAmber|Porto|120|Y|A€€\r\n");
     EXPECT_FALSE(ov::PathExists(base));
     // No file is left beside it.
     int files = 0;
@@ -422,7 +417,7 @@ TEST_F(InteractiveExport, TheChooserNamesTheFileAndTheHiddenColumnsAreOffered) {
         Click(d, ovui::IDOK);
     });
     EXPECT_EQ(status, 0) << ::testing::PrintToString(ShownNumbers());
-    const std::string html = ReadAll(chosen + ".html");
+    const std::string html = FileText(chosen + ".html");
     EXPECT_NE(html.find("<TH WIDTH=\"100\" ALIGN=right>"), std::string::npos) << html;
     EXPECT_NE(html.find("<CAPTION ALIGN=TOP><B>Crates</B></CAPTION>"), std::string::npos);
     EXPECT_EQ(std::count(html.begin(), html.end(), '\n'), 82) << html;
@@ -433,7 +428,7 @@ TEST_F(InteractiveExport, TheChooserNamesTheFileAndTheHiddenColumnsAreOffered) {
         Click(d, ovui::IDOK);
     });
     EXPECT_EQ(again, 0);
-    const std::string csv = ReadAll(ov::JoinPath(temp, "visible.csv"));
+    const std::string csv = FileText(ov::JoinPath(temp, "visible.csv"));
     EXPECT_EQ(csv.substr(0, csv.find('\r')), "Name,Port,Sealed,Label");
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 10);
 
@@ -462,7 +457,7 @@ TEST_F(InteractiveExport, AFailedExportKeepsTheEarlierFileAndADoneOneIsOpened) {
     };
     EXPECT_EQ(Run(drive), 0);
     EXPECT_EQ(ShownNumbers(), std::vector<int>{21456});
-    EXPECT_EQ(ReadAll(file), "earlier");
+    EXPECT_EQ(FileText(file), "earlier");
 
     // A recording opener first in PATH.
     const std::string bin = ov::JoinPath(dir, "bin");
@@ -474,11 +469,11 @@ TEST_F(InteractiveExport, AFailedExportKeepsTheEarlierFileAndADoneOneIsOpened) {
     ASSERT_EQ(bc->SetSearchSpec("Name", "Delta", 0, 1), 0);
     EXPECT_EQ(Run(drive), 0);
     setenv("PATH", path.c_str(), 1);
-    EXPECT_EQ(ReadAll(file), "Name,Port,Weight,Sealed,Label\r\nDelta,Porto,10,Y,\r\n");
+    EXPECT_EQ(FileText(file), "Name,Port,Weight,Sealed,Label\r\nDelta,Porto,10,Y,\r\n");
     std::string opened;
     for (int i = 0; i < 400 && opened.empty(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        opened = ov::PathExists(bin + "/opened.txt") ? ReadAll(bin + "/opened.txt") : "";
+        opened = ov::PathExists(bin + "/opened.txt") ? FileText(bin + "/opened.txt") : "";
     }
     EXPECT_EQ(opened, file + "\n");
     // The component was told again and is back on its first record.
