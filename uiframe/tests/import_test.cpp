@@ -236,5 +236,226 @@ TEST_F(ImportSession, RunsInEachConflictMode) {
     }
 }
 
+
+// Clicks a push button at its middle, a radio button on its mark.
+void ClickIn(ovui::test::Env& env, ovui::Dialog& d, uint32_t id) {
+    ovui::Window* w = d.getDlgItem(id);
+    ASSERT_NE(w, nullptr) << id;
+    const ovui::Rect r = w->clientRect();
+    const uint32_t kind = w->style() & 0xF;
+    env.click(*w, {kind == 0x3 || kind == 0x9 ? 6 : r.width() / 2, r.height() / 2});
+}
+
+TEST_F(ImportSession, TheConflictPageDecidesALineThatMatchesByItsKeyOnly) {
+    // Moreira matches by the last name only; Teixeira likewise, after it.
+    const std::string file = File({{"Moreira", "Anabela", "anabela@example.com"}, {"Teixeira", "Rosa", "rosa@example.com"}});
+    struct Case {
+        const char* what;
+        uint32_t button;  // a radio button, 0 for none, or Cancel or Abort
+        std::vector<int> counts;
+        int pages;
+        std::vector<std::string> moreira;
+        int aborted;
+    };
+    const Case cases[] = {
+        {"skip", OVIDC_IMPORT_CONFLICT_SKIP, {0, 0, 2}, 2, {"Moreira|Ana|ana.moreira@example.com|Ms."}, 0},
+        {"skip every later conflict", OVIDC_IMPORT_CONFLICT_SKIP_ALL, {0, 0, 2}, 1, {"Moreira|Ana|ana.moreira@example.com|Ms."}, 0},
+        {"a new record", OVIDC_IMPORT_CONFLICT_NEW, {2, 0, 0}, 2,
+         {"Moreira|Ana|ana.moreira@example.com|Ms.", "Moreira|Anabela|anabela@example.com|"}, 0},
+        {"update the selected one", OVIDC_IMPORT_CONFLICT_UPDATE, {2, 0, 0}, 2, {"Moreira|Anabela|anabela@example.com|Ms."}, 0},
+        {"Cancel skips", ovui::IDCANCEL, {0, 0, 2}, 2, {"Moreira|Ana|ana.moreira@example.com|Ms."}, 0},
+        {"Abort stops at the line", OVIDC_IMPORT_CONFLICT_ABORT, {0, 0, 0}, 1, {"Moreira|Ana|ana.moreira@example.com|Ms."}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int pages = 0;
+        env.modal.answer(ovui::ModalKind::Dialog, "11457", [&](ovui::ModalRequest& r) -> intptr_t {
+            auto* d = dynamic_cast<ovui::Dialog*>(r.window);
+            EXPECT_NE(d, nullptr);
+            if (!d) return ovui::IDCANCEL;
+            if (++pages == 1) {
+                EXPECT_EQ(d->getDlgItem(OVIDC_IMPORT_VALUES)->text(), "Moreira; Anabela; ");
+                auto* rows = dynamic_cast<ovui::ListBox*>(d->getDlgItem(OVIDC_IMPORT_CONFLICT_ROWS));
+                EXPECT_EQ(rows->getCount(), 1);
+                EXPECT_EQ(rows->getText(0), "Moreira; Ana; ");
+                EXPECT_EQ(rows->getCurSel(), 0);
+                if (c.button == OVIDC_IMPORT_CONFLICT_UPDATE) SaveAndReadBack(ovui::test::Env::render(*d), "import-conflict");
+            }
+            const bool radio = c.button >= OVIDC_IMPORT_CONFLICT_SKIP && c.button <= OVIDC_IMPORT_CONFLICT_UPDATE;
+            ClickIn(env, *d, c.button);
+            if (radio) ClickIn(env, *d, ovui::IDOK);
+            EXPECT_TRUE(d->ended());
+            return 0;
+        });
+        ASSERT_EQ(Run(file, 0), 1) << engine->GetErrorCode();
+        EXPECT_EQ(pages, c.pages);
+        EXPECT_EQ(Counts(), c.counts);
+        EXPECT_EQ(engine->m_bAbort, c.aborted);
+        EXPECT_EQ(Sql("SELECT LAST_NAME, FIRST_NAME, EMAIL, TITLE FROM OV_CONTACT WHERE LAST_NAME = 'Moreira' ORDER BY ROW_ID"),
+                  c.moreira);
+        // The summary is written also after an abort.
+        EXPECT_NE(Log().find(OVFormatMessage(OVMSG_IMPORT_SUMMARY, {"2", std::to_string(c.counts[0]), "0",
+                                                                    std::to_string(c.counts[2])}, 8)),
+                  std::string::npos) << Log();
+        Sql("DELETE FROM OV_CONTACT WHERE ROW_ID NOT LIKE '0-%'");
+        Sql("UPDATE OV_CONTACT SET FIRST_NAME = 'Ana', EMAIL = 'ana.moreira@example.com' WHERE ROW_ID = '0-CON1'");
+        Sql("UPDATE OV_CONTACT SET FIRST_NAME = 'Rui', EMAIL = 'rui.teixeira@example.com' WHERE ROW_ID = '0-CON2'");
+    }
+}
+
+TEST_F(ImportSession, AKeyLeftEmptyKeepsNoConditionOfTheLineBefore) {
+    // The second line has no surname: it must not find the first line's record.
+    const std::string file = File({{"Quill", "Tess", "tess@example.com"}, {"", "Tess", "other@example.com"}});
+    int pages = 0;
+    env.modal.answer(ovui::ModalKind::Dialog, "11457", [&](ovui::ModalRequest& r) -> intptr_t {
+        ++pages;
+        auto* d = dynamic_cast<ovui::Dialog*>(r.window);
+        // Every contact is a candidate now.
+        EXPECT_EQ(dynamic_cast<ovui::ListBox*>(d->getDlgItem(OVIDC_IMPORT_CONFLICT_ROWS))->getCount(), 5);
+        ClickIn(env, *d, ovui::IDCANCEL);
+        return 0;
+    });
+    ASSERT_EQ(Run(file, 1), 1);
+    EXPECT_EQ(pages, 1);
+    EXPECT_EQ(Sql("SELECT EMAIL FROM OV_CONTACT WHERE LAST_NAME = 'Quill'"), std::vector<std::string>{"tess@example.com"});
+}
+
+
+TEST_F(ImportSession, APickValueOfSeveralRecordsIsMatchedOrChosen) {
+    // "Harbour Supplies" names two accounts: Lisbon's with a phone, Porto's without.
+    struct Case {
+        const char* what;
+        std::string phone;
+        int mode;
+        uint32_t button;  // on the pick page; 0: no page
+        std::string account;  // the new contact's account, "new" for a new one
+    };
+    const Case cases[] = {
+        {"every pick field matches Porto's", "", 0, 0, "1-ACI1"},
+        {"chosen on the pick page", "+44 20 7946 0000", 0, OVIDC_IMPORT_PICK_PICK, "1-ACI1"},
+        {"a new one from the pick page", "+44 20 7946 0000", 0, OVIDC_IMPORT_PICK_NEW, "new"},
+        {"Cancel makes a new one", "+44 20 7946 0000", 0, ovui::IDCANCEL, "new"},
+        {"inserting every line makes a new one", "+44 20 7946 0000", 2, 0, "new"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int pages = 0;
+        env.modal.answer(ovui::ModalKind::Dialog, "11456", [&](ovui::ModalRequest& r) -> intptr_t {
+            ++pages;
+            auto* d = dynamic_cast<ovui::Dialog*>(r.window);
+            EXPECT_EQ(d->text(), OVFormatMessage(OVTXT_IMPORT_PICK_TITLE, {"Account Name"}, 8));
+            auto* rows = dynamic_cast<ovui::ListBox*>(d->getDlgItem(OVIDC_IMPORT_PICK_ROWS));
+            EXPECT_EQ(rows->getCount(), 2);
+            if (c.button == OVIDC_IMPORT_PICK_PICK) {
+                SaveAndReadBack(ovui::test::Env::render(*d), "import-pick");
+                rows->setCurSel(1);
+            }
+            if (c.button) ClickIn(env, *d, c.button);
+            EXPECT_TRUE(d->ended());
+            return 0;
+        });
+        Contact line{"Quill", "Tess", "tess@example.com"};
+        line.phone = c.phone;
+        line.company = "Harbour Supplies";
+        ASSERT_EQ(Run(File({line}), c.mode), 1) << engine->GetErrorCode();
+        EXPECT_EQ(pages, c.button ? 1 : 0);
+        EXPECT_EQ(Counts(), (std::vector<int>{1, 0, 0})) << Log();
+        const std::vector<std::string> account = Sql("SELECT ACCOUNT_ID FROM OV_CONTACT WHERE LAST_NAME = 'Quill'");
+        ASSERT_EQ(account.size(), 1u);
+        const std::vector<std::string> accounts = Sql("SELECT ROW_ID FROM OV_ACCOUNT WHERE NAME = 'Harbour Supplies' ORDER BY ROW_ID");
+        if (c.account == "new") {
+            ASSERT_EQ(accounts.size(), 3u);
+            EXPECT_NE(account[0], "0-ACC1");
+            EXPECT_NE(account[0], "1-ACI1");
+            EXPECT_NE(std::find(accounts.begin(), accounts.end(), account[0]), accounts.end());
+        } else {
+            EXPECT_EQ(accounts.size(), 2u);
+            EXPECT_EQ(account[0], c.account);
+        }
+        Sql("DELETE FROM OV_CONTACT WHERE ROW_ID NOT LIKE '0-%'");
+        Sql("DELETE FROM OV_ACCOUNT WHERE ROW_ID NOT LIKE '0-%' AND ROW_ID <> '1-ACI1'");
+    }
+}
+
+TEST_F(ImportSession, GroupsRefusedFieldsAndRefusedWrites) {
+    Contact grouped{"Quill", "Tess", "tess@example.com"};
+    grouped.partner = "Blue Fern Studio";
+    grouped.city = "Utrecht";
+    Contact fresh{"Marsh", "Ida", "ida@example.com"};
+    fresh.partner = "Gull Point Trading";
+    fresh.city = "Faro";
+    Contact refused{"Lund", "Eva", "eva@example.com"};
+    refused.full = "Eve Lindqvist";
+    // No surname: the write refuses, and the account and partner it made go with it.
+    Contact unwritten{"", "Nobody", "nobody@example.com"};
+    unwritten.company = "Brand New Trading";
+    unwritten.partner = "Brand New Partner";
+    unwritten.city = "Braga";
+    ASSERT_EQ(Run(File({grouped, fresh, refused, unwritten}), 2), 1) << engine->GetErrorCode();
+    // Blue Fern Studio of Utrecht is there already: the group cannot make it again.
+    EXPECT_EQ(Counts(), (std::vector<int>{1, 2, 1}));
+    EXPECT_EQ(Sql("SELECT c.LAST_NAME, a.NAME, a.LOCATION FROM OV_CONTACT_ACCOUNT x JOIN OV_CONTACT c ON c.ROW_ID = "
+                  "x.CONTACT_ID JOIN OV_ACCOUNT a ON a.ROW_ID = x.ACCOUNT_ID WHERE x.ROW_ID NOT LIKE '0-%'"),
+              std::vector<std::string>{"Marsh|Gull Point Trading|Faro"});
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM OV_CONTACT WHERE LAST_NAME IN ('Quill', 'Marsh', 'Lund')"), std::vector<std::string>{"3"});
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM OV_CONTACT WHERE FIRST_NAME = 'Nobody'"), std::vector<std::string>{"0"});
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM OV_ACCOUNT WHERE NAME LIKE 'Brand New%'"), std::vector<std::string>{"0"});
+    const std::string log = Log();
+    EXPECT_NE(log.find("Line 2:\n" + OVFormatMessage(OVMSG_IMPORT_GROUP_REFUSED, {"Account"}, 8)), std::string::npos) << log;
+    EXPECT_NE(log.find("Line 4:\n" + OVFormatMessage(OVMSG_IMPORT_FIELD_REFUSED, {"Eve Lindqvist", "Full Name"}, 8)),
+              std::string::npos) << log;
+    EXPECT_NE(log.find("Line 5:\n"), std::string::npos) << log;
+    EXPECT_NE(log.find(OVFormatMessage(OVMSG_IMPORT_SUMMARY, {"4", "1", "2", "1"}, 8)), std::string::npos);
+    // The component shows the stored rows again: no record of the rejected line is left in it.
+    EXPECT_EQ(bc->Execute(0, 0, 0), 0);
+    ASSERT_EQ(bc->SetSearchSpec("First Name", "Nobody", 0, 0), 0);
+    ASSERT_EQ(bc->Execute(0, 0, 0), 0);
+    uint16_t row = 0;
+    bc->GetActiveRow(row);
+    EXPECT_EQ(row, 0xFFFF);
+}
+
+// Presses Pause when the run reports its second line done.
+struct PauseAt {
+    ovui::test::Env* env;
+    int reports = 0;
+    static void Note(COVObject* context, int percent) {
+        auto* self = reinterpret_cast<PauseAt*>(context);
+        if (percent > 0 && percent < 100 && ++self->reports == 2) self->env->key(ovui::VK_PAUSE);
+    }
+};
+
+TEST_F(ImportSession, PauseAndAFailingLogStopTheRun) {
+    std::vector<Contact> lines;
+    for (const char* name : {"Abel", "Baird", "Crane", "Doyle", "Eames"}) lines.push_back({name, "Kit", "kit@example.com"});
+    COVImport& e = Engine(File(lines), "Address Book", 2);
+    ASSERT_EQ(e.InitializeImport(), 0);
+    ASSERT_EQ(e.ScanImportFile(nullptr, nullptr), 1);
+    ASSERT_EQ(e.InitializeMapping(), 0);
+    // A Pause pressed before the run does not count.
+    env.key(ovui::VK_PAUSE);
+    PauseAt pause{&env};
+    EXPECT_EQ(e.InsertRows(&PauseAt::Note, reinterpret_cast<COVObject*>(&pause)), 1);
+    e.CloseErrorLog();
+    EXPECT_EQ(e.m_bAbort, 1);
+    EXPECT_EQ(Counts(), (std::vector<int>{3, 0, 0}));
+    EXPECT_EQ(Sql("SELECT LAST_NAME FROM OV_CONTACT WHERE FIRST_NAME = 'Kit' ORDER BY LAST_NAME"),
+              (std::vector<std::string>{"Abel", "Baird", "Crane"}));
+    EXPECT_NE(Log().find(OVFormatMessage(OVMSG_IMPORT_SUMMARY, {"5", "3", "0", "0"}, 8)), std::string::npos) << Log();
+
+    // A log that refuses its entries stops the run at the first one, reported as stopped.
+    COVImport& f = Engine(File({{"Moreira", "Ana", "x@example.com"}, {"Quill", "Tess", "t@example.com"}}));
+    ASSERT_EQ(f.InitializeImport(), 0);
+    ASSERT_EQ(f.ScanImportFile(nullptr, nullptr), 1);
+    ASSERT_EQ(f.InitializeMapping(), 0);
+    f.CloseErrorLog();
+    f.m_pErrorLog = std::fopen("/dev/full", "w");
+    ASSERT_NE(f.m_pErrorLog, nullptr);
+    EXPECT_EQ(f.InsertRows(nullptr, nullptr), 0);
+    EXPECT_EQ(f.GetErrorCode(), 21505);
+    EXPECT_EQ(f.m_bAbort, 1);
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM OV_CONTACT WHERE LAST_NAME = 'Quill'"), std::vector<std::string>{"0"});
+}
+
 }  // namespace
 }  // namespace uiframe::test
