@@ -5,12 +5,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "objmgr/buscomp/bus_comp.h"
 #include "platform/core/file.h"
 #include "platform/core/text.h"
 #include "platform/ui/button.h"
+#include "platform/ui/combo_box.h"
+#include "platform/ui/file_chooser.h"
 #include "platform/ui/list_box.h"
 #include "uiframe/dialogs/import.h"
 #include "uiframe/dialogs/import_dlgs.h"
@@ -455,6 +459,195 @@ TEST_F(ImportSession, PauseAndAFailingLogStopTheRun) {
     EXPECT_EQ(f.GetErrorCode(), 21505);
     EXPECT_EQ(f.m_bAbort, 1);
     EXPECT_EQ(Sql("SELECT COUNT(*) FROM OV_CONTACT WHERE LAST_NAME = 'Quill'"), std::vector<std::string>{"0"});
+}
+
+
+std::string StateOf(const ovui::Dialog& d, uint32_t id) {
+    const ovui::Window* w = d.getDlgItem(id);
+    return !w ? "missing" : !w->isVisible() ? "hidden" : w->isEnabled() ? "enabled" : "disabled";
+}
+
+int CheckOf(const ovui::Dialog& d, uint32_t id) { return dynamic_cast<ovui::Button*>(d.getDlgItem(id))->getCheck(); }
+
+TEST_F(ImportSession, TheSetupPageLocksTheHeaderLineForANamedSource) {
+    COVImport& e = Engine("");
+    e.m_strImportFileName.clear();
+    const std::string chosen = Write("picked.csv", kHeader);
+    env.modal.answer(ovui::ModalKind::Dialog, ovui::FileChooser::kModalKey, [&](ovui::ModalRequest&) -> intptr_t {
+        ovui::FileChooser* chooser = ovui::FileChooser::running();
+        EXPECT_EQ(chooser->mode(), ovui::FileChooser::Mode::Open);
+        EXPECT_EQ(chooser->extension(), "txt");
+        EXPECT_EQ(chooser->filters().size(), 2u);
+        chooser->choose(chosen);
+        return ovui::IDOK;
+    });
+    env.modal.answer(ovui::ModalKind::Dialog, "11458", [&](ovui::ModalRequest& r) -> intptr_t {
+        auto* d = dynamic_cast<COVImportSetupDlg*>(r.window);
+        auto* sources = dynamic_cast<ovui::ComboBox*>(d->getDlgItem(OVIDC_IMPORT_SOURCE));
+        EXPECT_EQ(sources->getCount(), 3);
+        EXPECT_EQ(sources->getLBText(2), "User-defined mapping");
+        // A named source: the first line holds the names, locked.
+        EXPECT_EQ(CheckOf(*d, OVIDC_IMPORT_HEADER), 1);
+        EXPECT_EQ(StateOf(*d, OVIDC_IMPORT_HEADER), "disabled");
+        EXPECT_EQ(d->getDlgItem(OVIDC_IMPORT_SOURCE_TEXT)->text(), OVFormatMessage(22096, {"Address Book"}, 8));
+        // The user-mapped source frees it.
+        sources->setFocus();
+        env.key(ovui::VK_DOWN);
+        env.key(ovui::VK_DOWN);
+        EXPECT_EQ(sources->getCurSel(), 2);
+        EXPECT_EQ(CheckOf(*d, OVIDC_IMPORT_HEADER), 0);
+        EXPECT_EQ(StateOf(*d, OVIDC_IMPORT_HEADER), "enabled");
+        EXPECT_EQ(d->getDlgItem(OVIDC_IMPORT_SOURCE_TEXT)->text(), e.GetLocalString(22097));
+        ClickIn(env, *d, OVIDC_IMPORT_HEADER);
+        ClickIn(env, *d, OVIDC_IMPORT_TAB);
+        ClickIn(env, *d, OVIDC_IMPORT_INSERT);
+        // No file yet: 21536 and the page stays.
+        ClickIn(env, *d, ovui::IDOK);
+        EXPECT_FALSE(d->ended());
+        ClickIn(env, *d, OVIDC_IMPORT_BROWSE);
+        EXPECT_EQ(d->getDlgItem(OVIDC_IMPORT_FILE)->text(), chosen);
+        SaveAndReadBack(ovui::test::Env::render(*d), "import-setup");
+        ClickIn(env, *d, ovui::IDOK);
+        EXPECT_TRUE(d->ended());
+        return 0;
+    });
+    COVImportSetupDlg page(&e, mgr.get(), &main);
+    EXPECT_EQ(page.doModal(), ovui::IDOK);
+    EXPECT_EQ(ShownNumbers(), std::vector<int>{21536});
+    EXPECT_EQ(e.m_strImportFileName, chosen);
+    EXPECT_TRUE(e.IsUserMapped());
+    EXPECT_EQ(e.m_nDelimiter, '\t');
+    EXPECT_EQ(e.m_nConflictMode, 2);
+    EXPECT_EQ(e.m_nHeaderLines, 1);
+    EXPECT_EQ(e.m_strErrorLogName, config->m_clientRootDir + "/import.log");
+}
+
+TEST_F(ImportSession, TheMappingPageMapsColumnsToFields) {
+    COVImport& e = Engine(std::string(kHeader) + Contact{"Quill", "Tess", "a-rather-long-address-of-tess@example.com"}.Line() +
+                          Contact{"Marsh", "Ida", "ida@example.com"}.Line(), nullptr);
+    ASSERT_EQ(e.InitializeImport(), 0);
+    ASSERT_EQ(e.ScanImportFile(nullptr, nullptr), 1);
+    ASSERT_EQ(e.InitializeMapping(), 0);
+    auto clickRow = [&](ovui::ListBox& list, int row) {
+        const ovui::Rect r = list.getItemRect(row);
+        env.click(list, {r.left + 8, (r.top + r.bottom) / 2});
+    };
+    auto fieldMaps = [&](const char* field) {
+        std::vector<unsigned> columns;
+        for (COVImportMap* m : e.m_mapFieldColumns[field]) columns.push_back(m->m_nColumn);
+        return columns;
+    };
+    env.modal.answer(ovui::ModalKind::Dialog, "11455", [&](ovui::ModalRequest& r) -> intptr_t {
+        auto* d = dynamic_cast<COVImportMapFieldDlg*>(r.window);
+        auto* source = dynamic_cast<ovui::ListBox*>(d->getDlgItem(OVIDC_IMPORT_MAP_SOURCE));
+        auto* dest = dynamic_cast<ovui::ListBox*>(d->getDlgItem(OVIDC_IMPORT_MAP_DEST));
+        EXPECT_EQ(source->getCount(), 11);
+        EXPECT_EQ(source->getText(0), "Surname\t(no field)");
+        EXPECT_EQ(dest->getCount(), 10);
+        EXPECT_EQ(dest->getText(1), "Surname");
+        EXPECT_EQ(d->getDlgItem(OVIDC_IMPORT_MAP_PROMPT)->text(), OVFormatMessage(22079, {"the header line"}, 8));
+        EXPECT_EQ(d->getDlgItem(OVIDC_IMPORT_MAP_LINE)->text(), "Line 1 of 3");
+        EXPECT_EQ(StateOf(*d, OVIDC_IMPORT_MAP_PREV), "disabled");
+        // Nothing mapped: 21538, the page stays.
+        ClickIn(env, *d, ovui::IDOK);
+        EXPECT_FALSE(d->ended());
+        // Two columns on one field, then the no-field entry for the second.
+        clickRow(*source, 0);
+        clickRow(*dest, 1);
+        EXPECT_EQ(source->getText(0), "Surname\tSurname");
+        EXPECT_EQ(source->getCurSel(), 0);
+        clickRow(*source, 1);
+        EXPECT_EQ(dest->getCurSel(), -1);
+        clickRow(*dest, 1);
+        EXPECT_EQ(fieldMaps("Last Name"), (std::vector<unsigned>{0, 1}));
+        clickRow(*dest, 0);
+        EXPECT_EQ(fieldMaps("Last Name"), std::vector<unsigned>{0});
+        EXPECT_EQ(source->getText(1), "Given Name\t(no field)");
+        // The mail column to the e-mail, then moved to the title: the first field loses it.
+        clickRow(*source, 2);
+        clickRow(*dest, 3);
+        clickRow(*dest, 4);
+        EXPECT_TRUE(fieldMaps("Email").empty());
+        EXPECT_EQ(fieldMaps("Title"), std::vector<unsigned>{2});
+        ClickIn(env, *d, OVIDC_IMPORT_MAP_NEXT);
+        EXPECT_EQ(d->getDlgItem(OVIDC_IMPORT_MAP_PROMPT)->text(), OVFormatMessage(22079, {"the current line"}, 8));
+        EXPECT_EQ(d->getDlgItem(OVIDC_IMPORT_MAP_LINE)->text(), "Line 2 of 3");
+        // A long value is shortened whole characters at a time, the field's name kept.
+        const std::string mail = source->getText(2);
+        EXPECT_EQ(mail.substr(mail.find('\t')), "\tTitle");
+        EXPECT_LT(mail.find('\t'), std::string("a-rather-long-address-of-tess@example.com").size());
+        EXPECT_EQ(mail.substr(mail.find('\t') - 3, 3), "...");
+        SaveAndReadBack(ovui::test::Env::render(*d), "import-mapping");
+        ClickIn(env, *d, OVIDC_IMPORT_MAP_NEXT);
+        EXPECT_EQ(StateOf(*d, OVIDC_IMPORT_MAP_NEXT), "disabled");
+        ClickIn(env, *d, ovui::IDOK);
+        EXPECT_TRUE(d->ended());
+        return 0;
+    });
+    COVImportMapFieldDlg page(&e, mgr.get(), &main);
+    EXPECT_EQ(page.doModal(), ovui::IDOK);
+    EXPECT_EQ(ShownNumbers(), std::vector<int>{21538});
+
+    // A named source: its fields are not offered, its columns are locked.
+    COVImport& named = Engine(std::string(kHeader) + Contact{"Quill", "Tess", "t@example.com"}.Line());
+    ASSERT_EQ(named.InitializeImport(), 0);
+    ASSERT_EQ(named.ScanImportFile(nullptr, nullptr), 1);
+    ASSERT_EQ(named.InitializeMapping(), 0);
+    env.modal.answer(ovui::ModalKind::Dialog, "11455", [&](ovui::ModalRequest& r) -> intptr_t {
+        auto* d = dynamic_cast<COVImportMapFieldDlg*>(r.window);
+        EXPECT_EQ(dynamic_cast<ovui::ListBox*>(d->getDlgItem(OVIDC_IMPORT_MAP_DEST))->getCount(), 1);
+        EXPECT_EQ(StateOf(*d, OVIDC_IMPORT_MAP_DEST), "disabled");
+        EXPECT_EQ(dynamic_cast<ovui::ListBox*>(d->getDlgItem(OVIDC_IMPORT_MAP_SOURCE))->getText(0), "Surname\tSurname");
+        ClickIn(env, *d, ovui::IDOK);
+        return 0;
+    });
+    COVImportMapFieldDlg again(&named, mgr.get(), &main);
+    EXPECT_EQ(again.doModal(), ovui::IDOK);
+}
+
+TEST_F(ImportSession, TheStatusPageCountsAndShowsTheLog) {
+    const std::string bin = ov::JoinPath(dir, "bin");
+    fs::create_directories(bin);
+    std::ofstream(bin + "/xdg-open") << "#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\"; done > \"" << bin << "/args.txt\"\n";
+    fs::permissions(bin + "/xdg-open", fs::perms::owner_all);
+    ASSERT_EQ(Run(File({{"Moreira", "Ana", "a@example.com"}, {"Quill", "Tess", "t@example.com"}}), 0), 1);
+    engine->m_strErrorLogName = ov::JoinPath(dir, "the import; log.txt");
+    const std::string path = std::getenv("PATH");
+    for (const bool aborted : {false, true}) {
+        SCOPED_TRACE(aborted);
+        engine->m_bAbort = aborted;
+        env.modal.answer(ovui::ModalKind::Dialog, "11459", [&](ovui::ModalRequest& r) -> intptr_t {
+            auto* d = dynamic_cast<COVImportStatusDlg*>(r.window);
+            EXPECT_EQ(d->getDlgItem(OVIDC_IMPORT_STATUS_LINES)->text(), "2");
+            EXPECT_EQ(d->getDlgItem(OVIDC_IMPORT_STATUS_INSERTED)->text(), "1");
+            EXPECT_EQ(d->getDlgItem(OVIDC_IMPORT_STATUS_WARNED)->text(), "0");
+            EXPECT_EQ(d->getDlgItem(OVIDC_IMPORT_STATUS_REJECTED)->text(), "1");
+            EXPECT_EQ(d->getDlgItem(OVIDC_IMPORT_STATUS_HEADING)->text() == engine->GetLocalString(22100), aborted);
+            if (!aborted) {
+                setenv("PATH", (bin + ":" + path).c_str(), 1);
+                ClickIn(env, *d, OVIDC_IMPORT_STATUS_LOG);
+                setenv("PATH", path.c_str(), 1);
+                SaveAndReadBack(ovui::test::Env::render(*d), "import-status");
+            } else {
+                // No viewer to start: 22066 with the command line, the page stays.
+                setenv("PATH", (bin + "/none").c_str(), 1);
+                ClickIn(env, *d, OVIDC_IMPORT_STATUS_LOG);
+                setenv("PATH", path.c_str(), 1);
+                EXPECT_FALSE(d->ended());
+            }
+            ClickIn(env, *d, ovui::IDOK);
+            return 0;
+        });
+        COVImportStatusDlg page(engine.get(), mgr.get(), &main);
+        EXPECT_EQ(page.doModal(), ovui::IDOK);
+    }
+    std::string args;
+    for (int i = 0; i < 400 && args.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        args = ov::PathExists(bin + "/args.txt") ? FileText(bin + "/args.txt") : "";
+    }
+    EXPECT_EQ(args, "[" + engine->m_strErrorLogName + "]\n");
+    EXPECT_EQ(ShownNumbers(), std::vector<int>{22066});
 }
 
 }  // namespace
