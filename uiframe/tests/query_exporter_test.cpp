@@ -118,7 +118,9 @@ TEST_F(ExportTest, MethodsFollowTheirArgumentRules) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(Call(c.method, c.args), c.status);
         EXPECT_EQ(exporter->GetErrorCode(), c.status);
-        if (c.getter) EXPECT_EQ(Get(c.getter), c.stored);
+        if (c.getter) {
+            EXPECT_EQ(Get(c.getter), c.stored);
+        }
     }
     // A failed Set leaves what was stored.
     EXPECT_EQ(Get("GetWidths"), "40");
