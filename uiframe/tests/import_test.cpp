@@ -10,6 +10,8 @@
 #include <thread>
 
 #include "objmgr/buscomp/bus_comp.h"
+#include "objmgr/busobj/bus_obj.h"
+#include "objmgr/model/model.h"
 #include "platform/core/file.h"
 #include "platform/core/text.h"
 #include "platform/ui/button.h"
@@ -19,6 +21,7 @@
 #include "uiframe/dialogs/import.h"
 #include "uiframe/dialogs/import_dlgs.h"
 #include "uiframe/tests/dialogs_fixture.h"
+#include "uiframe/testing/list_test_classes.h"
 #include "uiframe/testing/sample_session.h"
 
 namespace uiframe::test {
@@ -648,6 +651,40 @@ TEST_F(ImportSession, TheStatusPageCountsAndShowsTheLog) {
     }
     EXPECT_EQ(args, "[" + engine->m_strErrorLogName + "]\n");
     EXPECT_EQ(ShownNumbers(), std::vector<int>{22066});
+}
+
+
+TEST_F(ImportSession, ARefusedNewRecordStopsAnInsertEveryLineRun) {
+    COVBusObj* bo = nullptr;
+    COVBusComp* guarded = nullptr;
+    ASSERT_EQ(mgr->m_pModel->GetBusObj("Guarded Contact", bo), 0);
+    ASSERT_EQ(bo->GetBusComp("Guarded Contact", guarded), 0);
+    COVImport e(guarded, mgr.get());
+    e.m_strImportFileName = Write("names.csv", "Surname,Given Name\nQuill,Tess\nMarsh,Ida\n");
+    e.m_strImportSrcName = "Names";
+    e.m_nConflictMode = 2;
+    e.m_strErrorLogName = ov::JoinPath(dir, "import.log");
+    ASSERT_EQ(e.InitializeImport(), 0);
+    ASSERT_EQ(e.ScanImportFile(nullptr, nullptr), 1);
+    ASSERT_EQ(e.InitializeMapping(), 0);
+    COVTestGuardedBusComp::s_refuseNew = 1;
+    EXPECT_EQ(e.InsertRows(nullptr, nullptr), 0);
+    COVTestGuardedBusComp::Reset();
+    e.CloseErrorLog();
+    EXPECT_NE(e.GetErrorCode(), 0);
+    EXPECT_EQ(e.m_bAbort, 1);
+    EXPECT_EQ(e.m_nInserted + e.m_nWarned + e.m_nRejected, 0);
+    EXPECT_NE(Log().find(OVFormatMessage(OVMSG_IMPORT_SUMMARY, {"2", "0", "0", "0"}, 8)), std::string::npos) << Log();
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM OV_CONTACT WHERE LAST_NAME IN ('Quill', 'Marsh')"), std::vector<std::string>{"0"});
+    // The status page says the run stopped.
+    env.modal.answer(ovui::ModalKind::Dialog, "11459", [&](ovui::ModalRequest& r) -> intptr_t {
+        auto* d = dynamic_cast<COVImportStatusDlg*>(r.window);
+        EXPECT_EQ(d->getDlgItem(OVIDC_IMPORT_STATUS_HEADING)->text(), e.GetLocalString(22100));
+        ClickIn(env, *d, ovui::IDOK);
+        return 0;
+    });
+    COVImportStatusDlg page(&e, mgr.get(), &main);
+    EXPECT_EQ(page.doModal(), ovui::IDOK);
 }
 
 }  // namespace
