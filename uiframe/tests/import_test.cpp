@@ -687,5 +687,42 @@ TEST_F(ImportSession, ARefusedNewRecordStopsAnInsertEveryLineRun) {
     EXPECT_EQ(page.doModal(), ovui::IDOK);
 }
 
+
+TEST_F(ImportSession, ValuesOfSeveralColumnsAreJoined) {
+    Contact foreign{"Quill", "Tess", "t@example.com", "Dr.", "", "44", "20 7946 0000"};
+    Contact home{"Marsh", "Ida", "i@example.com", "Ms.", "Buyer", "1", "555 0100"};
+    COVImport& e = Engine(File({foreign, home}));
+    ASSERT_EQ(e.InitializeImport(), 0);
+    ASSERT_EQ(e.ScanImportFile(nullptr, nullptr), 1);
+    ASSERT_EQ(e.InitializeMapping(), 0);
+    std::string title, phone;
+    ASSERT_EQ(e.GotoNextLine(), 1);
+    ASSERT_EQ(e.GetImportValue("Title", title), 0);
+    EXPECT_EQ(title, "Dr.");  // an empty second value adds nothing
+    ASSERT_EQ(e.GetImportValue("Work Phone", phone), 0);
+    // A code other than the home one marks the number as foreign.
+    EXPECT_EQ(phone.rfind("+44", 0), 0u) << phone;
+    EXPECT_NE(phone.find("2079460000"), std::string::npos) << phone;
+    ASSERT_EQ(e.GotoNextLine(), 1);
+    ASSERT_EQ(e.GetImportValue("Title", title), 0);
+    EXPECT_EQ(title, "Ms. / Buyer");
+    ASSERT_EQ(e.GetImportValue("Work Phone", phone), 0);
+    // The home code is dropped: the number alone.
+    EXPECT_EQ(phone.find('+'), std::string::npos) << phone;
+    EXPECT_EQ(phone.rfind("555", 0), 0u) << phone;
+    // The user-mapped source joins with a blank.
+    COVImport& user = Engine(File({home}), nullptr);
+    ASSERT_EQ(user.InitializeImport(), 0);
+    ASSERT_EQ(user.ScanImportFile(nullptr, nullptr), 1);
+    ASSERT_EQ(user.InitializeMapping(), 0);
+    EXPECT_EQ(user.CountMaps(), 0);
+    for (unsigned column : {0u, 1u}) user.AddFieldMap("Title", user.AddMap(column, "Title"));
+    EXPECT_EQ(user.AddMap(99, "Title"), nullptr);
+    EXPECT_EQ(user.AddMap(2, "Colour"), nullptr);
+    ASSERT_EQ(user.GotoNextLine(), 1);
+    ASSERT_EQ(user.GetImportValue("Title", title), 0);
+    EXPECT_EQ(title, "Marsh Ida");
+}
+
 }  // namespace
 }  // namespace uiframe::test
