@@ -68,9 +68,15 @@ const std::string& COVImport::DisplayName(const std::string& field) const {
     return it == m_mapFieldToDisplay.end() ? field : it->second;
 }
 
-void COVImport::PauseWaitCursor() { m_pWaitCursor.reset(); }
+void COVImport::PauseWaitCursor() {
+    m_bWaitPaused = m_pWaitCursor != nullptr;
+    m_pWaitCursor.reset();
+}
 
-void COVImport::ResumeWaitCursor() { m_pWaitCursor = std::make_unique<ovui::WaitCursor>(); }
+void COVImport::ResumeWaitCursor() {
+    if (m_bWaitPaused) m_pWaitCursor = std::make_unique<ovui::WaitCursor>();
+    m_bWaitPaused = false;
+}
 
 void COVImport::Progress(OVImportProgress callback, COVObject* context, uint16_t message, int percent) {
     if (message && m_pFrameMgr)
@@ -718,6 +724,8 @@ int COVImport::InsertRows(OVImportProgress callback, COVObject* context) {
     m_nCurrentLine = m_nHeaderLines;
     Progress(callback, context, 0, 0);
     ovui::pausePressed();
+    // The wait cursor shows through the run, but not over the engine's own pages.
+    if (!m_pWaitCursor) m_pWaitCursor = std::make_unique<ovui::WaitCursor>();
     bc->DisableNotify();
     m_nInserted = m_nWarned = m_nRejected = 0;
     const int dataLines = m_nLineCount - m_nHeaderLines;
@@ -800,6 +808,7 @@ int COVImport::InsertRows(OVImportProgress callback, COVObject* context) {
                  dataLines > 0 ? static_cast<int>(std::floor(double(done) / double(dataLines) * 99)) : 0);
     }
     bc->EnableNotify();
+    m_pWaitCursor.reset();
     // A run stopped by a failure is reported as stopped, with its summary when the log takes it.
     if (failure) m_bAbort = 1;
     const uint16_t summary = WriteLog(OVFormatMessage(

@@ -150,6 +150,7 @@ protected:
 
 private:
     COVImportLine* Line() const;
+    bool m_bWaitPaused = false;
     const std::string& DisplayName(const std::string& field) const;
     uint16_t ImportLine(COVImportLine& line, std::set<COVBusComp*>& touched, bool& stop, bool& warned);
 };
