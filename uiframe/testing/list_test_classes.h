@@ -15,9 +15,11 @@ class COVTestGuardedBusComp : public COVBusComp {
 
 public:
     static constexpr uint16_t kRefusedWrite = 27200, kFailedEnd = 27160, kAskDelete = 27191;
-    static inline int s_refuseWrites = 0, s_failEnd = 0, s_askOnDelete = 0;
+    static inline int s_refuseWrites = 0, s_failEnd = 0, s_askOnDelete = 0, s_refuseNew = 0;
     // Every switch off again.
-    static void Reset() { s_refuseWrites = s_failEnd = s_askOnDelete = 0; }
+    static void Reset() { s_refuseWrites = s_failEnd = s_askOnDelete = s_refuseNew = 0; }
+    // While refusing new records, none may be inserted.
+    int CanInsert(int strict) override;
     // While asking, the refusal carries the ask flag: the applet asks the user with its text.
     uint16_t VerifyCanDelete(int& can) override;
 

@@ -183,6 +183,8 @@ uint16_t COVTestGuardedBusComp::SqlWriteRecord() {
     return kRefusedWrite;
 }
 
+int COVTestGuardedBusComp::CanInsert(int strict) { return s_refuseNew ? 0 : COVBusComp::CanInsert(strict); }
+
 uint16_t COVTestGuardedBusComp::SqlEnd(COVRecord* record) {
     if (!s_failEnd) return COVBusComp::SqlEnd(record);
     SetErrorMsg(kFailedEnd);
