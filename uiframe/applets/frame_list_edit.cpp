@@ -163,8 +163,9 @@ int COVFrameList::OnDoubleClick() {
         if (GetDefaultDrillDown(drillDown) && CanNavigate(drillDown)) Navigate(drillDown, 1);
         return 1;
     }
-    // Locking columns by their titles comes with the column layouts.
-    return area == ovui::CDataTbl::AreaTitle ? 1 : 0;
+    if (area != ovui::CDataTbl::AreaTitle) return 0;
+    LockColumns(m_pGrid->clickColumn());
+    return 1;
 }
 
 int COVFrameList::OnRightClick() {
