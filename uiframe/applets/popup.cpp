@@ -177,6 +177,25 @@ void COVPopup::Finish() {
     postMessage(ovui::WM_CLOSE);
 }
 
+int COVPopup::LeaveHost(COVPopup* host, COVFrame* other) {
+    COVFrame* owner = host ? host->GetOwner() : nullptr;
+    if (owner && owner != other && !owner->SetFrameActive(0, other)) return 0;
+    if (host) host->postMessage(ovui::WM_CLOSE);
+    return 1;
+}
+
+void COVPopup::CancelHosted(COVFrame* applet, COVPopup* host) {
+    ovui::WaitCursor wait;
+    const ovui::WindowId me = applet->id();
+    const ovui::WindowId hostId = host ? host->id() : 0;
+    applet->DeletePopup();
+    applet->DeleteDynUIField();
+    COVBusComp* bc = applet->GetBusComp();
+    if (bc && bc->UndoRecord(0) != 0 && applet->GetFrameMgr()) applet->GetFrameMgr()->ProcessError(bc);
+    if (!ovui::Window::isWindow(me) || !hostId || !ovui::Window::isWindow(hostId)) return;
+    host->Finish();
+}
+
 void COVPopup::DestroyPopup() {
     if (!m_bClosable || m_bEnding || !id()) return;
     m_bEnding = true;

@@ -1,0 +1,143 @@
+// The pick list's popup on the picked crates' form: its quick query row, OK by Enter, a record
+// made in it and picked when the user clicks elsewhere, a single-column list across its grid and
+// a pick field without a pick applet among several active fields.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/ui/combo_box.h"
+#include "uiframe/dialogs/frame_button.h"
+#include "uiframe/applets/frame_list_popup.h"
+#include "uiframe/applets/popup_lists.h"
+#include "uiframe/tests/list_fixture.h"
+
+namespace uiframe::test {
+namespace {
+
+class ListPopups : public ListSession {
+protected:
+    void SetUp() override {
+        ListSession::SetUp();
+        form = Build("Picked Crate View");
+        ASSERT_NE(form, nullptr);
+        crates = form->GetBusComp();
+    }
+    // The field's editor focused and its popup opened through its glyph.
+    COVPopupPick* Open(const char* control) {
+        COVUIField* editor = Editor(form, control);
+        EXPECT_NE(editor, nullptr);
+        if (!editor || !editor->GetGlyph()) return nullptr;
+        env.click(*editor->GetSubEdit(), {4, 4});
+        env.click(*editor->GetGlyph(), {4, 4});
+        return dynamic_cast<COVPopupPick*>(editor->GetPopup());
+    }
+    COVFrameListPick* Pick(COVPopupPick* popup) { return popup ? dynamic_cast<COVFrameListPick*>(popup->GetList()) : nullptr; }
+    std::string CrateValue(const char* field) const {
+        std::string value;
+        crates->FieldValue(field, value);
+        return value;
+    }
+    // Text typed into the pick list's search box, then Enter.
+    void Search(COVFrameListPick* pick, const std::string& text) {
+        ovui::Window* box = pick->GetFieldItemWnd("PopupQuerySrchspec");
+        ASSERT_NE(box, nullptr);
+        env.click(*box, {4, 4});
+        box->setText("");
+        env.type(text);
+        env.key(ovui::VK_RETURN);
+        env.pump();
+    }
+
+    COVFrame* form = nullptr;
+    COVBusComp* crates = nullptr;
+};
+
+TEST_F(ListPopups, AQuickQueryFindingOneHarbourPicksItAndCloses) {
+    ASSERT_EQ(CrateValue("Name"), "Amber");
+    COVPopupPick* popup = Open("Port");
+    COVFrameListPick* pick = Pick(popup);
+    ASSERT_NE(pick, nullptr) << ::testing::PrintToString(mgr->GetShownErrors());
+    EXPECT_EQ(popup->text(), "Pick a Harbour");
+    auto* combo = dynamic_cast<ovui::ComboBox*>(pick->GetFieldItemWnd("PopupQueryCombobox"));
+    ASSERT_NE(combo, nullptr);
+    ASSERT_EQ(combo->getCount(), 2);
+    EXPECT_EQ(combo->getLBText(combo->getCurSel()), "Harbour");
+    const ovui::WindowId id = popup->id();
+    // Two harbours start with "L": the list shows them and stays.
+    Search(pick, "L");
+    ASSERT_TRUE(ovui::Window::isWindow(id));
+    EXPECT_EQ(GridColumn(*pick->GetGrid(), 0), (std::vector<std::string>{"Leeds", "Lisbon"}));
+    // One starts with "Utr": it is picked at once.
+    Search(pick, "Utr");
+    EXPECT_FALSE(ovui::Window::isWindow(id));
+    EXPECT_EQ(CrateValue("Port"), "Utrecht");
+    EXPECT_EQ(form->GetPopup(), nullptr);
+    EXPECT_TRUE(mgr->GetShownErrors().empty()) << ::testing::PrintToString(mgr->GetShownErrors());
+}
+
+TEST_F(ListPopups, TheTypedTextStaysOneLiteral) {
+    COVFrameListPick* pick = Pick(Open("Port"));
+    ASSERT_NE(pick, nullptr);
+    const ovui::WindowId id = pick->GetHost()->id();
+    // Quotes inside the text are doubled: no harbour matches, nothing is picked, no error.
+    Search(pick, "Po\" OR \"L");
+    ASSERT_TRUE(ovui::Window::isWindow(id));
+    EXPECT_EQ(pick->GetGrid()->rowCount(), 0);
+    std::string spec;
+    pick->GetBusComp()->GetSearchSpec("Name", spec, 1);
+    EXPECT_EQ(spec, "\"Po\"\" OR \"\"L*\"");
+    EXPECT_TRUE(mgr->GetShownErrors().empty()) << ::testing::PrintToString(mgr->GetShownErrors());
+}
+
+TEST_F(ListPopups, EnterInAnUnchangedSearchBoxPicksTheCurrentRow) {
+    COVFrameListPick* pick = Pick(Open("Port"));
+    ASSERT_NE(pick, nullptr);
+    const ovui::WindowId id = pick->GetHost()->id();
+    ASSERT_EQ(pick->GetBusComp()->NextRecord(), 0);  // Lisbon
+    ovui::Window* box = pick->GetFieldItemWnd("PopupQuerySrchspec");
+    env.click(*box, {4, 4});
+    env.key(ovui::VK_RETURN);
+    env.pump();
+    EXPECT_FALSE(ovui::Window::isWindow(id));
+    EXPECT_EQ(CrateValue("Port"), "Lisbon");
+}
+
+TEST_F(ListPopups, AClickOnAnotherControlClosesThePickListAndPicksARecordJustMadeInIt) {
+    COVFrameListPick* pick = Pick(Open("Port"));
+    ASSERT_NE(pick, nullptr);
+    const ovui::WindowId id = pick->GetHost()->id();
+    pick->OnActionsNewrecord();
+    ASSERT_TRUE(pick->IsNewRecordPending());
+    ASSERT_EQ(pick->GetBusComp()->SetFieldValue("Name", "Rotterdam", 0, 0), 0);
+    ASSERT_EQ(pick->GetBusComp()->SetFieldValue("Country", "Netherlands", 0, 0), 0);
+    // The close button reads the text of a new record.
+    EXPECT_EQ(pick->GetFieldItemWnd("Close")->text(), mgr->GetLocalString(20604));
+    mgr->FrameHasFocus(form);
+    env.pump();
+    EXPECT_FALSE(ovui::Window::isWindow(id));
+    EXPECT_EQ(CrateValue("Port"), "Rotterdam");
+    EXPECT_TRUE(mgr->GetShownErrors().empty()) << ::testing::PrintToString(mgr->GetShownErrors());
+}
+
+TEST_F(ListPopups, ASingleColumnSpansTheGrid) {
+    COVFrameListPick* single = Pick(Open("Berth"));
+    ASSERT_NE(single, nullptr) << ::testing::PrintToString(mgr->GetShownErrors());
+    EXPECT_TRUE(single->IsSingleColumn());
+    ovui::CDataTbl* g = single->GetGrid();
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->columnWidth(0), g->clientRect().width() - g->metrics().rowHeaderWidth);
+    EXPECT_FALSE(g->scrollArrowsEnabled());
+    // The popup's caption is the field's, the applet having no title.
+    EXPECT_EQ(single->GetHost()->text(), "Berth");
+}
+
+TEST_F(ListPopups, APickFieldWithoutAPickAppletAmongSeveralFieldsShows21478) {
+    mgr->ClearShownErrors();
+    EXPECT_EQ(Open("Label"), nullptr);
+    EXPECT_EQ(form->GetPopup(), nullptr);
+    EXPECT_EQ(ShownNumbers(), std::vector<int>{21478});
+}
+
+}  // namespace
+}  // namespace uiframe::test
