@@ -70,7 +70,11 @@ bool IsTypedColumn(const COVFieldItem& column) {
 
 // --- The base -------------------------------------------------------------------------------------
 
-COVFrameListPopup::COVFrameListPopup() { m_bDragSourceOn = 0; }
+COVFrameListPopup::COVFrameListPopup() {
+    m_bDragSourceOn = 0;
+    // The owner's undo list goes on in the popup, whose opening is its newest action.
+    m_bClearUndoOnActivation = 0;
+}
 
 COVFrameListPopup::COVFrameListPopup(COVPopup* host) : COVFrameListPopup() { SetHost(host); }
 

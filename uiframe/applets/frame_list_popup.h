@@ -43,6 +43,7 @@ public:
     const std::string& GetPopupTitle() const { return m_strPopupTitle; }
     int IsSingleColumn() const { return m_bSingleColumn; }
     void SetAssocPopup(int on) { m_bAssocPopup = on; }
+    int IsAssocPopup() const { return m_bAssocPopup; }
     // The quick query's search text and chosen caption, as the controls last gave them.
     const std::string& GetSearchText() const { return m_strSearch; }
     const std::string& GetChosenCaption() const { return m_strChosen; }

@@ -13,6 +13,7 @@
 #include "uiframe/applets/field_item.h"
 #include "uiframe/applets/frame.h"
 #include "uiframe/applets/ui_field.h"
+#include "uiframe/applets/undo_popup.h"
 #include "uiframe/shell/frame_mgr.h"
 
 namespace {
@@ -95,7 +96,7 @@ int COVPopup::CreateOurWindow(uint32_t style) {
     setWindowPos(ovui::InsertAfter::Top, {}, ovui::SWP_NOMOVE | ovui::SWP_NOSIZE | ovui::SWP_NOACTIVATE);
     show(ovui::SW_SHOW);
     updateWindow();
-    // The applet hosts add their opening to the owner's undo list once the undo actions exist.
+    COVUndoPopup::Record(this, 1);
     const ovui::Bitmap icon = ovui::Resources::loadIcon(kProgramIcon);
     if (!icon.isNull()) setIcon(icon);
     if (text().empty()) {
@@ -241,8 +242,7 @@ void COVPopup::onClose() {
 }
 
 void COVPopup::onDestroy() {
-    // The applet hosts add their closing to the owner's undo list, unless m_bNoUndo, once the
-    // undo actions exist.
+    COVUndoPopup::Record(this, 0);
     Unlink();
     ovui::ChildFrame::onDestroy();
 }

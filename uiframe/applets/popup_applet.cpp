@@ -14,7 +14,11 @@ OV_IMPLEMENT_DYNCREATE(COVFramePopup, COVFrame)
 
 // --- The popup applet ----------------------------------------------------------------------------
 
-COVFramePopup::COVFramePopup() { m_bDragSourceOn = 0; }
+COVFramePopup::COVFramePopup() {
+    m_bDragSourceOn = 0;
+    // The owner's undo list goes on in the popup, whose opening is its newest action.
+    m_bClearUndoOnActivation = 0;
+}
 
 COVFramePopup::COVFramePopup(COVPopup* host) : COVFramePopup() { SetHost(host); }
 

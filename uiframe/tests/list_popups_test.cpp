@@ -10,6 +10,7 @@
 #include "uiframe/dialogs/frame_button.h"
 #include "uiframe/applets/frame_list_popup.h"
 #include "uiframe/applets/popup_lists.h"
+#include "uiframe/testing/sample_session.h"
 #include "uiframe/tests/list_fixture.h"
 
 namespace uiframe::test {
@@ -137,6 +138,45 @@ TEST_F(ListPopups, APickFieldWithoutAPickAppletAmongSeveralFieldsShows21478) {
     EXPECT_EQ(Open("Label"), nullptr);
     EXPECT_EQ(form->GetPopup(), nullptr);
     EXPECT_EQ(ShownNumbers(), std::vector<int>{21478});
+}
+
+// On the stall form: its keeper's popup applet shares the stall's component, so leaving the form
+// for it keeps the undo list.
+class PopupUndo : public UiSampleSession {};
+
+TEST_F(PopupUndo, UndoClosesAnOpenedPopupAndRedoOpensItAgainOnItsRecordAndField) {
+    COVFrame* frame = Build("Stall Entry View");
+    ASSERT_NE(frame, nullptr);
+    COVBusComp* stalls = frame->GetBusComp();
+    ASSERT_EQ(stalls->NextRecord(), 0);
+    std::string second;
+    stalls->GetIdValue(second);
+    COVUIField* keeper = Editor(frame, "Keeper");
+    ASSERT_NE(keeper, nullptr);
+    env.click(*keeper->GetSubEdit(), {4, 4});
+    env.click(*keeper->GetGlyph(), {4, 4});
+    COVPopup* popup = frame->GetPopup();
+    ASSERT_NE(popup, nullptr) << ::testing::PrintToString(mgr->GetShownErrors());
+    std::string name, text;
+    ASSERT_TRUE(stalls->EnumUndo(1, name, text));
+    EXPECT_EQ(name, mgr->GetLocalString(23291));
+    EXPECT_EQ(text, popup->GetFieldName());
+    const ovui::WindowId id = popup->id();
+    ASSERT_EQ(stalls->Undo(), 0);
+    env.pump();
+    EXPECT_FALSE(ovui::Window::isWindow(id));
+    EXPECT_EQ(frame->GetPopup(), nullptr);
+    // Elsewhere meanwhile; the redo comes back to the record and the field.
+    ASSERT_EQ(stalls->Home(), 0);
+    ASSERT_EQ(stalls->Redo(), 0);
+    env.pump();
+    std::string now;
+    stalls->GetIdValue(now);
+    EXPECT_EQ(now, second);
+    ASSERT_NE(frame->GetPopup(), nullptr);
+    EXPECT_EQ(frame->GetPopup()->GetFieldName(), keeper->GetFieldItem()->m_strFieldName);
+    EXPECT_EQ(frame->GetActiveFieldItem(), keeper->GetFieldItem());
+    EXPECT_TRUE(mgr->GetShownErrors().empty()) << ::testing::PrintToString(mgr->GetShownErrors());
 }
 
 }  // namespace
