@@ -20,6 +20,7 @@
 #include "uiframe/applets/popup_applet.h"
 #include "uiframe/applets/popup_editors.h"
 #include "uiframe/applets/popup_lists.h"
+#include "uiframe/applets/quick_pick.h"
 #include "uiframe/dialogs/dib.h"
 #include "uiframe/dialogs/frame_button.h"
 #include "uiframe/shell/frame_mgr.h"
@@ -627,7 +628,9 @@ void COVPickField::CreatePopup() {
         return;
     }
     if (m_pPopup) return;
-    COVPopup* popup = OVOpenPopup<COVPopupPick>(this, frame, windowRect(), pick);
+    COVPopup* popup = COVPopupQuickPick::IsWanted(m_pFrameMgr, m_pItem->m_strPickApplet, pick)
+                          ? static_cast<COVPopup*>(OVOpenPopup<COVPopupQuickPick>(this, frame, windowRect(), pick))
+                          : OVOpenPopup<COVPopupPick>(this, frame, windowRect(), pick);
     if (popup && m_pItem->m_nKind != FIELDITEM_LIST) m_pPopup = popup;
 }
 

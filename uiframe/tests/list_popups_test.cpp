@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "platform/ui/combo_box.h"
+#include "platform/ui/list_box.h"
 #include "uiframe/dialogs/frame_button.h"
 #include "uiframe/applets/frame_list_popup.h"
+#include "uiframe/applets/popup_editors.h"
 #include "uiframe/applets/popup_lists.h"
+#include "uiframe/applets/quick_pick.h"
 #include "uiframe/testing/sample_session.h"
 #include "uiframe/tests/list_fixture.h"
 
@@ -138,6 +141,52 @@ TEST_F(ListPopups, APickFieldWithoutAPickAppletAmongSeveralFieldsShows21478) {
     EXPECT_EQ(Open("Label"), nullptr);
     EXPECT_EQ(form->GetPopup(), nullptr);
     EXPECT_EQ(ShownNumbers(), std::vector<int>{21478});
+}
+
+TEST_F(ListPopups, AQuickPickOfANarrowedListShowsEveryValueWithTheKeptOneSelected) {
+    ASSERT_EQ(crates->NextRecord(), 0);  // Birch, of Lisbon
+    COVUIField* dock = Editor(form, "Dock");
+    ASSERT_NE(dock, nullptr);
+    env.click(*dock->GetSubEdit(), {4, 4});
+    COVBusComp* harbours = nullptr;
+    ASSERT_EQ(crates->GetPickList("Dock", harbours), 0);
+    ASSERT_EQ(harbours->SetSearchSpec("Name", "Porto", 0, 1), 0);
+    ASSERT_EQ(harbours->Execute(0, 0, 0), 0);
+    auto* quick = OVOpenPopup<COVPopupQuickPick>(dock, form, dock->windowRect(), harbours);
+    ASSERT_NE(quick, nullptr) << ::testing::PrintToString(mgr->GetShownErrors());
+    ovui::ListBox* box = quick->GetListBox();
+    std::vector<std::string> shown;
+    for (int i = 0; i < box->getCount(); ++i) shown.push_back(box->getText(i));
+    EXPECT_EQ(shown, (std::vector<std::string>{"Leeds", "Lisbon", "Porto", "Utrecht"}));
+    EXPECT_EQ(box->getText(box->getCurSel()), "Porto");
+    // Four rows high at least, as wide as the widest value.
+    EXPECT_GE(box->clientRect().height(), 4 * box->getItemRect(0).height());
+    form->DeletePopup();
+}
+
+TEST_F(ListPopups, InAQuickPickArrowKeysOnlySelectAndAClickPicks) {
+    COVUIField* dock = Editor(form, "Dock");
+    ASSERT_NE(dock, nullptr);
+    env.click(*dock->GetSubEdit(), {4, 4});
+    env.click(*dock->GetGlyph(), {4, 4});
+    auto* quick = dynamic_cast<COVPopupQuickPick*>(dock->GetPopup());
+    ASSERT_NE(quick, nullptr) << ::testing::PrintToString(mgr->GetShownErrors());
+    const ovui::WindowId id = quick->id();
+    ovui::ListBox* box = quick->GetListBox();
+    EXPECT_EQ(box->getText(box->getCurSel()), "Porto");  // Amber's
+    ASSERT_EQ(ovui::Window::focus(), box);
+    env.key(ovui::VK_DOWN);
+    env.pump();
+    ASSERT_TRUE(ovui::Window::isWindow(id));
+    EXPECT_EQ(box->getText(box->getCurSel()), "Utrecht");
+    EXPECT_EQ(CrateValue("Dock"), "Porto");
+    const ovui::Rect leeds = box->getItemRect(0);
+    env.click(*box, {leeds.left + 4, leeds.top + leeds.height() / 2});
+    env.pump();
+    EXPECT_FALSE(ovui::Window::isWindow(id));
+    EXPECT_EQ(CrateValue("Dock"), "Leeds");
+    EXPECT_EQ(form->GetPopup(), nullptr);
+    EXPECT_TRUE(mgr->GetShownErrors().empty()) << ::testing::PrintToString(mgr->GetShownErrors());
 }
 
 // On the stall form: its keeper's popup applet shares the stall's component, so leaving the form
