@@ -11,6 +11,7 @@
 #include "platform/core/text.h"
 #include "platform/ui/bitmap.h"
 #include "platform/ui/menu.h"
+#include "uiframe/applets/frame_xtab.h"
 #include "uiframe/shell/prf_velmor.h"
 #include "uiframe/shell/session.h"
 #include "uiframe/shell/view_bookmark.h"
@@ -307,6 +308,29 @@ TEST_F(ListTotals, ThePictureOfTheTotalRowAndALockedColumn) {
     env.dblClick(*grid, {(title.left + title.right) / 2, (title.top + title.bottom) / 2});
     EXPECT_FALSE(grid->columnState(0)->locked);
     EXPECT_FALSE(grid->columnState(1)->locked);
+}
+
+TEST_F(ListTotals, ACrossTabOverAComponentThatCannotAggregateIsAPlainList) {
+    auto* cross = dynamic_cast<COVFrameXTab*>(List("Crate Cross View"));
+    ASSERT_NE(cross, nullptr) << ::testing::PrintToString(mgr->GetShownErrors());
+    EXPECT_FALSE(cross->HasAggregate());
+    EXPECT_EQ(cross->GetBaseBusComp(), nullptr);
+    EXPECT_EQ(bc->GetName(), "Crate");
+    EXPECT_EQ(Column(1).front(), "Amber");
+    EXPECT_EQ(cross->CanUseHiddenCols(), 0);
+    CStringArray aggregate;
+    EXPECT_NE(bc->GetAggregateSpec(aggregate), 0);
+    // Its columns rearrange as a list's, and the query runs as a list's.
+    CStringArray shown{"Name", "Weight"};
+    cross->RearrangeColumns(shown);
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"Name", "Weight"}));
+    EXPECT_EQ(Column(0).size(), static_cast<size_t>(grid->rowCount()));
+    ASSERT_EQ(bc->SetSearchSpec("Port", "Porto", 0, 1), 0);
+    ASSERT_EQ(bc->Execute(0, 0, 0), 0);
+    ASSERT_EQ(bc->Home(), 0);
+    EXPECT_EQ(Column(0), (std::vector<std::string>{"Amber", "cobalt", "Delta"}));
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"Name", "Weight"}));
+    EXPECT_TRUE(mgr->GetShownErrors().empty()) << ::testing::PrintToString(mgr->GetShownErrors());
 }
 
 }  // namespace
