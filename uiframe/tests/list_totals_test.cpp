@@ -333,5 +333,36 @@ TEST_F(ListTotals, ACrossTabOverAComponentThatCannotAggregateIsAPlainList) {
     EXPECT_TRUE(mgr->GetShownErrors().empty()) << ::testing::PrintToString(mgr->GetShownErrors());
 }
 
+TEST_F(ListTotals, ACrossTabGroupsByItsVisibleColumnsAndLaysThemOutAgainAfterAQuery) {
+    auto* cross = dynamic_cast<COVFrameXTab*>(List("Crate Group View"));
+    ASSERT_NE(cross, nullptr) << ::testing::PrintToString(mgr->GetShownErrors());
+    ASSERT_TRUE(cross->HasAggregate());
+    ASSERT_NE(cross->GetBaseBusComp(), nullptr);
+    EXPECT_NE(bc, cross->GetBaseBusComp());
+    // The first query groups by the one visible column.
+    CStringArray spec;
+    ASSERT_EQ(bc->GetAggregateSpec(spec), 0);
+    EXPECT_EQ(spec, (CStringArray{"Port"}));
+    EXPECT_EQ(Column(0), (std::vector<std::string>{"Leeds", "Lisbon", "Porto", "Utrecht"}));
+    EXPECT_EQ(cross->CanUseHiddenCols(), 0);
+    // Two columns: a group per port and name.
+    CStringArray shown{"Name", "Port"};
+    cross->RearrangeColumns(shown);
+    ASSERT_EQ(bc->GetAggregateSpec(spec), 0);
+    EXPECT_EQ(spec, (CStringArray{"Name", "Port"}));
+    EXPECT_EQ(Column(0).size(), kCrates.size());
+    // Back to the port alone by the specification; a query in query mode shows every column
+    // meanwhile and lays them out from the specification after.
+    ASSERT_EQ(bc->SetAggregateSpec("Port"), 0);
+    list->NewQuery();
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"Name", "Port"}));
+    list->ExecuteQuery();
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"Port"}));
+    std::vector<std::string> ports = Column(0);
+    std::sort(ports.begin(), ports.end());
+    EXPECT_EQ(ports, (std::vector<std::string>{"Leeds", "Lisbon", "Porto", "Utrecht"}));
+    EXPECT_TRUE(mgr->GetShownErrors().empty()) << ::testing::PrintToString(mgr->GetShownErrors());
+}
+
 }  // namespace
 }  // namespace uiframe::test
