@@ -9,6 +9,7 @@
 #include "platform/ui/combo_box.h"
 #include "platform/ui/list_box.h"
 #include "platform/ui/painter.h"
+#include "platform/ui/static_control.h"
 #include "platform/ui/system.h"
 #include "uiframe/applets/field_item.h"
 #include "uiframe/applets/frame_list.h"
@@ -71,6 +72,8 @@ bool COVFrListColsDisplayedDlg::onInitDialog() {
     }
     if (!m_strChosenLabel.empty())
         if (ovui::Window* label = getDlgItem(OVIDC_COLS_LABEL)) label->setText(m_strChosenLabel);
+    // Status texts are plain text: an "&" in one is shown, not taken as a mnemonic.
+    if (ovui::Window* description = getDlgItem(OVIDC_COLS_DESCRIPTION)) description->modifyStyle(0, ovui::SS_NOPREFIX);
     for (uint32_t id : {OVIDC_COLS_ADD, OVIDC_COLS_ADD_ALL, OVIDC_COLS_REMOVE, OVIDC_COLS_REMOVE_ALL, OVIDC_COLS_UP, OVIDC_COLS_DOWN})
         if (ovui::Window* button = getDlgItem(id)) button->enable(false);
     m_pAvailable = dynamic_cast<ovui::ListBox*>(getDlgItem(OVIDC_COLS_AVAILABLE));
@@ -125,7 +128,6 @@ void COVFrListColsDisplayedDlg::SelectionChanged(ovui::ListBox* list, ovui::List
                 break;
             }
     }
-    // Status texts are shown as they are, never read as markup.
     if (ovui::Window* field = getDlgItem(OVIDC_COLS_DESCRIPTION)) field->setText(description);
     UpdateButtons();
 }

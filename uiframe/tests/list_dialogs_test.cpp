@@ -12,6 +12,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/list_box.h"
+#include "platform/ui/static_control.h"
 #include "uiframe/dialogs/list_dlgs.h"
 #include "uiframe/tests/list_fixture.h"
 #include "uiframe/tests/windows.h"
@@ -88,6 +89,7 @@ TEST_F(ListDialogs, TheArrowsMoveColumnsAndTheFirstCannotGoUp) {
         EXPECT_EQ(Items(dlg, OVIDC_COLS_AVAILABLE), (Lines{"Label"}));
         ClickItem(dlg, OVIDC_COLS_DISPLAYED, 0);
         EXPECT_EQ(dlg.getDlgItem(OVIDC_COLS_DESCRIPTION)->text(), "The crate's name");
+        EXPECT_NE(dlg.getDlgItem(OVIDC_COLS_DESCRIPTION)->style() & ovui::SS_NOPREFIX, 0u);
         ClickItem(dlg, OVIDC_COLS_DISPLAYED, 1, ovui::test::kCtrl);
         EXPECT_EQ(dlg.getDlgItem(OVIDC_COLS_DESCRIPTION)->text(), "");
         EXPECT_FALSE(Enabled(dlg, OVIDC_COLS_UP));
