@@ -20,12 +20,14 @@
 OV_IMPLEMENT_DYNCREATE(COVFrameListPopup, COVFrameList)
 OV_IMPLEMENT_DYNCREATE(COVFrameListPick, COVFrameListPopup)
 OV_IMPLEMENT_DYNCREATE(COVFrameListMvg, COVFrameListPopup)
+OV_IMPLEMENT_DYNCREATE(COVFrameListAssoc, COVFrameListPopup)
 
 namespace {
 
 constexpr const char* kSearchControl = "PopupQuerySrchspec";
 constexpr const char* kComboControl = "PopupQueryCombobox";
 constexpr const char* kDefaultPickApplet = "Default Pick Applet";
+constexpr uint16_t kAddMethod = 22159;
 constexpr uint16_t kNewCloseCaption = 20604, kCloseMethod = 22169, kQueryMethod = 22172, kPickMethod = 22174;
 constexpr uint16_t kWildcard = 26208, kMvgExists = 26495, kMvgOpen = 26170, kMvgClose = 26199;
 constexpr uint16_t kMsgNoPopupDefinition = 21510, kMsgFieldNotUpdatable = 21585;
@@ -463,6 +465,82 @@ int COVFrameListPick::OnDoubleClick() {
         return 1;
     }
     return answer;
+}
+
+// --- The association list --------------------------------------------------------------------------
+
+int COVFrameListAssoc::CanAddRecord() {
+    long selected = 0;
+    if (m_pBusComp) m_pBusComp->GetNumSelected(selected);
+    return m_pBusComp && !m_pBusComp->IsInQueryState() && HasPickRow(m_pBusComp) && selected > 0 ? 1 : 0;
+}
+
+void COVFrameListAssoc::OnActionsAddrecord() {
+    if (!m_pBusComp) return;
+    ovui::WaitCursor wait;
+    if (!PostChangesToBC(1)) return;
+    if (m_pBusComp->IsInQueryState() || !HasPickRow(m_pBusComp)) return;
+    const bool ctrl = ovui::system().keyState(ovui::VK_CONTROL) < 0;
+    const ovui::WindowId me = id();
+    if (COVPopup* host = GetHost()) host->SetClosable(0);
+    const uint16_t status = m_pBusComp->AssocSelection(m_nAssociation);
+    if (status != 0 && m_pFrameMgr) m_pFrameMgr->ProcessError(m_pBusComp);
+    if (!ovui::Window::isWindow(me)) return;
+    if (COVPopup* host = GetHost()) host->SetClosable(1);
+    if (status != 0) return;
+    // With Ctrl the popup stays for more.
+    if (ctrl) {
+        setFocus();
+        return;
+    }
+    CloseHost();
+}
+
+void COVFrameListAssoc::OnOK() { OnActionsAddrecord(); }
+
+void COVFrameListAssoc::OnActionsNewrecord() {
+    ovui::WaitCursor wait;
+    if (!PostChangesToBC(1)) return;
+    COVPopup* host = GetHost();
+    COVFrame* owner = host ? host->GetOwner() : nullptr;
+    COVBusComp* ownerBc = owner ? owner->GetBusComp() : nullptr;
+    if (ownerBc && ownerBc->CanInsert(1)) {
+        host->SetClosable(1);
+        if (m_pFrameMgr) {
+            m_pFrameMgr->ActivateFrameAsync(owner);
+            m_pFrameMgr->CreateRecordAsync();
+        }
+    } else if (m_pBusComp && m_pBusComp->CanInsert(1)) {
+        COVFrameListPopup::OnActionsNewrecord();
+    }
+}
+
+int COVFrameListAssoc::CanInvokeMethod(const char* name) {
+    if (!name || !*name) return 0;
+    if (IsPopupMethod(*this, name, kAddMethod)) return CanAddRecord();
+    return COVFrameListPopup::CanInvokeMethod(name);
+}
+
+uint16_t COVFrameListAssoc::DoInvokeMethod(const char* name, CStringArray& args, std::string& result) {
+    if (IsPopupMethod(*this, name, kAddMethod)) {
+        OnActionsAddrecord();
+        return 0;
+    }
+    return COVFrameListPopup::DoInvokeMethod(name, args, result);
+}
+
+int COVFrameListAssoc::OnDoubleClick() {
+    const int answer = COVFrameListPopup::OnDoubleClick();
+    if (!m_pGrid || !m_pBusComp || IsInQueryMode()) return answer;
+    const int area = m_pGrid->clickArea(), row = m_pGrid->clickRow();
+    if (area != ovui::CDataTbl::AreaCell && area != ovui::CDataTbl::AreaRowSelector) return answer;
+    if ((m_pGrid->keyFlags() & ovui::CDataTbl::KeyCtrl) && row >= 0) {
+        if (m_pBusComp->SelectRow(m_nRegistration, static_cast<uint16_t>(row), 0, 0, 0) != 0 && m_pFrameMgr)
+            m_pFrameMgr->ProcessError(m_pBusComp);
+        m_pGrid->invalidate();
+    }
+    OnActionsAddrecord();
+    return 1;
 }
 
 // --- The multi-value list ---------------------------------------------------------------------------

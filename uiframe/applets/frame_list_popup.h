@@ -106,6 +106,28 @@ private:
     std::unique_ptr<COVUdfField> m_defaultPickColumn;
 };
 
+class COVFrameListAssoc : public COVFrameListPopup {
+    OV_DECLARE_DYNCREATE(COVFrameListAssoc)
+
+public:
+    COVFrameListAssoc() = default;
+    COVFrameListAssoc(COVPopup* host, int association) : COVFrameListPopup(host), m_nAssociation(association) {}
+
+    void OnOK() override;
+    void OnActionsAddrecord() override;
+    void OnActionsNewrecord() override;
+    int CanInvokeMethod(const char* name) override;
+    int OnDoubleClick() override;
+    int CanDblClick() override { return 1; }
+    int CanAddRecord();
+
+protected:
+    uint16_t DoInvokeMethod(const char* name, CStringArray& args, std::string& result) override;
+
+private:
+    int m_nAssociation = 0;
+};
+
 class COVFrameListMvg : public COVFrameListPopup {
     OV_DECLARE_DYNCREATE(COVFrameListMvg)
 

@@ -1,10 +1,13 @@
 #include "uiframe/applets/popup_lists.h"
 
+#include "common/udf_applet.h"
 #include "objmgr/buscomp/bus_comp.h"
+#include "objmgr/special/assoc_list.h"
 #include "uiframe/applets/field_item.h"
 #include "uiframe/applets/frame_list_popup.h"
 #include "uiframe/applets/ui_field.h"
 #include "uiframe/shell/frame_mgr.h"
+#include "uiframe/shell/udf_loader.h"
 
 // --- What the list hosts share ------------------------------------------------------------------
 
@@ -110,6 +113,45 @@ bool COVPopupMvg::onCreate() {
     auto* list = new COVFrameListMvg(this);
     std::string name = item->m_strMvgApplet;
     if (!list->Create(mvg, this, 0, 1, name, 0, GetFrameMgr())) {
+        m_bFailureShown = true;
+        return false;
+    }
+    ShowList(list, list->GetPopupTitle());
+    return true;
+}
+
+// --- The association list's popup ------------------------------------------------------------------
+
+COVPopupAssoc::COVPopupAssoc(COVUIField* source, COVFrame* owner, const ovui::Rect& fieldRect, int& created, int association)
+    : COVPopupList(source, owner, fieldRect), m_nAssociation(association) {
+    SetCommit(1);
+    created = Open(ovui::WS_CHILD | ovui::WS_CAPTION | ovui::WS_SYSMENU, kMsgAppletFrame);
+}
+
+COVPopupAssoc::~COVPopupAssoc() = default;
+
+bool COVPopupAssoc::onCreate() {
+    if (!COVPopup::onCreate()) return false;
+    COVFrame* owner = GetOwner();
+    COVFrameMgr* mgr = GetFrameMgr();
+    COVUdfLoader* model = mgr ? mgr->m_pModel : nullptr;
+    COVUdfFrame* def = nullptr;
+    std::string name;
+    if (owner && model && !model->GetFrameDef(owner->GetName(), def) && def) name = def->m_assocApplet;
+    if (name.empty()) {
+        Fail(kMsgNoAssocApplet, CStringArray{owner ? owner->GetName() : std::string()});
+        return false;
+    }
+    COVBusComp* bc = owner->GetBusComp();
+    COVAssocList* assoc = nullptr;
+    if (!bc || bc->GetAssocList(assoc, 1) != 0 || !assoc) {
+        m_bFailureShown = true;
+        if (mgr && bc) mgr->ProcessError(bc);
+        return false;
+    }
+    auto* list = new COVFrameListAssoc(this, m_nAssociation);
+    list->SetAssocPopup(1);
+    if (!list->Create(assoc, this, 1, 1, name, 1, mgr)) {
         m_bFailureShown = true;
         return false;
     }

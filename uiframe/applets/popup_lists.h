@@ -43,6 +43,20 @@ private:
     std::string m_strAppletName;
 };
 
+class COVPopupAssoc : public COVPopupList {
+public:
+    static constexpr uint16_t kMsgNoAssocApplet = 21590;
+    // source may be null (opened by the applet); association is handed to the list.
+    COVPopupAssoc(COVUIField* source, COVFrame* owner, const ovui::Rect& fieldRect, int& created, int association);
+    ~COVPopupAssoc() override;
+
+protected:
+    bool onCreate() override;
+
+private:
+    int m_nAssociation;
+};
+
 class COVPopupMvg : public COVPopupList {
 public:
     COVPopupMvg(COVUIField* source, COVFrame* owner, const ovui::Rect& fieldRect, int& created);

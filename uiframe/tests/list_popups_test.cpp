@@ -3,6 +3,7 @@
 // a pick field without a pick applet among several active fields.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -187,6 +188,57 @@ TEST_F(ListPopups, InAQuickPickArrowKeysOnlySelectAndAClickPicks) {
     EXPECT_EQ(CrateValue("Dock"), "Leeds");
     EXPECT_EQ(form->GetPopup(), nullptr);
     EXPECT_TRUE(mgr->GetShownErrors().empty()) << ::testing::PrintToString(mgr->GetShownErrors());
+}
+
+TEST_F(ListPopups, CtrlKeepsTheAssociationPopupForMoreAndNoUndoIsRecordedForIt) {
+    COVFrame* contact = Build("Contact Accounts View");
+    ASSERT_NE(contact, nullptr);
+    COVBusComp* contacts = contact->GetBusComp();
+    ASSERT_EQ(contacts->SetSearchSpec("Last Name", "Moreira", 0, 1), 0);
+    ASSERT_EQ(contacts->Execute(0, 0, 0), 0);
+    ASSERT_EQ(contacts->Home(), 0);
+    COVUIField* accounts = Editor(contact, "Related Account Name");
+    ASSERT_NE(accounts, nullptr);
+    env.click(*accounts->GetSubEdit(), {4, 4});
+    env.click(*accounts->GetGlyph(), {4, 4});
+    auto* mvg = dynamic_cast<COVPopupMvg*>(accounts->GetPopup());
+    ASSERT_NE(mvg, nullptr) << ::testing::PrintToString(mgr->GetShownErrors());
+    COVFrameListPopup* group = mvg->GetList();
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(GridColumn(*group->GetGrid(), 0), (std::vector<std::string>{"Harbour Supplies", "Kettleby Mills"}));
+    std::string before, text;
+    group->GetBusComp()->EnumUndo(1, before, text);
+
+    auto* assoc = OVOpenPopup<COVPopupAssoc>(nullptr, group, group->windowRect(), 0);
+    ASSERT_NE(assoc, nullptr) << ::testing::PrintToString(mgr->GetShownErrors());
+    EXPECT_EQ(assoc->text(), "Add Accounts");
+    std::string after;
+    group->GetBusComp()->EnumUndo(1, after, text);
+    EXPECT_EQ(after, before);
+    auto* list = dynamic_cast<COVFrameListAssoc*>(assoc->GetList());
+    ASSERT_NE(list, nullptr);
+    const std::vector<std::string> offered = GridColumn(*list->GetGrid(), 0);
+    const auto blue = std::find(offered.begin(), offered.end(), "Blue Fern Studio");
+    ASSERT_NE(blue, offered.end());
+    const int row = static_cast<int>(blue - offered.begin());
+    ovui::Rect cell;
+    ASSERT_EQ(list->GetGrid()->cellRect(0, row, cell), 0);
+    env.click(*list->GetGrid(), {(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
+    ASSERT_EQ(list->CanAddRecord(), 1);
+    const ovui::WindowId id = assoc->id();
+    env.keyDown(ovui::VK_CONTROL);
+    list->OnActionsAddrecord();
+    env.keyUp(ovui::VK_CONTROL);
+    env.pump();
+    EXPECT_TRUE(ovui::Window::isWindow(id));
+    EXPECT_TRUE(mgr->GetShownErrors().empty()) << ::testing::PrintToString(mgr->GetShownErrors());
+    std::vector<std::string> names = GridColumn(*group->GetGrid(), 0);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Blue Fern Studio", "Harbour Supplies", "Kettleby Mills"}));
+    // Cancel closes it.
+    list->OnCancel();
+    env.pump();
+    EXPECT_FALSE(ovui::Window::isWindow(id));
 }
 
 // On the stall form: its keeper's popup applet shares the stall's component, so leaving the form
