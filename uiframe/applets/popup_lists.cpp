@@ -2,7 +2,10 @@
 
 #include "common/udf_applet.h"
 #include "objmgr/buscomp/bus_comp.h"
+#include "objmgr/busobj/bus_obj.h"
 #include "objmgr/special/assoc_list.h"
+#include "common/commonlib.h"
+#include "platform/core/object.h"
 #include "uiframe/applets/field_item.h"
 #include "uiframe/applets/frame_list_popup.h"
 #include "uiframe/applets/ui_field.h"
@@ -152,6 +155,81 @@ bool COVPopupAssoc::onCreate() {
     auto* list = new COVFrameListAssoc(this, m_nAssociation);
     list->SetAssocPopup(1);
     if (!list->Create(assoc, this, 1, 1, name, 1, mgr)) {
+        m_bFailureShown = true;
+        return false;
+    }
+    ShowList(list, list->GetPopupTitle());
+    return true;
+}
+
+// --- A list-of-values applet by name ---------------------------------------------------------------
+
+COVPopupListGeneric::COVPopupListGeneric(COVUIField* source, COVFrame* owner, const ovui::Rect& fieldRect, int& created,
+                                         const char* appletName)
+    : COVPopupList(source, owner, fieldRect) {
+    if (appletName) {
+        m_strAppletName = appletName;
+    } else if (COVFieldItem* item = source ? source->GetFieldItem() : nullptr) {
+        m_strAppletName = item->m_strPickApplet;
+    }
+    created = Open(ovui::WS_CHILD | ovui::WS_CAPTION | ovui::WS_SYSMENU, kMsgAppletFrame);
+}
+
+COVPopupListGeneric::~COVPopupListGeneric() = default;
+
+COVFrameListPopup* COVPopupListGeneric::MakeApplet(COVUdfFrame*& def) {
+    COVFrameMgr* mgr = GetFrameMgr();
+    COVUdfLoader* model = mgr ? mgr->m_pModel : nullptr;
+    def = nullptr;
+    if (!model || model->GetFrameDef(m_strAppletName, def) || !def) {
+        Fail(kMsgNoDefinition, CStringArray{m_strAppletName});
+        return nullptr;
+    }
+    if (def->m_className.empty()) return new COVFrameListPopup(this);
+    model->LoadClassDll(def->m_className, 0);
+    const ov::RuntimeClass* cls = QRXGetRuntimeClass(def->m_className.c_str());
+    if (!cls) {
+        Fail(kMsgNoClass, CStringArray{def->m_className, m_strAppletName});
+        return nullptr;
+    }
+    if (!QRXClassIsKindOf(cls, OV_RUNTIME_CLASS(COVFrameListPopup))) {
+        Fail(kMsgWrongBase, CStringArray{def->m_className, m_strAppletName, kRequiredBase});
+        return nullptr;
+    }
+    ov::Object* object = cls->CreateObject();
+    auto* applet = dynamic_cast<COVFrameListPopup*>(object);
+    if (!applet) {
+        delete object;
+        Fail(kMsgNoDefinition, CStringArray{m_strAppletName});
+        return nullptr;
+    }
+    applet->SetHost(this);
+    return applet;
+}
+
+bool COVPopupListGeneric::onCreate() {
+    if (!COVPopup::onCreate()) return false;
+    COVUdfFrame* def = nullptr;
+    COVFrameListPopup* list = MakeApplet(def);
+    if (!list) return false;
+    COVFrameMgr* mgr = GetFrameMgr();
+    COVFrame* owner = GetOwner();
+    COVBusComp* bc = owner ? owner->GetBusComp() : nullptr;
+    if (!def->m_busCompName.empty()) {
+        COVBusObj* bo = mgr ? mgr->m_pBusObj : nullptr;
+        bc = nullptr;
+        if (!bo || bo->GetBusComp(def->m_busCompName.c_str(), bc) != 0 || !bc) {
+            m_bFailureShown = true;
+            if (mgr) {
+                mgr->SetErrorMsg(kMsgNoListBusComp, CStringArray{def->m_busCompName, m_strAppletName}, bo);
+                mgr->ProcessError();
+            }
+            delete list;
+            return false;
+        }
+    }
+    std::string name = m_strAppletName;
+    if (!list->Create(bc, this, 0, 1, name, 0, mgr)) {
         m_bFailureShown = true;
         return false;
     }

@@ -9,6 +9,7 @@
 #include "uiframe/applets/popup.h"
 
 class COVBusComp;
+class COVUdfFrame;
 class COVFrameListPopup;
 
 class COVPopupList : public COVPopup {
@@ -55,6 +56,22 @@ protected:
 
 private:
     int m_nAssociation;
+};
+
+class COVPopupListGeneric : public COVPopupList {
+public:
+    static constexpr const char* kRequiredBase = "COVFrameListPopup";
+    // appletName null: the source item's pick applet.
+    COVPopupListGeneric(COVUIField* source, COVFrame* owner, const ovui::Rect& fieldRect, int& created, const char* appletName);
+    ~COVPopupListGeneric() override;
+
+protected:
+    bool onCreate() override;
+
+private:
+    // The applet made by its definition's class; null with the failure shown.
+    COVFrameListPopup* MakeApplet(COVUdfFrame*& def);
+    std::string m_strAppletName;
 };
 
 class COVPopupMvg : public COVPopupList {

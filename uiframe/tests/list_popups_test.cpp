@@ -241,6 +241,40 @@ TEST_F(ListPopups, CtrlKeepsTheAssociationPopupForMoreAndNoUndoIsRecordedForIt) 
     EXPECT_FALSE(ovui::Window::isWindow(id));
 }
 
+TEST_F(ListPopups, AListOfValuesPopupTakesOnlyPopupListClassesOnAComponentOfTheView) {
+    struct Case {
+        const char* applet;
+        int message;  // 0: made
+        const char* named;
+    };
+    const Case cases[] = {
+        {"No Such Applet", 21510, "No Such Applet"},
+        {"Picked Crate Form Applet", 21555, "COVFrameListPopup"},
+        {"Harbour Name Pick Applet", 21484, "Harbour"},
+        {"Picked Crate Values Applet", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.applet);
+        mgr->ClearShownErrors();
+        auto* popup = OVOpenPopup<COVPopupListGeneric>(nullptr, form, form->windowRect(), c.applet);
+        if (c.message) {
+            EXPECT_EQ(popup, nullptr);
+            EXPECT_EQ(form->GetPopup(), nullptr);
+            ASSERT_FALSE(ShownNumbers().empty());
+            EXPECT_EQ(ShownNumbers().front(), c.message);
+            EXPECT_NE(mgr->GetShownErrors().front().find(c.named), std::string::npos) << mgr->GetShownErrors().front();
+            continue;
+        }
+        ASSERT_NE(popup, nullptr) << ::testing::PrintToString(mgr->GetShownErrors());
+        COVFrameListPopup* list = popup->GetList();
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->GetBusComp(), crates);
+        EXPECT_EQ(popup->text(), "Crate Names");
+        EXPECT_EQ(GridColumn(*list->GetGrid(), 0).front(), "Amber");
+        form->DeletePopup();
+    }
+}
+
 // On the stall form: its keeper's popup applet shares the stall's component, so leaving the form
 // for it keeps the undo list.
 class PopupUndo : public UiSampleSession {};
