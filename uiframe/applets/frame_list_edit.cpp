@@ -78,7 +78,8 @@ bool COVFrameList::onCommand(uint32_t id, uint32_t code, ovui::Window* control) 
         case ovui::DTN_PAINTLATE: answer = OnPaintLate(); break;
         case ovui::DTN_PREHSCROLL: answer = OnPreHScroll(); break;
         case ovui::DTN_COLDRAGGED: answer = OnColumnDrag(); break;
-        default: break;  // a drag begins with the list's drag and drop
+        case ovui::DTN_BEGINDRAG: answer = IsDragSource() && AllowBeginDrag() ? OnBeginDragDrop() : 0; break;
+        default: break;
         }
         if (ovui::Window::isWindow(m_pGrid ? m_pGrid->id() : 0)) NotifyResult(answer);
         return true;
@@ -556,8 +557,10 @@ void COVFrameList::NotifyNewActiveField(const char* field, const char* text) {
 
 int COVFrameList::SetFrameActive(int active, COVFrame* other) {
     if (!COVFrame::SetFrameActive(active, other)) return 0;
-    // The selection marks come with the list's selection.
+    // The selection marks show only while the list is active.
+    if (!active) HideSelection();
     if (active && m_pGrid) {
+        ShowSelection();
         if (!m_pActiveItem) {
             m_pGrid->setFocus();
         } else if (IsOnColumn(m_pActiveItem)) {

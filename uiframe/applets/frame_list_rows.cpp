@@ -72,6 +72,7 @@ void COVFrameList::NotifyNewData() {
             for (; status == 0; status = m_pBusComp->WSNextRecord(m_nRegistration)) {
                 BuildDataTableRecord(1);
                 AppendRecord(GetRecordTexts(), ovui::CDataTbl::AppendRow);
+                if (m_bActive && m_pBusComp->IsCurWSRecSelected(m_nRegistration)) m_pGrid->markRow(m_pGrid->rowCount() - 1, true);
                 SetRowHeight(m_pGrid->rowCount() - 1);
             }
             if (!EndsWalk(status)) {

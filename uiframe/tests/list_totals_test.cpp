@@ -364,5 +364,63 @@ TEST_F(ListTotals, ACrossTabGroupsByItsVisibleColumnsAndLaysThemOutAgainAfterAQu
     EXPECT_TRUE(mgr->GetShownErrors().empty()) << ::testing::PrintToString(mgr->GetShownErrors());
 }
 
+TEST_F(ListTotals, SelectedRowsAreMarkedWhileTheListIsActive) {
+    Sums();
+    auto marked = [&] {
+        std::vector<int> rows;
+        for (int row = 0; row < grid->rowCount(); ++row)
+            if (grid->isRowMarked(row) == 1) rows.push_back(row);
+        return rows;
+    };
+    // One row at a time: the current one.
+    ClickCell(0, 0);
+    ASSERT_EQ(mgr->GetActiveFrame(), list);
+    env.advance(1000);
+    ClickCell(0, 2);
+    EXPECT_EQ(marked(), std::vector<int>{2});
+    env.advance(1000);
+    ClickCell(0, 0);
+    EXPECT_EQ(marked(), std::vector<int>{0});
+    bc->SetMultiSelMode(1);
+    // Ctrl clicks on the row selectors toggle rows into the selection.
+    for (int row : {1, 3}) {
+        ovui::Rect selector;
+        ASSERT_EQ(grid->cellRect(ovui::CDataTbl::RowHeader, row, selector), 0);
+        env.advance(1000);
+        env.click(*grid, {(selector.left + selector.right) / 2, (selector.top + selector.bottom) / 2}, ovui::test::kCtrl);
+    }
+    list->NotifyChangeSelection();
+    const std::vector<int> chosen = marked();
+    ASSERT_EQ(chosen, (std::vector<int>{1, 3}));
+    for (int row : chosen) {
+        ASSERT_EQ(bc->WSSetCurrRow(list->GetRegistration(), static_cast<uint16_t>(row)), 0);
+        EXPECT_EQ(bc->IsCurWSRecSelected(list->GetRegistration()), 1) << row;
+    }
+    // Leaving the list hides them; coming back shows them again.
+    ASSERT_EQ(list->SetFrameActive(0, nullptr), 1);
+    EXPECT_TRUE(marked().empty());
+    ASSERT_EQ(list->SetFrameActive(1, nullptr), 1);
+    EXPECT_EQ(marked(), chosen);
+    // The multi-select colour on every column.
+    list->NotifySelModeChange(1);
+    EXPECT_EQ(grid->columnColors(0)->markedBackground.value, mgr->GetPrefs()->GetMultiRowSelectionColor(0));
+}
+
+TEST_F(ListTotals, ARowDraggedOutOfTheListStartsTheFrameManagersDrag) {
+    Sums();
+    ClickCell(0, 1);
+    env.log().clear();
+    const ovui::Point from = Centre(0, 2);
+    env.advance(1000);
+    env.press(*grid, from);
+    env.move(*grid, {from.x + 30, from.y + 30});
+    env.release(*grid, {from.x + 30, from.y + 30});
+    bool posted = false;
+    for (const auto& e : env.log().entries())
+        posted = posted || (e.kind == ovui::test::Log::Entry::Posted && e.message == COVFrameMgr::kMsgDragDrop);
+    EXPECT_TRUE(posted);
+    EXPECT_EQ(list->AllowBeginDrag(), 1);
+}
+
 }  // namespace
 }  // namespace uiframe::test
