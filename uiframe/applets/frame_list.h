@@ -210,6 +210,8 @@ protected:
     void ChangeCurrentRecord(uint16_t row);
     int SetRowHeight(int row);
     uint16_t DoInvokeMethod(const char* name, CStringArray& args, std::string& result) override;
+    // The context menu's columns-displayed (11356) and sort-order (11357) commands.
+    bool handleCmdMsg(uint32_t id, uint32_t code, ovui::CmdUI* cmdUI) override;
     // The saved layout of the session applied while the grid is set up.
     void ApplySavedProfile();
 

@@ -10,6 +10,7 @@
 #include "objmgr/model/service.h"
 #include "platform/core/object.h"
 #include "platform/core/text.h"
+#include "platform/ui/command.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/system.h"
@@ -344,6 +345,21 @@ void COVFrameList::PrepareContextMenu(ovui::Menu& menu) {
                     GetLocalString(kTextColumnsEntry));
     menu.appendMenu(ovui::MF_STRING | (m_pBusComp && !query ? ovui::MF_ENABLED : ovui::MF_GRAYED), kCmdSortEntry,
                     GetLocalString(kTextSortEntry));
+}
+
+bool COVFrameList::handleCmdMsg(uint32_t id, uint32_t code, ovui::CmdUI* cmdUI) {
+    if (id != kCmdColumnsEntry && id != kCmdSortEntry) return COVFrame::handleCmdMsg(id, code, cmdUI);
+    if (code == ovui::CN_HAS_HANDLER) return true;
+    if (code == ovui::CN_UPDATE_COMMAND_UI) {
+        if (!cmdUI) return true;
+        cmdUI->enable((id == kCmdColumnsEntry ? CanUpdateColsDisplayed() : CanUpdateSortOrder()) != 0);
+        return true;
+    }
+    if (id == kCmdColumnsEntry)
+        OnColsDisplayed();
+    else
+        OnSortOrder();
+    return true;
 }
 
 int COVFrameList::CanUpdateColsDisplayed() {

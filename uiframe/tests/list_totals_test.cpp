@@ -420,6 +420,25 @@ TEST_F(ListTotals, ARowDraggedOutOfTheListStartsTheFrameManagersDrag) {
         posted = posted || (e.kind == ovui::test::Log::Entry::Posted && e.message == COVFrameMgr::kMsgDragDrop);
     EXPECT_TRUE(posted);
     EXPECT_EQ(list->AllowBeginDrag(), 1);
+    // A drop point names the row's component and Id; below the rows, none.
+    COVBusComp* at = nullptr;
+    std::string id;
+    EXPECT_EQ(list->GetDropPointDetails(Centre(0, 2), at, id), 0);
+    EXPECT_EQ(at, bc);
+    EXPECT_EQ(id, "1-CRT3");
+    EXPECT_EQ(list->GetDropPointDetails({4, grid->clientRect().bottom - 2}, at, id), -1);
+}
+
+TEST_F(ListTotals, TheContextMenusSortOrderCommandOpensTheDialog) {
+    Sums();
+    ClickCell(2, 0);
+    bool opened = false;
+    env.modal.answer(ovui::ModalKind::Dialog, "11452", [&](ovui::ModalRequest&) -> intptr_t {
+        opened = true;
+        return ovui::IDCANCEL;
+    });
+    list->sendMessage(ovui::WM_COMMAND, 11357, 0);
+    EXPECT_TRUE(opened);
 }
 
 }  // namespace
