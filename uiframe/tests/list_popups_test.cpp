@@ -275,6 +275,26 @@ TEST_F(ListPopups, AListOfValuesPopupTakesOnlyPopupListClassesOnAComponentOfTheV
     }
 }
 
+TEST_F(ListPopups, WithoutAPickAppletTheDefaultOneShowsThePickMapsListField) {
+    COVFrame* docked = Build("Docked Crate View");
+    ASSERT_NE(docked, nullptr);
+    COVUIField* dock = Editor(docked, "Dock");
+    ASSERT_NE(dock, nullptr);
+    env.click(*dock->GetSubEdit(), {4, 4});
+    env.click(*dock->GetGlyph(), {4, 4});
+    auto* popup = dynamic_cast<COVPopupPick*>(dock->GetPopup());
+    ASSERT_NE(popup, nullptr) << ::testing::PrintToString(mgr->GetShownErrors());
+    COVFrameListPopup* pick = popup->GetList();
+    ASSERT_NE(pick, nullptr);
+    // One read-only column of the harbours' names under the dock's caption.
+    ASSERT_EQ(pick->GetNumColumns(), 1u);
+    EXPECT_EQ(pick->GetColumn(0u)->m_strFieldName, "Name");
+    EXPECT_EQ(pick->GetColumn(0u)->m_strCaption, "Dock");
+    EXPECT_EQ(pick->GetColumn(0u)->m_bEditable, 0);
+    EXPECT_EQ(GridColumn(*pick->GetGrid(), 0), (std::vector<std::string>{"Leeds", "Lisbon", "Porto", "Utrecht"}));
+    EXPECT_TRUE(pick->IsSingleColumn());
+}
+
 // On the stall form: its keeper's popup applet shares the stall's component, so leaving the form
 // for it keeps the undo list.
 class PopupUndo : public UiSampleSession {};
