@@ -103,7 +103,7 @@ DialogTemplate Columns() {
     const struct {
         uint16_t id;
         int top;
-    } arrows[] = {{11610, 40}, {11611, 70}, {11617, 110}, {11618, 140}, {11616, 180}, {11615, 210}};
+    } arrows[] = {{11610, 40}, {11611, 70}, {11617, 106}, {11618, 136}, {11616, 170}, {11615, 198}};
     for (const auto& a : arrows) d.items.push_back(Item(a.id, "Button", "", 194, a.top, 218, a.top + 24, kOwnerDraw));
     d.items.push_back(Item(11619, "Button", "&Reset", 8, 262, 88, 286, kPush | kTabStop));
     d.items.push_back(Item(1, "Button", "OK", 240, 262, 320, 286, kDefPush | kTabStop));
