@@ -149,6 +149,8 @@ TEST_F(ListPopups, AQuickPickOfANarrowedListShowsEveryValueWithTheKeptOneSelecte
     COVUIField* dock = Editor(form, "Dock");
     ASSERT_NE(dock, nullptr);
     env.click(*dock->GetSubEdit(), {4, 4});
+    env.pump();
+    ASSERT_EQ(form->GetActiveFieldItem(), dock->GetFieldItem());
     COVBusComp* harbours = nullptr;
     ASSERT_EQ(crates->GetPickList("Dock", harbours), 0);
     ASSERT_EQ(harbours->SetSearchSpec("Name", "Porto", 0, 1), 0);
