@@ -70,12 +70,13 @@ COVQueryLexer::COVQueryLexer(COVQuery& query, std::string_view text, int localeM
     : m_query(query), m_bLocaleMode(localeMode) {
     // Tab and line feed read as blanks. A byte 0 or 127 ends the input with an error token, so
     // that nothing after it is silently lost (a quoted text holding one would end there).
-    const size_t stop = text.find_first_of(std::string_view("\0\x7f", 2));
-    if (stop != std::string_view::npos) {
+    size_t stop = 0;
+    while (stop < text.size() && text[stop] != '\0' && text[stop] != '\x7f') ++stop;
+    if (stop < text.size()) {
         m_chStop = text[stop];
         m_bStopped = true;
     }
-    m_text.assign(text.substr(0, stop));
+    m_text.assign(text.data(), stop);
     for (char& c : m_text)
         if (c == '\t' || c == '\n') c = ' ';
 
