@@ -121,6 +121,12 @@ TEST_F(ChangeRecords, TheCandidatesAreTheUpdatableCaptionedControls) {
     Run({}, [&](COVChangeRecordsDlg& dlg) {
         for (int i = 0; i < Box(dlg, 0)->getCount(); ++i) entries.push_back(Box(dlg, 0)->getLBText(i));
         EXPECT_FALSE(Value(dlg, 0)->isEnabled());
+        // A row with its field enables its value; the picture is kept for a look.
+        SetRow(dlg, 0, "Location", "Porto");
+        EXPECT_TRUE(Value(dlg, 0)->isEnabled());
+        const ovui::test::Picture picture = ovui::test::Env::render(dlg);
+        std::string error;
+        EXPECT_TRUE(picture.savePng(ov::test::BuildDir() + "/pictures/client-change-records.png", error)) << error;
     });
     // The title (a control without a field) is kept; the read-only primary contact is no candidate.
     EXPECT_EQ(entries, (std::vector<std::string>{"", "Accounts", "Name", "Location", "Main Phone"}));
