@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "client/change_records_dlg.h"
 #include "client/client_messages.h"
 #include "client/status_bar.h"
 #include "client/velmor_app.h"
@@ -159,8 +160,9 @@ const std::vector<COVMainWindow::FixedCommand>& COVMainWindow::FixedCommands() {
          }},
         {15361, true, [](Main& m, COVFrame* f) { m.OnMergeRecords(*f); },
          [](Main&, COVFrame* f, UI& ui) { ui.enable(f->CanMergeRecords()); }},
-        // The change-records and change-position dialogs come with their parts.
-        {15376, true, nullptr, disabled},
+        {15376, true, [](Main& m, COVFrame*) { COVChangeRecordsDlg(&m).doModal(); },
+         [](Main&, COVFrame* f, UI& ui) { ui.enable(f->CanUpdateRecords() != 0); }},
+        // The change-position dialog comes with its part.
         {15362, true, nullptr, disabled},
         {15319, true, [](Main&, COVFrame* f) { ovui::WaitCursor w; f->OnActionsSortOne(1); },
          [](Main&, COVFrame* f, UI& ui) { ui.enable(f->CanSort()); }},

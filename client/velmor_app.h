@@ -53,9 +53,10 @@ public:
     // The help folder's file of that name (a qualified name as it is): when it exists it becomes
     // the help file and the result is 1.
     int FindHelpFile(const std::string& name);
-    // The upgrade check: non-zero ends start-up. The kits are never fetched or started here, so
-    // there is nothing to hand over to: 0.
-    int CheckUpgrade() { return 0; }
+    // The upgrade check (upgrade_check.cpp), skipped with /BC: a delivered wizard put in place, and
+    // with an upgrade waiting the wizard started and 1 (start-up ends); else 0. A wizard that is no
+    // safe file of the program folder is neither moved nor started: 21770 and 1.
+    int CheckUpgrade();
 
     // --- The application's fields --------------------------------------------------------------
     std::unique_ptr<ov::Library> m_hResourceLib;

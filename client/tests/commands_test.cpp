@@ -135,7 +135,7 @@ TEST_F(Commands, TheFixedCommandsOnTheAccountList) {
          [&] { Main()->m_bLocalDbInitPending = 0; }},
         {"the main toolbar checked as shown", none, 59392, true, false,
          [&] { EXPECT_EQ(Update(59392).checked, 1); }},
-        {"change records comes later", none, 15376, false, false, none},
+        {"change records wants several records selected", none, 15376, false, false, none},
         {"sending mail comes later", none, 15367, false, false, none},
         {"import waits for its wizard", none, 15366, false, false, none},
     };

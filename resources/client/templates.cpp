@@ -88,4 +88,29 @@ void OVResourceTemplates(ov::ResourceTable& table) {
         {2, "Button", "&Close", {224, 80, 308, 104}, kChild | kVisible | kTabStop, 0},
     };
     table.dialogs.push_back(std::move(paused));
+
+    // Changing fields of many records: four rows of a field and its value.
+    constexpr uint32_t kVScroll = 0x00200000, kAutoHScroll = 0x80, kDropList = 0x3;
+    ov::DialogTemplate change;
+    change.id = 15058;
+    change.caption = "Change Selected Records";
+    change.cx = 420;
+    change.cy = 196;
+    change.style = kPopupWindow | kCaption | kSysMenu;
+    change.fontFace = "MS Sans Serif";
+    change.fontPointTenths = 80;
+    change.items = {
+        {0xFFFF, "Static", "Field", {12, 8, 180, 24}, kChild | kVisible, 0},
+        {0xFFFF, "Static", "Value", {192, 8, 408, 24}, kChild | kVisible, 0},
+    };
+    for (uint16_t r = 0; r < 4; ++r) {
+        const int top = 28 + 28 * r;
+        change.items.push_back({uint16_t(15646 + r), "ComboBox", "", {12, top, 180, top + 160},
+                                kChild | kVisible | kTabStop | kVScroll | kDropList, 0});
+        change.items.push_back({uint16_t(15640 + r), "Edit", "", {192, top, 408, top + 22},
+                                kChild | kVisible | kTabStop | kAutoHScroll, 0x200});
+    }
+    change.items.push_back({1, "Button", "OK", {236, 156, 320, 180}, kChild | kVisible | kTabStop | kDefPush, 0});
+    change.items.push_back({2, "Button", "Cancel", {324, 156, 408, 180}, kChild | kVisible | kTabStop, 0});
+    table.dialogs.push_back(std::move(change));
 }
