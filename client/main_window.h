@@ -15,6 +15,7 @@
 #include "platform/ui/geometry.h"
 #include "platform/ui/main_frame.h"
 #include "platform/ui/menu.h"
+#include "uiframe/shell/conn_info.h"  // OVConnStringWithoutPassword
 
 using CStringArray = std::vector<std::string>;
 
@@ -56,9 +57,6 @@ struct OVCopyData {
     const void* data = nullptr;
     size_t size = 0;
 };
-
-// A connect string without its password parts (PWD=, Password=, any case).
-std::string OVConnStringWithoutPassword(const std::string& connString);
 
 class COVMainWindow : public ovui::MainFrame {
 public:
