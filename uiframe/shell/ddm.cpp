@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/core/archive.h"
 #include "platform/core/file.h"
+#include "platform/core/library.h"
 #include "platform/core/registry.h"
 #include "platform/core/temp_file.h"
 #include "platform/core/text.h"
@@ -25,6 +27,7 @@ constexpr uint32_t kGroupFlags = 0x8040;
 constexpr int kMaxTempTries = 32;
 constexpr size_t kMaxLinkPath = 260;
 constexpr size_t kCopyBlock = 16384;
+constexpr const char* kBridgeProgram = "shellbridge";
 
 void PutDWord(std::string& out, size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) out[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
@@ -143,7 +146,13 @@ std::string COVDDMDataSource::TemporaryFile() {
 
 // --- The shell bridge over the open channel -----------------------------------------------------
 
-COVChannelShellNavigator::COVChannelShellNavigator(std::string path) : m_strPath(std::move(path)) {}
+COVChannelShellNavigator::COVChannelShellNavigator(std::string path, std::string program)
+    : m_strPath(std::move(path)), m_strProgram(program.empty() ? ov::JoinPath(ov::ProgramFolder(), kBridgeProgram) : program) {}
+
+std::string COVChannelShellNavigator::OpenProgram() const {
+    std::error_code ignored;
+    return std::filesystem::is_regular_file(m_strProgram, ignored) ? m_strProgram : std::string();
+}
 
 COVChannelShellNavigator::~COVChannelShellNavigator() = default;
 
@@ -204,13 +213,13 @@ int COVDDM::Initialize(COVFrameMgr* frameMgr, const DDM_TYPEINFO* typeInfo, int 
                                                                                     : typeInfo->extension;
     m_strDisplayName = SanitizeName(typeInfo->displayName);
     // 2.
+    if (!m_pNavigator) m_pNavigator = std::make_unique<COVChannelShellNavigator>();
     if (!m_pDispatcher) {
         auto window = std::make_unique<COVDispatcherWnd>(*this);
         ovui::CreateParams params;
         params.text = kDispatcherTitle;
         if (window->create(params)) {
             m_pDispatcher = std::move(window);
-            if (!m_pNavigator) m_pNavigator = std::make_unique<COVChannelShellNavigator>();
             m_pNavigator->SetShellNavigatorWindow(m_pDispatcher->id(), kMsgShellOpen);
         }
     }
@@ -228,8 +237,9 @@ int COVDDM::Initialize(COVFrameMgr* frameMgr, const DDM_TYPEINFO* typeInfo, int 
 }
 
 int COVDDM::Register(const DDM_TYPEINFO& typeInfo) {
-    // The open command is the running program with the file as its argument.
-    const std::string& program = ov::ProgramPath();
+    // The open command is the bridge's program with the file as its argument; without the bridge
+    // nothing is written.
+    const std::string program = m_pNavigator ? m_pNavigator->OpenProgram() : std::string();
     if (program.empty()) return 0;
     const std::string classes = "HKEY_CLASSES_ROOT\\";
     const std::string ext = classes + m_strExtension, type = classes + typeInfo.typeName;

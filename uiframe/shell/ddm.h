@@ -103,21 +103,27 @@ public:
     virtual bool SetShellNavigatorWindow(ovui::WindowId window, uint32_t message) = 0;
     // The path handed over (at most size - 1 bytes), then forgotten; empty when none is.
     virtual std::string GetShellNavigatorLinkFileName(size_t size) = 0;
+    // The bridge's program, which the file type opens with the file as its argument; empty when
+    // the bridge is not installed.
+    virtual std::string OpenProgram() const = 0;
 };
 
 // Over the same-user open channel: the dispatcher window is served at the channel's path.
 class COVChannelShellNavigator : public COVShellNavigator {
 public:
-    // path empty: the channel's default path.
-    explicit COVChannelShellNavigator(std::string path = {});
+    // path empty: the channel's default path; program empty: "shellbridge" in the program folder.
+    explicit COVChannelShellNavigator(std::string path = {}, std::string program = {});
     ~COVChannelShellNavigator() override;
     bool SetShellNavigatorWindow(ovui::WindowId window, uint32_t message) override;
     std::string GetShellNavigatorLinkFileName(size_t size) override;
+    // The program when it is a regular file.
+    std::string OpenProgram() const override;
     const std::string& Path() const { return m_strPath; }
     const std::string& Error() const { return m_strError; }
 
 private:
     std::string m_strPath;
+    std::string m_strProgram;
     std::string m_strError;
     std::unique_ptr<ovui::ShellOpenChannel> m_pChannel;
 };

@@ -148,10 +148,19 @@ TEST_F(DdmSession, TheIdentityIsTheLoggedOnSourcesWithoutItsPassword) {
 }
 
 TEST_F(DdmSession, RegistrationWritesTheFileTypeToTheRegistryAndTheDesktop) {
+    // The frame manager's start found no bridge: nothing was written, the identity was made.
+    std::string none;
+    EXPECT_FALSE(ov::TheRegistry().GetValue("HKEY_CLASSES_ROOT\\.QVT", "", none));
+    EXPECT_NE(mgr->GetDDM()->GetConnectionInfo(), nullptr);
+    // With the bridge's program there.
+    const std::string program = ov::JoinPath(Temp(), "shellbridge");
+    std::string error;
+    ASSERT_TRUE(ov::WriteFileBytes(program, "", error)) << error;
+    made.push_back(program);
     ovui::test::FakeShellIntegration shell;
     ovui::ShellIntegration::install(&shell);
     COVDDM ddm;
-    ddm.SetShellNavigator(std::make_unique<COVChannelShellNavigator>("/nonexistent/folder/open.sock"));
+    ddm.SetShellNavigator(std::make_unique<COVChannelShellNavigator>("/nonexistent/folder/open.sock", program));
     ddm.SetDesktopRegistration(1);
     DDM_TYPEINFO type;
     type.extension = "QVT";
@@ -160,7 +169,6 @@ TEST_F(DdmSession, RegistrationWritesTheFileTypeToTheRegistryAndTheDesktop) {
     type.iconFile = "/opt/orvane/bin/orvane";
     EXPECT_EQ(ddm.Initialize(mgr.get(), &type, 1), 1);
     ovui::ShellIntegration::install(nullptr);
-    const std::string program = ov::ProgramPath();
     const struct {
         const char* key;
         const char* name;
