@@ -14,11 +14,6 @@
 
 namespace {
 
-std::string WithLength(const std::string& block) {
-    std::string out(4, '\0');
-    for (int i = 0; i < 4; ++i) out[i] = static_cast<char>((block.size() >> (8 * i)) & 0xFF);
-    return out + block;
-}
 
 void Header(std::string_view bytes) {
     COVBytesFile file{std::string(bytes)};
@@ -31,8 +26,8 @@ void Header(std::string_view bytes) {
     }
     if (offset < 4 || offset > bytes.size()) __builtin_trap();
     if ((header.bookmark != nullptr) != (header.bHasBookmark == 1)) __builtin_trap();
-    const std::string again = WithLength(COVDDM::WriteHeaderBlock(header.bHasObjectData, header.fileName, header.type,
-                                                                  header.identity, header.bookmark.get()));
+    const std::string again = COVDDM::WithLength(COVDDM::WriteHeaderBlock(
+        header.bHasObjectData, header.fileName, header.type, header.identity, header.bookmark.get()));
     COVBytesFile written(again);
     COVDDMHeader read;
     if (!COVDDM::ReadFileHeader(written, nullptr, read, true)) __builtin_trap();

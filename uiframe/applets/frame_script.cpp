@@ -227,11 +227,7 @@ int COVFrame::LoadDragData(ovui::DataObject* dropped, int index, ov::FileObject*
     if (m_bRawDragFile || !data || !ddm || !file) return 0;
     std::string type;
     if (!ddm->GetFileObjectType(dropped, index, type) || !IsDragObject(type.c_str(), "OrvaneDragObject")) return 0;
-    const uint64_t at = file->GetPosition();
-    if (file->GetLength() < at || file->GetLength() - at > ovui::kMaxDropData) return 0;
-    std::string bytes(file->GetLength() - at, '\0');
-    bytes.resize(file->Read(bytes.data(), bytes.size()));
-    return data->FromBytes(bytes) ? 1 : 0;
+    return data->FromFile(*file) ? 1 : 0;
 }
 
 int COVFrame::HasValidDragData(ovui::DataObject* data, int index, ovui::Point point) {

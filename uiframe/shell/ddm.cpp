@@ -39,12 +39,6 @@ uint32_t GetDWord(std::string_view in, size_t at) {
     return v;
 }
 
-std::string WithLength(const std::string& block) {
-    std::string out(4, '\0');
-    PutDWord(out, 0, static_cast<uint32_t>(block.size()));
-    return out + block;
-}
-
 // The rest of a file from its position, in blocks.
 std::string ReadRest(ov::FileObject& file) {
     std::string out;
@@ -105,7 +99,13 @@ COVDDMDataSource::~COVDDMDataSource() {
     if (!m_strTempPath.empty()) std::remove(m_strTempPath.c_str());
 }
 
-std::string COVDDMDataSource::HeaderBytes() const { return WithLength(m_header); }
+std::string COVDDM::WithLength(const std::string& block) {
+    std::string out(4, '\0');
+    PutDWord(out, 0, static_cast<uint32_t>(block.size()));
+    return out + block;
+}
+
+std::string COVDDMDataSource::HeaderBytes() const { return COVDDM::WithLength(m_header); }
 
 std::string COVDDMDataSource::FileBytes() const { return HeaderBytes() + m_objectData; }
 
@@ -147,7 +147,8 @@ std::string COVDDMDataSource::TemporaryFile() {
 // --- The shell bridge over the open channel -----------------------------------------------------
 
 COVChannelShellNavigator::COVChannelShellNavigator(std::string path, std::string program)
-    : m_strPath(std::move(path)), m_strProgram(program.empty() ? ov::JoinPath(ov::ProgramFolder(), kBridgeProgram) : program) {}
+    : m_strPath(std::move(path)),
+      m_strProgram(program.empty() ? ov::JoinPath(ov::ProgramFolder(), kBridgeProgram) : std::move(program)) {}
 
 std::string COVChannelShellNavigator::OpenProgram() const {
     std::error_code ignored;

@@ -182,6 +182,8 @@ public:
     // The header block of the parts.
     static std::string WriteHeaderBlock(int hasObjectData, const std::string& fileName, const std::string& type,
                                         const COVConnectionInfo& identity, COVViewBookmark* bookmark);
+    // The block after its 4-byte length.
+    static std::string WithLength(const std::string& block);
     // name without \ / : * ? " < > | (blanks instead), control characters and leading "." and
     // "-", trimmed.
     static std::string SanitizeName(std::string_view name);

@@ -19,6 +19,7 @@ constexpr uint16_t kMsgThreadFileName = 22529, kStrTypeDisplayName = 25022;
 constexpr size_t kMinStringBytes = 1;  // a counted string's length byte
 constexpr const char* kUndefined = "Undefined";
 constexpr const char* kNotInFileName = "\\/:*?\"<>|";
+constexpr uint64_t kMaxObjectBytes = uint64_t(16) << 20;
 
 }  // namespace
 
@@ -112,6 +113,20 @@ bool COVInternalDragData::FromBytes(std::string_view bytes, size_t* used) {
     Serialize(ar);
     if (used) *used = ar.ok() ? ar.position() : 0;
     return ar.ok();
+}
+
+bool COVInternalDragData::FromFile(ov::FileObject& file) {
+    const uint64_t at = file.GetPosition();
+    if (file.GetLength() < at || file.GetLength() - at > kMaxObjectBytes) {
+        Empty();
+        m_strBusObjName.clear();
+        FreeParentInfo();
+        return false;
+    }
+    std::string bytes(file.GetLength() - at, '\0');
+    bytes.resize(file.Read(bytes.data(), bytes.size()));
+    file.Seek(at);
+    return FromBytes(bytes);
 }
 
 void COVInternalDragData::SetDragObjFileName(COVFrameMgr* frameMgr, COVFrame* applet, int, std::string& out) {

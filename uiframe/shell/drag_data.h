@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/file_object.h"
 #include "platform/core/object.h"
 
 class COVFrame;
@@ -19,7 +20,8 @@ class COVParentInfo : public ov::Object {
     OV_DECLARE_SERIAL(COVParentInfo)
 public:
     COVParentInfo() = default;
-    COVParentInfo(std::string busComp, std::string rowId) : m_strBusComp(std::move(busComp)), m_strRowId(std::move(rowId)) {}
+    COVParentInfo(std::string busComp, std::string rowId)
+        : m_strBusComp(std::move(busComp)), m_strRowId(std::move(rowId)) {}
     ~COVParentInfo() override;
     void Serialize(ov::Archive& archive) override;
 
@@ -45,6 +47,8 @@ public:
     // are refused; bytes after the object are left for the caller.
     std::string ToBytes();
     bool FromBytes(std::string_view bytes, size_t* used = nullptr);
+    // FromBytes of the file's bytes from its position (at most 16 MB), the file moved back there.
+    bool FromFile(ov::FileObject& file);
 
     // The default file name of the applet's bookmark file: message 22529 over the current view's
     // thread title (cut at its first character not allowed in a file name) and thread field

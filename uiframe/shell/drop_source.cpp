@@ -173,13 +173,8 @@ int OVNavigationHandler(const char*, const char* type, ov::FileObject* file, lon
     // 1.
     if (!mgr || !file || !type) return 0;
     // 2. An object that cannot be read is used for nothing.
-    const uint64_t at = file->GetPosition();
-    if (file->GetLength() < at || file->GetLength() - at > ovui::kMaxDropData) return 0;
-    std::string bytes(file->GetLength() - at, '\0');
-    bytes.resize(file->Read(bytes.data(), bytes.size()));
-    file->Seek(at);
     COVInternalDragData object;
-    if (!object.FromBytes(bytes)) return 0;
+    if (!object.FromFile(*file)) return 0;
     // 3.
     const bool navigation = std::strcmp(type, kNavigationType) == 0;
     if (object.m_strAppletName.empty() || object.m_rowIds.empty() || object.m_strViewName.empty()) return 0;

@@ -44,7 +44,8 @@ public:
         return IsDragObject(type, "Bookmark");
     }
     int AcceptDropHere(ovui::Point, ovui::DataObject*) override { return 1; }
-    uint16_t DoPasteItem(ov::FileObject*, COVInternalDragData* data, ovui::Point, ovui::DataObject*, int index) override {
+    uint16_t DoPasteItem(ov::FileObject*, COVInternalDragData* data, ovui::Point, ovui::DataObject*,
+                         int index) override {
         pasted.push_back(std::to_string(index) + ":" + (data->m_rowIds.empty() ? "" : data->m_rowIds.front()));
         return 0;
     }
@@ -106,10 +107,8 @@ protected:
         data.m_rowIds = {id};
         const std::string file = ov::JoinPath(Temp(), name);
         std::string block = COVDDM::WriteHeaderBlock(1, name, "OrvaneDragObject.Bookmark", identity, nullptr);
-        std::string bytes(4, '\0');
-        for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>((block.size() >> (8 * i)) & 0xFF);
         std::string error;
-        EXPECT_TRUE(ov::WriteFileBytes(file, bytes + block + data.ToBytes(), error)) << error;
+        EXPECT_TRUE(ov::WriteFileBytes(file, COVDDM::WithLength(block) + data.ToBytes(), error)) << error;
         made.push_back(file);
         return file;
     }
@@ -148,12 +147,26 @@ TEST_F(DdmSession, TheIdentityIsTheLoggedOnSourcesWithoutItsPassword) {
 }
 
 TEST_F(DdmSession, RegistrationWritesTheFileTypeToTheRegistryAndTheDesktop) {
-    // The frame manager's start found no bridge: nothing was written, the identity was made.
-    std::string none;
-    EXPECT_FALSE(ov::TheRegistry().GetValue("HKEY_CLASSES_ROOT\\.QVT", "", none));
-    EXPECT_NE(mgr->GetDDM()->GetConnectionInfo(), nullptr);
-    // With the bridge's program there.
+    DDM_TYPEINFO type;
+    type.extension = "QVT";
+    type.typeName = "OrvaneData";
+    type.displayName = "Orvane Bookmark";
+    type.iconFile = "/opt/orvane/bin/orvane";
+    // Without the bridge's program nothing is written; the identity is made.
+    ov::TheRegistry().DeleteKey("HKEY_CLASSES_ROOT\\.QVT");
+    ov::TheRegistry().DeleteKey("HKEY_CLASSES_ROOT\\OrvaneData");
     const std::string program = ov::JoinPath(Temp(), "shellbridge");
+    {
+        COVDDM bare;
+        bare.SetShellNavigator(std::make_unique<COVChannelShellNavigator>("/nonexistent/folder/open.sock", program));
+        EXPECT_EQ(bare.Initialize(mgr.get(), &type, 1), 0);
+        std::string none;
+        EXPECT_FALSE(ov::TheRegistry().GetValue("HKEY_CLASSES_ROOT\\.QVT", "", none));
+        EXPECT_FALSE(ov::TheRegistry().KeyExists("HKEY_CLASSES_ROOT\\OrvaneData"));
+        ASSERT_NE(bare.GetConnectionInfo(), nullptr);
+        EXPECT_EQ(bare.GetConnectionInfo()->m_strSchemaVersion, kSchema);
+    }
+    // With the bridge's program there.
     std::string error;
     ASSERT_TRUE(ov::WriteFileBytes(program, "", error)) << error;
     made.push_back(program);
@@ -162,11 +175,6 @@ TEST_F(DdmSession, RegistrationWritesTheFileTypeToTheRegistryAndTheDesktop) {
     COVDDM ddm;
     ddm.SetShellNavigator(std::make_unique<COVChannelShellNavigator>("/nonexistent/folder/open.sock", program));
     ddm.SetDesktopRegistration(1);
-    DDM_TYPEINFO type;
-    type.extension = "QVT";
-    type.typeName = "OrvaneData";
-    type.displayName = "Orvane Bookmark";
-    type.iconFile = "/opt/orvane/bin/orvane";
     EXPECT_EQ(ddm.Initialize(mgr.get(), &type, 1), 1);
     ovui::ShellIntegration::install(nullptr);
     const struct {
@@ -240,8 +248,9 @@ TEST_F(DdmSession, TheDragCarriesTheObjectAndTheMainWindowIgnoresTheClientsOwnDr
     env.move(*frame, {80, 80});
     ASSERT_EQ(runner.runs.size(), 1u);
     const uint16_t own = mgr->GetDDM()->GetClipboardFormat();
-    EXPECT_EQ(runner.runs[0].formats, (std::vector<uint16_t>{ovui::CF_TEXT, ovui::CF_HDROP, OVFormatFileGroupDescriptor(),
-                                                             own, OVFormatFileContents()}));
+    const std::vector<uint16_t> formats = {ovui::CF_TEXT, ovui::CF_HDROP, OVFormatFileGroupDescriptor(), own,
+                                           OVFormatFileContents()};
+    EXPECT_EQ(runner.runs[0].formats, formats);
     EXPECT_EQ(runner.runs[0].effect, ovui::DROPEFFECT_NONE);  // the client's own drag is not taken
     COVDDMDataSource* source = mgr->GetDragDataSource();
     ASSERT_NE(source, nullptr);

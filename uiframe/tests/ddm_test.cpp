@@ -43,11 +43,6 @@ COVConnectionInfo Identity(const char* owner = "ORVTEST", const char* connect = 
     return info;
 }
 
-std::string WithLength(const std::string& block) {
-    std::string out(4, '\0');
-    for (int i = 0; i < 4; ++i) out[i] = static_cast<char>((block.size() >> (8 * i)) & 0xFF);
-    return out + block;
-}
 
 // The sample drag object of the golden file.
 std::unique_ptr<COVInternalDragData> TwoCrates() {
@@ -175,7 +170,7 @@ TEST(ConnectionIdentity, ReadsBackEqualAndNeverCarriesAPassword) {
 TEST(BookmarkFile, TheHeaderIsWrittenAsTheGoldenFileAndReadsBackEqual) {
     COVViewBookmark bookmark;
     bookmark.m_strViewName = "Bakery Single View";
-    const std::string file = WithLength(
+    const std::string file = COVDDM::WithLength(
         COVDDM::WriteHeaderBlock(0, "Crate 17 Ledger.QVT", "OrvaneDragObject.Bookmark",
                                  Identity("ORVTEST", (kLongConnect + ";PWD=Zq9secret").c_str()), &bookmark));
     EXPECT_EQ(file, Golden("qvt-header.hex"));
@@ -249,10 +244,8 @@ int g_handled = 0, g_objectsRead = 0;
 
 int ReadingHandler(const char*, const char*, ov::FileObject* file, long) {
     ++g_handled;
-    std::string bytes(file->GetLength() - file->GetPosition(), '\0');
-    bytes.resize(file->Read(bytes.data(), bytes.size()));
     COVInternalDragData object;
-    if (object.FromBytes(bytes)) ++g_objectsRead;
+    if (object.FromFile(*file)) ++g_objectsRead;
     EXPECT_TRUE(object.m_rowIds.empty() || g_objectsRead);
     return 0;
 }
@@ -263,7 +256,8 @@ TEST(BookmarkFile, HostileFilesAreRefusedAndADoubleClickDoesNothing) {
     const std::string object = Golden("drag-object.hex");
     // A header with object data after it.
     const std::string withData =
-        WithLength(COVDDM::WriteHeaderBlock(1, "Crate 17.QVT", "OrvaneDragObject.Bookmark", Identity(), nullptr));
+        COVDDM::WithLength(COVDDM::WriteHeaderBlock(1, "Crate 17.QVT", "OrvaneDragObject.Bookmark", Identity(),
+                                                    nullptr));
     auto patched = [](std::string bytes, size_t at, std::string with) { return bytes.replace(at, with.size(), with); };
     const size_t ids = object.find(std::string("\x02\x00\x05", 3));
     const size_t tag = object.find("COVParentInfo");
@@ -475,7 +469,8 @@ TEST(ShellOpenHandlers, HigherPrioritiesRunFirstAndEqualOnesInRegistrationOrder)
     const std::string path = ov::JoinPath(TempFolder(), "Handlers.QVT");
     std::string error;
     ASSERT_TRUE(ov::WriteFileBytes(
-        path, WithLength(COVDDM::WriteHeaderBlock(1, "H.QVT", "OrvaneDragObject.Bookmark", Identity(), nullptr)) + "x",
+        path,
+        COVDDM::WithLength(COVDDM::WriteHeaderBlock(1, "H.QVT", "OrvaneDragObject.Bookmark", Identity(), nullptr)) + "x",
         error));
     m.ddm.RegisterShellOpenHandler(&Recording, 1, 0);
     m.ddm.RegisterShellOpenHandler(&Recording, 2, 5);
