@@ -93,7 +93,9 @@ protected:
         ScriptRows(bc, rows);
         ASSERT_EQ(bc->Execute(0, 0, 0), 0);
         ASSERT_EQ(bc->Home(), 0);
-        if (select) ASSERT_EQ(bc->SelectAll(), 0);
+        if (select) {
+            ASSERT_EQ(bc->SelectAll(), 0);
+        }
     }
     // A press in the applet that the drop source watches; the drag's effect, or -1 for none.
     void Press(ovui::Point at) {

@@ -286,7 +286,9 @@ TEST(BookmarkFile, HostileFilesAreRefusedAndADoubleClickDoesNothing) {
         COVDDMHeader read;
         read.fileName = "untouched";
         EXPECT_EQ(COVDDM::ReadFileHeader(file, nullptr, read, true), !c.headerRefused);
-        if (c.headerRefused) EXPECT_EQ(read.fileName, "untouched");
+        if (c.headerRefused) {
+            EXPECT_EQ(read.fileName, "untouched");
+        }
         // Dropped as a file, the header decides what is answered.
         const std::string path = ov::JoinPath(folder, "Hostile.QVT");
         std::string error;
