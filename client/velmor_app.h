@@ -73,12 +73,20 @@ public:
     OVSecondPass m_secondPass;
     int m_bUIMgrEntered = 0;
     int m_bStarted = 0;  // InitInstance completed
+    // --screenshot FILE: the main window's picture once the start-up view is drawn, then the end.
+    std::string m_strScreenshotFile;
+    int m_bScreenshotFailed = 0;
 
     // Process-wide switches of the command line.
     static inline int s_bSkipUpgradeCheck = 0;
     static inline int s_bScriptDebugging = 0;
     static inline int s_bDiagnosticItems = 0;
     static inline int s_bReportViewerPreloaded = 0;
+
+    // After the finish-start with --screenshot: posted, so that the start-up view is drawn first;
+    // then the picture is written and the main window closed (a picture that cannot be written
+    // is told on standard error and the exit code is 1).
+    void ScheduleScreenshot();
 
     COVMainWindow* GetMainWindow() const;
     // The program's arguments, a password written on the command line wiped.
@@ -105,7 +113,6 @@ private:
 
     COVProductConfig* m_pConfig;
     CStringArray m_tokens;
-    int m_bExited = 0;
 };
 
 // The process's configuration, application object, main window and frame manager; null before

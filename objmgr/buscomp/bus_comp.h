@@ -586,6 +586,9 @@ public:
     int IsAutoInsertEnabled() const { return m_bAutoInsertEnabled; }
     void EnableAutoInsert(int on) { m_bAutoInsertEnabled = on; }
     int IsAutoInsertPending() const { return m_bAutoInsertPending; }
+    // Import mode: a value missing from a bounded pick list is refused without a pick dialog.
+    void SetImportMode(int on) { m_bImportMode = on; }
+    int IsImportMode() const { return m_bImportMode; }
     void SetAutoInsertPending(int on) { m_bAutoInsertPending = on; }
 
     // --- Undo and redo ---------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "platform/ui/message.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/system.h"
+#include "uiframe/applets/cell_editor.h"
 #include "uiframe/applets/drill_down.h"
 #include "uiframe/applets/field_item.h"
 #include "uiframe/applets/frame_list.h"
@@ -26,33 +27,6 @@ namespace {
 
 constexpr uint16_t kMsgValueMustBePicked = 27133;
 constexpr uint16_t kIsNull = 20664, kIsNotNull = 20665;
-constexpr uint16_t kErrDateEditor = 21464, kErrDetailEditor = 21469, kErrFieldEditor = 21470, kErrTextEditor = 21472,
-                   kErrMvgEditor = 21475, kErrNumberEditor = 21476, kErrPickEditor = 21479;
-
-// The editor of a column and the message of its failed creation; null for a check box.
-COVUIField* MakeCellEditor(COVFieldItem* column, bool query, uint16_t& error) {
-    switch (column->m_nItemType) {
-    case OV_FIELD_CHECKBOX: return nullptr;
-    case OV_ITEM_MULTIVALUE:
-        if (!query) {
-            error = kErrMvgEditor;
-            return new COVMvgField(column);
-        }
-        break;
-    case OV_ITEM_PICKLIST: error = kErrPickEditor; return new COVPickField(column);
-    case OV_FIELD_MULTILINE: error = kErrTextEditor; return new COVEditField(column);
-    case OV_ITEM_NUMBER: error = kErrNumberEditor; return new COVNumberField(column);
-    case OV_ITEM_DATE: error = kErrDateEditor; return new COVDateField(column);
-    case OV_ITEM_DATETIME: error = kErrDateEditor; return new COVDateTimeField(column);
-    case OV_ITEM_TIME: error = kErrDateEditor; return new COVTimeField(column);
-    case OV_ITEM_DETAIL: error = kErrDetailEditor; return new COVDetailField(column);
-    default: break;
-    }
-    error = kErrFieldEditor;
-    auto* editor = new COVUIField(column);
-    editor->SetUseEdit(1);
-    return editor;
-}
 
 }  // namespace
 
@@ -78,7 +52,8 @@ bool COVFrameList::onCommand(uint32_t id, uint32_t code, ovui::Window* control) 
         case ovui::DTN_PAINTLATE: answer = OnPaintLate(); break;
         case ovui::DTN_PREHSCROLL: answer = OnPreHScroll(); break;
         case ovui::DTN_COLDRAGGED: answer = OnColumnDrag(); break;
-        default: break;  // a drag begins with the list's drag and drop
+        case ovui::DTN_BEGINDRAG: answer = IsDragSource() && AllowBeginDrag() ? OnBeginDragDrop() : 0; break;
+        default: break;
         }
         if (ovui::Window::isWindow(m_pGrid ? m_pGrid->id() : 0)) NotifyResult(answer);
         return true;
@@ -163,8 +138,9 @@ int COVFrameList::OnDoubleClick() {
         if (GetDefaultDrillDown(drillDown) && CanNavigate(drillDown)) Navigate(drillDown, 1);
         return 1;
     }
-    // Locking columns by their titles comes with the column layouts.
-    return area == ovui::CDataTbl::AreaTitle ? 1 : 0;
+    if (area != ovui::CDataTbl::AreaTitle) return 0;
+    LockColumns(m_pGrid->clickColumn());
+    return 1;
 }
 
 int COVFrameList::OnRightClick() {
@@ -246,8 +222,8 @@ int COVFrameList::OpenEditor(COVFieldItem* column, int row) {
     const bool multiLine = m_bMultiLineRows != 0;
     ovui::Rect r = EditorRect(cell, m_pGrid->clientRect().right, TextHeight(), multiLine);
     ovui::Window::mapPoints(m_pGrid, this, reinterpret_cast<ovui::Point*>(&r), 2);
-    uint16_t error = kErrFieldEditor;
-    COVUIField* editor = MakeCellEditor(column, IsInQueryMode() != 0, error);
+    uint16_t error = kErrCellEditor;
+    COVUIField* editor = OVMakeCellEditor(column, IsInQueryMode() != 0, error);
     if (!editor) return 0;
     uint32_t style = ovui::WS_CHILD | ovui::WS_VISIBLE | ovui::WS_TABSTOP | static_cast<uint32_t>(column->m_nJustification & 3);
     if (column->m_nItemType == OV_FIELD_MULTILINE && multiLine) style |= ovui::ES_MULTILINE;
@@ -555,8 +531,10 @@ void COVFrameList::NotifyNewActiveField(const char* field, const char* text) {
 
 int COVFrameList::SetFrameActive(int active, COVFrame* other) {
     if (!COVFrame::SetFrameActive(active, other)) return 0;
-    // The selection marks come with the list's selection.
+    // The selection marks show only while the list is active.
+    if (!active) HideSelection();
     if (active && m_pGrid) {
+        ShowSelection();
         if (!m_pActiveItem) {
             m_pGrid->setFocus();
         } else if (IsOnColumn(m_pActiveItem)) {

@@ -178,8 +178,9 @@ COVFrame* COVFrameMgr::GetNextFrame(COVFrame* frame, int backwards) const {
 }
 
 void COVFrameMgr::Populate() {
-    for (COVFrame* frame : m_frames)
-        if (frame) frame->Populate();
+    // An applet may add applets to the view as it populates (a tree's node applet).
+    for (size_t i = 0; i < m_frames.size(); ++i)
+        if (COVFrame* frame = m_frames[i]) frame->Populate();
 }
 
 void COVFrameMgr::FinishInit() {

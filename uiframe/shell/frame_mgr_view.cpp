@@ -344,7 +344,8 @@ int COVFrameMgr::BuildView(const char* viewName, BUILDSCREEN mode, COVViewBookma
     // 19.
     if (bcBookmark) {
         bcBookmark.reset();
-        for (COVFrame* frame : m_frames) {
+        for (size_t i = 0; i < m_frames.size(); ++i) {
+            COVFrame* frame = m_frames[i];
             COVBusComp* parent = nullptr;
             if (COVBusComp* bc = frame->GetBusComp()) bc->GetParentBusComp(parent);
             if (frame->GetBusComp() && !parent) frame->Populate();
@@ -365,7 +366,8 @@ int COVFrameMgr::BuildView(const char* viewName, BUILDSCREEN mode, COVViewBookma
 
     // 23. The applet a bookmark made active keeps the focus: the first applet does not take it.
     if (bookmark && !bookmark->m_frameBookmarks.empty()) {
-        for (COVFrame* frame : m_frames) {
+        for (size_t i = 0; i < m_frames.size(); ++i) {
+            COVFrame* frame = m_frames[i];
             for (const auto& frameBookmark : bookmark->m_frameBookmarks) {
                 if (frameBookmark->m_strFrameName != frame->GetName()) continue;
                 frame->GotoBookmark(frameBookmark.get());

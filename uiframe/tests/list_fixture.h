@@ -14,6 +14,7 @@
 #include "uiframe/applets/ui_field.h"
 #include "uiframe/testing/list_test_classes.h"
 #include "uiframe/testing/sample_session.h"
+#include "uiframe/tests/grid_drivers.h"
 
 namespace uiframe::test {
 
@@ -73,22 +74,10 @@ protected:
         bc->ClearErrorMsg();
         return out;
     }
-    int ActiveRow() const {
-        uint16_t row = 0xFFFF;
-        bc->GetActiveRow(list->GetRegistration(), row);
-        return row == 0xFFFF ? -1 : row;
-    }
-    std::string Value(const char* field) const {
-        std::string value;
-        bc->FieldValue(field, value);
-        return value;
-    }
+    int ActiveRow() const { return ActiveWorkSetRow(*bc, list->GetRegistration()); }
+    std::string Value(const char* field) const { return CurrentValue(*bc, field); }
     // A cell's centre in grid coordinates.
-    ovui::Point Centre(int column, int row) const {
-        ovui::Rect cell;
-        EXPECT_EQ(grid->cellRect(column, row, cell), 0) << column << "," << row;
-        return {(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
-    }
+    ovui::Point Centre(int column, int row) const { return CellCentre(*grid, column, row); }
     void ClickCell(int column, int row) { env.click(*grid, Centre(column, row)); }
     // The component's window of n rows, shown again.
     void WorkSet(uint16_t n) {
@@ -96,15 +85,7 @@ protected:
         list->NotifyNewData();
     }
     // The codes the grid sent its applet, in order.
-    std::vector<uint32_t> GridCodes() {
-        std::vector<uint32_t> out;
-        for (const auto& e : env.log().entries())
-            if (e.kind == ovui::test::Log::Entry::Sent && e.message == ovui::WM_COMMAND && e.hwnd == list->id() &&
-                ovui::loWord(e.wParam) == grid->controlId() && ovui::hiWord(e.wParam) != ovui::DTN_PAINTCELL &&
-                ovui::hiWord(e.wParam) != ovui::DTN_PAINTLATE)
-                out.push_back(ovui::hiWord(e.wParam));
-        return out;
-    }
+    std::vector<uint32_t> GridCodes() { return SentGridCodes(env.log(), *list, *grid); }
 
     COVFrameList* list = nullptr;
     ovui::CDataTbl* grid = nullptr;
