@@ -384,7 +384,7 @@ public:
     // accepted; then copy while it is, nothing otherwise.
     uint32_t OnDragEnter(ovui::DataObject* data, uint32_t keyState, ovui::Point point);
     int HasValidDragData(ovui::DataObject* data, int index, ovui::Point point);
-    uint32_t OnDragOver(uint32_t keyState, ovui::Point point);
+    virtual uint32_t OnDragOver(uint32_t keyState, ovui::Point point);
     virtual void OnDragLeave() {}
     // Each dropped item in order: one from another connection shows 25741 and stops the drop,
     // as does an item that cannot be read or pasted. Copy when an item was offered to the paste.

@@ -20,6 +20,7 @@
 #include "uiframe/shell/drag_data.h"
 #include "uiframe/shell/drop_source.h"
 #include "uiframe/tests/trail_fixture.h"
+#include "uiframe/tests/windows.h"
 
 namespace uiframe::test {
 namespace {
@@ -28,26 +29,6 @@ constexpr const char* kAccountTrail = "Account Trail View";
 constexpr const char* kContactTrail = "Contact Trail View";
 constexpr const char* kRegionTrail = "Region Trail View";
 constexpr const char* kAccountApplet = "Account Trail Applet";
-
-// A window that keeps the messages it is sent from 1024 on.
-class MessageProbe : public ovui::Window {
-public:
-    struct Got {
-        uint32_t message;
-        uintptr_t wParam;
-        intptr_t lParam;
-    };
-    std::vector<Got> got;
-
-protected:
-    intptr_t onMessage(const ovui::Message& msg) override {
-        if (msg.message >= 1024 && msg.message <= 5120) {
-            got.push_back({msg.message, msg.wParam, msg.lParam});
-            return 7;
-        }
-        return ovui::Window::onMessage(msg);
-    }
-};
 
 class DdmTrail : public TrailSession {
 protected:
@@ -208,15 +189,14 @@ TEST_F(DdmTrail, ASecondProgramHandsOverABookmarkFileAndOtherMessagesReachTheMai
     EXPECT_EQ(Name(), "Harbour Supplies");
 
     // Any other number goes on to the main window as it came.
-    MessageProbe probe;
-    ovui::CreateParams params;
-    ASSERT_TRUE(probe.create(params));
+    MessageWindow probe({1500});
+    ASSERT_TRUE(probe.make());
     ovui::Application::instance().setMainWindow(&probe);
     EXPECT_EQ(send({"1500", "7", "-3", ""}), 0);
     ovui::Application::instance().setMainWindow(&main);
     ASSERT_EQ(probe.got.size(), 1u);
     EXPECT_EQ(probe.got[0].message, 1500u);
-    EXPECT_EQ(probe.got[0].wParam, 7u);
+    EXPECT_EQ(probe.got[0].wParam, 7u);  // as it came
     EXPECT_EQ(probe.got[0].lParam, -3);
     // A path of a file that is no bookmark file does nothing.
     const std::string junk = ov::JoinPath(folder, "Junk.QVT");
