@@ -16,6 +16,7 @@
 #include "platform/ui/geometry.h"
 #include "platform/ui/main_frame.h"
 #include "platform/ui/menu.h"
+#include "uiframe/shell/conn_info.h"  // OVConnStringWithoutPassword
 
 using CStringArray = std::vector<std::string>;
 
@@ -62,9 +63,6 @@ struct OVMergeQuestion {
 };
 int OVMakeMergeQuestion(int countKnown, long selected, int currentSelected, const std::string* description,
                         OVMergeQuestion& question);
-
-// A connect string without its password parts (PWD=, Password=, any case).
-std::string OVConnStringWithoutPassword(const std::string& connString);
 
 class COVMainWindow : public ovui::MainFrame {
 public:

@@ -30,24 +30,6 @@ constexpr uint16_t kMsgSessionNotWritten = 61720, kMsgPreferencesNotWritten = 61
 
 }  // namespace
 
-std::string OVConnStringWithoutPassword(const std::string& connString) {
-    std::string out;
-    size_t begin = 0;
-    while (begin <= connString.size()) {
-        size_t end = connString.find(';', begin);
-        if (end == std::string::npos) end = connString.size();
-        const std::string part = connString.substr(begin, end - begin);
-        const size_t eq = part.find('=');
-        const std::string_view key = ov::Trim(std::string_view(part).substr(0, eq));
-        if (!ov::EqualsNoCase(key, "PWD") && !ov::EqualsNoCase(key, "Password") && !ov::Trim(part).empty()) {
-            if (!out.empty()) out += ';';
-            out += part;
-        }
-        begin = end + 1;
-    }
-    return out;
-}
-
 int COVMainWindow::QueryClose() {
     COVUdfLoader* model = m_pFrameMgr ? m_pFrameMgr->m_pModel : nullptr;
     // 1, 2. Queued pages and an open mail form come with their parts.

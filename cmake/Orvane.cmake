@@ -83,7 +83,8 @@ if(OV_TSAN)
 endif()
 
 # ov_add_test(<name> SOURCES ... LIBS ... [DEPENDS targets] [ENVIRONMENT NAME=VALUE ...] [SHARDS n]):
-# one GoogleTest binary per deliverable; ENVIRONMENT adds to the variables every test runs with.
+# one GoogleTest binary per deliverable; ENVIRONMENT adds to the variables every test runs with
+# (a registry file of the test's own among them, in its working folder).
 # Under OV_TSAN a program without a multi-thread test file is declared (so its folder can still
 # set it up) but neither built nor run.
 function(ov_add_test name)
@@ -179,7 +180,7 @@ function(ov_add_test name)
       set(shard "GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${index}")
     endif()
     set_tests_properties(${test} PROPERTIES
-      ENVIRONMENT "${OV_TEST_ENVIRONMENT};${A_ENVIRONMENT};${shard}")
+      ENVIRONMENT "${OV_TEST_ENVIRONMENT};ORVANE_REGISTRY=${OV_TEST_WORK_DIR}/${test}/registry.reg;${A_ENVIRONMENT};${shard}")
     if(OV_TSAN)
       set_tests_properties(${test} PROPERTIES LABELS threaded)
     endif()

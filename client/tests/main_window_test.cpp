@@ -237,8 +237,11 @@ TEST_F(LoginResults, ARepositoryWithoutCommandsCannotMakeTheBars) {
     m_logOn = false;
     AnswerLogons({});
     EXPECT_EQ(StartLoggedOn(), 0);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], OVFormatMessage(21546, {}, 8));
+    // The connection identity's schema version cannot be read from such a repository either: that
+    // is shown first, once.
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0], OVFormatMessage(26973, {"Business Object", "System"}, 8));
+    EXPECT_EQ(errors[1], OVFormatMessage(21546, {}, 8));
     EXPECT_EQ(Main(), nullptr);
 }
 

@@ -193,7 +193,9 @@ public:
     virtual int EventActiveXPropChanged(ovui::Window*) { return 0; }
     virtual int AcceptDragObject(const char*, int, ovui::DataObject*, ovui::Point) { return 0; }
     virtual int AcceptDropHere(ovui::Point, ovui::DataObject*) { return 0; }
-    virtual uint16_t CollectDragData(COVInternalDragData*) { return 0; }
+    // The dragged records into the drag object: names, parents, ids (at most 100; more shows
+    // 21713 and answers it).
+    virtual uint16_t CollectDragData(COVInternalDragData* data);
     virtual uint16_t DoPasteItem(ov::FileObject*, COVInternalDragData*, ovui::Point, ovui::DataObject*, int) { return 0; }
     virtual void SetDragDescription(const char* text) { m_strDragDescription = text ? text : ""; }
     virtual int CanClear();
@@ -382,10 +384,20 @@ public:
     // accepted; then copy while it is, nothing otherwise.
     uint32_t OnDragEnter(ovui::DataObject* data, uint32_t keyState, ovui::Point point);
     int HasValidDragData(ovui::DataObject* data, int index, ovui::Point point);
-    uint32_t OnDragOver(uint32_t keyState, ovui::Point point);
+    virtual uint32_t OnDragOver(uint32_t keyState, ovui::Point point);
     virtual void OnDragLeave() {}
-    // The dropped objects are read by the drag-drop manager: without it nothing is dropped.
+    // Each dropped item in order: one from another connection shows 25741 and stops the drop,
+    // as does an item that cannot be read or pasted. Copy when an item was offered to the paste.
     uint32_t OnDrop(ovui::DataObject* data, uint32_t effect, ovui::Point point);
+    // The frame manager's drag object written: 1, or 0 (nothing written) for a raw drag file or
+    // a write that failed.
+    int StoreDragData(std::string& out);
+    // The frame manager's drag object read from the file when the item is a drag object: 1, or 0
+    // (the object emptied) when it cannot be read.
+    int LoadDragData(ovui::DataObject* data, int index, ov::FileObject* file);
+    const std::string& GetDragText() const { return m_strDragText; }
+    const std::string& GetDragName() const { return m_strDragName; }
+    int GetAttachBookmark() const { return m_bAttachBookmark; }
     int IsDropAccepted() const { return m_bDropAccepted; }
     void SetDropHighlight(int on) { m_bDropHighlight = on; }
     void SetRawDragFile(int raw) { m_bRawDragFile = raw; }

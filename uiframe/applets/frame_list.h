@@ -140,7 +140,7 @@ public:
     void LockColumns(int column);
     int AllowBeginDrag();
     // The row under a drag is highlighted while the applet highlights drop rows.
-    uint32_t OnDragOver(uint32_t keyState, ovui::Point point);
+    uint32_t OnDragOver(uint32_t keyState, ovui::Point point) override;
     void OnDragLeave() override;
     // The session's key of this applet's column layout in the current view.
     std::string ColumnProfileKey() const;

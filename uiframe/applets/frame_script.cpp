@@ -1,6 +1,8 @@
 // An applet's script: its script object and compiled script loaded into the Basic engine, the
-// four script events and the embedded controls' events; and the base of the drag-and-drop hooks,
-// which accepts nothing.
+// four script events and the embedded controls' events; and the drag-and-drop hooks: the records
+// collected into the drag object, and drops read through the drag-drop manager (the base applet
+// accepts nothing).
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -8,9 +10,16 @@
 #include "datamgr/model/product_config.h"
 #include "extlang/el_mech_inst.h"
 #include "extlang/el_mechanism.h"
+#include "objmgr/busobj/bus_obj.h"
+#include "objmgr/buscomp/bus_comp.h"
+#include "platform/core/archive.h"
 #include "platform/ui/data_transfer.h"
+#include "platform/ui/system.h"
 #include "uiframe/applets/field_item.h"
 #include "uiframe/applets/frame.h"
+#include "uiframe/shell/conn_info.h"
+#include "uiframe/shell/ddm.h"
+#include "uiframe/shell/drag_data.h"
 #include "uiframe/shell/frame_mgr.h"
 #include "uiframe/shell/script_objects.h"
 #include "uiframe/shell/udf_loader.h"
@@ -20,6 +29,8 @@ namespace {
 constexpr uint16_t kNoEngine = 0xFFFF;
 constexpr int kEveryEvent = 15;
 constexpr const char* kNoObjectType = "NonQvtObject";
+constexpr size_t kMaxDragRecords = 100;
+constexpr uint16_t kMsgTooManyDragged = 21713, kMsgOtherConnection = 25741;
 
 // The window system's drop target of an applet, handing each call to the applet.
 class COVFrameDropTarget : public ovui::DropTarget {
@@ -155,14 +166,82 @@ int COVFrame::IsDragObject(const char* name, const char* wanted) {
     return dot && std::strcmp(dot + 1, wanted) == 0 ? 1 : 0;
 }
 
+uint16_t COVFrame::CollectDragData(COVInternalDragData* data) {
+    if (!data) return 0;
+    // 1.
+    data->Empty();
+    data->FreeParentInfo();
+    if (m_pFrameMgr && m_pFrameMgr->m_pBusObj) m_pFrameMgr->m_pBusObj->GetName(data->m_strBusObjName);
+    if (m_pBusComp) data->m_strBusCompName = m_pBusComp->GetName();
+    if (m_pFrameMgr) data->m_strViewName = m_pFrameMgr->m_strViewName;
+    data->m_strAppletName = m_strName;
+    // 2.
+    COVBusComp* parent = nullptr;
+    for (COVBusComp* bc = m_pBusComp; bc; bc = parent) {
+        parent = nullptr;
+        bc->GetParentBusComp(parent);
+        if (!parent) break;
+        std::string id;
+        if (parent->GetIdValue(id) != 0) id.clear();
+        data->m_parents.push_back(std::make_unique<COVParentInfo>(parent->GetName(), id));
+    }
+    // 3.
+    if (m_pBusComp && m_pBusComp->IsInMultiSelMode()) {
+        std::string id;
+        for (int first = 1; m_pBusComp->EnumAllSelections(first, id); first = 0) data->m_rowIds.push_back(id);
+        if (data->m_rowIds.empty()) return 0;
+    } else if (m_pBusComp) {
+        std::string id;
+        if (uint16_t status = m_pBusComp->GetIdValue(id)) return status;
+        data->m_rowIds.push_back(id);
+    }
+    // 4.
+    data->m_nRecordCount = static_cast<int32_t>(data->m_rowIds.size());
+    if (data->m_rowIds.size() > kMaxDragRecords) {
+        if (m_pFrameMgr) {
+            m_pFrameMgr->SetErrorMsg(kMsgTooManyDragged, std::to_string(kMaxDragRecords).c_str());
+            m_pFrameMgr->ProcessError();
+        }
+        return kMsgTooManyDragged;
+    }
+    data->m_strDescription = GetDragDescription();
+    m_strDragText = data->m_strDescription;
+    COVInternalDragData::SetDragObjFileName(m_pFrameMgr, this, data->m_parents.empty() ? 0 : 1, m_strDragName);
+    return 0;
+}
+
+int COVFrame::StoreDragData(std::string& out) {
+    COVInternalDragData* data = m_pFrameMgr ? m_pFrameMgr->GetDragData() : nullptr;
+    if (m_bRawDragFile || !data) return 0;
+    std::vector<uint8_t> bytes;
+    ov::Archive ar(bytes);
+    data->Serialize(ar);
+    if (!ar.ok()) return 0;
+    out.assign(bytes.begin(), bytes.end());
+    return 1;
+}
+
+int COVFrame::LoadDragData(ovui::DataObject* dropped, int index, ov::FileObject* file) {
+    COVInternalDragData* data = m_pFrameMgr ? m_pFrameMgr->GetDragData() : nullptr;
+    COVDDM* ddm = m_pFrameMgr ? m_pFrameMgr->GetDDM() : nullptr;
+    if (m_bRawDragFile || !data || !ddm || !file) return 0;
+    std::string type;
+    if (!ddm->GetFileObjectType(dropped, index, type) || !IsDragObject(type.c_str(), "OrvaneDragObject")) return 0;
+    return data->FromFile(*file) ? 1 : 0;
+}
+
 int COVFrame::HasValidDragData(ovui::DataObject* data, int index, ovui::Point point) {
-    // The object types of dropped bookmark files are read by the drag-drop manager; without it
-    // every item is of no known type.
-    return AcceptDragObject(kNoObjectType, index, data, point);
+    COVDDM* ddm = m_pFrameMgr ? m_pFrameMgr->GetDDM() : nullptr;
+    std::string type;
+    if (!ddm || !ddm->GetFileObjectType(data, index, type)) type = kNoObjectType;
+    return AcceptDragObject(type.c_str(), index, data, point);
 }
 
 uint32_t COVFrame::OnDragEnter(ovui::DataObject* data, uint32_t keyState, ovui::Point point) {
-    m_bDropAccepted = HasValidDragData(data, 0, point) ? 1 : 0;
+    COVDDM* ddm = m_pFrameMgr ? m_pFrameMgr->GetDDM() : nullptr;
+    const int count = ddm ? std::max(ddm->GetFileCount(data), 1) : 1;
+    m_bDropAccepted = 0;
+    for (int i = 0; i < count && !m_bDropAccepted; ++i) m_bDropAccepted = HasValidDragData(data, i, point) ? 1 : 0;
     return OnDragOver(keyState, point);
 }
 
@@ -170,12 +249,38 @@ uint32_t COVFrame::OnDragOver(uint32_t, ovui::Point) {
     return m_bDropAccepted ? ovui::DROPEFFECT_COPY : ovui::DROPEFFECT_NONE;
 }
 
-uint32_t COVFrame::OnDrop(ovui::DataObject*, uint32_t, ovui::Point point) {
+uint32_t COVFrame::OnDrop(ovui::DataObject* data, uint32_t, ovui::Point point) {
+    // 1.
+    ovui::WaitCursor wait;
     OnDragLeave();
-    const int here = AcceptDropHere(point, nullptr);
+    COVDDM* ddm = m_pFrameMgr ? m_pFrameMgr->GetDDM() : nullptr;
+    const int accepted = m_bDropAccepted;
     m_bDropAccepted = 0;
-    if (!here) return ovui::DROPEFFECT_NONE;
-    // The dropped objects are read and pasted through the drag-drop manager, which the frame
-    // manager does not hold yet: nothing is dropped.
-    return ovui::DROPEFFECT_NONE;
+    // 2.
+    if (!accepted || !ddm || !AcceptDropHere(point, nullptr)) return ovui::DROPEFFECT_NONE;
+    // 3.
+    const int count = ddm->GetFileCount(data);
+    int pasted = 0;
+    for (int i = 0; i < count; ++i) {
+        std::string type;
+        if (ddm->GetFileObjectType(data, i, type)) {
+            COVConnectionInfo dropped;
+            if (!ddm->CompareDragObjVersion(dropped, data, i)) {
+                m_pFrameMgr->SetErrorMsg(kMsgOtherConnection, CStringArray{dropped.m_strConnectString,
+                                                                           dropped.m_strTableOwner,
+                                                                           dropped.m_strSchemaVersion});
+                m_pFrameMgr->ProcessError();
+                break;
+            }
+        }
+        std::unique_ptr<ov::FileObject> file = ddm->GetFileData(data, i, m_bRawDragFile);
+        if (!file) break;
+        if (!m_bRawDragFile && !LoadDragData(data, i, file.get())) break;
+        const uint16_t status = DoPasteItem(file.get(), m_pFrameMgr->GetDragData(), point, data, i);
+        ddm->ReleaseFile(std::move(file));
+        ++pasted;
+        if (status) break;
+    }
+    // 4.
+    return pasted ? ovui::DROPEFFECT_COPY : ovui::DROPEFFECT_NONE;
 }

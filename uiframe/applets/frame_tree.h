@@ -264,9 +264,8 @@ public:
     virtual uint16_t GetDropPointDetails(ovui::Point point, COVBusComp*& busComp, std::string& id);
 
     void OnNewChild();
-    // The drop highlight moved to the item under the point (applet coordinates), then the base's
-    // (which the drop target calls; it is not virtual, as for the list applets).
-    uint32_t OnDragOver(uint32_t keyState, ovui::Point point);
+    // The drop highlight moved to the item under the point (applet coordinates), then the base's.
+    uint32_t OnDragOver(uint32_t keyState, ovui::Point point) override;
     COVTreeCtrl& GetTree() { return m_tree; }
     ovui::TreeItem GetDropItem() const { return m_hDropItem; }
 

@@ -23,6 +23,9 @@
 #include "uiframe/applets/frame.h"
 #include "uiframe/dialogs/report.h"
 #include "uiframe/shell/alarm_mgr.h"
+#include "uiframe/shell/ddm.h"
+#include "uiframe/shell/drag_data.h"
+#include "uiframe/shell/drop_source.h"
 #include "uiframe/shell/documents.h"
 #include "uiframe/shell/history.h"
 #include "uiframe/shell/prf_velmor.h"
@@ -128,7 +131,7 @@ void COVFrameMgr::Init() {
         m_pMethodMenu = OVMenuFromTree(menu->BuildMenu(kMethodMenuFirstId).get());
         m_strMethodMenuTitle = menu->m_name.empty() ? GetLocalString(kMethodMenuTitle) : menu->m_name;
     }
-    // The drag-drop manager, the drag data and the drop source come with the drag-and-drop part.
+    InitDragDrop();
 }
 
 ovui::Window* COVFrameMgr::GetMainWnd() const { return ovui::Application::instance().mainWindow(); }

@@ -43,6 +43,10 @@ class COVReportDef;
 class COVUdfLoader;
 class COVUdfView;
 class COVViewBookmark;
+class COVDDM;
+class COVDDMDataSource;
+class COVInternalDragData;
+class COVOleDropSource;
 
 // The mode of a view build.
 enum BUILDSCREEN : int {
@@ -160,6 +164,16 @@ public:
     void BuildViewAsync(const char* view, BUILDSCREEN mode, COVBusObj* busObj, COVDrilldownDef* drilldown);
     // Posts 1127 with the focus window and the current message's time.
     void NotifyDragDrop();
+
+    // --- Drag and drop (frame_mgr_drag.cpp) ------------------------------------------------------
+    COVDDM* GetDDM() const { return m_pDDM.get(); }
+    COVInternalDragData* GetDragData() const { return m_pDragData.get(); }
+    COVOleDropSource* GetDropSource() const { return m_pDropSource.get(); }
+    // When the active applet allows dragging: a new data source, and from the press at a client
+    // point of window the drop source decides whether a drag of it runs; 0 otherwise.
+    int DoDragDrop(ovui::Window* window, ovui::Point press);
+    int InternalDragInProgress() const { return m_bInternalDrag; }
+    COVDDMDataSource* GetDragDataSource() const { return m_pDragSource.get(); }
 
     // --- Idle pass and timers ----------------------------------------------------------------------
     // 0 for null or a window that is gone; 1 otherwise (registered once).
@@ -317,6 +331,13 @@ public:
     COVProductConfig* m_pProductConfig = nullptr;
     std::string m_strLanguage, m_strResLanguage;
     COVUdfLoader* m_pModel = nullptr;
+    std::unique_ptr<COVDDM> m_pDDM;
+    std::unique_ptr<COVInternalDragData> m_pDragData;
+    std::unique_ptr<COVOleDropSource> m_pDropSource;
+    std::unique_ptr<COVDDMDataSource> m_pDragSource;
+    int m_bInternalDrag = 0;
+    // Init's drag-drop manager, its open handler, the drag data and the drop source.
+    void InitDragDrop();
     COVBusObj* m_pBusObj = nullptr;
     std::string m_strViewName;
     COVFrame* m_pActiveFrame = nullptr;

@@ -99,7 +99,7 @@ protected:
 };
 
 // Each file's lines as "status|value|value...".
-std::vector<std::string> Lines(const COVImport& e) {
+std::vector<std::string> FileLines(const COVImport& e) {
     std::vector<std::string> out;
     for (const auto& line : e.m_lines) {
         std::string text = std::to_string(line->m_nStatus);
@@ -136,7 +136,7 @@ TEST_F(ImportSession, ReadsLinesByteByByte) {
         COVImport& e = Engine(c.bytes, "Address Book", 0, 0);
         e.m_nDelimiter = c.delimiter;
         ASSERT_EQ(e.ScanImportFile(nullptr, nullptr), 1) << e.GetErrorCode();
-        EXPECT_EQ(Lines(e), c.lines);
+        EXPECT_EQ(FileLines(e), c.lines);
         EXPECT_EQ(e.m_nLineCount, int(c.lines.size()));
     }
 }

@@ -19,41 +19,11 @@
 #include "uiframe/shell/session.h"
 #include "uiframe/shell/stored_sets.h"
 #include "uiframe/shell/view_bookmark.h"
+#include "uiframe/tests/golden_bytes.h"
 
 namespace {
 
 using Texts = std::vector<std::string>;
-
-// The bytes of an annotated hex text: two hex digits a byte, "quoted" texts as their bytes, and
-// comments from # to the end of the line.
-std::string HexBytes(const std::string& text) {
-    std::string bytes;
-    for (size_t i = 0; i < text.size();) {
-        const char c = text[i];
-        if (c == '#') {
-            i = text.find('\n', i);
-            if (i == std::string::npos) break;
-        } else if (c == '"') {
-            const size_t end = text.find('"', i + 1);
-            bytes += text.substr(i + 1, end - i - 1);
-            i = end + 1;
-        } else if (std::isxdigit(static_cast<unsigned char>(c))) {
-            bytes += static_cast<char>(std::stoi(text.substr(i, 2), nullptr, 16));
-            i += 2;
-        } else {
-            ++i;
-        }
-    }
-    return bytes;
-}
-
-std::string Golden(const char* name) {
-    std::ifstream file(ov::test::SourceDir() + "/uiframe/tests/golden/" + name);
-    std::stringstream text;
-    text << file.rdbuf();
-    EXPECT_FALSE(text.str().empty()) << name;
-    return HexBytes(text.str());
-}
 
 std::unique_ptr<COVFrameBookmark> AppletMark(const char* applet, const char* control, int type, int active) {
     auto bookmark = std::make_unique<COVFrameBookmark>();
