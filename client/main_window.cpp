@@ -1,5 +1,7 @@
 #include "client/main_window.h"
 
+#include <iostream>
+
 #include "client/client_messages.h"
 #include "client/command_registry.h"
 #include "client/logon_callback.h"
@@ -18,6 +20,7 @@
 #include "platform/ui/font.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/resources.h"
+#include "platform/ui/shell_open.h"
 #include "platform/ui/status_bar.h"
 #include "platform/ui/system.h"
 #include "platform/ui/workspace.h"
@@ -151,6 +154,10 @@ int COVMainWindow::Create() {
     // 19, 20.
     m_nIdleTimer = m_pFrameMgr->SetTimer(this, kIdleTimerPeriod);
     postMessage(kMsgPimSync, 1, 0);
+    // The PIM requests of other processes; without the user's runtime folder there are none.
+    std::string channelError;
+    if (auto path = ovui::ShellOpenChannel::defaultPath(channelError); path && !OpenComponentChannel(*path, channelError))
+        std::cerr << channelError << '\n';
     return 1;
 }
 
@@ -367,9 +374,9 @@ bool COVMainWindow::handleCmdMsg(uint32_t id, uint32_t code, ovui::CmdUI* cmdUI)
 }
 
 intptr_t COVMainWindow::onMessage(const ovui::Message& msg) {
-    // The PIM synchronisation start and the local database's first set-up come with their parts.
-    if (msg.message == kMsgPimSync || msg.message == kMsgDockConnect) return 0;
     bool handled = false;
-    const intptr_t answer = OnComponentMessage(msg, handled);
+    intptr_t answer = OnPrivateMessage(msg, handled);
+    if (handled) return answer;
+    answer = OnComponentMessage(msg, handled);
     return handled ? answer : ovui::MainFrame::onMessage(msg);
 }

@@ -193,6 +193,13 @@ bool COVMainWindow::HandleFixedCommand(uint32_t id, uint32_t code, ovui::CmdUI* 
         }
         return code == ovui::CN_COMMAND || code == ovui::CN_HAS_HANDLER;
     }
+    case 15380: {  // log on again
+        COVProductConfig* config = OVGetProductConfig();
+        const bool allowed = config && config->m_bEnableReconnect && m_pFrameMgr && m_pFrameMgr->m_pModel;
+        if (code == ovui::CN_UPDATE_COMMAND_UI && cmdUI) cmdUI->enable(allowed);
+        if (code == ovui::CN_COMMAND && allowed) Reconnect(nullptr, nullptr, nullptr);
+        return true;
+    }
     case 15411: {  // new expense
         if (code == ovui::CN_COMMAND) OnNewExpense();
         return code == ovui::CN_COMMAND || code == ovui::CN_HAS_HANDLER;

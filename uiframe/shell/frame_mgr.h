@@ -127,6 +127,8 @@ public:
     // when the model wrote it.
     int SaveSession();
     COVSession* GetSession() const { return m_pSession.get(); }
+    // The session object deleted (re-logon); LoadSession makes a new one.
+    void DropSession();
 
     // --- Error display ------------------------------------------------------------------------
     // Shows the object's error stack (copied onto this manager's) in the error dialog, or hands
@@ -160,6 +162,10 @@ public:
     void BuildViewAsync(const char* view, BUILDSCREEN mode, COVBusObj* busObj, COVDrilldownDef* drilldown);
     // Posts 1127 with the focus window and the current message's time.
     void NotifyDragDrop();
+    // A drag out of the active applet when it allows dragging (the arguments are not read), copy
+    // the only effect; 1 when a drag ran. The drag-drop manager that fills its data comes later.
+    int DoDragDrop(uint32_t keyState, int x, int y);
+    int InternalDragInProgress() const { return m_bInternalDrag; }
 
     // --- Idle pass and timers ----------------------------------------------------------------------
     // 0 for null or a window that is gone; 1 otherwise (registered once).
@@ -267,6 +273,9 @@ public:
     int GetHighlightActiveFrame() const { return m_bHighlightActive; }
     // The user preferences; made on first use once the model exists, else null.
     COVPrfVelmor* GetPrefs();
+    // Whether the preferences object exists, without making it; DropPreferences deletes it.
+    int HasPrefs() const { return m_pPrefs != nullptr; }
+    void DropPreferences();
     // The facade made and the user's preference file merged over the defaults: 1; a file that
     // cannot be read shows 21487 with its name and answers 0.
     int LoadPreferences();
@@ -441,4 +450,5 @@ private:
     std::map<int, std::unique_ptr<COVDatum>> m_scratch;  // by data type
     std::unique_ptr<COVSession> m_pSession;
     std::string m_strReconnectPassword;
+    int m_bInternalDrag = 0;
 };

@@ -7,6 +7,7 @@
 #include "objmgr/buscomp/bus_comp.h"
 #include "objmgr/busobj/bus_obj.h"
 #include "platform/ui/application.h"
+#include "platform/ui/data_transfer.h"
 #include "platform/ui/message.h"
 #include "platform/ui/system.h"
 #include "platform/ui/window.h"
@@ -119,6 +120,16 @@ void COVFrameMgr::NotifyDragDrop() {
     if (ovui::Window* main = GetMainWnd())
         main->postMessage(kMsgDragDrop, static_cast<uintptr_t>(focus ? focus->id() : 0),
                           static_cast<intptr_t>(ovui::system().messageTime()));
+}
+
+int COVFrameMgr::DoDragDrop(uint32_t, int, int) {
+    COVFrame* applet = m_pActiveFrame;
+    if (!applet || !applet->IsDragSource()) return 0;
+    ovui::DataSource source;
+    m_bInternalDrag = 1;
+    ovui::doDragDrop(source, ovui::DROPEFFECT_COPY);
+    m_bInternalDrag = 0;
+    return 1;
 }
 
 // --- Idle pass -------------------------------------------------------------------------------
