@@ -188,7 +188,8 @@ private:
     bool HandleFixedCommand(uint32_t id, uint32_t code, ovui::CmdUI* cmdUI);
     void OnPostedCommand(uint32_t id);
     void OnNewExpense();
-    // Re-logon (1029), PIM synchronisation (1124, 1125), drag start (1127); handled false for others.
+    // Re-logon (1029), PIM synchronisation (1124, 1125), drag start (1127), printer orientation
+    // (11360); handled false for others.
     intptr_t OnPrivateMessage(const ovui::Message& msg, bool& handled);
     intptr_t OnReconnectMessage();
     void OnPimSync(uintptr_t atStartup);

@@ -1,9 +1,11 @@
 // The private messages other components send the main window: the re-logon, the PIM
-// synchronisation start and open requests, and the drag start. Other processes reach the window
-// only through the component channel, which serves the two PIM messages and nothing else.
+// synchronisation start and open requests, the drag start and the printer orientation. Other
+// processes reach the window only through the component channel, which serves the two PIM
+// messages and nothing else.
 #include <iostream>
 
 #include "client/main_window.h"
+#include "client/velmor_app.h"
 #include "objmgr/model/service.h"
 #include "platform/ui/shell_open.h"
 #include "platform/ui/system.h"
@@ -42,6 +44,9 @@ intptr_t COVMainWindow::OnPrivateMessage(const ovui::Message& msg, bool& handled
         return 0;
     case COVFrameMgr::kMsgDragDrop:
         return OnBeginDrag(msg.wParam, msg.lParam);
+    case COVFrameMgr::kMsgPrinterOrientation:
+        if (m_pApp) m_pApp->SetDefaultPrinterOrientation(int16_t(msg.wParam));
+        return 0;
     case kMsgDockConnect:
         // The local database's first set-up comes with the synchronisation commands.
         return 0;
@@ -76,4 +81,11 @@ intptr_t COVMainWindow::OnBeginDrag(uintptr_t focusWindow, intptr_t pressTime) {
     if (!m_pFrameMgr || !focus || uintptr_t(focus->id()) != focusWindow) return 0;
     if (ovui::system().tickCount() - uint32_t(pressTime) > kMaxDragDelay) return 0;
     return m_pFrameMgr->DoDragDrop(0, 0, 0) ? 1 : 0;
+}
+
+int COVVelmorApp::SetDefaultPrinterOrientation(int16_t orientation) {
+    if (!m_printerDefaults) m_printerDefaults = ovui::Printers::instance().defaultPrinter();
+    if (!m_printerDefaults) return 0;
+    m_printerDefaults->orientation = orientation;
+    return 1;
 }

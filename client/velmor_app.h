@@ -5,11 +5,13 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "client/command_line.h"
 #include "platform/ui/application.h"
+#include "platform/ui/printer.h"
 
 namespace ov {
 class Library;
@@ -56,6 +58,11 @@ public:
     // The upgrade check: non-zero ends start-up. The kits are never fetched or started here, so
     // there is nothing to hand over to: 0.
     int CheckUpgrade() { return 0; }
+    // The default printer's page orientation, its settings fetched on first use and kept as the
+    // application's; 0 when the machine has no printer.
+    int SetDefaultPrinterOrientation(int16_t orientation);
+    // The printer defaults kept; none before the first use or without a printer.
+    const std::optional<ovui::PrinterDefaults>& PrinterDefaults() const { return m_printerDefaults; }
 
     // --- The application's fields --------------------------------------------------------------
     std::unique_ptr<ov::Library> m_hResourceLib;
@@ -106,6 +113,7 @@ private:
     COVProductConfig* m_pConfig;
     CStringArray m_tokens;
     int m_bExited = 0;
+    std::optional<ovui::PrinterDefaults> m_printerDefaults;
 };
 
 // The process's configuration, application object, main window and frame manager; null before

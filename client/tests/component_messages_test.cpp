@@ -1,12 +1,14 @@
 // The messages other components send the main window: the drag start by the time since the
 // press, the PIM synchronisation start by its preference and the missing service, and the channel
-// through which other processes of the user reach the window with the two PIM messages only.
+// through which other processes of the user reach the window with the two PIM messages only, and
+// the printer orientation kept in the default printer's settings.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "client/tests/client_fixture.h"
+#include "platform/ui/printer.h"
 #include "platform/ui/shell_open.h"
 #include "platform/ui/system.h"
 #include "platform/ui/testing/fake_drag.h"
@@ -19,8 +21,9 @@ namespace {
 class ComponentMessages : public ClientTest {
 protected:
     void TearDown() override {
-        ovui::DragRunner::install(nullptr);
         ClientTest::TearDown();
+        ovui::DragRunner::install(nullptr);
+        ovui::Printers::install(nullptr);
     }
 };
 
@@ -100,6 +103,38 @@ TEST_F(ComponentMessages, OtherProcessesReachTheWindowWithThePimMessagesOnly) {
     EXPECT_EQ(errors.size(), 1u);
     EXPECT_EQ(Requests("11465"), 0);
     Main()->CloseComponentChannel();
+}
+
+// Printers of the test's own: none, or one default printer.
+class TestPrinters : public ovui::Printers {
+public:
+    std::optional<ovui::PrinterDefaults> defaultPrinter() const override {
+        ++asked;
+        if (!present) return std::nullopt;
+        return ovui::PrinterDefaults{"Harbour Laser", ovui::DMORIENT_PORTRAIT};
+    }
+    bool present = false;
+    mutable int asked = 0;
+};
+
+TEST_F(ComponentMessages, ThePrinterOrientationIsKeptOnlyWhenThereIsAPrinter) {
+    TestPrinters printers;
+    ovui::Printers::install(&printers);
+    ASSERT_EQ(StartLoggedOn(), 1);
+    // No printer: nothing kept; the frame manager's request is answered all the same.
+    EXPECT_EQ(Mgr()->SetPrinterOrientation(ovui::DMORIENT_LANDSCAPE), 1);
+    EXPECT_FALSE(app->PrinterDefaults());
+    EXPECT_EQ(app->SetDefaultPrinterOrientation(ovui::DMORIENT_LANDSCAPE), 0);
+    // A printer: its settings fetched once and the orientation kept in them.
+    printers.present = true;
+    printers.asked = 0;
+    EXPECT_EQ(Main()->sendMessage(COVFrameMgr::kMsgPrinterOrientation, ovui::DMORIENT_LANDSCAPE), 0);
+    ASSERT_TRUE(app->PrinterDefaults());
+    EXPECT_EQ(app->PrinterDefaults()->name, "Harbour Laser");
+    EXPECT_EQ(app->PrinterDefaults()->orientation, ovui::DMORIENT_LANDSCAPE);
+    EXPECT_EQ(app->SetDefaultPrinterOrientation(ovui::DMORIENT_PORTRAIT), 1);
+    EXPECT_EQ(app->PrinterDefaults()->orientation, ovui::DMORIENT_PORTRAIT);
+    EXPECT_EQ(printers.asked, 1);
 }
 
 }  // namespace
