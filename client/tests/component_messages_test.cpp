@@ -4,6 +4,9 @@
 // the printer orientation kept in the default printer's settings.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -85,7 +88,10 @@ TEST_F(ComponentMessages, PimSynchronisationAtStartUpWaitsForItsPreferenceAndAMi
 TEST_F(ComponentMessages, OtherProcessesReachTheWindowWithThePimMessagesOnly) {
     ASSERT_EQ(StartLoggedOn(), 1);
     env.pump();
-    const std::string path = ov::JoinPath(m_dir, "component.sock");
+    // A socket's path has room for 107 bytes: a short folder of the test's own.
+    std::string folder = ov::JoinPath(ov::UserTempFolder(), "ovpim.XXXXXX");
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    const std::string path = ov::JoinPath(folder, "component.sock");
     std::string error;
     ASSERT_EQ(Main()->OpenComponentChannel(path, error), 1) << error;
     ovui::OpenMessage pim;
@@ -103,6 +109,7 @@ TEST_F(ComponentMessages, OtherProcessesReachTheWindowWithThePimMessagesOnly) {
     EXPECT_EQ(errors.size(), 1u);
     EXPECT_EQ(Requests("11465"), 0);
     Main()->CloseComponentChannel();
+    std::filesystem::remove_all(folder);
 }
 
 // Printers of the test's own: none, or one default printer.
