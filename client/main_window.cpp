@@ -240,19 +240,7 @@ void COVMainWindow::CreateNavigationHistory() {}
 
 COVToolBar* COVMainWindow::MakeToolbar(const COVToolbarDef& def, uint32_t id) {
     const int height = m_pFrameMgr->m_bSmallScreen ? kSmallToolbarHeight : kToolbarHeight;
-    const auto find = [](const std::string& name, OVToolBarCommand& command) {
-        COVCommandEntry* entry = nullptr;
-        if (!FindCommandByName(name.c_str(), entry) || !entry->m_pDef) return false;
-        command.name = entry->m_pDef->m_name;
-        command.id = entry->m_nCommandID;
-        command.bitmap = entry->m_pDef->m_bitmap;
-        command.caption = entry->m_strCaption;
-        command.toolTip = entry->m_strToolTip;
-        command.shortcut = entry->m_strAccelerator;
-        command.helpId = entry->m_nHelpID;
-        return true;
-    };
-    std::unique_ptr<COVToolBar> bar = OVMakeToolBar(*m_pFrameMgr, *this, def, id, height, find);
+    std::unique_ptr<COVToolBar> bar = OVMakeToolBar(*m_pFrameMgr, *this, def, id, height, OVRegistryToolBarCommand);
     if (!bar) return nullptr;
     COVToolBar* made = bar.get();
     m_toolbars.push_back(made);

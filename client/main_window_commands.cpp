@@ -6,6 +6,7 @@
 
 #include "client/client_messages.h"
 #include "client/command_registry.h"
+#include "client/customize_sheet.h"
 #include "client/velmor_app.h"
 #include "common/udf_app.h"
 #include "datamgr/model/product_config.h"
@@ -199,6 +200,15 @@ bool COVMainWindow::HandleFixedCommand(uint32_t id, uint32_t code, ovui::CmdUI* 
         if (code == ovui::CN_UPDATE_COMMAND_UI && cmdUI) cmdUI->enable(allowed);
         if (code == ovui::CN_COMMAND && allowed) Reconnect(nullptr, nullptr, nullptr);
         return true;
+    }
+    case 15391: {  // customise the toolbars
+        if (code == ovui::CN_COMMAND && m_pFrameMgr) {
+            if (COVFrame* applet = ActiveApplet()) applet->PostChangesToBC(1);
+            COVCustomizeSheet sheet(this);
+            sheet.RunCustomize();
+            if (m_pFrameMgr->m_pModel && m_pFrameMgr->m_pModel->IsPrefsDirty()) m_pFrameMgr->SavePreferences();
+        }
+        return code == ovui::CN_COMMAND || code == ovui::CN_HAS_HANDLER;
     }
     case 15411: {  // new expense
         if (code == ovui::CN_COMMAND) OnNewExpense();
