@@ -1,5 +1,7 @@
 #include "client/customize_sheet.h"
 
+#include <memory>
+
 #include "client/command_registry.h"
 #include "client/main_window.h"
 #include "common/udf_app.h"
@@ -101,7 +103,17 @@ void COVToolbarsPage::OnReset() {
 COVCommandsPage::COVCommandsPage(COVCustomizeSheet* sheet)
     : ovui::PropertyPage(kTemplate, LocalText(kCaption)), m_pSheet(sheet) {}
 
+COVCommandsPage::~COVCommandsPage() {
+    if (id()) destroy();
+}
+
 bool COVCommandsPage::onInitDialog() {
+    auto palette = std::make_unique<COVCommandIconList>(this);
+    if (palette->create(ovui::WS_CHILD | ovui::WS_VISIBLE | ovui::WS_TABSTOP | ovui::WS_VSCROLL | ovui::WS_BORDER,
+                        {118, 28, 312, 192}, this, kPalette)) {
+        palette->setAutoDelete(true);
+        m_pPalette = palette.release();
+    }
     if (auto* list = dynamic_cast<ovui::ListBox*>(getDlgItem(kCategoryList))) {
         list->resetContent();
         list->addString(LocalText(kAllCommands));
@@ -121,7 +133,7 @@ bool COVCommandsPage::onCommand(uint32_t id, uint32_t code, ovui::Window* contro
 }
 
 void COVCommandsPage::FillPalette() {
-    auto* palette = dynamic_cast<ovui::ListBox*>(getDlgItem(kPalette));
+    ovui::ListBox* palette = m_pPalette;
     auto* categories = dynamic_cast<ovui::ListBox*>(getDlgItem(kCategoryList));
     if (!palette || !categories) return;
     palette->resetContent();
@@ -134,6 +146,81 @@ void COVCommandsPage::FillPalette() {
         palette->setItemData(palette->addString(text), reinterpret_cast<uintptr_t>(entry));
     }
     palette->invalidate();
+}
+
+void COVCommandsPage::DragTo(COVCommandEntry* entry, ovui::Point screen) {
+    if (!entry) return;
+    m_pDragEntry = entry;
+    COVCustomizeSheet::TrackTarget(screen, m_pTargetBar, m_nTargetIndex);
+}
+
+void COVCommandsPage::DropEntry() {
+    if (m_pDragEntry && m_pTargetBar && m_nTargetIndex >= 0) {
+        m_pTargetBar->SetActiveIndex(-1);
+        Repaint(m_pTargetBar);
+        if (!m_pDragEntry->m_nCommandID) {
+            m_pTargetBar->InsertSeparator(m_nTargetIndex);
+        } else {
+            OVToolBarCommand c;
+            OVToolBarCommandOf(*m_pDragEntry, c);
+            m_pTargetBar->InsertButton(m_nTargetIndex, c.name.c_str(), c.id, c.bitmap.c_str(), c.caption.c_str(),
+                                       c.toolTip.c_str(), c.shortcut.c_str(), c.helpId);
+        }
+        m_pSheet->MarkChanged();
+    }
+    m_pTargetBar = nullptr;
+    m_nTargetIndex = -1;
+    m_pDragEntry = nullptr;
+    setFocus();
+}
+
+void COVCommandsPage::CancelDrag() {
+    m_pDragEntry = nullptr;
+    if (m_pTargetBar && m_nTargetIndex >= 0) {
+        m_pTargetBar->SetActiveIndex(-1);
+        Repaint(m_pTargetBar);
+    }
+    m_pTargetBar = nullptr;
+    m_nTargetIndex = -1;
+    setFocus();
+}
+
+void COVCommandIconList::onLButtonDown(uint32_t flags, ovui::Point point) {
+    ovui::ListBox::onLButtonDown(flags, point);
+    const int selected = getCurSel();
+    if (selected < 0) return;
+    m_nDragItem = selected;
+    setCapture();
+    m_bCapture = 1;
+    m_pPage->DragTo(reinterpret_cast<COVCommandEntry*>(getItemData(selected)), clientToScreen(point));
+}
+
+void COVCommandIconList::onMouseMove(uint32_t flags, ovui::Point point) {
+    if (m_nDragItem >= 0)
+        m_pPage->DragTo(reinterpret_cast<COVCommandEntry*>(getItemData(m_nDragItem)), clientToScreen(point));
+    ovui::ListBox::onMouseMove(flags, point);
+}
+
+void COVCommandIconList::onLButtonUp(uint32_t flags, ovui::Point point) {
+    const int dragged = m_nDragItem;
+    m_nDragItem = -1;
+    if (m_bCapture) {
+        m_bCapture = 0;
+        if (ovui::Window::capture() == this) ovui::Window::releaseCapture();
+    }
+    if (dragged >= 0) m_pPage->DropEntry();
+    ovui::ListBox::onLButtonUp(flags, point);
+}
+
+void COVCommandIconList::onCaptureChanged(ovui::Window* newCapture) {
+    if (newCapture != this) {
+        m_bCapture = 0;
+        if (m_nDragItem >= 0) {
+            m_nDragItem = -1;
+            m_pPage->CancelDrag();
+        }
+    }
+    ovui::ListBox::onCaptureChanged(newCapture);
 }
 
 // --- The Options page --------------------------------------------------------------------------
@@ -287,26 +374,28 @@ intptr_t COVCustomizeSheet::BeginDrag(uintptr_t keys, COVToolBarBtn* button) {
     return 1;
 }
 
-void COVCustomizeSheet::TrackTarget(ovui::Point screen) {
+void COVCustomizeSheet::TrackTarget(ovui::Point screen) { TrackTarget(screen, m_pTargetBar, m_nTargetIndex); }
+
+void COVCustomizeSheet::TrackTarget(ovui::Point screen, COVToolBar*& target, int& targetIndex) {
     COVToolBar* bar = nullptr;
     COVToolBar::GetToolbarAt(screen, bar);
-    if (bar != m_pTargetBar) {
-        if (m_pTargetBar && m_nTargetIndex >= 0) {
-            m_pTargetBar->SetActiveIndex(-1);
-            m_pTargetBar->updateWindow();
+    if (bar != target) {
+        if (target && targetIndex >= 0) {
+            target->SetActiveIndex(-1);
+            target->updateWindow();
         }
-        m_pTargetBar = bar;
-        m_nTargetIndex = -1;
+        target = bar;
+        targetIndex = -1;
     }
-    if (m_pTargetBar) {
-        const int index = m_pTargetBar->GetDropIndex(m_pTargetBar->screenToClient(screen));
-        if (index != m_nTargetIndex) {
-            m_nTargetIndex = index;
-            m_pTargetBar->SetActiveIndex(index);
-            m_pTargetBar->updateWindow();
+    if (target) {
+        const int index = target->GetDropIndex(target->screenToClient(screen));
+        if (index != targetIndex) {
+            targetIndex = index;
+            target->SetActiveIndex(index);
+            target->updateWindow();
         }
     }
-    ovui::system().setCursor(m_pTargetBar && m_nTargetIndex >= 0 ? ovui::Cursor::Hand : ovui::Cursor::Arrow);
+    ovui::system().setCursor(target && targetIndex >= 0 ? ovui::Cursor::Hand : ovui::Cursor::Arrow);
 }
 
 void COVCustomizeSheet::onMouseMove(uint32_t flags, ovui::Point point) {

@@ -34,13 +34,39 @@ private:
     COVCustomizeSheet* m_pSheet;
 };
 
+class COVCommandsPage;
+
+// The commands page's palette: a press takes an entry, which the pointer drags onto a toolbar.
+class COVCommandIconList : public ovui::ListBox {
+public:
+    explicit COVCommandIconList(COVCommandsPage* page) : m_pPage(page) {}
+    int m_nDragItem = -1;
+
+protected:
+    void onLButtonDown(uint32_t flags, ovui::Point point) override;
+    void onMouseMove(uint32_t flags, ovui::Point point) override;
+    void onLButtonUp(uint32_t flags, ovui::Point point) override;
+    void onCaptureChanged(ovui::Window* newCapture) override;
+
+private:
+    COVCommandsPage* m_pPage;
+    int m_bCapture = 0;
+};
+
 class COVCommandsPage : public ovui::PropertyPage {
 public:
     static constexpr uint16_t kTemplate = 15027, kCaption = 20890, kAllCommands = 22670, kNoCategory = 22671;
     static constexpr uint32_t kCategoryList = 15515, kPalette = 15516;
     explicit COVCommandsPage(COVCustomizeSheet* sheet);
+    ~COVCommandsPage() override;
     // The palette filled with the registry entries of the selected category.
     void FillPalette();
+    COVCommandIconList* GetPalette() const { return m_pPalette; }
+    // The palette's drag: the entry follows the toolbar under the point; the drop inserts it
+    // (a separator for an entry without an id); a cancel leaves every toolbar as it is.
+    void DragTo(COVCommandEntry* entry, ovui::Point screen);
+    void DropEntry();
+    void CancelDrag();
 
 protected:
     bool onInitDialog() override;
@@ -48,6 +74,10 @@ protected:
 
 private:
     COVCustomizeSheet* m_pSheet;
+    COVCommandIconList* m_pPalette = nullptr;  // a child window, deleted with it
+    COVCommandEntry* m_pDragEntry = nullptr;
+    COVToolBar* m_pTargetBar = nullptr;
+    int m_nTargetIndex = -1;
 };
 
 class COVToolbarOptionsPage : public ovui::PropertyPage {
@@ -81,8 +111,10 @@ public:
     int IsChanged() const { return m_bChanged; }
     int IsCustomizeCommands() const { return m_bCustomizeCommands; }
     COVMainWindow* GetMainWindow() const { return m_pMainWindow; }
-    // The toolbar under a screen point, the insertion mark and the cursor follow it.
+    // The toolbar under a screen point, the insertion mark and the cursor follow it (target and
+    // index: the sheet's drag's, or the palette's).
     void TrackTarget(ovui::Point screen);
+    static void TrackTarget(ovui::Point screen, COVToolBar*& target, int& index);
     // The windows the sheet disabled while it runs.
     const std::vector<ovui::Window*>& DisabledWindows() const { return m_disabled; }
 

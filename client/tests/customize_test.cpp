@@ -13,6 +13,7 @@
 #include "platform/core/tests/test_paths.h"
 #include "platform/ui/button.h"
 #include "platform/ui/colors.h"
+#include "platform/ui/list_box.h"
 #include "platform/ui/system.h"
 #include "platform/ui/workspace.h"
 #include "uiframe/shell/toolbar.h"
@@ -106,6 +107,40 @@ TEST_F(Customize, DragsMoveCopyAndKeepButtonsOnTheLiveToolbars) {
     }));
     EXPECT_FALSE(alpha.IsCustomizing());
     EXPECT_EQ(Main()->m_bCustomizing, 0);
+}
+
+TEST_F(Customize, APaletteCommandDraggedOntoAToolbarIsInsertedThereAndNowhereElse) {
+    ASSERT_EQ(StartLoggedOn(), 1);
+    COVToolBar& alpha = Bar("Alpha");
+    ASSERT_TRUE(WithSheet([&](COVCustomizeSheet& sheet) {
+        ASSERT_TRUE(sheet.setActivePage(1));
+        auto* page = static_cast<COVCommandsPage*>(sheet.getActivePage());
+        auto* categories = dynamic_cast<ovui::ListBox*>(page->getDlgItem(COVCommandsPage::kCategoryList));
+        ASSERT_NE(categories, nullptr);
+        EXPECT_EQ(categories->getCount(), 2);  // all commands, and those without a category
+        COVCommandIconList* palette = page->GetPalette();
+        ASSERT_NE(palette, nullptr);
+        const int row = palette->findStringExact(-1, "Greet Three");
+        ASSERT_GE(row, 0);
+        palette->setTopIndex(row);
+        const ovui::Point from = Centre(palette->getItemRect(row));
+        // Dropped over no toolbar: nothing changes.
+        env.press(*palette, from);
+        env.move(*Main()->clientArea(), {60, 60});
+        env.release(*Main()->clientArea(), {60, 60});
+        env.advance(1000);
+        EXPECT_EQ(Items(alpha), (std::vector<std::string>{"Copy", "|", "Greet One"}));
+        EXPECT_EQ(sheet.IsChanged(), 0);
+        // Dropped on Alpha before its first button.
+        env.press(*palette, from);
+        EXPECT_EQ(palette->m_nDragItem, row);
+        EXPECT_EQ(ovui::Window::capture(), palette);
+        env.move(alpha, DropPoint(alpha, 0));
+        env.release(alpha, DropPoint(alpha, 0));
+        EXPECT_EQ(Items(alpha), (std::vector<std::string>{"Greet Three", "Copy", "|", "Greet One"}));
+        EXPECT_EQ(sheet.IsChanged(), 1);
+        EXPECT_EQ(alpha.GetDropIndexShown(), -1);
+    }));
 }
 
 TEST_F(Customize, ClosingAfterChangesStoresTheLayoutsThatTheNextStartBuilds) {
