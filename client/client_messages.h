@@ -18,3 +18,8 @@ int OVShowMessage(uint16_t number, const CStringArray& parameters = {}, uint32_t
                   ovui::Window* owner = nullptr);
 // Shows a text that is already formatted.
 int OVShowText(const std::string& text, uint32_t type, ovui::Window* owner = nullptr);
+
+// The model's answers to a logon.
+constexpr uint16_t kMsgLocalDbMissing = 27533, kMsgUpgradeAvailable = 27602, kMsgUpgradeRequired = 27603;
+constexpr uint16_t kMsgReadOnlyUntilUpgrade = 27607, kMsgUpgradeWithSync = 27608, kMsgKitWithSync = 27609;
+constexpr uint16_t kMsgLogonCancelled = 27329;

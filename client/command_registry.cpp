@@ -10,6 +10,7 @@
 #include "platform/core/text.h"
 #include "platform/ui/accel.h"
 #include "uiframe/shell/frame_mgr.h"
+#include "uiframe/shell/toolbar_builder.h"
 #include "uiframe/shell/udf_loader.h"
 
 namespace {
@@ -172,4 +173,21 @@ int FindCommandByName(const char* name, COVCommandEntry*& entry) {
             return 1;
         }
     return 0;
+}
+
+void OVToolBarCommandOf(const COVCommandEntry& entry, OVToolBarCommand& command) {
+    command.name = entry.m_pDef ? entry.m_pDef->m_name : std::string();
+    command.id = entry.m_nCommandID;
+    command.bitmap = entry.m_pDef ? entry.m_pDef->m_bitmap : std::string();
+    command.caption = entry.m_strCaption;
+    command.toolTip = entry.m_strToolTip;
+    command.shortcut = entry.m_strAccelerator;
+    command.helpId = entry.m_nHelpID;
+}
+
+bool OVRegistryToolBarCommand(const std::string& name, OVToolBarCommand& command) {
+    COVCommandEntry* entry = nullptr;
+    if (!FindCommandByName(name.c_str(), entry) || !entry->m_pDef) return false;
+    OVToolBarCommandOf(*entry, command);
+    return true;
 }

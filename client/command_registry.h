@@ -43,6 +43,11 @@ int FindCommandById(uint32_t id, COVCommandEntry*& entry);
 // The first entry whose command name equals name without regard to case; null or empty finds
 // nothing.
 int FindCommandByName(const char* name, COVCommandEntry*& entry);
+// A toolbar button's data from the entry of the command name (the toolbars' lookup); false
+// without one.
+struct OVToolBarCommand;
+bool OVRegistryToolBarCommand(const std::string& name, OVToolBarCommand& command);
+void OVToolBarCommandOf(const COVCommandEntry& entry, OVToolBarCommand& command);
 
 // The fixed id of a method the client implements (compared without regard to case), else 0.
 uint32_t OVBuiltInCommandId(const std::string& method);

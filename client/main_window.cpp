@@ -1,5 +1,7 @@
 #include "client/main_window.h"
 
+#include <iostream>
+
 #include "client/client_messages.h"
 #include "client/command_registry.h"
 #include "client/logon_callback.h"
@@ -18,6 +20,7 @@
 #include "platform/ui/font.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/resources.h"
+#include "platform/ui/shell_open.h"
 #include "platform/ui/status_bar.h"
 #include "platform/ui/system.h"
 #include "platform/ui/workspace.h"
@@ -33,9 +36,6 @@ namespace {
 
 constexpr uint16_t kCaptionTitle = 25287;
 constexpr uint16_t kMsgBarsFailed = 21546;
-constexpr uint16_t kMsgLocalDbMissing = 27533, kMsgUpgradeAvailable = 27602, kMsgUpgradeRequired = 27603;
-constexpr uint16_t kMsgReadOnlyUntilUpgrade = 27607, kMsgUpgradeWithSync = 27608, kMsgKitWithSync = 27609;
-constexpr uint16_t kMsgLogonCancelled = 27329;
 constexpr int kSmallToolbarHeight = 17, kToolbarHeight = 28, kScreenBarHeight = 20, kViewBarWidth = 128;
 constexpr const char* kProgID = "OrvaneAppServer.ApplicationObject";
 
@@ -151,6 +151,10 @@ int COVMainWindow::Create() {
     // 19, 20.
     m_nIdleTimer = m_pFrameMgr->SetTimer(this, kIdleTimerPeriod);
     postMessage(kMsgPimSync, 1, 0);
+    // The PIM requests of other processes; without the user's runtime folder there are none.
+    std::string channelError;
+    if (auto path = ovui::ShellOpenChannel::defaultPath(channelError); path && !OpenComponentChannel(*path, channelError))
+        std::cerr << channelError << '\n';
     return 1;
 }
 
@@ -233,19 +237,7 @@ void COVMainWindow::CreateNavigationHistory() {}
 
 COVToolBar* COVMainWindow::MakeToolbar(const COVToolbarDef& def, uint32_t id) {
     const int height = m_pFrameMgr->m_bSmallScreen ? kSmallToolbarHeight : kToolbarHeight;
-    const auto find = [](const std::string& name, OVToolBarCommand& command) {
-        COVCommandEntry* entry = nullptr;
-        if (!FindCommandByName(name.c_str(), entry) || !entry->m_pDef) return false;
-        command.name = entry->m_pDef->m_name;
-        command.id = entry->m_nCommandID;
-        command.bitmap = entry->m_pDef->m_bitmap;
-        command.caption = entry->m_strCaption;
-        command.toolTip = entry->m_strToolTip;
-        command.shortcut = entry->m_strAccelerator;
-        command.helpId = entry->m_nHelpID;
-        return true;
-    };
-    std::unique_ptr<COVToolBar> bar = OVMakeToolBar(*m_pFrameMgr, *this, def, id, height, find);
+    std::unique_ptr<COVToolBar> bar = OVMakeToolBar(*m_pFrameMgr, *this, def, id, height, OVRegistryToolBarCommand);
     if (!bar) return nullptr;
     COVToolBar* made = bar.get();
     m_toolbars.push_back(made);
@@ -367,9 +359,9 @@ bool COVMainWindow::handleCmdMsg(uint32_t id, uint32_t code, ovui::CmdUI* cmdUI)
 }
 
 intptr_t COVMainWindow::onMessage(const ovui::Message& msg) {
-    // The PIM synchronisation start and the local database's first set-up come with their parts.
-    if (msg.message == kMsgPimSync || msg.message == kMsgDockConnect) return 0;
     bool handled = false;
-    const intptr_t answer = OnComponentMessage(msg, handled);
+    intptr_t answer = OnPrivateMessage(msg, handled);
+    if (handled) return answer;
+    answer = OnComponentMessage(msg, handled);
     return handled ? answer : ovui::MainFrame::onMessage(msg);
 }

@@ -22,6 +22,7 @@ using CStringArray = std::vector<std::string>;
 
 namespace ovui {
 class DialogBar;
+class ShellOpenChannel;
 class Font;
 class StatusBar;
 }  // namespace ovui
@@ -76,7 +77,7 @@ public:
     static const std::vector<uint32_t>& StatusPanes();
     // Posted at creation's end: the idle timer's period and the start of PIM synchronisation.
     static constexpr uint32_t kIdleTimerPeriod = 10000;
-    static constexpr uint32_t kMsgPimSync = 1124, kMsgDockConnect = 1126;
+    static constexpr uint32_t kMsgPimSync = 1124, kMsgPimOpen = 1125, kMsgDockConnect = 1126;
     static constexpr uint32_t kCmdFinishInit = 15354;
     // The menus' dynamic ranges that begin here.
     static constexpr uint32_t kFirstViewCommand = 16300, kFirstViewPopupCommand = 16100, kFirstAppMethodCommand = 18000;
@@ -139,6 +140,15 @@ public:
     // stored one. 1 when the file holds it afterwards, 0 when the data source is unknown or the
     // file cannot be written (the error is on the frame manager).
     int SaveDockConnString(const std::string& dataSource, const std::string& connString);
+
+    // --- Re-logon and the messages of other components (relogon.cpp, main_window_messages.cpp) ---
+    // Logs on again, to the data source named (else the current one, through the logon dialog);
+    // each argument may be null. Nothing changes when the user cancels.
+    void Reconnect(const char* dataSource, const char* user, const char* password);
+    // Serves the PIM synchronisation messages of other processes of the user at path: 1, or 0
+    // with error. The main window serves the user's default path from its creation.
+    int OpenComponentChannel(const std::string& path, std::string& error);
+    void CloseComponentChannel();
 
     // --- The window's fields ---------------------------------------------------------------------
     int m_bLocalDbInitPending = 0;
@@ -224,6 +234,16 @@ private:
     void OnFileService();
     void OnPreferences();
     void OnNewExpense();
+    // Re-logon (1029), PIM synchronisation (1124, 1125), drag start (1127), printer orientation
+    // (11360); handled false for others.
+    intptr_t OnPrivateMessage(const ovui::Message& msg, bool& handled);
+    intptr_t OnReconnectMessage();
+    void OnPimSync(uintptr_t atStartup);
+    intptr_t OnBeginDrag(uintptr_t focusWindow, intptr_t pressTime);
+    // The preferences and the session loaded again, the list font size taken from them.
+    void ReloadPreferences();
+    // 1 when the view is accessible, listed in the menus and under a screen with a menu text.
+    int ViewComesBack(const std::string& viewName) const;
     // The wheel, the developer messages and copied data; handled false for other messages.
     intptr_t OnComponentMessage(const ovui::Message& msg, bool& handled);
     // Makes one toolbar from a repository definition, its buttons from the command registry;
@@ -238,4 +258,5 @@ private:
     std::vector<std::unique_ptr<COVToolBar>> m_ownedToolbars;
     ovui::AccelTable m_accel;
     ovui::Size m_lastClient;
+    std::unique_ptr<ovui::ShellOpenChannel> m_pComponentChannel;
 };

@@ -122,6 +122,7 @@ void COVMainWindow::onDestroy() {
     if (m_pFrameMgr && m_nIdleTimer) m_pFrameMgr->KillTimer(this);
     m_nIdleTimer = 0;
     m_pScriptDebugService = nullptr;
+    CloseComponentChannel();
     // 2. The message bar comes with its part. 3, 4. The bars' windows go with this window's tree
     // after this handler; the status bar and the navigation bars delete themselves then, the
     // toolbars' objects go with this object and no longer reach the frame manager.

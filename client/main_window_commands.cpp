@@ -6,6 +6,7 @@
 
 #include "client/client_messages.h"
 #include "client/command_registry.h"
+#include "client/customize_sheet.h"
 #include "client/velmor_app.h"
 #include "common/udf_app.h"
 #include "datamgr/model/product_config.h"

@@ -8,6 +8,7 @@
 
 #include "client/change_records_dlg.h"
 #include "client/client_messages.h"
+#include "client/customize_sheet.h"
 #include "client/status_bar.h"
 #include "client/velmor_app.h"
 #include "common/object_base.h"
@@ -83,6 +84,11 @@ const std::vector<COVMainWindow::FixedCommand>& COVMainWindow::FixedCommands() {
     // Rows whose work comes with later parts: routed here, disabled until then.
     auto disabled = [](Main&, COVFrame*, UI& ui) { ui.enable(false); };
     auto always = [](Main&, COVFrame*, UI& ui) { ui.enable(true); };
+    // Logging on again: while the configuration allows it and a model is logged on.
+    static constexpr auto ReconnectAllowed = [](const Main& m) {
+        const COVProductConfig* config = OVGetProductConfig();
+        return config && config->m_bEnableReconnect && m.m_pFrameMgr && m.m_pFrameMgr->m_pModel;
+    };
     auto leaves = [](Main&, COVFrame*, UI&) {};
     static const std::vector<FixedCommand> rows = {
         // Edit.
@@ -255,9 +261,18 @@ const std::vector<COVMainWindow::FixedCommand>& COVMainWindow::FixedCommands() {
          [](Main& m, COVFrame*, UI& ui) { UpdateBar(m.m_pStatusBar, ui); }},
         {15401, false, [](Main& m, COVFrame*) { m.InvokeModelMethod("MessageBar"); },
          [](Main& m, COVFrame*, UI& ui) { UpdateBar(m.m_pFrameMgr->m_pMessageBar, ui); }},
-        // Telephony and toolbar customisation come with their parts.
+        {15380, false, [](Main& m, COVFrame*) { if (ReconnectAllowed(m)) m.Reconnect(nullptr, nullptr, nullptr); },
+         [](Main& m, COVFrame*, UI& ui) { ui.enable(ReconnectAllowed(m)); }},
+        {15391, false,
+         [](Main& m, COVFrame* applet) {
+             if (applet) applet->PostChangesToBC(1);
+             COVCustomizeSheet sheet(&m);
+             sheet.RunCustomize();
+             if (m.m_pFrameMgr->m_pModel && m.m_pFrameMgr->m_pModel->IsPrefsDirty()) m.m_pFrameMgr->SavePreferences();
+         },
+         always},
+        // Telephony comes with its part.
         {15377, false, nullptr, disabled},
-        {15391, false, nullptr, disabled},
         {15392, false, [](Main& m, COVFrame*) { m.OnPreferences(); }, always},
         // Application commands.
         {15335, false,

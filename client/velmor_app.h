@@ -5,11 +5,13 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "client/command_line.h"
 #include "platform/ui/application.h"
+#include "platform/ui/printer.h"
 
 namespace ov {
 class Library;
@@ -57,6 +59,11 @@ public:
     // with an upgrade waiting the wizard started and 1 (start-up ends); else 0. A wizard that is no
     // safe file of the program folder is neither moved nor started: 21770 and 1.
     int CheckUpgrade();
+    // The default printer's page orientation, its settings fetched on first use and kept as the
+    // application's; 0 when the machine has no printer.
+    int SetDefaultPrinterOrientation(int16_t orientation);
+    // The printer defaults kept; none before the first use or without a printer.
+    const std::optional<ovui::PrinterDefaults>& PrinterDefaults() const { return m_printerDefaults; }
 
     // --- The application's fields --------------------------------------------------------------
     std::unique_ptr<ov::Library> m_hResourceLib;
@@ -114,6 +121,7 @@ private:
 
     COVProductConfig* m_pConfig;
     CStringArray m_tokens;
+    std::optional<ovui::PrinterDefaults> m_printerDefaults;
 };
 
 // The process's configuration, application object, main window and frame manager; null before

@@ -7,6 +7,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -121,6 +122,8 @@ ShellOpenChannel::ShellOpenChannel()
 
 ShellOpenChannel::~ShellOpenChannel() { stop(); }
 
+void ShellOpenChannel::acceptOnly(std::vector<uint32_t> messages) { m_accepted = std::move(messages); }
+
 void ShellOpenChannel::setLog(Log log) {
     if (log) m_log = std::move(log);
 }
@@ -203,6 +206,12 @@ void ShellOpenChannel::serve(const Server& s, int peer) {
     unsigned char status = detail::kOpenRefused;
     if (!openReadFully(peer, &header, sizeof(header), deadline) || header.magic != detail::kOpenMagic) {
         m_log("shell open: refused a message without a valid header from process " + std::to_string(pid));
+        openWriteFully(peer, &status, 1);
+        return;
+    }
+    if (!m_accepted.empty() &&
+        std::find(m_accepted.begin(), m_accepted.end(), uint32_t(header.message)) == m_accepted.end()) {
+        m_log("shell open: refused message " + std::to_string(header.message) + " from process " + std::to_string(pid));
         openWriteFully(peer, &status, 1);
         return;
     }

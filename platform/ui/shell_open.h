@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/ui/message.h"
 
@@ -39,6 +40,9 @@ public:
     // Where refusals are told (standard error unless set), called on the server's thread; set
     // before listen.
     void setLog(Log log);
+    // The message numbers served; others are refused and told. Empty (the default): any. Set
+    // before listen.
+    void acceptOnly(std::vector<uint32_t> messages);
     // Serves path (mode 0600) on a thread of its own, posting each message a peer of the same
     // user sends to window. A socket left at path by a program of ours that has ended is
     // replaced; anything else there (a live server, another user's or another mode's socket, a
@@ -58,6 +62,7 @@ private:
     void serve(const Server& server, int peer);
     std::unique_ptr<Server> m_server;
     Log m_log;
+    std::vector<uint32_t> m_accepted;
     std::mutex m_mutex;
     std::deque<std::string> m_payloads;
 };

@@ -113,4 +113,29 @@ void OVResourceTemplates(ov::ResourceTable& table) {
     change.items.push_back({1, "Button", "OK", {236, 156, 320, 180}, kChild | kVisible | kTabStop | kDefPush, 0});
     change.items.push_back({2, "Button", "Cancel", {324, 156, 408, 180}, kChild | kVisible | kTabStop, 0});
     table.dialogs.push_back(std::move(change));
+    // The toolbar customisation sheet's pages: the toolbars with Reset, the commands by category
+    // (the page makes the command palette at 118, 28 to 312, 192), the options.
+    constexpr uint32_t kAutoCheck = 0x3, kListNotify = 0x1, kBorder = 0x00800000;
+    auto page = [&](uint16_t id, std::vector<ov::DialogItemTemplate> items) {
+        ov::DialogTemplate d;
+        d.id = id;
+        d.cx = 320;
+        d.cy = 200;
+        d.style = kChild;
+        d.fontFace = "MS Sans Serif";
+        d.fontPointTenths = 80;
+        d.items = std::move(items);
+        table.dialogs.push_back(std::move(d));
+    };
+    const uint32_t list = kChild | kVisible | kTabStop | kBorder | kVScroll | kListNotify;
+    page(15029, {{15935, "Static", "&Toolbars (double-click to show or hide):", {8, 8, 240, 24}, kChild | kVisible, 0},
+                 {15520, "ListBox", "", {8, 28, 220, 192}, list, 0},
+                 {15519, "Button", "&Reset", {232, 28, 312, 52}, kChild | kVisible | kTabStop, 0}});
+    page(15027, {{15936, "Static", "Cate&gories:", {8, 8, 110, 24}, kChild | kVisible, 0},
+                 {15515, "ListBox", "", {8, 28, 110, 192}, list, 0},
+                 {15937, "Static", "Co&mmands (drag one onto a toolbar):", {118, 8, 312, 24}, kChild | kVisible, 0}});
+    page(15028, {{15518, "Button", "&Large buttons", {8, 8, 240, 28}, kChild | kVisible | kTabStop | kAutoCheck, 0},
+                 {15521, "Button", "Show &tool tips", {8, 34, 240, 54}, kChild | kVisible | kTabStop | kAutoCheck, 0},
+                 {15517, "Button", "Show &shortcut keys in tool tips", {24, 60, 300, 80},
+                  kChild | kVisible | kTabStop | kAutoCheck, 0}});
 }

@@ -131,6 +131,8 @@ public:
     // when the model wrote it.
     int SaveSession();
     COVSession* GetSession() const { return m_pSession.get(); }
+    // The session object deleted (re-logon); LoadSession makes a new one.
+    void DropSession();
 
     // --- Error display ------------------------------------------------------------------------
     // Shows the object's error stack (copied onto this manager's) in the error dialog, or hands
@@ -281,6 +283,9 @@ public:
     int GetHighlightActiveFrame() const { return m_bHighlightActive; }
     // The user preferences; made on first use once the model exists, else null.
     COVPrfVelmor* GetPrefs();
+    // Whether the preferences object exists, without making it; DropPreferences deletes it.
+    int HasPrefs() const { return m_pPrefs != nullptr; }
+    void DropPreferences();
     // The facade made and the user's preference file merged over the defaults: 1; a file that
     // cannot be read shows 21487 with its name and answers 0.
     int LoadPreferences();

@@ -139,6 +139,8 @@ int COVFrameMgr::LoadSession() {
     return 1;
 }
 
+void COVFrameMgr::DropSession() { m_pSession.reset(); }
+
 int COVFrameMgr::SaveSession() {
     if (!m_pSession || !m_pModel) return 0;
     // 1.

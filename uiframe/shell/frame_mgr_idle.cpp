@@ -7,6 +7,7 @@
 #include "objmgr/buscomp/bus_comp.h"
 #include "objmgr/busobj/bus_obj.h"
 #include "platform/ui/application.h"
+#include "platform/ui/data_transfer.h"
 #include "platform/ui/message.h"
 #include "platform/ui/system.h"
 #include "platform/ui/window.h"

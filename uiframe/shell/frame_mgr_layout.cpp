@@ -297,6 +297,8 @@ COVPrfVelmor* COVFrameMgr::GetPrefs() {
 
 // --- Preferences -------------------------------------------------------------------------------
 
+void COVFrameMgr::DropPreferences() { m_pPrefs.reset(); }
+
 int COVFrameMgr::LoadPreferences() {
     if (!m_pModel || !GetPrefs()) return 0;
     std::string file;
