@@ -27,6 +27,8 @@ class StatusBar;
 
 class COVFrame;
 class COVFrameMgr;
+class COVImport;
+class COVImportMapFieldDlg;
 class COVMDIClientWnd;
 class COVStatusBar;
 class COVService;
@@ -215,7 +217,6 @@ private:
     // 1 without an active applet or when it accepted its pending changes.
     int PostActiveChanges();
     int HasFindDefs() const;
-    int ImportAvailable() const;
     void OnFind();
     void OnMergeRecords(COVFrame& applet);
     void OnSaveQuery();
@@ -223,6 +224,7 @@ private:
     void OnAboutRepository();
     void OnNewCorrespondence();
     void OnImport();
+    int RunImport(COVImport& engine, COVImportMapFieldDlg& mapping);
     void OnFileService();
     void OnPreferences();
     void OnNewExpense();
