@@ -534,7 +534,7 @@ TEST_F(Commands, AnImportRunsTheWizardAndPutsTheAccountsBack) {
         EXPECT_EQ(Name(), "Blue Fern Studio");
         if (c.statuses) {
             // The status page shows the whole run's log.
-            EXPECT_NE(logAtStatus.find(OVFormatMessage(27346, {}, 8)), std::string::npos) << logAtStatus;
+            EXPECT_NE(logAtStatus.find(OVFormatMessage(27346, {"Company"}, 8)), std::string::npos) << logAtStatus;
             EXPECT_NE(logAtStatus.find(OVFormatMessage(22068, {"2", "1", "0", "1"}, 8)), std::string::npos)
                 << logAtStatus;
         }
