@@ -471,16 +471,20 @@ TEST_F(Commands, AnImportRunsTheWizardAndPutsTheAccountsBack) {
         const char* what;
         std::string file;  // empty: the setup page is cancelled
         std::vector<std::string> errors;
-        int mappings, statuses;
+        int mappings;
+        std::vector<std::string> status;  // lines, imported, rejected; empty: no status page
         long long added;
     };
     const std::string empty = write("empty.csv", "");
     const std::string ledger =
         write("ledger.csv", "Company,Kind\nQuorn Fixture Traders,Partner\nBlue Fern Studio,Customer\n");
+    const std::string noKind = write("no-kind.csv", "Company\nUrsel Fixture Yard\n");
     const Case cases[] = {
-        {"cancelled", "", {}, 0, 0, 0},
-        {"a failing scan", empty, {OVFormatMessage(21532, {empty}, 8)}, 0, 0, 0},
-        {"imported, the existing account rejected", ledger, {}, 1, 1, 1},
+        {"cancelled", "", {}, 0, {}, 0},
+        {"a failing scan", empty, {OVFormatMessage(21532, {empty}, 8)}, 0, {}, 0},
+        // A source's column missing: not mapped or run, but the scanned file's status is shown.
+        {"a column missing", noKind, {OVFormatMessage(21354, {"Kind"}, 8)}, 0, {"1", "0", "0"}, 0},
+        {"imported, the existing account rejected", ledger, {}, 1, {"2", "1", "1"}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -488,6 +492,7 @@ TEST_F(Commands, AnImportRunsTheWizardAndPutsTheAccountsBack) {
         errors.clear();
         env.prompt.boxes.clear();
         std::string logAtStatus;
+        std::vector<std::string> shown;
         env.modal.answer(ovui::ModalKind::Dialog, "11458", [&](ovui::ModalRequest& r) -> intptr_t {
             auto* d = static_cast<ovui::Dialog*>(r.window);
             EXPECT_EQ(accounts->IsImportMode(), 1);
@@ -505,9 +510,8 @@ TEST_F(Commands, AnImportRunsTheWizardAndPutsTheAccountsBack) {
         });
         env.modal.answer(ovui::ModalKind::Dialog, "11459", [&](ovui::ModalRequest& r) -> intptr_t {
             auto* d = static_cast<ovui::Dialog*>(r.window);
-            EXPECT_EQ(d->getDlgItem(OVIDC_IMPORT_STATUS_LINES)->text(), "2");
-            EXPECT_EQ(d->getDlgItem(OVIDC_IMPORT_STATUS_INSERTED)->text(), "1");
-            EXPECT_EQ(d->getDlgItem(OVIDC_IMPORT_STATUS_REJECTED)->text(), "1");
+            for (uint32_t id : {OVIDC_IMPORT_STATUS_LINES, OVIDC_IMPORT_STATUS_INSERTED, OVIDC_IMPORT_STATUS_REJECTED})
+                shown.push_back(d->getDlgItem(id)->text());
             std::string error;
             logAtStatus = ov::ReadFileBytes(log, error).value_or(error);
             click(*d, ovui::IDOK);
@@ -516,7 +520,8 @@ TEST_F(Commands, AnImportRunsTheWizardAndPutsTheAccountsBack) {
         Command(15366);
         EXPECT_EQ(Requests("11458"), 1);
         EXPECT_EQ(Requests("11455"), c.mappings);
-        EXPECT_EQ(Requests("11459"), c.statuses);
+        EXPECT_EQ(Requests("11459"), c.status.empty() ? 0 : 1);
+        EXPECT_EQ(shown, c.status);
         EXPECT_EQ(errors, c.errors);
         EXPECT_TRUE(env.prompt.boxes.empty());
         EXPECT_EQ(Count(Db(), "SELECT COUNT(*) FROM OV_ACCOUNT"), before + c.added);
@@ -532,7 +537,7 @@ TEST_F(Commands, AnImportRunsTheWizardAndPutsTheAccountsBack) {
         EXPECT_EQ(accounts->GetNumRows(rows), 1);
         EXPECT_EQ(rows, 1);
         EXPECT_EQ(Name(), "Blue Fern Studio");
-        if (c.statuses) {
+        if (c.added) {
             // The status page shows the whole run's log.
             EXPECT_NE(logAtStatus.find(OVFormatMessage(27346, {"Company"}, 8)), std::string::npos) << logAtStatus;
             EXPECT_NE(logAtStatus.find(OVFormatMessage(22068, {"2", "1", "0", "1"}, 8)), std::string::npos)
