@@ -29,6 +29,8 @@ class StatusBar;
 
 class COVFrame;
 class COVFrameMgr;
+class COVImport;
+class COVImportMapFieldDlg;
 class COVMDIClientWnd;
 class COVStatusBar;
 class COVService;
@@ -223,7 +225,6 @@ private:
     // 1 without an active applet or when it accepted its pending changes.
     int PostActiveChanges();
     int HasFindDefs() const;
-    int ImportAvailable() const;
     void OnFind();
     void OnMergeRecords(COVFrame& applet);
     void OnSaveQuery();
@@ -231,6 +232,7 @@ private:
     void OnAboutRepository();
     void OnNewCorrespondence();
     void OnImport();
+    int RunImport(COVImport& engine, COVImportMapFieldDlg& mapping);
     void OnFileService();
     void OnPreferences();
     void OnNewExpense();

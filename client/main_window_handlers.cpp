@@ -1,6 +1,6 @@
 // The main window's fixed commands: one row per command id with its command and its update, the
-// edit, record, query, navigation, bar and application commands; the merge, save-query and
-// new-correspondence commands.
+// edit, record, query, navigation, bar and application commands; the merge, save-query,
+// new-correspondence and import commands.
 #include "client/main_window.h"
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 #include "datamgr/model/product_config.h"
 #include "datamgr/repository/cdf.h"
 #include "objmgr/buscomp/bus_comp.h"
+#include "objmgr/busobj/bookmark.h"
 #include "objmgr/busobj/bus_obj.h"
 #include "objmgr/model/service.h"
 #include "platform/ui/combo_box.h"
@@ -27,6 +28,8 @@
 #include "uiframe/dialogs/about_cdf_dlg.h"
 #include "uiframe/dialogs/about_view_dlg.h"
 #include "uiframe/dialogs/find_dlg.h"
+#include "uiframe/dialogs/import.h"
+#include "uiframe/dialogs/import_dlgs.h"
 #include "uiframe/dialogs/query_dlgs.h"
 #include "uiframe/dialogs/tech_support_dlg.h"
 #include "uiframe/shell/frame_mgr.h"
@@ -47,6 +50,7 @@ constexpr uint16_t kMsgNoVersionInfo = 21598, kMsgNoCorrespondenceView = 21627, 
                    kMsgNoFileService = 26049, kMsgFileServiceFailed = 26046, kMsgUndoRecordText = 22154;
 constexpr uint16_t kMsgMergeSelectedWithDesc = 22155, kMsgMergeWithDesc = 22156, kMsgMergeSelected = 22157,
                    kMsgMerge = 22158;
+constexpr uint16_t kStrImporting = 22099;
 constexpr uint16_t kStrCorrespondenceView = 20748, kStrCorrespondenceBusObj = 20740,
                    kStrCorrespondenceBusComp = 25437, kStrCorrespondenceMethod = 23282;
 
@@ -300,7 +304,7 @@ const std::vector<COVMainWindow::FixedCommand>& COVMainWindow::FixedCommands() {
          [](Main&, COVFrame* f, UI& ui) { ui.enable(f->CanPrintAll()); }},
         {15363, false, [](Main& m, COVFrame*) { m.OnNewCorrespondence(); }, always},
         {15366, false, [](Main& m, COVFrame*) { m.OnImport(); },
-         [](Main& m, COVFrame* f, UI& ui) { ui.enable(f && m.ImportAvailable() && f->CanFileImport()); }},
+         [](Main&, COVFrame* f, UI& ui) { ui.enable(f && f->CanFileImport()); }},
         // Mail, fax and paging come with their parts.
         {15367, false, nullptr, disabled},
         {15399, false, nullptr, disabled},
@@ -522,16 +526,76 @@ void COVMainWindow::OnNewCorrespondence() {
     busObj->Release();
 }
 
-// The import engine and its wizard come with their own part; until then the command only refuses
-// an applet without a component, and its update disables it.
-int COVMainWindow::ImportAvailable() const { return 0; }
-
+// One import into the active applet's component through the wizard's pages; afterwards the
+// business object goes back to where it was and the component is queried again.
 void COVMainWindow::OnImport() {
     COVFrame* applet = ActiveApplet();
-    if (!applet || !applet->GetBusComp()) {
+    COVBusComp* busComp = applet ? applet->GetBusComp() : nullptr;
+    if (!busComp) {
         OVShowMessage(kMsgImportNoBusComp, {}, ovui::MB_OK | ovui::MB_ICONEXCLAMATION, this);
         return;
     }
+    if (!applet->PostChangesToBC(1)) return;
+    COVBusObj* busObj = m_pFrameMgr->m_pBusObj;
+    std::unique_ptr<COVBOBookmark> bookmark;
+    if (busObj) {
+        COVBOBookmark* made = nullptr;
+        busObj->CreateBookmark(made, 0);
+        bookmark.reset(made);
+    }
+    auto engine = std::make_unique<COVImport>(busComp, m_pFrameMgr.get());
+    busComp->SetImportMode(1);
+    {
+        COVImportSetupDlg setup(engine.get(), m_pFrameMgr.get(), this);
+        COVImportMapFieldDlg mapping(engine.get(), m_pFrameMgr.get(), this);
+        COVImportStatusDlg status(engine.get(), m_pFrameMgr.get(), this);
+        if (setup.doModal() != ovui::IDCANCEL) {
+            m_pFrameMgr->SetStatusBarText(engine->GetLocalString(kStrImporting).c_str(), 0);
+            if (RunImport(*engine, mapping)) {
+                engine->CloseErrorLog();
+                status.doModal();
+                ovui::WaitCursor wait;
+                if (busObj && bookmark) busObj->GotoBookmark(bookmark.get());
+                if (busComp->Execute(0, 0, 0)) m_pFrameMgr->ProcessError(busComp);
+                else busComp->Home();
+            }
+        }
+    }
+    bookmark.reset();
+    engine.reset();
+    m_pFrameMgr->SetStatusBarText("", 0);
+    busComp->SetImportMode(0);
+}
+
+// Initialises and scans the file, maps it and inserts its lines; a failure is shown. 1 when the
+// file was scanned (the status page follows), else 0.
+int COVMainWindow::RunImport(COVImport& engine, COVImportMapFieldDlg& mapping) {
+    if (engine.InitializeImport()) {
+        m_pFrameMgr->ProcessError(&engine);
+        return 0;
+    }
+    int scanned = 0;
+    {
+        ovui::WaitCursor wait;
+        scanned = engine.ScanImportFile(nullptr, nullptr);
+    }
+    if (!scanned) {
+        m_pFrameMgr->ProcessError(&engine);
+        return 0;
+    }
+    // A source whose columns are not all in the file is not run with the rest of its mapping.
+    if (engine.InitializeMapping()) {
+        m_pFrameMgr->ProcessError(&engine);
+        return 1;
+    }
+    if (mapping.doModal() == ovui::IDCANCEL) return 1;
+    // The conflict page has not answered yet, so its choice is still 0 here and the run never
+    // fetches forward-only.
+    if (engine.m_nConflictChoice == 2 && engine.m_pBusComp->SetForwardOnlyMode())
+        m_pFrameMgr->ProcessError(engine.m_pBusComp);
+    // The engine shows the wait cursor through the run itself, and hides it over its own pages.
+    if (!engine.InsertRows(nullptr, nullptr)) m_pFrameMgr->ProcessError(&engine);
+    return 1;
 }
 
 void COVMainWindow::OnFileService() {

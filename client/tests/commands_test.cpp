@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "uiframe/shell/prf_velmor.h"
 #include "uiframe/testing/script_session.h"
 #include "uiframe/dialogs/about_cdf_dlg.h"
+#include "uiframe/dialogs/import_dlgs.h"
 
 namespace client::test {
 namespace {
@@ -137,7 +139,7 @@ TEST_F(Commands, TheFixedCommandsOnTheAccountList) {
          [&] { EXPECT_EQ(Update(59392).checked, 1); }},
         {"change records wants several records selected", none, 15376, false, false, none},
         {"sending mail comes later", none, 15367, false, false, none},
-        {"import waits for its wizard", none, 15366, false, false, none},
+        {"import into the accounts", none, 15366, true, false, none},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -437,6 +439,112 @@ TEST_F(Commands, TheFinishOfTheStartThenTheAccountListsPicture) {
             ink += !(c == back) && !(c == alternate);
         }
     EXPECT_GT(ink, 20);
+}
+
+// The import of a file of the accounts' source "Ledger" through the wizard's pages: a cancelled
+// setup changes nothing, a failing scan shows its error without the later pages, and a run
+// imports, shows the status page with the log closed and puts the accounts' query back.
+TEST_F(Commands, AnImportRunsTheWizardAndPutsTheAccountsBack) {
+    ASSERT_EQ(StartLoggedOn(), 1);
+    AnswerBoxes(1);
+    Command(15366);
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{OVFormatMessage(21537, {}, 8)}));
+    Stop();
+    ASSERT_TRUE(OpenAccounts());
+    COVBusComp* accounts = Accounts();
+    ASSERT_EQ(accounts->SetSearchSpec("Name", "Blue*", 0, 0), 0);
+    ASSERT_EQ(accounts->Execute(0, 0, 0), 0);
+    ASSERT_EQ(accounts->Home(), 0);
+    const long long before = Count(Db(), "SELECT COUNT(*) FROM OV_ACCOUNT");
+    const std::string log = ov::JoinPath(m_root, "import.log");
+    auto write = [&](const std::string& name, const std::string& bytes) {
+        const std::string path = ov::JoinPath(m_dir, name);
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    };
+    auto click = [&](ovui::Dialog& d, uint32_t id) {
+        ovui::Window* w = d.getDlgItem(id);
+        ASSERT_NE(w, nullptr) << id;
+        env.click(*w, {w->clientRect().width() / 2, w->clientRect().height() / 2});
+    };
+    struct Case {
+        const char* what;
+        std::string file;  // empty: the setup page is cancelled
+        std::vector<std::string> errors;
+        int mappings;
+        std::vector<std::string> status;  // lines, imported, rejected; empty: no status page
+        long long added;
+    };
+    const std::string empty = write("empty.csv", "");
+    const std::string ledger =
+        write("ledger.csv", "Company,Kind\nQuorn Fixture Traders,Partner\nBlue Fern Studio,Customer\n");
+    const std::string noKind = write("no-kind.csv", "Company\nUrsel Fixture Yard\n");
+    const Case cases[] = {
+        {"cancelled", "", {}, 0, {}, 0},
+        {"a failing scan", empty, {OVFormatMessage(21532, {empty}, 8)}, 0, {}, 0},
+        // A source's column missing: not mapped or run, but the scanned file's status is shown.
+        {"a column missing", noKind, {OVFormatMessage(21354, {"Kind"}, 8)}, 0, {"1", "0", "0"}, 0},
+        {"imported, the existing account rejected", ledger, {}, 1, {"2", "1", "1"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        env.modal.requests.clear();
+        errors.clear();
+        env.prompt.boxes.clear();
+        std::string logAtStatus;
+        std::vector<std::string> shown;
+        env.modal.answer(ovui::ModalKind::Dialog, "11458", [&](ovui::ModalRequest& r) -> intptr_t {
+            auto* d = static_cast<ovui::Dialog*>(r.window);
+            EXPECT_EQ(accounts->IsImportMode(), 1);
+            if (c.file.empty()) {
+                d->endDialog(ovui::IDCANCEL);
+                return ovui::IDCANCEL;
+            }
+            d->getDlgItem(OVIDC_IMPORT_FILE)->setText(c.file);
+            click(*d, ovui::IDOK);
+            return 0;
+        });
+        env.modal.answer(ovui::ModalKind::Dialog, "11455", [&](ovui::ModalRequest& r) -> intptr_t {
+            click(*static_cast<ovui::Dialog*>(r.window), ovui::IDOK);
+            return 0;
+        });
+        env.modal.answer(ovui::ModalKind::Dialog, "11459", [&](ovui::ModalRequest& r) -> intptr_t {
+            auto* d = static_cast<ovui::Dialog*>(r.window);
+            for (uint32_t id : {OVIDC_IMPORT_STATUS_LINES, OVIDC_IMPORT_STATUS_INSERTED, OVIDC_IMPORT_STATUS_REJECTED})
+                shown.push_back(d->getDlgItem(id)->text());
+            std::string error;
+            logAtStatus = ov::ReadFileBytes(log, error).value_or(error);
+            click(*d, ovui::IDOK);
+            return 0;
+        });
+        Command(15366);
+        EXPECT_EQ(Requests("11458"), 1);
+        EXPECT_EQ(Requests("11455"), c.mappings);
+        EXPECT_EQ(Requests("11459"), c.status.empty() ? 0 : 1);
+        EXPECT_EQ(shown, c.status);
+        EXPECT_EQ(errors, c.errors);
+        EXPECT_TRUE(env.prompt.boxes.empty());
+        EXPECT_EQ(Count(Db(), "SELECT COUNT(*) FROM OV_ACCOUNT"), before + c.added);
+        EXPECT_EQ(accounts->IsImportMode(), 0);
+        std::string pane = "<none>";
+        Mgr()->GetStatusBarText(pane, 0);
+        EXPECT_EQ(pane, "");
+        // The accounts' own query again (not the import's last key), on its first record.
+        std::string spec;
+        accounts->GetSearchSpec("Name", spec, 0);
+        EXPECT_NE(spec.find("Blue*"), std::string::npos) << spec;
+        long rows = 0;
+        EXPECT_EQ(accounts->GetNumRows(rows), 1);
+        EXPECT_EQ(rows, 1);
+        EXPECT_EQ(Name(), "Blue Fern Studio");
+        if (c.added) {
+            // The status page shows the whole run's log.
+            EXPECT_NE(logAtStatus.find(OVFormatMessage(27346, {"Company"}, 8)), std::string::npos) << logAtStatus;
+            EXPECT_NE(logAtStatus.find(OVFormatMessage(22068, {"2", "1", "0", "1"}, 8)), std::string::npos)
+                << logAtStatus;
+        }
+    }
+    EXPECT_EQ(Text(Db(), "SELECT ACCOUNT_TYPE FROM OV_ACCOUNT WHERE NAME = 'Quorn Fixture Traders'"), "Partner");
 }
 
 }  // namespace

@@ -504,7 +504,12 @@ uint16_t COVImport::ResolveConflict() {
     };
     if (exact == 1) {
         if (m_nConflictMode == 1) return update(exactId);
-        return Fail(OVMSG_IMPORT_DUPLICATE);
+        // The duplicate names the fields the line repeats the record by.
+        std::string fields;
+        for (const CStringArray* names : {&m_pImportObjDef->m_keyFields, &m_pImportObjDef->m_auxFields})
+            for (const std::string& field : *names)
+                fields += (fields.empty() ? std::string() : GetLocalString(OVTXT_IMPORT_SEPARATOR)) + DisplayName(field);
+        return Fail(OVMSG_IMPORT_DUPLICATE, {fields});
     }
     if (m_nConflictMode == 3) return Fail(OVMSG_IMPORT_SKIPPED);
     PauseWaitCursor();

@@ -14,6 +14,7 @@
 #include "platform/ui/list_box.h"
 #include "platform/ui/system.h"
 #include "uiframe/shell/frame_mgr.h"
+#include "uiframe/shell/udf_loader.h"
 
 namespace {
 
@@ -127,8 +128,13 @@ void COVImportSetupDlg::onOK() {
     auto* header = dynamic_cast<ovui::Button*>(getDlgItem(OVIDC_IMPORT_HEADER));
     m_pEngine->m_nHeaderLines = header && header->getCheck() == 1 ? 1 : 0;
     const COVProductConfig* config = m_pFrameMgr ? m_pFrameMgr->m_pProductConfig : nullptr;
-    m_pEngine->m_strErrorLogName = (config ? config->m_clientRootDir : std::string()) +
-                                   m_pEngine->GetLocalString(OVTXT_IMPORT_LOG_FOLDER) + m_pEngine->GetLocalString(OVTXT_IMPORT_LOG_NAME);
+    std::string root = config ? config->m_clientRootDir : std::string();
+    // The client root as the model resolved it: an empty ClientRootDir is the configuration
+    // file's folder, never the file system's root.
+    if (COVUdfLoader* model = m_pFrameMgr ? m_pFrameMgr->m_pModel : nullptr)
+        if (!model->GetDirMgr().GetClientRoot().empty()) root = model->GetDirMgr().GetClientRoot();
+    m_pEngine->m_strErrorLogName =
+        root + m_pEngine->GetLocalString(OVTXT_IMPORT_LOG_FOLDER) + m_pEngine->GetLocalString(OVTXT_IMPORT_LOG_NAME);
     if (m_pEngine->m_strImportFileName.empty()) {
         ShowError(m_pFrameMgr, OVMSG_IMPORT_NO_FILE);
         return;

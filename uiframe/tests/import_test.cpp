@@ -522,7 +522,10 @@ TEST_F(ImportSession, TheSetupPageLocksTheHeaderLineForANamedSource) {
     EXPECT_EQ(e.m_nDelimiter, '\t');
     EXPECT_EQ(e.m_nConflictMode, 2);
     EXPECT_EQ(e.m_nHeaderLines, 1);
-    EXPECT_EQ(e.m_strErrorLogName, config->m_clientRootDir + "/import.log");
+    // An empty ClientRootDir is the configuration's folder, as the model resolved it.
+    ASSERT_EQ(config->m_clientRootDir, "");
+    ASSERT_FALSE(mgr->m_pModel->GetDirMgr().GetClientRoot().empty());
+    EXPECT_EQ(e.m_strErrorLogName, mgr->m_pModel->GetDirMgr().GetClientRoot() + "/import.log");
 }
 
 TEST_F(ImportSession, TheMappingPageMapsColumnsToFields) {
