@@ -367,8 +367,10 @@ bool COVMainWindow::handleCmdMsg(uint32_t id, uint32_t code, ovui::CmdUI* cmdUI)
 }
 
 intptr_t COVMainWindow::onMessage(const ovui::Message& msg) {
-    // The PIM synchronisation start and the local database's first set-up come with their parts.
-    if (msg.message == kMsgPimSync || msg.message == kMsgDockConnect) return 0;
+    // The PIM synchronisation start comes with its part.
+    if (msg.message == kMsgPimSync) return 0;
+    if (msg.message == kMsgDockConnect) return OnDockConnect(), 0;
+    if (msg.message == kMsgDockState) return OnDockState();
     bool handled = false;
     const intptr_t answer = OnComponentMessage(msg, handled);
     return handled ? answer : ovui::MainFrame::onMessage(msg);

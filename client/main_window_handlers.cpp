@@ -7,6 +7,7 @@
 #include <string>
 
 #include "client/client_messages.h"
+#include "client/position_dlg.h"
 #include "client/status_bar.h"
 #include "client/velmor_app.h"
 #include "common/object_base.h"
@@ -159,9 +160,24 @@ const std::vector<COVMainWindow::FixedCommand>& COVMainWindow::FixedCommands() {
          }},
         {15361, true, [](Main& m, COVFrame* f) { m.OnMergeRecords(*f); },
          [](Main&, COVFrame* f, UI& ui) { ui.enable(f->CanMergeRecords()); }},
-        // The change-records and change-position dialogs come with their parts.
+        // The change-records dialog comes with its part.
         {15376, true, nullptr, disabled},
-        {15362, true, nullptr, disabled},
+        {15362, false,
+         [](Main& m, COVFrame* f) {
+             COVProductConfig* c = OVGetProductConfig();
+             if (!c || !c->m_bEnableChangePosition) return;
+             if (f && !f->PostChangesToBC(1)) {
+                 f->SetFirstEditableControlFocus();
+                 return;
+             }
+             COVChangePositionDlg dialog(&m);
+             dialog.doModal();
+         },
+         [](Main& m, COVFrame*, UI& ui) {
+             COVProductConfig* c = OVGetProductConfig();
+             COVUdfLoader* model = m.GetFrameMgr() ? m.GetFrameMgr()->m_pModel : nullptr;
+             ui.enable(c && c->m_bEnableChangePosition && model && model->GetPositionNames().size() > 1);
+         }},
         {15319, true, [](Main&, COVFrame* f) { ovui::WaitCursor w; f->OnActionsSortOne(1); },
          [](Main&, COVFrame* f, UI& ui) { ui.enable(f->CanSort()); }},
         {15320, true, [](Main&, COVFrame* f) { ovui::WaitCursor w; f->OnActionsSortOne(0); },
@@ -294,10 +310,12 @@ const std::vector<COVMainWindow::FixedCommand>& COVMainWindow::FixedCommands() {
         {15411, false, [](Main& m, COVFrame*) { m.OnNewExpense(); }, always},
         {15935, true, [](Main&, COVFrame* f) { if (f->CanInvokeMethod("NewCampaign")) f->InvokeMethod("NewCampaign"); },
          [](Main&, COVFrame* f, UI& ui) { ui.enable(f->CanInvokeMethod("NewCampaign")); }},
-        // Remote synchronisation comes with its part; re-logon too (no update handler).
-        {15358, false, nullptr, disabled},
-        {15381, false, nullptr, disabled},
-        {15359, false, nullptr, disabled},
+        // Remote synchronisation (dock_sync.cpp).
+        {15358, false, [](Main& m, COVFrame*) { m.OnSynchronize(); },
+         [](Main& m, COVFrame*, UI& ui) { m.OnUpdateSynchronize(ui, 0); }},
+        {15381, false, [](Main& m, COVFrame*) { m.OnSynchronize(); },
+         [](Main& m, COVFrame*, UI& ui) { m.OnUpdateSynchronize(ui, 1); }},
+        {15359, false, nullptr, [](Main& m, COVFrame*, UI& ui) { m.OnUpdateProgressPane(ui); }},
         // The commands the frame manager posts and the finish of the start-up.
         {COVFrameMgr::kCmdProcessError, false, [](Main& m, COVFrame*) { m.OnPostedCommand(COVFrameMgr::kCmdProcessError); },
          nullptr},
@@ -545,6 +563,7 @@ void COVMainWindow::OnPreferences() {
         m_pMDIClient->SetColor(uint32_t(prefs->GetFrameGuttersColor(0)));
         m_pMDIClient->invalidate();
     }
+    ApplySyncPreferences();
     if (m_pFrameMgr->m_pMessageBar) m_pFrameMgr->m_pMessageBar->SetToUserPreference();
 }
 

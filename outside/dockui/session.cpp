@@ -172,7 +172,9 @@ public:
     int Stop(int) override {
         std::lock_guard lock(m_mutex);
         if (!m_running) return 0;
-        m_stopping = 1;
+        // A session waiting for the user or stuck on an error has nothing to wind down.
+        if (m_state == 'I' || m_state == 'E') Finish('X');
+        else m_stopping = 1;
         ChangedLocked();
         return 0;
     }
