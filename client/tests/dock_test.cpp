@@ -15,6 +15,7 @@
 #include "client/status_bar.h"
 #include "client/tests/client_fixture.h"
 #include "datamgr/model/data_source.h"
+#include "platform/ui/button.h"
 #include "outside/dockui/dockui.h"
 #include "platform/core/library.h"
 #include "platform/core/resource.h"
@@ -541,6 +542,286 @@ TEST_F(Dock, AutostartFollowsThePauseAndTheReconnectIsRefused) {
     Stop();
     ASSERT_EQ(StartLoggedOn(), 1);
     EXPECT_EQ(Mgr()->GetPrefs()->GetDockAutoStart(), 1);
+}
+
+// ---- the session window
+
+class DockWindow : public Dock {
+protected:
+    COVDockListCtrl& List() { return *Window()->GetListCtrl(); }
+    std::vector<int> Images() {
+        std::vector<int> out;
+        for (int i = 0; i < List().GetItemCount(); ++i) out.push_back(List().GetItem(i).image);
+        return out;
+    }
+    ovui::Window& Item(uint32_t id) { return *Window()->getDlgItem(id); }
+    int SentToList(uint32_t message) {
+        int n = 0;
+        for (const auto& e : env.log().entries())
+            n += e.kind == ovui::test::Log::Entry::Sent && e.message == message && e.hwnd == List().id();
+        return n;
+    }
+    // Steps until the session reaches the state (at most 30).
+    void StepTo(char state) {
+        for (int i = 0; i < 30 && Sync()->GetState() != state; ++i) m_step(Sync());
+        ASSERT_EQ(Sync()->GetState(), state);
+    }
+};
+
+TEST_F(DockWindow, ItemsAndIconsFollowTheActions) {
+    Script("[Kind 1]\nOptional=1\n[Kind 2]\nHidden=1\n[Kind 11]\nGroup=1\n");
+    StartDock(0);
+    Synchronize();
+    ASSERT_NE(Window(), nullptr);
+    // Every action but the hidden one, in order; kind 1 optional and on, kind 11 an open group,
+    // the rest fixed and on.
+    ASSERT_EQ(List().GetItemCount(), 16);
+    EXPECT_EQ(List().GetItem(0).data, reinterpret_cast<uintptr_t>(Sync()->FirstAction(1)));
+    std::vector<int> want(16, 4);
+    want[0] = 0;
+    want[1] = 3;
+    EXPECT_EQ(Images(), want);
+    Sync()->FirstAction(1)->SetEnabled(0);
+    Sync()->FirstAction(12)->SetEnabled(0);
+    Step(2);  // kind 11 done
+    want[0] = 1;
+    want[1] = 2;
+    want[6] = 5;
+    EXPECT_EQ(Images(), want);
+    // The current action's item is selected.
+    EXPECT_EQ(List().GetSelected(), 2);
+}
+
+TEST_F(DockWindow, AReorderedListIsMendedNotRebuilt) {
+    Script("");
+    StartDock(1);
+    Synchronize();
+    ASSERT_EQ(List().GetItemCount(), 17);
+    DCKAction* moved = Sync()->NextAction(0, Sync()->FirstAction(0));
+    env.log().clear();
+    ASSERT_EQ(Sync()->RemoveAction(moved), 0);
+    ASSERT_EQ(Sync()->AddAction(moved), 0);
+    Window()->OnDockState();
+    EXPECT_EQ(SentToList(COVDockListCtrl::LVM_DELETEITEM), 1);
+    EXPECT_EQ(SentToList(COVDockListCtrl::LVM_INSERTITEM), 1);
+    EXPECT_EQ(List().GetItem(16).data, reinterpret_cast<uintptr_t>(moved));
+    EXPECT_EQ(List().GetItemCount(), 17);
+}
+
+TEST_F(DockWindow, TwoStateMessagesDuringARefreshGiveOneMore) {
+    Script("[Kind 1]\nFail=1\nError1=1,1,Disk full\n");
+    StartDock(1);
+    Synchronize();
+    m_step(Sync());
+    ASSERT_EQ(Sync()->GetState(), 'E');
+    int during = -1;
+    env.modal.answer(ovui::ModalKind::Dialog, "11448", [this, &during](ovui::ModalRequest&) -> intptr_t {
+        const int before = Window()->m_nRefreshes;
+        Window()->OnDockState();
+        Window()->OnDockState();
+        during = Window()->m_nRefreshes - before;
+        return ovui::IDOK;
+    });
+    env.prompt.script(ovui::IDOK);  // the stop told by the second pass
+    const int before = Window()->m_nRefreshes;
+    Window()->OnDockState();
+    EXPECT_EQ(during, 0) << "no refresh inside a refresh";
+    EXPECT_EQ(Window()->m_nRefreshes - before, 2);
+}
+
+TEST_F(DockWindow, EstimatesAndTheRemainingTime) {
+    struct Case {
+        const char* what;
+        const char* script;
+        bool known;
+        const char* remaining;
+    } cases[] = {
+        {"an hour and more", "[Kind 7]\nEstimate=3725\n", true, "01:02:05"},
+        {"unknown estimates add nothing", "", true, "00:00:00"},
+        {"a failing estimate", "[Kind 7]\nEstimate=3725\n[Kind 12]\nEstimateFails=1\n", false, "01:02:05"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Script(c.script);
+        StartDock(1);
+        Synchronize();
+        EXPECT_EQ(Window()->m_bEstimatesKnown, c.known ? 1 : 0);
+        EXPECT_EQ(Item(COVDockSessionDlg::kRemainingId).text(), c.remaining);
+        for (uint32_t id : {COVDockSessionDlg::kRemainingId, COVDockSessionDlg::kRemainingLabelId,
+                            COVDockSessionDlg::kOverallProgressId})
+            EXPECT_EQ(Item(id).isEnabled(), c.known) << id;
+        End();
+    }
+}
+
+TEST_F(DockWindow, QuestionsAreAnsweredOrStopTheSession) {
+    struct Case {
+        const char* question;
+        int answer;
+        uint16_t asked;
+        char after;
+    } cases[] = {
+        {"I", ovui::IDYES, 21229, 'R'}, {"I", ovui::IDNO, 21229, 'R'}, {"I", ovui::IDCANCEL, 21229, 'X'},
+        {"O", ovui::IDYES, 21230, 'R'}, {"O", ovui::IDNO, 21230, 'R'}, {"O", ovui::IDCANCEL, 21230, 'X'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.question) + " " + std::to_string(c.answer));
+        Script(std::string("[Kind 17]\nQuestion=") + c.question + "\n");
+        StartDock(1);
+        Synchronize();
+        env.prompt.script(c.answer);
+        if (c.after == 'X') env.prompt.script(ovui::IDOK);  // the stop told
+        const size_t boxes = env.prompt.boxes.size();
+        StepTo('I');
+        env.pump();
+        ASSERT_GT(env.prompt.boxes.size(), boxes);
+        EXPECT_EQ(env.prompt.boxes[boxes].text, Local(c.asked));
+        EXPECT_EQ(Sync()->GetState(), c.after);
+        End();
+    }
+}
+
+TEST_F(DockWindow, TheCloseRequestOfTheSessionReachesTheMainWindow) {
+    struct Case {
+        const char* what;
+        const char* accept;
+        bool closes;
+    } cases[] = {{"accepted", "1", true}, {"refused", "0", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Script(std::string("AcceptErrorAction=") + c.accept + "\n[Kind 1]\nFail=1\nErrorCode=1700171\n");
+        StartDock(1);
+        Synchronize();
+        m_step(Sync());
+        env.log().clear();
+        env.prompt.script(ovui::IDYES);                   // 21254
+        if (!c.closes) env.prompt.script(ovui::IDOK);     // 21243
+        env.prompt.script(ovui::IDOK);                    // the stop told, when it gets there
+        const uintptr_t main = Main()->id();
+        Window()->OnDockState();
+        EXPECT_EQ(Sync()->GetState(), 'X');
+        int closes = 0;
+        for (const auto& e : env.log().entries())
+            closes += e.kind == ovui::test::Log::Entry::Posted && e.message == ovui::WM_CLOSE && e.hwnd == main;
+        EXPECT_EQ(closes, c.closes ? 1 : 0);
+        env.pump();
+        EXPECT_EQ(Main() == nullptr, c.closes);
+        End();
+    }
+}
+
+TEST_F(DockWindow, ErrorLinesAreKeptByTheirKeysAndFlags) {
+    // A line is kept when its key is set and it is flagged or the next has another key; the last
+    // always. The code 1700227 starts at the second line.
+    const std::string lines = "Error1=1,1,first\nError2=1,0,second\nError3=1,0,third\nError4=2,0,fourth\n"
+                              "Error5=0,1,fifth\nError6=3,0,sixth\n";
+    struct Case {
+        const char* code;
+        std::string lines;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {"42", lines, {"first", "third", "fourth", "sixth"}},
+        {"1700227", lines, {"third", "fourth", "sixth"}},
+        {"42", "", {"Error not available"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code + (" " + c.lines));
+        Script("[Kind 1]\nFail=1\n" + c.lines + "ErrorCode=" + c.code + "\n");
+        StartDock(1);
+        Synchronize();
+        std::vector<std::string> shown;
+        env.modal.answer(ovui::ModalKind::Dialog, "11448", [&shown](ovui::ModalRequest& r) -> intptr_t {
+            auto& dlg = *static_cast<ovui::Dialog*>(r.window);
+            for (int i = 0; i < 8; ++i) {
+                const std::string text = dlg.getDlgItem(OVIDC_ERROR_TEXT)->text();
+                if (!shown.empty() && shown.back() == text) break;
+                shown.push_back(text);
+                dlg.sendMessage(ovui::WM_COMMAND, ovui::makeWParam(OVIDC_ERROR_NEXT, ovui::BN_CLICKED));
+            }
+            return ovui::IDOK;
+        });
+        env.prompt.script(ovui::IDOK);  // the stop told
+        m_step(Sync());
+        env.pump();
+        EXPECT_EQ(shown, c.shown);
+        End();
+    }
+}
+
+TEST_F(DockWindow, AConnectionErrorIsAbortedRetriedOrIgnored) {
+    struct Case {
+        int answer;
+        char state;     // after the answer
+        int kind;       // the current action after one more step
+    } cases[] = {{ovui::IDABORT, 'X', 0}, {ovui::IDRETRY, 'C', 5}, {ovui::IDIGNORE, 'C', 6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        Script("[Kind 5]\nFail=2\nError1=1,1,No line\n");
+        StartDock(1);
+        Synchronize();
+        env.prompt.script(c.answer);
+        if (c.answer == ovui::IDABORT) env.prompt.script(ovui::IDOK);  // the stop told
+        StepTo('E');
+        ASSERT_EQ(Sync()->GetCurrentAction()->GetKind(), 5);
+        Window()->OnDockState();
+        EXPECT_EQ(Sync()->GetState(), c.state);
+        if (c.answer == ovui::IDABORT) {
+            EXPECT_FALSE(Window()->isVisible());
+        } else {
+            // Retry runs the connection again (its second failure); Ignore goes past it.
+            env.prompt.script(ovui::IDIGNORE);
+            m_step(Sync());
+            ASSERT_NE(Sync()->GetCurrentAction(), nullptr);
+            EXPECT_EQ(Sync()->GetCurrentAction()->GetKind(), c.answer == ovui::IDRETRY ? 5 : 6);
+            EXPECT_EQ(Sync()->GetState(), c.answer == ovui::IDRETRY ? 'E' : 'R');
+        }
+        env.pump();
+        End();
+    }
+}
+
+TEST_F(DockWindow, ConfirmingTheLastPauseHidesTheWindowUnlessShiftIsHeld) {
+    for (bool shift : {false, true}) {
+        SCOPED_TRACE(shift);
+        Script("");
+        StartDock(0);
+        Synchronize();
+        StepTo('I');
+        env.pump();
+        ASSERT_TRUE(Window()->isVisible());
+        EXPECT_EQ(Window()->m_nButtonMode, 0);
+        if (shift) env.keyDown(ovui::VK_SHIFT, ovui::test::kShift);
+        Window()->sendMessage(ovui::WM_COMMAND, ovui::makeWParam(COVDockSessionDlg::kConfirmId, ovui::BN_CLICKED));
+        if (shift) env.keyUp(ovui::VK_SHIFT);
+        EXPECT_TRUE(Sync()->FirstAction(9)->IsConfirmed());
+        EXPECT_EQ(Window()->isVisible(), shift);
+        EXPECT_EQ(Item(COVDockSessionDlg::kConfirmId).text(), Local(21258));
+        End();
+    }
+}
+
+TEST_F(DockWindow, ThePictureShowsTheIconsOfTheActions) {
+    Script("[Kind 1]\nOptional=1\n[Kind 11]\nGroup=1\n");
+    StartDock(0);
+    Synchronize();
+    env.pump();
+    const ovui::test::Picture picture = ovui::test::Env::render(*Window());
+    std::string error;
+    ASSERT_TRUE(picture.savePng(ov::test::BuildDir() + "/pictures/client-dock-session.png", error)) << error;
+    // The list's origin in the window's picture.
+    ovui::Point origin{0, 0};
+    ovui::Window::mapPoints(&List(), Window(), &origin, 1);
+    const ovui::Point client = Window()->clientToScreen(ovui::Point{0, 0});
+    const ovui::Rect outer = Window()->windowRect();
+    const int dx = client.x - outer.left, dy = client.y - outer.top;
+    auto at = [&](int item) {
+        const ovui::Rect r = List().IconRect(item);
+        return picture.pixel(origin.x + dx + r.left + 7, origin.y + dy + r.top + 7);
+    };
+    // A step's blue, an open group's yellow, an optional step's white.
+    EXPECT_EQ(at(0), ovui::Color::rgb(255, 255, 255));
+    EXPECT_EQ(at(2), ovui::Color::rgb(255, 200, 0));
+    EXPECT_EQ(at(3), ovui::Color::rgb(0, 90, 200));
 }
 
 // ---- the dialogs

@@ -276,7 +276,7 @@ public:
     int Continue() override {
         std::lock_guard lock(m_mutex);
         if (m_state != 'E') return 1;
-        m_state = 'R';
+        m_state = m_current && m_current->m_kind == DCKAction::kConnection ? 'C' : 'R';
         if (m_current) m_current->m_skip = 1;
         ChangedLocked();
         return 0;
