@@ -4,6 +4,7 @@
 // its sessions are scripted per test (dockui.ini in the client root) and stepped by the test.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -826,6 +827,46 @@ TEST_F(DockWindow, ThePictureShowsTheIconsOfTheActions) {
 
 // ---- the dialogs
 
+// ---- the change of position
+
+TEST_F(Dock, ThePositionsDialogShowsTheUsersPositionsWithTheCurrentOne) {
+    ASSERT_EQ(StartLoggedOn(), 1);
+    env.pump();
+    ASSERT_TRUE(Update(15362).enabled) << "ORVDEMO holds two positions";
+    ASSERT_EQ(Mgr()->BuildView("Account List View", BUILDSCREEN_NAVIGATE, nullptr, 1, nullptr, nullptr), 1);
+    env.pump();
+    const std::string first = Mgr()->m_pModel->GetPositionName();
+    // A double-click on an entry applies it: the current one again, then the other one.
+    for (bool other : {false, true}) {
+        SCOPED_TRACE(other);
+        const std::string current = Mgr()->m_pModel->GetPositionName();
+        std::vector<std::string> names;
+        int selected = -2;
+        bool okEnabled = true;
+        std::string picked;
+        env.modal.answer(ovui::ModalKind::Dialog, "15024", [&](ovui::ModalRequest& r) -> intptr_t {
+            auto& dlg = *static_cast<ovui::Dialog*>(r.window);
+            auto& list = *dynamic_cast<ovui::ListBox*>(dlg.getDlgItem(COVChangePositionDlg::kListId));
+            for (int i = 0; i < list.getCount(); ++i) names.push_back(list.getText(i));
+            selected = list.getCurSel();
+            okEnabled = dlg.getDlgItem(ovui::IDOK)->isEnabled();
+            if (other) list.setCurSel(1 - selected);
+            picked = list.getText(list.getCurSel());
+            dlg.sendMessage(ovui::WM_COMMAND, ovui::makeWParam(COVChangePositionDlg::kListId, ovui::LBN_DBLCLK),
+                            intptr_t(list.id()));
+            return dlg.ended() ? ovui::IDOK : ovui::IDCANCEL;
+        });
+        Command(15362);
+        env.pump();
+        EXPECT_EQ(names, (std::vector<std::string>{"Lisbon Sales Lead", "Northern Accounts Manager"}));
+        ASSERT_GE(selected, 0);
+        EXPECT_EQ(names[size_t(selected)], current);
+        EXPECT_FALSE(okEnabled) << "OK waits for a change of selection";
+        EXPECT_EQ(Mgr()->m_pModel->GetPositionName(), picked);
+        EXPECT_EQ(picked == first, !other);
+    }
+}
+
 TEST_F(Dock, TheInitialisationDialogChecksItsTexts) {
     struct Case {
         const char* user;
@@ -859,7 +900,9 @@ TEST_F(Dock, TheInitialisationDialogChecksItsTexts) {
             EXPECT_EQ(result, ovui::IDCANCEL) << "the dialog stays open";
             ASSERT_EQ(env.prompt.boxes.size(), boxes + 1);
             EXPECT_EQ(env.prompt.boxes.back().text, Local(c.message));
-            if (c.message == 21241) EXPECT_EQ(repeatAfter, "");
+            if (c.message == 21241) {
+                EXPECT_EQ(repeatAfter, "");
+            }
         } else {
             EXPECT_EQ(result, ovui::IDOK);
             EXPECT_EQ(dlg.m_strUserName, "ANN");
