@@ -13,10 +13,13 @@
 #include "client/dock_dialogs.h"
 #include "client/dock_session_dlg.h"
 #include "client/position_dlg.h"
+#include "client/script_paused_dlg.h"
 #include "client/status_bar.h"
 #include "client/tests/client_fixture.h"
 #include "datamgr/model/data_source.h"
 #include "platform/ui/button.h"
+#include "platform/ui/combo_box.h"
+#include "platform/ui/resources.h"
 #include "outside/dockui/dockui.h"
 #include "platform/core/library.h"
 #include "platform/core/resource.h"
@@ -826,6 +829,49 @@ TEST_F(DockWindow, ThePictureShowsTheIconsOfTheActions) {
 }
 
 // ---- the dialogs
+
+TEST_F(DockWindow, TheConnectionSettingsOpenWithoutDialupEntriesAndGoToTheSession) {
+    Script("");
+    StartDock(0);
+    Synchronize();
+    Sync()->FirstAction(5)->SetConnection(nullptr, "MSDIALUP:Office");
+    int entries = -1;
+    std::string shown;
+    int autostart = -1;
+    env.modal.answer(ovui::ModalKind::Dialog, "15031", [&](ovui::ModalRequest& r) -> intptr_t {
+        auto& page = *static_cast<ovui::Dialog*>(r.window);
+        auto& combo = *dynamic_cast<ovui::ComboBox*>(page.getDlgItem(COVDockDialupPage::kConnectionId));
+        entries = combo.getCount();
+        shown = combo.text();
+        autostart = dynamic_cast<ovui::Button*>(page.getDlgItem(COVDockDialupPage::kAutostartId))->getCheck();
+        combo.setText("Home");
+        dynamic_cast<ovui::Button*>(page.getDlgItem(COVDockDialupPage::kAutostartId))->setCheck(1);
+        dynamic_cast<ovui::Button*>(page.getDlgItem(COVDockDialupPage::kPublishedId))->setCheck(1);
+        page.sendMessage(ovui::WM_COMMAND, ovui::makeWParam(ovui::IDOK, ovui::BN_CLICKED));
+        return page.ended() ? ovui::IDOK : ovui::IDCANCEL;
+    });
+    Window()->sendMessage(ovui::WM_COMMAND, ovui::makeWParam(COVDockSessionDlg::kConnectionId, ovui::BN_CLICKED));
+    EXPECT_EQ(entries, 1) << "only the empty entry";
+    EXPECT_EQ(shown, "Office");
+    EXPECT_EQ(autostart, 0);
+    char setup[256];
+    Sync()->FirstAction(5)->GetConnection(nullptr, setup);
+    EXPECT_STREQ(setup, "MSDIALUP:Home");
+    EXPECT_EQ(Sync()->FirstAction(9)->IsEnabled(), 0);
+    EXPECT_EQ(Sync()->GetRetrievePublishedFiles(), 1);
+}
+
+TEST_F(Dock, AnEmptyScriptNameKeepsTheTemplatesText) {
+    ASSERT_EQ(StartLoggedOn(), 1);
+    std::string text;
+    env.modal.answer(ovui::ModalKind::Dialog, "15074", [&](ovui::ModalRequest& r) -> intptr_t {
+        text = static_cast<ovui::Dialog*>(r.window)->getDlgItem(COVScriptPausedDlg::kTextId)->text();
+        return ovui::IDCANCEL;
+    });
+    COVScriptPausedDlg dialog("", Main());
+    dialog.doModal();
+    EXPECT_EQ(text, ovui::Resources::findDialogTemplate(15074)->items[0].text);
+}
 
 // ---- the change of position
 
