@@ -359,6 +359,8 @@ bool COVMainWindow::handleCmdMsg(uint32_t id, uint32_t code, ovui::CmdUI* cmdUI)
 }
 
 intptr_t COVMainWindow::onMessage(const ovui::Message& msg) {
+    if (msg.message == kMsgDockConnect) return OnDockConnect(), 0;
+    if (msg.message == kMsgDockState) return OnDockState();
     bool handled = false;
     intptr_t answer = OnPrivateMessage(msg, handled);
     if (handled) return answer;

@@ -27,10 +27,15 @@ class Font;
 class StatusBar;
 }  // namespace ovui
 
+class COVDockSessionDlg;
 class COVFrame;
 class COVFrameMgr;
 class COVImport;
 class COVImportMapFieldDlg;
+class DCKDockUI;
+namespace ov {
+class Library;
+}
 class COVMDIClientWnd;
 class COVStatusBar;
 class COVService;
@@ -135,6 +140,9 @@ public:
     // --- Closing (main_window_close.cpp) ------------------------------------------------------
     // The questions that may keep the client open; 0 when one did.
     int QueryClose();
+    // The applets' layouts saved, then a running synchronisation session ended; 0 when the user
+    // keeps the client open.
+    int QueryCloseSaving();
     // What the user set saved and the model told it closes; errors are shown and passed over.
     void SaveOnClose();
     // The synchronisation session's connect string kept in the data source's section of the
@@ -151,6 +159,40 @@ public:
     // with error. The main window serves the user's default path from its creation.
     int OpenComponentChannel(const std::string& path, std::string& error);
     void CloseComponentChannel();
+    // --- Remote synchronisation (dock_sync.cpp) ---------------------------------------------
+    static constexpr uint32_t kMsgDockState = 1026;
+    static constexpr int kDockModeSync = 'D', kDockModeInit = 'I';
+    // The library loaded and the object made or set up again; 1 when the object can be used.
+    int PrepareSyncObject();
+    // The object's set-up errors shown, the session window and the object destroyed.
+    void AbandonSyncObject();
+    // The session window refreshed (and shown with show), or made (hidden without show).
+    void ShowSyncSession(int autoConfirm, int show);
+    // The message number of the session's state for the pane's text (forText) or the
+    // animation; -1 for none.
+    int GetSyncStateText(int forText);
+    // Commands 15358 and 15381.
+    void OnSynchronize();
+    // The first set-up of a missing local database (1126).
+    void OnDockConnect();
+    // The session's state in the status bar and the session window (1026).
+    intptr_t OnDockState();
+    void OnUpdateSynchronize(ovui::CmdUI& cmdUI, int withText);
+    void OnUpdateProgressPane(ovui::CmdUI& cmdUI);
+    // The close's steps: 0 when the user keeps the client open while a session runs (the
+    // session is stopped and waited for otherwise); then the session's options saved.
+    int QueryCloseSync();
+    void SaveSyncOptions();
+    // The preferences handed to the object after the preferences command.
+    void ApplySyncPreferences();
+    // 1, with message 21253 shown, while a session is not finished: a re-logon is refused.
+    int SyncRefusesReconnect();
+    // The tips of the status bar's panes 15381 and 15359.
+    std::string SyncPaneTip();
+    std::string ProgressPaneTip();
+    DCKDockUI* GetSyncObject() const { return m_pDockUI; }
+    COVDockSessionDlg* GetSyncSessionDlg() const { return m_pDockSessionDlg.get(); }
+    int GetSyncMode() const { return m_nDockMode; }
 
     // --- The window's fields ---------------------------------------------------------------------
     int m_bLocalDbInitPending = 0;
@@ -178,6 +220,8 @@ public:
 protected:
     // The model start-up makes; tests make a model of their own.
     virtual COVUdfLoader* NewModel();
+    // The synchronisation library by its plain name from the program folder; tests load others.
+    virtual std::unique_ptr<ov::Library> LoadSyncLibrary(const std::string& name, std::string& error);
     // The window title: the configuration's caption prefix (else local text 25287) and " - " with
     // the data source's caption when it has one.
     std::string CaptionText() const;
@@ -261,4 +305,14 @@ private:
     ovui::AccelTable m_accel;
     ovui::Size m_lastClient;
     std::unique_ptr<ovui::ShellOpenChannel> m_pComponentChannel;
+    // Remote synchronisation: the library (loaded at first use), its object, the session window
+    // and the mode of the action list built (0, 'D' or 'I').
+    void ReleaseSync();
+    // Every action removed and freed, Start, then the list's actions made and added; 0 on success.
+    int BuildSyncActions(int initialisation);
+    std::unique_ptr<ov::Library> m_pDockLib;
+    DCKDockUI* m_pDockUI = nullptr;
+    std::unique_ptr<COVDockSessionDlg> m_pDockSessionDlg;
+    int m_nDockMode = 0;
+    uintptr_t m_dockTarget = 0;  // the window the library's callback posts to, fixed before it runs
 };

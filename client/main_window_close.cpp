@@ -6,6 +6,7 @@
 
 #include "client/client_messages.h"
 #include "client/command_registry.h"
+#include "client/dock_session_dlg.h"
 #include "client/script_paused_dlg.h"
 #include "client/status_bar.h"
 #include "client/velmor_app.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/font.h"
 #include "platform/ui/message_box.h"
 #include "uiframe/applets/frame.h"
+#include "uiframe/dialogs/flip_anim.h"
 #include "uiframe/dialogs/mail.h"
 #include "uiframe/shell/frame_mgr.h"
 #include "uiframe/shell/toolbar.h"
@@ -63,12 +65,19 @@ int COVMainWindow::QueryClose() {
     return 1;
 }
 
+int COVMainWindow::QueryCloseSaving() {
+    if (!m_pFrameMgr) return 1;
+    // 6.
+    m_pFrameMgr->SaveFramePreferences();
+    // 7. A running synchronisation session is stopped and waited for, or keeps the client open.
+    return QueryCloseSync();
+}
+
 void COVMainWindow::SaveOnClose() {
     if (!m_pFrameMgr) return;
     COVUdfLoader* model = m_pFrameMgr->m_pModel;
-    // 6.
-    m_pFrameMgr->SaveFramePreferences();
-    // 7, 8. The synchronisation session's end and options come with its part (SaveDockConnString).
+    // 8.
+    SaveSyncOptions();
     // 9. Telephony comes with its part.
     // 10. A file that cannot be written is told and passed over.
     if (model) {
@@ -104,7 +113,7 @@ int COVMainWindow::SaveDockConnString(const std::string& dataSource, const std::
 }
 
 void COVMainWindow::onClose() {
-    if (!QueryClose()) return;
+    if (!QueryClose() || !QueryCloseSaving()) return;
     SaveOnClose();
     // 12. The applets' windows go while the window tree and the frame manager they use are whole;
     // changes an applet still could not post are not written (the user was asked, or none was
@@ -127,6 +136,8 @@ void COVMainWindow::onDestroy() {
     // after this handler; the status bar and the navigation bars delete themselves then, the
     // toolbars' objects go with this object and no longer reach the frame manager.
     for (COVToolBar* bar : m_toolbars) bar->DetachFrameMgr();
+    // The synchronisation pane's animation runs on the frame manager's timers.
+    if (m_pStatusBar && m_pStatusBar->m_pFlipAnim) m_pStatusBar->m_pFlipAnim->Finish();
     m_toolbars.clear();
     m_pMainToolbar = nullptr;
     m_pHistoryBar = nullptr;
@@ -144,8 +155,10 @@ void COVMainWindow::onDestroy() {
 COVMainWindow::~COVMainWindow() {
     // The window tree first, while the objects its destruction uses exist.
     if (id()) destroy();
-    // 1. 2-5: pager jobs and the synchronisation library come with their parts.
+    // 1. 2: pager jobs come with their part.
     COVMailBase::MapiUnInit();
+    // 3-5.
+    ReleaseSync();
     // 6. 7: the drop target comes with its part.
     ClearCommandRegistry();
     m_ownedToolbars.clear();

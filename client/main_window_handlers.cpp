@@ -9,6 +9,7 @@
 #include "client/change_records_dlg.h"
 #include "client/client_messages.h"
 #include "client/customize_sheet.h"
+#include "client/position_dlg.h"
 #include "client/status_bar.h"
 #include "client/velmor_app.h"
 #include "common/object_base.h"
@@ -172,8 +173,22 @@ const std::vector<COVMainWindow::FixedCommand>& COVMainWindow::FixedCommands() {
          [](Main&, COVFrame* f, UI& ui) { ui.enable(f->CanMergeRecords()); }},
         {15376, true, [](Main& m, COVFrame*) { COVChangeRecordsDlg(&m).doModal(); },
          [](Main&, COVFrame* f, UI& ui) { ui.enable(f->CanUpdateRecords() != 0); }},
-        // The change-position dialog comes with its part.
-        {15362, true, nullptr, disabled},
+        {15362, false,
+         [](Main& m, COVFrame* f) {
+             COVProductConfig* c = OVGetProductConfig();
+             if (!c || !c->m_bEnableChangePosition) return;
+             if (f && !f->PostChangesToBC(1)) {
+                 f->SetFirstEditableControlFocus();
+                 return;
+             }
+             COVChangePositionDlg dialog(&m);
+             dialog.doModal();
+         },
+         [](Main& m, COVFrame*, UI& ui) {
+             COVProductConfig* c = OVGetProductConfig();
+             COVUdfLoader* model = m.GetFrameMgr() ? m.GetFrameMgr()->m_pModel : nullptr;
+             ui.enable(c && c->m_bEnableChangePosition && model && model->GetPositionNames().size() > 1);
+         }},
         {15319, true, [](Main&, COVFrame* f) { ovui::WaitCursor w; f->OnActionsSortOne(1); },
          [](Main&, COVFrame* f, UI& ui) { ui.enable(f->CanSort()); }},
         {15320, true, [](Main&, COVFrame* f) { ovui::WaitCursor w; f->OnActionsSortOne(0); },
@@ -315,10 +330,12 @@ const std::vector<COVMainWindow::FixedCommand>& COVMainWindow::FixedCommands() {
         {15411, false, [](Main& m, COVFrame*) { m.OnNewExpense(); }, always},
         {15935, true, [](Main&, COVFrame* f) { if (f->CanInvokeMethod("NewCampaign")) f->InvokeMethod("NewCampaign"); },
          [](Main&, COVFrame* f, UI& ui) { ui.enable(f->CanInvokeMethod("NewCampaign")); }},
-        // Remote synchronisation comes with its part; re-logon too (no update handler).
-        {15358, false, nullptr, disabled},
-        {15381, false, nullptr, disabled},
-        {15359, false, nullptr, disabled},
+        // Remote synchronisation (dock_sync.cpp).
+        {15358, false, [](Main& m, COVFrame*) { m.OnSynchronize(); },
+         [](Main& m, COVFrame*, UI& ui) { m.OnUpdateSynchronize(ui, 0); }},
+        {15381, false, [](Main& m, COVFrame*) { m.OnSynchronize(); },
+         [](Main& m, COVFrame*, UI& ui) { m.OnUpdateSynchronize(ui, 1); }},
+        {15359, false, nullptr, [](Main& m, COVFrame*, UI& ui) { m.OnUpdateProgressPane(ui); }},
         // The commands the frame manager posts and the finish of the start-up.
         {COVFrameMgr::kCmdProcessError, false, [](Main& m, COVFrame*) { m.OnPostedCommand(COVFrameMgr::kCmdProcessError); },
          nullptr},
@@ -626,6 +643,7 @@ void COVMainWindow::OnPreferences() {
         m_pMDIClient->SetColor(uint32_t(prefs->GetFrameGuttersColor(0)));
         m_pMDIClient->invalidate();
     }
+    ApplySyncPreferences();
     if (m_pFrameMgr->m_pMessageBar) m_pFrameMgr->m_pMessageBar->SetToUserPreference();
 }
 

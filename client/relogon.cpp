@@ -44,8 +44,10 @@ int COVMainWindow::ViewComesBack(const std::string& viewName) const {
 void COVMainWindow::Reconnect(const char* dataSource, const char* user, const char* password) {
     COVFrameMgr& mgr = *m_pFrameMgr;
     COVProductConfig* config = OVGetProductConfig();
-    // 1. The synchronisation session (2) and telephony (3) come with their parts.
+    // 1. Telephony (3) comes with its part.
     if (COVFrame* applet = ActiveApplet(); applet && !applet->PostChangesToBC(1)) return;
+    // 2. Not while a synchronisation session runs.
+    if (SyncRefusesReconnect()) return;
     // 4.
     OVLogonState& logon = OVGetLogonState();
     int setRelogon = 0;

@@ -110,11 +110,14 @@ ovui::ToolHit COVStatusBar::onToolHitTest(ovui::Point point) {
 
 bool COVStatusBar::onToolTipText(const ovui::ToolHit& hit, std::string& text) {
     text.clear();
+    auto* frame = dynamic_cast<COVMainWindow*>(parent());
     if (hit.id == kSyncPane) {
-        // The current action's status comes with the synchronisation session object.
-        ov::LoadString(kSyncTip, text);
+        // The current action's status, else the command's text.
+        if (frame) text = frame->SyncPaneTip();
+        else ov::LoadString(kSyncTip, text);
     } else if (hit.id == kProgressPane && m_pProgressCtrl && m_pProgressCtrl->isVisible()) {
-        // The remaining time shows only while a synchronisation session runs: none does yet.
+        // The remaining time, while a synchronisation session runs.
+        if (frame) text = frame->ProgressPaneTip();
     } else if (!ovui::StatusBar::onToolTipText(hit, text)) {
         text.clear();
     }

@@ -103,6 +103,9 @@ TEST_F(StatusBar, ADoubleClickOnAPaneReachesTheMainWindowAsItsCommand) {
         env.pump();
         EXPECT_EQ(commands(), c.sent);
     }
+    // The synchronisation the first double-click started is let go, so the close does not wait.
+    EXPECT_NE(Main()->GetSyncObject(), nullptr);
+    Main()->AbandonSyncObject();
 }
 
 TEST_F(StatusBar, ThePanesTipsWithoutASynchronisationSession) {

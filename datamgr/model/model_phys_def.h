@@ -331,6 +331,8 @@ public:
     int GetCredentialsFlag() const { return m_nCredentialsFlag; }
     // True while a password is kept for further logons.
     int HasPassword() const { return m_strPassword.empty() ? 0 : 1; }
+    // The password the user logged in with, for the synchronisation library that connects with it.
+    const std::string& GetPassword() const { return m_strPassword; }
     // Per position of the employee, in query order.
     const CStringArray& GetPositionIds() const { return m_arrPositionIds; }
     const CStringArray& GetPositionNames() const { return m_arrPositionNames; }

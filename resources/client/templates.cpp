@@ -20,7 +20,10 @@ MenuItemTemplate Popup(const char* text, std::vector<MenuItemTemplate> items) {
 
 }  // namespace
 
+void OVDockResourceTemplates(ov::ResourceTable& table);
+
 void OVResourceTemplates(ov::ResourceTable& table) {
+    OVDockResourceTemplates(table);
     // The positions the main window relies on: 0 File (15380 and its separator), 1 Edit (15304,
     // 15347, 15361, 15362), 2 View (15377), 3 Screens (filled with screens and views), 6 Reports
     // (filled per view), 7 Telephony, 8 Help (15373 and 15405 for diagnostics).
