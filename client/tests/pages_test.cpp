@@ -1,0 +1,241 @@
+// Pages through the pager program: the dial string and the server's packed text as tables; the
+// queue with the stand-in program (its log read back): one run at a time, the results' boxes,
+// Retry and Cancel, a program that cannot start, the close with a queued page.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "client/page_queue.h"
+#include "client/tests/client_fixture.h"
+#include "common/object_base.h"
+#include "platform/core/file.h"
+#include "platform/core/process.h"
+#include "platform/core/profile.h"
+#include "platform/core/resource.h"
+#include "platform/core/run_loop.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/start.h"
+
+namespace client::test {
+namespace {
+
+TEST(PageDialString, FromPhoneAreaCodeAndPrefix) {
+    struct Case {
+        const char *phone, *area, *prefix, *expected;
+    } cases[] = {
+        {"5551234", "", "", "15551234"},            // no area code: the country code in front
+        {"4155551234", "415", "", "5551234"},       // begins with the area code: it goes, no country code
+        {"5554151234", "415", "", "15554151234"},   // contains it later: the country code in front
+        {"5551234;", "", "", "15551234;"},          // a numeric pager's semicolon stays
+        {"4155551234", "415", "9,", "9,5551234"},   // the dial prefix first
+        {"5551234", "", "9,", "9,15551234"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(OVPageDialString(c.phone, c.area, c.prefix, "1"), c.expected) << c.phone << " / " << c.area;
+}
+
+TEST(PagePackedParameter, LengthsAndItems) {
+    EXPECT_EQ(OVPackPageParameter("555-12", "AB", true, "hi"), "6*555-122*AB1*12*hi");
+    EXPECT_EQ(OVPackPageParameter("", "", false, ""), "0*0*1*00*");
+    // Lengths are in bytes.
+    EXPECT_EQ(OVPackPageParameter("1", "P", true, "\xc3\xa9*"), "1*11*P1*13*\xc3\xa9*");
+}
+
+class Pages : public ClientTest {
+protected:
+    void SetUp() override {
+        ClientTest::SetUp();
+        m_config = ov::JoinPath(m_dir, "config");
+        std::filesystem::create_directories(m_config);
+        setenv("ORVANE_REGISTRY", ov::JoinPath(m_config, "registry.reg").c_str(), 1);
+        ASSERT_EQ(StartLoggedOn(), 1);
+        // The results' activities are not what these tests look at.
+        Mgr()->GetPrefs()->SetMsgActType(2);
+    }
+    void TearDown() override {
+        DeleteAllPageJobs();
+        ClientTest::TearDown();
+        unsetenv("ORVANE_REGISTRY");
+    }
+    // The stand-in's result (and delay) for its next runs.
+    void PagerAnswers(int result, int delayMs = 0) {
+        std::string error;
+        auto profile = ov::Profile::Open(ov::JoinPath(m_config, "OVPAGE.INI"), error);
+        ASSERT_TRUE(profile) << error;
+        ASSERT_TRUE(profile->Set("StandIn", "Result", std::to_string(result)));
+        ASSERT_TRUE(profile->Set("StandIn", "DelayMs", std::to_string(delayMs)));
+        ASSERT_TRUE(profile->Save(error)) << error;
+    }
+    // Serves the loop (the programs' ends, posted calls) until done holds; false when it does
+    // not within a generous number of rounds. A short program's end marks each round.
+    bool ServeUntil(const std::function<bool()>& done) {
+        for (int round = 0; !done(); ++round) {
+            if (round > 400) return false;
+            std::string error;
+            auto tick = ov::ChildProcess::Start("/bin/sleep", {"sleep", "0.05"}, error);
+            if (!tick) return false;
+            ovui::waitInLoop({tick->descriptor()});
+            ov::RunPostedCalls();
+            env.pump();
+        }
+        return true;
+    }
+    // The stand-in's log: one line per run, its arguments.
+    std::vector<std::vector<std::string>> Log() const {
+        std::vector<std::vector<std::string>> runs;
+        std::ifstream in(ov::JoinPath(m_config, "ovpage.log"));
+        for (std::string line; std::getline(in, line);) {
+            std::vector<std::string> args(1);
+            for (size_t i = 0; i < line.size(); ++i) {
+                if (line[i] == '\t') args.emplace_back();
+                else if (line[i] == '\\' && i + 1 < line.size()) {
+                    const char c = line[++i];
+                    args.back() += c == 't' ? '\t' : c == 'n' ? '\n' : c;
+                } else args.back() += line[i];
+            }
+            runs.push_back(args);
+        }
+        return runs;
+    }
+    static std::string Text(uint16_t id) {
+        std::string text;
+        ov::LoadString(id, text);
+        return text;
+    }
+    static std::string FailureText(const std::string& message, const std::string& pager, uint16_t reason) {
+        return Text(21642) + " \"" + message + "\" " + Text(21650) + " \"" + pager + "\".\n\n" + Text(reason);
+    }
+    bool Idle() const { return OVPageJobs().empty(); }
+    std::string m_config;
+};
+
+TEST_F(Pages, ArgumentsArriveWholeWithoutAShell) {
+    PagerAnswers(0);
+    const std::string message = "say \"hi\"; echo $(x) `id` & done\nline two";
+    const std::string port = "ttyS0 --evil", dial = "9,1555;rm -rf x", pager = "P1 \"two\"";
+    ASSERT_EQ(EnqueuePage(port, dial, pager, message, {}, {}), 1);
+    ASSERT_EQ(OVPageJobs().size(), 1u);
+    const std::string id = std::to_string(OVPageJobs().front()->GetId());
+    ASSERT_TRUE(ServeUntil([&] { return Idle(); }));
+    const auto runs = Log();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0], (std::vector<std::string>{port, dial, pager, message, id, app->m_strLanguage}));
+    EXPECT_TRUE(env.prompt.boxes.empty());
+    // Owner-only log.
+    const auto perms = std::filesystem::status(ov::JoinPath(m_config, "ovpage.log")).permissions();
+    EXPECT_EQ(perms & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+              std::filesystem::perms::none);
+}
+
+TEST_F(Pages, ASecondPageWaitsForTheFirstResult) {
+    PagerAnswers(0, 300);
+    ASSERT_EQ(EnqueuePage("ttyS0", "1555", "A", "first", {}, {}), 1);
+    ASSERT_EQ(EnqueuePage("ttyS0", "1555", "B", "second", {}, {}), 1);
+    // The second is not started while the first runs.
+    EXPECT_TRUE(OVPageJobs().front()->IsRunning());
+    EXPECT_FALSE(OVPageJobs().back()->IsRunning());
+    const int32_t first = OVPageJobs().front()->GetId(), second = OVPageJobs().back()->GetId();
+    EXPECT_NE(first, second);
+    ASSERT_TRUE(ServeUntil([&] { return OVPageJobs().size() == 1; }));
+    EXPECT_EQ(OVPageJobs().front()->GetId(), second);
+    EXPECT_TRUE(OVPageJobs().front()->IsRunning());
+    ASSERT_TRUE(ServeUntil([&] { return Idle(); }));
+    const auto runs = Log();
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0][3], "first");
+    EXPECT_EQ(runs[1][3], "second");
+}
+
+TEST_F(Pages, FailureResultsShowTheirReasonsRetryAndCancel) {
+    const std::pair<int, uint16_t> reasons[] = {{1, 21647}, {2, 21645}, {3, 21646}, {4, 21643},
+                                                {5, 21644}, {6, 21649}, {9, 21651}};
+    for (const auto& [result, reason] : reasons) {
+        SCOPED_TRACE(result);
+        PagerAnswers(result);
+        env.prompt.boxes.clear();
+        const size_t before = Log().size();
+        // Retry once: the same job runs again; then Cancel drops it.
+        env.prompt.script(ovui::IDRETRY);
+        env.prompt.script(ovui::IDCANCEL);
+        ASSERT_EQ(EnqueuePage("ttyS1", "1555", "PG7", "call me", {}, {}), 1);
+        const int32_t id = OVPageJobs().front()->GetId();
+        ASSERT_TRUE(ServeUntil([&] { return Idle(); }));
+        ASSERT_EQ(env.prompt.boxes.size(), 2u);
+        for (const auto& box : env.prompt.boxes) {
+            EXPECT_EQ(box.text, FailureText("call me", "PG7", reason));
+            EXPECT_EQ(box.type & 0xF, ovui::MB_RETRYCANCEL);
+        }
+        const auto runs = Log();
+        ASSERT_EQ(runs.size(), before + 2);
+        EXPECT_EQ(runs[before][4], std::to_string(id));
+        EXPECT_EQ(runs[before + 1][4], std::to_string(id));
+    }
+}
+
+TEST_F(Pages, CancelStartsTheNextAndSevenDropsSilently) {
+    // The stand-in reads its result after its delay: the second run ends with 7.
+    PagerAnswers(3, 1500);
+    env.prompt.script(ovui::IDCANCEL);
+    ASSERT_EQ(EnqueuePage("ttyS1", "1555", "A", "one", {}, {}), 1);
+    ASSERT_EQ(EnqueuePage("ttyS1", "1555", "B", "two", {}, {}), 1);
+    ASSERT_TRUE(ServeUntil([&] { return OVPageJobs().size() == 1; }));
+    ASSERT_EQ(env.prompt.boxes.size(), 1u);
+    PagerAnswers(7);
+    ASSERT_TRUE(ServeUntil([&] { return Idle(); }));
+    EXPECT_EQ(env.prompt.boxes.size(), 1u);
+    const auto runs = Log();
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[1][3], "two");
+}
+
+TEST_F(Pages, OnlyTheStartedProgramReportsItsJob) {
+    PagerAnswers(0, 300);
+    ASSERT_EQ(EnqueuePage("ttyS0", "1555", "A", "one", {}, {}), 1);
+    const int32_t id = OVPageJobs().front()->GetId();
+    // A result from anywhere else, for a job that runs or for one that is unknown, changes nothing.
+    OnPageNotify(0, id);
+    OnPageNotify(0, id + 1000);
+    Main()->sendMessage(ovui::registerWindowMessage("OVWM_PAGENOTIFY"), 0, id);
+    EXPECT_EQ(OVPageJobs().size(), 1u);
+    ASSERT_TRUE(ServeUntil([&] { return Idle(); }));
+}
+
+TEST_F(Pages, AProgramThatCannotStartAsksRetryOrCancel) {
+    const std::string program = OVPagerProgram(), kept = program + ".kept";
+    std::filesystem::rename(program, kept);
+    env.prompt.script(ovui::IDRETRY);
+    env.prompt.script(ovui::IDCANCEL);
+    const int started = EnqueuePage("ttyS0", "1555", "A", "one", {}, {});
+    std::filesystem::rename(kept, program);
+    EXPECT_EQ(started, 0);
+    EXPECT_TRUE(Idle());
+    ASSERT_EQ(env.prompt.boxes.size(), 2u);
+    EXPECT_EQ(env.prompt.boxes[0].text, OVFormatMessage(21648, {"ovpage"}, 8));
+    EXPECT_EQ(env.prompt.boxes[1].type & 0xF, ovui::MB_RETRYCANCEL);
+}
+
+TEST_F(Pages, TheCloseAsksWhilePagesAreQueued) {
+    PagerAnswers(0, 2000);
+    ASSERT_EQ(EnqueuePage("ttyS0", "1555", "A", "one", {}, {}), 1);
+    // No: the client stays open and nothing else is asked.
+    env.prompt.script(ovui::IDNO);
+    Main()->sendMessage(ovui::WM_CLOSE, 0, 0);
+    ASSERT_NE(Main(), nullptr);
+    ASSERT_EQ(env.prompt.boxes.size(), 1u);
+    EXPECT_EQ(env.prompt.boxes[0].text, OVFormatMessage(22344, {}, 8));
+    EXPECT_EQ(env.prompt.boxes[0].type & 0xF, ovui::MB_YESNO);
+    // Yes: the window closes and the queue is emptied with it.
+    env.prompt.script(ovui::IDYES);
+    Main()->sendMessage(ovui::WM_CLOSE, 0, 0);
+    env.pump();
+    Stop();
+    EXPECT_TRUE(Idle());
+}
+
+}  // namespace
+}  // namespace client::test
