@@ -72,3 +72,9 @@ std::string OVPageDialString(const std::string& phone, const std::string& areaCo
 std::string OVPackPageParameter(const std::string& phone, const std::string& pagerId, bool alphanumeric,
                                 const std::string& message);
 
+
+// The page handed to the server: a "Server Request" record of the page business object holding
+// the packed parameter text; 22341 then the activity (OnMessageSent). The first failing step's
+// error is shown. 1 when the request was written.
+int SubmitServerRequest(const std::string& phone, const std::string& pagerId, const std::string& message,
+                        CStringArray names, CStringArray values, bool alphanumeric);

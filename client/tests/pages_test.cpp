@@ -13,6 +13,7 @@
 #include "client/page_queue.h"
 #include "client/tests/client_fixture.h"
 #include "common/object_base.h"
+#include "objmgr/tests/sample_fixture.h"
 #include "platform/core/file.h"
 #include "platform/core/process.h"
 #include "platform/core/profile.h"
@@ -50,6 +51,17 @@ class Pages : public ClientTest {
 protected:
     void SetUp() override {
         ClientTest::SetUp();
+        // The sample with the pages' fixture in place of the client's.
+        const std::string fixtures = ov::test::BuildDir() + "/client/fixtures/";
+        const auto overwrite = std::filesystem::copy_options::overwrite_existing;
+        std::filesystem::copy_file(fixtures + "paging.db", Db(), overwrite);
+        std::filesystem::copy_file(fixtures + "paging.rep", ov::JoinPath(m_root, "OBJECTS/orvane.rep"), overwrite);
+        std::string error;
+        ASSERT_TRUE(storetest::HashSamplePasswordCheaply(Db(), m_secret, error)) << error;
+        auto profile = ov::Profile::Open(m_cfg, error);
+        ASSERT_TRUE(profile) << error;
+        ASSERT_TRUE(profile->Set("Orvane", "ApplicationName", "Orvane Paging Test"));
+        ASSERT_TRUE(profile->Save(error)) << error;
         m_config = ov::JoinPath(m_dir, "config");
         std::filesystem::create_directories(m_config);
         setenv("ORVANE_REGISTRY", ov::JoinPath(m_config, "registry.reg").c_str(), 1);
@@ -111,6 +123,16 @@ protected:
         return Text(21642) + " \"" + message + "\" " + Text(21650) + " \"" + pager + "\".\n\n" + Text(reason);
     }
     bool Idle() const { return OVPageJobs().empty(); }
+    std::string Db() const { return ov::JoinPath(m_root, "orvane.db"); }
+    std::vector<std::string> Rows(const std::string& sql) const { return omtest::SqlRows(Db(), sql); }
+    // The sample's accounts shown, their list applet active, and activities made again.
+    void AccountsActive() {
+        env.pump();
+        ASSERT_EQ(Mgr()->BuildView("Account List View", BUILDSCREEN_NAVIGATE, nullptr, 1, nullptr, nullptr), 1);
+        env.pump();
+        ASSERT_NE(Mgr()->GetActiveFrame(), nullptr);
+        Mgr()->GetPrefs()->SetMsgActType(0);
+    }
     std::string m_config;
 };
 
@@ -235,6 +257,42 @@ TEST_F(Pages, TheCloseAsksWhilePagesAreQueued) {
     env.pump();
     Stop();
     EXPECT_TRUE(Idle());
+}
+
+TEST_F(Pages, ASentPageLeavesAnActivity) {
+    AccountsActive();
+    PagerAnswers(0);
+    ASSERT_EQ(EnqueuePage("ttyS0", "1555", "A", "one", {"Activity Kind"}, {"a page"}), 1);
+    ASSERT_TRUE(ServeUntil([&] { return Idle(); }));
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(Rows("SELECT OWNER_ID <> '', TYPE, PLANNED <> '', KIND, AUTO_FLG FROM OV_PG_ACTIVITY"),
+              (std::vector<std::string>{"1|To Do|1|a page|N"}));
+    // A failure that is cancelled and a dropped page leave none.
+    PagerAnswers(7);
+    ASSERT_EQ(EnqueuePage("ttyS0", "1555", "A", "two", {"Activity Kind"}, {"dropped"}), 1);
+    ASSERT_TRUE(ServeUntil([&] { return Idle(); }));
+    PagerAnswers(2);
+    env.prompt.script(ovui::IDCANCEL);
+    ASSERT_EQ(EnqueuePage("ttyS0", "1555", "A", "three", {"Activity Kind"}, {"cancelled"}), 1);
+    ASSERT_TRUE(ServeUntil([&] { return Idle(); }));
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM OV_PG_ACTIVITY"), (std::vector<std::string>{"1"}));
+}
+
+TEST_F(Pages, TheServerRequestHoldsThePackedText) {
+    AccountsActive();
+    Mgr()->GetPrefs()->SetMsgActType(1);
+    env.prompt.script(ovui::IDOK);
+    EXPECT_EQ(SubmitServerRequest("555-12", "AB", "hi", {"Activity Kind"}, {"by server"}, true), 1);
+    ASSERT_EQ(env.prompt.boxes.size(), 1u);
+    EXPECT_EQ(env.prompt.boxes[0].text, OVFormatMessage(22341, {}, 8));
+    EXPECT_EQ(Rows("SELECT TYPE, STATUS, PRIORITY, PARAM, COMP_ID FROM OV_PG_REQUEST"),
+              (std::vector<std::string>{"SERVER|QUEUED|50|6*555-122*AB1*12*hi|11"}));
+    EXPECT_EQ(Rows("SELECT KIND, AUTO_FLG FROM OV_PG_ACTIVITY"), (std::vector<std::string>{"by server|Y"}));
+    // A numeric pager's flag.
+    env.prompt.script(ovui::IDOK);
+    EXPECT_EQ(SubmitServerRequest("555", "", "12-3", {}, {}, false), 1);
+    EXPECT_EQ(Rows("SELECT PARAM FROM OV_PG_REQUEST ORDER BY PARAM"),
+              (std::vector<std::string>{"3*5550*1*04*12-3", "6*555-122*AB1*12*hi"}));
 }
 
 }  // namespace
