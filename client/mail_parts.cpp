@@ -1,7 +1,15 @@
 #include "client/mail_parts.h"
 
+#include <climits>
+
+#include "client/velmor_app.h"
 #include "objmgr/buscomp/bus_comp.h"
+#include "objmgr/model/dir_mgr.h"
+#include "platform/core/file.h"
 #include "platform/core/text.h"
+#include "uiframe/applets/frame.h"
+#include "uiframe/shell/frame_mgr.h"
+#include "uiframe/shell/udf_loader.h"
 
 namespace {
 
@@ -117,4 +125,23 @@ std::string OVFaxDisplayName(const std::string& fullName, const std::string& fir
     if (!firstName.empty()) name += firstName + " ";
     if (!lastName.empty()) name += lastName + " ";
     return name;
+}
+
+int ReadMessageTemplate(const std::string& name, int split, std::string& text, std::string& subject) {
+    COVFrameMgr* mgr = OVGetFrameMgr();
+    COVUdfLoader* model = mgr ? mgr->m_pModel : nullptr;
+    if (!model) return 0;
+    std::string path = name;
+    if (!model->GetDirMgr().SearchClientFile(path, COVDirectoryMgr::MsgTemplDir)) return 0;
+    std::string error;
+    std::optional<std::string> bytes = ov::ReadFileBytes(path, error, size_t(INT_MAX));
+    if (!bytes) return 0;
+    text = std::move(*bytes);
+    if (split && !text.empty()) OVSplitMessageTemplate(text, subject);
+    COVFrame* applet = mgr->GetActiveFrame();
+    if (COVBusComp* bc = applet ? applet->GetBusComp() : nullptr) {
+        SubstituteFieldTokens(text, bc);
+        SubstituteFieldTokens(subject, bc);
+    }
+    return 1;
 }

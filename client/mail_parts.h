@@ -35,3 +35,8 @@ std::vector<COVRecipientLink> OVRecipientLinks(COVBusComp* busComp);
 
 // "full " when there is a full name, else "first " and "last " for those present.
 std::string OVFaxDisplayName(const std::string& fullName, const std::string& firstName, const std::string& lastName);
+
+// The template of that name in the message-template folder (a qualified path as it is): its whole
+// text, with split its first line as the subject and the rest as the text, field tokens of the
+// active applet's current record substituted in both. 0 when it is not found or cannot be read.
+int ReadMessageTemplate(const std::string& name, int split, std::string& text, std::string& subject);

@@ -10,10 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "client/mail_parts.h"
 #include "client/page_queue.h"
 #include "client/tests/client_fixture.h"
 #include "common/object_base.h"
+#include "objmgr/buscomp/bus_comp.h"
 #include "objmgr/tests/sample_fixture.h"
+#include "uiframe/applets/frame.h"
 #include "platform/core/file.h"
 #include "platform/core/process.h"
 #include "platform/core/profile.h"
@@ -257,6 +260,26 @@ TEST_F(Pages, TheCloseAsksWhilePagesAreQueued) {
     env.pump();
     Stop();
     EXPECT_TRUE(Idle());
+}
+
+TEST_F(Pages, TemplatesComeFromTheTemplateFolderWithTheRecordsFields) {
+    AccountsActive();
+    std::string name;
+    ASSERT_EQ(Mgr()->GetActiveFrame()->GetBusComp()->FieldValue("Name", name), 0);
+    ASSERT_FALSE(name.empty());
+    const std::string folder = ov::JoinPath(m_root, "MSGTEMPL");
+    std::filesystem::create_directories(folder);
+    std::ofstream(ov::JoinPath(folder, "visit.txt")) << "Visit at %Name%\r\nCall %Name% about %Nobody%";
+    std::string text, subject;
+    ASSERT_EQ(ReadMessageTemplate("visit.txt", 1, text, subject), 1);
+    EXPECT_EQ(subject, "Visit at " + name);
+    EXPECT_EQ(text, "Call " + name + " about %Nobody%");
+    // Unsplit, the whole file is the text.
+    subject.clear();
+    ASSERT_EQ(ReadMessageTemplate("visit.txt", 0, text, subject), 1);
+    EXPECT_EQ(text, "Visit at " + name + "\r\nCall " + name + " about %Nobody%");
+    EXPECT_EQ(subject, "");
+    EXPECT_EQ(ReadMessageTemplate("missing.txt", 1, text, subject), 0);
 }
 
 TEST_F(Pages, ASentPageLeavesAnActivity) {
