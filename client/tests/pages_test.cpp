@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "client/mail_parts.h"
+#include "client/message_sent.h"
 #include "client/page_queue.h"
 #include "client/tests/client_fixture.h"
 #include "common/object_base.h"
@@ -280,6 +281,31 @@ TEST_F(Pages, TemplatesComeFromTheTemplateFolderWithTheRecordsFields) {
     EXPECT_EQ(text, "Visit at " + name + "\r\nCall " + name + " about %Nobody%");
     EXPECT_EQ(subject, "");
     EXPECT_EQ(ReadMessageTemplate("missing.txt", 1, text, subject), 0);
+}
+
+TEST_F(Pages, TheSentMessagesActivityFollowsThePreference) {
+    AccountsActive();
+    const std::pair<int, const char*> types[] = {{0, "N"}, {1, "Y"}, {2, nullptr}, {5, "N"}};
+    for (const auto& [type, flag] : types) {
+        SCOPED_TRACE(type);
+        Mgr()->GetPrefs()->SetMsgActType(type);
+        const std::string kind = "kind " + std::to_string(type);
+        CStringArray names{"Activity Kind"}, values{kind};
+        OnMessageSent({}, {}, names, values);
+        const auto rows = Rows("SELECT AUTO_FLG FROM OV_PG_ACTIVITY WHERE KIND = '" + kind + "'");
+        if (flag) EXPECT_EQ(rows, (std::vector<std::string>{flag}));
+        else EXPECT_TRUE(rows.empty());
+    }
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(Pages, ALongRecipientsTextIsCutToItsField) {
+    AccountsActive();
+    const std::string recipients(60, 'r');
+    CStringArray names, values;
+    OnMessageSent("the note", recipients, names, values);
+    const std::string stored = OVFormatMessage(25284, {recipients}, 1).substr(0, 47) + "...";
+    EXPECT_EQ(Rows("SELECT DESCR, KIND FROM OV_PG_ACTIVITY"), (std::vector<std::string>{stored + "|the note"}));
 }
 
 TEST_F(Pages, ASentPageLeavesAnActivity) {
