@@ -7,6 +7,7 @@
 #include <string>
 
 #include "client/client_messages.h"
+#include "client/page_popup.h"
 #include "client/status_bar.h"
 #include "client/velmor_app.h"
 #include "common/object_base.h"
@@ -284,10 +285,10 @@ const std::vector<COVMainWindow::FixedCommand>& COVMainWindow::FixedCommands() {
         {15363, false, [](Main& m, COVFrame*) { m.OnNewCorrespondence(); }, always},
         {15366, false, [](Main& m, COVFrame*) { m.OnImport(); },
          [](Main& m, COVFrame* f, UI& ui) { ui.enable(f && m.ImportAvailable() && f->CanFileImport()); }},
-        // Mail, fax and paging come with their parts.
+        // Mail and fax come with their parts.
         {15367, false, nullptr, disabled},
         {15399, false, nullptr, disabled},
-        {15375, false, nullptr, disabled},
+        {15375, true, [](Main& m, COVFrame*) { ShowPagePopup(&m); }, always},
         {15378, false, [](Main& m, COVFrame*) { m.OnFileService(); }, nullptr},
         {15400, false, [](Main& m, COVFrame*) { m.sendMessage(kMsgPimSync, 0); },
          [](Main& m, COVFrame*, UI& ui) { ui.enable(m.ModelCan("PIMSyncStart")); }},

@@ -12,6 +12,7 @@
 
 #include "client/mail_parts.h"
 #include "client/message_sent.h"
+#include "client/page_popup.h"
 #include "client/page_queue.h"
 #include "client/tests/client_fixture.h"
 #include "common/object_base.h"
@@ -342,6 +343,182 @@ TEST_F(Pages, TheServerRequestHoldsThePackedText) {
     EXPECT_EQ(SubmitServerRequest("555", "", "12-3", {}, {}, false), 1);
     EXPECT_EQ(Rows("SELECT PARAM FROM OV_PG_REQUEST ORDER BY PARAM"),
               (std::vector<std::string>{"3*5550*1*04*12-3", "6*555-122*AB1*12*hi"}));
+}
+
+class PagePopup : public Pages {
+protected:
+    COVFramePopupPage* Open() {
+        AccountsActive();
+        Command(15375);
+        env.pump();
+        COVPagePopup* popup = COVPagePopup::GetOpen();
+        EXPECT_NE(popup, nullptr) << testing::PrintToString(errors);
+        return popup ? popup->GetFrame() : nullptr;
+    }
+    // A pick in the pager type's list.
+    static void PickType(COVFramePopupPage* page, const std::string& type) {
+        page->SetItemText("TextPagerType", type);
+        page->OnPickListCommand(page->GetFieldItem("TextPagerType"), page->GetFieldItemWnd("TextPagerType"), 256);
+    }
+};
+
+TEST_F(PagePopup, OpensOnThePagerEntry) {
+    COVFramePopupPage* page = Open();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->ItemText("TextPagerType"), "");
+    EXPECT_EQ(page->ItemText("ComboPort"), "Server");
+    EXPECT_EQ(page->ItemText("TextDelay1"), "12");
+    EXPECT_EQ(page->ItemText("TextDelay2"), "4");
+    EXPECT_EQ(COVFramePopupPage::PagerType(), 0);
+    EXPECT_EQ(page->IsSendEnabled(), 0);
+}
+
+TEST_F(PagePopup, SwitchingTheTypeKeepsEachTypesMessageAndItsFields) {
+    COVFramePopupPage* page = Open();
+    ASSERT_NE(page, nullptr);
+    auto shown = [&](const char* item) { return page->GetFieldItemWnd(item)->isVisible(); };
+    PickType(page, "Text Pager");
+    EXPECT_EQ(COVFramePopupPage::PagerType(), 2);
+    EXPECT_TRUE(shown("TextPhoneNumber"));
+    EXPECT_TRUE(shown("TextPagerCompany"));
+    EXPECT_FALSE(shown("TextPhoneNumber2"));
+    EXPECT_FALSE(shown("TextDelay1"));
+    page->SetItemText("TextMessage", "call the depot");
+    PickType(page, "numeric pager");  // the list's display value, in any case
+    EXPECT_EQ(COVFramePopupPage::PagerType(), 1);
+    EXPECT_FALSE(shown("TextPhoneNumber"));
+    EXPECT_TRUE(shown("TextPhoneNumber2"));
+    EXPECT_TRUE(shown("TextDelay2"));
+    EXPECT_EQ(page->ItemText("TextMessage"), "");
+    page->SetItemText("TextMessage", "555-01");
+    PickType(page, "Text Pager");
+    EXPECT_EQ(page->ItemText("TextMessage"), "call the depot");
+    PickType(page, "Numeric Pager");
+    EXPECT_EQ(page->ItemText("TextMessage"), "555-01");
+    // Which items may change follows the type.
+    EXPECT_EQ(page->CanUpdate(page->GetFieldItem("TextPhoneNumber2")), 1);
+    EXPECT_EQ(page->CanUpdate(page->GetFieldItem("textphonenumber")), 0);
+    EXPECT_EQ(page->CanUpdate(page->GetFieldItem("TextPagerID")), 1);
+}
+
+TEST_F(PagePopup, TheNumericMessageTakesDigitsHyphensAndBackspace) {
+    COVFramePopupPage* page = Open();
+    ASSERT_NE(page, nullptr);
+    PickType(page, "Numeric Pager");
+    page->GetFieldItemWnd("TextMessage")->setFocus();
+    env.pump();
+    env.type("4a1-;b2");
+    env.key(ovui::VK_BACK);
+    env.type("7");
+    EXPECT_EQ(page->ItemText("TextMessage"), "41-7");
+    // An alphanumeric pager's message takes any character.
+    PickType(page, "Text Pager");
+    page->GetFieldItemWnd("TextMessage")->setFocus();
+    env.pump();
+    env.type("a; b");
+    EXPECT_EQ(page->ItemText("TextMessage"), "a; b");
+}
+
+TEST_F(PagePopup, TheServerPortWritesARequestAndTheSettings) {
+    COVFramePopupPage* page = Open();
+    ASSERT_NE(page, nullptr);
+    PickType(page, "Text Pager");
+    page->SetItemText("TextPagerID", "AB");
+    page->SetItemText("TextPhoneNumber", "555-12");
+    page->SetItemText("TextMessage", "hi");
+    page->SetItemText("TextDialPrefix", "9,");
+    page->SetItemText("TextAreaCode", "415");
+    page->UpdateSendButton();
+    ASSERT_EQ(page->IsSendEnabled(), 1);
+    // Enter in the message does not send.
+    page->GetFieldItemWnd("TextMessage")->setFocus();
+    env.pump();
+    env.key(ovui::VK_RETURN);
+    env.pump();
+    EXPECT_TRUE(Rows("SELECT PARAM FROM OV_PG_REQUEST").empty());
+    ASSERT_NE(COVPagePopup::GetOpen(), nullptr);
+    env.prompt.script(ovui::IDOK);
+    page->OnOK();
+    env.pump();
+    ASSERT_EQ(env.prompt.boxes.size(), 1u);
+    EXPECT_EQ(env.prompt.boxes[0].text, OVFormatMessage(22341, {}, 8));
+    EXPECT_EQ(Rows("SELECT TYPE, STATUS, PRIORITY, PARAM, COMP_ID FROM OV_PG_REQUEST"),
+              (std::vector<std::string>{"SERVER|QUEUED|50|6*555-122*AB1*12*hi|11"}));
+    EXPECT_EQ(Rows("SELECT KIND, DESCR FROM OV_PG_ACTIVITY"),
+              (std::vector<std::string>{"hi|" + OVFormatMessage(25284, {"AB" + Text(26128) + "555-12"}, 1)}));
+    EXPECT_EQ(COVPagePopup::GetOpen(), nullptr);
+    std::string error;
+    auto profile = ov::Profile::Open(ov::JoinPath(m_config, "OVPAGE.INI"), error);
+    ASSERT_TRUE(profile) << error;
+    EXPECT_EQ(profile->Get("Paging", "Port"), "Server");
+    EXPECT_EQ(profile->Get("Paging", "DialPrefix"), "9,");
+    EXPECT_EQ(profile->Get("Paging", "AreaCode"), "415");
+    EXPECT_EQ(profile->Get("Paging", "Delay1"), "12");
+    EXPECT_EQ(profile->Get("Paging", "Local"), "1");
+    // The next popup reads them back.
+    page = Open();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->ItemText("TextDialPrefix"), "9,");
+    EXPECT_EQ(page->ItemText("TextAreaCode"), "415");
+}
+
+TEST_F(PagePopup, AModemPortQueuesTheJobWithItsDialString) {
+    Mgr()->GetPrefs()->SetPagePort("ttyS3");
+    std::string error;
+    {
+        auto profile = ov::Profile::Open(ov::JoinPath(m_config, "OVPAGE.INI"), error);
+        ASSERT_TRUE(profile) << error;
+        ASSERT_TRUE(profile->Set("Paging", "Port", "TTYS"));
+        ASSERT_TRUE(profile->Set("Paging", "AreaCode", "415"));
+        ASSERT_TRUE(profile->Save(error)) << error;
+    }
+    PagerAnswers(0);
+    COVFramePopupPage* page = Open();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->ItemText("ComboPort"), "ttyS3");
+    PickType(page, "Numeric Pager");
+    page->SetItemText("TextPhoneNumber2", "4155550199");
+    page->SetItemText("TextPagerID", "PG-77");
+    page->SetItemText("TextMessage", "555-0100");
+    page->UpdateSendButton();
+    ASSERT_EQ(page->IsSendEnabled(), 1);
+    page->OnOK();
+    ASSERT_EQ(OVPageJobs().size(), 1u);
+    ASSERT_TRUE(ServeUntil([&] { return Idle(); }));
+    const auto runs = Log();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0][0], "ttyS3");
+    EXPECT_EQ(runs[0][1], "5550199;");  // the area code off, no country code, the semicolon kept
+    EXPECT_EQ(runs[0][2], "PG-77");
+    EXPECT_EQ(runs[0][3], "555-0100");
+    EXPECT_EQ(Rows("SELECT KIND FROM OV_PG_ACTIVITY"), (std::vector<std::string>{"555-0100"}));
+}
+
+TEST_F(PagePopup, ThePictureShowsEachTypesFields) {
+    for (const char* type : {"Numeric Pager", "Text Pager"}) {
+        SCOPED_TRACE(type);
+        COVFramePopupPage* page = COVPagePopup::GetOpen() ? COVPagePopup::GetOpen()->GetFrame() : Open();
+        ASSERT_NE(page, nullptr);
+        PickType(page, type);
+        env.pump();
+        COVPagePopup* popup = COVPagePopup::GetOpen();
+        const ovui::test::Picture picture = ovui::test::Env::render(*popup);
+        const bool numeric = std::string(type) == "Numeric Pager";
+        std::string error;
+        ASSERT_TRUE(picture.savePng(ov::test::BuildDir() + "/pictures/page-popup-" + (numeric ? "numeric" : "text") + ".png",
+                                    error)) << error;
+        // A shown box is white inside; a hidden one leaves the applet's background.
+        auto white = [&](const char* item) {
+            const ovui::Rect r = page->GetFieldItemWnd(item)->windowRect(), outer = popup->windowRect();
+            const ovui::Color c = picture.pixel(r.left - outer.left + 4, r.top - outer.top + r.height() / 2);
+            return c == ovui::Color::rgb(255, 255, 255);
+        };
+        EXPECT_EQ(white("TextPhoneNumber2"), numeric);
+        EXPECT_EQ(white("TextDelay1"), numeric);
+        EXPECT_EQ(white("TextPhoneNumber"), !numeric);
+        EXPECT_EQ(white("TextPagerCompany"), !numeric);
+        EXPECT_TRUE(white("TextMessage"));
+    }
 }
 
 }  // namespace
