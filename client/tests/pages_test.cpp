@@ -373,6 +373,31 @@ TEST_F(PagePopup, OpensOnThePagerEntry) {
     EXPECT_EQ(page->IsSendEnabled(), 0);
 }
 
+TEST_F(PagePopup, TheRecordsPagerDataAndTemplateArePreset) {
+    const std::string folder = ov::JoinPath(m_root, "MSGTEMPL");
+    std::filesystem::create_directories(folder);
+    std::ofstream(ov::JoinPath(folder, "account page.txt")) << "Call %Name%\nsoon";
+    AccountsActive();
+    std::string name, phone;
+    COVBusComp* accounts = Mgr()->GetActiveFrame()->GetBusComp();
+    ASSERT_EQ(accounts->FieldValue("Name", name), 0);
+    ASSERT_EQ(accounts->FieldValue("Main Phone", phone), 0);
+    Command(15375);
+    env.pump();
+    ASSERT_NE(COVPagePopup::GetOpen(), nullptr) << testing::PrintToString(errors);
+    COVFramePopupPage* page = COVPagePopup::GetOpen()->GetFrame();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->ItemText("TextPhoneNumber"), phone);
+    EXPECT_EQ(page->ItemText("TextPagerID"), "");  // no PIN field: an empty preset
+    EXPECT_EQ(page->ItemText("TextEmployee"), "");
+    EXPECT_EQ(page->ItemText("TextMessage"), "Call " + name + "\nsoon");  // the whole file
+    // A second command while it is open does nothing.
+    COVPagePopup* open = COVPagePopup::GetOpen();
+    Command(15375);
+    env.pump();
+    EXPECT_EQ(COVPagePopup::GetOpen(), open);
+}
+
 TEST_F(PagePopup, SwitchingTheTypeKeepsEachTypesMessageAndItsFields) {
     COVFramePopupPage* page = Open();
     ASSERT_NE(page, nullptr);
@@ -420,8 +445,14 @@ TEST_F(PagePopup, TheNumericMessageTakesDigitsHyphensAndBackspace) {
 }
 
 TEST_F(PagePopup, TheServerPortWritesARequestAndTheSettings) {
+    // The port preference spells the server in its own case.
+    Mgr()->GetPrefs()->SetPagePort("sERVER");
     COVFramePopupPage* page = Open();
     ASSERT_NE(page, nullptr);
+    auto* port = dynamic_cast<ovui::ComboBox*>(page->GetFieldItemWnd("ComboPort"));
+    ASSERT_NE(port, nullptr);
+    ASSERT_EQ(port->getLBText(1), "sERVER");
+    port->setCurSel(1);
     PickType(page, "Text Pager");
     page->SetItemText("TextPagerID", "AB");
     page->SetItemText("TextPhoneNumber", "555-12");
@@ -450,7 +481,7 @@ TEST_F(PagePopup, TheServerPortWritesARequestAndTheSettings) {
     std::string error;
     auto profile = ov::Profile::Open(ov::JoinPath(m_config, "OVPAGE.INI"), error);
     ASSERT_TRUE(profile) << error;
-    EXPECT_EQ(profile->Get("Paging", "Port"), "Server");
+    EXPECT_EQ(profile->Get("Paging", "Port"), "sERVER");
     EXPECT_EQ(profile->Get("Paging", "DialPrefix"), "9,");
     EXPECT_EQ(profile->Get("Paging", "AreaCode"), "415");
     EXPECT_EQ(profile->Get("Paging", "Delay1"), "12");
