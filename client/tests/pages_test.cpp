@@ -525,6 +525,20 @@ TEST_F(PagePopup, AModemPortQueuesTheJobWithItsDialString) {
     EXPECT_EQ(Rows("SELECT KIND FROM OV_PG_ACTIVITY"), (std::vector<std::string>{"555-0100"}));
 }
 
+TEST_F(PagePopup, ClosesWithTheAppletThatAskedForIt) {
+    ASSERT_NE(Open(), nullptr);
+    // Another view: the account applet that asked for the page goes, and its popup with it, so
+    // no send reaches the applet that is gone.
+    ASSERT_EQ(Mgr()->BuildView("Contact List View", BUILDSCREEN_NAVIGATE, nullptr, 1, nullptr, nullptr), 1);
+    env.pump();
+    EXPECT_EQ(COVPagePopup::GetOpen(), nullptr);
+    EXPECT_TRUE(Rows("SELECT PARAM FROM OV_PG_REQUEST").empty());
+    // A new one opens on the contacts.
+    Command(15375);
+    env.pump();
+    EXPECT_NE(COVPagePopup::GetOpen(), nullptr);
+}
+
 TEST_F(PagePopup, ThePictureShowsEachTypesFields) {
     for (const char* type : {"Numeric Pager", "Text Pager"}) {
         SCOPED_TRACE(type);
