@@ -138,7 +138,10 @@ void OnPageNotify(int result, int32_t jobId) {
     } else {
         const std::string text = PageText(kMsgPageFailed) + " \"" + job->m_message + "\" " + PageText(kMsgPageToPager) +
                                  " \"" + job->m_pagerId + "\".\n\n" + PageText(ReasonText(result));
-        if (OVShowText(text, ovui::MB_RETRYCANCEL | ovui::MB_ICONWARNING) != ovui::IDRETRY) delete job;
+        const bool retry = OVShowText(text, ovui::MB_RETRYCANCEL | ovui::MB_ICONWARNING) == ovui::IDRETRY;
+        // The queue may have been emptied while the box was open.
+        it = std::find_if(q.begin(), q.end(), [jobId](const COVPageJob* queued) { return queued->GetId() == jobId; });
+        if (!retry && it != q.end()) delete *it;
     }
     // The next run: a kept job again, else the next waiting one; a job whose start is given up goes.
     while (!q.empty() && !q.front()->m_process)
