@@ -110,7 +110,7 @@ void COVFramePopupPage::SetItemText(const char* item, const std::string& text) {
 int COVFramePopupPage::Create(COVBusComp*, ovui::Window* parent, std::string& appletName, COVFrameMgr* frameMgr) {
     COVUdfLoader* model = frameMgr ? frameMgr->m_pModel : nullptr;
     if (!model) return 0;
-    if (uint16_t status = model->GetBusObj(kPageObject, m_pPageBusObj)) {
+    if (model->GetBusObj(kPageObject, m_pPageBusObj)) {
         frameMgr->ProcessError(model);
         return 0;
     }
