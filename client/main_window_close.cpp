@@ -1,12 +1,13 @@
 // Closing the main window: the questions that may keep the client open, the saves, the model's
 // close event, then the framework's close; the window's destruction and the object's end. Each
-// step passes over an object that does not exist (a start-up that failed half-way, and the pager
-// queue, mail forms, telephony and the synchronisation session, which come with their parts).
+// step passes over an object that does not exist (a start-up that failed half-way, and the mail
+// forms, telephony and the synchronisation session, which come with their parts).
 #include "client/main_window.h"
 
 #include "client/client_messages.h"
 #include "client/command_registry.h"
 #include "client/dock_session_dlg.h"
+#include "client/page_queue.h"
 #include "client/script_paused_dlg.h"
 #include "client/status_bar.h"
 #include "client/velmor_app.h"
@@ -27,14 +28,17 @@
 
 namespace {
 
-constexpr uint16_t kMsgChangesLost = 22595;
+constexpr uint16_t kMsgChangesLost = 22595, kMsgPagesPending = 22344;
 constexpr uint16_t kMsgSessionNotWritten = 61720, kMsgPreferencesNotWritten = 61721, kMsgConfigNotWritten = 61722;
 
 }  // namespace
 
 int COVMainWindow::QueryClose() {
     COVUdfLoader* model = m_pFrameMgr ? m_pFrameMgr->m_pModel : nullptr;
-    // 1, 2. Queued pages and an open mail form come with their parts.
+    // 1. Queued pages would be lost.
+    if (HasPendingPages() && OVShowMessage(kMsgPagesPending, {}, ovui::MB_YESNO | ovui::MB_ICONQUESTION, this) != ovui::IDYES)
+        return 0;
+    // 2. An open mail form comes with its part.
     // 3. A paused guided script: OK resumes it; any other answer cancels it.
     if (COVELSScriptIface* script = model ? model->GetActiveQuorix() : nullptr) {
         int state = 0;
@@ -155,8 +159,9 @@ void COVMainWindow::onDestroy() {
 COVMainWindow::~COVMainWindow() {
     // The window tree first, while the objects its destruction uses exist.
     if (id()) destroy();
-    // 1. 2: pager jobs come with their part.
+    // 1, 2.
     COVMailBase::MapiUnInit();
+    DeleteAllPageJobs();
     // 3-5.
     ReleaseSync();
     // 6. 7: the drop target comes with its part.

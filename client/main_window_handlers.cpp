@@ -10,6 +10,7 @@
 #include "client/client_messages.h"
 #include "client/customize_sheet.h"
 #include "client/position_dlg.h"
+#include "client/page_popup.h"
 #include "client/status_bar.h"
 #include "client/velmor_app.h"
 #include "common/object_base.h"
@@ -320,10 +321,10 @@ const std::vector<COVMainWindow::FixedCommand>& COVMainWindow::FixedCommands() {
         {15363, false, [](Main& m, COVFrame*) { m.OnNewCorrespondence(); }, always},
         {15366, false, [](Main& m, COVFrame*) { m.OnImport(); },
          [](Main&, COVFrame* f, UI& ui) { ui.enable(f && f->CanFileImport()); }},
-        // Mail, fax and paging come with their parts.
+        // Mail and fax come with their parts.
         {15367, false, nullptr, disabled},
         {15399, false, nullptr, disabled},
-        {15375, false, nullptr, disabled},
+        {15375, true, [](Main& m, COVFrame*) { ShowPagePopup(&m); }, always},
         {15378, false, [](Main& m, COVFrame*) { m.OnFileService(); }, nullptr},
         {15400, false, [](Main& m, COVFrame*) { m.sendMessage(kMsgPimSync, 0); },
          [](Main& m, COVFrame*, UI& ui) { ui.enable(m.ModelCan("PIMSyncStart")); }},
