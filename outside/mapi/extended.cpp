@@ -374,14 +374,18 @@ bool Resolve(const Row& row, const ProfileSettings& profile, std::string& addres
             }
         }
     }
-    if (!known) {
-        type = "SMTP";
-        email = BareAddress(name);
-        if (email == name) name.clear();
-    }
     if (HasLineBreak(name) || HasLineBreak(type) || HasLineBreak(email)) {
         error = "a recipient holds a line break";
         return false;
+    }
+    if (!known) {
+        // An address as written ("Name <address>" or a bare one).
+        if (BareAddress(name).empty()) {
+            error = "no address for " + name;
+            return false;
+        }
+        address = name;
+        return true;
     }
     if (type.empty() || ov::EqualsNoCase(type, "SMTP")) {
         if (email.empty()) {
