@@ -311,7 +311,7 @@ DialogTemplate ComposeForm() {
     d.items.push_back(Item(kNoId, "Static", "&Subject:", 8, 40, 64, 58, kSsRight));
     d.items.push_back(Item(11765, "Edit", "", 72, 36, 472, 58, kEsAutoHScroll | kTabStop | kGroup, kClientEdge));
     d.items.push_back(Item(11766, "Edit", "", 8, 66, 472, 252, kEsMultiLine | kVScroll | kTabStop | kGroup, kClientEdge));
-    d.items.push_back(Item(kNoId, "Static", "Attachments:", 8, 260, 100, 278, 0));
+    d.items.push_back(Item(11769, "Static", "Attachments:", 8, 260, 100, 278, 0));
     d.items.push_back(Item(11767, "ListBox", "", 8, 280, 472, 320, kVScroll | kTabStop | kGroup, kClientEdge));
     d.items.push_back(Item(11768, "Button", "S&end", 312, 328, 388, 352, kPush | kTabStop | kGroup));
     d.items.push_back(Item(2, "Button", "Close", 396, 328, 472, 352, kPush | kTabStop));

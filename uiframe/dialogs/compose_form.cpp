@@ -1,5 +1,7 @@
 #include "uiframe/dialogs/compose_form.h"
 
+#include <algorithm>
+
 #include "platform/core/library.h"
 #include "platform/core/text.h"
 #include "platform/ui/edit.h"
@@ -69,6 +71,20 @@ bool COVComposeDlg::onCommand(uint32_t id, uint32_t code, ovui::Window* control)
         return true;
     }
     return ovui::Dialog::onCommand(id, code, control);
+}
+
+void COVComposeDlg::onSize(int cx, int cy) {
+    ovui::Dialog::onSize(cx, cy);
+    auto place = [this](uint32_t id, int l, int t, int r, int b) {
+        if (ovui::Window* w = getDlgItem(id)) w->moveWindow(ovui::Rect{l, t, std::max(l, r), std::max(t, b)});
+    };
+    place(OVIDC_COMPOSE_TO, 72, 8, cx - 8, 30);
+    place(OVIDC_COMPOSE_SUBJECT, 72, 36, cx - 8, 58);
+    place(OVIDC_COMPOSE_BODY, 8, 66, cx - 8, cy - 108);
+    place(OVIDC_COMPOSE_FILES_LABEL, 8, cy - 100, 100, cy - 82);
+    place(OVIDC_COMPOSE_FILES, 8, cy - 80, cx - 8, cy - 40);
+    place(OVIDC_COMPOSE_SEND, cx - 160, cy - 32, cx - 84, cy - 8);
+    place(ovui::IDCANCEL, cx - 76, cy - 32, cx - 8, cy - 8);
 }
 
 void COVComposeDlg::onCancel() {

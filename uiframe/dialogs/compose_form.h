@@ -12,7 +12,8 @@
 
 inline constexpr uint16_t OVDLG_COMPOSE = 11497;
 inline constexpr uint32_t OVIDC_COMPOSE_TO = 11764, OVIDC_COMPOSE_SUBJECT = 11765, OVIDC_COMPOSE_BODY = 11766,
-                          OVIDC_COMPOSE_FILES = 11767, OVIDC_COMPOSE_SEND = 11768;
+                          OVIDC_COMPOSE_FILES = 11767, OVIDC_COMPOSE_SEND = 11768,
+                          OVIDC_COMPOSE_FILES_LABEL = 11769;
 
 class COVComposeForm;
 
@@ -29,6 +30,8 @@ protected:
     bool onCommand(uint32_t id, uint32_t code, ovui::Window* control) override;
     void onCancel() override;
     void onOK() override {}
+    // The edits and the body take the width, the body the height; the rest keeps to the bottom.
+    void onSize(int cx, int cy) override;
 
 private:
     COVComposeForm* m_pForm;
