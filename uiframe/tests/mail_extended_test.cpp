@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "outside/mapi/tests/mail_scratch.h"
@@ -310,6 +311,9 @@ TEST(ExtendedSenderValues, TheFormRectangle) {
             << c.w << "x" << c.h;
     }
 }
+
+// A site owns its sender: a copy would delete it a second time.
+static_assert(!std::is_copy_constructible_v<COVMessageSite> && !std::is_copy_assignable_v<COVMessageSite>);
 
 TEST_F(ExtendedSender, TheSitesAnswers) {
     auto* mail = new WitnessedSMail();
