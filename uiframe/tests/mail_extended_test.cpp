@@ -10,7 +10,7 @@
 
 #include "outside/mapi/tests/mail_scratch.h"
 #include "outside/mapi/tests/mime_parse.h"
-#include "outside/mapi/tests/smtp_server.h"
+#include "outside/mapi/tests/smtp_child.h"
 #include "platform/ui/testing/env.h"
 #include "uiframe/dialogs/compose_form.h"
 #include "uiframe/dialogs/s_mail.h"
@@ -20,7 +20,7 @@ namespace uiframe::test::extended_mail {
 namespace {
 
 using ovmapi::testing::MailScratch;
-using ovmapi::testing::SmtpServer;
+using SmtpServer = ovmapi::testing::SmtpChild;
 
 struct Sent {
     int calls = 0;

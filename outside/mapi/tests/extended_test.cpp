@@ -8,7 +8,7 @@
 #include "outside/mapi/mapix.h"
 #include "outside/mapi/submit.h"
 #include "outside/mapi/tests/mail_scratch.h"
-#include "outside/mapi/tests/smtp_server.h"
+#include "outside/mapi/tests/smtp_child.h"
 
 extern "C" {
 ovmapi::HResult MAPIInitialize(void*);
@@ -20,7 +20,7 @@ namespace {
 
 using namespace ovmapi;
 using ovmapi::testing::MailScratch;
-using ovmapi::testing::SmtpServer;
+using ovmapi::testing::SmtpChild;
 
 template <class T>
 T* As(Unknown* u) {
@@ -69,7 +69,7 @@ protected:
     }
 
     MailScratch scratch;
-    SmtpServer server;
+    SmtpChild server;
     Session* session = nullptr;
     MsgStore* store = nullptr;
     Folder* outbox = nullptr;
@@ -159,7 +159,7 @@ TEST(ExtendedLogon, AnUnknownProfileOrNoInitialisationFails) {
 }
 
 TEST(MailSubmitHeaders, ALineBreakInAHeaderTextIsRefused) {
-    SmtpServer server;
+    SmtpChild server;
     ProfileSettings profile;
     profile.smtpUrl = server.Url();
     struct Case {
