@@ -1,5 +1,6 @@
 #include "client/command_line.h"
 
+#include <cstddef>
 #include <cstdlib>
 
 #include "common/string_utils.h"
@@ -45,6 +46,18 @@ bool IsEither(const std::string& token, const char* name) {
 }
 
 }  // namespace
+
+bool OVTakeScreenshotOption(CStringArray& tokens, std::string& file) {
+    file.clear();
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        if (tokens[i] != "--screenshot") continue;
+        const bool given = i + 1 < tokens.size() && !tokens[i + 1].empty();
+        if (given) file = tokens[i + 1];
+        tokens.erase(tokens.begin() + ptrdiff_t(i), tokens.begin() + ptrdiff_t(given ? i + 2 : i + 1));
+        return given;
+    }
+    return true;
+}
 
 OVFirstPass OVReadFirstPass(const CStringArray& tokens) {
     OVFirstPass pass;

@@ -54,5 +54,9 @@ OVFirstPass OVReadFirstPass(const CStringArray& tokens);
 // A password given as text on the command line is wiped from tokens here.
 OVSecondPass OVReadSecondPass(CStringArray& tokens);
 
+// Our own option "--screenshot FILE", taken out of tokens wherever it stands (before the passes
+// read them): false when it has no file; file is empty without it.
+bool OVTakeScreenshotOption(CStringArray& tokens, std::string& file);
+
 // The width and height of /R's "width x height" (a lower-case x only); false otherwise.
 bool OVParseWindowSize(const std::string& text, int& width, int& height);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "client/component_relay.h"
 #include "platform/ui/accel.h"
 #include "platform/ui/command.h"
 #include "platform/ui/geometry.h"
@@ -45,17 +46,22 @@ struct OVCmdUIState : ovui::CmdUI {
         enableChanged = true;
     }
     void setCheck(int state) override { checked = state; }
+    void setText(const std::string& value) override { text = value; }
     bool enabled = true;
     int checked = 0;
+    std::string text;
 };
 
-// What a component copies to the main window (message WM_COPYDATA): its number, the data and
-// the data's size as the sender made it.
-struct OVCopyData {
-    uintptr_t number = 0;
-    const void* data = nullptr;
-    size_t size = 0;
+// The question the merge of selected records asks: 22155 or 22156 with the count and the current
+// record's description (null when it has none: 22157 or 22158), 22155 and 22157 when the current
+// record is among the selected ones, which it joins otherwise. The count is "???" when it is not
+// known; 0 when there is nothing to merge.
+struct OVMergeQuestion {
+    uint16_t message = 0;
+    CStringArray parameters;
 };
+int OVMakeMergeQuestion(int countKnown, long selected, int currentSelected, const std::string* description,
+                        OVMergeQuestion& question);
 
 // A connect string without its password parts (PWD=, Password=, any case).
 std::string OVConnStringWithoutPassword(const std::string& connString);
@@ -110,7 +116,17 @@ public:
     int UpdateDynamicCommand(uint32_t id, ovui::CmdUI& cmdUI);
     // The end of the start-up once the loop runs (command 15354); once.
     void FinishInit();
-    int m_bViewSwitch = 0;  // the next view command builds in mode 6
+    int m_bViewSwitch = 0;  // the next view command builds in mode 6, until a build succeeds
+
+    // --- Other components (main_window_commands.cpp) --------------------------------------------
+    // The frame manager's developer-message handler called with the number; 20965 without one.
+    intptr_t DevMessage(uintptr_t number);
+    // Data a component of this process copies to the window: the handler gets the data with its
+    // own size; 20965 without a handler or without data.
+    intptr_t CopyData(uintptr_t number, const std::string& data);
+    // Components of other processes of the user reach the window through the hand-over channel
+    // at path (made at the start's end on the user's runtime folder); false with error.
+    bool ServeComponents(const std::string& path, std::string& error);
     int m_bInitFinished = 0;
 
     COVFrameMgr* GetFrameMgr() const { return m_pFrameMgr.get(); }
@@ -163,9 +179,18 @@ protected:
     void onSize(int cx, int cy) override;
     ovui::ColorSpec onCtlColor(ovui::Window* child, int ctlType) override;
     intptr_t onMessage(const ovui::Message& msg) override;
+    // Help: the active applet's first, else the application's general help (0x20000).
+    bool onCommandHelp() override;
+    // 0 over an active applet (it answers for itself), else the general help.
+    uint32_t onHelpHitTest(ovui::Point point) override;
+    // The framework's activation, then the model's run-loop extension told.
+    void onActivate(uint32_t state, ovui::Window* other) override;
     // The repository commands' range 19000-19499: the command's method invoked on the model;
     // then the fixed commands.
     bool handleCmdMsg(uint32_t id, uint32_t code, ovui::CmdUI* cmdUI) override;
+    // The title, then " - " and the current view's title when there is one.
+    void onUpdateFrameTitle(bool addToTitle) override { OnUpdateFrameTitle(addToTitle ? 1 : 0); }
+    void OnUpdateFrameTitle(int addToTitle);
     bool onCommand(uint32_t id, uint32_t code, ovui::Window* control) override;
 
 public:
@@ -175,8 +200,31 @@ protected:
 
 private:
     COVFrame* ActiveApplet() const;
+    // --- Fixed commands (main_window_handlers.cpp) -----------------------------------------------
+    struct FixedCommand;
+    static const std::vector<FixedCommand>& FixedCommands();
     bool HandleFixedCommand(uint32_t id, uint32_t code, ovui::CmdUI* cmdUI);
     void OnPostedCommand(uint32_t id);
+    // 1 when the model may invoke the method.
+    int ModelCan(const char* method) const;
+    // The model's method invoked, a failure shown.
+    void InvokeModelMethod(const char* method);
+    // The service found by name on the model and started; a failure shown with the model's or the
+    // service's error. Its status.
+    uint16_t StartService(const char* name, const char* arguments);
+    // 1 without an active applet or when it accepted its pending changes.
+    int PostActiveChanges();
+    int HasFindDefs() const;
+    int ImportAvailable() const;
+    void OnFind();
+    void OnMergeRecords(COVFrame& applet);
+    void OnSaveQuery();
+    void OnSaveQueryAs();
+    void OnAboutRepository();
+    void OnNewCorrespondence();
+    void OnImport();
+    void OnFileService();
+    void OnPreferences();
     void OnNewExpense();
     // The wheel, the developer messages and copied data; handled false for other messages.
     intptr_t OnComponentMessage(const ovui::Message& msg, bool& handled);
@@ -188,6 +236,7 @@ private:
 
     COVVelmorApp* m_pApp;
     std::unique_ptr<COVFrameMgr> m_pFrameMgr;
+    std::unique_ptr<COVComponentRelay> m_pComponents;
     std::vector<std::unique_ptr<COVToolBar>> m_ownedToolbars;
     ovui::AccelTable m_accel;
     ovui::Size m_lastClient;

@@ -17,6 +17,7 @@
 #include "platform/ui/system.h"
 #include "platform/ui/workspace.h"
 #include "uiframe/applets/frame.h"
+#include "uiframe/dialogs/report.h"
 #include "uiframe/shell/frame_mgr.h"
 #include "uiframe/shell/posted_commands.h"
 #include "uiframe/shell/prf_velmor.h"
@@ -26,10 +27,10 @@ namespace {
 
 constexpr uint32_t kLastViewCommand = 16999, kLastViewPopupCommand = 16299;
 constexpr uint32_t kFirstReportCommand = 17000, kLastReportCommand = 17499;
-constexpr uint32_t kLastAppMethodCommand = 18499;
+constexpr uint32_t kLastAppMethodCommand = 18499, kFirstAppletMethodCommand = 18500, kLastAppletMethodCommand = 18999;
 constexpr uint32_t kMsgDevMsg = 1025, kMsgCopyData = 0x004A, kMsgMouseWheel = 0x020A;
-constexpr uint16_t kMsgNoDevHandler = 20965, kMsgNoExpenseView = 21628;
-constexpr const char* kExpenseView = "Expense List View";
+constexpr uint16_t kMsgNoDevHandler = 20965;
+constexpr uint32_t kGeneralHelpContext = 0x20000;
 
 bool Within(uint32_t id, uint32_t first, uint32_t last) { return id >= first && id <= last; }
 
@@ -60,8 +61,9 @@ int COVMainWindow::RouteDynamicCommand(uintptr_t commandWord) {
     }
     if (Within(id, kFirstReportCommand, kLastReportCommand)) {
         if (COVFrame* active = ActiveApplet(); active && !active->PostChangesToBC(1)) return 1;
-        // The reports come with the report classes; the status pane is cleared as after one.
-        if (m_pStatusBar) m_pStatusBar->setPaneText(0, "");
+        if (COVReport* report = m_pFrameMgr->BuildReport(int(id - kFirstReportCommand)); report && report->Initialize())
+            if (!report->ExportData()) report->Preview();
+        m_pFrameMgr->SetStatusBarText("", 0);
         return 1;
     }
     if (Within(id, kFirstViewPopupCommand, kLastViewPopupCommand)) {
@@ -73,17 +75,25 @@ int COVMainWindow::RouteDynamicCommand(uintptr_t commandWord) {
         return 1;
     }
     if (Within(id, kFirstAppMethodCommand, kLastAppMethodCommand)) {
-        COVUdfMenu* menu = nullptr;
-        if (model) model->GetMethodMenu(menu);
         std::string method;
-        if (!menu || !menu->GetInvokeMethod(id, method)) {
+        if (!model || !m_pFrameMgr->LookupMenuMethod(id, method)) {
             ovui::Prompt::instance().beep(ovui::MB_ICONWARNING);
             return 1;
         }
         if (model->InvokeMethod(method.c_str())) m_pFrameMgr->ProcessError(model);
         return 1;
     }
-    // The applets' method menus (18500-18999) reach the active applet along the frame's routing.
+    if (Within(id, kFirstAppletMethodCommand, kLastAppletMethodCommand)) {
+        COVFrame* applet = ActiveApplet();
+        if (!applet) return 0;
+        std::string method;
+        if (!applet->LookupMenuMethod(id, method)) {
+            ovui::Prompt::instance().beep(ovui::MB_ICONWARNING);
+            return 1;
+        }
+        if (applet->InvokeMethod(method.c_str())) m_pFrameMgr->ProcessError();
+        return 1;
+    }
     return 0;
 }
 
@@ -99,7 +109,8 @@ int COVMainWindow::UpdateDynamicCommand(uint32_t id, ovui::CmdUI& cmdUI) {
     if (Within(id, kFirstReportCommand, kLastReportCommand)) {
         COVFrame* active = ActiveApplet();
         const bool on = id != kLastReportCommand && !m_pFrameMgr->IsAnyFrameRotated() && active &&
-                        !active->IsMultiRecSelected() && m_pFrameMgr->GetFrame(active->GetName().c_str());
+                        !active->IsMultiRecSelected() && m_pFrameMgr->GetFrame(active->GetName().c_str()) &&
+                        !active->GetPopup();
         cmdUI.enable(on);
         return 1;
     }
@@ -133,97 +144,6 @@ bool COVMainWindow::onCmdMsg(uint32_t id, uint32_t code, ovui::CmdUI* cmdUI) {
     return ovui::MainFrame::onCmdMsg(id, code, cmdUI);
 }
 
-// --- Fixed commands ----------------------------------------------------------------------------------
-
-namespace {
-
-// A command that needs the active applet, with the test that enables it.
-struct AppletCommand {
-    uint32_t id;
-    void (*run)(COVMainWindow& main, COVFrame& applet);
-    int (*enabled)(COVFrame& applet);
-};
-
-void SendToFocus(uint32_t message) {
-    if (ovui::Window* focus = ovui::Window::focus()) focus->sendMessage(message);
-}
-
-const AppletCommand kAppletCommands[] = {
-    {57632, [](COVMainWindow&, COVFrame&) { SendToFocus(ovui::WM_CLEAR); }, [](COVFrame& f) { return f.CanClear(); }},
-    {57634, [](COVMainWindow&, COVFrame&) { SendToFocus(ovui::WM_COPY); }, [](COVFrame& f) { return f.CanCopy(); }},
-    {57635, [](COVMainWindow&, COVFrame&) { SendToFocus(ovui::WM_CUT); }, [](COVFrame& f) { return f.CanCut(); }},
-    {57637, [](COVMainWindow&, COVFrame&) { SendToFocus(ovui::WM_PASTE); }, [](COVFrame& f) { return f.CanPaste(); }},
-    {15319, [](COVMainWindow&, COVFrame& f) { ovui::WaitCursor w; f.OnActionsSortOne(1); },
-     [](COVFrame& f) { return f.CanSort(); }},
-    {15320, [](COVMainWindow&, COVFrame& f) { ovui::WaitCursor w; f.OnActionsSortOne(0); },
-     [](COVFrame& f) { return f.CanSort(); }},
-};
-
-}  // namespace
-
-bool COVMainWindow::HandleFixedCommand(uint32_t id, uint32_t code, ovui::CmdUI* cmdUI) {
-    for (const AppletCommand& c : kAppletCommands) {
-        if (c.id != id) continue;
-        COVFrame* applet = ActiveApplet();
-        if (code == ovui::CN_UPDATE_COMMAND_UI) {
-            if (cmdUI) cmdUI->enable(applet && c.enabled(*applet));
-            return true;
-        }
-        if (code == ovui::CN_HAS_HANDLER) return true;
-        if (code == ovui::CN_COMMAND && applet) c.run(*this, *applet);
-        return code == ovui::CN_COMMAND;
-    }
-    switch (id) {
-    case 15347: {  // totals
-        COVProductConfig* config = OVGetProductConfig();
-        const bool allowed = config && config->m_bEnableShowTotals;
-        COVFrame* applet = ActiveApplet();
-        if (code == ovui::CN_UPDATE_COMMAND_UI) {
-            int can = 0, on = 0;
-            if (allowed && applet) applet->CanCalculateTotal(can, on);
-            if (cmdUI) {
-                cmdUI->enable(can != 0);
-                cmdUI->setCheck(on);
-            }
-            return true;
-        }
-        if (code == ovui::CN_COMMAND && allowed && applet) {
-            ovui::WaitCursor wait;
-            applet->OnActionsCalculateTotal();
-        }
-        return code == ovui::CN_COMMAND || code == ovui::CN_HAS_HANDLER;
-    }
-    case 15411: {  // new expense
-        if (code == ovui::CN_COMMAND) OnNewExpense();
-        return code == ovui::CN_COMMAND || code == ovui::CN_HAS_HANDLER;
-    }
-    case COVFrameMgr::kCmdProcessError:
-    case COVFrameMgr::kCmdActivateFrame:
-    case COVFrameMgr::kCmdShowViewMenu:
-    case COVFrameMgr::kCmdBuildView:
-    case kCmdFinishInit:
-        if (code == ovui::CN_COMMAND) OnPostedCommand(id);
-        return code == ovui::CN_COMMAND || code == ovui::CN_HAS_HANDLER;
-    default:
-        return false;
-    }
-}
-
-void COVMainWindow::OnNewExpense() {
-    COVUdfLoader* model = m_pFrameMgr ? m_pFrameMgr->m_pModel : nullptr;
-    if (!model) return;
-    if (!model->IsViewAccessible(kExpenseView)) {
-        OVShowMessage(kMsgNoExpenseView, {}, ovui::MB_OK | ovui::MB_ICONEXCLAMATION, this);
-        return;
-    }
-    COVService* service = nullptr;
-    if (model->GetService("COVExpenseGenService", service) || !service) {
-        m_pFrameMgr->ProcessError(model);
-        return;
-    }
-    if (service->Start("")) m_pFrameMgr->ProcessError(service);
-}
-
 void COVMainWindow::OnPostedCommand(uint32_t id) {
     COVFrameMgr& mgr = *m_pFrameMgr;
     if (OVRunPostedFrameCommand(mgr, clientArea(), id)) return;
@@ -251,7 +171,8 @@ void COVMainWindow::FinishInit() {
     model->LockErrorMsg();
     model->EnableCdfFlushing();
     model->UnLockErrorMsg();
-    // 4. The views' definitions are read on first use.
+    // 4.
+    if (!m_bLocalDbInitPending) model->PreloadViews();
     // 5.
     mgr.CalculateSectors();
     // 6.
@@ -269,14 +190,58 @@ void COVMainWindow::FinishInit() {
     if (model->EventStart(commandLine)) mgr.ProcessError(model);
     // 9.
     mgr.FinishInit();
+    // Other programs' components are heard from now on; without the user's runtime folder, or
+    // while another client serves it, they are not.
+    std::string error;
+    if (const auto path = ovui::ShellOpenChannel::defaultPath(error)) ServeComponents(*path, error);
+    if (m_pApp) m_pApp->ScheduleScreenshot();
 }
 
 // --- Window messages of other components -----------------------------------------------------------
 
-intptr_t COVMainWindow::OnComponentMessage(const ovui::Message& msg, bool& handled) {
-    handled = true;
+intptr_t COVMainWindow::DevMessage(uintptr_t number) {
     COVFrameMgr::DevMsgHandler handler = nullptr;
     if (m_pFrameMgr) m_pFrameMgr->GetDevMsgHandler(handler);
+    return handler ? handler(unsigned(number), nullptr, 0) : kMsgNoDevHandler;
+}
+
+intptr_t COVMainWindow::CopyData(uintptr_t number, const std::string& data) {
+    COVFrameMgr::DevMsgHandler handler = nullptr;
+    if (m_pFrameMgr) m_pFrameMgr->GetDevMsgHandler(handler);
+    if (!handler || data.empty()) return kMsgNoDevHandler;
+    // The handler may write into the data as into a sender's buffer: it gets a copy of its own.
+    std::string copy = data;
+    return handler(unsigned(number), copy.data(), unsigned(copy.size()));
+}
+
+bool COVMainWindow::ServeComponents(const std::string& path, std::string& error) {
+    if (!m_pComponents)
+        m_pComponents = std::make_unique<COVComponentRelay>(
+            [this](uint32_t message, uintptr_t number, const std::string& data) -> intptr_t {
+                return message == kMsgDevMsg ? DevMessage(number) : CopyData(number, data);
+            });
+    return m_pComponents->Serve(path, error);
+}
+
+bool COVMainWindow::onCommandHelp() {
+    // The layer's request carries no context: the active applet may answer it first.
+    if (COVFrame* applet = ActiveApplet(); applet && applet->sendMessage(ovui::WM_COMMANDHELP, 0, 0)) return true;
+    ovui::Help::instance().showContext(kGeneralHelpContext);
+    return true;
+}
+
+uint32_t COVMainWindow::onHelpHitTest(ovui::Point) { return ActiveApplet() ? 0 : kGeneralHelpContext; }
+
+void COVMainWindow::onActivate(uint32_t state, ovui::Window* other) {
+    ovui::MainFrame::onActivate(state, other);
+    COVUdfLoader* model = m_pFrameMgr ? m_pFrameMgr->m_pModel : nullptr;
+    // An activation by a click counts as not active.
+    if (COVAppRunLoopExtBase* extension = model ? model->GetRunLoopExt() : nullptr)
+        extension->RunLoopActivate(state == ovui::WA_ACTIVE ? 1 : 0);
+}
+
+intptr_t COVMainWindow::OnComponentMessage(const ovui::Message& msg, bool& handled) {
+    handled = true;
     switch (msg.message) {
     case kMsgMouseWheel:
         if (COVFrame* applet = ActiveApplet()) {
@@ -285,13 +250,11 @@ intptr_t COVMainWindow::OnComponentMessage(const ovui::Message& msg, bool& handl
         }
         return 1;
     case kMsgDevMsg:
-        return handler ? handler(unsigned(msg.wParam), nullptr, 0) : kMsgNoDevHandler;
-    case kMsgCopyData: {
-        // Only from inside the process: the data's own size goes to the handler.
-        const auto* data = reinterpret_cast<const OVCopyData*>(msg.lParam);
-        if (!handler || !data) return kMsgNoDevHandler;
-        return handler(unsigned(data->number), const_cast<void*>(data->data), unsigned(data->size));
-    }
+        return DevMessage(msg.wParam);
+    case kMsgCopyData:
+        // The data comes only through CopyData or the components' channel: a message's lParam is
+        // never read as the sender's memory.
+        return kMsgNoDevHandler;
     default:
         handled = false;
         return 0;

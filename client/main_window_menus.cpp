@@ -4,6 +4,7 @@
 #include "client/main_window.h"
 
 #include <algorithm>
+#include <map>
 
 #include "client/velmor_app.h"
 #include "common/udf_app.h"
@@ -211,12 +212,14 @@ void COVMainWindow::BuildMenus() {
         }
     }
     // 8. The screen bar's items come with the bar's own class. 9.
+    if (m_pFrameMgr->m_bRightToLeft) COVFrameMgr::MakeMenuRTL(*bar);
     drawMenuBar();
 }
 
 void COVMainWindow::ShowViewMenu() {
     COVUdfLoader* model = m_pFrameMgr ? m_pFrameMgr->m_pModel : nullptr;
     if (!model || !menu()) return;
+    if (m_pFrameMgr->m_bRightToLeft) COVFrameMgr::MakeMenuRTL(*menu());
     COVUdfView* current = nullptr;
     COVUdfScreen* screen = nullptr;
     model->LockErrorMsg();
@@ -224,7 +227,8 @@ void COVMainWindow::ShowViewMenu() {
                        !model->GetScreenDef(current->m_screenName, screen) && screen;
     model->UnLockErrorMsg();
     if (!found) return;
-    // The views a field value hides now come with the view bar: none is hidden yet.
+    std::map<std::string, std::string> hidden;
+    m_pFrameMgr->GetHiddenViews(hidden);
     std::shared_ptr<ovui::Menu> screens = menu()->getSubMenu(kPosScreens);
     if (!screens) return;
     std::shared_ptr<ovui::Menu> screenPopup;
@@ -241,7 +245,8 @@ void COVMainWindow::ShowViewMenu() {
         model->LockErrorMsg();
         const uint16_t status = model->GetViewDef(model->m_viewMenuList[id - kFirstViewCommand], def, 0);
         model->UnLockErrorMsg();
-        return !status && def && (def->m_busObjName == current->m_busObjName || screen->m_showAllViews);
+        return !status && def && (def->m_busObjName == current->m_busObjName || screen->m_showAllViews) &&
+               !hidden.count(def->m_name);
     };
     auto fill = [&](const ovui::Menu& from, ovui::Menu& into, auto& self) -> void {
         for (const ovui::Menu::Item& item : from.items()) {
@@ -265,5 +270,12 @@ void COVMainWindow::ShowViewMenu() {
         at = last->clientToScreen(ovui::Point{r.width() * 7 / 8, r.height() / 2});
     }
     popup->setName("view menu");
+    if (m_pFrameMgr->m_bRightToLeft) COVFrameMgr::MakeMenuRTL(*popup);
     ovui::MenuService::track(popup, at, this, ovui::TPM_LEFTALIGN);
+}
+
+void COVMainWindow::OnUpdateFrameTitle(int addToTitle) {
+    std::string title = CaptionText();
+    if (addToTitle && m_pFrameMgr && !m_pFrameMgr->GetViewTitle().empty()) title += " - " + m_pFrameMgr->GetViewTitle();
+    if (text() != title) setText(title);
 }

@@ -17,8 +17,10 @@
 #include "platform/core/process.h"
 #include "platform/core/profile.h"
 #include "platform/core/resource.h"
+#include "platform/core/run_loop.h"
 #include "platform/core/text.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/picture.h"
 #include "platform/ui/system.h"
 #include "uiframe/applets/frame.h"
 #include "uiframe/dialogs/about_dlg.h"
@@ -154,6 +156,10 @@ int COVVelmorApp::InitInstance() {
     // 1, 2.
     m_strConfigFile = kConfigName;
     m_strMarkerFile = kMarkerName;
+    if (!OVTakeScreenshotOption(m_tokens, m_strScreenshotFile)) {
+        std::fprintf(stderr, "orvane: --screenshot needs the file to write the picture to\n");
+        return 0;
+    }
     const OVFirstPass first = OVReadFirstPass(m_tokens);
     if (first.configFile) m_strConfigFile = *first.configFile;
     if (first.language) m_strLanguage = *first.language;
@@ -361,7 +367,24 @@ int COVVelmorApp::ExitInstance() {
     if (COVMainWindow* main = OVGetMainWindow(); main && ovui::Window::isWindow(main->id()))
         main->sendMessage(ovui::WM_CLOSE);
     ReleaseAll();
-    return m_bStarted ? 0 : 1;
+    return m_bStarted && !m_bScreenshotFailed ? 0 : 1;
+}
+
+void COVVelmorApp::ScheduleScreenshot() {
+    if (m_strScreenshotFile.empty()) return;
+    ov::PostToLoop([this] {
+        COVMainWindow* main = OVGetMainWindow();
+        if (!main || !ovui::Window::isWindow(main->id())) return;
+        main->updateWindow();
+        std::string png, error;
+        if (!ovui::renderPng(*main, png)) error = "the window could not be drawn";
+        if (error.empty()) ov::ReplaceFileDurably(m_strScreenshotFile, png, error);
+        if (!error.empty()) {
+            std::fprintf(stderr, "orvane: the picture %s was not written: %s\n", m_strScreenshotFile.c_str(), error.c_str());
+            m_bScreenshotFailed = 1;
+        }
+        main->postMessage(ovui::WM_CLOSE);
+    });
 }
 
 void COVVelmorApp::ReleaseAll() {

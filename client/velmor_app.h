@@ -53,9 +53,10 @@ public:
     // The help folder's file of that name (a qualified name as it is): when it exists it becomes
     // the help file and the result is 1.
     int FindHelpFile(const std::string& name);
-    // The upgrade check: non-zero ends start-up. The kits are never fetched or started here, so
-    // there is nothing to hand over to: 0.
-    int CheckUpgrade() { return 0; }
+    // The upgrade check (upgrade_check.cpp), skipped with /BC: a delivered wizard put in place, and
+    // with an upgrade waiting the wizard started and 1 (start-up ends); else 0. A wizard that is no
+    // safe file of the program folder is neither moved nor started: 21770 and 1.
+    int CheckUpgrade();
 
     // --- The application's fields --------------------------------------------------------------
     std::unique_ptr<ov::Library> m_hResourceLib;
@@ -73,12 +74,20 @@ public:
     OVSecondPass m_secondPass;
     int m_bUIMgrEntered = 0;
     int m_bStarted = 0;  // InitInstance completed
+    // --screenshot FILE: the main window's picture once the start-up view is drawn, then the end.
+    std::string m_strScreenshotFile;
+    int m_bScreenshotFailed = 0;
 
     // Process-wide switches of the command line.
     static inline int s_bSkipUpgradeCheck = 0;
     static inline int s_bScriptDebugging = 0;
     static inline int s_bDiagnosticItems = 0;
     static inline int s_bReportViewerPreloaded = 0;
+
+    // After the finish-start with --screenshot: posted, so that the start-up view is drawn first;
+    // then the picture is written and the main window closed (a picture that cannot be written
+    // is told on standard error and the exit code is 1).
+    void ScheduleScreenshot();
 
     COVMainWindow* GetMainWindow() const;
     // The program's arguments, a password written on the command line wiped.
@@ -105,7 +114,6 @@ private:
 
     COVProductConfig* m_pConfig;
     CStringArray m_tokens;
-    int m_bExited = 0;
 };
 
 // The process's configuration, application object, main window and frame manager; null before

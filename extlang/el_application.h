@@ -25,7 +25,7 @@ public:
     COVELIface* m_pIface = nullptr;                     // what the segment resolved to
 };
 
-// The run-loop extension an outside engine may give the model; nothing here calls it.
+// The run-loop extension an outside engine may give the model; the client calls it.
 class COVAppRunLoopExtBase {
 public:
     COVAppRunLoopExtBase() = default;
@@ -38,6 +38,8 @@ public:
     virtual int RunLoopIdle(int count) = 0;
     virtual int RunLoopPreTranslate(void* message) = 0;
     virtual void RunLoopTerminate() = 0;
+    // The main window became active (1) or not (0).
+    virtual void RunLoopActivate(int /*active*/) {}
 };
 
 class COVELApplicationIface : public COVELIface {

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "bench/engine_fixture.h"
+#include "bench/sample_root.h"
 #include "datamgr/model/product_config.h"
 #include "datamgr/tests/sample_copy_util.h"
 #include "datamgr/tests/sample_quick_logon.h"
@@ -118,16 +119,8 @@ void UiSession::Start() {
     folder = NewTempFolder("ov-bench-ui-", error);
     if (folder.empty()) return;
     std::string password;
-    if (!storetest::CopySample(folder, password, error)) return;
-    omtest::MakeClientRoot(folder);
-    std::error_code failed;
-    std::filesystem::copy_file(ov::test::SampleRepository(), ov::JoinPath(folder, "OBJECTS/orvane.rep"), failed);
-    if (failed) {
-        error = "the sample repository: " + failed.message();
-        return;
-    }
-    file = ov::JoinPath(folder, "orvane.db");
-    if (!storetest::HashSamplePasswordCheaply(file, password, error)) return;
+    file = CopySampleRoot(folder, password, error);
+    if (file.empty()) return;
     if (std::string e = Generate(file, g_accounts); !e.empty()) {
         error = "the accounts: " + e;
         return;

@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,6 +70,9 @@ protected:
     void SetUp() override {
         m_dir = ov::test::FreshTestFolder();
         setenv("ORVANE_LOCK_DIR", ov::JoinPath(m_dir, "locks").c_str(), 1);
+        // The start's end would serve the user's own components' socket: the tests leave it alone.
+        if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) m_runtime = runtime;
+        unsetenv("XDG_RUNTIME_DIR");
         m_program = ov::JoinPath(m_dir, "program");
         std::filesystem::create_directories(m_program);
         m_root = omtest::MakeClientRoot(ov::JoinPath(m_dir, "root"));
@@ -101,7 +106,10 @@ protected:
 
     void TearDown() override {
         Stop();
+        // A process-wide switch of the command line (/H, /X) does not reach the next test.
+        COVVelmorApp::s_bDiagnosticItems = 0;
         unsetenv("ORVANE_LOCK_DIR");
+        if (m_runtime) setenv("XDG_RUNTIME_DIR", m_runtime->c_str(), 1);
     }
 
     // Each logon dialog in turn gets the next pair of user and password; past the list the
@@ -162,6 +170,20 @@ protected:
     }
 
     COVMainWindow* Main() const { return OVGetMainWindow(); }
+    // The id of the view's first item in the Screens menu; 0 when it has none.
+    uint32_t ViewId(const std::string& view) const {
+        const CStringArray& list = Mgr()->m_pModel->m_viewMenuList;
+        for (size_t i = 0; i < list.size(); ++i)
+            if (list[i] == view) return COVMainWindow::kFirstViewCommand + uint32_t(i);
+        return 0;
+    }
+    // The state the main window's update gives the command.
+    OVCmdUIState Update(uint32_t id) {
+        OVCmdUIState ui(id);
+        Main()->onCmdMsg(id, ovui::CN_UPDATE_COMMAND_UI, &ui);
+        return ui;
+    }
+    void Command(uint32_t id, uint32_t code = 0) { Main()->sendMessage(ovui::WM_COMMAND, ovui::makeWParam(id, code)); }
     COVFrameMgr* Mgr() const { return OVGetFrameMgr(); }
     // The boxes a start is to show are answered OK.
     void AnswerBoxes(int count) {
@@ -190,6 +212,7 @@ protected:
 
 private:
     std::vector<std::pair<std::string, std::string>> m_answers;
+    std::optional<std::string> m_runtime;
 };
 
 }  // namespace client::test

@@ -83,6 +83,29 @@ TEST(CommandLine, OnlyADashGivesAPasswordAndAWrittenOneIsRefusedAndWiped) {
     EXPECT_EQ(refused.user.value_or(""), "ann");
 }
 
+TEST(CommandLine, TheScreenshotOptionIsTakenOutWhereverItStands) {
+    struct Case {
+        CStringArray tokens;
+        bool ok;
+        std::string file;
+        CStringArray left;
+    };
+    const Case cases[] = {
+        {{"/U", "ann", "--screenshot", "out.png", "/P", "-"}, true, "out.png", {"/U", "ann", "/P", "-"}},
+        {{"--screenshot", "a b.png"}, true, "a b.png", {}},
+        {{"/U", "ann"}, true, "", {"/U", "ann"}},
+        {{"/U", "ann", "--screenshot"}, false, "", {"/U", "ann"}},
+        {{"--screenshot", "", "/U", "ann"}, false, "", {"", "/U", "ann"}},
+    };
+    for (const Case& c : cases) {
+        CStringArray tokens = c.tokens;
+        std::string file = "before";
+        EXPECT_EQ(OVTakeScreenshotOption(tokens, file), c.ok) << c.tokens.size();
+        EXPECT_EQ(file, c.file);
+        EXPECT_EQ(tokens, c.left);
+    }
+}
+
 TEST(CommandLine, AWindowSizeNeedsALowerCaseX) {
     struct Case {
         const char* text;

@@ -108,8 +108,10 @@ public:
     }
     int RunLoopPreTranslate(void*) override { return ++messages, 1; }
     void RunLoopTerminate() override {}
+    void RunLoopActivate(int active) override { activations.push_back(active); }
     std::vector<int> idles;
     int messages = 0;
+    std::vector<int> activations;
 };
 
 class Running : public ClientTest {};
@@ -126,6 +128,10 @@ TEST_F(Running, TheIdlePassAndThePreTranslationReachTheModelsExtension) {
     EXPECT_EQ(app->PreTranslateMessage(msg), 1);
     EXPECT_EQ(extension.idles, (std::vector<int>{5}));
     EXPECT_EQ(extension.messages, 1);
+    // The window's activation: only a plain one counts as active, a click's does not.
+    for (uint32_t state : {ovui::WA_ACTIVE, ovui::WA_CLICKACTIVE, ovui::WA_INACTIVE})
+        Main()->sendMessage(ovui::WM_ACTIVATE, state, 0);
+    EXPECT_EQ(extension.activations, (std::vector<int>{1, 0, 0}));
     Mgr()->m_pModel->SetRunLoopExt(nullptr);
 }
 

@@ -246,16 +246,18 @@ uint16_t COVQuery::ActivateFields() {
 }
 
 void COVQuery::AddNode(std::unique_ptr<COVQueryNode> node) {
-    COVQueryNode* key = node.get();
-    m_pendingNodes[key] = std::move(node);
+    if (node) m_pendingNodes.push_back(std::move(node));
 }
 
 std::unique_ptr<COVQueryNode> COVQuery::UseNode(COVQueryNode* node) {
-    auto found = m_pendingNodes.find(node);
-    if (found == m_pendingNodes.end()) return nullptr;
-    std::unique_ptr<COVQueryNode> taken = std::move(found->second);
-    m_pendingNodes.erase(found);
-    return taken;
+    // Looked for from the newest: the parser takes a node soon after it makes it.
+    for (auto it = m_pendingNodes.rbegin(); it != m_pendingNodes.rend(); ++it) {
+        if (it->get() != node) continue;
+        std::unique_ptr<COVQueryNode> taken = std::move(*it);
+        m_pendingNodes.erase(std::next(it).base());
+        return taken;
+    }
+    return nullptr;
 }
 
 void COVQuery::ClearNodes() { m_pendingNodes.clear(); }

@@ -622,7 +622,8 @@ private:
     std::set<std::string> m_mvgNames;
     std::set<std::string> m_mainFields;
     std::string m_strQueryText;
-    std::map<COVQueryNode*, std::unique_ptr<COVQueryNode>> m_pendingNodes;
+    // The parse's nodes not yet in the tree, in the order made (a node is taken soon after it is made).
+    std::vector<std::unique_ptr<COVQueryNode>> m_pendingNodes;
     std::map<std::string, COVQueryField*> m_fields;
 
     // Held for each parse: callers see one parse at a time in the process.

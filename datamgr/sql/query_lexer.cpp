@@ -70,15 +70,15 @@ COVQueryLexer::COVQueryLexer(COVQuery& query, std::string_view text, int localeM
     : m_query(query), m_bLocaleMode(localeMode) {
     // Tab and line feed read as blanks. A byte 0 or 127 ends the input with an error token, so
     // that nothing after it is silently lost (a quoted text holding one would end there).
-    m_text.reserve(text.size());
-    for (char c : text) {
-        if (c == '\0' || c == '\x7f') {
-            m_chStop = c;
-            m_bStopped = true;
-            break;
-        }
-        m_text += (c == '\t' || c == '\n') ? ' ' : c;
+    size_t stop = 0;
+    while (stop < text.size() && text[stop] != '\0' && text[stop] != '\x7f') ++stop;
+    if (stop < text.size()) {
+        m_chStop = text[stop];
+        m_bStopped = true;
     }
+    m_text.assign(text.data(), stop);
+    for (char& c : m_text)
+        if (c == '\t' || c == '\n') c = ' ';
 
     COVQueryField* field = query.GetCurrentField();
     m_bTextMode = field && IsTextLike(field->GetDataType());
@@ -239,8 +239,8 @@ size_t COVQueryLexer::ReadLiteral(LiteralKind kind, std::string_view piece, std:
         }
     }
 
-    std::unique_ptr<COVDatum> value = MakeValue(kind);
     if (kind == kLitNumber) {
+        std::unique_ptr<COVDatum> value = MakeValue(kind);
         value->SetAsString(text.c_str());
         value->GetAsString(canonical);
         if (usedDecimal) *usedDecimal = ".";
@@ -248,7 +248,11 @@ size_t COVQueryLexer::ReadLiteral(LiteralKind kind, std::string_view piece, std:
     }
     static constexpr std::string_view kAllowed[] = {{}, "0123456789/: ", "0123456789/", "0123456789:"};
     const std::string prefix = CanonicalPrefix(piece, kAllowed[kind]);
-    if (prefix.empty() || value->SetAsString(prefix.c_str()) != 0 || value->IsNull()) return 0;
+    // The canonical text reads as a date by its "/" and as a time by its ":": digits alone (a
+    // number) read as neither, and need no value to tell.
+    if (prefix.find_first_of("/:") == std::string::npos) return 0;
+    std::unique_ptr<COVDatum> value = MakeValue(kind);
+    if (value->SetAsString(prefix.c_str()) != 0 || value->IsNull()) return 0;
     value->GetAsString(canonical);
     return piece.substr(0, canonical.size()) == canonical ? canonical.size() : 0;
 }

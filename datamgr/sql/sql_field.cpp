@@ -342,9 +342,11 @@ uint16_t COVSqlField::AddQBE(COVQueryNode* node, int exprForm) {
 uint16_t COVSqlField::GetQualName(std::string& name) { return m_pSqlObj->GetQualName(this, name); }
 
 uint16_t COVSqlField::AddSelectColName(std::string& statement, int qualified) {
-    std::string name = GetColName();
-    if (qualified) {
-        if (uint16_t status = GetQualName(name)) return status;
+    std::string name;
+    if (!qualified) {
+        name = GetColName();
+    } else if (uint16_t status = GetQualName(name)) {
+        return status;
     }
     const COVSqlStyle& style = m_pSqlObj->GetStyle();
     const bool convert = IsDateBased() && style.m_pszSelectDateOpen &&

@@ -137,13 +137,17 @@ uint16_t COVSqlObj::GetQualName(COVSqlField* field, std::string& name) {
         }
         return sub->second->GetQualName(dest, name);
     }
-    const std::string table = field->GetTableName();
-    std::string alias;
-    if (UseTablePhysAlias(table, alias)) {
-        name = alias;
+    // The field's table read in place: the name is built once, into the caller's string.
+    const std::string& table = field->GetDef()->m_tableName;
+    if (auto alias = m_mapTableAlias.find(table); alias != m_mapTableAlias.end()) {
+        name = alias->second;
     } else {
-        PhysNameFromAlias(table, name);
-        if (!GetTableOwner().empty()) name = GetTableOwner() + "." + name;
+        const std::string* physical = FindAliasTable(table);
+        if (!GetTableOwner().empty()) {
+            name = GetTableOwner();
+            name += '.';
+        }
+        name += physical ? *physical : table;
     }
     name += '.';
     name += field->GetColName();

@@ -586,6 +586,9 @@ public:
     int IsAutoInsertEnabled() const { return m_bAutoInsertEnabled; }
     void EnableAutoInsert(int on) { m_bAutoInsertEnabled = on; }
     int IsAutoInsertPending() const { return m_bAutoInsertPending; }
+    // Import mode: a value missing from a bounded pick list is refused without a pick dialog.
+    void SetImportMode(int on) { m_bImportMode = on; }
+    int IsImportMode() const { return m_bImportMode; }
     void SetAutoInsertPending(int on) { m_bAutoInsertPending = on; }
 
     // --- Undo and redo ---------------------------------------------------------------------------
@@ -623,10 +626,12 @@ public:
     // Reports the permission states that changed since the last call.
     void SaveCanMethodStates();
 
-protected:
-    uint16_t NewRecord(int before, int noChecks, const char* id);
+    // The selection as it stands (kept over a re-execution), and set back.
     void GetSelectionState(int& multiSelect, int& inverse, CStringArray& ids) const;
     void SetSelectionState(int multiSelect, int inverse, const CStringArray& ids);
+
+protected:
+    uint16_t NewRecord(int before, int noChecks, const char* id);
     // A typed value of a pick-list field (bounded lists) or of a pick-associated multi-value field;
     // handled: the value and its companions are stored already.
     uint16_t ValidatePickValue(const std::string& field, std::string& value, int& handled);

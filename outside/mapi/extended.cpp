@@ -16,6 +16,7 @@
 #include "outside/mapi/settings.h"
 #include "outside/mapi/submit.h"
 #include "platform/core/file.h"
+#include "platform/core/library.h"
 #include "platform/core/text.h"
 
 namespace ovmapi {
@@ -317,6 +318,37 @@ public:
     }
 };
 
+// ---- The submit library (GMime and libcurl), loaded at the first need.
+
+using SubmitMailFn = bool (*)(const ProfileSettings*, const OutgoingMail*, std::string*);
+using BareAddressFn = void (*)(const std::string*, std::string*);
+
+const ov::Library* SubmitLibrary(std::string& error) {
+    static std::unique_ptr<ov::Library> library;
+    if (!library) {
+        const std::string folder = ov::ModuleFolderOf(reinterpret_cast<const void*>(&SubmitLibrary));
+        library = ov::Library::LoadFrom(folder, "ovmapisubmit.so", error);
+    }
+    return library.get();
+}
+
+bool SubmitThrough(const ProfileSettings& profile, const OutgoingMail& mail, std::string& error) {
+    const ov::Library* library = SubmitLibrary(error);
+    auto submit = library ? library->EntryAs<SubmitMailFn>("OVMapiSubmitMail") : nullptr;
+    if (!submit) {
+        if (error.empty()) error = "the submit library has no submit entry";
+        return false;
+    }
+    return submit(&profile, &mail, &error);
+}
+
+std::string AddressOf(const std::string& text) {
+    std::string error, address;
+    const ov::Library* library = SubmitLibrary(error);
+    if (auto bare = library ? library->EntryAs<BareAddressFn>("OVMapiBareAddress") : nullptr) bare(&text, &address);
+    return address;
+}
+
 // ---- Recipients: how a row becomes an address the server takes.
 
 bool HasLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
@@ -380,7 +412,7 @@ bool Resolve(const Row& row, const ProfileSettings& profile, std::string& addres
     }
     if (!known) {
         // An address as written ("Name <address>" or a bare one).
-        if (BareAddress(name).empty()) {
+        if (AddressOf(name).empty()) {
             error = "no address for " + name;
             return false;
         }
@@ -539,7 +571,7 @@ HResult MessageImpl::SubmitMessage(uint32_t) {
         mail.to.push_back(address);
     }
     for (AttachImpl* a : m_attachments) mail.attachments.push_back({a->m_bag.Text(kPrAttachFileName), a->m_bag.Text(kPrAttachDataBin)});
-    if (!Submit(profile, mail, error)) {
+    if (!SubmitThrough(profile, mail, error)) {
         world.lastError = error;
         return kEFail;
     }

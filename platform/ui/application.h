@@ -55,6 +55,10 @@ private:
     std::vector<std::unique_ptr<DocTemplate>> m_templates;
 };
 
+// True once after a press of the Pause key: the input pending is delivered first; other keys
+// never count. Long operations ask between their steps.
+bool pausePressed();
+
 // Appends to the one posted queue, from any thread; false when the window is gone.
 bool postMessage(WindowId target, uint32_t message, uintptr_t wParam, intptr_t lParam);
 // Delivers synchronously, on the UI thread.

@@ -20,12 +20,8 @@ ColorChooser* ColorChooser::running() { return g_running; }
 bool ColorChooser::run(Window* owner) {
     const Color before = m_color;
     const CustomColors customBefore = m_custom;
-    ModalRequest request;
-    request.kind = ModalKind::Dialog;
-    request.key = kModalKey;
-    Window* top = owner && owner->id() ? owner->topLevel() : nullptr;
-    request.owner = top;
-    const WindowId topId = top ? top->id() : 0;
+    WindowId topId = 0;
+    ModalRequest request = chooserRequest(kModalKey, owner, topId);
     request.run = [this, topId]() -> intptr_t {
         Window* t = Window::fromId(topId);
         // The platform's own dialog, so that its custom colours are the ones handed over.

@@ -104,6 +104,29 @@ void ddxCheck(DataExchange& dx, uint32_t id, int& value) {
         b->setCheck(value >= 0 && value <= 2 ? value : 0);
 }
 
+void ddxRadio(DataExchange& dx, uint32_t firstId, int& value) {
+    if (dx.failed()) return;
+    Window* first = dx.prepareControl(firstId);
+    Window* parent = first ? first->parent() : nullptr;
+    if (!parent) return;
+    const std::vector<Window*> list = parent->children();
+    size_t at = 0;
+    while (at < list.size() && list[at] != first) ++at;
+    int index = 0, checked = -1;
+    for (size_t i = at; i < list.size(); ++i) {
+        if (i != at && (list[i]->style() & WS_GROUP)) break;
+        auto* b = dynamic_cast<Button*>(list[i]);
+        if (!b || b->kind() != BS_AUTORADIOBUTTON) continue;
+        if (dx.saveAndValidate()) {
+            if (checked < 0 && b->getCheck() == 1) checked = index;
+        } else {
+            b->setCheck(index == value ? 1 : 0);
+        }
+        ++index;
+    }
+    if (dx.saveAndValidate()) value = checked;
+}
+
 void ddxCBString(DataExchange& dx, uint32_t id, std::string& value) {
     if (dx.failed()) return;
     Window* w = dx.prepareControl(id);

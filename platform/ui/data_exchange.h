@@ -41,6 +41,9 @@ void ddxText(DataExchange& dx, uint32_t id, std::string& value);
 void ddxText(DataExchange& dx, uint32_t id, int& value);
 // A check box's state: 0, 1 or 2 (indeterminate).
 void ddxCheck(DataExchange& dx, uint32_t id, int& value);
+// A radio group from its first button to the next WS_GROUP control: the index of the checked
+// button (-1 when none is); to the controls the button at value is checked, the others not.
+void ddxRadio(DataExchange& dx, uint32_t firstId, int& value);
 // A combo box's text; to the control an editable combo gets the text, a list selects the first
 // entry beginning with it.
 void ddxCBString(DataExchange& dx, uint32_t id, std::string& value);

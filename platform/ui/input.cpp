@@ -54,6 +54,8 @@ void handleKey(Window* receiver, QKeyEvent* ke) {
     const uint32_t scan = ke->nativeScanCode();
     const uint32_t vk = virtualKey(ke->key(), uint32_t(mods.toInt()), scan);
     if (vk == 0) return;
+    if (press && vk == VK_PAUSE) s.pausePressed = true;
+    if (s.dropKeys) return;
     if (s.contextHelp) {
         // Escape ends the mode without help; nothing else is translated meanwhile.
         if (press && vk == VK_ESCAPE) Application::exitContextHelpMode();

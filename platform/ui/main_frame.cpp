@@ -317,6 +317,7 @@ void MainFrame::updateBars() {
 void MainFrame::onIdleUpdateCmdUI() {
     const WindowId me = id();
     updateBars();
+    if (isWindow(me)) onUpdateFrameTitle(true);
     if (isWindow(me) && m_frame->delayedLayout) recalcLayout();
 }
 

@@ -60,6 +60,9 @@ public:
 protected:
     // The frame's own command handlers, after the active child's and before the application's.
     virtual bool handleCmdMsg(uint32_t, uint32_t, CmdUI*) { return false; }
+    // At each idle update, after the bars: the frame's title may follow what it shows
+    // (addToTitle: the frame's title names its document); the layer's frame keeps its title.
+    virtual void onUpdateFrameTitle(bool /*addToTitle*/) {}
     void onIdleUpdateCmdUI() override;
     void onShowWindow(bool show) override;
     void onSize(int cx, int cy) override;

@@ -322,6 +322,17 @@ void Application::pumpMessages() {
     drainPostedMessages();
 }
 
+bool pausePressed() {
+    if (QCoreApplication::instance()) {
+        ui().dropKeys = true;
+        QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
+        ui().dropKeys = false;
+    }
+    const bool pressed = ui().pausePressed;
+    ui().pausePressed = false;
+    return pressed;
+}
+
 void Application::enterContextHelpMode() {
     ui().contextHelp = true;
     system().setCursor(Cursor::Help);

@@ -15,6 +15,7 @@
 #include "platform/ui/bitmap.h"
 #include "platform/ui/font.h"
 #include "platform/ui/painter.h"
+#include "platform/ui/system.h"
 #include "platform/ui/window.h"
 
 class QEvent;
@@ -124,6 +125,8 @@ struct UiState {
     Window* active = nullptr;
     bool captureIsImplicit = false;  // a control's press grab standing for its capture
     bool contextHelp = false;
+    bool pausePressed = false;  // a Pause press not yet asked for (pausePressed)
+    bool dropKeys = false;      // while pausePressed delivers the input pending
     long idleCount = 0;
     bool idleStopped = false;
     int modalDepth = 0;
@@ -196,5 +199,17 @@ Prompt& platformPrompt();
 
 QRect toQRect(const Rect& r);
 Rect fromQRect(const QRect& r);
+
+// The modal request of a common chooser dialog under key, owned by the owner's top-level window
+// (none for an owner without a window); topId names that window for the production run.
+inline ModalRequest chooserRequest(const char* key, Window* owner, WindowId& topId) {
+    ModalRequest request;
+    request.kind = ModalKind::Dialog;
+    request.key = key;
+    Window* top = owner && owner->id() ? owner->topLevel() : nullptr;
+    request.owner = top;
+    topId = top ? top->id() : 0;
+    return request;
+}
 
 }  // namespace ovui

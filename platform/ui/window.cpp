@@ -912,10 +912,13 @@ void Window::onSysKeyUp(uint32_t vk, uint32_t, uint32_t) {
 
 void Window::onChar(uint32_t, uint32_t, uint32_t) { defaultProcessing(); }
 
-// Alt and a letter no one took opens the top-level window's menu with that mnemonic.
+// Alt and a letter no one took opens the top-level window's menu with that mnemonic; a control
+// types no character of Alt (the platform's edits would).
 void Window::onSysChar(uint32_t ch, uint32_t, uint32_t flags) {
-    defaultProcessing();
-    if ((flags & uint32_t(KF_ALTDOWN >> 16)) && ch > ' ') topLevel()->sendMessage(WM_SYSCOMMAND, SC_KEYMENU, intptr_t(ch));
+    const bool alt = flags & uint32_t(KF_ALTDOWN >> 16);
+    if (alt) m_impl->currentEvent = nullptr;
+    else defaultProcessing();
+    if (alt && ch > ' ') topLevel()->sendMessage(WM_SYSCOMMAND, SC_KEYMENU, intptr_t(ch));
 }
 void Window::onMouseMove(uint32_t, Point) { defaultProcessing(); }
 void Window::onLButtonDown(uint32_t, Point) { defaultProcessing(); }

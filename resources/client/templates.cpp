@@ -43,12 +43,15 @@ void OVResourceTemplates(ov::ResourceTable& table) {
         Popup("&Go", {Command(15343, "&First Record\tCtrl+Shift+Up"), Command(15306, "&Previous Record\tCtrl+Up"),
                       Command(15307, "Ne&xt Record\tCtrl+Down"), Command(15344, "&Last Record\tCtrl+Shift+Down"),
                       Separator(), Command(15388, "&Back\tAlt+Left"), Command(15389, "&Forward\tAlt+Right")}),
-        Popup("&Query", {Command(15349, "&New Query\tCtrl+Q"), Command(15328, "&Refine Query\tCtrl+R"),
-                         Command(15329, "&Execute Query"), Separator(), Command(15319, "Sort &Ascending"),
-                         Command(15320, "Sort &Descending")}),
+        Popup("&Query", {Command(15325, "&Find...\tCtrl+F"), Separator(), Command(15349, "&New Query\tCtrl+Q"),
+                         Command(15328, "&Refine Query\tCtrl+R"), Command(15329, "&Execute Query"), Separator(),
+                         Command(15331, "&Save Query"), Command(15350, "Save Query &As..."),
+                         Command(15332, "&Delete Query..."), Separator(), Command(15319, "Sort As&cending"),
+                         Command(15320, "Sort Descendin&g")}),
         Popup("&Reports", {Command(0, "(reports)")}),
         Popup("&Telephony", {Command(0, "(telephony)")}),
-        Popup("&Help", {Command(15373, "About &View..."), Command(15405, "About &Repository..."), Separator(),
+        Popup("&Help", {Command(15373, "About &View..."), Command(15405, "About &Repository..."),
+                        Command(15336, "About Re&cord..."), Command(15335, "&Technical Support..."), Separator(),
                         Command(57664, "&About Orvane...")}),
     };
     table.menus.push_back(menu);
@@ -60,7 +63,7 @@ void OVResourceTemplates(ov::ResourceTable& table) {
                                   "",
                                   {ctrl('P', 15356), ctrl('Z', 57643), ctrl('Y', 57644), ctrl('X', 57635),
                                    ctrl('C', 57634), ctrl('V', 57637), ctrl('N', 15310), ctrl('D', 15305),
-                                   ctrl('Q', 15349), ctrl('R', 15328),
+                                   ctrl('Q', 15349), ctrl('R', 15328), ctrl('F', 15325),
                                    {uint8_t(kVirtKey | kCtrl | kShift), kUp, 15343},
                                    {uint8_t(kVirtKey | kCtrl), kUp, 15306},
                                    {uint8_t(kVirtKey | kCtrl), kDown, 15307},
@@ -85,4 +88,29 @@ void OVResourceTemplates(ov::ResourceTable& table) {
         {2, "Button", "&Close", {224, 80, 308, 104}, kChild | kVisible | kTabStop, 0},
     };
     table.dialogs.push_back(std::move(paused));
+
+    // Changing fields of many records: four rows of a field and its value.
+    constexpr uint32_t kVScroll = 0x00200000, kAutoHScroll = 0x80, kDropList = 0x3;
+    ov::DialogTemplate change;
+    change.id = 15058;
+    change.caption = "Change Selected Records";
+    change.cx = 420;
+    change.cy = 196;
+    change.style = kPopupWindow | kCaption | kSysMenu;
+    change.fontFace = "MS Sans Serif";
+    change.fontPointTenths = 80;
+    change.items = {
+        {0xFFFF, "Static", "Field", {12, 8, 180, 24}, kChild | kVisible, 0},
+        {0xFFFF, "Static", "Value", {192, 8, 408, 24}, kChild | kVisible, 0},
+    };
+    for (uint16_t r = 0; r < 4; ++r) {
+        const int top = 28 + 28 * r;
+        change.items.push_back({uint16_t(15646 + r), "ComboBox", "", {12, top, 180, top + 160},
+                                kChild | kVisible | kTabStop | kVScroll | kDropList, 0});
+        change.items.push_back({uint16_t(15640 + r), "Edit", "", {192, top, 408, top + 22},
+                                kChild | kVisible | kTabStop | kAutoHScroll, 0x200});
+    }
+    change.items.push_back({1, "Button", "OK", {236, 156, 320, 180}, kChild | kVisible | kTabStop | kDefPush, 0});
+    change.items.push_back({2, "Button", "Cancel", {324, 156, 408, 180}, kChild | kVisible | kTabStop, 0});
+    table.dialogs.push_back(std::move(change));
 }

@@ -13,7 +13,7 @@ using ov::DialogTemplate;
 constexpr uint32_t kChild = 0x40000000, kVisible = 0x10000000, kTabStop = 0x00010000, kGroup = 0x00020000,
                    kBorder = 0x00800000, kVScroll = 0x00200000, kPopup = 0x80000000, kCaption = 0x00C00000,
                    kSysMenu = 0x00080000;
-constexpr uint32_t kPush = 0x0, kDefPush = 0x1, kGroupBox = 0x7, kAutoRadio = 0x9, kOwnerDraw = 0xB;
+constexpr uint32_t kPush = 0x0, kDefPush = 0x1, kAutoCheck = 0x3, kGroupBox = 0x7, kAutoRadio = 0x9, kOwnerDraw = 0xB;
 constexpr uint32_t kEsRight = 0x2, kEsReadOnly = 0x800, kSsCenter = 0x1, kSsRight = 0x2;
 constexpr uint32_t kEsMultiLine = 0x4, kEsPassword = 0x20, kEsAutoHScroll = 0x80, kNoId = 0xFFFF;
 constexpr uint32_t kCbDropDown = 0x2, kCbDropDownList = 0x3;
@@ -103,7 +103,7 @@ DialogTemplate Columns() {
     const struct {
         uint16_t id;
         int top;
-    } arrows[] = {{11610, 40}, {11611, 70}, {11617, 110}, {11618, 140}, {11616, 180}, {11615, 210}};
+    } arrows[] = {{11610, 40}, {11611, 70}, {11617, 106}, {11618, 136}, {11616, 170}, {11615, 198}};
     for (const auto& a : arrows) d.items.push_back(Item(a.id, "Button", "", 194, a.top, 218, a.top + 24, kOwnerDraw));
     d.items.push_back(Item(11619, "Button", "&Reset", 8, 262, 88, 286, kPush | kTabStop));
     d.items.push_back(Item(1, "Button", "OK", 240, 262, 320, 286, kDefPush | kTabStop));
@@ -277,6 +277,37 @@ DialogTemplate TechnicalSupport() {
     return d;
 }
 
+// The repository file: its version and path, then the compile record chosen by the two radio
+// buttons in seven read-only boxes.
+DialogTemplate AboutRepository() {
+    DialogTemplate d = Form(11438, "About Repository", 460, 330, kPopup | kCaption | kSysMenu);
+    const struct {
+        uint16_t id;
+        const char* label;
+    } heads[] = {{11574, "Version number:"}, {11573, "Version:"}, {11746, "File:"}};
+    for (int i = 0; i < 3; ++i) {
+        const int top = 8 + i * 26;
+        d.items.push_back(Item(kNoId, "Static", heads[i].label, 8, top + 3, 118, top + 19, kSsRight));
+        d.items.push_back(Item(heads[i].id, "Edit", "", 124, top, 452, top + 22, kEsReadOnly | kEsAutoHScroll | kTabStop,
+                               kClientEdge));
+    }
+    d.items.push_back(Item(11588, "Button", "&Full compile", 124, 88, 260, 106, kAutoRadio | kGroup | kTabStop));
+    d.items.push_back(Item(11590, "Button", "&Incremental compile", 268, 88, 452, 106, kAutoRadio));
+    const struct {
+        uint16_t id;
+        const char* label;
+    } rows[] = {{11593, "Compiled:"}, {11589, "Source:"}, {11591, "Kind:"}, {11594, "Host:"},
+                {11592, "Path:"},     {11595, "User:"},   {11596, "Tool:"}};
+    for (int i = 0; i < 7; ++i) {
+        const int top = 114 + i * 26;
+        d.items.push_back(Item(kNoId, "Static", rows[i].label, 8, top + 3, 118, top + 19, kSsRight));
+        d.items.push_back(Item(rows[i].id, "Edit", "", 124, top, 452, top + 22, kEsReadOnly | kEsAutoHScroll, kClientEdge));
+    }
+    d.items.push_back(Item(1, "Button", "OK", 284, 298, 364, 322, kDefPush | kTabStop | kGroup));
+    d.items.push_back(Item(2, "Button", "Cancel", 372, 298, 452, 322, kPush | kTabStop));
+    return d;
+}
+
 // The view's names, then its sectors as boxes going down each column (a box's number is the
 // sector's); OK beside the names, so that the dialog can lose the last row of boxes.
 DialogTemplate AboutView() {
@@ -338,6 +369,119 @@ DialogTemplate AboutRecord() {
     return d;
 }
 
+// The export's options: rows, columns, format with its separator, the file and opening it.
+DialogTemplate ExportOptions() {
+    DialogTemplate d = Form(11449, "Export", 440, 300, kPopup | kCaption | kSysMenu);
+    d.items.push_back(Item(11605, "Button", "&Active record only", 16, 22, 204, 40, kAutoRadio | kGroup | kTabStop));
+    d.items.push_back(Item(11534, "Button", "A&ll records", 16, 44, 204, 62, kAutoRadio));
+    d.items.push_back(Item(11533, "Button", "All c&olumns", 228, 22, 424, 40, kAutoRadio | kGroup | kTabStop));
+    d.items.push_back(Item(11586, "Button", "&Visible columns", 228, 44, 424, 62, kAutoRadio));
+    d.items.push_back(Item(11585, "Button", "C&hoose...", 244, 66, 340, 90, kPush | kTabStop | kGroup));
+    d.items.push_back(Item(11597, "Button", "&Comma separated text", 16, 118, 220, 136, kAutoRadio | kGroup | kTabStop));
+    d.items.push_back(Item(11751, "Button", "&Tab separated text", 16, 140, 220, 158, kAutoRadio));
+    d.items.push_back(Item(11635, "Button", "HT&ML table", 228, 118, 424, 136, kAutoRadio));
+    d.items.push_back(Item(11748, "Button", "Text with the &separator:", 16, 162, 220, 180, kAutoRadio));
+    d.items.push_back(Item(11749, "Edit", "", 228, 160, 300, 182, kEsAutoHScroll | kTabStop | kGroup, kClientEdge));
+    d.items.push_back(Item(kNoId, "Static", "&File:", 8, 210, 50, 228, 0));
+    d.items.push_back(Item(11608, "Edit", "", 54, 206, 340, 228, kEsAutoHScroll | kTabStop | kGroup, kClientEdge));
+    d.items.push_back(Item(11536, "Button", "&Browse...", 348, 206, 432, 230, kPush | kTabStop));
+    d.items.push_back(Item(11752, "Button", "O&pen the file after the export", 8, 238, 340, 256, kAutoCheck | kTabStop | kGroup));
+    d.items.push_back(Item(1, "Button", "OK", 260, 266, 340, 290, kDefPush | kTabStop | kGroup));
+    d.items.push_back(Item(2, "Button", "Cancel", 348, 266, 432, 290, kPush | kTabStop));
+    // The frames last, below the controls they hold.
+    d.items.push_back(Item(kNoId, "Button", "Rows", 8, 4, 210, 70, kGroupBox));
+    d.items.push_back(Item(kNoId, "Button", "Columns", 220, 4, 432, 96, kGroupBox));
+    d.items.push_back(Item(kNoId, "Button", "Format", 8, 100, 432, 196, kGroupBox));
+    return d;
+}
+
+// The progress of an export of all rows: the count and Cancel.
+DialogTemplate ExportProgress() {
+    DialogTemplate d = Form(11478, "Export", 260, 90, kPopup | kCaption);
+    d.items.push_back(Item(11753, "Static", "", 8, 12, 252, 30, kSsCenter));
+    d.items.push_back(Item(2, "Button", "Cancel", 90, 52, 170, 76, kDefPush | kTabStop));
+    return d;
+}
+
+// The import's setup: the file, the source, the header line, the delimiter and the conflict mode.
+DialogTemplate ImportSetup() {
+    DialogTemplate d = Form(11458, "Import", 440, 292, kPopup | kCaption | kSysMenu);
+    d.items.push_back(Item(kNoId, "Static", "&File:", 8, 12, 80, 30, 0));
+    d.items.push_back(Item(11651, "Edit", "", 84, 8, 340, 30, kEsAutoHScroll | kTabStop | kGroup, kClientEdge));
+    d.items.push_back(Item(11650, "Button", "&Browse...", 348, 8, 432, 32, kPush | kTabStop));
+    d.items.push_back(Item(kNoId, "Static", "&Source:", 8, 44, 80, 62, 0));
+    d.items.push_back(Item(11638, "ComboBox", "", 84, 40, 340, 200, kCbDropDownList | kVScroll | kTabStop | kGroup));
+    d.items.push_back(Item(11663, "Static", "", 84, 68, 432, 100, 0));
+    d.items.push_back(Item(11637, "Button", "The first line holds the column &names", 8, 104, 432, 122,
+                           kAutoCheck | kTabStop | kGroup));
+    d.items.push_back(Item(11657, "Button", "&Comma", 16, 150, 204, 168, kAutoRadio | kGroup | kTabStop));
+    d.items.push_back(Item(11658, "Button", "&Tab", 16, 172, 204, 190, kAutoRadio));
+    d.items.push_back(Item(11659, "Button", "&Report duplicates", 228, 150, 424, 168, kAutoRadio | kGroup | kTabStop));
+    d.items.push_back(Item(11660, "Button", "&Update duplicates", 228, 172, 424, 190, kAutoRadio));
+    d.items.push_back(Item(11661, "Button", "&Insert every line", 228, 194, 424, 212, kAutoRadio));
+    d.items.push_back(Item(1, "Button", "OK", 260, 258, 340, 282, kDefPush | kTabStop | kGroup));
+    d.items.push_back(Item(2, "Button", "Cancel", 348, 258, 432, 282, kPush | kTabStop));
+    d.items.push_back(Item(kNoId, "Button", "Delimiter", 8, 132, 210, 222, kGroupBox));
+    d.items.push_back(Item(kNoId, "Button", "Records already there", 220, 132, 432, 222, kGroupBox));
+    return d;
+}
+
+// The field mapping: the line's values with their fields, the fields, the line to show.
+DialogTemplate ImportMapping() {
+    DialogTemplate d = Form(11455, "Map the Columns", 520, 330, kPopup | kCaption | kSysMenu);
+    d.items.push_back(Item(11649, "Static", "", 8, 8, 512, 26, 0));
+    d.items.push_back(Item(11662, "Static", "", 8, 30, 512, 48, 0));
+    d.items.push_back(Item(11648, "ListBox", "", 8, 54, 300, 274, kLbNotify | kVScroll | kTabStop | kGroup, kClientEdge));
+    d.items.push_back(Item(11645, "ListBox", "", 312, 54, 512, 274, kLbNotify | kVScroll | kTabStop | kGroup, kClientEdge));
+    d.items.push_back(Item(11647, "Button", "< &Previous", 8, 282, 96, 306, kPush | kTabStop | kGroup));
+    d.items.push_back(Item(11646, "Button", "&Next >", 100, 282, 188, 306, kPush | kTabStop));
+    d.items.push_back(Item(11665, "Static", "", 196, 286, 300, 304, 0));
+    d.items.push_back(Item(1, "Button", "OK", 340, 282, 420, 306, kDefPush | kTabStop | kGroup));
+    d.items.push_back(Item(2, "Button", "Cancel", 428, 282, 512, 306, kPush | kTabStop));
+    return d;
+}
+
+// The import's outcome: the counts and the error log.
+DialogTemplate ImportStatus() {
+    DialogTemplate d = Form(11459, "Import", 360, 200, kPopup | kCaption | kSysMenu);
+    d.items.push_back(Item(11669, "Static", "The import is done.", 8, 8, 352, 26, 0));
+    LabelledText(d, 11670, "Data lines:", 8, 200, 300, 40);
+    LabelledText(d, 11667, "Imported:", 8, 200, 300, 62);
+    LabelledText(d, 11668, "Imported with warnings:", 8, 200, 300, 84);
+    LabelledText(d, 11666, "Rejected:", 8, 200, 300, 106);
+    d.items.push_back(Item(11653, "Button", "Show the error &log", 8, 164, 160, 188, kPush | kTabStop | kGroup));
+    d.items.push_back(Item(1, "Button", "OK", 272, 164, 352, 188, kDefPush | kTabStop | kGroup));
+    return d;
+}
+
+// A line that matches records: the line's values, the records and the answer.
+DialogTemplate ImportConflict() {
+    DialogTemplate d = Form(11457, "Records Already There", 440, 300, kPopup | kCaption | kSysMenu);
+    d.items.push_back(Item(kNoId, "Static", "The line:", 8, 8, 100, 26, 0));
+    d.items.push_back(Item(11644, "Static", "", 104, 8, 432, 26, 0));
+    d.items.push_back(Item(11639, "ListBox", "", 8, 32, 432, 152, kLbNotify | kVScroll | kTabStop | kGroup, kClientEdge));
+    d.items.push_back(Item(11640, "Button", "&Skip this line", 8, 160, 300, 178, kAutoRadio | kGroup | kTabStop));
+    d.items.push_back(Item(11641, "Button", "Skip this and every &later conflict", 8, 182, 300, 200, kAutoRadio));
+    d.items.push_back(Item(11642, "Button", "Make a &new record", 8, 204, 300, 222, kAutoRadio));
+    d.items.push_back(Item(11643, "Button", "&Update the selected record", 8, 226, 300, 244, kAutoRadio));
+    d.items.push_back(Item(11636, "Button", "&Abort", 8, 266, 96, 290, kPush | kTabStop | kGroup));
+    d.items.push_back(Item(1, "Button", "OK", 260, 266, 340, 290, kDefPush | kTabStop | kGroup));
+    d.items.push_back(Item(2, "Button", "Cancel", 348, 266, 432, 290, kPush | kTabStop));
+    return d;
+}
+
+// A value missing from its pick list: the values, the records, new or pick.
+DialogTemplate ImportPick() {
+    DialogTemplate d = Form(11456, "", 440, 260, kPopup | kCaption | kSysMenu);
+    d.items.push_back(Item(11664, "Static", "", 8, 8, 432, 42, 0));
+    d.items.push_back(Item(11644, "Static", "", 8, 46, 432, 64, 0));
+    d.items.push_back(Item(11656, "ListBox", "", 8, 70, 432, 216, kLbNotify | kVScroll | kTabStop | kGroup, kClientEdge));
+    d.items.push_back(Item(11654, "Button", "&New", 8, 226, 96, 250, kPush | kTabStop | kGroup));
+    d.items.push_back(Item(11655, "Button", "&Pick", 260, 226, 340, 250, kDefPush | kTabStop));
+    d.items.push_back(Item(2, "Button", "Cancel", 348, 226, 432, 250, kPush | kTabStop));
+    return d;
+}
+
 }  // namespace
 
 void OVResourceTemplates(ov::ResourceTable& table) {
@@ -364,6 +508,7 @@ void OVResourceTemplates(ov::ResourceTable& table) {
     table.dialogs.push_back(InputBox());
     table.dialogs.push_back(ColorDialog());
     table.dialogs.push_back(AboutBox());
+    table.dialogs.push_back(AboutRepository());
     table.dialogs.push_back(LegalTerms());
     table.dialogs.push_back(FindDialog());
     table.dialogs.push_back(QuerySaveAs());
@@ -372,6 +517,13 @@ void OVResourceTemplates(ov::ResourceTable& table) {
     table.dialogs.push_back(AboutView());
     table.dialogs.push_back(AboutRecord());
     table.dialogs.push_back(ComposeForm());
+    table.dialogs.push_back(ExportOptions());
+    table.dialogs.push_back(ExportProgress());
+    table.dialogs.push_back(ImportSetup());
+    table.dialogs.push_back(ImportMapping());
+    table.dialogs.push_back(ImportStatus());
+    table.dialogs.push_back(ImportConflict());
+    table.dialogs.push_back(ImportPick());
 
     // The documents' commands: close, next and previous window.
     constexpr uint8_t kVirtKey = 0x1, kShift = 0x4, kCtrl = 0x8;

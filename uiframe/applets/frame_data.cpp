@@ -721,6 +721,15 @@ int COVFrame::SetFrameActive(int activate, COVFrame* other) {
             m_pFrameMgr->m_pActiveFrame = nullptr;
     }
     if (activate && !IsInQueryMode()) NotifyChangedRow();
+    // A field that took the focus before the applet was the active one (a click into the form
+    // while another applet's window had the focus) becomes the active field now.
+    if (activate && !was && !m_pActiveItem)
+        if (const ovui::Window* focus = ovui::Window::focus())
+            for (COVFieldItem* item : m_fieldItems)
+                if (ovui::Window* window = item ? GetFieldItemWnd(item) : nullptr; window && (focus == window || focus->isChild(window))) {
+                    SetFieldActive(item);
+                    break;
+                }
     return 1;
 }
 

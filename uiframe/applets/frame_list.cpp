@@ -299,7 +299,6 @@ void COVFrameList::ReInitializeFrame() {
     if (!m_pGrid) return;
     COVPrfVelmor* prefs = ListPrefs(m_pFrameMgr);
     if (prefs) m_bHyperLinks = prefs->GetListHyperLinks();
-    // The saved column states of the session are applied once the session exists.
     ovui::GridStyle style = m_pGrid->gridStyle();
     style.activeCellTracking = prefs && prefs->GetActiveLists();
     style.horizontalLines = !prefs || prefs->GetHorizontalListGrid();
@@ -329,6 +328,7 @@ void COVFrameList::ReInitializeFrame() {
     m_pGrid->setAlternatingRows(prefs && prefs->GetListAlternatingBks());
 
     m_pGrid->show(ovui::SW_HIDE);
+    ApplySavedProfile();
     ResetBuffers();
     for (COVDrillDownField* drillDown : m_drillDowns)
         drillDown->m_nSequence = drillDown->m_pHotItem ? drillDown->m_pHotItem->m_nColumn : -1;

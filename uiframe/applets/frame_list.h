@@ -22,6 +22,8 @@ class ScrollBar;
 struct GridPaintContext;
 }  // namespace ovui
 
+class COVFLColStateArray;
+
 class COVFrameList : public COVFrame {
     OV_DECLARE_DYNCREATE(COVFrameList)
 
@@ -41,35 +43,34 @@ public:
     ~COVFrameList() override;
 
     // --- Virtual operations added, in slot order ------------------------------------------------
-    // Column layouts, drag and drop, totals and the columns dialog come with the list's later
-    // part; until then these answer as a list without them.
-    virtual void RearrangeColumns(CStringArray&) {}
+    // Shows the columns of these captions in that order and hides the rest; an empty array
+    // restores the definition's layout (frame_list_columns.cpp).
+    virtual void RearrangeColumns(CStringArray& captions);
     // The business component's active fields.
     virtual void GetDefaultFields(CStringArray& names);
-    virtual void OnActionsMergeRecords() {}
+    virtual void OnActionsMergeRecords();
     virtual int OnClick();
-    virtual int OnColResized() { return 0; }
-    virtual int OnColumnDrag() { return 0; }
+    virtual int OnColResized();
+    virtual int OnColumnDrag();
     virtual int OnDoubleClick();
     virtual int OnRightClick();
     virtual int OnRightDoubleClick() { return 0; }
     virtual int SetLastEditableControlFocus();
     // Opens the cell (and its editor with withEditor): 1 done, 0 refused (the cursor stays).
     virtual int SetCellActive(uint16_t column, uint32_t row, int withEditor);
-    virtual int CanRearrangeCols() { return !m_bLiveColumns; }
+    virtual int CanRearrangeCols();
     virtual int CanUseHiddenCols() { return 1; }
     virtual void SetHyperLinks(int on);
-    virtual int GetColumnProfile(std::vector<std::string>*) { return 0; }
-    virtual int SetColumnProfile(std::vector<std::string>*) { return 0; }
-    virtual int GetDropPointDetails(ovui::Point, COVBusComp*& busComp, std::string& field) {
-        busComp = nullptr;
-        field.clear();
-        return 0;
-    }
+    // Appends one state per column in column order / applies the states in their order.
+    virtual int GetColumnProfile(COVFLColStateArray* states);
+    virtual int SetColumnProfile(COVFLColStateArray* states);
+    // The component and the Id of the row under a grid point: 0, -1 without a row or an Id, or
+    // the component's status.
+    virtual int GetDropPointDetails(ovui::Point point, COVBusComp*& busComp, std::string& id);
     // The record buffer filled from the current record (0) or the work set's current row (1).
     virtual void BuildDataTableRecord(int fromWorkSet);
     virtual int CanDblClick() { return 0; }
-    virtual int OnBeginDragDrop() { return 0; }
+    virtual int OnBeginDragDrop();
 
     // --- COVFrame's operations ---------------------------------------------------------------------
     void NotifyBeginQuery() override;
@@ -106,6 +107,47 @@ public:
     int SetFirstEditableControlFocus() override;
     int IsMultiRecSelected() override;
     void CalculateAndSetWorkSetSize() override;
+    void NotifyExecute() override;
+    void NotifyChangeSelection() override;
+    void NotifyNewSelection(int selected) override;
+    void NotifySelModeChange(int multi) override;
+    void OnActionsCalculateTotal() override;
+    void OnActionsSortOne(int ascending) override;
+    void OnActionsSortDlg() override;
+    void CanCalculateTotal(int& enable, int& check) override;
+    int CanSort() override;
+    void SaveFramePreference() override;
+    void PrepareContextMenu(ovui::Menu& menu) override;
+    int CanInvokeMethod(const char* name) override;
+
+    // --- Totals, sorting, the columns and the selection (frame_list_totals.cpp,
+    // frame_list_columns.cpp) ---------------------------------------------------------------------
+    // Every total (null) or one column's.
+    void CalculateTotal(COVFieldItem* column);
+    // The totals after an insert (1068), a delete (1069, the record buffer holding the row) or a
+    // cell change (1078).
+    void ReCalculateTotal(uint16_t op, COVFieldItem* column);
+    void ResetTotalStyle();
+    int IsTotalRowShown() const { return m_bTotalRowShown; }
+    int AreTotalsShown() const { return m_bTotalsShown; }
+    void OnSortOrder();
+    int CanUpdateSortOrder();
+    void OnColsDisplayed();
+    int CanUpdateColsDisplayed();
+    void HideSelection();
+    void ShowSelection();
+    // A double click on a column title: locks up to it, or unlocks every column.
+    void LockColumns(int column);
+    int AllowBeginDrag();
+    // The row under a drag is highlighted while the applet highlights drop rows.
+    uint32_t OnDragOver(uint32_t keyState, ovui::Point point);
+    void OnDragLeave() override;
+    // The session's key of this applet's column layout in the current view.
+    std::string ColumnProfileKey() const;
+    // The captions of the visible columns, in column order.
+    CStringArray VisibleCaptions() const;
+    // A column's current width in pixels, read from the grid.
+    int ColumnPixels(const COVFieldItem* column) const;
 
     // --- Columns ---------------------------------------------------------------------------------
     void AddColumn(COVUdfField* def) { InsertColumnAt(static_cast<unsigned>(m_columns.size()), def); }
@@ -167,6 +209,11 @@ protected:
     void ConfigureColumn(COVFieldItem* column);
     void ChangeCurrentRecord(uint16_t row);
     int SetRowHeight(int row);
+    uint16_t DoInvokeMethod(const char* name, CStringArray& args, std::string& result) override;
+    // The context menu's columns-displayed (11356) and sort-order (11357) commands.
+    bool handleCmdMsg(uint32_t id, uint32_t code, ovui::CmdUI* cmdUI) override;
+    // The saved layout of the session applied while the grid is set up.
+    void ApplySavedProfile();
 
     // Members in their order.
     ovui::CDataTbl* m_pGrid = nullptr;
@@ -193,6 +240,8 @@ protected:
     COVFieldItem* m_pSpareItem = nullptr;
     int m_nPressedColumn = -1;
     uint16_t m_nPrevDropRow = kNoRow, m_nDropRow = kNoRow;
+    // The texts of the total row, shown again after a refill.
+    std::vector<std::string> m_totalTexts;
 
 private:
     // The slot of each column in the record buffer.
@@ -213,6 +262,8 @@ private:
     int DataRows() const;
     void EmptyGrid();
     void AppendRecord(const std::vector<std::string>& texts, int at);
+    // After a refill: the stale totals computed again, else the kept total row shown again.
+    void ShowTotalRow();
     // The applet's own part of a row change: the track text, read-only states and the field.
     void FrameRowChanged();
     // The floating editor over a cell, or placed again after a scroll.

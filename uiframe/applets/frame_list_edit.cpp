@@ -52,7 +52,8 @@ bool COVFrameList::onCommand(uint32_t id, uint32_t code, ovui::Window* control) 
         case ovui::DTN_PAINTLATE: answer = OnPaintLate(); break;
         case ovui::DTN_PREHSCROLL: answer = OnPreHScroll(); break;
         case ovui::DTN_COLDRAGGED: answer = OnColumnDrag(); break;
-        default: break;  // a drag begins with the list's drag and drop
+        case ovui::DTN_BEGINDRAG: answer = IsDragSource() && AllowBeginDrag() ? OnBeginDragDrop() : 0; break;
+        default: break;
         }
         if (ovui::Window::isWindow(m_pGrid ? m_pGrid->id() : 0)) NotifyResult(answer);
         return true;
@@ -137,8 +138,9 @@ int COVFrameList::OnDoubleClick() {
         if (GetDefaultDrillDown(drillDown) && CanNavigate(drillDown)) Navigate(drillDown, 1);
         return 1;
     }
-    // Locking columns by their titles comes with the column layouts.
-    return area == ovui::CDataTbl::AreaTitle ? 1 : 0;
+    if (area != ovui::CDataTbl::AreaTitle) return 0;
+    LockColumns(m_pGrid->clickColumn());
+    return 1;
 }
 
 int COVFrameList::OnRightClick() {
@@ -529,8 +531,10 @@ void COVFrameList::NotifyNewActiveField(const char* field, const char* text) {
 
 int COVFrameList::SetFrameActive(int active, COVFrame* other) {
     if (!COVFrame::SetFrameActive(active, other)) return 0;
-    // The selection marks come with the list's selection.
+    // The selection marks show only while the list is active.
+    if (!active) HideSelection();
     if (active && m_pGrid) {
+        ShowSelection();
         if (!m_pActiveItem) {
             m_pGrid->setFocus();
         } else if (IsOnColumn(m_pActiveItem)) {

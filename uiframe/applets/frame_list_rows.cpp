@@ -17,6 +17,7 @@
 namespace {
 
 constexpr uint16_t kListWidthProperty = 26754;
+constexpr uint16_t kRowsTotalInsert = 1068, kRowsTotalDelete = 1069, kRowsTotalChange = 1078;
 
 // The end of a work-set walk rather than a failure.
 bool EndsWalk(uint16_t status) { return status == OVMSG_NO_ACTIVE_ROW || status == OVMSG_OUTSIDE_WINDOW; }
@@ -71,6 +72,7 @@ void COVFrameList::NotifyNewData() {
             for (; status == 0; status = m_pBusComp->WSNextRecord(m_nRegistration)) {
                 BuildDataTableRecord(1);
                 AppendRecord(GetRecordTexts(), ovui::CDataTbl::AppendRow);
+                if (m_bActive && m_pBusComp->IsCurWSRecSelected(m_nRegistration)) m_pGrid->markRow(m_pGrid->rowCount() - 1, true);
                 SetRowHeight(m_pGrid->rowCount() - 1);
             }
             if (!EndsWalk(status)) {
@@ -82,6 +84,7 @@ void COVFrameList::NotifyNewData() {
             m_pGrid->moveCursor(std::max(0, m_pGrid->cursorColumn()), active);
             ChangeCurrentRecord(active);
         }
+        ShowTotalRow();
     }
     COVFrame::NotifyNewData();
     if (ovui::Window* back = ovui::Window::fromId(focus); back && ovui::Window::focus() != back) back->setFocus();
@@ -104,6 +107,7 @@ void COVFrameList::NotifyNewData(COVFieldItem* column) {
     m_pGrid->cellText(shown);
     if (CutToSlot(shown, SlotLength(*column)) != CutToSlot(text, SlotLength(*column)))
         m_pGrid->setCellText(CutToSlot(text, std::max(1, m_nLargestSlot)));
+    if (m_bTotalRowShown && column->m_bOption) ReCalculateTotal(kRowsTotalChange, column);
     if (column->m_nItemType != OV_FIELD_CHECKBOX) column->m_strDisplayValue = text;
     m_pGrid->setPointer(pointerColumn, active);
     if (m_pFloatingEditor && m_pFloatingEditor->GetFieldItem() == column) {
@@ -179,6 +183,7 @@ void COVFrameList::NotifyScrollData(int down) {
             m_nCurrentRecordRow = m_nCurrentRecordRow + 1 >= DataRows() ? kNoRow : static_cast<uint16_t>(m_nCurrentRecordRow + 1);
     }
     ChangeCurrentRecord(active);
+    ResetTotalStyle();
     UpdateTrackText(m_bActive ? 2 : 1);
     FrameRowChanged();
 }
@@ -210,6 +215,7 @@ void COVFrameList::NotifyNewRecord(int before) {
     BuildDataTableRecord(0);
     m_pGrid->setPointer(column, row);
     m_pGrid->replaceRecord(GetRecordTexts());
+    if (m_bTotalRowShown) ReCalculateTotal(kRowsTotalInsert, nullptr);
     SetRowHeight(row);
     m_pGrid->scrollIntoView(column, row);
     if (active != kNoRow) m_pGrid->moveCursor(column, active);
@@ -241,6 +247,11 @@ void COVFrameList::NotifyDeleteRecord(int announce, int fromEnd) {
     std::vector<std::string> gone;
     m_pGrid->readRecord(gone);
     m_pGrid->deleteRecord();
+    if (m_bTotalRowShown && m_pGrid->rowCount() == 1) {
+        m_pGrid->setPointer(column, 0);
+        m_pGrid->deleteRecord();
+        m_bTotalRowShown = 0;
+    }
     if (m_pBusComp->IsWSFull(m_nRegistration)) {
         // A row moves in: from the end of the work set, or at its start.
         if (fromEnd) {
@@ -279,6 +290,7 @@ void COVFrameList::NotifyDeleteRecord(int announce, int fromEnd) {
         m_pGrid->moveCursor(column, active);
     }
     ChangeCurrentRecord(active);
+    if (m_bTotalRowShown) ReCalculateTotal(kRowsTotalDelete, nullptr);
     NotifyChangedRow();
     UpdateTrackText(m_bActive ? 2 : 1);
 }

@@ -13,6 +13,7 @@
 #include "uiframe/applets/field_item.h"
 #include "uiframe/applets/frame.h"
 #include "uiframe/applets/ui_field.h"
+#include "uiframe/applets/undo_popup.h"
 #include "uiframe/shell/frame_mgr.h"
 
 namespace {
@@ -95,7 +96,7 @@ int COVPopup::CreateOurWindow(uint32_t style) {
     setWindowPos(ovui::InsertAfter::Top, {}, ovui::SWP_NOMOVE | ovui::SWP_NOSIZE | ovui::SWP_NOACTIVATE);
     show(ovui::SW_SHOW);
     updateWindow();
-    // The applet hosts add their opening to the owner's undo list once the undo actions exist.
+    COVUndoPopup::Record(this, 1);
     const ovui::Bitmap icon = ovui::Resources::loadIcon(kProgramIcon);
     if (!icon.isNull()) setIcon(icon);
     if (text().empty()) {
@@ -177,6 +178,25 @@ void COVPopup::Finish() {
     postMessage(ovui::WM_CLOSE);
 }
 
+int COVPopup::LeaveHost(COVPopup* host, COVFrame* other) {
+    COVFrame* owner = host ? host->GetOwner() : nullptr;
+    if (owner && owner != other && !owner->SetFrameActive(0, other)) return 0;
+    if (host) host->postMessage(ovui::WM_CLOSE);
+    return 1;
+}
+
+void COVPopup::CancelHosted(COVFrame* applet, COVPopup* host) {
+    ovui::WaitCursor wait;
+    const ovui::WindowId me = applet->id();
+    const ovui::WindowId hostId = host ? host->id() : 0;
+    applet->DeletePopup();
+    applet->DeleteDynUIField();
+    COVBusComp* bc = applet->GetBusComp();
+    if (bc && bc->UndoRecord(0) != 0 && applet->GetFrameMgr()) applet->GetFrameMgr()->ProcessError(bc);
+    if (!ovui::Window::isWindow(me) || !hostId || !ovui::Window::isWindow(hostId)) return;
+    host->Finish();
+}
+
 void COVPopup::DestroyPopup() {
     if (!m_bClosable || m_bEnding || !id()) return;
     m_bEnding = true;
@@ -222,8 +242,7 @@ void COVPopup::onClose() {
 }
 
 void COVPopup::onDestroy() {
-    // The applet hosts add their closing to the owner's undo list, unless m_bNoUndo, once the
-    // undo actions exist.
+    COVUndoPopup::Record(this, 0);
     Unlink();
     ovui::ChildFrame::onDestroy();
 }

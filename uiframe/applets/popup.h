@@ -43,6 +43,12 @@ public:
     // Finishing: closable again, and the owner re-activated later (which destroys the popup), or,
     // without an owner, a close posted to the popup.
     void Finish();
+    // What an applet hosted in a popup does on leaving for other: the owner lets go too unless
+    // other is the owner (0 when it refuses), then a close is posted to the popup.
+    static int LeaveHost(COVPopup* host, COVFrame* other);
+    // Its Cancel: its popup and floating editor removed, the record's changes undone (an error
+    // shown), and the popup finished when the applet is still there.
+    static void CancelHosted(COVFrame* applet, COVPopup* host);
 
     COVFrame* GetOwner() const;
     // The source field editor; null once forgotten or gone.

@@ -14,7 +14,11 @@ OV_IMPLEMENT_DYNCREATE(COVFramePopup, COVFrame)
 
 // --- The popup applet ----------------------------------------------------------------------------
 
-COVFramePopup::COVFramePopup() { m_bDragSourceOn = 0; }
+COVFramePopup::COVFramePopup() {
+    m_bDragSourceOn = 0;
+    // The owner's undo list goes on in the popup, whose opening is its newest action.
+    m_bClearUndoOnActivation = 0;
+}
 
 COVFramePopup::COVFramePopup(COVPopup* host) : COVFramePopup() { SetHost(host); }
 
@@ -54,15 +58,7 @@ void COVFramePopup::OnOK() {
     host->Finish();
 }
 
-void COVFramePopup::OnCancel() {
-    ovui::WaitCursor wait;
-    const ovui::WindowId me = id();
-    DeletePopup();
-    DeleteDynUIField();
-    if (m_pBusComp && m_pBusComp->UndoRecord(0) != 0 && m_pFrameMgr) m_pFrameMgr->ProcessError(m_pBusComp);
-    if (!ovui::Window::isWindow(me)) return;
-    if (COVPopup* host = GetHost()) host->Finish();
-}
+void COVFramePopup::OnCancel() { COVPopup::CancelHosted(this, GetHost()); }
 
 int COVFramePopup::SetFrameActive(int active, COVFrame* other) {
     if (!COVFrame::SetFrameActive(active, other)) return 0;
@@ -72,14 +68,11 @@ int COVFramePopup::SetFrameActive(int active, COVFrame* other) {
     }
     // Moving into an applet this applet's own popup hosts keeps the host open.
     if (other && m_pPopup && m_pPopup->GetHostedFrame() == other) return 1;
-    COVPopup* host = GetHost();
-    COVFrame* owner = host ? host->GetOwner() : nullptr;
-    if (owner && owner != other && !owner->SetFrameActive(0, other)) {
+    if (!COVPopup::LeaveHost(GetHost(), other)) {
         m_bActive = 1;
         return 0;
     }
     m_pActiveItem = nullptr;
-    if (host) host->postMessage(ovui::WM_CLOSE);
     return 1;
 }
 

@@ -19,6 +19,8 @@
 #include "uiframe/applets/popup.h"
 #include "uiframe/applets/popup_applet.h"
 #include "uiframe/applets/popup_editors.h"
+#include "uiframe/applets/popup_lists.h"
+#include "uiframe/applets/quick_pick.h"
 #include "uiframe/dialogs/dib.h"
 #include "uiframe/dialogs/frame_button.h"
 #include "uiframe/shell/frame_mgr.h"
@@ -602,8 +604,10 @@ COVMvgField::COVMvgField(COVFieldItem* item) : COVUIField(item, kTextGlyph, 1) {
 void COVMvgField::CreatePopup() {
     COVFrame* frame = GetFrame();
     COVBusComp* bc = frame ? frame->GetBusComp() : nullptr;
-    if (!bc || bc->IsInQueryState() || m_pItem->m_strMvgApplet.empty()) return;
-    frame->StoreFieldData(m_pItem);
+    if (m_pPopup || !bc || bc->IsInQueryState() || m_pItem->m_strMvgApplet.empty()) return;
+    if (!frame->StoreFieldData(m_pItem)) return;
+    COVPopup* popup = OVOpenPopup<COVPopupMvg>(this, frame, windowRect());
+    if (popup && m_pItem->m_nKind != FIELDITEM_LIST) m_pPopup = popup;
 }
 
 COVPickField::COVPickField(COVFieldItem* item) : COVUIField(item, kDropGlyph, 1) {}
@@ -619,7 +623,15 @@ void COVPickField::CreatePopup() {
     frame->SuppressPickPopup(suppressed);
     if (!stored) return;
     COVBusComp* pick = nullptr;
-    if (bc->GetPickList(m_pItem->m_strFieldName.c_str(), pick) != 0 && m_pFrameMgr) m_pFrameMgr->ProcessError(bc);
+    if (bc->GetPickList(m_pItem->m_strFieldName.c_str(), pick) != 0 || !pick) {
+        if (m_pFrameMgr) m_pFrameMgr->ProcessError(bc);
+        return;
+    }
+    if (m_pPopup) return;
+    COVPopup* popup = COVPopupQuickPick::IsWanted(m_pFrameMgr, m_pItem->m_strPickApplet, pick)
+                          ? static_cast<COVPopup*>(OVOpenPopup<COVPopupQuickPick>(this, frame, windowRect(), pick))
+                          : OVOpenPopup<COVPopupPick>(this, frame, windowRect(), pick);
+    if (popup && m_pItem->m_nKind != FIELDITEM_LIST) m_pPopup = popup;
 }
 
 COVImageField::COVImageField(COVFieldItem* item) : COVUIField(item) {}

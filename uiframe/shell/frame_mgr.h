@@ -366,6 +366,11 @@ public:
     // The last find: its name and its six values (made by the find dialog on first use).
     std::string m_strLastFind;
     std::unique_ptr<CStringArray> m_pLastFindValues;
+    // The last change of many records: its applet, and the four rows' captions and values (made
+    // by the change-records dialog on first use).
+    std::string m_strChangeRecordsApplet;
+    std::unique_ptr<CStringArray> m_pChangeRecordsFields;
+    std::unique_ptr<CStringArray> m_pChangeRecordsValues;
     // The main toolbar's query combo box; null until the toolbar exists.
     ovui::ComboBox* m_pQueryCombo = nullptr;
     // The navigation history (owned; the client program makes it) and the history bar (not

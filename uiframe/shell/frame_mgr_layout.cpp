@@ -231,7 +231,10 @@ void COVFrameMgr::FocusOnFirstFrame() {
     if (ovui::Window* main = GetMainWnd()) main->activate();
     COVFrame* first = m_frames.front();
     MdiActivate(first->GetChildFrame());
-    first->setFocus();
+    // The activation may have given the focus to one of the applet's own windows (a list's grid),
+    // which keeps it.
+    const ovui::Window* focus = ovui::Window::focus();
+    if (!focus || (focus != first && !focus->isChild(first))) first->setFocus();
     // A child frame that was already the active one (a view of one applet, shown while it was
     // built) reports no activation: the applet is made the active one here.
     if (m_pActiveFrame != first) FrameHasFocus(first);

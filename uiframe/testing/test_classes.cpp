@@ -5,6 +5,8 @@
 #include <string>
 
 #include "objmgr/buscomp/bus_comp.h"
+#include "objmgr/model/model.h"
+#include "platform/core/text.h"
 #include "platform/ui/scroll_bar.h"
 #include "platform/ui/static_control.h"
 #include "uiframe/applets/field_item.h"
@@ -183,6 +185,8 @@ uint16_t COVTestGuardedBusComp::SqlWriteRecord() {
     return kRefusedWrite;
 }
 
+int COVTestGuardedBusComp::CanInsert(int strict) { return s_refuseNew ? 0 : COVBusComp::CanInsert(strict); }
+
 uint16_t COVTestGuardedBusComp::SqlEnd(COVRecord* record) {
     if (!s_failEnd) return COVBusComp::SqlEnd(record);
     SetErrorMsg(kFailedEnd);
@@ -206,6 +210,58 @@ void COVTestListFrame::NotifyDeleteRecord(int announce, int fromEnd) {
     COVFrameList::NotifyDeleteRecord(announce, fromEnd);
 }
 OV_IMPLEMENT_DYNCREATE(COVTestListFrame, COVFrameList)
+
+uint16_t COVTestCrateBaseBusComp::SqlGetAggregateBC(const char*, COVBusComp*& busComp) {
+    busComp = nullptr;
+    COVModel* model = GetModel();
+    COVSqlBCDef* def = nullptr;
+    if (!model || model->GetSqlBCDef("Crate Groups", def, 1, 0) || !def) return OVSTAT_NOT_SUPPORTED;
+    model->ConstructBusComp(def, GetBusObj(), busComp, 0, nullptr);
+    return busComp ? 0 : OVSTAT_NOT_SUPPORTED;
+}
+OV_IMPLEMENT_DYNCREATE(COVTestCrateBaseBusComp, COVBusComp)
+
+uint16_t COVTestCrateGroupsBusComp::SqlGetAggregateSpec(CStringArray& spec) {
+    spec = m_spec;
+    return 0;
+}
+
+uint16_t COVTestCrateGroupsBusComp::SqlSetAggregateSpec(const char* spec) {
+    m_spec.clear();
+    for (const std::string& name : ov::Split(spec ? spec : "", ','))
+        if (!ov::Trim(name).empty()) m_spec.emplace_back(ov::Trim(name));
+    // The grouping fields are read whatever the applet activated.
+    for (const std::string& field : m_spec)
+        if (uint16_t status = ActivateField(field, "", "")) return status;
+    return SetSortSpec(spec ? spec : "", 1);
+}
+
+bool COVTestCrateGroupsBusComp::GroupOf(COVRecord* record, CStringArray& values) {
+    values.clear();
+    for (const std::string& field : m_spec) {
+        std::string value;
+        if (COVBusComp::SqlFieldValue(record, field, value)) return false;
+        values.push_back(value);
+    }
+    return true;
+}
+
+uint16_t COVTestCrateGroupsBusComp::SkipSameGroup(COVRecord* record, uint16_t status) {
+    CStringArray group;
+    while (!status && GroupOf(record, group) && m_seenGroups.count(group)) status = COVBusComp::SqlNextRecord(record);
+    if (!status) m_seenGroups.insert(group);
+    return status;
+}
+
+uint16_t COVTestCrateGroupsBusComp::SqlHome(COVRecord* record) {
+    m_seenGroups.clear();
+    return SkipSameGroup(record, COVBusComp::SqlHome(record));
+}
+
+uint16_t COVTestCrateGroupsBusComp::SqlNextRecord(COVRecord* record) {
+    return SkipSameGroup(record, COVBusComp::SqlNextRecord(record));
+}
+OV_IMPLEMENT_DYNCREATE(COVTestCrateGroupsBusComp, COVBusComp)
 
 void COVTestTotalRowList::NotifyNewData() {
     COVFrameList::NotifyNewData();

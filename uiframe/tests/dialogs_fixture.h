@@ -8,6 +8,7 @@
 #include <string>
 
 #include "objmgr/objmgr.h"
+#include "platform/core/file.h"
 #include "platform/ui/bitmap.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/resources.h"
@@ -43,6 +44,12 @@ protected:
 
     ovui::test::Env env;
 };
+
+// The bytes of a file the test wrote or read back; "<missing>" when there is none.
+inline std::string FileText(const std::string& path) {
+    std::string error;
+    return ov::ReadFileBytes(path, error).value_or("<missing>");
+}
 
 // Saves the picture under build/pictures/ and reads the file back: the same size and pixels.
 inline void SaveAndReadBack(const ovui::test::Picture& picture, const std::string& name) {

@@ -44,9 +44,10 @@ TEST_F(ListApplet, ColumnsTakeTheirWidthsLengthsTitlesAndLooksFromTheDefinition)
     EXPECT_NE(columns[2].find(" right "), std::string::npos);
     // The record buffer: three bytes and each column's length with its NUL.
     EXPECT_EQ(list->GetRecordLength(), 3 + 31 + 41 + grid->columnDataLength(2) + 2 + 9);
-    // Every crate, in the component's order, in display form; the marker on the first.
+    // Every crate, in the component's order, in display form; the marker on the first, which the
+    // active list marks as the selected one.
     EXPECT_EQ(Column(0), kCrates);
-    EXPECT_EQ(Dumped("row")[0], "row 0 \"Amber\" \"Porto\" \"120\" \"Y\" \"A€€\"");
+    EXPECT_EQ(Dumped("row")[0], "row 0 \"Amber\" \"Porto\" \"120\" \"Y\" \"A€€\" marked");
     EXPECT_EQ(grid->cursorRow(), 0);
     EXPECT_EQ(list->GetCurrentRecordRow(), 0);
     EXPECT_EQ(Column(0), WorkSetNames());

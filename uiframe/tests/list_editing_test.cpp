@@ -150,6 +150,20 @@ TEST_F(ListEditing, TabMovesToTheNextColumnAndFromTheFirstBackToThePriorRow) {
     EXPECT_EQ(EditorText(), "B-2");
 }
 
+TEST_F(ListEditing, AfterTheViewIsBuiltTheArrowKeysMoveTheListsRows) {
+    ASSERT_NE(List("Crate List View"), nullptr);
+    ASSERT_EQ(grid->cursorRow(), 0);
+    const std::string first = Value("Name");
+    // The list is the first applet: its grid has the keys without a click.
+    EXPECT_EQ(ovui::Window::focus(), grid);
+    env.key(ovui::VK_DOWN);
+    EXPECT_EQ(grid->cursorRow(), 1);
+    EXPECT_NE(Value("Name"), first);
+    env.key(ovui::VK_UP);
+    EXPECT_EQ(grid->cursorRow(), 0);
+    EXPECT_EQ(Value("Name"), first);
+}
+
 TEST_F(ListEditing, SpaceAndAClickOnTheCursorRowToggleACheckBox) {
     ASSERT_NE(List("Crate List View"), nullptr);
     ASSERT_EQ(grid->cursorRow(), 0);

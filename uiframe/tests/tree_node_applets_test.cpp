@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "uiframe/applets/frame_list.h"
+#include "uiframe/shell/udf_loader.h"
 #include "uiframe/tests/tree_fixture.h"
 
 namespace uiframe::test {

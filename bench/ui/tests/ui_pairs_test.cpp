@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "bench/harness.h"
+#include "bench/tests/pair_cases.h"
 #include "bench/ui/ui_pairs.h"
 #include "platform/ui/grid.h"
 #include "uiframe/applets/frame_list.h"
@@ -35,29 +36,12 @@ protected:
 };
 
 TEST_F(UiPairsTest, EachPairPassesItsChecksAndAListDrawingOneColumnFewerFails) {
-    struct Case {
-        const char* what;
-        std::function<bench::Pair()> pair;
-        bool passes;
-    };
-    const Case cases[] = {
+    benchtest::ExpectPairCases({
         {"the view", [] { return bench::ListViewPair(); }, true},
         {"the view without a column", [] { return bench::ListViewPair(std::make_unique<OneColumnFewer<bench::ListViewEngine>>()); }, false},
         {"the scroll", [] { return bench::ScrollPair(); }, true},
         {"the scroll without a column", [] { return bench::ScrollPair(std::make_unique<OneColumnFewer<bench::ScrollEngine>>()); }, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        bench::Pair pair = c.pair();
-        pair.seconds = 0;
-        pair.repetitions = 2;
-        const bench::Outcome o = bench::RunPair(pair, bench::Options(), nullptr);
-        EXPECT_EQ(o.error.empty(), c.passes) << o.error;
-        if (c.passes) {
-            EXPECT_EQ(o.repetitions, 2);
-            EXPECT_GT(o.wall.median, 0);
-        }
-    }
+    });
 }
 
 }  // namespace

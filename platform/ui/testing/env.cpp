@@ -128,6 +128,7 @@ bool usKey(uint32_t vk, UsKey& out) {
         {VK_TAB, {Qt::Key_Tab, 23, "\t", "\t", Qt::Key_Backtab}},
         {VK_RETURN, {Qt::Key_Return, 36, "\r", nullptr}},
         {VK_ESCAPE, {Qt::Key_Escape, 9, "\x1b", nullptr}},
+        {VK_PAUSE, {Qt::Key_Pause, 127, "", nullptr}},
         {VK_SPACE, {Qt::Key_Space, 65, " ", nullptr}},
         {VK_SHIFT, {Qt::Key_Shift, 50, "", nullptr}},
         {VK_CONTROL, {Qt::Key_Control, 37, "", nullptr}},

@@ -4,6 +4,7 @@
 // second queued call gets a test out of a loop that its answer did not end.
 #include <gtest/gtest.h>
 
+#include "platform/ui/edit.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/tests/frame_fixture.h"
@@ -66,6 +67,29 @@ TEST_F(PlatformMenus, AMnemonicOpensItsMenuAndAltOrF10AloneTheFirstWithItsFirstI
     env.key(VK_SHIFT);
     env.keyUp(VK_MENU);
     EXPECT_FALSE(Env::popupOpen());
+}
+
+TEST_F(PlatformMenus, AltAndALetterInAnEditOpensTheMenuAndTypesNothing) {
+    frame.setMenu(fileMenu());
+    frame.handles.command = 57600;
+    env.pump();
+    NoteChild child(journal, "child");
+    ASSERT_TRUE(child.make(&ws()));
+    Edit edit;
+    ASSERT_TRUE(edit.create(WS_CHILD | WS_VISIBLE | WS_BORDER, {2, 2, 60, 20}, &child.view, 100));
+    edit.setText("Utrecht");
+    edit.setFocus();
+    journal.clear();
+    env.key('F', kAlt);
+    EXPECT_EQ(Env::activeMenuTitle(frame), 0);
+    env.key(VK_RETURN);
+    env.pump();
+    EXPECT_EQ(journal, Journal{"main:command 57600"});
+    EXPECT_EQ(edit.text(), "Utrecht");
+    // Without Alt the letter is typed.
+    edit.setFocus();
+    env.key('F');
+    EXPECT_NE(edit.text(), "Utrecht");
 }
 
 TEST_F(PlatformMenus, ATrackedPopupWithAnOwnerTakesItsKeysAndItsLoopReturnsTheChoice) {
