@@ -1,7 +1,7 @@
 // Closing the main window: the questions that may keep the client open, the saves, the model's
 // close event, then the framework's close; the window's destruction and the object's end. Each
-// step passes over an object that does not exist (a start-up that failed half-way, and the mail
-// forms, telephony and the synchronisation session, which come with their parts).
+// step passes over an object that does not exist (a start-up that failed half-way, and
+// telephony, which comes with its part).
 #include "client/main_window.h"
 
 #include "client/client_messages.h"
@@ -22,13 +22,14 @@
 #include "uiframe/applets/frame.h"
 #include "uiframe/dialogs/flip_anim.h"
 #include "uiframe/dialogs/mail.h"
+#include "uiframe/dialogs/s_mail.h"
 #include "uiframe/shell/frame_mgr.h"
 #include "uiframe/shell/toolbar.h"
 #include "uiframe/shell/udf_loader.h"
 
 namespace {
 
-constexpr uint16_t kMsgChangesLost = 22595, kMsgPagesPending = 22344;
+constexpr uint16_t kMsgChangesLost = 22595, kMsgPagesPending = 22344, kMsgMailOpen = 20724;
 constexpr uint16_t kMsgSessionNotWritten = 61720, kMsgPreferencesNotWritten = 61721, kMsgConfigNotWritten = 61722;
 
 }  // namespace
@@ -38,7 +39,11 @@ int COVMainWindow::QueryClose() {
     // 1. Queued pages would be lost.
     if (HasPendingPages() && OVShowMessage(kMsgPagesPending, {}, ovui::MB_YESNO | ovui::MB_ICONQUESTION, this) != ovui::IDYES)
         return 0;
-    // 2. An open mail form comes with its part.
+    // 2. An open mail message: Yes closes its window, any other answer keeps the client open.
+    if (COVMessageSite* site = COVMessageSite::GetLastMsgSite()) {
+        if (OVShowMessage(kMsgMailOpen, {}, ovui::MB_YESNO | ovui::MB_ICONQUESTION, this) != ovui::IDYES) return 0;
+        site->CloseMsgSite();
+    }
     // 3. A paused guided script: OK resumes it; any other answer cancels it.
     if (COVELSScriptIface* script = model ? model->GetActiveQuorix() : nullptr) {
         int state = 0;

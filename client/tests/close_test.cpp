@@ -1,6 +1,6 @@
-// Closing the main window on a sample copy: what keeps the client open (a script refusing the
-// pre-close event, changes that cannot be posted, a paused guided script resumed), what is shown
-// and passed over (a failing pre-close event, files that cannot be written), what the close
+// Closing the main window on a sample copy: what keeps the client open (an open mail message, a
+// script refusing the pre-close event, changes that cannot be posted, a paused guided script
+// resumed), what is shown and passed over (a failing pre-close event, files that cannot be written), what the close
 // writes (pending changes, the session and the preferences the next start reads) and a close
 // after a start that failed before the model; the synchronisation connect string without its
 // password.
@@ -17,9 +17,11 @@
 #include "objmgr/buscomp/bus_comp.h"
 #include "objmgr/scripting/el_impl.h"
 #include "objmgr/tests/sample_fixture.h"
+#include "outside/mapi/tests/mail_scratch.h"
 #include "platform/ui/message_box.h"
 #include "uiframe/applets/frame.h"
 #include "uiframe/applets/ui_field.h"
+#include "uiframe/dialogs/s_mail.h"
 
 namespace client::test {
 namespace {
@@ -128,6 +130,28 @@ TEST_F(Close, ChangesThatCannotBePostedAskWhetherToLoseThem) {
     }
     Stop();
     EXPECT_EQ(omtest::SqlRows(Db(), "SELECT NAME FROM OV_ACCOUNT ORDER BY ROW_ID"), before);
+}
+
+TEST_F(Close, AnOpenMailMessageAsksWhetherToCloseIt) {
+    ovmapi::testing::MailScratch scratch;
+    ASSERT_EQ(StartLoggedOn(), 1);
+    auto* mail = new COVSMail(0, "");
+    ASSERT_EQ(mail->IsValid(), 1);
+    ASSERT_EQ(mail->SendMail(new CStringArray, new CStringArray, nullptr), 1);
+    ASSERT_NE(COVMessageSite::GetLastMsgSite(), nullptr);
+    for (int answer : {ovui::IDNO, ovui::IDYES}) {
+        SCOPED_TRACE(answer);
+        env.prompt.script(answer);
+        const size_t boxes = env.prompt.boxes.size();
+        CloseWindow();
+        ASSERT_EQ(env.prompt.boxes.size(), boxes + 1);
+        EXPECT_EQ(env.prompt.boxes.back().text, OVFormatMessage(20724, {}, 8));
+        EXPECT_EQ(env.prompt.boxes.back().type, unsigned(ovui::MB_YESNO | ovui::MB_ICONQUESTION));
+        EXPECT_EQ(Closed(), answer == ovui::IDYES);
+        // Yes closes the message window, and with it the site and its sender.
+        EXPECT_EQ(COVMessageSite::GetLastMsgSite() == nullptr, answer == ovui::IDYES);
+    }
+    Stop();
 }
 
 TEST_F(Close, AValueTypedInTheFormIsWrittenByTheClose) {

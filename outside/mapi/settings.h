@@ -28,6 +28,7 @@ public:
     std::string DefaultProfile() const;
     bool HasProfile(const std::string& name) const;
     ProfileSettings Profile(const std::string& name) const;
+    const ov::Profile& Ini() const { return m_profile; }
 
 private:
     ov::Profile m_profile;

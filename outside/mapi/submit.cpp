@@ -143,6 +143,15 @@ bool Submit(const ProfileSettings& profile, const OutgoingMail& mail, std::strin
         error = "no SMTP server set for the profile";
         return false;
     }
+    // A line break in a header text would start a header of its own.
+    auto broken = [](const std::string& t) { return t.find_first_of("\r\n") != std::string::npos; };
+    bool injected = broken(mail.from) || broken(mail.subject);
+    for (const std::string& to : mail.to) injected = injected || broken(to);
+    for (const Attachment& a : mail.attachments) injected = injected || broken(a.fileName);
+    if (injected) {
+        error = "a header text holds a line break";
+        return false;
+    }
     std::string from = BareAddress(mail.from);
     if (from.empty()) {
         error = "no sender address";

@@ -334,6 +334,21 @@ DialogTemplate AboutView() {
 
 // The record's author and times; its system fields in a group beyond the narrow width, shown
 // when the dialog is widened.
+// The compose window of a mail message: recipients, subject, body, the attachments' names.
+DialogTemplate ComposeForm() {
+    DialogTemplate d = Form(11497, "Message", 480, 360, kPopup | kCaption | kSysMenu);
+    d.items.push_back(Item(kNoId, "Static", "&To:", 8, 12, 64, 30, kSsRight));
+    d.items.push_back(Item(11764, "Edit", "", 72, 8, 472, 30, kEsAutoHScroll | kTabStop | kGroup, kClientEdge));
+    d.items.push_back(Item(kNoId, "Static", "&Subject:", 8, 40, 64, 58, kSsRight));
+    d.items.push_back(Item(11765, "Edit", "", 72, 36, 472, 58, kEsAutoHScroll | kTabStop | kGroup, kClientEdge));
+    d.items.push_back(Item(11766, "Edit", "", 8, 66, 472, 252, kEsMultiLine | kVScroll | kTabStop | kGroup, kClientEdge));
+    d.items.push_back(Item(11769, "Static", "Attachments:", 8, 260, 100, 278, 0));
+    d.items.push_back(Item(11767, "ListBox", "", 8, 280, 472, 320, kVScroll | kTabStop | kGroup, kClientEdge));
+    d.items.push_back(Item(11768, "Button", "S&end", 312, 328, 388, 352, kPush | kTabStop | kGroup));
+    d.items.push_back(Item(2, "Button", "Close", 396, 328, 472, 352, kPush | kTabStop));
+    return d;
+}
+
 DialogTemplate AboutRecord() {
     DialogTemplate d = Form(11439, "", 300, 150, kPopup | kCaption | kSysMenu);
     const struct {
@@ -501,6 +516,7 @@ void OVResourceTemplates(ov::ResourceTable& table) {
     table.dialogs.push_back(TechnicalSupport());
     table.dialogs.push_back(AboutView());
     table.dialogs.push_back(AboutRecord());
+    table.dialogs.push_back(ComposeForm());
     table.dialogs.push_back(ExportOptions());
     table.dialogs.push_back(ExportProgress());
     table.dialogs.push_back(ImportSetup());

@@ -9,6 +9,7 @@
 #include "platform/core/profile.h"
 #include "platform/ui/application.h"
 #include "platform/ui/window.h"
+#include "uiframe/dialogs/s_mail.h"
 #include "uiframe/dialogs/smpl_mapi_mail.h"
 
 std::unique_ptr<ov::Library> COVMailBase::g_hInstMail;
@@ -24,6 +25,7 @@ int COVMailBase::MapiInit() {
 }
 
 void COVMailBase::MapiUnInit() {
+    COVSMail::Logoff();
     COVSmplMapiMail::Logoff();
     g_hInstMail.reset();
 }
@@ -56,4 +58,12 @@ void COVMailBase::DeleteTemporaryFiles(const CStringArray& paths) {
                                      std::filesystem::perm_options::add, ec);
         std::filesystem::remove(path, ec);
     }
+}
+
+void COVMailBase::TakeLists(CStringArray*& names, CStringArray*& values, CStringArray* newNames,
+                            CStringArray* newValues) {
+    if (names != newNames) delete names;
+    if (values != newValues) delete values;
+    names = newNames;
+    values = newValues;
 }

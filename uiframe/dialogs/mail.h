@@ -62,6 +62,8 @@ protected:
     // The owner of the mail library's dialogs: the window's own handle; without one, the top-level
     // window of the application's main window; 0 without a main window.
     static unsigned long SafeOwnerOf(ovui::Window* window);
+    // Holds the lists a send is given (the sender owns them), deleting those held before.
+    static void TakeLists(CStringArray*& names, CStringArray*& values, CStringArray* newNames, CStringArray* newValues);
     // Deletes each file of paths, as a sender's destructor does with its temporary files.
     static void DeleteTemporaryFiles(const CStringArray& paths);
 };

@@ -135,10 +135,7 @@ int COVSmplMapiMail::SendMail(CStringArray* names, CStringArray* values, OVSentM
     unsigned long result;
     {
         ovui::WaitCursor wait;
-        if (m_pNames != names) delete m_pNames;
-        if (m_pValues != values) delete m_pValues;
-        m_pNames = names;
-        m_pValues = values;
+        TakeLists(m_pNames, m_pValues, names, values);
         m_pfnCallback = callback;
         if (!g_hInstMail) return 0;
         unsigned long owner = GetSafeOwner(nullptr);
