@@ -10,6 +10,7 @@
 #include "client/client_messages.h"
 #include "client/customize_sheet.h"
 #include "client/position_dlg.h"
+#include "client/send_mail.h"
 #include "client/page_popup.h"
 #include "client/status_bar.h"
 #include "client/velmor_app.h"
@@ -32,6 +33,7 @@
 #include "uiframe/dialogs/find_dlg.h"
 #include "uiframe/dialogs/import.h"
 #include "uiframe/dialogs/import_dlgs.h"
+#include "uiframe/dialogs/mail.h"
 #include "uiframe/dialogs/query_dlgs.h"
 #include "uiframe/dialogs/tech_support_dlg.h"
 #include "uiframe/shell/frame_mgr.h"
@@ -321,9 +323,10 @@ const std::vector<COVMainWindow::FixedCommand>& COVMainWindow::FixedCommands() {
         {15363, false, [](Main& m, COVFrame*) { m.OnNewCorrespondence(); }, always},
         {15366, false, [](Main& m, COVFrame*) { m.OnImport(); },
          [](Main&, COVFrame* f, UI& ui) { ui.enable(f && f->CanFileImport()); }},
-        // Mail and fax come with their parts.
-        {15367, false, nullptr, disabled},
-        {15399, false, nullptr, disabled},
+        {15367, true, [](Main& m, COVFrame*) { SendMailOrFax(&m, 0); },
+         [](Main&, COVFrame*, UI& ui) { ui.enable(COVMailBase::IsAvailable() != 0); }},
+        {15399, true, [](Main& m, COVFrame*) { SendMailOrFax(&m, 1); },
+         [](Main&, COVFrame*, UI& ui) { ui.enable(COVMailBase::IsAvailable() != 0); }},
         {15375, true, [](Main& m, COVFrame*) { ShowPagePopup(&m); }, always},
         {15378, false, [](Main& m, COVFrame*) { m.OnFileService(); }, nullptr},
         {15400, false, [](Main& m, COVFrame*) { m.sendMessage(kMsgPimSync, 0); },

@@ -56,17 +56,8 @@ class Pages : public ClientTest {
 protected:
     void SetUp() override {
         ClientTest::SetUp();
-        // The sample with the pages' fixture in place of the client's.
-        const std::string fixtures = ov::test::BuildDir() + "/client/fixtures/";
-        const auto overwrite = std::filesystem::copy_options::overwrite_existing;
-        std::filesystem::copy_file(fixtures + "paging.db", Db(), overwrite);
-        std::filesystem::copy_file(fixtures + "paging.rep", ov::JoinPath(m_root, "OBJECTS/orvane.rep"), overwrite);
-        std::string error;
-        ASSERT_TRUE(storetest::HashSamplePasswordCheaply(Db(), m_secret, error)) << error;
-        auto profile = ov::Profile::Open(m_cfg, error);
-        ASSERT_TRUE(profile) << error;
-        ASSERT_TRUE(profile->Set("Orvane", "ApplicationName", "Orvane Paging Test"));
-        ASSERT_TRUE(profile->Save(error)) << error;
+        UsePagingSample();
+        if (HasFatalFailure()) return;
         m_config = ov::JoinPath(m_dir, "config");
         std::filesystem::create_directories(m_config);
         setenv("ORVANE_REGISTRY", ov::JoinPath(m_config, "registry.reg").c_str(), 1);

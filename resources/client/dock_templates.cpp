@@ -1,6 +1,6 @@
-// The dialog templates of remote synchronisation and the change of position: the session window
-// (its list and progress bars are made by the window), the wait, the initialisation, the
-// connection settings and the positions.
+// The dialog templates of remote synchronisation, the change of position and the mail's choice:
+// the session window (its list and progress bars are made by the window), the wait, the
+// initialisation, the connection settings, the positions, a mail's recipient source and template.
 #include <cstdint>
 
 #include "platform/core/resource.h"
@@ -80,4 +80,15 @@ void OVDockResourceTemplates(ov::ResourceTable& table) {
         {2, "Button", "Cancel", {204, 182, 288, 206}, kTab, 0},
     };
     table.dialogs.push_back(std::move(positions));
+
+    ov::DialogTemplate mail = Dialog(15039, "Send", 300, 250);
+    mail.items = {
+        {0, "Static", "&Recipients from:", {12, 10, 288, 26}, kControl, 0},
+        {15586, "ListBox", "", {12, 30, 288, 104}, kTab | kBorder | kNotify, 0},
+        {0, "Static", "&Template:", {12, 112, 288, 128}, kControl, 0},
+        {15587, "ListBox", "", {12, 132, 288, 206}, kTab | kBorder | kNotify, 0},
+        {1, "Button", "OK", {116, 216, 198, 240}, kTab | kDefPush, 0},
+        {2, "Button", "Cancel", {204, 216, 288, 240}, kTab, 0},
+    };
+    table.dialogs.push_back(std::move(mail));
 }

@@ -1,0 +1,123 @@
+// Mail about the selected accounts: their primary contacts through a recipient link, the choice
+// dialog answered, the message sent from the compose window to a small SMTP server, and the
+// activity the sent mail leaves read back from the database.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "client/send_mail.h"
+#include "client/tests/client_fixture.h"
+#include "datamgr/repository/bc_def.h"
+#include "objmgr/buscomp/bus_comp.h"
+#include "objmgr/tests/sample_fixture.h"
+#include "outside/mapi/tests/mail_scratch.h"
+#include "outside/mapi/tests/smtp_child.h"
+#include "platform/core/file.h"
+#include "platform/ui/list_box.h"
+#include "uiframe/applets/frame.h"
+#include "uiframe/dialogs/compose_form.h"
+#include "uiframe/dialogs/s_mail.h"
+
+namespace client::test {
+namespace {
+
+class SendMail : public ClientTest {
+protected:
+    void SetUp() override {
+        ClientTest::SetUp();
+        UsePagingSample();
+        if (HasFatalFailure()) return;
+        scratch.Ini("[MAIL]\nMAPI=1\nDefaultProfile=Office\n[Office]\nSmtpUrl=" + server.Url() +
+                    "\nSender=Orla Vance <orla@example.test>\n");
+        ASSERT_EQ(StartLoggedOn(), 1);
+        ASSERT_EQ(COVMailBase::MapiInit(), 1);
+        env.pump();
+        ASSERT_EQ(Mgr()->BuildView("Account List View", BUILDSCREEN_NAVIGATE, nullptr, 1, nullptr, nullptr), 1);
+        env.pump();
+        ASSERT_NE(Mgr()->GetActiveFrame(), nullptr);
+        Mgr()->GetPrefs()->SetMsgActType(0);
+        Mgr()->GetPrefs()->SetUseSimpleMapi(0);
+    }
+    void TearDown() override {
+        COVMailBase::MapiUnInit();
+        COVMailBase::g_bIsMailAvail = 0;
+        ClientTest::TearDown();
+    }
+    std::string Db() const { return ov::JoinPath(m_root, "orvane.db"); }
+    std::vector<std::string> Rows(const std::string& sql) const { return omtest::SqlRows(Db(), sql); }
+    // The accounts' primary contacts are their addressees.
+    COVBusComp* AccountsLinkedToContacts() {
+        COVBusComp* bc = Mgr()->GetActiveFrame()->GetBusComp();
+        bc->GetSqlBCDef()->m_userProps["Recipient Id Field"] = "Primary Contact Id, Mail Contact, Contacts";
+        return bc;
+    }
+    // The choice dialog: the sources and templates it lists are kept, the source of that row
+    // chosen and OK clicked.
+    void AnswerChoice(int sourceRow) {
+        env.modal.answer(ovui::ModalKind::Dialog, "15039", [this, sourceRow](ovui::ModalRequest& r) -> intptr_t {
+            auto* dlg = static_cast<ovui::Dialog*>(r.window);
+            auto* sources = dynamic_cast<ovui::ListBox*>(dlg->getDlgItem(COVSendMailDlg::kSourcesId));
+            if (!sources) return ovui::IDCANCEL;
+            shownSources.clear();
+            for (int i = 0; i < sources->getCount(); ++i) shownSources.push_back(sources->getText(i));
+            sources->setCurSel(sourceRow);
+            env.click(*dlg->getDlgItem(ovui::IDOK), ovui::Point{4, 4});
+            return ovui::IDOK;
+        });
+    }
+
+    ovmapi::testing::MailScratch scratch;
+    ovmapi::testing::SmtpChild server;
+    std::vector<std::string> shownSources;
+};
+
+TEST_F(SendMail, TheSelectedAccountsContactsGetTheMailAndItsActivity) {
+    COVBusComp* bc = AccountsLinkedToContacts();
+    // All three accounts; the third has no primary contact and is skipped.
+    bc->SetMultiSelMode(1);
+    ASSERT_EQ(bc->SelectAll(), 0);
+    AnswerChoice(1);
+    SendMailOrFax(Main(), 0);
+    EXPECT_EQ(shownSources, (std::vector<std::string>{"(none)", "Contacts"}));
+    COVComposeDlg* form = COVComposeForm::OpenWindow();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->getDlgItem(OVIDC_COMPOSE_TO)->text(), "ana.moreira@example.com; helen.ashworth@example.com");
+    form->getDlgItem(OVIDC_COMPOSE_BODY)->setText("The new catalogue.");
+    server.Start();
+    env.click(*form->getDlgItem(OVIDC_COMPOSE_SEND), ovui::Point{4, 4});
+    env.pump();
+    server.Stop();
+    ASSERT_EQ(server.mails.size(), 1u);
+    EXPECT_EQ(server.mails[0].to, (std::vector<std::string>{"ana.moreira@example.com", "helen.ashworth@example.com"}));
+    EXPECT_NE(server.mails[0].data.find("The new catalogue."), std::string::npos);
+    EXPECT_EQ(COVMessageSite::GetLastMsgSite(), nullptr);
+    // One activity: the recipients cut to their field, the final body as its note.
+    const std::string recipients = OVFormatMessage(25284, {"ana.moreira@example.com; helen.ashworth@example.com"}, 1);
+    EXPECT_EQ(Rows("SELECT TYPE, DESCR, KIND, AUTO_FLG FROM OV_PG_ACTIVITY"),
+              (std::vector<std::string>{"To Do|" + recipients.substr(0, 47) + "...|The new catalogue.|N"}));
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(SendMail, CancelOrNoSourceSendsNothing) {
+    AccountsLinkedToContacts();
+    // Cancel: no form and no activity.
+    env.modal.answer(ovui::ModalKind::Dialog, "15039", [](ovui::ModalRequest&) -> intptr_t { return ovui::IDCANCEL; });
+    SendMailOrFax(Main(), 0);
+    EXPECT_EQ(COVComposeForm::OpenWindow(), nullptr);
+    EXPECT_EQ(COVMessageSite::GetLastMsgSite(), nullptr);
+    // "none": the form opens without recipients.
+    AnswerChoice(0);
+    SendMailOrFax(Main(), 0);
+    COVComposeDlg* form = COVComposeForm::OpenWindow();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->getDlgItem(OVIDC_COMPOSE_TO)->text(), "");
+    env.click(*form->getDlgItem(ovui::IDCANCEL), ovui::Point{4, 4});
+    env.pump();
+    EXPECT_EQ(COVMessageSite::GetLastMsgSite(), nullptr);
+    EXPECT_TRUE(Rows("SELECT COUNT(*) FROM OV_PG_ACTIVITY") == (std::vector<std::string>{"0"}));
+}
+
+}  // namespace
+}  // namespace client::test
