@@ -119,5 +119,61 @@ TEST_F(SendMail, CancelOrNoSourceSendsNothing) {
     EXPECT_TRUE(Rows("SELECT COUNT(*) FROM OV_PG_ACTIVITY") == (std::vector<std::string>{"0"}));
 }
 
+TEST_F(SendMail, ASecondSendAddsToTheOpenFormWithoutATemplate) {
+    COVBusComp* bc = AccountsLinkedToContacts();
+    AnswerChoice(0);
+    SendMailOrFax(Main(), 0);
+    ASSERT_NE(COVMessageSite::GetLastMsgSite(), nullptr);
+    // No: the form stays as it is and no dialog is shown.
+    shownSources.clear();
+    env.prompt.script(ovui::IDNO);
+    SendMailOrFax(Main(), 0);
+    ASSERT_EQ(env.prompt.boxes.size(), 1u);
+    EXPECT_EQ(env.prompt.boxes[0].text, OVFormatMessage(20725, {}, 8));
+    EXPECT_TRUE(shownSources.empty());
+    // Yes: the current account's contact joins the open form; the templates cannot be chosen.
+    bool templatesEnabled = true;
+    env.modal.answer(ovui::ModalKind::Dialog, "15039", [&](ovui::ModalRequest& r) -> intptr_t {
+        auto* dlg = static_cast<ovui::Dialog*>(r.window);
+        templatesEnabled = dlg->getDlgItem(COVSendMailDlg::kTemplatesId)->isEnabled();
+        dynamic_cast<ovui::ListBox*>(dlg->getDlgItem(COVSendMailDlg::kSourcesId))->setCurSel(1);
+        env.click(*dlg->getDlgItem(ovui::IDOK), ovui::Point{4, 4});
+        return ovui::IDOK;
+    });
+    COVMessageSite* site = COVMessageSite::GetLastMsgSite();
+    // The first account by name has no contact: the second is current.
+    ASSERT_EQ(bc->PositionById("0-ACC1", 0), 0);
+    env.prompt.script(ovui::IDYES);
+    SendMailOrFax(Main(), 0);
+    EXPECT_FALSE(templatesEnabled);
+    EXPECT_EQ(COVMessageSite::GetLastMsgSite(), site);
+    COVComposeDlg* form = COVComposeForm::OpenWindow();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->getDlgItem(OVIDC_COMPOSE_TO)->text(), "ana.moreira@example.com");
+    env.click(*form->getDlgItem(ovui::IDCANCEL), ovui::Point{4, 4});
+    env.pump();
+}
+
+TEST_F(SendMail, AFaxGoesToTheContactsFaxNumbersWithTheirNames) {
+    COVBusComp* bc = AccountsLinkedToContacts();
+    Mgr()->GetPrefs()->SetFaxAdrType("FAX");
+    Mgr()->GetPrefs()->SetFaxAdrTemplate("fax");
+    bc->SetMultiSelMode(1);
+    ASSERT_EQ(bc->SelectAll(), 0);
+    AnswerChoice(1);
+    SendMailOrFax(Main(), 1);
+    COVComposeDlg* form = COVComposeForm::OpenWindow();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->getDlgItem(OVIDC_COMPOSE_TO)->text(),
+              "Ana Moreira [FAX:+351 21 000 0111]; Helen Ashworth [FAX:+44 113 000 0212]");
+    // The address went with each entry as its extra property.
+    const std::string book = scratch.Read("config/orvane/pab.txt");
+    EXPECT_NE(book.find("ana.moreira@example.com"), std::string::npos);
+    EXPECT_NE(book.find("helen.ashworth@example.com"), std::string::npos);
+    env.click(*form->getDlgItem(ovui::IDCANCEL), ovui::Point{4, 4});
+    env.pump();
+    EXPECT_TRUE(errors.empty());
+}
+
 }  // namespace
 }  // namespace client::test
