@@ -1,9 +1,11 @@
-// Mail about the selected accounts: their primary contacts through a recipient link, the choice
-// dialog answered, the message sent from the compose window to a small SMTP server, and the
-// activity the sent mail leaves read back from the database.
+// Mail and faxes about the selected accounts: their primary contacts through a recipient link, the
+// choice dialog answered (sources, templates), the message sent from the compose window to a small
+// SMTP server, the activity the sent mail leaves read back from the database, a second send into
+// the open form, and fax entries with their extra property.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -173,6 +175,35 @@ TEST_F(SendMail, AFaxGoesToTheContactsFaxNumbersWithTheirNames) {
     env.click(*form->getDlgItem(ovui::IDCANCEL), ovui::Point{4, 4});
     env.pump();
     EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(SendMail, TheChosenTemplateGivesSubjectAndBody) {
+    AccountsLinkedToContacts();
+    const std::string folder = ov::JoinPath(m_root, "MSGTEMPL");
+    std::filesystem::create_directories(folder);
+    std::ofstream(ov::JoinPath(folder, "visit.txt")) << "Visit at %Name%\r\nWe call on %Name%.";
+    std::ofstream(ov::JoinPath(folder, "ENU.txt")) << "not a template";
+    std::ofstream(ov::JoinPath(folder, ".hidden.txt")) << "not listed";
+    std::vector<std::string> templates;
+    env.modal.answer(ovui::ModalKind::Dialog, "15039", [&](ovui::ModalRequest& r) -> intptr_t {
+        auto* dlg = static_cast<ovui::Dialog*>(r.window);
+        auto* list = dynamic_cast<ovui::ListBox*>(dlg->getDlgItem(COVSendMailDlg::kTemplatesId));
+        for (int i = 0; i < list->getCount(); ++i) templates.push_back(list->getText(i));
+        dynamic_cast<ovui::ListBox*>(dlg->getDlgItem(COVSendMailDlg::kSourcesId))->setCurSel(0);
+        list->selectString(-1, "visit");
+        env.click(*dlg->getDlgItem(ovui::IDOK), ovui::Point{4, 4});
+        return ovui::IDOK;
+    });
+    std::string name;
+    ASSERT_EQ(Mgr()->GetActiveFrame()->GetBusComp()->FieldValue("Name", name), 0);
+    SendMailOrFax(Main(), 0);
+    EXPECT_EQ(templates, (std::vector<std::string>{"(none)", "visit.txt"}));
+    COVComposeDlg* form = COVComposeForm::OpenWindow();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->getDlgItem(OVIDC_COMPOSE_SUBJECT)->text(), "Visit at " + name);
+    EXPECT_NE(form->getDlgItem(OVIDC_COMPOSE_BODY)->text().find("We call on " + name + "."), std::string::npos);
+    env.click(*form->getDlgItem(ovui::IDCANCEL), ovui::Point{4, 4});
+    env.pump();
 }
 
 }  // namespace
