@@ -1,9 +1,19 @@
 // The main window's side of telephony: the object's start at creation and the routing of the
 // telephony command range to it.
+#include "client/client_messages.h"
 #include "client/cti_object.h"
 #include "client/main_window.h"
 #include "client/velmor_app.h"
+#include "platform/core/resource.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/system.h"
 #include "uiframe/shell/frame_mgr.h"
+#include "uiframe/shell/prf_velmor.h"
+
+namespace {
+constexpr uint16_t kMsgEndTelephony = 25016, kStrTelephonyTitle = 25009;
+constexpr uint32_t kPosTelephonyMenu = 7;
+}  // namespace
 
 void COVMainWindow::StartTelephony() {
     COVCTIObject& cti = OVGetCTIObject();
@@ -27,4 +37,28 @@ bool COVMainWindow::HandleCTICommand(uint32_t id, uint32_t code, ovui::CmdUI* cm
     default:
         return false;
     }
+}
+
+bool COVMainWindow::EndTelephonyForRelogon() {
+    COVCTIObject& cti = OVGetCTIObject();
+    if (!cti.IsActive()) return true;
+    std::string text, caption;
+    ov::LoadString(kMsgEndTelephony, text);
+    ov::LoadString(kStrTelephonyTitle, caption);
+    if (ovui::Prompt::instance().messageBox(nullptr, text, caption, ovui::MB_YESNO | ovui::MB_ICONEXCLAMATION) != ovui::IDYES) return false;
+    cti.EndSession();
+    cti.Shutdown();
+    if (auto bar = menu()) {
+        bar->deleteMenu(kPosTelephonyMenu, ovui::MF_BYPOSITION);
+        drawMenuBar();
+    }
+    return true;
+}
+
+void COVMainWindow::RestartTelephony() {
+    COVCTIObject& cti = OVGetCTIObject();
+    if (!cti.IsEnabled()) return;
+    cti.Load();
+    COVPrfVelmor* prefs = m_pFrameMgr ? m_pFrameMgr->GetPrefs() : nullptr;
+    if (cti.IsActive() && prefs && prefs->GetCTIAutoACDLogin()) cti.AcdLogin();
 }

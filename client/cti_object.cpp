@@ -195,6 +195,16 @@ void COVCTIObject::EndSession() {
     if (m_pDevManager) m_pDevManager->EndSession();
 }
 
+int16_t COVCTIObject::AcdLogin() {
+    if (!m_pDevManager) return 0;
+    int16_t status = m_pDevManager->AcdLogin();
+    if (status && m_pFrameMgr) {
+        m_pFrameMgr->SetErrorMsg(uint16_t(status), m_pDevManager->GetLastError().c_str());
+        m_pFrameMgr->ProcessError();
+    }
+    return status;
+}
+
 void COVCTIObject::ExecuteCommand(uint32_t id) {
     if (m_pDevManager) m_pDevManager->ExecuteCommand(id);
 }

@@ -48,6 +48,8 @@ public:
     void Unload();
     void Shutdown();
     void EndSession();
+    // Logs the agent on to the call distributor; a failure is shown with the device manager's text.
+    int16_t AcdLogin();
 
     void ExecuteCommand(uint32_t id);
     void UpdateCommandUI(uint32_t id, ovui::CmdUI& ui);

@@ -262,6 +262,10 @@ private:
     bool HandleCTICommand(uint32_t id, uint32_t code, ovui::CmdUI* cmdUI);
     // Creation's telephony step: the object set up and, when enabled, started.
     void StartTelephony();
+    // The re-logon's telephony steps: asks 25016 while it is active (false on No) and ends it;
+    // after the new login it starts again.
+    bool EndTelephonyForRelogon();
+    void RestartTelephony();
     void OnPostedCommand(uint32_t id);
     // 1 when the model may invoke the method.
     int ModelCan(const char* method) const;
