@@ -12,7 +12,6 @@
 
 namespace {
 constexpr uint16_t kMsgEndTelephony = 25016, kStrTelephonyTitle = 25009;
-constexpr uint32_t kPosTelephonyMenu = 7;
 }  // namespace
 
 void COVMainWindow::StartTelephony() {
@@ -20,7 +19,9 @@ void COVMainWindow::StartTelephony() {
     const std::string language = m_pApp ? m_pApp->m_strResourceLanguage : "ENU";
     cti.Init(this, m_pFrameMgr.get(), OVGetProductConfig(), language);
     // Its status is the object's to show.
-    if (cti.IsEnabled()) cti.Load();
+    if (!cti.IsEnabled()) return;
+    cti.Load();
+    if (auto bar = menu()) cti.SaveMenuTexts(*bar);
 }
 
 bool COVMainWindow::HandleCTICommand(uint32_t id, uint32_t code, ovui::CmdUI* cmdUI) {
@@ -49,7 +50,7 @@ bool COVMainWindow::EndTelephonyForRelogon() {
     cti.EndSession();
     cti.Shutdown();
     if (auto bar = menu()) {
-        bar->deleteMenu(kPosTelephonyMenu, ovui::MF_BYPOSITION);
+        bar->deleteMenu(COVCTIObject::kMenuPosition, ovui::MF_BYPOSITION);
         drawMenuBar();
     }
     return true;
@@ -59,6 +60,11 @@ void COVMainWindow::RestartTelephony() {
     COVCTIObject& cti = OVGetCTIObject();
     if (!cti.IsEnabled()) return;
     cti.Load();
+    if (!cti.IsActive()) return;
+    if (auto bar = menu()) {
+        cti.InsertMenu(*bar);
+        drawMenuBar();
+    }
     COVPrfVelmor* prefs = m_pFrameMgr ? m_pFrameMgr->GetPrefs() : nullptr;
-    if (cti.IsActive() && prefs && prefs->GetCTIAutoACDLogin()) cti.AcdLogin();
+    if (prefs && prefs->GetCTIAutoACDLogin()) cti.AcdLogin();
 }

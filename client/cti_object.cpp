@@ -9,6 +9,7 @@
 #include "platform/core/resource.h"
 #include "platform/core/text.h"
 #include "platform/ui/command.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/message.h"
 #include "platform/ui/window.h"
 #include "uiframe/dialogs/find_dlg.h"
@@ -245,6 +246,22 @@ std::vector<std::pair<uint32_t, std::string>> COVCTIObject::MenuItems() {
     std::vector<std::pair<uint32_t, std::string>> items;
     if (m_pDevManager) m_pDevManager->FillMenu(items, 0);
     return items;
+}
+
+void COVCTIObject::BuildMenu(ovui::Menu& popup) {
+    if (!m_pDevManager) return;
+    if (popup.getMenuItemCount() > 0) popup.deleteMenu(0, ovui::MF_BYPOSITION);
+    for (const auto& [id, text] : MenuItems()) popup.appendMenu(ovui::MF_STRING, id, text);
+}
+
+void COVCTIObject::SaveMenuTexts(const ovui::Menu& bar) {
+    m_strMenuTitle = bar.getMenuString(kMenuPosition, ovui::MF_BYPOSITION);
+}
+
+void COVCTIObject::InsertMenu(ovui::Menu& bar) {
+    auto popup = ovui::Menu::createPopupMenu();
+    BuildMenu(*popup);
+    if (popup->getMenuItemCount() > 0) bar.insertMenu(kMenuPosition, ovui::MF_BYPOSITION | ovui::MF_POPUP, popup, m_strMenuTitle);
 }
 
 void COVCTIObject::FindCallback(void* context, const std::string& findName,

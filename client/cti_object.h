@@ -17,6 +17,7 @@ class Library;
 }
 namespace ovui {
 class CmdUI;
+class Menu;
 struct Message;
 class Window;
 }  // namespace ovui
@@ -60,6 +61,13 @@ public:
     int TranslateAccelerator(ovui::Window* window, ovui::Message& msg);
     // The items the device manager gives the telephony menu; empty without it.
     std::vector<std::pair<uint32_t, std::string>> MenuItems();
+    // With a device manager: the popup's placeholder goes and the device manager's items come.
+    void BuildMenu(ovui::Menu& popup);
+    // Keeps the telephony menu's title (top-level position 7) from the window's menu bar.
+    void SaveMenuTexts(const ovui::Menu& bar);
+    // A new telephony popup at position 7 when the device manager gives it items.
+    void InsertMenu(ovui::Menu& bar);
+    static constexpr uint32_t kMenuPosition = 7;
 
     // The device manager's screen pop: the find dialog with the presets, modally.
     void OnFindRequest(const std::string& findName, const std::map<std::string, std::string>& presets);
@@ -90,6 +98,7 @@ private:
     int m_bActive = 0, m_bEnabled = 0, m_bSimulation = 0, m_bReadFile = 1;
     std::string m_strConfigFileName = "CTI.DEF", m_strDeviceDriver, m_strSettingsFileName = "CTI.SES";
     std::string m_strCfgFolder;
+    std::string m_strMenuTitle;
     const std::vector<CTIAccelerator>* m_pAccelerators = nullptr;
 };
 

@@ -10,6 +10,7 @@
 #include "client/tests/client_fixture.h"
 #include "platform/core/file.h"
 #include "platform/core/tests/test_folder.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/message.h"
 #include "uiframe/dialogs/find_dlg.h"
 
@@ -165,6 +166,14 @@ TEST_F(Telephony, ASimulatedCallRingsIsAnsweredAndPopsTheFind) {
     EXPECT_TRUE(Update(11152).enabled);
     Command(11152);
     EXPECT_TRUE(Update(11150).enabled);
+
+    // The telephony menu holds the device manager's items; the bar's item stays.
+    ovui::Menu& bar = *Main()->menu();
+    auto popup = bar.getSubMenu(7);
+    ASSERT_TRUE(popup);
+    ASSERT_EQ(popup->getMenuItemCount(), 6);
+    EXPECT_EQ(popup->getMenuItemID(0), 11150u);
+    EXPECT_EQ(popup->getMenuItemID(5), 11155u);
 
     Stop();  // the close shuts it down
     EXPECT_EQ(cti.IsActive(), 0);

@@ -152,6 +152,8 @@ TEST_F(Relogon, ActiveTelephonyAsksFirstAndStartsAgainAfterTheLogin) {
     cti.UpdateCommandUI(11151, answer);
     ASSERT_TRUE(answer.enabled);
     COVUdfLoader* model = Mgr()->m_pModel;
+    const std::string title = Main()->menu()->getMenuString(7, ovui::MF_BYPOSITION);
+    EXPECT_FALSE(title.empty());
     // No: nothing changes, the call still rings.
     env.prompt.script(ovui::IDNO);
     Command(kCmdReconnect);
@@ -170,6 +172,11 @@ TEST_F(Relogon, ActiveTelephonyAsksFirstAndStartsAgainAfterTheLogin) {
     OVCmdUIState again(11151);
     cti.UpdateCommandUI(11151, again);
     EXPECT_FALSE(again.enabled);
+    // The telephony menu is there again, under its title.
+    ovui::Menu& bar = *Main()->menu();
+    EXPECT_EQ(bar.getMenuString(7, ovui::MF_BYPOSITION), title);
+    ASSERT_TRUE(bar.getSubMenu(7));
+    EXPECT_EQ(bar.getSubMenu(7)->getMenuItemID(0), 11150u);
 }
 
 TEST_F(Relogon, TheCommandAsksWithEmptyTextsAndTheSameUserGetsTheViewBack) {
