@@ -196,6 +196,17 @@ void COVCTIObject::EndSession() {
     if (m_pDevManager) m_pDevManager->EndSession();
 }
 
+void COVCTIObject::StoreDNList() {
+    COVPrfVelmor* prefs = Prefs();
+    if (!m_pDevManager || !prefs) return;
+    std::vector<std::string> list;
+    std::string current, text;
+    m_pDevManager->GetDNList(list, current);
+    for (const std::string& dn : list) text += dn + ";";
+    prefs->SetCTIDNList(text);
+    prefs->SetCTISelectedDN(current);
+}
+
 int16_t COVCTIObject::AcdLogin() {
     if (!m_pDevManager) return 0;
     int16_t status = m_pDevManager->AcdLogin();

@@ -49,6 +49,9 @@ public:
     void Unload();
     void Shutdown();
     void EndSession();
+    // Before the preferences dialog: "CTIDNList" (each number and ";") and "CTISelectedDN" from the
+    // device manager.
+    void StoreDNList();
     // Logs the agent on to the call distributor; a failure is shown with the device manager's text.
     int16_t AcdLogin();
 

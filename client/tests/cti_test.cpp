@@ -179,6 +179,36 @@ TEST_F(Telephony, ASimulatedCallRingsIsAnsweredAndPopsTheFind) {
     EXPECT_EQ(cti.IsActive(), 0);
 }
 
+TEST_F(Telephony, ThePreferredDirectoryNumberIsSelectedOrTakesTheCurrentOne) {
+    struct Case {
+        const char *wanted, *selected;
+        size_t boxes;
+    } cases[] = {
+        {"", "4100", 0},      // no preference: the phone's current number
+        {"4101", "4101", 0},  // offered: selected
+        {"4999", "4100", 1},  // not offered: 25015, the current number kept
+    };
+    for (const Case& c : cases) {
+        SavePreferences([&](COVPrfVelmor& prefs) { prefs.SetCTISelectedDN(c.wanted); });
+        ResetTelephony();
+        errors.clear();
+        ASSERT_EQ(StartLoggedOn({"/CTISIM"}), 1) << c.wanted;
+        ASSERT_EQ(OVGetCTIObject().IsActive(), 1) << c.wanted;
+        ASSERT_EQ(errors.size(), c.boxes) << c.wanted;
+        if (c.boxes) {
+            EXPECT_EQ(errors[0], "The directory number 4999 is not offered by the phone; 4100 is used.");
+        }
+        OVGetCTIObject().StoreDNList();
+        std::string list, selected;
+        Mgr()->GetPrefs()->GetCTIDNList(list);
+        Mgr()->GetPrefs()->GetCTISelectedDN(selected);
+        EXPECT_EQ(list, "4100;4101;") << c.wanted;
+        EXPECT_EQ(selected, c.selected) << c.wanted;
+        Stop();
+        ResetTelephony();
+    }
+}
+
 TEST_F(Telephony, TheConfigurationsTrueTextSwitchesItOn) {
     std::string error;
     auto profile = ov::Profile::Open(m_cfg, error);
