@@ -4,6 +4,7 @@
 
 #include "client/command_registry.h"
 #include "client/main_window.h"
+#include "client/velmor_app.h"
 #include "common/udf_app.h"
 #include "datamgr/model/product_config.h"
 #include "platform/core/resource.h"

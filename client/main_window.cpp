@@ -117,7 +117,8 @@ int COVMainWindow::Create() {
     // 6.
     m_pFrameMgr->Init();
     m_pFrameMgr->LoadPreferences();
-    // 7. Telephony stays off until its part exists.
+    // 7.
+    StartTelephony();
     // 8.
     if (CreateBars() < 0) {
         m_pFrameMgr->SetErrorMsg(kMsgBarsFailed);
@@ -339,6 +340,7 @@ ovui::ColorSpec COVMainWindow::onCtlColor(ovui::Window* child, int ctlType) {
 }
 
 bool COVMainWindow::handleCmdMsg(uint32_t id, uint32_t code, ovui::CmdUI* cmdUI) {
+    if (id >= kFirstCTICommand && id <= kLastCTICommand) return HandleCTICommand(id, code, cmdUI);
     if (id < kFirstDynamicCommand || id > kLastDynamicCommand)
         return HandleFixedCommand(id, code, cmdUI) || ovui::MainFrame::handleCmdMsg(id, code, cmdUI);
     COVCommandEntry* entry = nullptr;

@@ -258,6 +258,14 @@ private:
     struct FixedCommand;
     static const std::vector<FixedCommand>& FixedCommands();
     bool HandleFixedCommand(uint32_t id, uint32_t code, ovui::CmdUI* cmdUI);
+    // The telephony commands 11150-11349, through the telephony object (cti_commands.cpp).
+    bool HandleCTICommand(uint32_t id, uint32_t code, ovui::CmdUI* cmdUI);
+    // Creation's telephony step: the object set up and, when enabled, started.
+    void StartTelephony();
+    // The re-logon's telephony steps: asks 25016 while it is active (false on No) and ends it;
+    // after the new login it starts again.
+    bool EndTelephonyForRelogon();
+    void RestartTelephony();
     void OnPostedCommand(uint32_t id);
     // 1 when the model may invoke the method.
     int ModelCan(const char* method) const;

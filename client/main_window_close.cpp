@@ -1,11 +1,12 @@
 // Closing the main window: the questions that may keep the client open, the saves, the model's
 // close event, then the framework's close; the window's destruction and the object's end. Each
-// step passes over an object that does not exist (a start-up that failed half-way, and
-// telephony, which comes with its part).
+// step passes over an object that does not exist (a start-up that failed half-way, or telephony
+// that is off).
 #include "client/main_window.h"
 
 #include "client/client_messages.h"
 #include "client/command_registry.h"
+#include "client/cti_object.h"
 #include "client/dock_session_dlg.h"
 #include "client/page_queue.h"
 #include "client/script_paused_dlg.h"
@@ -87,7 +88,8 @@ void COVMainWindow::SaveOnClose() {
     COVUdfLoader* model = m_pFrameMgr->m_pModel;
     // 8.
     SaveSyncOptions();
-    // 9. Telephony comes with its part.
+    // 9.
+    OVGetCTIObject().Shutdown();
     // 10. A file that cannot be written is told and passed over.
     if (model) {
         if (m_pFrameMgr->GetSession() && !m_pFrameMgr->SaveSession()) {

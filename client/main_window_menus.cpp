@@ -2,6 +2,7 @@
 // out, the Screens menu filled with the screens and views the user may open, the application
 // method menu before the last pop-up; and the view pop-up menu of the history bar's last button.
 #include "client/main_window.h"
+#include "client/cti_object.h"
 
 #include <algorithm>
 #include <map>
@@ -190,9 +191,14 @@ void COVMainWindow::BuildMenus() {
         AddScreenViewItems(*popup, *screen, model->m_viewMenuList, kFirstViewCommand, lines - 2);
         screens->appendMenu(ovui::MF_POPUP | columns.Break(), popup, screen->m_menuText);
     }
-    // 5. Telephony is off: its menu and the item of its bar go.
-    if (popupAt(kPosTelephony)) bar->deleteMenu(uint32_t(kPosTelephony), ovui::MF_BYPOSITION);
-    if (!m_pCTIBar)
+    // 5. The telephony menu from the device manager, gone when it stays empty or telephony is off.
+    COVCTIObject& cti = OVGetCTIObject();
+    if (auto popup = popupAt(kPosTelephony)) {
+        if (cti.IsActive()) cti.BuildMenu(*popup);
+        if (!cti.IsActive() || popup->getMenuItemCount() == 0)
+            bar->deleteMenu(uint32_t(kPosTelephony), ovui::MF_BYPOSITION);
+    }
+    if (!cti.IsActive() && !m_pCTIBar)
         if (auto view = popupAt(kPosView)) RemoveCommand(*view, kCmdTelephonyBar);
     // 6. The report menu's placeholder.
     auto reports = popupAt(m_pFrameMgr->m_nReportMenuPos);

@@ -1,4 +1,5 @@
 #include "client/position_dlg.h"
+#include "client/velmor_app.h"
 
 #include "objmgr/busobj/bus_obj.h"
 #include "platform/core/text.h"

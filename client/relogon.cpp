@@ -4,6 +4,7 @@
 #include "client/client_messages.h"
 #include "client/logon_callback.h"
 #include "client/main_window.h"
+#include "client/velmor_app.h"
 #include "common/udf_app.h"
 #include "datamgr/model/product_config.h"
 #include "objmgr/model/service.h"
@@ -44,10 +45,12 @@ int COVMainWindow::ViewComesBack(const std::string& viewName) const {
 void COVMainWindow::Reconnect(const char* dataSource, const char* user, const char* password) {
     COVFrameMgr& mgr = *m_pFrameMgr;
     COVProductConfig* config = OVGetProductConfig();
-    // 1. Telephony (3) comes with its part.
+    // 1.
     if (COVFrame* applet = ActiveApplet(); applet && !applet->PostChangesToBC(1)) return;
     // 2. Not while a synchronisation session runs.
     if (SyncRefusesReconnect()) return;
+    // 3.
+    if (!EndTelephonyForRelogon()) return;
     // 4.
     OVLogonState& logon = OVGetLogonState();
     int setRelogon = 0;
@@ -149,7 +152,8 @@ void COVMainWindow::Reconnect(const char* dataSource, const char* user, const ch
         if (!m_bLocalDbInitPending) mgr.InitAlarmMgr(nullptr);
         // 15.
         if (ViewComesBack(keptView)) mgr.BuildView(keptView.c_str(), BUILDSCREEN_NAVIGATE, nullptr, 1, nullptr, nullptr);
-        // 16. Telephony (17) comes with its part.
+        // 16., 17.
+        RestartTelephony();
         postMessage(kMsgPimSync, 1, 0);
     }
     // 18.

@@ -6,6 +6,7 @@
 
 #include "client/client_help.h"
 #include "client/client_messages.h"
+#include "client/cti_object.h"
 #include "client/logon_callback.h"
 #include "client/main_window.h"
 #include "client/status_window.h"
@@ -264,6 +265,9 @@ bool COVVelmorApp::ApplySecondPass() {
         OVShowMessage(kMsgUnknownDataSource, {*pass.dataSource, m_strConfigFile}, ovui::MB_OK | ovui::MB_ICONSTOP);
         return false;
     }
+    if (pass.telephony) OVGetCTIObject().SetEnabled(1);
+    if (pass.telephonySimulation) OVGetCTIObject().SetSimulation(1);
+    if (pass.clearCTIReadFile) OVGetCTIObject().SetReadFile(0);
     if (pass.scriptDebugging) s_bScriptDebugging = 1;
     if (pass.diagnosticItems) s_bDiagnosticItems = 1;
     if (pass.statusWindow) {
@@ -310,6 +314,7 @@ int COVVelmorApp::OnIdle(long count) {
     int more = ovui::Application::onIdle(count) ? 1 : 0;
     COVFrameMgr* mgr = OVGetFrameMgr();
     if (mgr && mgr->DispatchIdle(count) > 0) more = 1;
+    if (OVGetCTIObject().OnIdle(count)) more = 1;
     COVUdfLoader* model = mgr ? mgr->m_pModel : nullptr;
     if (model && m_pConfig && m_pConfig->m_bPreloadActuateReport && !s_bReportViewerPreloaded) {
         s_bReportViewerPreloaded = 1;
@@ -327,7 +332,8 @@ int COVVelmorApp::PreTranslateMessage(ovui::Message& msg) {
     COVFrameMgr* mgr = OVGetFrameMgr();
     COVAppRunLoopExtBase* ext = mgr && mgr->m_pModel ? mgr->m_pModel->GetRunLoopExt() : nullptr;
     if (ext && ext->RunLoopPreTranslate(&msg)) return 1;
-    return ovui::Application::preTranslateMessage(msg) ? 1 : 0;
+    if (ovui::Application::preTranslateMessage(msg)) return 1;
+    return OVGetCTIObject().TranslateAccelerator(mainWindow(), msg);
 }
 
 int COVVelmorApp::IsIdleMessage(const ovui::Message& msg) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "client/cti_object.h"
 #include "client/tests/client_fixture.h"
 #include "platform/ui/menu.h"
 #include "uiframe/applets/frame.h"
@@ -127,6 +128,55 @@ TEST_F(Relogon, WhatStopsARelogonChangesNothing) {
     EXPECT_TRUE(Mgr()->HasPrefs());
     EXPECT_NE(Mgr()->GetSession(), nullptr);
     EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(Relogon, ActiveTelephonyAsksFirstAndStartsAgainAfterTheLogin) {
+    // The process's telephony object back to off, however the test ends.
+    struct TelephonyOff {
+        ~TelephonyOff() {
+            OVGetCTIObject().Shutdown();
+            OVGetCTIObject().SetEnabled(0);
+            OVGetCTIObject().SetSimulation(0);
+        }
+    } off;
+    {
+        std::ofstream script(ov::JoinPath(ov::DirName(m_cfg), "CTI.DEF"));
+        script << "DN=4100\nRing=1\n";
+    }
+    AnswerDialogs({{"ORVDEMO", m_secret}});
+    ASSERT_EQ(StartLoggedOn({"/CTISIM"}), 1);
+    COVCTIObject& cti = OVGetCTIObject();
+    ASSERT_EQ(cti.IsActive(), 1);
+    cti.OnIdle(0);  // rings
+    OVCmdUIState answer(11151);
+    cti.UpdateCommandUI(11151, answer);
+    ASSERT_TRUE(answer.enabled);
+    COVUdfLoader* model = Mgr()->m_pModel;
+    const std::string title = Main()->menu()->getMenuString(7, ovui::MF_BYPOSITION);
+    EXPECT_FALSE(title.empty());
+    // No: nothing changes, the call still rings.
+    env.prompt.script(ovui::IDNO);
+    Command(kCmdReconnect);
+    ASSERT_EQ(env.prompt.boxes.size(), 1u);
+    EXPECT_EQ(env.prompt.boxes[0].caption, "Telephony");
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(Mgr()->m_pModel, model);
+    cti.UpdateCommandUI(11151, answer);
+    EXPECT_TRUE(answer.enabled);
+    // Yes: telephony ends, the login runs, and a new device manager starts idle.
+    env.prompt.script(ovui::IDYES);
+    Command(kCmdReconnect);
+    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(errors.empty()) << errors[0];
+    EXPECT_EQ(cti.IsActive(), 1);
+    OVCmdUIState again(11151);
+    cti.UpdateCommandUI(11151, again);
+    EXPECT_FALSE(again.enabled);
+    // The telephony menu is there again, under its title.
+    ovui::Menu& bar = *Main()->menu();
+    EXPECT_EQ(bar.getMenuString(7, ovui::MF_BYPOSITION), title);
+    ASSERT_TRUE(bar.getSubMenu(7));
+    EXPECT_EQ(bar.getSubMenu(7)->getMenuItemID(0), 11150u);
 }
 
 TEST_F(Relogon, TheCommandAsksWithEmptyTextsAndTheSameUserGetsTheViewBack) {

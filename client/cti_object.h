@@ -1,0 +1,109 @@
+// The client's telephony object: reads the [CTI] section, loads the device manager library and
+// its language pack by plain name from the program folder, creates the device manager by class
+// name and forwards the telephony commands, their updates, tips, menu, accelerators and idle step
+// to it. One instance, for the whole program (OVGetCTIObject).
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "datamgr/repository/ov_object.h"
+#include "outside/ctimgr/ctimgr.h"
+
+namespace ov {
+class Library;
+}
+namespace ovui {
+class CmdUI;
+class Menu;
+struct Message;
+class Window;
+}  // namespace ovui
+class COVFrameMgr;
+class COVProductConfig;
+class COVPrfVelmor;
+
+class COVCTIObject : public COVObject {
+public:
+    static constexpr uint16_t kMsgNoLibrary = 24890, kMsgNoPack = 24893, kMsgDNNotOffered = 25015,
+                              kMsgEnableTrue = 26829;
+    static constexpr const char* kLibrary = "ctimgr";
+    static constexpr const char* kPack = "ctirespack";
+    static constexpr const char* kClass = "COVTDevManager";
+
+    COVCTIObject();
+    ~COVCTIObject() override;
+
+    // Keeps the main window, configuration and language and reads the [CTI] section.
+    void Init(ovui::Window* mainWindow, COVFrameMgr* frameMgr, COVProductConfig* config, const std::string& language);
+    void SetEnabled(int on) { m_bEnabled = on; }
+    int IsEnabled() const { return m_bEnabled; }
+    void SetSimulation(int on) { m_bSimulation = on; }
+    void SetReadFile(int on) { m_bReadFile = on; }
+    int IsActive() const { return m_bActive; }
+
+    // Starts telephony; 0 or the failure's status (also set on this object).
+    int16_t Load();
+    void Unload();
+    void Shutdown();
+    void EndSession();
+    // Before the preferences dialog: "CTIDNList" (each number and ";") and "CTISelectedDN" from the
+    // device manager.
+    void StoreDNList();
+    // Logs the agent on to the call distributor; a failure is shown with the device manager's text.
+    int16_t AcdLogin();
+
+    void ExecuteCommand(uint32_t id);
+    void UpdateCommandUI(uint32_t id, ovui::CmdUI& ui);
+    void GetToolTip(uint32_t id, std::string& text);
+    uint32_t GetCommandId(const std::string& method);
+    int OnIdle(long count);
+    // 1 when msg is a key message the device manager's accelerators turned into a command.
+    int TranslateAccelerator(ovui::Window* window, ovui::Message& msg);
+    // The items the device manager gives the telephony menu; empty without it.
+    std::vector<std::pair<uint32_t, std::string>> MenuItems();
+    // With a device manager: the popup's placeholder goes and the device manager's items come.
+    void BuildMenu(ovui::Menu& popup);
+    // Keeps the telephony menu's title (top-level position 7) from the window's menu bar.
+    void SaveMenuTexts(const ovui::Menu& bar);
+    // A new telephony popup at position 7 when the device manager gives it items.
+    void InsertMenu(ovui::Menu& bar);
+    static constexpr uint32_t kMenuPosition = 7;
+
+    // The device manager's screen pop: the find dialog with the presets, modally.
+    void OnFindRequest(const std::string& findName, const std::map<std::string, std::string>& presets);
+
+    // The library's folder; empty for the program folder (tests give another).
+    std::string m_libraryFolder;
+
+    const std::string& ConfigFileName() const { return m_strConfigFileName; }
+    const std::string& SettingsFileName() const { return m_strSettingsFileName; }
+    const std::string& DeviceDriver() const { return m_strDeviceDriver; }
+
+private:
+    int16_t ApplySettings();
+    void ReadConfiguration(const std::string& cfgFile);
+    std::string FromConfigFolder(const std::string& name) const;
+    COVPrfVelmor* Prefs() const;
+    void ShowError();
+    static void FindCallback(void* context, const std::string& findName,
+                             const std::map<std::string, std::string>& presets);
+
+    ovui::Window* m_pMainWindow = nullptr;
+    COVFrameMgr* m_pFrameMgr = nullptr;
+    COVProductConfig* m_pConfig = nullptr;
+    std::string m_strLanguage;
+    std::unique_ptr<CTIDeviceManager> m_pDevManager;
+    std::unique_ptr<ov::Library> m_pLibrary;
+    std::unique_ptr<ov::Library> m_pResources;
+    int m_bActive = 0, m_bEnabled = 0, m_bSimulation = 0, m_bReadFile = 1;
+    std::string m_strConfigFileName = "CTI.DEF", m_strDeviceDriver, m_strSettingsFileName = "CTI.SES";
+    std::string m_strCfgFolder;
+    std::string m_strMenuTitle;
+    const std::vector<CTIAccelerator>* m_pAccelerators = nullptr;
+};
+
+// The program's one telephony object.
+COVCTIObject& OVGetCTIObject();
