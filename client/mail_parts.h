@@ -27,7 +27,7 @@ void SubstituteFieldTokens(std::string& text, COVBusComp* busComp);
 
 // The links: "Recipient Id Field", then " 1", " 2" ... until one is missing (the first may be),
 // each "source, component[, label[, id field]]"; then each property whose name starts with
-// "Recipient Id Field" and holds "(", the specification after it and the value the source field.
+// "Recipient Id Field" and holds "(", the search text after it and the value the source field.
 std::vector<COVRecipientLink> OVRecipientLinks(
     const std::function<bool(const std::string&, std::string&)>& property,
     const std::vector<std::pair<std::string, std::string>>& properties);

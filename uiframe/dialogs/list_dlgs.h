@@ -1,8 +1,8 @@
 // The list applet's two modal dialogs: COVFrListColsDisplayedDlg chooses the displayed columns
 // and their order (an available and a displayed list, arrow buttons, the status text of the
 // chosen column and a reset to the definition's layout); COVFrListSortOrderDlg chooses up to
-// three sort columns, each ascending or descending, from and back to a sort specification.
-// Columns are named to the user by their captions, the specification by their fields.
+// three sort columns, each ascending or descending, from and back to a sort text.
+// Columns are named to the user by their captions, the sort text by their fields.
 #pragma once
 #include <cstdint>
 #include <string>

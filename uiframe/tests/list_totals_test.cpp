@@ -357,8 +357,8 @@ TEST_F(ListTotals, ACrossTabGroupsByItsVisibleColumnsAndLaysThemOutAgainAfterAQu
     ASSERT_EQ(bc->GetAggregateSpec(spec), 0);
     EXPECT_EQ(spec, (CStringArray{"Name", "Port"}));
     EXPECT_EQ(Column(0).size(), kCrates.size());
-    // Back to the port alone by the specification; a query in query mode shows every column
-    // meanwhile and lays them out from the specification after.
+    // Back to the port alone by the aggregate text; a query in query mode shows every column
+    // meanwhile and lays them out from that text after.
     ASSERT_EQ(bc->SetAggregateSpec("Port"), 0);
     list->NewQuery();
     EXPECT_EQ(Titles(), (std::vector<std::string>{"Name", "Port"}));
