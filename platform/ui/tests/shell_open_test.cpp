@@ -6,10 +6,12 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/file.h"
@@ -213,7 +215,12 @@ TEST(ShellOpen, APeerOfAnotherUserIsRefusedAndLogged) {
     EXPECT_EQ(s.client({"as-user", "65534", s.path, "/etc/shadow"}), 1);
     drainPostedMessages();
     EXPECT_TRUE(s.window.got.empty());
-    const auto log = s.log();
+    // The server's thread tells of the refusal after the peer has gone: waited for, a bounded time.
+    auto log = s.log();
+    for (int i = 0; i < 1000 && log.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        log = s.log();
+    }
     ASSERT_EQ(log.size(), 1u);
     EXPECT_NE(log[0].find("refused a peer of another user (user 65534"), std::string::npos) << log[0];
 }
