@@ -1,5 +1,6 @@
 #include "uiframe/applets/popup.h"
 
+#include "common/commonlib.h"
 #include "datamgr/model/product_config.h"
 #include "objmgr/buscomp/bus_comp.h"
 #include "platform/core/resource.h"
@@ -15,6 +16,7 @@
 #include "uiframe/applets/ui_field.h"
 #include "uiframe/applets/undo_popup.h"
 #include "uiframe/shell/frame_mgr.h"
+#include "uiframe/shell/udf_loader.h"
 
 namespace {
 
@@ -250,4 +252,34 @@ void COVPopup::onDestroy() {
 bool COVPopup::onEraseBkgnd(ovui::Painter& painter) {
     painter.fillRect(clientRect(), ovui::System::sysColor(ovui::COLOR_BTNFACE));
     return true;
+}
+
+int COVPopup::MakeHostedApplet(const std::string& name, const ov::RuntimeClass* base, const char* baseName,
+                               COVUdfFrame*& def, ov::Object*& object, const FailFn& fail) const {
+    constexpr uint16_t kMsgNoDefinition = 21510, kMsgWrongBase = 21555, kMsgNoClass = 21759;
+    COVUdfLoader* model = m_pFrameMgr ? m_pFrameMgr->m_pModel : nullptr;
+    def = nullptr;
+    object = nullptr;
+    if (!model || model->GetFrameDef(name, def) || !def) {
+        fail(kMsgNoDefinition, {name});
+        return 0;
+    }
+    if (def->m_className.empty()) return 1;
+    model->LoadClassDll(def->m_className, 0);
+    const ov::RuntimeClass* cls = QRXGetRuntimeClass(def->m_className.c_str());
+    if (!cls) {
+        fail(kMsgNoClass, {def->m_className, name});
+        return 0;
+    }
+    // Only a class of the required base is made: another class of that name is refused before it exists.
+    if (!QRXClassIsKindOf(cls, base)) {
+        fail(kMsgWrongBase, {def->m_className, name, baseName});
+        return 0;
+    }
+    object = cls->CreateObject();
+    if (!object) {
+        fail(kMsgNoDefinition, {name});
+        return 0;
+    }
+    return 1;
 }

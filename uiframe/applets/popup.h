@@ -7,13 +7,20 @@
 // made is given to Discard.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/ui/workspace.h"
 
 class COVFrame;
 class COVFrameMgr;
 class COVUIField;
+class COVUdfFrame;
+namespace ov {
+class Object;
+struct RuntimeClass;
+}  // namespace ov
 
 class COVPopup : public ovui::ChildFrame {
 public:
@@ -65,6 +72,14 @@ public:
     void SetNoUndo(int noUndo) { m_bNoUndo = noUndo; }
     ovui::Window* GetKeyTarget() const;
     void SetKeyTarget(ovui::Window* target);
+
+    // A hosted applet's definition (def) looked up by name and, when it names a class, that class
+    // loaded and made; it must derive from base (baseName in the refusal). 1 with object null for
+    // a definition without a class name (the caller makes its own class), 1 with the object made,
+    // 0 after fail was told the message and its parameters (21510, 21759, 21555).
+    using FailFn = std::function<void(uint16_t, const std::vector<std::string>&)>;
+    int MakeHostedApplet(const std::string& name, const ov::RuntimeClass* base, const char* baseName,
+                         COVUdfFrame*& def, ov::Object*& object, const FailFn& fail) const;
 
     // The message ids of the popups' failures, shown through the frame manager.
     static constexpr uint16_t kMsgPickerFrame = 21467, kMsgAppletFrame = 21468, kMsgEditFrame = 21471,

@@ -116,26 +116,12 @@ void COVPopupApplet::Fail(uint16_t message, const CStringArray& parameters) {
 }
 
 COVFramePopup* COVPopupApplet::MakeApplet() {
-    COVFrameMgr* mgr = GetFrameMgr();
-    COVUdfLoader* model = mgr ? mgr->m_pModel : nullptr;
     COVUdfFrame* def = nullptr;
-    if (!model || model->GetFrameDef(m_strAppletName, def) || !def) {
-        Fail(kMsgNoDefinition, CStringArray{m_strAppletName});
+    ov::Object* object = nullptr;
+    if (!MakeHostedApplet(m_strAppletName, OV_RUNTIME_CLASS(COVFramePopup), kRequiredBase, def, object,
+                          [this](uint16_t message, const CStringArray& parameters) { Fail(message, parameters); }))
         return nullptr;
-    }
-    if (def->m_className.empty()) return new COVFramePopup(this);
-    model->LoadClassDll(def->m_className, 0);
-    const ov::RuntimeClass* cls = QRXGetRuntimeClass(def->m_className.c_str());
-    if (!cls) {
-        Fail(kMsgNoClass, CStringArray{def->m_className, m_strAppletName});
-        return nullptr;
-    }
-    // Only a popup applet class is made: another class of that name is refused before it exists.
-    if (!QRXClassIsKindOf(cls, OV_RUNTIME_CLASS(COVFramePopup))) {
-        Fail(kMsgWrongBase, CStringArray{def->m_className, m_strAppletName, kRequiredBase});
-        return nullptr;
-    }
-    ov::Object* object = cls->CreateObject();
+    if (!object) return new COVFramePopup(this);
     auto* applet = dynamic_cast<COVFramePopup*>(object);
     if (!applet) {
         delete object;

@@ -178,25 +178,11 @@ COVPopupListGeneric::COVPopupListGeneric(COVUIField* source, COVFrame* owner, co
 COVPopupListGeneric::~COVPopupListGeneric() = default;
 
 COVFrameListPopup* COVPopupListGeneric::MakeApplet(COVUdfFrame*& def) {
-    COVFrameMgr* mgr = GetFrameMgr();
-    COVUdfLoader* model = mgr ? mgr->m_pModel : nullptr;
-    def = nullptr;
-    if (!model || model->GetFrameDef(m_strAppletName, def) || !def) {
-        Fail(kMsgNoDefinition, CStringArray{m_strAppletName});
+    ov::Object* object = nullptr;
+    if (!MakeHostedApplet(m_strAppletName, OV_RUNTIME_CLASS(COVFrameListPopup), kRequiredBase, def, object,
+                          [this](uint16_t message, const CStringArray& parameters) { Fail(message, parameters); }))
         return nullptr;
-    }
-    if (def->m_className.empty()) return new COVFrameListPopup(this);
-    model->LoadClassDll(def->m_className, 0);
-    const ov::RuntimeClass* cls = QRXGetRuntimeClass(def->m_className.c_str());
-    if (!cls) {
-        Fail(kMsgNoClass, CStringArray{def->m_className, m_strAppletName});
-        return nullptr;
-    }
-    if (!QRXClassIsKindOf(cls, OV_RUNTIME_CLASS(COVFrameListPopup))) {
-        Fail(kMsgWrongBase, CStringArray{def->m_className, m_strAppletName, kRequiredBase});
-        return nullptr;
-    }
-    ov::Object* object = cls->CreateObject();
+    if (!object) return new COVFrameListPopup(this);
     auto* applet = dynamic_cast<COVFrameListPopup*>(object);
     if (!applet) {
         delete object;
