@@ -334,6 +334,11 @@ public:
     int GetDrillDown(const char* name, COVDrillDownField*& field);
     int GetDrillDownBySequence(int n, COVDrillDownField*& field);
     int HookupDrillDowns(COVUdfFrame* def, const std::vector<COVFieldItem*>& items);
+    // A list's drill-downs: those the base found no hot field for among the controls are bound
+    // again to the list's own items (its columns or rows).
+    int RebindDrillDowns(COVUdfFrame* def, const std::vector<COVFieldItem*>& items);
+    // A list's bar (its scroll bar or alphabet tabs) as a form item of type and control name.
+    COVFieldItem* AddBarItem(int type, const char* name);
     static constexpr unsigned kFirstDrillDownId = 11100, kLastDrillDownId = 11149;
 
     // The new-record command: the association popup when the component takes associations,

@@ -210,20 +210,11 @@ int COVFrameList::DeclareFrame(COVUdfFrame* def) {
         }
     }
     // The applet base found no hot field among its controls: the columns hold them.
-    for (COVDrillDownField* drillDown : m_drillDowns)
-        if (!drillDown->m_pHotItem) drillDown->m_bBound = 0;
-    HookupDrillDowns(def, m_columns);
+    RebindDrillDowns(def, m_columns);
     m_pRowHeaderItem = new COVFieldItem(this, nullptr, FIELDITEM_LIST);
     m_pSpareItem = new COVFieldItem(this, nullptr, FIELDITEM_LIST);
-    auto addBar = [&](int type, const char* name) {
-        auto* item = new COVFieldItem(this, nullptr, FIELDITEM_FORM);
-        item->m_nItemType = type;
-        item->m_strControlName = name;
-        m_fieldItems.push_back(item);
-        return item;
-    };
-    m_pScrollBarItem = addBar(kScrollBarItem, "List Scroll Bar");
-    if (!def->m_alphaTabField.empty()) addBar(kTabBarItem, "List Alpha Tab");
+    m_pScrollBarItem = AddBarItem(kScrollBarItem, "List Scroll Bar");
+    if (!def->m_alphaTabField.empty()) AddBarItem(kTabBarItem, "List Alpha Tab");
     m_bMultiLineRows = def->m_multiLineRows;
     m_bTotalsAvailable = def->m_totalsAllowed;
     m_bTotalsShown = def->m_showTotals;

@@ -248,6 +248,20 @@ void COVFrame::ClearDrillDowns() {
     m_nDrillDownCursor = 0;
 }
 
+int COVFrame::RebindDrillDowns(COVUdfFrame* def, const std::vector<COVFieldItem*>& items) {
+    for (COVDrillDownField* drillDown : m_drillDowns)
+        if (!drillDown->m_pHotItem) drillDown->m_bBound = 0;
+    return HookupDrillDowns(def, items);
+}
+
+COVFieldItem* COVFrame::AddBarItem(int type, const char* name) {
+    auto* item = new COVFieldItem(this, nullptr, FIELDITEM_FORM);
+    item->m_nItemType = type;
+    item->m_strControlName = name;
+    m_fieldItems.push_back(item);
+    return item;
+}
+
 int COVFrame::HookupDrillDowns(COVUdfFrame*, const std::vector<COVFieldItem*>& items) {
     for (COVDrillDownField* drillDown : m_drillDowns) {
         if (drillDown->m_bBound) continue;

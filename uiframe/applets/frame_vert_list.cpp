@@ -169,18 +169,9 @@ int COVFrameVertList::DeclareFrame(COVUdfFrame* def) {
     if (COVPrfVelmor* prefs = VlPrefs(m_pFrameMgr)) m_bkColor = ovui::Color{prefs->GetFrameOtherBkColor(0)};
     m_spareDef = std::make_unique<COVUdfField>();
     m_pSpareItem = new COVFieldItem(this, m_spareDef.get(), FIELDITEM_LIST);
-    auto addBar = [&](int type, const char* name) {
-        auto* item = new COVFieldItem(this, nullptr, FIELDITEM_FORM);
-        item->m_nItemType = type;
-        item->m_strControlName = name;
-        m_fieldItems.push_back(item);
-        return item;
-    };
-    m_pScrollBarItem = addBar(kVlScrollBarItem, "List Scroll Bar");
-    if (!def->m_alphaTabField.empty()) addBar(kVlTabBarItem, "List Alpha Tab");
-    for (COVDrillDownField* drillDown : m_drillDowns)
-        if (!drillDown->m_pHotItem) drillDown->m_bBound = 0;
-    HookupDrillDowns(def, m_rows);
+    m_pScrollBarItem = AddBarItem(kVlScrollBarItem, "List Scroll Bar");
+    if (!def->m_alphaTabField.empty()) AddBarItem(kVlTabBarItem, "List Alpha Tab");
+    RebindDrillDowns(def, m_rows);
     return 1;
 }
 
