@@ -27,6 +27,7 @@ class Font;
 class StatusBar;
 }  // namespace ovui
 
+class COVCTIBarIface;
 class COVDockSessionDlg;
 class COVFrame;
 class COVFrameMgr;
@@ -136,6 +137,8 @@ public:
     int m_bInitFinished = 0;
 
     COVFrameMgr* GetFrameMgr() const { return m_pFrameMgr.get(); }
+    // The status-bar prompt of a command: a telephony command's tip, else the id's string.
+    void GetMessageString(uint32_t id, std::string& text) const;
 
     // --- Closing (main_window_close.cpp) ------------------------------------------------------
     // The questions that may keep the client open; 0 when one did.
@@ -203,6 +206,7 @@ public:
     ovui::DialogBar* m_pViewBar = nullptr;    // only with navigation style 2
     COVThreadBar* m_pHistoryBar = nullptr;
     COVToolBar* m_pCTIBar = nullptr;          // null while telephony is off
+    std::unique_ptr<COVCTIBarIface> m_pCTIBarLink;  // the telephony object's view of it
     void* m_pMessageBar = nullptr;            // the broadcast message bar comes with its own part
     COVService* m_pScriptDebugService = nullptr;
     COVService* m_pPIMSyncService = nullptr;
@@ -266,6 +270,10 @@ private:
     // after the new login it starts again.
     bool EndTelephonyForRelogon();
     void RestartTelephony();
+    // The telephony bars handed to the telephony object and the floating one made (21545 shown
+    // when it cannot be), shown when asked, and the agent logged on as the preference says; false
+    // when the floating bar failed.
+    bool SetUpTelephonyBars(bool show);
     void OnPostedCommand(uint32_t id);
     // 1 when the model may invoke the method.
     int ModelCan(const char* method) const;
