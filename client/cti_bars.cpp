@@ -48,6 +48,13 @@ private:
 
 // The tool window: its close box hides it.
 class COVCTIFloatFrame : public ovui::Window {
+public:
+    // Placed by its rectangle on the screen; an owned window's place counts from its owner.
+    void MoveOnScreen(const ovui::Rect& screen) {
+        const ovui::Point origin = parent() ? parent()->clientToScreen(ovui::Point{0, 0}) : ovui::Point{0, 0};
+        moveWindow(screen.offset(-origin.x, -origin.y));
+    }
+
 protected:
     void onClose() override { show(ovui::SW_HIDE); }
 };
@@ -58,7 +65,9 @@ protected:
 
 void COVCTIToolBarLink::SetDeviceManager(CTIDeviceManager* manager) {
     m_pManager = manager;
-    if (manager && m_pBar && m_pBar->id()) manager->SetEditWindow(m_pBar);
+    if (!manager || !m_pBar) return;
+    if (m_pBar->id()) manager->SetEditWindow(m_pBar);
+    TipsFromManager(*m_pBar, *manager);
 }
 
 void COVCTIToolBarLink::SetBlinking(int on, int seconds) { m_blink.on = on ? 1 : 0, m_blink.seconds = on ? seconds : 0; }
@@ -128,13 +137,14 @@ int COVCTIToolWindow::Create(const CCTIBtnInfoArray& buttons, ovui::Window* owne
         frame->destroy();
         return 0;
     }
-    // The window fits the buttons.
+    // The window fits the buttons, with the gripper before them.
+    bar->LayoutAll(1);
     const ovui::Size thickness = bar->calcFixedLayout(false, true);
-    const int width = bar->GetTotalWidth() + 2 * kFloatMargin, height = thickness.cy;
+    const int width = bar->GetButtonsRect().left + bar->GetTotalWidth() + 2 * kFloatMargin, height = thickness.cy;
     bar->moveWindow({0, 0, width, height});
     const ovui::Rect outer = frame->windowRect(), inner = frame->clientRect();
-    frame->moveWindow({outer.left, outer.top, outer.left + width + outer.width() - inner.width(),
-                       outer.top + height + outer.height() - inner.height()});
+    frame->MoveOnScreen({outer.left, outer.top, outer.left + width + outer.width() - inner.width(),
+                         outer.top + height + outer.height() - inner.height()});
     m_impl->frame = std::move(frame);
     m_impl->bar = std::move(bar);
     return 1;
@@ -165,11 +175,16 @@ void COVCTIToolWindow::SetStateData(const std::string& state) {
     int left = 0, top = 0;
     if (!HasWindow() || std::sscanf(state.c_str(), "%d,%d", &left, &top) != 2) return;
     const ovui::Rect r = m_impl->frame->windowRect();
-    m_impl->frame->moveWindow({left, top, left + r.width(), top + r.height()});
+    m_impl->frame->MoveOnScreen({left, top, left + r.width(), top + r.height()});
 }
 
 void COVCTIToolWindow::Show(int show) {
-    if (HasWindow()) m_impl->frame->show(show ? ovui::SW_SHOWNA : ovui::SW_HIDE);
+    if (!HasWindow()) return;
+    m_impl->frame->show(show ? ovui::SW_SHOWNA : ovui::SW_HIDE);
+    // Above its owner, as an owned window stays.
+    if (show)
+        m_impl->frame->setWindowPos(ovui::InsertAfter::Top, {},
+                                    ovui::SWP_NOMOVE | ovui::SWP_NOSIZE | ovui::SWP_NOACTIVATE);
 }
 
 int COVCTIToolWindow::IsVisible() const {

@@ -65,8 +65,8 @@ struct CTIBlinkState {
     uint32_t button = 0;
 };
 
-// The docked bar: the main window's toolbar of the "CTI" definition. Its tips come from the device
-// manager while it has one.
+// The docked bar: the main window's toolbar of the "CTI" definition. Its telephony buttons take
+// their tips from the device manager it is given.
 class COVCTIToolBarLink : public COVCTIBarIface {
 public:
     explicit COVCTIToolBarLink(COVToolBar* bar) : m_pBar(bar) {}
@@ -86,7 +86,6 @@ private:
     COVToolBar* m_pBar;
     CTIDeviceManager* m_pManager = nullptr;
     CTIBlinkState m_blink;
-    std::vector<std::string> m_repositoryTips;  // the buttons' own tips, for a bar without manager
 };
 
 // The floating bar: a tool window with a toolbar of the docked bar's buttons; the toolbar updates
