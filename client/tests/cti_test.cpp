@@ -534,5 +534,37 @@ TEST_F(Telephony, ThePictureShowsTheDockedBarsButtonByTheCallsState) {
     EXPECT_EQ(picture.pixel(centre.x - origin.x, centre.y - origin.y), ovui::System::sysColor(ovui::COLOR_BTNSHADOW));
 }
 
+TEST_F(Telephony, CustomisingPutsTheFloatingBarsButtonsOnTheDockedBarMeanwhile) {
+    StartWithBar(0);
+    COVCTIObject& cti = OVGetCTIObject();
+    COVPrfVelmor& prefs = *Mgr()->GetPrefs();
+    COVToolBar& docked = *Docked().GetToolBar();
+    const COVCTIFloatBarIface* before = cti.GetFloatingBar();
+    bool opened = false;
+    env.modal.answer(ovui::ModalKind::Dialog, "PropertySheet", [&](ovui::ModalRequest& r) -> intptr_t {
+        opened = true;
+        EXPECT_EQ(prefs.GetCTIEmbedToolbar(), 1);
+        EXPECT_NE(docked.style() & ovui::WS_VISIBLE, 0u);
+        EXPECT_EQ(Floating().IsVisible(), 0);
+        EXPECT_NE(Docked().GetDeviceManager(), nullptr);
+        // The user puts a separator before the button.
+        docked.InsertSeparator(0);
+        r.window->sendMessage(ovui::WM_CLOSE);
+        return 0;
+    });
+    Command(15391);
+    ASSERT_TRUE(opened);
+    // Back to the floating bar, made anew with the changed buttons.
+    EXPECT_EQ(prefs.GetCTIEmbedToolbar(), 0);
+    EXPECT_NE(cti.GetFloatingBar(), before);
+    EXPECT_EQ(Floating().IsVisible(), 1);
+    EXPECT_EQ(docked.style() & ovui::WS_VISIBLE, 0u);
+    COVToolBar& floating = *Floating().GetToolBar();
+    ASSERT_EQ(floating.GetButtonCount(), 2);
+    EXPECT_TRUE(floating.GetButton(0)->IsSeparator());
+    EXPECT_EQ(floating.GetButton(1)->m_nID, 11150u);
+    EXPECT_NE(Floating().GetDeviceManager(), nullptr);
+}
+
 }  // namespace
 }  // namespace client::test
