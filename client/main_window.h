@@ -2,8 +2,9 @@
 // windows. Its creation builds what lives as long as the window: the frame manager, the
 // application model and the login, the preferences, the toolbars, the status bar and the
 // navigation bars, the menus, the registered messages and the idle timer. Objects of parts that
-// are not built yet (telephony, the message bar, the screen and view bars' own classes, the
-// navigation history, mail, the drop target, the shell bridge) are declared here and passed over.
+// are not built yet (the telephony bars' own classes, the message bar, the screen and view bars'
+// own classes, the navigation history, mail, the drop target, the shell bridge) are declared here
+// and passed over.
 #pragma once
 #include <cstdint>
 #include <memory>
