@@ -422,24 +422,27 @@ protected:
 };
 
 TEST_F(Telephony, AfterThePreferencesAChangedNumberIsSelectedAndLoggedOnAgainOrTold) {
+    const std::string kAsked = "The directory number was changed. Log on to the call distributor with the new number?";
     struct Case {
         const char* wanted;
-        int answer;  // of 25011; 0: not asked
+        int answer;       // of 25011; 0: not asked
+        int failStartAt;  // the phone's driver start that fails; 0: none
         std::vector<std::string> phone;
         std::vector<std::string> boxes;
-        std::vector<std::string> errors;
+        size_t errors;
+        int active;
     } cases[] = {
-        {"4100", 0, {}, {}, {}},  // the current number: nothing selected
-        {"4101", ovui::IDNO, {"SelectDN 4101"},
-         {"The directory number was changed. Log on to the call distributor with the new number?",
-          "The new directory number is used from the next log-on."},
-         {}},
-        {"4101", ovui::IDYES, {"SelectDN 4101", "StopDriver", "StartDriver", "AcdLogin 4101"},
-         {"The directory number was changed. Log on to the call distributor with the new number?"}, {}},
-        {"4999", 0, {}, {}, {"The directory number 4999 is not offered by the phone."}},
+        {"4100", 0, 0, {}, {}, 0, 1},  // the current number: nothing selected
+        {"4101", ovui::IDNO, 0, {"SelectDN 4101"}, {kAsked, "The new directory number is used from the next log-on."}, 0, 1},
+        {"4101", ovui::IDYES, 0, {"SelectDN 4101", "StopDriver", "StartDriver", "AcdLogin 4101"}, {kAsked}, 0, 1},
+        // The driver does not start again: telephony ends, the failure shown once.
+        {"4101", ovui::IDYES, 2, {"SelectDN 4101", "StopDriver", "StartDriver failed"}, {kAsked}, 1, 0},
+        {"4999", 0, 0, {}, {}, 1, 1},  // not offered: 24849
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.wanted) + " " + std::to_string(c.answer));
+        SCOPED_TRACE(std::string(c.wanted) + " " + std::to_string(c.answer) + " " + std::to_string(c.failStartAt));
+        WriteFile(ov::JoinPath(ov::DirName(m_cfg), "CTI.DEF"),
+                  std::string(kScript) + "Journal=phone.log\nFailStart=" + std::to_string(c.failStartAt) + "\n");
         StartWithBar(1);
         COVPrfVelmor& prefs = *Mgr()->GetPrefs();
         prefs.SetCTIPrefSetByUser(0);
@@ -456,15 +459,18 @@ TEST_F(Telephony, AfterThePreferencesAChangedNumberIsSelectedAndLoggedOnAgainOrT
         errors.clear();
         Command(15392);
         EXPECT_EQ(listed, "4100;4101;");
-        std::vector<std::string> phone = Journal();
-        // The driver the configuration named, if any.
+        // The phone names the driver the configuration named, if any.
+        std::vector<std::string> phone = c.phone;
         for (std::string& line : phone)
-            if (line.starts_with("StartDriver")) line = "StartDriver";
-        EXPECT_EQ(phone, c.phone);
+            if (line.starts_with("StartDriver")) line.insert(11, " " + OVGetCTIObject().DeviceDriver());
+        EXPECT_EQ(Journal(), phone);
         EXPECT_EQ(Boxes(), c.boxes);
-        EXPECT_EQ(errors, c.errors);
+        ASSERT_EQ(errors.size(), c.errors);
+        if (std::string(c.wanted) == "4999") EXPECT_EQ(errors[0], "The directory number 4999 is not offered by the phone.");
         EXPECT_EQ(prefs.GetCTIPrefSetByUser(), 1);
-        EXPECT_EQ(OVGetCTIObject().IsActive(), 1);
+        EXPECT_EQ(OVGetCTIObject().IsActive(), c.active);
+        // An ended telephony leaves the bar without a device manager.
+        EXPECT_EQ(Docked().GetDeviceManager() != nullptr, c.active == 1);
         Stop();
         ResetTelephony();
     }

@@ -5,8 +5,8 @@
 // Configuration file lines (key=value, '#' starts a comment): DN=<number> (one per number,
 // the first is current), Ring=<idle step>, Caller=<number>, Find=<find name>,
 // Preset=<field>:<value>, Journal=<file> (each driver start and stop, number selection and log-on
-// is appended to it as a line; a relative name is taken from the file's folder). Settings file
-// lines: the record's fields by name.
+// is appended to it as a line; a relative name is taken from the file's folder), FailStart=<n>
+// (the n-th driver start fails). Settings file lines: the record's fields by name.
 #include <cstdlib>
 #include <fstream>
 
@@ -73,7 +73,7 @@ std::string FromFolderOf(const std::string& file, const std::string& name) {
 class COVTDevManager : public CTIDeviceManager {
     OV_DECLARE_DYNCREATE(COVTDevManager)
 public:
-    static constexpr int16_t kErrNoConfig = 1, kErrNoDriver = 2, kErrNoDN = 3, kErrNotRunning = 4;
+    static constexpr int16_t kErrNoConfig = 1, kErrNoDriver = 2, kErrNoDN = 3, kErrNotRunning = 4, kErrNoLine = 5;
 
     void Initialize(void*, CTIFindCallback find, void* findContext, const std::string& language,
                     int simulation) override {
@@ -92,6 +92,7 @@ public:
             else if (key == "Caller") m_caller = value;
             else if (key == "Find") m_findName = value;
             else if (key == "Journal") m_journal = FromFolderOf(configFile, value);
+            else if (key == "FailStart") m_failStartAt = ToInt(value);
             else if (key == "Preset") {
                 size_t colon = value.find(':');
                 if (colon != std::string::npos) m_presets[value.substr(0, colon)] = value.substr(colon + 1);
@@ -118,6 +119,10 @@ public:
     int16_t StartDriver(const std::string& driver) override {
         // The simulator needs no driver; a real one must be named.
         if (!m_simulation && driver.empty()) return Fail(kErrNoDriver, "No device driver is named.");
+        if (++m_starts == m_failStartAt) {
+            Journal("StartDriver " + driver + " failed");
+            return Fail(kErrNoLine, "The line did not answer.");
+        }
         m_running = true;
         Journal("StartDriver " + driver);
         return 0;
@@ -250,6 +255,7 @@ private:
     bool m_running = false, m_loggedOn = false;
     Call m_call = Call::idle;
     long m_idleSteps = 0, m_ringAt = 0;
+    int m_starts = 0, m_failStartAt = 0;
     std::vector<std::string> m_dns;
     std::string m_current, m_caller, m_findName, m_error, m_journal;
     std::map<std::string, std::string> m_presets;
