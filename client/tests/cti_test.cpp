@@ -368,6 +368,13 @@ TEST_F(Telephony, ThePreferenceChoosesTheBarAnd15377ShowsAndHidesIt) {
         EXPECT_EQ(Floating().IsVisible(), 0);
         Command(15377);
         EXPECT_EQ(cti.IsBarVisible(), 1);
+        // The tool-tip preference reaches both bars.
+        for (int show : {1, 0}) {
+            Mgr()->GetPrefs()->SetShowToolTips(show);
+            cti.UpdateToolTips();
+            EXPECT_EQ(docked->GetShowToolTips(), show);
+            EXPECT_EQ(floating->GetShowToolTips(), show);
+        }
         Stop();
         ResetTelephony();
     }
