@@ -58,7 +58,15 @@ class CalendarControl;
 class CalendarWnd : public Window {
 public:
     bool create(CalendarControl& owner, Window* host, const Rect& rect, uint32_t controlId);
+    bool isControl() const override { return true; }
     QCalendarWidget* calendar = nullptr;
+
+protected:
+    // The day the double click's first click chose.
+    void onLButtonDblClk(uint32_t flags, Point point) override;
+
+private:
+    CalendarControl* m_owner = nullptr;
 };
 
 class CalendarPage : public PropertyPage {
@@ -287,7 +295,13 @@ private:
     bool m_quiet = false;
 };
 
+void CalendarWnd::onLButtonDblClk(uint32_t flags, Point point) {
+    Window::onLButtonDblClk(flags, point);
+    if (m_owner && calendar) m_owner->UserActivated(calendar->selectedDate());
+}
+
 bool CalendarWnd::create(CalendarControl& owner, Window* host, const Rect& rect, uint32_t controlId) {
+    m_owner = &owner;
     calendar = new QCalendarWidget;
     calendar->setGridVisible(true);
     calendar->setNavigationBarVisible(true);
@@ -295,8 +309,6 @@ bool CalendarWnd::create(CalendarControl& owner, Window* host, const Rect& rect,
                      [&owner](QDate date) { owner.UserSelected(date); });
     QObject::connect(calendar, &QCalendarWidget::selectionChanged, signalContext(*this),
                      [this, &owner] { owner.UserSelected(calendar->selectedDate()); });
-    QObject::connect(calendar, &QCalendarWidget::activated, signalContext(*this),
-                     [&owner](QDate date) { owner.UserActivated(date); });
     return createControl(*this, "OrvaneCalendar", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, rect, host, controlId,
                          calendar);
 }

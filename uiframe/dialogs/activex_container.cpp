@@ -134,12 +134,21 @@ bool COVActiveXContainer::CreateControl(const std::string* image) {
 void COVActiveXContainer::FreeCtrl() {
     m_pDispatch = nullptr;
     if (m_pControl) {
-        std::unique_ptr<ovui::EmbeddedControl> control = std::move(m_pControl);
         Guarded([&] {
-            control->setSink(nullptr);
-            control->destroyWindow();
+            m_pControl->setSink(nullptr);
             return true;
         });
+        // While the host's window goes, the control's window is still in its tree: the control is
+        // deleted once the whole tree is gone.
+        if (m_bDestroying) {
+            m_pGone = std::move(m_pControl);
+        } else {
+            Guarded([&] {
+                m_pControl->destroyWindow();
+                return true;
+            });
+            m_pControl.reset();
+        }
     }
     m_aEvents.clear();
     m_aMethods.clear();
@@ -152,8 +161,15 @@ void COVActiveXContainer::onSize(int cx, int cy) {
 }
 
 void COVActiveXContainer::onDestroy() {
+    m_bDestroying = true;
     FreeCtrl();
     ovui::Window::onDestroy();
+}
+
+void COVActiveXContainer::onNcDestroy() {
+    m_pGone.reset();
+    m_bDestroying = false;
+    ovui::Window::onNcDestroy();  // may delete this
 }
 
 void COVActiveXContainer::Report(uint16_t number, const CStringArray& parameters) {

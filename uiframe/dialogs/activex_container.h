@@ -94,6 +94,7 @@ public:
 protected:
     void onSize(int cx, int cy) override;
     void onDestroy() override;
+    void onNcDestroy() override;
 
 private:
     bool controlEvent(long dispId, const std::vector<ov::Variant>& args) override;
@@ -118,6 +119,8 @@ private:
     ovui::ClassId m_clsid{};
     ovui::EmbeddedControl* m_pDispatch = nullptr;
     std::unique_ptr<ovui::EmbeddedControl> m_pControl;
+    std::unique_ptr<ovui::EmbeddedControl> m_pGone;  // released while the window goes
+    bool m_bDestroying = false;
     COVFrameMgr* m_pFrameMgr = nullptr;
     COVFrame* m_pFrame = nullptr;
     int m_bWatching = 0;
