@@ -222,8 +222,8 @@ public:
         fireEvent(kDayDblClick, {ov::Variant::FromString(ov::Utf8ToWide(DateText(date)))});
     }
     // The widget's settings from the control's.
-    void Apply() {
-        QCalendarWidget* c = Calendar();
+    void Apply() { ApplyTo(Calendar()); }
+    void ApplyTo(QCalendarWidget* c) {
         if (!c) return;
         m_quiet = true;
         c->setFirstDayOfWeek(QtDay(m_firstDay));
@@ -237,7 +237,7 @@ protected:
         auto w = std::make_unique<CalendarWnd>();
         if (!w->create(*this, host, rect, controlId)) return nullptr;
         m_wnd = w.get();
-        Apply();
+        ApplyTo(w->calendar);
         return w;
     }
 
