@@ -24,7 +24,7 @@ constexpr size_t kClassIdSize = 16;
 
 // A call into the control: false for whatever it throws.
 template <typename Call>
-bool Guarded(Call&& call) {
+bool ControlCall(Call&& call) {
     try {
         return call();
     } catch (...) {
@@ -33,13 +33,13 @@ bool Guarded(Call&& call) {
 }
 
 // The texts are the library's cache's, so the reference outlives the object.
-const std::string& LocalText(uint16_t id) { return COVObjectBase().GetLocalString(id); }
+const std::string& HostText(uint16_t id) { return COVObjectBase().GetLocalString(id); }
 
-std::unique_ptr<ov::CompoundFileWriter> NewStorage() { return std::make_unique<ov::CompoundFileWriter>(); }
+std::unique_ptr<ov::CompoundFileWriter> NewHostStorage() { return std::make_unique<ov::CompoundFileWriter>(); }
 
 }  // namespace
 
-std::unique_ptr<ov::CompoundFileWriter> (*COVActiveXContainer::sm_pfnNewStorage)() = NewStorage;
+std::unique_ptr<ov::CompoundFileWriter> (*COVActiveXContainer::sm_pfnNewStorage)() = NewHostStorage;
 
 // --- COVEventInfo --------------------------------------------------------------------------------
 
@@ -112,7 +112,7 @@ int COVActiveXContainer::Create(COVFrameMgr* mgr, uint32_t style, const ovui::Re
 bool COVActiveXContainer::CreateControl(const std::string* image) {
     FreeCtrl();
     const ovui::Rect client = clientRect();
-    const bool made = Guarded([&] {
+    const bool made = ControlCall([&] {
         std::unique_ptr<ovui::EmbeddedControl> control = ovui::ControlRegistry::create(m_clsid);
         if (!control) return false;
         std::unique_ptr<ov::CompoundFile> storage;
@@ -134,7 +134,7 @@ bool COVActiveXContainer::CreateControl(const std::string* image) {
 void COVActiveXContainer::FreeCtrl() {
     m_pDispatch = nullptr;
     if (m_pControl) {
-        Guarded([&] {
+        ControlCall([&] {
             m_pControl->setSink(nullptr);
             return true;
         });
@@ -143,7 +143,7 @@ void COVActiveXContainer::FreeCtrl() {
         if (m_bDestroying) {
             m_pGone = std::move(m_pControl);
         } else {
-            Guarded([&] {
+            ControlCall([&] {
                 m_pControl->destroyWindow();
                 return true;
             });
@@ -188,7 +188,7 @@ int COVActiveXContainer::GetBlob(COVBLOB* value) {
     // 2.
     ovui::EmbeddedControl* control = m_pControl.get();
     bool unknown = false;
-    if (!Guarded([&] { return unknown = control->hasUnknown(); }) || !unknown) return 0;
+    if (!ControlCall([&] { return unknown = control->hasUnknown(); }) || !unknown) return 0;
     std::unique_ptr<ov::CompoundFileWriter> storage;
     try {
         storage = sm_pfnNewStorage();
@@ -200,9 +200,9 @@ int COVActiveXContainer::GetBlob(COVBLOB* value) {
     // 3.
     std::string image;
     bool persists = false;
-    if (Guarded([&] { return persists = control->persistsStorage(); }) && persists &&
-        Guarded([&] { return control->save(*storage); })) {
-        Guarded([&] {
+    if (ControlCall([&] { return persists = control->persistsStorage(); }) && persists &&
+        ControlCall([&] { return control->save(*storage); })) {
+        ControlCall([&] {
             control->saveCompleted();
             return true;
         });
@@ -223,7 +223,7 @@ int COVActiveXContainer::GetBlob(COVBLOB* value) {
 
 const std::string& COVActiveXContainer::GetClassName() {
     if (!m_strClassName.empty()) return m_strClassName;
-    if (!m_pControl) return LocalText(kStrNoControl);
+    if (!m_pControl) return HostText(kStrNoControl);
     const std::string& progId = m_pControl->progId();
     const size_t first = progId.find('.');
     if (first == std::string::npos) {
@@ -239,7 +239,7 @@ ovui::EmbeddedControl* COVActiveXContainer::GetIDispatch() {
     if (m_pDispatch || !m_pControl) return m_pDispatch;
     ovui::EmbeddedControl* control = m_pControl.get();
     bool has = false;
-    if (Guarded([&] { return has = control->hasDispatch(); }) && has) m_pDispatch = control;
+    if (ControlCall([&] { return has = control->hasDispatch(); }) && has) m_pDispatch = control;
     return m_pDispatch;
 }
 
@@ -260,17 +260,17 @@ int COVActiveXContainer::ShowPropSheet(const std::string* title) {
     // 1.
     ovui::EmbeddedControl* control = m_pControl.get();
     bool yes = false;
-    if (!Guarded([&] { return yes = control->hasUnknown(); }) || !yes) return 0;
+    if (!ControlCall([&] { return yes = control->hasUnknown(); }) || !yes) return 0;
     // 2.
-    if (Guarded([&] { return yes = control->specifiesPropertyPages(); }) && yes) {
-        std::string caption = LocalText(kStrPropCaption);
+    if (ControlCall([&] { return yes = control->specifiesPropertyPages(); }) && yes) {
+        std::string caption = HostText(kStrPropCaption);
         if (const size_t at = caption.find("%1"); at != std::string::npos) caption.replace(at, 2, *title);
-        if (Guarded([&] { return control->showPropertyPages(this, caption); })) return 1;
+        if (ControlCall([&] { return control->showPropertyPages(this, caption); })) return 1;
     }
     // 3.
-    if (!Guarded([&] { return yes = control->hasOleObject(); }) || !yes) return 0;
+    if (!ControlCall([&] { return yes = control->hasOleObject(); }) || !yes) return 0;
     const ovui::Rect at = windowRect();
-    Guarded([&] { return control->doPropertiesVerb(this, at); });
+    ControlCall([&] { return control->doPropertiesVerb(this, at); });
     // 4.
     return 1;
 }
@@ -305,13 +305,13 @@ int COVActiveXContainer::ReadTypeInfo() {
     m_aProps.clear();
     ovui::EmbeddedControl* control = m_pControl.get();
     bool yes = false;
-    if (!control || !Guarded([&] { return yes = control->hasUnknown(); }) || !yes) {
+    if (!control || !ControlCall([&] { return yes = control->hasUnknown(); }) || !yes) {
         Report(kMsgNoUnknown);
         return 0;
     }
     // 1.
     const ovui::ClassTypeInfo* info = nullptr;
-    Guarded([&] { return (info = control->classTypeInfo()) != nullptr; });
+    ControlCall([&] { return (info = control->classTypeInfo()) != nullptr; });
     if (info) {
         auto make = [](const ovui::FuncDesc& f, int type) {
             return std::make_unique<COVEventInfo>(f.dispId, f.names, type, &f.paramTypes);
@@ -355,27 +355,27 @@ int COVActiveXContainer::ReadTypeInfo() {
     // 4.
     if (!GetIDispatch()) {
         Report(kMsgNoDispatch);
-    } else if (Guarded([&] { return yes = control->hasDispatchTypeInfo(); }) && yes) {
+    } else if (ControlCall([&] { return yes = control->hasDispatchTypeInfo(); }) && yes) {
         std::vector<ovui::VarDesc> vars;
-        Guarded([&] {
+        ControlCall([&] {
             vars = control->dispatchVariables();
             return true;
         });
         for (const ovui::VarDesc& v : vars) m_aProps.push_back(std::make_unique<COVEventInfo>(v.dispId, CStringArray{v.name}, v.type, nullptr));
     }
     // 5.
-    if (Guarded([&] { return yes = control->browsesProperties(); }) && yes)
+    if (ControlCall([&] { return yes = control->browsesProperties(); }) && yes)
         for (auto& prop : m_aProps) {
             std::vector<std::string> names;
             std::vector<uint32_t> cookies;
-            if (!Guarded([&] { return control->predefinedStrings(prop->m_lDispId, names, cookies); }) || names.empty())
+            if (!ControlCall([&] { return control->predefinedStrings(prop->m_lDispId, names, cookies); }) || names.empty())
                 continue;
             prop->m_nCount = int(names.size());
             prop->m_astrNames = names;
             prop->m_aValues.assign(names.size(), ov::Variant());
             for (size_t i = 0; i < names.size() && i < cookies.size(); ++i) {
                 ov::Variant value;
-                if (Guarded([&] { return control->predefinedValue(prop->m_lDispId, cookies[i], value); }))
+                if (ControlCall([&] { return control->predefinedValue(prop->m_lDispId, cookies[i], value); }))
                     prop->m_aValues[i] = value;
             }
         }
@@ -387,7 +387,7 @@ int32_t COVActiveXContainer::Invoke(long dispId, ovui::InvokeKind kind, const st
     ovui::EmbeddedControl* control = m_pControl.get();
     if (!control) return ovui::E_FAIL;
     int32_t status = -1;
-    if (!Guarded([&] {
+    if (!ControlCall([&] {
             status = control->invoke(dispId, kind, args, result, argErr);
             return true;
         }))
@@ -428,7 +428,7 @@ int COVActiveXContainer::GetPropValueList(const std::string* name, CStringArray*
     if (!info->m_aValues.empty())
         *values = info->m_astrNames;
     else if (info->m_nType == ov::VT_BOOL)
-        *values = {LocalText(kStrTrue), LocalText(kStrFalse)};
+        *values = {HostText(kStrTrue), HostText(kStrFalse)};
     return 1;
 }
 
@@ -561,7 +561,7 @@ int COVActiveXContainer::CallMethod(const std::string* name, const CStringArray*
 
 bool COVActiveXContainer::TextFromValue(const ov::Variant& value, std::string& text) {
     if (value.vt == ov::VT_BOOL) {
-        text = LocalText(value.boolVal ? kStrTrue : kStrFalse);
+        text = HostText(value.boolVal ? kStrTrue : kStrFalse);
         return true;
     }
     std::u16string wide;
@@ -574,7 +574,7 @@ bool COVActiveXContainer::TextFromValue(const ov::Variant& value, std::string& t
 }
 
 ov::Variant COVActiveXContainer::ValueFromText(const std::string& text, int type) {
-    if (type == ov::VT_BOOL) return ov::Variant::FromBool(ov::EqualsNoCase(text, LocalText(kStrTrue)));
+    if (type == ov::VT_BOOL) return ov::Variant::FromBool(ov::EqualsNoCase(text, HostText(kStrTrue)));
     return ov::Variant::FromString(ov::Utf8ToWide(text));
 }
 

@@ -106,14 +106,14 @@ protected:
     std::unique_ptr<ov::CompoundFileWriter> (*saved)() = COVActiveXContainer::sm_pfnNewStorage;
 };
 
-std::string Get(COVActiveXContainer& host, const std::string& name, int* result = nullptr) {
+std::string ReadProp(COVActiveXContainer& host, const std::string& name, int* result = nullptr) {
     std::string value = "unset";
     const int r = host.GetProp(&name, &value);
     if (result) *result = r;
     return value;
 }
 
-int Set(COVActiveXContainer& host, const std::string& name, const std::string& value) { return host.SetProp(&name, &value); }
+int WriteProp(COVActiveXContainer& host, const std::string& name, const std::string& value) { return host.SetProp(&name, &value); }
 
 // --- Creation ---------------------------------------------------------------------------------------
 
@@ -177,7 +177,7 @@ TEST_F(ActiveXHost, ARefusedStateGivesTheDefaultControlAndIsReportedOnlyWhenKept
         const ovui::Rect rect{0, 0, 200, 100};
         ASSERT_EQ(host->Create(&mgr, ovui::WS_CHILD | ovui::WS_VISIBLE, &rect, &parent, 7002, &v, c.keep), 1);
         EXPECT_EQ(Reported(), c.reported);
-        EXPECT_EQ(Get(*host, "Caption"), c.caption);
+        EXPECT_EQ(ReadProp(*host, "Caption"), c.caption);
         if (c.keep) {
             delete host;
         } else {
@@ -211,7 +211,7 @@ TEST_F(ActiveXHost, AnUnregisteredClassFailsWith20494) {
     auto plain = MakeProbe();
     EXPECT_EQ(last, 1);
     EXPECT_EQ(Reported(), std::vector<int>{20495});
-    EXPECT_EQ(Get(*plain, "Caption"), "");
+    EXPECT_EQ(ReadProp(*plain, "Caption"), "");
     EXPECT_EQ(Reported(), std::vector<int>{20495});
 }
 
@@ -271,7 +271,7 @@ TEST_F(ActiveXHost, AnEmptyValueAsksTheUserForTheControl) {
 
 TEST_F(ActiveXHost, TheStateGoesRoundThroughTheBinaryValue) {
     auto probe = MakeProbe();
-    ASSERT_EQ(Set(*probe, "Caption", "Harbour Light"), 1);
+    ASSERT_EQ(WriteProp(*probe, "Caption", "Harbour Light"), 1);
     COVBLOB saved;
     ASSERT_EQ(probe->GetBlob(&saved), 1);
     const std::string bytes = Bytes(saved);
@@ -293,19 +293,19 @@ TEST_F(ActiveXHost, TheStateGoesRoundThroughTheBinaryValue) {
     ASSERT_EQ(back.SetAsString(text.c_str()), 0);
     auto again = Make(&back);
     ASSERT_EQ(last, 1);
-    EXPECT_EQ(Get(*again, "Caption"), "Harbour Light");
+    EXPECT_EQ(ReadProp(*again, "Caption"), "Harbour Light");
 
     // The calendar keeps its first day and its week numbers.
     COVBLOB calendarValue = Value(ovui::CalendarClassId());
     auto calendar = Make(&calendarValue);
-    ASSERT_EQ(Set(*calendar, "FirstDayOfWeek", "1 - Monday"), 1);
-    ASSERT_EQ(Set(*calendar, "ShowWeekNumbers", "TRUE"), 1);
+    ASSERT_EQ(WriteProp(*calendar, "FirstDayOfWeek", "1 - Monday"), 1);
+    ASSERT_EQ(WriteProp(*calendar, "ShowWeekNumbers", "TRUE"), 1);
     COVBLOB calendarSaved;
     ASSERT_EQ(calendar->GetBlob(&calendarSaved), 1);
     auto calendarAgain = Make(&calendarSaved);
     ASSERT_EQ(last, 1);
-    EXPECT_EQ(Get(*calendarAgain, "FirstDayOfWeek"), "1 - Monday");
-    EXPECT_EQ(Get(*calendarAgain, "ShowWeekNumbers"), "TRUE");
+    EXPECT_EQ(ReadProp(*calendarAgain, "FirstDayOfWeek"), "1 - Monday");
+    EXPECT_EQ(ReadProp(*calendarAgain, "ShowWeekNumbers"), "TRUE");
     EXPECT_TRUE(Reported().empty());
 }
 
@@ -361,16 +361,16 @@ TEST_F(ActiveXHost, TheClassNameIsTheProgIdsMiddlePart) {
 
 TEST_F(ActiveXHost, WhatTheControlThrowsIsAFailureAndTheClientGoesOn) {
     auto probe = MakeProbe();
-    EXPECT_EQ(Set(*probe, "Boom", "7"), 0);
+    EXPECT_EQ(WriteProp(*probe, "Boom", "7"), 0);
     ASSERT_EQ(reported.size(), 1u);
     EXPECT_EQ(reported[0], "20498: The property Boom could not be set to 7.");
     reported.clear();
     int result = -1;
-    EXPECT_EQ(Get(*probe, "Boom", &result), "");
+    EXPECT_EQ(ReadProp(*probe, "Boom", &result), "");
     EXPECT_EQ(result, 0);
     // A throwing maker and a throwing save are failures too.
-    EXPECT_EQ(Set(*probe, "Caption", "Still here"), 1);
-    EXPECT_EQ(Get(*probe, "Caption"), "Still here");
+    EXPECT_EQ(WriteProp(*probe, "Caption", "Still here"), 1);
+    EXPECT_EQ(ReadProp(*probe, "Caption"), "Still here");
     ProbeControl::setup.throwOnSave = true;
     COVBLOB out;
     EXPECT_EQ(probe->GetBlob(&out), 1);
@@ -410,7 +410,7 @@ TEST_F(ActiveXHost, EventsAndTheWatchedChangeReachTheApplet) {
     EXPECT_EQ(host->RegisterNotifyPropChanged(&caption), 1);
     EXPECT_TRUE(probe->UserTypes("typed again"));
     EXPECT_EQ(applet.changes, 1);
-    EXPECT_EQ(Set(*host, "Caption", "written"), 1);
+    EXPECT_EQ(WriteProp(*host, "Caption", "written"), 1);
     EXPECT_EQ(ProbeControl::notices, 3);  // the control did tell of the write
     EXPECT_EQ(applet.changes, 1);
     EXPECT_TRUE(probe->UserTypes("and again"));
@@ -438,15 +438,15 @@ TEST_F(ActiveXHost, TheCalendarTellsOfAClickedDayAndADoubleClick) {
     ASSERT_EQ(last, 1);
     const std::string value = "Value";
     ASSERT_EQ(host->RegisterNotifyPropChanged(&value), 1);
-    ASSERT_EQ(Set(*host, "Value", "03/12/1984"), 1);
+    ASSERT_EQ(WriteProp(*host, "Value", "03/12/1984"), 1);
     EXPECT_EQ(applet.changes, 0);
-    EXPECT_EQ(Get(*host, "Value"), "03/12/1984");
+    EXPECT_EQ(ReadProp(*host, "Value"), "03/12/1984");
 
     ovui::Window* calendar = host->GetControl()->window();
     const ovui::Rect day = ovui::CalendarDayRect(*host->GetControl(), 1984, 3, 20);
     ASSERT_FALSE(day.isEmpty());
     env.click(*calendar, {(day.left + day.right) / 2, (day.top + day.bottom) / 2});
-    EXPECT_EQ(Get(*host, "Value"), "03/20/1984");
+    EXPECT_EQ(ReadProp(*host, "Value"), "03/20/1984");
     EXPECT_EQ(applet.changes, 1);
     EXPECT_EQ(applet.events, std::vector<std::string>{"DateChanged()"});
     env.dblClick(*calendar, {(day.left + day.right) / 2, (day.top + day.bottom) / 2});
@@ -457,14 +457,14 @@ TEST_F(ActiveXHost, TheCalendarTellsOfAClickedDayAndADoubleClick) {
     const std::string addDays = "AddDays";
     const CStringArray back{"-19"};
     EXPECT_EQ(host->CallMethod(&addDays, &back), 1);
-    EXPECT_EQ(Get(*host, "Value"), "03/01/1984");
+    EXPECT_EQ(ReadProp(*host, "Value"), "03/01/1984");
     const std::string goToToday = "GoToToday";
     const CStringArray noArgs;
     EXPECT_EQ(host->CallMethod(&goToToday, &noArgs), 1);
-    EXPECT_EQ(Get(*host, "Value"), Get(*host, "Today"));
-    EXPECT_EQ(Set(*host, "Today", "01/01/2000"), 0);
+    EXPECT_EQ(ReadProp(*host, "Value"), ReadProp(*host, "Today"));
+    EXPECT_EQ(WriteProp(*host, "Today", "01/01/2000"), 0);
     EXPECT_EQ(Reported(), std::vector<int>{20502});
-    EXPECT_EQ(Set(*host, "Value", "not a date"), 0);
+    EXPECT_EQ(WriteProp(*host, "Value", "not a date"), 0);
     EXPECT_EQ(Reported(), std::vector<int>{20498});
 }
 
@@ -488,8 +488,8 @@ TEST_F(ActiveXHost, ThePropertyPagesRunThroughTheModalRunner) {
     const std::string title = "Birthday";
     EXPECT_EQ(host->ShowPropSheet(&title), 1);
     EXPECT_EQ(caption, "Birthday Properties");
-    EXPECT_EQ(Get(*host, "FirstDayOfWeek"), "1 - Monday");
-    EXPECT_EQ(Get(*host, "ShowWeekNumbers"), "TRUE");
+    EXPECT_EQ(ReadProp(*host, "FirstDayOfWeek"), "1 - Monday");
+    EXPECT_EQ(ReadProp(*host, "ShowWeekNumbers"), "TRUE");
     EXPECT_EQ(host->ShowPropSheet(nullptr), 0);
     // A control with neither pages nor a properties verb.
     COVBLOB plainValue = Value(PlainClassId());
@@ -589,9 +589,9 @@ TEST_F(ActiveXHost, PropertiesAreReadAndWrittenAsTexts) {
     auto host = MakeProbe();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.write) EXPECT_EQ(Set(*host, c.prop, c.write), c.wrote);
+        if (c.write) EXPECT_EQ(WriteProp(*host, c.prop, c.write), c.wrote);
         int result = -1;
-        EXPECT_EQ(Get(*host, c.prop, &result), c.read);
+        EXPECT_EQ(ReadProp(*host, c.prop, &result), c.read);
         EXPECT_EQ(result, c.readResult);
         EXPECT_EQ(Reported(), c.reported);
     }
