@@ -54,40 +54,23 @@ Variant Variant::FromArray(SafeArray array) {
     return v;
 }
 
-Variant Variant::FromShort(int16_t value) {
+namespace {
+
+template <typename T>
+Variant Holding(uint16_t vt, T Variant::*member, T value) {
     Variant v;
-    v.vt = VT_I2;
-    v.iVal = value;
+    v.vt = vt;
+    v.*member = value;
     return v;
 }
 
-Variant Variant::FromLong(int32_t value) {
-    Variant v;
-    v.vt = VT_I4;
-    v.lVal = value;
-    return v;
-}
+}  // namespace
 
-Variant Variant::FromFloat(float value) {
-    Variant v;
-    v.vt = VT_R4;
-    v.fltVal = value;
-    return v;
-}
-
-Variant Variant::FromDouble(double value) {
-    Variant v;
-    v.vt = VT_R8;
-    v.dblVal = value;
-    return v;
-}
-
-Variant Variant::FromBool(bool value) {
-    Variant v;
-    v.vt = VT_BOOL;
-    v.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
-    return v;
-}
+Variant Variant::FromShort(int16_t value) { return Holding(VT_I2, &Variant::iVal, value); }
+Variant Variant::FromLong(int32_t value) { return Holding(VT_I4, &Variant::lVal, value); }
+Variant Variant::FromFloat(float value) { return Holding(VT_R4, &Variant::fltVal, value); }
+Variant Variant::FromDouble(double value) { return Holding(VT_R8, &Variant::dblVal, value); }
+Variant Variant::FromBool(bool value) { return Holding(VT_BOOL, &Variant::boolVal, value ? VARIANT_TRUE : VARIANT_FALSE); }
 
 bool Variant::operator==(const Variant& other) const {
     if (vt != other.vt) return false;
