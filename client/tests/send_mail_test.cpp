@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "common/udf_applet.h"
 #include "datamgr/repository/bc_def.h"
 #include "objmgr/buscomp/bus_comp.h"
+#include "objmgr/busobj/bus_obj.h"
 #include "objmgr/tests/sample_fixture.h"
 #include "outside/mapi/tests/mail_scratch.h"
 #include "outside/mapi/tests/mime_parse.h"
@@ -144,7 +146,53 @@ TEST_F(SendMail, TheSelectedAccountsContactsGetTheMailAndItsActivity) {
     // Its activity type is the sample's display value of the mail type.
     EXPECT_EQ(Rows("SELECT TYPE, DESCR, KIND, AUTO_FLG, REL_TYPE FROM OV_PG_ACTIVITY"),
               (std::vector<std::string>{"To Do|" + recipients.substr(0, 47) + "...|The new catalogue.|N|Mail Sent"}));
+    // Without "AttachActivity" the cut text is not kept.
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM OV_PG_ACT_ATT"), (std::vector<std::string>{"0"}));
     EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(SendMail, WithAttachActivityTheCutTextsAreKeptWholeAsActivityFiles) {
+    COVBusComp* bc = AccountsLinkedToContacts();
+    Mgr()->GetPrefs()->SetMsgActAttach(1);
+    bc->SetMultiSelMode(1);
+    ASSERT_EQ(bc->SelectAll(), 0);
+    AnswerChoice(1);
+    SendMailOrFax(Main(), 0);
+    COVComposeDlg* form = COVComposeForm::OpenWindow();
+    ASSERT_NE(form, nullptr);
+    const std::string body = "Prices: " + std::string(260, 'p') + " end.";
+    form->getDlgItem(OVIDC_COMPOSE_BODY)->setText(body);
+    server.Start();
+    env.click(*form->getDlgItem(OVIDC_COMPOSE_SEND), ovui::Point{4, 4});
+    env.pump();
+    server.Stop();
+    ASSERT_EQ(server.mails.size(), 1u);
+    EXPECT_TRUE(errors.empty());
+    // Both texts are cut in the activity (50 and 250 characters) and whole in its files.
+    const std::string recipients = OVFormatMessage(25284, {"ana.moreira@example.com; helen.ashworth@example.com"}, 1);
+    ASSERT_GT(recipients.size(), 50u);
+    const auto activity = Rows("SELECT ROW_ID, DESCR, KIND FROM OV_PG_ACTIVITY");
+    ASSERT_EQ(activity.size(), 1u);
+    const std::string id = activity[0].substr(0, activity[0].find('|'));
+    EXPECT_EQ(activity[0], id + "|" + recipients.substr(0, 47) + "...|" + body.substr(0, 247) + "...");
+    EXPECT_EQ(Rows("SELECT ACTIVITY_ID, FILE_NAME, FILE_EXT, FILE_SRC_TYPE FROM OV_PG_ACT_ATT ORDER BY FILE_NAME"),
+              (std::vector<std::string>{id + "|Note|txt|FILE", id + "|Recipients|txt|FILE"}));
+    // The files read back through the attachment component.
+    COVBusObj* bo = nullptr;
+    COVBusComp* files = nullptr;
+    ASSERT_EQ(Mgr()->m_pModel->GetBusObj("Activity", bo), 0);
+    ASSERT_EQ(bo->GetBusComp("Action Attachment", files), 0);
+    ASSERT_EQ(files->Execute(0, 0, 0), 0);
+    std::map<std::string, std::string> texts;
+    for (uint16_t status = files->Home(); status == 0; status = files->NextRecord()) {
+        CStringArray args{"ActFileName"};
+        std::string name, result, error;
+        ASSERT_EQ(files->FieldValue("ActFileName", name), 0);
+        ASSERT_EQ(files->InvokeMethod("GetFile", args, result), 0);
+        texts[name] = ov::ReadFileBytes(result.substr(result.find(',') + 1), error).value_or("<none>");
+    }
+    bo->Release();
+    EXPECT_EQ(texts, (std::map<std::string, std::string>{{"Note", body}, {"Recipients", recipients}}));
 }
 
 TEST_F(SendMail, CancelOrNoSourceSendsNothing) {
