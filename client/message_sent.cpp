@@ -19,9 +19,9 @@
 namespace {
 
 constexpr uint16_t kActivity = 25336, kRecipientsField = 25866, kRecipientsFormat = 25284, kNoteField = 26841,
-                   kAutoField = 26848, kOwnerIdField = 25949, kTodoType = 25279, kTodoLovType = 26074, kTypeField = 26022,
-                   kPlannedField = 25871, kFileNameSuffix = 25166, kRecipientsFile = 20727, kNoteFile = 20723;
-constexpr uint16_t kMsgNoLibrary = 27001, kMsgNoTextFile = 0xFFFF;
+                   kAutoField = 26848, kActivityOwnerField = 25949, kActivityTodoType = 25279, kActivityTodoLov = 26074, kActivityTypeField = 26022,
+                   kActivityPlannedField = 25871, kAttachFileSuffix = 25166, kRecipientsFile = 20727, kNoteFile = 20723;
+constexpr uint16_t kMsgNoAttachLibrary = 27001, kMsgNoAttachTextFile = 0xFFFF;
 constexpr const char* kAttachmentComp = "Action Attachment";
 
 std::string SentText(uint16_t id) {
@@ -75,9 +75,9 @@ uint16_t CreateMessageActivities(const std::string& busObjName, const std::strin
     if (execute)
         if (uint16_t status = bc->Execute(1, 1, 0)) return fail(status, bc);
     std::string type;
-    model->GetLovNameVal(SentText(kTodoType), SentText(kTodoLovType), type);
+    model->GetLovNameVal(SentText(kActivityTodoType), SentText(kActivityTodoLov), type);
     model->ClearErrorMsg();
-    if (type.empty()) type = SentText(kTodoType);
+    if (type.empty()) type = SentText(kActivityTodoType);
     COVDateTime now;
     now.SetToNow();
     std::string planned;
@@ -87,7 +87,7 @@ uint16_t CreateMessageActivities(const std::string& busObjName, const std::strin
     const std::string recipientsName = SentText(kRecipientsField), noteName = SentText(kNoteField);
     for (const CStringArray& row : rows) {
         const std::pair<uint16_t, std::string> fixed[] = {
-            {kOwnerIdField, model->GetLoginId()}, {kTypeField, type}, {kPlannedField, planned}};
+            {kActivityOwnerField, model->GetLoginId()}, {kActivityTypeField, type}, {kActivityPlannedField, planned}};
         if (uint16_t status = bc->NewRecord(1)) return fail(status, bc);
         for (const auto& [field, value] : fixed)
             if (uint16_t status = bc->SetFieldValue(SentText(field).c_str(), value.c_str(), 0, 0)) return fail(status, bc);
@@ -130,13 +130,13 @@ uint16_t AttachTextToActivity(COVBusComp* attachments, const std::string& activi
     const auto registerFile = library ? library->EntryAs<RegisterFn>("APPBASERegisterOpenFile") : nullptr;
     const auto withdraw = library ? library->EntryAs<WithdrawFn>("APPBASEWithdrawOpenFile") : nullptr;
     if (!registerFile || !withdraw) {
-        attachments->SetErrorMsg(kMsgNoLibrary, CStringArray{"appbase.dll", library ? "APPBASERegisterOpenFile" : error});
-        return kMsgNoLibrary;
+        attachments->SetErrorMsg(kMsgNoAttachLibrary, CStringArray{"appbase.dll", library ? "APPBASERegisterOpenFile" : error});
+        return kMsgNoAttachLibrary;
     }
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::tmpfile(), &std::fclose);
     if (!file || std::fwrite(text.data(), 1, text.size(), file.get()) != text.size() || std::fflush(file.get())) {
-        attachments->SetErrorMsg(kMsgNoTextFile);
-        return kMsgNoTextFile;
+        attachments->SetErrorMsg(kMsgNoAttachTextFile);
+        return kMsgNoAttachTextFile;
     }
     if (uint16_t status = attachments->Execute(1, 1, 0)) return status;
     if (uint16_t status = attachments->NewRecord(1)) return status;
@@ -145,10 +145,10 @@ uint16_t AttachTextToActivity(COVBusComp* attachments, const std::string& activi
     attachments->GetUserProperty("DefaultPrefix", prefix);
     char token[64];
     if (!registerFile(file.get(), token, sizeof token)) {
-        attachments->SetErrorMsg(kMsgNoTextFile);
-        return kMsgNoTextFile;
+        attachments->SetErrorMsg(kMsgNoAttachTextFile);
+        return kMsgNoAttachTextFile;
     }
-    CStringArray args{token, prefix + SentText(kFileNameSuffix), SentText(fileNameId)};
+    CStringArray args{token, prefix + SentText(kAttachFileSuffix), SentText(fileNameId)};
     std::string result;
     const uint16_t status = attachments->InvokeMethod("CreateFileFromPtr", args, result);
     withdraw(token);
