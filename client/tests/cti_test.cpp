@@ -7,7 +7,9 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
+#include "client/command_registry.h"
 #include "client/cti_bars.h"
 #include "client/cti_object.h"
 #include "client/tests/client_fixture.h"
@@ -18,6 +20,7 @@
 #include "uiframe/dialogs/find_dlg.h"
 #include "uiframe/shell/documents.h"
 #include "uiframe/shell/toolbar.h"
+#include "uiframe/shell/toolbar_builder.h"
 
 namespace client::test {
 namespace {
@@ -412,6 +415,66 @@ TEST_F(Telephony, ACommandOfTheBarRoutesUpdatesAndShowsItsTip) {
         Stop();
         ResetTelephony();
     }
+}
+
+// The registry asks the phone for its telephony commands' ids; one it does not number gets none,
+// never one of the phone's others (an id of our own could be its Answer).
+TEST_F(Telephony, TelephonyCommandsTakeThePhonesIdsAndHangUpDropsTheCall) {
+    StartWithBar(1);
+    struct Case {
+        const char* name;
+        uint32_t id;
+    };
+    const Case cases[] = {
+        {"Dial", 11150},     // MakeCall
+        {"Hang Up", 11152},  // DropCall, the phone's release
+        {"Pass On", 0},      // TransferCall: the phone has no such command
+    };
+    COVToolBar& bar = *Docked().GetToolBar();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        COVCommandEntry* entry = nullptr;
+        ASSERT_EQ(FindCommandByName(c.name, entry), 1);
+        EXPECT_EQ(entry->m_nCommandID, c.id);
+        if (bar.GetButtonCount() && bar.GetButton(0)->m_strCommand == c.name) continue;
+        OVToolBarCommand command;
+        OVToolBarCommandOf(*entry, command);
+        ASSERT_EQ(bar.InsertButton(bar.GetButtonCount(), command.name.c_str(), command.id, command.bitmap.c_str(),
+                                   command.caption.c_str(), command.toolTip.c_str(), command.shortcut.c_str(),
+                                   command.helpId),
+                  1);
+    }
+    bar.LayoutAll(1);
+    ASSERT_EQ(bar.GetButtonCount(), 3);
+    COVToolBarBtn& hangUp = *bar.GetButton(1);
+    COVToolBarBtn& passOn = *bar.GetButton(2);
+    auto press = [&](COVToolBarBtn& button) {
+        const ovui::Rect r = button.m_rect;
+        env.click(bar, {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+        env.pump();
+        bar.onUpdateCmdUI(Main(), true);
+    };
+
+    // A call: Hang Up is on and drops it.
+    Command(11150);
+    bar.onUpdateCmdUI(Main(), true);
+    EXPECT_EQ(hangUp.m_bEnabled, 1);
+    EXPECT_EQ(passOn.m_bEnabled, 0);
+    press(hangUp);
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"Execute MakeCall", "Execute DropCall"}));
+    EXPECT_TRUE(Update(11150).enabled);  // idle again
+    EXPECT_EQ(hangUp.m_bEnabled, 0);
+
+    // A ringing call: the command without an id stays off and asks the phone nothing; nothing
+    // answers the call.
+    for (long count = 0; count < 8 && !Update(11151).enabled; ++count) app->OnIdle(count);
+    ASSERT_TRUE(Update(11151).enabled);
+    press(passOn);
+    EXPECT_EQ(passOn.m_bEnabled, 0);
+    EXPECT_TRUE(Journal().empty());
+    Command(11152);
+    EXPECT_TRUE(Update(11151).enabled);  // still ringing: the release has no call to drop
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"Execute DropCall"}));
 }
 
 // The preferences dialog, as the service the preferences command starts: it sets what its user
