@@ -462,6 +462,9 @@ TEST_F(Telephony, TelephonyCommandsTakeThePhonesIdsAndHangUpDropsTheCall) {
     EXPECT_EQ(passOn.m_bEnabled, 0);
     press(hangUp);
     EXPECT_EQ(Journal(), (std::vector<std::string>{"Execute MakeCall", "Execute DropCall"}));
+    std::string prompt;  // the hot button's prompt: the phone's tip
+    Mgr()->GetStatusBarText(prompt, 0);
+    EXPECT_EQ(prompt, "Release the call");
     EXPECT_TRUE(Update(11150).enabled);  // idle again
     EXPECT_EQ(hangUp.m_bEnabled, 0);
 
@@ -475,6 +478,70 @@ TEST_F(Telephony, TelephonyCommandsTakeThePhonesIdsAndHangUpDropsTheCall) {
     Command(11152);
     EXPECT_TRUE(Update(11151).enabled);  // still ringing: the release has no call to drop
     EXPECT_EQ(Journal(), (std::vector<std::string>{"Execute DropCall"}));
+}
+
+// The status bar's first pane while a menu item is highlighted: a command's prompt, a telephony
+// command's tip from the phone, a view's status text; the idle text once the menu closed; nothing
+// changes while the toolbars are customised.
+TEST_F(Telephony, TheStatusBarShowsTheHighlightedItemsPromptThenTheIdleText) {
+    StartWithBar(1);
+    ovui::Menu& bar = *Main()->menu();
+    auto pane = [&] {
+        std::string text;
+        Mgr()->GetStatusBarText(text, 0);
+        return text;
+    };
+    auto position = [](const ovui::Menu& menu, auto match) {
+        const auto& items = menu.items();
+        for (size_t i = 0; i < items.size(); ++i)
+            if (match(items[i])) return int(i);
+        return -1;
+    };
+    auto byId = [](uint32_t id) { return [id](const ovui::Menu::Item& it) { return it.id == id; }; };
+    struct Case {
+        const char* what;
+        int title;
+        uint32_t id;
+        const char* prompt;
+    };
+    const Case cases[] = {
+        {"a command's prompt, up to its tip", 0, 57665, "Close Orvane"},
+        {"a telephony command's tip from the phone", 7, 11150, "Make a call"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        env.clickMenuTitle(*Main(), c.title);
+        ASSERT_TRUE(ovui::test::Env::popupOpen());
+        env.highlightPopupItem(position(*bar.getSubMenu(c.title), byId(c.id)));
+        EXPECT_EQ(pane(), c.prompt);
+        EXPECT_EQ(Main()->trackedId(), c.id);
+        ovui::test::Env::dismissPlatformWindows();
+        env.pump();
+        EXPECT_EQ(pane(), "Ready");
+    }
+
+    // A view of the Screens menu: its status text, and its screen's help id as the tracked one.
+    ovui::Menu& screens = *bar.getSubMenu(3);
+    const int desk = position(screens, [](const ovui::Menu::Item& it) { return it.text == "&Desk"; });
+    env.clickMenuTitle(*Main(), 3);
+    env.highlightPopupItem(desk);  // opens the screen's pop-up
+    auto deskOne = [](const ovui::Menu::Item& it) { return it.text == "Desk One"; };
+    env.highlightPopupItem(position(*screens.getSubMenu(desk), deskOne));
+    EXPECT_EQ(pane(), "The first desk");
+    EXPECT_EQ(Main()->trackedId(), 40u);
+    ovui::test::Env::dismissPlatformWindows();
+    env.pump();
+    EXPECT_EQ(pane(), "Ready");
+
+    // Customising: the highlight and the close leave the pane alone.
+    Main()->m_bCustomizing = 1;
+    env.clickMenuTitle(*Main(), 0);
+    env.highlightPopupItem(position(*bar.getSubMenu(0), byId(57665)));
+    EXPECT_EQ(pane(), "Ready");
+    ovui::test::Env::dismissPlatformWindows();
+    env.pump();
+    EXPECT_EQ(pane(), "Ready");
+    Main()->m_bCustomizing = 0;
 }
 
 // The preferences dialog, as the service the preferences command starts: it sets what its user
