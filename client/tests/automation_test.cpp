@@ -9,7 +9,7 @@
 
 #include "client/automation_server.h"
 #include "client/ole_automation.h"
-#include "client/tests/bus_peer/bus_peer.h"
+#include "platform/ui/testing/bus_peer.h"
 #include "client/tests/client_fixture.h"
 #include "common/method_args.h"
 #include "common/string_utils.h"
@@ -54,6 +54,9 @@ class Automation : public ClientTest {
 protected:
     void SetUp() override {
         ClientTest::SetUp();
+        // The process-wide switch and code of an earlier test's objects do not reach this one.
+        COVOleAutomationBase::s_bNoErrorDialogs = 0;
+        COVOleAutomationBase::s_nLastError = 0;
         SetAutomation("TRUE");
         OVSetAutomationLog([this](const std::string& line) { log.push_back(line); });
         ASSERT_TRUE(peer.Connected()) << "no session bus: the tests run under dbus-run-session";

@@ -1,4 +1,4 @@
-#include "client/tests/bus_peer/bus_peer.h"
+#include "platform/ui/testing/bus_peer.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -34,6 +34,7 @@ QVariant ToQt(const ovui::BusValue& value, char type) {
 
 ovui::BusValue FromQt(const QVariant& value) {
     const QMetaType type = value.metaType();
+    if (type == QMetaType::fromType<QDBusVariant>()) return FromQt(value.value<QDBusVariant>().variant());
     if (type == QMetaType::fromType<bool>()) return value.toBool();
     if (type == QMetaType::fromType<short>()) return int16_t(value.value<short>());
     if (type == QMetaType::fromType<int>()) return int32_t(value.toInt());

@@ -1,4 +1,4 @@
-// An outside program's side of the session bus for the tests: a connection of its own, method
+// An outside program's side of the session bus for the tests (bus.h serves the other side): a connection of its own, method
 // calls made with bus messages while this thread keeps serving (the client's objects answer on
 // it), and the bus's own questions. No Qt type appears here.
 #pragma once
@@ -14,7 +14,7 @@ namespace bustest {
 struct BusAnswer {
     bool error = false;  // an error answer, or none in time
     std::string errorName, errorText;
-    std::vector<ovui::BusValue> results;
+    std::vector<ovui::BusValue> results;  // a variant result given as its content
 
     // The last result as a status; -32768 when it is not one.
     int16_t Status() const;
