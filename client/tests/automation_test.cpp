@@ -261,6 +261,33 @@ TEST_F(Automation, InvokeMethodTakesATextOrAListOfTexts) {
     EXPECT_EQ(wrong.errorName, "org.freedesktop.DBus.Error.InvalidArgs");
 }
 
+TEST_F(Automation, AppletsAndControlsOfTheViewAndTheEnginesErrorText) {
+    ASSERT_TRUE(StartServing());
+    const std::string app = NewApp();
+    const std::string form = Hand(app, kAppIface, "FindApplet", "s", {std::string("Account Form Applet")});
+    EXPECT_EQ(Call(form, kAppletIface, "Name").Text(), "Account Form Applet");
+    const std::string name = Hand(form, kAppletIface, "FindControl", "s", {std::string("Name")});
+    EXPECT_EQ(Call(name, "OrvaneAppServer.Control", "Name").Text(), "Name");
+    const std::string shown = Call(name, "OrvaneAppServer.Control", "GetValue").Text();
+    const std::string busComp = Hand(form, kAppletIface, "BusComp");
+    EXPECT_EQ(Call(busComp, kBusCompIface, "GetFieldValue", "s", {std::string("Name")}).Text(), shown);
+    const std::string owner = Hand(name, "OrvaneAppServer.Control", "Applet");
+    EXPECT_EQ(Call(owner, kAppletIface, "Name").Text(), "Account Form Applet");
+    // The applet handed over moves the focus there.
+    EXPECT_EQ(Call(app, kAppIface, "GotoApplet", "o", {BusPath{form}}).Status(), 0);
+    EXPECT_EQ(Call(Hand(app, kAppIface, "ActiveApplet"), kAppletIface, "Name").Text(), "Account Form Applet");
+    // A control's own automation object does not cross the bus.
+    const BusAnswer activeX = Call(form, kAppletIface, "FindActiveXControl", "s", {std::string("Name")});
+    EXPECT_EQ(activeX.Path(), "/");
+    // A failure of the engine's comes back as it gave it, with its text; the next success clears it.
+    const BusAnswer failed = Call(app, kAppIface, "GetBusObject", "s", {std::string("No Such Object")});
+    EXPECT_NE(failed.Status(), 0);
+    EXPECT_EQ(failed.Path(), "/");
+    EXPECT_NE(Call(app, kAppIface, "GetLastErrText").Text(), "");
+    EXPECT_EQ(Call(app, kAppIface, "LoginName").Status(), 0);
+    EXPECT_EQ(Call(app, kAppIface, "GetLastErrText").Text(), "");
+}
+
 TEST_F(Automation, ABusCompKeepsItsBusObjectAfterTheCallerReleasedIt) {
     ASSERT_TRUE(StartServing());
     const std::string app = NewApp();
