@@ -16,6 +16,7 @@
 #include "platform/core/text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/colors.h"
+#include "platform/ui/data_transfer.h"
 #include "platform/ui/dialog_bar.h"
 #include "platform/ui/font.h"
 #include "platform/ui/message_box.h"
@@ -25,6 +26,7 @@
 #include "platform/ui/system.h"
 #include "platform/ui/workspace.h"
 #include "uiframe/dialogs/mail.h"
+#include "uiframe/shell/drop_source.h"
 #include "uiframe/shell/frame_mgr.h"
 #include "uiframe/shell/prf_velmor.h"
 #include "uiframe/shell/thread_bar.h"
@@ -136,7 +138,9 @@ int COVMainWindow::Create() {
     COVMailBase::MapiInit();
     // 14, 15. The pager's notification; the wheel arrives as WM_MOUSEWHEEL, so nothing to look up.
     m_nPageNotifyMsg = ovui::registerWindowMessage("OVWM_PAGENOTIFY");
-    // 16, 17. The drop target and the shell bridge come with their parts.
+    // 16. 17: the shell bridge comes with its part.
+    m_pDropTarget = std::make_unique<COVOleDropTarget>(m_pFrameMgr.get());
+    ovui::registerDropTarget(*this, m_pDropTarget.get());
     // 18.
     if (COVVelmorApp::s_bScriptDebugging) {
         COVUdfLoader* model = m_pFrameMgr->m_pModel;

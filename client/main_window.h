@@ -1,9 +1,9 @@
 // COVMainWindow, the client's one main window: a main frame whose workspace holds the applets'
 // windows. Its creation builds what lives as long as the window: the frame manager, the
 // application model and the login, the preferences, the toolbars, the status bar and the
-// navigation bars, the menus, the registered messages and the idle timer. Objects of parts that
-// are not built yet (telephony, the message bar, the screen and view bars' own classes, the
-// navigation history, mail, the drop target, the shell bridge) are declared here and passed over.
+// navigation bars, the menus, the registered messages, the drop target and the idle timer.
+// Objects of parts that are not built yet (telephony, the message bar, the screen and view bars'
+// own classes, the navigation history, mail, the shell bridge) are declared here and passed over.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -37,6 +37,7 @@ namespace ov {
 class Library;
 }
 class COVMDIClientWnd;
+class COVOleDropTarget;
 class COVStatusBar;
 class COVService;
 class COVUdfScreen;
@@ -313,6 +314,8 @@ private:
     ovui::AccelTable m_accel;
     ovui::Size m_lastClient;
     std::unique_ptr<ovui::ShellOpenChannel> m_pComponentChannel;
+    // What is dropped on the window from outside any applet: bookmark files and drag objects.
+    std::unique_ptr<COVOleDropTarget> m_pDropTarget;
     // Remote synchronisation: the library (loaded at first use), its object, the session window
     // and the mode of the action list built (0, 'D' or 'I').
     void ReleaseSync();

@@ -19,6 +19,7 @@
 #include "platform/core/library.h"
 #include "platform/core/profile.h"
 #include "platform/core/text.h"
+#include "platform/ui/data_transfer.h"
 #include "platform/ui/dialog_bar.h"
 #include "platform/ui/font.h"
 #include "platform/ui/message_box.h"
@@ -26,6 +27,7 @@
 #include "uiframe/dialogs/flip_anim.h"
 #include "uiframe/dialogs/mail.h"
 #include "uiframe/dialogs/s_mail.h"
+#include "uiframe/shell/drop_source.h"
 #include "uiframe/shell/frame_mgr.h"
 #include "uiframe/shell/toolbar.h"
 #include "uiframe/shell/udf_loader.h"
@@ -159,7 +161,8 @@ void COVMainWindow::onDestroy() {
     m_pCTIBar = nullptr;
     m_pStatusBar = nullptr;
     m_pScreenBar = m_pViewBar = nullptr;
-    // 5.
+    // 5. The drop target, which reaches the frame manager, takes no drop from here on.
+    ovui::revokeDropTarget(*this);
     m_pFrameMgr.reset();
     OVSetFrameMgr(nullptr);
     if (OVGetMainWindow() == this) OVSetMainWindow(nullptr);
@@ -175,9 +178,10 @@ COVMainWindow::~COVMainWindow() {
     DeleteAllPageJobs();
     // 3-5.
     ReleaseSync();
-    // 6. 7: the drop target comes with its part.
+    // 6, 7.
     ClearCommandRegistry();
     m_ownedToolbars.clear();
+    m_pDropTarget.reset();
     // 8.
     m_pNavBarItemFont.reset();
     m_pNavBarSelectFont.reset();

@@ -9,6 +9,20 @@
 #include "plugins/appbase/attach_messages.h"
 #include "plugins/appbase/tests/attach_fixture.h"
 
+// Counts one row more than its query fetched.
+class COVTestOverCountedFile : public COVBCFile {
+    OV_DECLARE_DYNCREATE(COVTestOverCountedFile)
+
+protected:
+    int SqlGetNumRows(long& rows) override {
+        const int complete = COVBCFile::SqlGetNumRows(rows);
+        ++rows;
+        return complete;
+    }
+};
+
+OV_IMPLEMENT_DYNCREATE(COVTestOverCountedFile, COVBCFile)
+
 namespace abtest {
 namespace {
 
@@ -274,6 +288,7 @@ TEST_F(FileTest, ReplaceFileNeedsExactlyOneRowAndLeavesTheComponentAsItWas) {
     COVBCFile* doc = Document("1-ABD3");
     ASSERT_TRUE(doc);
     EXPECT_EQ(Invoked(doc, "ReplaceFile", {"Name", "Twin", "FileName", "1-ABD1", "1-R", "1", "", "txt"}), "status 21867");
+    EXPECT_EQ(storetest::FirstMessage(*doc), "Exactly one record must match to replace its file.");
     EXPECT_EQ(DocField(doc, "Id"), "1-ABD3");
     // One row: its file becomes a copy of another row's stored file.
     ASSERT_EQ(doc->PositionById("1-ABD1", 0), 0);
@@ -291,6 +306,14 @@ TEST_F(FileTest, ReplaceFileNeedsExactlyOneRowAndLeavesTheComponentAsItWas) {
         << storetest::FirstMessage(*again);
     EXPECT_EQ(DocField(again, "Id"), "1-ABD1");
     EXPECT_EQ(Names(m_store).size(), 2u) << "the found row's copy beside the source";
+}
+
+TEST_F(FileTest, ReplaceFileCountingOneRowWithoutACurrentOneNamesTheSearchField) {
+    COVBusComp* counted = Open("AB Counted Library", "AB Counted Document");
+    ASSERT_TRUE(counted);
+    EXPECT_EQ(Invoked(counted, "ReplaceFile", {"Name", "Nowhere", "FileName", "1-ABD1", "1-R", "1", "", "txt"}),
+              "status 27346");
+    EXPECT_EQ(storetest::FirstMessage(*counted), "The record would repeat the key Name of a record that already exists.");
 }
 
 }  // namespace
