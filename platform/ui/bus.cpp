@@ -204,6 +204,7 @@ void CallerLeft(const QString& caller) {
         }
     }
     if (state.watcher) state.watcher->removeWatchedService(caller);
+    state.callerUsers.erase(name);
     for (auto& run : gone) run();
 }
 
