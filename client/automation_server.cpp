@@ -9,33 +9,33 @@
 
 namespace {
 
-struct HandedOut {
+struct HandedOutObject {
     std::string caller;
     int watch = 0;
     std::function<void()> release;
 };
 
-struct ServerState {
+struct AutomationServerState {
     bool running = false;
     std::vector<std::string> factories;
-    std::map<std::string, HandedOut> objects;
+    std::map<std::string, HandedOutObject> objects;
     unsigned long long nextObject = 1;  // paths are counters: no address crosses the bus
     int locks = 0;
     bool closedByUser = false;
     ovui::SessionBus::Log log = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
 };
 
-ServerState& Server() {
-    static ServerState state;
+AutomationServerState& AutomationServer() {
+    static AutomationServerState state;
     return state;
 }
 
 // The object's end, once: no longer served, its caller no longer watched for it.
 void EndHandedOut(const std::string path) {
-    ServerState& server = Server();
+    AutomationServerState& server = AutomationServer();
     auto it = server.objects.find(path);
     if (it == server.objects.end()) return;
-    HandedOut object = std::move(it->second);
+    HandedOutObject object = std::move(it->second);
     server.objects.erase(it);
     ovui::SessionBus::Unserve(path);
     ovui::SessionBus::Unwatch(object.watch);
@@ -45,7 +45,7 @@ void EndHandedOut(const std::string path) {
 }  // namespace
 
 void OVSetAutomationLog(ovui::SessionBus::Log log) {
-    Server().log = log ? log : [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
+    AutomationServer().log = log ? log : [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
     ovui::SessionBus::SetLog(std::move(log));
 }
 
@@ -53,12 +53,12 @@ bool OVServeAutomationFactory(const std::string& path, const std::string& interf
                               std::function<ovui::BusReply(const std::string& caller)> make, std::string& error) {
     ovui::BusMethod create{kOVFactoryMethod, "", "o", [make](const ovui::BusCall& call) { return make(call.caller); }};
     if (!ovui::SessionBus::Serve(path, interface, {std::move(create)}, error)) return false;
-    Server().factories.push_back(path);
+    AutomationServer().factories.push_back(path);
     return true;
 }
 
 bool OVRegisterAutomationServer() {
-    ServerState& server = Server();
+    AutomationServerState& server = AutomationServer();
     if (server.running) return true;
     std::string error;
     if (!ovui::SessionBus::OwnName(kOVAutomationBusName, error)) {
@@ -76,7 +76,7 @@ bool OVRegisterAutomationServer() {
 }
 
 void OVRevokeAutomationServer() {
-    ServerState& server = Server();
+    AutomationServerState& server = AutomationServer();
     while (!server.objects.empty()) EndHandedOut(server.objects.rbegin()->first);
     for (const std::string& path : server.factories) ovui::SessionBus::Unserve(path);
     server.factories.clear();
@@ -84,11 +84,11 @@ void OVRevokeAutomationServer() {
     server.running = false;
 }
 
-bool OVAutomationServerRunning() { return Server().running; }
+bool OVAutomationServerRunning() { return AutomationServer().running; }
 
 std::string OVHandOutObject(const std::string& base, const std::string& interface, std::vector<ovui::BusMethod> methods,
                             const std::string& caller, std::function<void()> release) {
-    ServerState& server = Server();
+    AutomationServerState& server = AutomationServer();
     const std::string path = base + "/" + std::to_string(server.nextObject++);
     methods.push_back({"Release", "", "", [path](const ovui::BusCall&) {
                            EndHandedOut(path);
@@ -105,12 +105,12 @@ std::string OVHandOutObject(const std::string& base, const std::string& interfac
     return path;
 }
 
-size_t OVHandedOutCount() { return Server().objects.size(); }
+size_t OVHandedOutCount() { return AutomationServer().objects.size(); }
 
-void OVLockApp() { ++Server().locks; }
+void OVLockApp() { ++AutomationServer().locks; }
 
 void OVUnlockApp() {
-    ServerState& server = Server();
+    AutomationServerState& server = AutomationServer();
     if (server.locks > 0 && --server.locks == 0 && server.closedByUser) {
         server.closedByUser = false;
         // The program ends: what callers still hold goes before the model it reaches, then the
@@ -120,10 +120,10 @@ void OVUnlockApp() {
     }
 }
 
-int OVAppLockCount() { return Server().locks; }
+int OVAppLockCount() { return AutomationServer().locks; }
 
 bool OVAutomationKeepsRunning(COVMainWindow& main) {
-    ServerState& server = Server();
+    AutomationServerState& server = AutomationServer();
     if (server.locks == 0) return false;
     main.show(ovui::SW_HIDE);
     server.closedByUser = true;

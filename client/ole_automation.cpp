@@ -19,35 +19,46 @@ namespace {
 constexpr const char* kNoCheckerText = "Purify is not running";
 constexpr const char* kNullPath = "/";
 
-std::map<std::string, COVOleAutomationBase*>& Served() {
+std::map<std::string, COVOleAutomationBase*>& OleServed() {
     static std::map<std::string, COVOleAutomationBase*> served;
     return served;
 }
 
 int g_liveObjects = 0;
 
-uint16_t External(uint16_t number) { return static_cast<uint16_t>(GetTranslatedErrCode(number)); }
+uint16_t OleExternal(uint16_t number) { return static_cast<uint16_t>(GetTranslatedErrCode(number)); }
 
-using Args = std::vector<ovui::BusValue>;
-const std::string& Text(const Args& args, size_t i) { return std::get<std::string>(args[i]); }
-int Flag(const Args& args, size_t i) { return std::get<bool>(args[i]) ? 1 : 0; }
-int Short(const Args& args, size_t i) { return std::get<int16_t>(args[i]); }
+using OleArgs = std::vector<ovui::BusValue>;
+const std::string& OleText(const OleArgs& args, size_t i) { return std::get<std::string>(args[i]); }
+int OleFlag(const OleArgs& args, size_t i) { return std::get<bool>(args[i]) ? 1 : 0; }
+int OleShort(const OleArgs& args, size_t i) { return std::get<int16_t>(args[i]); }
 // The peer of the object at the path argument i when that is an object of class Object; else null.
-template <class Object, class Peer> Peer* PeerArg(const Args& args, size_t i) {
+template <class Object, class Peer>
+Peer* PeerArg(const OleArgs& args, size_t i) {
     auto* object = dynamic_cast<Object*>(COVOleAutomationBase::FromPath(std::get<ovui::BusPath>(args[i]).path));
     return object ? static_cast<Peer*>(object->GetMechInst()) : nullptr;
 }
 
 // A refusal of the automation object's own: kept as the last error, answered translated.
-uint16_t Refused(uint16_t code) {
+uint16_t OleRefused(uint16_t code) {
     COVOleAutomationBase::s_nLastError = code;
-    return External(code);
+    return OleExternal(code);
 }
 
-template <class T> constexpr const char* SignatureOf();
-template <> constexpr const char* SignatureOf<std::string>() { return "sn"; }
-template <> constexpr const char* SignatureOf<bool>() { return "bn"; }
-template <> constexpr const char* SignatureOf<int16_t>() { return "nn"; }
+template <class T>
+constexpr const char* SignatureOf();
+template <>
+constexpr const char* SignatureOf<std::string>() {
+    return "sn";
+}
+template <>
+constexpr const char* SignatureOf<bool>() {
+    return "bn";
+}
+template <>
+constexpr const char* SignatureOf<int16_t>() {
+    return "nn";
+}
 
 // The frame manager's error handler of an InvokeMethod without error dialogs: the stack is kept
 // for GetLastErrText instead of shown.
@@ -100,23 +111,23 @@ void COVOleAutomationBase::Release() {
 
 std::string COVOleAutomationBase::HandOut(const std::string& caller) {
     std::string path = OVHandOutObject(kOVApplicationFactoryPath, BusInterface(), BusMethods(), caller, [this] {
-        Served().erase(m_path);
+        OleServed().erase(m_path);
         Release();
     });
     if (path.empty()) return kNullPath;  // released already
     m_path = path;
-    Served()[path] = this;
+    OleServed()[path] = this;
     return path;
 }
 
 COVOleAutomationBase* COVOleAutomationBase::FromPath(const std::string& path) {
-    auto it = Served().find(path);
-    return it == Served().end() ? nullptr : it->second;
+    auto it = OleServed().find(path);
+    return it == OleServed().end() ? nullptr : it->second;
 }
 
 bool COVOleAutomationBase::NoInstance(uint16_t& status) {
     if (!m_pMechInst) {
-        status = Refused(kOVOleNoInstance);
+        status = OleRefused(kOVOleNoInstance);
         return true;
     }
     s_nLastError = 0;
@@ -165,8 +176,8 @@ ovui::BusMethod COVOleAutomationBase::Invoking(bool withHandler, OwnMethods own)
                 uint16_t status = 0;
                 if (NoInstance(status)) return TextAndStatus({}, status);
                 CStringArray args;
-                if (uint16_t copied = CopyArguments(call.args[1], args)) return TextAndStatus({}, External(copied));
-                const std::string& method = Text(call.args, 0);
+                if (uint16_t copied = CopyArguments(call.args[1], args)) return TextAndStatus({}, OleExternal(copied));
+                const std::string& method = OleText(call.args, 0);
                 std::string result;
                 if (own && own(method, args, result)) return TextAndStatus(result, 0);
                 auto& peer = static_cast<Inst&>(*m_pMechInst);
@@ -197,7 +208,7 @@ uint16_t COVOleAutomationBase::InvokeWithoutDialogs(const std::function<uint16_t
     mgr->SetErrorHandler(&KeepShownError, nullptr);
     uint16_t status = call();
     mgr->SetErrorHandler(before, beforeData);
-    if (status == 0 && s_nLastError) status = External(s_nLastError);
+    if (status == 0 && s_nLastError) status = OleExternal(s_nLastError);
     return status;
 }
 
@@ -240,37 +251,53 @@ std::vector<ovui::BusMethod> COVOleApplicationObjectInterface::BusMethods() {
     using App = COVELApplicationMechInst;
     std::vector<ovui::BusMethod> methods = {
         Handing<App, COVOleBusObjInterface, COVELBusObjMechInst>(
-            "GetBusObject", "s", true, [](App& app, const Args& a, COVELBusObjMechInst*& got) { return app.GetBusObject(Text(a, 0), got); }),
+            "GetBusObject", "s", true,
+            [](App& app, const OleArgs& a, COVELBusObjMechInst*& got) { return app.GetBusObject(OleText(a, 0), got); }),
         {"GetLastErrText", "", "s", [this](const ovui::BusCall&) { return ovui::BusReply{{GetLastErrText()}}; }},
         Handing<App, COVOleAppletInterface, COVELAppletMechInst>(
-            "ActiveApplet", "", false, [](App& app, const Args&, COVELAppletMechInst*& got) { return app.ActiveApplet(got); }),
+            "ActiveApplet", "", false,
+            [](App& app, const OleArgs&, COVELAppletMechInst*& got) { return app.ActiveApplet(got); }),
         Handing<App, COVOleControlInterface, COVELControlMechInst>(
-            "ActiveControl", "", false, [](App& app, const Args&, COVELControlMechInst*& got) { return app.ActiveControl(got); }),
+            "ActiveControl", "", false,
+            [](App& app, const OleArgs&, COVELControlMechInst*& got) { return app.ActiveControl(got); }),
         Handing<App, COVOleBusObjInterface, COVELBusObjMechInst>(
-            "ActiveBusObject", "", false, [](App& app, const Args&, COVELBusObjMechInst*& got) { return app.ActiveBusObject(got); }),
+            "ActiveBusObject", "", false,
+            [](App& app, const OleArgs&, COVELBusObjMechInst*& got) { return app.ActiveBusObject(got); }),
         Handing<App, COVOleBusCompInterface, COVELBusCompMechInst>(
-            "ActiveBusComp", "", false, [](App& app, const Args&, COVELBusCompMechInst*& got) { return app.ActiveBusComp(got); }),
+            "ActiveBusComp", "", false,
+            [](App& app, const OleArgs&, COVELBusCompMechInst*& got) { return app.ActiveBusComp(got); }),
         Handing<App, COVOleAppletInterface, COVELAppletMechInst>(
-            "FindApplet", "s", false, [](App& app, const Args& a, COVELAppletMechInst*& got) { return app.FindApplet(Text(a, 0), got); }),
-        Plain<App>("GotoView", "so", [](App& app, const Args& a) {
-            // Anything but a business object counts as none.
-            return app.GotoView(Text(a, 0), PeerArg<COVOleBusObjInterface, COVELBusObjMechInst>(a, 1), 0);
-        }),
-        Plain<App>("GotoApplet", "o", [](App& app, const Args& a) {
-            auto* applet = PeerArg<COVOleAppletInterface, COVELAppletMechInst>(a, 0);
-            return applet ? app.GotoApplet(applet) : Refused(kOVOleNotApplet);
-        }),
-        Plain<App>("ShowStatus", "s", [](App& app, const Args& a) { return app.ShowStatus(Text(a, 0)); }),
-        Valued<App, std::string>("LoginId", "", [](App& app, const Args&, std::string& r) { return app.LoginId(r); }),
-        Valued<App, std::string>("LoginName", "", [](App& app, const Args&, std::string& r) { return app.LoginName(r); }),
-        Valued<App, std::string>("PositionId", "", [](App& app, const Args&, std::string& r) { return app.PositionId(r); }),
-        Valued<App, std::string>("PositionName", "", [](App& app, const Args&, std::string& r) { return app.PositionName(r); }),
-        Valued<App, std::string>("CurrencyCode", "", [](App& app, const Args&, std::string& r) { return app.CurrencyCode(r); }),
-        Valued<App, std::string>("GetSharedGlobal", "s",
-                                 [](App& app, const Args& a, std::string& r) { return app.GetSharedGlobal(Text(a, 0), r); }),
-        Plain<App>("SetSharedGlobal", "ss", [](App& app, const Args& a) { return app.SetSharedGlobal(Text(a, 0), Text(a, 1)); }),
-        Plain<App>("TraceOn", "sss", [](App& app, const Args& a) { return app.TraceOn(Text(a, 0), Text(a, 1), Text(a, 2)); }),
-        Plain<App>("TraceOff", "", [](App& app, const Args&) { return app.TraceOff(); }),
+            "FindApplet", "s", false,
+            [](App& app, const OleArgs& a, COVELAppletMechInst*& got) { return app.FindApplet(OleText(a, 0), got); }),
+        Plain<App>("GotoView", "so",
+                   [](App& app, const OleArgs& a) {
+                       // Anything but a business object counts as none.
+                       return app.GotoView(OleText(a, 0), PeerArg<COVOleBusObjInterface, COVELBusObjMechInst>(a, 1), 0);
+                   }),
+        Plain<App>("GotoApplet", "o",
+                   [](App& app, const OleArgs& a) {
+                       auto* applet = PeerArg<COVOleAppletInterface, COVELAppletMechInst>(a, 0);
+                       return applet ? app.GotoApplet(applet) : OleRefused(kOVOleNotApplet);
+                   }),
+        Plain<App>("ShowStatus", "s", [](App& app, const OleArgs& a) { return app.ShowStatus(OleText(a, 0)); }),
+        Valued<App, std::string>("LoginId", "",
+                                 [](App& app, const OleArgs&, std::string& r) { return app.LoginId(r); }),
+        Valued<App, std::string>("LoginName", "",
+                                 [](App& app, const OleArgs&, std::string& r) { return app.LoginName(r); }),
+        Valued<App, std::string>("PositionId", "",
+                                 [](App& app, const OleArgs&, std::string& r) { return app.PositionId(r); }),
+        Valued<App, std::string>("PositionName", "",
+                                 [](App& app, const OleArgs&, std::string& r) { return app.PositionName(r); }),
+        Valued<App, std::string>("CurrencyCode", "",
+                                 [](App& app, const OleArgs&, std::string& r) { return app.CurrencyCode(r); }),
+        Valued<App, std::string>(
+            "GetSharedGlobal", "s",
+            [](App& app, const OleArgs& a, std::string& r) { return app.GetSharedGlobal(OleText(a, 0), r); }),
+        Plain<App>("SetSharedGlobal", "ss",
+                   [](App& app, const OleArgs& a) { return app.SetSharedGlobal(OleText(a, 0), OleText(a, 1)); }),
+        Plain<App>("TraceOn", "sss",
+                   [](App& app, const OleArgs& a) { return app.TraceOn(OleText(a, 0), OleText(a, 1), OleText(a, 2)); }),
+        Plain<App>("TraceOff", "", [](App& app, const OleArgs&) { return app.TraceOff(); }),
         Invoking<App>(true,
                       [](const std::string& method, const CStringArray& args, std::string& result) {
                           if (IsCheckerMethod(method)) {
@@ -281,8 +308,9 @@ std::vector<ovui::BusMethod> COVOleApplicationObjectInterface::BusMethods() {
                           s_bNoErrorDialogs = args.empty() || args[0] == "1";
                           return true;
                       }),
-        Valued<App, std::string>("ActiveViewName", "", [](App& app, const Args&, std::string& r) { return app.ActiveViewName(r); }),
-        Plain<App>("Trace", "s", [](App& app, const Args& a) { return app.Trace(Text(a, 0)); }),
+        Valued<App, std::string>("ActiveViewName", "",
+                                 [](App& app, const OleArgs&, std::string& r) { return app.ActiveViewName(r); }),
+        Plain<App>("Trace", "s", [](App& app, const OleArgs& a) { return app.Trace(OleText(a, 0)); }),
     };
     return methods;
 }
@@ -293,16 +321,18 @@ std::vector<ovui::BusMethod> COVOleBusObjInterface::BusMethods() {
     using BO = COVELBusObjMechInst;
     return {
         Handing<BO, COVOleBusCompInterface, COVELBusCompMechInst>(
-            "GetBusComp", "s", true, [](BO& bo, const Args& a, COVELBusCompMechInst*& got) { return bo.GetBusComp(Text(a, 0), got); }),
-        Valued<BO, std::string>("Name", "", [](BO& bo, const Args&, std::string& r) { return bo.Name(r); }),
+            "GetBusComp", "s", true,
+            [](BO& bo, const OleArgs& a, COVELBusCompMechInst*& got) { return bo.GetBusComp(OleText(a, 0), got); }),
+        Valued<BO, std::string>("Name", "", [](BO& bo, const OleArgs&, std::string& r) { return bo.Name(r); }),
     };
 }
 
 namespace {
 
 // A found flag of the component's record walk as a bus value.
-template <class Walk> auto Found(Walk walk) {
-    return [walk](COVELBusCompMechInst& bc, const Args&, bool& found) {
+template <class Walk>
+auto OleFound(Walk walk) {
+    return [walk](COVELBusCompMechInst& bc, const OleArgs&, bool& found) {
         int flag = 0;
         const uint16_t status = walk(bc, flag);
         found = flag != 0;
@@ -316,92 +346,111 @@ std::vector<ovui::BusMethod> COVOleBusCompInterface::BusMethods() {
     using BC = COVELBusCompMechInst;
     using Got = COVELBusCompMechInst*;
     return {
-        Plain<BC>("SetSortSpec", "s", [](BC& bc, const Args& a) { return bc.SetSortSpec(Text(a, 0)); }),
-        Plain<BC>("ExecuteQuery", "b", [](BC& bc, const Args& a) { return bc.ExecuteQuery(Flag(a, 0), 0); }),
-        Valued<BC, bool>("FirstRecord", "", Found([](BC& bc, int& f) { return bc.FirstRecord(f); })),
-        Valued<BC, bool>("NextRecord", "", Found([](BC& bc, int& f) { return bc.NextRecord(f); })),
-        Valued<BC, bool>("LastRecord", "", Found([](BC& bc, int& f) { return bc.LastRecord(f); })),
-        Valued<BC, bool>("PreviousRecord", "", Found([](BC& bc, int& f) { return bc.PreviousRecord(f); })),
-        Valued<BC, std::string>("GetFieldValue", "s", [](BC& bc, const Args& a, std::string& r) { return bc.GetFieldValue(Text(a, 0), r); }),
-        Plain<BC>("SetFieldValue", "ss", [](BC& bc, const Args& a) { return bc.SetFieldValue(Text(a, 0), Text(a, 1)); }),
-        Plain<BC>("WriteRecord", "", [](BC& bc, const Args&) { return bc.WriteRecord(); }),
-        Plain<BC>("SetSearchSpec", "ss", [](BC& bc, const Args& a) { return bc.SetSearchSpec(Text(a, 0), Text(a, 1)); }),
-        Plain<BC>("NewRecord", "n", [](BC& bc, const Args& a) { return bc.NewRecord(Short(a, 0)); }),
-        Plain<BC>("DeleteRecord", "", [](BC& bc, const Args&) { return bc.DeleteRecord(); }),
-        Valued<BC, std::string>("Name", "", [](BC& bc, const Args&, std::string& r) { return bc.Name(r); }),
-        Plain<BC>("ClearToQuery", "", [](BC& bc, const Args&) { return bc.ClearToQuery(); }),
-        Plain<BC>("RefineQuery", "", [](BC& bc, const Args&) { return bc.RefineQuery(); }),
-        Plain<BC>("SuppressNotification", "", [](BC& bc, const Args&) { return bc.SuppressNotification(); }),
-        Plain<BC>("AllowNotification", "", [](BC& bc, const Args&) { return bc.AllowNotification(); }),
-        Handing<BC, COVOleBusCompInterface, BC>("GetMVGBusComp", "s", true,
-                                                [](BC& bc, const Args& a, Got& got) { return bc.GetMVGBusComp(Text(a, 0), got); }),
-        Handing<BC, COVOleBusCompInterface, BC>("GetAssocBusComp", "", true,
-                                                [](BC& bc, const Args&, Got& got) { return bc.GetAssocBusComp(got); }),
+        Plain<BC>("SetSortSpec", "s", [](BC& bc, const OleArgs& a) { return bc.SetSortSpec(OleText(a, 0)); }),
+        Plain<BC>("ExecuteQuery", "b", [](BC& bc, const OleArgs& a) { return bc.ExecuteQuery(OleFlag(a, 0), 0); }),
+        Valued<BC, bool>("FirstRecord", "", OleFound([](BC& bc, int& f) { return bc.FirstRecord(f); })),
+        Valued<BC, bool>("NextRecord", "", OleFound([](BC& bc, int& f) { return bc.NextRecord(f); })),
+        Valued<BC, bool>("LastRecord", "", OleFound([](BC& bc, int& f) { return bc.LastRecord(f); })),
+        Valued<BC, bool>("PreviousRecord", "", OleFound([](BC& bc, int& f) { return bc.PreviousRecord(f); })),
+        Valued<BC, std::string>(
+            "GetFieldValue", "s",
+            [](BC& bc, const OleArgs& a, std::string& r) { return bc.GetFieldValue(OleText(a, 0), r); }),
+        Plain<BC>("SetFieldValue", "ss",
+                  [](BC& bc, const OleArgs& a) { return bc.SetFieldValue(OleText(a, 0), OleText(a, 1)); }),
+        Plain<BC>("WriteRecord", "", [](BC& bc, const OleArgs&) { return bc.WriteRecord(); }),
+        Plain<BC>("SetSearchSpec", "ss",
+                  [](BC& bc, const OleArgs& a) { return bc.SetSearchSpec(OleText(a, 0), OleText(a, 1)); }),
+        Plain<BC>("NewRecord", "n", [](BC& bc, const OleArgs& a) { return bc.NewRecord(OleShort(a, 0)); }),
+        Plain<BC>("DeleteRecord", "", [](BC& bc, const OleArgs&) { return bc.DeleteRecord(); }),
+        Valued<BC, std::string>("Name", "", [](BC& bc, const OleArgs&, std::string& r) { return bc.Name(r); }),
+        Plain<BC>("ClearToQuery", "", [](BC& bc, const OleArgs&) { return bc.ClearToQuery(); }),
+        Plain<BC>("RefineQuery", "", [](BC& bc, const OleArgs&) { return bc.RefineQuery(); }),
+        Plain<BC>("SuppressNotification", "", [](BC& bc, const OleArgs&) { return bc.SuppressNotification(); }),
+        Plain<BC>("AllowNotification", "", [](BC& bc, const OleArgs&) { return bc.AllowNotification(); }),
+        Handing<BC, COVOleBusCompInterface, BC>(
+            "GetMVGBusComp", "s", true,
+            [](BC& bc, const OleArgs& a, Got& got) { return bc.GetMVGBusComp(OleText(a, 0), got); }),
+        Handing<BC, COVOleBusCompInterface, BC>(
+            "GetAssocBusComp", "", true, [](BC& bc, const OleArgs&, Got& got) { return bc.GetAssocBusComp(got); }),
         Handing<BC, COVOleBusCompInterface, BC>("ParentBusComp", "", true,
-                                                [](BC& bc, const Args&, Got& got) { return bc.ParentBusComp(got); }),
-        Plain<BC>("DeactivateFields", "", [](BC& bc, const Args&) { return bc.DeactivateFields(); }),
-        Plain<BC>("ActivateField", "s", [](BC& bc, const Args& a) { return bc.ActivateField(Text(a, 0)); }),
-        Handing<BC, COVOleBusCompInterface, BC>("GetPicklistBusComp", "s", true,
-                                                [](BC& bc, const Args& a, Got& got) { return bc.GetPicklistBusComp(Text(a, 0), got); }),
+                                                [](BC& bc, const OleArgs&, Got& got) { return bc.ParentBusComp(got); }),
+        Plain<BC>("DeactivateFields", "", [](BC& bc, const OleArgs&) { return bc.DeactivateFields(); }),
+        Plain<BC>("ActivateField", "s", [](BC& bc, const OleArgs& a) { return bc.ActivateField(OleText(a, 0)); }),
+        Handing<BC, COVOleBusCompInterface, BC>(
+            "GetPicklistBusComp", "s", true,
+            [](BC& bc, const OleArgs& a, Got& got) { return bc.GetPicklistBusComp(OleText(a, 0), got); }),
         Valued<BC, int16_t>("GetViewMode", "",
-                            [](BC& bc, const Args&, int16_t& r) {
+                            [](BC& bc, const OleArgs&, int16_t& r) {
                                 int mode = 0;
                                 const uint16_t status = bc.GetViewMode(mode);
                                 r = int16_t(mode);
                                 return status;
                             }),
-        Plain<BC>("SetViewMode", "n", [](BC& bc, const Args& a) { return bc.SetViewMode(Short(a, 0)); }),
-        Valued<BC, bool>("FirstSelected", "", Found([](BC& bc, int& f) { return bc.FirstSelected(f); })),
-        Valued<BC, bool>("NextSelected", "", Found([](BC& bc, int& f) { return bc.NextSelected(f); })),
-        Plain<BC>("Pick", "", [](BC& bc, const Args&) { return bc.Pick(); }),
-        Plain<BC>("Associate", "n", [](BC& bc, const Args& a) { return bc.Associate(Short(a, 0)); }),
-        Plain<BC>("SetUserProperty", "ss", [](BC& bc, const Args& a) { return bc.SetUserProperty(Text(a, 0), Text(a, 1)); }),
-        Valued<BC, std::string>("GetUserProperty", "s",
-                                [](BC& bc, const Args& a, std::string& r) { return bc.GetUserProperty(Text(a, 0), r); }),
+        Plain<BC>("SetViewMode", "n", [](BC& bc, const OleArgs& a) { return bc.SetViewMode(OleShort(a, 0)); }),
+        Valued<BC, bool>("FirstSelected", "", OleFound([](BC& bc, int& f) { return bc.FirstSelected(f); })),
+        Valued<BC, bool>("NextSelected", "", OleFound([](BC& bc, int& f) { return bc.NextSelected(f); })),
+        Plain<BC>("Pick", "", [](BC& bc, const OleArgs&) { return bc.Pick(); }),
+        Plain<BC>("Associate", "n", [](BC& bc, const OleArgs& a) { return bc.Associate(OleShort(a, 0)); }),
+        Plain<BC>("SetUserProperty", "ss",
+                  [](BC& bc, const OleArgs& a) { return bc.SetUserProperty(OleText(a, 0), OleText(a, 1)); }),
+        Valued<BC, std::string>(
+            "GetUserProperty", "s",
+            [](BC& bc, const OleArgs& a, std::string& r) { return bc.GetUserProperty(OleText(a, 0), r); }),
         Invoking<BC>(false),
-        Plain<BC>("ExecuteQuery2", "bb", [](BC& bc, const Args& a) { return bc.ExecuteQuery(Flag(a, 0), Flag(a, 1)); }),
-        Valued<BC, std::string>("GetFormattedFieldValue", "s",
-                                [](BC& bc, const Args& a, std::string& r) { return bc.GetFormattedFieldValue(Text(a, 0), r); }),
+        Plain<BC>("ExecuteQuery2", "bb",
+                  [](BC& bc, const OleArgs& a) { return bc.ExecuteQuery(OleFlag(a, 0), OleFlag(a, 1)); }),
+        Valued<BC, std::string>(
+            "GetFormattedFieldValue", "s",
+            [](BC& bc, const OleArgs& a, std::string& r) { return bc.GetFormattedFieldValue(OleText(a, 0), r); }),
         Plain<BC>("SetFormattedFieldValue", "ss",
-                  [](BC& bc, const Args& a) { return bc.SetFormattedFieldValue(Text(a, 0), Text(a, 1)); }),
-        Valued<BC, std::string>("GetNamedSearch", "s",
-                                [](BC& bc, const Args& a, std::string& r) { return bc.GetNamedSearch(Text(a, 0), r); }),
-        Plain<BC>("SetNamedSearch", "ss", [](BC& bc, const Args& a) { return bc.SetNamedSearch(Text(a, 0), Text(a, 1)); }),
-        Valued<BC, std::string>("GetSearchSpec", "s",
-                                [](BC& bc, const Args& a, std::string& r) { return bc.GetSearchSpec(Text(a, 0), r); }),
-        Valued<BC, std::string>("GetSearchExpr", "", [](BC& bc, const Args&, std::string& r) { return bc.GetSearchExpr(r); }),
-        Plain<BC>("SetSearchExpr", "s", [](BC& bc, const Args& a) { return bc.SetSearchExpr(Text(a, 0)); }),
-        Plain<BC>("UndoRecord", "", [](BC& bc, const Args&) { return bc.UndoRecord(); }),
+                  [](BC& bc, const OleArgs& a) { return bc.SetFormattedFieldValue(OleText(a, 0), OleText(a, 1)); }),
+        Valued<BC, std::string>(
+            "GetNamedSearch", "s",
+            [](BC& bc, const OleArgs& a, std::string& r) { return bc.GetNamedSearch(OleText(a, 0), r); }),
+        Plain<BC>("SetNamedSearch", "ss",
+                  [](BC& bc, const OleArgs& a) { return bc.SetNamedSearch(OleText(a, 0), OleText(a, 1)); }),
+        Valued<BC, std::string>(
+            "GetSearchSpec", "s",
+            [](BC& bc, const OleArgs& a, std::string& r) { return bc.GetSearchSpec(OleText(a, 0), r); }),
+        Valued<BC, std::string>("GetSearchExpr", "",
+                                [](BC& bc, const OleArgs&, std::string& r) { return bc.GetSearchExpr(r); }),
+        Plain<BC>("SetSearchExpr", "s", [](BC& bc, const OleArgs& a) { return bc.SetSearchExpr(OleText(a, 0)); }),
+        Plain<BC>("UndoRecord", "", [](BC& bc, const OleArgs&) { return bc.UndoRecord(); }),
         Handing<BC, COVOleBusObjInterface, COVELBusObjMechInst>(
-            "BusObject", "", false, [](BC& bc, const Args&, COVELBusObjMechInst*& got) { return bc.BusObject(got); }),
+            "BusObject", "", false,
+            [](BC& bc, const OleArgs&, COVELBusObjMechInst*& got) { return bc.BusObject(got); }),
     };
 }
 
 std::vector<ovui::BusMethod> COVOleAppletInterface::BusMethods() {
     using AP = COVELAppletMechInst;
     return {
-        Valued<AP, std::string>("Name", "", [](AP& ap, const Args&, std::string& r) { return ap.Name(r); }),
+        Valued<AP, std::string>("Name", "", [](AP& ap, const OleArgs&, std::string& r) { return ap.Name(r); }),
         Handing<AP, COVOleControlInterface, COVELControlMechInst>(
-            "ActiveControl", "", false, [](AP& ap, const Args&, COVELControlMechInst*& got) { return ap.ActiveControl(got); }),
+            "ActiveControl", "", false,
+            [](AP& ap, const OleArgs&, COVELControlMechInst*& got) { return ap.ActiveControl(got); }),
         Handing<AP, COVOleControlInterface, COVELControlMechInst>(
-            "FindControl", "s", false, [](AP& ap, const Args& a, COVELControlMechInst*& got) { return ap.FindControl(Text(a, 0), got); }),
+            "FindControl", "s", false,
+            [](AP& ap, const OleArgs& a, COVELControlMechInst*& got) { return ap.FindControl(OleText(a, 0), got); }),
         Handing<AP, COVOleBusObjInterface, COVELBusObjMechInst>(
-            "BusObject", "", false, [](AP& ap, const Args&, COVELBusObjMechInst*& got) { return ap.BusObject(got); }),
+            "BusObject", "", false,
+            [](AP& ap, const OleArgs&, COVELBusObjMechInst*& got) { return ap.BusObject(got); }),
         Handing<AP, COVOleBusCompInterface, COVELBusCompMechInst>(
-            "BusComp", "", false, [](AP& ap, const Args&, COVELBusCompMechInst*& got) { return ap.BusComp(got); }),
-        Plain<AP>("GotoControl", "o", [](AP& ap, const Args& a) {
-            auto* control = PeerArg<COVOleControlInterface, COVELControlMechInst>(a, 0);
-            return control ? ap.GotoControl(control) : Refused(kOVOleNotControl);
-        }),
+            "BusComp", "", false, [](AP& ap, const OleArgs&, COVELBusCompMechInst*& got) { return ap.BusComp(got); }),
+        Plain<AP>("GotoControl", "o",
+                  [](AP& ap, const OleArgs& a) {
+                      auto* control = PeerArg<COVOleControlInterface, COVELControlMechInst>(a, 0);
+                      return control ? ap.GotoControl(control) : OleRefused(kOVOleNotControl);
+                  }),
         Valued<AP, bool>("PostChanges", "",
-                         [](AP& ap, const Args&, bool& posted) {
+                         [](AP& ap, const OleArgs&, bool& posted) {
                              int result = 0;
                              const uint16_t status = ap.PostChanges(result);
                              posted = result != 0;
                              return status;
                          }),
         Invoking<AP>(true),
-        Plain<AP>("Drilldown", "s", [](AP& ap, const Args& a) { return ap.Drilldown(Text(a, 0), 0); }),
+        Plain<AP>("Drilldown", "s", [](AP& ap, const OleArgs& a) { return ap.Drilldown(OleText(a, 0), 0); }),
         // A control's own automation object is an address of this process: it does not cross the
         // bus, so the answer is the status alone.
         {"FindActiveXControl", "s", "on",
@@ -409,7 +458,7 @@ std::vector<ovui::BusMethod> COVOleAppletInterface::BusMethods() {
              uint16_t status = 0;
              if (!NoInstance(status)) {
                  void* dispatch = nullptr;
-                 status = static_cast<AP&>(*m_pMechInst).FindActiveXControl(Text(call.args, 0), dispatch);
+                 status = static_cast<AP&>(*m_pMechInst).FindActiveXControl(OleText(call.args, 0), dispatch);
              }
              return ovui::BusReply{{ovui::BusPath{kNullPath}, int16_t(status)}};
          }},
@@ -419,15 +468,16 @@ std::vector<ovui::BusMethod> COVOleAppletInterface::BusMethods() {
 std::vector<ovui::BusMethod> COVOleControlInterface::BusMethods() {
     using CT = COVELControlMechInst;
     return {
-        Valued<CT, std::string>("Name", "", [](CT& ct, const Args&, std::string& r) { return ct.Name(r); }),
+        Valued<CT, std::string>("Name", "", [](CT& ct, const OleArgs&, std::string& r) { return ct.Name(r); }),
         Handing<CT, COVOleAppletInterface, COVELAppletMechInst>(
-            "Applet", "", false, [](CT& ct, const Args&, COVELAppletMechInst*& got) { return ct.Applet(got); }),
+            "Applet", "", false, [](CT& ct, const OleArgs&, COVELAppletMechInst*& got) { return ct.Applet(got); }),
         Handing<CT, COVOleBusObjInterface, COVELBusObjMechInst>(
-            "BusObject", "", false, [](CT& ct, const Args&, COVELBusObjMechInst*& got) { return ct.BusObject(got); }),
+            "BusObject", "", false,
+            [](CT& ct, const OleArgs&, COVELBusObjMechInst*& got) { return ct.BusObject(got); }),
         Handing<CT, COVOleBusCompInterface, COVELBusCompMechInst>(
-            "BusComp", "", false, [](CT& ct, const Args&, COVELBusCompMechInst*& got) { return ct.BusComp(got); }),
-        Valued<CT, std::string>("GetValue", "", [](CT& ct, const Args&, std::string& r) { return ct.GetValue(r); }),
-        Plain<CT>("SetValue", "s", [](CT& ct, const Args& a) { return ct.SetValue(Text(a, 0)); }),
+            "BusComp", "", false, [](CT& ct, const OleArgs&, COVELBusCompMechInst*& got) { return ct.BusComp(got); }),
+        Valued<CT, std::string>("GetValue", "", [](CT& ct, const OleArgs&, std::string& r) { return ct.GetValue(r); }),
+        Plain<CT>("SetValue", "s", [](CT& ct, const OleArgs& a) { return ct.SetValue(OleText(a, 0)); }),
     };
 }
 

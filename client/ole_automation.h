@@ -54,9 +54,11 @@ protected:
     // with status set when the call must not go on. Otherwise the last error is cleared.
     bool NoInstance(uint16_t& status);
     // A method of no result: op(peer) gives the status.
-    template <class Inst, class Op> ovui::BusMethod Plain(const char* name, const char* in, Op op);
+    template <class Inst, class Op>
+    ovui::BusMethod Plain(const char* name, const char* in, Op op);
     // A method whose one result comes with the status: op(peer, args, result).
-    template <class Inst, class Result, class Op> ovui::BusMethod Valued(const char* name, const char* in, Op op);
+    template <class Inst, class Result, class Op>
+    ovui::BusMethod Valued(const char* name, const char* in, Op op);
     // A method that answers a new automation object of class Object for the peer op gives;
     // withParent keeps this object referenced by it.
     template <class Inst, class Object, class Got, class Op>
@@ -64,7 +66,8 @@ protected:
     // InvokeMethod(name, arguments): the arguments copied; then own (when given) may answer the
     // name itself; else the peer's InvokeMethod, under the no-error-dialogs handler withHandler.
     using OwnMethods = std::function<bool(const std::string& method, const CStringArray& args, std::string& result)>;
-    template <class Inst> ovui::BusMethod Invoking(bool withHandler, OwnMethods own = nullptr);
+    template <class Inst>
+    ovui::BusMethod Invoking(bool withHandler, OwnMethods own = nullptr);
     // InvokeMethod's arguments (a text or a list of texts) copied: 0 or the copy's status, set as
     // the last error.
     static uint16_t CopyArguments(const ovui::BusValue& value, CStringArray& args);

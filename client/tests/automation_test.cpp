@@ -200,10 +200,8 @@ TEST_F(Automation, NoErrorDialogsAsATable) {
         bool on;
     };
     const Case cases[] = {
-        {"no argument", {}, true},
-        {"\"0\"", {"0"}, false},
-        {"\"1\"", {"1"}, true},
-        {"\"1\" and more", {"1", "0"}, true},
+        {"no argument", {}, true},        {"\"0\"", {"0"}, false},
+        {"\"1\"", {"1"}, true},           {"\"1\" and more", {"1", "0"}, true},
         {"another text", {"yes"}, false},
     };
     for (const Case& c : cases) {
@@ -254,7 +252,8 @@ TEST_F(Automation, InvokeMethodTakesATextOrAListOfTexts) {
     }
     for (const char* checker : {"_purifyClearInUse", "_purifyAllInUse", "_purifyNewInUse", "_purifyClearLeaks",
                                 "_purifyAllLeaks", "_purifyNewLeaks"})
-        EXPECT_EQ(Call(app, kAppIface, "InvokeMethod", "sv", {std::string(checker), Texts{}}).Text(), "Purify is not running");
+        EXPECT_EQ(Call(app, kAppIface, "InvokeMethod", "sv", {std::string(checker), Texts{}}).Text(),
+                  "Purify is not running");
     // A call of another shape is the bus's error, not a status.
     const BusAnswer wrong = Call(app, kAppIface, "InvokeMethod", "ss", {std::string("GetStatus"), std::string("x")});
     EXPECT_TRUE(wrong.error);
@@ -319,7 +318,10 @@ TEST_F(Automation, AFieldSetThroughTheActiveBusCompIsWritten) {
     ASSERT_NE(busComp, "/");
     const std::string id = Call(busComp, kBusCompIface, "GetFieldValue", "s", {std::string("Id")}).Text();
     ASSERT_NE(BusAccountColumn(Db(), id, "NAME"), "(none)");
-    EXPECT_EQ(Call(busComp, kBusCompIface, "SetFieldValue", "ss", {std::string("Name"), std::string("Harrowgate Kilns")}).Status(), 0);
+    EXPECT_EQ(
+        Call(busComp, kBusCompIface, "SetFieldValue", "ss", {std::string("Name"), std::string("Harrowgate Kilns")})
+            .Status(),
+        0);
     EXPECT_EQ(Call(busComp, kBusCompIface, "WriteRecord").Status(), 0);
     EXPECT_EQ(BusAccountColumn(Db(), id, "NAME"), "Harrowgate Kilns");
     EXPECT_EQ(Call(busComp, kBusCompIface, "GetFieldValue", "s", {std::string("Name")}).Text(), "Harrowgate Kilns");

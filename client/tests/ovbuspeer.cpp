@@ -28,11 +28,16 @@ bool Argument(const QString& text, const std::vector<QString>& answered, QVarian
     const qsizetype colon = text.indexOf(':');
     if (colon < 0) return false;
     const QString type = text.left(colon), rest = text.mid(colon + 1);
-    if (type == "string") value = rest;
-    else if (type == "int16") value = QVariant::fromValue(short(rest.toShort()));
-    else if (type == "boolean") value = rest == "true";
-    else if (type == "objpath") value = QVariant::fromValue(QDBusObjectPath(Resolve(rest, answered)));
-    else return false;
+    if (type == "string")
+        value = rest;
+    else if (type == "int16")
+        value = QVariant::fromValue(short(rest.toShort()));
+    else if (type == "boolean")
+        value = rest == "true";
+    else if (type == "objpath")
+        value = QVariant::fromValue(QDBusObjectPath(Resolve(rest, answered)));
+    else
+        return false;
     return true;
 }
 
@@ -57,7 +62,8 @@ int main(int argc, char** argv) {
         if (!args.isEmpty()) args.removeFirst();
         const qsizetype dot = call.size() >= 2 ? call[1].lastIndexOf('.') : -1;
         if (dot < 0) return Fail("a call needs a path and INTERFACE.METHOD");
-        QDBusMessage msg = QDBusMessage::createMethodCall(service, Resolve(call[0], answered), call[1].left(dot), call[1].mid(dot + 1));
+        QDBusMessage msg = QDBusMessage::createMethodCall(service, Resolve(call[0], answered), call[1].left(dot),
+                                                          call[1].mid(dot + 1));
         QList<QVariant> values;
         for (qsizetype i = 2; i < call.size(); ++i) {
             QVariant value;
@@ -70,12 +76,14 @@ int main(int argc, char** argv) {
         if (reply.type() != QDBusMessage::ReplyMessage)
             return Fail(what + ": " + reply.errorName().toStdString() + ": " + reply.errorMessage().toStdString());
         const QList<QVariant> results = reply.arguments();
-        if (results.size() > 1 && results.last().metaType() == QMetaType::fromType<short>() && results.last().value<short>() != 0)
+        if (results.size() > 1 && results.last().metaType() == QMetaType::fromType<short>() &&
+            results.last().value<short>() != 0)
             return Fail(what + " answered status " + std::to_string(results.last().value<short>()));
         QString first;
         if (!results.isEmpty()) {
-            first = results[0].metaType() == QMetaType::fromType<QDBusObjectPath>() ? results[0].value<QDBusObjectPath>().path()
-                                                                                 : results[0].toString();
+            first = results[0].metaType() == QMetaType::fromType<QDBusObjectPath>()
+                        ? results[0].value<QDBusObjectPath>().path()
+                        : results[0].toString();
         }
         answered.push_back(first);
         std::printf("%s\n", first.toUtf8().constData());

@@ -13,7 +13,7 @@
 namespace bustest {
 namespace {
 
-QDBusConnection Connection(const std::string& name) { return QDBusConnection(QString::fromStdString(name)); }
+QDBusConnection PeerConnection(const std::string& name) { return QDBusConnection(QString::fromStdString(name)); }
 
 QStringList QtTexts(const std::vector<std::string>& texts) {
     QStringList list;
@@ -21,25 +21,27 @@ QStringList QtTexts(const std::vector<std::string>& texts) {
     return list;
 }
 
-QVariant ToQt(const ovui::BusValue& value, char type) {
+QVariant PeerToQt(const ovui::BusValue& value, char type) {
     QVariant out;
     if (const auto* b = std::get_if<bool>(&value)) out = QVariant(*b);
     if (const auto* n = std::get_if<int16_t>(&value)) out = QVariant::fromValue(short(*n));
     if (const auto* i = std::get_if<int32_t>(&value)) out = QVariant(int(*i));
     if (const auto* s = std::get_if<std::string>(&value)) out = QString::fromStdString(*s);
     if (const auto* l = std::get_if<std::vector<std::string>>(&value)) out = QtTexts(*l);
-    if (const auto* o = std::get_if<ovui::BusPath>(&value)) out = QVariant::fromValue(QDBusObjectPath(QString::fromStdString(o->path)));
+    if (const auto* o = std::get_if<ovui::BusPath>(&value))
+        out = QVariant::fromValue(QDBusObjectPath(QString::fromStdString(o->path)));
     return type == 'v' ? QVariant::fromValue(QDBusVariant(out)) : out;
 }
 
-ovui::BusValue FromQt(const QVariant& value) {
+ovui::BusValue PeerFromQt(const QVariant& value) {
     const QMetaType type = value.metaType();
-    if (type == QMetaType::fromType<QDBusVariant>()) return FromQt(value.value<QDBusVariant>().variant());
+    if (type == QMetaType::fromType<QDBusVariant>()) return PeerFromQt(value.value<QDBusVariant>().variant());
     if (type == QMetaType::fromType<bool>()) return value.toBool();
     if (type == QMetaType::fromType<short>()) return int16_t(value.value<short>());
     if (type == QMetaType::fromType<int>()) return int32_t(value.toInt());
     if (type == QMetaType::fromType<QString>()) return value.toString().toStdString();
-    if (type == QMetaType::fromType<QDBusObjectPath>()) return ovui::BusPath{value.value<QDBusObjectPath>().path().toStdString()};
+    if (type == QMetaType::fromType<QDBusObjectPath>())
+        return ovui::BusPath{value.value<QDBusObjectPath>().path().toStdString()};
     if (type == QMetaType::fromType<QStringList>()) {
         std::vector<std::string> texts;
         for (const QString& text : value.toStringList()) texts.push_back(text.toStdString());
@@ -77,7 +79,7 @@ BusPeer::BusPeer(std::string name) : m_name(std::move(name)) {
 
 BusPeer::~BusPeer() { QDBusConnection::disconnectFromBus(QString::fromStdString(m_name)); }
 
-bool BusPeer::Connected() const { return Connection(m_name).isConnected(); }
+bool BusPeer::Connected() const { return PeerConnection(m_name).isConnected(); }
 
 BusAnswer BusPeer::Call(const std::string& service, const std::string& path, const std::string& iface,
                         const std::string& method, const std::string& signature,
@@ -90,10 +92,10 @@ BusAnswer BusPeer::Call(const std::string& service, const std::string& path, con
         // "as" is one type: its 'a' stands for it.
         const char type = at < signature.size() ? signature[at] : 's';
         at += type == 'a' ? 2 : 1;
-        qtArgs << ToQt(arg, type);
+        qtArgs << PeerToQt(arg, type);
     }
     msg.setArguments(qtArgs);
-    QDBusPendingCall pending = Connection(m_name).asyncCall(msg, 20000);
+    QDBusPendingCall pending = PeerConnection(m_name).asyncCall(msg, 20000);
     ServeUntil([&] { return pending.isFinished(); }, 25000);
     BusAnswer answer;
     const QDBusMessage reply = pending.reply();
@@ -103,17 +105,21 @@ BusAnswer BusPeer::Call(const std::string& service, const std::string& path, con
         answer.errorText = reply.errorMessage().toStdString();
         return answer;
     }
-    for (const QVariant& value : reply.arguments()) answer.results.push_back(FromQt(value));
+    for (const QVariant& value : reply.arguments()) answer.results.push_back(PeerFromQt(value));
     return answer;
 }
 
 bool BusPeer::NameOwned(const std::string& name) {
-    return Connection(m_name).interface()->isServiceRegistered(QString::fromStdString(name)).value();
+    return PeerConnection(m_name).interface()->isServiceRegistered(QString::fromStdString(name)).value();
 }
 
-bool BusPeer::OwnName(const std::string& name) { return Connection(m_name).registerService(QString::fromStdString(name)); }
+bool BusPeer::OwnName(const std::string& name) {
+    return PeerConnection(m_name).registerService(QString::fromStdString(name));
+}
 
-void BusPeer::ReleaseName(const std::string& name) { Connection(m_name).unregisterService(QString::fromStdString(name)); }
+void BusPeer::ReleaseName(const std::string& name) {
+    PeerConnection(m_name).unregisterService(QString::fromStdString(name));
+}
 
 bool BusPeer::ServeUntil(const std::function<bool()>& done, int ms) {
     QElapsedTimer waited;

@@ -1,6 +1,6 @@
-// An outside program's side of the session bus for the tests (bus.h serves the other side): a connection of its own, method
-// calls made with bus messages while this thread keeps serving (the client's objects answer on
-// it), and the bus's own questions. No Qt type appears here.
+// An outside program's side of the session bus for the tests (bus.h serves the other side): a connection of its own,
+// method calls made with bus messages while this thread keeps serving (the client's objects answer on it), and the
+// bus's own questions. No Qt type appears here.
 #pragma once
 #include <cstdint>
 #include <functional>

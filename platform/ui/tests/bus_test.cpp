@@ -44,11 +44,13 @@ protected:
     void ServeEchoes() {
         std::vector<BusMethod> methods;
         for (const char* type : {"b", "n", "i", "s", "as", "o"})
-            methods.push_back({std::string("Echo_") + type, type, type, [](const BusCall& call) { return BusReply{{call.args[0]}}; }});
+            methods.push_back({std::string("Echo_") + type, type, type,
+                               [](const BusCall& call) { return BusReply{{call.args[0]}}; }});
         methods.push_back({"Content", "v", "s", [](const BusCall& call) {
                                const BusValue& v = call.args[0];
                                if (const auto* text = std::get_if<std::string>(&v)) return BusReply{{"text " + *text}};
-                               if (const auto* list = std::get_if<Texts>(&v)) return BusReply{{"texts " + std::to_string(list->size())}};
+                               if (const auto* list = std::get_if<Texts>(&v))
+                                   return BusReply{{"texts " + std::to_string(list->size())}};
                                return BusReply{{"other " + std::get<BusOther>(v).signature}};
                            }});
         methods.push_back({"Wrapped", "", "v", [](const BusCall&) { return BusReply{{std::string("inside")}}; }});
@@ -73,9 +75,15 @@ TEST_F(Bus, EachTypeCrossesAsItWasSent) {
         BusValue value;
     };
     const Case cases[] = {
-        {"b", true},         {"b", false},        {"n", int16_t(-4115)},          {"i", int32_t(70000)},
-        {"s", std::string("Grüße\r\nzwei")},      {"s", std::string()},           {"as", Texts{"a", "", "c"}},
-        {"as", Texts{}},     {"o", BusPath{"/ApplicationObject/12"}},
+        {"b", true},
+        {"b", false},
+        {"n", int16_t(-4115)},
+        {"i", int32_t(70000)},
+        {"s", std::string("Grüße\r\nzwei")},
+        {"s", std::string()},
+        {"as", Texts{"a", "", "c"}},
+        {"as", Texts{}},
+        {"o", BusPath{"/ApplicationObject/12"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
@@ -93,8 +101,12 @@ TEST_F(Bus, AVariantArgumentIsGivenAsItsContent) {
         std::string told;
     };
     const Case cases[] = {
-        {std::string("x"), "text x"}, {Texts{"a", "b"}, "texts 2"}, {Texts{}, "texts 0"},
-        {int32_t(7), "other i"},      {true, "other b"},            {BusPath{"/echo"}, "other o"},
+        {std::string("x"), "text x"},
+        {Texts{"a", "b"}, "texts 2"},
+        {Texts{}, "texts 0"},
+        {int32_t(7), "other i"},
+        {true, "other b"},
+        {BusPath{"/echo"}, "other o"},
     };
     for (const Case& c : cases) {
         const BusAnswer answer = Call("/echo", "Content", "v", {c.inside});
@@ -125,10 +137,12 @@ TEST_F(Bus, CallsOfAnotherShapeGetTheBussStandardErrors) {
         EXPECT_EQ(answer.errorName, c.error);
     }
     // Another interface's method of that name is not this one.
-    const BusAnswer other = peer.Call(kBusTestName, "/echo", "OrvaneLayerTest.Other", "Echo_s", "s", {std::string("a")});
+    const BusAnswer other =
+        peer.Call(kBusTestName, "/echo", "OrvaneLayerTest.Other", "Echo_s", "s", {std::string("a")});
     EXPECT_EQ(other.errorName, "org.freedesktop.DBus.Error.UnknownMethod");
     // A method's own error answer.
-    Serve("/refusing", {{"No", "", "", [](const BusCall&) { return BusReply::Error("OrvaneLayerTest.Error.No", "not now"); }}});
+    Serve("/refusing",
+          {{"No", "", "", [](const BusCall&) { return BusReply::Error("OrvaneLayerTest.Error.No", "not now"); }}});
     const BusAnswer refused = Call("/refusing", "No");
     EXPECT_EQ(refused.errorName, "OrvaneLayerTest.Error.No");
     EXPECT_EQ(refused.errorText, "not now");
