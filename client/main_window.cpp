@@ -5,6 +5,7 @@
 #include "client/client_messages.h"
 #include "client/command_registry.h"
 #include "client/logon_callback.h"
+#include "client/ole_automation.h"
 #include "client/status_bar.h"
 #include "client/velmor_app.h"
 #include "common/udf_app.h"
@@ -189,6 +190,7 @@ int COVMainWindow::CreateModel() {
         }
     }
     if (status != kMsgLogonCancelled) m_pFrameMgr->ProcessError(model);
+    OVDisconnectAutomationObjects();
     model->Release();
     m_pFrameMgr->m_pModel = nullptr;
     return 0;

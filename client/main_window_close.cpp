@@ -9,6 +9,7 @@
 #include "client/command_registry.h"
 #include "client/cti_object.h"
 #include "client/dock_session_dlg.h"
+#include "client/ole_automation.h"
 #include "client/page_queue.h"
 #include "client/script_paused_dlg.h"
 #include "client/status_bar.h"
@@ -163,6 +164,8 @@ void COVMainWindow::onDestroy() {
     m_pScreenBar = m_pViewBar = nullptr;
     // 5. The drop target, which reaches the frame manager, takes no drop from here on.
     ovui::revokeDropTarget(*this);
+    // Automation objects still held lose their peers before the model goes.
+    OVDisconnectAutomationObjects();
     m_pFrameMgr.reset();
     OVSetFrameMgr(nullptr);
     if (OVGetMainWindow() == this) OVSetMainWindow(nullptr);

@@ -1,6 +1,7 @@
 #include "client/ole_automation.h"
 
 #include <map>
+#include <set>
 
 #include "client/automation_server.h"
 #include "client/velmor_app.h"
@@ -24,7 +25,10 @@ std::map<std::string, COVOleAutomationBase*>& OleServed() {
     return served;
 }
 
-int g_liveObjects = 0;
+std::set<COVOleAutomationBase*>& OleLiveObjects() {
+    static std::set<COVOleAutomationBase*> live;
+    return live;
+}
 
 uint16_t OleExternal(uint16_t number) { return static_cast<uint16_t>(GetTranslatedErrCode(number)); }
 
@@ -90,15 +94,19 @@ COVObject& COVOleAutomationBase::ErrorObject() {
     return errors;
 }
 
-int COVOleAutomationBase::LiveCount() { return g_liveObjects; }
+int COVOleAutomationBase::LiveCount() { return int(OleLiveObjects().size()); }
+
+void OVDisconnectAutomationObjects() {
+    for (COVOleAutomationBase* object : OleLiveObjects()) object->Disconnect();
+}
 
 COVOleAutomationBase::COVOleAutomationBase(std::unique_ptr<COVELMechInst> inst, COVOleAutomationBase* parent)
     : m_pMechInst(std::move(inst)), m_pParent(parent) {
     if (m_pParent) m_pParent->AddRef();
-    ++g_liveObjects;
+    OleLiveObjects().insert(this);
 }
 
-COVOleAutomationBase::~COVOleAutomationBase() { --g_liveObjects; }
+COVOleAutomationBase::~COVOleAutomationBase() { OleLiveObjects().erase(this); }
 
 void COVOleAutomationBase::Release() {
     if (--m_nRefs > 0) return;
@@ -243,7 +251,7 @@ std::string COVOleApplicationObjectInterface::GetLastErrText() {
         s_nLastError = 0;
         return text;
     }
-    if (m_pMechInst) static_cast<COVELApplicationMechInst&>(*m_pMechInst).GetLastErrText(text);
+    if (COVELMechInst* peer = GetMechInst()) static_cast<COVELApplicationMechInst&>(*peer).GetLastErrText(text);
     return text;
 }
 

@@ -29,6 +29,8 @@ public:
     void Release();
 
     COVELMechInst* GetMechInst() const { return m_pMechInst.get(); }
+    // The peer deleted while its interface still exists: the object is no longer connected.
+    void Disconnect() { m_pMechInst.reset(); }
     COVOleAutomationBase* GetParent() const { return m_pParent; }
     // The path it is served at for its caller; empty before.
     const std::string& GetPath() const { return m_path; }
@@ -135,6 +137,10 @@ protected:
     const char* BusInterface() const override { return "OrvaneAppServer.Control"; }
     std::vector<ovui::BusMethod> BusMethods() override;
 };
+
+// Before the model ends: every automation object lets its peer go while the interfaces exist;
+// from then on its methods answer 27258.
+void OVDisconnectAutomationObjects();
 
 // The application objects' factory at /ApplicationObject.
 bool OVServeApplicationFactory(std::string& error);

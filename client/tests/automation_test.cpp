@@ -363,6 +363,37 @@ TEST_F(Automation, ACallersObjectsGoWhenItLeavesTheBus) {
     EXPECT_EQ(OVAppLockCount(), 0);
 }
 
+TEST_F(Automation, AnObjectMadeDuringALogonThatFailsIsNoLongerConnected) {
+    // The first dialog is the start's; the second, the data manager's retry after a wrong
+    // password, comes with the frame manager made: an outside program gets an application object
+    // there, then the logon is cancelled and the model goes with its application interface.
+    std::string app;
+    int shown = 0;
+    env.modal.answer(ovui::ModalKind::Dialog, "11465", [&](ovui::ModalRequest& r) -> intptr_t {
+        auto& dlg = *static_cast<COVLogonDlg*>(r.window);
+        if (++shown == 1) {
+            dlg.getDlgItem(OVIDC_LOGON_USER)->setText("ORVDEMO");
+            dlg.getDlgItem(OVIDC_LOGON_PASSWORD)->setText("not the password");
+            env.click(*dlg.getDlgItem(ovui::IDOK), {4, 4});
+            return ovui::IDOK;
+        }
+        app = NewApp();
+        dlg.endDialog(ovui::IDCANCEL);
+        return ovui::IDCANCEL;
+    });
+    AnswerBoxes(4);
+    EXPECT_EQ(Start({"/C", m_cfg}), 0);
+    ASSERT_EQ(shown, 2);
+    ASSERT_EQ(app.rfind("/ApplicationObject/", 0), 0u) << app;
+    const BusAnswer name = Call(app, kAppIface, "LoginName");
+    EXPECT_EQ(name.Status(), BusStatus(kOVOleNoInstance));
+    EXPECT_EQ(name.Text(), "");
+    // The exit ends the object without touching the peer that went.
+    EXPECT_EQ(Stop(), 1);
+    EXPECT_EQ(OVHandedOutCount(), 0u);
+    EXPECT_EQ(COVOleAutomationBase::LiveCount(), 0);
+}
+
 TEST_F(Automation, AClosedWindowHidesUntilTheLastObjectGoes) {
     ASSERT_TRUE(StartServing());
     const std::string app = NewApp();
