@@ -368,10 +368,13 @@ TEST_F(Automation, AnObjectMadeDuringALogonThatFailsIsNoLongerConnected) {
     // password, comes with the frame manager made: an outside program gets an application object
     // there, then the logon is cancelled and the model goes with its application interface.
     std::string app;
+    BusAnswer early;
     int shown = 0;
     env.modal.answer(ovui::ModalKind::Dialog, "11465", [&](ovui::ModalRequest& r) -> intptr_t {
         auto& dlg = *static_cast<COVLogonDlg*>(r.window);
         if (++shown == 1) {
+            // Before the main window no application object is made.
+            early = Call(kOVApplicationFactoryPath, kFactoryIface, kOVFactoryMethod);
             dlg.getDlgItem(OVIDC_LOGON_USER)->setText("ORVDEMO");
             dlg.getDlgItem(OVIDC_LOGON_PASSWORD)->setText("not the password");
             env.click(*dlg.getDlgItem(ovui::IDOK), {4, 4});
@@ -384,6 +387,7 @@ TEST_F(Automation, AnObjectMadeDuringALogonThatFailsIsNoLongerConnected) {
     AnswerBoxes(4);
     EXPECT_EQ(Start({"/C", m_cfg}), 0);
     ASSERT_EQ(shown, 2);
+    EXPECT_EQ(early.errorName, "OrvaneAppServer.Error.NotReady");
     ASSERT_EQ(app.rfind("/ApplicationObject/", 0), 0u) << app;
     const BusAnswer name = Call(app, kAppIface, "LoginName");
     EXPECT_EQ(name.Status(), BusStatus(kOVOleNoInstance));
