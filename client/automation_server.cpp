@@ -30,8 +30,9 @@ AutomationServerState& AutomationServer() {
     return state;
 }
 
-// The object's end, once: no longer served, its caller no longer watched for it.
-void EndHandedOut(const std::string path) {
+// The object's end, once: no longer served, its caller no longer watched for it. The path is a
+// copy: the entry it may come from goes here.
+void EndHandedOut(std::string path) {
     AutomationServerState& server = AutomationServer();
     auto it = server.objects.find(path);
     if (it == server.objects.end()) return;

@@ -140,9 +140,10 @@ public:
         BusState& state = TheBusState();
         uint32_t uid = 0;
         const uint32_t served = state.servedUser < 0 ? uint32_t(getuid()) : uint32_t(state.servedUser);
-        if (!CallerUser(message.service(), uid) || uid != served) {
+        const bool known = CallerUser(message.service(), uid);
+        if (!known || uid != served) {
             state.log("session bus: refused " + BusUtf8(message.member()) + " on " + m_path + " from " +
-                      BusUtf8(message.service()) + " of another user");
+                      BusUtf8(message.service()) + (known ? " of another user" : " of a user the bus does not tell"));
             connection.send(message.createErrorReply(QDBusError::AccessDenied,
                                                      QStringLiteral("Only the user's own programs are served.")));
             return true;
