@@ -4,6 +4,8 @@
 
 #include "client/client_messages.h"
 #include "client/command_registry.h"
+#include "client/cti_bars.h"
+#include "client/cti_object.h"
 #include "client/logon_callback.h"
 #include "client/ole_automation.h"
 #include "client/status_bar.h"
@@ -131,7 +133,9 @@ int COVMainWindow::Create() {
     // 9. The navigation history comes with its part; the saved session.
     CreateNavigationHistory();
     m_pFrameMgr->LoadSession();
-    // 10. No telephony bar. 11.
+    // 10.
+    if (!SetUpTelephonyBars(false)) return 0;
+    // 11.
     if (!m_bLocalDbInitPending && m_pFrameMgr->m_pModel->RestrictViews())
         m_pFrameMgr->ProcessError(m_pFrameMgr->m_pModel);
     // 12, 13.
@@ -297,9 +301,14 @@ int COVMainWindow::CreateBars() {
         uint32_t id = 0;
         if (ov::EqualsNoCase(name, "Main")) id = kMainToolbarId;
         else if (ov::EqualsNoCase(name, "History")) id = kHistoryBarId;
-        else if (ov::EqualsNoCase(name, "CTI")) continue;  // telephony is off
+        else if (ov::EqualsNoCase(name, "CTI")) id = kCTIBarId;
         else id = nextId++;
+        if (id == kCTIBarId && !OVGetCTIObject().IsEnabled()) continue;  // telephony is off
         COVToolBar* bar = MakeToolbar(*def, id);
+        if (id == kCTIBarId && bar) {
+            m_pCTIBar = bar;
+            m_pCTIBarLink = std::make_unique<COVCTIToolBarLink>(bar);
+        }
         if (id == kMainToolbarId) m_pMainToolbar = dynamic_cast<COVToolBarCombo*>(bar);
         if (id == kHistoryBarId) m_pHistoryBar = dynamic_cast<COVThreadBar*>(bar);
     }

@@ -7,6 +7,7 @@
 #include "client/automation_server.h"
 #include "client/client_messages.h"
 #include "client/command_registry.h"
+#include "client/cti_bars.h"
 #include "client/cti_object.h"
 #include "client/dock_session_dlg.h"
 #include "client/ole_automation.h"
@@ -160,6 +161,8 @@ void COVMainWindow::onDestroy() {
     m_pMainToolbar = nullptr;
     m_pHistoryBar = nullptr;
     m_pCTIBar = nullptr;
+    OVGetCTIObject().SetDockedBar(nullptr);
+    m_pCTIBarLink.reset();
     m_pStatusBar = nullptr;
     m_pScreenBar = m_pViewBar = nullptr;
     // 5. The drop target, which reaches the frame manager, takes no drop from here on.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "plugins/appbase/appbase.h"
 #include "plugins/appbase/attach_messages.h"
 #include "plugins/appbase/tests/attach_fixture.h"
 
@@ -262,6 +263,26 @@ TEST_F(FileTest, MethodsByNameCheckTheirArguments) {
     EXPECT_EQ(Invoked(doc, "SetCompressType", {"Deflate64"}), "status 65535");
     ASSERT_EQ(doc->PositionById("1-ABD1", 0), 0);
     EXPECT_EQ(Invoked(doc, "GetFileIdValue", {"TemplateFileName"}), "1-ABT1,OV_AB_TEMPLATE");
+}
+
+TEST_F(FileTest, TheLibrarysOpenFileEntriesHandOutOneUseTokens) {
+    COVBCFile* doc = Document();
+    ASSERT_TRUE(doc);
+    std::FILE* file = std::tmpfile();
+    ASSERT_TRUE(file);
+    std::fputs("by the entry", file);
+    // A token that does not fit is not handed out; a withdrawn one names no file any more.
+    char small[4];
+    EXPECT_EQ(APPBASERegisterOpenFile(file, small, sizeof small), 0u);
+    char token[64];
+    ASSERT_GT(APPBASERegisterOpenFile(file, token, sizeof token), 0u);
+    APPBASEWithdrawOpenFile(token);
+    EXPECT_EQ(Invoked(doc, "CreateFileFromPtr", {token, "FileName", "entry.txt"}), "status 25762");
+    ASSERT_GT(APPBASERegisterOpenFile(file, token, sizeof token), 0u);
+    EXPECT_EQ(Invoked(doc, "CreateFileFromPtr", {token, "FileName", "entry.txt"}), "Success") << storetest::FirstMessage(*doc);
+    std::fclose(file);
+    const std::string got = Invoked(doc, "GetFile", {"FileName"});
+    EXPECT_EQ(Bytes(got.substr(got.find(',') + 1)), "by the entry");
 }
 
 TEST_F(FileTest, FieldChecksOfAGroup) {
