@@ -4,6 +4,7 @@
 #include <map>
 
 #include "client/main_window.h"
+#include "client/product_configurator.h"
 #include "client/velmor_app.h"
 #include "platform/core/run_loop.h"
 
@@ -66,6 +67,7 @@ bool OVRegisterAutomationServer() {
         return false;
     }
     server.running = true;
+    if (!OVServeProductConfigurator(error)) server.log("automation: " + error);
     return true;
 }
 

@@ -118,7 +118,7 @@ struct SentLine {
     QString product, config, quantity, rowId;
 };
 
-int Run(const QString& modelPath) {
+int Run(const QString& modelPath, const QStringList& args) {
     QString error;
     const std::optional<Model> model = ReadModel(modelPath, error);
     if (!model) {
@@ -131,7 +131,7 @@ int Run(const QString& modelPath) {
         return 3;
     }
     Client client(bus);
-    QStringList transcript;
+    QStringList transcript{"program " + QCoreApplication::applicationFilePath(), "args " + args.join(' ')};
     QList<QVariant> r;
     if (!client.Call(kFactory, "CreateObject", {}, r) || r.size() != 1) return 3;
     const QString object = r[0].value<QDBusObjectPath>().path();
@@ -143,7 +143,10 @@ int Run(const QString& modelPath) {
 
     for (bool first = true;; first = false) {
         if (!client.Call(object, "GetOrvaneContextInfo", {first}, r) || r.size() != 4) return 3;
-        if (!r[0].toBool()) break;
+        if (!r[0].toBool()) {
+            transcript << QString("context end status %1").arg(r[3].toInt());
+            break;
+        }
         transcript << QString("context %1=%2").arg(r[1].toString(), r[2].toString());
     }
     if (!client.Call(object, "GetOrvaneInitialLineItemCount", {}, r) || r.size() != 1) return 3;
@@ -151,7 +154,10 @@ int Run(const QString& modelPath) {
     std::vector<SentLine> sent;
     for (bool first = true;; first = false) {
         if (!client.Call(object, "GetOrvaneInitialLineItem", {first}, r) || r.size() != 6) return 3;
-        if (!r[0].toBool()) break;
+        if (!r[0].toBool()) {
+            transcript << QString("sent end status %1").arg(r[5].toInt());
+            break;
+        }
         sent.push_back({r[1].toString(), r[2].toString(), r[3].toString(), r[4].toString()});
         transcript << QString("sent %1 product=%2; config=%3; quantity=%4")
                           .arg(r[4].toString(), r[1].toString(), r[2].toString(), r[3].toString());
@@ -177,10 +183,15 @@ int Run(const QString& modelPath) {
         const QList<QVariant> args{field("valid", "1") != "0", QVariant::fromValue(status), field("product"),
                                    field("config"), field("quantity"), line.rowId, field("error")};
         if (!client.Call(object, "SetOrvaneLineItem", args, r) || r.size() != 2) return 3;
-        transcript << QString("set %1 status %2 -> %3").arg(line.rowId.isEmpty() ? "(new)" : line.rowId).arg(status)
-                          .arg(r[0].toBool() ? "true" : "false");
+        transcript << QString("set %1 status %2 -> %3 status %4")
+                          .arg(line.rowId.isEmpty() ? "(new)" : line.rowId)
+                          .arg(status)
+                          .arg(r[0].toBool() ? "true" : "false")
+                          .arg(r[1].toInt());
     }
-    transcript << QString("done %1").arg(model->accept ? "accepted" : "refused");
+    if (!client.Call(object, "ConfigurationDone", {model->accept}, r) || r.size() != 1) return 3;
+    transcript << QString("done %1 -> %2").arg(model->accept ? "accepted" : "refused", r[0].toBool() ? "true" : "false");
+    if (!client.Call(object, "Release", {}, r)) return 3;
     if (!model->transcript.isEmpty()) {
         QFile out(model->transcript);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
@@ -189,8 +200,6 @@ int Run(const QString& modelPath) {
             out.write((transcript.join('\n') + '\n').toUtf8());
         }
     }
-    if (!client.Call(object, "ConfigurationDone", {model->accept}, r)) return 3;
-    client.Call(object, "Release", {}, r);
     return 0;
 }
 
@@ -202,5 +211,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: ovconfigurator DummyArg MODEL [/Verify]\n");
         return 2;
     }
-    return Run(QString::fromLocal8Bit(argv[1]));
+    QStringList args;
+    for (int k = 0; k < argc; ++k) args << QString::fromLocal8Bit(argv[k]);
+    return Run(args[1], args);
 }
