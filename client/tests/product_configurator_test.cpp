@@ -203,6 +203,33 @@ TEST_F(ProductConfiguratorObjectTest, TheSessionEndsWithConfigurationDoneAnObjec
     EXPECT_EQ(object.SetOrvaneLineItem(1, 104, "P", "", "1", "1-X", "", status), 0);
 }
 
+TEST(ProductConfiguratorProgramTest, ARunItCannotReadEndsBeforeTheBus) {
+    const std::string dir = ov::test::FreshTestFolder();
+    struct Case { const char* what; const char* model; std::vector<std::string> argv; };
+    const Case cases[] = {
+        {"a transcript outside the model's folder", "transcript ../told.txt\n", {"DummyArg", "MODEL"}},
+        {"a directive it does not know", "accept yes\nrepaint all\n", {"DummyArg", "MODEL"}},
+        {"no model file", nullptr, {"DummyArg", "MODEL"}},
+        {"no model argument", "", {"DummyArg"}},
+        {"an argument past the verify flag", "", {"DummyArg", "MODEL", "/Verify", "more"}},
+        {"another flag", "", {"DummyArg", "MODEL", "/Other"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string model = ov::JoinPath(dir, "model.mdl");
+        std::filesystem::remove(model);
+        if (c.model) std::ofstream(model) << c.model;
+        std::vector<std::string> argv = c.argv;
+        for (std::string& arg : argv)
+            if (arg == "MODEL") arg = model;
+        std::string error;
+        auto program = ov::ChildProcess::Start(ov::ProgramFolder() + "/ovconfigurator", argv, error);
+        ASSERT_TRUE(program) << error;
+        EXPECT_EQ(program->Wait(), 2);
+        EXPECT_FALSE(std::filesystem::exists(ov::JoinPath(ov::DirName(dir), "told.txt")));
+    }
+}
+
 // The client on a copy of the sample with automation on, serving the bus (a private one).
 class ProductConfiguratorBusTest : public client::test::ClientTest {
 protected:
