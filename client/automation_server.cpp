@@ -4,9 +4,9 @@
 #include <map>
 
 #include "client/main_window.h"
+#include "client/ole_automation.h"
 #include "client/product_configurator.h"
 #include "client/velmor_app.h"
-#include "platform/core/run_loop.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ ServerState& Server() {
 }
 
 // The object's end, once: no longer served, its caller no longer watched for it.
-void EndHandedOut(const std::string& path) {
+void EndHandedOut(const std::string path) {
     ServerState& server = Server();
     auto it = server.objects.find(path);
     if (it == server.objects.end()) return;
@@ -67,7 +67,12 @@ bool OVRegisterAutomationServer() {
         return false;
     }
     server.running = true;
-    if (!OVServeProductConfigurator(error)) server.log("automation: " + error);
+    // Every factory of the program.
+    if (!OVServeApplicationFactory(error) || !OVServeProductConfigurator(error)) {
+        server.log("automation stays off: " + error);
+        OVRevokeAutomationServer();
+        return false;
+    }
     return true;
 }
 
@@ -109,10 +114,10 @@ void OVUnlockApp() {
     ServerState& server = Server();
     if (server.locks > 0 && --server.locks == 0 && server.closedByUser) {
         server.closedByUser = false;
-        // After the call that released the last object: the window the user closed goes now.
-        ov::PostToLoop([] {
-            if (COVMainWindow* main = OVGetMainWindow(); main && ovui::Window::isWindow(main->id())) main->destroy();
-        });
+        // The program ends: what callers still hold goes before the model it reaches, then the
+        // window the user closed.
+        OVRevokeAutomationServer();
+        if (COVMainWindow* main = OVGetMainWindow(); main && ovui::Window::isWindow(main->id())) main->destroy();
     }
 }
 

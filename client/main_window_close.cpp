@@ -4,6 +4,7 @@
 // that is off).
 #include "client/main_window.h"
 
+#include "client/automation_server.h"
 #include "client/client_messages.h"
 #include "client/command_registry.h"
 #include "client/cti_object.h"
@@ -15,6 +16,7 @@
 #include "common/udf_app.h"
 #include "datamgr/model/product_config.h"
 #include "extlang/el_callscript.h"
+#include "platform/core/library.h"
 #include "platform/core/profile.h"
 #include "platform/core/text.h"
 #include "platform/ui/dialog_bar.h"
@@ -134,6 +136,8 @@ void COVMainWindow::onClose() {
         m_pFrameMgr->m_bPostChanges = 0;
         m_pFrameMgr->BuildView(nullptr, BUILDSCREEN_NAVIGATE, nullptr, 0, nullptr, nullptr);
     }
+    // Automation objects keep the program: the window hides until the last of them goes.
+    if (OVAutomationKeepsRunning(*this)) return;
     ovui::MainFrame::onClose();
 }
 

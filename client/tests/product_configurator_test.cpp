@@ -248,13 +248,13 @@ protected:
         ASSERT_TRUE(profile->Set("ProductConfigurator", "ConfiguratorModelDir", m_models));
         ASSERT_TRUE(profile->Save(error)) << error;
         ASSERT_EQ(StartLoggedOn(), 1);
-        ASSERT_TRUE(OVRegisterAutomationServer());
+        // With automation on, the start serves the configurator's factory too.
+        ASSERT_TRUE(OVAutomationServerRunning());
         // The link's wait runs the window layer's nested loop, which serves the bus.
         ovui::connectRunLoop();
     }
     void TearDown() override {
         ovui::disconnectRunLoop();
-        OVRevokeAutomationServer();
         ClientTest::TearDown();
     }
 

@@ -29,11 +29,18 @@ struct BusCall {
 };
 
 struct BusReply {
+    BusReply() = default;
+    BusReply(std::vector<BusValue> values) : results(std::move(values)) {}
+    static BusReply Error(std::string name, std::string text) {
+        BusReply reply;
+        reply.errorName = std::move(name);
+        reply.errorText = std::move(text);
+        return reply;
+    }
+
     std::vector<BusValue> results;  // as the method's out-signature gives them
     std::string errorName;          // when set, an error answer with errorText instead
     std::string errorText;
-
-    static BusReply Error(std::string name, std::string text) { return {{}, std::move(name), std::move(text)}; }
 };
 
 struct BusMethod {
