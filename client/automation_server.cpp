@@ -5,6 +5,7 @@
 
 #include "client/main_window.h"
 #include "client/ole_automation.h"
+#include "client/product_configurator.h"
 #include "client/velmor_app.h"
 
 namespace {
@@ -68,7 +69,7 @@ bool OVRegisterAutomationServer() {
     }
     server.running = true;
     // Every factory of the program.
-    if (!OVServeApplicationFactory(error)) {
+    if (!OVServeApplicationFactory(error) || !OVServeProductConfigurator(error)) {
         server.log("automation stays off: " + error);
         OVRevokeAutomationServer();
         return false;
