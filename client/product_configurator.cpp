@@ -12,7 +12,7 @@ struct ConfiguratorState {
     const COVModelInfo* walked = nullptr;
 };
 
-ConfiguratorState& State() {
+ConfiguratorState& ConfiguratorRun() {
     static ConfiguratorState state;
     return state;
 }
@@ -20,7 +20,7 @@ ConfiguratorState& State() {
 // The session while it is still the current run; one that has ended since is forgotten, so no
 // call reaches a run that is gone.
 COVModelConfig* Session() {
-    ConfiguratorState& s = State();
+    ConfiguratorState& s = ConfiguratorRun();
     if (s.session && !COVModelConfig::IsCurrentRun(s.session)) s.session = nullptr;
     return s.session;
 }
@@ -28,7 +28,7 @@ COVModelConfig* Session() {
 }  // namespace
 
 COVOleProductConfiguratorInterface::COVOleProductConfiguratorInterface() {
-    ConfiguratorState& s = State();
+    ConfiguratorState& s = ConfiguratorRun();
     if (!Session()) s.session = COVModelConfig::GetConfiguratorObject();
     if (!s.session) return;
     m_bAutomation = true;
@@ -37,7 +37,7 @@ COVOleProductConfiguratorInterface::COVOleProductConfiguratorInterface() {
 }
 
 COVOleProductConfiguratorInterface::~COVOleProductConfiguratorInterface() {
-    State().session = nullptr;
+    ConfiguratorRun().session = nullptr;
     if (m_bLocked) OVUnlockApp();
 }
 
@@ -45,7 +45,7 @@ int COVOleProductConfiguratorInterface::ConfigurationDone(int accepted) {
     COVModelConfig* session = Session();
     if (!session) return 0;
     const int result = session->StopConfigurator(accepted);
-    State().session = nullptr;
+    ConfiguratorRun().session = nullptr;
     return result;
 }
 
@@ -65,7 +65,7 @@ int COVOleProductConfiguratorInterface::GetOrvaneContextInfo(int first, std::str
     COVModelConfig* session = Session();
     if (!session) return 0;
     const COVModelInfo* info = session->GetModelInfo();
-    ConfiguratorState& s = State();
+    ConfiguratorState& s = ConfiguratorRun();
     // A walk goes on only over the information it started on; never begun, it is at its end.
     if (!info || (!first && s.walked != info)) return 0;
     s.walked = info;
