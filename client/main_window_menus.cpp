@@ -10,10 +10,12 @@
 #include "client/velmor_app.h"
 #include "common/udf_app.h"
 #include "datamgr/model/product_config.h"
+#include "objmgr/buscomp/bus_comp.h"
 #include "platform/core/text.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/system.h"
+#include "uiframe/applets/frame.h"
 #include "uiframe/shell/documents.h"
 #include "uiframe/shell/frame_mgr.h"
 #include "uiframe/shell/thread_bar.h"
@@ -293,7 +295,7 @@ void COVMainWindow::onMenuSelect(uint32_t id, uint32_t flags, intptr_t menu) {
     const bool closed = flags == ovui::kMenuClosed && menu == 0;
     const bool item = !closed && !(flags & (ovui::MF_POPUP | ovui::MF_SEPARATOR));
     COVUdfLoader* model = m_pFrameMgr ? m_pFrameMgr->m_pModel : nullptr;
-    constexpr uint32_t kLastView = 16999;
+    constexpr uint32_t kLastView = 16999, kCmdUndo = 57643, kCmdRedo = 57644;
     if (item && model && id >= kFirstViewCommand && id <= kLastView) {
         const size_t n = id - kFirstViewCommand;
         COVUdfView* view = nullptr;
@@ -310,6 +312,19 @@ void COVMainWindow::onMenuSelect(uint32_t id, uint32_t flags, intptr_t menu) {
         model->UnLockErrorMsg();
         if (found) {
             setMessageText(view->m_statusText, uint32_t(help));
+            return;
+        }
+    }
+    if (item && (id == kCmdUndo || id == kCmdRedo)) {
+        // The step Undo or Redo would take, when the applet has one.
+        COVFrame* applet = ActiveApplet();
+        COVBusComp* bc = applet ? applet->GetBusComp() : nullptr;
+        if (bc && !bc->IsInQueryState() && !applet->IsMultiRecSelected() &&
+            (id == kCmdUndo ? applet->HasUndo() : applet->HasRedo())) {
+            std::string name, text;
+            if (id == kCmdUndo) bc->EnumUndo(1, name, text);
+            else bc->EnumRedo(1, name, text);
+            setMessageText(text, id);
             return;
         }
     }
