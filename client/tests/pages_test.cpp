@@ -541,7 +541,7 @@ TEST_F(PagePopup, ThePictureShowsEachTypesFields) {
         const ovui::test::Picture picture = ovui::test::Env::render(*popup);
         const bool numeric = std::string(type) == "Numeric Pager";
         std::string error;
-        ASSERT_TRUE(picture.savePng(ov::test::BuildDir() + "/pictures/page-popup-" + (numeric ? "numeric" : "text") + ".png",
+        ASSERT_TRUE(picture.savePng(ov::test::PicturesDir() + "/page-popup-" + (numeric ? "numeric" : "text") + ".png",
                                     error)) << error;
         // A shown box is white inside; a hidden one leaves the applet's background.
         auto white = [&](const char* item) {

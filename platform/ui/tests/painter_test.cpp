@@ -39,7 +39,7 @@ Bitmap greyTile() {
 
 void savePicture(const Picture& p, const std::string& name) {
     std::string error;
-    EXPECT_TRUE(p.savePng(ov::test::BuildDir() + "/pictures/painter-" + name + ".png", error)) << error;
+    EXPECT_TRUE(p.savePng(ov::test::PicturesDir() + "/painter-" + name + ".png", error)) << error;
 }
 
 TEST(PainterPicture, PixelsAtComputedPoints) {
