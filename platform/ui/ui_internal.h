@@ -55,6 +55,8 @@ inline Color fromQRgb(QRgb c) { return Color::rgb(qRed(c), qGreen(c), qBlue(c));
 // DT_ flags as the platform's text flags, and the size of text laid out with them.
 int qtTextFlags(uint32_t flags);
 Rect measureText(const QFont& font, const std::string& text, int width, uint32_t flags);
+// measureText's height alone: without word breaks, by the count of lines.
+int measureTextHeight(const QFont& font, const std::string& text, int width, uint32_t flags);
 
 class WindowWidget : public QWidget {
 public:
