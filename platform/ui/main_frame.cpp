@@ -28,6 +28,8 @@ class FrameWidget : public QMainWindow {
 public:
     explicit FrameWidget(MainFrame* owner) : m_owner(owner) {
         setAttribute(Qt::WA_NoSystemBackground);
+        // The menu bar, the bars and the workspace cover the whole frame.
+        setAttribute(Qt::WA_OpaquePaintEvent);
         setMouseTracking(true);
     }
     MainFrame* m_owner;

@@ -235,6 +235,7 @@ bool Window::create(const CreateParams& p) {
     d.cursor = p.cursor;
     d.deleted = false;
     if (!d.widget) d.widget = new WindowWidget(this, p.parent ? p.parent->impl().widget : nullptr);
+    if (p.parent && paintsWholeArea()) d.widget->setAttribute(Qt::WA_OpaquePaintEvent);
     if (!p.parent) {
         d.widget->setWindowTitle(QString::fromStdString(p.text));
         if (p.exStyle & WS_EX_TOPMOST) d.widget->setWindowFlag(Qt::WindowStaysOnTopHint, true);
