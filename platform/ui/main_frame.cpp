@@ -34,7 +34,15 @@ public:
     }
     MainFrame* m_owner;
 
+private:
+    WindowWidget::ShowRepaint m_showRepaint;
+
 protected:
+    bool event(QEvent* e) override { return m_showRepaint.drop(e) || QMainWindow::event(e); }
+    void showEvent(QShowEvent* e) override {
+        QMainWindow::showEvent(e);
+        m_showRepaint.shown(*this);
+    }
     void resizeEvent(QResizeEvent* e) override {
         QMainWindow::resizeEvent(e);
         if (!m_owner || !m_owner->id()) return;

@@ -64,9 +64,30 @@ public:
     ~WindowWidget() override;
     Window* owner = nullptr;  // cleared once the window lets go of the widget
 
+    // Qt posts every widget it shows a repaint of the whole widget for later, which repaints it
+    // again after the paint that shows it (an exposure, an updateWindow). Ours asks for that
+    // repaint when it is shown and drops the later one.
+    class ShowRepaint {
+    public:
+        void shown(QWidget& widget) {
+            m_pending = true;
+            widget.update();
+        }
+        // True for the later repaint of the last show (the first one Qt posts after it).
+        bool drop(QEvent* event);
+
+    private:
+        bool m_pending = false;
+    };
+
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    ShowRepaint m_showRepaint;
 };
 
 struct Window::Impl {

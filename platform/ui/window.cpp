@@ -12,6 +12,7 @@
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/core/resource.h"
 #include "platform/ui/painter.h"
@@ -152,6 +153,17 @@ void WindowWidget::paintEvent(QPaintEvent* event) {
 }
 
 void WindowWidget::resizeEvent(QResizeEvent* event) { QWidget::resizeEvent(event); }
+
+bool WindowWidget::ShowRepaint::drop(QEvent* event) {
+    return event->type() == QEvent::UpdateLater && std::exchange(m_pending, false);
+}
+
+bool WindowWidget::event(QEvent* event) { return m_showRepaint.drop(event) || QWidget::event(event); }
+
+void WindowWidget::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    m_showRepaint.shown(*this);
+}
 
 // ---- private state
 

@@ -260,5 +260,39 @@ TEST(WindowPaint, AChildThatPaintsItsWholeAreaIsLeftOutOfItsParentsPaint) {
     }
 }
 
+// A window is painted once for being shown: a paint that comes first (updateWindow) leaves the
+// pump nothing to paint again, and a window nothing painted yet is painted by the pump.
+TEST(WindowPaint, AShownWindowIsPaintedOnceForItsShow) {
+    const struct Case {
+        const char* what;
+        bool paintAtOnce;
+    } cases[] = {
+        {"painted at once", true},
+        {"painted by the pump", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Env env;
+        Painted top, child;
+        ASSERT_TRUE(makeChild(top, nullptr, {0, 0, 100, 100}, Color::rgb(192, 192, 192)));
+        CreateParams p;
+        p.style = WS_CHILD;
+        p.rect = {10, 10, 60, 60};
+        p.parent = &top;
+        ASSERT_TRUE(child.create(p));
+        env.pump();
+        child.paints = 0;
+        child.show(SW_SHOW);
+        if (c.paintAtOnce) {
+            child.invalidate();
+            child.updateWindow();
+            EXPECT_EQ(child.paints, 1);
+        }
+        env.pump();
+        EXPECT_EQ(child.paints, 1);
+        EXPECT_FALSE(child.hasInvalidArea());
+    }
+}
+
 }  // namespace
 }  // namespace ovui::test
