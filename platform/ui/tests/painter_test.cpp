@@ -193,6 +193,35 @@ TEST(PainterPicture, TextAlignmentMeasuringAndPrefix) {
     EXPECT_LT(u.width(), n.width());
 }
 
+// The height a drawing returns is the height its measure gives, with and without word breaks.
+TEST(PainterText, DrawnHeightIsTheMeasuredHeight) {
+    Env env;
+    const struct Case {
+        const char* text;
+        uint32_t flags;
+        int lines;  // 0: wrapped, at least two
+    } cases[] = {
+        {"MW", DT_SINGLELINE | DT_VCENTER, 1},
+        {"one\ntwo", DT_SINGLELINE, 1},
+        {"one\ntwo\nthree", DT_LEFT, 3},
+        {"x&\ny", DT_LEFT, 2},
+        {"", DT_LEFT, 1},
+        {"one two three four five six", DT_WORDBREAK, 0},
+        {"one\ntwo three four five six", DT_WORDBREAK | DT_NOPREFIX, 0},
+    };
+    Surface s(200, 100);
+    Painter& p = s.painter();
+    const int line = p.textMetrics().height;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Rect measured{0, 0, 60, 0};
+        const int expected = p.drawText(c.text, measured, c.flags | DT_CALCRECT);
+        EXPECT_EQ(p.drawText(c.text, Rect{0, 0, 60, 100}, c.flags), expected);
+        if (c.lines) EXPECT_EQ(expected, c.lines * line);
+        else EXPECT_GE(expected, 2 * line);
+    }
+}
+
 TEST(FeedbackLine, ShownOverChildrenMovedAndGone) {
     Env env;
     Canvas top, child;
