@@ -224,12 +224,14 @@ TEST_F(Pages, OnlyTheStartedProgramReportsItsJob) {
 }
 
 TEST_F(Pages, AProgramThatCannotStartAsksRetryOrCancel) {
-    const std::string program = OVPagerProgram(), kept = program + ".kept";
-    std::filesystem::rename(program, kept);
+    // A folder without the program: the shared program folder stays as other test runs use it.
+    const std::string empty = ov::JoinPath(m_root, "no-pager");
+    std::filesystem::create_directories(empty);
+    OVSetPagerFolderForTests(empty);
     env.prompt.script(ovui::IDRETRY);
     env.prompt.script(ovui::IDCANCEL);
     const int started = EnqueuePage("ttyS0", "1555", "A", "one", {}, {});
-    std::filesystem::rename(kept, program);
+    OVSetPagerFolderForTests("");
     EXPECT_EQ(started, 0);
     EXPECT_TRUE(Idle());
     ASSERT_EQ(env.prompt.boxes.size(), 2u);
