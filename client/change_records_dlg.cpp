@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "client/velmor_app.h"
+#include "common/commonlib.h"
 #include "common/datum.h"
 #include "common/object_base.h"
 #include "datamgr/model/lov_cache.h"
@@ -15,6 +16,7 @@
 #include "objmgr/buscomp/bus_comp.h"
 #include "objmgr/buscomp/field.h"
 #include "objmgr/buscomp/undo.h"
+#include "platform/core/library.h"
 #include "platform/ui/application.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/edit.h"
@@ -26,6 +28,10 @@
 #include "uiframe/shell/frame_mgr.h"
 
 namespace {
+
+constexpr const char* kAppBaseLibrary = "appbase.dll";
+constexpr const char* kAppBaseInit = "_APPBASEDLLInit@4";
+constexpr const char* kAppBaseExit = "_APPBASEDLLExit@0";
 
 // A multi-valued field whose group takes no value through the parent record.
 bool GroupEditOnly(COVBusComp* bc, COVFieldItem* item) {
@@ -49,9 +55,23 @@ struct WorkRow {
 
 }  // namespace
 
-COVChangeRecordsDlg::COVChangeRecordsDlg(ovui::Window* parent) : ovui::Dialog(kTemplate, parent) {}
+COVChangeRecordsDlg::COVChangeRecordsDlg(ovui::Window* parent) : ovui::Dialog(kTemplate, parent) {
+    // The refusal of an empty required value is the application base's message, in its language
+    // pack; its forwarding entry counts this use beside the data manager's.
+    m_pAppBase = QRXLoadLibrary(kAppBaseLibrary);
+    auto init = m_pAppBase ? m_pAppBase->EntryAs<int16_t (*)(const char*)>(kAppBaseInit) : nullptr;
+    if (!init) {
+        m_pAppBase.reset();
+        return;
+    }
+    const COVVelmorApp* app = OVGetApp();
+    init(app && !app->m_strResourceLanguage.empty() ? app->m_strResourceLanguage.c_str() : "ENU");
+}
 
-COVChangeRecordsDlg::~COVChangeRecordsDlg() = default;
+COVChangeRecordsDlg::~COVChangeRecordsDlg() {
+    if (!m_pAppBase) return;
+    if (auto exit = m_pAppBase->EntryAs<void (*)()>(kAppBaseExit)) exit();
+}
 
 bool COVChangeRecordsDlg::onInitDialog() {
     for (int r = 0; r < kRows; ++r) {

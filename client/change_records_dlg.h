@@ -6,9 +6,14 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/ui/dialog.h"
+
+namespace ov {
+class Library;
+}  // namespace ov
 
 namespace ovui {
 class ComboBox;
@@ -57,4 +62,6 @@ private:
     int m_bBusy = 0;
     COVFrameMgr* m_pFrameMgr = nullptr;
     COVFrame* m_pFrame = nullptr;
+    // The application base library, started for the dialog's life: its texts hold 27069.
+    std::unique_ptr<ov::Library> m_pAppBase;
 };

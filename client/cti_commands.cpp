@@ -1,6 +1,8 @@
-// The main window's side of telephony: the object's start at creation and the routing of the
-// telephony command range to it.
+// The main window's side of telephony: the object's start at creation, its bars, the routing of
+// the telephony command range to it and the range's status-bar prompts.
 #include "client/client_messages.h"
+#include "client/command_registry.h"
+#include "client/cti_bars.h"
 #include "client/cti_object.h"
 #include "client/main_window.h"
 #include "client/velmor_app.h"
@@ -11,7 +13,7 @@
 #include "uiframe/shell/prf_velmor.h"
 
 namespace {
-constexpr uint16_t kMsgEndTelephony = 25016, kStrTelephonyTitle = 25009;
+constexpr uint16_t kMsgEndTelephony = 25016, kStrTelephonyTitle = 25009, kMsgNoFloatingBar = 21545;
 }  // namespace
 
 void COVMainWindow::StartTelephony() {
@@ -65,6 +67,26 @@ void COVMainWindow::RestartTelephony() {
         cti.InsertMenu(*bar);
         drawMenuBar();
     }
-    COVPrfVelmor* prefs = m_pFrameMgr ? m_pFrameMgr->GetPrefs() : nullptr;
+    cti.MapButtonIds(m_toolbars);
+    SetUpTelephonyBars(true);
+}
+
+bool COVMainWindow::SetUpTelephonyBars(bool show) {
+    COVCTIObject& cti = OVGetCTIObject();
+    cti.SetDockedBar(m_pCTIBarLink.get());
+    if (!cti.IsEnabled() || !cti.IsActive()) return true;
+    if (cti.CreateFloatingBar() != 1) {
+        m_pFrameMgr->SetErrorMsg(kMsgNoFloatingBar);
+        m_pFrameMgr->ProcessError();
+        return false;
+    }
+    if (show) cti.ShowBar(1);
+    COVPrfVelmor* prefs = m_pFrameMgr->GetPrefs();
     if (prefs && prefs->GetCTIAutoACDLogin()) cti.AcdLogin();
+    return true;
+}
+
+void COVMainWindow::GetMessageString(uint32_t id, std::string& text) const {
+    if (id >= kFirstCTICommand && id <= kLastCTICommand) OVGetCTIObject().GetToolTip(id, text);
+    else if (id > 0xFFFF || !ov::LoadString(uint16_t(id), text)) text.clear();
 }

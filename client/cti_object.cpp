@@ -2,19 +2,27 @@
 // forwarding of the telephony commands.
 #include "client/cti_object.h"
 
+#include <algorithm>
+
 #include "datamgr/model/product_config.h"
 #include "platform/core/file.h"
 #include "platform/core/library.h"
 #include "platform/core/profile.h"
 #include "platform/core/resource.h"
 #include "platform/core/text.h"
+#include "client/command_registry.h"
+#include "common/udf_app.h"
 #include "platform/ui/command.h"
+#include "platform/ui/main_frame.h"
 #include "platform/ui/menu.h"
+#include "platform/ui/message_box.h"
 #include "platform/ui/message.h"
 #include "platform/ui/window.h"
 #include "uiframe/dialogs/find_dlg.h"
 #include "uiframe/shell/frame_mgr.h"
 #include "uiframe/shell/prf_velmor.h"
+#include "uiframe/shell/toolbar.h"
+#include "uiframe/shell/udf_loader.h"
 
 #include "common/commonlib.h"
 
@@ -22,6 +30,10 @@ namespace {
 
 constexpr const char* kSection = "CTI";
 constexpr size_t kValueChars = 127;  // a 128-character buffer
+constexpr uint32_t kCmdTelephonyBar = 15377, kViewMenuPosition = 2;
+constexpr int kFloatBarVariant = 1;
+
+bool BarVisible(ovui::ControlBar* bar) { return bar && (bar->style() & ovui::WS_VISIBLE) != 0; }
 
 // The device manager's view of one command-UI element.
 class CmdUIAdapter : public CTICommandUI {
@@ -36,10 +48,12 @@ private:
 
 }  // namespace
 
-COVCTIObject::COVCTIObject() = default;
+COVCTIObject::COVCTIObject()
+    : m_newFloatBar([](COVFrameMgr* frameMgr) { return std::make_unique<COVCTIToolWindow>(frameMgr); }) {}
 
 COVCTIObject::~COVCTIObject() {
     // The device manager's code lives in the library: it goes first.
+    m_pFloatBar.reset();
     m_pDevManager.reset();
     m_pAccelerators = nullptr;
 }
@@ -113,6 +127,7 @@ int16_t COVCTIObject::Load() {
                                                : ov::Library::LoadFrom(m_libraryFolder, packName, error);
     if (!ov::IsValidLanguageCode(m_strLanguage) || !m_pResources) {
         Unload();
+        DetachBars();
         SetErrorMsg(kMsgNoPack, packName.c_str());
         return kMsgNoPack;
     }
@@ -130,6 +145,7 @@ int16_t COVCTIObject::Load() {
     // 10. and 11.
     std::string detail = m_pDevManager->GetLastError();
     Unload();
+    DetachBars();
     SetErrorMsg(uint16_t(status), detail.c_str());
     return status;
 }
@@ -138,17 +154,8 @@ int16_t COVCTIObject::ApplySettings() {
     if (!m_pDevManager) return 0;
     COVPrfVelmor* prefs = Prefs();
     // 1. and 2.
-    CTISettings settings;
-    m_pDevManager->ExchangeSettings(settings, 1);
-    if (prefs) {
-        settings.activateMain = prefs->GetCTIActivateOrvane();
-        settings.screenPop = prefs->GetCTIScreenPop();
-        settings.context = prefs->GetCTIEnableContext();
-        settings.soundPlay = prefs->GetCTIEnableSoundPlay();
-        prefs->GetCTISoundFile(settings.soundFile);
-        m_pDevManager->ExchangeSettings(settings, 0);
-        if (!prefs->GetCTIPrefSetByUser()) prefs->SetCTIAutoACDLogin(settings.autoAcdLogin);
-    }
+    const CTISettings settings = ExchangeSettingsFromPrefs();
+    if (prefs && !prefs->GetCTIPrefSetByUser()) prefs->SetCTIAutoACDLogin(settings.autoAcdLogin);
     // 3.
     std::vector<std::string> list;
     std::string current, wanted;
@@ -158,10 +165,7 @@ int16_t COVCTIObject::ApplySettings() {
     for (const std::string& dn : list) {
         if (dn != wanted) continue;
         int16_t status = m_pDevManager->SelectDN(dn);
-        if (status && m_pFrameMgr) {
-            m_pFrameMgr->SetErrorMsg(uint16_t(status), m_pDevManager->GetLastError().c_str());
-            m_pFrameMgr->ProcessError();
-        }
+        ShowDeviceError(status);
         return status;
     }
     if (prefs) prefs->SetCTISelectedDN(current);
@@ -188,6 +192,13 @@ void COVCTIObject::Unload() {
 
 void COVCTIObject::Shutdown() {
     Unload();
+    DetachBars();
+    if (m_pFloatBar) {
+        // A bar that never got its window leaves the stored state alone.
+        COVPrfVelmor* prefs = Prefs();
+        if (m_pFloatBar->HasWindow() && prefs) prefs->SetCTIFloatBarStatus(m_pFloatBar->GetStateData());
+        m_pFloatBar.reset();
+    }
     m_pResources.reset();
     m_pLibrary.reset();
 }
@@ -210,10 +221,7 @@ void COVCTIObject::StoreDNList() {
 int16_t COVCTIObject::AcdLogin() {
     if (!m_pDevManager) return 0;
     int16_t status = m_pDevManager->AcdLogin();
-    if (status && m_pFrameMgr) {
-        m_pFrameMgr->SetErrorMsg(uint16_t(status), m_pDevManager->GetLastError().c_str());
-        m_pFrameMgr->ProcessError();
-    }
+    ShowDeviceError(status);
     return status;
 }
 
@@ -267,6 +275,8 @@ void COVCTIObject::BuildMenu(ovui::Menu& popup) {
 
 void COVCTIObject::SaveMenuTexts(const ovui::Menu& bar) {
     m_strMenuTitle = bar.getMenuString(kMenuPosition, ovui::MF_BYPOSITION);
+    if (auto view = bar.getSubMenu(int(kViewMenuPosition)))
+        m_strBarMenuText = view->getMenuString(kCmdTelephonyBar, ovui::MF_BYCOMMAND);
 }
 
 void COVCTIObject::InsertMenu(ovui::Menu& bar) {
@@ -285,4 +295,219 @@ void COVCTIObject::OnFindRequest(const std::string& findName, const std::map<std
     COVFindDlg dialog(m_pFrameMgr, nullptr, findName.c_str());
     dialog.m_pPresetValues = &presets;
     dialog.doModal();
+}
+
+CTISettings COVCTIObject::ExchangeSettingsFromPrefs() {
+    CTISettings settings;
+    m_pDevManager->ExchangeSettings(settings, 1);
+    COVPrfVelmor* prefs = Prefs();
+    if (!prefs) return settings;
+    settings.activateMain = prefs->GetCTIActivateOrvane();
+    settings.screenPop = prefs->GetCTIScreenPop();
+    settings.context = prefs->GetCTIEnableContext();
+    settings.soundPlay = prefs->GetCTIEnableSoundPlay();
+    prefs->GetCTISoundFile(settings.soundFile);
+    m_pDevManager->ExchangeSettings(settings, 0);
+    return settings;
+}
+
+void COVCTIObject::ShowDeviceError(int16_t status) {
+    if (!status || !m_pFrameMgr) return;
+    m_pFrameMgr->SetErrorMsg(uint16_t(status), m_pDevManager ? m_pDevManager->GetLastError().c_str() : "");
+    m_pFrameMgr->ProcessError();
+}
+
+int16_t COVCTIObject::ApplyPreferences() {
+    if (!m_pDevManager) return 0;
+    COVPrfVelmor* prefs = Prefs();
+    // 1.
+    ExchangeSettingsFromPrefs();
+    // 2. A changed CTIEmbedToolbar moves the shown bar.
+    if (BarVisible(m_pDockedBar ? m_pDockedBar->GetControlBar() : nullptr) || (m_pFloatBar && m_pFloatBar->IsVisible()))
+        ShowBar(1);
+    // 3.
+    std::vector<std::string> list;
+    std::string current, wanted;
+    m_pDevManager->GetDNList(list, current);
+    if (prefs) prefs->GetCTISelectedDN(wanted);
+    int16_t result = 0;
+    bool shown = false, newLogon = false;
+    if (!wanted.empty() && wanted != current) {
+        auto found = std::find(list.begin(), list.end(), wanted);
+        if (found != list.end()) {
+            if (int16_t status = m_pDevManager->SelectDN(*found)) {
+                ShowDeviceError(status);
+                return status;
+            }
+            std::string text, title;
+            ov::LoadString(kMsgLogonWithNewDN, text);
+            ov::LoadString(kStrTitle, title);
+            ovui::Prompt& prompt = ovui::Prompt::instance();
+            if (prompt.messageBox(m_pMainWindow, text, title, ovui::MB_YESNO | ovui::MB_ICONQUESTION) == ovui::IDYES) {
+                newLogon = true;
+            } else {
+                ov::LoadString(kMsgNewDNNextLogon, text);
+                prompt.messageBox(m_pMainWindow, text, title, ovui::MB_OK | ovui::MB_ICONEXCLAMATION);
+            }
+        } else if (m_pFrameMgr) {
+            m_pFrameMgr->SetErrorMsg(kMsgDNNotOfferedAfterPrefs, wanted.c_str());
+            m_pFrameMgr->ProcessError();
+            result = int16_t(kMsgDNNotOfferedAfterPrefs);
+            shown = true;
+        } else {
+            result = int16_t(kMsgDNNotOfferedAfterPrefs);
+        }
+    }
+    // 4.
+    if (prefs) prefs->SetCTIPrefSetByUser(1);
+    // 5. The driver again, then the log-on with the new number.
+    if (newLogon) {
+        m_pDevManager->StopDriver();
+        m_bActive = 0;
+        if (int16_t status = m_pDevManager->StartDriver(m_strDeviceDriver)) {
+            const std::string detail = m_pDevManager->GetLastError();
+            Unload();
+            DetachBars();
+            SetErrorMsg(uint16_t(status), detail.c_str());
+            if (m_pFrameMgr) m_pFrameMgr->SetErrorMsg(uint16_t(status), detail.c_str());
+            result = status;
+        } else {
+            m_bActive = 1;
+            result = AcdLogin();
+            shown = result != 0;
+        }
+    }
+    // 6.
+    if (result && !shown && m_pFrameMgr) m_pFrameMgr->ProcessError();
+    return result;
+}
+
+void COVCTIObject::DetachBars() {
+    if (m_pDockedBar) {
+        m_pDockedBar->SetDeviceManager(nullptr);
+        m_pDockedBar->SetBlinking(0, 0);
+        m_pDockedBar->SetBlinkButtonID(0);
+    }
+    if (m_pFloatBar) {
+        m_pFloatBar->SetDeviceManager(nullptr);
+        m_pFloatBar->SetBlinking(0, 0);
+        m_pFloatBar->SetBlinkButtonID(0);
+    }
+}
+
+int COVCTIObject::CreateFloatingBar() {
+    COVPrfVelmor* prefs = Prefs();
+    // 1.
+    if (m_pFloatBar && m_pFloatBar->HasWindow()) {
+        if (prefs) prefs->SetCTIFloatBarStatus(m_pFloatBar->GetStateData());
+        m_pFloatBar.reset();
+    }
+    // 2. and 3.
+    CCTIBtnInfoArray buttons;
+    if (m_pDockedBar) m_pDockedBar->GetBtnInfo(buttons);
+    m_pFloatBar = m_newFloatBar(m_pFrameMgr);
+    const int made = m_pFloatBar ? m_pFloatBar->Create(buttons, m_pMainWindow, kFloatBarVariant) : 0;
+    if (made == 1 && prefs) {
+        std::string state;
+        prefs->GetCTIFloatBarStatus(state);
+        m_pFloatBar->SetStateData(state);
+    }
+    // 4.
+    UpdateToolTips();
+    return made;
+}
+
+void COVCTIObject::ShowBar(int show) {
+    auto* frame = dynamic_cast<ovui::MainFrame*>(m_pMainWindow);
+    ovui::ControlBar* docked = m_pDockedBar ? m_pDockedBar->GetControlBar() : nullptr;
+    if (!m_bActive) {
+        if (frame && docked) frame->showControlBar(docked, show != 0, false);
+        return;
+    }
+    COVPrfVelmor* prefs = Prefs();
+    if (!prefs || !m_pDockedBar || !m_pFloatBar) return;
+    if (prefs->GetCTIEmbedToolbar()) {
+        if (m_pFloatBar->HasWindow()) m_pFloatBar->Show(0);
+        m_pDockedBar->SetDeviceManager(m_pDevManager.get());
+        if (frame && docked) frame->showControlBar(docked, show != 0, false);
+        if (m_pMainWindow) m_pMainWindow->invalidate();
+    } else {
+        if (frame && docked) frame->showControlBar(docked, false, false);
+        if (m_pMainWindow) m_pMainWindow->invalidate();
+        m_pFloatBar->SetDeviceManager(m_pDevManager.get());
+        m_pFloatBar->Show(show);
+    }
+}
+
+int COVCTIObject::IsBarVisible() const {
+    ovui::ControlBar* docked = m_pDockedBar ? m_pDockedBar->GetControlBar() : nullptr;
+    if (!m_bActive) return BarVisible(docked) ? 1 : 0;
+    COVPrfVelmor* prefs = Prefs();
+    if (!prefs || !m_pDockedBar || !m_pFloatBar) return 0;
+    if (prefs->GetCTIEmbedToolbar()) return BarVisible(docked) ? 1 : 0;
+    return m_pFloatBar->IsVisible();
+}
+
+void COVCTIObject::BeforeCustomize() {
+    COVPrfVelmor* prefs = Prefs();
+    if (!m_pFloatBar || !prefs) return;
+    m_nSavedEmbed = prefs->GetCTIEmbedToolbar();
+    if (m_nSavedEmbed) return;
+    prefs->SetCTIEmbedToolbar(1);
+    ShowBar(m_pFloatBar->IsVisible());
+}
+
+void COVCTIObject::AfterCustomize() {
+    COVPrfVelmor* prefs = Prefs();
+    if (!m_pDockedBar || !prefs) return;
+    if (m_nSavedEmbed == prefs->GetCTIEmbedToolbar()) {
+        CreateFloatingBar();
+        return;
+    }
+    prefs->SetCTIEmbedToolbar(m_nSavedEmbed);
+    CreateFloatingBar();
+    ShowBar(BarVisible(m_pDockedBar->GetControlBar()) ? 1 : 0);
+    m_pDockedBar->SetBlinkButtonID(0);
+    if (m_pFloatBar) m_pFloatBar->SetBlinkButtonID(0);
+    m_pDockedBar->RefreshToolTips();
+}
+
+void COVCTIObject::UpdateToolTips() {
+    COVPrfVelmor* prefs = Prefs();
+    const int show = prefs ? prefs->GetShowToolTips() : 1;
+    if (m_pDockedBar) m_pDockedBar->SetShowToolTips(show);
+    if (m_pFloatBar) m_pFloatBar->SetShowToolTips(show);
+}
+
+void COVCTIObject::MapButtonIds(const std::vector<COVToolBar*>& toolbars) {
+    // 1.
+    COVUdfLoader* model = m_pFrameMgr ? m_pFrameMgr->m_pModel : nullptr;
+    COVToolbarDef* def = nullptr;
+    int position = 0;
+    const COVToolbarDef* telephony = nullptr;
+    if (model)
+        for (int more = model->EnumToolbarDefs(1, def, position); more && def && !telephony;
+             more = model->EnumToolbarDefs(0, def, position))
+            if (ov::EqualsNoCase(def->m_name, kSection)) telephony = def;
+    // 2. A command the device manager does not number keeps the id it has.
+    std::vector<std::pair<std::string, uint32_t>> ids;
+    if (telephony)
+        for (const std::string& name : telephony->m_items) {
+            COVCommandEntry* entry = nullptr;
+            if (!FindCommandByName(name.c_str(), entry) || !entry->m_pDef) continue;
+            if (!ov::EqualsNoCase(entry->m_pDef->m_target, kSection)) continue;
+            if (const uint32_t id = GetCommandId(entry->m_pDef->m_method)) ids.emplace_back(name, id);
+        }
+    // 3.
+    for (COVToolBar* bar : toolbars) {
+        if (!bar) continue;
+        for (int i = 0; i < bar->GetButtonCount(); ++i) {
+            COVToolBarBtn* button = bar->GetButton(i);
+            if (!button || button->IsSeparator()) continue;
+            for (const auto& [name, id] : ids)
+                if (ov::EqualsNoCase(name, button->m_strCommand)) button->m_nID = id;
+        }
+    }
+    // 4.
+    if (m_pDockedBar) m_pDockedBar->RefreshToolTips();
 }

@@ -4,6 +4,8 @@
 
 #include "client/client_messages.h"
 #include "client/command_registry.h"
+#include "client/cti_bars.h"
+#include "client/cti_object.h"
 #include "client/logon_callback.h"
 #include "client/status_bar.h"
 #include "client/velmor_app.h"
@@ -16,6 +18,7 @@
 #include "platform/core/text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/colors.h"
+#include "platform/ui/data_transfer.h"
 #include "platform/ui/dialog_bar.h"
 #include "platform/ui/font.h"
 #include "platform/ui/message_box.h"
@@ -25,6 +28,7 @@
 #include "platform/ui/system.h"
 #include "platform/ui/workspace.h"
 #include "uiframe/dialogs/mail.h"
+#include "uiframe/shell/drop_source.h"
 #include "uiframe/shell/frame_mgr.h"
 #include "uiframe/shell/prf_velmor.h"
 #include "uiframe/shell/thread_bar.h"
@@ -128,7 +132,9 @@ int COVMainWindow::Create() {
     // 9. The navigation history comes with its part; the saved session.
     CreateNavigationHistory();
     m_pFrameMgr->LoadSession();
-    // 10. No telephony bar. 11.
+    // 10.
+    if (!SetUpTelephonyBars(false)) return 0;
+    // 11.
     if (!m_bLocalDbInitPending && m_pFrameMgr->m_pModel->RestrictViews())
         m_pFrameMgr->ProcessError(m_pFrameMgr->m_pModel);
     // 12, 13.
@@ -136,7 +142,9 @@ int COVMainWindow::Create() {
     COVMailBase::MapiInit();
     // 14, 15. The pager's notification; the wheel arrives as WM_MOUSEWHEEL, so nothing to look up.
     m_nPageNotifyMsg = ovui::registerWindowMessage("OVWM_PAGENOTIFY");
-    // 16, 17. The drop target and the shell bridge come with their parts.
+    // 16. 17: the shell bridge comes with its part.
+    m_pDropTarget = std::make_unique<COVOleDropTarget>(m_pFrameMgr.get());
+    ovui::registerDropTarget(*this, m_pDropTarget.get());
     // 18.
     if (COVVelmorApp::s_bScriptDebugging) {
         COVUdfLoader* model = m_pFrameMgr->m_pModel;
@@ -291,9 +299,14 @@ int COVMainWindow::CreateBars() {
         uint32_t id = 0;
         if (ov::EqualsNoCase(name, "Main")) id = kMainToolbarId;
         else if (ov::EqualsNoCase(name, "History")) id = kHistoryBarId;
-        else if (ov::EqualsNoCase(name, "CTI")) continue;  // telephony is off
+        else if (ov::EqualsNoCase(name, "CTI")) id = kCTIBarId;
         else id = nextId++;
+        if (id == kCTIBarId && !OVGetCTIObject().IsEnabled()) continue;  // telephony is off
         COVToolBar* bar = MakeToolbar(*def, id);
+        if (id == kCTIBarId && bar) {
+            m_pCTIBar = bar;
+            m_pCTIBarLink = std::make_unique<COVCTIToolBarLink>(bar);
+        }
         if (id == kMainToolbarId) m_pMainToolbar = dynamic_cast<COVToolBarCombo*>(bar);
         if (id == kHistoryBarId) m_pHistoryBar = dynamic_cast<COVThreadBar*>(bar);
     }

@@ -1,9 +1,10 @@
 // COVMainWindow, the client's one main window: a main frame whose workspace holds the applets'
 // windows. Its creation builds what lives as long as the window: the frame manager, the
 // application model and the login, the preferences, the toolbars, the status bar and the
-// navigation bars, the menus, the registered messages and the idle timer. Objects of parts that
-// are not built yet (telephony, the message bar, the screen and view bars' own classes, the
-// navigation history, mail, the drop target, the shell bridge) are declared here and passed over.
+// navigation bars, the menus, the registered messages, the drop target and the idle timer.
+// Objects of parts that are not built yet (the telephony bars' own classes, the message bar, the
+// screen and view bars' own classes, the navigation history, mail, the shell bridge) are declared
+// here and passed over.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -27,6 +28,7 @@ class Font;
 class StatusBar;
 }  // namespace ovui
 
+class COVCTIBarIface;
 class COVDockSessionDlg;
 class COVFrame;
 class COVFrameMgr;
@@ -37,6 +39,7 @@ namespace ov {
 class Library;
 }
 class COVMDIClientWnd;
+class COVOleDropTarget;
 class COVStatusBar;
 class COVService;
 class COVUdfScreen;
@@ -136,6 +139,8 @@ public:
     int m_bInitFinished = 0;
 
     COVFrameMgr* GetFrameMgr() const { return m_pFrameMgr.get(); }
+    // The status-bar prompt of a command: a telephony command's tip, else the id's string.
+    void GetMessageString(uint32_t id, std::string& text) const;
 
     // --- Closing (main_window_close.cpp) ------------------------------------------------------
     // The questions that may keep the client open; 0 when one did.
@@ -203,6 +208,7 @@ public:
     ovui::DialogBar* m_pViewBar = nullptr;    // only with navigation style 2
     COVThreadBar* m_pHistoryBar = nullptr;
     COVToolBar* m_pCTIBar = nullptr;          // null while telephony is off
+    std::unique_ptr<COVCTIBarIface> m_pCTIBarLink;  // the telephony object's view of it
     void* m_pMessageBar = nullptr;            // the broadcast message bar comes with its own part
     COVService* m_pScriptDebugService = nullptr;
     COVService* m_pPIMSyncService = nullptr;
@@ -266,6 +272,10 @@ private:
     // after the new login it starts again.
     bool EndTelephonyForRelogon();
     void RestartTelephony();
+    // The telephony bars handed to the telephony object and the floating one made (21545 shown
+    // when it cannot be), shown when asked, and the agent logged on as the preference says; false
+    // when the floating bar failed.
+    bool SetUpTelephonyBars(bool show);
     void OnPostedCommand(uint32_t id);
     // 1 when the model may invoke the method.
     int ModelCan(const char* method) const;
@@ -313,6 +323,8 @@ private:
     ovui::AccelTable m_accel;
     ovui::Size m_lastClient;
     std::unique_ptr<ovui::ShellOpenChannel> m_pComponentChannel;
+    // What is dropped on the window from outside any applet: bookmark files and drag objects.
+    std::unique_ptr<COVOleDropTarget> m_pDropTarget;
     // Remote synchronisation: the library (loaded at first use), its object, the session window
     // and the mode of the action list built (0, 'D' or 'I').
     void ReleaseSync();

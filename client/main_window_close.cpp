@@ -6,6 +6,7 @@
 
 #include "client/client_messages.h"
 #include "client/command_registry.h"
+#include "client/cti_bars.h"
 #include "client/cti_object.h"
 #include "client/dock_session_dlg.h"
 #include "client/page_queue.h"
@@ -17,6 +18,7 @@
 #include "extlang/el_callscript.h"
 #include "platform/core/profile.h"
 #include "platform/core/text.h"
+#include "platform/ui/data_transfer.h"
 #include "platform/ui/dialog_bar.h"
 #include "platform/ui/font.h"
 #include "platform/ui/message_box.h"
@@ -24,6 +26,7 @@
 #include "uiframe/dialogs/flip_anim.h"
 #include "uiframe/dialogs/mail.h"
 #include "uiframe/dialogs/s_mail.h"
+#include "uiframe/shell/drop_source.h"
 #include "uiframe/shell/frame_mgr.h"
 #include "uiframe/shell/toolbar.h"
 #include "uiframe/shell/udf_loader.h"
@@ -153,9 +156,12 @@ void COVMainWindow::onDestroy() {
     m_pMainToolbar = nullptr;
     m_pHistoryBar = nullptr;
     m_pCTIBar = nullptr;
+    OVGetCTIObject().SetDockedBar(nullptr);
+    m_pCTIBarLink.reset();
     m_pStatusBar = nullptr;
     m_pScreenBar = m_pViewBar = nullptr;
-    // 5.
+    // 5. The drop target, which reaches the frame manager, takes no drop from here on.
+    ovui::revokeDropTarget(*this);
     m_pFrameMgr.reset();
     OVSetFrameMgr(nullptr);
     if (OVGetMainWindow() == this) OVSetMainWindow(nullptr);
@@ -171,9 +177,10 @@ COVMainWindow::~COVMainWindow() {
     DeleteAllPageJobs();
     // 3-5.
     ReleaseSync();
-    // 6. 7: the drop target comes with its part.
+    // 6, 7.
     ClearCommandRegistry();
     m_ownedToolbars.clear();
+    m_pDropTarget.reset();
     // 8.
     m_pNavBarItemFont.reset();
     m_pNavBarSelectFont.reset();

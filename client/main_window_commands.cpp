@@ -6,6 +6,7 @@
 
 #include "client/client_messages.h"
 #include "client/command_registry.h"
+#include "client/cti_object.h"
 #include "client/customize_sheet.h"
 #include "client/velmor_app.h"
 #include "common/udf_app.h"
@@ -166,7 +167,9 @@ void COVMainWindow::FinishInit() {
     COVFrameMgr& mgr = *m_pFrameMgr;
     COVUdfLoader* model = mgr.m_pModel;
     if (!model) return;
-    // 1. No telephony bar. 2. The screen bar's items come with its class.
+    // 1.
+    OVGetCTIObject().ShowBar(1);
+    // 2. The screen bar's items come with its class.
     updateWindow();
     // 3.
     model->LockErrorMsg();

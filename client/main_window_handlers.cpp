@@ -9,6 +9,7 @@
 #include "client/change_records_dlg.h"
 #include "client/client_messages.h"
 #include "client/customize_sheet.h"
+#include "client/cti_object.h"
 #include "client/position_dlg.h"
 #include "client/send_mail.h"
 #include "client/page_popup.h"
@@ -289,12 +290,15 @@ const std::vector<COVMainWindow::FixedCommand>& COVMainWindow::FixedCommands() {
          [](Main& m, COVFrame* applet) {
              if (applet) applet->PostChangesToBC(1);
              COVCustomizeSheet sheet(&m);
+             COVCTIObject& cti = OVGetCTIObject();
+             if (cti.IsActive()) cti.BeforeCustomize();
              sheet.RunCustomize();
+             if (cti.IsActive()) cti.AfterCustomize();
              if (m.m_pFrameMgr->m_pModel && m.m_pFrameMgr->m_pModel->IsPrefsDirty()) m.m_pFrameMgr->SavePreferences();
          },
          always},
-        // Telephony comes with its part.
-        {15377, false, nullptr, disabled},
+        {15377, false, [](Main&, COVFrame*) { OVGetCTIObject().ShowBar(!OVGetCTIObject().IsBarVisible()); },
+         [](Main&, COVFrame*, UI& ui) { ui.setCheck(OVGetCTIObject().IsBarVisible()); }},
         {15392, false, [](Main& m, COVFrame*) { m.OnPreferences(); }, always},
         // Application commands.
         {15335, false,
@@ -641,6 +645,8 @@ void COVMainWindow::OnPreferences() {
     COVPrfVelmor* prefs = m_pFrameMgr->GetPrefs();
     COVProductConfig* config = OVGetProductConfig();
     if (!prefs) return;
+    COVCTIObject& cti = OVGetCTIObject();
+    if (cti.IsActive()) cti.StoreDNList();
     // Without the synchronisation page on a docked data source.
     if (StartService("COVPreferencesService", config && config->m_bDocked ? "" : "AddDockPP")) return;
     if (m_pMDIClient) {
@@ -649,6 +655,7 @@ void COVMainWindow::OnPreferences() {
     }
     ApplySyncPreferences();
     if (m_pFrameMgr->m_pMessageBar) m_pFrameMgr->m_pMessageBar->SetToUserPreference();
+    if (cti.IsActive()) cti.ApplyPreferences();
 }
 
 void COVMainWindow::OnNewExpense() {

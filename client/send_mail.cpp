@@ -280,7 +280,8 @@ void SendMailOrFax(COVMainWindow* main, int fax) {
     COVUdfFrame* frameDef = nullptr;
     if (!model || model->GetFrameDef(applet->GetName(), frameDef)) frameDef = nullptr;
     if (model) model->ClearErrorMsg();
-    std::string templateName;  // applet definitions name no template yet
+    // Applet 11 of the definition is the applet's mail template.
+    std::string templateName = frameDef ? frameDef->m_appletText11 : std::string();
 
     COVMessageSite* site = COVMessageSite::GetLastMsgSite();
     COVMailBase* mail = nullptr;

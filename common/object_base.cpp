@@ -11,6 +11,7 @@ OV_IMPLEMENT_DYNCREATE(COVObjectBase, ov::Object)
 
 namespace {
 constexpr size_t kMaxErrorParameters = 8;
+constexpr uint16_t kListSeparator = 20651;
 }  // namespace
 
 std::string OVFormatMessage(uint16_t number, const CStringArray& parameters, size_t maxParameters) {
@@ -23,6 +24,14 @@ std::string OVFormatMessage(uint16_t number, const CStringArray& parameters, siz
     // One pass per parameter, left to right, never rescanning what a pass inserted.
     for (size_t k = 1; k <= n; ++k) text = ov::ReplaceAll(text, ov::Format("%%%zu", k), parameters[k - 1]);
     return text;
+}
+
+std::string OVDuplicateKeyNames(const CStringArray& fieldNames) {
+    std::string separator;
+    ov::LoadString(kListSeparator, separator);
+    std::string names;
+    for (const std::string& name : fieldNames) names += (names.empty() ? std::string() : separator) + name;
+    return names;
 }
 
 COVObjectBase::COVObjectBase() = default;

@@ -72,3 +72,7 @@ private:
 // fallback "Unable to load message 0x..." with one line per parameter. maxParameters limits the
 // passes (the error stack stops at 8).
 std::string OVFormatMessage(uint16_t number, const CStringArray& parameters, size_t maxParameters);
+
+// The key a duplicate (message 27346) names: the names of its fields, joined by the list
+// separator (text 20651).
+std::string OVDuplicateKeyNames(const CStringArray& fieldNames);

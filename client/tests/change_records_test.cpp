@@ -13,6 +13,7 @@
 #include "common/object_base.h"
 #include "objmgr/buscomp/bus_comp.h"
 #include "platform/core/file.h"
+#include "platform/core/resource.h"
 #include "platform/ui/application.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/edit.h"
@@ -150,7 +151,7 @@ TEST_F(ChangeRecords, TheApplyAsATableReadBack) {
     const Case cases[] = {
         {"no row with a field: nothing", {"0-ACC3", "0-ACC1"}, {}, "", "", "LOCATION", locations},
         {"an empty required literal stops before any change", {"0-ACC3", "0-ACC1"}, {{"Location", "Faro"}, {"Name", ""}},
-         OVFormatMessage(27069, {"Name"}, 8), "", "LOCATION", locations},
+         "The field Name cannot be left empty.", "", "LOCATION", locations},
         {"a literal on the two selected", {"0-ACC3", "0-ACC1"}, {{"Location", "Porto"}}, "", OVFormatMessage(23303, {"2", "0"}, 8),
          "LOCATION", "0-ACC1=Porto;0-ACC2=Leeds;0-ACC3=Porto;0-ACCX=Oslo;"},
         {"an expression gives each record its own value", {"0-ACC1", "0-ACC2"}, {{"Location", "=[Name]"}}, "",
@@ -172,6 +173,9 @@ TEST_F(ChangeRecords, TheApplyAsATableReadBack) {
         EXPECT_EQ(AccountColumn(Db(), c.column), c.expected);
         EXPECT_EQ(AccountColumn(Db(), "NAME"), names);
     }
+    // The application base's texts were the dialog's for its life only: no use of them is left.
+    std::string text;
+    EXPECT_FALSE(ov::LoadString(27069, text));
 }
 
 // Presses Pause once the status bar shows the first record's progress.

@@ -279,7 +279,7 @@ TEST_F(Commands, TheServicesAreFoundByNameAndAMissingOneIsShown) {
     ASSERT_EQ(StartLoggedOn(), 1);
     errors.clear();
     Command(15392);
-    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors, (std::vector<std::string>{"The service COVPreferencesService could not be found."}));
     std::vector<std::string>& journal = uiframe::test::ScriptJournal();
     journal.clear();
     COVTestRecordingService::Register("COVPreferencesService", Mgr()->m_pModel);

@@ -2,10 +2,13 @@
 // start with /CTISIM where a scripted call rings, is answered from its command and pops the find.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 
+#include "client/cti_bars.h"
 #include "client/cti_object.h"
 #include "client/tests/client_fixture.h"
 #include "platform/core/file.h"
@@ -13,6 +16,8 @@
 #include "platform/ui/menu.h"
 #include "platform/ui/message.h"
 #include "uiframe/dialogs/find_dlg.h"
+#include "uiframe/shell/documents.h"
+#include "uiframe/shell/toolbar.h"
 
 namespace client::test {
 namespace {
@@ -50,28 +55,89 @@ protected:
     COVProductConfig m_config;
 };
 
+// Bars that keep what the telephony object did to them.
+struct SeenBar {
+    CTIDeviceManager* manager = nullptr;
+    CTIBlinkState blink;
+    int showTips = -1;
+};
+class FakeDockedBar : public COVCTIBarIface {
+public:
+    explicit FakeDockedBar(SeenBar& seen) : m_seen(seen) {}
+    void SetDeviceManager(CTIDeviceManager* manager) override { m_seen.manager = manager; }
+    void SetBlinking(int on, int seconds) override { m_seen.blink.on = on, m_seen.blink.seconds = seconds; }
+    void SetBlinkButtonID(uint32_t id) override { m_seen.blink.button = id; }
+    void GetBtnInfo(CCTIBtnInfoArray& buttons) const override { buttons.clear(); }
+    void RefreshToolTips() override {}
+    void SetShowToolTips(int show) override { m_seen.showTips = show; }
+    ovui::ControlBar* GetControlBar() override { return nullptr; }
+
+private:
+    SeenBar& m_seen;
+};
+class FakeFloatBar : public COVCTIFloatBarIface {
+public:
+    FakeFloatBar(SeenBar& seen, int hasWindow, std::string* restored = nullptr)
+        : m_seen(seen), m_hasWindow(hasWindow), m_restored(restored) {}
+    int Create(const CCTIBtnInfoArray&, ovui::Window*, int) override { return 1; }
+    int HasWindow() const override { return m_hasWindow; }
+    void SetDeviceManager(CTIDeviceManager* manager) override { m_seen.manager = manager; }
+    void SetBlinking(int on, int seconds) override { m_seen.blink.on = on, m_seen.blink.seconds = seconds; }
+    void SetBlinkButtonID(uint32_t id) override { m_seen.blink.button = id; }
+    void SetShowToolTips(int show) override { m_seen.showTips = show; }
+    std::string GetStateData() const override { return "40,60"; }
+    void SetStateData(const std::string& state) override {
+        if (m_restored) *m_restored = state;
+    }
+    void Show(int show) override { m_shown = show; }
+    int IsVisible() const override { return m_shown; }
+
+private:
+    SeenBar& m_seen;
+    int m_hasWindow;
+    std::string* m_restored;
+    int m_shown = 0;
+};
+
+// A load that fails once the device manager exists takes it from the bars again; before, there
+// is nothing to take.
 TEST_F(TelephonyObject, LoadFailuresLeaveItInactive) {
     struct Case {
         const char* what;
         bool emptyLibraryFolder;
         const char* language;
         int16_t status;
+        bool detached;
     } cases[] = {
-        {"no library in its folder", true, "ENU", COVCTIObject::kMsgNoLibrary},
-        {"no pack for the language", false, "DEU", COVCTIObject::kMsgNoPack},
-        {"a language that names a path", false, "../ENU", COVCTIObject::kMsgNoPack},
-        {"everything there", false, "ENU", 0},
+        {"no library in its folder", true, "ENU", COVCTIObject::kMsgNoLibrary, false},
+        {"no pack for the language", false, "DEU", COVCTIObject::kMsgNoPack, true},
+        {"a language that names a path", false, "../ENU", COVCTIObject::kMsgNoPack, true},
+        {"everything there", false, "ENU", 0, false},
     };
     for (const Case& c : cases) {
         COVCTIObject cti;
         cti.SetSimulation(1);
         if (c.emptyLibraryFolder) cti.m_libraryFolder = m_dir;
         cti.Init(nullptr, nullptr, &m_config, c.language);
+        // Bars as a blinking call left them.
+        auto* sentinel = reinterpret_cast<CTIDeviceManager*>(&cti);
+        SeenBar docked{sentinel, {1, 5, 11151}, -1}, floating{sentinel, {1, 5, 11151}, -1};
+        FakeDockedBar dockedBar(docked);
+        cti.SetDockedBar(&dockedBar);
+        cti.m_newFloatBar = [&](COVFrameMgr*) { return std::make_unique<FakeFloatBar>(floating, 1); };
+        ASSERT_EQ(cti.CreateFloatingBar(), 1) << c.what;
         EXPECT_EQ(cti.Load(), c.status) << c.what;
+        for (const SeenBar* seen : {&docked, &floating}) {
+            EXPECT_EQ(seen->manager, c.detached ? nullptr : sentinel) << c.what;
+            EXPECT_EQ(seen->blink.on, c.detached ? 0 : 1) << c.what;
+            EXPECT_EQ(seen->blink.seconds, c.detached ? 0 : 5) << c.what;
+            EXPECT_EQ(seen->blink.button, c.detached ? 0u : 11151u) << c.what;
+        }
         EXPECT_EQ(cti.GetErrorCode(), uint16_t(c.status)) << c.what;
         EXPECT_EQ(cti.IsActive(), c.status == 0 ? 1 : 0) << c.what;
         EXPECT_EQ(cti.GetCommandId("AnswerCall"), c.status == 0 ? 11151u : 0u) << c.what;
         cti.Shutdown();
+        cti.SetDockedBar(nullptr);
         EXPECT_EQ(cti.IsActive(), 0) << c.what;
     }
 }
@@ -101,8 +167,11 @@ TEST_F(TelephonyObject, OnlyKeyMessagesAreTranslated) {
     OVCmdUIState answer(11151);
     cti.UpdateCommandUI(11151, answer);
     ASSERT_TRUE(answer.enabled);
-    const uint32_t kF8 = 0x77;
-    for (uint32_t message : {uint32_t(ovui::WM_CHAR), 0x0201u /* a button press */, uint32_t(ovui::WM_KEYUP)}) {
+    const uint32_t kF8 = 0x77;  // also the character 'w'
+    // Every mouse and character message the window layer has, and the key releases.
+    for (uint32_t message : {ovui::WM_CHAR, ovui::WM_SYSCHAR, ovui::WM_KEYUP, ovui::WM_SYSKEYUP, ovui::WM_MOUSEMOVE,
+                             ovui::WM_LBUTTONDOWN, ovui::WM_LBUTTONUP, ovui::WM_LBUTTONDBLCLK, ovui::WM_RBUTTONDOWN,
+                             ovui::WM_RBUTTONUP, ovui::WM_RBUTTONDBLCLK}) {
         ovui::Message msg;
         msg.message = message;
         msg.wParam = kF8;
@@ -115,6 +184,13 @@ TEST_F(TelephonyObject, OnlyKeyMessagesAreTranslated) {
     OVCmdUIState release(11152);
     cti.UpdateCommandUI(11152, release);
     EXPECT_TRUE(release.enabled);  // answered
+    // A system key press is a key message too: F9 releases the call.
+    key.message = ovui::WM_SYSKEYDOWN;
+    key.wParam = 0x78;
+    EXPECT_EQ(cti.TranslateAccelerator(nullptr, key), 1);
+    OVCmdUIState make(11150);
+    cti.UpdateCommandUI(11150, make);
+    EXPECT_TRUE(make.enabled);
     cti.Shutdown();
 }
 
@@ -123,14 +199,43 @@ protected:
     void SetUp() override {
         ClientTest::SetUp();
         const std::string folder = ov::DirName(m_cfg);
-        WriteFile(ov::JoinPath(folder, "CTI.DEF"), kScript);
+        WriteFile(ov::JoinPath(folder, "CTI.DEF"), std::string(kScript) + "Journal=phone.log\n");
         WriteFile(ov::JoinPath(folder, "CTI.SES"), "ScreenPop=0\n");
+        m_journal = ov::JoinPath(folder, "phone.log");
+        m_newFloatBar = OVGetCTIObject().m_newFloatBar;
     }
     void TearDown() override {
         Stop();
         ResetTelephony();
+        OVGetCTIObject().m_newFloatBar = m_newFloatBar;
         ClientTest::TearDown();
     }
+    // What the phone was asked since the last look.
+    std::vector<std::string> Journal() {
+        std::vector<std::string> lines;
+        std::ifstream in(m_journal);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        in.close();
+        std::remove(m_journal.c_str());
+        return lines;
+    }
+    // Started on the simulated phone with the bar the preference chooses, the start finished.
+    void StartWithBar(int embed) {
+        SavePreferences([&](COVPrfVelmor& prefs) {
+            prefs.SetCTIEmbedToolbar(embed);
+            prefs.SetCTISelectedDN("");
+        });
+        ResetTelephony();
+        ASSERT_EQ(StartLoggedOn({"/CTISIM"}), 1);
+        ASSERT_EQ(OVGetCTIObject().IsActive(), 1);
+        env.pump();
+        Journal();
+    }
+    COVCTIToolBarLink& Docked() { return *static_cast<COVCTIToolBarLink*>(OVGetCTIObject().GetDockedBar()); }
+    COVCTIToolWindow& Floating() { return *static_cast<COVCTIToolWindow*>(OVGetCTIObject().GetFloatingBar()); }
+
+    std::string m_journal;
+    std::function<std::unique_ptr<COVCTIFloatBarIface>(COVFrameMgr*)> m_newFloatBar;
 };
 
 TEST_F(Telephony, ASimulatedCallRingsIsAnsweredAndPopsTheFind) {
@@ -185,6 +290,7 @@ TEST_F(Telephony, ThePreferredDirectoryNumberIsSelectedOrTakesTheCurrentOne) {
         size_t boxes;
     } cases[] = {
         {"", "4100", 0},      // no preference: the phone's current number
+        {"4100", "4100", 0},  // the current number: nothing to select
         {"4101", "4101", 0},  // offered: selected
         {"4999", "4100", 1},  // not offered: 25015, the current number kept
     };
@@ -192,8 +298,16 @@ TEST_F(Telephony, ThePreferredDirectoryNumberIsSelectedOrTakesTheCurrentOne) {
         SavePreferences([&](COVPrfVelmor& prefs) { prefs.SetCTISelectedDN(c.wanted); });
         ResetTelephony();
         errors.clear();
+        Journal();
         ASSERT_EQ(StartLoggedOn({"/CTISIM"}), 1) << c.wanted;
         ASSERT_EQ(OVGetCTIObject().IsActive(), 1) << c.wanted;
+        // Only an offered number other than the current one is selected.
+        std::vector<std::string> selections;
+        for (const std::string& line : Journal())
+            if (line.starts_with("SelectDN")) selections.push_back(line);
+        EXPECT_EQ(selections, std::string(c.wanted) == "4101" ? std::vector<std::string>{"SelectDN 4101"}
+                                                              : std::vector<std::string>{})
+            << c.wanted;
         ASSERT_EQ(errors.size(), c.boxes) << c.wanted;
         if (c.boxes) {
             EXPECT_EQ(errors[0], "The directory number 4999 is not offered by the phone; 4100 is used.");
@@ -226,6 +340,243 @@ TEST_F(Telephony, WithoutAnOptionItStaysOffAndItsCommandsAreDisabled) {
     ASSERT_EQ(StartLoggedOn(), 1);
     EXPECT_EQ(OVGetCTIObject().IsActive(), 0);
     EXPECT_FALSE(Update(11151).enabled);
+}
+
+TEST_F(Telephony, ThePreferenceChoosesTheBarAnd15377ShowsAndHidesIt) {
+    for (int embed : {1, 0}) {
+        SCOPED_TRACE(embed);
+        StartWithBar(embed);
+        COVCTIObject& cti = OVGetCTIObject();
+        COVToolBar* docked = Docked().GetToolBar();
+        ASSERT_EQ(docked, Main()->m_pCTIBar);
+        EXPECT_EQ(docked->controlId(), COVMainWindow::kCTIBarId);
+        ASSERT_TRUE(Floating().HasWindow());
+        // The floating bar holds the docked bar's buttons.
+        COVToolBar* floating = Floating().GetToolBar();
+        ASSERT_EQ(floating->GetButtonCount(), docked->GetButtonCount());
+        EXPECT_EQ(floating->GetButton(0)->m_nID, 11150u);
+        // The chosen bar is shown with the device manager, the other hidden.
+        EXPECT_EQ((docked->style() & ovui::WS_VISIBLE) != 0, embed == 1);
+        EXPECT_EQ(Floating().IsVisible(), embed == 0 ? 1 : 0);
+        EXPECT_NE(embed ? Docked().GetDeviceManager() : Floating().GetDeviceManager(), nullptr);
+        EXPECT_EQ(cti.IsBarVisible(), 1);
+        EXPECT_EQ(Update(15377).checked, 1);
+        Command(15377);
+        EXPECT_EQ(cti.IsBarVisible(), 0);
+        EXPECT_EQ(Update(15377).checked, 0);
+        EXPECT_EQ(docked->style() & ovui::WS_VISIBLE, 0u);
+        EXPECT_EQ(Floating().IsVisible(), 0);
+        Command(15377);
+        EXPECT_EQ(cti.IsBarVisible(), 1);
+        // The tool-tip preference reaches both bars.
+        for (int show : {1, 0}) {
+            Mgr()->GetPrefs()->SetShowToolTips(show);
+            cti.UpdateToolTips();
+            EXPECT_EQ(docked->GetShowToolTips(), show);
+            EXPECT_EQ(floating->GetShowToolTips(), show);
+        }
+        Stop();
+        ResetTelephony();
+    }
+}
+
+TEST_F(Telephony, ACommandOfTheBarRoutesUpdatesAndShowsItsTip) {
+    for (int embed : {1, 0}) {
+        SCOPED_TRACE(embed);
+        StartWithBar(embed);
+        COVToolBar& bar = embed ? *Docked().GetToolBar() : *Floating().GetToolBar();
+        // The floating bar updates itself at the idle pass, the docked one with the main window's.
+        if (!embed) bar.sendMessage(COVFrameMgr::kMsgIdle, 0, 0);
+        else bar.onUpdateCmdUI(Main(), true);
+        COVToolBarBtn* dial = bar.GetButton(0);
+        ASSERT_EQ(dial->m_nID, 11150u);
+        EXPECT_EQ(dial->m_bEnabled, 1);
+        // The device manager's tip, not the repository's, on the bar and in the status bar.
+        std::string tip, prompt;
+        bar.GetToolTip(dial, tip);
+        EXPECT_EQ(tip, "Make a call");
+        Main()->GetMessageString(11150, prompt);
+        EXPECT_EQ(prompt, "Make a call");
+        Main()->GetMessageString(11152, prompt);
+        EXPECT_EQ(prompt, "Release the call");
+        const ovui::Rect r = dial->m_rect;
+        env.click(bar, {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+        env.pump();
+        // Connected: making a call is off, releasing on.
+        EXPECT_TRUE(Update(11152).enabled);
+        // The floating bar updates itself at the idle pass, the docked one with the main window's.
+        if (!embed) bar.sendMessage(COVFrameMgr::kMsgIdle, 0, 0);
+        else bar.onUpdateCmdUI(Main(), true);
+        EXPECT_EQ(dial->m_bEnabled, 0);
+        Command(11152);
+        Stop();
+        ResetTelephony();
+    }
+}
+
+// The preferences dialog, as the service the preferences command starts: it sets what its user
+// chose.
+class PreferencesDialogService : public COVUIService {
+public:
+    std::function<void()> m_choose;
+    uint16_t Start(const char*) override {
+        if (m_choose) m_choose();
+        return 0;
+    }
+
+protected:
+    ~PreferencesDialogService() override = default;
+};
+
+TEST_F(Telephony, AfterThePreferencesAChangedNumberIsSelectedAndLoggedOnAgainOrTold) {
+    const std::string kAsked = "The directory number was changed. Log on to the call distributor with the new number?";
+    struct Case {
+        const char* wanted;
+        int answer;       // of 25011; 0: not asked
+        int failStartAt;  // the phone's driver start that fails; 0: none
+        std::vector<std::string> phone;
+        std::vector<std::string> boxes;
+        size_t errors;
+        int active;
+    } cases[] = {
+        {"4100", 0, 0, {}, {}, 0, 1},  // the current number: nothing selected
+        {"4101", ovui::IDNO, 0, {"SelectDN 4101"}, {kAsked, "The new directory number is used from the next log-on."}, 0, 1},
+        {"4101", ovui::IDYES, 0, {"SelectDN 4101", "StopDriver", "StartDriver", "AcdLogin 4101"}, {kAsked}, 0, 1},
+        // The driver does not start again: telephony ends, the failure shown once.
+        {"4101", ovui::IDYES, 2, {"SelectDN 4101", "StopDriver", "StartDriver failed"}, {kAsked}, 1, 0},
+        {"4999", 0, 0, {}, {}, 1, 1},  // not offered: 24849
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.wanted) + " " + std::to_string(c.answer) + " " + std::to_string(c.failStartAt));
+        WriteFile(ov::JoinPath(ov::DirName(m_cfg), "CTI.DEF"),
+                  std::string(kScript) + "Journal=phone.log\nFailStart=" + std::to_string(c.failStartAt) + "\n");
+        StartWithBar(1);
+        COVPrfVelmor& prefs = *Mgr()->GetPrefs();
+        prefs.SetCTIPrefSetByUser(0);
+        auto* dialog = new PreferencesDialogService;
+        dialog->Init("COVPreferencesService", Mgr()->m_pModel);
+        std::string listed;
+        dialog->m_choose = [&] {
+            prefs.GetCTIDNList(listed);
+            prefs.SetCTISelectedDN(c.wanted);
+        };
+        if (c.answer) env.prompt.script(c.answer);
+        if (c.answer == ovui::IDNO) env.prompt.script(ovui::IDOK);
+        env.prompt.boxes.clear();
+        errors.clear();
+        Command(15392);
+        EXPECT_EQ(listed, "4100;4101;");
+        // The phone names the driver the configuration named, if any.
+        std::vector<std::string> phone = c.phone;
+        for (std::string& line : phone)
+            if (line.starts_with("StartDriver")) line.insert(11, " " + OVGetCTIObject().DeviceDriver());
+        EXPECT_EQ(Journal(), phone);
+        EXPECT_EQ(Boxes(), c.boxes);
+        ASSERT_EQ(errors.size(), c.errors);
+        if (std::string(c.wanted) == "4999") EXPECT_EQ(errors[0], "The directory number 4999 is not offered by the phone.");
+        EXPECT_EQ(prefs.GetCTIPrefSetByUser(), 1);
+        EXPECT_EQ(OVGetCTIObject().IsActive(), c.active);
+        // An ended telephony leaves the bar without a device manager.
+        EXPECT_EQ(Docked().GetDeviceManager() != nullptr, c.active == 1);
+        Stop();
+        ResetTelephony();
+    }
+}
+
+TEST_F(Telephony, ShutdownStoresTheFloatingBarsStateOnlyWhenItHasAWindow) {
+    struct Case {
+        const char* what;
+        int fake;       // 0: the tool window
+        int hasWindow;  // of the fake
+        const char* stored;
+    } cases[] = {
+        {"a bar with its window", 1, 1, "40,60"},
+        {"a bar without one", 1, 0, "12,34"},
+        {"the tool window, put where it was", 0, 0, "12,34"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SavePreferences([](COVPrfVelmor& prefs) { prefs.SetCTIFloatBarStatus("12,34"); });
+        ResetTelephony();
+        SeenBar seen;
+        std::string restored;
+        if (c.fake)
+            OVGetCTIObject().m_newFloatBar = [&](COVFrameMgr*) {
+                return std::make_unique<FakeFloatBar>(seen, c.hasWindow, &restored);
+            };
+        ASSERT_EQ(StartLoggedOn({"/CTISIM"}), 1);
+        if (c.fake) EXPECT_EQ(restored, "12,34");
+        OVGetCTIObject().Shutdown();
+        EXPECT_EQ(OVGetCTIObject().GetFloatingBar(), nullptr);
+        std::string stored;
+        Mgr()->GetPrefs()->GetCTIFloatBarStatus(stored);
+        EXPECT_EQ(stored, c.stored);
+        Stop();
+        ResetTelephony();
+        OVGetCTIObject().m_newFloatBar = m_newFloatBar;
+    }
+}
+
+TEST_F(Telephony, AFloatingBarThatCannotBeMadeEndsTheStart) {
+    OVGetCTIObject().m_newFloatBar = [](COVFrameMgr*) { return std::unique_ptr<COVCTIFloatBarIface>(); };
+    EXPECT_EQ(StartLoggedOn({"/CTISIM"}), 0);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "The telephony bar could not be created.");
+}
+
+TEST_F(Telephony, ThePictureShowsTheDockedBarsButtonByTheCallsState) {
+    SavePreferences([](COVPrfVelmor& prefs) { prefs.SetCTIEmbedToolbar(1); });
+    ResetTelephony();
+    ASSERT_EQ(StartLoggedOn({"/CTISIM", "/R", "1024x700"}), 1);
+    env.pump();
+    env.idle(1);
+    COVToolBar& bar = *Docked().GetToolBar();
+    const COVToolBarBtn& dial = *bar.GetButton(0);
+    const ovui::Point origin{Main()->windowRect().left, Main()->windowRect().top};
+    const ovui::Rect& r = dial.m_rect;
+    const ovui::Point centre = bar.clientToScreen(ovui::Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    // An enabled button shows its black-and-white picture (the green handset black), a disabled
+    // one its grey copy.
+    ovui::test::Picture picture = ovui::test::Env::render(*Main());
+    EXPECT_EQ(picture.pixel(centre.x - origin.x, centre.y - origin.y), ovui::Color::rgb(0, 0, 0));
+    std::string error;
+    EXPECT_TRUE(picture.savePng(ov::test::BuildDir() + "/pictures/client-telephony-bar.png", error)) << error;
+    Command(11150);
+    bar.onUpdateCmdUI(Main(), true);
+    picture = ovui::test::Env::render(*Main());
+    EXPECT_EQ(picture.pixel(centre.x - origin.x, centre.y - origin.y), ovui::System::sysColor(ovui::COLOR_BTNSHADOW));
+}
+
+TEST_F(Telephony, CustomisingPutsTheFloatingBarsButtonsOnTheDockedBarMeanwhile) {
+    StartWithBar(0);
+    COVCTIObject& cti = OVGetCTIObject();
+    COVPrfVelmor& prefs = *Mgr()->GetPrefs();
+    COVToolBar& docked = *Docked().GetToolBar();
+    const COVCTIFloatBarIface* before = cti.GetFloatingBar();
+    bool opened = false;
+    env.modal.answer(ovui::ModalKind::Dialog, "PropertySheet", [&](ovui::ModalRequest& r) -> intptr_t {
+        opened = true;
+        EXPECT_EQ(prefs.GetCTIEmbedToolbar(), 1);
+        EXPECT_NE(docked.style() & ovui::WS_VISIBLE, 0u);
+        EXPECT_EQ(Floating().IsVisible(), 0);
+        EXPECT_NE(Docked().GetDeviceManager(), nullptr);
+        // The user puts a separator before the button.
+        docked.InsertSeparator(0);
+        r.window->sendMessage(ovui::WM_CLOSE);
+        return 0;
+    });
+    Command(15391);
+    ASSERT_TRUE(opened);
+    // Back to the floating bar, made anew with the changed buttons.
+    EXPECT_EQ(prefs.GetCTIEmbedToolbar(), 0);
+    EXPECT_NE(cti.GetFloatingBar(), before);
+    EXPECT_EQ(Floating().IsVisible(), 1);
+    EXPECT_EQ(docked.style() & ovui::WS_VISIBLE, 0u);
+    COVToolBar& floating = *Floating().GetToolBar();
+    ASSERT_EQ(floating.GetButtonCount(), 2);
+    EXPECT_TRUE(floating.GetButton(0)->IsSeparator());
+    EXPECT_EQ(floating.GetButton(1)->m_nID, 11150u);
+    EXPECT_NE(Floating().GetDeviceManager(), nullptr);
 }
 
 }  // namespace

@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "client/cti_bars.h"
 #include "client/cti_object.h"
 #include "client/tests/client_fixture.h"
 #include "platform/ui/menu.h"
 #include "uiframe/applets/frame.h"
 #include "uiframe/shell/prf_velmor.h"
+#include "uiframe/shell/toolbar.h"
 
 namespace client::test {
 namespace {
@@ -177,6 +179,35 @@ TEST_F(Relogon, ActiveTelephonyAsksFirstAndStartsAgainAfterTheLogin) {
     EXPECT_EQ(bar.getMenuString(7, ovui::MF_BYPOSITION), title);
     ASSERT_TRUE(bar.getSubMenu(7));
     EXPECT_EQ(bar.getSubMenu(7)->getMenuItemID(0), 11150u);
+    // The bars again: a new floating bar made, and the docked one (the preference's choice) shown
+    // with the new device manager.
+    EXPECT_EQ(cti.GetDockedBar(), Main()->m_pCTIBarLink.get());
+    ASSERT_NE(cti.GetFloatingBar(), nullptr);
+    EXPECT_EQ(cti.GetFloatingBar()->HasWindow(), 1);
+    ASSERT_EQ(Mgr()->GetPrefs()->GetCTIEmbedToolbar(), 1);
+    EXPECT_EQ(cti.IsBarVisible(), 1);
+    EXPECT_NE(static_cast<COVCTIToolBarLink*>(cti.GetDockedBar())->GetDeviceManager(), nullptr);
+}
+
+TEST_F(Relogon, TheTelephonyButtonsTakeTheNewDeviceManagersIds) {
+    struct TelephonyOff {
+        ~TelephonyOff() {
+            OVGetCTIObject().Shutdown();
+            OVGetCTIObject().SetEnabled(0);
+            OVGetCTIObject().SetSimulation(0);
+        }
+    } off;
+    std::ofstream(ov::JoinPath(ov::DirName(m_cfg), "CTI.DEF")) << "DN=4100\n";
+    AnswerDialogs({{"ORVDEMO", m_secret}});
+    ASSERT_EQ(StartLoggedOn({"/CTISIM"}), 1);
+    COVToolBarBtn* dial = Main()->m_pCTIBar->GetButton(0);
+    ASSERT_EQ(dial->m_strCommand, "Dial");
+    // A number the old device manager gave, which the new one does not.
+    dial->m_nID = 11300;
+    env.prompt.script(ovui::IDYES);
+    Command(kCmdReconnect);
+    ASSERT_EQ(OVGetCTIObject().IsActive(), 1);
+    EXPECT_EQ(Main()->m_pCTIBar->GetButton(0)->m_nID, 11150u);
 }
 
 TEST_F(Relogon, TheCommandAsksWithEmptyTextsAndTheSameUserGetsTheViewBack) {

@@ -6,17 +6,22 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "client/send_mail.h"
 #include "client/tests/client_fixture.h"
+#include "common/udf_applet.h"
 #include "datamgr/repository/bc_def.h"
 #include "objmgr/buscomp/bus_comp.h"
+#include "objmgr/busobj/bus_obj.h"
 #include "objmgr/tests/sample_fixture.h"
 #include "outside/mapi/tests/mail_scratch.h"
+#include "outside/mapi/tests/mime_parse.h"
 #include "outside/mapi/tests/smtp_child.h"
 #include "platform/core/file.h"
+#include "platform/core/profile.h"
 #include "platform/ui/list_box.h"
 #include "uiframe/applets/frame.h"
 #include "uiframe/dialogs/compose_form.h"
@@ -31,6 +36,13 @@ protected:
         ClientTest::SetUp();
         UsePagingSample();
         if (HasFatalFailure()) return;
+        // The documents' files are stored in a folder of the copy.
+        std::string error;
+        auto profile = ov::Profile::Open(m_cfg, error);
+        ASSERT_TRUE(profile) << error;
+        ASSERT_TRUE(profile->Set("Sample", "FileSystem", ov::JoinPath(m_root, "attachments")));
+        ASSERT_TRUE(profile->Save(error)) << error;
+        std::filesystem::create_directories(ov::JoinPath(m_root, "attachments"));
         scratch.Ini("[MAIL]\nMAPI=1\nDefaultProfile=Office\n[Office]\nSmtpUrl=" + server.Url() +
                     "\nSender=Orla Vance <orla@example.test>\n");
         ASSERT_EQ(StartLoggedOn(), 1);
@@ -43,6 +55,8 @@ protected:
         Mgr()->GetPrefs()->SetUseSimpleMapi(0);
     }
     void TearDown() override {
+        // The client closes (and with it a form left open) while the mail library is loaded.
+        Stop();
         COVMailBase::MapiUnInit();
         COVMailBase::g_bIsMailAvail = 0;
         ClientTest::TearDown();
@@ -69,6 +83,38 @@ protected:
             return ovui::IDOK;
         });
     }
+
+    // The documents' list active, the files of the first two documents stored through the
+    // component's own "CreateFile"; its component, null on a failure.
+    COVBusComp* DocumentsWithFiles() {
+        if (Mgr()->BuildView("Mail Document List View", BUILDSCREEN_NAVIGATE, nullptr, 1, nullptr, nullptr) != 1) return nullptr;
+        env.pump();
+        COVFrame* frame = Mgr()->GetActiveFrame();
+        COVBusComp* bc = frame ? frame->GetBusComp() : nullptr;
+        if (!bc || !bc->CanInvokeMethod("GetFile")) return nullptr;
+        const std::string sources = ov::JoinPath(m_dir, "sources");
+        std::filesystem::create_directories(sources);
+        for (const auto& [id, file] : kDocumentFiles) {
+            const std::string path = ov::JoinPath(sources, file.first);
+            std::string error, result;
+            CStringArray args{path, "DocFileName", "N"};
+            if (!ov::WriteFileBytes(path, file.second, error) || bc->PositionById(id, 0) ||
+                bc->InvokeMethod("CreateFile", args, result) || bc->WriteRecord()) {
+                ADD_FAILURE() << "the file of " << id << " was not stored: " << error << result;
+                return nullptr;
+            }
+        }
+        return bc;
+    }
+    // A file of every byte value, many times, and a short text.
+    static inline const std::string kContract = [] {
+        std::string bytes;
+        for (int i = 0; i < 300 * 256; ++i) bytes += static_cast<char>((i * 7 + i / 256) & 0xFF);
+        return bytes;
+    }();
+    static inline const std::vector<std::pair<std::string, std::pair<std::string, std::string>>> kDocumentFiles = {
+        {"0-PMD1", {"harbour-prices.csv", "item;price\r\nanchor chain;12.50\r\n"}},
+        {"0-PMD2", {"kettleby-contract.bin", kContract}}};
 
     ovmapi::testing::MailScratch scratch;
     ovmapi::testing::SmtpChild server;
@@ -97,9 +143,56 @@ TEST_F(SendMail, TheSelectedAccountsContactsGetTheMailAndItsActivity) {
     EXPECT_EQ(COVMessageSite::GetLastMsgSite(), nullptr);
     // One activity: the recipients cut to their field, the final body as its note.
     const std::string recipients = OVFormatMessage(25284, {"ana.moreira@example.com; helen.ashworth@example.com"}, 1);
-    EXPECT_EQ(Rows("SELECT TYPE, DESCR, KIND, AUTO_FLG FROM OV_PG_ACTIVITY"),
-              (std::vector<std::string>{"To Do|" + recipients.substr(0, 47) + "...|The new catalogue.|N"}));
+    // Its activity type is the sample's display value of the mail type.
+    EXPECT_EQ(Rows("SELECT TYPE, DESCR, KIND, AUTO_FLG, REL_TYPE FROM OV_PG_ACTIVITY"),
+              (std::vector<std::string>{"To Do|" + recipients.substr(0, 47) + "...|The new catalogue.|N|Mail Sent"}));
+    // Without "AttachActivity" the cut text is not kept.
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM OV_PG_ACT_ATT"), (std::vector<std::string>{"0"}));
     EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(SendMail, WithAttachActivityTheCutTextsAreKeptWholeAsActivityFiles) {
+    COVBusComp* bc = AccountsLinkedToContacts();
+    Mgr()->GetPrefs()->SetMsgActAttach(1);
+    bc->SetMultiSelMode(1);
+    ASSERT_EQ(bc->SelectAll(), 0);
+    AnswerChoice(1);
+    SendMailOrFax(Main(), 0);
+    COVComposeDlg* form = COVComposeForm::OpenWindow();
+    ASSERT_NE(form, nullptr);
+    const std::string body = "Prices: " + std::string(260, 'p') + " end.";
+    form->getDlgItem(OVIDC_COMPOSE_BODY)->setText(body);
+    server.Start();
+    env.click(*form->getDlgItem(OVIDC_COMPOSE_SEND), ovui::Point{4, 4});
+    env.pump();
+    server.Stop();
+    ASSERT_EQ(server.mails.size(), 1u);
+    EXPECT_TRUE(errors.empty());
+    // Both texts are cut in the activity (50 and 250 characters) and whole in its files.
+    const std::string recipients = OVFormatMessage(25284, {"ana.moreira@example.com; helen.ashworth@example.com"}, 1);
+    ASSERT_GT(recipients.size(), 50u);
+    const auto activity = Rows("SELECT ROW_ID, DESCR, KIND FROM OV_PG_ACTIVITY");
+    ASSERT_EQ(activity.size(), 1u);
+    const std::string id = activity[0].substr(0, activity[0].find('|'));
+    EXPECT_EQ(activity[0], id + "|" + recipients.substr(0, 47) + "...|" + body.substr(0, 247) + "...");
+    EXPECT_EQ(Rows("SELECT ACTIVITY_ID, FILE_NAME, FILE_EXT, FILE_SRC_TYPE FROM OV_PG_ACT_ATT ORDER BY FILE_NAME"),
+              (std::vector<std::string>{id + "|Note|txt|FILE", id + "|Recipients|txt|FILE"}));
+    // The files read back through the attachment component.
+    COVBusObj* bo = nullptr;
+    COVBusComp* files = nullptr;
+    ASSERT_EQ(Mgr()->m_pModel->GetBusObj("Activity", bo), 0);
+    ASSERT_EQ(bo->GetBusComp("Action Attachment", files), 0);
+    ASSERT_EQ(files->Execute(0, 0, 0), 0);
+    std::map<std::string, std::string> texts;
+    for (uint16_t status = files->Home(); status == 0; status = files->NextRecord()) {
+        CStringArray args{"ActFileName"};
+        std::string name, result, error;
+        ASSERT_EQ(files->FieldValue("ActFileName", name), 0);
+        ASSERT_EQ(files->InvokeMethod("GetFile", args, result), 0);
+        texts[name] = ov::ReadFileBytes(result.substr(result.find(',') + 1), error).value_or("<none>");
+    }
+    bo->Release();
+    EXPECT_EQ(texts, (std::map<std::string, std::string>{{"Note", body}, {"Recipients", recipients}}));
 }
 
 TEST_F(SendMail, CancelOrNoSourceSendsNothing) {
@@ -202,6 +295,87 @@ TEST_F(SendMail, TheChosenTemplateGivesSubjectAndBody) {
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->getDlgItem(OVIDC_COMPOSE_SUBJECT)->text(), "Visit at " + name);
     EXPECT_NE(form->getDlgItem(OVIDC_COMPOSE_BODY)->text().find("We call on " + name + "."), std::string::npos);
+    env.click(*form->getDlgItem(ovui::IDCANCEL), ovui::Point{4, 4});
+    env.pump();
+}
+
+TEST_F(SendMail, TheSelectedDocumentsFilesGoWithTheMailByteForByte) {
+    COVBusComp* bc = DocumentsWithFiles();
+    ASSERT_NE(bc, nullptr);
+    const std::string folder = ov::JoinPath(m_root, "MSGTEMPL");
+    std::filesystem::create_directories(folder);
+    std::ofstream(ov::JoinPath(folder, "review.txt")) << "Documents for review\r\nThe files are attached.";
+    bc->SetSelectionState(1, 0, {"0-PMD1", "0-PMD2"});
+    // The applet names the address field and the template: no dialog is asked.
+    SendMailOrFax(Main(), 0);
+    EXPECT_EQ(Requests("15039"), 0);
+    COVComposeDlg* form = COVComposeForm::OpenWindow();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->getDlgItem(OVIDC_COMPOSE_TO)->text(), "ana.moreira@example.com; helen.ashworth@example.com");
+    EXPECT_EQ(form->getDlgItem(OVIDC_COMPOSE_SUBJECT)->text(), "Documents for review");
+    std::string temp;
+    CStringArray none;
+    ASSERT_EQ(bc->InvokeMethod("GetTempDir", none, temp), 0);
+    EXPECT_TRUE(ov::PathExists(ov::JoinPath(temp, "kettleby-contract.bin")));
+    server.Start();
+    env.click(*form->getDlgItem(OVIDC_COMPOSE_SEND), ovui::Point{4, 4});
+    env.pump();
+    server.Stop();
+    ASSERT_EQ(server.mails.size(), 1u);
+    const ovmapi::testing::Parsed mail = ovmapi::testing::Parse(server.mails[0].data);
+    EXPECT_EQ(mail.subject, "Documents for review");
+    std::vector<std::pair<std::string, std::string>> expected;
+    for (const auto& document : kDocumentFiles) expected.push_back(document.second);
+    EXPECT_EQ(mail.files, expected);
+    // The fetched copies went with the sender.
+    for (const auto& document : kDocumentFiles) EXPECT_FALSE(ov::PathExists(ov::JoinPath(temp, document.second.first)));
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(SendMail, ADocumentWithoutAFileIsShownAndTheOthersStillGo) {
+    COVBusComp* bc = DocumentsWithFiles();
+    ASSERT_NE(bc, nullptr);
+    // No stored file: the component's error; a web link: no path, the file's name shown.
+    bc->SetSelectionState(1, 0, {"0-PMD3", "0-PMD4", "0-PMD1"});
+    SendMailOrFax(Main(), 0);
+    EXPECT_EQ(errors, (std::vector<std::string>{OVFormatMessage(25177, {}, 1),
+                                                OVFormatMessage(21572, {"http://catalogue.example.com/fern"}, 1)}));
+    COVComposeDlg* form = COVComposeForm::OpenWindow();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->getDlgItem(OVIDC_COMPOSE_TO)->text(),
+              "rui.teixeira@example.com; joost.devries@example.com; ana.moreira@example.com");
+    server.Start();
+    env.click(*form->getDlgItem(OVIDC_COMPOSE_SEND), ovui::Point{4, 4});
+    env.pump();
+    server.Stop();
+    ASSERT_EQ(server.mails.size(), 1u);
+    EXPECT_EQ(ovmapi::testing::Parse(server.mails[0].data).files,
+              (std::vector<std::pair<std::string, std::string>>{kDocumentFiles[0].second}));
+}
+
+TEST_F(SendMail, TheAppletsTemplateIsPresetInTheChoice) {
+    ASSERT_NE(DocumentsWithFiles(), nullptr);
+    const std::string folder = ov::JoinPath(m_root, "MSGTEMPL");
+    std::filesystem::create_directories(folder);
+    std::ofstream(ov::JoinPath(folder, "agenda.txt")) << "Agenda\r\nThe agenda.";
+    std::ofstream(ov::JoinPath(folder, "review.txt")) << "Documents for review\r\nThe files are attached.";
+    // Without the applet's address field the dialog is asked, its template list on the applet's.
+    COVUdfFrame* def = nullptr;
+    ASSERT_EQ(Mgr()->m_pModel->GetFrameDef("Mail Document List Applet", def), 0);
+    def->m_mailAddressField.clear();
+    std::string preset;
+    env.modal.answer(ovui::ModalKind::Dialog, "15039", [&](ovui::ModalRequest& r) -> intptr_t {
+        auto* dlg = static_cast<ovui::Dialog*>(r.window);
+        auto* list = dynamic_cast<ovui::ListBox*>(dlg->getDlgItem(COVSendMailDlg::kTemplatesId));
+        preset = list->getText(list->getCurSel());
+        env.click(*dlg->getDlgItem(ovui::IDOK), ovui::Point{4, 4});
+        return ovui::IDOK;
+    });
+    SendMailOrFax(Main(), 0);
+    EXPECT_EQ(preset, "review.txt");
+    COVComposeDlg* form = COVComposeForm::OpenWindow();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->getDlgItem(OVIDC_COMPOSE_SUBJECT)->text(), "Documents for review");
     env.click(*form->getDlgItem(ovui::IDCANCEL), ovui::Point{4, 4});
     env.pump();
 }

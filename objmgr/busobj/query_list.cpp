@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "common/object_base.h"
 #include "objmgr/busobj/bus_obj.h"
 #include "objmgr/om_messages.h"
 
@@ -81,7 +82,7 @@ uint16_t COVQueryList::PositionOnQuerySpec(const std::string& description) {
 uint16_t COVQueryList::AddQuerySpec(const std::string& description, const std::string& spec) {
     uint16_t status = 0;
     if (PositionOnQuerySpec(description) == 0) {
-        status = Fail(OVMSG_SAVED_QUERY_EXISTS, {description});
+        status = Fail(OVMSG_SAVED_QUERY_EXISTS, {OVDuplicateKeyNames({kDescription})});
     } else if ((status = ExecuteIfNeeded()) == 0 && (status = NewRecord(1)) == 0) {
         std::string busObjName;
         if (COVBusObj* busObj = GetBusObj()) busObj->GetName(busObjName);

@@ -21,7 +21,7 @@ protected:
     uint16_t DoInvokeMethod(const char* name, CStringArray& args, std::string& result) override;
     uint16_t SqlExecute(int noQuery, int forwardOnly, int ignoreMaxCursorSize) override;
 
-    // 27346 when the description is taken.
+    // 27346, naming the "Description" key field, when the description is taken.
     uint16_t AddQuerySpec(const std::string& description, const std::string& spec);
     uint16_t DeleteQuerySpec(const std::string& description);
     uint16_t GetQueryDesc(std::string& description);

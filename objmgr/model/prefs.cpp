@@ -221,7 +221,11 @@ int COVModel::SavePreferences() {
     std::string file;
     if (!FormUserFile("pre", file)) return 0;
     std::string error;
-    return ov::ReplaceFileDurably(file, prefs->ToBytes(), error) ? 1 : 0;
+    if (!ov::ReplaceFileDurably(file, prefs->ToBytes(), error)) return 0;
+    // The file now holds the set: a later save without a change writes nothing, so it cannot
+    // put back what another session of the user saved meanwhile.
+    SetPrefsDirty(0);
+    return 1;
 }
 
 int COVModel::GetSession(COVPropertySet* set) {

@@ -4,7 +4,9 @@
 //
 // Configuration file lines (key=value, '#' starts a comment): DN=<number> (one per number,
 // the first is current), Ring=<idle step>, Caller=<number>, Find=<find name>,
-// Preset=<field>:<value>. Settings file lines: the record's fields by name.
+// Preset=<field>:<value>, Journal=<file> (each driver start and stop, number selection and log-on
+// is appended to it as a line; a relative name is taken from the file's folder), FailStart=<n>
+// (the n-th driver start fails). Settings file lines: the record's fields by name.
 #include <cstdlib>
 #include <fstream>
 
@@ -60,12 +62,18 @@ bool ReadLines(const std::string& path, std::vector<std::pair<std::string, std::
 
 int ToInt(const std::string& text) { return std::atoi(text.c_str()); }
 
+std::string FromFolderOf(const std::string& file, const std::string& name) {
+    if (name.empty() || name[0] == '/') return name;
+    const size_t slash = file.rfind('/');
+    return slash == std::string::npos ? name : file.substr(0, slash + 1) + name;
+}
+
 }  // namespace
 
 class COVTDevManager : public CTIDeviceManager {
     OV_DECLARE_DYNCREATE(COVTDevManager)
 public:
-    static constexpr int16_t kErrNoConfig = 1, kErrNoDriver = 2, kErrNoDN = 3, kErrNotRunning = 4;
+    static constexpr int16_t kErrNoConfig = 1, kErrNoDriver = 2, kErrNoDN = 3, kErrNotRunning = 4, kErrNoLine = 5;
 
     void Initialize(void*, CTIFindCallback find, void* findContext, const std::string& language,
                     int simulation) override {
@@ -83,6 +91,8 @@ public:
             else if (key == "Ring") m_ringAt = ToInt(value);
             else if (key == "Caller") m_caller = value;
             else if (key == "Find") m_findName = value;
+            else if (key == "Journal") m_journal = FromFolderOf(configFile, value);
+            else if (key == "FailStart") m_failStartAt = ToInt(value);
             else if (key == "Preset") {
                 size_t colon = value.find(':');
                 if (colon != std::string::npos) m_presets[value.substr(0, colon)] = value.substr(colon + 1);
@@ -109,11 +119,17 @@ public:
     int16_t StartDriver(const std::string& driver) override {
         // The simulator needs no driver; a real one must be named.
         if (!m_simulation && driver.empty()) return Fail(kErrNoDriver, "No device driver is named.");
+        if (++m_starts == m_failStartAt) {
+            Journal("StartDriver " + driver + " failed");
+            return Fail(kErrNoLine, "The line did not answer.");
+        }
         m_running = true;
+        Journal("StartDriver " + driver);
         return 0;
     }
     void SetEditWindow(void* window) override { m_editWindow = window; }
     void StopDriver() override {
+        Journal("StopDriver");
         m_running = false;
         m_call = Call::idle;
     }
@@ -203,6 +219,7 @@ public:
     }
 
     int16_t SelectDN(const std::string& dn) override {
+        Journal("SelectDN " + dn);
         for (auto& known : m_dns)
             if (known == dn) {
                 m_current = dn;
@@ -213,6 +230,7 @@ public:
 
     int16_t AcdLogin() override {
         if (!m_running) return Fail(kErrNotRunning, "The phone is not started.");
+        Journal("AcdLogin " + m_current);
         m_loggedOn = true;
         return 0;
     }
@@ -220,6 +238,10 @@ public:
     std::string GetLastError() override { return m_error; }
 
 private:
+    void Journal(const std::string& line) {
+        if (m_journal.empty()) return;
+        std::ofstream(m_journal, std::ios::app) << line << "\n";
+    }
     int16_t Fail(int16_t status, const char* text) {
         m_error = text;
         return status;
@@ -233,8 +255,9 @@ private:
     bool m_running = false, m_loggedOn = false;
     Call m_call = Call::idle;
     long m_idleSteps = 0, m_ringAt = 0;
+    int m_starts = 0, m_failStartAt = 0;
     std::vector<std::string> m_dns;
-    std::string m_current, m_caller, m_findName, m_error;
+    std::string m_current, m_caller, m_findName, m_error, m_journal;
     std::map<std::string, std::string> m_presets;
     CTISettings m_settings;
     std::vector<CTIAccelerator> m_accelerators = {{0x76, kMake}, {0x77, kAnswer}, {0x78, kRelease}};

@@ -1,5 +1,8 @@
 #include "platform/core/variant.h"
 
+#include <charconv>
+#include <cmath>
+#include <limits>
 #include <utility>
 
 #include "platform/core/text.h"
@@ -53,9 +56,129 @@ Variant Variant::FromArray(SafeArray array) {
 
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
+template <typename T>
+Variant Holding(uint16_t vt, T Variant::*member, T value) {
+    Variant v;
+    v.vt = vt;
+    v.*member = value;
+    return v;
+}
 
 }  // namespace
+
+Variant Variant::FromShort(int16_t value) { return Holding(VT_I2, &Variant::iVal, value); }
+Variant Variant::FromLong(int32_t value) { return Holding(VT_I4, &Variant::lVal, value); }
+Variant Variant::FromFloat(float value) { return Holding(VT_R4, &Variant::fltVal, value); }
+Variant Variant::FromDouble(double value) { return Holding(VT_R8, &Variant::dblVal, value); }
+Variant Variant::FromBool(bool value) { return Holding(VT_BOOL, &Variant::boolVal, value ? VARIANT_TRUE : VARIANT_FALSE); }
+
+bool Variant::operator==(const Variant& other) const {
+    if (vt != other.vt) return false;
+    switch (vt) {
+    case VT_EMPTY: return true;
+    case VT_I2: return iVal == other.iVal;
+    case VT_I4: return lVal == other.lVal;
+    case VT_R4: return fltVal == other.fltVal;
+    case VT_R8: return dblVal == other.dblVal;
+    case VT_BOOL: return (boolVal != 0) == (other.boolVal != 0);
+    case VT_BSTR: return bstrVal == other.bstrVal;
+    case VT_ARRAY | VT_BSTR: return parray == other.parray;
+    case VT_BYREF | VT_BSTR: return pbstrVal == other.pbstrVal;
+    case VT_BYREF | VT_ARRAY | VT_BSTR: return pparray == other.pparray;
+    default: return false;
+    }
+}
+
+bool VariantChangeType(const Variant& value, uint16_t vt, Variant& out) {
+    if (value.vt == vt) {
+        out = value;
+        return true;
+    }
+    std::u16string text;
+    return VariantToString(value, text) && VariantFromString(text, vt, out);
+}
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+template <typename Number>
+std::u16string NumberText(Number value) {
+    char buffer[64];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    if (ec != std::errc()) return {};
+    return std::u16string(buffer, end);
+}
+
+// The text as plain ASCII trimmed of spaces; false when it holds anything else.
+bool AsciiTrimmed(std::u16string_view text, std::string& out) {
+    size_t first = 0, last = text.size();
+    while (first < last && text[first] == u' ') ++first;
+    while (last > first && text[last - 1] == u' ') --last;
+    out.clear();
+    for (size_t i = first; i < last; ++i) {
+        if (text[i] > 0x7F) return false;
+        out.push_back(static_cast<char>(text[i]));
+    }
+    return true;
+}
+
+}  // namespace
+
+bool VariantToString(const Variant& value, std::u16string& text) {
+    switch (value.vt) {
+    case VT_EMPTY: text.clear(); return true;
+    case VT_I2: text = NumberText(value.iVal); return true;
+    case VT_I4: text = NumberText(value.lVal); return true;
+    case VT_R4: text = NumberText(value.fltVal); return true;
+    case VT_R8: text = NumberText(value.dblVal); return true;
+    case VT_BOOL: text = value.boolVal ? u"True" : u"False"; return true;
+    case VT_BSTR: text = value.bstrVal; return true;
+    default: return false;
+    }
+}
+
+bool VariantFromString(std::u16string_view text, uint16_t vt, Variant& value) {
+    if (vt == VT_BSTR) {
+        value = Variant::FromString(std::u16string(text));
+        return true;
+    }
+    std::string s;
+    if (!AsciiTrimmed(text, s)) return false;
+    if (vt == VT_BOOL) {
+        if (EqualsNoCase(s, "True")) {
+            value = Variant::FromBool(true);
+            return true;
+        }
+        if (EqualsNoCase(s, "False")) {
+            value = Variant::FromBool(false);
+            return true;
+        }
+    }
+    const char* first = s.data();
+    const char* last = s.data() + s.size();
+    double number = 0;
+    const auto [end, ec] = std::from_chars(first, last, number);
+    if (s.empty() || ec != std::errc() || end != last || !std::isfinite(number)) return false;
+    switch (vt) {
+    case VT_BOOL: value = Variant::FromBool(number != 0); return true;
+    case VT_I2:
+    case VT_I4: {
+        const double rounded = std::nearbyint(number);
+        const double low = vt == VT_I2 ? std::numeric_limits<int16_t>::min() : std::numeric_limits<int32_t>::min();
+        const double high = vt == VT_I2 ? std::numeric_limits<int16_t>::max() : std::numeric_limits<int32_t>::max();
+        if (rounded < low || rounded > high) return false;
+        value = vt == VT_I2 ? Variant::FromShort(static_cast<int16_t>(rounded)) : Variant::FromLong(static_cast<int32_t>(rounded));
+        return true;
+    }
+    case VT_R4:
+        if (std::fabs(number) > std::numeric_limits<float>::max()) return false;
+        value = Variant::FromFloat(static_cast<float>(number));
+        return true;
+    case VT_R8: value = Variant::FromDouble(number); return true;
+    default: return false;
+    }
+}
 
 std::string WideToUtf8(std::u16string_view text) {
     std::string out;

@@ -1,11 +1,13 @@
 #include "plugins/appbase/appbase.h"
 
+#include <cstring>
 #include <memory>
 #include <string>
 
 #include "common/commonlib.h"
 #include "platform/core/library.h"
 #include "platform/core/lock.h"
+#include "plugins/appbase/attach_bc_file.h"
 
 namespace {
 
@@ -58,3 +60,17 @@ extern "C" int16_t QRXDLLInit(const char* language) { return InitLibrary(languag
 extern "C" void QRXDLLExit() { ExitLibrary(); }
 extern "C" int16_t APPBASEDLLInit(const char* language) { return InitLibrary(language); }
 extern "C" void APPBASEDLLExit() { ExitLibrary(); }
+
+extern "C" size_t APPBASERegisterOpenFile(std::FILE* file, char* token, size_t size) {
+    if (!file || !token) return 0;
+    const std::string name = COVBCFile::RegisterOpenFile(file);
+    if (name.size() >= size) {
+        COVBCFile::TakeOpenFile(name);
+        return 0;
+    }
+    std::memcpy(token, name.c_str(), name.size() + 1);
+    return name.size();
+}
+extern "C" void APPBASEWithdrawOpenFile(const char* token) {
+    if (token) COVBCFile::TakeOpenFile(token);
+}

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 
+#include "common/object_base.h"
 #include "common/string_utils.h"
 #include "datamgr/sql/sql_field.h"
 #include "objmgr/buscomp/bc_state.h"
 #include "objmgr/buscomp/field.h"
 #include "platform/core/text.h"
+#include "plugins/appbase/appbase_messages.h"
 #include "plugins/appbase/attach_messages.h"
 #include "plugins/appbase/attach_utl_file.h"
 
@@ -176,10 +178,13 @@ uint16_t COVBCFile::DoInvokeMethod(const char* name, CStringArray& args, std::st
             Home();
             GetNumRows(rows);
             if (rows != 1) status = Fail(OVMSG_FILE_REPLACE_ROWS);
-            else if (CheckActiveRow()) status = Fail(27346);
+            else if (CheckActiveRow()) status = Fail(OVMSG_APP_DUPLICATE_KEY, {OVDuplicateKeyNames({arg(0)})});
             else status = CreateFileFromOrvaneFile(arg(2), arg(3), arg(4), arg(5), arg(6), arg(7), nullptr);
         }
+        // The restore's own queries would clear the failure's message.
+        if (status) LockErrorMsg();
         state.RestoreBCState(this);
+        if (status) UnLockErrorMsg();
         if (!status) result = "Success";
         return status;
     }

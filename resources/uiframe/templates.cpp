@@ -349,6 +349,25 @@ DialogTemplate ComposeForm() {
     return d;
 }
 
+// The embedded-control prompt: the registered controls by name.
+DialogTemplate InsertControl() {
+    DialogTemplate d = Form(11481, "Insert Control", 360, 232, kPopup | kCaption | kSysMenu);
+    d.items.push_back(Item(kNoId, "Static", "&Control:", 8, 8, 264, 26, 0));
+    d.items.push_back(Item(11761, "ListBox", "", 8, 28, 264, 224, kLbNotify | kVScroll | kTabStop | kGroup, kClientEdge));
+    d.items.push_back(Item(1, "Button", "OK", 272, 28, 352, 52, kDefPush | kTabStop | kGroup));
+    d.items.push_back(Item(2, "Button", "Cancel", 272, 58, 352, 82, kPush | kTabStop));
+    return d;
+}
+
+// The calendar control's property page.
+DialogTemplate CalendarPage() {
+    DialogTemplate d = Form(11482, "Calendar", 280, 96, kChild);
+    d.items.push_back(Item(kNoId, "Static", "&First day of week:", 8, 12, 136, 30, kSsRight));
+    d.items.push_back(Item(11770, "ComboBox", "", 144, 8, 272, 160, kCbDropDownList | kVScroll | kTabStop | kGroup));
+    d.items.push_back(Item(11771, "Button", "Show &week numbers", 144, 40, 272, 60, kAutoCheck | kTabStop | kGroup));
+    return d;
+}
+
 DialogTemplate AboutRecord() {
     DialogTemplate d = Form(11439, "", 300, 150, kPopup | kCaption | kSysMenu);
     const struct {
@@ -517,6 +536,8 @@ void OVResourceTemplates(ov::ResourceTable& table) {
     table.dialogs.push_back(AboutView());
     table.dialogs.push_back(AboutRecord());
     table.dialogs.push_back(ComposeForm());
+    table.dialogs.push_back(InsertControl());
+    table.dialogs.push_back(CalendarPage());
     table.dialogs.push_back(ExportOptions());
     table.dialogs.push_back(ExportProgress());
     table.dialogs.push_back(ImportSetup());

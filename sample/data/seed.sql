@@ -2,14 +2,16 @@
 -- repository's tables. CREATED and LAST_UPD take the time of loading; dates are ISO 8601 text.
 BEGIN TRANSACTION;
 
--- Lists of values: account types and contact titles.
+-- Lists of values: account types, contact titles and the activity types of sent mail and faxes.
 INSERT INTO O_LST_OF_VAL (ROW_ID, TYPE, NAME, VAL, LANG_ID, ACTIVE_FLG, ORDER_BY) VALUES
   ('0-LOV1', 'ACCOUNT_TYPE', 'Customer', 'Customer', 'ENU', 'Y', 1),
   ('0-LOV2', 'ACCOUNT_TYPE', 'Partner', 'Partner', 'ENU', 'Y', 2),
   ('0-LOV3', 'ACCOUNT_TYPE', 'Competitor', 'Competitor', 'ENU', 'N', 3),
   ('0-LOV4', 'CONTACT_TITLE', 'Mr.', 'Mr.', 'ENU', 'Y', 1),
   ('0-LOV5', 'CONTACT_TITLE', 'Ms.', 'Ms.', 'ENU', 'Y', 2),
-  ('0-LOV6', 'CONTACT_TITLE', 'Dr.', 'Dr.', 'ENU', 'Y', 3);
+  ('0-LOV6', 'CONTACT_TITLE', 'Dr.', 'Dr.', 'ENU', 'Y', 3),
+  ('0-LOV7', 'TODO_TYPE', 'Email', 'Mail Sent', 'ENU', 'Y', 1),
+  ('0-LOV8', 'TODO_TYPE', 'Fax', 'Fax Sent', 'ENU', 'Y', 2);
 
 INSERT INTO OV_ACCOUNT (ROW_ID, NAME, LOCATION, MAIN_PHONE, ACCOUNT_TYPE, MAIN_CONTACT_ID) VALUES
   ('0-ACC1', 'Harbour Supplies', 'Lisbon', '+351 21 000 0101', 'Customer', '0-CON1'),

@@ -5,6 +5,7 @@
 #include <map>
 #include <string_view>
 
+#include "common/blob_value.h"
 #include "common/commonlib.h"
 #include "objmgr/buscomp/bus_comp.h"
 #include "objmgr/busobj/bus_obj.h"
@@ -24,6 +25,7 @@
 #include "uiframe/applets/frame_notify.h"
 #include "uiframe/applets/popup.h"
 #include "uiframe/applets/ui_field.h"
+#include "uiframe/dialogs/activex_container.h"
 #include "uiframe/dialogs/combo_boxes.h"
 #include "uiframe/dialogs/dib.h"
 #include "uiframe/dialogs/frame_button.h"
@@ -393,8 +395,21 @@ ovui::Window* COVFrame::CreateItemWindow(COVFieldItem& item, uint32_t, bool& fai
         if (!item.m_bEditable && editor->GetSubEdit()) editor->GetSubEdit()->SetReadOnly(1);
         return editor;
     }
+    case OV_FIELD_ACTIVEX: {
+        // The host is made by its class name; one that cannot make its control is left out.
+        const ov::RuntimeClass* cls = QRXGetRuntimeClass("COVActiveXContainer");
+        std::unique_ptr<ov::Object> object(cls ? cls->CreateObject() : nullptr);
+        auto* host = dynamic_cast<COVActiveXContainer*>(object.get());
+        if (!host) return nullptr;
+        COVBLOB state;
+        state.SetAsString(item.m_strSavedState.c_str());
+        if (!host->Create(frameMgr, item.m_nStyle, &rect, this, item.m_nControlId, &state, 0)) return nullptr;
+        object.release();
+        if (!item.m_strFieldName.empty() && !item.m_strPropertyName.empty())
+            host->RegisterNotifyPropChanged(&item.m_strPropertyName);
+        return host;
+    }
     default:
-        // ActiveX containers have no counterpart.
         return nullptr;
     }
 }

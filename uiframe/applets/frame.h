@@ -189,8 +189,9 @@ public:
     // An embedded control's event to the script (its control name, the event, the arguments): 1,
     // or 0 without the control's item or a script object, or when the script failed (shown).
     virtual int EventActiveX(const std::string& event, CStringArray& args, ovui::Window* control);
-    // Answered by the embedded-object container's applets; the framework hosts no such control.
-    virtual int EventActiveXPropChanged(ovui::Window*) { return 0; }
+    // The watched property of an embedded control bound to a field, read from the host and stored
+    // into the field: 1, or 0 (the error shown).
+    virtual int EventActiveXPropChanged(ovui::Window* control);
     virtual int AcceptDragObject(const char*, int, ovui::DataObject*, ovui::Point) { return 0; }
     virtual int AcceptDropHere(ovui::Point, ovui::DataObject*) { return 0; }
     // The dragged records into the drag object: names, parents, ids (at most 100; more shows

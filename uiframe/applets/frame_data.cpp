@@ -19,6 +19,7 @@
 #include "uiframe/applets/frame_notify.h"
 #include "uiframe/applets/popup.h"
 #include "uiframe/applets/ui_field.h"
+#include "uiframe/dialogs/activex_container.h"
 #include "uiframe/shell/frame_mgr.h"
 
 namespace {
@@ -431,8 +432,17 @@ void COVFrame::DoDataExchange(ovui::DataExchange& dx, COVFieldItem* item) {
             }
         }
         break;
+    case OV_FIELD_ACTIVEX:
+        // The field's stored form goes into the bound property; the control tells its changes.
+        if (auto* host = dynamic_cast<COVActiveXContainer*>(GetFieldItemWnd(item));
+            host && !dx.saveAndValidate() && !item->m_strFieldName.empty() && !item->m_strPropertyName.empty()) {
+            std::string value;
+            FieldValue(item, value, 0);
+            host->SetProp(&item->m_strPropertyName, &value);
+        }
+        break;
     default:
-        // ActiveX controls have no container here; labels and buttons hold no value.
+        // Labels and buttons hold no value.
         break;
     }
     m_bInDataExchange = outer;

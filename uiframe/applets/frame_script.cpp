@@ -17,6 +17,7 @@
 #include "platform/ui/system.h"
 #include "uiframe/applets/field_item.h"
 #include "uiframe/applets/frame.h"
+#include "uiframe/dialogs/activex_container.h"
 #include "uiframe/shell/conn_info.h"
 #include "uiframe/shell/ddm.h"
 #include "uiframe/shell/drag_data.h"
@@ -136,6 +137,17 @@ int COVFrame::EventActiveX(const std::string& event, CStringArray& args, ovui::W
     if (impl->OnActiveXEvent(item->m_strControlName, event, args) != ELEventError) return 1;
     if (m_pFrameMgr) m_pFrameMgr->ProcessError(impl);
     return 0;
+}
+
+int COVFrame::EventActiveXPropChanged(ovui::Window* control) {
+    COVFieldItem* item = GetFieldItem(control);
+    auto* host = dynamic_cast<COVActiveXContainer*>(control);
+    if (!item || !host || item->m_strFieldName.empty() || item->m_strPropertyName.empty()) return 0;
+    std::string value;
+    if (!host->GetProp(&item->m_strPropertyName, &value)) return 0;
+    int ok = 1;
+    SetFieldValue(item, value.c_str(), ok);
+    return ok;
 }
 
 // --- Drag and drop ----------------------------------------------------------------------------------

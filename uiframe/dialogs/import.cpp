@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/object_base.h"
 #include "common/string_utils.h"
 #include "common/string_value.h"
 #include "common/udf_applet.h"
@@ -505,11 +506,10 @@ uint16_t COVImport::ResolveConflict() {
     if (exact == 1) {
         if (m_nConflictMode == 1) return update(exactId);
         // The duplicate names the fields the line repeats the record by.
-        std::string fields;
+        CStringArray fields;
         for (const CStringArray* names : {&m_pImportObjDef->m_keyFields, &m_pImportObjDef->m_auxFields})
-            for (const std::string& field : *names)
-                fields += (fields.empty() ? std::string() : GetLocalString(OVTXT_IMPORT_SEPARATOR)) + DisplayName(field);
-        return Fail(OVMSG_IMPORT_DUPLICATE, {fields});
+            for (const std::string& field : *names) fields.push_back(DisplayName(field));
+        return Fail(OVMSG_IMPORT_DUPLICATE, {OVDuplicateKeyNames(fields)});
     }
     if (m_nConflictMode == 3) return Fail(OVMSG_IMPORT_SKIPPED);
     PauseWaitCursor();

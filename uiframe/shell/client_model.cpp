@@ -95,12 +95,14 @@ uint16_t COVUdfLoader::DisConnect() {
 }
 
 uint16_t COVUdfLoader::GetService(const char* name, COVService*& service) {
-    const uint16_t status = COVModel::GetService(name, service);
+    uint16_t status = COVModel::GetService(name, service);
     if (status == 0 && service) {
         if (auto* ui = dynamic_cast<COVUIService*>(service)) ui->SetFrameMgr(m_pFrameMgr);
         ClearErrorMsg();
     } else if (status && !HasErrorMsg()) {
-        SetErrorMsg(status);
+        // The lookup found no class of that name and leaves no message: the user is told which.
+        status = kNoService;
+        SetErrorMsg(status, name ? name : "");
     }
     return status;
 }

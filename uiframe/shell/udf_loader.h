@@ -50,7 +50,7 @@ public:
     uint16_t ELShowStatus(const std::string& text) override;
 
     // The service, given the frame manager when it has a user interface; the status is also
-    // the model's error.
+    // the model's error. No class of that name: 27022 with the name.
     uint16_t GetService(const char* name, COVService*& service) override;
     // The interface's error stack shown through the frame manager's error display.
     void ProcessError(COVELIface* iface) override;

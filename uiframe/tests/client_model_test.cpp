@@ -128,6 +128,40 @@ TEST_F(ClientModelMethods, EachMethodAnswersItsStatusAndResult) {
     EXPECT_EQ(text, "The service COVNoSuchService could not be found.");
 }
 
+// A service the model cannot make is named in the model's error, which the callers show.
+TEST_F(ClientModelMethods, AServiceThatCannotBeMadeIsNamedInTheModelsError) {
+    struct Case {
+        const char* name;
+        uint16_t status;
+        const char* message;  // the model's first message, empty for none
+    };
+    const Case cases[] = {
+        {"COVNoSuchService", 27022, "The service COVNoSuchService could not be found."},
+        {"COVBusComp", 27022, "The service COVBusComp could not be found."},  // a class, but no service
+        {"COVQueryExporter", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        COVService* service = nullptr;
+        EXPECT_EQ(model->GetService(c.name, service), c.status);
+        EXPECT_EQ(service == nullptr, c.status != 0);
+        EXPECT_EQ(model->GetErrorCode(), c.status);
+        uint16_t number = 0;
+        std::string text;
+        int more = 0;
+        if (model->GetErrorMsg(0, number, text, more)) EXPECT_EQ(text, c.message);
+        else EXPECT_STREQ(c.message, "");
+    }
+    // The synchronisation the user asks for shows it through the frame manager.
+    const size_t shown = mgr->GetShownErrors().size();
+    std::string result;
+    EXPECT_EQ(Invoke("SynchronizeCalendars", {}, result), 0);
+    ASSERT_EQ(mgr->GetShownErrors().size(), shown + 1);
+    EXPECT_NE(mgr->GetShownErrors().back().find("The service COVPIMSyncUIService could not be found."),
+              std::string::npos)
+        << mgr->GetShownErrors().back();
+}
+
 TEST_F(ClientModelMethods, TheBarMethodsShowAndHideTheirBarsAtOnce) {
     // The main toolbar is the main window's first toolbar; the status bar the frame manager's.
     auto* toolbar = new ovui::ControlBar;

@@ -49,6 +49,7 @@ TEST_F(SampleSavedQueryTest, AnAddedQueryIsStoredOnceAndAppliedByAnotherBusiness
     // The same description again is refused and writes nothing.
     CStringArray again{"Customers", "'Account' Source SearchSpec = \"[Name] = 'x'\"\n"};
     EXPECT_EQ(list->InvokeMethod("AddQuerySpec", again, result), 27346);
+    EXPECT_EQ(storetest::FirstMessage(*list), "The record would repeat the key Description of a record that already exists.");
     EXPECT_EQ(Sql("SELECT count(*) FROM OV_SAVED_QUERY"), std::vector<std::string>{"1"});
     account->Release();
     bo->Release();

@@ -204,6 +204,31 @@ TEST_F(PrefsTest, ASaveFailingOnTheWayLeavesTheOldFile) {
     EXPECT_TRUE(m_model->IsPrefsDirty());  // still to be saved
 }
 
+TEST_F(PrefsTest, ASavedSetIsNoLongerChangedSoTheNextSaveWritesOnlyANewChange) {
+    std::string path;
+    ASSERT_EQ(m_model->LoadPreferences(&path), 1);
+    m_model->SetPreference("Calendar", "DefaultView", "Weekly");
+    ASSERT_EQ(m_model->SavePreferences(), 1);
+    EXPECT_FALSE(m_model->IsPrefsDirty());
+    // Another session of the user saves its own set meanwhile; a save with nothing new keeps it.
+    const std::string theirs = OneSection("Calendar", "DefaultView", "Daily");
+    Write(PrefFile(), theirs);
+    EXPECT_EQ(m_model->SavePreferences(), 1);
+    EXPECT_EQ(Bytes(PrefFile()), theirs);
+    // A value set to what it already is changes nothing either.
+    m_model->SetPreference("Calendar", "DefaultView", "Weekly");
+    EXPECT_EQ(m_model->SavePreferences(), 1);
+    EXPECT_EQ(Bytes(PrefFile()), theirs);
+    // A new change is written, with the whole set.
+    m_model->SetPreference("Calendar", "DefaultView", "Yearly");
+    ASSERT_EQ(m_model->SavePreferences(), 1);
+    EXPECT_FALSE(m_model->IsPrefsDirty());
+    NewSession();
+    ASSERT_EQ(m_model->LoadPreferences(&path), 1);
+    EXPECT_EQ(Pref("Calendar", "DefaultView"), "Yearly");
+    EXPECT_EQ(Pref("Calendar", "StartDayOn"), "08:00");
+}
+
 TEST_F(PrefsTest, TheSessionFileKeepsASet) {
     COVPropertySet kept("Session");
     EXPECT_EQ(m_model->GetSession(&kept), 1);  // no file yet: unchanged

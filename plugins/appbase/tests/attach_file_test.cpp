@@ -6,8 +6,23 @@
 #include <string>
 #include <vector>
 
+#include "plugins/appbase/appbase.h"
 #include "plugins/appbase/attach_messages.h"
 #include "plugins/appbase/tests/attach_fixture.h"
+
+// Counts one row more than its query fetched.
+class COVTestOverCountedFile : public COVBCFile {
+    OV_DECLARE_DYNCREATE(COVTestOverCountedFile)
+
+protected:
+    int SqlGetNumRows(long& rows) override {
+        const int complete = COVBCFile::SqlGetNumRows(rows);
+        ++rows;
+        return complete;
+    }
+};
+
+OV_IMPLEMENT_DYNCREATE(COVTestOverCountedFile, COVBCFile)
 
 namespace abtest {
 namespace {
@@ -250,6 +265,26 @@ TEST_F(FileTest, MethodsByNameCheckTheirArguments) {
     EXPECT_EQ(Invoked(doc, "GetFileIdValue", {"TemplateFileName"}), "1-ABT1,OV_AB_TEMPLATE");
 }
 
+TEST_F(FileTest, TheLibrarysOpenFileEntriesHandOutOneUseTokens) {
+    COVBCFile* doc = Document();
+    ASSERT_TRUE(doc);
+    std::FILE* file = std::tmpfile();
+    ASSERT_TRUE(file);
+    std::fputs("by the entry", file);
+    // A token that does not fit is not handed out; a withdrawn one names no file any more.
+    char small[4];
+    EXPECT_EQ(APPBASERegisterOpenFile(file, small, sizeof small), 0u);
+    char token[64];
+    ASSERT_GT(APPBASERegisterOpenFile(file, token, sizeof token), 0u);
+    APPBASEWithdrawOpenFile(token);
+    EXPECT_EQ(Invoked(doc, "CreateFileFromPtr", {token, "FileName", "entry.txt"}), "status 25762");
+    ASSERT_GT(APPBASERegisterOpenFile(file, token, sizeof token), 0u);
+    EXPECT_EQ(Invoked(doc, "CreateFileFromPtr", {token, "FileName", "entry.txt"}), "Success") << storetest::FirstMessage(*doc);
+    std::fclose(file);
+    const std::string got = Invoked(doc, "GetFile", {"FileName"});
+    EXPECT_EQ(Bytes(got.substr(got.find(',') + 1)), "by the entry");
+}
+
 TEST_F(FileTest, FieldChecksOfAGroup) {
     COVBCFile* doc = Document();
     ASSERT_TRUE(doc);
@@ -274,6 +309,7 @@ TEST_F(FileTest, ReplaceFileNeedsExactlyOneRowAndLeavesTheComponentAsItWas) {
     COVBCFile* doc = Document("1-ABD3");
     ASSERT_TRUE(doc);
     EXPECT_EQ(Invoked(doc, "ReplaceFile", {"Name", "Twin", "FileName", "1-ABD1", "1-R", "1", "", "txt"}), "status 21867");
+    EXPECT_EQ(storetest::FirstMessage(*doc), "Exactly one record must match to replace its file.");
     EXPECT_EQ(DocField(doc, "Id"), "1-ABD3");
     // One row: its file becomes a copy of another row's stored file.
     ASSERT_EQ(doc->PositionById("1-ABD1", 0), 0);
@@ -291,6 +327,14 @@ TEST_F(FileTest, ReplaceFileNeedsExactlyOneRowAndLeavesTheComponentAsItWas) {
         << storetest::FirstMessage(*again);
     EXPECT_EQ(DocField(again, "Id"), "1-ABD1");
     EXPECT_EQ(Names(m_store).size(), 2u) << "the found row's copy beside the source";
+}
+
+TEST_F(FileTest, ReplaceFileCountingOneRowWithoutACurrentOneNamesTheSearchField) {
+    COVBusComp* counted = Open("AB Counted Library", "AB Counted Document");
+    ASSERT_TRUE(counted);
+    EXPECT_EQ(Invoked(counted, "ReplaceFile", {"Name", "Nowhere", "FileName", "1-ABD1", "1-R", "1", "", "txt"}),
+              "status 27346");
+    EXPECT_EQ(storetest::FirstMessage(*counted), "The record would repeat the key Name of a record that already exists.");
 }
 
 }  // namespace
