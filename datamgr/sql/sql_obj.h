@@ -966,6 +966,17 @@ public:
     };
     std::vector<UpdText> m_updTexts;
     size_t m_nNextUpdText = 0;
+    // The system fields an UPDATE of a table of this prefix writes and keys on, found by their
+    // names while the field index shows the stamp they were found under.
+    struct UpdSysFields {
+        std::string prefix;
+        uint64_t stamp = 0;
+        COVSqlField* mod = nullptr;
+        COVSqlField* id = nullptr;
+        COVSqlField* updatedBy = nullptr;
+        COVSqlField* updated = nullptr;
+    };
+    UpdSysFields m_updSysFields;
     // The columns the UPDATE being built sets, with the values read and set (kept for the room).
     struct UpdColumn {
         COVSqlField* field;
