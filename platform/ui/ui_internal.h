@@ -115,6 +115,7 @@ struct Window::Impl {
     bool deleted = false;
     QRegion invalid;  // widget coordinates
     bool eraseRequested = false;
+    int paintsHeld = 0;  // top-level: the Window::HeldPaint scopes alive on it
     QEvent* currentEvent = nullptr;  // the platform event being dispatched, for default processing
     Rect extraEdges;  // non-client room the window's own widget keeps (a frame's menu bar)
 

@@ -607,9 +607,22 @@ void Window::validate(const Rect* rect) {
 
 bool Window::hasInvalidArea() const { return !m_impl->invalid.isEmpty(); }
 
+Window::HeldPaint::HeldPaint(Window* window) {
+    if (!window) return;
+    Window* top = window->topLevel();
+    ++top->m_impl->paintsHeld;
+    m_top = top->id();
+}
+
+Window::HeldPaint::~HeldPaint() {
+    if (Window* top = m_top ? fromId(m_top) : nullptr) --top->m_impl->paintsHeld;
+}
+
 void Window::updateWindow() {
     Impl& d = *m_impl;
     if (!d.widget || d.invalid.isEmpty() || !isVisible()) return;
+    // The widget waits for its paint already (invalidate).
+    if (topLevel()->m_impl->paintsHeld > 0) return;
     const QWindow* handle = d.widget->window()->windowHandle();
     if (handle && handle->isExposed()) {
         d.widget->repaint(d.invalid);

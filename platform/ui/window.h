@@ -125,6 +125,18 @@ public:
     void validate(const Rect* rect = nullptr);
     void updateWindow();
     bool hasInvalidArea() const;
+    // While one lives, updateWindow of a window under the top-level paints nothing at once:
+    // the invalid areas wait for the platform's next paint, which paints each of them once.
+    class HeldPaint {
+    public:
+        explicit HeldPaint(Window* window);
+        ~HeldPaint();
+        HeldPaint(const HeldPaint&) = delete;
+        HeldPaint& operator=(const HeldPaint&) = delete;
+
+    private:
+        WindowId m_top = 0;
+    };
 
     // Messages.
     intptr_t sendMessage(uint32_t message, uintptr_t wParam = 0, intptr_t lParam = 0);

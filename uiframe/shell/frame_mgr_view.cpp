@@ -144,6 +144,8 @@ int COVFrameMgr::BuildView(const char* viewName, BUILDSCREEN mode, COVViewBookma
                            COVBusObj* busObj, COVDrilldownDef* drilldown) {
     // 1.
     if (!m_pModel) return 0;
+    // The frames are placed before they are filled: the view is painted once, when built.
+    const ovui::Window::HeldPaint held(GetMainWnd());
     m_bDynamicToggles = 0;
     std::string view = viewName ? viewName : "";
     if (view == COVDrilldownDef::kSameView) view = m_strViewName;

@@ -294,5 +294,37 @@ TEST(WindowPaint, AShownWindowIsPaintedOnceForItsShow) {
     }
 }
 
+// While a paint is held on a top-level, updateWindow of a window under it leaves the invalid area
+// to the pump, which paints it once; another top-level still paints at once.
+TEST(WindowPaint, AHeldPaintLeavesTheWindowsUnderItsTopLevelToThePump) {
+    Env env;
+    Painted top, child, other;
+    ASSERT_TRUE(makeChild(top, nullptr, {0, 0, 100, 100}, Color::rgb(192, 192, 192)));
+    ASSERT_TRUE(makeChild(other, nullptr, {200, 0, 300, 100}, Color::rgb(192, 192, 192)));
+    CreateParams p;
+    p.style = WS_CHILD | WS_VISIBLE;
+    p.rect = {10, 10, 60, 60};
+    p.parent = &top;
+    ASSERT_TRUE(child.create(p));
+    env.pump();
+    child.paints = other.paints = 0;
+    {
+        const Window::HeldPaint held(&child);
+        child.invalidate();
+        child.updateWindow();
+        EXPECT_EQ(child.paints, 0);
+        EXPECT_TRUE(child.hasInvalidArea());
+        other.invalidate();
+        other.updateWindow();
+        EXPECT_EQ(other.paints, 1);
+    }
+    env.pump();
+    EXPECT_EQ(child.paints, 1);
+    EXPECT_FALSE(child.hasInvalidArea());
+    child.invalidate();
+    child.updateWindow();
+    EXPECT_EQ(child.paints, 2);  // the scope gone, a paint at once again
+}
+
 }  // namespace
 }  // namespace ovui::test
