@@ -140,7 +140,7 @@ function(ov_add_test name)
     target_compile_options(${name} PRIVATE -O0)
   endif()
   # The undefined-behaviour checks cost the most compile time and matter in the code under test,
-  # which keeps them; the fuzzer's coverage is of no use in a test program.
+  # which keeps them.
   if(OV_SANITIZE)
     target_compile_options(${name} PRIVATE -fno-sanitize=undefined,float-cast-overflow)
   endif()
@@ -149,9 +149,6 @@ function(ov_add_test name)
   # time; the code under test keeps its line tables.
   if(OV_SANITIZE OR OV_TSAN)
     target_compile_options(${name} PRIVATE -g0)
-  endif()
-  if(OV_FUZZ)
-    target_compile_options(${name} PRIVATE -fno-sanitize=fuzzer-no-link)
   endif()
   if(A_DEPENDS)
     add_dependencies(${name} ${A_DEPENDS})
