@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "client/cti_object.h"
 #include "client/main_window.h"
 #include "common/udf_app.h"
 #include "platform/core/resource.h"
@@ -103,7 +104,7 @@ int BuildCommandRegistry(COVMainWindow* mainWindow) {
         }
     }
     Registry& registry = TheRegistry();
-    uint32_t nextDynamic = kFirstDynamicCommand, nextCTI = kFirstCTICommand;
+    uint32_t nextDynamic = kFirstDynamicCommand;
     COVCommandDef* def = nullptr;
     size_t position = 0;
     int any = 0;
@@ -124,13 +125,10 @@ int BuildCommandRegistry(COVMainWindow* mainWindow) {
                 break;
             }
         } else if (ov::EqualsNoCase(def->m_target, "CTI")) {
-            // The telephony object numbers its own commands; while it is off none has a number.
-            if (nextCTI > kLastCTICommand) {
-                std::clog << "orvane: the telephony command \"" << def->m_name
-                          << "\" has no command id: the telephony range ends at " << kLastCTICommand << "\n";
-                continue;
-            }
-            entry->m_nCommandID = nextCTI++;
+            // The phone numbers its own commands. A number of our own from its range could be one
+            // of the phone's other commands, so a command it does not number has none: its
+            // buttons stay disabled and route nothing.
+            entry->m_nCommandID = OVGetCTIObject().GetCommandId(def->m_method);
         } else {
             if (nextDynamic > kLastDynamicCommand) {
                 std::clog << "orvane: the command \"" << def->m_name

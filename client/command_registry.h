@@ -1,7 +1,7 @@
 // The command registry: the repository's commands with the command ids the main window routes.
 // A command whose method the client implements itself keeps its fixed id and the key name of its
-// accelerator; a telephony command takes the telephony object's id or one from 11150; every other
-// command takes one from 19000, which the main window routes by invoking the method on the
+// accelerator; a telephony command takes the telephony object's id, or none when it gives none;
+// every other command takes one from 19000, which the main window routes by invoking the method on the
 // application model. One process-wide list in the repository's order, filled when the main
 // window makes its bars and emptied when it goes.
 #pragma once
@@ -17,7 +17,7 @@ class COVCommandEntry : public ov::Object {
 public:
     COVCommandDef* m_pDef = nullptr;  // not owned: the repository's, while it is loaded
     int m_bDynamic = 0;               // 1 for ids from 19000
-    uint32_t m_nCommandID = 0;
+    uint32_t m_nCommandID = 0;       // 0 only for a telephony command the phone does not number
     std::string m_strCaption;         // local text 22690 for 15410, else empty
     std::string m_strText;            // the definition's further text
     std::string m_strToolTip;
@@ -32,7 +32,7 @@ inline constexpr uint16_t kHistoryListCaption = 22690;
 
 // Fills the registry anew from the repository of the main window's model (with the main
 // window's accelerator table): 1, or 0 when the repository has no command definition. A command
-// past either range's end gets no entry (it is logged), so no id reaches another range.
+// past the repository range's end gets no entry (it is logged), so no id reaches another range.
 int BuildCommandRegistry(COVMainWindow* mainWindow);
 void ClearCommandRegistry();
 // first = 1 starts at the head; 1 with the next entry, or 0 and null at the end. One cursor for

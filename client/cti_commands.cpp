@@ -88,5 +88,5 @@ bool COVMainWindow::SetUpTelephonyBars(bool show) {
 
 void COVMainWindow::GetMessageString(uint32_t id, std::string& text) const {
     if (id >= kFirstCTICommand && id <= kLastCTICommand) OVGetCTIObject().GetToolTip(id, text);
-    else if (id > 0xFFFF || !ov::LoadString(uint16_t(id), text)) text.clear();
+    else ovui::MainFrame::getMessageString(id, text);
 }

@@ -244,7 +244,9 @@ void COVCTIObject::GetToolTip(uint32_t id, std::string& text) {
 }
 
 uint32_t COVCTIObject::GetCommandId(const std::string& method) {
-    return m_pDevManager ? m_pDevManager->GetCommandId(method) : 0;
+    const uint32_t id = m_pDevManager ? m_pDevManager->GetCommandId(method) : 0;
+    // Only the telephony range routes to the device manager.
+    return id >= kFirstCTICommand && id <= kLastCTICommand ? id : 0;
 }
 
 int COVCTIObject::OnIdle(long count) { return m_pDevManager ? m_pDevManager->OnIdle(count) : 0; }
@@ -489,14 +491,14 @@ void COVCTIObject::MapButtonIds(const std::vector<COVToolBar*>& toolbars) {
         for (int more = model->EnumToolbarDefs(1, def, position); more && def && !telephony;
              more = model->EnumToolbarDefs(0, def, position))
             if (ov::EqualsNoCase(def->m_name, kSection)) telephony = def;
-    // 2. A command the device manager does not number keeps the id it has.
+    // 2. A command the device manager does not number gets none.
     std::vector<std::pair<std::string, uint32_t>> ids;
     if (telephony)
         for (const std::string& name : telephony->m_items) {
             COVCommandEntry* entry = nullptr;
             if (!FindCommandByName(name.c_str(), entry) || !entry->m_pDef) continue;
             if (!ov::EqualsNoCase(entry->m_pDef->m_target, kSection)) continue;
-            if (const uint32_t id = GetCommandId(entry->m_pDef->m_method)) ids.emplace_back(name, id);
+            ids.emplace_back(name, GetCommandId(entry->m_pDef->m_method));
         }
     // 3.
     for (COVToolBar* bar : toolbars) {
@@ -504,8 +506,12 @@ void COVCTIObject::MapButtonIds(const std::vector<COVToolBar*>& toolbars) {
         for (int i = 0; i < bar->GetButtonCount(); ++i) {
             COVToolBarBtn* button = bar->GetButton(i);
             if (!button || button->IsSeparator()) continue;
-            for (const auto& [name, id] : ids)
-                if (ov::EqualsNoCase(name, button->m_strCommand)) button->m_nID = id;
+            for (const auto& [name, id] : ids) {
+                if (!ov::EqualsNoCase(name, button->m_strCommand)) continue;
+                button->m_nID = id;
+                // The update pass leaves a button without an id alone.
+                if (!id) button->m_bEnabled = 0;
+            }
         }
     }
     // 4.

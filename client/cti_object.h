@@ -86,6 +86,7 @@ public:
     void ExecuteCommand(uint32_t id);
     void UpdateCommandUI(uint32_t id, ovui::CmdUI& ui);
     void GetToolTip(uint32_t id, std::string& text);
+    // The device manager's id for a command method, 0 when it gives none or one outside 11150-11349.
     uint32_t GetCommandId(const std::string& method);
     int OnIdle(long count);
     // 1 when msg is a key message the device manager's accelerators turned into a command.

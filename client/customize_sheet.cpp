@@ -142,7 +142,9 @@ void COVCommandsPage::FillPalette() {
     const bool all = selected == LocalText(kAllCommands), none = selected == LocalText(kNoCategory);
     COVCommandEntry* entry = nullptr;
     for (int more = EnumCommandEntries(1, entry); more && entry; more = EnumCommandEntries(0, entry)) {
-        if (!all && !none) continue;
+        // A telephony command the phone does not number has no id to place (an entry without one
+        // drops as a separator).
+        if ((!all && !none) || (entry->m_pDef && !entry->m_nCommandID)) continue;
         const std::string text = entry->m_pDef ? entry->m_pDef->m_name : entry->m_strText;
         palette->setItemData(palette->addString(text), reinterpret_cast<uintptr_t>(entry));
     }

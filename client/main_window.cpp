@@ -7,6 +7,7 @@
 #include "client/cti_bars.h"
 #include "client/cti_object.h"
 #include "client/logon_callback.h"
+#include "client/ole_automation.h"
 #include "client/status_bar.h"
 #include "client/velmor_app.h"
 #include "common/udf_app.h"
@@ -193,6 +194,7 @@ int COVMainWindow::CreateModel() {
         }
     }
     if (status != kMsgLogonCancelled) m_pFrameMgr->ProcessError(model);
+    OVDisconnectAutomationObjects();
     model->Release();
     m_pFrameMgr->m_pModel = nullptr;
     return 0;

@@ -251,6 +251,10 @@ protected:
     // The title, then " - " and the current view's title when there is one.
     void onUpdateFrameTitle(bool addToTitle) override { OnUpdateFrameTitle(addToTitle ? 1 : 0); }
     void OnUpdateFrameTitle(int addToTitle);
+    // Nothing while customising; a view of the Screens menu shows its status text, Undo and Redo
+    // the step they would take; the rest as the framework does, with GetMessageString's prompts.
+    void onMenuSelect(uint32_t id, uint32_t flags, intptr_t menu) override;
+    void getMessageString(uint32_t id, std::string& text) const override { GetMessageString(id, text); }
     bool onCommand(uint32_t id, uint32_t code, ovui::Window* control) override;
 
 public:

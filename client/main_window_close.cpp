@@ -4,11 +4,13 @@
 // that is off).
 #include "client/main_window.h"
 
+#include "client/automation_server.h"
 #include "client/client_messages.h"
 #include "client/command_registry.h"
 #include "client/cti_bars.h"
 #include "client/cti_object.h"
 #include "client/dock_session_dlg.h"
+#include "client/ole_automation.h"
 #include "client/page_queue.h"
 #include "client/script_paused_dlg.h"
 #include "client/status_bar.h"
@@ -16,6 +18,7 @@
 #include "common/udf_app.h"
 #include "datamgr/model/product_config.h"
 #include "extlang/el_callscript.h"
+#include "platform/core/library.h"
 #include "platform/core/profile.h"
 #include "platform/core/text.h"
 #include "platform/ui/data_transfer.h"
@@ -137,6 +140,8 @@ void COVMainWindow::onClose() {
         m_pFrameMgr->m_bPostChanges = 0;
         m_pFrameMgr->BuildView(nullptr, BUILDSCREEN_NAVIGATE, nullptr, 0, nullptr, nullptr);
     }
+    // Automation objects keep the program: the window hides until the last of them goes.
+    if (OVAutomationKeepsRunning(*this)) return;
     ovui::MainFrame::onClose();
 }
 
@@ -162,6 +167,8 @@ void COVMainWindow::onDestroy() {
     m_pScreenBar = m_pViewBar = nullptr;
     // 5. The drop target, which reaches the frame manager, takes no drop from here on.
     ovui::revokeDropTarget(*this);
+    // Automation objects still held lose their peers before the model goes.
+    OVDisconnectAutomationObjects();
     m_pFrameMgr.reset();
     OVSetFrameMgr(nullptr);
     if (OVGetMainWindow() == this) OVSetMainWindow(nullptr);

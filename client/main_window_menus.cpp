@@ -10,10 +10,12 @@
 #include "client/velmor_app.h"
 #include "common/udf_app.h"
 #include "datamgr/model/product_config.h"
+#include "objmgr/buscomp/bus_comp.h"
 #include "platform/core/text.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/system.h"
+#include "uiframe/applets/frame.h"
 #include "uiframe/shell/documents.h"
 #include "uiframe/shell/frame_mgr.h"
 #include "uiframe/shell/thread_bar.h"
@@ -284,4 +286,47 @@ void COVMainWindow::OnUpdateFrameTitle(int addToTitle) {
     std::string title = CaptionText();
     if (addToTitle && m_pFrameMgr && !m_pFrameMgr->GetViewTitle().empty()) title += " - " + m_pFrameMgr->GetViewTitle();
     if (text() != title) setText(title);
+}
+
+// --- Menu prompts ----------------------------------------------------------------------------------
+
+void COVMainWindow::onMenuSelect(uint32_t id, uint32_t flags, intptr_t menu) {
+    if (m_bCustomizing) return;
+    const bool closed = flags == ovui::kMenuClosed && menu == 0;
+    const bool item = !closed && !(flags & (ovui::MF_POPUP | ovui::MF_SEPARATOR));
+    COVUdfLoader* model = m_pFrameMgr ? m_pFrameMgr->m_pModel : nullptr;
+    constexpr uint32_t kLastView = 16999, kCmdUndo = 57643, kCmdRedo = 57644;
+    if (item && model && id >= kFirstViewCommand && id <= kLastView) {
+        const size_t n = id - kFirstViewCommand;
+        COVUdfView* view = nullptr;
+        model->LockErrorMsg();
+        const bool found =
+            n < model->m_viewMenuList.size() && !model->GetViewDef(model->m_viewMenuList[n], view, 0) && view;
+        // The view's help id, else its screen's, else -1.
+        int help = found ? view->m_helpId : 0;
+        COVUdfScreen* screen = nullptr;
+        if (found && !help) {
+            const bool screenHelp = !model->GetScreenDef(view->m_screenName, screen) && screen && screen->m_helpId;
+            help = screenHelp ? screen->m_helpId : -1;
+        }
+        model->UnLockErrorMsg();
+        if (found) {
+            setMessageText(view->m_statusText, uint32_t(help));
+            return;
+        }
+    }
+    if (item && (id == kCmdUndo || id == kCmdRedo)) {
+        // The step Undo or Redo would take, when the applet has one.
+        COVFrame* applet = ActiveApplet();
+        COVBusComp* bc = applet ? applet->GetBusComp() : nullptr;
+        if (bc && !bc->IsInQueryState() && !applet->IsMultiRecSelected() &&
+            (id == kCmdUndo ? applet->HasUndo() : applet->HasRedo())) {
+            std::string name, text;
+            if (id == kCmdUndo) bc->EnumUndo(1, name, text);
+            else bc->EnumRedo(1, name, text);
+            setMessageText(text, id);
+            return;
+        }
+    }
+    ovui::MainFrame::onMenuSelect(id, flags, menu);
 }

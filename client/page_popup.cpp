@@ -36,7 +36,7 @@ namespace {
 const ov::ClassRegistrar g_pageAppletClass(OV_RUNTIME_CLASS(COVFramePopupPage));
 
 constexpr uint16_t kPageObject = 25403, kPageApplet = 22592, kCancelMethod = 22169, kSendMethod = 22176,
-                   kPagerTypeLov = 26087, kNumericPager = 26107, kActivityTypeLov = 26095, kPageActivity = 26117,
+                   kPagerTypeLov = 26087, kNumericPager = 26107, kPageActivityTypeLov = 26095, kPageActivity = 26117,
                    kPagerSeparator = 26128, kDescriptionFormat = 25284, kMsgAppletFailed = 21510;
 constexpr int kMaxMessage = 230;
 constexpr size_t kProfileValue = 19;
@@ -323,7 +323,7 @@ void COVFramePopupPage::OnOK() {
     CStringArray names, values;
     std::string activityType;
     if (COVUdfLoader* model = GetFrameMgr() ? GetFrameMgr()->m_pModel : nullptr) {
-        model->GetLovNameVal(LocalText(kPageActivity), LocalText(kActivityTypeLov), activityType);
+        model->GetLovNameVal(LocalText(kPageActivity), LocalText(kPageActivityTypeLov), activityType);
         model->ClearErrorMsg();
     }
     if (COVFrame* calling = CallingApplet(); calling && calling->GetBusComp())

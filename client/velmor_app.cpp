@@ -4,6 +4,7 @@
 #include <fstream>
 #include <optional>
 
+#include "client/automation_server.h"
 #include "client/client_help.h"
 #include "client/client_messages.h"
 #include "client/cti_object.h"
@@ -198,7 +199,9 @@ int COVVelmorApp::InitInstance() {
     ovui::CreateContext context;
     context.docTemplate = m_pDocTemplate;
     COVFrame::SetCreateContext(context);
-    // 11. Automation objects come with their own part. 12.
+    // 11. A name another client owns leaves automation off (logged).
+    if (m_pConfig->m_bEnableOLE) OVRegisterAutomationServer();
+    // 12.
     if (!ApplySecondPass()) return 0;
     // 13.
     ShowLegalTermsOnce();
@@ -369,6 +372,8 @@ void COVVelmorApp::OnAppExit() {
 // --- Exit ----------------------------------------------------------------------------------------------
 
 int COVVelmorApp::ExitInstance() {
+    // The automation objects go first: they reach the model.
+    OVRevokeAutomationServer();
     // The main window holds the model, which the libraries below must outlive.
     if (COVMainWindow* main = OVGetMainWindow(); main && ovui::Window::isWindow(main->id()))
         main->sendMessage(ovui::WM_CLOSE);

@@ -82,13 +82,15 @@ if(OV_TSAN)
   add_custom_target(ov_threaded_tests)
 endif()
 
-# ov_add_test(<name> SOURCES ... LIBS ... [DEPENDS targets] [ENVIRONMENT NAME=VALUE ...] [SHARDS n]):
+# ov_add_test(<name> SOURCES ... LIBS ... [DEPENDS targets] [ENVIRONMENT NAME=VALUE ...] [SHARDS n]
+#             [LAUNCHER command...]):
 # one GoogleTest binary per deliverable; ENVIRONMENT adds to the variables every test runs with
-# (a registry file of the test's own among them, in its working folder).
+# (a registry file of the test's own among them, in its working folder); LAUNCHER runs the
+# program under that command (its display run too).
 # Under OV_TSAN a program without a multi-thread test file is declared (so its folder can still
 # set it up) but neither built nor run.
 function(ov_add_test name)
-  cmake_parse_arguments(A "" "SHARDS" "SOURCES;LIBS;DEPENDS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(A "" "SHARDS" "SOURCES;LIBS;DEPENDS;ENVIRONMENT;LAUNCHER" ${ARGN})
   set(threaded TRUE)
   if(OV_TSAN)
     set(kept)
@@ -156,6 +158,7 @@ function(ov_add_test name)
   if(A_DEPENDS)
     add_dependencies(${name} ${A_DEPENDS})
   endif()
+  set_target_properties(${name} PROPERTIES OV_TEST_LAUNCHER "${A_LAUNCHER}")
   if(NOT threaded)
     return()
   endif()
@@ -174,7 +177,7 @@ function(ov_add_test name)
   set(index 0)
   foreach(test ${tests})
     file(MAKE_DIRECTORY ${OV_TEST_WORK_DIR}/${test})
-    add_test(NAME ${test} COMMAND ${name} WORKING_DIRECTORY ${OV_TEST_WORK_DIR}/${test})
+    add_test(NAME ${test} COMMAND ${A_LAUNCHER} $<TARGET_FILE:${name}> WORKING_DIRECTORY ${OV_TEST_WORK_DIR}/${test})
     set(shard)
     if(NOT test STREQUAL name)
       set(shard "GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${index}")
@@ -197,7 +200,8 @@ function(ov_add_display_test name)
   endif()
   set(test ${name}_xcb)
   file(MAKE_DIRECTORY ${OV_TEST_WORK_DIR}/${test})
-  add_test(NAME ${test} COMMAND ${PROJECT_SOURCE_DIR}/platform/ui/testing/on_xvfb.sh $<TARGET_FILE:${name}>
+  get_target_property(launcher ${name} OV_TEST_LAUNCHER)
+  add_test(NAME ${test} COMMAND ${PROJECT_SOURCE_DIR}/platform/ui/testing/on_xvfb.sh ${launcher} $<TARGET_FILE:${name}>
            WORKING_DIRECTORY ${OV_TEST_WORK_DIR}/${test})
   get_test_property(${name} ENVIRONMENT env)
   list(FILTER env EXCLUDE REGEX "^QT_QPA_PLATFORM=")

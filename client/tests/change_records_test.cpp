@@ -17,6 +17,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/edit.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/message.h"
 #include "platform/ui/status_bar.h"
 #include "uiframe/applets/field_item.h"
@@ -218,6 +219,30 @@ TEST_F(ChangeRecords, PauseStopsAfterTheCurrentRecordAndUndoRestoresTheValues) {
     EXPECT_EQ(AccountColumn(Db(), "LOCATION"), "0-ACC1=Tavira;0-ACC2=Tavira;0-ACC3=Tavira;0-ACCX=Tavira;");
     Undo();
     EXPECT_EQ(AccountColumn(Db(), "LOCATION"), before);
+}
+
+// Undo's item, highlighted, names the step it would take while one record is chosen; with
+// several selected, or with nothing to undo, its own prompt.
+TEST_F(ChangeRecords, TheHighlightedUndoItemNamesTheStepItWouldTake) {
+    ASSERT_TRUE(OpenAccounts());
+    const intptr_t edit = intptr_t(Main()->menu()->getSubMenu(1).get());
+    auto highlightUndo = [&] {
+        Main()->sendMessage(ovui::WM_MENUSELECT, ovui::makeWParam(57643, 0), edit);
+        return Status();
+    };
+    const std::string prompt = "Undo the last change";
+    EXPECT_EQ(highlightUndo(), prompt);  // nothing done yet
+    Select({"0-ACC3", "0-ACC1"});
+    Run({{"Location", "Evora"}});
+    EXPECT_EQ(highlightUndo(), prompt);  // several records selected
+    Accounts()->SetSelectionState(0, 0, {});
+    std::string name, step;
+    ASSERT_TRUE(Accounts()->EnumUndo(1, name, step));
+    EXPECT_NE(step, prompt);
+    EXPECT_FALSE(step.empty());
+    EXPECT_EQ(highlightUndo(), step);
+    Main()->sendMessage(ovui::WM_MENUSELECT, ovui::makeWParam(0, ovui::kMenuClosed), 0);
+    EXPECT_EQ(Status(), "Ready");
 }
 
 TEST_F(ChangeRecords, ABooleanValueAndTheRememberedRows) {

@@ -1,6 +1,6 @@
 // The command registry on the client fixture: fixed ids by method name in any case, accelerator
-// texts, the repository and telephony ranges in the repository's order, the lookups, and the
-// ranges' ends.
+// texts, the repository range in the repository's order, telephony commands without a phone and
+// the lookups.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -51,8 +51,9 @@ TEST_F(Registry, EachCommandGetsItsIdAndTheFixedOnesTheirAcceleratorsText) {
         {"Greet One", 19000, "", 1, 0},  // in the repository's order
         {"Greet Three", 19001, "", 1, 0},
         {"Greet Two", 19002, "", 1, 0},
-        {"Dial", 11150, "", 0, 0},
-        {"hang up", 11151, "", 0, 0},  // names compare without case; the category "cti" too
+        // Telephony is off: the phone numbers no command, so none has an id (cti_test has it on).
+        {"Dial", 0, "", 0, 0},
+        {"hang up", 0, "", 0, 0},  // names compare without case; the category "cti" too
         {"New Record", 15310, "", 0, 15310 + 0x10000},
     };
     for (const Case& c : cases) {
@@ -64,8 +65,8 @@ TEST_F(Registry, EachCommandGetsItsIdAndTheFixedOnesTheirAcceleratorsText) {
         EXPECT_EQ(entry->m_bDynamic, c.dynamic);
         EXPECT_EQ(entry->m_nHelpID, c.helpId);
         COVCommandEntry* byId = nullptr;
-        EXPECT_EQ(FindCommandById(c.id, byId), 1);
-        EXPECT_EQ(byId, entry);
+        EXPECT_EQ(FindCommandById(c.id, byId), c.id ? 1 : 0);
+        EXPECT_EQ(byId, c.id ? entry : nullptr);
     }
     COVCommandEntry* none = nullptr;
     EXPECT_EQ(FindCommandByName("", none), 0);
@@ -82,7 +83,7 @@ TEST_F(Registry, EachCommandGetsItsIdAndTheFixedOnesTheirAcceleratorsText) {
     for (int more = Mgr()->m_pModel->EnumCommandDefs(1, def, position); more; more = Mgr()->m_pModel->EnumCommandDefs(0, def, position))
         repository.push_back(def->m_name);
     EXPECT_EQ(names, repository);
-    EXPECT_EQ(names.size(), 18u);
+    EXPECT_EQ(names.size(), 19u);
     EXPECT_EQ(EnumCommandEntries(0, entry), 0);
     EXPECT_EQ(entry, nullptr);
     Main()->setAccelTable(nullptr);

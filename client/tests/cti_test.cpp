@@ -7,7 +7,9 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
+#include "client/command_registry.h"
 #include "client/cti_bars.h"
 #include "client/cti_object.h"
 #include "client/tests/client_fixture.h"
@@ -18,6 +20,7 @@
 #include "uiframe/dialogs/find_dlg.h"
 #include "uiframe/shell/documents.h"
 #include "uiframe/shell/toolbar.h"
+#include "uiframe/shell/toolbar_builder.h"
 
 namespace client::test {
 namespace {
@@ -412,6 +415,133 @@ TEST_F(Telephony, ACommandOfTheBarRoutesUpdatesAndShowsItsTip) {
         Stop();
         ResetTelephony();
     }
+}
+
+// The registry asks the phone for its telephony commands' ids; one it does not number gets none,
+// never one of the phone's others (an id of our own could be its Answer).
+TEST_F(Telephony, TelephonyCommandsTakeThePhonesIdsAndHangUpDropsTheCall) {
+    StartWithBar(1);
+    struct Case {
+        const char* name;
+        uint32_t id;
+    };
+    const Case cases[] = {
+        {"Dial", 11150},     // MakeCall
+        {"Hang Up", 11152},  // DropCall, the phone's release
+        {"Pass On", 0},      // TransferCall: the phone has no such command
+    };
+    COVToolBar& bar = *Docked().GetToolBar();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        COVCommandEntry* entry = nullptr;
+        ASSERT_EQ(FindCommandByName(c.name, entry), 1);
+        EXPECT_EQ(entry->m_nCommandID, c.id);
+        if (bar.GetButtonCount() && bar.GetButton(0)->m_strCommand == c.name) continue;
+        OVToolBarCommand command;
+        OVToolBarCommandOf(*entry, command);
+        ASSERT_EQ(bar.InsertButton(bar.GetButtonCount(), command.name.c_str(), command.id, command.bitmap.c_str(),
+                                   command.caption.c_str(), command.toolTip.c_str(), command.shortcut.c_str(),
+                                   command.helpId),
+                  1);
+    }
+    bar.LayoutAll(1);
+    ASSERT_EQ(bar.GetButtonCount(), 3);
+    COVToolBarBtn& hangUp = *bar.GetButton(1);
+    COVToolBarBtn& passOn = *bar.GetButton(2);
+    auto press = [&](COVToolBarBtn& button) {
+        const ovui::Rect r = button.m_rect;
+        env.click(bar, {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+        env.pump();
+        bar.onUpdateCmdUI(Main(), true);
+    };
+
+    // A call: Hang Up is on and drops it.
+    Command(11150);
+    bar.onUpdateCmdUI(Main(), true);
+    EXPECT_EQ(hangUp.m_bEnabled, 1);
+    EXPECT_EQ(passOn.m_bEnabled, 0);
+    press(hangUp);
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"Execute MakeCall", "Execute DropCall"}));
+    std::string prompt;  // the hot button's prompt: the phone's tip
+    Mgr()->GetStatusBarText(prompt, 0);
+    EXPECT_EQ(prompt, "Release the call");
+    EXPECT_TRUE(Update(11150).enabled);  // idle again
+    EXPECT_EQ(hangUp.m_bEnabled, 0);
+
+    // A ringing call: the command without an id stays off and asks the phone nothing; nothing
+    // answers the call.
+    for (long count = 0; count < 8 && !Update(11151).enabled; ++count) app->OnIdle(count);
+    ASSERT_TRUE(Update(11151).enabled);
+    press(passOn);
+    EXPECT_EQ(passOn.m_bEnabled, 0);
+    EXPECT_TRUE(Journal().empty());
+    Command(11152);
+    EXPECT_TRUE(Update(11151).enabled);  // still ringing: the release has no call to drop
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"Execute DropCall"}));
+}
+
+// The status bar's first pane while a menu item is highlighted: a command's prompt, a telephony
+// command's tip from the phone, a view's status text; the idle text once the menu closed; nothing
+// changes while the toolbars are customised.
+TEST_F(Telephony, TheStatusBarShowsTheHighlightedItemsPromptThenTheIdleText) {
+    StartWithBar(1);
+    ovui::Menu& bar = *Main()->menu();
+    auto pane = [&] {
+        std::string text;
+        Mgr()->GetStatusBarText(text, 0);
+        return text;
+    };
+    auto position = [](const ovui::Menu& menu, auto match) {
+        const auto& items = menu.items();
+        for (size_t i = 0; i < items.size(); ++i)
+            if (match(items[i])) return int(i);
+        return -1;
+    };
+    auto byId = [](uint32_t id) { return [id](const ovui::Menu::Item& it) { return it.id == id; }; };
+    struct Case {
+        const char* what;
+        int title;
+        uint32_t id;
+        const char* prompt;
+    };
+    const Case cases[] = {
+        {"a command's prompt, up to its tip", 0, 57665, "Close Orvane"},
+        {"a telephony command's tip from the phone", 7, 11150, "Make a call"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        env.clickMenuTitle(*Main(), c.title);
+        ASSERT_TRUE(ovui::test::Env::popupOpen());
+        env.highlightPopupItem(position(*bar.getSubMenu(c.title), byId(c.id)));
+        EXPECT_EQ(pane(), c.prompt);
+        EXPECT_EQ(Main()->trackedId(), c.id);
+        ovui::test::Env::dismissPlatformWindows();
+        env.pump();
+        EXPECT_EQ(pane(), "Ready");
+    }
+
+    // A view of the Screens menu: its status text, and its screen's help id as the tracked one.
+    ovui::Menu& screens = *bar.getSubMenu(3);
+    const int desk = position(screens, [](const ovui::Menu::Item& it) { return it.text == "&Desk"; });
+    env.clickMenuTitle(*Main(), 3);
+    env.highlightPopupItem(desk);  // opens the screen's pop-up
+    auto deskOne = [](const ovui::Menu::Item& it) { return it.text == "Desk One"; };
+    env.highlightPopupItem(position(*screens.getSubMenu(desk), deskOne));
+    EXPECT_EQ(pane(), "The first desk");
+    EXPECT_EQ(Main()->trackedId(), 40u);
+    ovui::test::Env::dismissPlatformWindows();
+    env.pump();
+    EXPECT_EQ(pane(), "Ready");
+
+    // Customising: the highlight and the close leave the pane alone.
+    Main()->m_bCustomizing = 1;
+    env.clickMenuTitle(*Main(), 0);
+    env.highlightPopupItem(position(*bar.getSubMenu(0), byId(57665)));
+    EXPECT_EQ(pane(), "Ready");
+    ovui::test::Env::dismissPlatformWindows();
+    env.pump();
+    EXPECT_EQ(pane(), "Ready");
+    Main()->m_bCustomizing = 0;
 }
 
 // The preferences dialog, as the service the preferences command starts: it sets what its user

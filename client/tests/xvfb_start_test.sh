@@ -7,6 +7,8 @@
 # the whole screen is kept as a picture; in the form the current account's Location becomes
 # "Porto" by the keyboard alone and File, Exit ends the program, which writes the change. Every
 # wait is on a window name, and bounded; no position is guessed.
+# With automation on in the copy's configuration, an outside program's objects on the test's own
+# session bus read the view's name and the form's account with dbus-send.
 # Checks: orvane exits 0; the database holds the new location with the modification number one
 # higher for that account and every other row unchanged; the picture is a PNG of the screen's
 # size that is not one colour; the password is in no output or log; the built sample is untouched.
@@ -35,6 +37,9 @@ sample_before=$(fingerprint)
 copy_client_root "$sample" "$root"
 # Traces and logs go to the copy's own folder, where the test reads them.
 sed -i "s|^TempDir *=.*|TempDir = $root/TEMP|" "$root/ORVANE.CFG"
+# Automation on: the client serves its objects on the test's own session bus.
+sed -i -e "s|^EnableOLEAutomation *=.*|EnableOLEAutomation = TRUE|" \
+       -e "s|^OLEAutomationDLL *=.*|OLEAutomationDLL = olemech.dll|" "$root/ORVANE.CFG"
 rm -f "$bin/ORVANE.TRM"  # the program folder's first start: the legal terms come
 db=$root/orvane.db
 accounts() { sqlite3 -separator '|' "$db" 'SELECT * FROM OV_ACCOUNT ORDER BY ROW_ID'; }
@@ -88,6 +93,36 @@ title=$(focus '^Orvane Sales - Sample Database') || fail "no main window after t
 xdotool key alt+s Return
 focus '^Orvane Sales - Sample Database - Accounts$' >/dev/null ||
   fail "the window's title did not name the view \"Accounts\" within 30 seconds"
+# 3a. Automation: the client owns its name; an outside program (ovbuspeer) holds an application
+# object and the active business component while dbus-send reads the view's name and the Name of
+# the account the form shows; when it ends, its objects go.
+for tool in dbus-daemon dbus-send; do
+  command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/deps --test installs it)"
+done
+service=OrvaneAppServer.ApplicationObject
+call() { dbus-send --session --print-reply --dest=$service "$@"; }
+owner=$(dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.NameHasOwner string:$service) || fail "the bus could not be asked"
+[[ $owner == *"boolean true"* ]] || fail "no program owns $service: $owner"
+exec {to_peer}> >(exec "$bin/ovbuspeer" $service /ApplicationObject OrvaneAppServer.Factory.CreateObject \
+                    -- @1 OrvaneAppServer.ApplicationObject.ActiveBusComp > "$work/peer.out" 2> "$work/peer.err")
+peer_paths() { wc -l < "$work/peer.out"; }
+for _ in $(seq 100); do (($(peer_paths) == 2)) && break; sleep 0.1; done
+(($(peer_paths) == 2)) || fail "ovbuspeer got no objects: $(cat "$work/peer.err")"
+app=$(sed -n 1p "$work/peer.out") busComp=$(sed -n 2p "$work/peer.out")
+view=$(call "$app" OrvaneAppServer.ApplicationObject.ActiveViewName) || fail "ActiveViewName failed"
+[[ $view == *'string "Account List View"'*'int16 0'* ]] || fail "ActiveViewName answered: $view"
+name=$(call "$busComp" OrvaneAppServer.BusComp.GetFieldValue string:Name) || fail "GetFieldValue failed"
+expected_name=$(sqlite3 "$db" "SELECT NAME FROM OV_ACCOUNT WHERE ROW_ID = '$current'")
+[[ $name == *"string \"$expected_name\""*'int16 0'* ]] || fail "the form's account is \"$expected_name\"; GetFieldValue answered: $name"
+exec {to_peer}>&-
+# The peer's end ends its objects: the application object no longer answers.
+gone=""
+for _ in $(seq 100); do
+  call "$app" OrvaneAppServer.ApplicationObject.LoginName >/dev/null 2>&1 || { gone=1; break; }
+  sleep 0.1
+done
+[[ -n $gone ]] || fail "the objects of the program that left the bus still answer"
 # 4.
 mkdir -p "$(dirname "$picture")"
 "$bin/ovscreenshot" "$picture" > "$work/shot.out" 2>&1 || fail "the screenshot: $(cat "$work/shot.out")"
@@ -116,5 +151,5 @@ if grep -rqF -- "$secret" "$work" --exclude=orvane.db; then
   fail "the password is in $(grep -rlF -- "$secret" "$work" --exclude=orvane.db | head -1)"
 fi
 [[ $(fingerprint) == "$sample_before" ]] || fail "the built sample changed"
-echo "orvane_xvfb: the first start went through to the account list, whose picture is $picture;" \
+echo "orvane_xvfb: the first start went through to the account list, read over the bus too, whose picture is $picture;" \
      "account $current moved to Porto"

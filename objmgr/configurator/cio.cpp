@@ -70,9 +70,10 @@ uint16_t COVCIO::WaitForOLEClientDoneEvent() {
     if (!m_doneSignal || !m_doneSignal->valid()) return OVMSG_CFG_BUSY;
     uint16_t status = OVMSG_CFG_WAIT_FAILED;
     if (m_process) {
-        switch (ov::WaitInLoop({m_process->descriptor(), m_doneSignal->descriptor()})) {
-        case 0: status = OVMSG_CFG_ENDED; break;
-        case 1: status = 0; break;
+        // The signal first: a program that signalled and ended before the wait looked is done.
+        switch (ov::WaitInLoop({m_doneSignal->descriptor(), m_process->descriptor()})) {
+        case 0: status = 0; break;
+        case 1: status = OVMSG_CFG_ENDED; break;
         default: break;
         }
     }

@@ -5,6 +5,7 @@
 #include "common/commonlib.h"
 #include "datamgr/model/product_config.h"
 #include "objmgr/configurator/cio.h"
+#include "platform/core/file.h"
 #include "platform/core/library.h"
 #include "platform/core/text.h"
 
@@ -153,11 +154,14 @@ uint16_t COVModelConfig::AddModelInfo(const COVModelInfo& info) {
         AddErrorMsg(m_nPathRefusal, m_strPathRefusal.c_str(), 0);
         return m_nPathRefusal;
     }
+    // Started by absolute path: a folder left empty or relative is taken from the program folder.
+    std::string exeDir = m_strConfigExeDir;
+    if (!ov::IsAbsolutePath(exeDir)) exeDir = StorePath(ov::JoinPath(ov::ProgramFolder(), exeDir));
     if (words.size() == 2) {
-        m_pModelInfo->SetConfigExeFileName(m_strConfigExeDir + words[0]);
+        m_pModelInfo->SetConfigExeFileName(exeDir + words[0]);
         m_pModelInfo->SetConfigModelFileName(m_strModelDir + words[1]);
     } else {
-        m_pModelInfo->SetConfigExeFileName(m_strConfigExeDir + m_strConfigExeFileName);
+        m_pModelInfo->SetConfigExeFileName(exeDir + m_strConfigExeFileName);
         m_pModelInfo->SetConfigModelFileName(m_strModelDir + (words.empty() ? std::string() : words[0]));
     }
     return 0;

@@ -172,6 +172,8 @@ public:
     // or started last; a run refused while another waits never becomes current. Marks that an
     // automation client took it.
     static COVModelConfig* GetConfiguratorObject();
+    // Whether run is still the current run, without marking anything.
+    static bool IsCurrentRun(const COVModelConfig* run) { return run && run == m_pCOVModelConfig; }
     // Installed by the user interface; asked before an existing export file is overwritten.
     static void SetQuestion(Question question);
 

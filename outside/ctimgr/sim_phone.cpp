@@ -4,11 +4,12 @@
 //
 // Configuration file lines (key=value, '#' starts a comment): DN=<number> (one per number,
 // the first is current), Ring=<idle step>, Caller=<number>, Find=<find name>,
-// Preset=<field>:<value>, Journal=<file> (each driver start and stop, number selection and log-on
-// is appended to it as a line; a relative name is taken from the file's folder), FailStart=<n>
+// Preset=<field>:<value>, Journal=<file> (each driver start and stop, command, number selection
+// and log-on is appended to it as a line; a relative name is taken from the file's folder), FailStart=<n>
 // (the n-th driver start fails). Settings file lines: the record's fields by name.
 #include <cstdlib>
 #include <fstream>
+#include <string>
 
 #include "outside/ctimgr/ctimgr.h"
 
@@ -32,7 +33,7 @@ struct Command {
 constexpr Command kCommands[] = {
     {kMake, "MakeCall", "Make a call", "&Make Call"},
     {kAnswer, "AnswerCall", "Answer the ringing call", "&Answer Call"},
-    {kRelease, "ReleaseCall", "Release the call", "&Release Call"},
+    {kRelease, "DropCall", "Release the call", "&Release Call"},
     {kHold, "HoldCall", "Put the call on hold", "&Hold Call"},
     {kRetrieve, "RetrieveCall", "Retrieve the held call", "Re&trieve Call"},
     {kAcdLogin, "AcdLogin", "Log on to the call distributor", "&Log On"},
@@ -164,6 +165,10 @@ public:
     }
 
     void ExecuteCommand(uint32_t id) override {
+        std::string asked = std::to_string(id);
+        for (auto& command : kCommands)
+            if (command.id == id) asked = command.method;
+        Journal("Execute " + asked);
         if (!m_running) return;
         switch (id) {
             case kMake:

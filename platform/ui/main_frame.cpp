@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "platform/core/resource.h"
 #include "platform/ui/accel.h"
 #include "platform/ui/bitmap.h"
 #include "platform/ui/application.h"
@@ -121,7 +122,10 @@ void MainFrame::drawMenuBar() {
         QMenuBar* bar = fw->menuBar();
         bar->clear();
         const WindowId me = id();
-        for (const Menu::Item& it : m_menu->items()) {
+        const intptr_t handle = intptr_t(m_menu.get());
+        const auto& items = m_menu->items();
+        for (size_t position = 0; position < items.size(); ++position) {
+            const Menu::Item& it = items[position];
             if (it.flags & MF_SEPARATOR) {
                 bar->addSeparator();
                 continue;
@@ -132,12 +136,15 @@ void MainFrame::drawMenuBar() {
                 QMenu* popup = bar->addMenu(QString::fromStdString(it.text));
                 popup->setEnabled(enabled);
                 std::weak_ptr<Menu> weak = it.submenu;
-                QObject::connect(popup, &QMenu::aboutToShow, popup, [this, popup, weak, me] {
+                const uintptr_t select = makeWParam(uint32_t(position), it.flags | MF_POPUP);
+                QObject::connect(popup, &QMenu::aboutToShow, popup, [this, popup, weak, me, select, handle] {
                     std::shared_ptr<Menu> m = weak.lock();
                     if (!m || !isWindow(me)) return;
+                    sendMessage(WM_MENUSELECT, select, handle);
                     m->updateFromFrame(*this);
-                    fillQMenu(popup, m, this, nullptr, me);
+                    fillQMenu(popup, m, this, nullptr, me, me);
                 });
+                QObject::connect(popup, &QMenu::aboutToHide, popup, [me] { sendMenuClosedLater(me); });
             } else {
                 QAction* a = bar->addAction(QString::fromStdString(it.text));
                 a->setEnabled(enabled);
@@ -185,7 +192,42 @@ intptr_t MainFrame::onMessage(const Message& msg) {
         keyMenu(uint32_t(msg.lParam));
         return 0;
     }
+    if (msg.message == WM_MENUSELECT) {
+        onMenuSelect(loWord(msg.wParam), hiWord(msg.wParam), msg.lParam);
+        return 0;
+    }
+    if (msg.message == WM_SETMESSAGESTRING) {
+        setMessageString(uint32_t(msg.wParam));
+        return 0;
+    }
     return Window::onMessage(msg);
+}
+
+// ---- prompts
+
+void MainFrame::onMenuSelect(uint32_t id, uint32_t flags, intptr_t menu) {
+    if (flags == kMenuClosed && menu == 0) setMessageString(IDS_IDLEMESSAGE);
+    else setMessageString(flags & (MF_POPUP | MF_SEPARATOR) ? 0 : id);
+}
+
+void MainFrame::getMessageString(uint32_t id, std::string& text) const {
+    text.clear();
+    if (id == 0 || id > 0xFFFF || !ov::LoadString(uint16_t(id), text)) return;
+    if (const size_t nl = text.find('\n'); nl != std::string::npos) text.resize(nl);
+}
+
+void MainFrame::setMessageString(uint32_t id) {
+    std::string text;
+    getMessageString(id, text);
+    setMessageText(text, id);
+}
+
+void MainFrame::setMessageText(const std::string& text, uint32_t trackedId) {
+    m_trackedId = trackedId;
+    auto* bar = dynamic_cast<StatusBar*>(childFromControlId(kStatusBarId));
+    if (!bar || bar->paneCount() == 0) return;
+    bar->setPaneText(0, text, true);
+    bar->updateWindow();
 }
 
 void MainFrame::keyMenu(uint32_t ch) {

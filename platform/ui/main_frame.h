@@ -19,6 +19,8 @@ class Menu;
 class Workspace;
 
 inline constexpr uint32_t ID_CONTEXT_HELP = 0xE145, ID_HELP = 0xE146;
+// The string the status bar's first pane shows while no prompt is up.
+inline constexpr uint32_t IDS_IDLEMESSAGE = 0xE001;
 
 class MainFrame : public Window {
 public:
@@ -55,6 +57,14 @@ public:
     bool onCmdMsg(uint32_t id, uint32_t code, CmdUI* cmdUI) override;
     bool preTranslateMessage(Message& msg) override;
 
+    // The first pane of the frame's status bar shows id's prompt: the idle text for
+    // IDS_IDLEMESSAGE, nothing for 0. The id becomes the tracked one.
+    void setMessageString(uint32_t id);
+    // The same with a text of the caller's.
+    void setMessageText(const std::string& text, uint32_t trackedId);
+    // The id whose prompt is up (IDS_IDLEMESSAGE at rest, 0 for a popup).
+    uint32_t trackedId() const { return m_trackedId; }
+
     struct Impl;
 
 protected:
@@ -68,8 +78,13 @@ protected:
     void onSize(int cx, int cy) override;
     void onDestroy() override;
     // SC_KEYMENU: opens the menu with the mnemonic (Alt and a letter), or the first one (Alt or
-    // F10 alone), its first item highlighted.
+    // F10 alone), its first item highlighted. WM_MENUSELECT and WM_SETMESSAGESTRING: below.
     intptr_t onMessage(const Message& msg) override;
+    // The highlighted item's prompt; nothing for a popup or a separator; the idle text once the
+    // menu closed (flags kMenuClosed, no menu).
+    virtual void onMenuSelect(uint32_t id, uint32_t flags, intptr_t menu);
+    // A command's status-bar prompt: its string resource up to a line break.
+    virtual void getMessageString(uint32_t id, std::string& text) const;
 
 private:
     void updateBars();
@@ -77,6 +92,7 @@ private:
     std::unique_ptr<Impl> m_frame;
     std::shared_ptr<Menu> m_menu;
     const AccelTable* m_accel = nullptr;
+    uint32_t m_trackedId = IDS_IDLEMESSAGE;
 };
 
 }  // namespace ovui

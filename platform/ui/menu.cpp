@@ -1,7 +1,9 @@
 #include "platform/ui/menu.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -224,14 +226,32 @@ Menu* g_tracked = nullptr;
 QString actionText(const std::string& text) { return QString::fromStdString(text); }
 }  // namespace
 
+void sendMenuClosedLater(WindowId owner) {
+    if (!owner) return;
+    QTimer::singleShot(0, qApp, [owner] {
+        if (!QApplication::activePopupWidget() && Window::isWindow(owner))
+            sendMessage(owner, WM_MENUSELECT, makeWParam(0, kMenuClosed), 0);
+    });
+}
+
 void fillQMenu(QMenu* qm, const std::shared_ptr<Menu>& menu, CommandTarget* frame, uint32_t* chosen,
-               WindowId postTo) {
+               WindowId postTo, WindowId selectTo) {
     qm->clear();
     if (!menu) return;
     const auto& items = menu->items();
     qm->setLayoutDirection(!items.empty() && (items.front().flags & MFT_RIGHTORDER) ? Qt::RightToLeft
                                                                                     : Qt::LeftToRight);
-    for (const Menu::Item& it : items) {
+    const intptr_t handle = intptr_t(menu.get());
+    // The item's id, or a popup's position, with its flags.
+    auto selects = [selectTo, handle](QAction* a, uint32_t idOrPosition, uint32_t flags) {
+        if (!selectTo) return;
+        QObject::connect(a, &QAction::hovered, a, [selectTo, handle, idOrPosition, flags] {
+            if (Window::isWindow(selectTo))
+                sendMessage(selectTo, WM_MENUSELECT, makeWParam(idOrPosition, flags), handle);
+        });
+    };
+    for (size_t position = 0; position < items.size(); ++position) {
+        const Menu::Item& it = items[position];
         // Columns cannot be made: a break shows as a separator.
         if ((it.flags & (MF_MENUBARBREAK | MF_MENUBREAK)) && !qm->actions().isEmpty()) qm->addSeparator();
         if (it.flags & MF_SEPARATOR) {
@@ -241,15 +261,17 @@ void fillQMenu(QMenu* qm, const std::shared_ptr<Menu>& menu, CommandTarget* fram
         if (it.submenu) {
             QMenu* sub = qm->addMenu(actionText(it.text));
             sub->setEnabled(!(it.flags & (MF_GRAYED | MF_DISABLED)));
+            selects(sub->menuAction(), uint32_t(position), it.flags | MF_POPUP);
             std::weak_ptr<Menu> weak = it.submenu;
-            QObject::connect(sub, &QMenu::aboutToShow, sub, [sub, weak, frame, chosen, postTo] {
+            QObject::connect(sub, &QMenu::aboutToShow, sub, [sub, weak, frame, chosen, postTo, selectTo] {
                 std::shared_ptr<Menu> m = weak.lock();
                 if (m && frame) m->updateFromFrame(*frame);
-                fillQMenu(sub, m, frame, chosen, postTo);
+                fillQMenu(sub, m, frame, chosen, postTo, selectTo);
             });
             continue;
         }
         QAction* a = qm->addAction(actionText(it.text));
+        selects(a, it.id, it.flags);
         a->setEnabled(!(it.flags & (MF_GRAYED | MF_DISABLED)));
         if (it.flags & MF_CHECKED) {
             a->setCheckable(true);
@@ -273,18 +295,19 @@ uint32_t MenuService::track(std::shared_ptr<Menu> menu, Point screenPoint, Windo
     request.kind = ModalKind::PopupMenu;
     request.key = menu->name().empty() ? "menu" : menu->name();
     request.owner = nullptr;  // a tracked menu leaves its owner enabled
-    request.run = [menu, screenPoint, owner]() -> intptr_t {
+    const WindowId ownerId = owner ? owner->id() : 0;
+    request.run = [menu, screenPoint, owner, ownerId]() -> intptr_t {
         uint32_t chosen = 0;
         QMenu qm(owner && owner->impl().widget ? owner->impl().widget : nullptr);
-        fillQMenu(&qm, menu, nullptr, &chosen, 0);
+        fillQMenu(&qm, menu, nullptr, &chosen, 0, ownerId);
         qm.exec(QPoint(screenPoint.x, screenPoint.y));
         return intptr_t(chosen);
     };
     Menu* previous = g_tracked;
     g_tracked = menu.get();
-    const WindowId ownerId = owner ? owner->id() : 0;
     const uint32_t chosen = uint32_t(runModal(std::move(request)));
     g_tracked = previous;
+    if (ownerId && Window::isWindow(ownerId)) sendMessage(ownerId, WM_MENUSELECT, makeWParam(0, kMenuClosed), 0);
     if (flags & TPM_RETURNCMD) return chosen;
     if (chosen && ownerId) postMessage(ownerId, WM_COMMAND, makeWParam(chosen, 0), 0);
     return 0;

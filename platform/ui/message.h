@@ -36,6 +36,13 @@ inline constexpr uint32_t WM_CREATE = 0x0001, WM_DESTROY = 0x0002, WM_SIZE = 0x0
                           WM_IDLEUPDATECMDUI = 0x0363, WM_HELPHITTEST = 0x0366,
                           WM_COMMANDHELP = 0x0365, WM_USER = 0x0400;
 
+// Menu prompts: WM_MENUSELECT is sent to the menu's owner as an item is highlighted (wParam: the
+// item's id, or a popup's position, and its MF_ flags; lParam: the menu) and once the menu
+// closes (flags kMenuClosed, lParam 0); WM_SETMESSAGESTRING asks a frame to show a command's
+// prompt (wParam the id) in its status bar, as a toolbar does while a button is hot.
+inline constexpr uint32_t WM_MENUSELECT = 0x011F, WM_SETMESSAGESTRING = 0x0362;
+inline constexpr uint32_t kMenuClosed = 0xFFFF;
+
 // A control's notification with its details: wParam is the control id, lParam points at a
 // structure that starts with this header.
 inline constexpr uint32_t WM_NOTIFY = 0x004E;

@@ -190,9 +190,13 @@ void childActivateChain(Window* w);
 
 class Menu;
 // Fills a platform menu from the model: a chosen item is stored in chosen, or else posted as
-// WM_COMMAND to postTo; submenus ask frame's routing when they open.
+// WM_COMMAND to postTo; submenus ask frame's routing when they open; a highlighted item sends
+// WM_MENUSELECT to selectTo.
 void fillQMenu(QMenu* menu, const std::shared_ptr<Menu>& model, CommandTarget* frame, uint32_t* chosen,
-               WindowId postTo);
+               WindowId postTo, WindowId selectTo);
+// WM_MENUSELECT's closed form to owner once no menu is open any more (a popup hides also when the
+// menu bar moves on to the next one).
+void sendMenuClosedLater(WindowId owner);
 
 // Production's message boxes.
 Prompt& platformPrompt();

@@ -5,6 +5,7 @@
 #include "platform/core/text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/feedback_line.h"
+#include "platform/ui/main_frame.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/system.h"
 #include "platform/ui/tool_tip.h"
@@ -178,6 +179,9 @@ void COVToolBar::SetHot(COVToolBarBtn* button) {
     m_pHotBtn = button;
     RepaintButton(old);
     RepaintButton(button);
+    // The hot button's prompt in the main window's status bar, the idle text once none is hot.
+    if (ovui::Window* main = ovui::Application::instance().mainWindow(); main && !IsCustomizing())
+        main->sendMessage(ovui::WM_SETMESSAGESTRING, button ? button->m_nID : ovui::IDS_IDLEMESSAGE, 0);
 }
 
 void COVToolBar::onMouseMove(uint32_t, Point point) {

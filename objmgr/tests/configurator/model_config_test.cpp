@@ -17,6 +17,7 @@
 #include "objmgr/configurator/cio.h"
 #include "objmgr/objmgr.h"
 #include "platform/core/file.h"
+#include "platform/core/library.h"
 #include "platform/core/run_loop.h"
 #include "platform/core/tests/fifo.h"
 #include "platform/core/tests/test_folder.h"
@@ -121,15 +122,18 @@ public:
 TEST_F(ModelConfigTest, AddModelInfoDerivesThePaths) {
     struct Case {
         const char* exeDir; const char* exeFile; const char* modelDir; std::string entry;
-        const char* program; std::string model; uint16_t status;
+        std::string program; std::string model; uint16_t status;
     };
+    const std::string bin = ov::ProgramFolder();
     const Case cases[] = {
         {"/opt/cfg", "", "/models", "run.bin   model.m", "/opt/cfg/run.bin", "/models/model.m", 0},  // several blanks
         {"/opt/cfg", "", "/models", "run.bin\nmodel.m", "/opt/cfg/run.bin", "/models/model.m", 0},    // a line feed
         {"/opt/cfg", "", "/models", "  run.bin model.m third ", "/opt/cfg/run.bin", "/models/model.m", 0},  // third word ignored
         {"/opt/cfg", "conf.bin", "/models", "model.m", "/opt/cfg/conf.bin", "/models/model.m", 0},   // one word
         {"/opt/cfg", "conf.bin", "/models", " ", "/opt/cfg/conf.bin", "/models/", 0},                // no word
-        {"", "conf.bin", "", "model.m", "conf.bin", "model.m", 0},                                    // empty folders
+        // Never a program relative to the current folder: an empty or relative folder is the program folder's.
+        {"", "conf.bin", "", "model.m", bin + "/conf.bin", "model.m", 0},
+        {"cfg/x", "conf.bin", "/models", "model.m", bin + "/cfg/x/conf.bin", "/models/model.m", 0},
         {"/opt/cfg/", "conf.bin", "/models/", "model.m", "/opt/cfg/conf.bin", "/models/model.m", 0},  // no second "/"
         {"/opt/cfg", "", "/models", std::string(255, 'm'), "/opt/cfg/", "/models/" + std::string(255, 'm'), 0},
         // Refused: a folder part, "..", a program word without program folder, a word too long.
@@ -294,6 +298,14 @@ TEST_F(ModelConfigTest, OutcomesOfTheWait) {
          0, "A:104 :105", "A:105 B:105 C:105 D:105 E:105", 1},
         {"signalled without acceptance", true, "fake_configurator", deliver({Line("A", "Pump", "1", "blue")}, 0),
          OVMSG_CFG_NOT_ACCEPTED, "A:105", "A:105 B:105 C:105 D:105 E:105", 1},
+        {"signalled, then ended before the wait looked", true, "fake_configurator",
+         [](COVModelConfig& run, ModelConfigTest& test) {
+             ASSERT_EQ(COVModelConfig::GetConfiguratorObject(), &run);
+             EXPECT_EQ(run.StopConfigurator(1), 1);
+             test.Release();
+             EXPECT_TRUE(run.GetCIO()->WaitUntilProcessTerminates());
+         },
+         0, "", "A:105 B:105 C:105 D:105 E:105", 1},
         {"ended first, no automation client", false, "fake_configurator", nullptr, 0, "",
          "A:105 B:105 C:105 D:105 E:105", 1},
         {"ended first after an automation client", true, "fake_configurator",

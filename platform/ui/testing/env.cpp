@@ -391,6 +391,15 @@ void Env::clickPopupItem(int index) {
     clickWidget(m, m->actionGeometry(m->actions().at(index)).center());
 }
 
+void Env::highlightPopupItem(int index) {
+    QMenu* m = openPopup();
+    if (!m || index < 0 || index >= m->actions().size()) {
+        ADD_FAILURE() << "no open popup item " << index;
+        return;
+    }
+    m->setActiveAction(m->actions().at(index));
+}
+
 int Env::activeMenuTitle(Window& frame) {
     QMenuBar* bar = renderedMenuBar(frame);
     return bar && bar->activeAction() ? int(bar->actions().indexOf(bar->activeAction())) : -1;

@@ -108,6 +108,8 @@ public:
     // The open popup's items, as menuBar() gives them.
     static std::vector<std::string> popupItems();
     void clickPopupItem(int index);
+    // Highlights the open popup's item as the pointer or the arrow keys do.
+    void highlightPopupItem(int index);
     // The title the frame's menu bar highlights (-1 none).
     static int activeMenuTitle(Window& frame);
     static bool boxOpen();

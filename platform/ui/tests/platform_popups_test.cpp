@@ -4,9 +4,12 @@
 // second queued call gets a test out of a loop that its answer did not end.
 #include <gtest/gtest.h>
 
+#include "platform/core/tests/pack_tables.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/resources.h"
+#include "platform/ui/status_bar.h"
 #include "platform/ui/tests/frame_fixture.h"
 
 namespace ovui::test {
@@ -33,6 +36,72 @@ TEST_F(PlatformMenus, AClickOnTheMenuBarOpensThePopupAndAClickThereRunsTheComman
     EXPECT_FALSE(Env::popupOpen());
     env.pump();
     EXPECT_EQ(journal, Journal{"main:command 57601"});
+}
+
+// The frame's status bar shows the highlighted item's prompt (its string up to the line break),
+// nothing for a submenu's title, and the idle text once the menus close; a tracked popup tells its
+// owner the same.
+TEST_F(PlatformMenus, AHighlightedItemsPromptIsInTheStatusBarUntilTheMenuCloses) {
+    std::string error;
+    auto ui = ResourcePack::load("ENU", error);  // the idle text
+    ASSERT_NE(ui, nullptr) << error;
+    ov::test::EnteredPack common("cmnrespack.ENU");
+    ASSERT_TRUE(common.ok()) << common.error();
+    StatusBar status;
+    ASSERT_TRUE(status.create(&frame));
+    status.setIndicators({ID_SEPARATOR});
+    frame.dockControlBar(&status, DockSide::Bottom);
+    constexpr uint32_t kPrompted = 27602;  // "An upgrade is available for this installation:\n%1"
+    auto bar = Menu::createMenu();
+    auto file = Menu::createPopupMenu();
+    file->appendMenu(MF_STRING, 57600, "&New");  // no string
+    file->appendMenu(MF_STRING, kPrompted, "&Upgrade");
+    file->appendMenu(MF_POPUP, Menu::createPopupMenu(), "&Recent");
+    bar->appendMenu(MF_POPUP, file, "&File");
+    frame.setMenu(bar);
+    frame.handles.command = kPrompted;
+    const std::string upgrade = "An upgrade is available for this installation:";
+    status.setPaneText(0, "before");
+
+    env.clickMenuTitle(frame, 0);
+    ASSERT_TRUE(Env::popupOpen());
+    EXPECT_EQ(status.getPaneText(0), "");  // the popup's own title has no prompt
+    struct Step {
+        int item;
+        const char* pane;
+        uint32_t tracked;
+    };
+    const Step steps[] = {
+        {1, upgrade.c_str(), kPrompted},
+        {2, "", 0},  // a submenu's title (which opens the submenu)
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.item);
+        env.highlightPopupItem(step.item);
+        EXPECT_EQ(status.getPaneText(0), step.pane);
+        EXPECT_EQ(frame.trackedId(), step.tracked);
+    }
+    EXPECT_TRUE(Env::dismissPlatformWindows());
+    env.pump();  // the close is told once no menu is open any more
+    EXPECT_EQ(status.getPaneText(0), "Ready");
+    EXPECT_EQ(frame.trackedId(), IDS_IDLEMESSAGE);
+
+    // A tracked popup in the production loop: the owner hears the highlight and the close.
+    ModalRunner::install(nullptr);
+    auto popup = Menu::createPopupMenu();
+    popup->appendMenu(MF_STRING, kPrompted, "&Upgrade");
+    std::string shown;
+    Env::whenLoopRuns([&] {
+        env.highlightPopupItem(0);
+        shown = status.getPaneText(0);
+        Env::dismissPlatformWindows();
+    });
+    bool stuck = false;
+    Env::whenLoopRuns([&stuck] { stuck = Env::dismissPlatformWindows(); });
+    EXPECT_EQ(MenuService::track(popup, {20, 20}, &frame, TPM_RETURNCMD), 0u);
+    EXPECT_FALSE(stuck);
+    EXPECT_EQ(shown, upgrade);
+    EXPECT_EQ(status.getPaneText(0), "Ready");
 }
 
 TEST_F(PlatformMenus, AMnemonicOpensItsMenuAndAltOrF10AloneTheFirstWithItsFirstItemHighlighted) {
