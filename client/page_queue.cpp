@@ -75,7 +75,19 @@ std::vector<std::string> COVPageJob::GetArguments(const std::string& language) c
     return {m_port, m_dialString, m_pagerId, m_message, std::to_string(m_id), language};
 }
 
-std::string OVPagerProgram() { return ov::JoinPath(ov::ProgramFolder(), kPagerName); }
+namespace {
+std::string& PagerFolderForTests() {
+    static std::string folder;
+    return folder;
+}
+}  // namespace
+
+std::string OVPagerProgram() {
+    const std::string& folder = PagerFolderForTests();
+    return ov::JoinPath(folder.empty() ? ov::ProgramFolder() : folder, kPagerName);
+}
+
+void OVSetPagerFolderForTests(const std::string& folder) { PagerFolderForTests() = folder; }
 
 const std::vector<COVPageJob*>& OVPageJobs() { return Queue(); }
 

@@ -49,6 +49,8 @@ private:
 
 // The program started for a page: "ovpage" in the program folder.
 std::string OVPagerProgram();
+// Tests: the folder the pager program is looked for in instead of the program folder ("" again).
+void OVSetPagerFolderForTests(const std::string& folder);
 // Makes a job owning both lists; when it is alone in the queue it starts at once (StartPager's
 // result), otherwise it waits and the result is 1.
 int EnqueuePage(const std::string& port, const std::string& dialString, const std::string& pagerId,

@@ -128,7 +128,7 @@ TEST_F(ChangeRecords, TheCandidatesAreTheUpdatableCaptionedControls) {
         EXPECT_TRUE(Value(dlg, 0)->isEnabled());
         const ovui::test::Picture picture = ovui::test::Env::render(dlg);
         std::string error;
-        EXPECT_TRUE(picture.savePng(ov::test::BuildDir() + "/pictures/client-change-records.png", error)) << error;
+        EXPECT_TRUE(picture.savePng(ov::test::PicturesDir() + "/client-change-records.png", error)) << error;
     });
     // The title (a control without a field) is kept; the read-only primary contact is no candidate.
     EXPECT_EQ(entries, (std::vector<std::string>{"", "Accounts", "Name", "Location", "Main Phone"}));

@@ -404,7 +404,7 @@ TEST_F(Commands, TheFinishOfTheStartThenTheAccountListsPicture) {
     ASSERT_NE(form, nullptr);
     ASSERT_EQ(Mgr()->GetActiveFrame(), list);
     const ovui::test::Picture shot = ovui::test::Env::render(*Main());
-    const std::string file = ov::test::BuildDir() + "/pictures/client-account-view.png";
+    const std::string file = ov::test::PicturesDir() + "/client-account-view.png";
     std::string error;
     ASSERT_TRUE(shot.savePng(file, error)) << error;
     const ovui::Bitmap picture = ovui::Bitmap::fromFile(file);

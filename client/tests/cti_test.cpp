@@ -670,7 +670,7 @@ TEST_F(Telephony, ThePictureShowsTheDockedBarsButtonByTheCallsState) {
     ovui::test::Picture picture = ovui::test::Env::render(*Main());
     EXPECT_EQ(picture.pixel(centre.x - origin.x, centre.y - origin.y), ovui::Color::rgb(0, 0, 0));
     std::string error;
-    EXPECT_TRUE(picture.savePng(ov::test::BuildDir() + "/pictures/client-telephony-bar.png", error)) << error;
+    EXPECT_TRUE(picture.savePng(ov::test::PicturesDir() + "/client-telephony-bar.png", error)) << error;
     Command(11150);
     bar.onUpdateCmdUI(Main(), true);
     picture = ovui::test::Env::render(*Main());

@@ -214,7 +214,7 @@ TEST_F(Customize, TheSheetReopensOnItsLastPageAndLargeButtonsDoubleThePictures) 
         EXPECT_EQ(p.pixel(dx + tab.left + 6, dy + tab.top), ovui::System::sysColor(ovui::COLOR_3DLIGHT));
         EXPECT_EQ(p.pixel(dx + place.right - 4, dy + place.bottom - 4), ovui::System::sysColor(ovui::COLOR_BTNFACE));
         std::string error;
-        EXPECT_TRUE(p.savePng(ov::test::BuildDir() + "/pictures/client-customize.png", error)) << error;
+        EXPECT_TRUE(p.savePng(ov::test::PicturesDir() + "/client-customize.png", error)) << error;
     }));
     EXPECT_EQ(Bar("Alpha").GetZoomFactor(), 2);
     copy = Bar("Alpha").GetButton(0);

@@ -811,7 +811,7 @@ TEST_F(DockWindow, ThePictureShowsTheIconsOfTheActions) {
     env.pump();
     const ovui::test::Picture picture = ovui::test::Env::render(*Window());
     std::string error;
-    ASSERT_TRUE(picture.savePng(ov::test::BuildDir() + "/pictures/client-dock-session.png", error)) << error;
+    ASSERT_TRUE(picture.savePng(ov::test::PicturesDir() + "/client-dock-session.png", error)) << error;
     // The list's origin in the window's picture.
     ovui::Point origin{0, 0};
     ovui::Window::mapPoints(&List(), Window(), &origin, 1);

@@ -251,8 +251,8 @@ TEST_F(MainWindow, ThePictureShowsTheBarsWithTheButtonsPictures) {
     env.pump();
     const ovui::test::Picture picture = ovui::test::Env::render(*Main());
     std::string error;
-    ASSERT_TRUE(picture.savePng(ov::test::BuildDir() + "/pictures/client-main-window.png", error)) << error;
-    const ovui::Bitmap back = ovui::Bitmap::fromFile(ov::test::BuildDir() + "/pictures/client-main-window.png");
+    ASSERT_TRUE(picture.savePng(ov::test::PicturesDir() + "/client-main-window.png", error)) << error;
+    const ovui::Bitmap back = ovui::Bitmap::fromFile(ov::test::PicturesDir() + "/client-main-window.png");
     ASSERT_EQ(back.size(), picture.size());
     const ovui::Point origin{Main()->windowRect().left, Main()->windowRect().top};
     // Each button's picture at the centre of its rectangle, in the window's picture: an enabled

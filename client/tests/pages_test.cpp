@@ -224,12 +224,14 @@ TEST_F(Pages, OnlyTheStartedProgramReportsItsJob) {
 }
 
 TEST_F(Pages, AProgramThatCannotStartAsksRetryOrCancel) {
-    const std::string program = OVPagerProgram(), kept = program + ".kept";
-    std::filesystem::rename(program, kept);
+    // A folder without the program: the shared program folder stays as other test runs use it.
+    const std::string empty = ov::JoinPath(m_root, "no-pager");
+    std::filesystem::create_directories(empty);
+    OVSetPagerFolderForTests(empty);
     env.prompt.script(ovui::IDRETRY);
     env.prompt.script(ovui::IDCANCEL);
     const int started = EnqueuePage("ttyS0", "1555", "A", "one", {}, {});
-    std::filesystem::rename(kept, program);
+    OVSetPagerFolderForTests("");
     EXPECT_EQ(started, 0);
     EXPECT_TRUE(Idle());
     ASSERT_EQ(env.prompt.boxes.size(), 2u);
@@ -541,7 +543,7 @@ TEST_F(PagePopup, ThePictureShowsEachTypesFields) {
         const ovui::test::Picture picture = ovui::test::Env::render(*popup);
         const bool numeric = std::string(type) == "Numeric Pager";
         std::string error;
-        ASSERT_TRUE(picture.savePng(ov::test::BuildDir() + "/pictures/page-popup-" + (numeric ? "numeric" : "text") + ".png",
+        ASSERT_TRUE(picture.savePng(ov::test::PicturesDir() + "/page-popup-" + (numeric ? "numeric" : "text") + ".png",
                                     error)) << error;
         // A shown box is white inside; a hidden one leaves the applet's background.
         auto white = [&](const char* item) {

@@ -59,11 +59,12 @@ COVSqlObj::COVSqlObj(COVSqlBCDef* def, COVModelPhysDef* model, uint16_t& status)
 }
 
 COVSqlObj::~COVSqlObj() {
-    for (auto& [id, record] : m_mapRegRecords) {
+    for (size_t i = 0; i < m_regRecords.Size(); ++i) {
+        COVRecord* record = m_regRecords.At(i).record;
         record->m_pSqlObj = nullptr;
         record->m_strRegisteredId.clear();
     }
-    m_mapRegRecords.clear();
+    m_regRecords.Clear();
     // The multi-value children and the associate object belong to this object.
     for (auto& [name, child] : m_mapMvgSqlObjs) delete child;
     m_mapMvgSqlObjs.clear();
@@ -187,11 +188,12 @@ void COVSqlObj::Release() {
     m_mapMvgSqlObjs.clear();
     // Records of this use no longer point here.
     ++m_nRegChanges;
-    for (auto& [id, record] : m_mapRegRecords) {
+    for (size_t i = 0; i < m_regRecords.Size(); ++i) {
+        COVRecord* record = m_regRecords.At(i).record;
         record->m_pSqlObj = nullptr;
         record->m_strRegisteredId.clear();
     }
-    m_mapRegRecords.clear();
+    m_regRecords.Clear();
     if (m_pAssocSqlObj) m_pAssocSqlObj->Release();
     m_pAssocSqlObj = nullptr;
     m_bFillSlotsStale = 1;
@@ -986,34 +988,25 @@ uint16_t COVSqlObj::AddAssocFields(COVRecord* newRecord, COVSqlObj* candidates, 
 
 // --- Records ---------------------------------------------------------------------------------
 
+void COVSqlObj::DropRegEntry(COVRecord* record) {
+    ++m_nRegChanges;
+    m_regRecords.Drop(record->m_strRegisteredId, record);
+}
+
 void COVSqlObj::UnRegisterRecord(COVRecord* record) {
     if (!record) return;
-    ++m_nRegChanges;
-    auto it = m_mapRegRecords.find(record->m_strRegisteredId);
-    if (it != m_mapRegRecords.end() && it->second == record) m_spareRegEntry = m_mapRegRecords.extract(it);
+    DropRegEntry(record);
     record->m_pSqlObj = nullptr;
     record->m_strRegisteredId.clear();
 }
 
 void COVSqlObj::PutRegRecord(const std::string& id, COVRecord* record) {
     ++m_nRegChanges;
-    if (m_spareRegEntry.empty()) {
-        m_mapRegRecords[id] = record;
-        return;
-    }
-    // The key of the entry taken last takes the id in place where it fits.
-    OVAssignShort(m_spareRegEntry.key(), id);
-    m_spareRegEntry.mapped() = record;
-    auto put = m_mapRegRecords.insert(std::move(m_spareRegEntry));
-    if (!put.inserted) {
-        put.position->second = record;
-        m_spareRegEntry = std::move(put.node);
-    }
+    m_regRecords.Put(id, record);
 }
 
 int COVSqlObj::FindRegRecord(const std::string& id, COVRecord*& record) const {
-    auto it = m_mapRegRecords.find(id);
-    record = it == m_mapRegRecords.end() ? nullptr : it->second;
+    record = m_regRecords.Find(id);
     return record ? 1 : 0;
 }
 

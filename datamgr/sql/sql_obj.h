@@ -27,6 +27,7 @@
 #include "datamgr/sql/query.h"
 #include "datamgr/sql/query_field.h"
 #include "datamgr/sql/record.h"
+#include "datamgr/sql/reg_records.h"
 
 class COVBindVarArray;
 class COVCachedUpdArray;
@@ -923,9 +924,7 @@ public:
     int m_bGuardLinkParent = 0;
     CStringArray m_arrPrimeKeyFields;
     uint16_t m_nQueryMode = 0;
-    std::unordered_map<std::string, COVRecord*> m_mapRegRecords;
-    // The entry of the record unregistered last, taken again by the next registration.
-    std::unordered_map<std::string, COVRecord*>::node_type m_spareRegEntry;
+    COVRegRecords m_regRecords;
     // Counts every change of the registrations (the map, a record's registered id or object).
     uint64_t m_nRegChanges = 0;
     // The record PositionOnRec last found registered on its row, with the row list, its id
@@ -967,6 +966,17 @@ public:
     };
     std::vector<UpdText> m_updTexts;
     size_t m_nNextUpdText = 0;
+    // The system fields an UPDATE of a table of this prefix writes and keys on, found by their
+    // names while the field index shows the stamp they were found under.
+    struct UpdSysFields {
+        std::string prefix;
+        uint64_t stamp = 0;
+        COVSqlField* mod = nullptr;
+        COVSqlField* id = nullptr;
+        COVSqlField* updatedBy = nullptr;
+        COVSqlField* updated = nullptr;
+    };
+    UpdSysFields m_updSysFields;
     // The columns the UPDATE being built sets, with the values read and set (kept for the room).
     struct UpdColumn {
         COVSqlField* field;
@@ -1086,6 +1096,9 @@ private:
     } m_rowsIdField;
     // Record's registration (here or with another object) undone.
     void LeaveRegistration(COVRecord* record);
+    // The entry holding record under its registered id taken out (kept for the next
+    // registration); the record's id and back pointer stay as they are.
+    void DropRegEntry(COVRecord* record);
     // The parent's InvalMvgCalcs for a multi-value-group child.
     uint16_t InvalParentMvgCalcs(int skipDependants);
     // Reads the row of rowId by its own statement into the list and record.

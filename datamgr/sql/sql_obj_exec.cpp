@@ -469,7 +469,7 @@ uint16_t COVSqlObj::AddListRow(COVRecord* record, int& added) {
         if (record->m_pSqlObj == this && record->m_strRegisteredId != registeredId) UnRegisterRecord(record);
         if (registeredWith == this && !registeredId.empty() && !record->m_pSqlObj) {
             ++m_nRegChanges;
-            m_mapRegRecords[registeredId] = record;
+            m_regRecords.Put(registeredId, record);
             record->m_pSqlObj = this;
             record->m_strRegisteredId = registeredId;
         }

@@ -37,7 +37,11 @@ uint16_t COVSqlObj::RegisterRowRecord(COVRecord* record) {
     const COVSqlField* field = OVIfStored(RowsIdSqlField());
     if (field && !m_pEditRecord && !field->GetDef()->m_bExtensionField && m_pDataList && m_pDataList->HasCurrentRow()) {
         const std::string_view id = OVDateTimePart(field->GetDataType(), m_pDataList->DataView(field->m_nColumn));
-        LeaveRegistration(record);
+        // Registered here: the old id's string takes the new id in place.
+        if (record->m_pSqlObj == this)
+            DropRegEntry(record);
+        else
+            LeaveRegistration(record);
         OVAssignShort(record->m_strRegisteredId, id);
         PutRegRecord(record->m_strRegisteredId, record);
         record->m_pSqlObj = this;

@@ -1139,11 +1139,10 @@ int COVSqlObj::EnumPrimeKeyFields(int first, const std::string& table, int activ
 int COVSqlObj::EnumRegRecords(int first, std::string& rowId, COVRecord*& record, size_t& position) {
     if (first) position = 0;
     record = nullptr;
-    if (position >= m_mapRegRecords.size()) return 0;
-    auto it = m_mapRegRecords.begin();
-    std::advance(it, static_cast<std::ptrdiff_t>(position++));
-    rowId = it->first;
-    record = it->second;
+    if (position >= m_regRecords.Size()) return 0;
+    const COVRegRecords::Entry& entry = m_regRecords.At(position++);
+    rowId = entry.id;
+    record = entry.record;
     return 1;
 }
 

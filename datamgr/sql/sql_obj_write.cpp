@@ -794,16 +794,23 @@ uint16_t COVSqlObj::BldUpdStmt(COVSqlStmtArray& batch, const std::string& now, c
     COVRecord* record = m_pEditRecord;
     std::string physical;
     PhysNameFromAlias(table, physical);
-    const std::string modName = SysName(prefix, GetLocalString(kStrModIdField));
-    const std::string updatedByName = SysName(prefix, "Updated By");
-    const std::string updatedName = SysName(prefix, "Updated");
-    COVSqlField* modField = nullptr;
-    COVSqlField* idField = nullptr;
-    COVSqlField* updatedByField = nullptr;
-    COVSqlField* updatedField = nullptr;
-    for (auto [name, out] : {std::pair{modName, &modField}, std::pair{SysName(prefix, GetLocalString(kStrIdField)), &idField},
-                              std::pair{updatedByName, &updatedByField}, std::pair{updatedName, &updatedField}})
-        if (uint16_t status = GetSqlField(name, *out)) return status;
+    UpdSysFields& sys = m_updSysFields;
+    if (sys.stamp == 0 || sys.stamp != m_fieldsByName.Stamp() || sys.prefix != prefix) {
+        sys = UpdSysFields();
+        UpdSysFields found;
+        for (auto [name, out] : {std::pair{SysName(prefix, GetLocalString(kStrModIdField)), &found.mod},
+                                  std::pair{SysName(prefix, GetLocalString(kStrIdField)), &found.id},
+                                  std::pair{SysName(prefix, "Updated By"), &found.updatedBy},
+                                  std::pair{SysName(prefix, "Updated"), &found.updated}})
+            if (uint16_t status = GetSqlField(name, *out)) return status;
+        found.prefix = prefix;
+        found.stamp = m_fieldsByName.Stamp();
+        sys = std::move(found);
+    }
+    COVSqlField* const modField = sys.mod;
+    COVSqlField* const idField = sys.id;
+    COVSqlField* const updatedByField = sys.updatedBy;
+    COVSqlField* const updatedField = sys.updated;
 
     // The number read with the row: a failed write computes the same raise again.
     const std::string* readModNum = SlotValue(record, modField, 0);

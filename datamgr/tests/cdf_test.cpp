@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -308,6 +310,50 @@ TEST_F(CdfTest, FailsToOpenBadHeaders) {
             }
             EXPECT_EQ(cdf.Close(), 0);  // nothing to close
         }
+    }
+}
+
+// A type's object numbers are enumerated in ascending order, each once, whatever the order of
+// their keys in "Types": the writer's order of texts ("10" before "9"), another, repeats.
+TEST_F(CdfTest, EnumeratesAnyOrderOfTypeNumbersInAscendingOrder) {
+    WriteSmall("numbers.rep");
+    const Streams good = ReadStreams("numbers.rep");
+    constexpr int kNames = 1200;
+    std::string names = Word(kNames);
+    std::vector<std::string> all;
+    for (int n = 0; n < kNames; ++n) {
+        all.push_back("Object " + std::to_string(n));
+        names += Str(all.back());
+    }
+    std::vector<std::string> textOrder;
+    for (int n = 0; n < kNames; ++n) textOrder.push_back(std::to_string(n));
+    std::sort(textOrder.begin(), textOrder.end());
+    std::vector<std::string> reversed(textOrder.rbegin(), textOrder.rend());
+    std::vector<std::string> repeated = {"7", "1000", "7", "30", "1000", "0", "299"};
+    struct Case { const char* what; std::vector<std::string> keys; std::vector<int> want; };
+    std::vector<int> every(kNames);
+    for (int n = 0; n < kNames; ++n) every[static_cast<size_t>(n)] = n;
+    const Case cases[] = {
+        {"the texts' order", textOrder, every},
+        {"reversed", reversed, every},
+        {"repeats out of order", repeated, {0, 7, 30, 299, 1000}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Streams s = good;
+        s["ObjectNames"] = names;
+        std::string types = Word(1) + Str("T") + NewClass("CMapStringToOb") + Word(static_cast<uint16_t>(c.keys.size()));
+        for (const std::string& key : c.keys) types += Str(key) + Word(0);
+        s["Types"] = types;
+        WriteStreams("numbers-changed.rep", s);
+        COVCdf cdf;
+        ASSERT_EQ(cdf.OpenRead("numbers-changed.rep"), 0) << cdf.GetDetail();
+        std::vector<std::string> objects;
+        std::string name;
+        for (int first = 1; cdf.EnumObjects(first, "T", name); first = 0) objects.push_back(name);
+        std::vector<std::string> want;
+        for (int n : c.want) want.push_back(all[static_cast<size_t>(n)]);
+        EXPECT_EQ(objects, want);
     }
 }
 

@@ -5,12 +5,14 @@
 
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "datamgr/sql/bind_var.h"
 #include "datamgr/sql/data_list.h"
+#include "datamgr/sql/reg_records.h"
 #include "datamgr/sql/sort_spec.h"
 #include "datamgr/sql/sql_field.h"
 #include "datamgr/sql/sql_stmt.h"
@@ -482,6 +484,55 @@ std::string Slots(const COVRecord& r) {
     if (r.GetNumNewFieldData())
         text += "/" + part(r.GetNumNewFieldData(), [&](int16_t i, const std::string*& v) { r.GetNewFieldData(i, v); });
     return text;
+}
+
+// The registered records against a map doing the same steps, through the search in turn and,
+// past its limit, the index by id, and back below it: every id finds what the map holds.
+TEST(RegRecordsTest, RecordsAreFoundUnderTheirIdsAsAMapHoldsThem) {
+    COVRegRecords held;
+    std::map<std::string, COVRecord*> expected;
+    std::vector<COVRecord> records(3);
+    const auto idOf = [](int n) { return n % 3 == 0 ? "1-" + std::to_string(n) : "1-LONGER-ROW-ID-" + std::to_string(n); };
+    const auto check = [&](const std::string& step) {
+        ASSERT_EQ(held.Size(), expected.size()) << step;
+        std::map<std::string, COVRecord*> listed;
+        for (size_t i = 0; i < held.Size(); ++i) listed[held.At(i).id] = held.At(i).record;
+        EXPECT_EQ(listed, expected) << step;
+        for (int n = 0; n < 60; ++n) {
+            auto it = expected.find(idOf(n));
+            EXPECT_EQ(held.Find(idOf(n)), it == expected.end() ? nullptr : it->second) << step << " " << idOf(n);
+        }
+    };
+    const size_t most = 2 * COVRegRecords::kIndexFrom + 5;
+    for (size_t n = 0; n < most; ++n) {
+        const std::string id = idOf(static_cast<int>(n));
+        held.Put(id, &records[n % 3]);
+        expected[id] = &records[n % 3];
+        if (n + 1 == COVRegRecords::kIndexFrom || n == COVRegRecords::kIndexFrom) check("put " + id);
+    }
+    check("put all");
+    // A put again replaces; a drop for another record than the one held leaves the entry.
+    held.Put(idOf(4), &records[0]);
+    expected[idOf(4)] = &records[0];
+    held.Drop(idOf(5), &records[0]);
+    held.Drop(idOf(99), &records[0]);
+    check("replaced");
+    for (size_t n = 0; n + 3 < most; n += 2) {
+        held.Drop(idOf(static_cast<int>(n)), expected[idOf(static_cast<int>(n))]);
+        expected.erase(idOf(static_cast<int>(n)));
+    }
+    check("half dropped");
+    for (size_t n = 1; n < most; n += 2) {
+        held.Drop(idOf(static_cast<int>(n)), expected[idOf(static_cast<int>(n))]);
+        expected.erase(idOf(static_cast<int>(n)));
+        if (expected.size() == 3) check("three left");
+    }
+    held.Put(idOf(7), &records[2]);
+    expected[idOf(7)] = &records[2];
+    check("put after drops");
+    held.Clear();
+    expected.clear();
+    check("cleared");
 }
 
 TEST(RecordTest, SlotsKeepTheirOwnCopiesAsTheOperationsSay) {

@@ -21,6 +21,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "datamgr/repository/ov_object.h"
@@ -885,6 +886,14 @@ protected:
     COVNotifyInfo* Registration(uint16_t id);
 
 private:
+    // SqlFieldValue's short way (bus_comp_short_read.h): the value a record's stored field holds,
+    // or null where the whole way reads it.
+    const std::string* ShortFieldValue(COVRecord* record, std::string_view field);
+    // The object's class when a read last looked, and whether it is this class itself (its
+    // SqlFieldValue this class's); looked at again when the class differs (a derived class's
+    // object reads as this class's while this class's part is being made).
+    const std::type_info* m_pReadsClass = nullptr;
+    bool m_bOwnReads = false;
     // SqlFieldValue's whole way (what its short way leaves), and its rarer parts out of line:
     // the value taken by assignment, the primary flag's value.
     [[gnu::noinline]] uint16_t WholeFieldValue(COVRecord* record, std::string_view field, std::string& value);

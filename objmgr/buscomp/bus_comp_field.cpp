@@ -12,10 +12,12 @@
 #include "datamgr/sql/sql_field.h"
 #include "datamgr/sql/sql_obj.h"
 #include "objmgr/buscomp/bus_comp.h"
+#include "objmgr/buscomp/bus_comp_short_read.h"
 #include "objmgr/buscomp/bc_guards.h"
 #include "objmgr/buscomp/field.h"
 #include "objmgr/model/model.h"
 #include "objmgr/om_messages.h"
+#include "platform/core/short_copy.h"
 #include "objmgr/buscomp/undo.h"
 
 namespace {
@@ -43,7 +45,18 @@ uint16_t COVBusComp::FieldValue(const std::string& name, std::string& value) {
         }
     }
     // Every reading of the record's value sets the whole value (so the old one may take the new in place).
-    return SqlFieldValue(m_arrRowCache[m_nActiveRow], name, value);
+    COVRecord* record = m_arrRowCache[m_nActiveRow];
+    // A component of this class itself takes SqlFieldValue's short way here, without its call.
+    if (const std::type_info& type = typeid(*this); &type != m_pReadsClass) {
+        m_pReadsClass = &type;
+        m_bOwnReads = type == typeid(COVBusComp);
+    }
+    if (m_bOwnReads)
+        if (const std::string* held = ShortFieldValue(record, name)) {
+            if (!OVAssignInPlace(value, *held)) return AssignValue(value, *held);
+            return 0;
+        }
+    return SqlFieldValue(record, name, value);
 }
 
 uint16_t COVBusComp::FieldValue(const std::string& name, COVDatum& value) {

@@ -2,6 +2,7 @@
 // operations. Those with a status leave it on the component's error stack, with the SQL
 // object's messages behind it on failure.
 #include "objmgr/buscomp/bus_comp.h"
+#include "objmgr/buscomp/bus_comp_short_read.h"
 
 #include "datamgr/repository/bc_def.h"
 #include "datamgr/repository/bo_def.h"
@@ -148,18 +149,12 @@ uint16_t COVBusComp::SqlEndCachedUpdates(int commit) {
     return SetStatus(0, nullptr);
 }
 
-// The short way, for a record's stored field found in the slots the reads before kept, with the
-// error stack empty: the value in place in the caller's string, else by one assignment out of
-// line. Everything else (the primary flag, another kind, a name not kept) takes the whole way.
+// The short way: the value in place in the caller's string, else by one assignment out of line.
 uint16_t COVBusComp::SqlFieldValue(COVRecord* record, std::string_view field, std::string& value) {
-    const std::string& primary = m_strPrimaryFlagField;
-    if (record && !primary.empty() && (m_nType == 2 || !COVFieldIndex::SameName(field, primary)) &&
-        IsErrorStackEmpty())
-        if (const std::string* held =
-                OVStoredValueOf(*m_pSqlObj, record, m_fieldReads.Kept(m_pSqlObj->m_fieldsByName, field))) {
-            if (!OVAssignInPlace(value, *held)) return AssignValue(value, *held);
-            return 0;
-        }
+    if (const std::string* held = ShortFieldValue(record, field)) {
+        if (!OVAssignInPlace(value, *held)) return AssignValue(value, *held);
+        return 0;
+    }
     return WholeFieldValue(record, field, value);
 }
 

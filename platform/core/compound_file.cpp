@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -188,7 +189,8 @@ bool FollowChain(const std::vector<uint32_t>& table, uint32_t valid, uint32_t st
         out.push_back(cur);
         cur = table[cur];
     }
-    if (!toEnd) {
+    // A chain of ascending sectors (as writers lay streams out) repeats none.
+    if (!toEnd && std::adjacent_find(out.begin(), out.end(), std::greater_equal<uint32_t>()) != out.end()) {
         std::vector<uint32_t> sorted = out;
         std::sort(sorted.begin(), sorted.end());
         if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) {

@@ -138,6 +138,13 @@ public:
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
         if (message.type() != QDBusMessage::MethodCallMessage) return false;
         BusState& state = TheBusState();
+        // A call queued before the path was given up reaches the node after what its methods
+        // serve has gone: it is answered as for an unknown object.
+        if (auto it = state.nodes.find(m_path); it == state.nodes.end() || it->second != this) {
+            connection.send(message.createErrorReply(
+                QDBusError::UnknownObject, QStringLiteral("No object at %1").arg(QString::fromStdString(m_path))));
+            return true;
+        }
         uint32_t uid = 0;
         const uint32_t served = state.servedUser < 0 ? uint32_t(getuid()) : uint32_t(state.servedUser);
         const bool known = CallerUser(message.service(), uid);

@@ -162,6 +162,13 @@ Rect measureText(const QFont& font, const std::string& text, int width, uint32_t
     return {0, 0, widest, lines * lineHeight};
 }
 
+int measureTextHeight(const QFont& font, const std::string& text, int width, uint32_t flags) {
+    if ((flags & DT_WORDBREAK) && !(flags & DT_SINGLELINE)) return measureText(font, text, width, flags).height();
+    const QFontMetrics fm(font);
+    const int lines = (flags & DT_SINGLELINE) ? 1 : 1 + int(std::count(text.begin(), text.end(), '\n'));
+    return lines * (fm.ascent() + fm.descent());
+}
+
 const Font& System::defaultFont() {
     static const Font* font = new Font(FontSpec::fromPointTenths(kDefaultFace, 80));
     return *font;

@@ -25,6 +25,7 @@ public:
 
     bool updateData(bool saveAndValidate);
     bool preTranslateMessage(Message& msg) override;
+    bool paintsWholeArea() const override { return true; }
     // The default puts the members into the controls.
     void onInitialUpdate() override;
 

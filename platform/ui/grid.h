@@ -301,6 +301,7 @@ public:
 
     // Takes the focus on a click.
     bool isControl() const override { return true; }
+    bool paintsWholeArea() const override { return true; }
 
     // The model, for tests: columns, cursor, pointer, leftmost column and rows with their cells,
     // marks, own heights and style bits.

@@ -351,7 +351,32 @@ GridMetrics CDataTbl::metrics() const { return m_data->metrics(); }
 // ---- painting
 
 bool CDataTbl::onEraseBkgnd(Painter& painter) {
-    painter.fillRect(clientRect(), m_data->gridColors.background);
+    // What the paint fills whole is left to it: the titles, the row headers and the cells the
+    // owner does not paint, within the area the paint is clipped to.
+    const Data& d = *m_data;
+    const Rect client = clientRect();
+    const GridLayout l = d.layout(client.size());
+    const Rect area = l.data();
+    QRegion filled;
+    const auto fills = [&](const Rect& r) {
+        if (const Rect in = r.intersect(area); !in.isEmpty()) filled += toQRect(in);
+    };
+    if (l.metrics.titleHeight > 0) {
+        fills(l.corner());
+        for (const GridSpan& c : l.columns) fills(l.title(c));
+    }
+    for (const GridSpan& row : l.rows) {
+        fills(l.header(row));
+        for (const GridSpan& c : l.columns)
+            if (!d.ownerPaints(c.index, row.index)) fills(l.cell(c, row));
+    }
+    Painter::Impl& p = painter.impl();
+    const QRegion clip = p.clip;
+    p.clip -= filled;
+    p.applyClip();
+    painter.fillRect(client, d.gridColors.background);
+    p.clip = clip;
+    p.applyClip();
     return true;
 }
 

@@ -29,11 +29,21 @@ class FrameWidget : public QMainWindow {
 public:
     explicit FrameWidget(MainFrame* owner) : m_owner(owner) {
         setAttribute(Qt::WA_NoSystemBackground);
+        // The menu bar, the bars and the workspace cover the whole frame.
+        setAttribute(Qt::WA_OpaquePaintEvent);
         setMouseTracking(true);
     }
     MainFrame* m_owner;
 
+private:
+    WindowWidget::ShowRepaint m_showRepaint;
+
 protected:
+    bool event(QEvent* e) override { return m_showRepaint.drop(e) || QMainWindow::event(e); }
+    void showEvent(QShowEvent* e) override {
+        QMainWindow::showEvent(e);
+        m_showRepaint.shown(*this);
+    }
     void resizeEvent(QResizeEvent* e) override {
         QMainWindow::resizeEvent(e);
         if (!m_owner || !m_owner->id()) return;

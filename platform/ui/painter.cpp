@@ -266,7 +266,7 @@ int Painter::drawText(const std::string& text, const Rect& rect, uint32_t flags)
     p->setPen(toQColor(m_impl->textColor));
     p->drawText(r, q, s);
     p->restore();
-    return measureText(m_impl->font.impl().font, text, rect.width(), flags).height();
+    return measureTextHeight(m_impl->font.impl().font, text, rect.width(), flags);
 }
 
 void Painter::textOut(int x, int y, const std::string& text) {

@@ -55,6 +55,8 @@ inline Color fromQRgb(QRgb c) { return Color::rgb(qRed(c), qGreen(c), qBlue(c));
 // DT_ flags as the platform's text flags, and the size of text laid out with them.
 int qtTextFlags(uint32_t flags);
 Rect measureText(const QFont& font, const std::string& text, int width, uint32_t flags);
+// measureText's height alone: without word breaks, by the count of lines.
+int measureTextHeight(const QFont& font, const std::string& text, int width, uint32_t flags);
 
 class WindowWidget : public QWidget {
 public:
@@ -62,9 +64,30 @@ public:
     ~WindowWidget() override;
     Window* owner = nullptr;  // cleared once the window lets go of the widget
 
+    // Qt posts every widget it shows a repaint of the whole widget for later, which repaints it
+    // again after the paint that shows it (an exposure, an updateWindow). Ours asks for that
+    // repaint when it is shown and drops the later one.
+    class ShowRepaint {
+    public:
+        void shown(QWidget& widget) {
+            m_pending = true;
+            widget.update();
+        }
+        // True for the later repaint of the last show (the first one Qt posts after it).
+        bool drop(QEvent* event);
+
+    private:
+        bool m_pending = false;
+    };
+
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    ShowRepaint m_showRepaint;
 };
 
 struct Window::Impl {

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/core/resource.h"
 #include "platform/ui/painter.h"
@@ -153,6 +154,17 @@ void WindowWidget::paintEvent(QPaintEvent* event) {
 
 void WindowWidget::resizeEvent(QResizeEvent* event) { QWidget::resizeEvent(event); }
 
+bool WindowWidget::ShowRepaint::drop(QEvent* event) {
+    return event->type() == QEvent::UpdateLater && std::exchange(m_pending, false);
+}
+
+bool WindowWidget::event(QEvent* event) { return m_showRepaint.drop(event) || QWidget::event(event); }
+
+void WindowWidget::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    m_showRepaint.shown(*this);
+}
+
 // ---- private state
 
 Rect Window::Impl::edges() const {
@@ -235,6 +247,7 @@ bool Window::create(const CreateParams& p) {
     d.cursor = p.cursor;
     d.deleted = false;
     if (!d.widget) d.widget = new WindowWidget(this, p.parent ? p.parent->impl().widget : nullptr);
+    if (p.parent && paintsWholeArea()) d.widget->setAttribute(Qt::WA_OpaquePaintEvent);
     if (!p.parent) {
         d.widget->setWindowTitle(QString::fromStdString(p.text));
         if (p.exStyle & WS_EX_TOPMOST) d.widget->setWindowFlag(Qt::WindowStaysOnTopHint, true);

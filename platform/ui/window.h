@@ -154,6 +154,9 @@ public:
 
     // Layer controls take focus on a click and keep their widget's own handling as default.
     virtual bool isControl() const { return false; }
+    // Every pixel of the window is painted by its erase, paint and edges: the platform then
+    // paints no ancestor beneath it.
+    virtual bool paintsWholeArea() const { return false; }
 
     // What the parent answers this control before it paints (onCtlColor), and the owner-drawn
     // request the parent draws or hands back (onDrawItem); both go to the parent first.

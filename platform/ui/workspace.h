@@ -30,6 +30,8 @@ public:
     // The child frames from the top of the z-order.
     std::vector<ChildFrame*> childFrames() const;
 
+    bool paintsWholeArea() const override { return true; }
+
 protected:
     intptr_t onMessage(const Message& msg) override;
 
@@ -47,6 +49,7 @@ public:
     bool create(Workspace* workspace, const std::string& title, uint32_t style = WS_CHILD | WS_VISIBLE,
                 const Rect* rect = nullptr, uint32_t exStyle = 0);
     bool isFrame() const override { return true; }
+    bool paintsWholeArea() const override { return true; }
     Workspace* workspace() const;
     bool isMdiActive() const;
 

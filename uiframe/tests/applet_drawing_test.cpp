@@ -71,7 +71,7 @@ TEST_F(AppletDrawing, AppletsDrawTheirFrameInTheActiveAndInactiveColours) {
     ASSERT_NE(keys->GetToolTipWnd(), nullptr);
     env.pump();
     SavePicture(ovui::test::Env::render(main), "applet-frames");
-    const ovui::Bitmap picture = ovui::Bitmap::fromFile(ov::test::BuildDir() + "/pictures/applet-frames.png");
+    const ovui::Bitmap picture = ovui::Bitmap::fromFile(ov::test::PicturesDir() + "/applet-frames.png");
     ASSERT_FALSE(picture.isNull());
     const ovui::Rect frameOnScreen = main.windowRect();
     auto atScreen = [&](ovui::Point p) { return picture.pixel(p.x - frameOnScreen.left, p.y - frameOnScreen.top); };

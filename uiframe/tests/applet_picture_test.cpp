@@ -24,7 +24,7 @@ TEST_F(AppletPicture, AThreeAppletViewFillsItsSectors) {
     ASSERT_EQ(mgr->BuildView("Bakery Home View", BUILDSCREEN_NAVIGATE, nullptr, 0, nullptr, nullptr), 1);
     env.pump();
     SavePicture(ovui::test::Env::render(main), "applet-base");
-    const ovui::Bitmap picture = ovui::Bitmap::fromFile(ov::test::BuildDir() + "/pictures/applet-base.png");
+    const ovui::Bitmap picture = ovui::Bitmap::fromFile(ov::test::PicturesDir() + "/applet-base.png");
     ASSERT_FALSE(picture.isNull());
     const ovui::Rect frameOnScreen = main.windowRect();
     EXPECT_EQ(picture.width(), frameOnScreen.right - frameOnScreen.left);

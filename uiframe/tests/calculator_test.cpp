@@ -170,7 +170,7 @@ TEST_F(Calculator, ThePicture) {
     Play(*calc, "1234.5");
     env.pump();
     SaveAndReadBack(ovui::test::Env::render(*popup), "calculator");
-    const ovui::Bitmap picture = ovui::Bitmap::fromFile(ov::test::BuildDir() + "/pictures/calculator.png");
+    const ovui::Bitmap picture = ovui::Bitmap::fromFile(ov::test::PicturesDir() + "/calculator.png");
     ASSERT_FALSE(picture.isNull());
     // The picture holds the popup's border: window coordinates.
     EXPECT_EQ(picture.size(), popup->windowRect().size());

@@ -337,7 +337,7 @@ TEST_F(AppletBackground, AnAppletWithoutABackgroundOfItsOwnTilesTheDefaultOne) {
     COVFrame* frame = mgr->m_frames.front();
     ASSERT_EQ(frame->GetBackgroundMode(), 2);
     SavePicture(ovui::test::Env::render(*frame), "applet-background");
-    const ovui::Bitmap picture = ovui::Bitmap::fromFile(ov::test::BuildDir() + "/pictures/applet-background.png");
+    const ovui::Bitmap picture = ovui::Bitmap::fromFile(ov::test::PicturesDir() + "/applet-background.png");
     ASSERT_FALSE(picture.isNull());
     // Away from the frame and the label, every pixel is the tile's at its place: the tiles lie on
     // the screen's grid, so that neighbouring applets' backgrounds meet.

@@ -264,7 +264,7 @@ TEST_F(Pickers, TheGridsPixelsAndThePicture) {
     EXPECT_EQ(grid->IsPressed(), 1);
     env.pump();
     SavePicture(ovui::test::Env::render(*popup), "date-picker");
-    const ovui::Bitmap picture = ovui::Bitmap::fromFile(ov::test::BuildDir() + "/pictures/date-picker.png");
+    const ovui::Bitmap picture = ovui::Bitmap::fromFile(ov::test::PicturesDir() + "/date-picker.png");
     ASSERT_FALSE(picture.isNull());
     ASSERT_EQ(picture.size(), popup->windowRect().size());
     // The grid's client points in the picture of the popup's window.

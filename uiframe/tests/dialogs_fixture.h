@@ -54,7 +54,7 @@ inline std::string FileText(const std::string& path) {
 // Saves the picture under build/pictures/ and reads the file back: the same size and pixels.
 inline void SaveAndReadBack(const ovui::test::Picture& picture, const std::string& name) {
     SavePicture(picture, name);
-    const ovui::Bitmap back = ovui::Bitmap::fromFile(ov::test::BuildDir() + "/pictures/" + name + ".png");
+    const ovui::Bitmap back = ovui::Bitmap::fromFile(ov::test::PicturesDir() + "/" + name + ".png");
     ASSERT_FALSE(back.isNull()) << name;
     ASSERT_EQ(back.size(), picture.size());
     int differ = 0;

@@ -46,7 +46,7 @@ TEST_F(DropRowPicture, TheRowUnderAFakeDragIsHighlightedUntilTheDragLeaves) {
     EXPECT_EQ(Marked(), (std::vector<int>{0, 3}));
     env.pump();
     SavePicture(ovui::test::Env::render(main), "drop-row");
-    const ovui::Bitmap picture = ovui::Bitmap::fromFile(ov::test::BuildDir() + "/pictures/drop-row.png");
+    const ovui::Bitmap picture = ovui::Bitmap::fromFile(ov::test::PicturesDir() + "/drop-row.png");
     ASSERT_FALSE(picture.isNull());
     auto count = [&](int column, int row, ovui::Color wanted) {
         ovui::Rect r;

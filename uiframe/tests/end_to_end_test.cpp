@@ -275,7 +275,7 @@ void EndToEnd::Scenario(Seen& seen) {
     // 5. The main window's picture.
     env.pump();
     SavePicture(ovui::test::Env::render(*main), "account-list-view");
-    const ovui::Bitmap picture = ovui::Bitmap::fromFile(ov::test::BuildDir() + "/pictures/account-list-view.png");
+    const ovui::Bitmap picture = ovui::Bitmap::fromFile(ov::test::PicturesDir() + "/account-list-view.png");
     ASSERT_FALSE(picture.isNull());
     EXPECT_EQ(picture.width(), main->clientRect().right);
     EXPECT_EQ(picture.height(), main->clientRect().bottom);

@@ -24,7 +24,7 @@ TEST_F(FormPicture, AFocusedReadOnlyEditorGlyphButtonsAndACheckBox) {
     ASSERT_EQ(closes->IsFocused(), 1);
     env.pump();
     SavePicture(ovui::test::Env::render(*frame), "form-applet");
-    const ovui::Bitmap picture = ovui::Bitmap::fromFile(ov::test::BuildDir() + "/pictures/form-applet.png");
+    const ovui::Bitmap picture = ovui::Bitmap::fromFile(ov::test::PicturesDir() + "/form-applet.png");
     ASSERT_FALSE(picture.isNull());
     EXPECT_EQ(picture.width(), frame->clientRect().right);
     auto at = [&](ovui::Window& window, ovui::Point p) {

@@ -249,7 +249,7 @@ TEST_F(ListDialogs, ThePictureOfTheColumnsDialog) {
         EXPECT_EQ(Items(dlg, OVIDC_COLS_AVAILABLE), Lines{"Label"});
         env.pump();
         SavePicture(ovui::test::Env::render(dlg), "columns-dialog");
-        const ovui::Bitmap picture = ovui::Bitmap::fromFile(ov::test::BuildDir() + "/pictures/columns-dialog.png");
+        const ovui::Bitmap picture = ovui::Bitmap::fromFile(ov::test::PicturesDir() + "/columns-dialog.png");
         ASSERT_FALSE(picture.isNull());
         // The selected item of the displayed list on the selection colour, and the arrow images.
         ovui::ListBox& shown = Box(dlg, OVIDC_COLS_DISPLAYED);

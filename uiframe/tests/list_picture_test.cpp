@@ -19,7 +19,7 @@ TEST_F(ListPicture, RowsTheMarkerCheckBoxGlyphsAndTheEditorOverACell) {
     ASSERT_NE(list->GetFloatingEditor(), nullptr);
     env.pump();
     SavePicture(ovui::test::Env::render(main), "list-applet");
-    const ovui::Bitmap picture = ovui::Bitmap::fromFile(ov::test::BuildDir() + "/pictures/list-applet.png");
+    const ovui::Bitmap picture = ovui::Bitmap::fromFile(ov::test::PicturesDir() + "/list-applet.png");
     ASSERT_FALSE(picture.isNull());
     EXPECT_EQ(picture.width(), main.clientRect().right);
     // The pixels of a rectangle of a window, as the main window's picture shows them.

@@ -287,7 +287,7 @@ TEST_F(ListTotals, ThePictureOfTheTotalRowAndALockedColumn) {
     EXPECT_FALSE(grid->columnState(2)->locked);
     env.pump();
     SavePicture(ovui::test::Env::render(main), "list-totals");
-    const ovui::Bitmap picture = ovui::Bitmap::fromFile(ov::test::BuildDir() + "/pictures/list-totals.png");
+    const ovui::Bitmap picture = ovui::Bitmap::fromFile(ov::test::PicturesDir() + "/list-totals.png");
     ASSERT_FALSE(picture.isNull());
     auto count = [&](int column, int row, auto wanted) {
         ovui::Rect cell;

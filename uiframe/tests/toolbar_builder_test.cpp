@@ -103,7 +103,7 @@ TEST_F(Toolbars, ThePictureShowsTheMainToolbarsQueriesAndTheHistoryBarsSteps) {
     UpdateCommands();
     env.pump();
     SaveAndReadBack(ovui::test::Env::render(main), "toolbars");
-    const ovui::Bitmap picture = ovui::Bitmap::fromFile(ov::test::BuildDir() + "/pictures/toolbars.png");
+    const ovui::Bitmap picture = ovui::Bitmap::fromFile(ov::test::PicturesDir() + "/toolbars.png");
     ASSERT_FALSE(picture.isNull());
     const ovui::Bitmap tile = ovui::Resources::loadBitmap(COVToolBar::kTileBitmap);
     const auto pixel = [&](const ovui::Window& w, Point p) {

@@ -128,7 +128,7 @@ TEST_F(TreePicture, TheTreeWithANodeAppletBesideIt) {
     ASSERT_EQ(mgr->GetActiveFrame(), applet);
     env.pump();
     SavePicture(ovui::test::Env::render(main), "tree-applet");
-    const ovui::Bitmap picture = ovui::Bitmap::fromFile(ov::test::BuildDir() + "/pictures/tree-applet.png");
+    const ovui::Bitmap picture = ovui::Bitmap::fromFile(ov::test::PicturesDir() + "/tree-applet.png");
     ASSERT_FALSE(picture.isNull());
     EXPECT_EQ(picture.width(), main.clientRect().right);
     auto pixel = [&](ovui::Window& window, ovui::Point p) {

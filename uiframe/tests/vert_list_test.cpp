@@ -725,7 +725,7 @@ TEST_F(VertListPixels, ThePictureOfThreeRecordsWithCheckCellsAndTheEditor) {
     ASSERT_NE(vl->GetFloatingEditor(), nullptr);
     env.pump();
     SavePicture(ovui::test::Env::render(main), "transposed-list");
-    const ovui::Bitmap picture = ovui::Bitmap::fromFile(ov::test::BuildDir() + "/pictures/transposed-list.png");
+    const ovui::Bitmap picture = ovui::Bitmap::fromFile(ov::test::PicturesDir() + "/transposed-list.png");
     ASSERT_FALSE(picture.isNull());
     auto at = [&](ovui::Window& window, ovui::Point point) {
         const ovui::Point in = main.screenToClient(window.clientToScreen(point));

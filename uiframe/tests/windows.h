@@ -80,7 +80,7 @@ inline bool MakeChild(ovui::Window& child, ovui::Window& parent, const ovui::Rec
 
 inline void SavePicture(const ovui::test::Picture& picture, const std::string& name) {
     std::string error;
-    EXPECT_TRUE(picture.savePng(ov::test::BuildDir() + "/pictures/" + name + ".png", error)) << error;
+    EXPECT_TRUE(picture.savePng(ov::test::PicturesDir() + "/" + name + ".png", error)) << error;
 }
 
 // Records the messages of the numbers it watches, answering 0 to them.

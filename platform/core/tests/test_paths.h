@@ -20,6 +20,13 @@ inline std::string BuildDir() {
     return slash == std::string::npos ? std::string(".") : bin.substr(0, slash);
 }
 
+// Where the tests leave their pictures: build/pictures, or build/pictures/xcb for the runs on a real
+// X server (on_xvfb.sh), so that the two runs of one test program never share a file.
+inline std::string PicturesDir() {
+    const char* sub = std::getenv("OV_TEST_PICTURES_SUBDIR");
+    return BuildDir() + "/pictures" + (sub && *sub ? std::string("/") + sub : std::string());
+}
+
 // The built sample: a client root with its configuration and database at the top and its
 // compiled repository in OBJECTS.
 inline std::string SampleDir() { return BuildDir() + "/sample"; }

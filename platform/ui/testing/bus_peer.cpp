@@ -84,6 +84,12 @@ bool BusPeer::Connected() const { return PeerConnection(m_name).isConnected(); }
 BusAnswer BusPeer::Call(const std::string& service, const std::string& path, const std::string& iface,
                         const std::string& method, const std::string& signature,
                         const std::vector<ovui::BusValue>& args) {
+    return CallLater(service, path, iface, method, signature, args)();
+}
+
+std::function<BusAnswer()> BusPeer::CallLater(const std::string& service, const std::string& path,
+                                              const std::string& iface, const std::string& method,
+                                              const std::string& signature, const std::vector<ovui::BusValue>& args) {
     QDBusMessage msg = QDBusMessage::createMethodCall(QString::fromStdString(service), QString::fromStdString(path),
                                                       QString::fromStdString(iface), QString::fromStdString(method));
     QList<QVariant> qtArgs;
@@ -96,17 +102,19 @@ BusAnswer BusPeer::Call(const std::string& service, const std::string& path, con
     }
     msg.setArguments(qtArgs);
     QDBusPendingCall pending = PeerConnection(m_name).asyncCall(msg, 20000);
-    ServeUntil([&] { return pending.isFinished(); }, 25000);
-    BusAnswer answer;
-    const QDBusMessage reply = pending.reply();
-    if (reply.type() != QDBusMessage::ReplyMessage) {
-        answer.error = true;
-        answer.errorName = reply.errorName().toStdString();
-        answer.errorText = reply.errorMessage().toStdString();
+    return [pending]() mutable {
+        ServeUntil([&] { return pending.isFinished(); }, 25000);
+        BusAnswer answer;
+        const QDBusMessage reply = pending.reply();
+        if (reply.type() != QDBusMessage::ReplyMessage) {
+            answer.error = true;
+            answer.errorName = reply.errorName().toStdString();
+            answer.errorText = reply.errorMessage().toStdString();
+            return answer;
+        }
+        for (const QVariant& value : reply.arguments()) answer.results.push_back(PeerFromQt(value));
         return answer;
-    }
-    for (const QVariant& value : reply.arguments()) answer.results.push_back(PeerFromQt(value));
-    return answer;
+    };
 }
 
 bool BusPeer::NameOwned(const std::string& name) {

@@ -38,6 +38,10 @@ public:
     BusAnswer Call(const std::string& service, const std::string& path, const std::string& iface,
                    const std::string& method, const std::string& signature = {},
                    const std::vector<ovui::BusValue>& args = {});
+    // Sends the call now; the function returned waits for its answer as Call does.
+    std::function<BusAnswer()> CallLater(const std::string& service, const std::string& path, const std::string& iface,
+                                         const std::string& method, const std::string& signature = {},
+                                         const std::vector<ovui::BusValue>& args = {});
     bool NameOwned(const std::string& name);
     bool OwnName(const std::string& name);
     void ReleaseName(const std::string& name);

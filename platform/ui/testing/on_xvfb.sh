@@ -9,4 +9,6 @@ if ! command -v xvfb-run >/dev/null; then
   exit 77
 fi
 export QT_QPA_PLATFORM=xcb
+# The offscreen run of the same program writes build/pictures; this one its own folder in it.
+export OV_TEST_PICTURES_SUBDIR=xcb
 exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$@"

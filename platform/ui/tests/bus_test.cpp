@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -161,6 +163,31 @@ TEST_F(Bus, APathIsServedOnceAndMayEndFromItsOwnMethod) {
     // The path is free again.
     Serve("/once", {{"Again", "", "", [](const BusCall&) { return BusReply{}; }}});
     EXPECT_FALSE(Call("/once", "Again").error);
+}
+
+// A call already on its way to a path when the path is given up (the object behind it gone) is
+// answered as for an unknown object; its method never runs.
+TEST_F(Bus, ACallQueuedForAPathGivenUpMeanwhileIsAnsweredAsUnknown) {
+    auto reached = std::make_shared<int>(0);
+    Serve("/late", {{"Touch", "", "", [reached](const BusCall&) {
+                         ++*reached;
+                         return BusReply{};
+                     }}});
+    BusPeer other{"layer-peer-late"};
+    std::function<BusAnswer()> late;
+    Serve("/first", {{"GiveUpLate", "", "", [&](const BusCall&) {
+                          late = other.CallLater(kBusTestName, "/late", kBusTestIface, "Touch");
+                          // The bus's own thread hands the call on to the node meanwhile.
+                          usleep(300 * 1000);
+                          SessionBus::Unserve("/late");
+                          return BusReply{};
+                      }}});
+    EXPECT_FALSE(Call("/first", "GiveUpLate").error);
+    ASSERT_TRUE(late);
+    const BusAnswer answer = late();
+    EXPECT_TRUE(answer.error);
+    EXPECT_EQ(answer.errorName, "org.freedesktop.DBus.Error.UnknownObject");
+    EXPECT_EQ(*reached, 0);
 }
 
 TEST_F(Bus, ACallerOfAnotherUserIsRefusedAndLogged) {

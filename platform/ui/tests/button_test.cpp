@@ -84,7 +84,7 @@ TEST(ControlColors, GroupBoxFillsOpaqueLabelDrawsTransparentOverItsParent) {
     ASSERT_TRUE(label.create("&Name", WS_VISIBLE, {110, 10, 190, 40}, &form, 101));
     Picture p = Env::render(form);
     std::string error;
-    EXPECT_TRUE(p.savePng(ov::test::BuildDir() + "/pictures/controls-colours.png", error)) << error;
+    EXPECT_TRUE(p.savePng(ov::test::PicturesDir() + "/controls-colours.png", error)) << error;
     EXPECT_NE(std::find(form.colorAsks.begin(), form.colorAsks.end(), std::pair<std::string, int>{"Button", CTLCOLOR_STATIC}),
               form.colorAsks.end());
     EXPECT_NE(std::find(form.colorAsks.begin(), form.colorAsks.end(), std::pair<std::string, int>{"Static", CTLCOLOR_STATIC}),

@@ -222,7 +222,7 @@ TEST_F(Bars, PictureOfAFrameWithAStatusBarAndADialog) {
     EXPECT_EQ(p.pixel(dlgAt.x, dlgAt.y), System::sysColor(COLOR_BTNFACE));
     const Point statusAt = frame.screenToClient(status.clientToScreen(Point{status.clientRect().right - 1, 0}));
     EXPECT_EQ(p.pixel(statusAt.x, statusAt.y), System::sysColor(COLOR_BTNFACE));
-    EXPECT_TRUE(p.savePng(ov::test::BuildDir() + "/pictures/frame-status-dialog.png", error)) << error;
+    EXPECT_TRUE(p.savePng(ov::test::PicturesDir() + "/frame-status-dialog.png", error)) << error;
 }
 
 }  // namespace

@@ -149,7 +149,7 @@ void checkSheetPicture(Sheet& k, const std::string& name, bool rtl, const std::v
                        Picture& picture) {
     picture = Env::render(k.s.grid);
     std::string error;
-    const std::string path = ov::test::BuildDir() + "/pictures/" + name;
+    const std::string path = ov::test::PicturesDir() + "/" + name;
     ASSERT_TRUE(picture.savePng(path, error)) << error;
     const Bitmap file = Bitmap::fromFile(path);
     ASSERT_FALSE(file.isNull());
@@ -446,7 +446,7 @@ TEST(DataTblPicture, ScrolledWithALockedColumnAHoveredCellAndAnOwnerPaintedOne) 
 
     const Picture picture = Env::render(g);
     std::string error;
-    const std::string path = ov::test::BuildDir() + "/pictures/grid-scrolled.png";
+    const std::string path = ov::test::PicturesDir() + "/grid-scrolled.png";
     ASSERT_TRUE(picture.savePng(path, error)) << error;
     const Bitmap file = Bitmap::fromFile(path);
     ASSERT_FALSE(file.isNull());

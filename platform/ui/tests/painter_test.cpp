@@ -39,7 +39,7 @@ Bitmap greyTile() {
 
 void savePicture(const Picture& p, const std::string& name) {
     std::string error;
-    EXPECT_TRUE(p.savePng(ov::test::BuildDir() + "/pictures/painter-" + name + ".png", error)) << error;
+    EXPECT_TRUE(p.savePng(ov::test::PicturesDir() + "/painter-" + name + ".png", error)) << error;
 }
 
 TEST(PainterPicture, PixelsAtComputedPoints) {
@@ -191,6 +191,35 @@ TEST(PainterPicture, TextAlignmentMeasuringAndPrefix) {
     const Rect u = inkBox(pic, prefix, kPaintWhite), n = inkBox(pic, plain.offset(0, 0), kPaintWhite);
     EXPECT_GT(u.bottom - prefix.top, n.bottom - plain.top);
     EXPECT_LT(u.width(), n.width());
+}
+
+// The height a drawing returns is the height its measure gives, with and without word breaks.
+TEST(PainterText, DrawnHeightIsTheMeasuredHeight) {
+    Env env;
+    const struct Case {
+        const char* text;
+        uint32_t flags;
+        int lines;  // 0: wrapped, at least two
+    } cases[] = {
+        {"MW", DT_SINGLELINE | DT_VCENTER, 1},
+        {"one\ntwo", DT_SINGLELINE, 1},
+        {"one\ntwo\nthree", DT_LEFT, 3},
+        {"x&\ny", DT_LEFT, 2},
+        {"", DT_LEFT, 1},
+        {"one two three four five six", DT_WORDBREAK, 0},
+        {"one\ntwo three four five six", DT_WORDBREAK | DT_NOPREFIX, 0},
+    };
+    Surface s(200, 100);
+    Painter& p = s.painter();
+    const int line = p.textMetrics().height;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Rect measured{0, 0, 60, 0};
+        const int expected = p.drawText(c.text, measured, c.flags | DT_CALCRECT);
+        EXPECT_EQ(p.drawText(c.text, Rect{0, 0, 60, 100}, c.flags), expected);
+        if (c.lines) EXPECT_EQ(expected, c.lines * line);
+        else EXPECT_GE(expected, 2 * line);
+    }
 }
 
 TEST(FeedbackLine, ShownOverChildrenMovedAndGone) {

@@ -39,7 +39,7 @@ TEST(WindowPicture, TreeOfOverlappingChildren) {
     Picture p = Env::render(s.top);
     ASSERT_EQ(p.size(), (Size{320, 200}));
     std::string error;
-    const std::string path = ov::test::BuildDir() + "/pictures/window-tree.png";
+    const std::string path = ov::test::PicturesDir() + "/window-tree.png";
     ASSERT_TRUE(p.savePng(path, error)) << error;
 
     // Each child's client area starts inside its one-pixel border; the points are where no
@@ -82,7 +82,7 @@ TEST(WindowPicture, SavingRefusesPathsOutsideTheBuildAndWorkingFolders) {
     std::string error;
     EXPECT_FALSE(p.savePng("/tmp/../etc/window-tree.png", error));
     EXPECT_NE(error.find("refused"), std::string::npos);
-    EXPECT_TRUE(p.savePng(ov::test::BuildDir() + "/pictures/../pictures/window-tree-copy.png", error)) << error;
+    EXPECT_TRUE(p.savePng(ov::test::PicturesDir() + "/more/../window-tree-copy.png", error)) << error;
 }
 
 }  // namespace

@@ -108,7 +108,7 @@ TEST(PropertySheet, ATabClickSwitchesPagesOnlyWhenTheShownPageGivesWay) {
     EXPECT_EQ(p.pixel(dx + other.left + 4, dy + other.top + 1), System::sysColor(COLOR_BTNFACE));
     EXPECT_EQ(p.pixel(dx + active.left + 4, dy + active.bottom), System::sysColor(COLOR_BTNFACE));
     std::string error;
-    EXPECT_TRUE(p.savePng(ov::test::BuildDir() + "/pictures/property-sheet.png", error)) << error;
+    EXPECT_TRUE(p.savePng(ov::test::PicturesDir() + "/property-sheet.png", error)) << error;
 }
 
 TEST(PropertySheet, ItsOwnLoopLeavesTheOwnerEnabledAndCancelToCloseLeavesOneButton) {

@@ -254,7 +254,7 @@ TEST(TreeControlPicture, ThreeLevelsWithLinesButtonsImagesASelectionAndADropTarg
     ASSERT_TRUE(s.tree.setItemState(s.bergen, TVIS_DROPHILITED, TVIS_DROPHILITED));
     const Picture picture = Env::render(s.tree);
     std::string error;
-    const std::string path = ov::test::BuildDir() + "/pictures/tree-control.png";
+    const std::string path = ov::test::PicturesDir() + "/tree-control.png";
     ASSERT_TRUE(picture.savePng(path, error)) << error;
     const Bitmap file = Bitmap::fromFile(path);
     ASSERT_FALSE(file.isNull());

@@ -208,5 +208,91 @@ TEST(WindowPaint, InvalidateUpdateAndValidate) {
     EXPECT_EQ(w.paints, 2);  // nothing left to paint
 }
 
+// A window whose erase records where it may paint; covering: it paints its whole area.
+class Clipped : public Painted {
+public:
+    explicit Clipped(bool covering) : m_covering(covering) {}
+    bool paintsWholeArea() const override { return m_covering; }
+    std::vector<Rect> boxes;
+
+protected:
+    bool onEraseBkgnd(Painter& p) override {
+        boxes.push_back(p.clipBox());
+        return Painted::onEraseBkgnd(p);
+    }
+
+private:
+    bool m_covering;
+};
+
+Window* makeChild(Window& w, Window* parent, const Rect& rect, Color background) {
+    CreateParams p;
+    p.style = WS_VISIBLE | (parent ? WS_CHILD : 0);
+    p.rect = rect;
+    p.parent = parent;
+    p.background = background;
+    return w.create(p) ? &w : nullptr;
+}
+
+// The parent's paint leaves out a child that paints its whole area; the picture is the same.
+TEST(WindowPaint, AChildThatPaintsItsWholeAreaIsLeftOutOfItsParentsPaint) {
+    const Color grey = Color::rgb(192, 192, 192), blue = Color::rgb(0, 0, 255);
+    const struct Case {
+        const char* what;
+        bool covering;
+        Rect parentBox;
+    } cases[] = {
+        {"a child that paints all of itself", true, {50, 0, 100, 100}},
+        {"a child that may leave pixels to its parent", false, {0, 0, 100, 100}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Env env;
+        Clipped top(false), child(c.covering);
+        ASSERT_TRUE(makeChild(top, nullptr, {0, 0, 100, 100}, grey));
+        ASSERT_TRUE(makeChild(child, &top, {0, 0, 50, 100}, blue));
+        top.boxes.clear();
+        const Picture p = Env::render(top);
+        ASSERT_EQ(top.boxes.size(), 1u);
+        EXPECT_EQ(top.boxes[0], c.parentBox);
+        EXPECT_EQ(p.pixel(10, 50), blue);
+        EXPECT_EQ(p.pixel(90, 50), grey);
+    }
+}
+
+// A window is painted once for being shown: a paint that comes first (updateWindow) leaves the
+// pump nothing to paint again, and a window nothing painted yet is painted by the pump.
+TEST(WindowPaint, AShownWindowIsPaintedOnceForItsShow) {
+    const struct Case {
+        const char* what;
+        bool paintAtOnce;
+    } cases[] = {
+        {"painted at once", true},
+        {"painted by the pump", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Env env;
+        Painted top, child;
+        ASSERT_TRUE(makeChild(top, nullptr, {0, 0, 100, 100}, Color::rgb(192, 192, 192)));
+        CreateParams p;
+        p.style = WS_CHILD;
+        p.rect = {10, 10, 60, 60};
+        p.parent = &top;
+        ASSERT_TRUE(child.create(p));
+        env.pump();
+        child.paints = 0;
+        child.show(SW_SHOW);
+        if (c.paintAtOnce) {
+            child.invalidate();
+            child.updateWindow();
+            EXPECT_EQ(child.paints, 1);
+        }
+        env.pump();
+        EXPECT_EQ(child.paints, 1);
+        EXPECT_FALSE(child.hasInvalidArea());
+    }
+}
+
 }  // namespace
 }  // namespace ovui::test
