@@ -67,7 +67,9 @@ TEST(VariantTest, NumbersAndBooleansBecomeStringsAndBack) {
         // The string coerced back to the type gives the same value.
         ov::Variant back;
         ASSERT_TRUE(ov::VariantChangeType(ov::Variant::FromString(text), c.value.vt == ov::VT_EMPTY ? ov::VT_BSTR : c.value.vt, back));
-        if (c.value.vt != ov::VT_EMPTY) EXPECT_TRUE(back == c.value);
+        if (c.value.vt != ov::VT_EMPTY) {
+            EXPECT_TRUE(back == c.value);
+        }
     }
 }
 
@@ -96,7 +98,9 @@ TEST(VariantTest, TextsCoerceToATypeOrFail) {
         SCOPED_TRACE(ov::WideToUtf8(c.text) + " as " + std::to_string(c.vt));
         ov::Variant got;
         EXPECT_EQ(ov::VariantFromString(c.text, c.vt, got), c.ok);
-        if (c.ok) EXPECT_TRUE(got == c.want);
+        if (c.ok) {
+            EXPECT_TRUE(got == c.want);
+        }
     }
     // Equal needs the same type as well as the value.
     EXPECT_FALSE(ov::Variant::FromShort(1) == ov::Variant::FromLong(1));
