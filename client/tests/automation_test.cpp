@@ -153,7 +153,9 @@ TEST_F(Automation, WithoutAnInstanceEveryMethodAnswers27258) {
         const BusAnswer answer = Call(app, kAppIface, c.method, c.signature, c.args);
         ASSERT_FALSE(answer.error) << answer.errorText;
         EXPECT_EQ(answer.Status(), BusStatus(kOVOleNoInstance));
-        if (answer.results.size() == 2) EXPECT_EQ(answer.results[0], c.empty);
+        if (answer.results.size() == 2) {
+            EXPECT_EQ(answer.results[0], c.empty);
+        }
     }
     // The code's own text.
     EXPECT_EQ(Call(app, kAppIface, "GetLastErrText").Text(), OVFormatMessage(kOVOleNoInstance, {}, 0));

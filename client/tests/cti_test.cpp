@@ -603,7 +603,9 @@ TEST_F(Telephony, AfterThePreferencesAChangedNumberIsSelectedAndLoggedOnAgainOrT
         EXPECT_EQ(Journal(), phone);
         EXPECT_EQ(Boxes(), c.boxes);
         ASSERT_EQ(errors.size(), c.errors);
-        if (std::string(c.wanted) == "4999") EXPECT_EQ(errors[0], "The directory number 4999 is not offered by the phone.");
+        if (std::string(c.wanted) == "4999") {
+            EXPECT_EQ(errors[0], "The directory number 4999 is not offered by the phone.");
+        }
         EXPECT_EQ(prefs.GetCTIPrefSetByUser(), 1);
         EXPECT_EQ(OVGetCTIObject().IsActive(), c.active);
         // An ended telephony leaves the bar without a device manager.
@@ -635,7 +637,9 @@ TEST_F(Telephony, ShutdownStoresTheFloatingBarsStateOnlyWhenItHasAWindow) {
                 return std::make_unique<FakeFloatBar>(seen, c.hasWindow, &restored);
             };
         ASSERT_EQ(StartLoggedOn({"/CTISIM"}), 1);
-        if (c.fake) EXPECT_EQ(restored, "12,34");
+        if (c.fake) {
+            EXPECT_EQ(restored, "12,34");
+        }
         OVGetCTIObject().Shutdown();
         EXPECT_EQ(OVGetCTIObject().GetFloatingBar(), nullptr);
         std::string stored;

@@ -589,7 +589,9 @@ TEST_F(ActiveXHost, PropertiesAreReadAndWrittenAsTexts) {
     auto host = MakeProbe();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.write) EXPECT_EQ(WriteProp(*host, c.prop, c.write), c.wrote);
+        if (c.write) {
+            EXPECT_EQ(WriteProp(*host, c.prop, c.write), c.wrote);
+        }
         int result = -1;
         EXPECT_EQ(ReadProp(*host, c.prop, &result), c.read);
         EXPECT_EQ(result, c.readResult);
