@@ -132,15 +132,17 @@ TEST_F(Relogon, WhatStopsARelogonChangesNothing) {
     EXPECT_TRUE(errors.empty());
 }
 
+// The process's telephony object back to off, however the test ends.
+struct RelogonTelephonyOff {
+    ~RelogonTelephonyOff() {
+        OVGetCTIObject().Shutdown();
+        OVGetCTIObject().SetEnabled(0);
+        OVGetCTIObject().SetSimulation(0);
+    }
+};
+
 TEST_F(Relogon, ActiveTelephonyAsksFirstAndStartsAgainAfterTheLogin) {
-    // The process's telephony object back to off, however the test ends.
-    struct TelephonyOff {
-        ~TelephonyOff() {
-            OVGetCTIObject().Shutdown();
-            OVGetCTIObject().SetEnabled(0);
-            OVGetCTIObject().SetSimulation(0);
-        }
-    } off;
+    RelogonTelephonyOff off;
     {
         std::ofstream script(ov::JoinPath(ov::DirName(m_cfg), "CTI.DEF"));
         script << "DN=4100\nRing=1\n";
@@ -190,13 +192,7 @@ TEST_F(Relogon, ActiveTelephonyAsksFirstAndStartsAgainAfterTheLogin) {
 }
 
 TEST_F(Relogon, TheTelephonyButtonsTakeTheNewDeviceManagersIds) {
-    struct TelephonyOff {
-        ~TelephonyOff() {
-            OVGetCTIObject().Shutdown();
-            OVGetCTIObject().SetEnabled(0);
-            OVGetCTIObject().SetSimulation(0);
-        }
-    } off;
+    RelogonTelephonyOff off;
     std::ofstream(ov::JoinPath(ov::DirName(m_cfg), "CTI.DEF")) << "DN=4100\n";
     AnswerDialogs({{"ORVDEMO", m_secret}});
     ASSERT_EQ(StartLoggedOn({"/CTISIM"}), 1);
