@@ -55,7 +55,9 @@ public:
         }
         size_t count = ar.ReadCount();
         if (count > ar.remaining()) ar.Fail("map count larger than its stream");
-        if (ar.ok()) numbers.reserve(count);
+        // At most one number a byte: room for them all, given back at the end.
+        if (ar.ok()) numbers.resize(count);
+        uint32_t* out = numbers.data();
         size_t i = 0;
         // Keys of one to eight digits with their null values, as the writer writes them, read
         // eight bytes at a time; anything else, and the last few bytes, key by key below.
@@ -63,6 +65,7 @@ public:
         const char* p = rest.data();
         const char* const end = p + rest.size();
         int64_t previous = -1;
+        bool inOrder = true;
         for (; i < count && end - p >= 11; ++i) {
             const size_t n = static_cast<unsigned char>(p[0]);
             if (n - 1 >= 8 || p[n + 1] != 0 || p[n + 2] != 0 || (n > 1 && p[1] == '0')) break;
@@ -77,9 +80,9 @@ public:
             w = (w & 0x0F0F0F0F0F0F0F0Full) * 2561 >> 8;
             w = (w & 0x00FF00FF00FF00FFull) * 6553601 >> 16;
             const auto number = static_cast<uint32_t>((w & 0x0000FFFF0000FFFFull) * 42949672960001ull >> 32);
-            ascending &= number > previous;
+            inOrder &= number > previous;
             previous = number;
-            numbers.push_back(number);
+            *out++ = number;
             p += n + 3;
         }
         ar.Skip(static_cast<size_t>(p - rest.data()));
@@ -99,9 +102,12 @@ public:
                 badKey = key;
             }
             const auto number = static_cast<uint32_t>(v);
-            ascending &= numbers.empty() || number > numbers.back();
-            numbers.push_back(number);
+            inOrder &= number > previous;
+            previous = number;
+            *out++ = number;
         }
+        numbers.resize(static_cast<size_t>(out - numbers.data()));
+        ascending = inOrder;
     }
 
     std::vector<std::string> keys;  // written
@@ -222,8 +228,8 @@ std::string ArchiveBytes(const std::vector<uint8_t>& out) {
     return std::string(reinterpret_cast<const char*>(out.data()), out.size());
 }
 
-// A name's hash: its bytes eight at a time, each word mixed in by the two halves of a 128-bit
-// product (the low bits of a plain product see only the low bits of the bytes).
+// A name's hash: its bytes sixteen at a time, each pair of words mixed in by the two halves of
+// their 128-bit product (the low bits of a plain product see only the low bits of the bytes).
 [[gnu::always_inline]] inline uint64_t CdfNameHash(std::string_view name) {
     auto mix = [](uint64_t a, uint64_t b) {
         const unsigned __int128 r = static_cast<unsigned __int128>(a) * b;
@@ -236,15 +242,20 @@ std::string ArchiveBytes(const std::vector<uint8_t>& out) {
     };
     constexpr uint64_t kOdd1 = 0x9E3779B97F4A7C15ull, kOdd2 = 0xD6E8FEB86659FD93ull;
     const char* p = name.data();
+    const char* const end = p + name.size();
     size_t n = name.size();
-    uint64_t h = kOdd1 ^ n;
-    for (; n > 8; p += 8, n -= 8) h = mix(h ^ word(p), kOdd2);
-    uint64_t last = 0;  // the last one to eight bytes
-    if (name.size() >= 8)
-        last = word(name.data() + name.size() - 8);
-    else
-        std::memcpy(&last, p, n);
-    return mix(h ^ last, kOdd1);
+    uint64_t h = kOdd1 ^ n, a = 0, b = 0;
+    if (n > 16) {
+        for (; n > 16; p += 16, n -= 16) h = mix(word(p) ^ h, word(p + 8) ^ kOdd2);
+        a = word(end - 16);  // the last sixteen bytes, overlapping those before
+        b = word(end - 8);
+    } else if (n >= 8) {
+        a = word(p);
+        b = word(end - 8);
+    } else {
+        std::memcpy(&a, p, n);
+    }
+    return mix(a ^ kOdd2 ^ h, b ^ kOdd1);
 }
 
 uint32_t SteadyTicks() {
@@ -408,8 +419,8 @@ uint16_t COVCdf::LoadHeaders() {
 
     // Objects read from the archives stay alive until their stream is read: a back reference
     // returns a pointer to one of them, which is refused (the writer never shares values).
-    size_t streamCount = 0;  // the count of the stream being read
-    auto readStreamInto = [&](const char* name, std::string& into, auto&& body) -> uint16_t {
+    // bulk may read the first entries itself and returns how many it read.
+    auto readStreamInto = [&](const char* name, std::string& into, auto&& body, auto&& bulk) -> uint16_t {
         if (!ReadRootStream(name, present, view, into, inPlace)) return Fail(kErrOpen, {m_fileName});
         if (!present) return failed(name, "missing");
         if (view.empty()) return 0;
@@ -427,18 +438,34 @@ uint16_t COVCdf::LoadHeaders() {
         };
         size_t count = ar.ReadCount();
         if (count > ar.remaining()) ar.Fail("count larger than the stream");
-        streamCount = ar.ok() ? count : 0;
-        for (size_t i = 0; i < count && ar.ok(); ++i) body(ar, take);
+        size_t i = ar.ok() ? bulk(ar, count) : 0;
+        for (; i < count && ar.ok(); ++i) body(ar, take);
         if (!ar.ok()) return failed(name, ar.error());
         return 0;
     };
-    auto readStream = [&](const char* name, auto&& body) { return readStreamInto(name, bytes, body); };
+    auto entryByEntry = [](ov::Archive&, size_t) { return size_t(0); };
+    auto readStream = [&](const char* name, auto&& body) { return readStreamInto(name, bytes, body, entryByEntry); };
 
     // The names stay in the stream's bytes.
-    uint16_t status = readStreamInto(kObjectNames, m_objectNameBytes, [&](ov::Archive& ar, auto&) {
-        if (m_objectNames.empty()) m_objectNames.reserve(streamCount);
-        m_objectNames.push_back(ar.ReadStringView());
-    });
+    auto names = [&](ov::Archive& ar, auto&) { m_objectNames.push_back(ar.ReadStringView()); };
+    // Names shorter than 255 bytes, as the writer writes them, in one pass; the others, and
+    // damage, name by name.
+    auto shortNames = [&](ov::Archive& ar, size_t count) {
+        m_objectNames.reserve(count);
+        const std::string_view rest = ar.Rest();
+        const char* p = rest.data();
+        const char* const end = p + rest.size();
+        size_t done = 0;
+        for (; done < count && p < end; ++done) {
+            const size_t n = static_cast<unsigned char>(*p);
+            if (n == 0xFF || n >= static_cast<size_t>(end - p)) break;
+            m_objectNames.emplace_back(p + 1, n);
+            p += n + 1;
+        }
+        ar.Skip(static_cast<size_t>(p - rest.data()));
+        return done;
+    };
+    uint16_t status = readStreamInto(kObjectNames, m_objectNameBytes, names, shortNames);
     if (status) return status;
 
     status = readStream(kTypes, [&](ov::Archive& ar, auto& take) {
@@ -611,9 +638,8 @@ namespace {
 // is at least twice as large as the names) and, above them, the same bits of the name's hash,
 // compared before the names. A later name of the same text takes the slot.
 [[gnu::always_inline]] inline void IndexCdfName(uint32_t* slots, uint32_t mask, const std::string_view* names,
-                                                uint32_t number) {
+                                                uint32_t number, uint64_t hash) {
     const std::string_view name = names[number];
-    const uint64_t hash = CdfNameHash(name);
     const uint32_t tag = static_cast<uint32_t>(hash >> 32) & ~mask;
     for (uint32_t at = static_cast<uint32_t>(hash) & mask;; at = (at + 1) & mask) {
         const uint32_t slot = slots[at];
@@ -631,12 +657,15 @@ void COVCdf::IndexObjectNames() {
     while (slots < m_objectNames.size() * 2) slots <<= 1;
     m_nameSlots.assign(slots, 0);
     const auto mask = static_cast<uint32_t>(slots - 1);
+    uint32_t* const table = m_nameSlots.data();
+    const std::string_view* const names = m_objectNames.data();
     for (size_t i = 0; i < m_objectNames.size(); ++i)
-        IndexCdfName(m_nameSlots.data(), mask, m_objectNames.data(), static_cast<uint32_t>(i));
+        IndexCdfName(table, mask, names, static_cast<uint32_t>(i), CdfNameHash(names[i]));
 }
 
 void COVCdf::IndexObjectName(uint32_t number) {
-    IndexCdfName(m_nameSlots.data(), static_cast<uint32_t>(m_nameSlots.size() - 1), m_objectNames.data(), number);
+    IndexCdfName(m_nameSlots.data(), static_cast<uint32_t>(m_nameSlots.size() - 1), m_objectNames.data(), number,
+                 CdfNameHash(m_objectNames[number]));
 }
 
 bool COVCdf::FindObjectNumber(std::string_view objName, uint32_t& number) const {

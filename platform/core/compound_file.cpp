@@ -485,7 +485,8 @@ bool CompoundFile::Load(std::string& error) {
         return false;
     }
     // The directory is read entry by entry as lookups reach them; the root's entry now.
-    m_directory = chain;
+    m_directory.first = chain.front();
+    if (!Consecutive(chain)) m_directory.listed = chain;
     m_entryCount = static_cast<uint32_t>(std::min<size_t>(chain.size() * kEntriesPerSector, kNoStream));
     Node* rootNode = nullptr;
     {
@@ -525,13 +526,32 @@ bool CompoundFile::Load(std::string& error) {
             error = "the mini stream is larger than the file";
             return false;
         }
-        if (!FollowChain(m_fat, m_fatSize, m_sectorLimit, root.start, want, m_miniStream, error)) {
+        if (!FollowSectors(root.start, want, m_miniStream, error)) {
             error = "mini stream: " + error;
             return false;
         }
         m_miniSectorCount = static_cast<uint32_t>(CeilDiv(root.size, kMiniSectorSize));
     }
     return true;
+}
+
+// FollowChain in the FAT, a chain of sectors that follow one another kept as its first.
+bool CompoundFile::FollowSectors(uint32_t start, size_t want, Sectors& out, std::string& error) const {
+    out = Sectors();
+    const size_t valid = std::min<size_t>(m_sectorLimit, m_fatSize);
+    size_t n = 0;
+    for (uint32_t cur = start; cur < valid && n < valid;) {
+        ++n;
+        const uint32_t next = m_fat[cur];
+        if (n == want) {
+            out.first = start;
+            return true;
+        }
+        if (next != cur + 1) break;
+        cur = next;
+    }
+    // Any other chain, and the errors, as FollowChain finds them.
+    return FollowChain(m_fat, m_fatSize, m_sectorLimit, start, want, out.listed, error);
 }
 
 // The entry of id, read from its directory sector and kept; null with the error when the sector

@@ -99,9 +99,17 @@ private:
     size_t m_fatSize = 0;
     std::vector<uint32_t> m_fatCopy;
     std::unique_ptr<MiniFat> m_miniFat;
-    std::vector<uint32_t> m_miniStream;  // sectors of the root entry's chain
+    // A chain of sectors: first + i while they follow one another (as writers lay them out), else listed.
+    struct Sectors {
+        uint32_t first = 0;
+        std::vector<uint32_t> listed;
+        uint32_t operator[](size_t i) const { return listed.empty() ? static_cast<uint32_t>(first + i) : listed[i]; }
+    };
+    bool FollowSectors(uint32_t start, size_t want, Sectors& out, std::string& error) const;
+
+    Sectors m_miniStream;                // sectors of the root entry's chain
     uint32_t m_miniSectorCount = 0;      // 64-byte sectors the mini stream holds
-    std::vector<uint32_t> m_directory;   // the directory's sectors
+    Sectors m_directory;                 // the directory's sectors
     uint32_t m_entryCount = 0;           // entries the directory holds
     std::unique_ptr<Nodes> m_nodes;
 };
