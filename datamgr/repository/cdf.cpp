@@ -68,7 +68,9 @@ public:
         bool inOrder = true;
         for (; i < count && end - p >= 11; ++i) {
             const size_t n = static_cast<unsigned char>(p[0]);
-            if (n - 1 >= 8 || p[n + 1] != 0 || p[n + 2] != 0 || (n > 1 && p[1] == '0')) break;
+            uint16_t value;
+            std::memcpy(&value, p + n + 1, sizeof value);
+            if (n - 1 >= 8 || value != 0 || (n > 1 && p[1] == '0')) break;
             uint64_t w;
             std::memcpy(&w, p + 1, sizeof w);
             if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
@@ -312,7 +314,9 @@ void COVCdf::Reset() {
     m_extensionTables.clear();
     m_openedSinceFlush = 0;
     m_nSymbolCount = 0;
-    m_objectNames.clear();
+    m_nameRefs.clear();
+    m_otherNames.clear();
+    m_nameStream = {};
     m_objectNameBytes.clear();
     m_addedNames.clear();
     m_nameSlots.clear();
@@ -447,11 +451,22 @@ uint16_t COVCdf::LoadHeaders() {
     auto readStream = [&](const char* name, auto&& body) { return readStreamInto(name, bytes, body, entryByEntry); };
 
     // The names stay in the stream's bytes.
-    auto names = [&](ov::Archive& ar, auto&) { m_objectNames.push_back(ar.ReadStringView()); };
+    auto names = [&](ov::Archive& ar, auto&) {
+        const std::string_view name = ar.ReadStringView();
+        if (!ar.ok()) return;
+        // In place when the byte before it is its length.
+        if (name.size() < 0xFF && static_cast<unsigned char>(name.data()[-1]) == name.size()) {
+            m_nameRefs.push_back(static_cast<uint32_t>(name.data() - m_nameStream.data()));
+        } else {
+            m_nameRefs.push_back(kOtherName | static_cast<uint32_t>(m_otherNames.size()));
+            m_otherNames.push_back(name);
+        }
+    };
     // Names shorter than 255 bytes, as the writer writes them, in one pass; the others, and
     // damage, name by name.
     auto shortNames = [&](ov::Archive& ar, size_t count) {
-        m_objectNames.reserve(count);
+        m_nameStream = view;
+        m_nameRefs.reserve(count);
         const std::string_view rest = ar.Rest();
         const char* p = rest.data();
         const char* const end = p + rest.size();
@@ -459,7 +474,7 @@ uint16_t COVCdf::LoadHeaders() {
         for (; done < count && p < end; ++done) {
             const size_t n = static_cast<unsigned char>(*p);
             if (n == 0xFF || n >= static_cast<size_t>(end - p)) break;
-            m_objectNames.emplace_back(p + 1, n);
+            m_nameRefs.push_back(static_cast<uint32_t>(p + 1 - view.data()));
             p += n + 1;
         }
         ar.Skip(static_cast<size_t>(p - rest.data()));
@@ -476,7 +491,7 @@ uint16_t COVCdf::LoadHeaders() {
         numbers.clear();
         if (!map || map->numbers.empty()) return;
         // The first key that is not a decimal number below the names' count fails.
-        const size_t limit = m_objectNames.size();
+        const size_t limit = m_nameRefs.size();
         const uint32_t largest =
             map->ascending ? map->numbers.back() : *std::max_element(map->numbers.begin(), map->numbers.end());
         if (map->firstBad != SIZE_MAX || largest >= limit) {
@@ -637,13 +652,13 @@ namespace {
 // A slot of the names' index holds the number + 1 in the bits below the table's size (the table
 // is at least twice as large as the names) and, above them, the same bits of the name's hash,
 // compared before the names. A later name of the same text takes the slot.
-[[gnu::always_inline]] inline void IndexCdfName(uint32_t* slots, uint32_t mask, const std::string_view* names,
-                                                uint32_t number, uint64_t hash) {
-    const std::string_view name = names[number];
+template <typename Name>
+[[gnu::always_inline]] inline void IndexCdfName(uint32_t* slots, uint32_t mask, const Name& names, uint32_t number,
+                                                std::string_view name, uint64_t hash) {
     const uint32_t tag = static_cast<uint32_t>(hash >> 32) & ~mask;
     for (uint32_t at = static_cast<uint32_t>(hash) & mask;; at = (at + 1) & mask) {
         const uint32_t slot = slots[at];
-        if (slot == 0 || ((slot & ~mask) == tag && names[(slot & mask) - 1] == name)) {
+        if (slot == 0 || ((slot & ~mask) == tag && names((slot & mask) - 1) == name)) {
             slots[at] = tag | (number + 1);
             return;
         }
@@ -654,18 +669,22 @@ namespace {
 
 void COVCdf::IndexObjectNames() {
     size_t slots = 64;
-    while (slots < m_objectNames.size() * 2) slots <<= 1;
+    while (slots < m_nameRefs.size() * 2) slots <<= 1;
     m_nameSlots.assign(slots, 0);
     const auto mask = static_cast<uint32_t>(slots - 1);
     uint32_t* const table = m_nameSlots.data();
-    const std::string_view* const names = m_objectNames.data();
-    for (size_t i = 0; i < m_objectNames.size(); ++i)
-        IndexCdfName(table, mask, names, static_cast<uint32_t>(i), CdfNameHash(names[i]));
+    auto names = [this](uint32_t number) { return ObjectName(number); };
+    for (size_t i = 0; i < m_nameRefs.size(); ++i) {
+        const std::string_view name = ObjectName(static_cast<uint32_t>(i));
+        IndexCdfName(table, mask, names, static_cast<uint32_t>(i), name, CdfNameHash(name));
+    }
 }
 
 void COVCdf::IndexObjectName(uint32_t number) {
-    IndexCdfName(m_nameSlots.data(), static_cast<uint32_t>(m_nameSlots.size() - 1), m_objectNames.data(), number,
-                 CdfNameHash(m_objectNames[number]));
+    auto names = [this](uint32_t n) { return ObjectName(n); };
+    const std::string_view name = ObjectName(number);
+    IndexCdfName(m_nameSlots.data(), static_cast<uint32_t>(m_nameSlots.size() - 1), names, number, name,
+                 CdfNameHash(name));
 }
 
 bool COVCdf::FindObjectNumber(std::string_view objName, uint32_t& number) const {
@@ -675,7 +694,7 @@ bool COVCdf::FindObjectNumber(std::string_view objName, uint32_t& number) const 
     const uint32_t tag = static_cast<uint32_t>(hash >> 32) & ~mask;
     for (uint32_t at = static_cast<uint32_t>(hash) & mask; m_nameSlots[at] != 0; at = (at + 1) & mask) {
         const uint32_t slot = m_nameSlots[at];
-        if ((slot & ~mask) == tag && m_objectNames[(slot & mask) - 1] == objName) {
+        if ((slot & ~mask) == tag && ObjectName((slot & mask) - 1) == objName) {
             number = (slot & mask) - 1;
             return true;
         }
@@ -686,11 +705,12 @@ bool COVCdf::FindObjectNumber(std::string_view objName, uint32_t& number) const 
 uint32_t COVCdf::ObjectNumber(const std::string& objName) {
     uint32_t number = 0;
     if (FindObjectNumber(objName, number)) return number;
-    number = static_cast<uint32_t>(m_objectNames.size());
+    number = static_cast<uint32_t>(m_nameRefs.size());
     // A deque keeps the texts of the names before it in place.
     m_addedNames.push_back(objName);
-    m_objectNames.emplace_back(m_addedNames.back());
-    if (m_objectNames.size() * 2 > m_nameSlots.size())
+    m_nameRefs.push_back(kOtherName | static_cast<uint32_t>(m_otherNames.size()));
+    m_otherNames.emplace_back(m_addedNames.back());
+    if (m_nameRefs.size() * 2 > m_nameSlots.size())
         IndexObjectNames();
     else
         IndexObjectName(number);
@@ -893,7 +913,7 @@ int COVCdf::EnumObjects(int first, const std::string& typeName, std::string& obj
     if (it == t->second.end()) return 0;
     m_enumObjLast = *it;
     m_enumObjStarted = true;
-    objName = m_objectNames[*it];  // numbers were checked against the names at Open
+    objName = ObjectName(*it);  // numbers were checked against the names at Open
     return 1;
 }
 
@@ -950,7 +970,9 @@ uint16_t COVCdf::Close() {
     m_currentType.clear();
     // The names and the symbols may be views of the file's bytes.
     m_root.reset();
-    m_objectNames.clear();
+    m_nameRefs.clear();
+    m_otherNames.clear();
+    m_nameStream = {};
     m_objectNameBytes.clear();
     m_addedNames.clear();
     m_nameSlots.clear();
@@ -1154,8 +1176,8 @@ uint16_t COVCdf::WriteFile() {
     {
         std::vector<uint8_t> out;
         ov::Archive ar(out);
-        ar.WriteCount(m_objectNames.size());
-        for (std::string_view n : m_objectNames) ar.WriteString(n);
+        ar.WriteCount(m_nameRefs.size());
+        for (size_t i = 0; i < m_nameRefs.size(); ++i) ar.WriteString(ObjectName(static_cast<uint32_t>(i)));
         add(w.Root(), kObjectNames, ArchiveBytes(out));
     }
     {

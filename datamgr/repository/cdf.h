@@ -192,7 +192,19 @@ private:
     int m_nSymbolCount = 0;
     std::string m_objectNameBytes;                // the "ObjectNames" stream when not viewed in the file
     std::deque<std::string> m_addedNames;         // names given since Open
-    std::vector<std::string_view> m_objectNames;  // by number: views of the names stream or m_addedNames
+    // The object names by number: the offset of the name's text in the names stream (the byte
+    // before it its length), or kOtherName + its index in m_otherNames (a name of 255 bytes or
+    // more, or one given since Open: views of the names stream or of m_addedNames).
+    static constexpr uint32_t kOtherName = 0x80000000;
+    std::string_view m_nameStream;
+    std::vector<uint32_t> m_nameRefs;
+    std::vector<std::string_view> m_otherNames;
+    std::string_view ObjectName(uint32_t number) const {
+        const uint32_t ref = m_nameRefs[number];
+        if (ref & kOtherName) return m_otherNames[ref & ~kOtherName];
+        const char* text = m_nameStream.data() + ref;
+        return {text, static_cast<unsigned char>(text[-1])};
+    }
     std::vector<uint32_t> m_nameSlots;            // open addressing: number + 1 and hash bits, 0 empty; at most half full
     std::unique_ptr<uint8_t[]> m_pBuffer;
     std::unique_ptr<COVCdfCompileInfo> m_pFullCompile;

@@ -209,8 +209,41 @@ bool FollowChain(Next&& next, size_t tableSize, uint32_t valid, uint32_t start, 
     return true;
 }
 
+// The length of the chain FollowChain would find when its sectors follow one another in the
+// table (entries below valid name real sectors), found without listing them; else 0. want as there.
+size_t RunLength(const uint32_t* ids, size_t tableSize, uint32_t valid, uint32_t start, size_t want) {
+    const size_t limit = std::min<size_t>(valid, tableSize);
+    if (want == 0 || start >= limit) return 0;
+    if (want == SIZE_MAX) {
+        uint32_t at = start;
+        while (at + 1 < limit && ids[at] == at + 1) ++at;
+        return ids[at] == kEndOfChain ? at - start + 1 : 0;
+    }
+    if (want > limit - start) return 0;
+    // Eight entries at a time, compared with their followers' numbers side by side.
+    typedef uint32_t Eight __attribute__((vector_size(32)));
+    const Eight next = {1, 2, 3, 4, 5, 6, 7, 8};
+    Eight differs = {};
+    const uint32_t last = static_cast<uint32_t>(start + want - 1);
+    uint32_t at = start;
+    for (; last - at >= 8; at += 8) {
+        Eight entries;
+        std::memcpy(&entries, ids + at, sizeof entries);
+        differs |= entries ^ (next + at);
+    }
+    uint32_t differ = 0;
+    for (int k = 0; k < 8; ++k) differ |= differs[k];
+    for (; at < last; ++at) differ |= ids[at] ^ (at + 1);
+    return differ == 0 ? want : 0;
+}
+
 bool FollowChain(const uint32_t* ids, size_t tableSize, uint32_t valid, uint32_t start, size_t want,
                  std::vector<uint32_t>& out, std::string& error) {
+    if (const size_t n = RunLength(ids, tableSize, valid, start, want)) {
+        out.resize(n);
+        for (size_t i = 0; i < n; ++i) out[i] = static_cast<uint32_t>(start + i);
+        return true;
+    }
     return FollowChain([ids](uint32_t at, uint32_t& value) {
         value = ids[at];
         return true;
@@ -292,24 +325,6 @@ private:
     std::string m_bytes;
 };
 
-// A file mapped read-only: its bytes are read where they are.
-class MappedSource : public CompoundFile::Source {
-public:
-    MappedSource(void* map, uint64_t length) : m_map(map) {
-        size = length;
-        data = static_cast<const char*>(map);
-    }
-    ~MappedSource() override { munmap(m_map, size); }
-    bool ReadAt(uint64_t offset, size_t n, char* dst) const override {
-        if (offset > size || n > size - offset) return false;
-        std::memcpy(dst, data + offset, n);
-        return true;
-    }
-
-private:
-    void* m_map;
-};
-
 class FileSource : public CompoundFile::Source {
 public:
     explicit FileSource(int fd) : m_fd(fd) {}
@@ -331,6 +346,20 @@ private:
     int m_fd;
 };
 
+// A file also mapped read-only, for the long runs read in place; small reads (the directory's
+// entries, the records) are positioned reads, which touch no page of the mapping.
+class MappedSource : public FileSource {
+public:
+    MappedSource(int fd, void* map, uint64_t length) : FileSource(fd), m_map(map) {
+        size = length;
+        data = static_cast<const char*>(map);
+    }
+    ~MappedSource() override { munmap(m_map, size); }
+
+private:
+    void* m_map;
+};
+
 }  // namespace
 
 CompoundFile::CompoundFile() : m_miniFat(std::make_unique<MiniFat>()), m_nodes(std::make_unique<Nodes>()) {}
@@ -345,8 +374,7 @@ std::unique_ptr<CompoundFile> CompoundFile::Open(const std::string& path, std::s
     void* map = size > 0 && size <= SIZE_MAX ? mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_PRIVATE, fd, 0)
                                              : MAP_FAILED;
     if (map != MAP_FAILED) {
-        close(fd);
-        file->m_source = std::make_unique<MappedSource>(map, size);
+        file->m_source = std::make_unique<MappedSource>(fd, map, size);
     } else {
         auto source = std::make_unique<FileSource>(fd);
         source->size = size;
@@ -538,17 +566,9 @@ bool CompoundFile::Load(std::string& error) {
 // FollowChain in the FAT, a chain of sectors that follow one another kept as its first.
 bool CompoundFile::FollowSectors(uint32_t start, size_t want, Sectors& out, std::string& error) const {
     out = Sectors();
-    const size_t valid = std::min<size_t>(m_sectorLimit, m_fatSize);
-    size_t n = 0;
-    for (uint32_t cur = start; cur < valid && n < valid;) {
-        ++n;
-        const uint32_t next = m_fat[cur];
-        if (n == want) {
-            out.first = start;
-            return true;
-        }
-        if (next != cur + 1) break;
-        cur = next;
+    if (RunLength(m_fat, m_fatSize, m_sectorLimit, start, want) != 0) {
+        out.first = start;
+        return true;
     }
     // Any other chain, and the errors, as FollowChain finds them.
     return FollowChain(m_fat, m_fatSize, m_sectorLimit, start, want, out.listed, error);
