@@ -115,9 +115,6 @@ function(ov_add_test name)
   endif()
   ov_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
-  # Test files share most of what they include (the code under test, GoogleTest's templates), so
-  # a test program's batches are twice as large: its files compile in three quarters of the time.
-  set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE 16)
   # GoogleTest and the standard headers every test file includes, compiled once per program.
   # Paths of the checkout reach the tests at run time (platform/core/tests/test_paths.h), never
   # as compile definitions, so the compiler cache serves every clone.

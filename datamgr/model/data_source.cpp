@@ -6,6 +6,7 @@
 #include "common/commonlib.h"
 #include "datamgr/model/cfg_values.h"
 #include "datamgr/model/datamgr_state.h"
+#include "datamgr/model/model_msgs.h"
 #include "datamgr/model/model_phys_def.h"
 #include "datamgr/sql/sql_obj.h"
 #include "platform/core/library.h"
@@ -14,8 +15,6 @@
 
 namespace {
 
-constexpr uint16_t kMsgCfgUnreadable = 21604;
-constexpr uint16_t kMsgConnectorUnusable = 27333;
 constexpr uint16_t kMsgNotSql = 27337;
 constexpr uint16_t kMsgNoSection = 27340;
 

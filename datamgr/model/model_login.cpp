@@ -8,9 +8,10 @@
 #include "common/string_utils.h"
 #include "datamgr/model/data_source.h"
 #include "datamgr/model/datamgr_state.h"
+#include "datamgr/model/model_msgs.h"
 #include "datamgr/model/model_phys_def.h"
-#include "datamgr/model/product_config.h"
 #include "datamgr/model/mt_lock.h"
+#include "datamgr/model/product_config.h"
 #include "datamgr/repository/bc_def.h"
 #include "datamgr/repository/cdf.h"
 #include "datamgr/repository/def_store.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr uint16_t kMsgNoDataSource = 27340;
 constexpr uint16_t kMsgNoEmployee = 27166;
 constexpr uint16_t kMsgLogonCancelled = 27329;
 constexpr uint16_t kMsgLogonRefused = 27422;

@@ -6,6 +6,7 @@
 #include "datamgr/model/data_source.h"
 #include "datamgr/model/datamgr_state.h"
 #include "datamgr/model/lov_cache.h"
+#include "datamgr/model/model_msgs.h"
 #include "datamgr/model/mt_lock.h"
 #include "datamgr/model/product_config.h"
 #include "datamgr/repository/def_store.h"
@@ -14,8 +15,6 @@
 
 namespace {
 
-constexpr uint16_t kMsgNoDataSource = 27340;
-constexpr uint16_t kMsgConnectorUnusable = 27333;
 
 }  // namespace
 

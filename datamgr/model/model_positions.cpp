@@ -29,16 +29,16 @@ constexpr uint16_t kPositionIdField = 26723;
 constexpr int kBatchLimit = 99;
 constexpr uint16_t kBadIndex = 0xFFFF;
 
-std::string Text(uint16_t id) {
+std::string PositionText(uint16_t id) {
     return g_pLocalStringManager ? g_pLocalStringManager->GetLocalString(id) : std::string();
 }
 
-struct Releaser {
+struct SqlObjReleaser {
     void operator()(COVSqlObj* obj) const {
         if (obj) obj->Release();
     }
 };
-using SqlObjPtr = std::unique_ptr<COVSqlObj, Releaser>;
+using SqlObjPtr = std::unique_ptr<COVSqlObj, SqlObjReleaser>;
 
 std::string QualifiedTable(const COVSqlObj& obj) {
     const std::string& owner = obj.GetTableOwner();
@@ -76,9 +76,9 @@ uint16_t COVModelPhysDef::IsManagerPosition(const std::string& positionId, int& 
         return 0;
     }
     int rows = 0;
-    const std::string parentField = Text(kParentPositionField);
+    const std::string parentField = PositionText(kParentPositionField);
     const uint16_t status = OVReadBusCompRows(
-        this, Text(kPositionBC), {"Id"},
+        this, PositionText(kPositionBC), {"Id"},
         [&](COVSqlObj& obj) { return OVSetSearchTerms(obj, {{parentField, "=", positionId}}); },
         [&](const CStringArray&) { ++rows; }, *this);
     if (status) return status;
@@ -92,7 +92,7 @@ uint16_t COVModelPhysDef::IsManagerPosition(const std::string& positionId, int& 
 
 std::vector<COVModelPhysDef::PosRptRel> COVModelPhysDef::BuildPosRptRels(
     const std::map<std::string, std::string>& parents, int selfRecords) const {
-    const std::string self = Text(kRelSelf), direct = Text(kRelDirect), indirect = Text(kRelIndirect);
+    const std::string self = PositionText(kRelSelf), direct = PositionText(kRelDirect), indirect = PositionText(kRelIndirect);
     std::vector<PosRptRel> rels;
     std::set<std::string> withSelf;
     auto addSelf = [&](const std::string& position) {
@@ -138,7 +138,7 @@ uint16_t COVModelPhysDef::AddPosRptRel(COVSqlObj& obj, const PosRptRel& rel, con
     if (uint16_t status = obj.NewRecord(&record, 0, rowId.c_str())) return failed(status);
     uint16_t status = obj.SetFieldValue(firstField, rel.position);
     if (!status) status = obj.SetFieldValue(secondField, rel.manager);
-    if (!status) status = obj.SetFieldValue(Text(kRelationField), rel.relation);
+    if (!status) status = obj.SetFieldValue(PositionText(kRelationField), rel.relation);
     if (!status) status = obj.WriteRecord(batch, 1);
     if (status) {
         SetErrorMsg(status, nullptr, &obj);
@@ -209,7 +209,7 @@ uint16_t COVModelPhysDef::GenPosMgrChain(const std::string& positionId, const st
     // The managers above the new parent, nearest first; a position without a record ends them.
     CStringArray chain;
     std::set<std::string> seen = {positionId};
-    const std::string idField = Text(kPositionIdField);
+    const std::string idField = PositionText(kPositionIdField);
     for (std::string current = newParent; !current.empty() && seen.insert(current).second;) {
         int found = 0;
         std::string parent;
@@ -231,7 +231,7 @@ uint16_t COVModelPhysDef::GenPosMgrChain(const std::string& positionId, const st
     COVSqlObj* made = nullptr;
     if (uint16_t status = OVNewSqlObj(this, def, made, *this)) return status;
     SqlObjPtr obj(made);
-    const std::string self = Text(kRelSelf), direct = Text(kRelDirect), indirect = Text(kRelIndirect);
+    const std::string self = PositionText(kRelSelf), direct = PositionText(kRelDirect), indirect = PositionText(kRelIndirect);
     // The self records alone, each written and committed by itself. A manager that has others
     // under it has its self record already: a duplicate, like any other failure, leaves the
     // record out and the chain goes on.

@@ -4,13 +4,13 @@
 
 #include "common/property_set.h"
 #include "datamgr/model/cfg_values.h"
+#include "datamgr/model/model_msgs.h"
 #include "platform/core/file.h"
 #include "platform/core/profile.h"
 #include "platform/core/text.h"
 
 namespace {
 
-constexpr uint16_t kMsgCfgUnreadable = 21604;
 constexpr uint16_t kMsgApplicationTitle = 25289;
 constexpr uint16_t kMsgFalse = 26801;
 

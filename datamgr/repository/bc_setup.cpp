@@ -24,9 +24,11 @@
 #include "datamgr/sql/db_conn.h"
 #include "datamgr/sql/query.h"
 #include "datamgr/sql/sql_obj.h"
+#include "datamgr/sql/sql_obj_shared.h"
 
 namespace {
 
+using dmsqlobj::kMsgNoMVLink;
 constexpr uint16_t kMsgFieldTwice = 27348;  // a field the set-up adds has a namesake
 constexpr uint16_t kMsgNoField = 27366;
 constexpr uint16_t kMsgTransFieldRefused = 27411;
@@ -35,7 +37,6 @@ constexpr uint16_t kMsgWrongDestChild = 27429;
 constexpr uint16_t kMsgNoDestLink = 27431;
 constexpr uint16_t kMsgTwoSourceTables = 27440;
 constexpr uint16_t kMsgNoDestBusComp = 27454;
-constexpr uint16_t kMsgNoMVLink = 27455;
 constexpr uint16_t kMsgPrimaryIsSystem = 27490;
 constexpr uint16_t kMsgNoTable = 27517;
 

@@ -45,7 +45,7 @@ bool InsertUnderOwnName(Map& map, Ptr def) {
 
 // Unlike the user-interface enumerations (def_store.cpp), pos is left at the next definition.
 template <class Map, class T>
-int EnumMap(const Map& map, int first, T*& def, COVDefPos& pos) {
+int EnumMapNext(const Map& map, int first, T*& def, COVDefPos& pos) {
     if (first) pos = 0;
     def = map.At(pos);
     if (!def) return 0;
@@ -206,15 +206,15 @@ int COVDefStore::EnumLinkDefs(int first, COVLinkDef*& def, COVDefPos& pos) {
 }
 
 int COVDefStore::EnumSqlBCDefs(int first, COVSqlBCDef*& def, COVDefPos& pos) {
-    return EnumMap(m_sqlBCDefs, first, def, pos);
+    return EnumMapNext(m_sqlBCDefs, first, def, pos);
 }
 
 int COVDefStore::EnumStringMapDefs(int first, COVStringMapDef*& def, COVDefPos& pos) {
-    return EnumMap(m_stringMapDefs, first, def, pos);
+    return EnumMapNext(m_stringMapDefs, first, def, pos);
 }
 
 int COVDefStore::EnumTableDefs(int first, COVTableDef*& def, COVDefPos& pos) {
-    return EnumMap(m_tableDefs, first, def, pos);
+    return EnumMapNext(m_tableDefs, first, def, pos);
 }
 
 int COVDefStore::EnumTypeDefs(int first, COVTypeDef*& def, COVDefPos& pos) {
@@ -222,7 +222,7 @@ int COVDefStore::EnumTypeDefs(int first, COVTypeDef*& def, COVDefPos& pos) {
         def = nullptr;
         return 0;
     }
-    return EnumMap(m_typeDefs, first, def, pos);
+    return EnumMapNext(m_typeDefs, first, def, pos);
 }
 
 // --- Registration -----------------------------------------------------------------------------

@@ -32,8 +32,8 @@
 
 namespace {
 
+using dmsqlobj::kMsgNoMVLink;
 constexpr uint16_t kMsgNotBCField = 27366;
-constexpr uint16_t kMsgNoMVLink = 27455;
 using dmsqlobj::kTransValJoinSuffix;
 using dmsqlobj::kTransValCalcSuffix;
 

@@ -22,10 +22,10 @@
 
 namespace {
 
+using dmsqlobj::kStrModIdField;
 constexpr uint16_t kMsgMergeCached = 27327;        // %1 business component
 constexpr uint16_t kStrConflictField = 26719;     // "Conflict Id"
 using dmsqlobj::kStrIdField;
-constexpr uint16_t kStrModIdField = 26724;        // "Mod Id"
 
 }  // namespace
 

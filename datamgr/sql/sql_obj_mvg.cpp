@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr uint16_t kMsgNoMVLink = 27455;            // %1 link, %2 business component
+using dmsqlobj::kMsgNoMVLink;
 using dmsqlobj::kMsgOtherRecordEdited;
 using dmsqlobj::kStrIdField;
 

@@ -25,14 +25,15 @@
 #include "datamgr/sql/sql_cursor.h"
 #include "datamgr/sql/sql_field.h"
 #include "datamgr/sql/sql_obj.h"
+#include "datamgr/sql/sql_obj_shared.h"
 #include "datamgr/sql/stored_value.h"
 #include "platform/core/text.h"
 
 namespace {
 
+using dmsqlobj::kMsgNoMVLink;
 constexpr uint16_t kCurrencyType = 7;
 // The business component has no multi-value link of that name.
-constexpr uint16_t kMsgNoMVLink = 27455;
 // The calculated field of a primary that is read without caching.
 constexpr const char* kPrimaryFieldName = "QRX Primary Field";
 constexpr const char* kNoMatchRowId = "No Match Row Id";  // the text of local text 26178

@@ -39,6 +39,7 @@
 
 namespace {
 
+using dmsqlobj::kStrModIdField;
 using Style = COVSqlStyle;
 
 // Messages of the write path.
@@ -58,7 +59,6 @@ constexpr uint16_t kMsgExtFieldWaiting = 27529;     // %1 field
 // Names the engine compares with local texts.
 constexpr uint16_t kStrInsertInto = 26668;          // "INSERT INTO"
 using dmsqlobj::kStrIdField;
-constexpr uint16_t kStrModIdField = 26724;          // "Mod Id"
 constexpr uint16_t kStrYes = 26707;                 // "Y"
 constexpr uint16_t kStrMarkingSysCol = 26712;       // the system column whose change is written
 

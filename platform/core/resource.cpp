@@ -12,7 +12,7 @@ namespace {
 
 // Tables in the order they were entered, each once.
 template <typename T>
-struct Chain {
+struct TableChain {
     std::mutex lock;
     std::vector<const T*> tables;
 
@@ -26,13 +26,13 @@ struct Chain {
     }
 };
 
-Chain<StringTable>& TheChain() {
-    static auto* chain = new Chain<StringTable>;
+TableChain<StringTable>& TheChain() {
+    static auto* chain = new TableChain<StringTable>;
     return *chain;
 }
 
-Chain<ResourceTable>& TheResourceChain() {
-    static auto* chain = new Chain<ResourceTable>;
+TableChain<ResourceTable>& TheResourceChain() {
+    static auto* chain = new TableChain<ResourceTable>;
     return *chain;
 }
 
@@ -51,7 +51,7 @@ bool FindString(const StringTable& table, uint16_t id, std::string& text) {
 }
 
 bool LoadString(uint16_t id, std::string& text) {
-    Chain<StringTable>& c = TheChain();
+    TableChain<StringTable>& c = TheChain();
     std::lock_guard guard(c.lock);
     for (const StringTable* t : c.tables)
         if (FindString(*t, id, text)) return true;
@@ -67,7 +67,7 @@ bool IsResourceName(std::string_view name) {
 // The first entry of a table's list that matches, searching the tables in order.
 template <typename T, typename Match>
 const T* FindIn(std::vector<T> ResourceTable::*list, Match match) {
-    Chain<ResourceTable>& c = TheResourceChain();
+    TableChain<ResourceTable>& c = TheResourceChain();
     std::lock_guard guard(c.lock);
     for (const ResourceTable* t : c.tables) {
         for (const T& e : t->*list)
