@@ -494,6 +494,40 @@ TEST(CompoundFileTest, AMiniFatSectorCutShortFailsTheOpen) {
     }
 }
 
+// A mini FAT of two sectors, in order or with its second sector moved to the end of the file:
+// read in place or sector by sector as chains reach it, every mini stream reads the same.
+TEST(CompoundFileTest, AMiniFatOutOfOrderIsReadAsChainsReachIt) {
+    Tree tree;
+    for (unsigned i = 0; i < 3; ++i) tree["Small " + std::to_string(i)] = Pattern(4000, 20 + i);
+    const std::string good = Write(tree);
+    ASSERT_EQ(Le32(good, 64), 2u) << "mini FAT sectors";
+    const uint32_t first = Le32(good, 60);
+    const auto extra = static_cast<uint32_t>((good.size() - 512) / 512);
+    struct Case { const char* what; bool moved; };
+    const Case cases[] = {{"in order", false}, {"second sector moved to the end", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = good;
+        if (c.moved) {
+            const uint32_t second = Le32(good, FatAt(good, first));
+            bytes += good.substr(512 + size_t(second) * 512, 512);
+            std::fill(bytes.begin() + 512 + std::ptrdiff_t(second) * 512, bytes.begin() + 512 + std::ptrdiff_t(second + 1) * 512, '\xEE');
+            SetLe32(bytes, FatAt(bytes, first), extra);
+            SetLe32(bytes, FatAt(bytes, extra), 0xFFFFFFFE);
+            SetLe32(bytes, FatAt(bytes, second), 0xFFFFFFFF);
+        }
+        std::string error;
+        ASSERT_TRUE(ov::WriteFileBytes("cfb_mini_order.cfb", bytes, error)) << error;
+        for (bool mapped : {false, true}) {
+            SCOPED_TRACE(mapped ? "opened from its path" : "opened from its bytes");
+            auto file = mapped ? ov::CompoundFile::Open("cfb_mini_order.cfb", error)
+                               : ov::CompoundFile::OpenBytes(bytes, error);
+            ASSERT_TRUE(file) << error;
+            EXPECT_EQ(ReadAll(*file), tree);
+        }
+    }
+}
+
 TEST(CompoundFileTest, LargeFileUsesDifatSectors) {
     Tree tree{{"Huge", Pattern(8 << 20, 5)}, {"small", Pattern(10, 6)}, {"medium", Pattern(9000, 7)}};
     std::string bytes = Write(tree);
