@@ -354,8 +354,7 @@ uint16_t COVCdf::OpenRoot() {
 
 bool COVCdf::ReadRootStream(const char* name, bool& present, std::string& bytes) {
     std::string_view view;
-    if (!ReadRootStream(name, present, view, bytes, false)) return false;
-    return true;
+    return ReadRootStream(name, present, view, bytes, false);
 }
 
 // inPlace: view may show the bytes in the open file (read-only mode keeps it open), else in holder.
@@ -371,7 +370,8 @@ bool COVCdf::ReadRootStream(const char* name, bool& present, std::string_view& v
         return false;
     }
     if (!present) return true;
-    const bool read = inPlace ? m_root->ReadStream(entry.id, view, holder, error) : m_root->ReadStream(entry.id, holder, error);
+    const bool read =
+        inPlace ? m_root->ReadStream(entry.id, view, holder, error) : m_root->ReadStream(entry.id, holder, error);
     if (!read) {
         m_detail = std::string(name) + ": " + error;
         return false;

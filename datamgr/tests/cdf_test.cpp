@@ -377,8 +377,9 @@ TEST_F(CdfTest, EveryTypeKeyIsCheckedAtTheOpen) {
         }
         EXPECT_EQ(status, 26971);
         EXPECT_FALSE(cdf.IsOpen());
-        const std::string detail =
-            c.valuedAt >= 0 ? "object map holds a value" : "object number " + std::string(c.bad) + " of type T names no object";
+        const std::string detail = c.valuedAt >= 0
+                                       ? "object map holds a value"
+                                       : "object number " + std::string(c.bad) + " of type T names no object";
         EXPECT_NE(cdf.GetDetail().find(detail), std::string::npos) << cdf.GetDetail();
     }
 }

@@ -1,20 +1,21 @@
 // Structured-storage compound files (version 3: 512-byte sectors, 64-byte mini sectors, streams
 // below 4096 bytes in the mini stream).
 //
-// CompoundFile reads one (a file opened from a path is mapped read-only where it can be). Open checks the header, loads the FAT (through the header's DIFAT and
-// any DIFAT sectors), the mini FAT, the root's directory entry and the mini stream's sector list.
-// The mini FAT's sectors are read as chains reach them (that they are in the file is checked at
-// Open). The other directory entries are read as lookups reach them, each checked on the way: every id
-// in range, naming a storage or stream, reached from one storage only and once in a walk (a cycle
-// or a shared subtree fails the lookup). A damaged file gives an error text, never a crash or a
-// hang; allocations never exceed what the file can hold. After a successful Open:
+// CompoundFile reads one. Open checks the header, loads the FAT (through the header's DIFAT and
+// any DIFAT sectors), the root's directory entry and the mini stream's sector list, and checks
+// that the mini FAT's sectors are in the file; the mini FAT is read as chains reach it. The other
+// directory entries are read as lookups reach them, each checked on the way: every id in range,
+// naming a storage or stream, reached from one storage only and once in a walk (a cycle or a
+// shared subtree fails the lookup). A damaged file gives an error text, never a crash or a hang;
+// allocations never exceed what the file can hold. After a successful Open:
 //   Root()                   id of the root storage
 //   Find(storage, name, e)   the direct child whose name equals name exactly (UTF-8, case-sensitive)
 //   Children(storage)        the direct children in the sibling tree's order
 //   ReadStream(id, ...)      a whole stream, or a range of it; damage in the stream's chain is an error
 // Names are UTF-8 here and UTF-16 in the file; an unpaired surrogate in a file's name reads as
-// U+FFFD. A file opened from a path is opened read-only and read on demand; the reader's const
-// operations may be called from several threads at once.
+// U+FFFD. A file opened from a path is opened read-only and read on demand (mapped read-only
+// where it can be, the long runs of the header streams and the FAT read where they lie); the
+// reader's const operations may be called from several threads at once.
 //
 // CompoundFileWriter builds a tree of storages and streams in memory and writes it as a valid
 // version 3 file: sibling trees are red-black search trees in the format's name order, CLSIDs,

@@ -511,7 +511,7 @@ TEST(CompoundFileTest, AMiniFatOutOfOrderIsReadAsChainsReachIt) {
         if (c.moved) {
             const uint32_t second = Le32(good, FatAt(good, first));
             bytes += good.substr(512 + size_t(second) * 512, 512);
-            std::fill(bytes.begin() + 512 + std::ptrdiff_t(second) * 512, bytes.begin() + 512 + std::ptrdiff_t(second + 1) * 512, '\xEE');
+            bytes.replace(512 + size_t(second) * 512, 512, std::string(512, '\xEE'));  // its old place overwritten
             SetLe32(bytes, FatAt(bytes, first), extra);
             SetLe32(bytes, FatAt(bytes, extra), 0xFFFFFFFE);
             SetLe32(bytes, FatAt(bytes, second), 0xFFFFFFFF);
