@@ -66,22 +66,36 @@ public:
         const char* const end = p + rest.size();
         int64_t previous = -1;
         bool inOrder = true;
+        // By a key's length: the '0's before its digits to make eight, and its least number
+        // without a leading zero.
+        static constexpr uint64_t kPad[9] = {0,
+                                             0x0030303030303030ull,
+                                             0x0000303030303030ull,
+                                             0x0000003030303030ull,
+                                             0x0000000030303030ull,
+                                             0x0000000000303030ull,
+                                             0x0000000000003030ull,
+                                             0x0000000000000030ull,
+                                             0};
+        static constexpr uint32_t kLeast[9] = {0, 0, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
         for (; i < count && end - p >= 11; ++i) {
             const size_t n = static_cast<unsigned char>(p[0]);
+            if (n - 1 >= 8) break;
             uint16_t value;
             std::memcpy(&value, p + n + 1, sizeof value);
-            if (n - 1 >= 8 || value != 0 || (n > 1 && p[1] == '0')) break;
+            if (value != 0) break;
             uint64_t w;
             std::memcpy(&w, p + 1, sizeof w);
             if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
-            // The key's digits as the last n of eight, after leading '0's.
-            w = w << (8 * (8 - n)) | (0x3030303030303030ull >> (8 * n - 8)) >> 8;
+            // The key's digits as the last n of eight.
+            w = w << (64 - 8 * n) | kPad[n];
             if (((w & 0xF0F0F0F0F0F0F0F0ull) | (((w + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) >> 4)) !=
                 0x3333333333333333ull)
                 break;
             w = (w & 0x0F0F0F0F0F0F0F0Full) * 2561 >> 8;
             w = (w & 0x00FF00FF00FF00FFull) * 6553601 >> 16;
             const auto number = static_cast<uint32_t>((w & 0x0000FFFF0000FFFFull) * 42949672960001ull >> 32);
+            if (number < kLeast[n]) break;  // a leading zero
             inOrder &= number > previous;
             previous = number;
             *out++ = number;

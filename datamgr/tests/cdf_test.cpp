@@ -343,6 +343,7 @@ TEST_F(CdfTest, EveryTypeKeyIsCheckedAtTheOpen) {
         std::vector<std::string> keys;
         const char* bad;     // the key the detail names; nullptr: the open succeeds
         int valuedAt = -1;   // this key's value is not the null object
+        size_t cut = 0;      // bytes cut off the end of the stream
     };
     const Case cases[] = {
         {"one to eight digits", {"0", "7", "10", "999", "1199"}, nullptr},
@@ -357,12 +358,14 @@ TEST_F(CdfTest, EveryTypeKeyIsCheckedAtTheOpen) {
         {"the last key beyond the names", {"1", "2", "3", "1200"}, "1200"},
         {"the last key with a leading zero", {"1", "2", "3", "01"}, "01"},
         {"a key with a value", {"1", "2", "3", "4"}, "", 1},
+        {"a key longer than the rest of the stream", {"1", "2", std::string(200, '9'), "3"}, "", -1, 150},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Streams s = good;
         s["ObjectNames"] = names;
         s["Types"] = TypesOfT(c.keys, c.valuedAt);
+        s["Types"].resize(s["Types"].size() - c.cut);
         WriteStreams("keys-changed.rep", s);
         COVCdf cdf;
         const uint16_t status = cdf.OpenRead("keys-changed.rep");
@@ -377,7 +380,8 @@ TEST_F(CdfTest, EveryTypeKeyIsCheckedAtTheOpen) {
         }
         EXPECT_EQ(status, 26971);
         EXPECT_FALSE(cdf.IsOpen());
-        const std::string detail = c.valuedAt >= 0
+        const std::string detail = c.cut ? "unexpected end"
+                                   : c.valuedAt >= 0
                                        ? "object map holds a value"
                                        : "object number " + std::string(c.bad) + " of type T names no object";
         EXPECT_NE(cdf.GetDetail().find(detail), std::string::npos) << cdf.GetDetail();
