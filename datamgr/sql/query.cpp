@@ -5,13 +5,14 @@
 #include "common/datum.h"
 #include "datamgr/sql/query_lexer.h"
 #include "datamgr/sql/query_parser.h"
+#include "datamgr/sql/query_shared.h"
 
 OV_IMPLEMENT_DYNCREATE(COVQuery, COVObject)
 
 std::recursive_mutex COVQuery::m_criticalSection;
 
 namespace {
-int IsTextLike(uint16_t type) { return (type >= DTYPE_TEXT && type <= DTYPE_ID) || type == DTYPE_BOOL; }
+using dmquery::IsTextLike;
 }  // namespace
 
 COVQuery::COVQuery() = default;
