@@ -1,11 +1,13 @@
 // Feeds arbitrary bytes to the compound-file reader and walks everything it accepts: every
-// storage's children, a lookup of each child by name, every stream whole and in pieces.
+// storage's children, a lookup of each child by name, every stream whole (by copy and in place)
+// and in pieces.
 //
 // Build and run: see fuzz/README.md (seeds in fuzz/corpus/compound_file_fuzz/).
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <string_view>
 
 #include "platform/core/compound_file.h"
 
@@ -25,8 +27,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 storages.push_back(e.id);
                 continue;
             }
-            std::string bytes;
-            if (file->ReadStream(e.id, bytes, error) && bytes.size() != e.size) __builtin_trap();
+            std::string bytes, holder, viewError;
+            const bool read = file->ReadStream(e.id, bytes, error);
+            if (read && bytes.size() != e.size) __builtin_trap();
+            // Read in place, the same bytes or the same error.
+            std::string_view view;
+            const bool viewed = file->ReadStream(e.id, view, holder, viewError);
+            if (viewed != read || (read ? view != bytes : viewError != error)) __builtin_trap();
             (void)file->ReadStream(e.id, e.size / 2, 700, bytes, error);
         }
     }

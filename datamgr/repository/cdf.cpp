@@ -1,6 +1,7 @@
 #include "datamgr/repository/cdf.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -54,15 +55,84 @@ public:
         }
         size_t count = ar.ReadCount();
         if (count > ar.remaining()) ar.Fail("map count larger than its stream");
-        if (ar.ok()) read.reserve(count);
-        for (size_t i = 0; i < count && ar.ok(); ++i) {
-            read.push_back(ar.ReadStringView());
-            if (ar.ReadWord() != 0) ar.Fail("object map holds a value");
+        // At most one number a byte: room for them all, given back at the end.
+        if (ar.ok()) numbers.resize(count);
+        uint32_t* out = numbers.data();
+        size_t i = 0;
+        // Keys of one to eight digits with their null values, as the writer writes them, read
+        // eight bytes at a time; anything else, and the last few bytes, key by key below.
+        const std::string_view rest = ar.Rest();
+        const char* p = rest.data();
+        const char* const end = p + rest.size();
+        int64_t previous = -1;
+        bool inOrder = true;
+        // By a key's length: the '0's before its digits to make eight, and its least number
+        // without a leading zero.
+        static constexpr uint64_t kPad[9] = {0,
+                                             0x0030303030303030ull,
+                                             0x0000303030303030ull,
+                                             0x0000003030303030ull,
+                                             0x0000000030303030ull,
+                                             0x0000000000303030ull,
+                                             0x0000000000003030ull,
+                                             0x0000000000000030ull,
+                                             0};
+        static constexpr uint32_t kLeast[9] = {0, 0, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+        for (; i < count && end - p >= 11; ++i) {
+            const size_t n = static_cast<unsigned char>(p[0]);
+            if (n - 1 >= 8) break;
+            uint16_t value;
+            std::memcpy(&value, p + n + 1, sizeof value);
+            if (value != 0) break;
+            uint64_t w;
+            std::memcpy(&w, p + 1, sizeof w);
+            if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+            // The key's digits as the last n of eight.
+            w = w << (64 - 8 * n) | kPad[n];
+            if (((w & 0xF0F0F0F0F0F0F0F0ull) | (((w + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) >> 4)) !=
+                0x3333333333333333ull)
+                break;
+            w = (w & 0x0F0F0F0F0F0F0F0Full) * 2561 >> 8;
+            w = (w & 0x00FF00FF00FF00FFull) * 6553601 >> 16;
+            const auto number = static_cast<uint32_t>((w & 0x0000FFFF0000FFFFull) * 42949672960001ull >> 32);
+            if (number < kLeast[n]) break;  // a leading zero
+            inOrder &= number > previous;
+            previous = number;
+            *out++ = number;
+            p += n + 3;
         }
+        ar.Skip(static_cast<size_t>(p - rest.data()));
+        for (; i < count && ar.ok(); ++i) {
+            const std::string_view key = ar.ReadStringView();
+            if (ar.ReadWord() != 0) ar.Fail("object map holds a value");
+            // Decimal without leading zeros, at most 10 digits.
+            bool decimal = !key.empty() && key.size() <= 10 && (key.size() == 1 || key[0] != '0');
+            uint64_t v = 0;
+            for (char c : key) {
+                const auto digit = static_cast<unsigned>(static_cast<unsigned char>(c)) - unsigned('0');
+                decimal &= digit < 10;
+                v = v * 10 + digit;
+            }
+            if ((!decimal || v > UINT32_MAX) && firstBad == SIZE_MAX) {
+                firstBad = i;
+                badKey = key;
+            }
+            const auto number = static_cast<uint32_t>(v);
+            inOrder &= number > previous;
+            previous = number;
+            *out++ = number;
+        }
+        numbers.resize(static_cast<size_t>(out - numbers.data()));
+        ascending = inOrder;
     }
 
-    std::vector<std::string> keys;       // written
-    std::vector<std::string_view> read;  // read: views of the archive's bytes
+    std::vector<std::string> keys;  // written
+    // Read: the keys' numbers in the stream's order, whether each is above the one before, and
+    // the first key that is not a decimal number below 2^32 (its text a view of the archive's bytes).
+    std::vector<uint32_t> numbers;
+    bool ascending = true;
+    size_t firstBad = SIZE_MAX;
+    std::string_view badKey;
 };
 
 // The extension table names of a base table.
@@ -98,7 +168,7 @@ const ov::ClassRegistrar s_stringArrayClass(&CdfStringArray::ov_runtimeClass);
 
 COVCdf::MTErrorObjHook s_cdfErrorObjHook = nullptr;
 
-uint32_t GetU32(const std::string& bytes, size_t at) {
+uint32_t GetU32(std::string_view bytes, size_t at) {
     const auto* p = reinterpret_cast<const uint8_t*>(bytes.data()) + at;
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
@@ -170,21 +240,38 @@ void DecodeCompile(const std::string& b, COVCdfCompileInfo& c) {
     GetText(b, 332, c.m_text6, sizeof c.m_text6);
 }
 
-// An object number key of "Types": decimal without leading zeros, below limit.
-bool ParseObjectNumber(std::string_view key, size_t limit, uint32_t& number) {
-    if (key.empty() || key.size() > 10 || (key.size() > 1 && key[0] == '0')) return false;
-    uint64_t v = 0;
-    for (char c : key) {
-        if (!ov::IsAsciiDigit(c)) return false;
-        v = v * 10 + static_cast<unsigned>(c - '0');
-    }
-    if (v >= limit) return false;
-    number = static_cast<uint32_t>(v);
-    return true;
-}
-
 std::string ArchiveBytes(const std::vector<uint8_t>& out) {
     return std::string(reinterpret_cast<const char*>(out.data()), out.size());
+}
+
+// A name's hash: its bytes sixteen at a time, each pair of words mixed in by the two halves of
+// their 128-bit product (the low bits of a plain product see only the low bits of the bytes).
+[[gnu::always_inline]] inline uint64_t CdfNameHash(std::string_view name) {
+    auto mix = [](uint64_t a, uint64_t b) {
+        const unsigned __int128 r = static_cast<unsigned __int128>(a) * b;
+        return static_cast<uint64_t>(r) ^ static_cast<uint64_t>(r >> 64);
+    };
+    auto word = [](const char* p) {
+        uint64_t w;
+        std::memcpy(&w, p, sizeof w);
+        return w;
+    };
+    constexpr uint64_t kOdd1 = 0x9E3779B97F4A7C15ull, kOdd2 = 0xD6E8FEB86659FD93ull;
+    const char* p = name.data();
+    const char* const end = p + name.size();
+    size_t n = name.size();
+    uint64_t h = kOdd1 ^ n, a = 0, b = 0;
+    if (n > 16) {
+        for (; n > 16; p += 16, n -= 16) h = mix(word(p) ^ h, word(p + 8) ^ kOdd2);
+        a = word(end - 16);  // the last sixteen bytes, overlapping those before
+        b = word(end - 8);
+    } else if (n >= 8) {
+        a = word(p);
+        b = word(end - 8);
+    } else {
+        std::memcpy(&a, p, n);
+    }
+    return mix(a ^ kOdd2 ^ h, b ^ kOdd1);
 }
 
 uint32_t SteadyTicks() {
@@ -241,7 +328,9 @@ void COVCdf::Reset() {
     m_extensionTables.clear();
     m_openedSinceFlush = 0;
     m_nSymbolCount = 0;
-    m_objectNames.clear();
+    m_nameRefs.clear();
+    m_otherNames.clear();
+    m_nameStream = {};
     m_objectNameBytes.clear();
     m_addedNames.clear();
     m_nameSlots.clear();
@@ -249,6 +338,7 @@ void COVCdf::Reset() {
     m_pIncrCompile.reset();
     m_root.reset();
     m_symbolTexts.clear();
+    m_symbolStream = {};
     m_pVersion.reset();
     m_symbolList.clear();
     m_symbolOffsets.clear();
@@ -277,23 +367,34 @@ uint16_t COVCdf::OpenRoot() {
 }
 
 bool COVCdf::ReadRootStream(const char* name, bool& present, std::string& bytes) {
+    std::string_view view;
+    return ReadRootStream(name, present, view, bytes, false);
+}
+
+// inPlace: view may show the bytes in the open file (read-only mode keeps it open), else in holder.
+bool COVCdf::ReadRootStream(const char* name, bool& present, std::string_view& view, std::string& holder,
+                            bool inPlace) {
     ov::CompoundFile::Entry entry;
     std::string error;
     present = m_root && m_root->Find(m_root->Root(), name, entry, error) && !entry.isStorage;
-    bytes.clear();
+    view = {};
+    holder.clear();
     if (!error.empty()) {
         m_detail = std::string(name) + ": " + error;
         return false;
     }
     if (!present) return true;
-    if (!m_root->ReadStream(entry.id, bytes, error)) {
+    const bool read =
+        inPlace ? m_root->ReadStream(entry.id, view, holder, error) : m_root->ReadStream(entry.id, holder, error);
+    if (!read) {
         m_detail = std::string(name) + ": " + error;
         return false;
     }
+    if (!inPlace) view = holder;
     return true;
 }
 
-uint16_t COVCdf::LoadSymbols(const std::string& b) {
+uint16_t COVCdf::LoadSymbols(std::string_view b) {
     auto damaged = [&](const char* why) {
         m_detail = std::string("Symbols: ") + why;
         return Fail(kErrOpen, {m_fileName});
@@ -308,12 +409,14 @@ uint16_t COVCdf::LoadSymbols(const std::string& b) {
     if (tableSize / 4 > kMaxSymbols) return damaged("more symbols than 16-bit numbers can address");
     // Every text must end with a zero inside the area: the area's last byte is one.
     if (tableSize > 0 && (textSize == 0 || b[4 + textSize - 1] != '\0')) return damaged("text area not terminated");
-    m_symbolTexts.assign(b, 4, textSize);
+    // The texts stay in the stream's bytes: an offset is kept from its start.
     m_symbolOffsets.resize(tableSize / 4);
     for (size_t i = 0; i < m_symbolOffsets.size(); ++i) {
-        m_symbolOffsets[i] = GetU32(b, tableAt + 4 * i);
-        if (m_symbolOffsets[i] >= textSize) return damaged("symbol offset outside the text area");
+        const uint32_t offset = GetU32(b, tableAt + 4 * i);
+        if (offset >= textSize) return damaged("symbol offset outside the text area");
+        m_symbolOffsets[i] = offset + 4;
     }
+    m_symbolStream = b;
     m_nSymbolCount = static_cast<int>(m_symbolOffsets.size());
     return 0;
 }
@@ -325,17 +428,21 @@ uint16_t COVCdf::LoadHeaders() {
     };
     bool present = false;
     std::string bytes;
-    if (!ReadRootStream(kSymbols, present, bytes)) return Fail(kErrOpen, {m_fileName});
+    std::string_view view;
+    // In read-only mode the file stays open: the header streams are read where they are.
+    const bool inPlace = m_bReadOnly != 0;
+    if (!ReadRootStream(kSymbols, present, view, m_symbolTexts, inPlace)) return Fail(kErrOpen, {m_fileName});
     if (!present) return failed(kSymbols, "missing");
-    if (uint16_t status = LoadSymbols(bytes)) return status;
+    if (uint16_t status = LoadSymbols(view)) return status;
 
     // Objects read from the archives stay alive until their stream is read: a back reference
     // returns a pointer to one of them, which is refused (the writer never shares values).
-    auto readStreamInto = [&](const char* name, std::string& into, auto&& body) -> uint16_t {
-        if (!ReadRootStream(name, present, into)) return Fail(kErrOpen, {m_fileName});
+    // bulk may read the first entries itself and returns how many it read.
+    auto readStreamInto = [&](const char* name, std::string& into, auto&& body, auto&& bulk) -> uint16_t {
+        if (!ReadRootStream(name, present, view, into, inPlace)) return Fail(kErrOpen, {m_fileName});
         if (!present) return failed(name, "missing");
-        if (into.empty()) return 0;
-        ov::Archive ar(into);
+        if (view.empty()) return 0;
+        ov::Archive ar(view);
         std::vector<std::unique_ptr<ov::Object>> owned;
         auto take = [&](ov::Object* obj) -> ov::Object* {
             if (!obj) return nullptr;
@@ -349,16 +456,45 @@ uint16_t COVCdf::LoadHeaders() {
         };
         size_t count = ar.ReadCount();
         if (count > ar.remaining()) ar.Fail("count larger than the stream");
-        for (size_t i = 0; i < count && ar.ok(); ++i) body(ar, take);
+        size_t i = ar.ok() ? bulk(ar, count) : 0;
+        for (; i < count && ar.ok(); ++i) body(ar, take);
         if (!ar.ok()) return failed(name, ar.error());
         return 0;
     };
-    auto readStream = [&](const char* name, auto&& body) { return readStreamInto(name, bytes, body); };
+    auto entryByEntry = [](ov::Archive&, size_t) { return size_t(0); };
+    auto readStream = [&](const char* name, auto&& body) { return readStreamInto(name, bytes, body, entryByEntry); };
 
     // The names stay in the stream's bytes.
-    uint16_t status = readStreamInto(kObjectNames, m_objectNameBytes, [&](ov::Archive& ar, auto&) {
-        m_objectNames.push_back(ar.ReadStringView());
-    });
+    auto names = [&](ov::Archive& ar, auto&) {
+        const std::string_view name = ar.ReadStringView();
+        if (!ar.ok()) return;
+        // In place when the byte before it is its length.
+        if (name.size() < 0xFF && static_cast<unsigned char>(name.data()[-1]) == name.size()) {
+            m_nameRefs.push_back(static_cast<uint32_t>(name.data() - m_nameStream.data()));
+        } else {
+            m_nameRefs.push_back(kOtherName | static_cast<uint32_t>(m_otherNames.size()));
+            m_otherNames.push_back(name);
+        }
+    };
+    // Names shorter than 255 bytes, as the writer writes them, in one pass; the others, and
+    // damage, name by name.
+    auto shortNames = [&](ov::Archive& ar, size_t count) {
+        m_nameStream = view;
+        m_nameRefs.reserve(count);
+        const std::string_view rest = ar.Rest();
+        const char* p = rest.data();
+        const char* const end = p + rest.size();
+        size_t done = 0;
+        for (; done < count && p < end; ++done) {
+            const size_t n = static_cast<unsigned char>(*p);
+            if (n == 0xFF || n >= static_cast<size_t>(end - p)) break;
+            m_nameRefs.push_back(static_cast<uint32_t>(p + 1 - view.data()));
+            p += n + 1;
+        }
+        ar.Skip(static_cast<size_t>(p - rest.data()));
+        return done;
+    };
+    uint16_t status = readStreamInto(kObjectNames, m_objectNameBytes, names, shortNames);
     if (status) return status;
 
     status = readStream(kTypes, [&](ov::Archive& ar, auto& take) {
@@ -367,19 +503,25 @@ uint16_t COVCdf::LoadHeaders() {
         if (!ar.ok()) return;
         std::vector<uint32_t>& numbers = m_types[type];
         numbers.clear();
-        if (!map) return;
-        numbers.reserve(map->read.size());
-        for (std::string_view key : map->read) {
-            uint32_t number = 0;
-            if (!ParseObjectNumber(key, m_objectNames.size(), number)) {
-                ar.Fail("object number " + std::string(key) + " of type " + type + " names no object");
+        if (!map || map->numbers.empty()) return;
+        // The first key that is not a decimal number below the names' count fails.
+        const size_t limit = m_nameRefs.size();
+        const uint32_t largest =
+            map->ascending ? map->numbers.back() : *std::max_element(map->numbers.begin(), map->numbers.end());
+        if (map->firstBad != SIZE_MAX || largest >= limit) {
+            for (size_t i = 0; i < map->numbers.size(); ++i) {
+                if (i != map->firstBad && map->numbers[i] < limit) continue;
+                const std::string key = i == map->firstBad ? std::string(map->badKey) : std::to_string(map->numbers[i]);
+                ar.Fail("object number " + key + " of type " + type + " names no object");
                 return;
             }
-            numbers.push_back(number);
         }
+        numbers = std::move(map->numbers);
         // The writer lists them in order; another order is sorted, a repeated number kept once.
-        if (!std::is_sorted(numbers.begin(), numbers.end())) std::sort(numbers.begin(), numbers.end());
-        numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+        if (!map->ascending) {
+            std::sort(numbers.begin(), numbers.end());
+            numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+        }
     });
     if (status) return status;
 
@@ -481,10 +623,11 @@ uint16_t COVCdf::Open(const std::string& fileName, int readOnly) {
         if (!m_bReadOnly) {
             m_symbolNumbers.rehash(GetNearPrime(static_cast<unsigned>(m_nSymbolCount * 1.2)));
             for (int i = 0; i < m_nSymbolCount; ++i) {
-                m_symbolList.emplace_back(m_symbolTexts.c_str() + m_symbolOffsets[static_cast<size_t>(i)]);
+                m_symbolList.emplace_back(m_symbolStream.data() + m_symbolOffsets[static_cast<size_t>(i)]);
                 m_symbolNumbers.emplace(m_symbolList.back(), static_cast<uint16_t>(i));
             }
             m_symbolTexts.clear();
+            m_symbolStream = {};
             m_symbolOffsets.clear();
         }
         status = LoadRecords();
@@ -518,31 +661,55 @@ uint16_t COVCdf::EnableFlushing() {
 }
 
 // The index holds numbers, the names stay where they are; a later name of the same text wins.
-void COVCdf::IndexObjectNames() {
-    size_t slots = 64;
-    while (slots < m_objectNames.size() * 2) slots <<= 1;
-    m_nameSlots.assign(slots, 0);
-    for (size_t i = 0; i < m_objectNames.size(); ++i) IndexObjectName(static_cast<uint32_t>(i));
-}
+namespace {
 
-void COVCdf::IndexObjectName(uint32_t number) {
-    const std::string_view name = m_objectNames[number];
-    const size_t mask = m_nameSlots.size() - 1;
-    for (size_t at = std::hash<std::string_view>()(name) & mask;; at = (at + 1) & mask) {
-        uint32_t& slot = m_nameSlots[at];
-        if (slot == 0 || m_objectNames[slot - 1] == name) {
-            slot = number + 1;
+// A slot of the names' index holds the number + 1 in the bits below the table's size (the table
+// is at least twice as large as the names) and, above them, the same bits of the name's hash,
+// compared before the names. A later name of the same text takes the slot.
+template <typename Name>
+[[gnu::always_inline]] inline void IndexCdfName(uint32_t* slots, uint32_t mask, const Name& names, uint32_t number,
+                                                std::string_view name, uint64_t hash) {
+    const uint32_t tag = static_cast<uint32_t>(hash >> 32) & ~mask;
+    for (uint32_t at = static_cast<uint32_t>(hash) & mask;; at = (at + 1) & mask) {
+        const uint32_t slot = slots[at];
+        if (slot == 0 || ((slot & ~mask) == tag && names((slot & mask) - 1) == name)) {
+            slots[at] = tag | (number + 1);
             return;
         }
     }
 }
 
+}  // namespace
+
+void COVCdf::IndexObjectNames() {
+    size_t slots = 64;
+    while (slots < m_nameRefs.size() * 2) slots <<= 1;
+    m_nameSlots.assign(slots, 0);
+    const auto mask = static_cast<uint32_t>(slots - 1);
+    uint32_t* const table = m_nameSlots.data();
+    auto names = [this](uint32_t number) { return ObjectName(number); };
+    for (size_t i = 0; i < m_nameRefs.size(); ++i) {
+        const std::string_view name = ObjectName(static_cast<uint32_t>(i));
+        IndexCdfName(table, mask, names, static_cast<uint32_t>(i), name, CdfNameHash(name));
+    }
+}
+
+void COVCdf::IndexObjectName(uint32_t number) {
+    auto names = [this](uint32_t n) { return ObjectName(n); };
+    const std::string_view name = ObjectName(number);
+    IndexCdfName(m_nameSlots.data(), static_cast<uint32_t>(m_nameSlots.size() - 1), names, number, name,
+                 CdfNameHash(name));
+}
+
 bool COVCdf::FindObjectNumber(std::string_view objName, uint32_t& number) const {
     if (m_nameSlots.empty()) return false;
-    const size_t mask = m_nameSlots.size() - 1;
-    for (size_t at = std::hash<std::string_view>()(objName) & mask; m_nameSlots[at] != 0; at = (at + 1) & mask) {
-        if (m_objectNames[m_nameSlots[at] - 1] == objName) {
-            number = m_nameSlots[at] - 1;
+    const uint64_t hash = CdfNameHash(objName);
+    const auto mask = static_cast<uint32_t>(m_nameSlots.size() - 1);
+    const uint32_t tag = static_cast<uint32_t>(hash >> 32) & ~mask;
+    for (uint32_t at = static_cast<uint32_t>(hash) & mask; m_nameSlots[at] != 0; at = (at + 1) & mask) {
+        const uint32_t slot = m_nameSlots[at];
+        if ((slot & ~mask) == tag && ObjectName((slot & mask) - 1) == objName) {
+            number = (slot & mask) - 1;
             return true;
         }
     }
@@ -552,11 +719,12 @@ bool COVCdf::FindObjectNumber(std::string_view objName, uint32_t& number) const 
 uint32_t COVCdf::ObjectNumber(const std::string& objName) {
     uint32_t number = 0;
     if (FindObjectNumber(objName, number)) return number;
-    number = static_cast<uint32_t>(m_objectNames.size());
+    number = static_cast<uint32_t>(m_nameRefs.size());
     // A deque keeps the texts of the names before it in place.
     m_addedNames.push_back(objName);
-    m_objectNames.emplace_back(m_addedNames.back());
-    if (m_objectNames.size() * 2 > m_nameSlots.size())
+    m_nameRefs.push_back(kOtherName | static_cast<uint32_t>(m_otherNames.size()));
+    m_otherNames.emplace_back(m_addedNames.back());
+    if (m_nameRefs.size() * 2 > m_nameSlots.size())
         IndexObjectNames();
     else
         IndexObjectName(number);
@@ -683,7 +851,7 @@ bool COVCdf::AtObjEnd() {
 std::string COVCdf::GetSymbol(uint16_t number) const {
     if (number >= m_nSymbolCount) return {};
     if (!m_bReadOnly) return m_symbolList[number];
-    return std::string(m_symbolTexts.c_str() + m_symbolOffsets[number]);
+    return std::string(m_symbolStream.data() + m_symbolOffsets[number]);
 }
 
 uint16_t COVCdf::GetNextProp(std::string& value) {
@@ -759,7 +927,7 @@ int COVCdf::EnumObjects(int first, const std::string& typeName, std::string& obj
     if (it == t->second.end()) return 0;
     m_enumObjLast = *it;
     m_enumObjStarted = true;
-    objName = m_objectNames[*it];  // numbers were checked against the names at Open
+    objName = ObjectName(*it);  // numbers were checked against the names at Open
     return 1;
 }
 
@@ -814,11 +982,19 @@ uint16_t COVCdf::Close() {
     uint16_t status = m_bReadOnly ? 0 : WriteFile();
     m_typeOpen = false;
     m_currentType.clear();
+    // The names and the symbols may be views of the file's bytes.
     m_root.reset();
+    m_nameRefs.clear();
+    m_otherNames.clear();
+    m_nameStream = {};
+    m_objectNameBytes.clear();
+    m_addedNames.clear();
+    m_nameSlots.clear();
     m_types.clear();
     m_extensionTables.clear();
     m_denormTables.clear();
     m_symbolTexts.clear();
+    m_symbolStream = {};
     m_symbolOffsets.clear();
     m_symbolList.clear();
     m_symbolNumbers.clear();
@@ -1014,8 +1190,8 @@ uint16_t COVCdf::WriteFile() {
     {
         std::vector<uint8_t> out;
         ov::Archive ar(out);
-        ar.WriteCount(m_objectNames.size());
-        for (std::string_view n : m_objectNames) ar.WriteString(n);
+        ar.WriteCount(m_nameRefs.size());
+        for (size_t i = 0; i < m_nameRefs.size(); ++i) ar.WriteString(ObjectName(static_cast<uint32_t>(i)));
         add(w.Root(), kObjectNames, ArchiveBytes(out));
     }
     {

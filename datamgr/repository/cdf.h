@@ -151,7 +151,7 @@ public:
 private:
     uint16_t OpenRoot();
     uint16_t LoadHeaders();
-    uint16_t LoadSymbols(const std::string& bytes);
+    uint16_t LoadSymbols(std::string_view bytes);
     uint16_t LoadRecords();
     uint16_t LoadModel();
     uint16_t FlushStorage();
@@ -159,6 +159,7 @@ private:
     uint16_t FailObj();
     bool ReadObjChunk(size_t count, std::string& chunk);
     bool ReadRootStream(const char* name, bool& present, std::string& bytes);
+    bool ReadRootStream(const char* name, bool& present, std::string_view& view, std::string& holder, bool inPlace);
     void FlushWriteBuffer();
     uint16_t WriteFile();
     uint32_t ObjectNumber(const std::string& objName);
@@ -189,15 +190,28 @@ private:
     int m_bufFill = 0;
     int m_openedSinceFlush = 0;
     int m_nSymbolCount = 0;
-    std::string m_objectNameBytes;                // the "ObjectNames" stream as read
+    std::string m_objectNameBytes;                // the "ObjectNames" stream when not viewed in the file
     std::deque<std::string> m_addedNames;         // names given since Open
-    std::vector<std::string_view> m_objectNames;  // by number: views of the two above
-    std::vector<uint32_t> m_nameSlots;            // open addressing: number + 1, 0 empty; at most half full
+    // The object names by number: the offset of the name's text in the names stream (the byte
+    // before it its length), or kOtherName + its index in m_otherNames (a name of 255 bytes or
+    // more, or one given since Open: views of the names stream or of m_addedNames).
+    static constexpr uint32_t kOtherName = 0x80000000;
+    std::string_view m_nameStream;
+    std::vector<uint32_t> m_nameRefs;
+    std::vector<std::string_view> m_otherNames;
+    std::string_view ObjectName(uint32_t number) const {
+        const uint32_t ref = m_nameRefs[number];
+        if (ref & kOtherName) return m_otherNames[ref & ~kOtherName];
+        const char* text = m_nameStream.data() + ref;
+        return {text, static_cast<unsigned char>(text[-1])};
+    }
+    std::vector<uint32_t> m_nameSlots;  // open addressing: number + 1 and hash bits, 0 empty; at most half full
     std::unique_ptr<uint8_t[]> m_pBuffer;
     std::unique_ptr<COVCdfCompileInfo> m_pFullCompile;
     std::unique_ptr<COVCdfCompileInfo> m_pIncrCompile;
     std::unique_ptr<ov::CompoundFile> m_root;
-    std::string m_symbolTexts;
+    std::string m_symbolTexts;            // the "Symbols" stream when not viewed in the file
+    std::string_view m_symbolStream;      // the "Symbols" stream
     std::unique_ptr<COVCdfVersionInfo> m_pVersion;
     CStringArray m_symbolList;            // update mode
     std::vector<uint32_t> m_symbolOffsets;

@@ -76,6 +76,24 @@ std::string Word(uint16_t n) { return Symbol(n); }
 std::string Str(const std::string& s) { return static_cast<char>(s.size()) + s; }
 std::string NewClass(const std::string& name) { return Word(0xFFFF) + Word(0) + Word(static_cast<uint16_t>(name.size())) + name; }
 
+// An "ObjectNames" stream of count names "Object 0", "Object 1"..., which go to names too.
+std::string NumberedNames(int count, std::vector<std::string>& names) {
+    std::string stream = Word(static_cast<uint16_t>(count));
+    for (int n = 0; n < count; ++n) {
+        names.push_back("Object " + std::to_string(n));
+        stream += Str(names.back());
+    }
+    return stream;
+}
+
+// A "Types" stream of one type, T, mapping each key to the null object (the key at valuedAt to
+// another value).
+std::string TypesOfT(const std::vector<std::string>& keys, int valuedAt = -1) {
+    std::string stream = Word(1) + Str("T") + NewClass("CMapStringToOb") + Word(static_cast<uint16_t>(keys.size()));
+    for (size_t i = 0; i < keys.size(); ++i) stream += Str(keys[i]) + Word(static_cast<int>(i) == valuedAt ? 1 : 0);
+    return stream;
+}
+
 uint32_t GetU32(const std::string& b, size_t at) {
     uint32_t v = 0;
     for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(b[at + static_cast<size_t>(i)]);
@@ -313,18 +331,110 @@ TEST_F(CdfTest, FailsToOpenBadHeaders) {
     }
 }
 
+// Every key of "Types" is checked at the open, wherever it stands among the others: the first
+// that is not a decimal number of one of the names fails the open, named in the detail.
+TEST_F(CdfTest, EveryTypeKeyIsCheckedAtTheOpen) {
+    WriteSmall("keys.rep");
+    const Streams good = ReadStreams("keys.rep");
+    std::vector<std::string> all;
+    const std::string names = NumberedNames(1200, all);
+    struct Case {
+        const char* what;
+        std::vector<std::string> keys;
+        const char* bad;     // the key the detail names; nullptr: the open succeeds
+        int valuedAt = -1;   // this key's value is not the null object
+        size_t cut = 0;      // bytes cut off the end of the stream
+    };
+    const Case cases[] = {
+        {"one to eight digits", {"0", "7", "10", "999", "1199"}, nullptr},
+        {"eight digits beyond the names", {"1", "12345678", "2", "3"}, "12345678"},
+        {"a leading zero", {"1", "07", "8", "9"}, "07"},
+        {"a letter", {"1", "1a", "2", "3"}, "1a"},
+        {"an empty key", {"1", "", "2", "3"}, ""},
+        {"ten digits past 32 bits", {"1", "4294967296", "2", "3"}, "4294967296"},
+        {"eleven digits", {"1", "12345678901", "2", "3"}, "12345678901"},
+        {"beyond the names before a letter", {"1", "1200", "x", "3"}, "1200"},
+        {"a letter before beyond the names", {"1", "x", "1200", "3"}, "x"},
+        {"the last key beyond the names", {"1", "2", "3", "1200"}, "1200"},
+        {"the last key with a leading zero", {"1", "2", "3", "01"}, "01"},
+        {"a key with a value", {"1", "2", "3", "4"}, "", 1},
+        {"a key longer than the rest of the stream", {"1", "2", std::string(200, '9'), "3"}, "", -1, 150},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Streams s = good;
+        s["ObjectNames"] = names;
+        s["Types"] = TypesOfT(c.keys, c.valuedAt);
+        s["Types"].resize(s["Types"].size() - c.cut);
+        WriteStreams("keys-changed.rep", s);
+        COVCdf cdf;
+        const uint16_t status = cdf.OpenRead("keys-changed.rep");
+        if (!c.bad) {
+            ASSERT_EQ(status, 0) << cdf.GetDetail();
+            std::vector<std::string> objects, want;
+            std::string name;
+            for (int first = 1; cdf.EnumObjects(first, "T", name); first = 0) objects.push_back(name);
+            for (const std::string& key : c.keys) want.push_back(all[std::stoul(key)]);
+            EXPECT_EQ(objects, want);
+            continue;
+        }
+        EXPECT_EQ(status, 26971);
+        EXPECT_FALSE(cdf.IsOpen());
+        const std::string detail = c.cut ? "unexpected end"
+                                   : c.valuedAt >= 0
+                                       ? "object map holds a value"
+                                       : "object number " + std::string(c.bad) + " of type T names no object";
+        EXPECT_NE(cdf.GetDetail().find(detail), std::string::npos) << cdf.GetDetail();
+    }
+}
+
+// Names of 255 bytes or more, and short names written in the long form, are found and
+// enumerated as the others.
+TEST_F(CdfTest, NamesInTheLongFormAreFoundAsTheOthers) {
+    WriteSmall("long.rep");
+    const Streams good = ReadStreams("long.rep");
+    auto longForm = [](const std::string& text) {
+        return std::string("\xFF") + Word(static_cast<uint16_t>(text.size())) + text;
+    };
+    const std::string wide(300, 'w');
+    struct Case { const char* what; std::string name; std::string written; };
+    const Case cases[] = {
+        {"254 bytes", std::string(254, 'a'), Str(std::string(254, 'a'))},
+        {"255 bytes", std::string(255, 'b'), longForm(std::string(255, 'b'))},
+        {"300 bytes", wide, longForm(wide)},
+        {"a short name in the long form", "Short", longForm("Short")},
+        {"an empty name in the long form", "", longForm("")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Streams s = good;
+        // Three names: the case's between two short ones; "T" holds all three.
+        s["ObjectNames"] = Word(3) + Str("First") + c.written + Str("Last");
+        s["Types"] = TypesOfT({"0", "1", "2"});
+        for (const char* number : {"0", "1", "2"}) s[std::string("T/") + number] = Symbol(0);
+        WriteStreams("long-changed.rep", s);
+        COVCdf cdf;
+        ASSERT_EQ(cdf.OpenRead("long-changed.rep"), 0) << cdf.GetDetail();
+        std::vector<std::string> objects;
+        std::string name;
+        for (int first = 1; cdf.EnumObjects(first, "T", name); first = 0) objects.push_back(name);
+        EXPECT_EQ(objects, (std::vector<std::string>{"First", c.name, "Last"}));
+        // A lookup by name reaches the object's stream (named by its number); a name the file
+        // does not hold reaches none.
+        EXPECT_EQ(cdf.OpenObj(c.name, "T"), 0) << cdf.GetDetail();
+        EXPECT_EQ(cdf.OpenObj("Last", "T"), 0) << cdf.GetDetail();
+        EXPECT_NE(cdf.OpenObj(c.name + "x", "T"), 0);
+    }
+}
+
 // A type's object numbers are enumerated in ascending order, each once, whatever the order of
 // their keys in "Types": the writer's order of texts ("10" before "9"), another, repeats.
 TEST_F(CdfTest, EnumeratesAnyOrderOfTypeNumbersInAscendingOrder) {
     WriteSmall("numbers.rep");
     const Streams good = ReadStreams("numbers.rep");
     constexpr int kNames = 1200;
-    std::string names = Word(kNames);
     std::vector<std::string> all;
-    for (int n = 0; n < kNames; ++n) {
-        all.push_back("Object " + std::to_string(n));
-        names += Str(all.back());
-    }
+    const std::string names = NumberedNames(kNames, all);
     std::vector<std::string> textOrder;
     for (int n = 0; n < kNames; ++n) textOrder.push_back(std::to_string(n));
     std::sort(textOrder.begin(), textOrder.end());
@@ -342,9 +452,7 @@ TEST_F(CdfTest, EnumeratesAnyOrderOfTypeNumbersInAscendingOrder) {
         SCOPED_TRACE(c.what);
         Streams s = good;
         s["ObjectNames"] = names;
-        std::string types = Word(1) + Str("T") + NewClass("CMapStringToOb") + Word(static_cast<uint16_t>(c.keys.size()));
-        for (const std::string& key : c.keys) types += Str(key) + Word(0);
-        s["Types"] = types;
+        s["Types"] = TypesOfT(c.keys);
         WriteStreams("numbers-changed.rep", s);
         COVCdf cdf;
         ASSERT_EQ(cdf.OpenRead("numbers-changed.rep"), 0) << cdf.GetDetail();

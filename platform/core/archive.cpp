@@ -135,12 +135,12 @@ bool Archive::Need(size_t n) {
     return true;
 }
 
-uint8_t Archive::ReadByte() {
+uint8_t Archive::ReadByteChecked() {
     if (!Need(1)) return 0;
     return m_data[m_pos++];
 }
 
-uint16_t Archive::ReadWord() {
+uint16_t Archive::ReadWordChecked() {
     if (!Need(2)) return 0;
     uint16_t v = static_cast<uint16_t>(m_data[m_pos] | (m_data[m_pos + 1] << 8));
     m_pos += 2;
@@ -171,7 +171,7 @@ bool Archive::ReadBytes(void* data, size_t size) {
 
 std::string Archive::ReadString() { return std::string(ReadStringView()); }
 
-std::string_view Archive::ReadStringView() {
+std::string_view Archive::ReadStringViewChecked() {
     size_t n = ReadByte();
     if (n == 0xFF) {
         n = ReadWord();

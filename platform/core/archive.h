@@ -38,6 +38,13 @@ public:
     // Loading position and the bytes not yet read.
     size_t position() const { return m_pos; }
     size_t remaining() const { return m_size - m_pos; }
+    // For a reader that parses a run of simple values itself: the bytes not yet read (none once
+    // the archive has failed), and Skip to go past the ones it took (at most remaining()).
+    std::string_view Rest() const {
+        if (!ok()) return {};
+        return {reinterpret_cast<const char*>(m_data + m_pos), m_size - m_pos};
+    }
+    void Skip(size_t n) { m_pos += n < remaining() ? n : remaining(); }
 
     // Storing.
     void WriteByte(uint8_t v);
@@ -54,9 +61,19 @@ public:
     // followed by the object's own Serialize.
     void WriteObject(const Object* object);
 
-    // Loading.
-    uint8_t ReadByte();
-    uint16_t ReadWord();
+    // Loading. The common cases of a byte, a word and a short string are read inline.
+    uint8_t ReadByte() {
+        if (m_pos < m_size && m_error.empty()) return m_data[m_pos++];
+        return ReadByteChecked();
+    }
+    uint16_t ReadWord() {
+        if (m_size - m_pos >= 2 && m_error.empty()) {
+            const auto v = static_cast<uint16_t>(m_data[m_pos] | (m_data[m_pos + 1] << 8));
+            m_pos += 2;
+            return v;
+        }
+        return ReadWordChecked();
+    }
     uint32_t ReadDWord();
     int32_t ReadInt32() { return static_cast<int32_t>(ReadDWord()); }
     int16_t ReadInt16() { return static_cast<int16_t>(ReadWord()); }
@@ -64,7 +81,17 @@ public:
     bool ReadBytes(void* data, size_t size);
     std::string ReadString();
     // ReadString as a view into the archive's bytes (valid while they are).
-    std::string_view ReadStringView();
+    std::string_view ReadStringView() {
+        if (m_pos < m_size && m_error.empty()) {
+            const size_t n = m_data[m_pos];
+            if (n < 0xFF && n < m_size - m_pos) {
+                std::string_view text(reinterpret_cast<const char*>(m_data + m_pos + 1), n);
+                m_pos += n + 1;
+                return text;
+            }
+        }
+        return ReadStringViewChecked();
+    }
     size_t ReadCount();
     // ReadCount for entries of at least minBytes each: a count that cannot fit in the bytes left
     // fails the archive and reads as 0.
@@ -92,6 +119,9 @@ public:
 
 private:
     bool Need(size_t n);
+    uint8_t ReadByteChecked();
+    uint16_t ReadWordChecked();
+    std::string_view ReadStringViewChecked();
     uint32_t NextIndex();
 
     std::vector<uint8_t>* m_out = nullptr;

@@ -1,12 +1,14 @@
 #include "platform/core/compound_file.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <functional>
 #include <atomic>
+#include <bit>
+#include <functional>
 #include <cerrno>
 #include <cstring>
 #include <deque>
@@ -162,35 +164,41 @@ int CompareWide(std::u16string_view a, std::u16string_view b) {
     return 0;
 }
 
-// The sectors of a chain in table (the FAT or the mini FAT), whose entries below valid name real
-// sectors. want is the number of sectors a stream needs, or SIZE_MAX for "up to the end of chain".
-// A chain never holds more distinct sectors than there are, so a longer walk is a cycle.
-bool FollowChain(const std::vector<uint32_t>& table, uint32_t valid, uint32_t start, size_t want,
+// The sectors of a chain in a table (the FAT or the mini FAT) of tableSize entries, whose entries
+// below valid name real sectors; next(sector, value) gives an entry, false with the error when it
+// cannot be read. want is the number of sectors a stream needs, or SIZE_MAX for "up to the end of
+// chain". A chain never holds more distinct sectors than there are, so a longer walk is a cycle.
+template <typename Next>
+bool FollowChain(Next&& next, size_t tableSize, uint32_t valid, uint32_t start, size_t want,
                  std::vector<uint32_t>& out, std::string& error) {
     out.clear();
-    valid = static_cast<uint32_t>(std::min<size_t>(valid, table.size()));
-    bool toEnd = want == SIZE_MAX;
-    out.reserve(std::min<size_t>(want, valid));
+    valid = static_cast<uint32_t>(std::min<size_t>(valid, tableSize));
+    const bool toEnd = want == SIZE_MAX;
+    const size_t bound = std::min<size_t>(want, valid);
+    out.reserve(bound);
+    // The end of chain and the other markers are not below valid either.
     uint32_t cur = start;
-    while (out.size() < want) {
-        if (cur == kEndOfChain && toEnd) break;
+    bool ascending = true;
+    while (out.size() < bound && cur < valid) {
+        out.push_back(cur);
+        uint32_t following = 0;
+        if (!next(cur, following)) return false;
+        ascending &= following > cur;
+        cur = following;
+    }
+    if (out.size() < want) {
+        if (cur == kEndOfChain && toEnd) return true;
         if (cur == kEndOfChain) {
             error = "the sector chain ends before the stream does";
-            return false;
-        }
-        if (cur >= valid) {
+        } else if (cur >= valid) {
             error = "the sector chain holds a sector number out of range (" + std::to_string(cur) + ")";
-            return false;
-        }
-        if (out.size() >= valid) {
+        } else {
             error = "the sector chain runs in a cycle";
-            return false;
         }
-        out.push_back(cur);
-        cur = table[cur];
+        return false;
     }
     // A chain of ascending sectors (as writers lay streams out) repeats none.
-    if (!toEnd && std::adjacent_find(out.begin(), out.end(), std::greater_equal<uint32_t>()) != out.end()) {
+    if (!ascending) {
         std::vector<uint32_t> sorted = out;
         std::sort(sorted.begin(), sorted.end());
         if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) {
@@ -198,6 +206,54 @@ bool FollowChain(const std::vector<uint32_t>& table, uint32_t valid, uint32_t st
             return false;
         }
     }
+    return true;
+}
+
+// The length of the chain FollowChain would find when its sectors follow one another in the
+// table (entries below valid name real sectors), found without listing them; else 0. want as there.
+size_t RunLength(const uint32_t* ids, size_t tableSize, uint32_t valid, uint32_t start, size_t want) {
+    const size_t limit = std::min<size_t>(valid, tableSize);
+    if (want == 0 || start >= limit) return 0;
+    if (want == SIZE_MAX) {
+        uint32_t at = start;
+        while (at + 1 < limit && ids[at] == at + 1) ++at;
+        return ids[at] == kEndOfChain ? at - start + 1 : 0;
+    }
+    if (want > limit - start) return 0;
+    // Eight entries at a time, compared with their followers' numbers side by side.
+    typedef uint32_t Eight __attribute__((vector_size(32)));
+    const Eight next = {1, 2, 3, 4, 5, 6, 7, 8};
+    Eight differs = {};
+    const uint32_t last = static_cast<uint32_t>(start + want - 1);
+    uint32_t at = start;
+    for (; last - at >= 8; at += 8) {
+        Eight entries;
+        std::memcpy(&entries, ids + at, sizeof entries);
+        differs |= entries ^ (next + at);
+    }
+    uint32_t differ = 0;
+    for (int k = 0; k < 8; ++k) differ |= differs[k];
+    for (; at < last; ++at) differ |= ids[at] ^ (at + 1);
+    return differ == 0 ? want : 0;
+}
+
+bool FollowChain(const uint32_t* ids, size_t tableSize, uint32_t valid, uint32_t start, size_t want,
+                 std::vector<uint32_t>& out, std::string& error) {
+    if (const size_t n = RunLength(ids, tableSize, valid, start, want)) {
+        out.resize(n);
+        for (size_t i = 0; i < n; ++i) out[i] = static_cast<uint32_t>(start + i);
+        return true;
+    }
+    return FollowChain([ids](uint32_t at, uint32_t& value) {
+        value = ids[at];
+        return true;
+    }, tableSize, valid, start, want, out, error);
+}
+
+// True when the sectors follow one another.
+bool Consecutive(const std::vector<uint32_t>& sectors) {
+    for (size_t i = 1; i < sectors.size(); ++i)
+        if (sectors[i] != sectors[i - 1] + 1) return false;
     return true;
 }
 
@@ -212,6 +268,18 @@ public:
     // Reads exactly n bytes at offset; false when they are not all in the file.
     virtual bool ReadAt(uint64_t offset, size_t n, char* dst) const = 0;
     uint64_t size = 0;
+    const char* data = nullptr;  // the whole file, when it is held in memory
+
+    // The sector numbers in sectors (kIdsPerSector each) as they are in the file, when it is held in
+    // memory, the sectors follow one another and lie in the file; else null.
+    const uint32_t* IdsInPlace(const std::vector<uint32_t>& sectors) const {
+        if constexpr (std::endian::native != std::endian::little) return nullptr;
+        if (!data || sectors.empty() || !Consecutive(sectors) ||
+            kHeaderSize + (uint64_t(sectors.back()) + 1) * kSectorSize > size)
+            return nullptr;
+        // Sectors start at multiples of 512 from the file's start, which is aligned.
+        return reinterpret_cast<const uint32_t*>(data + kHeaderSize + uint64_t(sectors.front()) * kSectorSize);
+    }
 };
 
 struct CompoundFile::Node {
@@ -231,11 +299,22 @@ struct CompoundFile::Nodes {
     std::unordered_map<uint32_t, Node> byId;  // nodes stay in place as others are added
 };
 
+struct CompoundFile::MiniFat {
+    std::vector<uint32_t> sectors;    // its chain
+    const uint32_t* inPlace = nullptr;  // all of it in the file's memory, else read into ids:
+    std::mutex mutex;
+    std::unique_ptr<uint32_t[]> ids;  // kIdsPerSector for each of its sectors
+    std::vector<uint8_t> loaded;      // 1 for each sector read into ids
+};
+
 namespace {
 
 class MemorySource : public CompoundFile::Source {
 public:
-    explicit MemorySource(std::string bytes) : m_bytes(std::move(bytes)) { size = m_bytes.size(); }
+    explicit MemorySource(std::string bytes) : m_bytes(std::move(bytes)) {
+        size = m_bytes.size();
+        data = m_bytes.data();
+    }
     bool ReadAt(uint64_t offset, size_t n, char* dst) const override {
         if (offset > size || n > size - offset) return false;
         std::memcpy(dst, m_bytes.data() + offset, n);
@@ -267,19 +346,40 @@ private:
     int m_fd;
 };
 
+// A file also mapped read-only, for the long runs read in place; small reads (the directory's
+// entries, the records) are positioned reads, which touch no page of the mapping.
+class MappedSource : public FileSource {
+public:
+    MappedSource(int fd, void* map, uint64_t length) : FileSource(fd), m_map(map) {
+        size = length;
+        data = static_cast<const char*>(map);
+    }
+    ~MappedSource() override { munmap(m_map, size); }
+
+private:
+    void* m_map;
+};
+
 }  // namespace
 
-CompoundFile::CompoundFile() : m_nodes(std::make_unique<Nodes>()) {}
+CompoundFile::CompoundFile() : m_miniFat(std::make_unique<MiniFat>()), m_nodes(std::make_unique<Nodes>()) {}
 CompoundFile::~CompoundFile() = default;
 
 std::unique_ptr<CompoundFile> CompoundFile::Open(const std::string& path, std::string& error) {
     uint64_t size = 0;
     const int fd = OpenRegularFile(path, size, error);
     if (fd < 0) return nullptr;
-    auto source = std::make_unique<FileSource>(fd);
-    source->size = size;
     std::unique_ptr<CompoundFile> file(new CompoundFile());
-    file->m_source = std::move(source);
+    // Mapped where it can be (an empty file cannot), else read by positioned reads.
+    void* map = size > 0 && size <= SIZE_MAX ? mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_PRIVATE, fd, 0)
+                                             : MAP_FAILED;
+    if (map != MAP_FAILED) {
+        file->m_source = std::make_unique<MappedSource>(fd, map, size);
+    } else {
+        auto source = std::make_unique<FileSource>(fd);
+        source->size = size;
+        file->m_source = std::move(source);
+    }
     if (!file->Load(error)) {
         error = path + ": " + error;
         return nullptr;
@@ -298,29 +398,31 @@ bool CompoundFile::ReadSector(uint32_t sector, uint32_t offset, size_t n, char* 
     return m_source->ReadAt(kHeaderSize + uint64_t(sector) * kSectorSize + offset, n, dst);
 }
 
-// Whole sectors in the given order, each passed to use with its index; runs of consecutive
-// sectors are read at once. False with the first sector that is not below limit or not in the file.
-template <typename Use>
-bool CompoundFile::ReadSectors(const std::vector<uint32_t>& sectors, uint32_t limit, Use&& use, uint32_t& bad) const {
+// The sector numbers that sectors[first, first + count) hold, into ids (kIdsPerSector each); runs
+// of consecutive sectors are read at once. False with the first sector that is not below limit or
+// not in the file.
+bool CompoundFile::ReadIds(const std::vector<uint32_t>& sectors, size_t first, size_t count, uint32_t limit,
+                           uint32_t* ids, uint32_t& bad) const {
     constexpr size_t kRunSectors = 256;
-    std::vector<char> run;
-    for (size_t i = 0; i < sectors.size();) {
+    for (size_t i = first; i < first + count;) {
         size_t n = 1;
         if (sectors[i] < limit)
-            while (n < kRunSectors && i + n < sectors.size() && sectors[i + n] < limit &&
+            while (n < kRunSectors && i + n < first + count && sectors[i + n] < limit &&
                    sectors[i + n] == sectors[i + n - 1] + 1)
                 ++n;
-        run.resize(n * kSectorSize);
-        if (sectors[i] >= limit || !ReadSector(sectors[i], 0, run.size(), run.data())) {
+        char* dst = reinterpret_cast<char*>(ids + (i - first) * kIdsPerSector);
+        if (sectors[i] >= limit || !ReadSector(sectors[i], 0, n * kSectorSize, dst)) {
             // The run's first sector that cannot be read.
             for (size_t k = 0; k < n; ++k)
-                if (sectors[i + k] >= limit || !ReadSector(sectors[i + k], 0, kSectorSize, run.data())) {
+                if (sectors[i + k] >= limit || !ReadSector(sectors[i + k], 0, kSectorSize, dst + k * kSectorSize)) {
                     bad = sectors[i + k];
                     return false;
                 }
         }
-        for (size_t k = 0; k < n; ++k) use(i + k, run.data() + k * kSectorSize);
         i += n;
+    }
+    if constexpr (std::endian::native != std::endian::little) {
+        for (size_t k = 0; k < count * kIdsPerSector; ++k) ids[k] = Get32(reinterpret_cast<const char*>(ids + k));
     }
     return true;
 }
@@ -389,21 +491,20 @@ bool CompoundFile::Load(std::string& error) {
             fatSectors.push_back(Get32(buf + 4 * i));
         difat = Get32(buf + 4 * (kIdsPerSector - 1));
     }
-    m_fat.reserve(size_t(fatSectorsUsed) * kIdsPerSector);
-    // A FAT or mini FAT sector's numbers, appended to a table.
-    auto appendIds = [](std::vector<uint32_t>& table) {
-        return [&table](size_t, const char* sector) {
-            for (uint32_t i = 0; i < kIdsPerSector; ++i) table.push_back(Get32(sector + 4 * i));
-        };
-    };
-    if (!ReadSectors(fatSectors, sectorCount, appendIds(m_fat), bad)) {
-        error = "FAT sector number out of range (" + std::to_string(bad) + ")";
-        return false;
+    m_fatSize = size_t(fatSectorsUsed) * kIdsPerSector;
+    m_fat = fatSectors.back() < sectorCount ? m_source->IdsInPlace(fatSectors) : nullptr;
+    if (!m_fat) {
+        m_fatCopy.resize(m_fatSize);
+        if (!ReadIds(fatSectors, 0, fatSectors.size(), sectorCount, m_fatCopy.data(), bad)) {
+            error = "FAT sector number out of range (" + std::to_string(bad) + ")";
+            return false;
+        }
+        m_fat = m_fatCopy.data();
     }
-    m_sectorLimit = static_cast<uint32_t>(std::min<size_t>(sectorCount, m_fat.size()));
+    m_sectorLimit = static_cast<uint32_t>(std::min<size_t>(sectorCount, m_fatSize));
 
     std::vector<uint32_t> chain;
-    if (!FollowChain(m_fat, m_sectorLimit, Get32(header + 48), SIZE_MAX, chain, error)) {
+    if (!FollowChain(m_fat, m_fatSize, m_sectorLimit, Get32(header + 48), SIZE_MAX, chain, error)) {
         error = "directory: " + error;
         return false;
     }
@@ -412,7 +513,8 @@ bool CompoundFile::Load(std::string& error) {
         return false;
     }
     // The directory is read entry by entry as lookups reach them; the root's entry now.
-    m_directory = chain;
+    m_directory.first = chain.front();
+    if (!Consecutive(chain)) m_directory.listed = chain;
     m_entryCount = static_cast<uint32_t>(std::min<size_t>(chain.size() * kEntriesPerSector, kNoStream));
     Node* rootNode = nullptr;
     {
@@ -427,14 +529,21 @@ bool CompoundFile::Load(std::string& error) {
     rootNode->parent = 0;
 
     if (Get32(header + 64) != 0) {
-        if (!FollowChain(m_fat, m_sectorLimit, Get32(header + 60), SIZE_MAX, chain, error)) {
+        if (!FollowChain(m_fat, m_fatSize, m_sectorLimit, Get32(header + 60), SIZE_MAX, chain, error)) {
             error = "mini FAT: " + error;
             return false;
         }
-        m_miniFat.reserve(chain.size() * kIdsPerSector);
-        if (!ReadSectors(chain, sectorCount, appendIds(m_miniFat), bad)) {
-            error = "the file is truncated (mini FAT sector " + std::to_string(bad) + ")";
-            return false;
+        // Its sectors are read as chains reach them; that they are in the file is checked now.
+        for (uint32_t sector : chain)
+            if (kHeaderSize + (uint64_t(sector) + 1) * kSectorSize > m_source->size) {
+                error = "the file is truncated (mini FAT sector " + std::to_string(sector) + ")";
+                return false;
+            }
+        m_miniFat->sectors = chain;
+        m_miniFat->inPlace = m_source->IdsInPlace(chain);
+        if (!m_miniFat->inPlace) {
+            m_miniFat->ids.reset(new uint32_t[chain.size() * kIdsPerSector]);
+            m_miniFat->loaded.assign(chain.size(), 0);
         }
     }
 
@@ -445,13 +554,24 @@ bool CompoundFile::Load(std::string& error) {
             error = "the mini stream is larger than the file";
             return false;
         }
-        if (!FollowChain(m_fat, m_sectorLimit, root.start, want, m_miniStream, error)) {
+        if (!FollowSectors(root.start, want, m_miniStream, error)) {
             error = "mini stream: " + error;
             return false;
         }
         m_miniSectorCount = static_cast<uint32_t>(CeilDiv(root.size, kMiniSectorSize));
     }
     return true;
+}
+
+// FollowChain in the FAT, a chain of sectors that follow one another kept as its first.
+bool CompoundFile::FollowSectors(uint32_t start, size_t want, Sectors& out, std::string& error) const {
+    out = Sectors();
+    if (RunLength(m_fat, m_fatSize, m_sectorLimit, start, want) != 0) {
+        out.first = start;
+        return true;
+    }
+    // Any other chain, and the errors, as FollowChain finds them.
+    return FollowChain(m_fat, m_fatSize, m_sectorLimit, start, want, out.listed, error);
 }
 
 // The entry of id, read from its directory sector and kept; null with the error when the sector
@@ -626,14 +746,33 @@ bool CompoundFile::StreamChain(const Node& node, std::vector<uint32_t>& chain, b
             error = "the stream is larger than the mini stream";
             return false;
         }
-        return FollowChain(m_miniFat, m_miniSectorCount, node.start, want, chain, error);
+        MiniFat& table = *m_miniFat;
+        if (table.inPlace)
+            return FollowChain(table.inPlace, table.sectors.size() * kIdsPerSector, m_miniSectorCount, node.start,
+                               want, chain, error);
+        std::lock_guard<std::mutex> lock(table.mutex);
+        auto next = [&](uint32_t at, uint32_t& value) {
+            const size_t sector = at / kIdsPerSector;
+            if (!table.loaded[sector]) {
+                uint32_t bad = 0;
+                if (!ReadIds(table.sectors, sector, 1, m_sectorLimit, table.ids.get() + sector * kIdsPerSector, bad)) {
+                    error = "the file is truncated (mini FAT sector " + std::to_string(bad) + ")";
+                    return false;
+                }
+                table.loaded[sector] = 1;
+            }
+            value = table.ids[at];
+            return true;
+        };
+        return FollowChain(next, table.sectors.size() * kIdsPerSector, m_miniSectorCount, node.start, want, chain,
+                           error);
     }
     uint64_t want = CeilDiv(node.size, kSectorSize);
     if (want > m_sectorLimit) {
         error = "the stream is larger than the file";
         return false;
     }
-    return FollowChain(m_fat, m_sectorLimit, node.start, want, chain, error);
+    return FollowChain(m_fat, m_fatSize, m_sectorLimit, node.start, want, chain, error);
 }
 
 bool CompoundFile::ReadRange(const Node& node, uint64_t offset, size_t count, std::string& bytes,
@@ -685,25 +824,53 @@ bool CompoundFile::ReadStream(uint32_t id, std::string& bytes, std::string& erro
     return ReadStream(id, 0, SIZE_MAX, bytes, error);
 }
 
-bool CompoundFile::ReadStream(uint32_t id, uint64_t offset, size_t count, std::string& bytes,
-                              std::string& error) const {
-    bytes.clear();
-    const Node* found = nullptr;
+// A stream that a lookup reached; null with the error when id is none.
+const CompoundFile::Node* CompoundFile::StreamNode(uint32_t id, std::string& error) const {
     {
         std::lock_guard<std::mutex> lock(m_nodes->mutex);
         auto it = m_nodes->byId.find(id);
         if (it != m_nodes->byId.end() && it->second.parent != kNoStream && it->second.type == kTypeStream)
-            found = &it->second;
+            return &it->second;
     }
-    if (!found) {
-        error = "directory entry " + std::to_string(id) + " is not a stream";
+    error = "directory entry " + std::to_string(id) + " is not a stream";
+    return nullptr;
+}
+
+bool CompoundFile::ReadStream(uint32_t id, uint64_t offset, size_t count, std::string& bytes,
+                              std::string& error) const {
+    bytes.clear();
+    const Node* node = StreamNode(id, error);
+    if (!node) return false;
+    if (!ReadRange(*node, offset, count, bytes, error)) {
+        error = "stream " + Utf16ToUtf8(node->name) + ": " + error;
         return false;
     }
-    const Node& node = *found;
-    if (!ReadRange(node, offset, count, bytes, error)) {
-        error = "stream " + Utf16ToUtf8(node.name) + ": " + error;
+    return true;
+}
+
+bool CompoundFile::ReadStream(uint32_t id, std::string_view& view, std::string& holder, std::string& error) const {
+    view = {};
+    holder.clear();
+    const Node* node = StreamNode(id, error);
+    if (!node) return false;
+    std::vector<uint32_t> chain;
+    bool mini = false;
+    if (m_source->data && node->size >= kMiniCutoff) {
+        if (!StreamChain(*node, chain, mini, error)) {
+            error = "stream " + Utf16ToUtf8(node->name) + ": " + error;
+            return false;
+        }
+        const uint64_t at = kHeaderSize + uint64_t(chain.front()) * kSectorSize;
+        if (Consecutive(chain) && at + node->size <= m_source->size) {
+            view = std::string_view(m_source->data + at, node->size);
+            return true;
+        }
+    }
+    if (!ReadRange(*node, 0, SIZE_MAX, holder, error)) {
+        error = "stream " + Utf16ToUtf8(node->name) + ": " + error;
         return false;
     }
+    view = holder;
     return true;
 }
 

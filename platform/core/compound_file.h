@@ -2,18 +2,20 @@
 // below 4096 bytes in the mini stream).
 //
 // CompoundFile reads one. Open checks the header, loads the FAT (through the header's DIFAT and
-// any DIFAT sectors), the mini FAT, the root's directory entry and the mini stream's sector list.
-// The other directory entries are read as lookups reach them, each checked on the way: every id
-// in range, naming a storage or stream, reached from one storage only and once in a walk (a cycle
-// or a shared subtree fails the lookup). A damaged file gives an error text, never a crash or a
-// hang; allocations never exceed what the file can hold. After a successful Open:
+// any DIFAT sectors), the root's directory entry and the mini stream's sector list, and checks
+// that the mini FAT's sectors are in the file; the mini FAT is read as chains reach it. The other
+// directory entries are read as lookups reach them, each checked on the way: every id in range,
+// naming a storage or stream, reached from one storage only and once in a walk (a cycle or a
+// shared subtree fails the lookup). A damaged file gives an error text, never a crash or a hang;
+// allocations never exceed what the file can hold. After a successful Open:
 //   Root()                   id of the root storage
 //   Find(storage, name, e)   the direct child whose name equals name exactly (UTF-8, case-sensitive)
 //   Children(storage)        the direct children in the sibling tree's order
 //   ReadStream(id, ...)      a whole stream, or a range of it; damage in the stream's chain is an error
 // Names are UTF-8 here and UTF-16 in the file; an unpaired surrogate in a file's name reads as
-// U+FFFD. A file opened from a path is opened read-only and read on demand; the reader's const
-// operations may be called from several threads at once.
+// U+FFFD. A file opened from a path is opened read-only and read on demand (mapped read-only
+// where it can be, the long runs of the header streams and the FAT read where they lie); the
+// reader's const operations may be called from several threads at once.
 //
 // CompoundFileWriter builds a tree of storages and streams in memory and writes it as a valid
 // version 3 file: sibling trees are red-black search trees in the format's name order, CLSIDs,
@@ -64,11 +66,16 @@ public:
     // Up to count bytes of stream id from offset (fewer at the end, none at or past it).
     [[nodiscard]] bool ReadStream(uint32_t id, uint64_t offset, size_t count, std::string& bytes,
                                   std::string& error) const;
+    // The whole content of stream id as view: where the file is held in memory (opened from bytes,
+    // or mapped) and the stream's sectors follow one another, its bytes in place, valid while this
+    // reader lives; else copied into holder. The same checks and errors as ReadStream.
+    [[nodiscard]] bool ReadStream(uint32_t id, std::string_view& view, std::string& holder, std::string& error) const;
 
     // Implementation details, declared here so that the reader can hold them.
     class Source;  // where the file's bytes come from
     struct Node;   // one directory entry as read
     struct Nodes;  // the entries read so far
+    struct MiniFat;  // the mini FAT, read sector by sector as chains reach it
 
 private:
     CompoundFile();
@@ -79,20 +86,31 @@ private:
     template <typename Visit>
     bool WalkChildren(const Node& parent, uint32_t storage, Visit&& visit, std::string& error) const;
     bool ReadSector(uint32_t sector, uint32_t offset, size_t n, char* dst) const;
-    template <typename Use>
-    bool ReadSectors(const std::vector<uint32_t>& sectors, uint32_t limit, Use&& use, uint32_t& bad) const;
+    bool ReadIds(const std::vector<uint32_t>& sectors, size_t first, size_t count, uint32_t limit, uint32_t* ids,
+                 uint32_t& bad) const;
     bool StreamChain(const Node& node, std::vector<uint32_t>& chain, bool& mini, std::string& error) const;
     bool ReadRange(const Node& node, uint64_t offset, size_t count, std::string& bytes, std::string& error) const;
+    const Node* StreamNode(uint32_t id, std::string& error) const;
     const Node* StorageNode(uint32_t id) const;
     static Entry MakeEntry(uint32_t id, const Node& n);
 
     std::unique_ptr<Source> m_source;
     uint32_t m_sectorLimit = 0;          // sector numbers below this are in the file and in the FAT
-    std::vector<uint32_t> m_fat;
-    std::vector<uint32_t> m_miniFat;
-    std::vector<uint32_t> m_miniStream;  // sectors of the root entry's chain
+    const uint32_t* m_fat = nullptr;     // m_fatSize entries: in the file's memory, or m_fatCopy's
+    size_t m_fatSize = 0;
+    std::vector<uint32_t> m_fatCopy;
+    std::unique_ptr<MiniFat> m_miniFat;
+    // A chain of sectors: first + i while they follow one another (as writers lay them out), else listed.
+    struct Sectors {
+        uint32_t first = 0;
+        std::vector<uint32_t> listed;
+        uint32_t operator[](size_t i) const { return listed.empty() ? static_cast<uint32_t>(first + i) : listed[i]; }
+    };
+    bool FollowSectors(uint32_t start, size_t want, Sectors& out, std::string& error) const;
+
+    Sectors m_miniStream;                // sectors of the root entry's chain
     uint32_t m_miniSectorCount = 0;      // 64-byte sectors the mini stream holds
-    std::vector<uint32_t> m_directory;   // the directory's sectors
+    Sectors m_directory;                 // the directory's sectors
     uint32_t m_entryCount = 0;           // entries the directory holds
     std::unique_ptr<Nodes> m_nodes;
 };

@@ -373,6 +373,161 @@ TEST(CompoundFileTest, DamagedFilesGiveErrors) {
     }
 }
 
+// A stream read in place (a file held in memory or mapped) gives what a stream read by copy
+// gives, bytes or error: in order, out of order, damaged, and ending past the end of the file.
+TEST(CompoundFileTest, AStreamReadInPlaceIsTheStreamReadByCopy) {
+    const std::string good = SmallFile();
+    std::string error;
+    auto f = ov::CompoundFile::OpenBytes(good, error);
+    ASSERT_TRUE(f) << error;
+    ov::CompoundFile::Entry big;
+    ASSERT_TRUE(f->Find(0, "Big", big));
+    const uint32_t bigStart = Le32(good, EntryAt(good, big.id) + 116);
+    const uint32_t extra = static_cast<uint32_t>((good.size() - 512) / 512);  // a sector after the last
+    auto sector = [](const std::string& b, uint32_t s) { return b.substr(512 + size_t(s) * 512, 512); };
+
+    struct Case {
+        const char* what;
+        std::function<void(std::string&)> damage;
+        const char* message;  // nullptr: "Big" reads
+        bool inPlace;         // its bytes are shown where they are in the file
+    };
+    const Case cases[] = {
+        {"sectors in order", [](std::string&) {}, nullptr, true},
+        {"second and third sectors swapped",
+         [&](std::string& b) {
+             SetLe32(b, FatAt(b, bigStart), bigStart + 2);
+             SetLe32(b, FatAt(b, bigStart + 2), bigStart + 1);
+             SetLe32(b, FatAt(b, bigStart + 1), bigStart + 3);
+         },
+         nullptr, false},
+        {"chain cycle", [&](std::string& b) { SetLe32(b, FatAt(b, bigStart + 5), bigStart + 2); }, "cycle", false},
+        {"last sector past the end of the file",
+         [&](std::string& b) {
+             b.append(100, 'z');  // a sector cut short
+             SetLe32(b, FatAt(b, bigStart + 9), extra);
+             SetLe32(b, FatAt(b, extra), 0xFFFFFFFE);
+             SetLe32(b, EntryAt(b, big.id) + 120, 10 * 512 + 200);
+         },
+         "truncated", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = good;
+        c.damage(bytes);
+        ASSERT_TRUE(ov::WriteFileBytes("cfb_in_place.cfb", bytes, error)) << error;
+        for (bool mapped : {false, true}) {
+            SCOPED_TRACE(mapped ? "opened from its path" : "opened from its bytes");
+            auto file = mapped ? ov::CompoundFile::Open("cfb_in_place.cfb", error)
+                               : ov::CompoundFile::OpenBytes(bytes, error);
+            ASSERT_TRUE(file) << error;
+            ov::CompoundFile::Entry e;
+            ASSERT_TRUE(file->Find(0, "Big", e));
+            std::string copy, copyError, holder, viewError = "stale";
+            std::string_view view = "stale";
+            const bool copied = file->ReadStream(e.id, copy, copyError);
+            const bool viewed = file->ReadStream(e.id, view, holder, viewError);
+            EXPECT_EQ(viewed, copied);
+            if (c.message) {
+                EXPECT_FALSE(viewed);
+                EXPECT_TRUE(view.empty());
+                EXPECT_EQ(viewError, copyError);
+                EXPECT_NE(viewError.find(c.message), std::string::npos) << viewError;
+                continue;
+            }
+            ASSERT_TRUE(viewed) << viewError;
+            EXPECT_EQ(view, copy);
+            EXPECT_EQ(holder.empty(), c.inPlace) << "copied only when not in place";
+        }
+    }
+    // Out of order, the bytes come in the chain's order.
+    std::string swapped = good;
+    cases[1].damage(swapped);
+    auto file = ov::CompoundFile::OpenBytes(swapped, error);
+    ASSERT_TRUE(file) << error;
+    std::string holder;
+    std::string_view view;
+    ov::CompoundFile::Entry swappedBig;
+    ASSERT_TRUE(file->Find(0, "Big", swappedBig));
+    ASSERT_TRUE(file->ReadStream(swappedBig.id, view, holder, error)) << error;
+    std::string want = sector(good, bigStart) + sector(good, bigStart + 2) + sector(good, bigStart + 1);
+    for (uint32_t s = 3; s < 10; ++s) want += sector(good, bigStart + s);
+    EXPECT_EQ(view, want.substr(0, 5000));
+}
+
+// The mini FAT is read as chains reach it, but a mini FAT sector that the file does not hold
+// whole still fails the open, from bytes or from a path.
+TEST(CompoundFileTest, AMiniFatSectorCutShortFailsTheOpen) {
+    const std::string good = SmallFile();
+    const auto extra = static_cast<uint32_t>((good.size() - 512) / 512);
+    struct Case { const char* what; size_t tail; const char* message; };
+    const Case cases[] = {
+        {"the sector whole", 512, nullptr},
+        {"the sector cut short", 100, "mini FAT sector"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = good;
+        // The mini FAT moved to a sector appended at the end (its entries: the old ones).
+        bytes += good.substr(512 + size_t(Le32(good, 60)) * 512, 512).substr(0, c.tail);
+        SetLe32(bytes, FatAt(bytes, extra), 0xFFFFFFFE);
+        SetLe32(bytes, 60, extra);
+        std::string error;
+        ASSERT_TRUE(ov::WriteFileBytes("cfb_mini_fat.cfb", bytes, error)) << error;
+        for (bool mapped : {false, true}) {
+            SCOPED_TRACE(mapped ? "opened from its path" : "opened from its bytes");
+            error.clear();
+            auto file = mapped ? ov::CompoundFile::Open("cfb_mini_fat.cfb", error)
+                               : ov::CompoundFile::OpenBytes(bytes, error);
+            if (c.message) {
+                EXPECT_FALSE(file);
+                EXPECT_NE(error.find(c.message), std::string::npos) << error;
+                continue;
+            }
+            ASSERT_TRUE(file) << error;
+            ov::CompoundFile::Entry small;
+            std::string read;
+            ASSERT_TRUE(file->Find(0, "Small", small));
+            ASSERT_TRUE(file->ReadStream(small.id, read, error)) << error;
+            EXPECT_EQ(read, Pattern(100, 2));
+        }
+    }
+}
+
+// A mini FAT of two sectors, in order or with its second sector moved to the end of the file:
+// read in place or sector by sector as chains reach it, every mini stream reads the same.
+TEST(CompoundFileTest, AMiniFatOutOfOrderIsReadAsChainsReachIt) {
+    Tree tree;
+    for (unsigned i = 0; i < 3; ++i) tree["Small " + std::to_string(i)] = Pattern(4000, 20 + i);
+    const std::string good = Write(tree);
+    ASSERT_EQ(Le32(good, 64), 2u) << "mini FAT sectors";
+    const uint32_t first = Le32(good, 60);
+    const auto extra = static_cast<uint32_t>((good.size() - 512) / 512);
+    struct Case { const char* what; bool moved; };
+    const Case cases[] = {{"in order", false}, {"second sector moved to the end", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = good;
+        if (c.moved) {
+            const uint32_t second = Le32(good, FatAt(good, first));
+            bytes += good.substr(512 + size_t(second) * 512, 512);
+            bytes.replace(512 + size_t(second) * 512, 512, std::string(512, '\xEE'));  // its old place overwritten
+            SetLe32(bytes, FatAt(bytes, first), extra);
+            SetLe32(bytes, FatAt(bytes, extra), 0xFFFFFFFE);
+            SetLe32(bytes, FatAt(bytes, second), 0xFFFFFFFF);
+        }
+        std::string error;
+        ASSERT_TRUE(ov::WriteFileBytes("cfb_mini_order.cfb", bytes, error)) << error;
+        for (bool mapped : {false, true}) {
+            SCOPED_TRACE(mapped ? "opened from its path" : "opened from its bytes");
+            auto file = mapped ? ov::CompoundFile::Open("cfb_mini_order.cfb", error)
+                               : ov::CompoundFile::OpenBytes(bytes, error);
+            ASSERT_TRUE(file) << error;
+            EXPECT_EQ(ReadAll(*file), tree);
+        }
+    }
+}
+
 TEST(CompoundFileTest, LargeFileUsesDifatSectors) {
     Tree tree{{"Huge", Pattern(8 << 20, 5)}, {"small", Pattern(10, 6)}, {"medium", Pattern(9000, 7)}};
     std::string bytes = Write(tree);
