@@ -122,6 +122,16 @@ protected:
         for (int i = 0; i < n; ++i) m_step(Sync());
         env.pump();
     }
+    // Pumps while the session steps on its own period; once it has ended, a step asked of it
+    // returns after the end's callback, so all it posted is delivered.
+    void PumpToEnd() {
+        while (!Sync()->HasEnded()) {
+            env.pump();
+            std::this_thread::yield();
+        }
+        m_step(Sync());
+        env.pump();
+    }
     void Synchronize(bool shift = false) {
         if (shift) env.keyDown(ovui::VK_SHIFT, ovui::test::kShift);
         Command(15358);
@@ -402,23 +412,33 @@ TEST_F(Dock, DockedClientsShowNoSynchronisation) {
 TEST_F(Dock, EveryChangeReachesTheWindowAsAPostedStateMessage) {
     Script("", 1);
     StartDock(1);
+    using Entry = ovui::test::Log::Entry;
+    // The command starts the session before it appends the list, so a run on a short period may
+    // finish on part of it; whatever that run called back is posted and delivered all the same.
     env.log().clear();
     Synchronize();
     ASSERT_NE(Sync(), nullptr);
-    while (!Sync()->HasEnded()) {
-        env.pump();
-        std::this_thread::yield();
-    }
-    // The session's thread is done posting once it has ended and called back.
-    DCKDockUI* session = Sync();
-    m_step(session);
-    env.pump();
-    using Entry = ovui::test::Log::Entry;
+    PumpToEnd();
+    ASSERT_EQ(Sync()->GetState(), 'F');
+    const int first = env.log().count(Entry::Posted, COVMainWindow::kMsgDockState);
+    EXPECT_GE(first, 3);  // the list's changes, the finishing step, the step asked at the end
+    EXPECT_EQ(env.log().count(Entry::Sent, COVMainWindow::kMsgDockState), first);
+    EXPECT_EQ(PaneText(), "");
+    // Started again on the whole list: the start, then every enabled action in a step of its own.
+    env.log().clear();
+    Synchronize();
+    PumpToEnd();
+    ASSERT_EQ(Sync()->GetState(), 'F');
+    int enabled = 0;
+    for (DCKAction* a = Sync()->FirstAction(0); a; a = Sync()->NextAction(0, a)) enabled += a->IsEnabled();
+    EXPECT_EQ(enabled, 16);
     const int posted = env.log().count(Entry::Posted, COVMainWindow::kMsgDockState);
-    EXPECT_GE(posted, 17);
+    EXPECT_GE(posted, enabled + 1);
     // Each was delivered by the user-interface thread's pump, which refreshed the window.
     EXPECT_EQ(env.log().count(Entry::Sent, COVMainWindow::kMsgDockState), posted);
     EXPECT_GT(Window()->m_nRefreshes, posted);
+    EXPECT_EQ(PaneText(), "");
+    EXPECT_FALSE(Main()->m_pStatusBar->m_pProgressCtrl->isVisible());
 }
 
 TEST_F(Dock, TipsOfThePanesComeFromTheSession) {
