@@ -315,6 +315,15 @@ void COVCdf::SetMTErrorObjHook(MTErrorObjHook hook) { s_cdfErrorObjHook = hook; 
 
 void COVCdf::SetTickSource(TickSource ticks) { m_ticks = ticks ? std::move(ticks) : TickSource(SteadyTicks); }
 
+void COVCdf::ClearNames() {
+    m_nameRefs.clear();
+    m_otherNames.clear();
+    m_nameStream = {};
+    m_objectNameBytes.clear();
+    m_addedNames.clear();
+    m_nameSlots.clear();
+}
+
 void COVCdf::Reset() {
     m_bObjOpen = 0;
     m_bFileOpen = 0;
@@ -328,12 +337,7 @@ void COVCdf::Reset() {
     m_extensionTables.clear();
     m_openedSinceFlush = 0;
     m_nSymbolCount = 0;
-    m_nameRefs.clear();
-    m_otherNames.clear();
-    m_nameStream = {};
-    m_objectNameBytes.clear();
-    m_addedNames.clear();
-    m_nameSlots.clear();
+    ClearNames();
     m_pFullCompile.reset();
     m_pIncrCompile.reset();
     m_root.reset();
@@ -984,12 +988,7 @@ uint16_t COVCdf::Close() {
     m_currentType.clear();
     // The names and the symbols may be views of the file's bytes.
     m_root.reset();
-    m_nameRefs.clear();
-    m_otherNames.clear();
-    m_nameStream = {};
-    m_objectNameBytes.clear();
-    m_addedNames.clear();
-    m_nameSlots.clear();
+    ClearNames();
     m_types.clear();
     m_extensionTables.clear();
     m_denormTables.clear();

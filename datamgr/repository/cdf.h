@@ -167,6 +167,7 @@ private:
     bool FindObjectNumber(std::string_view objName, uint32_t& number) const;
     void IndexObjectNames();
     void IndexObjectName(uint32_t number);
+    void ClearNames();  // the object names and their index
     uint16_t EnterSymbol(const std::string& text, uint16_t& number);
     void Reset();
 
