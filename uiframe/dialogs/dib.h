@@ -7,6 +7,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -138,6 +139,11 @@ protected:
     int GetPixelColor(int x, int y, ovui::Color& color) const;
     // Writes the first entry of that colour, appended when the table has room.
     int SetPixelColor(int x, int y, ovui::Color color);
+    // The variants made pixel by pixel through the two functions above (byPixel), or through the
+    // colour table of a 4-bit or 8-bit image, each entry mapped once: the same result.
+    int MakeBnW(ovui::Color transparent, bool byPixel);
+    int MakeGray(ovui::Color face, bool byPixel);
+    int MakeZoom(int factor, bool byPixel);
 
 private:
     bool IsEmpty() const { return m_header.empty() || m_bits.empty(); }
@@ -150,6 +156,18 @@ private:
     void Changed() { m_imageMade = false; }
     // True when (x, y) of a 4-bit or 8-bit image lies in the pixel array: its byte offset.
     bool PixelOffset(int x, int y, size_t& offset, int& bits) const;
+    // The table index SetPixelColor writes for the colour in an image of that depth, the entry
+    // appended when there is room; -1 when there is none.
+    int TableIndex(ovui::Color color, int bits);
+    // Every pixel's colour through map into out, a blank image factor times as wide and high,
+    // each pixel as a factor by factor block.
+    using ColorMap = std::function<ovui::Color(ovui::Color)>;
+    void MapByPixel(COVDIB& out, const ColorMap& map, int factor) const;
+    // The same for a 4-bit or 8-bit image; false for other depths.
+    bool MapByTable(COVDIB& out, const ColorMap& map, int factor) const;
+    // The grey variant's emboss on out's pixels.
+    static void EmbossByPixel(COVDIB& out, ovui::Color face, ovui::Color shadow, ovui::Color highlight);
+    static void EmbossByIndex(COVDIB& out, ovui::Color face, ovui::Color shadow, ovui::Color highlight);
 
     std::vector<uint8_t> m_header;  // the info header and its colour table
     std::vector<uint8_t> m_bits;

@@ -31,6 +31,9 @@ public:
     using COVDIB::GetInfoSize;
     using COVDIB::GetPixelColor;
     using COVDIB::GetPixelValue;
+    using COVDIB::MakeBnW;
+    using COVDIB::MakeGray;
+    using COVDIB::MakeZoom;
     using COVDIB::SetPixelColor;
     using COVDIB::SetPixelValue;
 };
@@ -686,6 +689,86 @@ TEST(DibConvert, ZoomByWholeFactors) {
                             {0xFF0000, 0xFF0000, 0x00FF00, 0x00FF00, 0x0000FF, 0x0000FF},
                             {0x0000FF, 0x0000FF, 0x00FF00, 0x00FF00, 0xFF0000, 0xFF0000},
                             {0x0000FF, 0x0000FF, 0x00FF00, 0x00FF00, 0xFF0000, 0xFF0000}}));
+}
+
+// Images for the two ways of making the variants: indices spread over the table, each colour
+// more than once, light and dark pixels next to each other.
+Bmp Patterned(int width, int height, int bits, std::vector<uint32_t> palette, uint32_t clrUsed, unsigned indices) {
+    Bmp b;
+    b.width = width;
+    b.height = height;
+    b.bits = bits;
+    b.clrUsed = clrUsed;
+    b.palette = std::move(palette);
+    const size_t row = size_t((width * bits + 31) / 32 * 4);
+    b.pixels.assign(row * size_t(height), 0);
+    unsigned seed = 7;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            const unsigned v = (seed >> 16) % indices;
+            uint8_t& p = b.pixels[size_t(y) * row + size_t(bits == 8 ? x : x / 2)];
+            if (bits == 8) p = uint8_t(v);
+            else p = uint8_t(x % 2 == 0 ? (p & 0x0F) | v << 4 : (p & 0xF0) | v);
+        }
+    }
+    return b;
+}
+
+TEST(DibConvert, TheTableWayMakesTheSameImagesAsThePixelWay) {
+    ovui::test::Env env;
+    const Color highlight = ovui::System::sysColor(ovui::COLOR_BTNHIGHLIGHT);
+    const Color shadow = ovui::System::sysColor(ovui::COLOR_BTNSHADOW);
+    std::vector<uint32_t> many;  // 256 colours, none black
+    for (uint32_t i = 0; i < 256; ++i) many.push_back(((i * 0x010307u + 0x203040u) & 0xFFFFFF) | 0x010000);
+    const std::vector<uint32_t> few = {0xC0C0C0, 0x000000, 0xFFFFFF, 0x808080, 0xFF0000, 0x00FF00,
+                                       0x7F7F80, 0x808081, 0x0000FF, 0xFFFF00, 0x404040, uint32_t(highlight.value & 0xFFFFFF),
+                                       uint32_t(shadow.value & 0xFFFFFF), 0x102030, 0xC0C0C1, 0x00FFFF};
+    Bmp compressed = Patterned(9, 4, 8, many, 256, 256);
+    compressed.compression = BI_RLE8;
+    compressed.sizeImage = 20;
+    compressed.pixels.resize(20);  // the pixels past these read as black: a 257th colour
+    struct Case {
+        const char* name;
+        Bmp image;
+    };
+    const Case cases[] = {
+        {"4-bit, odd width", Patterned(7, 5, 4, few, 16, 16)},
+        {"4-bit, indices past the table", Patterned(5, 3, 4, few, 9, 16)},
+        {"4-bit, one pixel", Patterned(1, 1, 4, few, 16, 16)},
+        {"8-bit", Patterned(13, 6, 8, few, 16, 16)},
+        {"8-bit, indices past the table", Patterned(6, 7, 8, few, 12, 40)},
+        {"8-bit, every colour", Patterned(33, 17, 8, many, 256, 256)},
+        {"8-bit, short pixel block", compressed},
+        {"24-bit", TwoRgbPixels({255, 255, 255, 0, 0, 255, 0, 0})},
+    };
+    const Color faces[] = {kPictureTransparent, highlight, shadow, Color::rgb(0, 0, 0), Color::rgb(255, 255, 255)};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bytes = Write(c.image);
+        // Both ways from the same image, compared block for block.
+        auto both = [&](const char* what, const std::function<int(TestDIB&, bool)>& make) {
+            SCOPED_TRACE(what);
+            TestDIB byPixel, byTable;
+            ASSERT_EQ(Load(byPixel, bytes), 1);
+            ASSERT_EQ(Load(byTable, bytes), 1);
+            ASSERT_EQ(make(byPixel, true), 1);
+            ASSERT_EQ(make(byTable, false), 1);
+            EXPECT_EQ(BlocksOf(byTable), BlocksOf(byPixel));
+            EXPECT_EQ(Drawn(byTable), Drawn(byPixel));
+        };
+        for (const Color t : faces) {
+            SCOPED_TRACE(testing::Message() << std::hex << t.value);
+            both("black and white", [&](TestDIB& d, bool p) { return d.MakeBnW(t, p); });
+            both("grey", [&](TestDIB& d, bool p) { return d.MakeGray(t, p); });
+        }
+        for (int factor : {2, 3}) {
+            SCOPED_TRACE(factor);
+            both("zoom", [&](TestDIB& d, bool p) { return d.MakeZoom(factor, p); });
+        }
+        // The variant of a variant, as the tool bar makes of an enlarged picture.
+        both("grey of the zoom", [&](TestDIB& d, bool p) { return d.MakeZoom(2, p) && d.MakeGray(kPictureTransparent, p); });
+    }
 }
 
 }  // namespace
