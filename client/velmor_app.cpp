@@ -62,6 +62,13 @@ void ShowResourceFailure(const char* reason, const std::string& file) {
         "Orvane - Error", ovui::MB_OK | ovui::MB_ICONSTOP);
 }
 
+// The configuration when it exists and reads.
+std::optional<ov::Profile> OpenConfiguration(const std::string& configFile) {
+    std::string error;
+    if (!ov::FileExists(configFile)) return std::nullopt;
+    return ov::Profile::Open(configFile, error);
+}
+
 }  // namespace
 
 COVProductConfig* OVGetProductConfig() { return g_config; }
@@ -129,11 +136,13 @@ int COVVelmorApp::FreeResourceLibrary(std::unique_ptr<ov::Library>& library) {
 }
 
 int COVVelmorApp::ReadLanguage(const std::string& configFile, std::string& text, int which) {
+    const std::optional<ov::Profile> profile = OpenConfiguration(configFile);
+    return ReadLanguage(profile ? &*profile : nullptr, text, which);
+}
+
+int COVVelmorApp::ReadLanguage(const ov::Profile* profile, std::string& text, int which) {
     const char* key = which == 0 ? "Language" : "ResourceLanguage";
     const char* fallback = which == 0 ? "ENU" : "";
-    std::string error;
-    std::optional<ov::Profile> profile;
-    if (ov::FileExists(configFile)) profile = ov::Profile::Open(configFile, error);
     text = profile ? profile->Get(kLanguageSection, key, fallback) : fallback;
     if (text.size() > kLanguageChars) text.resize(kLanguageChars);
     text = ov::ToUpper(text);
@@ -177,8 +186,12 @@ int COVVelmorApp::InitInstance() {
         m_strMarkerFile = ov::JoinPath(m_strProgramFolder, kMarkerName);
     }
     // 4.
-    if (!first.language) ReadLanguage(m_strConfigFile, m_strLanguage, 0);
-    ReadLanguage(m_strConfigFile, m_strResourceLanguage, 1);
+    {
+        const std::optional<ov::Profile> config = OpenConfiguration(m_strConfigFile);
+        const ov::Profile* read = config ? &*config : nullptr;
+        if (!first.language) ReadLanguage(read, m_strLanguage, 0);
+        ReadLanguage(read, m_strResourceLanguage, 1);
+    }
     if (m_strResourceLanguage.empty()) m_strResourceLanguage = m_strLanguage;
     // 5.
     m_hResourceLib = LoadResourceLibrary(kResourceBase, m_strResourceLanguage.c_str());

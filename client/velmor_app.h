@@ -15,6 +15,7 @@
 
 namespace ov {
 class Library;
+class Profile;
 }
 
 class COVDocTemplate;
@@ -52,6 +53,8 @@ public:
     // which 0: "Language" (default "ENU"); 1: "ResourceLanguage" (default empty); from section
     // "Orvane", at most 511 characters, upper-cased. 1.
     static int ReadLanguage(const std::string& configFile, std::string& text, int which);
+    // The same from the configuration already read (null: none).
+    static int ReadLanguage(const ov::Profile* profile, std::string& text, int which);
     // The help folder's file of that name (a qualified name as it is): when it exists it becomes
     // the help file and the result is 1.
     int FindHelpFile(const std::string& name);

@@ -179,7 +179,13 @@ std::string_view Profile::Value(uint32_t entry) const {
 // section, and each section's keys are sorted by name for lookups.
 void Profile::Index() {
     const std::string_view text(m_text);
+    // Room for every line at once, so the lists grow once.
+    size_t lines = 1;
+    for (size_t nl = text.find('\n'); nl != std::string_view::npos; nl = text.find('\n', nl + 1)) ++lines;
+    m_entries.reserve(lines);
+    m_headers.reserve(lines);
     std::vector<std::pair<uint32_t, uint32_t>> keys;  // key entry, header it follows
+    keys.reserve(lines);
     bool eolSeen = false;
     for (size_t pos = 0; pos < text.size();) {
         LineSpan span = SpanAt(text, pos);
@@ -199,19 +205,27 @@ void Profile::Index() {
         pos = span.next;
     }
 
-    auto byName = [this](uint32_t a, uint32_t b) { return CompareNoCase(Name(a), Name(b)) < 0; };
+    // The names read once; sorted by name, then by position, as a stable sort leaves them.
+    std::vector<std::string_view> names;
+    names.reserve(m_entries.size());
+    for (uint32_t e = 0; e < m_entries.size(); ++e) names.push_back(Name(e));
+    auto byName = [&names](uint32_t a, uint32_t b) {
+        const int c = CompareNoCase(names[a], names[b]);
+        return c != 0 ? c < 0 : a < b;
+    };
     const auto headers = static_cast<uint32_t>(m_headers.size());
     std::vector<uint32_t> order(headers);
     for (uint32_t h = 0; h < headers; ++h) order[h] = h;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](uint32_t a, uint32_t b) { return byName(m_headers[a], m_headers[b]); });
+    // Header entries grow with h, so the entry order is the order of h.
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return byName(m_headers[a], m_headers[b]); });
     // Each header's first header of the same name, then the sections in order of appearance.
     std::vector<uint32_t> firstOfName(headers);
     for (size_t i = 0; i < order.size(); ++i) {
-        bool same = i > 0 && EqualsNoCase(Name(m_headers[order[i]]), Name(m_headers[order[i - 1]]));
+        bool same = i > 0 && EqualsNoCase(names[m_headers[order[i]]], names[m_headers[order[i - 1]]]);
         firstOfName[order[i]] = same ? firstOfName[order[i - 1]] : order[i];
     }
     std::vector<uint32_t> sectionOf(headers);
+    m_sections.reserve(headers);
     for (uint32_t h = 0; h < headers; ++h) {
         if (firstOfName[h] == h) {
             sectionOf[h] = static_cast<uint32_t>(m_sections.size());
@@ -221,10 +235,15 @@ void Profile::Index() {
             m_sections[sectionOf[h]].last = m_headers[h];
         }
     }
+    m_byName.reserve(m_sections.size());
     for (uint32_t h : order)
         if (firstOfName[h] == h) m_byName.push_back(sectionOf[h]);
+    std::vector<uint32_t> keyCount(m_sections.size());
+    for (const auto& key : keys) ++keyCount[sectionOf[key.second]];
+    for (size_t i = 0; i < m_sections.size(); ++i) m_sections[i].keys.reserve(keyCount[i]);
     for (const auto& [entry, header] : keys) m_sections[sectionOf[header]].keys.push_back(entry);
-    for (Section& s : m_sections) std::stable_sort(s.keys.begin(), s.keys.end(), byName);
+    // Each section's keys were added in file order, so their entries grow.
+    for (Section& s : m_sections) std::sort(s.keys.begin(), s.keys.end(), byName);
 }
 
 size_t Profile::SectionSlot(std::string_view section) const {
