@@ -140,7 +140,7 @@ protected:
     // Writes the first entry of that colour, appended when the table has room.
     int SetPixelColor(int x, int y, ovui::Color color);
     // The variants made pixel by pixel through the two functions above (byPixel), or through the
-    // colour table of a 4-bit or 8-bit image, each entry mapped once: the same result.
+    // colour table, each entry mapped once: the same result.
     int MakeBnW(ovui::Color transparent, bool byPixel);
     int MakeGray(ovui::Color face, bool byPixel);
     int MakeZoom(int factor, bool byPixel);
@@ -163,8 +163,8 @@ private:
     // each pixel as a factor by factor block.
     using ColorMap = std::function<ovui::Color(ovui::Color)>;
     void MapByPixel(COVDIB& out, const ColorMap& map, int factor) const;
-    // The same for a 4-bit or 8-bit image; false for other depths.
-    bool MapByTable(COVDIB& out, const ColorMap& map, int factor) const;
+    // The same with each colour-table entry mapped and looked up in out once.
+    void MapByTable(COVDIB& out, const ColorMap& map, int factor) const;
     // The grey variant's emboss on out's pixels.
     static void EmbossByPixel(COVDIB& out, ovui::Color face, ovui::Color shadow, ovui::Color highlight);
     static void EmbossByIndex(COVDIB& out, ovui::Color face, ovui::Color shadow, ovui::Color highlight);

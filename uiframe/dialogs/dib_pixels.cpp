@@ -105,10 +105,11 @@ void COVDIB::MapByPixel(COVDIB& out, const ColorMap& map, int factor) const {
     }
 }
 
-bool COVDIB::MapByTable(COVDIB& out, const ColorMap& map, int factor) const {
+void COVDIB::MapByTable(COVDIB& out, const ColorMap& map, int factor) const {
     const BITMAPINFOHEADER h = Header();
     const int bits = h.biBitCount;
-    if (IsEmpty() || (bits != 4 && bits != 8)) return false;
+    // Pixels of other depths read as black, as GetPixelColor reads them.
+    const bool readable = !IsEmpty() && (bits == 4 || bits == 8);
     const RGBQUAD* table = GetClrTabAddress();
     // out's index for each source index, the last for a pixel that cannot be read (black). A
     // colour refused once by a full table is refused for good: the table only grows.
@@ -122,7 +123,7 @@ bool COVDIB::MapByTable(COVDIB& out, const ColorMap& map, int factor) const {
         for (int x = 0; x < h.biWidth; ++x) {
             const auto offset = size_t(int64_t(y) * row + (bits == 8 ? x : x / 2));
             unsigned key = kUnreadable;
-            if (offset < m_bits.size()) {
+            if (readable && offset < m_bits.size()) {
                 const uint8_t b = m_bits[offset];
                 const unsigned value = bits == 8 ? b : (x % 2 == 0 ? b >> 4 : b & 0xF);
                 if (table && value < unsigned(m_nClrCount)) key = value;
@@ -137,7 +138,6 @@ bool COVDIB::MapByTable(COVDIB& out, const ColorMap& map, int factor) const {
         }
     }
     out.Changed();
-    return true;
 }
 
 void COVDIB::EmbossByPixel(COVDIB& out, ovui::Color face, ovui::Color shadow, ovui::Color highlight) {
@@ -200,7 +200,7 @@ int COVDIB::MakeBnW(ovui::Color transparent, bool byPixel) {
             c = c.red() + c.green() + c.blue() < 384 ? kBlack : kWhite;
         return c;
     };
-    if (byPixel || !MapByTable(out, map, 1)) MapByPixel(out, map, 1);
+    byPixel ? MapByPixel(out, map, 1) : MapByTable(out, map, 1);
     *this = out;
     return 1;
 }
@@ -215,7 +215,7 @@ int COVDIB::MakeGray(ovui::Color face, bool byPixel) {
     ovui::Color shadow = ovui::System::sysColor(ovui::COLOR_BTNSHADOW);
     if (shadow == face) shadow = kBlack;
     const ColorMap map = [face, shadow](ovui::Color c) { return c.red() + c.green() + c.blue() >= 256 ? face : shadow; };
-    if (byPixel || !MapByTable(out, map, 1)) MapByPixel(out, map, 1);
+    byPixel ? MapByPixel(out, map, 1) : MapByTable(out, map, 1);
     if (byPixel) EmbossByPixel(out, face, shadow, highlight);
     else EmbossByIndex(out, face, shadow, highlight);
     *this = out;
@@ -230,7 +230,7 @@ int COVDIB::MakeZoom(int factor, bool byPixel) {
     COVDIB out;
     if (!out.Create(factor * w, factor * h)) return 0;
     const ColorMap same = [](ovui::Color c) { return c; };
-    if (byPixel || !MapByTable(out, same, factor)) MapByPixel(out, same, factor);
+    byPixel ? MapByPixel(out, same, factor) : MapByTable(out, same, factor);
     *this = out;
     return 1;
 }

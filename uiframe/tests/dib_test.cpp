@@ -728,6 +728,12 @@ TEST(DibConvert, TheTableWayMakesTheSameImagesAsThePixelWay) {
     compressed.compression = BI_RLE8;
     compressed.sizeImage = 20;
     compressed.pixels.resize(20);  // the pixels past these read as black: a 257th colour
+    Bmp oneBit;
+    oneBit.width = 9;
+    oneBit.height = 2;
+    oneBit.bits = 1;
+    oneBit.palette = {0xFFFFFF, 0x000000};
+    oneBit.pixels = {0xA5, 0x80, 0, 0, 0x5A, 0x00, 0, 0};
     struct Case {
         const char* name;
         Bmp image;
@@ -740,7 +746,8 @@ TEST(DibConvert, TheTableWayMakesTheSameImagesAsThePixelWay) {
         {"8-bit, indices past the table", Patterned(6, 7, 8, few, 12, 40)},
         {"8-bit, every colour", Patterned(33, 17, 8, many, 256, 256)},
         {"8-bit, short pixel block", compressed},
-        {"24-bit", TwoRgbPixels({255, 255, 255, 0, 0, 255, 0, 0})},
+        {"1-bit, its pixels read as black", oneBit},
+        {"24-bit, its pixels read as black", TwoRgbPixels({255, 255, 255, 0, 0, 255, 0, 0})},
     };
     const Color faces[] = {kPictureTransparent, highlight, shadow, Color::rgb(0, 0, 0), Color::rgb(255, 255, 255)};
     for (const Case& c : cases) {
