@@ -48,8 +48,12 @@ std::vector<const TypeLayout*> AllTypes() {
 }
 
 int FindProp(const TypeLayout& type, std::string_view propName) {
-    for (size_t i = 0; i < type.props.size(); ++i)
-        if (propName == type.props[i].name) return static_cast<int>(i);
+    for (size_t i = 0; i < type.props.size(); ++i) {
+        const char* name = type.props[i].name;
+        // Most names differ in their first letter, which needs no length taken.
+        if (!propName.empty() && name[0] != propName[0]) continue;
+        if (propName == name) return static_cast<int>(i);
+    }
     return -1;
 }
 
