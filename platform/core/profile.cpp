@@ -205,12 +205,15 @@ void Profile::Index() {
         pos = span.next;
     }
 
-    // The names read once; sorted by name, then by position, as a stable sort leaves them.
+    // The names folded to lower case once, so that they compare byte for byte as CompareNoCase
+    // compares them; sorted by name, then by position, as a stable sort leaves them.
+    std::string folded(text);
+    for (char& c : folded) c = ToLowerAscii(c);
     std::vector<std::string_view> names;
     names.reserve(m_entries.size());
-    for (uint32_t e = 0; e < m_entries.size(); ++e) names.push_back(Name(e));
+    for (const Entry& e : m_entries) names.push_back(std::string_view(folded).substr(e.line + e.nameStart, e.nameSize));
     auto byName = [&names](uint32_t a, uint32_t b) {
-        const int c = CompareNoCase(names[a], names[b]);
+        const int c = names[a].compare(names[b]);
         return c != 0 ? c < 0 : a < b;
     };
     const auto headers = static_cast<uint32_t>(m_headers.size());
@@ -221,7 +224,7 @@ void Profile::Index() {
     // Each header's first header of the same name, then the sections in order of appearance.
     std::vector<uint32_t> firstOfName(headers);
     for (size_t i = 0; i < order.size(); ++i) {
-        bool same = i > 0 && EqualsNoCase(names[m_headers[order[i]]], names[m_headers[order[i - 1]]]);
+        bool same = i > 0 && names[m_headers[order[i]]] == names[m_headers[order[i - 1]]];
         firstOfName[order[i]] = same ? firstOfName[order[i - 1]] : order[i];
     }
     std::vector<uint32_t> sectionOf(headers);

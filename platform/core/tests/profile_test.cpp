@@ -74,6 +74,30 @@ TEST(ProfileTest, ListsSectionsAndKeysInFileOrder) {
     EXPECT_FALSE(p.HasSection("Preload"));
 }
 
+TEST(ProfileTest, LargeSectionsKeepTheFirstOfEveryNameInAnyCase) {
+    // More keys and sections than a short sort handles alone, each name twice in other cases.
+    std::string text;
+    Names firstSections;
+    for (int round = 0; round < 2; ++round) {
+        for (int s = 24; s >= 0; --s) {
+            const std::string section = (round ? "SEC" : "Sec") + std::to_string(s);
+            text += "[" + section + "]\n";
+            if (!round) firstSections.push_back(section);
+            // Five names over 21 keys: key0 from 60, 45, 30, 15 and 0, the first one counting.
+            for (int k = 60; k >= 0; k -= 3) {
+                const std::string key = (round ? "KEY" : k % 2 ? "Key" : "kEY") + std::to_string(k % 5);
+                text += key + "=" + std::to_string(round) + "." + std::to_string(k) + "\n";
+            }
+        }
+    }
+    ov::Profile p = ov::Profile::Parse(text);
+    EXPECT_EQ(p.Sections(), firstSections);
+    EXPECT_EQ(p.Keys("sec0"), (Names{"kEY0", "Key2", "kEY4", "Key1", "kEY3"}));
+    EXPECT_EQ(p.Get("SEC7", "KEY0"), "0.60");
+    EXPECT_EQ(p.Get("sec7", "key1"), "0.51");
+    EXPECT_EQ(p.Get("Sec24", "kEy3"), "0.48");
+}
+
 TEST(ProfileTest, CutsNameListsToTheBuffer) {
     // "Local\0Server\0Sample\0" and the closing NUL need 21 bytes.
     ov::Profile p = ov::Profile::Parse("[S]\nLocal=1\nServer=2\nSample=3\n[\xC3\xA9t\xC3\xA9]\n");
