@@ -861,7 +861,9 @@ std::string COVCdf::GetSymbol(uint16_t number) const {
 uint16_t COVCdf::GetNextProp(std::string& value) {
     uint16_t number = 0;
     if (uint16_t status = NextSymbol(number)) return status;
-    value = GetSymbol(number);
+    // Straight into value (NextSymbol checked the number): no string made in between.
+    if (!m_bReadOnly) value = m_symbolList[number];
+    else value.assign(m_symbolStream.data() + m_symbolOffsets[number]);
     return 0;
 }
 
