@@ -99,8 +99,8 @@ endif()
 #             [LAUNCHER command...] [LARGE]):
 # one GoogleTest binary per deliverable; ENVIRONMENT adds to the variables every test runs with
 # (a registry file of the test's own among them, in its working folder); LAUNCHER runs the
-# program under that command (its display run too). LARGE: a program of many batches over the
-# upper layers, which under clang shares the larger precompiled header (OV_LARGE_TEST_PCH_HEADERS).
+# program under that command (its display run too). LARGE: a program over the data manager or the
+# layers above it, which under clang shares the larger precompiled header (OV_LARGE_TEST_PCH_HEADERS).
 # Under OV_TSAN a program without a multi-thread test file is declared (so its folder can still
 # set it up) but neither built nor run.
 function(ov_add_test name)
