@@ -141,7 +141,7 @@ function(ov_add_test name)
   # Under clang every test program takes the first one's precompiled header (their compile
   # options are the same), so it is compiled once per build; the cache serves it and the programs
   # built with it within a clone only. The large programs share a larger one the same way: it
-  # costs about a batch's compile and saves a third of each of their batches'.
+  # costs about one batch's compile and saves a fifth of each of their batches'.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND NOT OV_TSAN)
     set(owner_property OV_TEST_PCH_OWNER)
     set(headers ${OV_TEST_PCH_HEADERS})
@@ -176,7 +176,7 @@ function(ov_add_test name)
   if(A_DEPENDS)
     add_dependencies(${name} ${A_DEPENDS})
   endif()
-  set_target_properties(${name} PROPERTIES OV_TEST_LAUNCHER "${A_LAUNCHER}")
+  set_target_properties(${name} PROPERTIES OV_TEST_LAUNCHER "${A_LAUNCHER}" OV_TEST_SHARDS "${A_SHARDS}")
   if(NOT threaded)
     return()
   endif()
@@ -211,19 +211,32 @@ endfunction()
 
 # ov_add_display_test(<program>): runs the test program <program> again, as CTest <program>_xcb,
 # in a private X server on the xcb platform (label display), where windows are mapped, exposed
-# and focused by the server as they are for a user. Not under ThreadSanitizer.
+# and focused by the server as they are for a user; in as many shards as the program's offscreen
+# run (<program>_xcb-<i>of<n>), each on a server of its own. Not under ThreadSanitizer.
 function(ov_add_display_test name)
   if(OV_TSAN)
     return()
   endif()
-  set(test ${name}_xcb)
-  file(MAKE_DIRECTORY ${OV_TEST_WORK_DIR}/${test})
   get_target_property(launcher ${name} OV_TEST_LAUNCHER)
-  add_test(NAME ${test} COMMAND ${PROJECT_SOURCE_DIR}/platform/ui/testing/on_xvfb.sh ${launcher} $<TARGET_FILE:${name}>
-           WORKING_DIRECTORY ${OV_TEST_WORK_DIR}/${test})
-  get_test_property(${name} ENVIRONMENT env)
-  list(FILTER env EXCLUDE REGEX "^QT_QPA_PLATFORM=")
-  set_tests_properties(${test} PROPERTIES LABELS display SKIP_RETURN_CODE 77 ENVIRONMENT "${env}")
+  get_target_property(shards ${name} OV_TEST_SHARDS)
+  set(tests ${name})
+  if(shards GREATER 1)
+    set(tests)
+    foreach(i RANGE 1 ${shards})
+      list(APPEND tests ${name}-${i}of${shards})
+    endforeach()
+  endif()
+  foreach(offscreen ${tests})
+    string(REPLACE "${name}" "${name}_xcb" test "${offscreen}")
+    file(MAKE_DIRECTORY ${OV_TEST_WORK_DIR}/${test})
+    add_test(NAME ${test} COMMAND ${PROJECT_SOURCE_DIR}/platform/ui/testing/on_xvfb.sh ${launcher} $<TARGET_FILE:${name}>
+             WORKING_DIRECTORY ${OV_TEST_WORK_DIR}/${test})
+    get_test_property(${offscreen} ENVIRONMENT env)
+    list(FILTER env EXCLUDE REGEX "^QT_QPA_PLATFORM=")
+    # The registry file of the test's own folder.
+    list(TRANSFORM env REPLACE "/${offscreen}/registry.reg$" "/${test}/registry.reg")
+    set_tests_properties(${test} PROPERTIES LABELS display SKIP_RETURN_CODE 77 ENVIRONMENT "${env}")
+  endforeach()
 endfunction()
 
 # ov_compile_repository(<target> OUTPUT <file.rep> SOURCES <file.rdef>... [VERSION <text>]):
