@@ -10,6 +10,19 @@ set(OV_TEST_ENVIRONMENT
     "QT_QPA_PLATFORM=offscreen")
 set(OV_TEST_PCH_HEADERS <gtest/gtest.h> <gmock/gmock.h> <algorithm> <cstdint> <cstring> <functional>
                         <map> <memory> <set> <string> <string_view> <vector>)
+# The large test programs' header adds the fixtures and the layers most of their batches include
+# (as ov_precompile takes them). Each compiles first and alone, and defines no object with a
+# constructor, which would then run in every program.
+set(OV_LARGE_TEST_PCH_HEADERS ${OV_TEST_PCH_HEADERS} <chrono> <filesystem> <fstream>
+    common/tests/test_messages.h datamgr/repository/def_store.h datamgr/sql/sql_obj.h datamgr/sql/query.h
+    datamgr/model/model_phys_def.h datamgr/tests/store_test_util.h datamgr/tests/engine_test_util.h
+    datamgr/tests/sql_obj_test_util.h datamgr/tests/session_test_util.h datamgr/tests/query_eval_test_util.h
+    objmgr/om_messages.h objmgr/tests/sample_fixture.h objmgr/tests/session_fixture.h
+    objmgr/tests/recording_observer.h platform/ui/message_box.h platform/ui/testing/env.h
+    platform/ui/testing/fakes.h uiframe/applets/frame.h uiframe/shell/frame_mgr.h uiframe/shell/prf_velmor.h
+    uiframe/shell/udf_loader.h uiframe/testing/session.h uiframe/testing/desk_session.h
+    uiframe/testing/script_session.h uiframe/tests/dialogs_fixture.h uiframe/tests/windows.h
+    client/tests/client_fixture.h)
 
 # ov_target_defaults(<target>): include root and common settings for a target of ours.
 function(ov_target_defaults target)
@@ -83,14 +96,15 @@ if(OV_TSAN)
 endif()
 
 # ov_add_test(<name> SOURCES ... LIBS ... [DEPENDS targets] [ENVIRONMENT NAME=VALUE ...] [SHARDS n]
-#             [LAUNCHER command...]):
+#             [LAUNCHER command...] [LARGE]):
 # one GoogleTest binary per deliverable; ENVIRONMENT adds to the variables every test runs with
 # (a registry file of the test's own among them, in its working folder); LAUNCHER runs the
-# program under that command (its display run too).
+# program under that command (its display run too). LARGE: a program over the data manager or the
+# layers above it, which under clang shares the larger precompiled header (OV_LARGE_TEST_PCH_HEADERS).
 # Under OV_TSAN a program without a multi-thread test file is declared (so its folder can still
 # set it up) but neither built nor run.
 function(ov_add_test name)
-  cmake_parse_arguments(A "" "SHARDS" "SOURCES;LIBS;DEPENDS;ENVIRONMENT;LAUNCHER" ${ARGN})
+  cmake_parse_arguments(A "LARGE" "SHARDS" "SOURCES;LIBS;DEPENDS;ENVIRONMENT;LAUNCHER" ${ARGN})
   set(threaded TRUE)
   if(OV_TSAN)
     set(kept)
@@ -126,14 +140,21 @@ function(ov_add_test name)
   endif()
   # Under clang every test program takes the first one's precompiled header (their compile
   # options are the same), so it is compiled once per build; the cache serves it and the programs
-  # built with it within a clone only.
+  # built with it within a clone only. The large programs share a larger one the same way: it
+  # costs about one batch's compile and saves a fifth of each of their batches'.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND NOT OV_TSAN)
-    get_property(pch_owner GLOBAL PROPERTY OV_TEST_PCH_OWNER)
+    set(owner_property OV_TEST_PCH_OWNER)
+    set(headers ${OV_TEST_PCH_HEADERS})
+    if(A_LARGE)
+      set(owner_property OV_LARGE_TEST_PCH_OWNER)
+      set(headers ${OV_LARGE_TEST_PCH_HEADERS})
+    endif()
+    get_property(pch_owner GLOBAL PROPERTY ${owner_property})
     if(pch_owner)
       target_precompile_headers(${name} REUSE_FROM ${pch_owner})
     else()
-      target_precompile_headers(${name} PRIVATE ${OV_TEST_PCH_HEADERS})
-      set_property(GLOBAL PROPERTY OV_TEST_PCH_OWNER ${name})
+      ov_precompile(${name} ${headers})
+      set_property(GLOBAL PROPERTY ${owner_property} ${name})
     endif()
   endif()
   # Under ThreadSanitizer the test programs' own code is compiled without optimisation: it halves
