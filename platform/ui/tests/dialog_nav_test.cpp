@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "platform/ui/button.h"
 #include "platform/ui/dialog_nav.h"
+#include "platform/ui/static_control.h"
 #include "platform/ui/testing/env.h"
 #include "platform/ui/tests/probe.h"
 
@@ -76,6 +78,36 @@ TEST(DialogNavigation, TabArrowsEnterAndEscapeFollowTheWindowSystemsRules) {
     edit.setFocus();
     env.key(VK_RETURN);
     EXPECT_EQ(dlg.commands.size(), 3u);
+}
+
+TEST(DialogNavigation, AltAndAnUnderlinedLetterReachesItsButtonOrTheControlAfterItsLabel) {
+    Env env;
+    Journal j;
+    NavDialog dlg(j, "dlg");
+    ASSERT_TRUE(dlg.make(nullptr, {0, 0, 300, 200}));
+    Static label, plain;
+    NavControl edit(j, "edit");
+    Button agree, check, off, amp;
+    ASSERT_TRUE(label.create("&User name:", WS_CHILD | WS_VISIBLE, {0, 0, 60, 20}, &dlg, 10));
+    ASSERT_TRUE(edit.make(&dlg, {70, 0, 150, 20}, WS_TABSTOP | WS_GROUP, 11));
+    ASSERT_TRUE(plain.create("&Name", WS_CHILD | WS_VISIBLE | SS_NOPREFIX, {0, 30, 60, 50}, &dlg, 12));
+    ASSERT_TRUE(check.create("&Keep", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, {0, 60, 60, 80}, &dlg, 13));
+    ASSERT_TRUE(off.create("&Off", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_DISABLED, {0, 90, 60, 110}, &dlg, 14));
+    ASSERT_TRUE(amp.create("R&&D", WS_CHILD | WS_VISIBLE | WS_TABSTOP, {0, 120, 60, 140}, &dlg, 15));
+    ASSERT_TRUE(agree.create("I &Agree", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, {0, 150, 60, 170}, &dlg, 16));
+    check.setFocus();
+    env.key('A', kAlt);  // the push button is clicked, the focus stays
+    EXPECT_EQ(dlg.commands, (std::vector<uint32_t>{16}));
+    EXPECT_EQ(Window::focus(), &check);
+    env.key('U', kAlt);  // the label's next control takes the focus
+    EXPECT_EQ(Window::focus(), &edit);
+    env.key('K', kAlt);  // the check box takes the focus and is checked
+    EXPECT_EQ(Window::focus(), &check);
+    EXPECT_EQ(check.getCheck(), BST_CHECKED);
+    // No control underlines these: a label without prefixes, a disabled button, a doubled ampersand.
+    for (uint32_t key : {uint32_t('N'), uint32_t('O'), uint32_t('D')}) env.key(key, kAlt);
+    EXPECT_EQ(dlg.commands, (std::vector<uint32_t>{16, 13}));
+    EXPECT_EQ(Window::focus(), &check);
 }
 
 }  // namespace
