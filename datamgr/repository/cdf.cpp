@@ -854,16 +854,14 @@ bool COVCdf::AtObjEnd() {
 
 std::string COVCdf::GetSymbol(uint16_t number) const {
     if (number >= m_nSymbolCount) return {};
-    if (!m_bReadOnly) return m_symbolList[number];
-    return std::string(m_symbolStream.data() + m_symbolOffsets[number]);
+    return std::string(SymbolText(number));
 }
 
 uint16_t COVCdf::GetNextProp(std::string& value) {
     uint16_t number = 0;
     if (uint16_t status = NextSymbol(number)) return status;
     // Straight into value (NextSymbol checked the number): no string made in between.
-    if (!m_bReadOnly) value = m_symbolList[number];
-    else value.assign(m_symbolStream.data() + m_symbolOffsets[number]);
+    value.assign(SymbolText(number));
     return 0;
 }
 

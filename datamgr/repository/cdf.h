@@ -213,6 +213,11 @@ private:
     std::unique_ptr<ov::CompoundFile> m_root;
     std::string m_symbolTexts;            // the "Symbols" stream when not viewed in the file
     std::string_view m_symbolStream;      // the "Symbols" stream
+    // Symbol number's text (number below the count), from the list or the stream.
+    std::string_view SymbolText(uint16_t number) const {
+        if (!m_bReadOnly) return m_symbolList[number];
+        return m_symbolStream.data() + m_symbolOffsets[number];
+    }
     std::unique_ptr<COVCdfVersionInfo> m_pVersion;
     CStringArray m_symbolList;            // update mode
     std::vector<uint32_t> m_symbolOffsets;

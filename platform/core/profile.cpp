@@ -207,9 +207,7 @@ void Profile::Index() {
 
     // The names folded to lower case once, so that they compare byte for byte as CompareNoCase
     // compares them; sorted by name, then by position, as a stable sort leaves them.
-    std::string folded(text);
-    for (char *c = folded.data(), *end = c + folded.size(); c != end; ++c)
-        if (*c >= 'A' && *c <= 'Z') *c = static_cast<char>(*c + 32);  // as ToLowerAscii
+    const std::string folded = ToLower(text);
     std::vector<std::string_view> names;
     names.reserve(m_entries.size());
     for (const Entry& e : m_entries) names.push_back(std::string_view(folded).substr(e.line + e.nameStart, e.nameSize));
