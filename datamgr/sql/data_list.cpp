@@ -122,6 +122,24 @@ inline void COVDataList::WriteRow(char* row, const Layout& layout, const std::st
     }
 }
 
+void COVDataList::WidenRow(char* row, const Layout& layout, std::string_view* views, uint32_t n) {
+    char* const text = row + sizeof(uint32_t) + n;
+    char* const moved = row + layout.header;
+    const bool two = layout.code == 2;
+    std::memmove(moved, text, layout.bytes - layout.header);
+    uint32_t end = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+        views[i] = {moved + (views[i].data() - text), views[i].size()};
+        end += static_cast<uint32_t>(views[i].size());
+        if (two) {
+            const auto e = static_cast<uint16_t>(end);
+            std::memcpy(row + sizeof(uint32_t) + sizeof e * i, &e, sizeof e);
+        } else {
+            std::memcpy(row + sizeof(uint32_t) + sizeof end * i, &end, sizeof end);
+        }
+    }
+}
+
 inline COVDataList::Row COVDataList::MakeRow(const std::string_view* values, int columns, bool own) {
     // Without values every column is empty.
     const auto n = static_cast<uint32_t>(columns > 0 && values ? columns : 0);
@@ -140,36 +158,45 @@ inline COVDataList::Row COVDataList::MakeRow(const std::string_view* values, int
 COVRowMaker::COVRowMaker() = default;
 COVRowMaker::~COVRowMaker() = default;
 
-COVMadeRow COVRowMaker::Make(const std::string_view* values, int columns) {
-    size_t text = 0;
-    for (int i = 0; values && i < columns; ++i) text += values[i].size();
-    return Make(values, columns, text, nullptr);
-}
-
-COVMadeRow COVRowMaker::Make(const std::string_view* values, int columns, size_t text, std::string_view* views) {
-    const auto n = static_cast<uint32_t>(columns > 0 && values ? columns : 0);
-    const COVDataList::Layout layout = COVDataList::LayoutFor(text, n);
-    const size_t bytes = COVDataList::Rounded(layout.bytes);
+COVRowWriter COVRowMaker::Begin(int columns, size_t most, std::string_view* views) {
+    const auto n = static_cast<uint32_t>(columns > 0 ? columns : 0);
+    // Room for the ends as wide as the most bytes could need.
+    const size_t room = COVDataList::Rounded(COVDataList::LayoutFor(most, n).bytes);
     // A row larger than a quarter chunk has a chunk of its own.
-    if (bytes > COVDataList::kChunkBytes / 4) {
-        m_chunks.push_back(std::make_shared_for_overwrite<char[]>(bytes));
+    m_bOwnChunk = room > COVDataList::kChunkBytes / 4;
+    char* block = nullptr;
+    if (m_bOwnChunk) {
+        m_chunks.push_back(std::make_shared_for_overwrite<char[]>(room));
+        block = m_chunks.back().get();
     } else {
-        if (bytes > m_nFree) {
+        if (room > m_nFree) {
             m_current = std::make_shared_for_overwrite<char[]>(COVDataList::kChunkBytes);
             m_chunks.push_back(m_current);
             m_nFree = COVDataList::kChunkBytes;
         }
         // The chunk being cut is the last one but for the large rows after it.
         if (m_chunks.back().get() != m_current.get()) m_chunks.push_back(m_current);
+        block = m_current.get() + (COVDataList::kChunkBytes - m_nFree);
     }
-    const std::shared_ptr<char[]>& chunk = m_chunks.back();
-    char* block = chunk.get();
-    if (chunk.get() == m_current.get()) {
-        block += COVDataList::kChunkBytes - m_nFree;
-        m_nFree -= bytes;
-    }
-    COVDataList::WriteRow(block, layout, values, n, 0, false, views);
-    return {block, bytes, &chunk, views};
+    COVRowWriter row;
+    row.m_block = block;
+    row.m_ends = reinterpret_cast<unsigned char*>(block + sizeof(uint32_t));
+    row.m_text = block + sizeof(uint32_t) + n;
+    row.m_views = views;
+    row.m_columns = n;
+    return row;
+}
+
+COVMadeRow COVRowMaker::End(COVRowWriter row) {
+    const uint32_t n = row.m_columns;
+    const COVDataList::Layout layout = COVDataList::LayoutFor(row.m_end, n);
+    // Texts of more than 255 bytes go behind wider ends.
+    if (layout.code != 1) COVDataList::WidenRow(row.m_block, layout, row.m_views, n);
+    const uint32_t head = n | (layout.code << COVDataList::kWidthShift);
+    std::memcpy(row.m_block, &head, sizeof head);
+    const size_t bytes = COVDataList::Rounded(layout.bytes);
+    if (!m_bOwnChunk) m_nFree -= bytes;
+    return {row.m_block, bytes, &m_chunks.back(), row.m_views};
 }
 
 void COVRowMaker::Release() {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "datamgr/repository/ov_object.h"
+#include "platform/core/short_copy.h"
 
 // No current row, or an index outside the rows.
 inline constexpr uint16_t OVMSG_DATALIST_NO_ROW = 27390;
@@ -27,6 +28,33 @@ struct COVMadeRow {
     explicit operator bool() const { return block != nullptr; }
 };
 
+// A row being written in the row cache's format straight into a maker's chunk, one column's text
+// after another, so that each text is copied once (COVRowMaker::Begin, Put, COVRowMaker::End).
+class COVRowWriter {
+public:
+    explicit operator bool() const { return m_block != nullptr; }
+    // The text of the next column, column (from 0); the texts together take at most the bytes
+    // Begin was given. Its view into the row goes to the caller's views.
+    [[gnu::always_inline]] void Put(int column, std::string_view text) {
+        const auto i = static_cast<size_t>(column);
+        char* at = m_text + m_end;
+        OVCopyShort(at, text.data(), text.size());
+        m_views[i] = {at, text.size()};
+        m_end += text.size();
+        // One byte an end, as most rows need: End widens them when the texts take more.
+        m_ends[i] = static_cast<unsigned char>(m_end);
+    }
+
+private:
+    friend class COVRowMaker;
+    char* m_block = nullptr;
+    unsigned char* m_ends = nullptr;
+    char* m_text = nullptr;
+    std::string_view* m_views = nullptr;
+    size_t m_end = 0;
+    uint32_t m_columns = 0;
+};
+
 // Rows made in the row cache's format outside a list: a connector's fetch makes each row here
 // from the values as the database hands them, in chunks that a list taking a row shares, so that
 // the list keeps the row without another copy (COVDataList::AddMadeRow). A row lasts while its
@@ -38,11 +66,12 @@ public:
     COVRowMaker(const COVRowMaker&) = delete;
     COVRowMaker& operator=(const COVRowMaker&) = delete;
 
-    // A row of these column texts (one allocation at most, a chunk's room shared by many rows).
-    COVMadeRow Make(const std::string_view* values, int columns);
-    // The same for texts of text bytes in all, each text's view into the row put into views (a
-    // view a column).
-    COVMadeRow Make(const std::string_view* values, int columns, size_t text, std::string_view* views);
+    // Room for a row of columns texts of at most most bytes in all (one allocation at most, a
+    // chunk's room shared by many rows), each text's view into the row put into views (a view a
+    // column). A row given up before End takes nothing.
+    COVRowWriter Begin(int columns, size_t most, std::string_view* views);
+    // The row of the columns written (Put once for each, in order).
+    COVMadeRow End(COVRowWriter row);
     // Lets go of the rows made so far; the chunk being filled is kept for the rows that follow.
     void Release();
     // The column texts of a row (its block) as views into it, at most max of them; the row's
@@ -56,6 +85,7 @@ private:
     std::deque<std::shared_ptr<char[]>> m_chunks;
     std::shared_ptr<char[]> m_current;  // the chunk rows are cut from
     size_t m_nFree = 0;                 // bytes left in it
+    bool m_bOwnChunk = false;           // the row begun has a chunk of its own (the last one)
 };
 
 class COVDataList : public COVObject {
@@ -172,6 +202,9 @@ private:
     // views into it.
     static void WriteRow(char* row, const Layout& layout, const std::string_view* values, uint32_t n, uint32_t empty,
                          bool own, std::string_view* views = nullptr);
+    // A row a writer made with one-byte ends, whose texts take more: the texts moved behind ends as
+    // wide as the layout says, and their views with them.
+    static void WidenRow(char* row, const Layout& layout, std::string_view* views, uint32_t n);
     static size_t Rounded(size_t bytes) { return (bytes + 3) & ~size_t{3}; }
     // Deletes the rows in blocks of their own.
     void DeleteOwnRows();
