@@ -40,10 +40,6 @@ inline char* COVDataList::CutBlock(size_t bytes) {
 
 namespace {
 
-// A row's column ends take 1, 2 or 4 bytes each, as the row's text needs.
-uint32_t WidthCode(size_t text) { return text <= 0xff ? 1u : text <= 0xffff ? 2u : 0u; }
-size_t WidthOf(uint32_t code) { return code == 1 ? 1 : code == 2 ? 2 : 4; }
-
 template <typename End>
 uint32_t EndAt(const char* ends, size_t column) {
     End end = 0;
@@ -96,12 +92,6 @@ inline uint32_t COVDataList::HeadOf(const char* row) {
 }
 
 inline size_t COVDataList::EndWidth(const char* row) { return WidthOf((HeadOf(row) & kWidthMask) >> kWidthShift); }
-
-inline COVDataList::Layout COVDataList::LayoutFor(size_t text, uint32_t columns) {
-    const uint32_t code = WidthCode(text);
-    const size_t header = sizeof(uint32_t) + WidthOf(code) * columns;
-    return {code, header, header + text};
-}
 
 inline COVDataList::Layout COVDataList::LayoutOf(const std::string_view* values, uint32_t n, uint32_t empty) {
     size_t text = 0;
@@ -158,50 +148,29 @@ inline COVDataList::Row COVDataList::MakeRow(const std::string_view* values, int
 COVRowMaker::COVRowMaker() = default;
 COVRowMaker::~COVRowMaker() = default;
 
-COVRowWriter COVRowMaker::Begin(int columns, size_t most, std::string_view* views) {
-    const auto n = static_cast<uint32_t>(columns > 0 ? columns : 0);
-    // Room for the ends as wide as the most bytes could need.
-    const size_t room = COVDataList::Rounded(COVDataList::LayoutFor(most, n).bytes);
+char* COVRowMaker::Room(size_t room) {
     // A row larger than a quarter chunk has a chunk of its own.
     m_bOwnChunk = room > COVDataList::kChunkBytes / 4;
-    char* block = nullptr;
     if (m_bOwnChunk) {
         m_chunks.push_back(std::make_shared_for_overwrite<char[]>(room));
-        block = m_chunks.back().get();
-    } else {
-        if (room > m_nFree) {
-            m_current = std::make_shared_for_overwrite<char[]>(COVDataList::kChunkBytes);
-            m_chunks.push_back(m_current);
-            m_nFree = COVDataList::kChunkBytes;
-        }
-        // The chunk being cut is the last one but for the large rows after it.
-        if (m_chunks.back().get() != m_current.get()) m_chunks.push_back(m_current);
-        block = m_current.get() + (COVDataList::kChunkBytes - m_nFree);
+        m_bCutLast = false;
+        return m_chunks.back().get();
     }
-    COVRowWriter row;
-    row.m_block = block;
-    row.m_ends = reinterpret_cast<unsigned char*>(block + sizeof(uint32_t));
-    row.m_text = block + sizeof(uint32_t) + n;
-    row.m_views = views;
-    row.m_columns = n;
-    return row;
-}
-
-COVMadeRow COVRowMaker::End(COVRowWriter row) {
-    const uint32_t n = row.m_columns;
-    const COVDataList::Layout layout = COVDataList::LayoutFor(row.m_end, n);
-    // Texts of more than 255 bytes go behind wider ends.
-    if (layout.code != 1) COVDataList::WidenRow(row.m_block, layout, row.m_views, n);
-    const uint32_t head = n | (layout.code << COVDataList::kWidthShift);
-    std::memcpy(row.m_block, &head, sizeof head);
-    const size_t bytes = COVDataList::Rounded(layout.bytes);
-    if (!m_bOwnChunk) m_nFree -= bytes;
-    return {row.m_block, bytes, &m_chunks.back(), row.m_views};
+    if (room > m_nFree) {
+        m_current = std::make_shared_for_overwrite<char[]>(COVDataList::kChunkBytes);
+        m_nFree = COVDataList::kChunkBytes;
+        m_bCutLast = false;
+    }
+    // The chunk being cut is the last one but for the large rows after it.
+    if (!m_bCutLast) m_chunks.push_back(m_current);
+    m_bCutLast = true;
+    return m_current.get() + (COVDataList::kChunkBytes - m_nFree);
 }
 
 void COVRowMaker::Release() {
     m_chunks.clear();
     if (m_current) m_chunks.push_back(m_current);
+    m_bCutLast = m_current != nullptr;
 }
 
 inline int COVDataList::ColumnsOf(const char* row) { return static_cast<int>(HeadOf(row) & ~(kOwnBlock | kWidthMask)); }
@@ -213,7 +182,8 @@ size_t COVDataList::SizeOf(const char* row) {
     return (sizeof(uint32_t) + width * n + end + 3) & ~size_t{3};
 }
 
-inline std::string_view COVDataList::ColumnOf(const char* row, int column) {
+// Inline also where the compiler would call it: every fetched row reads its id's column.
+[[gnu::always_inline]] inline std::string_view COVDataList::ColumnOf(const char* row, int column) {
     const int n = ColumnsOf(row);
     if (column < 0 || column >= n) return {};
     const size_t width = EndWidth(row);
@@ -254,20 +224,23 @@ void COVDataList::CompactChunks() {
 }
 
 inline void COVDataList::PutRow(Row row, int at) {
-    // A row put before the end moves the rows whose ids wait.
-    if (at < GetNumRows()) IndexLater();
-    if (at >= GetNumRows()) {
+    const int rows = GetNumRows();
+    if (at >= rows) {
         m_arrRows.push_back(row);
         // The new last row (the fetch) is current without looking it up.
-        if (at == GetNumRows() - 1) {
+        if (at == rows) {
             m_nCurrentRow = at;
             m_pCurrentRow = row;
             return;
         }
-    } else if (at <= 0) {
-        m_arrRows.push_front(row);
     } else {
-        m_arrRows.insert(m_arrRows.begin() + at, row);
+        // A row put before the end moves the rows whose ids wait.
+        IndexLater();
+        if (at <= 0) {
+            m_arrRows.push_front(row);
+        } else {
+            m_arrRows.insert(m_arrRows.begin() + at, row);
+        }
     }
     SetCurrent(at);
 }

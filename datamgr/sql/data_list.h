@@ -7,6 +7,7 @@
 // costs no allocation of its own; a row made by an edit has its own.
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <string>
@@ -69,9 +70,9 @@ public:
     // Room for a row of columns texts of at most most bytes in all (one allocation at most, a
     // chunk's room shared by many rows), each text's view into the row put into views (a view a
     // column). A row given up before End takes nothing.
-    COVRowWriter Begin(int columns, size_t most, std::string_view* views);
+    inline COVRowWriter Begin(int columns, size_t most, std::string_view* views);
     // The row of the columns written (Put once for each, in order).
-    COVMadeRow End(COVRowWriter row);
+    inline COVMadeRow End(COVRowWriter row);
     // Lets go of the rows made so far; the chunk being filled is kept for the rows that follow.
     void Release();
     // The column texts of a row (its block) as views into it, at most max of them; the row's
@@ -81,10 +82,15 @@ public:
     static std::string_view View(const char* block, int column);
 
 private:
+    // Room of room bytes for a row that the chunk being cut cannot take or should not: a new
+    // chunk's, or one of its own.
+    char* Room(size_t room);
+
     // Stable addresses: a made row points at its chunk's entry until Release.
     std::deque<std::shared_ptr<char[]>> m_chunks;
     std::shared_ptr<char[]> m_current;  // the chunk rows are cut from
     size_t m_nFree = 0;                 // bytes left in it
+    bool m_bCutLast = false;            // m_current is the last of m_chunks
     bool m_bOwnChunk = false;           // the row begun has a chunk of its own (the last one)
 };
 
@@ -197,7 +203,14 @@ private:
         size_t bytes;
     };
     static Layout LayoutOf(const std::string_view* values, uint32_t n, uint32_t empty);
-    static Layout LayoutFor(size_t text, uint32_t columns);
+    // A row's column ends take 1, 2 or 4 bytes each, as the row's text needs.
+    static uint32_t WidthCode(size_t text) { return text <= 0xff ? 1u : text <= 0xffff ? 2u : 0u; }
+    static size_t WidthOf(uint32_t code) { return code == 1 ? 1 : code == 2 ? 2 : 4; }
+    static Layout LayoutFor(size_t text, uint32_t columns) {
+        const uint32_t code = WidthCode(text);
+        const size_t header = sizeof(uint32_t) + WidthOf(code) * columns;
+        return {code, header, header + text};
+    }
     // Writes the block of the values at row, laid out so; views (when given) receive the values'
     // views into it.
     static void WriteRow(char* row, const Layout& layout, const std::string_view* values, uint32_t n, uint32_t empty,
@@ -278,3 +291,36 @@ private:
     size_t m_nChunkUsed = 0;   // bytes of the chunks that rows still use
     size_t m_nChunkDead = 0;   // bytes of the chunks whose rows were dropped
 };
+
+// Inline: a connector's fetch begins and ends a row for every row it fetches.
+COVRowWriter COVRowMaker::Begin(int columns, size_t most, std::string_view* views) {
+    const auto n = static_cast<uint32_t>(columns > 0 ? columns : 0);
+    // Room for ends as wide as the most bytes could need.
+    const size_t room = COVDataList::Rounded(COVDataList::LayoutFor(most, n).bytes);
+    char* block = nullptr;
+    if (room <= m_nFree && room <= COVDataList::kChunkBytes / 4 && m_bCutLast) {
+        m_bOwnChunk = false;
+        block = m_current.get() + (COVDataList::kChunkBytes - m_nFree);
+    } else {
+        block = Room(room);
+    }
+    COVRowWriter row;
+    row.m_block = block;
+    row.m_ends = reinterpret_cast<unsigned char*>(block + sizeof(uint32_t));
+    row.m_text = block + sizeof(uint32_t) + n;
+    row.m_views = views;
+    row.m_columns = n;
+    return row;
+}
+
+COVMadeRow COVRowMaker::End(COVRowWriter row) {
+    const uint32_t n = row.m_columns;
+    const COVDataList::Layout layout = COVDataList::LayoutFor(row.m_end, n);
+    // Texts of more than 255 bytes go behind wider ends.
+    if (layout.code != 1) COVDataList::WidenRow(row.m_block, layout, row.m_views, n);
+    const uint32_t head = n | (layout.code << COVDataList::kWidthShift);
+    std::memcpy(row.m_block, &head, sizeof head);
+    const size_t bytes = COVDataList::Rounded(layout.bytes);
+    if (!m_bOwnChunk) m_nFree -= bytes;
+    return {row.m_block, bytes, &m_chunks.back(), row.m_views};
+}
