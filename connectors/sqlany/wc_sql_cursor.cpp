@@ -21,6 +21,9 @@ constexpr int kNoteBufferSize = 2000;
 // A number's text from the database may be longer than the field shows (a sign, fifteen digits,
 // a point and leading zeros): numbers get at least this much room.
 constexpr int kNumberChars = 40;
+// The most room a row is begun with before its values are known (COVRowMaker::Begin): a chunk's
+// rows leave at most this much of it unused.
+constexpr size_t kRowMostBound = 2048;
 
 // Cursor names are never reused within the process.
 std::atomic<unsigned> g_cursorNumber{0};
@@ -57,8 +60,7 @@ std::string_view TidyEnd(const char* value, size_t length, bool numeric) {
 
 // TidyEnd, without a call for most texts: they end in a character neither rule takes away (a
 // number's last digit is not a zero).
-[[gnu::always_inline]] inline std::string_view TidyValue(const char* value, size_t length, bool numeric, bool text) {
-    if (text) return {value, length};
+[[gnu::always_inline]] inline std::string_view TidyValue(const char* value, size_t length, bool numeric) {
     if (length) {
         const char last = value[length - 1];
         if (last != ' ' && (!numeric || (last >= '1' && last <= '9'))) return {value, length};
@@ -142,6 +144,7 @@ uint16_t COVWCSqlCursor::PrepareStmt() {
     m_nFetchArraySize = 1;
     int bytes = 0;
     bool note = false;
+    size_t most = 0;
     m_fetchColumns.clear();
     m_made.clear();
     for (const Column& c : m_cols) {
@@ -153,8 +156,12 @@ uint16_t COVWCSqlCursor::PrepareStmt() {
         // A note has no length it could pass; a text keeps its trailing blanks.
         m_made.push_back({c.note ? INT32_MAX : c.bufferSize - 1,
                           c.numeric ? Kind::number : c.dateKind && !c.note ? Kind::date : Kind::text});
+        most += c.dateKind ? std::max(static_cast<size_t>(c.bufferSize - 1), sizeof c.shown)
+                           : static_cast<size_t>(c.bufferSize - 1);
     }
-    m_views.assign(m_cols.size(), std::string_view());
+    // Without a note, a row's texts take at most the columns' lengths (a date the connector shows
+    // its shown form's room): that much room serves every row while it is a small part of a chunk.
+    m_nRowMost = !note && most <= kRowMostBound ? most : 0;
     if (m_nCols == 0 || bytes == 0) return 0;
     m_nFetchArraySize = note ? 1 : std::max(1, kFetchBytes / bytes);
     if (const COVSqlObj* obj = GetSqlObj(); obj && obj->GetDefaultFetchSize() != -1 && !obj->IsForwardOnly())
@@ -202,41 +209,36 @@ void COVWCSqlCursor::MakeRow(const EsqlValue* values, int32_t count) {
         return;
     }
     const Made* made = m_made.data();  // read once: the texts' bytes could be anything's
-    std::string_view* views = m_views.data();
     const int n = std::min(static_cast<int>(count), m_nCols);
-    size_t text = 0;
+    // Room for the texts as the columns' lengths bound them, else as the values are (a date the
+    // connector shows may take its shown form's room).
+    size_t most = m_nRowMost;
+    if (!most)
+        for (int col = 0; col < n; ++col)
+            most += static_cast<size_t>(values[col].bytes) + (made[col].kind == Kind::date ? sizeof(Column::shown) : 0);
+    const size_t views = static_cast<size_t>(m_nFetchArraySize) * static_cast<size_t>(m_nCols);
+    if (m_rowViews.size() < views) m_rowViews.resize(views);
+    // Each text goes into the row as it is converted: nothing is copied twice.
+    COVRowWriter writer = m_maker.Begin(m_nCols, most, m_rowViews.data() + row * static_cast<size_t>(m_nCols));
     for (int col = 0; col < n; ++col) {
         const EsqlValue& v = values[col];
-        std::string_view view;
-        if (!v.data) {
-        } else if (v.shown) {
-            // The layer put a date's shown form where it fit.
-            view = {v.data, static_cast<size_t>(v.bytes)};
-        } else if (v.bytes > made[col].limit) {
-            // Cut, it would read as another value and could be written back so.
+        // NULL is empty; a text is as stored, and so is a date the layer put in its shown form.
+        std::string_view view(v.data, static_cast<size_t>(v.bytes));
+        if (v.bytes > made[col].limit && !v.shown) {
+            // Cut, it would read as another value and could be written back so; the row begun
+            // takes nothing.
             TooLong(col, v);
             return;
-        } else {
-            switch (made[col].kind) {
-                case Kind::text:
-                    view = {v.data, static_cast<size_t>(v.bytes)};
-                    break;
-                case Kind::number:
-                    view = TidyValue(v.data, static_cast<size_t>(v.bytes), true, false);
-                    break;
-                case Kind::date:
-                    view = TidyValue(v.data, static_cast<size_t>(v.bytes), false, false);
-                    if (!view.empty() && m_pWCConn) view = ShownDate(m_cols[static_cast<size_t>(col)], view);
-                    break;
-            }
         }
-        views[col] = view;
-        text += view.size();
+        if (made[col].kind != Kind::text && !view.empty() && !v.shown) {
+            view = TidyValue(view.data(), view.size(), made[col].kind == Kind::number);
+            if (made[col].kind == Kind::date && !view.empty() && m_pWCConn)
+                view = ShownDate(m_cols[static_cast<size_t>(col)], view);
+        }
+        writer.Put(col, view);
     }
-    for (int col = n; col < m_nCols; ++col) views[col] = std::string_view();
-    if (m_rowViews.size() < static_cast<size_t>(m_nFetchArraySize) * static_cast<size_t>(m_nCols))
-        m_rowViews.resize(static_cast<size_t>(m_nFetchArraySize) * static_cast<size_t>(m_nCols));
-    m_rows.push_back(m_maker.Make(views, m_nCols, text, m_rowViews.data() + row * static_cast<size_t>(m_nCols)));
+    for (int col = n; col < m_nCols; ++col) writer.Put(col, {});
+    m_rows.push_back(m_maker.End(writer));
 }
 
 uint16_t COVWCSqlCursor::ExecuteStmt(COVBindVarArray* binds) {

@@ -89,7 +89,7 @@ private:
         Kind kind;
     };
     std::vector<Made> m_made;
-    std::vector<std::string_view> m_views;     // a row's texts while it is made
+    size_t m_nRowMost = 0;  // the most bytes a row's texts take, where the columns bound it; else 0
     std::vector<std::string_view> m_rowViews;  // the texts of the buffer's rows, a row after another
     int m_nCols = 0;
     int m_nFetchArraySize = 1;

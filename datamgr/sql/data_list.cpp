@@ -40,10 +40,6 @@ inline char* COVDataList::CutBlock(size_t bytes) {
 
 namespace {
 
-// A row's column ends take 1, 2 or 4 bytes each, as the row's text needs.
-uint32_t WidthCode(size_t text) { return text <= 0xff ? 1u : text <= 0xffff ? 2u : 0u; }
-size_t WidthOf(uint32_t code) { return code == 1 ? 1 : code == 2 ? 2 : 4; }
-
 template <typename End>
 uint32_t EndAt(const char* ends, size_t column) {
     End end = 0;
@@ -97,12 +93,6 @@ inline uint32_t COVDataList::HeadOf(const char* row) {
 
 inline size_t COVDataList::EndWidth(const char* row) { return WidthOf((HeadOf(row) & kWidthMask) >> kWidthShift); }
 
-inline COVDataList::Layout COVDataList::LayoutFor(size_t text, uint32_t columns) {
-    const uint32_t code = WidthCode(text);
-    const size_t header = sizeof(uint32_t) + WidthOf(code) * columns;
-    return {code, header, header + text};
-}
-
 inline COVDataList::Layout COVDataList::LayoutOf(const std::string_view* values, uint32_t n, uint32_t empty) {
     size_t text = 0;
     for (uint32_t i = 0; i < n; ++i) text += values[i].size();
@@ -119,6 +109,24 @@ inline void COVDataList::WriteRow(char* row, const Layout& layout, const std::st
         case 1: PutEnds<uint8_t>(ends, values, n, empty, out, views); break;
         case 2: PutEnds<uint16_t>(ends, values, n, empty, out, views); break;
         default: PutEnds<uint32_t>(ends, values, n, empty, out, views); break;
+    }
+}
+
+void COVDataList::WidenRow(char* row, const Layout& layout, std::string_view* views, uint32_t n) {
+    char* const text = row + sizeof(uint32_t) + n;
+    char* const moved = row + layout.header;
+    const bool two = layout.code == 2;
+    std::memmove(moved, text, layout.bytes - layout.header);
+    uint32_t end = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+        views[i] = {moved + (views[i].data() - text), views[i].size()};
+        end += static_cast<uint32_t>(views[i].size());
+        if (two) {
+            const auto e = static_cast<uint16_t>(end);
+            std::memcpy(row + sizeof(uint32_t) + sizeof e * i, &e, sizeof e);
+        } else {
+            std::memcpy(row + sizeof(uint32_t) + sizeof end * i, &end, sizeof end);
+        }
     }
 }
 
@@ -140,41 +148,29 @@ inline COVDataList::Row COVDataList::MakeRow(const std::string_view* values, int
 COVRowMaker::COVRowMaker() = default;
 COVRowMaker::~COVRowMaker() = default;
 
-COVMadeRow COVRowMaker::Make(const std::string_view* values, int columns) {
-    size_t text = 0;
-    for (int i = 0; values && i < columns; ++i) text += values[i].size();
-    return Make(values, columns, text, nullptr);
-}
-
-COVMadeRow COVRowMaker::Make(const std::string_view* values, int columns, size_t text, std::string_view* views) {
-    const auto n = static_cast<uint32_t>(columns > 0 && values ? columns : 0);
-    const COVDataList::Layout layout = COVDataList::LayoutFor(text, n);
-    const size_t bytes = COVDataList::Rounded(layout.bytes);
+char* COVRowMaker::Room(size_t room) {
     // A row larger than a quarter chunk has a chunk of its own.
-    if (bytes > COVDataList::kChunkBytes / 4) {
-        m_chunks.push_back(std::make_shared_for_overwrite<char[]>(bytes));
-    } else {
-        if (bytes > m_nFree) {
-            m_current = std::make_shared_for_overwrite<char[]>(COVDataList::kChunkBytes);
-            m_chunks.push_back(m_current);
-            m_nFree = COVDataList::kChunkBytes;
-        }
-        // The chunk being cut is the last one but for the large rows after it.
-        if (m_chunks.back().get() != m_current.get()) m_chunks.push_back(m_current);
+    m_bOwnChunk = room > COVDataList::kChunkBytes / 4;
+    if (m_bOwnChunk) {
+        m_chunks.push_back(std::make_shared_for_overwrite<char[]>(room));
+        m_bCutLast = false;
+        return m_chunks.back().get();
     }
-    const std::shared_ptr<char[]>& chunk = m_chunks.back();
-    char* block = chunk.get();
-    if (chunk.get() == m_current.get()) {
-        block += COVDataList::kChunkBytes - m_nFree;
-        m_nFree -= bytes;
+    if (room > m_nFree) {
+        m_current = std::make_shared_for_overwrite<char[]>(COVDataList::kChunkBytes);
+        m_nFree = COVDataList::kChunkBytes;
+        m_bCutLast = false;
     }
-    COVDataList::WriteRow(block, layout, values, n, 0, false, views);
-    return {block, bytes, &chunk, views};
+    // The chunk being cut is the last one but for the large rows after it.
+    if (!m_bCutLast) m_chunks.push_back(m_current);
+    m_bCutLast = true;
+    return m_current.get() + (COVDataList::kChunkBytes - m_nFree);
 }
 
 void COVRowMaker::Release() {
     m_chunks.clear();
     if (m_current) m_chunks.push_back(m_current);
+    m_bCutLast = m_current != nullptr;
 }
 
 inline int COVDataList::ColumnsOf(const char* row) { return static_cast<int>(HeadOf(row) & ~(kOwnBlock | kWidthMask)); }
@@ -186,7 +182,8 @@ size_t COVDataList::SizeOf(const char* row) {
     return (sizeof(uint32_t) + width * n + end + 3) & ~size_t{3};
 }
 
-inline std::string_view COVDataList::ColumnOf(const char* row, int column) {
+// Inline also where the compiler would call it: every fetched row reads its id's column.
+[[gnu::always_inline]] inline std::string_view COVDataList::ColumnOf(const char* row, int column) {
     const int n = ColumnsOf(row);
     if (column < 0 || column >= n) return {};
     const size_t width = EndWidth(row);
@@ -227,20 +224,23 @@ void COVDataList::CompactChunks() {
 }
 
 inline void COVDataList::PutRow(Row row, int at) {
-    // A row put before the end moves the rows whose ids wait.
-    if (at < GetNumRows()) IndexLater();
-    if (at >= GetNumRows()) {
+    const int rows = GetNumRows();
+    if (at >= rows) {
         m_arrRows.push_back(row);
         // The new last row (the fetch) is current without looking it up.
-        if (at == GetNumRows() - 1) {
+        if (at == rows) {
             m_nCurrentRow = at;
             m_pCurrentRow = row;
             return;
         }
-    } else if (at <= 0) {
-        m_arrRows.push_front(row);
     } else {
-        m_arrRows.insert(m_arrRows.begin() + at, row);
+        // A row put before the end moves the rows whose ids wait.
+        IndexLater();
+        if (at <= 0) {
+            m_arrRows.push_front(row);
+        } else {
+            m_arrRows.insert(m_arrRows.begin() + at, row);
+        }
     }
     SetCurrent(at);
 }

@@ -7,6 +7,7 @@
 // costs no allocation of its own; a row made by an edit has its own.
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "datamgr/repository/ov_object.h"
+#include "platform/core/short_copy.h"
 
 // No current row, or an index outside the rows.
 inline constexpr uint16_t OVMSG_DATALIST_NO_ROW = 27390;
@@ -27,6 +29,33 @@ struct COVMadeRow {
     explicit operator bool() const { return block != nullptr; }
 };
 
+// A row being written in the row cache's format straight into a maker's chunk, one column's text
+// after another, so that each text is copied once (COVRowMaker::Begin, Put, COVRowMaker::End).
+class COVRowWriter {
+public:
+    explicit operator bool() const { return m_block != nullptr; }
+    // The text of the next column, column (from 0); the texts together take at most the bytes
+    // Begin was given. Its view into the row goes to the caller's views.
+    [[gnu::always_inline]] void Put(int column, std::string_view text) {
+        const auto i = static_cast<size_t>(column);
+        char* at = m_text + m_end;
+        OVCopyShort(at, text.data(), text.size());
+        m_views[i] = {at, text.size()};
+        m_end += text.size();
+        // One byte an end, as most rows need: End widens them when the texts take more.
+        m_ends[i] = static_cast<unsigned char>(m_end);
+    }
+
+private:
+    friend class COVRowMaker;
+    char* m_block = nullptr;
+    unsigned char* m_ends = nullptr;
+    char* m_text = nullptr;
+    std::string_view* m_views = nullptr;
+    size_t m_end = 0;
+    uint32_t m_columns = 0;
+};
+
 // Rows made in the row cache's format outside a list: a connector's fetch makes each row here
 // from the values as the database hands them, in chunks that a list taking a row shares, so that
 // the list keeps the row without another copy (COVDataList::AddMadeRow). A row lasts while its
@@ -38,11 +67,12 @@ public:
     COVRowMaker(const COVRowMaker&) = delete;
     COVRowMaker& operator=(const COVRowMaker&) = delete;
 
-    // A row of these column texts (one allocation at most, a chunk's room shared by many rows).
-    COVMadeRow Make(const std::string_view* values, int columns);
-    // The same for texts of text bytes in all, each text's view into the row put into views (a
-    // view a column).
-    COVMadeRow Make(const std::string_view* values, int columns, size_t text, std::string_view* views);
+    // Room for a row of columns texts of at most most bytes in all (one allocation at most, a
+    // chunk's room shared by many rows), each text's view into the row put into views (a view a
+    // column). A row given up before End takes nothing.
+    inline COVRowWriter Begin(int columns, size_t most, std::string_view* views);
+    // The row of the columns written (Put once for each, in order).
+    inline COVMadeRow End(COVRowWriter row);
     // Lets go of the rows made so far; the chunk being filled is kept for the rows that follow.
     void Release();
     // The column texts of a row (its block) as views into it, at most max of them; the row's
@@ -52,10 +82,16 @@ public:
     static std::string_view View(const char* block, int column);
 
 private:
+    // Room of room bytes for a row that the chunk being cut cannot take or should not: a new
+    // chunk's, or one of its own.
+    char* Room(size_t room);
+
     // Stable addresses: a made row points at its chunk's entry until Release.
     std::deque<std::shared_ptr<char[]>> m_chunks;
     std::shared_ptr<char[]> m_current;  // the chunk rows are cut from
     size_t m_nFree = 0;                 // bytes left in it
+    bool m_bCutLast = false;            // m_current is the last of m_chunks
+    bool m_bOwnChunk = false;           // the row begun has a chunk of its own (the last one)
 };
 
 class COVDataList : public COVObject {
@@ -167,11 +203,21 @@ private:
         size_t bytes;
     };
     static Layout LayoutOf(const std::string_view* values, uint32_t n, uint32_t empty);
-    static Layout LayoutFor(size_t text, uint32_t columns);
+    // A row's column ends take 1, 2 or 4 bytes each, as the row's text needs.
+    static uint32_t WidthCode(size_t text) { return text <= 0xff ? 1u : text <= 0xffff ? 2u : 0u; }
+    static size_t WidthOf(uint32_t code) { return code == 1 ? 1 : code == 2 ? 2 : 4; }
+    static Layout LayoutFor(size_t text, uint32_t columns) {
+        const uint32_t code = WidthCode(text);
+        const size_t header = sizeof(uint32_t) + WidthOf(code) * columns;
+        return {code, header, header + text};
+    }
     // Writes the block of the values at row, laid out so; views (when given) receive the values'
     // views into it.
     static void WriteRow(char* row, const Layout& layout, const std::string_view* values, uint32_t n, uint32_t empty,
                          bool own, std::string_view* views = nullptr);
+    // A row a writer made with one-byte ends, whose texts take more: the texts moved behind ends as
+    // wide as the layout says, and their views with them.
+    static void WidenRow(char* row, const Layout& layout, std::string_view* views, uint32_t n);
     static size_t Rounded(size_t bytes) { return (bytes + 3) & ~size_t{3}; }
     // Deletes the rows in blocks of their own.
     void DeleteOwnRows();
@@ -245,3 +291,36 @@ private:
     size_t m_nChunkUsed = 0;   // bytes of the chunks that rows still use
     size_t m_nChunkDead = 0;   // bytes of the chunks whose rows were dropped
 };
+
+// Inline: a connector's fetch begins and ends a row for every row it fetches.
+COVRowWriter COVRowMaker::Begin(int columns, size_t most, std::string_view* views) {
+    const auto n = static_cast<uint32_t>(columns > 0 ? columns : 0);
+    // Room for ends as wide as the most bytes could need.
+    const size_t room = COVDataList::Rounded(COVDataList::LayoutFor(most, n).bytes);
+    char* block = nullptr;
+    if (room <= m_nFree && room <= COVDataList::kChunkBytes / 4 && m_bCutLast) {
+        m_bOwnChunk = false;
+        block = m_current.get() + (COVDataList::kChunkBytes - m_nFree);
+    } else {
+        block = Room(room);
+    }
+    COVRowWriter row;
+    row.m_block = block;
+    row.m_ends = reinterpret_cast<unsigned char*>(block + sizeof(uint32_t));
+    row.m_text = block + sizeof(uint32_t) + n;
+    row.m_views = views;
+    row.m_columns = n;
+    return row;
+}
+
+COVMadeRow COVRowMaker::End(COVRowWriter row) {
+    const uint32_t n = row.m_columns;
+    const COVDataList::Layout layout = COVDataList::LayoutFor(row.m_end, n);
+    // Texts of more than 255 bytes go behind wider ends.
+    if (layout.code != 1) COVDataList::WidenRow(row.m_block, layout, row.m_views, n);
+    const uint32_t head = n | (layout.code << COVDataList::kWidthShift);
+    std::memcpy(row.m_block, &head, sizeof head);
+    const size_t bytes = COVDataList::Rounded(layout.bytes);
+    if (!m_bOwnChunk) m_nFree -= bytes;
+    return {row.m_block, bytes, &m_chunks.back(), row.m_views};
+}

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -1055,16 +1056,19 @@ private:
     uint16_t DoAddListRow(COVRecord* record, int& added);
     void FillRecord(COVRecord* record);
     // FillRecord from these texts of the current row's columns; the row's own texts unless they
-    // reach the last column the record is filled from (null: always).
-    void FillRecordFrom(COVRecord* record, const std::vector<std::string_view>* columns);
+    // reach the last column the record is filled from (none: always).
+    void FillRecordFrom(COVRecord* record, std::span<const std::string_view> columns);
 
     // Rows and values.
     // The current row's text of a field's column (dates and times cut from a date-time text).
     uint16_t GetFieldValue(COVSqlField* field, std::string& value);
     // GetFieldValue compared with value (same), without copying it; GetFieldValue's failure.
     uint16_t FieldValueIs(COVSqlField* field, const std::string& value, bool& same);
-    // The fetched row of cursor into the row list after (forward fill) or at the current row.
-    void AddFetchedRow(COVSqlCursor* cursor);
+    // The fetched row of cursor into the row list after (forward fill) or at the current row; the
+    // texts it was made of, a view for each column up to the last one filled at least (valid until
+    // the cursor's next fetch or the list's next change).
+    // idsLater: IdsLater's answer for the row.
+    std::span<const std::string_view> AddFetchedRow(COVSqlCursor* cursor, bool idsLater);
     // The failure of a fetch of cursor, put on this object's stack.
     uint16_t FetchFailure(COVSqlCursor* cursor, int repeated = 0);
     // Whether the fetched current row passes the searches evaluated in memory.
@@ -1074,7 +1078,8 @@ private:
     // A fetched row appended at the end may leave its id for the row cache to index when it is
     // first used (COVDataList::AddIdLater): its statement's ids cannot repeat, and the rows are
     // kept as they come (no search in memory, none put by id beside them, not forward-only).
-    bool IdsLater() const;
+    // judged: RowEvalNeeded's answer.
+    bool IdsLater(bool judged) const;
     bool NamedEvalNeeded() const;
     // Registers record under the current row's id.
     uint16_t RegisterRowRecord(COVRecord* record);
@@ -1115,7 +1120,8 @@ private:
     // The extension fields of a table in field order.
     std::vector<COVSqlField*> ExtTableFields(const std::string& table);
     std::unique_ptr<COVQueryRecordSource> m_pRecordSource;
-    // The fetched row's column texts, and empty ones after them up to the last filled column.
+    // The fetched row's column texts, and empty ones after them up to the last filled column,
+    // where the connector's own views of the row do not serve.
     std::vector<std::string_view> m_arrFetchValues;
     // The hash of the fetched row's id, when it has one (the id index's look-up of it).
     std::optional<uint32_t> m_fetchedIdHash;

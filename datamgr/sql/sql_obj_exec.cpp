@@ -327,9 +327,9 @@ int COVSqlObj::HasDiscardedResults() const { return m_pCursor ? m_pCursor->m_bCl
 
 // --- Rows ------------------------------------------------------------------------------------
 
-void COVSqlObj::FillRecord(COVRecord* record) { FillRecordFrom(record, nullptr); }
+void COVSqlObj::FillRecord(COVRecord* record) { FillRecordFrom(record, {}); }
 
-void COVSqlObj::FillRecordFrom(COVRecord* record, const std::vector<std::string_view>* columns) {
+void COVSqlObj::FillRecordFrom(COVRecord* record, std::span<const std::string_view> columns) {
     if (!record || !m_pDataList) return;
     if (m_bFillSlotsStale) BuildFillSlots();
     // The slots' strings are reused: each select-list slot gets its column's text, every other
@@ -341,54 +341,57 @@ void COVSqlObj::FillRecordFrom(COVRecord* record, const std::vector<std::string_
         for (const COVFieldFill& fill : m_arrFillSlots) record->AssignFieldData(fill.slot, std::string_view());
         return;
     }
-    if (!columns || columns->size() < m_arrFillViews.size()) {
+    if (columns.size() < m_arrFillViews.size()) {
         // The row's columns are read in one pass; a column beyond the row reads as empty.
         const int read = m_pDataList->DataViews(m_arrFillViews.data(), static_cast<int>(m_arrFillViews.size()));
         for (size_t column = static_cast<size_t>(read); column < m_arrFillViews.size(); ++column)
             m_arrFillViews[column] = std::string_view();
-        columns = &m_arrFillViews;
+        columns = m_arrFillViews;
     }
-    record->FillFieldData(m_arrFillWhole.data(), m_arrFillWhole.size(), columns->data());
+    record->FillFieldData(m_arrFillWhole.data(), m_arrFillWhole.size(), columns.data());
     if (m_arrFillDateParts.empty()) return;
     // Styles may select a date or a time column as a date-time: the field's part, as the row reads.
     for (size_t i = 0; i < m_arrFillDateParts.size(); ++i) {
         const auto& [fill, type] = m_arrFillDateParts[i];
-        m_arrFillPartViews[i] = OVDateTimePart(type, (*columns)[static_cast<size_t>(fill.column)]);
+        m_arrFillPartViews[i] = OVDateTimePart(type, columns[static_cast<size_t>(fill.column)]);
     }
     record->FillFieldData(m_arrFillPartSlots.data(), m_arrFillPartSlots.size(), m_arrFillPartViews.data());
 }
 
-bool COVSqlObj::IdsLater() const {
-    return m_bOneTableList && m_nFillMode == 1 && !m_bForwardOnly && m_mapPutIds.empty() && !RowEvalNeeded();
+bool COVSqlObj::IdsLater(bool judged) const {
+    return !judged && m_bOneTableList && m_nFillMode == 1 && !m_bForwardOnly && m_mapPutIds.empty();
 }
 
 uint16_t COVSqlObj::DoAddListRow(COVRecord* record, int& added) {
     added = 0;
     COVSqlCursor* cursor = m_pCursor.get();
-    AddFetchedRow(cursor);
+    // Asked once a row: without a search in memory every row is kept as it comes.
+    const bool judged = RowEvalNeeded();
+    const bool later = IdsLater(judged);
+    const std::span<const std::string_view> fetched = AddFetchedRow(cursor, later);
     // The record takes the texts the row was made from, unless a related join emptied some.
     const bool emptied = CheckRelatedJoins();
-    FillRecordFrom(record, emptied ? nullptr : &m_arrFetchValues);
+    FillRecordFrom(record, emptied ? std::span<const std::string_view>() : fetched);
     if (m_bFillSlotsStale) BuildFillSlots();
     // The id as a view into the fetched texts (the new row's unless a join emptied some, then into
     // the row); a copy while in-memory searches run, which may move in the list.
     const auto idColumn = static_cast<size_t>(m_nFillIdColumn);
-    const std::string_view rowId = m_nFillIdColumn < 0 ? std::string_view()
-                                   : !emptied && idColumn < m_arrFetchValues.size() ? m_arrFetchValues[idColumn]
-                                                                                    : m_pDataList->DataView(m_nFillIdColumn);
-    const std::string copied = RowEvalNeeded() ? std::string(rowId) : std::string();
+    const std::string_view rowId = m_nFillIdColumn < 0                        ? std::string_view()
+                                   : !emptied && idColumn < fetched.size() ? fetched[idColumn]
+                                                                             : m_pDataList->DataView(m_nFillIdColumn);
+    const std::string copied = judged ? std::string(rowId) : std::string();
     const std::string_view id = copied.empty() ? rowId : copied;
     if (!m_mapPutIds.empty() && m_mapPutIds.count(std::string(id))) return m_pDataList->DeleteRow();
     if (!m_bForwardOnly && m_pDataList->GetCurrentRowIndex() == m_pDataList->GetNumRows() - 1) {
         // Appended at the end: one look-up indexes the id or finds it a duplicate; a row the
         // in-memory search refuses takes its id out again.
         // The row's id is the fetched one unless a join emptied values.
-        const int indexed = IdsLater() && !emptied && m_pDataList->AddIdLater(m_nFillIdColumn) ? 1
+        const int indexed = later && !emptied && m_pDataList->AddIdLater(m_nFillIdColumn) ? 1
                             : m_fetchedIdHash && !emptied ? m_pDataList->AddIdValue(id, *m_fetchedIdHash)
                                                           : m_pDataList->AddIdValue(id);
         if (!indexed) return m_pDataList->DeleteRow();
         int keep = 1;
-        const uint16_t status = EvalRowInMemory(record, keep);
+        const uint16_t status = judged ? EvalRowInMemory(record, keep) : 0;
         if (status || !keep) {
             // Refused only when searches ran: the id is the copy.
             m_pDataList->DeleteIdValue(&copied);
@@ -400,7 +403,7 @@ uint16_t COVSqlObj::DoAddListRow(COVRecord* record, int& added) {
     }
     if (m_bForwardOnly || !m_pDataList->HasIdValue(id)) {
         int keep = 1;
-        if (uint16_t status = EvalRowInMemory(record, keep)) {
+        if (uint16_t status = judged ? EvalRowInMemory(record, keep) : 0) {
             m_pDataList->DeleteRow();
             return status;
         }
@@ -412,30 +415,39 @@ uint16_t COVSqlObj::DoAddListRow(COVRecord* record, int& added) {
     return m_pDataList->DeleteRow();
 }
 
-void COVSqlObj::AddFetchedRow(COVSqlCursor* cursor) {
+std::span<const std::string_view> COVSqlObj::AddFetchedRow(COVSqlCursor* cursor, bool idsLater) {
     int columns = 0;
     cursor->GetNumCols(columns);
-    columns = std::max(columns, 0);
+    const auto count = static_cast<size_t>(std::max(columns, 0));
     if (m_bFillSlotsStale) BuildFillSlots();
-    // The column texts go into the row in one block; the connector keeps them until its next
-    // fetch. Filled columns past the fetched ones read as empty.
-    m_arrFetchValues.resize(std::max(static_cast<size_t>(columns), m_arrFillViews.size()));
-    std::fill(m_arrFetchValues.begin() + columns, m_arrFetchValues.end(), std::string_view());
     // A row the connector made is kept as it is, else one is made of its texts.
     const COVMadeRow made = cursor->TakeMadeRow();
-    if (made && made.views)
-        std::copy(made.views, made.views + columns, m_arrFetchValues.begin());
-    else if (made)
-        COVRowMaker::Views(made.block, m_arrFetchValues.data(), columns);
-    else if (columns > 0)
-        cursor->GetColTexts(m_arrFetchValues.data(), columns);
+    // The texts of the row's columns, and empty ones after them up to the last filled column: the
+    // connector's views of the row it made where they reach that far, else copies of the views
+    // (the connector keeps the texts until its next fetch).
+    std::span<const std::string_view> texts;
+    if (made && made.views && count >= m_arrFillViews.size()) {
+        texts = {made.views, count};
+    } else {
+        m_arrFetchValues.resize(std::max(count, m_arrFillViews.size()));
+        std::fill(m_arrFetchValues.begin() + static_cast<std::ptrdiff_t>(count), m_arrFetchValues.end(),
+                  std::string_view());
+        if (made && made.views)
+            std::copy(made.views, made.views + count, m_arrFetchValues.begin());
+        else if (made)
+            COVRowMaker::Views(made.block, m_arrFetchValues.data(), static_cast<int>(count));
+        else if (count > 0)
+            cursor->GetColTexts(m_arrFetchValues.data(), static_cast<int>(count));
+        texts = m_arrFetchValues;
+    }
     m_fetchedIdHash.reset();
-    if (m_nFillIdColumn >= 0 && m_nFillIdColumn < columns && !(IdsLater() && m_pDataList->TakesIdsLater()))
-        m_fetchedIdHash = m_pDataList->PrefetchIdSlot(m_arrFetchValues[static_cast<size_t>(m_nFillIdColumn)]);
+    if (m_nFillIdColumn >= 0 && static_cast<size_t>(m_nFillIdColumn) < count && !(idsLater && m_pDataList->TakesIdsLater()))
+        m_fetchedIdHash = m_pDataList->PrefetchIdSlot(texts[static_cast<size_t>(m_nFillIdColumn)]);
     if (made)
         m_pDataList->AddMadeRow(made, m_nFillMode == 1);
     else
-        m_pDataList->AddRowValues(m_arrFetchValues.data(), columns, m_nFillMode == 1);
+        m_pDataList->AddRowValues(texts.data(), static_cast<int>(count), m_nFillMode == 1);
+    return texts;
 }
 
 uint16_t COVSqlObj::FetchFailure(COVSqlCursor* cursor, int repeated) {
@@ -457,15 +469,17 @@ uint16_t COVSqlObj::AddListRow(COVRecord* record, int& added) {
     } else {
         m_pDataList->GotoFirstRow();
     }
-    // A fetched row fills and registers the record before the in-memory search judges it: when
-    // no row is kept, the record holds the current row again (none: no values), registered as
-    // it was.
-    COVSqlObj* const registeredWith = record ? record->m_pSqlObj : nullptr;
-    const std::string registeredId = record ? record->m_strRegisteredId : std::string();
+    // A fetched row fills the record, and the in-memory search registers it on the row as it
+    // judges it: when no row is kept, the record holds the current row again (none: no values),
+    // registered as it was (only a search in memory moves the registration).
+    const bool judged = record && RowEvalNeeded();
+    COVSqlObj* const registeredWith = judged ? record->m_pSqlObj : nullptr;
+    const std::string registeredId = judged ? record->m_strRegisteredId : std::string();
     int filled = 0;
     auto restoreRecord = [&] {
         if (!record || !filled) return;
         FillRecord(record);
+        if (!judged) return;
         if (record->m_pSqlObj == this && record->m_strRegisteredId != registeredId) UnRegisterRecord(record);
         if (registeredWith == this && !registeredId.empty() && !record->m_pSqlObj) {
             ++m_nRegChanges;

@@ -455,7 +455,7 @@ uint16_t COVSqlObj::ReadRowById(const std::string& rowId, COVRecord* record) {
     if (fetched < 0) return FetchFailure(cursor.get());
     if (fetched == 0) return Fail(OVMSG_ROWS_DIRECT_NOT_FOUND);
     const int before = m_pDataList->GetCurrentRowIndex();
-    AddFetchedRow(cursor.get());
+    AddFetchedRow(cursor.get(), IdsLater(RowEvalNeeded()));
     // What the search leaves to memory judges the row read as it judges fetched ones.
     int keep = 1;
     status = EvalRowInMemory(nullptr, keep);

@@ -339,6 +339,71 @@ TEST(RowCacheTest, FetchedRowsKeepTheirTextsThroughDeletesEditsAndLargeRows) {
     }
 }
 
+// Rows a maker writes column by column read as the rows the list makes of the same texts, at the
+// edges of the ends' widths (255 and 256 bytes of text, 65535 and 65536), larger than a quarter
+// chunk, of no column and of empty texts, with more room given than the texts take and with a row
+// begun and given up before them; the list keeps the rows the maker lets go.
+TEST(RowCacheTest, RowsAMakerWritesReadAsTheRowsTheListMakes) {
+    const std::string e = "\xc3\xa9";  // two bytes
+    const std::vector<std::vector<std::string>> rows = {
+        {"id-0", "", "short"},
+        {},
+        {"", "", ""},
+        {"id-3", std::string(249, 'a'), "x"},        // 254 bytes
+        {"id-4", std::string(249, 'b'), "xy"},       // 255
+        {"id-5", std::string(249, 'c'), "xyz"},      // 256
+        {"id-6", e + e + e, std::string(300, 'd')},  // multibyte, wider ends
+        {"id-7", std::string(65530, 'e'), "x"},      // 65535, larger than a quarter chunk
+        {"id-8", std::string(65530, 'f'), "xy"},     // 65536
+        {"id-9", "", std::string(40000, 'g'), ""},
+        {"id-10", "last"},
+    };
+    COVRowMaker maker;
+    COVDataList made, built;
+    std::vector<std::vector<std::string_view>> views(rows.size());
+    for (size_t r = 0; r < rows.size(); ++r) {
+        SCOPED_TRACE(r);
+        const std::vector<std::string_view> texts(rows[r].begin(), rows[r].end());
+        const int n = static_cast<int>(texts.size());
+        size_t bytes = 0;
+        for (std::string_view t : texts) bytes += t.size();
+        views[r].resize(texts.size());
+        if (r % 3 == 1) {
+            COVRowWriter dropped = maker.Begin(n + 1, bytes + 9, views[r].data());
+            for (int c = 0; c < n; ++c) dropped.Put(c, "dropped");
+        }
+        COVRowWriter row = maker.Begin(n, bytes + (r % 2 ? 0 : 300), views[r].data());
+        ASSERT_TRUE(row);
+        for (int c = 0; c < n; ++c) row.Put(c, texts[static_cast<size_t>(c)]);
+        const COVMadeRow m = maker.End(row);
+        ASSERT_TRUE(m);
+        EXPECT_EQ(m.views, views[r].data());
+        std::vector<std::string_view> read(texts.size() + 1);
+        EXPECT_EQ(COVRowMaker::Views(m.block, read.data(), n + 1), n);
+        for (int c = 0; c < n; ++c) {
+            EXPECT_EQ(views[r][static_cast<size_t>(c)], texts[static_cast<size_t>(c)]) << "column " << c;
+            EXPECT_EQ(read[static_cast<size_t>(c)].data(), views[r][static_cast<size_t>(c)].data()) << "column " << c;
+            EXPECT_EQ(COVRowMaker::View(m.block, c), texts[static_cast<size_t>(c)]) << "column " << c;
+        }
+        made.AddMadeRow(m, 1);
+        built.AddRowValues(texts.data(), n, 1);
+        if (r % 4 == 2) maker.Release();
+    }
+    maker.Release();
+    for (size_t r = 0; r < rows.size(); ++r) {
+        SCOPED_TRACE(r);
+        ASSERT_EQ(made.SetCurrentRowIndex(static_cast<int>(r)), 0);
+        ASSERT_EQ(built.SetCurrentRowIndex(static_cast<int>(r)), 0);
+        std::string_view got[5], want[5];
+        ASSERT_EQ(made.DataViews(got, 5), built.DataViews(want, 5));
+        for (size_t c = 0; c < rows[r].size(); ++c) {
+            EXPECT_EQ(got[c], want[c]) << "column " << c;
+            EXPECT_EQ(got[c], rows[r][c]) << "column " << c;
+        }
+        EXPECT_EQ(made.DataView(static_cast<int>(rows[r].size())), "");
+    }
+}
+
 // Ids a fetch leaves for the index to take when it is first used answer every look-up as ids
 // indexed at once do: two lists given the same steps, one indexing each fetched row's id at once
 // and one leaving it, hold the same ids at the same rows after every step, and refuse the same

@@ -386,6 +386,62 @@ TEST_F(SqliteTest, AFetchedValueIsTheDatabasesAtTheEdgesOfItsField) {
     }
 }
 
+// Rows whose texts take about the bytes where a row's ends grow wider (255 and 65535), read
+// through the SQL object's row cache and record: with the fields' lengths bounding every row
+// (no note), and with a note, where each row's values tell.
+TEST_F(SqliteTest, ARowReadsWholeAtTheWidthsOfItsEnds) {
+    struct Case {
+        std::string id;
+        size_t name;      // bytes of the name
+        size_t comments;  // bytes of the note
+    };
+    // Besides the name, the texts are the id, "12.5" and the date's shown form "02/29/2024".
+    const Case cases[] = {{"1", 0, 0}, {"2", 239, 0}, {"3", 240, 1}, {"4", 241, 0},
+                          {"5", 300, 65220}, {"6", 1, 65520}, {"7", 2, 70000}};
+    auto text = [](const Case& c, size_t bytes, char first) {
+        std::string t(bytes, static_cast<char>(first + c.id[0] - '0'));
+        if (bytes) t[0] = 'x';
+        return t;
+    };
+    std::vector<std::string> inserts = {"DELETE FROM ORV.T"};
+    for (const Case& c : cases)
+        inserts.push_back("INSERT INTO ORV.T (ID, NAME, AMOUNT, SINCE, COMMENTS) VALUES ('" + c.id + "', '" +
+                          text(c, c.name, 'a') + "', '12.5', '2024-02-29', '" + text(c, c.comments, 'k') + "')");
+    RunOnFile(m_db, inserts);
+    auto session = Logon();
+    const auto bounded = Def({{"Id", "ID", DTYPE_ID, 15}, {"Name", "NAME", DTYPE_TEXT, 300},
+                              {"Amount", "AMOUNT", DTYPE_NUMBER}, {"Since", "SINCE", DTYPE_DATE}});
+    const auto noted = Def({{"Id", "ID", DTYPE_ID, 15}, {"Name", "NAME", DTYPE_TEXT, 300},
+                            {"Amount", "AMOUNT", DTYPE_NUMBER}, {"Since", "SINCE", DTYPE_DATE},
+                            {"Comments", "COMMENTS", DTYPE_NOTE}});
+    for (COVSqlBCDef* def : {bounded.get(), noted.get()}) {
+        const bool note = def == noted.get();
+        SCOPED_TRACE(note ? "with a note" : "bounded");
+        auto rows = session->NewSqlObj(*def);
+        ASSERT_EQ(rows->SetSortSpec("Id", 0, 0), 0) << conntest::AllText(*rows);
+        ASSERT_EQ(rows->Execute(0, 0, 0), 0) << conntest::AllText(*rows);
+        COVRecord record;
+        uint16_t status = rows->Home(&record);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.id);
+            ASSERT_EQ(status, 0) << conntest::AllText(*rows);
+            std::vector<std::pair<std::string, std::string>> want = {
+                {"Id", c.id}, {"Name", text(c, c.name, 'a')}, {"Amount", "12.5"}, {"Since", "02/29/2024"}};
+            if (note) want.emplace_back("Comments", text(c, c.comments, 'k'));
+            for (const auto& [field, value] : want) {
+                std::string got;
+                EXPECT_EQ(rows->FieldValue(&record, field, got), 0) << field;
+                EXPECT_TRUE(got == value) << field << ": " << got.size() << " bytes, not " << value.size();
+                COVSqlField* sqlField = nullptr;
+                ASSERT_EQ(rows->GetSqlField(field, sqlField), 0) << field;
+                EXPECT_TRUE(rows->m_pDataList->DataView(sqlField->m_nColumn) == value) << field;
+            }
+            status = rows->NextRecord(&record);
+        }
+        EXPECT_NE(status, 0);
+    }
+}
+
 TEST_F(SqliteTest, NotesAreWrittenAndReadBackWhole) {
     auto session = Logon();
     auto def = TableDef();
