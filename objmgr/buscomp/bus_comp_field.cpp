@@ -31,6 +31,18 @@ using omguard::ErrorLock;
 // --- Reading ------------------------------------------------------------------------------------------
 
 uint16_t COVBusComp::FieldValue(const std::string& name, std::string& value) {
+    const std::string* held = KeptFieldValue(name);
+    if (!held) [[unlikely]]
+        return ReadFieldValue(name, value);
+    // In place without a call where the caller's string is as long and the value short.
+    const size_t n = held->size();
+    if (n > value.size() || n > kOVShortBytes) return AssignValue(value, *held);
+    OVCopyShort(value.data(), held->data(), n);
+    value.erase(n);
+    return 0;
+}
+
+uint16_t COVBusComp::ReadFieldValue(const std::string& name, std::string& value) {
     if (!HasCurrentRecord()) {
         value.clear();
         return CheckActiveRow();

@@ -167,10 +167,14 @@ uint16_t COVBusComp::WholeFieldValue(COVRecord* record, std::string_view field, 
     if (m_nType != 2 && field == PrimaryFlagField()) return PrimaryFlagValue(record, field, value);
     // A stored field's value straight from the record, as the SQL object reads it (the field
     // looked for first where the reads before leave it); the caller's string takes it in place
-    // where it is long enough.
+    // where it is long enough. The field is kept marked for the short way when its definition
+    // makes it a stored one and it is not the primary flag.
+    const auto shortRead = [this](const COVSqlField* found, std::string_view name) {
+        return OVStoredKind(*found) && (m_nType == 2 || name != m_strPrimaryFlagField);
+    };
     if (record)
         if (const std::string* held =
-                OVStoredValueOf(*m_pSqlObj, record, m_fieldReads.Find(m_pSqlObj->m_fieldsByName, field))) {
+                OVStoredValueOf(*m_pSqlObj, record, m_fieldReads.Find(m_pSqlObj->m_fieldsByName, field, shortRead))) {
             if (!OVAssignInPlace(value, *held)) value = *held;
             ClearOwnErrors();
             return 0;
