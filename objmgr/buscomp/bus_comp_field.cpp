@@ -34,9 +34,15 @@ uint16_t COVBusComp::FieldValue(const std::string& name, std::string& value) {
     const std::string* held = KeptFieldValue(name);
     if (!held) [[unlikely]]
         return ReadFieldValue(name, value);
-    // In place without a call where the caller's string is as long and the value short.
+    // In place without a call where the value is short and the caller's string holds it: as it
+    // is, or lengthened within its capacity (values of different lengths read into one string).
     const size_t n = held->size();
-    if (n > value.size() || n > kOVShortBytes) return AssignValue(value, *held);
+    if (n > kOVShortBytes) return AssignValue(value, *held);
+    if (n > value.size()) {
+        if (value.size() + kOVShortBytes > value.capacity()) return AssignValue(value, *held);
+        static constexpr char kRoom[kOVShortBytes] = {};
+        value.append(kRoom, kOVShortBytes);
+    }
     OVCopyShort(value.data(), held->data(), n);
     value.erase(n);
     return 0;

@@ -159,6 +159,11 @@ uint16_t COVBusComp::SqlFieldValue(COVRecord* record, std::string_view field, st
 }
 
 uint16_t COVBusComp::AssignValue(std::string& value, const std::string& held) {
+    // A short value too long for a string's own bytes leaves the caller's string room for any
+    // short value, so that the reads after it into the same string are taken in place (see
+    // FieldValue). 15: what a std::string holds without allocating.
+    if (held.size() > 15 && held.size() <= kOVShortBytes && value.capacity() < 2 * kOVShortBytes)
+        value.reserve(2 * kOVShortBytes);
     value = held;
     return 0;
 }

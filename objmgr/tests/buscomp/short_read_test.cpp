@@ -117,21 +117,30 @@ protected:
     }
 
     // On each of the component's records from the current one on (rows of them, or up to the
-    // last), the names read in turn three times into one string each time: by the whole way (so
-    // that the reads after it find their names kept), by FieldValue, by the whole way again; the
-    // two last must agree read for read. The values FieldValue read, record by record.
+    // last), the names read in turn by the whole way (so that the reads after it find their names
+    // kept), then by FieldValue into one string, then by the whole way again into another; the
+    // two last must agree read for read. FieldValue's round is taken once from each string a
+    // caller may start from (empty, short, long, with room to spare). The values FieldValue
+    // read, record by record.
     static std::vector<std::vector<std::string>> Walk(const std::string& label, COVBusComp* bc,
                                                       const std::vector<std::string>& names, int rows = -1) {
         std::vector<std::vector<std::string>> values;
         for (int row = 0; rows < 0 || row < rows; ++row) {
-            std::string value = "what the string held before";
-            for (const std::string& name : names) Read(*bc, name, value, true);
-            std::vector<Outcome> reads;
-            for (const std::string& name : names) reads.push_back(Read(*bc, name, value, false));
-            values.emplace_back();
-            for (size_t i = 0; i < names.size(); ++i) {
-                EXPECT_EQ(reads[i], Read(*bc, names[i], value, true)) << label << ", record " << row << ": " << names[i];
-                values.back().push_back(reads[i].value);
+            for (int start = 0; start < 4; ++start) {
+                std::string value;
+                if (start == 1) value = "ab";
+                if (start == 2) value.assign(70, 'w');
+                if (start == 3) value.reserve(100);
+                std::string whole;
+                for (const std::string& name : names) Read(*bc, name, whole, true);
+                std::vector<Outcome> reads;
+                for (const std::string& name : names) reads.push_back(Read(*bc, name, value, false));
+                if (start == 0) values.emplace_back();
+                for (size_t i = 0; i < names.size(); ++i) {
+                    EXPECT_EQ(reads[i], Read(*bc, names[i], whole, true))
+                        << label << ", record " << row << ", string " << start << ": " << names[i];
+                    if (start == 0) values.back().push_back(reads[i].value);
+                }
             }
             if (row + 1 == rows || bc->NextRecord()) break;
         }
