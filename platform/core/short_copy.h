@@ -45,6 +45,6 @@ inline constexpr size_t kOVShortBytes = 32;
 }
 
 // The value into held, in place where it fits.
-inline void OVAssignShort(std::string& held, std::string_view value) {
+[[gnu::always_inline]] inline void OVAssignShort(std::string& held, std::string_view value) {
     if (!OVAssignInPlace(held, value)) held.assign(value.data(), value.size());
 }
