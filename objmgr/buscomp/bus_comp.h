@@ -901,6 +901,9 @@ private:
     // object reads as this class's while this class's part is being made).
     const std::type_info* m_pReadsClass = nullptr;
     bool m_bOwnReads = false;
+    // The class whose objects FieldValue's short way reads: this class itself, learned by
+    // ReadFieldValue while no script peer is attached; null from the peer's attaching.
+    const std::type_info* m_pShortReadsClass = nullptr;
     // SqlFieldValue's whole way (what its short way leaves), and its rarer parts out of line:
     // the value taken by assignment, the primary flag's value.
     [[gnu::noinline]] uint16_t WholeFieldValue(COVRecord* record, std::string_view field, std::string& value);

@@ -69,6 +69,7 @@ uint16_t COVBusComp::ReadFieldValue(const std::string& name, std::string& value)
         m_pReadsClass = &type;
         m_bOwnReads = type == typeid(COVBusComp);
     }
+    m_pShortReadsClass = m_bOwnReads && !m_pELImpl ? m_pReadsClass : nullptr;
     if (m_bOwnReads)
         if (const std::string* held = ShortFieldValue(record, name)) {
             if (!OVAssignInPlace(value, *held)) return AssignValue(value, *held);

@@ -25,7 +25,7 @@
 
 [[gnu::always_inline]] inline const std::string* COVBusComp::KeptFieldValue(std::string_view field) {
     // A longer name is left to the whole way, so that no compare of names calls out.
-    if (&typeid(*this) != m_pReadsClass || !m_bOwnReads || m_pELImpl || field.size() > kOVShortBytes) return nullptr;
+    if (&typeid(*this) != m_pShortReadsClass || field.size() > kOVShortBytes) return nullptr;
     const COVSqlField* found = ShortField(field);
     // A row before the first is past every size.
     const auto row = static_cast<size_t>(m_nActiveRow);
