@@ -49,8 +49,8 @@ public:
     void SetFieldData(int16_t slot, const std::string* value);
     void SetNewFieldData(int16_t slot, const std::string* value);
     // The slot's value, or null: also for a slot beyond the record's slots.
-    void GetFieldData(int16_t slot, const std::string*& value) const { value = GetSlot(m_arrValues, slot); }
-    void GetNewFieldData(int16_t slot, const std::string*& value) const { value = GetSlot(m_arrNewValues, slot); }
+    [[gnu::always_inline]] void GetFieldData(int16_t slot, const std::string*& value) const { value = GetSlot(m_arrValues, slot); }
+    [[gnu::always_inline]] void GetNewFieldData(int16_t slot, const std::string*& value) const { value = GetSlot(m_arrNewValues, slot); }
     int GetNumFieldData() const { return static_cast<int>(m_arrValues.size()); }
     int GetNumNewFieldData() const { return static_cast<int>(m_arrNewValues.size()); }
 
@@ -92,7 +92,7 @@ private:
     // AssignFieldData for a slot past the end, without a string or shorter than the value.
     void AssignNewFieldData(int16_t slot, std::string_view value);
     static void SetSlot(Slots& slots, int16_t slot, const std::string* value);
-    static const std::string* GetSlot(const Slots& slots, int16_t slot) {
+    [[gnu::always_inline]] static const std::string* GetSlot(const Slots& slots, int16_t slot) {
         if (slot < 0 || static_cast<size_t>(slot) >= slots.size()) return nullptr;
         return slots[static_cast<size_t>(slot)].get();
     }

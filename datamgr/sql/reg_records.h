@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "datamgr/sql/field_index.h"
@@ -48,6 +49,33 @@ public:
         }
         m_entries[last].record = nullptr;
         --m_nUsed;
+    }
+    // What Drop(from, record) and then Put(to, record) do, the entries left in the same order:
+    // the entry of from, when it holds record, goes last and takes the id to.
+    void Move(std::string_view from, std::string_view to, COVRecord* record) {
+        // One pass over the few entries: the one of from that holds record (ids are unique), and
+        // whether another holds to.
+        size_t at = m_nUsed;
+        bool toHeld = false;
+        for (size_t i = 0; m_index.empty() && i < m_nUsed; ++i) {
+            const Entry& entry = m_entries[i];
+            if (at == m_nUsed && entry.record == record && COVFieldIndex::SameName(entry.id, from))
+                at = i;
+            else if (COVFieldIndex::SameName(entry.id, to))
+                toHeld = true;
+        }
+        // Indexed, not held, or another entry holding to: the two steps.
+        if (at == m_nUsed || toHeld) {
+            Drop(from, record);
+            Put(to, record);
+            return;
+        }
+        const size_t last = m_nUsed - 1;
+        if (at != last) {
+            m_entries[at].id.swap(m_entries[last].id);
+            std::swap(m_entries[at].record, m_entries[last].record);
+        }
+        OVAssignShort(m_entries[last].id, to);
     }
     // The record held under id, or null.
     COVRecord* Find(std::string_view id) const {

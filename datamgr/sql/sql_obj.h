@@ -1083,6 +1083,12 @@ private:
     bool NamedEvalNeeded() const;
     // Registers record under the current row's id.
     uint16_t RegisterRowRecord(COVRecord* record);
+    // Whether the record, whose id is id, is still on the row PositionOnRec last found it
+    // registered on: while neither the rows, their ids nor the registrations changed.
+    inline bool OnItsRow(const COVRecord* record, std::string_view id) const;
+    // PositionOnRec where the record is not known to be on its row; id is its id where its slot
+    // holds it (else null: it is read by the rules of its field).
+    [[gnu::noinline]] uint16_t PositionOnRecAnew(COVRecord* record, const std::string* id, int& moved);
     // The name of the rows' id field, read from the local strings once.
     const std::string& RowsIdField() {
         if (m_strRowsIdField.empty()) m_strRowsIdField = GetLocalString(OVSTR_ROWS_ID_FIELD);

@@ -37,11 +37,14 @@ uint16_t COVSqlObj::RegisterRowRecord(COVRecord* record) {
     const COVSqlField* field = OVIfStored(RowsIdSqlField());
     if (field && !m_pEditRecord && !field->GetDef()->m_bExtensionField && m_pDataList && m_pDataList->HasCurrentRow()) {
         const std::string_view id = OVDateTimePart(field->GetDataType(), m_pDataList->DataView(field->m_nColumn));
-        // Registered here: the old id's string takes the new id in place.
-        if (record->m_pSqlObj == this)
-            DropRegEntry(record);
-        else
-            LeaveRegistration(record);
+        // Registered here: the entry and the old id's string take the new id in place.
+        if (record->m_pSqlObj == this) {
+            ++m_nRegChanges;
+            m_regRecords.Move(record->m_strRegisteredId, id, record);
+            OVAssignShort(record->m_strRegisteredId, id);
+            return 0;
+        }
+        LeaveRegistration(record);
         OVAssignShort(record->m_strRegisteredId, id);
         PutRegRecord(record->m_strRegisteredId, record);
         record->m_pSqlObj = this;
@@ -248,23 +251,33 @@ uint16_t COVSqlObj::PositionByRowNum(long rowNumber, COVRecord* record) {
     return InvalParentMvgCalcs(1);
 }
 
+// Inlined in PositionOnRec, which takes it before and after every step of a walk.
+[[gnu::always_inline]] inline bool COVSqlObj::OnItsRow(const COVRecord* record, std::string_view id) const {
+    // The ids compared last, without a call (they are short).
+    return m_onRecord.record == record && m_pDataList && m_onRecord.list == m_pDataList &&
+           m_onRecord.row == m_pDataList->GetCurrentRowIndex() && m_onRecord.idStamp == m_pDataList->IdIndexStamp() &&
+           m_onRecord.regChanges == m_nRegChanges && record->m_pSqlObj == this &&
+           COVFieldIndex::SameName(record->m_strRegisteredId, id);
+}
+
 uint16_t COVSqlObj::PositionOnRec(COVRecord* record, int& moved) {
     moved = 0;
     if (!m_bExecuted) return Fail(OVMSG_SQLOBJ_NOT_QUERIED);
     if (!record) return 0;
     // The record's id where its slot holds it, else read by the rules of its field.
-    std::string read;
     const std::string* id = OVStoredValueOf(*this, record, RowsIdSqlField());
+    if (id && OnItsRow(record, *id)) return 0;
+    return PositionOnRecAnew(record, id, moved);
+}
+
+uint16_t COVSqlObj::PositionOnRecAnew(COVRecord* record, const std::string* id, int& moved) {
+    std::string read;
     if (!id) {
         if (uint16_t status = FieldValue(record, RowsIdField(), read)) return status;
         id = &read;
+        if (OnItsRow(record, *id)) return 0;
     }
-    // Ids compared without a call (they are short).
     const bool held = record->m_pSqlObj == this && COVFieldIndex::SameName(record->m_strRegisteredId, *id);
-    if (held && m_pDataList && m_onRecord.record == record && m_onRecord.list == m_pDataList &&
-        m_onRecord.idStamp == m_pDataList->IdIndexStamp() && m_onRecord.row == m_pDataList->GetCurrentRowIndex() &&
-        m_onRecord.regChanges == m_nRegChanges)
-        return 0;
     int index = -1;
     // A row whose id waits to be indexed is found without building the index.
     if (m_pDataList && m_pDataList->CurrentIdWaits(*id)) index = m_pDataList->GetCurrentRowIndex();

@@ -13,12 +13,16 @@
 // Inlined where they are called: each read of a value takes them, and a call costs more than
 // what they do.
 
+// Whether the field's definition makes it a stored one (neither multi-valued, translated nor
+// calculated): what a stored field is beside being available.
+[[gnu::always_inline]] inline bool OVStoredKind(const COVSqlField& field) {
+    const COVSqlFieldDef* def = field.GetDef();
+    return def && !def->m_bMultiValued && !def->m_bCalculated && def->m_transType.empty();
+}
+
 // The field itself when it is a stored one (field may be null), else null.
 [[gnu::always_inline]] inline COVSqlField* OVIfStored(COVSqlField* field) {
-    const COVSqlFieldDef* def = field ? field->GetDef() : nullptr;
-    if (!def || field->m_bUnavailable || def->m_bMultiValued || def->m_bCalculated || !def->m_transType.empty())
-        return nullptr;
-    return field;
+    return field && !field->m_bUnavailable && OVStoredKind(*field) ? field : nullptr;
 }
 
 // The stored field of that name in obj, or null for an unknown field and every other kind.

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "datamgr/sql/bind_var.h"
@@ -598,6 +599,40 @@ TEST(RegRecordsTest, RecordsAreFoundUnderTheirIdsAsAMapHoldsThem) {
     held.Clear();
     expected.clear();
     check("cleared");
+}
+
+// A move of a record from one id to another leaves the entries as a drop and a put leave them,
+// in the same order: from each entry, held by the record or another, or from an id not held, to
+// a new id, its own, or one another entry holds; few entries and past the index's limit.
+TEST(RegRecordsTest, AMoveLeavesWhatADropAndAPutLeave) {
+    std::vector<COVRecord> records(3);
+    const auto idOf = [](int n) { return n % 2 ? "1-" + std::to_string(n) : "1-LONGER-ROW-ID-" + std::to_string(n); };
+    const auto entries = [](const COVRegRecords& held) {
+        std::vector<std::pair<std::string, COVRecord*>> listed;
+        for (size_t i = 0; i < held.Size(); ++i) listed.emplace_back(held.At(i).id, held.At(i).record);
+        return listed;
+    };
+    const int indexFrom = static_cast<int>(COVRegRecords::kIndexFrom);
+    for (int size : {1, 2, 3, 6, indexFrom, indexFrom + 3}) {
+        COVRegRecords start;
+        for (int n = 0; n < size; ++n) start.Put(idOf(n), &records[n % 3]);
+        for (int from = 0; from <= size; ++from) {
+            for (int to : {from, (from + 1) % (size + 1), size, size + 7}) {
+                for (COVRecord& record : records) {
+                    COVRegRecords moved = start;
+                    COVRegRecords stepped = start;
+                    moved.Move(idOf(from), idOf(to), &record);
+                    stepped.Drop(idOf(from), &record);
+                    stepped.Put(idOf(to), &record);
+                    const std::string step = std::to_string(size) + " entries, " + idOf(from) + " to " + idOf(to) +
+                                             ", record " + std::to_string(&record - records.data());
+                    EXPECT_EQ(entries(moved), entries(stepped)) << step;
+                    for (int n = 0; n < size + 8; ++n)
+                        EXPECT_EQ(moved.Find(idOf(n)), stepped.Find(idOf(n))) << step << " " << idOf(n);
+                }
+            }
+        }
+    }
 }
 
 TEST(RecordTest, SlotsKeepTheirOwnCopiesAsTheOperationsSay) {

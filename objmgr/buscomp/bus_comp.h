@@ -889,11 +889,21 @@ private:
     // SqlFieldValue's short way (bus_comp_short_read.h): the value a record's stored field holds,
     // or null where the whole way reads it.
     const std::string* ShortFieldValue(COVRecord* record, std::string_view field);
+    // The short way's field: the one kept for the name, or null where the whole way reads.
+    const COVSqlField* ShortField(std::string_view field);
+    // FieldValue's short way (bus_comp_short_read.h): the short way on the current record of a
+    // component of this class itself without a script peer, or null where ReadFieldValue reads.
+    const std::string* KeptFieldValue(std::string_view field);
+    // FieldValue's every other read, out of line.
+    [[gnu::noinline]] uint16_t ReadFieldValue(const std::string& name, std::string& value);
     // The object's class when a read last looked, and whether it is this class itself (its
     // SqlFieldValue this class's); looked at again when the class differs (a derived class's
     // object reads as this class's while this class's part is being made).
     const std::type_info* m_pReadsClass = nullptr;
     bool m_bOwnReads = false;
+    // The class whose objects FieldValue's short way reads: this class itself, learned by
+    // ReadFieldValue while no script peer is attached; null from the peer's attaching.
+    const std::type_info* m_pShortReadsClass = nullptr;
     // SqlFieldValue's whole way (what its short way leaves), and its rarer parts out of line:
     // the value taken by assignment, the primary flag's value.
     [[gnu::noinline]] uint16_t WholeFieldValue(COVRecord* record, std::string_view field, std::string& value);

@@ -63,6 +63,7 @@ uint16_t COVBusComp::CallPeer(int bit, const std::function<int(COVELBusCompIface
 
 void COVBusComp::SetELImpl(COVELBusCompImpl* impl) {
     m_pELImpl = impl;
+    m_pShortReadsClass = nullptr;
     m_nScriptEventsHandled = impl ? kAllScriptEvents : 0;
 }
 

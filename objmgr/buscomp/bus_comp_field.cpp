@@ -31,6 +31,24 @@ using omguard::ErrorLock;
 // --- Reading ------------------------------------------------------------------------------------------
 
 uint16_t COVBusComp::FieldValue(const std::string& name, std::string& value) {
+    const std::string* held = KeptFieldValue(name);
+    if (!held) [[unlikely]]
+        return ReadFieldValue(name, value);
+    // In place without a call where the value is short and the caller's string holds it: as it
+    // is, or lengthened within its capacity (values of different lengths read into one string).
+    const size_t n = held->size();
+    if (n > kOVShortBytes) return AssignValue(value, *held);
+    if (n > value.size()) {
+        if (value.size() + kOVShortBytes > value.capacity()) return AssignValue(value, *held);
+        static constexpr char kRoom[kOVShortBytes] = {};
+        value.append(kRoom, kOVShortBytes);
+    }
+    OVCopyShort(value.data(), held->data(), n);
+    value.erase(n);
+    return 0;
+}
+
+uint16_t COVBusComp::ReadFieldValue(const std::string& name, std::string& value) {
     if (!HasCurrentRecord()) {
         value.clear();
         return CheckActiveRow();
@@ -51,6 +69,7 @@ uint16_t COVBusComp::FieldValue(const std::string& name, std::string& value) {
         m_pReadsClass = &type;
         m_bOwnReads = type == typeid(COVBusComp);
     }
+    m_pShortReadsClass = m_bOwnReads && !m_pELImpl ? m_pReadsClass : nullptr;
     if (m_bOwnReads)
         if (const std::string* held = ShortFieldValue(record, name)) {
             if (!OVAssignInPlace(value, *held)) return AssignValue(value, *held);

@@ -159,6 +159,11 @@ uint16_t COVBusComp::SqlFieldValue(COVRecord* record, std::string_view field, st
 }
 
 uint16_t COVBusComp::AssignValue(std::string& value, const std::string& held) {
+    // A short value too long for a string's own bytes leaves the caller's string room for any
+    // short value, so that the reads after it into the same string are taken in place (see
+    // FieldValue). 15: what a std::string holds without allocating.
+    if (held.size() > 15 && held.size() <= kOVShortBytes && value.capacity() < 2 * kOVShortBytes)
+        value.reserve(2 * kOVShortBytes);
     value = held;
     return 0;
 }
@@ -167,10 +172,14 @@ uint16_t COVBusComp::WholeFieldValue(COVRecord* record, std::string_view field, 
     if (m_nType != 2 && field == PrimaryFlagField()) return PrimaryFlagValue(record, field, value);
     // A stored field's value straight from the record, as the SQL object reads it (the field
     // looked for first where the reads before leave it); the caller's string takes it in place
-    // where it is long enough.
+    // where it is long enough. The field is kept marked for the short way when its definition
+    // makes it a stored one and it is not the primary flag.
+    const auto shortRead = [this](const COVSqlField* found, std::string_view name) {
+        return OVStoredKind(*found) && (m_nType == 2 || name != m_strPrimaryFlagField);
+    };
     if (record)
         if (const std::string* held =
-                OVStoredValueOf(*m_pSqlObj, record, m_fieldReads.Find(m_pSqlObj->m_fieldsByName, field))) {
+                OVStoredValueOf(*m_pSqlObj, record, m_fieldReads.Find(m_pSqlObj->m_fieldsByName, field, shortRead))) {
             if (!OVAssignInPlace(value, *held)) value = *held;
             ClearOwnErrors();
             return 0;

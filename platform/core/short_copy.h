@@ -5,8 +5,11 @@
 #include <string>
 #include <string_view>
 
-// n bytes from in to out (not overlapping), without a call up to 32 bytes, also where the caller
-// is large.
+// What OVCopyShort copies without a call.
+inline constexpr size_t kOVShortBytes = 32;
+
+// n bytes from in to out (not overlapping), without a call up to kOVShortBytes, also where the
+// caller is large.
 [[gnu::always_inline]] inline void OVCopyShort(char* out, const char* in, size_t n) {
     if (n >= 8 && n <= 16) {
         // Two overlapping words.
@@ -14,7 +17,7 @@
         __builtin_memcpy(out + n - 8, in + n - 8, 8);
     } else if (n > 16) {
         // Two overlapping pairs of words, or the library's copy.
-        if (n <= 32) {
+        if (n <= kOVShortBytes) {
             __builtin_memcpy(out, in, 16);
             __builtin_memcpy(out + n - 16, in + n - 16, 16);
         } else {
@@ -42,6 +45,6 @@
 }
 
 // The value into held, in place where it fits.
-inline void OVAssignShort(std::string& held, std::string_view value) {
+[[gnu::always_inline]] inline void OVAssignShort(std::string& held, std::string_view value) {
     if (!OVAssignInPlace(held, value)) held.assign(value.data(), value.size());
 }

@@ -1,12 +1,14 @@
 // The fields a component's reads found last: whatever the order of the reads, and however the
 // index changes between them, each read finds what the index itself finds for the name, also
-// where a read looks at the kept slots alone first.
+// where a read looks at the slot due next or the kept slots alone first, and the slot due next
+// gives only a field of its mark.
 #include "objmgr/buscomp/field_reads.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -42,8 +44,11 @@ void RunCase(const std::string& label, const std::vector<std::string>& names, co
             held.push_back(std::make_unique<std::string>(name));
             index.Put(*held.back(), fields.New());
         }
+    // Names of an even length are marked.
+    const auto mark = [](const COVSqlField*, std::string_view name) { return name.size() % 2 == 0; };
     COVFieldReads reads;
-    // Read as the component's short way reads: the kept slots first, the whole Find after a miss.
+    // Read as the component's short way reads: the slot due next for a marked field first, then
+    // the kept slots, the whole Find after a miss.
     COVFieldReads keptFirst;
     for (size_t i = 0; i < steps.size(); ++i) {
         const Step& step = steps[i];
@@ -54,11 +59,15 @@ void RunCase(const std::string& label, const std::vector<std::string>& names, co
             continue;
         }
         const std::string asked = step.name;
-        ASSERT_EQ(reads.Find(index, asked), index.Find(asked)) << label << ", step " << i << ": " << asked;
-        if (COVSqlField* kept = keptFirst.Kept(index, asked))
+        ASSERT_EQ(reads.Find(index, asked, mark), index.Find(asked)) << label << ", step " << i << ": " << asked;
+        if (COVSqlField* due = keptFirst.DueMarked(index, asked)) {
+            ASSERT_EQ(due, index.Find(asked)) << label << ", due at step " << i << ": " << asked;
+            ASSERT_TRUE(mark(due, asked)) << label << ", due unmarked at step " << i << ": " << asked;
+        } else if (COVSqlField* kept = keptFirst.Kept(index, asked)) {
             ASSERT_EQ(kept, index.Find(asked)) << label << ", kept at step " << i << ": " << asked;
-        else
-            ASSERT_EQ(keptFirst.Find(index, asked), index.Find(asked)) << label << ", after a miss at step " << i;
+        } else {
+            ASSERT_EQ(keptFirst.Find(index, asked, mark), index.Find(asked)) << label << ", after a miss at step " << i;
+        }
     }
 }
 

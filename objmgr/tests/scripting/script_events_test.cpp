@@ -84,6 +84,17 @@ TEST_F(ScriptEventsTest, ScriptsAnswerTheEventsOfTheOperations) {
              return status;
          },
          0, "BusComp_PreGetFieldValue", 1, nullptr},
+        {"a peer attached after reads is asked at the next read", nullptr,
+         [](COVBusComp* bc, COVELBusCompImpl*) {
+             EXPECT_EQ(ValueOf(bc, "Name"), "Blue Fern Studio");
+             EXPECT_EQ(ValueOf(bc, "Name"), "Blue Fern Studio");
+             eltest::Engine::Peer(new COVELBusCompImpl(bc), "on BusComp_PreGetFieldValue cancel arg2=Supplied_here");
+             std::string value;
+             const uint16_t status = bc->FieldValue("Name", value);
+             EXPECT_EQ(value, "Supplied here");
+             return status;
+         },
+         0, "BusComp_PreGetFieldValue", 1, nullptr},
         {"a supplied value of a name that is no field, read as an amount",
          "on BusComp_PreGetFieldValue cancel arg2=12.5",
          [](COVBusComp* bc, COVELBusCompImpl*) {
