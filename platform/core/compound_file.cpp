@@ -269,6 +269,9 @@ public:
     virtual bool ReadAt(uint64_t offset, size_t n, char* dst) const = 0;
     uint64_t size = 0;
     const char* data = nullptr;  // the whole file, when it is held in memory
+    // Bytes of data about to be read: a mapping maps their pages at once (far cheaper than a
+    // fault for each run of them). Only a hint.
+    virtual void WillRead(uint64_t, uint64_t) const {}
 
     // The sector numbers in sectors (kIdsPerSector each) as they are in the file, when it is held in
     // memory, the sectors follow one another and lie in the file; else null.
@@ -355,6 +358,14 @@ public:
         data = static_cast<const char*>(map);
     }
     ~MappedSource() override { munmap(m_map, size); }
+    void WillRead(uint64_t offset, uint64_t n) const override {
+#ifdef MADV_POPULATE_READ
+        static const auto page = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+        const uint64_t from = offset / page * page;
+        const auto length = static_cast<size_t>(std::min(offset + n, size) - from);
+        madvise(static_cast<char*>(m_map) + from, length, MADV_POPULATE_READ);
+#endif
+    }
 
 private:
     void* m_map;
@@ -493,6 +504,7 @@ bool CompoundFile::Load(std::string& error) {
     }
     m_fatSize = size_t(fatSectorsUsed) * kIdsPerSector;
     m_fat = fatSectors.back() < sectorCount ? m_source->IdsInPlace(fatSectors) : nullptr;
+    if (m_fat) m_source->WillRead(kHeaderSize + uint64_t(fatSectors.front()) * kSectorSize, m_fatSize * 4);
     if (!m_fat) {
         m_fatCopy.resize(m_fatSize);
         if (!ReadIds(fatSectors, 0, fatSectors.size(), sectorCount, m_fatCopy.data(), bad)) {
@@ -862,6 +874,7 @@ bool CompoundFile::ReadStream(uint32_t id, std::string_view& view, std::string& 
         }
         const uint64_t at = kHeaderSize + uint64_t(chain.front()) * kSectorSize;
         if (Consecutive(chain) && at + node->size <= m_source->size) {
+            m_source->WillRead(at, node->size);
             view = std::string_view(m_source->data + at, node->size);
             return true;
         }
