@@ -804,11 +804,21 @@ bool CompoundFile::ReadRange(const Node& node, uint64_t offset, size_t count, st
         bool ok;
         size_t take;
         if (mini) {
+            // Where a mini sector lies in the file.
+            auto inFile = [this](uint32_t sector) {
+                const uint64_t at = uint64_t(sector) * kMiniSectorSize;  // inside the mini stream
+                return kHeaderSize + uint64_t(m_miniStream[at / kSectorSize]) * kSectorSize + at % kSectorSize;
+            };
             size_t index = pos / kMiniSectorSize;
             auto within = static_cast<uint32_t>(pos % kMiniSectorSize);
             take = std::min<size_t>(kMiniSectorSize - within, n - done);
-            uint64_t at = uint64_t(chain[index]) * kMiniSectorSize + within;  // inside the mini stream
-            ok = ReadSector(m_miniStream[at / kSectorSize], static_cast<uint32_t>(at % kSectorSize), take, dst + done);
+            const uint64_t from = inFile(chain[index]) + within;
+            // Runs of mini sectors that follow one another in the file are read at once.
+            for (uint64_t next = from - within + kMiniSectorSize;
+                 take < n - done && index + 1 < chain.size() && inFile(chain[index + 1]) == next;
+                 ++index, next += kMiniSectorSize)
+                take = std::min<size_t>(take + kMiniSectorSize, n - done);
+            ok = m_source->ReadAt(from, take, dst + done);
         } else {
             size_t index = pos / kSectorSize;
             auto within = static_cast<uint32_t>(pos % kSectorSize);

@@ -455,6 +455,71 @@ TEST(CompoundFileTest, AStreamReadInPlaceIsTheStreamReadByCopy) {
     EXPECT_EQ(view, want.substr(0, 5000));
 }
 
+// A mini stream is read in runs of mini sectors that follow one another in the file: ranges of
+// it read the same with its mini sectors in order, two of them swapped, or the mini stream's
+// second sector moved to the end of the file.
+TEST(CompoundFileTest, MiniStreamRangesReadTheSameWhereverTheirSectorsLie) {
+    const std::string content = Pattern(1000, 5);  // 16 mini sectors
+    const std::string good = Write(Tree{{"A", Pattern(700, 6)}, {"Mini", content}});
+    std::string error;
+    auto f = ov::CompoundFile::OpenBytes(good, error);
+    ASSERT_TRUE(f) << error;
+    ov::CompoundFile::Entry mini;
+    ASSERT_TRUE(f->Find(0, "Mini", mini));
+    const uint32_t start = Le32(good, EntryAt(good, mini.id) + 116);
+    const uint32_t rootStart = Le32(good, EntryAt(good, 0) + 116);
+    const auto extra = static_cast<uint32_t>((good.size() - 512) / 512);
+    auto miniFatAt = [](const std::string& b, uint32_t sector) { return 512 + size_t(Le32(b, 60)) * 512 + sector * 4; };
+    std::string swapped = content;  // its third and fourth 64 bytes in each other's place
+    swapped.replace(128, 64, content.substr(192, 64));
+    swapped.replace(192, 64, content.substr(128, 64));
+
+    struct Case { const char* what; std::function<void(std::string&)> change; const std::string& want; };
+    const Case cases[] = {
+        {"in order", [](std::string&) {}, content},
+        {"two mini sectors swapped",
+         [&](std::string& b) {
+             SetLe32(b, miniFatAt(b, start + 1), start + 3);
+             SetLe32(b, miniFatAt(b, start + 3), start + 2);
+             SetLe32(b, miniFatAt(b, start + 2), start + 4);
+         },
+         swapped},
+        {"the mini stream's second sector at the end",
+         [&](std::string& b) {
+             const uint32_t second = rootStart + 1;
+             b += b.substr(512 + size_t(second) * 512, 512);
+             b.replace(512 + size_t(second) * 512, 512, std::string(512, '\xEE'));
+             SetLe32(b, FatAt(b, rootStart), extra);
+             SetLe32(b, FatAt(b, extra), second + 1);
+             SetLe32(b, FatAt(b, second), 0xFFFFFFFF);
+         },
+         content},
+    };
+    struct Range { uint64_t offset; size_t count; };
+    const Range ranges[] = {{0, 1000}, {0, 64}, {60, 200}, {127, 2}, {190, 70}, {500, 600}, {999, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = good;
+        c.change(bytes);
+        ASSERT_TRUE(ov::WriteFileBytes("cfb_mini_runs.cfb", bytes, error)) << error;
+        for (bool mapped : {false, true}) {
+            SCOPED_TRACE(mapped ? "opened from its path" : "opened from its bytes");
+            auto file = mapped ? ov::CompoundFile::Open("cfb_mini_runs.cfb", error)
+                               : ov::CompoundFile::OpenBytes(bytes, error);
+            ASSERT_TRUE(file) << error;
+            ov::CompoundFile::Entry e;
+            ASSERT_TRUE(file->Find(0, "Mini", e));
+            for (const Range& r : ranges) {
+                SCOPED_TRACE(r.offset);
+                std::string got;
+                ASSERT_TRUE(file->ReadStream(e.id, r.offset, r.count, got, error)) << error;
+                EXPECT_EQ(got, c.want.substr(r.offset, r.count));
+            }
+            EXPECT_EQ(ReadAll(*file)["A"], Pattern(700, 6));
+        }
+    }
+}
+
 // The mini FAT is read as chains reach it, but a mini FAT sector that the file does not hold
 // whole still fails the open, from bytes or from a path.
 TEST(CompoundFileTest, AMiniFatSectorCutShortFailsTheOpen) {
