@@ -168,9 +168,29 @@ const ov::ClassRegistrar s_stringArrayClass(&CdfStringArray::ov_runtimeClass);
 
 COVCdf::MTErrorObjHook s_cdfErrorObjHook = nullptr;
 
-uint32_t GetU32(std::string_view bytes, size_t at) {
-    const auto* p = reinterpret_cast<const uint8_t*>(bytes.data()) + at;
+uint32_t GetU32(const char* bytes) {
+    const auto* p = reinterpret_cast<const uint8_t*>(bytes);
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+uint32_t GetU32(std::string_view bytes, size_t at) { return GetU32(bytes.data() + at); }
+
+// The largest of count little-endian 32-bit numbers at p (0 when there are none), eight side by side.
+uint32_t LargestU32(const char* p, size_t count) {
+    uint32_t largest = 0;
+    size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        typedef uint32_t Eight __attribute__((vector_size(32)));
+        Eight most = {};
+        for (; count - i >= 8; i += 8) {
+            Eight v;
+            std::memcpy(&v, p + 4 * i, sizeof v);
+            most = most > v ? most : v;
+        }
+        for (int k = 0; k < 8; ++k) largest = std::max(largest, most[k]);
+    }
+    for (; i < count; ++i) largest = std::max(largest, GetU32(p + 4 * i));
+    return largest;
 }
 
 void PutU32(std::string& bytes, uint32_t v) {
@@ -345,7 +365,7 @@ void COVCdf::Reset() {
     m_symbolStream = {};
     m_pVersion.reset();
     m_symbolList.clear();
-    m_symbolOffsets.clear();
+    m_symbolTable = nullptr;
     m_symbolNumbers.clear();
     m_types.clear();
     m_objName.clear();
@@ -413,15 +433,12 @@ uint16_t COVCdf::LoadSymbols(std::string_view b) {
     if (tableSize / 4 > kMaxSymbols) return damaged("more symbols than 16-bit numbers can address");
     // Every text must end with a zero inside the area: the area's last byte is one.
     if (tableSize > 0 && (textSize == 0 || b[4 + textSize - 1] != '\0')) return damaged("text area not terminated");
-    // The texts stay in the stream's bytes: an offset is kept from its start.
-    m_symbolOffsets.resize(tableSize / 4);
-    for (size_t i = 0; i < m_symbolOffsets.size(); ++i) {
-        const uint32_t offset = GetU32(b, tableAt + 4 * i);
-        if (offset >= textSize) return damaged("symbol offset outside the text area");
-        m_symbolOffsets[i] = offset + 4;
-    }
+    // The texts and their offsets stay in the stream's bytes.
+    if (LargestU32(b.data() + tableAt, tableSize / 4) >= textSize)
+        return damaged("symbol offset outside the text area");
     m_symbolStream = b;
-    m_nSymbolCount = static_cast<int>(m_symbolOffsets.size());
+    m_symbolTable = b.data() + tableAt;
+    m_nSymbolCount = static_cast<int>(tableSize / 4);
     return 0;
 }
 
@@ -627,12 +644,12 @@ uint16_t COVCdf::Open(const std::string& fileName, int readOnly) {
         if (!m_bReadOnly) {
             m_symbolNumbers.rehash(GetNearPrime(static_cast<unsigned>(m_nSymbolCount * 1.2)));
             for (int i = 0; i < m_nSymbolCount; ++i) {
-                m_symbolList.emplace_back(m_symbolStream.data() + m_symbolOffsets[static_cast<size_t>(i)]);
+                m_symbolList.emplace_back(StreamSymbol(static_cast<uint16_t>(i)));
                 m_symbolNumbers.emplace(m_symbolList.back(), static_cast<uint16_t>(i));
             }
             m_symbolTexts.clear();
             m_symbolStream = {};
-            m_symbolOffsets.clear();
+            m_symbolTable = nullptr;
         }
         status = LoadRecords();
     }
@@ -994,7 +1011,7 @@ uint16_t COVCdf::Close() {
     m_denormTables.clear();
     m_symbolTexts.clear();
     m_symbolStream = {};
-    m_symbolOffsets.clear();
+    m_symbolTable = nullptr;
     m_symbolList.clear();
     m_symbolNumbers.clear();
     m_nSymbolCount = 0;

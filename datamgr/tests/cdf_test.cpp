@@ -388,6 +388,69 @@ TEST_F(CdfTest, EveryTypeKeyIsCheckedAtTheOpen) {
     }
 }
 
+// Every symbol offset is checked at the open, eight at a time and the rest one by one: one at the
+// text area's size or past it fails the open wherever it stands; one just inside it opens, and
+// every symbol reads back its text (the offsets need not be aligned in the file).
+TEST_F(CdfTest, EverySymbolOffsetIsCheckedAtTheOpen) {
+    WriteSmall("offsets.rep");
+    const Streams good = ReadStreams("offsets.rep");
+    struct Case { const char* what; int count; int at; int value; };  // value -1: the text area's size
+    const Case cases[] = {
+        {"one symbol, outside", 1, 0, -1},
+        {"one symbol, the last byte", 1, 0, -2},
+        {"seven, the last outside", 7, 6, -1},
+        {"eight, the first outside", 8, 0, -1},
+        {"eight, the last far outside", 8, 7, 0x7FFFFFFF},
+        {"nine, the ninth outside", 9, 8, -1},
+        {"nine, the ninth the last byte", 9, 8, -2},
+        {"seventeen, the sixteenth outside", 17, 15, -1},
+        {"seventeen, the last outside", 17, 16, -1},
+        {"forty, the twentieth at the top", 40, 19, -3},
+        {"forty, none changed", 40, -1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Texts "s0", "s1"...: an odd-sized text area, so the table that follows is unaligned.
+        std::string texts;
+        std::vector<uint32_t> offsets;
+        std::vector<std::string> want;
+        for (int i = 0; i < c.count; ++i) {
+            offsets.push_back(static_cast<uint32_t>(texts.size()));
+            want.push_back("s" + std::to_string(i));
+            texts += want.back() + '\0';
+        }
+        if (texts.size() % 2 == 0) texts += '\0';
+        const auto size = static_cast<uint32_t>(texts.size());
+        if (c.at >= 0) {
+            offsets[static_cast<size_t>(c.at)] = c.value == -1   ? size
+                                                 : c.value == -2 ? size - 1
+                                                 : c.value == -3 ? 0xFFFFFFFF
+                                                                 : static_cast<uint32_t>(c.value);
+            if (c.value == -2) want[static_cast<size_t>(c.at)] = "";
+        }
+        std::string symbols = U32(size) + texts + U32(static_cast<uint32_t>(4 * offsets.size()));
+        for (uint32_t o : offsets) symbols += U32(o);
+        Streams streams = good;
+        streams["Symbols"] = symbols;
+        WriteStreams("offsets-changed.rep", streams);
+        const bool outside = c.at >= 0 && c.value != -2;
+        for (int readOnly : {1, 0}) {
+            COVCdf cdf;
+            const uint16_t status = cdf.Open("offsets-changed.rep", readOnly);
+            if (outside) {
+                EXPECT_EQ(status, 26971);
+                EXPECT_NE(cdf.GetDetail().find("symbol offset outside the text area"), std::string::npos)
+                    << cdf.GetDetail();
+                continue;
+            }
+            ASSERT_EQ(status, 0) << cdf.GetDetail();
+            ASSERT_EQ(cdf.GetSymbolCount(), c.count);
+            for (int i = 0; i < c.count; ++i)
+                EXPECT_EQ(cdf.GetSymbol(static_cast<uint16_t>(i)), want[static_cast<size_t>(i)]) << i;
+        }
+    }
+}
+
 // Names of 255 bytes or more, and short names written in the long form, are found and
 // enumerated as the others.
 TEST_F(CdfTest, NamesInTheLongFormAreFoundAsTheOthers) {
