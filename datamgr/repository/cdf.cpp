@@ -294,6 +294,29 @@ std::string ArchiveBytes(const std::vector<uint8_t>& out) {
     return mix(a ^ kOdd2 ^ h, b ^ kOdd1);
 }
 
+// A slot of the names' index holds the number + 1 in the bits below the table's size (the table
+// holds more slots than names) and, above them, the same bits of the name's hash,
+// compared before the names. A later name of the same text takes the slot.
+template <typename Name>
+[[gnu::always_inline]] inline void IndexCdfName(uint32_t* slots, uint32_t mask, const Name& names, uint32_t number,
+                                                std::string_view name, uint64_t hash) {
+    const uint32_t tag = static_cast<uint32_t>(hash >> 32) & ~mask;
+    for (uint32_t at = static_cast<uint32_t>(hash) & mask;; at = (at + 1) & mask) {
+        const uint32_t slot = slots[at];
+        if (slot == 0 || ((slot & ~mask) == tag && names((slot & mask) - 1) == name)) {
+            slots[at] = tag | (number + 1);
+            return;
+        }
+    }
+}
+
+// Slots for an index of count names: a power of two, at most two thirds of them used.
+size_t NameSlots(size_t count) {
+    size_t slots = 64;
+    while (slots * 2 < count * 3) slots <<= 1;
+    return slots;
+}
+
 uint32_t SteadyTicks() {
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now().time_since_epoch());
@@ -485,7 +508,7 @@ uint16_t COVCdf::LoadHeaders() {
     auto entryByEntry = [](ov::Archive&, size_t) { return size_t(0); };
     auto readStream = [&](const char* name, auto&& body) { return readStreamInto(name, bytes, body, entryByEntry); };
 
-    // The names stay in the stream's bytes.
+    // The names stay in the stream's bytes, indexed as they are read.
     auto names = [&](ov::Archive& ar, auto&) {
         const std::string_view name = ar.ReadStringView();
         if (!ar.ok()) return;
@@ -496,12 +519,17 @@ uint16_t COVCdf::LoadHeaders() {
             m_nameRefs.push_back(kOtherName | static_cast<uint32_t>(m_otherNames.size()));
             m_otherNames.push_back(name);
         }
+        IndexObjectName(static_cast<uint32_t>(m_nameRefs.size() - 1));
     };
     // Names shorter than 255 bytes, as the writer writes them, in one pass; the others, and
-    // damage, name by name.
+    // damage, name by name. The index has room for all the stream says it holds.
     auto shortNames = [&](ov::Archive& ar, size_t count) {
         m_nameStream = view;
         m_nameRefs.reserve(count);
+        m_nameSlots.assign(NameSlots(count), 0);
+        uint32_t* const table = m_nameSlots.data();
+        const auto mask = static_cast<uint32_t>(m_nameSlots.size() - 1);
+        auto known = [this](uint32_t number) { return ObjectName(number); };
         const std::string_view rest = ar.Rest();
         const char* p = rest.data();
         const char* const end = p + rest.size();
@@ -509,7 +537,9 @@ uint16_t COVCdf::LoadHeaders() {
         for (; done < count && p < end; ++done) {
             const size_t n = static_cast<unsigned char>(*p);
             if (n == 0xFF || n >= static_cast<size_t>(end - p)) break;
+            const std::string_view name(p + 1, n);
             m_nameRefs.push_back(static_cast<uint32_t>(p + 1 - view.data()));
+            IndexCdfName(table, mask, known, static_cast<uint32_t>(done), name, CdfNameHash(name));
             p += n + 1;
         }
         ar.Skip(static_cast<size_t>(p - rest.data()));
@@ -640,7 +670,6 @@ uint16_t COVCdf::Open(const std::string& fileName, int readOnly) {
         status = FlushStorage();
     }
     if (!status) {
-        IndexObjectNames();
         if (!m_bReadOnly) {
             m_symbolNumbers.rehash(GetNearPrime(static_cast<unsigned>(m_nSymbolCount * 1.2)));
             for (int i = 0; i < m_nSymbolCount; ++i) {
@@ -682,31 +711,10 @@ uint16_t COVCdf::EnableFlushing() {
 }
 
 // The index holds numbers, the names stay where they are; a later name of the same text wins.
-namespace {
-
-// A slot of the names' index holds the number + 1 in the bits below the table's size (the table
-// is at least twice as large as the names) and, above them, the same bits of the name's hash,
-// compared before the names. A later name of the same text takes the slot.
-template <typename Name>
-[[gnu::always_inline]] inline void IndexCdfName(uint32_t* slots, uint32_t mask, const Name& names, uint32_t number,
-                                                std::string_view name, uint64_t hash) {
-    const uint32_t tag = static_cast<uint32_t>(hash >> 32) & ~mask;
-    for (uint32_t at = static_cast<uint32_t>(hash) & mask;; at = (at + 1) & mask) {
-        const uint32_t slot = slots[at];
-        if (slot == 0 || ((slot & ~mask) == tag && names((slot & mask) - 1) == name)) {
-            slots[at] = tag | (number + 1);
-            return;
-        }
-    }
-}
-
-}  // namespace
 
 void COVCdf::IndexObjectNames() {
-    size_t slots = 64;
-    while (slots < m_nameRefs.size() * 2) slots <<= 1;
-    m_nameSlots.assign(slots, 0);
-    const auto mask = static_cast<uint32_t>(slots - 1);
+    m_nameSlots.assign(NameSlots(m_nameRefs.size()), 0);
+    const auto mask = static_cast<uint32_t>(m_nameSlots.size() - 1);
     uint32_t* const table = m_nameSlots.data();
     auto names = [this](uint32_t number) { return ObjectName(number); };
     for (size_t i = 0; i < m_nameRefs.size(); ++i) {
@@ -745,7 +753,7 @@ uint32_t COVCdf::ObjectNumber(const std::string& objName) {
     m_addedNames.push_back(objName);
     m_nameRefs.push_back(kOtherName | static_cast<uint32_t>(m_otherNames.size()));
     m_otherNames.emplace_back(m_addedNames.back());
-    if (m_nameRefs.size() * 2 > m_nameSlots.size())
+    if (m_nameRefs.size() * 3 > m_nameSlots.size() * 2)
         IndexObjectNames();
     else
         IndexObjectName(number);

@@ -208,7 +208,7 @@ private:
         const char* text = m_nameStream.data() + ref;
         return {text, static_cast<unsigned char>(text[-1])};
     }
-    std::vector<uint32_t> m_nameSlots;  // open addressing: number + 1 and hash bits, 0 empty; at most half full
+    std::vector<uint32_t> m_nameSlots;  // open addressing: number + 1 and hash bits, 0 empty; at most 2/3 full
     std::unique_ptr<uint8_t[]> m_pBuffer;
     std::unique_ptr<COVCdfCompileInfo> m_pFullCompile;
     std::unique_ptr<COVCdfCompileInfo> m_pIncrCompile;

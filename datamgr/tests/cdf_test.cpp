@@ -451,6 +451,42 @@ TEST_F(CdfTest, EverySymbolOffsetIsCheckedAtTheOpen) {
     }
 }
 
+// The names are indexed as they are read, short ones in one pass and the others one by one: of
+// names of the same text, the later one is the object a lookup reaches, whatever form each has.
+TEST_F(CdfTest, ALookupReachesTheLaterOfTwoNamesOfOneText) {
+    WriteSmall("twice.rep");
+    const Streams good = ReadStreams("twice.rep");
+    auto longForm = [](const std::string& text) {
+        return std::string("\xFF") + Word(static_cast<uint16_t>(text.size())) + text;
+    };
+    const std::string wide(300, 'w');
+    struct Case { const char* what; std::string first; std::string second; std::string name; };
+    const Case cases[] = {
+        {"short twice", Str("Twice"), Str("Twice"), "Twice"},
+        {"long form, then short", longForm("Twice"), Str("Twice"), "Twice"},
+        {"short, then long form", Str("Twice"), longForm("Twice"), "Twice"},
+        {"300 bytes twice", longForm(wide), longForm(wide), wide},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Streams s = good;
+        // Numbers 0 and 2 share a text; each object's record is its own number.
+        s["ObjectNames"] = Word(4) + c.first + Str("Between") + c.second + Str("Last");
+        s["Types"] = TypesOfT({"0", "1", "2", "3"});
+        s["Symbols"] = U32(8) + std::string("0\0001\0002\0003\0", 8) + U32(16) + U32(0) + U32(2) + U32(4) + U32(6);
+        for (uint16_t n = 0; n < 4; ++n) s["T/" + std::to_string(n)] = Symbol(n);
+        WriteStreams("twice-changed.rep", s);
+        for (int readOnly : {1, 0}) {
+            COVCdf cdf;
+            ASSERT_EQ(cdf.Open("twice-changed.rep", readOnly), 0) << cdf.GetDetail();
+            ASSERT_EQ(cdf.OpenObj(c.name, "T"), 0) << cdf.GetDetail();
+            EXPECT_EQ(ReadAll(cdf), std::vector<std::string>{"2"});
+            ASSERT_EQ(cdf.OpenObj("Last", "T"), 0) << cdf.GetDetail();
+            EXPECT_EQ(ReadAll(cdf), std::vector<std::string>{"3"});
+        }
+    }
+}
+
 // Names of 255 bytes or more, and short names written in the long form, are found and
 // enumerated as the others.
 TEST_F(CdfTest, NamesInTheLongFormAreFoundAsTheOthers) {
