@@ -214,15 +214,23 @@ bool FollowChain(Next&& next, size_t tableSize, uint32_t valid, uint32_t start, 
 size_t RunLength(const uint32_t* ids, size_t tableSize, uint32_t valid, uint32_t start, size_t want) {
     const size_t limit = std::min<size_t>(valid, tableSize);
     if (want == 0 || start >= limit) return 0;
+    // Eight entries at a time, compared with their followers' numbers side by side.
+    typedef uint32_t Eight __attribute__((vector_size(32)));
+    const Eight next = {1, 2, 3, 4, 5, 6, 7, 8};
     if (want == SIZE_MAX) {
         uint32_t at = start;
+        for (; limit - at > 8; at += 8) {
+            Eight entries;
+            std::memcpy(&entries, ids + at, sizeof entries);
+            const Eight differs = entries ^ (next + at);
+            uint64_t words[4];
+            std::memcpy(words, &differs, sizeof words);
+            if ((words[0] | words[1] | words[2] | words[3]) != 0) break;
+        }
         while (at + 1 < limit && ids[at] == at + 1) ++at;
         return ids[at] == kEndOfChain ? at - start + 1 : 0;
     }
     if (want > limit - start) return 0;
-    // Eight entries at a time, compared with their followers' numbers side by side.
-    typedef uint32_t Eight __attribute__((vector_size(32)));
-    const Eight next = {1, 2, 3, 4, 5, 6, 7, 8};
     Eight differs = {};
     const uint32_t last = static_cast<uint32_t>(start + want - 1);
     uint32_t at = start;
@@ -515,19 +523,16 @@ bool CompoundFile::Load(std::string& error) {
     }
     m_sectorLimit = static_cast<uint32_t>(std::min<size_t>(sectorCount, m_fatSize));
 
-    std::vector<uint32_t> chain;
-    if (!FollowChain(m_fat, m_fatSize, m_sectorLimit, Get32(header + 48), SIZE_MAX, chain, error)) {
+    if (!FollowSectors(Get32(header + 48), SIZE_MAX, m_directory, error)) {
         error = "directory: " + error;
         return false;
     }
-    if (chain.empty()) {
+    if (m_directory.count == 0) {
         error = "the directory is empty";
         return false;
     }
     // The directory is read entry by entry as lookups reach them; the root's entry now.
-    m_directory.first = chain.front();
-    if (!Consecutive(chain)) m_directory.listed = chain;
-    m_entryCount = static_cast<uint32_t>(std::min<size_t>(chain.size() * kEntriesPerSector, kNoStream));
+    m_entryCount = static_cast<uint32_t>(std::min<size_t>(m_directory.count * kEntriesPerSector, kNoStream));
     Node* rootNode = nullptr;
     {
         std::lock_guard<std::mutex> lock(m_nodes->mutex);
@@ -541,6 +546,7 @@ bool CompoundFile::Load(std::string& error) {
     rootNode->parent = 0;
 
     if (Get32(header + 64) != 0) {
+        std::vector<uint32_t> chain;
         if (!FollowChain(m_fat, m_fatSize, m_sectorLimit, Get32(header + 60), SIZE_MAX, chain, error)) {
             error = "mini FAT: " + error;
             return false;
@@ -578,12 +584,15 @@ bool CompoundFile::Load(std::string& error) {
 // FollowChain in the FAT, a chain of sectors that follow one another kept as its first.
 bool CompoundFile::FollowSectors(uint32_t start, size_t want, Sectors& out, std::string& error) const {
     out = Sectors();
-    if (RunLength(m_fat, m_fatSize, m_sectorLimit, start, want) != 0) {
+    if (const size_t n = RunLength(m_fat, m_fatSize, m_sectorLimit, start, want)) {
         out.first = start;
+        out.count = n;
         return true;
     }
     // Any other chain, and the errors, as FollowChain finds them.
-    return FollowChain(m_fat, m_fatSize, m_sectorLimit, start, want, out.listed, error);
+    const bool followed = FollowChain(m_fat, m_fatSize, m_sectorLimit, start, want, out.listed, error);
+    out.count = out.listed.size();
+    return followed;
 }
 
 // The entry of id, read from its directory sector and kept; null with the error when the sector
@@ -875,20 +884,17 @@ bool CompoundFile::ReadStream(uint32_t id, std::string_view& view, std::string& 
     holder.clear();
     const Node* node = StreamNode(id, error);
     if (!node) return false;
-    std::vector<uint32_t> chain;
-    bool mini = false;
-    if (m_source->data && node->size >= kMiniCutoff) {
-        if (!StreamChain(*node, chain, mini, error)) {
-            error = "stream " + Utf16ToUtf8(node->name) + ": " + error;
-            return false;
-        }
-        const uint64_t at = kHeaderSize + uint64_t(chain.front()) * kSectorSize;
-        if (Consecutive(chain) && at + node->size <= m_source->size) {
+    // In place when its sectors follow one another (so its chain is whole) to the end of its bytes.
+    if (m_source->data && node->size >= kMiniCutoff &&
+        RunLength(m_fat, m_fatSize, m_sectorLimit, node->start, CeilDiv(node->size, kSectorSize)) != 0) {
+        const uint64_t at = kHeaderSize + uint64_t(node->start) * kSectorSize;
+        if (at + node->size <= m_source->size) {
             m_source->WillRead(at, node->size);
             view = std::string_view(m_source->data + at, node->size);
             return true;
         }
     }
+    // Any other stream, and the errors, as a copy finds them.
     if (!ReadRange(*node, 0, SIZE_MAX, holder, error)) {
         error = "stream " + Utf16ToUtf8(node->name) + ": " + error;
         return false;

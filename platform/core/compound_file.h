@@ -101,9 +101,11 @@ private:
     size_t m_fatSize = 0;
     std::vector<uint32_t> m_fatCopy;
     std::unique_ptr<MiniFat> m_miniFat;
-    // A chain of sectors: first + i while they follow one another (as writers lay them out), else listed.
+    // A chain of count sectors: first + i while they follow one another (as writers lay them out),
+    // else listed.
     struct Sectors {
         uint32_t first = 0;
+        size_t count = 0;
         std::vector<uint32_t> listed;
         uint32_t operator[](size_t i) const { return listed.empty() ? static_cast<uint32_t>(first + i) : listed[i]; }
     };

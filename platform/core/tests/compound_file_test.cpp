@@ -455,6 +455,39 @@ TEST(CompoundFileTest, AStreamReadInPlaceIsTheStreamReadByCopy) {
     EXPECT_EQ(view, want.substr(0, 5000));
 }
 
+// The directory's chain is followed to its end eight sectors at a time while they follow one
+// another, then one by one: directories of one to seventeen sectors read the same in order and
+// with one of their sectors moved to the end of the file.
+TEST(CompoundFileTest, DirectoriesOfAnyLengthReadTheSameInOrderOrNot) {
+    struct Case { uint32_t sectors; int moved; };  // moved: that sector of the chain, -1 none
+    const Case cases[] = {{1, -1}, {1, 0}, {7, -1}, {7, 6}, {8, -1}, {8, 0}, {8, 7}, {9, -1}, {9, 8},
+                          {16, -1}, {16, 8}, {17, -1}, {17, 16}, {17, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.sectors) + " sectors, moved " + std::to_string(c.moved));
+        Tree tree;  // the root and 4 * sectors - 1 streams: the directory's sectors, all used
+        for (uint32_t i = 0; i + 1 < 4 * c.sectors; ++i) tree["S" + std::to_string(i)] = Pattern(i % 5 * 10, i);
+        std::string bytes = Write(tree);
+        const uint32_t first = Le32(bytes, 48);
+        ASSERT_EQ(Le32(bytes, FatAt(bytes, first + c.sectors - 1)), 0xFFFFFFFEu) << "one run of sectors";
+        if (c.moved >= 0) {
+            const uint32_t moved = first + static_cast<uint32_t>(c.moved);
+            const auto extra = static_cast<uint32_t>((bytes.size() - 512) / 512);
+            bytes += bytes.substr(512 + size_t(moved) * 512, 512);
+            bytes.replace(512 + size_t(moved) * 512, 512, std::string(512, '\xEE'));
+            if (moved == first)
+                SetLe32(bytes, 48, extra);
+            else
+                SetLe32(bytes, FatAt(bytes, moved - 1), extra);
+            SetLe32(bytes, FatAt(bytes, extra), Le32(bytes, FatAt(bytes, moved)));
+            SetLe32(bytes, FatAt(bytes, moved), 0xFFFFFFFF);
+        }
+        std::string error;
+        auto file = ov::CompoundFile::OpenBytes(bytes, error);
+        ASSERT_TRUE(file) << error;
+        EXPECT_EQ(ReadAll(*file), tree);
+    }
+}
+
 // A mini stream is read in runs of mini sectors that follow one another in the file: ranges of
 // it read the same with its mini sectors in order, two of them swapped, or the mini stream's
 // second sector moved to the end of the file.
