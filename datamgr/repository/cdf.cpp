@@ -456,7 +456,9 @@ uint16_t COVCdf::LoadSymbols(std::string_view b) {
     if (tableSize / 4 > kMaxSymbols) return damaged("more symbols than 16-bit numbers can address");
     // Every text must end with a zero inside the area: the area's last byte is one.
     if (tableSize > 0 && (textSize == 0 || b[4 + textSize - 1] != '\0')) return damaged("text area not terminated");
-    // The texts and their offsets stay in the stream's bytes.
+    // The texts and their offsets stay in the stream's bytes; the texts are read as records
+    // name them, the offsets now.
+    m_root->WillRead(b.substr(tableAt, tableSize));
     if (LargestU32(b.data() + tableAt, tableSize / 4) >= textSize)
         return damaged("symbol offset outside the text area");
     m_symbolStream = b;
@@ -486,6 +488,7 @@ uint16_t COVCdf::LoadHeaders() {
         if (!ReadRootStream(name, present, view, into, inPlace)) return Fail(kErrOpen, {m_fileName});
         if (!present) return failed(name, "missing");
         if (view.empty()) return 0;
+        m_root->WillRead(view);  // read whole below
         ov::Archive ar(view);
         std::vector<std::unique_ptr<ov::Object>> owned;
         auto take = [&](ov::Object* obj) -> ov::Object* {

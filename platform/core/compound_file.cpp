@@ -889,7 +889,6 @@ bool CompoundFile::ReadStream(uint32_t id, std::string_view& view, std::string& 
         RunLength(m_fat, m_fatSize, m_sectorLimit, node->start, CeilDiv(node->size, kSectorSize)) != 0) {
         const uint64_t at = kHeaderSize + uint64_t(node->start) * kSectorSize;
         if (at + node->size <= m_source->size) {
-            m_source->WillRead(at, node->size);
             view = std::string_view(m_source->data + at, node->size);
             return true;
         }
@@ -901,6 +900,13 @@ bool CompoundFile::ReadStream(uint32_t id, std::string_view& view, std::string& 
     }
     view = holder;
     return true;
+}
+
+void CompoundFile::WillRead(std::string_view bytes) const {
+    const auto data = reinterpret_cast<uintptr_t>(m_source->data);
+    const auto at = reinterpret_cast<uintptr_t>(bytes.data());
+    if (!data || bytes.empty() || at < data || at - data > m_source->size) return;
+    if (bytes.size() <= m_source->size - (at - data)) m_source->WillRead(at - data, bytes.size());
 }
 
 int CompareCompoundNames(std::string_view a, std::string_view b) {
