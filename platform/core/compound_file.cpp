@@ -277,6 +277,7 @@ public:
     virtual bool ReadAt(uint64_t offset, size_t n, char* dst) const = 0;
     uint64_t size = 0;
     const char* data = nullptr;  // the whole file, when it is held in memory
+    bool mapped = false;         // data is a mapping of the file: a page's first read costs a fault
     // Bytes of data about to be read: a mapping maps their pages at once (far cheaper than a
     // fault for each run of them). Only a hint.
     virtual void WillRead(uint64_t, uint64_t) const {}
@@ -312,10 +313,9 @@ struct CompoundFile::Nodes {
 
 struct CompoundFile::MiniFat {
     std::vector<uint32_t> sectors;    // its chain
-    const uint32_t* inPlace = nullptr;  // all of it in the file's memory, else read into ids:
+    const uint32_t* inPlace = nullptr;  // all of it in the file's bytes held in memory, else read:
     std::mutex mutex;
-    std::unique_ptr<uint32_t[]> ids;  // kIdsPerSector for each of its sectors
-    std::vector<uint8_t> loaded;      // 1 for each sector read into ids
+    std::vector<std::unique_ptr<uint32_t[]>> loaded;  // each sector's kIdsPerSector once read
 };
 
 namespace {
@@ -364,6 +364,7 @@ public:
     MappedSource(int fd, void* map, uint64_t length) : FileSource(fd), m_map(map) {
         size = length;
         data = static_cast<const char*>(map);
+        mapped = true;
     }
     ~MappedSource() override { munmap(m_map, size); }
     void WillRead(uint64_t offset, uint64_t n) const override {
@@ -557,12 +558,10 @@ bool CompoundFile::Load(std::string& error) {
                 error = "the file is truncated (mini FAT sector " + std::to_string(sector) + ")";
                 return false;
             }
+        // A chain reaches a few of them: in a mapping each would cost a fault, a read far less.
         m_miniFat->sectors = chain;
-        m_miniFat->inPlace = m_source->IdsInPlace(chain);
-        if (!m_miniFat->inPlace) {
-            m_miniFat->ids.reset(new uint32_t[chain.size() * kIdsPerSector]);
-            m_miniFat->loaded.assign(chain.size(), 0);
-        }
+        m_miniFat->inPlace = m_source->mapped ? nullptr : m_source->IdsInPlace(chain);
+        if (!m_miniFat->inPlace) m_miniFat->loaded.resize(chain.size());
     }
 
     const Node& root = *rootNode;
@@ -773,16 +772,17 @@ bool CompoundFile::StreamChain(const Node& node, std::vector<uint32_t>& chain, b
                                want, chain, error);
         std::lock_guard<std::mutex> lock(table.mutex);
         auto next = [&](uint32_t at, uint32_t& value) {
-            const size_t sector = at / kIdsPerSector;
-            if (!table.loaded[sector]) {
+            std::unique_ptr<uint32_t[]>& ids = table.loaded[at / kIdsPerSector];
+            if (!ids) {
+                auto read = std::make_unique_for_overwrite<uint32_t[]>(kIdsPerSector);
                 uint32_t bad = 0;
-                if (!ReadIds(table.sectors, sector, 1, m_sectorLimit, table.ids.get() + sector * kIdsPerSector, bad)) {
+                if (!ReadIds(table.sectors, at / kIdsPerSector, 1, m_sectorLimit, read.get(), bad)) {
                     error = "the file is truncated (mini FAT sector " + std::to_string(bad) + ")";
                     return false;
                 }
-                table.loaded[sector] = 1;
+                ids = std::move(read);
             }
-            value = table.ids[at];
+            value = ids[at % kIdsPerSector];
             return true;
         };
         return FollowChain(next, table.sectors.size() * kIdsPerSector, m_miniSectorCount, node.start, want, chain,
