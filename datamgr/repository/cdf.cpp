@@ -528,25 +528,29 @@ uint16_t COVCdf::LoadHeaders() {
     // damage, name by name. The index has room for all the stream says it holds.
     auto shortNames = [&](ov::Archive& ar, size_t count) {
         m_nameStream = view;
-        m_nameRefs.reserve(count);
+        m_nameRefs.resize(count);
         m_nameSlots.assign(NameSlots(count), 0);
+        uint32_t* const refs = m_nameRefs.data();
         uint32_t* const table = m_nameSlots.data();
         const auto mask = static_cast<uint32_t>(m_nameSlots.size() - 1);
         auto known = [this](uint32_t number) { return ObjectName(number); };
         const std::string_view rest = ar.Rest();
         const char* p = rest.data();
-        const char* const end = p + rest.size();
-        size_t done = 0;
-        for (; done < count && p < end; ++done) {
+        // Names that lie in the stream whatever their length byte: the last 255 bytes are left
+        // to the others.
+        const char* const before = p + (rest.size() > 255 ? rest.size() - 255 : 0);
+        uint32_t number = 0;
+        for (; number < count && p < before; ++number) {
             const size_t n = static_cast<unsigned char>(*p);
-            if (n == 0xFF || n >= static_cast<size_t>(end - p)) break;
+            if (n == 0xFF) break;
             const std::string_view name(p + 1, n);
-            m_nameRefs.push_back(static_cast<uint32_t>(p + 1 - view.data()));
-            IndexCdfName(table, mask, known, static_cast<uint32_t>(done), name, CdfNameHash(name));
+            refs[number] = static_cast<uint32_t>(p + 1 - view.data());
+            IndexCdfName(table, mask, known, number, name, CdfNameHash(name));
             p += n + 1;
         }
+        m_nameRefs.resize(number);
         ar.Skip(static_cast<size_t>(p - rest.data()));
-        return done;
+        return size_t(number);
     };
     uint16_t status = readStreamInto(kObjectNames, m_objectNameBytes, names, shortNames);
     if (status) return status;

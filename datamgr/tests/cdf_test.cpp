@@ -451,8 +451,9 @@ TEST_F(CdfTest, EverySymbolOffsetIsCheckedAtTheOpen) {
     }
 }
 
-// The names are indexed as they are read, short ones in one pass and the others one by one: of
-// names of the same text, the later one is the object a lookup reaches, whatever form each has.
+// The names are indexed as they are read, short ones in one pass and the others (the long form,
+// and the stream's last 255 bytes) one by one: of names of the same text, the later one is the
+// object a lookup reaches, whatever form each has and wherever each stands.
 TEST_F(CdfTest, ALookupReachesTheLaterOfTwoNamesOfOneText) {
     WriteSmall("twice.rep");
     const Streams good = ReadStreams("twice.rep");
@@ -460,29 +461,39 @@ TEST_F(CdfTest, ALookupReachesTheLaterOfTwoNamesOfOneText) {
         return std::string("\xFF") + Word(static_cast<uint16_t>(text.size())) + text;
     };
     const std::string wide(300, 'w');
-    struct Case { const char* what; std::string first; std::string second; std::string name; };
+    struct Case { const char* what; std::string first; std::string second; std::string name; int after; };
     const Case cases[] = {
-        {"short twice", Str("Twice"), Str("Twice"), "Twice"},
-        {"long form, then short", longForm("Twice"), Str("Twice"), "Twice"},
-        {"short, then long form", Str("Twice"), longForm("Twice"), "Twice"},
-        {"300 bytes twice", longForm(wide), longForm(wide), wide},
+        {"short twice", Str("Twice"), Str("Twice"), "Twice", 40},
+        {"short twice, the later in the last bytes", Str("Twice"), Str("Twice"), "Twice", 0},
+        {"long form, then short", longForm("Twice"), Str("Twice"), "Twice", 40},
+        {"short, then long form", Str("Twice"), longForm("Twice"), "Twice", 40},
+        {"300 bytes twice", longForm(wide), longForm(wide), wide, 40},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        // The first of the two, 40 others, the second, c.after others: the first's record says
+        // "first", the second's "second", the others' "other".
+        std::vector<std::string> written{c.first};
+        for (int i = 0; i < 40 + c.after; ++i) written.push_back(Str("Other object " + std::to_string(i)));
+        written.insert(written.begin() + 41, c.second);
         Streams s = good;
-        // Numbers 0 and 2 share a text; each object's record is its own number.
-        s["ObjectNames"] = Word(4) + c.first + Str("Between") + c.second + Str("Last");
-        s["Types"] = TypesOfT({"0", "1", "2", "3"});
-        s["Symbols"] = U32(8) + std::string("0\0001\0002\0003\0", 8) + U32(16) + U32(0) + U32(2) + U32(4) + U32(6);
-        for (uint16_t n = 0; n < 4; ++n) s["T/" + std::to_string(n)] = Symbol(n);
+        s["ObjectNames"] = Word(static_cast<uint16_t>(written.size()));
+        std::vector<std::string> keys;
+        for (size_t n = 0; n < written.size(); ++n) {
+            s["ObjectNames"] += written[n];
+            keys.push_back(std::to_string(n));
+            s["T/" + std::to_string(n)] = Symbol(n == 0 ? 0 : n == 41 ? 1 : 2);
+        }
+        s["Types"] = TypesOfT(keys);
+        s["Symbols"] = U32(19) + std::string("first\0second\0other\0", 19) + U32(12) + U32(0) + U32(6) + U32(13);
         WriteStreams("twice-changed.rep", s);
         for (int readOnly : {1, 0}) {
             COVCdf cdf;
             ASSERT_EQ(cdf.Open("twice-changed.rep", readOnly), 0) << cdf.GetDetail();
             ASSERT_EQ(cdf.OpenObj(c.name, "T"), 0) << cdf.GetDetail();
-            EXPECT_EQ(ReadAll(cdf), std::vector<std::string>{"2"});
-            ASSERT_EQ(cdf.OpenObj("Last", "T"), 0) << cdf.GetDetail();
-            EXPECT_EQ(ReadAll(cdf), std::vector<std::string>{"3"});
+            EXPECT_EQ(ReadAll(cdf), std::vector<std::string>{"second"});
+            ASSERT_EQ(cdf.OpenObj("Other object 0", "T"), 0) << cdf.GetDetail();
+            EXPECT_EQ(ReadAll(cdf), std::vector<std::string>{"other"});
         }
     }
 }
