@@ -214,35 +214,35 @@ bool FollowChain(Next&& next, size_t tableSize, uint32_t valid, uint32_t start, 
 size_t RunLength(const uint32_t* ids, size_t tableSize, uint32_t valid, uint32_t start, size_t want) {
     const size_t limit = std::min<size_t>(valid, tableSize);
     if (want == 0 || start >= limit) return 0;
-    // Eight entries at a time, compared with their followers' numbers side by side.
-    typedef uint32_t Eight __attribute__((vector_size(32)));
-    const Eight next = {1, 2, 3, 4, 5, 6, 7, 8};
+    // Eight entries at a time, compared with their followers' numbers four side by side.
+    typedef uint32_t Four __attribute__((vector_size(16)));
+    const Four four = {4, 4, 4, 4};
+    auto differ = [ids, four](uint32_t at, const Four& follow) {
+        Four low, high;
+        std::memcpy(&low, ids + at, sizeof low);
+        std::memcpy(&high, ids + at + 4, sizeof high);
+        return (low ^ follow) | (high ^ (follow + four));
+    };
+    Four follow = Four{1, 2, 3, 4} + start;
     if (want == SIZE_MAX) {
         uint32_t at = start;
-        for (; limit - at > 8; at += 8) {
-            Eight entries;
-            std::memcpy(&entries, ids + at, sizeof entries);
-            const Eight differs = entries ^ (next + at);
-            uint64_t words[4];
+        for (; limit - at > 8; at += 8, follow += four + four) {
+            const Four differs = differ(at, follow);
+            uint64_t words[2];
             std::memcpy(words, &differs, sizeof words);
-            if ((words[0] | words[1] | words[2] | words[3]) != 0) break;
+            if ((words[0] | words[1]) != 0) break;
         }
         while (at + 1 < limit && ids[at] == at + 1) ++at;
         return ids[at] == kEndOfChain ? at - start + 1 : 0;
     }
     if (want > limit - start) return 0;
-    Eight differs = {};
+    Four differs = {};
     const uint32_t last = static_cast<uint32_t>(start + want - 1);
     uint32_t at = start;
-    for (; last - at >= 8; at += 8) {
-        Eight entries;
-        std::memcpy(&entries, ids + at, sizeof entries);
-        differs |= entries ^ (next + at);
-    }
-    uint32_t differ = 0;
-    for (int k = 0; k < 8; ++k) differ |= differs[k];
-    for (; at < last; ++at) differ |= ids[at] ^ (at + 1);
-    return differ == 0 ? want : 0;
+    for (; last - at >= 8; at += 8, follow += four + four) differs |= differ(at, follow);
+    uint32_t different = differs[0] | differs[1] | differs[2] | differs[3];
+    for (; at < last; ++at) different |= ids[at] ^ (at + 1);
+    return different == 0 ? want : 0;
 }
 
 bool FollowChain(const uint32_t* ids, size_t tableSize, uint32_t valid, uint32_t start, size_t want,
