@@ -175,22 +175,24 @@ uint32_t GetU32(const char* bytes) {
 
 uint32_t GetU32(std::string_view bytes, size_t at) { return GetU32(bytes.data() + at); }
 
-// The largest of count little-endian 32-bit numbers at p (0 when there are none), eight side by side.
-uint32_t LargestU32(const char* p, size_t count) {
-    uint32_t largest = 0;
+// Whether one of count little-endian 32-bit numbers at p is limit or more, eight at a time.
+bool AnyAtLeast(const char* p, size_t count, uint32_t limit) {
     size_t i = 0;
+    uint32_t above = 0;
     if constexpr (std::endian::native == std::endian::little) {
-        typedef uint32_t Eight __attribute__((vector_size(32)));
-        Eight most = {};
+        typedef uint32_t Four __attribute__((vector_size(16)));
+        const Four least = {limit, limit, limit, limit};
+        Four any = {};
         for (; count - i >= 8; i += 8) {
-            Eight v;
-            std::memcpy(&v, p + 4 * i, sizeof v);
-            most = most > v ? most : v;
+            Four low, high;
+            std::memcpy(&low, p + 4 * i, sizeof low);
+            std::memcpy(&high, p + 4 * i + 16, sizeof high);
+            any |= (low >= least) | (high >= least);
         }
-        for (int k = 0; k < 8; ++k) largest = std::max(largest, most[k]);
+        above = any[0] | any[1] | any[2] | any[3];
     }
-    for (; i < count; ++i) largest = std::max(largest, GetU32(p + 4 * i));
-    return largest;
+    for (; i < count; ++i) above |= GetU32(p + 4 * i) >= limit;
+    return above != 0;
 }
 
 void PutU32(std::string& bytes, uint32_t v) {
@@ -459,7 +461,7 @@ uint16_t COVCdf::LoadSymbols(std::string_view b) {
     // The texts and their offsets stay in the stream's bytes; the texts are read as records
     // name them, the offsets now.
     m_root->WillRead(b.substr(tableAt, tableSize));
-    if (LargestU32(b.data() + tableAt, tableSize / 4) >= textSize)
+    if (AnyAtLeast(b.data() + tableAt, tableSize / 4, static_cast<uint32_t>(textSize)))
         return damaged("symbol offset outside the text area");
     m_symbolStream = b;
     m_symbolTable = b.data() + tableAt;
