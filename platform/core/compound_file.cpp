@@ -512,7 +512,8 @@ bool CompoundFile::Load(std::string& error) {
         difat = Get32(buf + 4 * (kIdsPerSector - 1));
     }
     m_fatSize = size_t(fatSectorsUsed) * kIdsPerSector;
-    m_fat = fatSectors.back() < sectorCount ? m_source->IdsInPlace(fatSectors) : nullptr;
+    // A file of its header alone has no sector a FAT could lie in: none listed.
+    m_fat = !fatSectors.empty() && fatSectors.back() < sectorCount ? m_source->IdsInPlace(fatSectors) : nullptr;
     if (m_fat) m_source->WillRead(kHeaderSize + uint64_t(fatSectors.front()) * kSectorSize, m_fatSize * 4);
     if (!m_fat) {
         m_fatCopy.resize(m_fatSize);

@@ -592,6 +592,27 @@ TEST(CompoundFileTest, AMiniFatSectorCutShortFailsTheOpen) {
     }
 }
 
+// A file of its header alone, whatever number of FAT sectors the header gives, fails the open
+// with an error, from bytes or from a path.
+TEST(CompoundFileTest, AFileOfItsHeaderAloneFailsTheOpen) {
+    const std::string good = SmallFile();
+    for (uint32_t fatSectors : {1u, 3u, 0x8C882Bu}) {
+        SCOPED_TRACE(fatSectors);
+        std::string bytes = good.substr(0, 512);
+        SetLe32(bytes, 44, fatSectors);
+        std::string error;
+        ASSERT_TRUE(ov::WriteFileBytes("cfb_header_alone.cfb", bytes, error)) << error;
+        for (bool mapped : {false, true}) {
+            SCOPED_TRACE(mapped ? "opened from its path" : "opened from its bytes");
+            error.clear();
+            auto file = mapped ? ov::CompoundFile::Open("cfb_header_alone.cfb", error)
+                               : ov::CompoundFile::OpenBytes(bytes, error);
+            EXPECT_FALSE(file);
+            EXPECT_NE(error.find("out of range"), std::string::npos) << error;
+        }
+    }
+}
+
 // A mini FAT of two sectors, in order or with its second sector moved to the end of the file:
 // read in place or sector by sector as chains reach it, every mini stream reads the same.
 TEST(CompoundFileTest, AMiniFatOutOfOrderIsReadAsChainsReachIt) {
