@@ -168,9 +168,31 @@ const ov::ClassRegistrar s_stringArrayClass(&CdfStringArray::ov_runtimeClass);
 
 COVCdf::MTErrorObjHook s_cdfErrorObjHook = nullptr;
 
-uint32_t GetU32(std::string_view bytes, size_t at) {
-    const auto* p = reinterpret_cast<const uint8_t*>(bytes.data()) + at;
+uint32_t GetU32(const char* bytes) {
+    const auto* p = reinterpret_cast<const uint8_t*>(bytes);
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+uint32_t GetU32(std::string_view bytes, size_t at) { return GetU32(bytes.data() + at); }
+
+// Whether one of count little-endian 32-bit numbers at p is limit or more, eight at a time.
+bool AnyAtLeast(const char* p, size_t count, uint32_t limit) {
+    size_t i = 0;
+    uint32_t above = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        typedef uint32_t Four __attribute__((vector_size(16)));
+        const Four least = {limit, limit, limit, limit};
+        Four any = {};
+        for (; count - i >= 8; i += 8) {
+            Four low, high;
+            std::memcpy(&low, p + 4 * i, sizeof low);
+            std::memcpy(&high, p + 4 * i + 16, sizeof high);
+            any |= (low >= least) | (high >= least);
+        }
+        above = any[0] | any[1] | any[2] | any[3];
+    }
+    for (; i < count; ++i) above |= GetU32(p + 4 * i) >= limit;
+    return above != 0;
 }
 
 void PutU32(std::string& bytes, uint32_t v) {
@@ -274,6 +296,29 @@ std::string ArchiveBytes(const std::vector<uint8_t>& out) {
     return mix(a ^ kOdd2 ^ h, b ^ kOdd1);
 }
 
+// A slot of the names' index holds the number + 1 in the bits below the table's size (the table
+// holds more slots than names) and, above them, the same bits of the name's hash,
+// compared before the names. A later name of the same text takes the slot.
+template <typename Name>
+[[gnu::always_inline]] inline void IndexCdfName(uint32_t* slots, uint32_t mask, const Name& names, uint32_t number,
+                                                std::string_view name, uint64_t hash) {
+    const uint32_t tag = static_cast<uint32_t>(hash >> 32) & ~mask;
+    for (uint32_t at = static_cast<uint32_t>(hash) & mask;; at = (at + 1) & mask) {
+        const uint32_t slot = slots[at];
+        if (slot == 0 || ((slot & ~mask) == tag && names((slot & mask) - 1) == name)) {
+            slots[at] = tag | (number + 1);
+            return;
+        }
+    }
+}
+
+// Slots for an index of count names: a power of two, at most two thirds of them used.
+size_t NameSlots(size_t count) {
+    size_t slots = 64;
+    while (slots * 2 < count * 3) slots <<= 1;
+    return slots;
+}
+
 uint32_t SteadyTicks() {
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now().time_since_epoch());
@@ -345,7 +390,7 @@ void COVCdf::Reset() {
     m_symbolStream = {};
     m_pVersion.reset();
     m_symbolList.clear();
-    m_symbolOffsets.clear();
+    m_symbolTable = nullptr;
     m_symbolNumbers.clear();
     m_types.clear();
     m_objName.clear();
@@ -413,15 +458,14 @@ uint16_t COVCdf::LoadSymbols(std::string_view b) {
     if (tableSize / 4 > kMaxSymbols) return damaged("more symbols than 16-bit numbers can address");
     // Every text must end with a zero inside the area: the area's last byte is one.
     if (tableSize > 0 && (textSize == 0 || b[4 + textSize - 1] != '\0')) return damaged("text area not terminated");
-    // The texts stay in the stream's bytes: an offset is kept from its start.
-    m_symbolOffsets.resize(tableSize / 4);
-    for (size_t i = 0; i < m_symbolOffsets.size(); ++i) {
-        const uint32_t offset = GetU32(b, tableAt + 4 * i);
-        if (offset >= textSize) return damaged("symbol offset outside the text area");
-        m_symbolOffsets[i] = offset + 4;
-    }
+    // The texts and their offsets stay in the stream's bytes; the texts are read as records
+    // name them, the offsets now.
+    m_root->WillRead(b.substr(tableAt, tableSize));
+    if (AnyAtLeast(b.data() + tableAt, tableSize / 4, static_cast<uint32_t>(textSize)))
+        return damaged("symbol offset outside the text area");
     m_symbolStream = b;
-    m_nSymbolCount = static_cast<int>(m_symbolOffsets.size());
+    m_symbolTable = b.data() + tableAt;
+    m_nSymbolCount = static_cast<int>(tableSize / 4);
     return 0;
 }
 
@@ -446,6 +490,7 @@ uint16_t COVCdf::LoadHeaders() {
         if (!ReadRootStream(name, present, view, into, inPlace)) return Fail(kErrOpen, {m_fileName});
         if (!present) return failed(name, "missing");
         if (view.empty()) return 0;
+        m_root->WillRead(view);  // read whole below
         ov::Archive ar(view);
         std::vector<std::unique_ptr<ov::Object>> owned;
         auto take = [&](ov::Object* obj) -> ov::Object* {
@@ -468,7 +513,7 @@ uint16_t COVCdf::LoadHeaders() {
     auto entryByEntry = [](ov::Archive&, size_t) { return size_t(0); };
     auto readStream = [&](const char* name, auto&& body) { return readStreamInto(name, bytes, body, entryByEntry); };
 
-    // The names stay in the stream's bytes.
+    // The names stay in the stream's bytes, indexed as they are read.
     auto names = [&](ov::Archive& ar, auto&) {
         const std::string_view name = ar.ReadStringView();
         if (!ar.ok()) return;
@@ -479,24 +524,35 @@ uint16_t COVCdf::LoadHeaders() {
             m_nameRefs.push_back(kOtherName | static_cast<uint32_t>(m_otherNames.size()));
             m_otherNames.push_back(name);
         }
+        IndexObjectName(static_cast<uint32_t>(m_nameRefs.size() - 1));
     };
     // Names shorter than 255 bytes, as the writer writes them, in one pass; the others, and
-    // damage, name by name.
+    // damage, name by name. The index has room for all the stream says it holds.
     auto shortNames = [&](ov::Archive& ar, size_t count) {
         m_nameStream = view;
-        m_nameRefs.reserve(count);
+        m_nameRefs.resize(count);
+        m_nameSlots.assign(NameSlots(count), 0);
+        uint32_t* const refs = m_nameRefs.data();
+        uint32_t* const table = m_nameSlots.data();
+        const auto mask = static_cast<uint32_t>(m_nameSlots.size() - 1);
+        auto known = [this](uint32_t number) { return ObjectName(number); };
         const std::string_view rest = ar.Rest();
         const char* p = rest.data();
-        const char* const end = p + rest.size();
-        size_t done = 0;
-        for (; done < count && p < end; ++done) {
+        // Names that lie in the stream whatever their length byte: the last 255 bytes are left
+        // to the others.
+        const char* const before = p + (rest.size() > 255 ? rest.size() - 255 : 0);
+        uint32_t number = 0;
+        for (; number < count && p < before; ++number) {
             const size_t n = static_cast<unsigned char>(*p);
-            if (n == 0xFF || n >= static_cast<size_t>(end - p)) break;
-            m_nameRefs.push_back(static_cast<uint32_t>(p + 1 - view.data()));
+            if (n == 0xFF) break;
+            const std::string_view name(p + 1, n);
+            refs[number] = static_cast<uint32_t>(p + 1 - view.data());
+            IndexCdfName(table, mask, known, number, name, CdfNameHash(name));
             p += n + 1;
         }
+        m_nameRefs.resize(number);
         ar.Skip(static_cast<size_t>(p - rest.data()));
-        return done;
+        return size_t(number);
     };
     uint16_t status = readStreamInto(kObjectNames, m_objectNameBytes, names, shortNames);
     if (status) return status;
@@ -623,16 +679,15 @@ uint16_t COVCdf::Open(const std::string& fileName, int readOnly) {
         status = FlushStorage();
     }
     if (!status) {
-        IndexObjectNames();
         if (!m_bReadOnly) {
             m_symbolNumbers.rehash(GetNearPrime(static_cast<unsigned>(m_nSymbolCount * 1.2)));
             for (int i = 0; i < m_nSymbolCount; ++i) {
-                m_symbolList.emplace_back(m_symbolStream.data() + m_symbolOffsets[static_cast<size_t>(i)]);
+                m_symbolList.emplace_back(StreamSymbol(static_cast<uint16_t>(i)));
                 m_symbolNumbers.emplace(m_symbolList.back(), static_cast<uint16_t>(i));
             }
             m_symbolTexts.clear();
             m_symbolStream = {};
-            m_symbolOffsets.clear();
+            m_symbolTable = nullptr;
         }
         status = LoadRecords();
     }
@@ -665,31 +720,10 @@ uint16_t COVCdf::EnableFlushing() {
 }
 
 // The index holds numbers, the names stay where they are; a later name of the same text wins.
-namespace {
-
-// A slot of the names' index holds the number + 1 in the bits below the table's size (the table
-// is at least twice as large as the names) and, above them, the same bits of the name's hash,
-// compared before the names. A later name of the same text takes the slot.
-template <typename Name>
-[[gnu::always_inline]] inline void IndexCdfName(uint32_t* slots, uint32_t mask, const Name& names, uint32_t number,
-                                                std::string_view name, uint64_t hash) {
-    const uint32_t tag = static_cast<uint32_t>(hash >> 32) & ~mask;
-    for (uint32_t at = static_cast<uint32_t>(hash) & mask;; at = (at + 1) & mask) {
-        const uint32_t slot = slots[at];
-        if (slot == 0 || ((slot & ~mask) == tag && names((slot & mask) - 1) == name)) {
-            slots[at] = tag | (number + 1);
-            return;
-        }
-    }
-}
-
-}  // namespace
 
 void COVCdf::IndexObjectNames() {
-    size_t slots = 64;
-    while (slots < m_nameRefs.size() * 2) slots <<= 1;
-    m_nameSlots.assign(slots, 0);
-    const auto mask = static_cast<uint32_t>(slots - 1);
+    m_nameSlots.assign(NameSlots(m_nameRefs.size()), 0);
+    const auto mask = static_cast<uint32_t>(m_nameSlots.size() - 1);
     uint32_t* const table = m_nameSlots.data();
     auto names = [this](uint32_t number) { return ObjectName(number); };
     for (size_t i = 0; i < m_nameRefs.size(); ++i) {
@@ -728,7 +762,7 @@ uint32_t COVCdf::ObjectNumber(const std::string& objName) {
     m_addedNames.push_back(objName);
     m_nameRefs.push_back(kOtherName | static_cast<uint32_t>(m_otherNames.size()));
     m_otherNames.emplace_back(m_addedNames.back());
-    if (m_nameRefs.size() * 2 > m_nameSlots.size())
+    if (m_nameRefs.size() * 3 > m_nameSlots.size() * 2)
         IndexObjectNames();
     else
         IndexObjectName(number);
@@ -994,7 +1028,7 @@ uint16_t COVCdf::Close() {
     m_denormTables.clear();
     m_symbolTexts.clear();
     m_symbolStream = {};
-    m_symbolOffsets.clear();
+    m_symbolTable = nullptr;
     m_symbolList.clear();
     m_symbolNumbers.clear();
     m_nSymbolCount = 0;

@@ -10,7 +10,9 @@
 //
 // The writer keeps the file's content in memory and writes the whole file at Close.
 #pragma once
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <map>
@@ -206,21 +208,27 @@ private:
         const char* text = m_nameStream.data() + ref;
         return {text, static_cast<unsigned char>(text[-1])};
     }
-    std::vector<uint32_t> m_nameSlots;  // open addressing: number + 1 and hash bits, 0 empty; at most half full
+    std::vector<uint32_t> m_nameSlots;  // open addressing: number + 1 and hash bits, 0 empty; at most 2/3 full
     std::unique_ptr<uint8_t[]> m_pBuffer;
     std::unique_ptr<COVCdfCompileInfo> m_pFullCompile;
     std::unique_ptr<COVCdfCompileInfo> m_pIncrCompile;
     std::unique_ptr<ov::CompoundFile> m_root;
     std::string m_symbolTexts;            // the "Symbols" stream when not viewed in the file
     std::string_view m_symbolStream;      // the "Symbols" stream
+    const char* m_symbolTable = nullptr;  // its offsets of the texts from the text area (after the size)
+    // Symbol number's text in the stream (number below the count).
+    std::string_view StreamSymbol(uint16_t number) const {
+        uint32_t offset;
+        std::memcpy(&offset, m_symbolTable + 4 * size_t(number), sizeof offset);
+        if constexpr (std::endian::native == std::endian::big) offset = __builtin_bswap32(offset);
+        return m_symbolStream.data() + 4 + offset;
+    }
     // Symbol number's text (number below the count), from the list or the stream.
     std::string_view SymbolText(uint16_t number) const {
-        if (!m_bReadOnly) return m_symbolList[number];
-        return m_symbolStream.data() + m_symbolOffsets[number];
+        return m_bReadOnly ? StreamSymbol(number) : std::string_view(m_symbolList[number]);
     }
     std::unique_ptr<COVCdfVersionInfo> m_pVersion;
     CStringArray m_symbolList;            // update mode
-    std::vector<uint32_t> m_symbolOffsets;
     std::unordered_map<std::string, uint16_t> m_symbolNumbers;  // update mode
     std::map<std::string, std::vector<uint32_t>> m_types;  // object numbers in ascending order
 

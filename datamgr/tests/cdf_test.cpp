@@ -388,6 +388,116 @@ TEST_F(CdfTest, EveryTypeKeyIsCheckedAtTheOpen) {
     }
 }
 
+// Every symbol offset is checked at the open, eight at a time and the rest one by one: one at the
+// text area's size or past it fails the open wherever it stands; one just inside it opens, and
+// every symbol reads back its text (the offsets need not be aligned in the file).
+TEST_F(CdfTest, EverySymbolOffsetIsCheckedAtTheOpen) {
+    WriteSmall("offsets.rep");
+    const Streams good = ReadStreams("offsets.rep");
+    struct Case { const char* what; int count; int at; int value; };  // value -1: the text area's size
+    const Case cases[] = {
+        {"one symbol, outside", 1, 0, -1},
+        {"one symbol, the last byte", 1, 0, -2},
+        {"seven, the last outside", 7, 6, -1},
+        {"eight, the first outside", 8, 0, -1},
+        {"eight, the last far outside", 8, 7, 0x7FFFFFFF},
+        {"nine, the ninth outside", 9, 8, -1},
+        {"nine, the ninth the last byte", 9, 8, -2},
+        {"seventeen, the sixteenth outside", 17, 15, -1},
+        {"seventeen, the last outside", 17, 16, -1},
+        {"forty, the twentieth at the top", 40, 19, -3},
+        {"forty, none changed", 40, -1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Texts "s0", "s1"...: an odd-sized text area, so the table that follows is unaligned.
+        std::string texts;
+        std::vector<uint32_t> offsets;
+        std::vector<std::string> want;
+        for (int i = 0; i < c.count; ++i) {
+            offsets.push_back(static_cast<uint32_t>(texts.size()));
+            want.push_back("s" + std::to_string(i));
+            texts += want.back() + '\0';
+        }
+        if (texts.size() % 2 == 0) texts += '\0';
+        const auto size = static_cast<uint32_t>(texts.size());
+        if (c.at >= 0) {
+            offsets[static_cast<size_t>(c.at)] = c.value == -1   ? size
+                                                 : c.value == -2 ? size - 1
+                                                 : c.value == -3 ? 0xFFFFFFFF
+                                                                 : static_cast<uint32_t>(c.value);
+            if (c.value == -2) want[static_cast<size_t>(c.at)] = "";
+        }
+        std::string symbols = U32(size) + texts + U32(static_cast<uint32_t>(4 * offsets.size()));
+        for (uint32_t o : offsets) symbols += U32(o);
+        Streams streams = good;
+        streams["Symbols"] = symbols;
+        WriteStreams("offsets-changed.rep", streams);
+        const bool outside = c.at >= 0 && c.value != -2;
+        for (int readOnly : {1, 0}) {
+            COVCdf cdf;
+            const uint16_t status = cdf.Open("offsets-changed.rep", readOnly);
+            if (outside) {
+                EXPECT_EQ(status, 26971);
+                EXPECT_NE(cdf.GetDetail().find("symbol offset outside the text area"), std::string::npos)
+                    << cdf.GetDetail();
+                continue;
+            }
+            ASSERT_EQ(status, 0) << cdf.GetDetail();
+            ASSERT_EQ(cdf.GetSymbolCount(), c.count);
+            for (int i = 0; i < c.count; ++i)
+                EXPECT_EQ(cdf.GetSymbol(static_cast<uint16_t>(i)), want[static_cast<size_t>(i)]) << i;
+        }
+    }
+}
+
+// The names are indexed as they are read, short ones in one pass and the others (the long form,
+// and the stream's last 255 bytes) one by one: of names of the same text, the later one is the
+// object a lookup reaches, whatever form each has and wherever each stands.
+TEST_F(CdfTest, ALookupReachesTheLaterOfTwoNamesOfOneText) {
+    WriteSmall("twice.rep");
+    const Streams good = ReadStreams("twice.rep");
+    auto longForm = [](const std::string& text) {
+        return std::string("\xFF") + Word(static_cast<uint16_t>(text.size())) + text;
+    };
+    const std::string wide(300, 'w');
+    struct Case { const char* what; std::string first; std::string second; std::string name; int after; };
+    const Case cases[] = {
+        {"short twice", Str("Twice"), Str("Twice"), "Twice", 40},
+        {"short twice, the later in the last bytes", Str("Twice"), Str("Twice"), "Twice", 0},
+        {"long form, then short", longForm("Twice"), Str("Twice"), "Twice", 40},
+        {"short, then long form", Str("Twice"), longForm("Twice"), "Twice", 40},
+        {"300 bytes twice", longForm(wide), longForm(wide), wide, 40},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The first of the two, 40 others, the second, c.after others: the first's record says
+        // "first", the second's "second", the others' "other".
+        std::vector<std::string> written{c.first};
+        for (int i = 0; i < 40 + c.after; ++i) written.push_back(Str("Other object " + std::to_string(i)));
+        written.insert(written.begin() + 41, c.second);
+        Streams s = good;
+        s["ObjectNames"] = Word(static_cast<uint16_t>(written.size()));
+        std::vector<std::string> keys;
+        for (size_t n = 0; n < written.size(); ++n) {
+            s["ObjectNames"] += written[n];
+            keys.push_back(std::to_string(n));
+            s["T/" + std::to_string(n)] = Symbol(n == 0 ? 0 : n == 41 ? 1 : 2);
+        }
+        s["Types"] = TypesOfT(keys);
+        s["Symbols"] = U32(19) + std::string("first\0second\0other\0", 19) + U32(12) + U32(0) + U32(6) + U32(13);
+        WriteStreams("twice-changed.rep", s);
+        for (int readOnly : {1, 0}) {
+            COVCdf cdf;
+            ASSERT_EQ(cdf.Open("twice-changed.rep", readOnly), 0) << cdf.GetDetail();
+            ASSERT_EQ(cdf.OpenObj(c.name, "T"), 0) << cdf.GetDetail();
+            EXPECT_EQ(ReadAll(cdf), std::vector<std::string>{"second"});
+            ASSERT_EQ(cdf.OpenObj("Other object 0", "T"), 0) << cdf.GetDetail();
+            EXPECT_EQ(ReadAll(cdf), std::vector<std::string>{"other"});
+        }
+    }
+}
+
 // Names of 255 bytes or more, and short names written in the long form, are found and
 // enumerated as the others.
 TEST_F(CdfTest, NamesInTheLongFormAreFoundAsTheOthers) {

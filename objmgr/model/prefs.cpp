@@ -1,3 +1,4 @@
+#include <cstring>
 #include <string>
 
 #include "common/property_set.h"
@@ -157,8 +158,16 @@ bool COVModel::FormUserFile(const char* extension, std::string& file) {
 
 uint16_t COVModel::InitPreferences() {
     const COVProductConfig* config = GetProductConfig();
+    // The defaults go straight into their sections, each section's subset found once for its run
+    // of keys (the set is marked clean at the end, as a preference set to its value leaves it).
+    const char* section = nullptr;
+    COVPropertySet* subset = nullptr;
+    auto setDefault = [&](const Default& d, const char* value) {
+        if (!section || std::strcmp(section, d.section) != 0) subset = GetPrefSubset(section = d.section);
+        subset->AddProperty(d.key, value);
+    };
     for (const Default& d : kLeadingDefaults)
-        SetPreference(d.section, d.key, d.value ? d.value : (config && config->m_bShowMessageBar ? "1" : "0"));
+        setDefault(d, d.value ? d.value : (config && config->m_bShowMessageBar ? "1" : "0"));
     COVDataSource* source = nullptr;
     const char* search = "OrvaneSearch";
     if (GetDataSource("", source) == 0 && source) {
@@ -185,7 +194,7 @@ uint16_t COVModel::InitPreferences() {
             SetPreference(search, key, zero ? "0" : "");
         }
     }
-    for (const Default& d : kTrailingDefaults) SetPreference(d.section, d.key, d.value);
+    for (const Default& d : kTrailingDefaults) setDefault(d, d.value);
     ClearErrorMsg();
     SetPrefsDirty(0);
     return 0;

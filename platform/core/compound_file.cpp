@@ -214,27 +214,35 @@ bool FollowChain(Next&& next, size_t tableSize, uint32_t valid, uint32_t start, 
 size_t RunLength(const uint32_t* ids, size_t tableSize, uint32_t valid, uint32_t start, size_t want) {
     const size_t limit = std::min<size_t>(valid, tableSize);
     if (want == 0 || start >= limit) return 0;
+    // Eight entries at a time, compared with their followers' numbers four side by side.
+    typedef uint32_t Four __attribute__((vector_size(16)));
+    const Four four = {4, 4, 4, 4};
+    auto differ = [ids, four](uint32_t at, const Four& follow) {
+        Four low, high;
+        std::memcpy(&low, ids + at, sizeof low);
+        std::memcpy(&high, ids + at + 4, sizeof high);
+        return (low ^ follow) | (high ^ (follow + four));
+    };
+    Four follow = Four{1, 2, 3, 4} + start;
     if (want == SIZE_MAX) {
         uint32_t at = start;
+        for (; limit - at > 8; at += 8, follow += four + four) {
+            const Four differs = differ(at, follow);
+            uint64_t words[2];
+            std::memcpy(words, &differs, sizeof words);
+            if ((words[0] | words[1]) != 0) break;
+        }
         while (at + 1 < limit && ids[at] == at + 1) ++at;
         return ids[at] == kEndOfChain ? at - start + 1 : 0;
     }
     if (want > limit - start) return 0;
-    // Eight entries at a time, compared with their followers' numbers side by side.
-    typedef uint32_t Eight __attribute__((vector_size(32)));
-    const Eight next = {1, 2, 3, 4, 5, 6, 7, 8};
-    Eight differs = {};
+    Four differs = {};
     const uint32_t last = static_cast<uint32_t>(start + want - 1);
     uint32_t at = start;
-    for (; last - at >= 8; at += 8) {
-        Eight entries;
-        std::memcpy(&entries, ids + at, sizeof entries);
-        differs |= entries ^ (next + at);
-    }
-    uint32_t differ = 0;
-    for (int k = 0; k < 8; ++k) differ |= differs[k];
-    for (; at < last; ++at) differ |= ids[at] ^ (at + 1);
-    return differ == 0 ? want : 0;
+    for (; last - at >= 8; at += 8, follow += four + four) differs |= differ(at, follow);
+    uint32_t different = differs[0] | differs[1] | differs[2] | differs[3];
+    for (; at < last; ++at) different |= ids[at] ^ (at + 1);
+    return different == 0 ? want : 0;
 }
 
 bool FollowChain(const uint32_t* ids, size_t tableSize, uint32_t valid, uint32_t start, size_t want,
@@ -269,6 +277,10 @@ public:
     virtual bool ReadAt(uint64_t offset, size_t n, char* dst) const = 0;
     uint64_t size = 0;
     const char* data = nullptr;  // the whole file, when it is held in memory
+    bool mapped = false;         // data is a mapping of the file: a page's first read costs a fault
+    // Bytes of data about to be read: a mapping maps their pages at once (far cheaper than a
+    // fault for each run of them). Only a hint.
+    virtual void WillRead(uint64_t, uint64_t) const {}
 
     // The sector numbers in sectors (kIdsPerSector each) as they are in the file, when it is held in
     // memory, the sectors follow one another and lie in the file; else null.
@@ -301,10 +313,9 @@ struct CompoundFile::Nodes {
 
 struct CompoundFile::MiniFat {
     std::vector<uint32_t> sectors;    // its chain
-    const uint32_t* inPlace = nullptr;  // all of it in the file's memory, else read into ids:
+    const uint32_t* inPlace = nullptr;  // all of it in the file's bytes held in memory, else read:
     std::mutex mutex;
-    std::unique_ptr<uint32_t[]> ids;  // kIdsPerSector for each of its sectors
-    std::vector<uint8_t> loaded;      // 1 for each sector read into ids
+    std::vector<std::unique_ptr<uint32_t[]>> loaded;  // each sector's kIdsPerSector once read
 };
 
 namespace {
@@ -353,8 +364,17 @@ public:
     MappedSource(int fd, void* map, uint64_t length) : FileSource(fd), m_map(map) {
         size = length;
         data = static_cast<const char*>(map);
+        mapped = true;
     }
     ~MappedSource() override { munmap(m_map, size); }
+    void WillRead(uint64_t offset, uint64_t n) const override {
+#ifdef MADV_POPULATE_READ
+        static const auto page = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+        const uint64_t from = offset / page * page;
+        const auto length = static_cast<size_t>(std::min(offset + n, size) - from);
+        madvise(static_cast<char*>(m_map) + from, length, MADV_POPULATE_READ);
+#endif
+    }
 
 private:
     void* m_map;
@@ -492,7 +512,9 @@ bool CompoundFile::Load(std::string& error) {
         difat = Get32(buf + 4 * (kIdsPerSector - 1));
     }
     m_fatSize = size_t(fatSectorsUsed) * kIdsPerSector;
-    m_fat = fatSectors.back() < sectorCount ? m_source->IdsInPlace(fatSectors) : nullptr;
+    // A file of its header alone has no sector a FAT could lie in: none listed.
+    m_fat = !fatSectors.empty() && fatSectors.back() < sectorCount ? m_source->IdsInPlace(fatSectors) : nullptr;
+    if (m_fat) m_source->WillRead(kHeaderSize + uint64_t(fatSectors.front()) * kSectorSize, m_fatSize * 4);
     if (!m_fat) {
         m_fatCopy.resize(m_fatSize);
         if (!ReadIds(fatSectors, 0, fatSectors.size(), sectorCount, m_fatCopy.data(), bad)) {
@@ -503,19 +525,16 @@ bool CompoundFile::Load(std::string& error) {
     }
     m_sectorLimit = static_cast<uint32_t>(std::min<size_t>(sectorCount, m_fatSize));
 
-    std::vector<uint32_t> chain;
-    if (!FollowChain(m_fat, m_fatSize, m_sectorLimit, Get32(header + 48), SIZE_MAX, chain, error)) {
+    if (!FollowSectors(Get32(header + 48), SIZE_MAX, m_directory, error)) {
         error = "directory: " + error;
         return false;
     }
-    if (chain.empty()) {
+    if (m_directory.count == 0) {
         error = "the directory is empty";
         return false;
     }
     // The directory is read entry by entry as lookups reach them; the root's entry now.
-    m_directory.first = chain.front();
-    if (!Consecutive(chain)) m_directory.listed = chain;
-    m_entryCount = static_cast<uint32_t>(std::min<size_t>(chain.size() * kEntriesPerSector, kNoStream));
+    m_entryCount = static_cast<uint32_t>(std::min<size_t>(m_directory.count * kEntriesPerSector, kNoStream));
     Node* rootNode = nullptr;
     {
         std::lock_guard<std::mutex> lock(m_nodes->mutex);
@@ -529,6 +548,7 @@ bool CompoundFile::Load(std::string& error) {
     rootNode->parent = 0;
 
     if (Get32(header + 64) != 0) {
+        std::vector<uint32_t> chain;
         if (!FollowChain(m_fat, m_fatSize, m_sectorLimit, Get32(header + 60), SIZE_MAX, chain, error)) {
             error = "mini FAT: " + error;
             return false;
@@ -539,12 +559,10 @@ bool CompoundFile::Load(std::string& error) {
                 error = "the file is truncated (mini FAT sector " + std::to_string(sector) + ")";
                 return false;
             }
+        // A chain reaches a few of them: in a mapping each would cost a fault, a read far less.
         m_miniFat->sectors = chain;
-        m_miniFat->inPlace = m_source->IdsInPlace(chain);
-        if (!m_miniFat->inPlace) {
-            m_miniFat->ids.reset(new uint32_t[chain.size() * kIdsPerSector]);
-            m_miniFat->loaded.assign(chain.size(), 0);
-        }
+        m_miniFat->inPlace = m_source->mapped ? nullptr : m_source->IdsInPlace(chain);
+        if (!m_miniFat->inPlace) m_miniFat->loaded.resize(chain.size());
     }
 
     const Node& root = *rootNode;
@@ -566,12 +584,15 @@ bool CompoundFile::Load(std::string& error) {
 // FollowChain in the FAT, a chain of sectors that follow one another kept as its first.
 bool CompoundFile::FollowSectors(uint32_t start, size_t want, Sectors& out, std::string& error) const {
     out = Sectors();
-    if (RunLength(m_fat, m_fatSize, m_sectorLimit, start, want) != 0) {
+    if (const size_t n = RunLength(m_fat, m_fatSize, m_sectorLimit, start, want)) {
         out.first = start;
+        out.count = n;
         return true;
     }
     // Any other chain, and the errors, as FollowChain finds them.
-    return FollowChain(m_fat, m_fatSize, m_sectorLimit, start, want, out.listed, error);
+    const bool followed = FollowChain(m_fat, m_fatSize, m_sectorLimit, start, want, out.listed, error);
+    out.count = out.listed.size();
+    return followed;
 }
 
 // The entry of id, read from its directory sector and kept; null with the error when the sector
@@ -752,16 +773,17 @@ bool CompoundFile::StreamChain(const Node& node, std::vector<uint32_t>& chain, b
                                want, chain, error);
         std::lock_guard<std::mutex> lock(table.mutex);
         auto next = [&](uint32_t at, uint32_t& value) {
-            const size_t sector = at / kIdsPerSector;
-            if (!table.loaded[sector]) {
+            std::unique_ptr<uint32_t[]>& ids = table.loaded[at / kIdsPerSector];
+            if (!ids) {
+                auto read = std::make_unique_for_overwrite<uint32_t[]>(kIdsPerSector);
                 uint32_t bad = 0;
-                if (!ReadIds(table.sectors, sector, 1, m_sectorLimit, table.ids.get() + sector * kIdsPerSector, bad)) {
+                if (!ReadIds(table.sectors, at / kIdsPerSector, 1, m_sectorLimit, read.get(), bad)) {
                     error = "the file is truncated (mini FAT sector " + std::to_string(bad) + ")";
                     return false;
                 }
-                table.loaded[sector] = 1;
+                ids = std::move(read);
             }
-            value = table.ids[at];
+            value = ids[at % kIdsPerSector];
             return true;
         };
         return FollowChain(next, table.sectors.size() * kIdsPerSector, m_miniSectorCount, node.start, want, chain,
@@ -792,11 +814,21 @@ bool CompoundFile::ReadRange(const Node& node, uint64_t offset, size_t count, st
         bool ok;
         size_t take;
         if (mini) {
+            // Where a mini sector lies in the file.
+            auto inFile = [this](uint32_t sector) {
+                const uint64_t at = uint64_t(sector) * kMiniSectorSize;  // inside the mini stream
+                return kHeaderSize + uint64_t(m_miniStream[at / kSectorSize]) * kSectorSize + at % kSectorSize;
+            };
             size_t index = pos / kMiniSectorSize;
             auto within = static_cast<uint32_t>(pos % kMiniSectorSize);
             take = std::min<size_t>(kMiniSectorSize - within, n - done);
-            uint64_t at = uint64_t(chain[index]) * kMiniSectorSize + within;  // inside the mini stream
-            ok = ReadSector(m_miniStream[at / kSectorSize], static_cast<uint32_t>(at % kSectorSize), take, dst + done);
+            const uint64_t from = inFile(chain[index]) + within;
+            // Runs of mini sectors that follow one another in the file are read at once.
+            for (uint64_t next = from - within + kMiniSectorSize;
+                 take < n - done && index + 1 < chain.size() && inFile(chain[index + 1]) == next;
+                 ++index, next += kMiniSectorSize)
+                take = std::min<size_t>(take + kMiniSectorSize, n - done);
+            ok = m_source->ReadAt(from, take, dst + done);
         } else {
             size_t index = pos / kSectorSize;
             auto within = static_cast<uint32_t>(pos % kSectorSize);
@@ -853,25 +885,29 @@ bool CompoundFile::ReadStream(uint32_t id, std::string_view& view, std::string& 
     holder.clear();
     const Node* node = StreamNode(id, error);
     if (!node) return false;
-    std::vector<uint32_t> chain;
-    bool mini = false;
-    if (m_source->data && node->size >= kMiniCutoff) {
-        if (!StreamChain(*node, chain, mini, error)) {
-            error = "stream " + Utf16ToUtf8(node->name) + ": " + error;
-            return false;
-        }
-        const uint64_t at = kHeaderSize + uint64_t(chain.front()) * kSectorSize;
-        if (Consecutive(chain) && at + node->size <= m_source->size) {
+    // In place when its sectors follow one another (so its chain is whole) to the end of its bytes.
+    if (m_source->data && node->size >= kMiniCutoff &&
+        RunLength(m_fat, m_fatSize, m_sectorLimit, node->start, CeilDiv(node->size, kSectorSize)) != 0) {
+        const uint64_t at = kHeaderSize + uint64_t(node->start) * kSectorSize;
+        if (at + node->size <= m_source->size) {
             view = std::string_view(m_source->data + at, node->size);
             return true;
         }
     }
+    // Any other stream, and the errors, as a copy finds them.
     if (!ReadRange(*node, 0, SIZE_MAX, holder, error)) {
         error = "stream " + Utf16ToUtf8(node->name) + ": " + error;
         return false;
     }
     view = holder;
     return true;
+}
+
+void CompoundFile::WillRead(std::string_view bytes) const {
+    const auto data = reinterpret_cast<uintptr_t>(m_source->data);
+    const auto at = reinterpret_cast<uintptr_t>(bytes.data());
+    if (!data || bytes.empty() || at < data || at - data > m_source->size) return;
+    if (bytes.size() <= m_source->size - (at - data)) m_source->WillRead(at - data, bytes.size());
 }
 
 int CompareCompoundNames(std::string_view a, std::string_view b) {

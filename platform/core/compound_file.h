@@ -14,8 +14,9 @@
 //   ReadStream(id, ...)      a whole stream, or a range of it; damage in the stream's chain is an error
 // Names are UTF-8 here and UTF-16 in the file; an unpaired surrogate in a file's name reads as
 // U+FFFD. A file opened from a path is opened read-only and read on demand (mapped read-only
-// where it can be, the long runs of the header streams and the FAT read where they lie); the
-// reader's const operations may be called from several threads at once.
+// where it can be, the long runs of the header streams and the FAT read where they lie, the
+// FAT's pages mapped at once rather than by a fault for each few); the reader's const operations
+// may be called from several threads at once.
 //
 // CompoundFileWriter builds a tree of storages and streams in memory and writes it as a valid
 // version 3 file: sibling trees are red-black search trees in the format's name order, CLSIDs,
@@ -70,6 +71,9 @@ public:
     // or mapped) and the stream's sectors follow one another, its bytes in place, valid while this
     // reader lives; else copied into holder. The same checks and errors as ReadStream.
     [[nodiscard]] bool ReadStream(uint32_t id, std::string_view& view, std::string& holder, std::string& error) const;
+    // Bytes of a view in place that the caller is about to read through: where the file is mapped,
+    // their pages are mapped at once (far cheaper than a fault for each few). Only a hint.
+    void WillRead(std::string_view bytes) const;
 
     // Implementation details, declared here so that the reader can hold them.
     class Source;  // where the file's bytes come from
@@ -100,9 +104,11 @@ private:
     size_t m_fatSize = 0;
     std::vector<uint32_t> m_fatCopy;
     std::unique_ptr<MiniFat> m_miniFat;
-    // A chain of sectors: first + i while they follow one another (as writers lay them out), else listed.
+    // A chain of count sectors: first + i while they follow one another (as writers lay them out),
+    // else listed.
     struct Sectors {
         uint32_t first = 0;
+        size_t count = 0;
         std::vector<uint32_t> listed;
         uint32_t operator[](size_t i) const { return listed.empty() ? static_cast<uint32_t>(first + i) : listed[i]; }
     };

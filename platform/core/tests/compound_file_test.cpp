@@ -455,6 +455,104 @@ TEST(CompoundFileTest, AStreamReadInPlaceIsTheStreamReadByCopy) {
     EXPECT_EQ(view, want.substr(0, 5000));
 }
 
+// The directory's chain is followed to its end eight sectors at a time while they follow one
+// another, then one by one: directories of one to seventeen sectors read the same in order and
+// with one of their sectors moved to the end of the file.
+TEST(CompoundFileTest, DirectoriesOfAnyLengthReadTheSameInOrderOrNot) {
+    struct Case { uint32_t sectors; int moved; };  // moved: that sector of the chain, -1 none
+    const Case cases[] = {{1, -1}, {1, 0}, {7, -1}, {7, 6}, {8, -1}, {8, 0}, {8, 7}, {9, -1}, {9, 8},
+                          {16, -1}, {16, 8}, {17, -1}, {17, 16}, {17, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.sectors) + " sectors, moved " + std::to_string(c.moved));
+        Tree tree;  // the root and 4 * sectors - 1 streams: the directory's sectors, all used
+        for (uint32_t i = 0; i + 1 < 4 * c.sectors; ++i) tree["S" + std::to_string(i)] = Pattern(i % 5 * 10, i);
+        std::string bytes = Write(tree);
+        const uint32_t first = Le32(bytes, 48);
+        ASSERT_EQ(Le32(bytes, FatAt(bytes, first + c.sectors - 1)), 0xFFFFFFFEu) << "one run of sectors";
+        if (c.moved >= 0) {
+            const uint32_t moved = first + static_cast<uint32_t>(c.moved);
+            const auto extra = static_cast<uint32_t>((bytes.size() - 512) / 512);
+            bytes += bytes.substr(512 + size_t(moved) * 512, 512);
+            bytes.replace(512 + size_t(moved) * 512, 512, std::string(512, '\xEE'));
+            if (moved == first)
+                SetLe32(bytes, 48, extra);
+            else
+                SetLe32(bytes, FatAt(bytes, moved - 1), extra);
+            SetLe32(bytes, FatAt(bytes, extra), Le32(bytes, FatAt(bytes, moved)));
+            SetLe32(bytes, FatAt(bytes, moved), 0xFFFFFFFF);
+        }
+        std::string error;
+        auto file = ov::CompoundFile::OpenBytes(bytes, error);
+        ASSERT_TRUE(file) << error;
+        EXPECT_EQ(ReadAll(*file), tree);
+    }
+}
+
+// A mini stream is read in runs of mini sectors that follow one another in the file: ranges of
+// it read the same with its mini sectors in order, two of them swapped, or the mini stream's
+// second sector moved to the end of the file.
+TEST(CompoundFileTest, MiniStreamRangesReadTheSameWhereverTheirSectorsLie) {
+    const std::string content = Pattern(1000, 5);  // 16 mini sectors
+    const std::string good = Write(Tree{{"A", Pattern(700, 6)}, {"Mini", content}});
+    std::string error;
+    auto f = ov::CompoundFile::OpenBytes(good, error);
+    ASSERT_TRUE(f) << error;
+    ov::CompoundFile::Entry mini;
+    ASSERT_TRUE(f->Find(0, "Mini", mini));
+    const uint32_t start = Le32(good, EntryAt(good, mini.id) + 116);
+    const uint32_t rootStart = Le32(good, EntryAt(good, 0) + 116);
+    const auto extra = static_cast<uint32_t>((good.size() - 512) / 512);
+    auto miniFatAt = [](const std::string& b, uint32_t sector) { return 512 + size_t(Le32(b, 60)) * 512 + sector * 4; };
+    std::string swapped = content;  // its third and fourth 64 bytes in each other's place
+    swapped.replace(128, 64, content.substr(192, 64));
+    swapped.replace(192, 64, content.substr(128, 64));
+
+    struct Case { const char* what; std::function<void(std::string&)> change; const std::string& want; };
+    const Case cases[] = {
+        {"in order", [](std::string&) {}, content},
+        {"two mini sectors swapped",
+         [&](std::string& b) {
+             SetLe32(b, miniFatAt(b, start + 1), start + 3);
+             SetLe32(b, miniFatAt(b, start + 3), start + 2);
+             SetLe32(b, miniFatAt(b, start + 2), start + 4);
+         },
+         swapped},
+        {"the mini stream's second sector at the end",
+         [&](std::string& b) {
+             const uint32_t second = rootStart + 1;
+             b += b.substr(512 + size_t(second) * 512, 512);
+             b.replace(512 + size_t(second) * 512, 512, std::string(512, '\xEE'));
+             SetLe32(b, FatAt(b, rootStart), extra);
+             SetLe32(b, FatAt(b, extra), second + 1);
+             SetLe32(b, FatAt(b, second), 0xFFFFFFFF);
+         },
+         content},
+    };
+    struct Range { uint64_t offset; size_t count; };
+    const Range ranges[] = {{0, 1000}, {0, 64}, {60, 200}, {127, 2}, {190, 70}, {500, 600}, {999, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = good;
+        c.change(bytes);
+        ASSERT_TRUE(ov::WriteFileBytes("cfb_mini_runs.cfb", bytes, error)) << error;
+        for (bool mapped : {false, true}) {
+            SCOPED_TRACE(mapped ? "opened from its path" : "opened from its bytes");
+            auto file = mapped ? ov::CompoundFile::Open("cfb_mini_runs.cfb", error)
+                               : ov::CompoundFile::OpenBytes(bytes, error);
+            ASSERT_TRUE(file) << error;
+            ov::CompoundFile::Entry e;
+            ASSERT_TRUE(file->Find(0, "Mini", e));
+            for (const Range& r : ranges) {
+                SCOPED_TRACE(r.offset);
+                std::string got;
+                ASSERT_TRUE(file->ReadStream(e.id, r.offset, r.count, got, error)) << error;
+                EXPECT_EQ(got, c.want.substr(r.offset, r.count));
+            }
+            EXPECT_EQ(ReadAll(*file)["A"], Pattern(700, 6));
+        }
+    }
+}
+
 // The mini FAT is read as chains reach it, but a mini FAT sector that the file does not hold
 // whole still fails the open, from bytes or from a path.
 TEST(CompoundFileTest, AMiniFatSectorCutShortFailsTheOpen) {
@@ -490,6 +588,27 @@ TEST(CompoundFileTest, AMiniFatSectorCutShortFailsTheOpen) {
             ASSERT_TRUE(file->Find(0, "Small", small));
             ASSERT_TRUE(file->ReadStream(small.id, read, error)) << error;
             EXPECT_EQ(read, Pattern(100, 2));
+        }
+    }
+}
+
+// A file of its header alone, whatever number of FAT sectors the header gives, fails the open
+// with an error, from bytes or from a path.
+TEST(CompoundFileTest, AFileOfItsHeaderAloneFailsTheOpen) {
+    const std::string good = SmallFile();
+    for (uint32_t fatSectors : {1u, 3u, 0x8C882Bu}) {
+        SCOPED_TRACE(fatSectors);
+        std::string bytes = good.substr(0, 512);
+        SetLe32(bytes, 44, fatSectors);
+        std::string error;
+        ASSERT_TRUE(ov::WriteFileBytes("cfb_header_alone.cfb", bytes, error)) << error;
+        for (bool mapped : {false, true}) {
+            SCOPED_TRACE(mapped ? "opened from its path" : "opened from its bytes");
+            error.clear();
+            auto file = mapped ? ov::CompoundFile::Open("cfb_header_alone.cfb", error)
+                               : ov::CompoundFile::OpenBytes(bytes, error);
+            EXPECT_FALSE(file);
+            EXPECT_NE(error.find("out of range"), std::string::npos) << error;
         }
     }
 }
