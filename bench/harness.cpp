@@ -149,6 +149,8 @@ public:
         runs.assign(m_sides.size(), Run());
         if (m_pair.change)
             if (std::string e = m_pair.change(); !e.empty()) return Fail(m_sides[1], "change of a row: " + e);
+        // The change emptied every other connection's page cache: each side meets its own full again.
+        if (m_pair.change && !m_counted.empty()) ReadThroughEveryConnection(m_counted);
         for (size_t i = 0; i < m_sides.size(); ++i)
             if (!RunOnce(m_sides[i], iterations, runs[i])) return false;
         const std::string& reference = runs[1].digest;

@@ -134,4 +134,29 @@ long long TakeStatementSteps(const std::vector<std::string>& texts) {
     return steps;
 }
 
+int ReadThroughEveryConnection(const std::vector<std::string>& texts) {
+    std::lock_guard<std::mutex> lock(g_connectionMutex);
+    int read = 0;
+    for (sqlite3* db : g_connections) {
+        bool any = false;
+        for (const std::string& text : texts) {
+            sqlite3_stmt* stmt = nullptr;
+            // A text this connection cannot prepare (a table of another database) reads nothing.
+            if (sqlite3_prepare_v2(db, text.c_str(), static_cast<int>(text.size()), &stmt, nullptr) != SQLITE_OK ||
+                !stmt) {
+                sqlite3_finalize(stmt);
+                continue;
+            }
+            if (sqlite3_bind_parameter_count(stmt) == 0 && sqlite3_stmt_readonly(stmt)) {
+                while (sqlite3_step(stmt) == SQLITE_ROW) {
+                }
+                any = true;
+            }
+            sqlite3_finalize(stmt);
+        }
+        read += any ? 1 : 0;
+    }
+    return read;
+}
+
 }  // namespace bench

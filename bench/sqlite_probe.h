@@ -22,4 +22,9 @@ int PagesToHold(const std::string& path);
 // since the last call, each statement's count set back to 0.
 long long TakeStatementSteps(const std::vector<std::string>& texts);
 
+// Every open connection reads the results of the statements of these texts that take no
+// parameter, to their end, so that its page cache holds their pages again: a write through any
+// connection empties the caches of the others. Answers the connections read through.
+int ReadThroughEveryConnection(const std::vector<std::string>& texts);
+
 }  // namespace bench

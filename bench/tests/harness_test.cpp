@@ -3,6 +3,7 @@
 // skips a column, an update that writes nothing) fails its check instead of giving a ratio; the
 // table says met only when the median is within the goal.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <functional>
@@ -137,6 +138,38 @@ TEST_F(BenchHarnessTest, ThePageCacheHoldsWhatThePairAsksFor) {
         EXPECT_EQ(bench::RunPair(pair, options, nullptr).error, "");
         EXPECT_EQ(bench::HeldPages(), pages);
     }
+}
+
+// A row changed through one connection empties the page cache of another, which reads its
+// pages again on its next pass; read through after the change, its pass finds every page.
+TEST_F(BenchHarnessTest, AReadThroughAfterAChangeRefillsEveryConnectionsCache) {
+    bench::HoldPages(bench::PagesToHold(bench::TheDatabase().file));
+    bench::RawConnection reader;
+    ASSERT_EQ(reader.Error(), "");
+    const std::string text = std::string("SELECT * FROM ") + bench::kOwner + "." + bench::kTable;
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(reader.Db(), text.c_str(), -1, &stmt, nullptr), SQLITE_OK);
+    // The pages the reader missed in one pass of the table.
+    auto missed = [&] {
+        int current = 0, highest = 0;
+        sqlite3_db_status(reader.Db(), SQLITE_DBSTATUS_CACHE_MISS, &current, &highest, 1);
+        int rows = 0;
+        while (sqlite3_step(stmt) == SQLITE_ROW) ++rows;
+        sqlite3_reset(stmt);
+        EXPECT_EQ(rows, kTestRows);
+        sqlite3_db_status(reader.Db(), SQLITE_DBSTATUS_CACHE_MISS, &current, &highest, 0);
+        return current;
+    };
+    auto change = bench::CityChange([] { return bench::RowId(kTestRows / 2); });
+    missed();
+    EXPECT_EQ(missed(), 0);
+    ASSERT_EQ(change(), "");
+    EXPECT_GT(missed(), 0);
+    ASSERT_EQ(change(), "");
+    EXPECT_GE(bench::ReadThroughEveryConnection({text, "SELECT * FROM NO_SUCH_TABLE"}), 1);
+    EXPECT_EQ(missed(), 0);
+    sqlite3_finalize(stmt);
+    bench::HoldPages(0);
 }
 
 TEST_F(BenchHarnessTest, AnEngineSideDoingLessFailsItsCheck) {
