@@ -269,6 +269,10 @@ public:
     int setColumnCursors(int column, GridCursor cell, GridCursor link);
     // Invalidates one cell: a data cell, a title cell (row -4) or a row-header cell (0xFFFB).
     int repaintCell(int column, int row);
+    // The data cell an owner's editor floats over, painted without its text so that none shows
+    // beside the editor; NoCursor for the column or the row: none. The cells it leaves and takes
+    // are painted again.
+    int coverCell(int column, int row);
 
     // ---- input and notifications
     // The last left or right press: its row (-4 on a title), column (0xFFFB on the row header)

@@ -127,6 +127,8 @@ struct CDataTbl::Data {
     int pointerRow = AppendRow;
     int cursorColumn = 0;  // indexes, kept within the columns and rows there are
     int cursorRow = 0;
+    int coveredColumn = -1;  // indexes of the cell an editor covers, -1: none
+    int coveredRow = -1;
     int left = 0;  // the first scrolled column shown
     int top = 0;   // the first row shown
     ColorSet gridColors;

@@ -301,6 +301,22 @@ int CDataTbl::repaintCell(int column, int row) {
     return 0;
 }
 
+int CDataTbl::coverCell(int column, int row) {
+    Data& d = *m_data;
+    if (d.columns.empty()) return NoGrid;
+    const bool none = column == NoCursor || row == NoCursor;
+    const int c = none ? -1 : d.columnIndex(column), r = none ? -1 : d.rowIndex(row);
+    if (!none && (c < 0 || r < 0)) return Failed;
+    if (c == d.coveredColumn && r == d.coveredRow) return 0;
+    if (d.coveredColumn >= 0 && d.coveredColumn < int(d.columns.size()) && d.coveredRow >= 0 &&
+        d.coveredRow < int(d.rows.size()))
+        repaintCell(d.coveredColumn, d.coveredRow);
+    d.coveredColumn = c;
+    d.coveredRow = r;
+    if (!none) repaintCell(c, r);
+    return 0;
+}
+
 int CDataTbl::scrollIntoView(int column, int row) {
     Data& d = *m_data;
     if (d.columns.empty()) return NoGrid;
@@ -456,9 +472,10 @@ void CDataTbl::onPaint(Painter& p) {
             const Color ink = marked ? set.markedText : set.text;
             p.fillRect(inside, marked ? set.markedBackground : alternate ? set.alternateBackground : set.background);
             gridPaintLines(p, r, st, l.rtl, gridSys(COLOR_BTNFACE));
-            gridPaintText(p, {data.cells[size_t(c.index)].text, d.cellFont(c.index, row.index), ink, col.format.justify,
-                              st.multiLineRows},
-                          inside, d.textInset, l.rtl, area);
+            if (c.index != d.coveredColumn || row.index != d.coveredRow)
+                gridPaintText(p, {data.cells[size_t(c.index)].text, d.cellFont(c.index, row.index), ink,
+                                  col.format.justify, st.multiLineRows},
+                              inside, d.textInset, l.rtl, area);
             // The cell under the pointer: framed in its text colour.
             if (c.index == d.input.hoverColumn && row.index == d.input.hoverRow) p.frameRect(inside, Brush::solid(ink));
         }

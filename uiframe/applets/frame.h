@@ -290,6 +290,8 @@ public:
     // save 1 keeps the active editor's typed text, 0 puts it back.
     int StoreRedoData(int save);
     void DeleteDynUIField();
+    // After the floating editor went: a grid uncovers the cell it floated over.
+    virtual void FloatingEditorClosed() {}
     void DeletePopup();
     void PopupActiveField();
     // The field editor of an item: the floating editor for a list column, else its own window.

@@ -224,6 +224,7 @@ void COVFrame::DeleteDynUIField() {
     ovui::Window* focus = ovui::Window::focus();
     const bool focused = focus && (focus == editor || focus->isChild(editor));
     editor->destroy();
+    FloatingEditorClosed();
     if (focused) setFocus();
 }
 

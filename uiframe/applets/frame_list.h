@@ -167,6 +167,7 @@ public:
     void NotifyResult(int answer);
     // Ends the grid's own edit, keeping its text.
     void EndEdit();
+    void FloatingEditorClosed() override;
     // Step 16 of a bookmark's return: the focused applet and its active field.
     void RestoreBookmarkFocus(int wasActive, COVFieldItem* activeItem);
     // Only a bookmark of the active applet: the applet takes the focus, then its remembered

@@ -71,6 +71,10 @@ void COVFrameList::EndEdit() {
     if (m_pGrid) m_pGrid->endEdit(true);
 }
 
+void COVFrameList::FloatingEditorClosed() {
+    if (m_pGrid) m_pGrid->coverCell(ovui::CDataTbl::NoCursor, ovui::CDataTbl::NoCursor);
+}
+
 int COVFrameList::OnClick() {
     if (!m_pBusComp || !m_bActive || !m_pGrid) return 1;
     const int column = m_pGrid->clickColumn(), row = m_pGrid->clickRow(), area = m_pGrid->clickArea();
@@ -203,6 +207,7 @@ int COVFrameList::SetCellActive(uint16_t column, uint32_t row, int withEditor) {
     if (withEditor && OpenEditor(item, static_cast<int>(row)) && m_bCaretAtStart && m_pFloatingEditor) {
         if (m_pBusComp && m_pBusComp->IsInMultiSelMode()) {
             m_pFloatingEditor->show(ovui::SW_HIDE);
+            m_pGrid->coverCell(ovui::CDataTbl::NoCursor, ovui::CDataTbl::NoCursor);
         } else if (COVSubEdit* edit = m_pFloatingEditor->GetSubEdit()) {
             edit->setSel(0, 0);
             edit->scrollCaret();
@@ -240,6 +245,7 @@ int COVFrameList::OpenEditor(COVFieldItem* column, int row) {
     }
     if (IsInQueryMode())
         if (COVSubEdit* edit = editor->GetSubEdit()) edit->setLimitText(0);
+    m_pGrid->coverCell(column->m_nColumn, row);
     return 1;
 }
 
@@ -249,12 +255,14 @@ void COVFrameList::PlaceEditor() {
     ovui::Rect cell;
     if (!column || m_pGrid->cellRect(column->m_nColumn, m_pGrid->cursorRow(), cell) != 0) {
         m_pFloatingEditor->show(ovui::SW_HIDE);
+        m_pGrid->coverCell(ovui::CDataTbl::NoCursor, ovui::CDataTbl::NoCursor);
         return;
     }
     ovui::Rect r = EditorRect(cell, m_pGrid->clientRect().right, TextHeight(), m_bMultiLineRows != 0);
     ovui::Window::mapPoints(m_pGrid, this, reinterpret_cast<ovui::Point*>(&r), 2);
     m_pFloatingEditor->moveWindow(r, true);
     m_pFloatingEditor->show(ovui::SW_SHOW);
+    m_pGrid->coverCell(column->m_nColumn, m_pGrid->cursorRow());
 }
 
 void COVFrameList::OpenCursorCell(int withEditor) {

@@ -525,6 +525,10 @@ void COVFrameVertList::EndEdit() {
     if (m_pGrid) m_pGrid->endEdit(true);
 }
 
+void COVFrameVertList::FloatingEditorClosed() {
+    if (m_pGrid) m_pGrid->coverCell(ovui::CDataTbl::NoCursor, ovui::CDataTbl::NoCursor);
+}
+
 int COVFrameVertList::PostChangesToBC(int commit) {
     EndEdit();
     return COVFrame::PostChangesToBC(commit);

@@ -95,6 +95,7 @@ public:
     int BuildHeaderArray(CStringArray& texts);
     void ChangeCurrentRecord(uint16_t record);
     void EndEdit();
+    void FloatingEditorClosed() override;
     COVFieldItem* GetColumn(unsigned row) const { return row < m_rows.size() ? m_rows[row] : nullptr; }
     COVFieldItem* GetColumn(const char* field) const;
     unsigned GetNumColumns() const { return static_cast<unsigned>(m_rows.size()); }

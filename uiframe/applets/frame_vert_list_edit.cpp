@@ -79,9 +79,12 @@ int COVFrameVertList::SetCellActive(int column, int row, int withEditor) {
                         m_pFrameMgr->SetErrorMsg(error);
                         m_pFrameMgr->ProcessError();
                     }
-                } else if (query) {
-                    editor->SetReadOnly(0);
-                    if (COVSubEdit* edit = editor->GetSubEdit()) edit->setLimitText(0);
+                } else {
+                    m_pGrid->coverCell(column, row);
+                    if (query) {
+                        editor->SetReadOnly(0);
+                        if (COVSubEdit* edit = editor->GetSubEdit()) edit->setLimitText(0);
+                    }
                 }
             }
         }
@@ -89,6 +92,7 @@ int COVFrameVertList::SetCellActive(int column, int row, int withEditor) {
     if (m_pFloatingEditor && m_bSelectOnActivation) {
         if (m_pBusComp && m_pBusComp->IsInMultiSelMode()) {
             m_pFloatingEditor->show(ovui::SW_HIDE);
+            m_pGrid->coverCell(ovui::CDataTbl::NoCursor, ovui::CDataTbl::NoCursor);
         } else if (COVSubEdit* edit = m_pFloatingEditor->GetSubEdit()) {
             edit->setSel(0, 0);
             edit->scrollCaret();

@@ -61,6 +61,23 @@ TEST_F(ListPicture, RowsTheMarkerCheckBoxGlyphsAndTheEditorOverACell) {
     EXPECT_GT(count(*list, over, selected), 40);
     EXPECT_EQ(count(*list, below, selected), 0);
     EXPECT_EQ(over.top, list->screenToClient(grid->clientToScreen(cell(1, 2))).top + (cell(1, 2).height() - over.height()) / 2);
+    // The cell beside the editor shows none of its own text; once the editor goes, it shows it.
+    const ovui::Rect edited = cell(1, 2);
+    const ovui::Rect beside = list->screenToClient(grid->clientToScreen(edited));
+    const ovui::Rect strip{beside.left, beside.top, over.left, beside.bottom - 1};
+    // The cell's own background, at its right end, which no text reaches.
+    const ovui::Rect edge = main.screenToClient(grid->clientToScreen(edited));
+    const ovui::Color paper = picture.pixel(edge.right - 3, edge.top + 1);
+    EXPECT_EQ(count(*list, strip, [&](ovui::Color c) { return !(c == paper); }), 0);
+    list->DeleteDynUIField();
+    env.pump();
+    SavePicture(ovui::test::Env::render(main), "list-applet-closed");
+    const ovui::Bitmap closed = ovui::Bitmap::fromFile(ov::test::PicturesDir() + "/list-applet-closed.png");
+    ASSERT_FALSE(closed.isNull());
+    int inked = 0;
+    for (int y = edge.top; y < edge.bottom - 1; ++y)
+        for (int x = edge.left; x < edge.right - 1; ++x) inked += closed.pixel(x, y) == paper ? 0 : 1;
+    EXPECT_GT(inked, 10);
 }
 
 }  // namespace

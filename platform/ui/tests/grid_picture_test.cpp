@@ -311,6 +311,39 @@ TEST(DataTblPicture, TextsByJustificationClippedToTheirCells) {
     EXPECT_LE(rText.right, 315 - 2);
 }
 
+// A cell an owner's editor covers keeps its background and lines but shows no text, so that none
+// shows beside the editor; its neighbours keep theirs, and uncovered it shows its text again.
+TEST(DataTblPicture, ACoveredCellShowsNoText) {
+    Env env;
+    GridScene s;
+    ASSERT_TRUE(s.build(2, {0, 0, 216, 100}));
+    T& g = s.grid;
+    for (int c = 0; c < 2; ++c) g.setColumnWidth(c, 100);
+    g.setGridColors({kPaper, kInk, kSelBg, kSelInk, kPaper});
+    g.setPointer(0, T::AppendRow);
+    g.insertRecord({"Lisbon", "Leeds"});
+    g.insertRecord({"Utrecht", "Porto"});
+    const GridMetrics m = g.metrics();
+    const int top = m.titleHeight;
+    const Rect cell00{17, top, 114, top + m.rowHeight - 2}, cell10{117, top, 214, top + m.rowHeight - 2},
+        cell01{17, top + m.rowHeight, 114, top + 2 * m.rowHeight - 2};
+    auto inked = [&](const Picture& p, const Rect& r) { return !inkBox(p, r, kPaper).isEmpty(); };
+    EXPECT_EQ(g.coverCell(5, 0), T::Failed);
+    ASSERT_EQ(g.coverCell(0, 0), 0);
+    Picture p = Env::render(g);
+    EXPECT_FALSE(inked(p, cell00)) << "the covered cell";
+    EXPECT_TRUE(inked(p, cell10));
+    EXPECT_TRUE(inked(p, cell01));
+    ASSERT_EQ(g.coverCell(0, 1), 0);
+    p = Env::render(g);
+    EXPECT_TRUE(inked(p, cell00)) << "the cell left";
+    EXPECT_FALSE(inked(p, cell01)) << "the cell taken";
+    ASSERT_EQ(g.coverCell(T::NoCursor, T::NoCursor), 0);
+    p = Env::render(g);
+    EXPECT_TRUE(inked(p, cell00));
+    EXPECT_TRUE(inked(p, cell01));
+}
+
 TEST(DataTblPicture, ColourSetsFallFromTheCellToTheColumnToTheGrid) {
     Env env;
     Sheet k;
