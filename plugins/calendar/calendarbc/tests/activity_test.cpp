@@ -31,7 +31,7 @@ TEST_F(ActivityTest, TheRecordsOfRepeatingAppointmentsAreNotListed) {
     const Lines plain = Sql("SELECT ROW_ID FROM OV_ACTIVITY WHERE REPEAT_FLG IS NULL OR REPEAT_FLG <> 'Y' ORDER BY ROW_ID");
     EXPECT_EQ(listed, plain);
     EXPECT_EQ(std::count_if(listed.begin(), listed.end(), [](const std::string& id) { return id.rfind("1-CA", 0) == 0; }),
-              11);
+              12);
     // The same table through a component of the base class shows them.
     Lines all = omtest::Rows(AnyActivity(), "Id");
     for (const char* id : {"1-CS01", "1-CS07", "1-CO01"}) {

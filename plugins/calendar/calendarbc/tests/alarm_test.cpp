@@ -24,11 +24,13 @@ TEST_F(AlarmTest, AnAlarmIsTakenOnlyByAnAppointmentThatHasNotBegun) {
     const Case cases[] = {
         {"1-CA01", OVMSG_CAL_ALARM_TIME_PASSED},  // today, 09:00 has passed
         {"1-CA02", 0},                            // today at 15:00
+        {"1-CA12", 0},                            // today at 12:00, the clock's time: not yet begun
         {"1-CA03", 0},                            // tomorrow
         {"1-CA04", OVMSG_CAL_ALARM_PAST},         // yesterday
         {"1-CS01", 0},                            // repeating, began weeks ago, last occurrence tomorrow
         {"1-CS02", OVMSG_CAL_ALARM_PAST},         // repeating, last occurrence today at 09:00
         {"1-CS04", 0},                            // repeating, last occurrence today at 16:00
+        {"1-CS09", 0},                            // repeating, last occurrence today at 12:00, the clock's time
         {"1-CS05", OVMSG_CAL_ALARM_PAST},         // repeating, last occurrence yesterday
         {"1-CS03", 0},                            // repeating without an end
     };

@@ -19,7 +19,8 @@ INSERT INTO OV_ACTIVITY (ROW_ID, DESCRIPTION, START_DT, START_TM, DURATION, ALAR
   ('1-CA09', 'Tomorrow all day', '1999-05-05', NULL, NULL, 'N', '0-EMP1', NULL, NULL, NULL, NULL, 'Not Started'),
   ('1-CA10', 'Tomorrow, to repeat until June', '1999-05-05', '10:00:00', 60, 'N', '0-EMP1', 'N', NULL, '1999-06-30', 'N',
    'Not Started'),
-  ('1-CA11', 'Today at two excluded', '1999-05-04', '14:00:00', NULL, 'N', '0-EMP1', 'N', NULL, NULL, 'Y', 'Not Started');
+  ('1-CA11', 'Today at two excluded', '1999-05-04', '14:00:00', NULL, 'N', '0-EMP1', 'N', NULL, NULL, 'Y', 'Not Started'),
+  ('1-CA12', 'Today at noon', '1999-05-04', '12:00:00', 30, 'N', '0-EMP1', 'N', NULL, NULL, 'N', 'Not Started');
 
 -- Repeating appointments (series) starting in the past, with their ends around the clock's day.
 INSERT INTO OV_ACTIVITY (ROW_ID, DESCRIPTION, START_DT, START_TM, DURATION, ALARM_FLG, OWNER_ID, REPEAT_FLG,
@@ -31,7 +32,9 @@ INSERT INTO OV_ACTIVITY (ROW_ID, DESCRIPTION, START_DT, START_TM, DURATION, ALAR
   ('1-CS05', 'Series ending yesterday', '1999-04-06', '16:00:00', 30, 'N', '0-EMP1', 'Y', 'Weekly', '1999-05-03', 'N', NULL),
   ('1-CS06', 'Series all day ending today', '1999-04-27', NULL, NULL, 'N', '0-EMP1', 'Y', 'Daily', '1999-05-04', 'N', NULL),
   ('1-CS07', 'Series all day today', '1999-05-04', NULL, NULL, 'N', '0-EMP1', 'Y', 'Daily', '1999-05-10', 'N', NULL),
-  ('1-CS08', 'Series with alarm', '1999-05-05', '09:00:00', 30, 'Y', '0-EMP1', 'Y', 'Weekly', NULL, 'N', NULL);
+  ('1-CS08', 'Series with alarm', '1999-05-05', '09:00:00', 30, 'Y', '0-EMP1', 'Y', 'Weekly', NULL, 'N', NULL),
+  ('1-CS09', 'Series ending today at noon', '1999-04-27', '12:00:00', 30, 'N', '0-EMP1', 'Y', 'Daily', '1999-05-04', 'N',
+   NULL);
 
 -- An override record that removes one occurrence of a series.
 INSERT INTO OV_ACTIVITY (ROW_ID, DESCRIPTION, START_DT, START_TM, DURATION, OWNER_ID, REPEAT_FLG, REPEAT_FREQ,
