@@ -4,9 +4,11 @@
 // rebuild it.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
+#include "datamgr/sql/row_id.h"
 #include "plugins/appbase/bc_node.h"
 #include "plugins/appbase/tests/states_fixture.h"
 #include "utils/pwcrypt/password.h"
@@ -130,6 +132,30 @@ TEST_F(NodeTest, ARelationTableFailureRollsTheWriteBack) {
     EXPECT_EQ(Value(client, "Client Name"), "FARO01");
 }
 
+// A parent change refused by the hierarchy flag after the record's UPDATE ran, then undone: the
+// client shows its stored row, also read again after moving away and back, so the same parent
+// set again is a change whose write is tried (and refused) again rather than dropped.
+TEST_F(NodeTest, AfterARefusedWriteAndUndoTheStoredRowIsShown) {
+    Sql("INSERT INTO OV_ST_NODE (ROW_ID, NAME, PAR_NODE_ID, CLIENT_NAME) VALUES ('1-STM2', 'Porto hub', '1-STH1', 'PORTO01')");
+    COVBusComp* client = Client();
+    ASSERT_TRUE(client);
+    ASSERT_EQ(client->SetFieldValue("Parent Node Id", "1-STM2", 0, 0), 0) << storetest::FirstMessage(*client);
+    ASSERT_EQ(client->SetFieldValue("Name", "Lisbon phone", 0, 0), 0);
+    EXPECT_EQ(client->WriteRecord(), 27335);
+    EXPECT_EQ(Column("OV_ST_NODE", "PAR_NODE_ID", "1-STM1"), "1-STH1");
+    ASSERT_EQ(client->UndoRecord(0), 0) << storetest::FirstMessage(*client);
+    EXPECT_EQ(Value(client, "Parent Node Id"), "1-STH1");
+    EXPECT_EQ(Value(client, "Name"), "Lisbon laptop");
+    ASSERT_EQ(client->PriorRecord(), 0) << storetest::FirstMessage(*client);
+    ASSERT_EQ(client->NextRecord(), 0) << storetest::FirstMessage(*client);
+    ASSERT_EQ(Id(client), "1-STM1");
+    EXPECT_EQ(Value(client, "Parent Node Id"), "1-STH1");
+    EXPECT_EQ(Value(client, "Name"), "Lisbon laptop");
+    ASSERT_EQ(client->SetFieldValue("Parent Node Id", "1-STM2", 0, 0), 0);
+    EXPECT_EQ(client->WriteRecord(), 27335);
+    EXPECT_EQ(Column("OV_ST_NODE", "PAR_NODE_ID", "1-STM1"), "1-STH1");
+}
+
 TEST_F(OpenNodeTest, ANewClientsWriteAddsItsRelations) {
     COVBusComp* client = Client();
     ASSERT_TRUE(client);
@@ -141,6 +167,25 @@ TEST_F(OpenNodeTest, ANewClientsWriteAddsItsRelations) {
               (Lines{"1-STH1|Direct", id + "|Self"}));
     ASSERT_EQ(client->DeleteRecord(0), 0) << storetest::FirstMessage(*client);
     EXPECT_EQ(Count("OV_ST_NODE_REL", "NODE_ID = '" + id + "'"), 0);
+}
+
+// The session's first write moves a client under another node: the relation rows it needs take
+// their ids inside the write's transaction, at once.
+TEST_F(OpenNodeTest, AParentChangeTakesItsIdsInsideItsOwnTransaction) {
+    using Clock = std::chrono::steady_clock;
+    Sql("INSERT INTO OV_ST_NODE (ROW_ID, NAME, PAR_NODE_ID, CLIENT_NAME) VALUES ('1-STM2', 'Porto hub', '1-STH1', 'PORTO01')");
+    Sql("INSERT INTO OV_ST_NODE_REL (ROW_ID, NODE_ID, PAR_NODE_ID, RELATION_TYPE) VALUES "
+        "('1-STR4', '1-STM2', '1-STM2', 'Self'), ('1-STR5', '1-STM2', '1-STH1', 'Direct')");
+    COVBusComp* client = Client();
+    ASSERT_TRUE(client);
+    ASSERT_EQ(m_model->GetSqlId()->GetNumCachedSuffixes(), 0) << "the session must hold no ids yet";
+    ASSERT_EQ(client->SetFieldValue("Parent Node Id", "1-STM2", 0, 0), 0) << storetest::FirstMessage(*client);
+    const Clock::time_point start = Clock::now();
+    EXPECT_EQ(client->WriteRecord(), 0) << storetest::FirstMessage(*client);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(Column("OV_ST_NODE", "PAR_NODE_ID", "1-STM1"), "1-STM2");
+    EXPECT_EQ(Sql("SELECT PAR_NODE_ID, RELATION_TYPE FROM OV_ST_NODE_REL WHERE NODE_ID = '1-STM1' ORDER BY 1"),
+              (Lines{"1-STH1|Indirect", "1-STM1|Self", "1-STM2|Direct"}));
 }
 
 TEST_F(OpenNodeTest, OnlyACentralNodeRebuildsTheRelationTable) {
