@@ -59,3 +59,5 @@ inline constexpr uint16_t OVSTR_APP_SKILL_HIGH = 26640;         // %1 display na
 inline constexpr uint16_t OVMSG_APP_SKILL_NO_FIELDS = 26641;    // %1 item type
 inline constexpr uint16_t OVSTR_APP_SKILL_LOW = 26642;          // %1 display name
 inline constexpr uint16_t OVMSG_APP_SKILL_EMPTY = 26643;
+// A skill item whose skill has no item type: %1 the item type's field, %2 the skill.
+inline constexpr uint16_t OVMSG_APP_SKILL_NO_TYPE = 26650;
