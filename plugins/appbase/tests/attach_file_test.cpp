@@ -265,6 +265,33 @@ TEST_F(FileTest, MethodsByNameCheckTheirArguments) {
     EXPECT_EQ(Invoked(doc, "GetFileIdValue", {"TemplateFileName"}), "1-ABT1,OV_AB_TEMPLATE");
 }
 
+// A name with a control character could be attached but never fetched again: the file is
+// refused before anything is stored, from a path and from an open file alike.
+TEST_F(FileTest, ANameWithAControlCharacterIsRefusedBeforeAnythingIsStored) {
+    COVBCFile* doc = Document();
+    ASSERT_TRUE(doc);
+    const std::string counter = Column("OV_ID_GENERATOR", "NEXT_FILE_SUFFIX", "0-IDG1");
+    for (const char* name : {"line\nbreak.txt", "tab\tbed.txt", "start\x01.txt", "plain.t\x1fxt"}) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(name)));
+        const std::string source = Source(name, "never stored");
+        EXPECT_EQ(Invoked(doc, "CreateFile", {source, "FileName", "N"}), "status 25752");
+        EXPECT_NE(storetest::FirstMessage(*doc).find(name), std::string::npos) << storetest::FirstMessage(*doc);
+        std::FILE* file = std::tmpfile();
+        ASSERT_TRUE(file);
+        std::fputs("never stored", file);
+        const std::string token = COVBCFile::RegisterOpenFile(file);
+        EXPECT_EQ(Invoked(doc, "CreateFileFromPtr", {token, "FileName", name}), "status 25752");
+        APPBASEWithdrawOpenFile(token.c_str());
+        std::fclose(file);
+        EXPECT_TRUE(Names(m_store).empty());
+        EXPECT_EQ(DocField(doc, "FileName"), "");
+        EXPECT_EQ(DocField(doc, "FileRev"), "");
+        EXPECT_FALSE(doc->IsCommitPending());
+    }
+    EXPECT_EQ(Column("OV_ID_GENERATOR", "NEXT_FILE_SUFFIX", "0-IDG1"), counter);
+    EXPECT_EQ(Doc("FILE_REV_NUM", "1-ABD2"), "");
+}
+
 TEST_F(FileTest, TheLibrarysOpenFileEntriesHandOutOneUseTokens) {
     COVBCFile* doc = Document();
     ASSERT_TRUE(doc);
