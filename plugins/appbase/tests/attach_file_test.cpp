@@ -8,6 +8,7 @@
 
 #include "plugins/appbase/appbase.h"
 #include "plugins/appbase/attach_messages.h"
+#include "plugins/appbase/tests/archive_bytes.h"
 #include "plugins/appbase/tests/attach_fixture.h"
 
 // Counts one row more than its query fetched.
@@ -290,6 +291,25 @@ TEST_F(FileTest, ANameWithAControlCharacterIsRefusedBeforeAnythingIsStored) {
     }
     EXPECT_EQ(Column("OV_ID_GENERATOR", "NEXT_FILE_SUFFIX", "0-IDG1"), counter);
     EXPECT_EQ(Doc("FILE_REV_NUM", "1-ABD2"), "");
+}
+
+// A stored archive whose entry declares more than the writer ever writes is not fetched: the
+// fetch fails with the reader's message and leaves nothing in the user's folder.
+TEST_F(FileTest, AStoredEntryDeclaringThreeGibibytesIsNotFetched) {
+    Sql("UPDATE OV_AB_DOC SET FILE_NAME = 'huge', FILE_EXT = 'txt', FILE_REV_NUM = '1-ZZ', FILE_SRC_TYPE = 'FILE' "
+        "WHERE ROW_ID = '1-ABD2'");
+    std::string error;
+    ASSERT_TRUE(ov::WriteFileBytes(ov::JoinPath(m_store, "OV_AB_DOC_1-ABD2_1-ZZ.kmz"),
+                                   OneEntryArchive(0, 3u << 30, std::string(2048, 'h'), "huge.txt"), error))
+        << error;
+    COVBCFile* doc = Document();
+    ASSERT_TRUE(doc);
+    const std::string temp = ov::JoinPath(m_dir, "TEMP");
+    const std::vector<std::string> before = Names(temp);
+    const std::string got = Invoked(doc, "GetFile", {"FileName"});
+    EXPECT_EQ(got.rfind("Success", 0), std::string::npos) << got;
+    EXPECT_NE(AllMessageTexts(*doc).find("2 GiB or more"), std::string::npos) << AllMessageTexts(*doc);
+    EXPECT_EQ(Names(temp), before);
 }
 
 TEST_F(FileTest, TheLibrarysOpenFileEntriesHandOutOneUseTokens) {
