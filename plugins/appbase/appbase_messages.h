@@ -46,6 +46,7 @@ inline constexpr uint16_t OVMSG_APP_NO_REDO = 25758;
 inline constexpr uint16_t OVMSG_APP_CLIENT_NAME_CHAR = 27114;
 inline constexpr uint16_t OVMSG_APP_CLIENT_NAME_MULTIBYTE = 27115;
 inline constexpr uint16_t OVMSG_APP_CLIENT_NAME_RESERVED = 27116;
+inline constexpr uint16_t OVMSG_APP_CLIENT_PASSWORD_HASH = 26651;
 
 // State models.
 inline constexpr uint16_t OVMSG_APP_MODELS_OVERLAP = 25122;     // %1 the quoted names

@@ -1,5 +1,5 @@
 // Nodes through COVBCNode on the second fixture: client names, the write-only client password
-// scrambled one way under the client name, the employee group following "Employee Id", the node
+// stored as a salted hash (and an old scrambled row rewritten at its first logon), the employee group following "Employee Id", the node
 // relation table kept in step (or rolled back with the write), and the local node's refusal to
 // rebuild it.
 #include <gtest/gtest.h>
@@ -20,6 +20,7 @@ using omtest::Value;
 using Lines = std::vector<std::string>;
 
 constexpr const char* kTyped = "Quay-Lantern-42";
+constexpr const char* kHashStart = "$argon2id$";
 
 class NodeTest : public StatesTest {
 protected:
@@ -36,6 +37,24 @@ protected:
         password.m_text = text;
         password.Encrypt(1);
         return password.m_text;
+    }
+    // The recovery an attacker holding a stored one-way form runs: its byte i depends on the
+    // password's byte i and the key alone, so each place is found on its own among the printable
+    // characters ('?' where none gives the stored byte).
+    static std::string RecoverByteByByte(const char* key, const std::string& stored) {
+        std::string found;
+        for (size_t i = 0; i < stored.size(); ++i) {
+            char hit = '?';
+            for (int c = 0x20; c < 0x7F; ++c) {
+                const std::string probe = found + static_cast<char>(c);
+                if (OneWay(key, probe.c_str())[i] == stored[i]) {
+                    hit = static_cast<char>(c);
+                    break;
+                }
+            }
+            found += hit;
+        }
+        return found;
     }
 };
 
@@ -63,7 +82,7 @@ TEST_F(NodeTest, ClientNamesAreChecked) {
     }
 }
 
-TEST_F(NodeTest, TheClientPasswordIsWrittenOnlyScrambled) {
+TEST_F(NodeTest, TheClientPasswordIsStoredAsASaltedHash) {
     std::vector<std::string>& traced = omtest::TracedSql();
     traced.clear();
     m_model->SetSqlTextCallback(omtest::TraceSql);
@@ -73,16 +92,100 @@ TEST_F(NodeTest, TheClientPasswordIsWrittenOnlyScrambled) {
     EXPECT_EQ(Value(client, "Client Password"), "");
     EXPECT_EQ(Value(client, "Client Encrypt Password"), "");
     ASSERT_EQ(client->WriteRecord(), 0) << storetest::FirstMessage(*client);
-    const std::string stored = Column("OV_ST_NODE", "ENCRYPT_PWD", "1-STM1");
-    EXPECT_EQ(stored, OneWay("LISBON01", kTyped));
-    EXPECT_NE(stored, kTyped);
+    const std::string first = Column("OV_ST_NODE", "ENCRYPT_PWD", "1-STM1");
+    EXPECT_EQ(first.rfind(kHashStart, 0), 0u) << first;
+    EXPECT_EQ(first.find(kTyped), std::string::npos);
+    EXPECT_NE(first, OneWay("LISBON01", kTyped));
     EXPECT_EQ(Value(client, "Client Password"), "");
     for (const std::string& line : traced) EXPECT_EQ(line.find(kTyped), std::string::npos) << line;
     m_model->SetSqlTextCallback(nullptr);
+
+    // The same password written again: another salt, another hash.
+    ASSERT_EQ(client->SetFieldValue("Client Password", kTyped, 0, 0), 0);
+    ASSERT_EQ(client->WriteRecord(), 0) << storetest::FirstMessage(*client);
+    const std::string second = Column("OV_ST_NODE", "ENCRYPT_PWD", "1-STM1");
+    EXPECT_EQ(second.rfind(kHashStart, 0), 0u) << second;
+    EXPECT_NE(second, first);
+
+    // The recovery that finds a one-way scrambled password from its stored row finds nothing that
+    // logs on from the hash.
+    const std::string recovered = RecoverByteByByte("LISBON01", second);
+    struct Case { std::string typed; int accepted; };
+    const Case cases[] = {{kTyped, 1}, {recovered, 0}, {OneWay("LISBON01", kTyped), 0}, {second, 0}, {"", 0}};
+    auto* node = dynamic_cast<COVBCNode*>(client);
+    ASSERT_TRUE(node);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        int accepted = -1;
+        ASSERT_EQ(node->CheckClientPassword(c.typed, accepted), 0) << storetest::FirstMessage(*client);
+        EXPECT_EQ(accepted, c.accepted);
+    }
+    EXPECT_EQ(Column("OV_ST_NODE", "ENCRYPT_PWD", "1-STM1"), second);  // a hash is never rewritten
+}
+
+// A row still holding the one-way scrambled form, as written before: the recovery works on it, so
+// the first logon with the right password replaces it by a hash, after which the recovered text
+// no longer logs on.
+TEST_F(NodeTest, AnOldScrambledPasswordIsAcceptedOnceAndRewrittenAsAHash) {
+    const std::string old = OneWay("LISBON01", kTyped);
+    Sql("UPDATE OV_ST_NODE SET ENCRYPT_PWD = '" + old + "' WHERE ROW_ID = '1-STM1'");
+    const std::string recovered = RecoverByteByByte("LISBON01", old);
+    ASSERT_EQ(OneWay("LISBON01", recovered.c_str()), old);  // what the old check accepted
+    COVBusComp* client = Client();
+    ASSERT_TRUE(client);
+    auto* node = dynamic_cast<COVBCNode*>(client);
+    ASSERT_TRUE(node);
+
+    struct Step { std::string typed; int accepted; bool hashAfter; };
+    const Step steps[] = {
+        {"Quay-Lantern-41", 0, false},   // wrong: refused, the row left as it was
+        {"", 0, false},
+        {kTyped, 1, true},               // right: accepted and rewritten
+        {recovered, 0, true},            // the recovered text no longer logs on
+        {old, 0, true},                  // nor the old stored form itself
+        {kTyped, 1, true},               // the right password still does
+    };
+    std::string hash;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.typed);
+        int accepted = -1;
+        ASSERT_EQ(node->CheckClientPassword(s.typed, accepted), 0) << storetest::FirstMessage(*client);
+        EXPECT_EQ(accepted, s.accepted);
+        const std::string stored = Column("OV_ST_NODE", "ENCRYPT_PWD", "1-STM1");
+        if (!s.hashAfter) {
+            EXPECT_EQ(stored, old);
+            continue;
+        }
+        EXPECT_EQ(stored.rfind(kHashStart, 0), 0u) << stored;
+        if (hash.empty()) hash = stored;
+        EXPECT_EQ(stored, hash);  // rewritten once only
+    }
+    EXPECT_EQ(Column("OV_ST_NODE", "CLIENT_NAME", "1-STM1"), "LISBON01");
+}
+
+// With a change of the record pending, an old-form password that matches is accepted but not
+// rewritten: the rewrite would write the pending change with it.
+TEST_F(NodeTest, AnOldScrambledPasswordIsNotRewrittenOverAPendingChange) {
+    const std::string old = OneWay("LISBON01", kTyped);
+    Sql("UPDATE OV_ST_NODE SET ENCRYPT_PWD = '" + old + "' WHERE ROW_ID = '1-STM1'");
+    COVBusComp* client = Client();
+    ASSERT_TRUE(client);
+    auto* node = dynamic_cast<COVBCNode*>(client);
+    ASSERT_TRUE(node);
+    ASSERT_EQ(client->SetFieldValue("Name", "Lisbon phone", 0, 0), 0);
+    int accepted = -1;
+    ASSERT_EQ(node->CheckClientPassword(kTyped, accepted), 0) << storetest::FirstMessage(*client);
+    EXPECT_EQ(accepted, 1);
+    EXPECT_EQ(Column("OV_ST_NODE", "ENCRYPT_PWD", "1-STM1"), old);
+    EXPECT_NE(Column("OV_ST_NODE", "NAME", "1-STM1"), "Lisbon phone");
+    ASSERT_EQ(client->UndoRecord(0), 0);
+    ASSERT_EQ(node->CheckClientPassword(kTyped, accepted), 0) << storetest::FirstMessage(*client);
+    EXPECT_EQ(accepted, 1);
+    EXPECT_EQ(Column("OV_ST_NODE", "ENCRYPT_PWD", "1-STM1").rfind(kHashStart, 0), 0u);
 }
 
 // The password belongs to the record it was typed for: an undo drops it, so a later write of the
-// record scrambles nothing.
+// record stores no password.
 TEST_F(NodeTest, AnUndoneRecordDropsThePassword) {
     COVBusComp* client = Client();
     ASSERT_TRUE(client);
