@@ -11,6 +11,7 @@
 #include "platform/ui/dialog_template.h"
 #include "platform/ui/painter.h"
 #include "platform/ui/resources.h"
+#include "platform/ui/ui_internal.h"
 
 namespace ovui {
 
@@ -43,6 +44,7 @@ bool Dialog::build(Window* parent, bool child) {
     const bool visible = p.style & WS_VISIBLE;
     p.style &= ~WS_VISIBLE;
     if (!Window::create(p)) return false;
+    if (!child) setTransientOwner(*this, parent);
     // The template's size is the client area's.
     const Rect outer = windowRect(), inner = clientRect();
     const int dx = outer.width() - inner.width(), dy = outer.height() - inner.height();
