@@ -70,11 +70,14 @@ bool Dialog::build(Window* parent, bool child) {
 }
 
 int Dialog::doModal() {
-    Window* owner = m_parent ? m_parent->topLevel() : nullptr;
+    // A dialog given no parent belongs to the active window, else to the program's main window:
+    // the window system keeps it above that one, and that one is disabled while it runs.
+    Window* owner = m_parent ? m_parent->topLevel() : Window::active() ? Window::active() : Application::instance().mainWindow();
+    if (owner) owner = owner->topLevel();
     const WindowId ownerId = owner ? owner->id() : 0;
     const WindowId focusId = Window::focus() ? Window::focus()->id() : 0;
     m_modal = true;
-    if (!build(m_parent, false)) {
+    if (!build(owner, false)) {
         m_modal = false;
         return -1;
     }

@@ -166,7 +166,8 @@ void handleMouse(Window* receiver, QMouseEvent* me) {
     // platform window (the list a drop-down opened), so a press or move with no other button
     // held finds it over.
     const Qt::MouseButtons held = me->buttons() & (Qt::LeftButton | Qt::RightButton);
-    if (s.captureIsImplicit && (press ? (held & ~button) == Qt::NoButton : held == Qt::NoButton)) endImplicitCapture();
+    if (s.captureIsImplicit && !release && (press ? (held & ~button) == Qt::NoButton : held == Qt::NoButton))
+        endImplicitCapture();
     Window* target = nullptr;
     if (s.capture && Window::isWindow(s.capture->id())) target = s.capture;
     else target = windowFromScreenPoint(screen);

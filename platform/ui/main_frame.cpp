@@ -266,6 +266,9 @@ const AccelTable* MainFrame::defaultAccelerator() const {
 
 bool MainFrame::preTranslateMessage(Message& msg) {
     if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) return false;
+    // The frame's keys are its own windows': not a dialog's, nor while a modal window runs.
+    const Window* target = fromId(msg.hwnd);
+    if (!target || target->topLevel() != this || !isEnabled()) return false;
     const AccelTable* table = defaultAccelerator();
     const WindowId me = id();
     if (table && table->translate(this, msg)) return true;

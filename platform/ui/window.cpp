@@ -192,7 +192,14 @@ void setTransientOwner(Window& w, const Window* owner) {
     // and its owner as transient parent.
     if ((widget->windowFlags() & Qt::WindowType_Mask) == Qt::Window) {
         const bool shown = widget->isVisible();
-        widget->setWindowFlags((widget->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
+        Qt::WindowFlags flags = (widget->windowFlags() & Qt::WindowStaysOnTopHint) | Qt::Dialog;
+        // Its title bar has the buttons of its style: a close box with a system menu, no others.
+        const uint32_t style = w.impl().style;
+        if ((style & WS_CAPTION) == WS_CAPTION) {
+            flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+            if (style & WS_SYSMENU) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        }
+        widget->setWindowFlags(flags);
         if (shown) widget->show();
     }
     widget->winId();

@@ -234,6 +234,18 @@ TEST(FrameKeys, AKeyTheDocumentsTableLacksIsTheFramesAndTheMenusNameTheFramesKey
     env.key(VK_UP, kCtrl | kShift);
     env.key(VK_LEFT, kAlt);
     EXPECT_EQ(frame.commands, (std::vector<uint32_t>{15304, 15343, 15388}));
+    // Not a key of another top-level window (a dialog's), nor one while a modal window runs.
+    frame.commands.clear();
+    Journal j;
+    Probe dialog(j, "dialog");
+    ASSERT_TRUE(dialog.make(nullptr, {50, 50, 250, 150}, WS_POPUP | WS_CAPTION));
+    dialog.setFocus();
+    env.key('N', kCtrl);
+    frame.setFocus();
+    frame.enable(false);
+    env.key('N', kCtrl);
+    frame.enable(true);
+    EXPECT_TRUE(frame.commands.empty());
     EXPECT_EQ(acceleratorText(FVIRTKEY | FALT, VK_RIGHT), "Alt+Right");
     EXPECT_EQ(acceleratorText(FVIRTKEY, VK_F1 + 4), "F5");
 }

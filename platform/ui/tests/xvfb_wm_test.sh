@@ -104,6 +104,11 @@ until_true "the dialog did not show" logged '^dialog shown$'
 transient=$(xprop -id "$dialog" WM_TRANSIENT_FOR)
 [[ $transient == *"window id # "* ]] || fail "the dialog is transient for no window: $transient"
 (($(awk '{print $NF}' <<<"$transient") == frame)) || fail "the dialog is transient for another window than the frame ($frame): $transient"
+# A caption and a system menu: the window manager is asked for a close box, no maximise or
+# minimise (the Motif hints' functions; openbox shows its buttons whatever they say).
+hints=$(xprop -id "$dialog" _MOTIF_WM_HINTS)
+functions=$(sed 's/.*= //; s/,//g' <<<"$hints" | awk '{print $2}')
+((functions & 0x20 && !(functions & 0x18))) || fail "the dialog asks for other buttons than its style's: $hints"
 read -r dx0 dy0 _ _ <<<"$(geometry "$dialog")"
 wmctrl -r "WM Dialog" -e 0,60,80,-1,-1
 dialog_moved() { read -r x y _ _ <<<"$(geometry "$dialog")"; [[ $x != "$dx0" || $y != "$dy0" ]]; }
