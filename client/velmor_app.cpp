@@ -247,11 +247,11 @@ int COVVelmorApp::InitInstance() {
         mgr->m_nScreenWidth = width;
         mgr->m_nScreenHeight = height;
         main->moveWindow({0, 0, width, height});
+        main->show(ovui::SW_SHOW);
     } else {
-        const ovui::Size screen = ovui::system().screenSize();
-        main->moveWindow({0, 0, screen.cx, screen.cy});
+        // Maximised: the window system fits its frame into the screen's room.
+        main->show(ovui::SW_SHOWMAXIMIZED);
     }
-    main->show(ovui::SW_SHOW);
     // 19.
     main->updateWindow();
     main->setFocus();

@@ -3,10 +3,17 @@
 // of a second apart the same, at most a number of seconds), saves it as a PNG and prints its
 // width x height. Exits 0 when the picture was saved, 1 otherwise. With --check it reads a picture
 // instead and prints its format, width x height and how many colours it holds (1 when it does not
-// read as a PNG: "not a PNG").
+// read as a PNG: "not a PNG"). With --pixel it prints the colour at a point as RRGGBB. With --band
+// it finds the top-most band of a colour at least 100 pixels wide and 8 high (a list's title row)
+// and prints its left, top, right and bottom, then the height of the first run of one colour
+// below it, 3 pixels inside its right end (the list's first row), then where each group of other
+// pixels inside the band begins, groups 12 or more pixels apart (the column titles' starts);
+// exit 1 when there is none.
 //
 //   ovscreenshot PICTURE.png [SECONDS]
 //   ovscreenshot --check PICTURE.png
+//   ovscreenshot --pixel PICTURE.png X Y
+//   ovscreenshot --band PICTURE.png RRGGBB
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -35,6 +42,47 @@ int Check(const char* file) {
     return 0;
 }
 
+int Pixel(const char* file, int x, int y) {
+    QImage image;
+    if (!image.load(QString::fromLocal8Bit(file), "PNG") || !image.valid(x, y)) return 1;
+    std::printf("%06X\n", image.pixel(x, y) & 0xFFFFFF);
+    return 0;
+}
+
+int Band(const char* file, QRgb colour) {
+    QImage image;
+    if (!image.load(QString::fromLocal8Bit(file), "PNG")) return 1;
+    auto is = [&](int x, int y) { return image.valid(x, y) && (image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF); };
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            if (!is(x, y)) continue;
+            int right = x;
+            while (is(right + 1, y)) ++right;
+            int bottom = y;
+            while (is(x, bottom + 1) && is(right, bottom + 1)) ++bottom;
+            if (right - x + 1 < 100 || bottom - y + 1 < 8) {
+                x = right;
+                continue;
+            }
+            const int probe = right - 3;
+            const QRgb first = image.pixel(probe, bottom + 1);
+            int row = 0;
+            while (image.valid(probe, bottom + 1 + row) && image.pixel(probe, bottom + 1 + row) == first) ++row;
+            std::printf("%d %d %d %d %d", x, y, right + 1, bottom + 1, row);
+            int last = -100;
+            for (int cx = x; cx <= right; ++cx) {
+                bool ink = false;
+                for (int cy = y; cy <= bottom && !ink; ++cy) ink = !is(cx, cy);
+                if (!ink) continue;
+                if (cx - last >= 12) std::printf(" %d", cx);
+                last = cx;
+            }
+            std::printf("\n");
+            return 0;
+        }
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -42,6 +90,8 @@ int main(int argc, char** argv) {
         QGuiApplication app(argc, argv);
         return Check(argv[2]);
     }
+    if (argc == 5 && std::strcmp(argv[1], "--pixel") == 0) return Pixel(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
+    if (argc == 4 && std::strcmp(argv[1], "--band") == 0) return Band(argv[2], QRgb(std::strtoul(argv[3], nullptr, 16)));
     if (argc != 2 && argc != 3) {
         std::fprintf(stderr, "usage: %s PICTURE.png [SECONDS] | --check PICTURE.png\n", argv[0]);
         return 2;

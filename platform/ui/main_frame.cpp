@@ -39,21 +39,16 @@ private:
     WindowWidget::ShowRepaint m_showRepaint;
 
 protected:
-    bool event(QEvent* e) override { return m_showRepaint.drop(e) || QMainWindow::event(e); }
+    bool event(QEvent* e) override {
+        if (m_showRepaint.drop(e)) return true;
+        const bool geometry = e->type() == QEvent::Move || e->type() == QEvent::Resize;
+        const bool handled = QMainWindow::event(e);
+        if (geometry && m_owner && m_owner->id()) followWindowSystem(*m_owner);
+        return handled;
+    }
     void showEvent(QShowEvent* e) override {
         QMainWindow::showEvent(e);
         m_showRepaint.shown(*this);
-    }
-    void resizeEvent(QResizeEvent* e) override {
-        QMainWindow::resizeEvent(e);
-        if (!m_owner || !m_owner->id()) return;
-        Window::Impl& d = m_owner->impl();
-        const QRect g = geometry();
-        const Rect r = fromQRect(g);
-        if (r.size() == d.rect.size()) return;
-        d.rect = {d.rect.left, d.rect.top, d.rect.left + r.width(), d.rect.top + r.height()};
-        const Rect client = m_owner->clientRect();
-        m_owner->sendMessage(WM_SIZE, 0, makeLParam(client.right, client.bottom));
     }
 };
 }  // namespace
@@ -271,8 +266,14 @@ const AccelTable* MainFrame::defaultAccelerator() const {
 
 bool MainFrame::preTranslateMessage(Message& msg) {
     if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) return false;
+    // The frame's keys are its own windows': not a dialog's, nor while a modal window runs.
+    const Window* target = fromId(msg.hwnd);
+    if (!target || target->topLevel() != this || !isEnabled()) return false;
     const AccelTable* table = defaultAccelerator();
-    return table && table->translate(this, msg);
+    const WindowId me = id();
+    if (table && table->translate(this, msg)) return true;
+    // A key the document's table does not hold is the frame's.
+    return table != m_accel && m_accel && isWindow(me) && m_accel->translate(this, msg);
 }
 
 bool MainFrame::onCmdMsg(uint32_t id, uint32_t code, CmdUI* cmdUI) {

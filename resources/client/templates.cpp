@@ -65,7 +65,7 @@ void OVResourceTemplates(ov::ResourceTable& table) {
     table.accelerators.push_back({128,
                                   "",
                                   {ctrl('P', 15356), ctrl('Z', 57643), ctrl('Y', 57644), ctrl('X', 57635),
-                                   ctrl('C', 57634), ctrl('V', 57637), ctrl('N', 15310), ctrl('D', 15305),
+                                   ctrl('C', 57634), ctrl('V', 57637), ctrl('N', 15304), ctrl('D', 15305),
                                    ctrl('Q', 15349), ctrl('R', 15328), ctrl('F', 15325),
                                    {uint8_t(kVirtKey | kCtrl | kShift), kUp, 15343},
                                    {uint8_t(kVirtKey | kCtrl), kUp, 15306},
