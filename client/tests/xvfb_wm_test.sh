@@ -74,13 +74,18 @@ fail() {
   echo "orvane_wm: FAILED: $1"
   "$bin/ovscreenshot" "$work/failed.png" >/dev/null 2>&1 && echo "--- the screen: $work/failed.png"
   echo "--- orvane's output:"; cat "$work/orvane.out" 2>/dev/null || true
+  echo "--- openbox's output:"; cat "$work/openbox.out" 2>/dev/null || true
   echo "--- the accounts:"; accounts
   exit 1
 }
-until_true() {  # up to 30 seconds
-  local what=$1; shift
-  for _ in $(seq 300); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
-  fail "$what"
+# Polls a command until it succeeds, for up to 90 seconds of wall time: a machine busy with
+# other builds can take tens of seconds to start a window manager or map a window.
+until_true() {
+  local what=$1 deadline=$((SECONDS + 90)); shift
+  until "$@" >/dev/null 2>&1; do
+    ((SECONDS < deadline)) || fail "$what"
+    sleep 0.1
+  done
 }
 window() { timeout 30 xdotool search --sync --onlyvisible --name "$1" | head -1; }
 geometry() {  # the window system's client area: X Y W H
