@@ -3,10 +3,14 @@
 // of a second apart the same, at most a number of seconds), saves it as a PNG and prints its
 // width x height. Exits 0 when the picture was saved, 1 otherwise. With --check it reads a picture
 // instead and prints its format, width x height and how many colours it holds (1 when it does not
-// read as a PNG: "not a PNG").
+// read as a PNG: "not a PNG"). With --find it looks for a toolbar picture (a bitmap whose face
+// colour is transparent) in the top rows of a screenshot, drawn as a toolbar draws it (its dark ink
+// dark, however coloured), and prints the centre of the best place "x y"; exit 1 when no place
+// holds the picture's ink.
 //
 //   ovscreenshot PICTURE.png [SECONDS]
 //   ovscreenshot --check PICTURE.png
+//   ovscreenshot --find SCREEN.png ICON.bmp [ROWS]
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -15,6 +19,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,6 +40,44 @@ int Check(const char* file) {
     return 0;
 }
 
+int Luminance(QRgb c) { return (qRed(c) * 299 + qGreen(c) * 587 + qBlue(c) * 114) / 1000; }
+
+int Find(const char* screenFile, const char* iconFile, int rows) {
+    QImage screen, icon;
+    if (!screen.load(QString::fromLocal8Bit(screenFile)) || !icon.load(QString::fromLocal8Bit(iconFile))) {
+        std::fprintf(stderr, "ovscreenshot: the pictures cannot be read\n");
+        return 1;
+    }
+    const QRgb face = qRgb(192, 192, 192);
+    int ink = 0;
+    for (int y = 0; y < icon.height(); ++y)
+        for (int x = 0; x < icon.width(); ++x) ink += Luminance(icon.pixel(x, y)) < 100;
+    if (ink == 0) return 1;
+    // Each ink pixel over a dark one and each face pixel over a light one scores.
+    int best = -1, bestX = 0, bestY = 0;
+    const int bottom = std::min(rows, screen.height()) - icon.height();
+    for (int top = 0; top <= bottom; ++top)
+        for (int left = 0; left + icon.width() <= screen.width(); ++left) {
+            int score = 0;
+            for (int y = 0; y < icon.height(); ++y)
+                for (int x = 0; x < icon.width(); ++x) {
+                    const QRgb want = icon.pixel(x, y);
+                    const int seen = Luminance(screen.pixel(left + x, top + y));
+                    if (Luminance(want) < 100) score += seen < 100;
+                    else if ((want & 0xFFFFFF) == (face & 0xFFFFFF)) score += seen > 150;
+                }
+            if (score > best) best = score, bestX = left, bestY = top;
+        }
+    // The ink must be there almost whole.
+    int inkSeen = 0;
+    for (int y = 0; y < icon.height(); ++y)
+        for (int x = 0; x < icon.width(); ++x)
+            if (Luminance(icon.pixel(x, y)) < 100) inkSeen += Luminance(screen.pixel(bestX + x, bestY + y)) < 100;
+    if (inkSeen * 10 < ink * 9) return 1;
+    std::printf("%d %d\n", bestX + icon.width() / 2, bestY + icon.height() / 2);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -42,8 +85,13 @@ int main(int argc, char** argv) {
         QGuiApplication app(argc, argv);
         return Check(argv[2]);
     }
+    if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "--find") == 0) {
+        QGuiApplication app(argc, argv);
+        return Find(argv[2], argv[3], argc == 5 ? std::atoi(argv[4]) : 200);
+    }
     if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: %s PICTURE.png [SECONDS] | --check PICTURE.png\n", argv[0]);
+        std::fprintf(stderr, "usage: %s PICTURE.png [SECONDS] | --check PICTURE.png | --find SCREEN.png ICON.bmp [ROWS]\n",
+                     argv[0]);
         return 2;
     }
     QGuiApplication app(argc, argv);
