@@ -16,3 +16,6 @@ xvfb_begin() {
     exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$@"
   fi
 }
+
+# find_window and window_gone, shared with the window layer's own tests.
+source "$(dirname "${BASH_SOURCE[0]}")/../../platform/ui/tests/xwindow.sh"

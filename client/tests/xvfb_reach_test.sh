@@ -54,30 +54,14 @@ wmctrl -m > /dev/null 2>&1 || fail "openbox did not start"
 
 "$bin/orvane" /C "$root/ORVANE.CFG" > "$work/orvane.out" 2>&1 &
 pid=$!
-# The named window once it shows (within 30 seconds), activated through the window manager;
-# prints its name. A search fails now and then when a window goes while it walks the tree (X's
-# BadWindow): it is tried again.
-window() {
-  local found=""
-  for _ in $(seq 300); do
-    found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1) || found=""
-    [[ -n $found ]] && break
-    sleep 0.1
-  done
-  [[ -n $found ]] && echo "$found"
-}
+# The named window once it shows, activated through the window manager; prints its name.
+window() { find_window "$1"; }
 focus() {
   local found
   found=$(window "$1") && xdotool windowactivate --sync "$found" 2>/dev/null && xdotool getwindowname "$found"
 }
 # Waits for no visible window named so (a dialog that closed).
-gone() {
-  for _ in $(seq 300); do
-    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
-    sleep 0.1
-  done
-  return 1
-}
+gone() { window_gone "$1"; }
 # The message bar's text scrolls, so the screen never holds still: a look of at most 2 seconds.
 shot() { "$bin/ovscreenshot" "$1" 2 > "$work/shot.out" 2>&1 || fail "the screenshot $1: $(cat "$work/shot.out")"; }
 

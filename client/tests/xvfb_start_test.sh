@@ -63,7 +63,7 @@ fail() {
 # shows, gets the keyboard. Prints the window's name; fails after 30 seconds without one.
 focus() {
   local window
-  window=$(timeout 30 xdotool search --sync --onlyvisible --name "$1" | head -1)
+  window=$(find_window "$1")
   [[ -n $window ]] && xdotool windowfocus --sync "$window" && xdotool getwindowname "$window"
 }
 

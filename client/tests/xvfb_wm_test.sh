@@ -41,6 +41,7 @@ mkdir -p "$(dirname "$work")"
 mkdir -m 700 "$work"
 root=$work/root
 source "$(dirname "$0")/../../tools/data/tests/client_root.sh"
+source "$(dirname "$0")/../../platform/ui/tests/xwindow.sh"
 copy_client_root "$sample" "$root"
 sed -i "s|^TempDir *=.*|TempDir = $root/TEMP|" "$root/ORVANE.CFG"
 db=$root/orvane.db
@@ -87,7 +88,7 @@ until_true() {
     sleep 0.1
   done
 }
-window() { timeout 30 xdotool search --sync --onlyvisible --name "$1" | head -1; }
+window() { find_window "$1"; }
 geometry() {  # the window system's client area: X Y W H
   xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
                            /^ *Width:/ {w = $NF} /^ *Height:/ {h = $NF} END {print x, y, w, h}'
@@ -158,8 +159,8 @@ transient=$(xprop -id "$about" WM_TRANSIENT_FOR)
 screenshot
 cp "$file" "$work/dialog.png"
 xdotool key Escape
-until_true "the About box did not close" bash -c "! xdotool search --onlyvisible --name '^Orvane Sales$' >/dev/null"
-xdotool key alt+s Return  # Screens, All Accounts
+window_gone '^Orvane Sales$' || fail "the About box did not close"
+xdotool key alt+s Return Return  # Screens, Accounts, All Accounts
 until_true "the account list did not open" bash -c "xdotool getwindowname $main | grep -q ' - Accounts$'"
 find_list
 cp "$file" "$work/main-window.png"
@@ -246,7 +247,7 @@ for entry in "${keys[@]}"; do
     xdotool key "$key"
     window "^$what\$" >/dev/null || fail "$key opened no window \"$what\""
     xdotool key "$answer"
-    until_true "the window \"$what\" of $key did not close" bash -c "! xdotool search --onlyvisible --name '^$what\$' >/dev/null"
+    window_gone "^$what\$" || fail "the window \"$what\" of $key did not close"
     ;;
   query)
     n=$(selects)

@@ -45,7 +45,8 @@ until_true() {
   done
 }
 logged() { grep -qE "$1" "$log"; }
-window() { timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -1; }
+source "$(dirname "$0")/xwindow.sh"
+window() { find_window "^$1\$"; }
 # The window system's word for where a window's client area is: X Y W H (xwininfo's absolute
 # position; xdotool's counts a reparenting window manager's frame twice).
 geometry() {
