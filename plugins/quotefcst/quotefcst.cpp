@@ -15,8 +15,8 @@ struct EntryState {
 
 EntryState g_entry;
 
-// The library's own entries: the exported names are also the application base's, so the calls
-// never go through them.
+// The library's own entries: a library linking this one exports QRXDLLInit too, so the forwarding
+// pair calls these rather than the names.
 int16_t InitLibrary(const char* language) {
     ov::Lock guard(g_entry.lock);
     if (g_entry.useCount++ != 0) return 0;
@@ -34,3 +34,5 @@ void ExitLibrary() {
 
 extern "C" int16_t QRXDLLInit(const char* language) { return InitLibrary(language); }
 extern "C" void QRXDLLExit() { ExitLibrary(); }
+extern "C" int16_t QUOTEFCSTDLLInit(const char* language) { return InitLibrary(language); }
+extern "C" void QUOTEFCSTDLLExit() { ExitLibrary(); }

@@ -1,7 +1,8 @@
 // The library's entries, looked up by their decorated names as the class-library loader does:
 // counted calls that start the application base (and so the texts) with the first init and stop
-// it with the last exit, a missing language that gives -1 without losing the classes, and an exit
-// without an init that changes nothing.
+// it with the last exit, a missing language that gives -1 without losing the classes, the
+// forwarding pair counted as the entries themselves, and an exit without an init that changes
+// nothing.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -26,7 +27,9 @@ protected:
         ASSERT_TRUE(m_library) << error;
         m_init = m_library->EntryAs<InitFn>("_QRXDLLInit@4");
         m_exit = m_library->EntryAs<ExitFn>("_QRXDLLExit@0");
-        ASSERT_TRUE(m_init && m_exit);
+        m_forwardInit = m_library->EntryAs<InitFn>("_QUOTEFCSTDLLInit@4");
+        m_forwardExit = m_library->EntryAs<ExitFn>("_QUOTEFCSTDLLExit@0");
+        ASSERT_TRUE(m_init && m_exit && m_forwardInit && m_forwardExit);
         ASSERT_FALSE(HasTexts()) << "the library's texts are loaded before the test";
     }
     // The texts of the library's own message numbers are in the resource chain.
@@ -38,6 +41,8 @@ protected:
     std::unique_ptr<ov::Library> m_library;
     InitFn m_init = nullptr;
     ExitFn m_exit = nullptr;
+    InitFn m_forwardInit = nullptr;
+    ExitFn m_forwardExit = nullptr;
 };
 
 TEST_F(QuoteEntryTest, TwoInitsAndOneExitKeepTheTextsTheSecondExitFreesThem) {
@@ -75,11 +80,27 @@ TEST_F(QuoteEntryTest, AMissingLanguageGivesMinusOneAndKeepsTheClasses) {
     }
 }
 
+// A library linking this one starts it by the forwarding pair: one count with the entries.
+TEST_F(QuoteEntryTest, TheForwardingPairCountsAsTheEntriesThemselves) {
+    EXPECT_EQ(m_forwardInit("ENU"), 0);
+    EXPECT_TRUE(HasTexts());
+    EXPECT_EQ(m_init("ENU"), 0);
+    m_forwardExit();
+    EXPECT_TRUE(HasTexts());
+    m_exit();
+    EXPECT_FALSE(HasTexts());
+    m_forwardExit();
+    EXPECT_EQ(m_init("ENU"), 0);
+    EXPECT_TRUE(HasTexts());
+    m_exit();
+    EXPECT_FALSE(HasTexts());
+}
+
 // An exit without its init does nothing: the count stays at 0, so the next init loads the
 // texts, and the application base's own count is not taken down either.
 TEST_F(QuoteEntryTest, AnUnmatchedExitLeavesTheNextInitTheFirst) {
     m_exit();
-    m_exit();
+    m_forwardExit();
     EXPECT_EQ(m_init("ENU"), 0);
     EXPECT_TRUE(HasTexts());
     m_exit();
