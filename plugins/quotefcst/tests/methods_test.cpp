@@ -122,6 +122,16 @@ TEST_F(MethodsTest, TheServiceProductsNameStaysALiteral) {
     EXPECT_EQ(Invoke(items, "Service"), "status " + std::to_string(OVMSG_METHOD_ARG_COUNT));
 }
 
+// The quote's id is a literal of the search for the current quote: an id with a double quote
+// finds its own quote, and the service item is added there.
+TEST_F(MethodsTest, TheQuoteIdStaysALiteralOfTheCurrentQuotesSearch) {
+    const std::string quote = "0-TQ\"3";
+    COVBCQuoteItem* items = Items(quote, "0-TQIC");
+    ASSERT_TRUE(items);
+    EXPECT_EQ(Invoke(items, "Service", {"Care Plan"}), "") << storetest::FirstMessage(*items);
+    EXPECT_EQ(Services(quote), (std::vector<std::string>{"0-QPR3|0-TQIC|2|1|Lumen Desk Lamp|2|Y"}));
+}
+
 // A new item takes the name of the solution the quote's solutions stand on, when they are loaded
 // and queried.
 TEST_F(MethodsTest, ANewItemTakesTheCurrentSolution) {
