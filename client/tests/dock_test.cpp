@@ -706,6 +706,9 @@ TEST_F(DockWindow, QuestionsAreAnsweredOrStopTheSession) {
 }
 
 TEST_F(DockWindow, TheCloseRequestOfTheSessionReachesTheMainWindow) {
+    // The boxes deliver what was posted while they are open, as the platform's do: the close
+    // posted before the stop's box waits until the box and the refresh that showed it are done.
+    env.prompt.deliverPosted(true);
     struct Case {
         const char* what;
         const char* accept;
