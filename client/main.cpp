@@ -30,9 +30,10 @@ void HidePasswordArguments(int argc, char** argv) {
 int main(int argc, char** argv) {
     COVProductConfig config;
     return ovui::runApplication(argc, argv, [&]() -> std::unique_ptr<ovui::Application> {
+        // Hidden before anything copies them, so that no copy holds a password.
+        HidePasswordArguments(argc, argv);
         CStringArray tokens;
         for (int i = 1; i < argc; ++i) tokens.push_back(argv[i] ? argv[i] : "");
-        HidePasswordArguments(argc, argv);
         auto app = std::make_unique<COVVelmorApp>(&config, std::move(tokens));
         app->InitInstance();
         return app;
