@@ -509,6 +509,9 @@ TEST_F(Dock, AStoppingSessionIsWaitedForWithoutAsking) {
 }
 
 TEST_F(Dock, TheCloseSavesTheSessionsOptions) {
+    const std::string longFile = "DBF=" + std::string(280, 'f') + ".db";
+    const std::string longString = "ENG=hq;UID=MOBILE;PWD=Tiger9;" + longFile;
+    const std::string longWritten = "ENG=hq;UID=MOBILE;" + longFile;
     struct Case {
         const char* what;
         const char* connString;  // the session's, at close
@@ -516,6 +519,8 @@ TEST_F(Dock, TheCloseSavesTheSessionsOptions) {
     } cases[] = {
         {"unchanged", "ENG=hq;UID=MOBILE", nullptr},
         {"changed", "ENG=branch;UID=MOBILE;PWD=Tiger9", "ENG=branch;UID=MOBILE"},
+        // Longer than 256 bytes: compared and written whole.
+        {"long", longString.c_str(), longWritten.c_str()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
