@@ -483,8 +483,8 @@ TEST_F(Commands, AnImportRunsTheWizardAndPutsTheAccountsBack) {
     const Case cases[] = {
         {"cancelled", "", {}, 0, {}, 0},
         {"a failing scan", empty, {OVFormatMessage(21532, {empty}, 8)}, 0, {}, 0},
-        // A source's column missing: not mapped or run, but the scanned file's status is shown.
-        {"a column missing", noKind, {OVFormatMessage(21354, {"Kind"}, 8)}, 0, {"1", "0", "0"}, 0},
+        // A source's column missing: shown, and nothing mapped, run or counted on a status page.
+        {"a column missing", noKind, {OVFormatMessage(21354, {"Kind"}, 8)}, 0, {}, 0},
         {"imported, the existing account rejected", ledger, {}, 1, {"2", "1", "1"}, 1},
     };
     for (const Case& c : cases) {
