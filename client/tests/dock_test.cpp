@@ -742,6 +742,41 @@ TEST_F(DockWindow, TheCloseRequestOfTheSessionReachesTheMainWindow) {
     }
 }
 
+// The same close with the platform's own boxes: the close posted before the stop's box arrives
+// inside that box's loop, while the refresh that showed it is on the stack; the main window goes
+// only once both are done.
+TEST_F(DockWindow, TheCloseRequestWaitsForThePlatformBoxOfTheStop) {
+    ovui::Prompt::install(nullptr);
+    ovui::ModalRunner::install(nullptr);
+    Script("AcceptErrorAction=1\n[Kind 1]\nFail=1\nErrorCode=1700171\n");
+    StartDock(1);
+    Synchronize();
+    m_step(Sync());
+    const ovui::WindowId main = Main()->id();
+    // 21254 answered Yes, then the stop's box OK; each from inside its own loop.
+    const int answers[] = {ovui::IDYES, ovui::IDOK};
+    size_t answered = 0;
+    bool mainInStopBox = false;
+    int waits = 0;
+    std::function<void()> answer = [&] {
+        if (answered == std::size(answers) || ++waits > 10000) return;
+        if (!ovui::test::Env::boxOpen()) return ovui::test::Env::whenLoopRuns(answer);
+        if (answered == 1) mainInStopBox = ovui::Window::isWindow(main);
+        env.clickBoxButton(answers[answered++]);
+        ovui::test::Env::whenLoopRuns(answer);
+    };
+    ovui::test::Env::whenLoopRuns(answer);
+    Window()->OnDockState();
+    EXPECT_EQ(answered, std::size(answers));
+    EXPECT_FALSE(ovui::test::Env::dismissPlatformWindows());
+    EXPECT_EQ(Sync()->GetState(), 'X');
+    EXPECT_TRUE(mainInStopBox);
+    env.pump();
+    EXPECT_FALSE(ovui::Window::isWindow(main));
+    EXPECT_EQ(Main(), nullptr);
+    End();
+}
+
 TEST_F(DockWindow, ErrorLinesAreKeptByTheirKeysAndFlags) {
     // A line is kept when its key is set and it is flagged or the next has another key; the last
     // always. The code 1700227 starts at the second line.
