@@ -15,10 +15,13 @@ extern "C" {
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <system_error>
 #include <thread>
 
+#include "platform/core/file.h"
 #include "platform/core/text.h"
 
 extern char** environ;
@@ -127,27 +130,26 @@ bool KillProcess(int pid) {
 
 std::unique_ptr<ChildProcess> ChildProcess::Start(const std::string& program,
                                                  const std::vector<std::string>& argv,
-                                                 std::string& error) {
-    return Launch(program, argv, false, error);
+                                                 std::string& error, int* errorNumber) {
+    return Launch(program, argv, false, error, errorNumber);
 }
 
 std::unique_ptr<ChildProcess> ChildProcess::StartWithOutput(const std::string& program,
                                                            const std::vector<std::string>& argv,
-                                                           std::string& error) {
-    return Launch(program, argv, true, error);
+                                                           std::string& error, int* errorNumber) {
+    return Launch(program, argv, true, error, errorNumber);
 }
 
 std::unique_ptr<ChildProcess> ChildProcess::Launch(const std::string& program, const std::vector<std::string>& argv,
-                                                   bool pipeOutput, std::string& error) {
-    if (program.empty() || argv.empty()) {
-        error = "no program given";
+                                                   bool pipeOutput, std::string& error, int* errorNumber) {
+    auto fail = [&](int number, std::string text) {
+        error = std::move(text);
+        if (errorNumber) *errorNumber = number;
         return nullptr;
-    }
+    };
+    if (program.empty() || argv.empty()) return fail(EINVAL, "no program given");
     int ends[2] = {-1, -1};
-    if (pipeOutput && pipe2(ends, O_CLOEXEC) != 0) {
-        error = std::strerror(errno);
-        return nullptr;
-    }
+    if (pipeOutput && pipe2(ends, O_CLOEXEC) != 0) return fail(errno, std::strerror(errno));
     auto closeEnds = [&ends] {
         for (int& end : ends)
             if (end >= 0) close(end);
@@ -156,8 +158,7 @@ std::unique_ptr<ChildProcess> ChildProcess::Launch(const std::string& program, c
     int rc = SpawnProgram(program.c_str(), argv, false, true, pid, ends[1]);
     if (rc != 0) {
         closeEnds();
-        error = program + ": " + std::strerror(rc);
-        return nullptr;
+        return fail(rc, program + ": " + std::strerror(rc));
     }
     if (ends[1] >= 0) {
         close(ends[1]);
@@ -167,10 +168,10 @@ std::unique_ptr<ChildProcess> ChildProcess::Launch(const std::string& program, c
     // Nobody else collects this child, so the process id cannot have been reused yet.
     int fd = pidfd_open(pid, 0);
     if (fd < 0) {
-        error = std::strerror(errno);
+        const int number = errno;
         closeEnds();
         KillProcess(static_cast<int>(pid));
-        return nullptr;
+        return fail(number, std::strerror(number));
     }
     return std::unique_ptr<ChildProcess>(new ChildProcess(static_cast<int>(pid), fd, ends[0]));
 }
@@ -264,6 +265,28 @@ OpenResult OpenWithDesktop(const std::string& target) {
     // The opener may stay until the program it hands the document to ends: the caller goes on
     // as soon as it has started.
     return StartProcess({"xdg-open", target}).started ? OpenResult::opened : OpenResult::noAssociation;
+}
+
+std::string FindProgram(const std::string& name) {
+    if (name.empty()) return {};
+    if (name.find('/') != std::string::npos) return name;
+    const char* path = std::getenv("PATH");
+    for (std::string_view folder : Split(path ? path : "", ':')) {
+        // An empty entry is the current folder, as the shell takes it.
+        const std::string candidate = JoinPath(folder.empty() ? std::string_view(".") : folder, name);
+        struct stat st{};
+        if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+    }
+    return {};
+}
+
+bool DebuggerAttached() {
+    std::ifstream status("/proc/self/status");
+    const std::string key = "TracerPid:";
+    for (std::string line; std::getline(status, line);)
+        if (line.compare(0, key.size(), key) == 0) return std::atoi(line.c_str() + key.size()) != 0;
+    return false;
 }
 
 std::string CurrentUserName(size_t maxChars) {
