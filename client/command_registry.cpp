@@ -35,6 +35,8 @@ constexpr BuiltIn kBuiltIns[] = {
     {"SynchronizeCalendars", 15400}, {"NewCampaign", 15935},   {"ColumnsDisplayed", 11356},
     {"GotoQuorix", 15412},      {"GoBack", 15388},             {"GoForward", 15389},
     {"HistoryList", 15410},     {"ExecuteQuery", 15329},       {"NewQuery", 15349},
+    // Commands of the client that toolbars reach under names of this program's own.
+    {"ImportRecords", 15366},   {"ChangeRecords", 15376},      {"CustomizeToolbars", 15391},
 };
 
 constexpr size_t kMaxAccelerators = 1000;

@@ -11,9 +11,11 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "client/velmor_app.h"
 #include "datamgr/model/product_config.h"
+#include "platform/core/temp_file.h"
 #include "platform/ui/start.h"
 #include "utils/verinfo/verinfo.h"
 
@@ -41,8 +43,11 @@ int main(int argc, char** argv) {
         std::printf("Orvane %s\n", version);
         return 0;
     }
+    // What a crashed run left in the temporary folders goes before this run makes its own, which
+    // goes with the program.
+    ov::ClearStaleTempFolders();
     COVProductConfig config;
-    return ovui::runApplication(argc, argv, [&]() -> std::unique_ptr<ovui::Application> {
+    const int code = ovui::runApplication(argc, argv, [&]() -> std::unique_ptr<ovui::Application> {
         CStringArray tokens;
         for (int i = 1; i < argc; ++i) tokens.push_back(argv[i] ? argv[i] : "");
         HidePasswordArguments(argc, argv);
@@ -50,4 +55,7 @@ int main(int argc, char** argv) {
         app->InitInstance();
         return app;
     });
+    std::string error;
+    if (!ov::RemovePrivateTempFolder(error)) std::fprintf(stderr, "orvane: %s\n", error.c_str());
+    return code;
 }

@@ -41,6 +41,7 @@ mkdir -p "$(dirname "$work")"
 mkdir -m 700 "$work"
 root=$work/root
 source "$(dirname "$0")/../../tools/data/tests/client_root.sh"
+source "$(dirname "$0")/../../platform/ui/tests/xwindow.sh"
 copy_client_root "$sample" "$root"
 sed -i "s|^TempDir *=.*|TempDir = $root/TEMP|" "$root/ORVANE.CFG"
 db=$root/orvane.db
@@ -74,15 +75,20 @@ fail() {
   echo "orvane_wm: FAILED: $1"
   "$bin/ovscreenshot" "$work/failed.png" >/dev/null 2>&1 && echo "--- the screen: $work/failed.png"
   echo "--- orvane's output:"; cat "$work/orvane.out" 2>/dev/null || true
+  echo "--- openbox's output:"; cat "$work/openbox.out" 2>/dev/null || true
   echo "--- the accounts:"; accounts
   exit 1
 }
-until_true() {  # up to 30 seconds
-  local what=$1; shift
-  for _ in $(seq 300); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
-  fail "$what"
+# Polls a command until it succeeds, for up to 90 seconds of wall time: a machine busy with
+# other builds can take tens of seconds to start a window manager or map a window.
+until_true() {
+  local what=$1 deadline=$((SECONDS + 90)); shift
+  until "$@" >/dev/null 2>&1; do
+    ((SECONDS < deadline)) || fail "$what"
+    sleep 0.1
+  done
 }
-window() { timeout 30 xdotool search --sync --onlyvisible --name "$1" | head -1; }
+window() { find_window "$1"; }
 geometry() {  # the window system's client area: X Y W H
   xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
                            /^ *Width:/ {w = $NF} /^ *Height:/ {h = $NF} END {print x, y, w, h}'
@@ -153,8 +159,8 @@ transient=$(xprop -id "$about" WM_TRANSIENT_FOR)
 screenshot
 cp "$file" "$work/dialog.png"
 xdotool key Escape
-until_true "the About box did not close" bash -c "! xdotool search --onlyvisible --name '^Orvane Sales$' >/dev/null"
-xdotool key alt+s Return  # Screens, All Accounts
+window_gone '^Orvane Sales$' || fail "the About box did not close"
+xdotool key alt+s Return Return  # Screens, Accounts, All Accounts
 until_true "the account list did not open" bash -c "xdotool getwindowname $main | grep -q ' - Accounts$'"
 find_list
 cp "$file" "$work/main-window.png"
@@ -241,7 +247,7 @@ for entry in "${keys[@]}"; do
     xdotool key "$key"
     window "^$what\$" >/dev/null || fail "$key opened no window \"$what\""
     xdotool key "$answer"
-    until_true "the window \"$what\" of $key did not close" bash -c "! xdotool search --onlyvisible --name '^$what\$' >/dev/null"
+    window_gone "^$what\$" || fail "the window \"$what\" of $key did not close"
     ;;
   query)
     n=$(selects)

@@ -16,6 +16,7 @@
 #include "platform/ui/document.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/status_bar.h"
+#include "platform/ui/system.h"
 #include "platform/ui/ui_internal.h"
 #include "platform/ui/view.h"
 #include "platform/ui/workspace.h"
@@ -190,6 +191,17 @@ QAction* firstTitle(QMenuBar* bar) {
         if (!a->isSeparator() && a->isEnabled() && a->isVisible()) return a;
     return nullptr;
 }
+// No title has the mnemonic: the frame's WM_MENUCHAR answer decides.
+QAction* menuCharTitle(Window& frame, QMenuBar* bar, uint32_t ch) {
+    const WindowId self = frame.id();
+    const uintptr_t answer = uintptr_t(frame.sendMessage(WM_MENUCHAR, makeWParam(ch & 0xFFFF, 0), 0));
+    if (!Window::isWindow(self)) return nullptr;
+    const uint32_t what = hiWord(answer), position = loWord(answer);
+    if (what == MNC_IGNORE) Prompt::instance().beep(0);
+    if (what != MNC_EXECUTE && what != MNC_SELECT) return nullptr;
+    const QList<QAction*> titles = bar->actions();
+    return position < uint32_t(titles.size()) ? titles[qsizetype(position)] : nullptr;
+}
 }  // namespace
 
 intptr_t MainFrame::onMessage(const Message& msg) {
@@ -240,6 +252,7 @@ void MainFrame::keyMenu(uint32_t ch) {
     if (!bar || !bar->isVisible() || bar->actions().isEmpty()) return;
     // Alt or F10 alone opens the first menu; arrows then move from menu to menu.
     QAction* title = ch ? mnemonicTitle(bar, ch) : firstTitle(bar);
+    if (!title && ch) title = menuCharTitle(*this, bar, ch);
     if (!title) return;
     if (!title->menu()) {
         if (ch) title->trigger();

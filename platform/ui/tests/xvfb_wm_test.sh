@@ -32,16 +32,21 @@ fail() {
   echo "ov_ui_wm: FAILED: $1"
   echo "--- the probe's log:"; cat "$log"
   echo "--- its output:"; cat "$work/probe.out" 2>/dev/null || true
+  echo "--- openbox's output:"; cat "$work/openbox.out" 2>/dev/null || true
   exit 1
 }
-# Waits up to 20 seconds for a command to succeed.
+# Polls a command until it succeeds, for up to 90 seconds of wall time: a machine busy with
+# other builds can take tens of seconds to start a window manager or map a window.
 until_true() {
-  local what=$1; shift
-  for _ in $(seq 200); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
-  fail "$what"
+  local what=$1 deadline=$((SECONDS + 90)); shift
+  until "$@" >/dev/null 2>&1; do
+    ((SECONDS < deadline)) || fail "$what"
+    sleep 0.1
+  done
 }
 logged() { grep -qE "$1" "$log"; }
-window() { timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -1; }
+source "$(dirname "$0")/xwindow.sh"
+window() { find_window "^$1\$"; }
 # The window system's word for where a window's client area is: X Y W H (xwininfo's absolute
 # position; xdotool's counts a reparenting window manager's frame twice).
 geometry() {
