@@ -17,11 +17,13 @@ extern "C" {
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iterator>
 #include <string_view>
 #include <system_error>
 #include <thread>
 
+#include "platform/core/file.h"
 #include "platform/core/text.h"
 
 extern char** environ;
@@ -130,27 +132,26 @@ bool KillProcess(int pid) {
 
 std::unique_ptr<ChildProcess> ChildProcess::Start(const std::string& program,
                                                  const std::vector<std::string>& argv,
-                                                 std::string& error) {
-    return Launch(program, argv, false, error);
+                                                 std::string& error, int* errorNumber) {
+    return Launch(program, argv, false, error, errorNumber);
 }
 
 std::unique_ptr<ChildProcess> ChildProcess::StartWithOutput(const std::string& program,
                                                            const std::vector<std::string>& argv,
-                                                           std::string& error) {
-    return Launch(program, argv, true, error);
+                                                           std::string& error, int* errorNumber) {
+    return Launch(program, argv, true, error, errorNumber);
 }
 
 std::unique_ptr<ChildProcess> ChildProcess::Launch(const std::string& program, const std::vector<std::string>& argv,
-                                                   bool pipeOutput, std::string& error) {
-    if (program.empty() || argv.empty()) {
-        error = "no program given";
+                                                   bool pipeOutput, std::string& error, int* errorNumber) {
+    auto fail = [&](int number, std::string text) {
+        error = std::move(text);
+        if (errorNumber) *errorNumber = number;
         return nullptr;
-    }
+    };
+    if (program.empty() || argv.empty()) return fail(EINVAL, "no program given");
     int ends[2] = {-1, -1};
-    if (pipeOutput && pipe2(ends, O_CLOEXEC) != 0) {
-        error = std::strerror(errno);
-        return nullptr;
-    }
+    if (pipeOutput && pipe2(ends, O_CLOEXEC) != 0) return fail(errno, std::strerror(errno));
     auto closeEnds = [&ends] {
         for (int& end : ends)
             if (end >= 0) close(end);
@@ -159,8 +160,7 @@ std::unique_ptr<ChildProcess> ChildProcess::Launch(const std::string& program, c
     int rc = SpawnProgram(program.c_str(), argv, false, true, pid, ends[1]);
     if (rc != 0) {
         closeEnds();
-        error = program + ": " + std::strerror(rc);
-        return nullptr;
+        return fail(rc, program + ": " + std::strerror(rc));
     }
     if (ends[1] >= 0) {
         close(ends[1]);
@@ -170,10 +170,10 @@ std::unique_ptr<ChildProcess> ChildProcess::Launch(const std::string& program, c
     // Nobody else collects this child, so the process id cannot have been reused yet.
     int fd = pidfd_open(pid, 0);
     if (fd < 0) {
-        error = std::strerror(errno);
+        const int number = errno;
         closeEnds();
         KillProcess(static_cast<int>(pid));
-        return nullptr;
+        return fail(number, std::strerror(number));
     }
     return std::unique_ptr<ChildProcess>(new ChildProcess(static_cast<int>(pid), fd, ends[0]));
 }
@@ -257,23 +257,6 @@ bool IsOpenableUrl(const std::string& text) {
 
 namespace {
 
-// The program name in the folders of PATH (a name with a slash as it is); empty when none holds
-// it as an executable file.
-std::string FindInPath(const std::string& name) {
-    if (name.find('/') != std::string::npos) return access(name.c_str(), X_OK) == 0 ? name : std::string();
-    const char* path = std::getenv("PATH");
-    std::string_view folders = path ? path : "";
-    while (!folders.empty()) {
-        const size_t colon = folders.find(':');
-        const std::string_view folder = folders.substr(0, colon);
-        folders = colon == std::string_view::npos ? std::string_view() : folders.substr(colon + 1);
-        const std::string file = (folder.empty() ? std::string(".") : std::string(folder)) + "/" + name;
-        struct stat st{};
-        if (stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(file.c_str(), X_OK) == 0) return file;
-    }
-    return {};
-}
-
 // Endings of programs and of packages that install them: the opener would run or install them.
 bool HasProgramEnding(const std::string& file) {
     static const char* const endings[] = {
@@ -339,7 +322,7 @@ enum class FileType { document, program, unknown, noTool };
 // What xdg-mime tells of file's type (started with an argument vector, never through a shell):
 // noTool when it cannot be started, unknown when it tells nothing within the time.
 FileType DesktopFileType(const std::string& file) {
-    const std::string program = FindInPath("xdg-mime");
+    const std::string program = FindProgram("xdg-mime");
     if (program.empty()) return FileType::noTool;
     std::string error;
     std::unique_ptr<ChildProcess> child =
@@ -383,6 +366,28 @@ OpenResult OpenWithDesktop(const std::string& target) {
     // The opener may stay until the program it hands the document to ends: the caller goes on
     // as soon as it has started.
     return StartProcess({"xdg-open", target}).started ? OpenResult::opened : OpenResult::noAssociation;
+}
+
+std::string FindProgram(const std::string& name) {
+    if (name.empty()) return {};
+    if (name.find('/') != std::string::npos) return name;
+    const char* path = std::getenv("PATH");
+    for (std::string_view folder : Split(path ? path : "", ':')) {
+        // An empty entry is the current folder, as the shell takes it.
+        const std::string candidate = JoinPath(folder.empty() ? std::string_view(".") : folder, name);
+        struct stat st{};
+        if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+    }
+    return {};
+}
+
+bool DebuggerAttached() {
+    std::ifstream status("/proc/self/status");
+    const std::string key = "TracerPid:";
+    for (std::string line; std::getline(status, line);)
+        if (line.compare(0, key.size(), key) == 0) return std::atoi(line.c_str() + key.size()) != 0;
+    return false;
 }
 
 std::string CurrentUserName(size_t maxChars) {
