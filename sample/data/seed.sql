@@ -137,3 +137,117 @@ INSERT INTO OV_VIEW_ACCESS (ROW_ID, EMP_ID, VIEW_NAME, LOCAL_ACCESS_FLG, QUORIX_
   ('0-CVW1', '0-EMP1', 'Activity List View', 'Y', NULL);
 
 COMMIT;
+
+-- Quotes: three products (two sold, one a service), the price list "Standard EUR" with a tiered
+-- and a per-tier volume discount, and a quote with four items, one a service of another. Their
+-- prices are empty until the items are priced ("Update All Prices").
+BEGIN TRANSACTION;
+
+INSERT INTO O_LST_OF_VAL (ROW_ID, TYPE, NAME, VAL, LANG_ID, ACTIVE_FLG, ORDER_BY) VALUES
+  ('0-QLV1', 'SRVC_PRICING_METHOD', 'NET_PRICE', 'Net Price', 'ENU', 'Y', 1),
+  ('0-QLV2', 'SRVC_PRICING_METHOD', 'LIST_PRICE', 'List Price', 'ENU', 'Y', 2),
+  ('0-QLV3', 'VOL_DISCNT_METHOD', 'TIERED', 'Tiered', 'ENU', 'Y', 1),
+  ('0-QLV4', 'VOL_DISCNT_METHOD', 'PER_TIER', 'Per Tier', 'ENU', 'Y', 2);
+
+INSERT INTO OV_PRODUCT (ROW_ID, NAME, PROD_TYPE, SALES_PROD_FLG, SALES_SRVC_FLG, ORDERABLE_FLG) VALUES
+  ('0-QPR1', 'Lumen Desk Lamp', 'Lighting', 'Y', 'N', 'Y'),
+  ('0-QPR2', 'Fjord Task Chair', 'Seating', 'Y', 'N', 'Y'),
+  ('0-QPR3', 'Care Plan', 'Service', 'Y', 'Y', 'Y');
+
+INSERT INTO OV_PRICE_LIST (ROW_ID, NAME, CURCY_CD, START_DT, END_DT) VALUES
+  ('0-QPL1', 'Standard EUR', 'EUR', '2025-01-01', NULL);
+
+-- Each unit of the lamp takes its own tier's percentage; the chair's whole line takes the
+-- percentage of the tier its quantity falls in.
+INSERT INTO OV_VOL_DISCNT (ROW_ID, NAME, METHOD) VALUES
+  ('0-QVD1', 'Lamp Volume', 'Tiered'),
+  ('0-QVD2', 'Chair Steps', 'Per Tier');
+
+INSERT INTO OV_VOL_DISCNT_ITEM (ROW_ID, VOL_DISCNT_ID, MIN_QTY, MAX_QTY, DISCNT_PCT) VALUES
+  ('0-QVT1', '0-QVD1', 1, 10, 0),
+  ('0-QVT2', '0-QVD1', 11, 20, 10),
+  ('0-QVT3', '0-QVD1', 21, NULL, 20),
+  ('0-QVT4', '0-QVD2', 1, 10, 0),
+  ('0-QVT5', '0-QVD2', 11, 20, 10),
+  ('0-QVT6', '0-QVD2', 21, NULL, 20);
+
+-- The care plan costs a tenth of the covered item's own price plus 5.
+INSERT INTO OV_PRICE_LIST_ITEM (ROW_ID, PRICE_LIST_ID, PRODUCT_ID, LIST_PRICE, SRVC_PCT, PRICING_METHOD, VOL_DISCNT_ID) VALUES
+  ('0-QPI1', '0-QPL1', '0-QPR1', 100, NULL, NULL, '0-QVD1'),
+  ('0-QPI2', '0-QPL1', '0-QPR2', 100, NULL, NULL, '0-QVD2'),
+  ('0-QPI3', '0-QPL1', '0-QPR3', 5, 10, 'Net Price', NULL);
+
+INSERT INTO OV_QUOTE (ROW_ID, NAME, QUOTE_NUM, REV_NUM, PRICE_LIST_ID, CURCY_CD, START_DT, END_DT, STATUS) VALUES
+  ('0-QTE1', 'Harbour Supplies Office Refit', 'Q-1001', 1, '0-QPL1', 'EUR', '2025-02-03', '2025-03-31', 'In Progress');
+
+-- The care plan covers the 25 lamps, picked when the lamps cost their list price.
+INSERT INTO OV_QUOTE_ITEM (ROW_ID, QUOTE_ID, LINE_NUM, PRODUCT_ID, QTY, QTY_REQ, SRVC_FLG, COVERED_ITEM_ID,
+                           COVERED_PROD_ID, COVERED_PROD, COVERED_LINE_NUM, COVERED_BASE_PRICE, COVERED_ITEM_PRICE,
+                           WRITE_IN_FLG, NOTE_FLG) VALUES
+  ('0-QTI1', '0-QTE1', 1, '0-QPR1', 25, 25, 'N', NULL, NULL, NULL, NULL, NULL, NULL, 'N', 'N'),
+  ('0-QTI2', '0-QTE1', 2, '0-QPR2', 15, 15, 'N', NULL, NULL, NULL, NULL, NULL, NULL, 'N', 'N'),
+  ('0-QTI3', '0-QTE1', 3, '0-QPR3', 1, 1, 'Y', '0-QTI1', '0-QPR1', 'Lumen Desk Lamp', 1, 100, 100, 'N', 'N'),
+  ('0-QTI4', '0-QTE1', 4, '0-QPR1', 4, 4, 'N', NULL, NULL, NULL, NULL, NULL, NULL, 'N', 'N');
+
+INSERT INTO OV_VIEW_ACCESS (ROW_ID, EMP_ID, VIEW_NAME, LOCAL_ACCESS_FLG, QUORIX_ID) VALUES
+  ('0-QVA1', '0-EMP1', 'Quote Detail View', 'Y', NULL);
+
+COMMIT;
+
+-- Expenses: the report status list and its neighbours, the sample user's reports (one in
+-- progress, one submitted, one paid) and two submitted reports of the finance controller, who
+-- approved and accepted the paid one; the user's access to "Expense List View". Dated from the
+-- day the database is built.
+BEGIN TRANSACTION;
+
+INSERT INTO OV_EMPLOYEE (ROW_ID, LOGIN_NAME, FIRST_NAME, LAST_NAME, JOB_TITLE) VALUES
+  ('0-XEM1', 'KVALENTE', 'Kasia', 'Valente', 'Finance Controller');
+
+-- The two rejections of a report (by the approver, and of an approval revoked) share the code
+-- Rejected, so the status list has eight codes for its nine statuses.
+INSERT INTO O_LST_OF_VAL (ROW_ID, TYPE, NAME, VAL, LANG_ID, ACTIVE_FLG, ORDER_BY) VALUES
+  ('0-XLV01', 'EXP_STATUS', 'In Progress', 'In Progress', 'ENU', 'Y', 1),
+  ('0-XLV02', 'EXP_STATUS', 'Submitted', 'Submitted', 'ENU', 'Y', 2),
+  ('0-XLV03', 'EXP_STATUS', 'Cancelled', 'Cancelled', 'ENU', 'Y', 3),
+  ('0-XLV04', 'EXP_STATUS', 'Approved', 'Approved', 'ENU', 'Y', 4),
+  ('0-XLV05', 'EXP_STATUS', 'Accepted', 'Accepted', 'ENU', 'Y', 5),
+  ('0-XLV06', 'EXP_STATUS', 'Rejected', 'Rejected', 'ENU', 'Y', 6),
+  ('0-XLV07', 'EXP_STATUS', 'Part Paid', 'Part Paid', 'ENU', 'Y', 7),
+  ('0-XLV08', 'EXP_STATUS', 'Paid', 'Paid', 'ENU', 'Y', 8),
+  -- The expense type of generated items, and the four parts of the search for the user's own
+  -- expense-related activities not yet on a report (the date it ends with is appended).
+  ('0-XLV09', 'EXPRPT_AUTOGEN', 'EXPRPT_AUTOGEN_EXPTYPE', 'Meals', 'ENU', 'Y', 1),
+  ('0-XLV10', 'EXPRPT_AUTOGEN', 'EXPRPT_AUTOGEN_ACT_SRCHSPEC1', '[Expense Related Flag] = ''Y''', 'ENU', 'Y', 2),
+  ('0-XLV11', 'EXPRPT_AUTOGEN', 'EXPRPT_AUTOGEN_ACT_SRCHSPEC2', 'AND [Owner Id] = LoginId ()', 'ENU', 'Y', 3),
+  ('0-XLV12', 'EXPRPT_AUTOGEN', 'EXPRPT_AUTOGEN_ACT_SRCHSPEC3', 'AND [Expense Report Id] IS NULL', 'ENU', 'Y', 4),
+  ('0-XLV13', 'EXPRPT_AUTOGEN', 'EXPRPT_AUTOGEN_ACT_SRCHSPEC4', 'AND [Started] <', 'ENU', 'Y', 5),
+  ('0-XLV14', 'EXP_ITEM_TYPE', 'Air', 'Air', 'ENU', 'Y', 1),
+  ('0-XLV15', 'EXP_ITEM_TYPE', 'Hotel', 'Hotel', 'ENU', 'Y', 2),
+  ('0-XLV16', 'EXP_ITEM_TYPE', 'Meals', 'Meals', 'ENU', 'Y', 3),
+  ('0-XLV17', 'EXP_ITEM_TYPE', 'Mileage', 'Mileage', 'ENU', 'Y', 4),
+  ('0-XLV18', 'EXP_ITEM_TYPE', 'Taxi', 'Taxi', 'ENU', 'Y', 5);
+
+INSERT INTO OV_EXP_RPT (ROW_ID, NAME, OWNER_LOGIN, PERIOD_START_DT, PERIOD_END_DT, STATUS, COMMENTS, PAID_AMT,
+                        CHARGE_NUM, CASH_ADV_AMT, PER_DIEM_AMT, SUBMIT_DT, SUBMIT_FLG, APPR_DT, APPR_BY,
+                        APPR_BY_LOGIN, APPR_FLG, ACCPT_DT, ACCPT_BY, ACCPT_BY_LOGIN, ACCPT_FLG) VALUES
+  ('0-XRP1', 'Lisbon customer visits', 'ORVDEMO', date('now', 'localtime', 'start of month'),
+   date('now', 'localtime', 'start of month', '+1 month', '-1 day'), 'In Progress', NULL, NULL, 'ORV-2041', 150,
+   40, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  ('0-XRP2', 'Northern accounts tour', 'ORVDEMO', date('now', 'localtime', 'start of month', '-1 month'),
+   date('now', 'localtime', 'start of month', '-1 day'), 'Submitted', 'Hotel receipts attached', NULL, 'ORV-2041',
+   NULL, 40, datetime('now', 'localtime', '-2 days'), 'Y', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  ('0-XRP3', 'Utrecht trade fair', 'ORVDEMO', date('now', 'localtime', 'start of month', '-2 months'),
+   date('now', 'localtime', 'start of month', '-1 month', '-1 day'), 'Paid', NULL, 612.4, 'ORV-1980', NULL, 40,
+   datetime('now', 'localtime', '-40 days'), 'Y', datetime('now', 'localtime', '-38 days'), '0-XEM1', 'KVALENTE',
+   'Y', datetime('now', 'localtime', '-35 days'), '0-XEM1', 'KVALENTE', 'Y'),
+  ('0-XRP4', 'Quarterly finance review travel', 'KVALENTE', date('now', 'localtime', 'start of month', '-1 month'),
+   date('now', 'localtime', 'start of month', '-1 day'), 'Submitted', NULL, NULL, 'FIN-310', NULL, 35,
+   datetime('now', 'localtime', '-3 days'), 'Y', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  ('0-XRP5', 'Auditor training course', 'KVALENTE', date('now', 'localtime', 'start of month'),
+   date('now', 'localtime', 'start of month', '+13 days'), 'Submitted', 'Course fee paid by card', NULL, 'FIN-311',
+   NULL, 35, datetime('now', 'localtime', '-1 day'), 'Y', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);
+
+INSERT INTO OV_VIEW_ACCESS (ROW_ID, EMP_ID, VIEW_NAME, LOCAL_ACCESS_FLG, QUORIX_ID) VALUES
+  ('0-XVW1', '0-EMP1', 'Expense List View', 'Y', NULL);
+
+COMMIT;
