@@ -233,21 +233,31 @@ uint16_t COVBCCalendar::BuildApptArray() {
     COVDate date;
     COVTime time;
     std::string duration, id;
+    // The entries already there and the fetched rows, in order; the occurrences are merged in below.
+    std::vector<std::unique_ptr<COVApptHeader>> rows = std::move(m_arrAppts);
+    m_arrAppts.clear();
     uint16_t status = m_pSqlObj->Home(&row);
     for (; status == 0; status = m_pSqlObj->NextRecord(&row)) {
         if ((status = m_pSqlObj->FieldValue(&row, dateField, date)) ||
             (status = m_pSqlObj->FieldValue(&row, timeField, time)) ||
             (status = m_pSqlObj->FieldValue(&row, durationField, duration)) ||
-            (status = m_pSqlObj->FieldValue(&row, kCalIdField, id)))
+            (status = m_pSqlObj->FieldValue(&row, kCalIdField, id))) {
+            m_arrAppts = std::move(rows);
             return SetStatus(status, m_pSqlObj);
+        }
         auto copy = std::make_unique<COVRecord>();
         copy->CopyRecord(row, 1);
-        m_arrAppts.push_back(std::make_unique<COVApptHeader>(date, time, COVApptHeader::ReadMinutes(duration),
-                                                             std::string(), id, 0, copy.release()));
+        rows.push_back(std::make_unique<COVApptHeader>(date, time, COVApptHeader::ReadMinutes(duration), std::string(), id,
+                                                       0, copy.release()));
     }
-    if (status != kPastLastRow && status != kNoRows) return SetStatus(status, m_pSqlObj);
-    // The occurrences come in the array's order: each search starts after the one placed before.
-    size_t from = 0;
+    if (status != kPastLastRow && status != kNoRows) {
+        m_arrAppts = std::move(rows);
+        return SetStatus(status, m_pSqlObj);
+    }
+    // The occurrences come in the array's order: each goes before the first row after the one
+    // placed before it whose date, time and duration are not less than its own.
+    m_arrAppts.reserve(rows.size() + m_pRepApptMgr->GetRepApptCount());
+    size_t next = 0;
     COVDate occurrenceDate;
     COVTime occurrenceTime;
     int occurrenceDuration = 0;
@@ -256,13 +266,12 @@ uint16_t COVBCCalendar::BuildApptArray() {
                                                 occurrenceId);
          more; more = m_pRepApptMgr->EnumRepAppts(0, occurrenceDate, occurrenceTime, occurrenceDuration, description,
                                                   occurrenceId)) {
-        auto entry = std::make_unique<COVApptHeader>(occurrenceDate, occurrenceTime, occurrenceDuration, description,
-                                                     occurrenceId, 1, nullptr);
-        size_t at = from;
-        while (at < m_arrAppts.size() && !entry->GoesBefore(*m_arrAppts[at])) ++at;
-        m_arrAppts.insert(m_arrAppts.begin() + static_cast<std::ptrdiff_t>(at), std::move(entry));
-        from = at + 1;
+        auto entry = std::make_unique<COVApptHeader>(occurrenceDate, occurrenceTime, occurrenceDuration,
+                                                     std::move(description), std::move(occurrenceId), 1, nullptr);
+        while (next < rows.size() && !entry->GoesBefore(*rows[next])) m_arrAppts.push_back(std::move(rows[next++]));
+        m_arrAppts.push_back(std::move(entry));
     }
+    for (; next < rows.size(); ++next) m_arrAppts.push_back(std::move(rows[next]));
     return SetStatus(0, nullptr);
 }
 
