@@ -82,13 +82,22 @@ INSERT INTO OV_SYSTEM_PREF (ROW_ID, NAME, VAL) VALUES
   ('0-PRF2', 'Security:PasswordLength', '12'),
   ('0-PRF3', 'Local DB Hint Value', '7');
 
+-- What the technical support box shows: the support lines and the support web page.
+INSERT INTO OV_SYSTEM_PREF (ROW_ID, NAME, VAL) VALUES
+  ('0-PRF4', 'Support Line Main', '+44 113 000 0900'),
+  ('0-PRF5', 'Support Line Europe', '+31 30 000 0901'),
+  ('0-PRF6', 'Support Line Americas', '+1 617 000 0902'),
+  ('0-PRF7', 'Support Line Asia', 'None'),
+  ('0-PRF8', 'Support Web Page', 'https://support.orvane.example/sales');
+
 -- The database's version, and the views the sample's user may open.
 INSERT INTO OV_DB_VERSION (ROW_ID, MAJOR_VER, MINOR_VER, MAINT_VER, CUSTOM_VER, DOCK_CUSTOM_VER, VOD_CUSTOM_VER) VALUES
   ('0-DBV1', '1', '0', '0', '0', '', '');
 
 INSERT INTO OV_VIEW_ACCESS (ROW_ID, EMP_ID, VIEW_NAME, LOCAL_ACCESS_FLG, QUORIX_ID) VALUES
   ('0-VWA1', '0-EMP1', 'Account List View', 'Y', NULL),
-  ('0-VWA2', '0-EMP1', 'Contact List View', 'Y', NULL);
+  ('0-VWA2', '0-EMP1', 'Contact List View', 'Y', NULL),
+  ('0-VWA3', '0-EMP1', 'Account Detail View', 'Y', NULL);
 
 COMMIT;
 
