@@ -36,9 +36,10 @@ int main(int argc, char** argv) {
     ov::ClearStaleTempFolders();
     COVProductConfig config;
     const int code = ovui::runApplication(argc, argv, [&]() -> std::unique_ptr<ovui::Application> {
+        // Hidden before anything copies them, so that no copy holds a password.
+        HidePasswordArguments(argc, argv);
         CStringArray tokens;
         for (int i = 1; i < argc; ++i) tokens.push_back(argv[i] ? argv[i] : "");
-        HidePasswordArguments(argc, argv);
         auto app = std::make_unique<COVVelmorApp>(&config, std::move(tokens));
         app->InitInstance();
         return app;

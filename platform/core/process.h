@@ -99,7 +99,10 @@ enum class OpenResult {
 
 // Opens an existing document (not an executable file, not a folder) or an http, https or mailto
 // URL with the desktop's opener (xdg-open), returning once the opener has started; what the
-// opener does then is its own affair.
+// opener does then is its own affair. A program is refused whether or not it may be executed: a
+// desktop entry, an executable, a script or a package of programs, by its name's ending, its
+// first bytes or its type as xdg-mime tells it (a type it cannot tell is refused too; without
+// xdg-mime there is no opener either).
 OpenResult OpenWithDesktop(const std::string& target);
 
 // True when text starts with http://, https:// or mailto: (case-insensitive).
