@@ -249,6 +249,9 @@ INSERT INTO OV_EXP_RPT (ROW_ID, NAME, OWNER_LOGIN, PERIOD_START_DT, PERIOD_END_D
 
 INSERT INTO OV_VIEW_ACCESS (ROW_ID, EMP_ID, VIEW_NAME, LOCAL_ACCESS_FLG, QUORIX_ID) VALUES
   ('0-XVW1', '0-EMP1', 'Expense List View', 'Y', NULL);
+
+COMMIT;
+
 -- The calendar of the sample's user: repeating appointments (series) around the day the database
 -- is built, override records of single occurrences (made after their series, so read after them),
 -- an excluded appointment and plain ones of this week.
