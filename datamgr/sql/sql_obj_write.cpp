@@ -43,8 +43,8 @@ using dmsqlobj::kStrModIdField;
 using Style = COVSqlStyle;
 
 // Messages of the write path.
-constexpr uint16_t kMsgDuplicateKey = 27346;        // %1 index (from the connector)
-constexpr uint16_t kMsgDuplicateUserKey = 27347;    // %1 key fields, %2 business component
+using dmsqlobj::kMsgDuplicateKey;
+using dmsqlobj::kMsgDuplicateUserKey;
 constexpr uint16_t kMsgNoLinkDestField = 27417;     // %1 link, %2 field, %3 business component
 constexpr uint16_t kMsgNoBaseTable = 27445;
 constexpr uint16_t kMsgNoModNum = 27467;
@@ -1177,6 +1177,15 @@ uint16_t COVSqlObj::WriteRecordArray(COVSqlStmtArray& batch) {
             LogSqlError();
             std::string fields;
             std::string busComp;
+            // The record's extension row that another session made since the record was read:
+            // the record changed meanwhile, as when a guarded update meets another number.
+            if (status == kMsgDuplicateKey && stmt->m_strSql.find("INSERT") != std::string::npos && m_pBCDef)
+                for (const auto& join : m_pBCDef->m_joinDefs) {
+                    std::string physical;
+                    if (!IsExtensionJoin(m_pBCDef, join.get())) continue;
+                    PhysNameFromAlias(join->m_alias, physical);
+                    if (physical == stmt->m_strTable) return Fail(OVMSG_ROW_NOT_UPDATED);
+                }
             if (status == kMsgDuplicateKey && BldDupConflictErrParms(stmt->m_strTable, stmt->m_strIndexName, fields, busComp))
                 return Fail(kMsgDuplicateUserKey, {fields, busComp});
             if (!GetErrorCode()) SetErrorMsg(status);

@@ -582,16 +582,23 @@ TEST_F(RecordsTest, DeletingThePrimaryChildStillSucceedsWhenTheParentCannotTakeT
 // A change of extension fields alone on an account without its extension row inserts that row:
 // the write checks the account is still there, so that an account another session deleted
 // meanwhile is told as changed by someone else and gets no extension row naming nothing.
+// An account's extension row is written only over the account as it was read: not for an
+// account another session deleted, and not as a second extension row when another session made
+// one meanwhile (a conflict: the record shows the other session's row, the change is given up).
 TEST_F(RecordsTest, AnExtensionRowIsNotWrittenForAnAccountAnotherSessionDeleted) {
     struct Case {
         const char* what;
-        bool deleted;
+        const char* other;  // what another session does meanwhile
         uint16_t status;
-        const char* rows;  // extension rows of the account afterwards
+        const char* rows;    // extension rows of the account afterwards
+        const char* region;  // the region shown after the write
     };
     const Case cases[] = {
-        {"the account is there", false, 0, "1"},
-        {"another session deleted it", true, OVMSG_ROW_CHANGED, "0"},
+        {"the account is there", nullptr, 0, "1", "Douro"},
+        {"another session deleted it", "DELETE FROM OV_ACCOUNT WHERE ROW_ID = '0-ACC2'", OVMSG_ROW_CHANGED, "0", "-"},
+        {"another session made its extension row",
+         "INSERT INTO OV_ACCOUNT_EXTRA (ROW_ID, PAR_ROW_ID, REGION, MODIFICATION_NUM) VALUES ('X-2', '0-ACC2', 'Minho', 0)",
+         OVMSG_ROW_CHANGED, "1", "Minho"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -601,9 +608,14 @@ TEST_F(RecordsTest, AnExtensionRowIsNotWrittenForAnAccountAnotherSessionDeleted)
         }
         Goto(m_account, "0-ACC2");
         ASSERT_EQ(m_account->SetFieldValue("Region", "Douro", 0, 0), 0) << storetest::FirstMessage(*m_account);
-        if (c.deleted) Sql("DELETE FROM OV_ACCOUNT WHERE ROW_ID = '0-ACC2'");
+        if (c.other) Sql(c.other);
         EXPECT_EQ(m_account->WriteRecord(), c.status) << storetest::FirstMessage(*m_account);
         EXPECT_EQ(One("SELECT COUNT(*) FROM OV_ACCOUNT_EXTRA WHERE PAR_ROW_ID = '0-ACC2'"), c.rows);
+        // Read again, the record shows the row as it is now.
+        if (std::string(c.region) != "-") {
+            EXPECT_EQ(Value(m_account, "Region"), c.region);
+            EXPECT_EQ(m_account->IsCommitPending(), 0);
+        }
         m_account->UndoRecord(0);
     }
 }
