@@ -23,6 +23,7 @@
 #include "datamgr/sql/bind_var.h"
 #include "datamgr/sql/cached_upd.h"
 #include "datamgr/sql/data_list.h"
+#include "datamgr/sql/planted_fault.h"
 #include "datamgr/sql/db_conn.h"
 #include "datamgr/sql/record.h"
 #include "datamgr/sql/row_id.h"
@@ -1417,7 +1418,7 @@ uint16_t COVSqlObj::WriteRecord(COVSqlStmtArray* batch, int commit) {
             // The refused change of a row read again is given up: the record and its list row
             // show the row as it now is, and only a change made again is written, on the number
             // just read.
-            if (!refreshed && !isNew) {
+            if (!refreshed && !isNew && !OVIsFaultPlanted(OVPlantedFault::refusedChangeKept)) {
                 record->EmptyNewFieldData();
                 UpdateListRow(0);
                 m_bForceUpdate = 0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "datamgr/repository/bo_def.h"
+#include "datamgr/sql/planted_fault.h"
 #include "datamgr/sql/record.h"
 #include "objmgr/buscomp/bus_comp_notify.h"
 #include "objmgr/buscomp/bc_guards.h"
@@ -420,6 +421,7 @@ void COVBusComp::UpdateLinks(int linkSpecsOnly) {
             child->SetExecuted(0);
             continue;
         }
+        if (OVIsFaultPlanted(OVPlantedFault::childOnOldParent)) continue;
         const bool quiet = m_bLinkNotifyGuard && !m_bNotifyEnabled && child->m_bNotifyEnabled;
         if (quiet) child->DisableNotify();
         if (HasCurrentRecord()) {
