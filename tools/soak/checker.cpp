@@ -536,6 +536,12 @@ private:
             return;
         }
         const bool haveExtension = replayer.ReadRow("OV_ACCOUNT_EXTRA", "PAR_ROW_ID", claim.id, extension);
+        // A write of extension values alone leaves the base row as it is, unguarded (the
+        // extension row has numbers of its own): when another writer changed the base row since
+        // it was read, the base values shown are older than the database's.
+        auto mod = base.find("MODIFICATION_NUM");
+        const bool baseMovedOn = claim.action == 'U' && !Changes(claim, false) && mod != base.end() &&
+                                 ToInt(mod->second) != ToInt(claim.seen);
         for (const ClaimValue& v : claim.values) {
             const std::string& field = v.field;
             const std::string& shown = v.value;
@@ -547,6 +553,7 @@ private:
             // database's; an extension value the write did not change may be older than another
             // writer's since (the record is not read again).
             if (info->extension && !v.changed) continue;
+            if (!info->extension && baseMovedOn) continue;
             auto it = row.find(info->column);
             const std::string stored = it == row.end() ? "" : it->second;
             const std::string expected = info->kind == FieldKind::date ? StoredForm('D', shown) : shown;

@@ -702,6 +702,45 @@ TEST_F(SoakCheckTest, AnExtensionValueAWriteLeftMayBeOlderThanTheDatabases) {
     }
 }
 
+// A write of extension values alone leaves the base row unguarded: a base value it shows may be
+// older than another writer's since its read, but not when the base row is still as read.
+TEST_F(SoakCheckTest, ABaseValueAnExtensionWriteLeftMayBeOlderThanTheDatabases) {
+    struct Case {
+        const char* what;
+        bool baseChanged;   // worker 1 changed the account's location after worker 2 read it
+        const char* shown;  // the location worker 2's record shows after its write
+        bool fails;
+    };
+    const Case cases[] = {
+        {"another writer changed the base row", true, "Lisbon", false},
+        {"the base row is as read", false, "Porto", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        if (c.baseChanged) {
+            LocationWritten("w1o1 Porto", "w1o1 Porto");
+            Journal(1, {{"B", "1", "edit-account", ""},
+                        {"W", "1", "Account", "0-ACC1", "U", "0", "1", "+Location=w1o1 Porto"},
+                        {"E", "1", "0", ""}});
+        }
+        Logged("UPDATE OV_ACCOUNT_EXTRA SET REGION = 'w2o1 North', MODIFICATION_NUM = 1, LAST_UPD = "
+               "'2026-12-16 10:00:00', LAST_UPD_BY = '0-EMP1' WHERE ROW_ID = '0-ACX1'",
+               {"1-L2", "OV_ACCOUNT_EXTRA", "U", "0-ACX1", "1", "1-L2",
+                Items({"C1", "CREGION", "N1", "w2o1 North", "O1", "South"})});
+        Journal(2, {{"B", "1", "edit-account", ""},
+                    {"W", "1", "Account", "0-ACC1", "U", "0", "", std::string("Location=") + c.shown,
+                     "+Region=w2o1 North"},
+                    {"E", "1", "0", ""}});
+        const soak::CheckSummary summary = Check(2);
+        EXPECT_EQ(Failures(summary).find(std::string("Location: told written as \"") + c.shown + "\"") !=
+                      std::string::npos,
+                  c.fails)
+            << Failures(summary);
+    }
+}
+
 TEST_F(SoakCheckTest, TheReplayRepeatsInsertsCascadesAndSetBasedStatements) {
     // A new account with its extension row, a contact under it, then the account deleted: the
     // contact's account cleared by the cascade, the extension row going with its account.
