@@ -35,23 +35,10 @@ constexpr BuiltIn kBuiltIns[] = {
     {"SynchronizeCalendars", 15400}, {"NewCampaign", 15935},   {"ColumnsDisplayed", 11356},
     {"GotoQuorix", 15412},      {"GoBack", 15388},             {"GoForward", 15389},
     {"HistoryList", 15410},     {"ExecuteQuery", 15329},       {"NewQuery", 15349},
+    // Commands of the client that toolbars reach under names of this program's own.
+    {"ImportRecords", 15366},   {"ChangeRecords", 15376},      {"CustomizeToolbars", 15391},
 };
 
-struct KeyName {
-    uint16_t code;
-    const char* name;
-};
-
-constexpr KeyName kKeyNames[] = {
-    {0x08, "Back"},     {0x09, "Tab"},     {0x0C, "Clear"},    {0x0D, "Enter"},     {0x1B, "Esc"},
-    {0x20, "Spc"},      {0x21, "PgUp"},    {0x22, "PgDn"},     {0x23, "End"},       {0x24, "Home"},
-    {0x25, "Left"},     {0x26, "Up"},      {0x27, "Right"},    {0x28, "Down"},      {0x29, "Select"},
-    {0x2A, "Print"},    {0x2B, "Execute"}, {0x2C, "Snapshot"}, {0x2D, "Ins"},       {0x2E, "Del"},
-    {0x2F, "Help"},     {0x6A, "Multiply"}, {0x6B, "Add"},     {0x6C, "Separator"}, {0x6D, "Subtract"},
-    {0x6E, "Decimal"},  {0x6F, "Divide"},
-};
-
-constexpr uint16_t kFirstFunctionKey = 0x70, kLastFunctionKey = 0x87;
 constexpr size_t kMaxAccelerators = 1000;
 constexpr uint32_t kHelpIdOffset = 0x10000;
 constexpr uint32_t kHistoryListCommand = 15410;
@@ -74,16 +61,7 @@ uint32_t OVBuiltInCommandId(const std::string& method) {
     return 0;
 }
 
-std::string OVAcceleratorText(uint8_t flags, uint16_t key) {
-    std::string text;
-    if (flags & ovui::FALT) text += "Alt+";
-    if (flags & ovui::FCONTROL) text += "Ctrl+";
-    if (flags & ovui::FSHIFT) text += "Shift+";
-    if (key >= kFirstFunctionKey && key <= kLastFunctionKey) return text + "F" + std::to_string(key - kFirstFunctionKey + 1);
-    for (const KeyName& k : kKeyNames)
-        if (k.code == key) return text + k.name;
-    return text + static_cast<char>(key & 0xFF);
-}
+std::string OVAcceleratorText(uint8_t flags, uint16_t key) { return ovui::acceleratorText(flags, key); }
 
 void ClearCommandRegistry() {
     Registry& r = TheRegistry();

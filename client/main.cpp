@@ -6,11 +6,14 @@
 //
 // "/P -" reads the password from standard input (without echo at a terminal); a password written
 // on the command line is refused. Without a display the program says so and ends with 2.
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "client/velmor_app.h"
 #include "datamgr/model/product_config.h"
+#include "platform/core/temp_file.h"
 #include "platform/ui/start.h"
 
 namespace {
@@ -28,8 +31,11 @@ void HidePasswordArguments(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // What a crashed run left in the temporary folders goes before this run makes its own, which
+    // goes with the program.
+    ov::ClearStaleTempFolders();
     COVProductConfig config;
-    return ovui::runApplication(argc, argv, [&]() -> std::unique_ptr<ovui::Application> {
+    const int code = ovui::runApplication(argc, argv, [&]() -> std::unique_ptr<ovui::Application> {
         CStringArray tokens;
         for (int i = 1; i < argc; ++i) tokens.push_back(argv[i] ? argv[i] : "");
         HidePasswordArguments(argc, argv);
@@ -37,4 +43,7 @@ int main(int argc, char** argv) {
         app->InitInstance();
         return app;
     });
+    std::string error;
+    if (!ov::RemovePrivateTempFolder(error)) std::fprintf(stderr, "orvane: %s\n", error.c_str());
+    return code;
 }

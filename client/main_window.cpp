@@ -31,6 +31,9 @@
 #include "uiframe/dialogs/mail.h"
 #include "uiframe/shell/drop_source.h"
 #include "uiframe/shell/frame_mgr.h"
+#include "uiframe/shell/history.h"
+#include "uiframe/shell/icon_bar.h"
+#include "uiframe/shell/message_bar.h"
 #include "uiframe/shell/prf_velmor.h"
 #include "uiframe/shell/thread_bar.h"
 #include "uiframe/shell/toolbar_builder.h"
@@ -130,7 +133,7 @@ int COVMainWindow::Create() {
         m_pFrameMgr->ProcessError();
         return 0;
     }
-    // 9. The navigation history comes with its part; the saved session.
+    // 9.
     CreateNavigationHistory();
     m_pFrameMgr->LoadSession();
     // 10.
@@ -244,7 +247,10 @@ void COVMainWindow::HandleLoginResult(uint16_t& status) {
     }
 }
 
-void COVMainWindow::CreateNavigationHistory() {}
+void COVMainWindow::CreateNavigationHistory() {
+    m_pFrameMgr->m_pThreadArray = std::make_unique<COVThreadArray>(m_pFrameMgr.get(), m_pHistoryBar);
+    m_pFrameMgr->m_pThreadBar = m_pHistoryBar;
+}
 
 COVToolBar* COVMainWindow::MakeToolbar(const COVToolbarDef& def, uint32_t id) {
     const int height = m_pFrameMgr->m_bSmallScreen ? kSmallToolbarHeight : kToolbarHeight;
@@ -256,28 +262,31 @@ COVToolBar* COVMainWindow::MakeToolbar(const COVToolbarDef& def, uint32_t id) {
     return made;
 }
 
-namespace {
-
-// A navigation bar of the template stretched along its side, as thick as the bar's part says.
-class COVNavBarPlace : public ovui::DialogBar {
-public:
-    explicit COVNavBarPlace(int thickness) : m_nThickness(thickness) {}
-    ovui::Size calcFixedLayout(bool stretch, bool horizontal) override {
-        if (!stretch) return ovui::DialogBar::calcFixedLayout(stretch, horizontal);
-        return horizontal ? ovui::Size{32767, m_nThickness} : ovui::Size{m_nThickness, 32767};
-    }
-
-private:
-    int m_nThickness;
-};
-
-}  // namespace
-
-ovui::DialogBar* COVMainWindow::MakeNavBar(uint32_t id, ovui::DockSide side, int thickness) {
-    auto bar = std::make_unique<COVNavBarPlace>(thickness);
-    if (!bar->create(this, kNavBarTemplate, side, id)) return nullptr;
+COVIconBar* COVMainWindow::MakeNavBar(uint32_t id, ovui::DockSide side, int thickness, int retractable) {
+    const bool across = side == ovui::DockSide::Top || side == ovui::DockSide::Bottom;
+    // The view bar's edge changes its width; the screen bar keeps its height.
+    auto bar = std::make_unique<COVIconBar>(m_pFrameMgr.get(), across ? IconBarHorizontal : IconBarVertical,
+                                            IconBarNoBitmaps, retractable, across ? 0 : 1);
+    if (!bar->Create(this, side, id)) return nullptr;
     bar->setAutoDelete(true);
-    return bar.release();
+    COVIconBar* made = bar.release();
+    made->SetFonts(m_pNavBarItemFont.get(), m_pNavBarSelectFont.get(), m_pNavBarTitleFont.get());
+    made->SetWidth(thickness);
+    return made;
+}
+
+void COVMainWindow::ApplyNavBarColors() {
+    COVPrfVelmor* prefs = m_pFrameMgr ? m_pFrameMgr->GetPrefs() : nullptr;
+    if (!prefs) return;
+    for (COVIconBar* bar : {m_pScreenBar, m_pViewBar}) {
+        if (!bar) continue;
+        bar->SetColors(prefs->GetNavBar3DStyle(), prefs->GetNavBarViewTitleColor(0),
+                       prefs->GetNavBarViewTitleTextColor(0), prefs->GetNavBarInactiveTitleColor(0),
+                       prefs->GetNavBarInactiveTitleTextColor(0), prefs->GetNavBarActiveTitleColor(0),
+                       prefs->GetNavBarActiveTitleTextColor(0), prefs->GetNavBarArrowColor(0),
+                       prefs->GetNavBarHighlightColor(0));
+        bar->Invalidate(1);
+    }
 }
 
 int COVMainWindow::CreateBars() {
@@ -322,17 +331,32 @@ int COVMainWindow::CreateBars() {
     m_pStatusBar = status.release();
     dockControlBar(m_pStatusBar, ovui::DockSide::Bottom);
     if (prefs && !prefs->GetShowStatusBar()) showControlBar(m_pStatusBar, false, false);
-    // 5. The message bar comes with its own part. 6, 7.
+    // 5.
+    auto messages = std::make_unique<COVMessageBar>(m_pFrameMgr.get(), 1);
+    if (!messages->Create(this, kMessageBarId)) return -1;
+    messages->enableToolTips(true);
+    messages->setAutoDelete(true);
+    m_pMessageBar = messages.release();
+    dockControlBar(m_pMessageBar, ovui::DockSide::Bottom);
+    m_pMessageBar->SetToUserPreference();
+    m_pMessageBar->InitBroadcast();
+    // 6, 7.
     const unsigned style = prefs ? prefs->GetNavStyle() : 0;
     if (style != 0) {
-        m_pScreenBar = MakeNavBar(kScreenBarId, ovui::DockSide::Top, kScreenBarHeight);
+        m_pScreenBar = MakeNavBar(kScreenBarId, ovui::DockSide::Top, kScreenBarHeight,
+                                  prefs && prefs->GetRetractScreenBar());
         if (!m_pScreenBar) return -1;
     }
     if (style == 2) {
         const ovui::DockSide side = m_pFrameMgr->m_bRightToLeft ? ovui::DockSide::Right : ovui::DockSide::Left;
-        m_pViewBar = MakeNavBar(kViewBarId, side, kViewBarWidth);
+        m_pViewBar = MakeNavBar(kViewBarId, side, kViewBarWidth, prefs && prefs->GetRetractViewBar());
         if (!m_pViewBar) return -1;
     }
+    ApplyNavBarColors();
+    m_pFrameMgr->m_pScreenBar = m_pScreenBar;
+    m_pFrameMgr->m_pViewBar = m_pViewBar;
+    m_pFrameMgr->m_pMessageBar = m_pMessageBar;
+    m_pFrameMgr->m_pStatusBar = m_pStatusBar;
     // 8.
     recalcLayout();
     return 0;
@@ -378,6 +402,8 @@ bool COVMainWindow::handleCmdMsg(uint32_t id, uint32_t code, ovui::CmdUI* cmdUI)
 intptr_t COVMainWindow::onMessage(const ovui::Message& msg) {
     if (msg.message == kMsgDockConnect) return OnDockConnect(), 0;
     if (msg.message == kMsgDockState) return OnDockState();
+    // Alt and "-" is no title's: ignored rather than taken by the frame.
+    if (msg.message == ovui::WM_MENUCHAR && ovui::loWord(msg.wParam) == '-') return ovui::MNC_IGNORE;
     bool handled = false;
     intptr_t answer = OnPrivateMessage(msg, handled);
     if (handled) return answer;

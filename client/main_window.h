@@ -2,9 +2,9 @@
 // windows. Its creation builds what lives as long as the window: the frame manager, the
 // application model and the login, the preferences, the toolbars, the status bar and the
 // navigation bars, the menus, the registered messages, the drop target and the idle timer.
-// Objects of parts that are not built yet (the telephony bars' own classes, the message bar, the
-// screen and view bars' own classes, the navigation history, mail, the shell bridge) are declared
-// here and passed over.
+// The bars are made from the repository's toolbars and the preferences: the toolbars, the status
+// bar, the broadcast message bar, the screen and view bars; the navigation history records the
+// views the user goes through.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -32,6 +32,7 @@ class COVCTIBarIface;
 class COVDockSessionDlg;
 class COVFrame;
 class COVFrameMgr;
+class COVIconBar;
 class COVImport;
 class COVImportMapFieldDlg;
 class DCKDockUI;
@@ -39,6 +40,7 @@ namespace ov {
 class Library;
 }
 class COVMDIClientWnd;
+class COVMessageBar;
 class COVOleDropTarget;
 class COVStatusBar;
 class COVService;
@@ -80,6 +82,8 @@ public:
     // Control ids of the bars.
     static constexpr uint32_t kMainToolbarId = 59392, kStatusBarId = 59393, kScreenBarId = 59402,
                               kViewBarId = 59403, kHistoryBarId = 59404, kCTIBarId = 59405, kFirstToolbarId = 59406;
+    // The message bar's id is the framework's "no id" of a control.
+    static constexpr uint32_t kMessageBarId = 0xFFFF;
     // The templates of the dialog bars: toolbars and the navigation bars.
     static constexpr uint16_t kToolbarTemplate = 11471, kNavBarTemplate = 11454;
     // The frame's resources (menu, accelerator table, icon) and the panes of the status bar.
@@ -103,8 +107,10 @@ public:
     void HandleLoginResult(uint16_t& status);
     // 0, or -1 when the command registry, the status bar or a navigation bar cannot be made.
     int CreateBars();
-    // The navigation history comes with its own part: nothing is made yet.
+    // The navigation history of the frame manager, drawn on the history bar when there is one.
     void CreateNavigationHistory();
+    // The screen and view bars take the navigation bar colours of the preferences.
+    void ApplyNavBarColors();
 
     // --- Menus (main_window_menus.cpp) -------------------------------------------------------
     // Builds the menu bar, or builds it again from resource 128 after the first time.
@@ -204,12 +210,12 @@ public:
     COVStatusBar* m_pStatusBar = nullptr;
     COVMDIClientWnd* m_pMDIClient = nullptr;  // the workspace, owned by the frame
     COVToolBarCombo* m_pMainToolbar = nullptr;
-    ovui::DialogBar* m_pScreenBar = nullptr;  // null with navigation style 0
-    ovui::DialogBar* m_pViewBar = nullptr;    // only with navigation style 2
+    COVIconBar* m_pScreenBar = nullptr;  // null with navigation style 0
+    COVIconBar* m_pViewBar = nullptr;    // only with navigation style 2
     COVThreadBar* m_pHistoryBar = nullptr;
     COVToolBar* m_pCTIBar = nullptr;          // null while telephony is off
     std::unique_ptr<COVCTIBarIface> m_pCTIBarLink;  // the telephony object's view of it
-    void* m_pMessageBar = nullptr;            // the broadcast message bar comes with its own part
+    COVMessageBar* m_pMessageBar = nullptr;   // the broadcast message bar
     COVService* m_pScriptDebugService = nullptr;
     COVService* m_pPIMSyncService = nullptr;
     std::vector<COVToolBar*> m_toolbars;      // every toolbar made, in creation order
@@ -259,6 +265,8 @@ protected:
 
 public:
     bool onCmdMsg(uint32_t id, uint32_t code, ovui::CmdUI* cmdUI) override;
+    // The ids the fixed commands' handlers answer, in their table's order.
+    static std::vector<uint32_t> FixedCommandIds();
 
 protected:
 
@@ -317,8 +325,9 @@ private:
     // Makes one toolbar from a repository definition, its buttons from the command registry;
     // null when its window cannot be made.
     COVToolBar* MakeToolbar(const COVToolbarDef& def, uint32_t id);
-    // A navigation bar of template 11454, without its items until the bars' own classes exist.
-    ovui::DialogBar* MakeNavBar(uint32_t id, ovui::DockSide side, int thickness);
+    // A navigation bar of template 11454 docked on side: the screens across, or the current
+    // screen's views down.
+    COVIconBar* MakeNavBar(uint32_t id, ovui::DockSide side, int thickness, int retractable);
 
     COVVelmorApp* m_pApp;
     std::unique_ptr<COVFrameMgr> m_pFrameMgr;

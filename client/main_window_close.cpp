@@ -31,6 +31,8 @@
 #include "uiframe/dialogs/s_mail.h"
 #include "uiframe/shell/drop_source.h"
 #include "uiframe/shell/frame_mgr.h"
+#include "uiframe/shell/icon_bar.h"
+#include "uiframe/shell/message_bar.h"
 #include "uiframe/shell/toolbar.h"
 #include "uiframe/shell/udf_loader.h"
 
@@ -151,9 +153,15 @@ void COVMainWindow::onDestroy() {
     m_nIdleTimer = 0;
     m_pScriptDebugService = nullptr;
     CloseComponentChannel();
-    // 2. The message bar comes with its part. 3, 4. The bars' windows go with this window's tree
-    // after this handler; the status bar and the navigation bars delete themselves then, the
-    // toolbars' objects go with this object and no longer reach the frame manager.
+    // 2-4. The bars' windows go with this window's tree after this handler, when the frame
+    // manager is gone: the message bar ends its broadcasting now, while the model is there, and
+    // no bar reaches the frame manager afterwards. The status bar and the navigation bars delete
+    // themselves then, the toolbars' objects go with this object.
+    if (m_pMessageBar) m_pMessageBar->DetachFrameMgr();
+    m_pMessageBar = nullptr;
+    for (COVIconBar* bar : {m_pScreenBar, m_pViewBar})
+        if (bar) bar->DetachFrameMgr();
+    m_pScreenBar = m_pViewBar = nullptr;
     for (COVToolBar* bar : m_toolbars) bar->DetachFrameMgr();
     // The synchronisation pane's animation runs on the frame manager's timers.
     if (m_pStatusBar && m_pStatusBar->m_pFlipAnim) m_pStatusBar->m_pFlipAnim->Finish();
@@ -164,7 +172,6 @@ void COVMainWindow::onDestroy() {
     OVGetCTIObject().SetDockedBar(nullptr);
     m_pCTIBarLink.reset();
     m_pStatusBar = nullptr;
-    m_pScreenBar = m_pViewBar = nullptr;
     // 5. The drop target, which reaches the frame manager, takes no drop from here on.
     ovui::revokeDropTarget(*this);
     // Automation objects still held lose their peers before the model goes.

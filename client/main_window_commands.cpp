@@ -21,6 +21,7 @@
 #include "uiframe/applets/frame.h"
 #include "uiframe/dialogs/report.h"
 #include "uiframe/shell/frame_mgr.h"
+#include "uiframe/shell/icon_bar.h"
 #include "uiframe/shell/posted_commands.h"
 #include "uiframe/shell/prf_velmor.h"
 #include "uiframe/shell/udf_loader.h"
@@ -169,7 +170,8 @@ void COVMainWindow::FinishInit() {
     if (!model) return;
     // 1.
     OVGetCTIObject().ShowBar(1);
-    // 2. The screen bar's items come with its class.
+    // 2.
+    if (m_pScreenBar) m_pScreenBar->SetFirstItem(0);
     updateWindow();
     // 3.
     model->LockErrorMsg();

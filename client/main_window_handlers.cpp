@@ -358,6 +358,12 @@ const std::vector<COVMainWindow::FixedCommand>& COVMainWindow::FixedCommands() {
     return rows;
 }
 
+std::vector<uint32_t> COVMainWindow::FixedCommandIds() {
+    std::vector<uint32_t> ids;
+    for (const FixedCommand& row : FixedCommands()) ids.push_back(row.id);
+    return ids;
+}
+
 bool COVMainWindow::HandleFixedCommand(uint32_t id, uint32_t code, ovui::CmdUI* cmdUI) {
     if (!m_pFrameMgr) return false;
     COVFrame* applet = ActiveApplet();
@@ -653,6 +659,7 @@ void COVMainWindow::OnPreferences() {
         m_pMDIClient->SetColor(uint32_t(prefs->GetFrameGuttersColor(0)));
         m_pMDIClient->invalidate();
     }
+    ApplyNavBarColors();
     ApplySyncPreferences();
     if (m_pFrameMgr->m_pMessageBar) m_pFrameMgr->m_pMessageBar->SetToUserPreference();
     if (cti.IsActive()) cti.ApplyPreferences();

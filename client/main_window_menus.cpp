@@ -9,6 +9,7 @@
 
 #include "client/velmor_app.h"
 #include "common/udf_app.h"
+#include "datamgr/repository/report_def.h"
 #include "datamgr/model/product_config.h"
 #include "objmgr/buscomp/bus_comp.h"
 #include "platform/core/text.h"
@@ -18,6 +19,7 @@
 #include "uiframe/applets/frame.h"
 #include "uiframe/shell/documents.h"
 #include "uiframe/shell/frame_mgr.h"
+#include "uiframe/shell/icon_bar.h"
 #include "uiframe/shell/thread_bar.h"
 #include "uiframe/shell/udf_loader.h"
 
@@ -219,7 +221,21 @@ void COVMainWindow::BuildMenus() {
                             m_pFrameMgr->m_strMethodMenuTitle);
         }
     }
-    // 8. The screen bar's items come with the bar's own class. 9.
+    // 8.
+    if (m_pScreenBar) {
+        if (rebuild) m_pScreenBar->RemoveAll();
+        COVPageTabDef* tab = nullptr;
+        int tabPosition = 0;
+        for (int more = model->EnumPageTabDefs(1, tab, tabPosition); more && tab;
+             more = model->EnumPageTabDefs(0, tab, tabPosition)) {
+            CStringArray views;
+            if (!model->GetAccessibleViews(tab->m_screenName, views) || views.empty()) continue;
+            m_pScreenBar->AddScreenItem(tab->m_tabText.c_str(), tab->m_tabText2.c_str(), nullptr,
+                                        tab->m_screenName.c_str(), 0);
+        }
+        m_pScreenBar->Rebuild();
+    }
+    // 9.
     if (m_pFrameMgr->m_bRightToLeft) COVFrameMgr::MakeMenuRTL(*bar);
     drawMenuBar();
 }
@@ -295,7 +311,7 @@ void COVMainWindow::onMenuSelect(uint32_t id, uint32_t flags, intptr_t menu) {
     const bool closed = flags == ovui::kMenuClosed && menu == 0;
     const bool item = !closed && !(flags & (ovui::MF_POPUP | ovui::MF_SEPARATOR));
     COVUdfLoader* model = m_pFrameMgr ? m_pFrameMgr->m_pModel : nullptr;
-    constexpr uint32_t kLastView = 16999, kCmdUndo = 57643, kCmdRedo = 57644;
+    constexpr uint32_t kLastView = 16999, kLastReport = 17499, kCmdUndo = 57643, kCmdRedo = 57644;
     if (item && model && id >= kFirstViewCommand && id <= kLastView) {
         const size_t n = id - kFirstViewCommand;
         COVUdfView* view = nullptr;
@@ -312,6 +328,19 @@ void COVMainWindow::onMenuSelect(uint32_t id, uint32_t flags, intptr_t menu) {
         model->UnLockErrorMsg();
         if (found) {
             setMessageText(view->m_statusText, uint32_t(help));
+            return;
+        }
+    }
+    if (item && model && id >= COVFrameMgr::kFirstReportCommand && id <= kLastReport) {
+        // The current view's report: its number is its help id (-1 when it has none).
+        COVUdfView* view = nullptr;
+        model->LockErrorMsg();
+        const bool found = !model->GetViewDef(m_pFrameMgr->m_strViewName, view, 0) && view;
+        model->UnLockErrorMsg();
+        const size_t n = id - COVFrameMgr::kFirstReportCommand;
+        if (found && n < view->m_reports.size() && view->m_reports[n]) {
+            const COVReportDef& report = *view->m_reports[n];
+            setMessageText(report.m_statusText, report.m_number10 ? uint32_t(report.m_number10) : uint32_t(-1));
             return;
         }
     }

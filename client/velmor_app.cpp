@@ -28,6 +28,7 @@
 #include "uiframe/dialogs/about_dlg.h"
 #include "uiframe/shell/documents.h"
 #include "uiframe/shell/frame_mgr.h"
+#include "uiframe/shell/splash_wnd.h"
 #include "uiframe/shell/udf_loader.h"
 #include "uiframe/uiframe.h"
 
@@ -233,8 +234,11 @@ int COVVelmorApp::InitInstance() {
         ov::WipeSecret(password);
         if (!obtained) return 0;
     }
-    // 16, 17.
+    // 16. The splash window stays up until start-up ends, however it ends.
     COVMainWindow* main = NewMainWindow();
+    COVSplashWnd splash(main, m_pConfig->m_applicationSplashText.c_str());
+    splash.ShowSplashScreen(1);
+    // 17.
     if (!main->Create()) {
         if (ovui::Window::isWindow(main->id())) main->sendMessage(ovui::WM_CLOSE);
         else delete main;
@@ -247,11 +251,11 @@ int COVVelmorApp::InitInstance() {
         mgr->m_nScreenWidth = width;
         mgr->m_nScreenHeight = height;
         main->moveWindow({0, 0, width, height});
+        main->show(ovui::SW_SHOW);
     } else {
-        const ovui::Size screen = ovui::system().screenSize();
-        main->moveWindow({0, 0, screen.cx, screen.cy});
+        // Maximised: the window system fits its frame into the screen's room.
+        main->show(ovui::SW_SHOWMAXIMIZED);
     }
-    main->show(ovui::SW_SHOW);
     // 19.
     main->updateWindow();
     main->setFocus();
@@ -265,7 +269,8 @@ int COVVelmorApp::InitInstance() {
     main->postMessage(ovui::WM_COMMAND, ovui::makeWParam(COVMainWindow::kCmdFinishInit, 0), 0);
     // 22.
     if (m_pStatusWindow) m_pStatusWindow->SetInterval(kStatusWindowInterval);
-    // 23. The label check over every view comes with the frame manager's part that checks views.
+    // 23.
+    if (!m_pConfig->m_labelQAFile.empty()) mgr->CheckViewTextSize();
     m_bStarted = 1;
     return 1;
 }

@@ -239,10 +239,12 @@ function(ov_add_display_test name)
   endforeach()
 endfunction()
 
-# ov_compile_repository(<target> OUTPUT <file.rep> SOURCES <file.rdef>... [VERSION <text>]):
-# compiles repository source with repoc at build time; <target> builds the file.
+# ov_compile_repository(<target> OUTPUT <file.rep> SOURCES <file.rdef>... [REPLACE <file.rdef>...]
+# [VERSION <text>]): compiles repository source with repoc at build time; <target> builds the
+# file. The objects of the REPLACE files take the place of those of the same type and name in the
+# sources (repoc --replace).
 function(ov_compile_repository target)
-  cmake_parse_arguments(A "" "OUTPUT;VERSION" "SOURCES" ${ARGN})
+  cmake_parse_arguments(A "" "OUTPUT;VERSION" "SOURCES;REPLACE" ${ARGN})
   if(NOT A_OUTPUT OR NOT A_SOURCES)
     message(FATAL_ERROR "ov_compile_repository(${target}) needs OUTPUT and SOURCES")
   endif()
@@ -250,18 +252,23 @@ function(ov_compile_repository target)
     set(A_VERSION ${PROJECT_VERSION})
   endif()
   get_filename_component(out_dir ${A_OUTPUT} DIRECTORY)
+  set(replace)
+  foreach(file ${A_REPLACE})
+    list(APPEND replace --replace ${file})
+  endforeach()
   add_custom_command(OUTPUT ${A_OUTPUT}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${out_dir}
-    COMMAND repoc -o ${A_OUTPUT} --version-text ${A_VERSION} ${A_SOURCES}
-    DEPENDS repoc ${A_SOURCES}
+    COMMAND repoc -o ${A_OUTPUT} --version-text ${A_VERSION} ${replace} ${A_SOURCES}
+    DEPENDS repoc ${A_SOURCES} ${A_REPLACE}
     COMMENT "Compiling repository ${A_OUTPUT}"
     VERBATIM)
   add_custom_target(${target} ALL DEPENDS ${A_OUTPUT})
 endfunction()
 
 # ov_sample_fixture(<prefix> <name> <source.rdef> <output folder> <test program>): the sample with
-# the definitions of <source.rdef> added. Target <prefix>_fixture_<name> compiles the repository
-# <output folder>/<name>.rep; when the test program exists and sqlite3 is installed,
+# the definitions of <source.rdef> added; one of the same type and name as a sample object takes
+# its place, so a fixture keeps meaning what it was written for as the sample grows. Target
+# <prefix>_fixture_<name> compiles the repository <output folder>/<name>.rep; when the test program exists and sqlite3 is installed,
 # <prefix>_fixture_<name>_db builds <output folder>/<name>.db as the sample's database is built
 # (schema from the same definitions, the sample's seed rows, then <name>.sql beside the source
 # when there is one, and the sample's user), and the test program depends on both.
@@ -270,7 +277,8 @@ list(SORT OV_SAMPLE_REPOSITORY_SOURCES)
 find_program(OV_SQLITE3 sqlite3)
 function(ov_sample_fixture prefix name source out_dir test)
   set(sources ${OV_SAMPLE_REPOSITORY_SOURCES} ${source})
-  ov_compile_repository(${prefix}_fixture_${name} OUTPUT ${out_dir}/${name}.rep SOURCES ${sources})
+  ov_compile_repository(${prefix}_fixture_${name} OUTPUT ${out_dir}/${name}.rep
+                        SOURCES ${OV_SAMPLE_REPOSITORY_SOURCES} REPLACE ${source})
   if(NOT TARGET ${test} OR NOT OV_SQLITE3)
     return()
   endif()
@@ -288,7 +296,8 @@ function(ov_sample_fixture prefix name source out_dir test)
   endif()
   add_custom_command(OUTPUT ${out_dir}/${name}.db
     COMMAND ${CMAKE_COMMAND} -E make_directory ${out_dir}
-    COMMAND repoc --ddl ${out_dir}/${name}.sql --version-text ${PROJECT_VERSION} ${sources}
+    COMMAND repoc --ddl ${out_dir}/${name}.sql --version-text ${PROJECT_VERSION} --replace ${source}
+            ${OV_SAMPLE_REPOSITORY_SOURCES}
     ${seed_steps}
     COMMAND ${CMAKE_COMMAND} -E env SQLITE3=${OV_SQLITE3}
             ${PROJECT_SOURCE_DIR}/scripts/sample-db ${out_dir}/${name}.sql

@@ -6,3 +6,5 @@ foreach(cfg ${OV_SAMPLE_ENGINE_CONFIGS})
   get_filename_component(cfg_name ${cfg} NAME)
   configure_file(${cfg} ${CMAKE_BINARY_DIR}/sample/IdCentric/${cfg_name} COPYONLY)
 endforeach()
+# The messages the broadcast service shows in the message bar, read again at each of its queries.
+configure_file(${CMAKE_CURRENT_SOURCE_DIR}/data/broadcast.txt ${CMAKE_BINARY_DIR}/sample/MSGTEMPL/broadcast.txt COPYONLY)

@@ -55,6 +55,8 @@ TEST_F(Registry, EachCommandGetsItsIdAndTheFixedOnesTheirAcceleratorsText) {
         {"Dial", 0, "", 0, 0},
         {"hang up", 0, "", 0, 0},  // names compare without case; the category "cti" too
         {"New Record", 15310, "", 0, 15310 + 0x10000},
+        {"Import", 15366, "", 0, 15366 + 0x10000},  // the sample's toolbar's own method names
+        {"Export", 15406, "", 0, 15406 + 0x10000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -83,7 +85,7 @@ TEST_F(Registry, EachCommandGetsItsIdAndTheFixedOnesTheirAcceleratorsText) {
     for (int more = Mgr()->m_pModel->EnumCommandDefs(1, def, position); more; more = Mgr()->m_pModel->EnumCommandDefs(0, def, position))
         repository.push_back(def->m_name);
     EXPECT_EQ(names, repository);
-    EXPECT_EQ(names.size(), 19u);
+    EXPECT_EQ(names.size(), 26u);
     EXPECT_EQ(EnumCommandEntries(0, entry), 0);
     EXPECT_EQ(entry, nullptr);
     Main()->setAccelTable(nullptr);

@@ -20,13 +20,18 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/shell_open.h"
 #include "platform/ui/bitmap.h"
+#include "platform/ui/combo_box.h"
 #include "platform/ui/grid.h"
 #include "uiframe/applets/frame.h"
 #include "uiframe/applets/frame_list.h"
+#include "uiframe/shell/history.h"
+#include "uiframe/shell/message_bar.h"
 #include "uiframe/shell/prf_velmor.h"
+#include "uiframe/testing/message_bar_service.h"
 #include "uiframe/testing/script_session.h"
 #include "uiframe/dialogs/about_cdf_dlg.h"
 #include "uiframe/dialogs/import_dlgs.h"
+#include "uiframe/dialogs/tech_support_dlg.h"
 
 namespace client::test {
 namespace {
@@ -168,6 +173,8 @@ TEST_F(Commands, TheFixedCommandsOnTheAccountList) {
 }
 
 TEST_F(Commands, WithoutAnActiveAppletTheAppletsCommandsAreDisabledAndDoNothing) {
+    // The broadcast service (the tests' stand-in) broadcasts.
+    COVMessageBarService::ResetScript();
     ASSERT_EQ(StartLoggedOn(), 1);
     ASSERT_EQ(Mgr()->GetActiveFrame(), nullptr);
     for (uint32_t id : {57634u, 57643u, 15302u, 15304u, 15305u, 15310u, 15343u, 15307u, 15361u, 15336u, 15373u}) {
@@ -177,12 +184,64 @@ TEST_F(Commands, WithoutAnActiveAppletTheAppletsCommandsAreDisabledAndDoNothing)
     }
     // Without a view the find still opens from the repository's finds; the bars follow theirs.
     EXPECT_TRUE(Update(15325).enabled);
-    EXPECT_FALSE(Update(15401).enabled);  // no message bar
     EXPECT_TRUE(Update(59393).enabled);
     EXPECT_EQ(Update(59393).checked, 1);
-    // Without a navigation history there is nothing to go back to.
+    // The message bar is made, shown as its preference says; its command hides and shows it.
+    ASSERT_NE(Main()->m_pMessageBar, nullptr);
+    EXPECT_TRUE(Update(15401).enabled);
+    EXPECT_EQ(Update(15401).checked, 1);
+    EXPECT_TRUE(Main()->m_pMessageBar->isVisible());
+    Command(15401);
+    EXPECT_EQ(Update(15401).checked, 0);
+    EXPECT_FALSE(Main()->m_pMessageBar->isVisible());
+    Command(15401);
+    EXPECT_EQ(Update(15401).checked, 1);
+    // Nothing seen yet to go back or forward to.
     EXPECT_FALSE(Update(15388).enabled);
     EXPECT_FALSE(Update(15389).enabled);
+    EXPECT_TRUE(env.prompt.boxes.empty());
+}
+
+// The navigation history: a view change and a drill-down each give a way back, Back and Forward
+// walk it, and the next start finds the threads the session file kept.
+TEST_F(Commands, BackAndForwardWalkTheViewsAndDrillDownsSeen) {
+    ASSERT_TRUE(OpenAccounts());
+    ASSERT_NE(Mgr()->m_pThreadArray, nullptr);
+    const auto view = [&] { return Mgr()->m_strViewName; };
+    const auto go = [&](uint32_t id) {
+        Command(id);
+        env.pump();
+    };
+    go(ViewId("Contact List View"));
+    ASSERT_EQ(view(), "Contact List View");
+    EXPECT_TRUE(Update(15388).enabled);
+    EXPECT_FALSE(Update(15389).enabled);
+    go(15388);
+    EXPECT_EQ(view(), "Account List View");
+    EXPECT_TRUE(Update(15389).enabled);
+    go(15389);
+    EXPECT_EQ(view(), "Contact List View");
+    // The account's name drills down to its detail; Back returns to the list on that account.
+    go(ViewId("Account List View"));
+    go(15307);
+    const std::string account = Name();
+    ASSERT_EQ(account, "Harbour Supplies");
+    EXPECT_TRUE(Update(15342).enabled);
+    go(15342);
+    ASSERT_EQ(view(), "Account Detail View");
+    ASSERT_NE(Mgr()->GetFrame("Contact List Applet"), nullptr);
+    EXPECT_EQ(Name(), account);
+    EXPECT_TRUE(Update(15388).enabled);
+    go(15388);
+    EXPECT_EQ(view(), "Account List View");
+    EXPECT_EQ(Name(), account);
+    const size_t saved = Mgr()->m_pThreadArray->GetSavedThreads().size();
+    EXPECT_GT(saved, 0u);
+    Stop();
+    ASSERT_EQ(StartLoggedOn(), 1);
+    env.pump();
+    ASSERT_NE(Mgr()->m_pThreadArray, nullptr);
+    EXPECT_GE(Mgr()->m_pThreadArray->GetSavedThreads().size(), saved);
     EXPECT_TRUE(env.prompt.boxes.empty());
 }
 
@@ -317,6 +376,29 @@ TEST_F(Commands, TheRepositorysInformationShowsTheFullCompile) {
     EXPECT_EQ(seen[2], "full");
     EXPECT_EQ(seen[3], "-");
     EXPECT_EQ(seen[4], "time");
+}
+
+// Help, Technical Support on the sample: its support lines and web page from the system
+// preferences ("None" shows as nothing), the logon's user, and no error.
+TEST_F(Commands, TechnicalSupportShowsTheSamplesSupportEntries) {
+    ASSERT_EQ(StartLoggedOn(), 1);
+    std::vector<std::string> seen;
+    bool link = false;
+    env.modal.answer(ovui::ModalKind::Dialog, std::to_string(OVDLG_TECH_SUPPORT), [&](ovui::ModalRequest& r) -> intptr_t {
+        auto& dialog = *static_cast<ovui::Dialog*>(r.window);
+        for (uint32_t id : {OVIDC_TS_NUMBER1, OVIDC_TS_NUMBER2, OVIDC_TS_NUMBER3, OVIDC_TS_NUMBER4, OVIDC_TS_LOGIN})
+            seen.push_back(dialog.getDlgItem(id)->text());
+        link = dialog.getDlgItem(OVIDC_TS_LINK)->isVisible();
+        dialog.endDialog(ovui::IDOK);
+        return ovui::IDOK;
+    });
+    errors.clear();
+    EXPECT_TRUE(Update(15335).enabled);
+    Command(15335);
+    // Main, Asia ("None"), Europe, Americas; the user.
+    EXPECT_EQ(seen, (std::vector<std::string>{"+44 113 000 0900", "", "+31 30 000 0901", "+1 617 000 0902", "ORVDEMO"}));
+    EXPECT_TRUE(link);
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 // The user's own programs reach the developer-message handler through the hand-over channel:
@@ -474,18 +556,26 @@ TEST_F(Commands, AnImportRunsTheWizardAndPutsTheAccountsBack) {
         int mappings;
         std::vector<std::string> status;  // lines, imported, rejected; empty: no status page
         long long added;
+        const char* source = "Ledger";
+        std::vector<std::string> summary = {"2", "1", "0", "1"};  // the log's last line
     };
     const std::string empty = write("empty.csv", "");
     const std::string ledger =
         write("ledger.csv", "Company,Kind\nQuorn Fixture Traders,Partner\nBlue Fern Studio,Customer\n");
     const std::string noKind = write("no-kind.csv", "Company\nUrsel Fixture Yard\n");
+    const std::string listed = write("listed.csv",
+                                     "Name,Location,Main Phone\nVantor Fixture Mills,Leeds,0113 496 0001\n"
+                                     "Wrenna Fixture Hall,York,01904 496002\n");
     const Case cases[] = {
         {"cancelled", "", {}, 0, {}, 0},
         {"a failing scan", empty, {OVFormatMessage(21532, {empty}, 8)}, 0, {}, 0},
         // A source's column missing: not mapped or run, but the scanned file's status is shown.
         {"a column missing", noKind, {OVFormatMessage(21354, {"Kind"}, 8)}, 0, {"1", "0", "0"}, 0},
         {"imported, the existing account rejected", ledger, {}, 1, {"2", "1", "1"}, 1},
+        {"the list's own columns, the first source", listed, {}, 1, {"2", "2", "0"}, 2, "Account List",
+         {"2", "2", "0", "0"}},
     };
+    long long imported = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         env.modal.requests.clear();
@@ -501,6 +591,9 @@ TEST_F(Commands, AnImportRunsTheWizardAndPutsTheAccountsBack) {
                 return ovui::IDCANCEL;
             }
             d->getDlgItem(OVIDC_IMPORT_FILE)->setText(c.file);
+            auto* sources = dynamic_cast<ovui::ComboBox*>(d->getDlgItem(OVIDC_IMPORT_SOURCE));
+            EXPECT_NE(sources, nullptr);
+            if (sources) EXPECT_GE(sources->setCurSel(sources->findStringExact(-1, c.source)), 0);
             click(*d, ovui::IDOK);
             return 0;
         });
@@ -524,7 +617,8 @@ TEST_F(Commands, AnImportRunsTheWizardAndPutsTheAccountsBack) {
         EXPECT_EQ(shown, c.status);
         EXPECT_EQ(errors, c.errors);
         EXPECT_TRUE(env.prompt.boxes.empty());
-        EXPECT_EQ(Count(Db(), "SELECT COUNT(*) FROM OV_ACCOUNT"), before + c.added);
+        imported += c.added;
+        EXPECT_EQ(Count(Db(), "SELECT COUNT(*) FROM OV_ACCOUNT"), before + imported);
         EXPECT_EQ(accounts->IsImportMode(), 0);
         std::string pane = "<none>";
         Mgr()->GetStatusBarText(pane, 0);
@@ -539,12 +633,16 @@ TEST_F(Commands, AnImportRunsTheWizardAndPutsTheAccountsBack) {
         EXPECT_EQ(Name(), "Blue Fern Studio");
         if (c.added) {
             // The status page shows the whole run's log.
-            EXPECT_NE(logAtStatus.find(OVFormatMessage(27346, {"Company"}, 8)), std::string::npos) << logAtStatus;
-            EXPECT_NE(logAtStatus.find(OVFormatMessage(22068, {"2", "1", "0", "1"}, 8)), std::string::npos)
+            // The rejected line names the key that it would repeat.
+            const bool rejected = c.status[2] != "0";
+            EXPECT_EQ(logAtStatus.find(OVFormatMessage(27346, {"Name"}, 8)) != std::string::npos, rejected)
                 << logAtStatus;
+            EXPECT_NE(logAtStatus.find(OVFormatMessage(22068, c.summary, 8)), std::string::npos) << logAtStatus;
         }
     }
     EXPECT_EQ(Text(Db(), "SELECT ACCOUNT_TYPE FROM OV_ACCOUNT WHERE NAME = 'Quorn Fixture Traders'"), "Partner");
+    EXPECT_EQ(Text(Db(), "SELECT LOCATION || '/' || MAIN_PHONE FROM OV_ACCOUNT WHERE NAME = 'Wrenna Fixture Hall'"),
+              "York/01904 496002");
 }
 
 }  // namespace

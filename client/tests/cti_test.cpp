@@ -481,7 +481,7 @@ TEST_F(Telephony, TelephonyCommandsTakeThePhonesIdsAndHangUpDropsTheCall) {
 }
 
 // The status bar's first pane while a menu item is highlighted: a command's prompt, a telephony
-// command's tip from the phone, a view's status text; the idle text once the menu closed; nothing
+// command's tip from the phone, a view's status text, a report's; the idle text once the menu closed; nothing
 // changes while the toolbars are customised.
 TEST_F(Telephony, TheStatusBarShowsTheHighlightedItemsPromptThenTheIdleText) {
     StartWithBar(1);
@@ -532,6 +532,16 @@ TEST_F(Telephony, TheStatusBarShowsTheHighlightedItemsPromptThenTheIdleText) {
     ovui::test::Env::dismissPlatformWindows();
     env.pump();
     EXPECT_EQ(pane(), "Ready");
+
+    // A report of the current view: its status text, its number as the tracked id.
+    ASSERT_EQ(Mgr()->BuildView("Desk One View", BUILDSCREEN_NAVIGATE, nullptr, 1, nullptr, nullptr), 1);
+    env.pump();
+    env.clickMenuTitle(*Main(), 6);
+    env.highlightPopupItem(position(*bar.getSubMenu(6), byId(17000)));
+    EXPECT_EQ(pane(), "The desk's accounts on paper");
+    EXPECT_EQ(Main()->trackedId(), 41u);
+    ovui::test::Env::dismissPlatformWindows();
+    env.pump();
 
     // Customising: the highlight and the close leave the pane alone.
     Main()->m_bCustomizing = 1;

@@ -15,6 +15,7 @@
 #include "client/status_bar.h"
 #include "platform/ui/status_bar.h"
 #include "uiframe/dialogs/dib.h"
+#include "uiframe/shell/icon_bar.h"
 #include "uiframe/shell/prf_velmor.h"
 #include "uiframe/shell/thread_bar.h"
 #include "uiframe/shell/toolbar_combo.h"

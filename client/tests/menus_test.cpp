@@ -84,13 +84,14 @@ TEST_F(Menus, TheScreensMenuHoldsTheViewsTheUserMayOpenByScreenAndCategory) {
     // One accessible view: a plain item with the view's text; several: the screen's pop-up with
     // the categories after the plain items, "Admin" and "ADMIN" in one; a view kept out of the
     // menu and a screen without accessible views are not there.
-    EXPECT_EQ(Describe(Screens()), "All Accounts, All Contacts, &Desk (Desk One, Desk Five, Admin (Desk Two, Desk Three)), "
-                                   "Solo Items");
+    EXPECT_EQ(Describe(Screens()), "&Accounts (All Accounts, Account Detail), All Contacts, "
+                                   "&Desk (Desk One, Desk Five, Admin (Desk Two, Desk Three)), Solo Items");
     EXPECT_EQ(Mgr()->m_pModel->m_viewMenuList,
-              (CStringArray{"Account List View", "Contact List View", "Desk One View", "Desk Five View", "Desk Two View",
-                            "Desk Three View", "Solo View"}));
-    EXPECT_EQ(Screens().getMenuItemID(0), COVMainWindow::kFirstViewCommand);
-    EXPECT_EQ(Screens().getMenuItemID(3), COVMainWindow::kFirstViewCommand + 6);
+              (CStringArray{"Account List View", "Account Detail View", "Contact List View", "Desk One View",
+                            "Desk Five View", "Desk Two View", "Desk Three View", "Solo View"}));
+    EXPECT_EQ(Screens().getSubMenu(0)->getMenuItemID(0), COVMainWindow::kFirstViewCommand);
+    EXPECT_EQ(Screens().getMenuItemID(1), COVMainWindow::kFirstViewCommand + 2);
+    EXPECT_EQ(Screens().getMenuItemID(3), COVMainWindow::kFirstViewCommand + 7);
     // Without telephony its menu and its bar's item are gone; the diagnostics need /H or /X.
     ovui::Menu& bar = *Main()->menu();
     for (uint32_t gone : {15377u, 15373u, 15405u}) EXPECT_FALSE(Holds(bar, gone)) << gone;
@@ -99,8 +100,8 @@ TEST_F(Menus, TheScreensMenuHoldsTheViewsTheUserMayOpenByScreenAndCategory) {
     // A rebuild appends to the list; the model forgets the list with its session, so the next
     // building numbers from 16300 again.
     Main()->BuildMenus();
-    EXPECT_EQ(Mgr()->m_pModel->m_viewMenuList.size(), 14u);
-    EXPECT_EQ(Screens().getMenuItemID(0), COVMainWindow::kFirstViewCommand + 7);
+    EXPECT_EQ(Mgr()->m_pModel->m_viewMenuList.size(), 16u);
+    EXPECT_EQ(Screens().getMenuItemID(1), COVMainWindow::kFirstViewCommand + 10);
     Mgr()->m_pModel->DisConnect();
     EXPECT_TRUE(Mgr()->m_pModel->m_viewMenuList.empty());
 }
@@ -128,7 +129,10 @@ TEST_F(Menus, SwitchedOffFeaturesTakeTheirItemsOut) {
             for (uint32_t id : other.gone) EXPECT_EQ(Holds(*Main()->menu(), id), other.key != c.key) << id;
         // The re-logon's separator goes with it.
         if (c.gone[0] == 15380) {
-            EXPECT_EQ(Describe(*Main()->menu()->getSubMenu(0)), "&Print...\tCtrl+P, |, E&xit");
+            EXPECT_EQ(Describe(*Main()->menu()->getSubMenu(0)),
+                      "&Import..., &Export List..., |, Send &Mail..., Send &Fax..., Send Pa&ge..., |, "
+                      "New &Correspondence, Ne&w Expense, New Ca&mpaign, |, &Synchronize Database, "
+                      "Synchronize Ca&lendars, File &Transfer..., |, &Print...\tCtrl+P, |, E&xit");
         }
         Stop();
     }
@@ -158,10 +162,10 @@ TEST_F(Menus, ColumnsBreakByTheScreensHeightInMenuLines) {
         const char* screens;
     };
     const Case cases[] = {
-        {768, 19, "All Accounts, All Contacts, &Desk (Desk One, Desk Five, Admin (Desk Two, Desk Three)), Solo Items"},
-        {76, 19, "All Accounts, All Contacts, [break]&Desk (Desk One, Desk Five, [break]Admin (Desk Two, Desk Three)), "
+        {768, 19, "&Accounts (All Accounts, Account Detail), All Contacts, &Desk (Desk One, Desk Five, Admin (Desk Two, Desk Three)), Solo Items"},
+        {76, 19, "&Accounts (All Accounts, Account Detail), All Contacts, [break]&Desk (Desk One, Desk Five, [break]Admin (Desk Two, Desk Three)), "
                  "Solo Items"},
-        {38, 19, "All Accounts, All Contacts, &Desk (Desk One, Desk Five, Admin (Desk Two, Desk Three)), Solo Items"},
+        {38, 19, "&Accounts (All Accounts, Account Detail), All Contacts, &Desk (Desk One, Desk Five, Admin (Desk Two, Desk Three)), Solo Items"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.screen);

@@ -1,5 +1,5 @@
 // Start-ups that end early and what the exit then frees, the legal terms of the first start, the
-// idle rule of timers, and the application's commands.
+// idle rule of timers, the application's commands, and the splash window and label check.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,7 +9,9 @@
 #include "client/tests/client_fixture.h"
 #include "platform/core/resource.h"
 #include "extlang/el_application.h"
+#include "platform/core/profile.h"
 #include "platform/ui/message_box.h"
+#include "uiframe/shell/splash_wnd.h"
 
 namespace client::test {
 namespace {
@@ -165,6 +167,74 @@ TEST_F(Running, WithoutAConfigurationInTheProgramFolderTheBuiltSamplesBesideItIs
     std::filesystem::copy_file(m_cfg, ov::JoinPath(m_program, "ORVANE.CFG"));
     EXPECT_EQ(Start({}), 0);
     EXPECT_EQ(app->m_strConfigFile, ov::JoinPath(m_program, "ORVANE.CFG"));
+}
+
+// The splash window as the model's making (inside the window's creation) saw it.
+struct SplashSeen {
+    bool made = false, shown = false;
+    std::string text;
+};
+
+class SplashWatchingWindow : public COVMainWindow {
+public:
+    SplashWatchingWindow(COVVelmorApp* app, SplashSeen& seen) : COVMainWindow(app), m_seen(seen) {}
+
+protected:
+    COVUdfLoader* NewModel() override {
+        if (COVSplashWnd* splash = COVSplashWnd::GetCurrent()) {
+            m_seen.made = splash->IsCreated();
+            m_seen.shown = splash->isVisible();
+        }
+        return COVMainWindow::NewModel();
+    }
+
+private:
+    SplashSeen& m_seen;
+};
+
+class SplashWatchingApp : public COVVelmorApp {
+public:
+    SplashWatchingApp(COVProductConfig* config, CStringArray tokens, std::string folder, SplashSeen& seen)
+        : COVVelmorApp(config, std::move(tokens), std::move(folder)), m_seen(seen) {}
+
+protected:
+    COVMainWindow* NewMainWindow() override { return new SplashWatchingWindow(this, m_seen); }
+
+private:
+    SplashSeen& m_seen;
+};
+
+class StartUp : public ClientTest {
+protected:
+    std::unique_ptr<COVVelmorApp> MakeApp(const CStringArray& tokens) override {
+        return std::make_unique<SplashWatchingApp>(config.get(), tokens, m_program, seen);
+    }
+    SplashSeen seen;
+};
+
+// The splash window is up while the main window is made and gone once the start ends; with /Q
+// the label check opens its log in the log folder and builds the views.
+TEST_F(StartUp, TheSplashWindowCoversTheStartAndTheLabelCheckRunsWithQ) {
+    const std::string logs = ov::JoinPath(m_dir, "logs");
+    std::filesystem::create_directories(logs);
+    std::string error;
+    auto profile = ov::Profile::Open(m_cfg, error);
+    ASSERT_TRUE(profile) << error;
+    ASSERT_TRUE(profile->Set("Orvane", "TempDir", logs));
+    ASSERT_TRUE(profile->Save(error)) << error;
+    ASSERT_EQ(StartLoggedOn(), 1);
+    EXPECT_TRUE(seen.made);
+    EXPECT_TRUE(seen.shown);
+    EXPECT_EQ(COVSplashWnd::GetCurrent(), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(ov::JoinPath(logs, "labels.log")));
+    Stop();
+    seen = {};
+    ASSERT_EQ(StartLoggedOn({"/Q", "labels.log"}), 1);
+    EXPECT_TRUE(seen.shown);
+    EXPECT_EQ(COVSplashWnd::GetCurrent(), nullptr);
+    EXPECT_TRUE(std::filesystem::exists(ov::JoinPath(logs, "labels.log")));
+    EXPECT_FALSE(Mgr()->m_strViewName.empty());  // the check built the views
+    EXPECT_TRUE(errors.empty()) << errors[0];
 }
 
 }  // namespace

@@ -16,16 +16,8 @@
 #   xvfb_start_test.sh BIN_DIR SAMPLE_DIR PASSWORD_FILE WORK_DIR PICTURE.png
 set -euo pipefail
 bin=$1 sample=$2 password_file=$3 work=$4 picture=$5
-for tool in xvfb-run xdotool sqlite3; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "orvane_xvfb: SKIPPED: $tool is not installed (scripts/deps --test installs the tests' packages)"
-    exit 77
-  fi
-done
-if [[ -z ${ORVANE_XVFB_INSIDE:-} ]]; then
-  export ORVANE_XVFB_INSIDE=1
-  exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$0" "$@"
-fi
+source "$(dirname "$0")/xvfb_common.sh"
+xvfb_begin orvane_xvfb "xvfb-run xdotool sqlite3" "$0" "$@"
 
 rm -rf "$work"
 mkdir -p "$(dirname "$work")"
@@ -71,7 +63,7 @@ fail() {
 # shows, gets the keyboard. Prints the window's name; fails after 30 seconds without one.
 focus() {
   local window
-  window=$(timeout 30 xdotool search --sync --onlyvisible --name "$1" | head -1)
+  window=$(find_window "$1")
   [[ -n $window ]] && xdotool windowfocus --sync "$window" && xdotool getwindowname "$window"
 }
 
@@ -89,8 +81,9 @@ xdotool key Return
 title=$(focus '^Orvane Sales - Sample Database') || fail "no main window after the logon"
 [[ $title == "Orvane Sales - Sample Database" ]] || fail "the main window came as \"$title\", before any view"
 [[ -f $bin/ORVANE.TRM ]] || fail "the legal terms' marker was not made"
-# 3. Screens, its first item: "All Accounts", the account list; the title names its view.
-xdotool key alt+s Return
+# 3. Screens, its first item: the accounts' pop-up, its first view "All Accounts", the account
+# list; the title names its view.
+xdotool key alt+s Return Return
 focus '^Orvane Sales - Sample Database - Accounts$' >/dev/null ||
   fail "the window's title did not name the view \"Accounts\" within 30 seconds"
 # 3a. Automation: the client owns its name; an outside program (ovbuspeer) holds an application

@@ -159,6 +159,9 @@ public:
     uint16_t EndTransaction(int rollback);
     bool IsTrxDbConn(const COVDbConn* conn) const { return conn && conn == m_pTrxDbConn; }
     COVDbConn* GetTrxDbConn() const { return m_pTrxDbConn; }
+    // A connection of the session on which a change runs that is not yet committed or rolled
+    // back (so it holds the database's write lock), or null.
+    COVDbConn* GetOpenChangeDbConn() const;
     // Empties the statement-cursor caches of every connection of the session.
     void EmptyCursorCache();
     // The transaction log whose saved statements a commit writes; not owned, null for none.

@@ -73,13 +73,22 @@ uint16_t COVModelPhysDef::EndTransaction(int rollback) {
             }
         }
     }
-    if (uint16_t status = m_pTrxDbConn->EndTransaction(rollback)) {
-        SetErrorMsg(status, nullptr, m_pTrxDbConn);
-        return status;
+    const uint16_t ended = m_pTrxDbConn->EndTransaction(rollback);
+    // A failed commit rolls back: the ids reserved inside the transaction go with it.
+    if (m_pSqlId) m_pSqlId->EndOfTransaction(m_pTrxDbConn, !rollback && !ended ? 1 : 0);
+    if (ended) {
+        SetErrorMsg(ended, nullptr, m_pTrxDbConn);
+        return ended;
     }
     m_pTrxDbConn = nullptr;
     ClearErrorMsg();
     return 0;
+}
+
+COVDbConn* COVModelPhysDef::GetOpenChangeDbConn() const {
+    for (const std::unique_ptr<COVDbConn>& conn : m_arrConnections)
+        if (conn && conn->IsChangeOpen()) return conn.get();
+    return nullptr;
 }
 
 void COVModelPhysDef::EmptyCursorCache() {
@@ -331,7 +340,7 @@ void COVModelPhysDef::ReleaseODBCHEnv(int& last) {
 uint16_t COVModelPhysDef::GetNextFileName(std::string& out) {
     out.clear();
     if (!m_pSqlId) return Fail(OVMSG_SQLID_NOT_ALLOCATED);
-    if (uint16_t status = m_pSqlId->GetNextFileName(out)) {
+    if (uint16_t status = m_pSqlId->GetNextFileName(out, "COVModelPhysDef::GetNextFileName")) {
         CopyErrorMsg(m_pSqlId.get());
         return status;
     }

@@ -116,7 +116,7 @@ std::vector<COVModelPhysDef::PosRptRel> COVModelPhysDef::BuildPosRptRels(
 uint16_t COVModelPhysDef::NewPosRptRowId(std::string& rowId) {
     if (m_newRowId) return m_newRowId(rowId);
     if (!m_pSqlId) return Fail(kMsgNoRowId);
-    if (uint16_t status = m_pSqlId->GetNextRowId(rowId)) {
+    if (uint16_t status = m_pSqlId->GetNextRowId(rowId, "COVModelPhysDef::NewPosRptRowId")) {
         SetErrorMsg(status, nullptr, m_pSqlId.get());
         return status;
     }
@@ -189,7 +189,12 @@ uint16_t COVModelPhysDef::GenPosRptRelTable(const std::string& posBusComp, const
     COVSqlObj* made = nullptr;
     if (uint16_t status = OVNewSqlObj(this, def, made, *this)) return status;
     SqlObjPtr obj(made);
-    // One transaction: the old records go only when every new one is written.
+    // One transaction of the session: the old records go only when every new one is written, and
+    // the ids of the rows built after a long batch ran come from inside it.
+    const bool own = !m_pTrxDbConn;
+    if (own) {
+        if (uint16_t status = BeginTransaction(obj.get())) return status;
+    }
     COVSqlStmtArray batch;
     uint16_t status = obj->Execute(1, 1, 0);
     if (!status) status = obj->BldDeleteAllStmt(batch);
@@ -198,7 +203,16 @@ uint16_t COVModelPhysDef::GenPosRptRelTable(const std::string& posBusComp, const
         if (status) break;
         status = AddPosRptRel(*obj, rel, firstField, parentField, &batch);
     }
-    return EndPosRptWrite(*obj, batch, status);
+    status = EndPosRptWrite(*obj, batch, status);
+    if (!own) return status;
+    if (!status) status = EndTransaction(0);
+    if (status) {
+        LockErrorMsg();
+        EndTransaction(1);
+        UnLockErrorMsg();
+        return status;
+    }
+    return 0;
 }
 
 uint16_t COVModelPhysDef::GenPosMgrChain(const std::string& positionId, const std::string& newParent,

@@ -24,6 +24,8 @@ int COVDbConn::ReConnectSupported() { return 0; }
 
 uint16_t COVDbConn::ReConnect() {
     ++m_nGeneration;
+    // A change open on the lost connection went with it.
+    m_bChangeOpen = 0;
     return 0;
 }
 
@@ -79,9 +81,9 @@ uint16_t COVDbConn::EndTransaction(int rollback) {
         LockErrorMsg();
         DoEndTransaction(1);
         UnLockErrorMsg();
-        return status;
     }
-    return 0;
+    m_bChangeOpen = 0;
+    return status;
 }
 
 // --- Cursor caches ---------------------------------------------------------------------------------

@@ -87,6 +87,12 @@ public:
     const std::string& GetConnectString() const { return m_strConnectString; }
     const std::string& GetUserName() const { return m_strUserName; }
 
+    // Set by the engine before it runs a change on the connection, cleared when the change ends
+    // (committed or rolled back, by a write's finish or the transaction's end, or lost with the
+    // connection): while set the connection holds the database's write lock.
+    int IsChangeOpen() const { return m_bChangeOpen; }
+    void SetChangeOpen(int open) { m_bChangeOpen = open; }
+
     // Set by the connector while it holds a connection; cleared when it finds the connection
     // lost, so that the engine reconnects before the next query.
     int m_bConnected = 0;
@@ -115,4 +121,5 @@ private:
     std::string m_strUserName;
     int m_nLRUCounter = 0;
     int m_nDirtyReadsOff = 0;
+    int m_bChangeOpen = 0;
 };

@@ -158,12 +158,107 @@ uint16_t COVSqlId::Failed(uint16_t first, COVSqlObj* from) {
     return OVMSG_SQLID_FAILED;
 }
 
-uint16_t COVSqlId::GetNextRowId(std::string& out) {
+COVModelPhysDef* COVSqlId::Model() const {
+    if (m_pModel) return m_pModel;
+    return m_pSqlObj ? m_pSqlObj->GetModel() : nullptr;
+}
+
+COVDbConn* COVSqlId::TransactionForIds() const {
+    COVModelPhysDef* model = Model();
+    COVDbConn* trx = model ? model->GetTrxDbConn() : nullptr;
+    if (!trx) return nullptr;
+    // Before its first change the transaction holds no lock, and a block committed at once stays
+    // reserved whatever becomes of it; on the transaction's own connection nothing is committed
+    // before its end anyway.
+    if (trx->IsChangeOpen() || (m_pSqlObj && m_pSqlObj->GetDbConn() == trx)) return trx;
+    return nullptr;
+}
+
+uint16_t COVSqlId::RefuseSelfWait(std::string_view caller) {
+    COVModelPhysDef* model = Model();
+    if (!model || !model->GetOpenChangeDbConn()) return 0;
+    return Fail(OVMSG_SQLID_SELF_WAIT, {std::string(caller)});
+}
+
+uint16_t COVSqlId::ReserveOn(COVDbConn* conn, const std::string& field, int steps, std::string& read) {
+    COVSqlBCDef* def = m_pIdDef ? m_pIdDef : m_pSqlObj ? m_pSqlObj->GetBCDef() : nullptr;
+    COVModelPhysDef* model = Model();
+    COVDataSource* source = conn ? conn->GetDataSource() : nullptr;
+    if (!source && model && def) model->GetDataSource(def->m_dataSourceName, source);
+    if (!conn || !def || !model || !source) return Fail(OVMSG_SQLID_FAILED);
+    COVSqlObj* made = nullptr;
+    if (source->CreateSqlObj(def, model, made)) {
+        if (made) made->Release();
+        SetErrorMsg(OVMSG_SQLID_FAILED, nullptr, source);
+        return OVMSG_SQLID_FAILED;
+    }
+    COVRecord record;
+    struct Released {
+        COVSqlObj* obj;
+        COVRecord* record;
+        ~Released() {
+            obj->UnRegisterRecord(record);
+            obj->Release();
+        }
+    } released{made, &record};
+    made->m_pDbConn = conn;
+    for (int attempt = 0; attempt <= kMaxRaceRetries; ++attempt) {
+        const uint16_t status = Reserve(*made, record, field, steps, read, 1);
+        if (status == OVMSG_ROW_NOT_UPDATED) continue;
+        if (status) return Failed(OVMSG_SQLID_NOT_ALLOCATED, made);
+        return 0;
+    }
+    return Failed(OVMSG_SQLID_NOT_ALLOCATED, made);
+}
+
+uint16_t COVSqlId::TakeFromTransaction(COVDbConn* conn, int count, CStringArray& out) {
+    if (m_pTxnConn != conn) m_nTxnSuffixes = 0;
+    while (static_cast<int>(out.size()) < count) {
+        if (m_nTxnSuffixes <= 0) {
+            const int missing = count - static_cast<int>(out.size());
+            const int steps = missing > kBlockSize ? missing : kBlockSize;
+            std::string stored;
+            if (uint16_t status = ReserveOn(conn, kNextSuffix, steps, stored)) return status;
+            m_pTxnConn = conn;
+            m_strTxnSuffix = stored;
+            m_nTxnSuffixes = steps;
+        }
+        out.push_back(m_strCorporatePrefix + "-" + m_strTxnSuffix);
+        IncId(m_strTxnSuffix);
+        --m_nTxnSuffixes;
+    }
+    return 0;
+}
+
+void COVSqlId::EndOfTransaction(const COVDbConn* conn, int committed) {
+    if (!conn || conn != m_pTxnConn) return;
+    // Committed, the block's counter is raised for good: what is left of it is ours.
+    if (committed && m_nTxnSuffixes > 0 && m_nCachedSuffixes <= 0) {
+        m_strNextSuffix = m_strTxnSuffix;
+        m_nCachedSuffixes = m_nTxnSuffixes;
+    }
+    m_pTxnConn = nullptr;
+    m_strTxnSuffix.clear();
+    m_nTxnSuffixes = 0;
+}
+
+uint16_t COVSqlId::GetNextRowId(std::string& out, std::string_view caller) {
     if (!m_pSqlObj) return Fail(OVMSG_SQLID_FAILED);
     std::string suffix;
     if (GetCachedSuffix(suffix)) {
         out = m_strCorporatePrefix + "-" + suffix;
         return 0;
+    }
+    if (COVDbConn* trx = TransactionForIds()) {
+        CStringArray ids;
+        if (uint16_t status = TakeFromTransaction(trx, 1, ids)) return status;
+        out = ids.front();
+        ClearErrorMsg();
+        return 0;
+    }
+    if (uint16_t status = RefuseSelfWait(caller)) {
+        m_nCachedSuffixes = 0;
+        return status;
     }
     for (int attempt = 0; attempt <= kMaxRaceRetries; ++attempt) {
         std::string stored;
@@ -194,43 +289,31 @@ uint16_t COVSqlId::GetRowIdsInTransaction(COVDbConn* conn, int count, CStringArr
         out.push_back(m_strCorporatePrefix + "-" + suffix);
     const int missing = count - static_cast<int>(out.size());
     if (missing <= 0) return 0;
-    // An object of the ID component of the connection's own, so that its reads and its UPDATE
-    // are the transaction's.
-    COVSqlBCDef* def = m_pIdDef ? m_pIdDef : m_pSqlObj ? m_pSqlObj->GetBCDef() : nullptr;
-    COVModelPhysDef* model = m_pModel ? m_pModel : m_pSqlObj ? m_pSqlObj->GetModel() : nullptr;
-    COVDataSource* source = conn ? conn->GetDataSource() : nullptr;
-    if (!source && model && def) model->GetDataSource(def->m_dataSourceName, source);
-    if (!conn || !def || !model || !source) return Fail(OVMSG_SQLID_FAILED);
-    COVSqlObj* made = nullptr;
-    if (source->CreateSqlObj(def, model, made)) {
-        if (made) made->Release();
-        SetErrorMsg(OVMSG_SQLID_FAILED, nullptr, source);
-        return OVMSG_SQLID_FAILED;
-    }
-    COVRecord record;
-    struct Released {
-        COVSqlObj* obj;
-        COVRecord* record;
-        ~Released() {
-            obj->UnRegisterRecord(record);
-            obj->Release();
-        }
-    } released{made, &record};
-    made->m_pDbConn = conn;
-    for (int attempt = 0; attempt <= kMaxRaceRetries; ++attempt) {
-        std::string stored;
-        const uint16_t status = Reserve(*made, record, kNextSuffix, missing, stored, 1);
-        if (status == OVMSG_ROW_NOT_UPDATED) continue;
-        if (status) return Failed(OVMSG_SQLID_NOT_ALLOCATED, made);
-        for (int i = 0; i < missing; ++i, IncId(stored)) out.push_back(m_strCorporatePrefix + "-" + stored);
+    COVModelPhysDef* model = Model();
+    if (conn && model && model->IsTrxDbConn(conn)) {
+        if (uint16_t status = TakeFromTransaction(conn, count, out)) return status;
         ClearErrorMsg();
         return 0;
     }
-    return Failed(OVMSG_SQLID_NOT_ALLOCATED, made);
+    // Another connection's change: its commit is no end the generator hears of, so nothing of
+    // this reservation is kept.
+    std::string stored;
+    if (uint16_t status = ReserveOn(conn, kNextSuffix, missing, stored)) return status;
+    for (int i = 0; i < missing; ++i, IncId(stored)) out.push_back(m_strCorporatePrefix + "-" + stored);
+    ClearErrorMsg();
+    return 0;
 }
 
-uint16_t COVSqlId::GetNextFileName(std::string& out) {
+uint16_t COVSqlId::GetNextFileName(std::string& out, std::string_view caller) {
     if (!m_pSqlObj) return Fail(OVMSG_SQLID_FAILED);
+    if (COVDbConn* trx = TransactionForIds()) {
+        std::string read;
+        if (uint16_t status = ReserveOn(trx, kNextFileSuffix, 1, read)) return status;
+        out = m_strCorporatePrefix + "-" + read;
+        ClearErrorMsg();
+        return 0;
+    }
+    if (uint16_t status = RefuseSelfWait(caller)) return status;
     for (int attempt = 0; attempt <= kMaxRaceRetries; ++attempt) {
         std::string read;
         const uint16_t status = Reserve(*m_pSqlObj, m_idRecord, kNextFileSuffix, 1, read);

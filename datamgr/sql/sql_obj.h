@@ -430,7 +430,8 @@ public:
     int GetNumRows(long& rows);
     // 1-based in forward fill; negative in reverse fill (-1 the result's last row).
     uint16_t GetRowNum(COVRecord* record, long& rowNumber);
-    // Writes the record being written into the current row.
+    // Writes the record being written into the current row: editedOnly 1 its edited values only,
+    // 0 every value as edited, 2 every value as stored.
     uint16_t UpdateListRow(int editedOnly);
     int IsPositionDependent(int calculatedFieldsOnly);
     // Locate specifications: the values a located row must have.
@@ -572,7 +573,8 @@ public:
     uint16_t SetUpdated(COVRecord* record);
     void GetUpdateState(COVRecord*& record, int16_t& state, std::map<std::string, std::string>& tables) const;
     // Restores what GetUpdateState gave: the record's row made current and written into the
-    // list, then the table entries added.
+    // list (a stored record's row as it is stored, so that a write rolled back after it reached
+    // the list leaves no trace there), then the table entries added.
     uint16_t SetUpdateState(COVRecord* record, int16_t state, const std::map<std::string, std::string>& tables);
     // Pre-defaults (kind 1) or post-defaults (kind 0, empty fields only), for one table when given.
     uint16_t SetDefaultValues(int kind, const std::string& table);

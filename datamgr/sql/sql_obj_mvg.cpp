@@ -432,7 +432,7 @@ uint16_t COVSqlObj::InitAssocIds(COVRecord* record, const std::string& childId) 
     m_strNextInterRowId.clear();
     COVSqlId* ids = id.empty() ? GetRowIdGenerator() : nullptr;
     if (id.empty() && !ids) return Fail(OVMSG_SQLID_FAILED);
-    if (uint16_t status = id.empty() ? ids->GetNextRowId(id) : 0) {
+    if (uint16_t status = id.empty() ? ids->GetNextRowId(id, "COVSqlObj::InitAssocIds") : 0) {
         SetErrorMsg(status, nullptr, ids);
         return status;
     }

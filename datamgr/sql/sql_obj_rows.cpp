@@ -339,12 +339,12 @@ uint16_t COVSqlObj::UpdateListRow(int editedOnly) {
         if (!field || dmsqlobj::SkipsField(*this, *field, kSelectListFilter)) continue;
         if ((separateExtension && field->IsExtensionField()) || field->m_nColumn < 0) continue;
         const std::string* value = nullptr;
-        if (editedOnly) {
+        if (editedOnly == 1) {
             record->GetNewFieldData(field->m_nSlot, value);
             if (!value) continue;
         } else {
             if (field->GetFieldName() == "Id") continue;
-            record->GetNewFieldData(field->m_nSlot, value);
+            if (editedOnly != 2) record->GetNewFieldData(field->m_nSlot, value);
             if (!value) record->GetFieldData(field->m_nSlot, value);
         }
         columns.push_back(field->m_nColumn);

@@ -206,7 +206,7 @@ uint16_t COVSqlObj::SetUpdateState(COVRecord* record, int16_t state, const std::
     m_nUpdateState = state;
     int moved = 0;
     uint16_t status = record ? PositionOnRec(record, moved) : 0;
-    if (!status && record) status = UpdateListRow(0);
+    if (!status && record) status = UpdateListRow(state == 3 ? 2 : 0);
     if (status) {
         m_pEditRecord = previous;
         m_nUpdateState = previousState;
@@ -266,7 +266,7 @@ uint16_t COVSqlObj::NewRecord(COVRecord* record, int beforeCurrent, const char* 
     if (id.empty()) {
         COVSqlId* ids = GetRowIdGenerator();
         if (!ids) return failed(Fail(OVMSG_SQLID_FAILED), nullptr);
-        if (uint16_t status = ids->GetNextRowId(id)) return failed(status, ids);
+        if (uint16_t status = ids->GetNextRowId(id, "COVSqlObj::NewRecord")) return failed(status, ids);
     }
     COVSqlField* idField = nullptr;
     if (uint16_t status = GetSqlField(GetLocalString(kStrIdField), idField)) return failed(status, nullptr);
@@ -697,7 +697,7 @@ uint16_t COVSqlObj::BldInsStmt(COVSqlStmtArray& batch, const std::string& table,
     if (rowId.empty()) {
         COVSqlId* ids = GetRowIdGenerator();
         if (!ids) return Fail(OVMSG_SQLID_FAILED);
-        if (uint16_t status = ids->GetNextRowId(rowId)) {
+        if (uint16_t status = ids->GetNextRowId(rowId, "COVSqlObj::BldInsStmt")) {
             SetErrorMsg(status, nullptr, ids);
             return status;
         }
@@ -1172,6 +1172,8 @@ uint16_t COVSqlObj::WriteRecordArray(COVSqlStmtArray& batch) {
     COVSqlStmt* stmt = nullptr;
     for (int more = batch.EnumSqlStmts(1, stmt); more; more = batch.EnumSqlStmts(0, stmt)) {
         unsigned long rows = 0;
+        // From its first statement until its finish the change holds the database.
+        if (m_pDbConn) m_pDbConn->SetChangeOpen(1);
         if (uint16_t status = DoWriteRecord(*stmt, rows)) {
             // The database's own message goes to the trace, before a duplicate becomes the user key's.
             if (!GetErrorCode()) SetErrorMsg(status);
@@ -1205,8 +1207,14 @@ uint16_t COVSqlObj::DoFinishWriteRecord(int rollback) {
     COVSqlLog* log = IsChangeLogged() ? m_pSqlLog : nullptr;
     // Inside the session's transaction only the session commits or rolls back.
     const bool sessionTrx = m_pModel && m_pModel->IsTrxDbConn(m_pDbConn);
+    // The connection's change ends here unless the session's transaction holds it.
+    auto finish = [&](int back) {
+        const uint16_t status = FinishWriteRecord(back);
+        if (m_pDbConn) m_pDbConn->SetChangeOpen(0);
+        return status;
+    };
     if (rollback) {
-        if (!sessionTrx) FinishWriteRecord(1);
+        if (!sessionTrx) finish(1);
         if (log) log->EmptySavedStatements(0);
         return 0;
     }
@@ -1214,11 +1222,11 @@ uint16_t COVSqlObj::DoFinishWriteRecord(int rollback) {
     if (status) {
         SetErrorMsg(status, nullptr, log);
     } else if (!sessionTrx) {
-        status = FinishWriteRecord(0);
+        status = finish(0);
     }
     if (status) {
         LockErrorMsg();
-        if (!sessionTrx) FinishWriteRecord(1);
+        if (!sessionTrx) finish(1);
         if (log) log->EmptySavedStatements(0);
         UnLockErrorMsg();
         if (GetErrorCode() != status) SetErrorMsg(status);

@@ -34,11 +34,14 @@ protected:
         EXPECT_EQ(State().GetDefStore()->GetSqlBCDef(busComp, def, 1, 0), 0);
         return def ? sessiontest::StatementOf(*m_session, *def, fields, search, "") : std::string();
     }
-    // The write and finish calls since the last take.
-    CStringArray Writes() {
+    // The write and finish calls since the last take; with transactions, the connection's begin,
+    // commit and rollback too.
+    CStringArray Writes(bool transactions = false) {
         CStringArray out;
         for (const std::string& call : Script().TakeCalls())
-            if (call.rfind("write ", 0) == 0 || call.rfind("finish ", 0) == 0) out.push_back(call);
+            if (call.rfind("write ", 0) == 0 || call.rfind("finish ", 0) == 0 ||
+                (transactions && (call == "begin" || call == "commit" || call == "rollback")))
+                out.push_back(call);
         return out;
     }
     static Rels Sorted(Rels rels) {
@@ -89,14 +92,17 @@ TEST_F(PositionsTest, TheRebuildIsOneTransactionAndAFailureLeavesTheOldTable) {
                                  {"X", "0", "U", "U", "", "", "0", ""}});
     EXPECT_EQ(Model().GenPosRptRelTable("Position", "Position Id", "Parent Position Id", "Position Reporting", 1), 0)
         << FirstMessageText(Model());
-    // The old records' statement, the new records as the SQL object writes them, one commit.
-    const CStringArray calls = Writes();
-    ASSERT_EQ(calls.size(), 8u) << ::testing::PrintToString(calls);
-    EXPECT_EQ(calls.front(), "write DELETE FROM ORV.O_POSTN_RPT ");
-    EXPECT_EQ(calls.back(), "finish commit");
+    // One transaction of the session: the old records' statement, the new records as the SQL
+    // object writes them, one commit.
+    const CStringArray calls = Writes(true);
+    ASSERT_EQ(calls.size(), 9u) << ::testing::PrintToString(calls);
+    EXPECT_EQ(calls[0], "begin");
+    EXPECT_EQ(calls[1], "write DELETE FROM ORV.O_POSTN_RPT ");
+    EXPECT_EQ(calls.back(), "commit");
+    EXPECT_EQ(Model().GetTrxDbConn(), nullptr);
     Rels written;
     std::set<std::string> ids;
-    for (size_t i = 1; i + 1 < calls.size(); ++i) {
+    for (size_t i = 2; i + 1 < calls.size(); ++i) {
         EXPECT_EQ(calls[i].rfind("write \n INSERT INTO ORV.O_POSTN_RPT ", 0), 0u) << calls[i];
         auto row = enginetest::InsertedRow(calls[i]);
         written.push_back({row["POSTN_ID"], row["MGR_POSTN_ID"], row["REL_TYPE"]});
@@ -111,13 +117,14 @@ TEST_F(PositionsTest, TheRebuildIsOneTransactionAndAFailureLeavesTheOldTable) {
     Script().FailCall("write", 27390);
     EXPECT_EQ(Model().GenPosRptRelTable("Position", "Position Id", "Parent Position Id", "Position Reporting", 1),
               27390);
-    EXPECT_EQ(Writes(), (CStringArray{"write DELETE FROM ORV.O_POSTN_RPT ", "finish rollback"}));
+    EXPECT_EQ(Writes(true), (CStringArray{"begin", "write DELETE FROM ORV.O_POSTN_RPT ", "rollback"}));
     Script().FailCall("write", 0);
     // Without row ids nothing is deleted either.
     Model().SetNewRowIdSource(nullptr);
     EXPECT_EQ(Model().GenPosRptRelTable("Position", "Position Id", "Parent Position Id", "Position Reporting", 1),
               27970);
-    EXPECT_EQ(Writes(), (CStringArray{"finish rollback"}));
+    EXPECT_EQ(Writes(true), (CStringArray{"begin", "rollback"}));
+    EXPECT_EQ(Model().GetTrxDbConn(), nullptr);
 }
 
 // A new position under Y, who reports to X: the self records of its first manager and of itself

@@ -1,11 +1,16 @@
 #include "platform/core/temp_file.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+#include <vector>
 
 #include "platform/core/file.h"
 #include "platform/core/library.h"
@@ -63,13 +68,39 @@ std::string CacheFolder() {
 
 bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7f; }
 
+constexpr const char* kRuntimePrefix = "orvane-temp-";
+constexpr const char* kCachePrefix = "temp-";
+
+// Where the processes' folders live: the runtime folder with its prefix, the cache folder's
+// "orvane" with its own; an empty parent where there is none.
+std::vector<std::pair<std::string, std::string>> TempPlaces() {
+    const auto runtime = detail::RuntimeFolder();
+    const std::string cache = CacheFolder();
+    return {{runtime ? *runtime : std::string(), kRuntimePrefix},
+            {cache.empty() ? cache : JoinPath(cache, "orvane"), kCachePrefix}};
+}
+
+// A folder of the user's own, not a link: what a process of the user made.
+bool IsOwnFolder(const std::string& path) {
+    struct stat st{};
+    return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid();
+}
+
+bool RemoveFolder(const std::string& path, std::string& error) {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);  // links inside are removed, not followed
+    if (!ec) return true;
+    error = "cannot remove the temporary folder " + path + ": " + ec.message();
+    return false;
+}
+
 }  // namespace
 
 std::optional<std::string> PrivateTempFolder(std::string& error) {
     const std::string own = std::to_string(getpid());
     std::string folder;
     if (auto runtime = detail::RuntimeFolder()) {
-        folder = JoinPath(*runtime, "orvane-temp-" + own);
+        folder = JoinPath(*runtime, kRuntimePrefix + own);
     } else {
         const std::string cache = CacheFolder();
         if (cache.empty()) {
@@ -81,10 +112,43 @@ std::optional<std::string> PrivateTempFolder(std::string& error) {
             error = "cannot make the temporary folder in " + parent + ": " + error;
             return std::nullopt;
         }
-        folder = JoinPath(parent, "temp-" + own);
+        folder = JoinPath(parent, kCachePrefix + own);
     }
     if (!detail::UsePrivateFolder(folder, "temporary folder", error)) return std::nullopt;
     return folder;
+}
+
+bool RemovePrivateTempFolder(std::string& error) {
+    const std::string own = std::to_string(getpid());
+    bool ok = true;
+    for (const auto& [parent, prefix] : TempPlaces()) {
+        if (parent.empty()) continue;
+        const std::string folder = JoinPath(parent, prefix + own);
+        if (IsOwnFolder(folder) && !RemoveFolder(folder, error)) ok = false;
+    }
+    return ok;
+}
+
+int ClearStaleTempFolders() {
+    int removed = 0;
+    const pid_t self = getpid();
+    for (const auto& [parent, prefix] : TempPlaces()) {
+        if (parent.empty()) continue;
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it(parent, ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+            const std::string digits = name.substr(prefix.size());
+            if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+            const pid_t pid = pid_t(std::stol(digits));
+            // A process that answers, or one of another user's (EPERM), is not gone.
+            if (pid <= 0 || pid == self || kill(pid, 0) == 0 || errno != ESRCH) continue;
+            const std::string folder = JoinPath(parent, name);
+            std::string error;
+            if (IsOwnFolder(folder) && RemoveFolder(folder, error)) ++removed;
+        }
+    }
+    return removed;
 }
 
 bool IsPlainNewFileName(std::string_view name) {

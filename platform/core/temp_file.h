@@ -12,6 +12,13 @@ namespace ov {
 // ~/.cache, made with its parents). Made with mode 0700 when missing; refused with error unless
 // it is a real folder, not a link, owned by the user and with mode 0700. Never in a shared folder.
 std::optional<std::string> PrivateTempFolder(std::string& error);
+// This process's folder removed with what it holds, in both places it may be (nothing where it
+// was never made); false with error when something stays.
+bool RemovePrivateTempFolder(std::string& error);
+// The folders left by processes of the user that are gone (a crash leaves its folder) removed,
+// in both places; a folder of a process still running, or not the user's own, stays. The count
+// removed.
+int ClearStaleTempFolders();
 
 // True for a name a new file may take: a plain file name (library.h) without a leading "." or
 // "-" and without DEL.

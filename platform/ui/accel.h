@@ -3,6 +3,7 @@
 // key, as the platform's translation does.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/ui/message.h"
@@ -30,9 +31,15 @@ public:
 
     // A matching WM_KEYDOWN or WM_SYSKEYDOWN sends WM_COMMAND(cmd, 1) to frame; true consumes it.
     bool translate(Window* frame, const Message& msg) const;
+    // The first entry that sends cmd, or null.
+    const AccelEntry* entryFor(uint16_t cmd) const;
 
 private:
     std::vector<AccelEntry> m_entries;
 };
+
+// A key's name as menus show it: "Alt+", "Ctrl+", "Shift+" by the flags, then the key's name
+// ("PgUp", "Del", "F5"), or the key code's low byte as a character when it has none.
+std::string acceleratorText(uint8_t flags, uint16_t key);
 
 }  // namespace ovui

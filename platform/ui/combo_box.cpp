@@ -52,10 +52,14 @@ public:
         notifyParent(*m_owner, CBN_DROPDOWN);
         d.dropped = true;
         d.picked = false;
+        // The list has the mouse now: the press that opened it ends the box's grab, whose
+        // release the list takes.
+        endImplicitCapture();
         QComboBox::showPopup();
     }
     void hidePopup() override {
         QComboBox::hidePopup();
+        endImplicitCapture();
         // A pick is made right after the list hides; the outcome is known once this event is done.
         ComboBox* owner = m_owner;
         if (!owner->id()) return;

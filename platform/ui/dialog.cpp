@@ -11,6 +11,7 @@
 #include "platform/ui/dialog_template.h"
 #include "platform/ui/painter.h"
 #include "platform/ui/resources.h"
+#include "platform/ui/ui_internal.h"
 
 namespace ovui {
 
@@ -43,6 +44,7 @@ bool Dialog::build(Window* parent, bool child) {
     const bool visible = p.style & WS_VISIBLE;
     p.style &= ~WS_VISIBLE;
     if (!Window::create(p)) return false;
+    if (!child) setTransientOwner(*this, parent);
     // The template's size is the client area's.
     const Rect outer = windowRect(), inner = clientRect();
     const int dx = outer.width() - inner.width(), dy = outer.height() - inner.height();
@@ -68,11 +70,14 @@ bool Dialog::build(Window* parent, bool child) {
 }
 
 int Dialog::doModal() {
-    Window* owner = m_parent ? m_parent->topLevel() : nullptr;
+    // A dialog given no parent belongs to the active window, else to the program's main window:
+    // the window system keeps it above that one, and that one is disabled while it runs.
+    Window* owner = m_parent ? m_parent->topLevel() : Window::active() ? Window::active() : Application::instance().mainWindow();
+    if (owner) owner = owner->topLevel();
     const WindowId ownerId = owner ? owner->id() : 0;
     const WindowId focusId = Window::focus() ? Window::focus()->id() : 0;
     m_modal = true;
-    if (!build(m_parent, false)) {
+    if (!build(owner, false)) {
         m_modal = false;
         return -1;
     }

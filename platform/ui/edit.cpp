@@ -181,11 +181,29 @@ struct Edit::Impl {
     }
 
     int selectedLength() const { return std::abs(box->position() - box->anchor()); }
-    // How many characters may still go in, replacing the selection.
+    // What a text takes of the limit: its characters, or its UTF-8 bytes for a byte limit.
+    int measure(const QString& t) const { return limitBytes ? int(t.toUtf8().size()) : int(t.size()); }
+    // How much may still go in, replacing the selection.
     int room() const {
         if (limit <= 0) return 1 << 30;
-        return std::max(0, limit - int(box->text().size()) + selectedLength());
+        const QString t = box->text();
+        const int from = std::min(box->anchor(), box->position()), n = selectedLength();
+        return std::max(0, limit - measure(t) + measure(t.mid(from, n)));
     }
+    // The longest start of t, in whole characters, that fits the room.
+    QString fitting(const QString& t) const {
+        const int left = room();
+        QString out;
+        int used = 0;
+        for (const char32_t ch : t.toUcs4()) {
+            const QString one = QString::fromUcs4(&ch, 1);
+            used += measure(one);
+            if (used > left) break;
+            out += one;
+        }
+        return out;
+    }
+    bool limitBytes = false;
 };
 
 Edit::Edit() : m_edit(std::make_unique<Impl>()) { m_edit->self = this; }
@@ -216,7 +234,15 @@ void Edit::setText(const std::string& text) {
     d.typing = false;
 }
 
-void Edit::setLimitText(int limit) { m_edit->limit = std::max(0, limit); }
+void Edit::setLimitText(int limit) {
+    m_edit->limit = std::max(0, limit);
+    m_edit->limitBytes = false;
+}
+
+void Edit::setLimitBytes(int bytes) {
+    m_edit->limit = std::max(0, bytes);
+    m_edit->limitBytes = true;
+}
 int Edit::limitText() const { return m_edit->limit; }
 
 void Edit::setReadOnly(bool on) { modifyStyle(on ? 0 : ES_READONLY, on ? ES_READONLY : 0); }
@@ -299,9 +325,8 @@ void Edit::clear() {
 void Edit::onPaste() {
     std::string t = Clipboard::getText();
     if (!(style() & ES_MULTILINE)) t = t.substr(0, t.find_first_of("\r\n"));
-    // Within the limit, counted in characters.
-    QString q = QString::fromStdString(t);
-    q.truncate(m_edit->room());
+    // Within the limit, in whole characters.
+    const QString q = m_edit->fitting(QString::fromStdString(t));
     if (q.isEmpty()) return;
     replaceSel(q.toStdString(), true);
 }
@@ -310,7 +335,8 @@ void Edit::onChar(uint32_t ch, uint32_t repeat, uint32_t flags) {
     Impl& d = *m_edit;
     if (style() & ES_READONLY) return;
     if (ch >= 0x20 && ch != 0x7F) {
-        if (d.room() < 1) {
+        const char32_t c = char32_t(ch);
+        if (d.room() < d.measure(QString::fromUcs4(&c, 1))) {
             Prompt::instance().beep(0);
             return;
         }

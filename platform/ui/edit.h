@@ -27,6 +27,7 @@ public:
     bool isControl() const override { return true; }
 
     void setLimitText(int limit);  // 0: none; limits typing and paste, not setText
+    void setLimitBytes(int bytes);  // the same limit counted in the text's UTF-8 bytes
     int limitText() const;
     void setReadOnly(bool on);
     bool getModify() const;

@@ -23,7 +23,9 @@
 //   - left press: recorded at once (clickRow/clickColumn/clickArea answer it); nothing is sent.
 //     A press on a title edge starts a resize, on an arrow scrolls, else a press gesture begins.
 //   - a move beyond SM_CXDRAG or SM_CYDRAG pixels before the release: DTN_BEGINDRAG, and no click
-//     follows; for a title press with column dragging on, a column drag instead.
+//     follows; for a title press with column dragging on, a column drag instead. A press on a
+//     row other than the cursor's moves the cursor there first (DTN_POSCHANGED at once); when the
+//     owner puts it back meanwhile, no DTN_BEGINDRAG is sent.
 //   - release within the distance: DTN_CLICK; answered 0, the grid moves its cursor to the cell
 //     (to the row, keeping the column, for the row selector) and scrolls it into view.
 //   - a second press within the double-click time and rectangle: DTN_DBLCLICK (no second click).

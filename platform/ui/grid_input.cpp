@@ -37,16 +37,27 @@ public:
     }
     ~GridEvent() {
         if (!Window::isWindow(m_self)) return;
+        if (--m_grid.data().input.depth > 0) return;
+        NotePosition();
+    }
+    // The outermost event's DTN_POSCHANGED for the moves made so far; the event's end then sends
+    // one only for later moves. False when the grid went meanwhile.
+    bool NotePosition() {
+        if (!Window::isWindow(m_self)) return false;
         CDataTbl::Data& d = m_grid.data();
         GridInput& in = d.input;
-        if (--in.depth > 0 || in.notifying > 0 || in.inPositionChange) return;
+        if (in.depth > 1 || in.notifying > 0 || in.inPositionChange) return true;
         const bool moved = m_grid.cursorRow() != in.beforeRow ||
                            (d.style.singleColumnMarking && m_grid.cursorColumn() != in.beforeColumn);
-        if (!moved) return;
+        if (!moved) return true;
         in.inPositionChange = true;
         int answer = 0;
         gridNotify(m_grid, DTN_POSCHANGED, answer);
+        if (!Window::isWindow(m_self)) return false;
         in.inPositionChange = false;
+        in.beforeRow = m_grid.cursorRow();
+        in.beforeColumn = m_grid.cursorColumn();
+        return true;
     }
     GridEvent(const GridEvent&) = delete;
     GridEvent& operator=(const GridEvent&) = delete;
@@ -247,6 +258,14 @@ void CDataTbl::onMouseMove(uint32_t flags, Point point) {
     case GridGesture::Press:
         if (gridBeyondDrag(in.pressAt, point)) {
             in.gesture = GridGesture::Dragged;
+            // A drag from a row other than the cursor's drags that row: it becomes current
+            // first, and when its owner refuses the move nothing is dragged.
+            const bool row = in.clickArea == AreaCell || in.clickArea == AreaLink || in.clickArea == AreaRowSelector;
+            if (row && in.clickRow >= 0 && in.clickRow != d.cursorRow) {
+                gridMoveTo(*this, in.clickArea == AreaRowSelector ? d.cursorColumn : in.clickColumn, in.clickRow);
+                if (!event.NotePosition()) return;
+                if (d.cursorRow != in.clickRow) break;
+            }
             int answer = 0;
             gridNotify(*this, DTN_BEGINDRAG, answer);
         }

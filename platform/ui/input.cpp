@@ -2,6 +2,7 @@
 // messages that pass the input hook, the pre-translate walk and dispatch, with the window system's
 // rules for characters, double clicks, capture, activation, focus, cursors and context help.
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -42,6 +43,20 @@ bool enabledChain(const Window* w) {
     return true;
 }
 
+// Each character of text as WM_CHAR (WM_SYSCHAR) to the window, with a platform event of that
+// character alone for its default processing.
+void deliverChars(WindowId id, const QString& text, Qt::KeyboardModifiers mods, bool sys, intptr_t lParam,
+                  uint32_t time, bool autoRepeat) {
+    const Point pt = system().cursorPos();
+    for (const char32_t ch : text.toUcs4()) {
+        if (ch == 0 || !Window::isWindow(id)) return;
+        const QString one = QString::fromUcs4(&ch, 1);
+        QKeyEvent charOnly(QEvent::KeyPress, Qt::Key_unknown, mods, one, autoRepeat);
+        Message c{id, sys ? WM_SYSCHAR : WM_CHAR, uintptr_t(ch), lParam, time, pt};
+        deliverWithEvent(c, &charOnly);
+    }
+}
+
 void handleKey(Window* receiver, QKeyEvent* ke) {
     UiState& s = ui();
     const bool press = ke->type() == QEvent::KeyPress;
@@ -53,7 +68,6 @@ void handleKey(Window* receiver, QKeyEvent* ke) {
     if (ke->key() == Qt::Key_Alt) s.alt = press;
     const uint32_t scan = ke->nativeScanCode();
     const uint32_t vk = virtualKey(ke->key(), uint32_t(mods.toInt()), scan);
-    if (vk == 0) return;
     if (press && vk == VK_PAUSE) s.pausePressed = true;
     if (s.dropKeys) return;
     if (s.contextHelp) {
@@ -63,6 +77,12 @@ void handleKey(Window* receiver, QKeyEvent* ke) {
     }
     Window* target = s.focus && Window::isWindow(s.focus->id()) ? s.focus : receiver;
     if (!enabledChain(target)) return;  // as for the mouse: nothing reaches a disabled window
+    if (vk == 0) {
+        // A key of another layout (ü, ß, €) has no virtual key: its text still comes as characters.
+        if (press && !(mods & (Qt::ControlModifier | Qt::AltModifier)))
+            deliverChars(target->id(), ke->text(), mods, false, 1, tick(), ke->isAutoRepeat());
+        return;
+    }
     const bool alt = mods & Qt::AltModifier;
     const bool sys = (alt && vk != VK_MENU) || vk == VK_F10 || (vk == VK_MENU && press);
     uint32_t message = press ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
@@ -83,11 +103,26 @@ void handleKey(Window* receiver, QKeyEvent* ke) {
                       ke->nativeModifiers(), QString(), ke->isAutoRepeat());
     const bool dispatched = deliverWithEvent(m, &keyOnly);
     if (!press || !dispatched || text.isEmpty() || !Window::isWindow(id)) return;
-    const uint32_t ch = text.toUcs4().value(0);
-    if (ch == 0) return;
-    QKeyEvent charOnly(QEvent::KeyPress, Qt::Key_unknown, mods, text, ke->isAutoRepeat());
-    Message c{id, sys ? WM_SYSCHAR : WM_CHAR, ch, lParam, m.time, m.pt};
-    deliverWithEvent(c, &charOnly);
+    deliverChars(id, text, mods, sys, lParam, m.time, ke->isAutoRepeat());
+}
+
+// Text typed or composed by an input method: its characters take the road of typed ones; the
+// widget keeps only the composition in progress.
+bool handleInputMethod(Window* receiver, QObject* object, QInputMethodEvent* ie) {
+    UiState& s = ui();
+    if (ie->commitString().isEmpty()) return false;
+    if (s.dropKeys || s.contextHelp) return true;
+    Window* target = s.focus && Window::isWindow(s.focus->id()) ? s.focus : receiver;
+    if (!enabledChain(target)) return true;
+    const QPointer<QObject> guard(object);
+    deliverChars(target->id(), ie->commitString(), Qt::NoModifier, false, 1, tick(), false);
+    if (guard && !ie->preeditString().isEmpty()) {
+        QInputMethodEvent rest(ie->preeditString(), ie->attributes());
+        const bool outer = std::exchange(s.forwarding, true);
+        QCoreApplication::sendEvent(guard, &rest);
+        s.forwarding = outer;
+    }
+    return true;
 }
 
 void contextHelpClick(Point screen) {
@@ -127,6 +162,12 @@ void handleMouse(Window* receiver, QMouseEvent* me) {
         return;
     }
 
+    // A control's press grab lasts while a button is down: its release may have gone to a
+    // platform window (the list a drop-down opened), so a press or move with no other button
+    // held finds it over.
+    const Qt::MouseButtons held = me->buttons() & (Qt::LeftButton | Qt::RightButton);
+    if (s.captureIsImplicit && !release && (press ? (held & ~button) == Qt::NoButton : held == Qt::NoButton))
+        endImplicitCapture();
     Window* target = nullptr;
     if (s.capture && Window::isWindow(s.capture->id())) target = s.capture;
     else target = windowFromScreenPoint(screen);
@@ -177,10 +218,7 @@ void handleMouse(Window* receiver, QMouseEvent* me) {
     }
     Message m{target->id(), message, flags, makeLParam(client.x, client.y), now, screen};
     deliverWithEvent(m, me);
-    if (release && s.captureIsImplicit && !s.lbutton && !s.rbutton) {
-        s.capture = nullptr;
-        s.captureIsImplicit = false;
-    }
+    if (release && s.captureIsImplicit && !s.lbutton && !s.rbutton) endImplicitCapture();
 }
 
 class InputFilter : public QObject {
@@ -225,6 +263,7 @@ private:
         case QEvent::FocusIn:
         case QEvent::FocusOut:
         case QEvent::ContextMenu:
+        case QEvent::InputMethod:
         case QEvent::Close: return true;
         default: return false;
         }
@@ -243,6 +282,7 @@ private:
         case QEvent::FocusIn:
         case QEvent::FocusOut: return !w->isControl();
         case QEvent::ContextMenu: return true;
+        case QEvent::InputMethod: return handleInputMethod(w, object, static_cast<QInputMethodEvent*>(event));
         case QEvent::Close:
             // The layer closes its windows itself: the platform's own closes of them are refused.
             if (windowOfWidget(static_cast<QWidget*>(object)) != w || !w->impl().widget->isWindow()) return false;
@@ -254,6 +294,13 @@ private:
 };
 
 }  // namespace
+
+void endImplicitCapture() {
+    UiState& s = ui();
+    if (!s.captureIsImplicit) return;
+    s.capture = nullptr;
+    s.captureIsImplicit = false;
+}
 
 void installInputFilter() {
     // One per platform application, which owns it.

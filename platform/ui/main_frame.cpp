@@ -16,6 +16,7 @@
 #include "platform/ui/document.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/status_bar.h"
+#include "platform/ui/system.h"
 #include "platform/ui/ui_internal.h"
 #include "platform/ui/view.h"
 #include "platform/ui/workspace.h"
@@ -39,21 +40,16 @@ private:
     WindowWidget::ShowRepaint m_showRepaint;
 
 protected:
-    bool event(QEvent* e) override { return m_showRepaint.drop(e) || QMainWindow::event(e); }
+    bool event(QEvent* e) override {
+        if (m_showRepaint.drop(e)) return true;
+        const bool geometry = e->type() == QEvent::Move || e->type() == QEvent::Resize;
+        const bool handled = QMainWindow::event(e);
+        if (geometry && m_owner && m_owner->id()) followWindowSystem(*m_owner);
+        return handled;
+    }
     void showEvent(QShowEvent* e) override {
         QMainWindow::showEvent(e);
         m_showRepaint.shown(*this);
-    }
-    void resizeEvent(QResizeEvent* e) override {
-        QMainWindow::resizeEvent(e);
-        if (!m_owner || !m_owner->id()) return;
-        Window::Impl& d = m_owner->impl();
-        const QRect g = geometry();
-        const Rect r = fromQRect(g);
-        if (r.size() == d.rect.size()) return;
-        d.rect = {d.rect.left, d.rect.top, d.rect.left + r.width(), d.rect.top + r.height()};
-        const Rect client = m_owner->clientRect();
-        m_owner->sendMessage(WM_SIZE, 0, makeLParam(client.right, client.bottom));
     }
 };
 }  // namespace
@@ -195,6 +191,17 @@ QAction* firstTitle(QMenuBar* bar) {
         if (!a->isSeparator() && a->isEnabled() && a->isVisible()) return a;
     return nullptr;
 }
+// No title has the mnemonic: the frame's WM_MENUCHAR answer decides.
+QAction* menuCharTitle(Window& frame, QMenuBar* bar, uint32_t ch) {
+    const WindowId self = frame.id();
+    const uintptr_t answer = uintptr_t(frame.sendMessage(WM_MENUCHAR, makeWParam(ch & 0xFFFF, 0), 0));
+    if (!Window::isWindow(self)) return nullptr;
+    const uint32_t what = hiWord(answer), position = loWord(answer);
+    if (what == MNC_IGNORE) Prompt::instance().beep(0);
+    if (what != MNC_EXECUTE && what != MNC_SELECT) return nullptr;
+    const QList<QAction*> titles = bar->actions();
+    return position < uint32_t(titles.size()) ? titles[qsizetype(position)] : nullptr;
+}
 }  // namespace
 
 intptr_t MainFrame::onMessage(const Message& msg) {
@@ -245,6 +252,7 @@ void MainFrame::keyMenu(uint32_t ch) {
     if (!bar || !bar->isVisible() || bar->actions().isEmpty()) return;
     // Alt or F10 alone opens the first menu; arrows then move from menu to menu.
     QAction* title = ch ? mnemonicTitle(bar, ch) : firstTitle(bar);
+    if (!title && ch) title = menuCharTitle(*this, bar, ch);
     if (!title) return;
     if (!title->menu()) {
         if (ch) title->trigger();
@@ -271,8 +279,14 @@ const AccelTable* MainFrame::defaultAccelerator() const {
 
 bool MainFrame::preTranslateMessage(Message& msg) {
     if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) return false;
+    // The frame's keys are its own windows': not a dialog's, nor while a modal window runs.
+    const Window* target = fromId(msg.hwnd);
+    if (!target || target->topLevel() != this || !isEnabled()) return false;
     const AccelTable* table = defaultAccelerator();
-    return table && table->translate(this, msg);
+    const WindowId me = id();
+    if (table && table->translate(this, msg)) return true;
+    // A key the document's table does not hold is the frame's.
+    return table != m_accel && m_accel && isWindow(me) && m_accel->translate(this, msg);
 }
 
 bool MainFrame::onCmdMsg(uint32_t id, uint32_t code, CmdUI* cmdUI) {

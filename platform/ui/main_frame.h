@@ -43,8 +43,10 @@ public:
     // The top-level window's icon (the window system shows it in the caption and the task list).
     void setIcon(const Bitmap& icon);
 
-    // The frame's own table; the active document's comes first.
+    // The frame's own table; the active document's comes first, a key it does not hold goes on
+    // to the frame's. The frame's menus show each command's key from the frame's table.
     void setAccelTable(const AccelTable* table) { m_accel = table; }
+    const AccelTable* accelTable() const { return m_accel; }
     const AccelTable* defaultAccelerator() const;
 
     // Bars: one per row (top, bottom) or column (left, right), rows in docking order from the edge.

@@ -7,8 +7,10 @@
 
 #include <algorithm>
 
+#include "platform/ui/accel.h"
 #include "platform/ui/application.h"
 #include "platform/ui/command.h"
+#include "platform/ui/main_frame.h"
 #include "platform/ui/ui_internal.h"
 #include "platform/ui/window.h"
 
@@ -224,6 +226,16 @@ Menu* g_tracked = nullptr;
 
 // Qt shows '&' as the mnemonic; the text after a tab is the shortcut text, never a Qt shortcut.
 QString actionText(const std::string& text) { return QString::fromStdString(text); }
+
+// An item of a frame's menu names the key of the frame's table that sends its command, and no
+// other: the text after the tab comes from the table.
+QString frameItemText(const Menu::Item& it, const AccelTable* keys) {
+    if (!keys) return actionText(it.text);
+    std::string text = it.text.substr(0, it.text.find('\t'));
+    if (const AccelEntry* e = it.id <= 0xFFFF ? keys->entryFor(uint16_t(it.id)) : nullptr)
+        text += "\t" + acceleratorText(e->fVirt, e->key);
+    return actionText(text);
+}
 }  // namespace
 
 void sendMenuClosedLater(WindowId owner) {
@@ -242,6 +254,8 @@ void fillQMenu(QMenu* qm, const std::shared_ptr<Menu>& menu, CommandTarget* fram
     qm->setLayoutDirection(!items.empty() && (items.front().flags & MFT_RIGHTORDER) ? Qt::RightToLeft
                                                                                     : Qt::LeftToRight);
     const intptr_t handle = intptr_t(menu.get());
+    const auto* mainFrame = dynamic_cast<const MainFrame*>(frame);
+    const AccelTable* keys = mainFrame ? mainFrame->accelTable() : nullptr;
     // The item's id, or a popup's position, with its flags.
     auto selects = [selectTo, handle](QAction* a, uint32_t idOrPosition, uint32_t flags) {
         if (!selectTo) return;
@@ -270,7 +284,7 @@ void fillQMenu(QMenu* qm, const std::shared_ptr<Menu>& menu, CommandTarget* fram
             });
             continue;
         }
-        QAction* a = qm->addAction(actionText(it.text));
+        QAction* a = qm->addAction(frameItemText(it, keys));
         selects(a, it.id, it.flags);
         a->setEnabled(!(it.flags & (MF_GRAYED | MF_DISABLED)));
         if (it.flags & MF_CHECKED) {

@@ -56,6 +56,12 @@ struct NotifyHeader {
 // Alt or F10 was pressed alone.
 inline constexpr uintptr_t SC_KEYMENU = 0xF100;
 
+// WM_MENUCHAR: Alt and a character that is no menu title's mnemonic, sent to the frame (wParam's
+// low word the character). The answer's high word: MNC_IGNORE beeps, MNC_CLOSE does nothing,
+// MNC_EXECUTE and MNC_SELECT open the title at the low word's position.
+inline constexpr uint32_t WM_MENUCHAR = 0x0120;
+inline constexpr uint32_t MNC_IGNORE = 0, MNC_CLOSE = 1, MNC_EXECUTE = 2, MNC_SELECT = 3;
+
 // Button messages: the check state and the style word.
 inline constexpr uint32_t BM_GETCHECK = 0x00F0, BM_SETCHECK = 0x00F1, BM_SETSTYLE = 0x00F4;
 

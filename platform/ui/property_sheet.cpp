@@ -11,6 +11,7 @@
 #include "platform/ui/painter.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/system.h"
+#include "platform/ui/ui_internal.h"
 
 namespace ovui {
 
@@ -77,6 +78,7 @@ bool PropertySheet::create(Window* owner, uint32_t style, uint32_t exStyle) {
     const int left = area.left + (area.width() - cx) / 2, top = area.top + (area.height() - cy) / 2;
     p.rect = {left, top, left + cx, top + cy};
     if (!Window::create(p)) return false;
+    setTransientOwner(*this, owner);
     // The size asked for is the client area's.
     const Rect outer = windowRect(), inner = clientRect();
     moveWindow({outer.left, outer.top, outer.left + cx + outer.width() - inner.width(),

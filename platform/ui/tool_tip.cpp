@@ -68,6 +68,8 @@ struct ToolTipCtl::Impl {
             p.exStyle = WS_EX_TOPMOST;
             p.rect = {0, 0, 1, 1};
             tip->create(p);
+            // A tip, not a window of its own: the window manager neither frames nor activates it.
+            if (QWidget* widget = tip->impl().widget) widget->setWindowFlags(Qt::ToolTip);
         }
         return *tip;
     }

@@ -118,9 +118,11 @@ struct Window::Impl {
     int paintsHeld = 0;  // top-level: the Window::HeldPaint scopes alive on it
     QEvent* currentEvent = nullptr;  // the platform event being dispatched, for default processing
     Rect extraEdges;  // non-client room the window's own widget keeps (a frame's menu bar)
+    WindowId owner = 0;  // a top-level window's owner, which the window system keeps it above
 
     // Non-client edges: left, top, right, bottom widths.
     Rect edges() const;
+    bool decoratedByWindowSystem() const;
     void applyStyle(uint32_t oldStyle, uint32_t oldExStyle);
     void placeWidget();
     void restack();
@@ -190,6 +192,14 @@ void resetUiState();                    // a fresh state, for each test
 Window* findWindow(const QWidget* widget);
 // The window whose own widget this is.
 Window* windowOfWidget(const QWidget* widget);
+// A top-level window's rectangle taken again from the window system, with WM_SIZE when its size
+// changed (its widget's move and resize events).
+void followWindowSystem(Window& w);
+// Ends a control's press grab (the capture a press gave it), as its release or a platform popup
+// that takes the mouse does.
+void endImplicitCapture();
+// Makes a top-level window the transient of its owner's top-level window.
+void setTransientOwner(Window& w, const Window* owner);
 
 // Delivery of a message retrieved from the queue or from input: hook (input only), the
 // pre-translate walk, dispatch. False when the walk consumed it.

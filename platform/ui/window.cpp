@@ -122,7 +122,9 @@ void WindowWidget::paintEvent(QPaintEvent* event) {
         qp.fillRect(wd - inset - 1, inset, 1, ht - 2 * inset, bottomRight);
         ++inset;
     };
-    if (style & WS_THICKFRAME) {
+    if (d.decoratedByWindowSystem()) {
+        // the window system draws the frame
+    } else if (style & WS_THICKFRAME) {
         const int n = system().metric(SM_CXFRAME);
         for (int i = 0; i < n; ++i) frame(QColor(192, 192, 192), QColor(192, 192, 192));
     } else if (style & WS_BORDER) {
@@ -158,7 +160,52 @@ bool WindowWidget::ShowRepaint::drop(QEvent* event) {
     return event->type() == QEvent::UpdateLater && std::exchange(m_pending, false);
 }
 
-bool WindowWidget::event(QEvent* event) { return m_showRepaint.drop(event) || QWidget::event(event); }
+bool WindowWidget::event(QEvent* event) {
+    if (m_showRepaint.drop(event)) return true;
+    const bool geometry = event->type() == QEvent::Move || event->type() == QEvent::Resize;
+    const bool handled = QWidget::event(event);
+    if (geometry && owner) followWindowSystem(*owner);
+    return handled;
+}
+
+void followWindowSystem(Window& w) {
+    Window::Impl& d = w.impl();
+    if (!d.alive || d.parent || !d.widget || !d.widget->isWindow()) return;
+    // Where the window system put the window (a window manager moves, sizes and maximises
+    // top-level windows on its own), never where it was asked to go.
+    const Rect r = fromQRect(d.widget->geometry());
+    if (r == d.rect) return;
+    const bool resized = r.size() != d.rect.size();
+    d.rect = r;
+    if (!resized) return;
+    if (d.inner) d.placeWidget();
+    const Rect client = w.clientRect();
+    ovui::sendMessage(d.id, WM_SIZE, 0, makeLParam(client.right, client.bottom));
+}
+
+void setTransientOwner(Window& w, const Window* owner) {
+    QWidget* widget = w.impl().widget;
+    const Window* top = owner ? owner->topLevel() : nullptr;
+    if (!widget || !widget->isWindow() || !top || top == &w || !top->impl().widget) return;
+    w.impl().owner = top->id();
+    // The window manager keeps the window above its owner and moves it with it: a dialog's type
+    // and its owner as transient parent.
+    if ((widget->windowFlags() & Qt::WindowType_Mask) == Qt::Window) {
+        const bool shown = widget->isVisible();
+        Qt::WindowFlags flags = (widget->windowFlags() & Qt::WindowStaysOnTopHint) | Qt::Dialog;
+        // Its title bar has the buttons of its style: a close box with a system menu, no others.
+        const uint32_t style = w.impl().style;
+        if ((style & WS_CAPTION) == WS_CAPTION) {
+            flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+            if (style & WS_SYSMENU) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        }
+        widget->setWindowFlags(flags);
+        if (shown) widget->show();
+    }
+    widget->winId();
+    top->impl().widget->winId();
+    if (QWindow* handle = widget->windowHandle()) handle->setTransientParent(top->impl().widget->windowHandle());
+}
 
 void WindowWidget::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
@@ -167,12 +214,19 @@ void WindowWidget::showEvent(QShowEvent* event) {
 
 // ---- private state
 
+bool Window::Impl::decoratedByWindowSystem() const { return !parent && (style & WS_CAPTION) == WS_CAPTION; }
+
 Rect Window::Impl::edges() const {
     int n = 0;
-    if (style & WS_THICKFRAME) n += system().metric(SM_CXFRAME);
-    else if (style & WS_BORDER) n += system().metric(SM_CXBORDER);
+    int caption = 0;
+    // A top-level window with a caption has the window system's title bar and frame around it:
+    // none of ours inside.
+    if (!decoratedByWindowSystem()) {
+        if (style & WS_THICKFRAME) n += system().metric(SM_CXFRAME);
+        else if (style & WS_BORDER) n += system().metric(SM_CXBORDER);
+        caption = (style & WS_CAPTION) == WS_CAPTION ? system().metric(SM_CYCAPTION) : 0;
+    }
     if (exStyle & WS_EX_CLIENTEDGE) n += system().metric(SM_CXEDGE);
-    int caption = (style & WS_CAPTION) == WS_CAPTION ? system().metric(SM_CYCAPTION) : 0;
     return {n + extraEdges.left, n + caption + extraEdges.top, n + extraEdges.right, n + extraEdges.bottom};
 }
 
@@ -187,7 +241,11 @@ void Window::Impl::placeWidget() {
         Rect e = parent->impl().edges();
         widget->setGeometry(toQRect(rect.offset(e.left, e.top)));
     } else {
-        widget->setGeometry(toQRect(rect));
+        // A top-level window's place is its window-system frame's: the title bar a window
+        // manager adds goes inside the place asked for, not above it.
+        widget->resize(rect.width(), rect.height());
+        widget->move(rect.left, rect.top);
+        if (alive) rect = fromQRect(widget->geometry());
     }
 }
 
@@ -205,8 +263,11 @@ void Window::Impl::applyStyle(uint32_t oldStyle, uint32_t oldExStyle) {
         // The widget hides when its window flags change.
         widget->setVisible(visible);
     }
-    if (((style ^ oldStyle) & WS_VISIBLE) || widget->isVisibleTo(widget->parentWidget()) != visible)
+    if (((style ^ oldStyle) & WS_VISIBLE) || widget->isVisibleTo(widget->parentWidget()) != visible) {
+        // The platform takes a window's owner as it maps it.
+        if (visible && !parent && owner) setTransientOwner(*self, Window::fromId(owner));
         widget->setVisible(visible);
+    }
     if ((style ^ oldStyle) & WS_VISIBLE) {
         ovui::sendMessage(id, WM_SHOWWINDOW, visible, 0);
         if (!alive || !widget) return;
@@ -531,6 +592,15 @@ void Window::show(int cmd) {
     case SW_SHOW:
         modifyStyle(0, WS_VISIBLE);
         if (!d.parent) activate();
+        return;
+    case SW_SHOWMAXIMIZED:
+        // The window system sizes it to the room its frame allows (its size events follow).
+        if (!d.parent && d.widget) d.widget->setWindowState((d.widget->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+        modifyStyle(0, WS_VISIBLE);
+        if (!d.parent) {
+            followWindowSystem(*this);
+            activate();
+        }
         return;
     default: modifyStyle(0, WS_VISIBLE); return;
     }

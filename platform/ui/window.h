@@ -31,7 +31,7 @@ inline constexpr uint32_t WS_EX_TOPMOST = 0x8, WS_EX_CLIENTEDGE = 0x200, WS_EX_R
 inline constexpr uint32_t SWP_NOSIZE = 0x1, SWP_NOMOVE = 0x2, SWP_NOZORDER = 0x4,
                           SWP_NOREDRAW = 0x8, SWP_NOACTIVATE = 0x10, SWP_SHOWWINDOW = 0x40,
                           SWP_HIDEWINDOW = 0x80;
-inline constexpr int SW_HIDE = 0, SW_SHOW = 5, SW_SHOWNA = 8, SW_RESTORE = 9;
+inline constexpr int SW_HIDE = 0, SW_SHOWMAXIMIZED = 3, SW_SHOW = 5, SW_SHOWNA = 8, SW_RESTORE = 9;
 
 // The class name of a window created without one.
 inline constexpr const char* kDefaultClassName = "OvWnd";

@@ -46,6 +46,7 @@ inline constexpr uint16_t OVMSG_APP_NO_REDO = 25758;
 inline constexpr uint16_t OVMSG_APP_CLIENT_NAME_CHAR = 27114;
 inline constexpr uint16_t OVMSG_APP_CLIENT_NAME_MULTIBYTE = 27115;
 inline constexpr uint16_t OVMSG_APP_CLIENT_NAME_RESERVED = 27116;
+inline constexpr uint16_t OVMSG_APP_CLIENT_PASSWORD_HASH = 26651;
 
 // State models.
 inline constexpr uint16_t OVMSG_APP_MODELS_OVERLAP = 25122;     // %1 the quoted names
@@ -59,3 +60,5 @@ inline constexpr uint16_t OVSTR_APP_SKILL_HIGH = 26640;         // %1 display na
 inline constexpr uint16_t OVMSG_APP_SKILL_NO_FIELDS = 26641;    // %1 item type
 inline constexpr uint16_t OVSTR_APP_SKILL_LOW = 26642;          // %1 display name
 inline constexpr uint16_t OVMSG_APP_SKILL_EMPTY = 26643;
+// A skill item whose skill has no item type: %1 the item type's field, %2 the skill.
+inline constexpr uint16_t OVMSG_APP_SKILL_NO_TYPE = 26650;

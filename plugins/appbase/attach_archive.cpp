@@ -58,7 +58,9 @@ constexpr char kZipMagic[4] = {'K', 'M', 'Q', 'Z'};
 constexpr uint16_t kZipVersion = 3;
 constexpr size_t kZipBlock = 1024;
 constexpr size_t kZipNameBuffer = 1024;
+// The writer refuses sources of this size or more, and the reader entries that declare as much.
 constexpr uintmax_t kZipMaxSource = uintmax_t(1) << 31;
+constexpr const char* kZipTooLarge = "entry of 2 GiB or more";
 
 // zlib's engines take their memory through operator new, so heap counts see it.
 voidpf ZipAlloc(voidpf, uInt items, uInt size) {
@@ -181,6 +183,7 @@ int UTLCompressOpen(UTLCompressInfo* c, std::FILE* file, int mode) {
             if (!UTLFStrmLongWrite(file, 0)) return FailOpen(c, "UTLFStrmLongWrite total bytes file");
         } else {
             if (!UTLFStrmLongRead(file, &c->storedUncompressed)) return FailOpen(c, "UTLFStrmLongRead total bytes file");
+            if (c->storedUncompressed >= kZipMaxSource) return FailOpen(c, kZipTooLarge);
             c->storedCompressed = c->storedUncompressed;
             c->dataStart = std::ftell(file);
         }
@@ -219,6 +222,7 @@ int UTLCompressOpen(UTLCompressInfo* c, std::FILE* file, int mode) {
     if (c->type == 1 && !UTLFStrmLongRead(file, &c->storedCrc)) return FailOpen(c, "UTLFStrmLongRead crc");
     if (!UTLFStrmLongRead(file, &c->storedCompressed)) return FailOpen(c, "UTLFStrmLongRead total bytes compressed");
     if (!UTLFStrmLongRead(file, &c->storedUncompressed)) return FailOpen(c, "UTLFStrmLongRead total bytes uncompressed");
+    if (c->storedUncompressed >= kZipMaxSource) return FailOpen(c, kZipTooLarge);
     c->dataStart = std::ftell(file);
     c->compressedLeft = c->storedCompressed;
     return 1;
@@ -603,21 +607,28 @@ int UTLZipExtractEntry(UTLZipInfo* zip, const char* destination, const char* dir
     } else {
         return 0;
     }
+    // The entry's header first: nothing is made at the destination for an entry refused there.
+    if (!UTLCompressOpen(zip->compress, zip->in, kUtlCompressRead)) return 0;
+    const long size = UTLCompressGetSize(zip->compress);
     std::string temp;
-    std::FILE* out = UTLZipCreateSibling(target, temp);
-    if (!out) return 0;
+    std::FILE* out = nullptr;
     auto fail = [&] {
         CloseQuietly(out);
         RemoveQuietly(temp);
         return 0;
     };
-    if (!UTLCompressOpen(zip->compress, zip->in, kUtlCompressRead)) return fail();
-    const long size = UTLCompressGetSize(zip->compress);
     auto failStream = [&] {
         UTLCompressClose(zip->compress);
         return fail();
     };
     if (size < 0) return failStream();
+    uintmax_t available = 0;
+    if (UTLFileFreeSpace(ov::DirName(target), available) && available < static_cast<uintmax_t>(size)) {
+        if (zip->err) UTLErrReport(zip->err, 1218, {static_cast<long long>(available), size});
+        return failStream();
+    }
+    out = UTLZipCreateSibling(target, temp);
+    if (!out) return failStream();
     long done = 0;
     auto report = [&] {
         return !callback || callback(context, target.c_str(), zip->entryIndex, zip->totalFiles, done, size,

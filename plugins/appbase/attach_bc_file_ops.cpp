@@ -91,7 +91,11 @@ int COVBCFile::DoesCacheFileExist(const std::string& fileName) const {
 uint16_t COVBCFile::NewFileOf(const std::string& fileField, const std::string& fileName, NewFile& file) {
     file.prefix = GetFieldPrefix(fileField);
     if (uint16_t status = GetFileIdValue(fileField, file.rowId, file.table)) return SetStatus(status, nullptr);
-    SplitFileName(GetExternalFileName(fileName), file.base, file.extension);
+    // A name a fetch would refuse (a control character, "." or "..") is refused before anything
+    // is stored.
+    const std::string external = GetExternalFileName(fileName);
+    if (!external.empty() && !UTLFileIsPlainComponent(external)) return Fail(OVMSG_FILE_BAD_NAME, {external});
+    SplitFileName(external, file.base, file.extension);
     if (uint16_t status = NewRevision(file.revision)) return status;
     return BuildStoredName(file.table, file.rowId, file.revision, file.stored);
 }

@@ -1,6 +1,7 @@
 #include "plugins/appbase/attach_utl_file.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -292,3 +293,21 @@ int UTLFileFindNext(UTLFileFind* find, UTLFileInfo* info) {
 }
 
 void UTLFileFindClose(UTLFileFind* find) { delete find; }
+
+namespace {
+
+std::atomic<UTLFileSpaceProbe> g_spaceProbe{nullptr};
+
+}  // namespace
+
+bool UTLFileFreeSpace(const std::string& folder, uintmax_t& available) {
+    available = 0;
+    if (UTLFileSpaceProbe probe = g_spaceProbe.load()) return probe(folder, available);
+    std::error_code error;
+    const fs::space_info space = fs::space(folder, error);
+    if (error) return false;
+    available = space.available;
+    return true;
+}
+
+UTLFileSpaceProbe UTLFileSetFreeSpaceProbe(UTLFileSpaceProbe probe) { return g_spaceProbe.exchange(probe); }

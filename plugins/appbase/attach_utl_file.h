@@ -55,3 +55,10 @@ bool UTLFileNameMatches(const std::string& name, const std::string& pattern);
 bool UTLFileIsInside(const std::string& path, const std::string& folder);
 // A name that may be one path component: not empty, not "." or "..", no "/", "\" or control byte.
 bool UTLFileIsPlainComponent(const std::string& name);
+
+// The bytes a new file may take in folder: the file system's answer, unless a test set another
+// probe. False when it cannot be told.
+using UTLFileSpaceProbe = bool (*)(const std::string& folder, uintmax_t& available);
+bool UTLFileFreeSpace(const std::string& folder, uintmax_t& available);
+// Sets the probe UTLFileFreeSpace asks (null: the file system); the previous one.
+UTLFileSpaceProbe UTLFileSetFreeSpaceProbe(UTLFileSpaceProbe probe);

@@ -423,7 +423,7 @@ uint16_t COVBCBase::DoInvokeMethod(const char* name, CStringArray& args, std::st
     case BaseMethod::UpdateCurrencyAll:
         return args.size() == 3 ? UpdateCurrencyAll(args[0], args[1], args[2]) : 0;
     case BaseMethod::DoDeDuplicate:
-        return args.size() == 1 ? DoDeDuplicate(args[0]) : CheckNumMethodParms(name, args, 1);
+        return args.size() == 1 ? DoDeDuplicate(args[0]) : 0;
     case BaseMethod::Hello:
         m_pClnsDDup->bDeDupArmed = 1;
         return 0;

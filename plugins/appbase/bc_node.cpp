@@ -15,6 +15,7 @@
 #include "plugins/appbase/appbase_messages.h"
 #include "plugins/appbase/rel_table.h"
 #include "utils/pwcrypt/password.h"
+#include "utils/pwcrypt/pwhash.h"
 
 OV_IMPLEMENT_DYNCREATE(COVBCNode, COVBusComp)
 OV_IMPLEMENT_DYNCREATE(COVBCPage, COVBusComp)
@@ -170,19 +171,50 @@ uint16_t COVBCNode::SqlNewRecord(COVRecord* record, int before, const char* id) 
 uint16_t COVBCNode::SqlWriteRecord() {
     if (!HasActiveRecord()) return COVBusComp::SqlWriteRecord();
     if (!m_strPendingPassword.empty()) {
-        std::string clientName;
-        if (uint16_t status = FieldValue(kClientName, clientName)) return status;
-        CPassword password(clientName.c_str());
-        password.m_text = m_strPendingPassword;
-        password.Encrypt(1);
-        const uint16_t status = SetFieldValue(kClientEncryptPassword, password.m_text.c_str(), 0, 1);
-        WipeText(password.m_text);
+        std::string hash;
+        if (!OVHashPassword(m_strPendingPassword, hash)) return Fail(OVMSG_APP_CLIENT_PASSWORD_HASH, {});
+        const uint16_t status = SetFieldValue(kClientEncryptPassword, hash.c_str(), 0, 1);
+        WipeText(hash);
         if (status) return status;
         DropPendingPassword();
     }
     COVRecord* record = GetRowCache()[static_cast<size_t>(m_nActiveRow)];
     return OVRelTableChange(*this, m_pModel, m_pSqlObj, record, m_bNewRecordPending ? 0 : 1, NodeNames(*this),
                             [this] { return COVBusComp::SqlWriteRecord(); });
+}
+
+uint16_t COVBCNode::CheckClientPassword(const std::string& password, int& accepted) {
+    accepted = 0;
+    if (!HasActiveRecord()) return 0;
+    std::string stored;
+    if (uint16_t status = FieldValue(kClientEncryptPassword, stored)) return status;
+    if (stored.empty()) return 0;
+    if (OVIsPasswordHash(stored)) {
+        accepted = OVCheckPasswordHash(stored, password) ? 1 : 0;
+        return 0;
+    }
+    // The one-way scrambled form written before: checked as it was, then replaced by a hash.
+    std::string clientName;
+    if (uint16_t status = FieldValue(kClientName, clientName)) return status;
+    CPassword typed(clientName.c_str());
+    typed.m_text = password;
+    typed.Encrypt(1);
+    const bool match = OVEqualInConstantTime(typed.m_text, stored);
+    WipeText(typed.m_text);
+    if (!match) return 0;
+    accepted = 1;
+    // A change of the record pending would be written with the rewrite: left for a later logon.
+    if (IsCommitPending() || m_bNewRecordPending) return 0;
+    std::string hash;
+    if (!OVHashPassword(password, hash)) return Fail(OVMSG_APP_CLIENT_PASSWORD_HASH, {});
+    uint16_t status = SetFieldValue(kClientEncryptPassword, hash.c_str(), 0, 1);
+    WipeText(hash);
+    if (!status) status = WriteRecord();
+    if (status) {
+        ErrorLock lock(*this);
+        UndoRecord(0);
+    }
+    return status;
 }
 
 uint16_t COVBCNode::SqlDeleteRecord(COVRecord* record) {

@@ -1,6 +1,6 @@
 // COVBCNode, the nodes of the mobile-client hierarchy (the central "HQ" node and the mobile
-// clients under it): client names are checked, the client password is stored only scrambled one
-// way under the client name, each mobile client keeps its employee in its "Login NameX" group, and
+// clients under it): client names are checked, the client password is stored only as a salted
+// Argon2id hash (utils/pwcrypt/pwhash.h), each mobile client keeps its employee in its "Login NameX" group, and
 // every write and delete keeps the node relation table in step in the same transaction.
 //
 // COVBCPage, a component whose field sets only store the value in the current record.
@@ -23,6 +23,11 @@ public:
     // Rebuilds the node relation table; on a local node the message box of 22241 instead.
     uint16_t GenNodeRelTable();
     int IsLocalNode() const { return m_bLocalNode; }
+    // Whether password is the client password stored in the active record (accepted 1, else 0;
+    // nothing stored accepts nothing). A row still holding the one-way form scrambled under the
+    // client name, as stored before, is checked that way once and, when it matches, rewritten as a
+    // hash, unless a change of the record is pending (then at a later check).
+    uint16_t CheckClientPassword(const std::string& password, int& accepted);
     // Shows a message box with an OK button; the user interface installs it (null: none shown).
     using MessageBoxHandler = std::function<void(const std::string& text)>;
     static void SetMessageBoxHandler(MessageBoxHandler handler);

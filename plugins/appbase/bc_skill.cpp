@@ -411,8 +411,22 @@ uint16_t COVBCSkillItem::SqlWriteRecord() {
     if (!parent) return COVBusComp::SqlWriteRecord();
     std::string type;
     if (uint16_t status = ParentItemType(type)) return status;
+    // Without an item type the record has no attribute to be stored as: refused, kept pending.
+    if (type.empty()) {
+        std::string skill;
+        {
+            ErrorLock lock(*this);
+            if (parent->FieldValue("Name", skill)) skill.clear();
+        }
+        return Fail(OVMSG_APP_SKILL_NO_TYPE, {kItemTypeName, skill});
+    }
     auto loaded = m_mapItemTypes.find(type);
-    if (type.empty() || loaded == m_mapItemTypes.end()) return 0;
+    if (loaded == m_mapItemTypes.end()) {
+        // The definition's failure names the type.
+        if (uint16_t status = LoadNewItem(type)) return status;
+        loaded = m_mapItemTypes.find(type);
+        if (loaded == m_mapItemTypes.end()) return Fail(OVMSG_APP_SKILL_NO_FIELDS, {type});
+    }
     if (loaded->second.fields.empty()) return Fail(OVMSG_APP_SKILL_NO_FIELDS, {type});
     bool anyValue = false;
     for (const auto& [fieldName, info] : loaded->second.fields) {

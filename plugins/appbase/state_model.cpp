@@ -209,12 +209,12 @@ uint16_t COVBCBase::VerifyStateModel(const std::string& field, const std::string
         m_pStateTransitions->ClearErrorMsg();
         return Fail(OVMSG_APP_NO_TRANSITION, {oldValue, newValue});
     }
+    // The simple rule, then the full one: each that is given must hold.
     for (const char* rule : {"Rule Expression - Simple", "Rule Expression"}) {
         std::string expression;
         if (uint16_t status = m_pStateTransitions->FieldValue(rule, expression)) return SetStatus(status, m_pStateTransitions);
         if (expression.empty()) continue;
         if (!EvalBoolExpr(expression)) return Fail(OVMSG_APP_RULE_NOT_TRUE, {expression, oldValue, newValue});
-        break;
     }
     return 0;
 }

@@ -82,12 +82,58 @@ INSERT INTO OV_SYSTEM_PREF (ROW_ID, NAME, VAL) VALUES
   ('0-PRF2', 'Security:PasswordLength', '12'),
   ('0-PRF3', 'Local DB Hint Value', '7');
 
+-- What the technical support box shows: the support lines and the support web page.
+INSERT INTO OV_SYSTEM_PREF (ROW_ID, NAME, VAL) VALUES
+  ('0-PRF4', 'Support Line Main', '+44 113 000 0900'),
+  ('0-PRF5', 'Support Line Europe', '+31 30 000 0901'),
+  ('0-PRF6', 'Support Line Americas', '+1 617 000 0902'),
+  ('0-PRF7', 'Support Line Asia', 'None'),
+  ('0-PRF8', 'Support Web Page', 'https://support.orvane.example/sales');
+
 -- The database's version, and the views the sample's user may open.
 INSERT INTO OV_DB_VERSION (ROW_ID, MAJOR_VER, MINOR_VER, MAINT_VER, CUSTOM_VER, DOCK_CUSTOM_VER, VOD_CUSTOM_VER) VALUES
   ('0-DBV1', '1', '0', '0', '0', '', '');
 
 INSERT INTO OV_VIEW_ACCESS (ROW_ID, EMP_ID, VIEW_NAME, LOCAL_ACCESS_FLG, QUORIX_ID) VALUES
   ('0-VWA1', '0-EMP1', 'Account List View', 'Y', NULL),
-  ('0-VWA2', '0-EMP1', 'Contact List View', 'Y', NULL);
+  ('0-VWA2', '0-EMP1', 'Contact List View', 'Y', NULL),
+  ('0-VWA3', '0-EMP1', 'Account Detail View', 'Y', NULL);
+
+COMMIT;
+
+-- Activities: the status and repeat-frequency lists, and six activities of the sample's user,
+-- dated from the day the database is built (yesterday, today, tomorrow and the day after).
+BEGIN TRANSACTION;
+
+INSERT INTO O_LST_OF_VAL (ROW_ID, TYPE, NAME, VAL, LANG_ID, ACTIVE_FLG, ORDER_BY) VALUES
+  ('0-CLV1', 'EVENT_STATUS', 'Not Started', 'Not Started', 'ENU', 'Y', 1),
+  ('0-CLV2', 'EVENT_STATUS', 'In Progress', 'In Progress', 'ENU', 'Y', 2),
+  ('0-CLV3', 'EVENT_STATUS', 'Done', 'Done', 'ENU', 'Y', 3),
+  ('0-CLV4', 'REPEAT_FREQUENCY', 'Daily', 'Daily', 'ENU', 'Y', 1),
+  ('0-CLV5', 'REPEAT_FREQUENCY', 'Weekly', 'Weekly', 'ENU', 'Y', 2),
+  ('0-CLV6', 'REPEAT_FREQUENCY', 'Monthly', 'Monthly', 'ENU', 'Y', 3),
+  ('0-CLV7', 'REPEAT_FREQUENCY', 'Quarterly', 'Every 3 Months', 'ENU', 'Y', 4),
+  ('0-CLV8', 'REPEAT_FREQUENCY', 'Yearly', 'Yearly', 'ENU', 'Y', 5);
+
+INSERT INTO OV_ACTIVITY (ROW_ID, DESCRIPTION, START_DT, START_TM, DURATION, ALARM_FLG, OWNER_ID, CONTACT_ID,
+                         REPEAT_FLG, STATUS) VALUES
+  ('0-ACT1', 'Call Kettleby Mills about the spring order', date('now', 'localtime'), '14:00:00', 30, 'N',
+   '0-EMP1', NULL, 'N', 'Not Started'),
+  ('0-ACT2', 'Visit Blue Fern Studio', date('now', 'localtime', '+1 day'), '10:00:00', 90, 'N', '0-EMP1', NULL,
+   'N', 'Not Started'),
+  ('0-ACT3', 'Prepare the Lisbon price list', date('now', 'localtime', '-1 day'), '09:30:00', 60, 'N', '0-EMP1',
+   NULL, 'N', 'In Progress'),
+  ('0-ACT4', 'Send the catalogue to new customers', date('now', 'localtime'), NULL, NULL, 'N', '0-EMP1', NULL,
+   'N', 'Not Started'),
+  ('0-ACT5', 'Sales team meeting', date('now', 'localtime', '+1 day'), '16:00:00', 45, 'Y', '0-EMP1', NULL, 'N',
+   'Not Started'),
+  ('0-ACT6', 'Lunch with Ana Moreira', date('now', 'localtime', '+2 days'), '12:30:00', 60, 'N', '0-EMP1', '0-CON1',
+   'N', 'Not Started');
+
+INSERT INTO OV_ACT_CONTACT (ROW_ID, ACTIVITY_ID, CONTACT_ID) VALUES
+  ('0-CAC1', '0-ACT6', '0-CON1');
+
+INSERT INTO OV_VIEW_ACCESS (ROW_ID, EMP_ID, VIEW_NAME, LOCAL_ACCESS_FLG, QUORIX_ID) VALUES
+  ('0-CVW1', '0-EMP1', 'Activity List View', 'Y', NULL);
 
 COMMIT;

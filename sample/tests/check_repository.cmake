@@ -64,14 +64,27 @@ if(NOT ours MATCHES "stream 264 Version\n" OR NOT ours MATCHES "stream 364 Full 
 endif()
 
 # 2. Round trip through the source form.
-run(source1 ${REPODUMP} --source ${REPOSITORY})
-file(WRITE ${WORK}/dump1.rdef "${source1}")
-run(ignored ${REPOC} -o ${WORK}/again.rep --time 0 ${WORK}/dump1.rdef)
-run(source2 ${REPODUMP} --source ${WORK}/again.rep)
+# Binary objects (the toolbar pictures) go to files beside each dump.
+file(MAKE_DIRECTORY ${WORK}/dump1 ${WORK}/dump2)
+run(source1 ${REPODUMP} --source --files ${WORK}/dump1 ${REPOSITORY})
+file(WRITE ${WORK}/dump1/dump1.rdef "${source1}")
+run(ignored ${REPOC} -o ${WORK}/again.rep --time 0 ${WORK}/dump1/dump1.rdef)
+run(source2 ${REPODUMP} --source --files ${WORK}/dump2 ${WORK}/again.rep)
 if(NOT source1 STREQUAL source2)
-  file(WRITE ${WORK}/dump2.rdef "${source2}")
-  message(FATAL_ERROR "the round trip changed the repository: compare ${WORK}/dump1.rdef and dump2.rdef")
+  file(WRITE ${WORK}/dump2/dump2.rdef "${source2}")
+  message(FATAL_ERROR "the round trip changed the repository: compare ${WORK}/dump1/dump1.rdef and dump2/dump2.rdef")
 endif()
+file(GLOB pictures RELATIVE ${WORK}/dump1 ${WORK}/dump1/*.bmp)
+if(NOT pictures)
+  message(FATAL_ERROR "the dump wrote no toolbar pictures to ${WORK}/dump1")
+endif()
+foreach(picture ${pictures})
+  file(SHA256 ${WORK}/dump1/${picture} before)
+  file(SHA256 ${WORK}/dump2/${picture} after)
+  if(NOT before STREQUAL after)
+    message(FATAL_ERROR "the round trip changed the picture ${picture}")
+  endif()
+endforeach()
 run(summary1 ${REPODUMP} ${REPOSITORY})
 run(summary2 ${REPODUMP} ${WORK}/again.rep)
 # The file name, version text and compile time differ by design.
@@ -91,9 +104,9 @@ foreach(want "Applet \"Account List Applet\"\n" "  Business Component = Account\
   endif()
 endforeach()
 run(names ${REPODUMP} ${REPOSITORY} Table)
-set(tables OV_ACCOUNT OV_ACCOUNT_EXTRA OV_CONTACT OV_CONTACT_ACCOUNT OV_DB_VERSION OV_DIVISION OV_EMPLOYEE OV_EMPLOYEE_POSITION
-           OV_ID_GENERATOR OV_LANGUAGE OV_POSITION OV_POSITION_RPT OV_SAVED_QUERY OV_SYSTEM_PREF OV_TXN_LOG OV_VIEW_ACCESS
-           O_LST_OF_VAL)
+set(tables OV_ACCOUNT OV_ACCOUNT_EXTRA OV_ACTIVITY OV_ACT_CONTACT OV_CONTACT OV_CONTACT_ACCOUNT OV_DB_VERSION
+           OV_DIVISION OV_EMPLOYEE OV_EMPLOYEE_POSITION OV_ID_GENERATOR OV_LANGUAGE OV_POSITION OV_POSITION_RPT
+           OV_SAVED_QUERY OV_SYSTEM_PREF OV_TXN_LOG OV_VIEW_ACCESS O_LST_OF_VAL)
 set(want "")
 foreach(table ${tables})
   string(APPEND want "Table \"${table}\"\n")

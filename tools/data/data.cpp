@@ -4,12 +4,15 @@
 // to an account or deletes a contact.
 //
 //   orvane-data [/C configuration] [/U user] [--search SPEC] [--set ID FIELD VALUE]
-//               [--new-contact ACCOUNT-ID LAST-NAME] [--delete-contact ID]
+//               [--new-contact ACCOUNT-ID LAST-NAME] [--delete-contact ID] [--first N]
+//
+// --first lists only the first N accounts with their contacts; the count stays the whole one.
 //
 // The password is read from standard input (without echo at a terminal), never from the command
 // line. The configuration defaults to the sample's, beside the program folder; its folder is the
 // client root unless it names another.
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,6 +75,7 @@ struct Options {
     bool newContact = false;
     std::string deleteContact;
     bool remove = false;
+    int first = -1;  // --first: the accounts listed, -1 all
 };
 
 class Session {
@@ -181,6 +185,7 @@ public:
         }
         uint16_t status = accounts->CheckActiveRow();
         for (; status == 0; status = accounts->NextRecord(), ++count) {
+            if (m_options.first >= 0 && count >= m_options.first) continue;
             std::string id;
             accounts->GetIdValue(id);
             char head[64];
@@ -201,6 +206,8 @@ public:
         }
         std::printf("Accounts%s: %d\n", m_options.search.empty() ? "" : (" where " + m_options.search).c_str(), count);
         for (const std::string& line : lines) std::printf("%s\n", line.c_str());
+        if (m_options.first >= 0 && count > m_options.first)
+            std::printf("  ... and %d more accounts\n", count - m_options.first);
         return 0;
     }
 
@@ -340,7 +347,7 @@ private:
 int Usage() {
     std::fprintf(stderr,
                  "usage: %s [/C configuration] [/U user] [--search SPEC] [--set ID FIELD VALUE]\n"
-                 "       [--new-contact ACCOUNT-ID LAST-NAME] [--delete-contact ID]\n"
+                 "       [--new-contact ACCOUNT-ID LAST-NAME] [--delete-contact ID] [--first N]\n"
                  "  The password is read from standard input.\n",
                  kProgram);
     return 2;
@@ -365,6 +372,11 @@ int main(int argc, char** argv) {
             options.newContact = true;
             options.newContactAccount = argv[++i];
             options.newContactLastName = argv[++i];
+        } else if (a == "--first" && i + 1 < argc) {
+            char* end = nullptr;
+            const long n = std::strtol(argv[++i], &end, 10);
+            if (!*argv[i] || *end || n < 0 || n > 1000000) return Usage();
+            options.first = int(n);
         } else if (a == "--delete-contact" && i + 1 < argc) {
             options.remove = true;
             options.deleteContact = argv[++i];

@@ -14,8 +14,10 @@ namespace {
 
 const char kUsage[] =
     "usage: repoc [-o OUTPUT.rep] [--ddl SCHEMA.sql] [--version-text TEXT] [--first-text TEXT] [--time SECONDS]\n"
-    "             SOURCE.rdef...\n"
+    "             [--replace FIXTURE.rdef]... SOURCE.rdef...\n"
     "Compiles the source files, merged into one repository, into OUTPUT.rep.\n"
+    "  --replace FIXTURE.rdef  compiles the file after the sources; its objects take the place of\n"
+    "                       those of the same type and name in them (a test fixture over a sample)\n"
     "  --ddl SCHEMA.sql     also writes the SQLite schema of the repository's tables, read back\n"
     "                       from the compiled file (at least one of -o and --ddl is needed)\n"
     "  --version-text TEXT  version text of the version record (default \"1.0\")\n"
@@ -41,6 +43,7 @@ int main(int argc, char** argv) {
     options.versionText = "1.0";
     bool timeGiven = false;
     std::vector<std::string> sources;
+    std::vector<std::string> replacing;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto value = [&]() -> const char* {
@@ -57,6 +60,8 @@ int main(int argc, char** argv) {
             output = value();
         } else if (arg == "--ddl") {
             ddl = value();
+        } else if (arg == "--replace") {
+            replacing.push_back(value());
         } else if (arg == "--version-text") {
             options.versionText = value();
         } else if (arg == "--first-text") {
@@ -86,6 +91,7 @@ int main(int argc, char** argv) {
 
     repoc::Source source;
     for (const std::string& file : sources) source.ParseFile(file);
+    for (const std::string& file : replacing) source.ParseFile(file, true);
     if (!source.Errors().empty()) {
         for (const repoc::Error& e : source.Errors()) std::fprintf(stderr, "%s\n", e.Text().c_str());
         std::fprintf(stderr, "repoc: %zu error(s); %s not written\n", source.Errors().size(), output.c_str());

@@ -76,17 +76,18 @@ void Source::AddError(const std::string& file, int line, std::string message) {
     if (m_errors.size() < kMaxErrors) m_errors.push_back({{file, line}, std::move(message)});
 }
 
-void Source::ParseFile(const std::string& fileName) {
+void Source::ParseFile(const std::string& fileName, bool replacing) {
     std::string error;
     auto text = ov::ReadFileBytes(fileName, error, uint64_t(64) << 20);
     if (!text) {
         AddError(fileName, 0, "cannot read the file: " + error);
         return;
     }
-    Parse(fileName, *text);
+    Parse(fileName, *text, replacing);
 }
 
-void Source::Parse(const std::string& fileName, std::string_view text) {
+void Source::Parse(const std::string& fileName, std::string_view text, bool replacing) {
+    m_replacing = replacing;
     // A byte-order mark, as some editors write at the start of UTF-8 text, is no part of it.
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     std::vector<Frame> stack;
@@ -168,6 +169,8 @@ void Source::Header(const std::string& file, int line, int indent, std::string_v
 
     auto obj = std::make_unique<Object>();
     obj->where = {file, line};
+    // The place of the earlier object this one replaces.
+    std::unique_ptr<Object>* replaced = nullptr;
     size_t quote = text.find('"');
     obj->type = std::string(ov::Trim(text.substr(0, quote)));
     if (quote != std::string_view::npos) {
@@ -194,10 +197,17 @@ void Source::Header(const std::string& file, int line, int indent, std::string_v
         if (!obj->hasName || obj->name.empty()) return reject("the repository object " + obj->type + " needs a name");
         auto key = std::make_pair(obj->type, obj->name);
         auto seen = m_seen.find(key);
-        if (seen != m_seen.end())
-            return reject("duplicate " + obj->type + " " + Quote(obj->name) + " (first defined at " +
-                          seen->second.file + ":" + std::to_string(seen->second.line) + ")");
-        m_seen.emplace(key, obj->where);
+        if (seen != m_seen.end()) {
+            const bool replaces = m_replacing && seen->second.file != file && obj->type != kExtensionTableType;
+            if (!replaces)
+                return reject("duplicate " + obj->type + " " + Quote(obj->name) + " (first defined at " +
+                              seen->second.file + ":" + std::to_string(seen->second.line) + ")");
+            for (auto& earlier : m_objects)
+                if (earlier && earlier->type == obj->type && earlier->name == obj->name) replaced = &earlier;
+            seen->second = obj->where;
+        } else {
+            m_seen.emplace(key, obj->where);
+        }
     } else {
         if (!parent->layout)
             return reject("a binary object (" + parent->type + ") has no children");
@@ -218,6 +228,8 @@ void Source::Header(const std::string& file, int line, int indent, std::string_v
     Object* raw = obj.get();
     if (parent)
         parent->children.push_back(std::move(obj));
+    else if (replaced)
+        *replaced = std::move(obj);
     else
         m_objects.push_back(std::move(obj));
     stack.push_back({raw, indent, -1});

@@ -56,10 +56,12 @@ struct CompileOptions {
 class Source {
 public:
     // Parses one file's text; fileName is used in messages and to resolve File properties of
-    // binary objects (which must stay inside the source file's folder).
-    void Parse(const std::string& fileName, std::string_view text);
+    // binary objects (which must stay inside the source file's folder). With replacing, a
+    // repository object of the file takes the place of one of the same type and name that an
+    // earlier file defined (a test fixture over the sample); within the file a name stays unique.
+    void Parse(const std::string& fileName, std::string_view text, bool replacing = false);
     // Reads and parses a file.
-    void ParseFile(const std::string& fileName);
+    void ParseFile(const std::string& fileName, bool replacing = false);
 
     const std::vector<Error>& Errors() const { return m_errors; }
     const std::vector<std::unique_ptr<Object>>& Objects() const { return m_objects; }
@@ -75,6 +77,8 @@ private:
     void Header(const std::string& file, int line, int indent, std::string_view text, std::vector<Frame>& stack);
     void Property(const std::string& file, int line, std::string_view text, Frame& frame);
 
+    // Whether the file being parsed may replace the objects of earlier files.
+    bool m_replacing = false;
     std::vector<Error> m_errors;
     std::vector<std::unique_ptr<Object>> m_objects;
     std::map<std::pair<std::string, std::string>, Location> m_seen;  // (type, name) of repository objects

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ctime>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "datamgr/repository/cdf.h"
 #include "datamgr/repository/repo_layout.h"
 #include "platform/core/compound_file.h"
+#include "platform/core/file.h"
 #include "platform/core/text.h"
 
 namespace {
@@ -19,12 +21,38 @@ const char kUsage[] =
     "       repodump [--all] FILE.rep TYPE            the names of the objects of a type\n"
     "       repodump [--all] FILE.rep TYPE NAME       one object, decoded in source form\n"
     "       repodump --source [--all] FILE.rep        every object in source form (repoc reads it back)\n"
+    "       repodump --source --files DIR FILE.rep    the same, binary objects written to DIR as files\n"
     "       repodump --raw FILE.rep TYPE NAME         one record's symbols, by number\n"
     "       repodump --streams FILE.rep               the compound file's storages and streams\n"
     "  --all  shows empty values too (normally left out)\n"
     "Example: repodump orvane.rep Applet \"Account List Applet\"\n";
 
 bool g_all = false;
+// --files: the folder binary objects are written to, and the names given out so far.
+std::string g_filesDir;
+std::set<std::string> g_filesWritten;
+
+// A name that is a plain file of the folder: no separator, no dot folder, no control character.
+bool IsPlainFileName(const std::string& name) {
+    if (name.empty() || name == "." || name == ".." || name.size() > 200) return false;
+    for (unsigned char c : name)
+        if (c < ' ' || c == '/' || c == '\\' || c == 0x7F) return false;
+    return true;
+}
+
+// Writes the bytes beside the source (its own name, numbered when taken); the file's name, or
+// empty when it could not be written.
+std::string WriteBinaryFile(const std::string& name, const std::string& bytes) {
+    if (!IsPlainFileName(name)) return "";
+    std::string file = name;
+    for (int n = 2; !g_filesWritten.insert(file).second; ++n) file = std::to_string(n) + "-" + name;
+    std::string error;
+    if (!ov::WriteFileBytes(ov::JoinPath(g_filesDir, file), bytes, error)) {
+        std::fprintf(stderr, "repodump: %s\n", error.c_str());
+        return "";
+    }
+    return file;
+}
 
 bool IsBare(const std::string& v) {
     if (v.empty()) return false;
@@ -104,8 +132,11 @@ int DumpObject(COVCdf& cdf, const std::string& type, const std::string& name) {
         bool text = ov::IsValidUtf8(bytes);
         for (unsigned char c : bytes) text = text && (c >= ' ' || c == '\n' || c == '\t') && c != 0x7F;
         std::printf("%s %s\n", type.c_str(), Quoted(name).c_str());
+        const std::string file = !text && !g_filesDir.empty() ? WriteBinaryFile(name, bytes) : "";
         if (text)
             std::printf("  Text = %s\n", Quoted(bytes).c_str());
+        else if (!file.empty())
+            std::printf("  File = %s\n", Quoted(file).c_str());
         else
             std::printf("  # binary object of %zu bytes\n", bytes.size());
         return 0;
@@ -277,13 +308,14 @@ int main(int argc, char** argv) {
         else if (a == "--source") source = true;
         else if (a == "--raw") raw = true;
         else if (a == "--streams") streams = true;
+        else if (a == "--files" && i + 1 < argc) g_filesDir = argv[++i];
         else if (a.size() > 1 && a[0] == '-') {
             std::fprintf(stderr, "repodump: unknown option %s\n%s", a.c_str(), kUsage);
             return 2;
         } else args.push_back(a);
     }
     bool argsOk = !args.empty() && args.size() <= 3 && (!source || args.size() == 1) &&
-                  (!raw || args.size() == 3) && (!streams || args.size() == 1) && source + raw + streams <= 1;
+                  (!raw || args.size() == 3) && (!streams || args.size() == 1) && source + raw + streams <= 1 && (g_filesDir.empty() || source);
     if (!argsOk) {
         std::fputs(kUsage, stderr);
         return 2;

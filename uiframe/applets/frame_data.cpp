@@ -239,7 +239,7 @@ void COVFrame::NotifyEndQuery() {
         } else if (IsQueryEditor(item->m_nItemType)) {
             item->SetReadOnly(!CanUpdate(item));
             if (COVUIField* editor = GetUIField(item); editor && editor->GetSubEdit())
-                editor->GetSubEdit()->setLimitText(item->m_nMaxLength);
+                editor->GetSubEdit()->setLimitBytes(item->m_nMaxLength);
         }
     }
 }

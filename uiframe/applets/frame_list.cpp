@@ -481,6 +481,16 @@ std::string COVFrameList::CellText(int column, int row) const {
 
 // --- The current-record marker ---------------------------------------------------------------------
 
+bool COVFrameList::CursorOnCurrentRecord() const {
+    if (!m_pBusComp || !m_pGrid || m_pBusComp->IsInQueryState() || DataRows() == 0) return true;
+    uint16_t active = kNoRow;
+    if (m_pBusComp->GetActiveRow(m_nRegistration, active) != 0 || active == kNoRow) {
+        m_pBusComp->ClearErrorMsg();
+        return true;
+    }
+    return m_pGrid->cursorRow() == active;
+}
+
 void COVFrameList::ChangeCurrentRecord(uint16_t row) {
     if (!m_pGrid) return;
     if (row != m_nCurrentRecordRow) {

@@ -177,6 +177,9 @@ public:
     // --- Read by the tests and the later parts -----------------------------------------------------
     ovui::CDataTbl* GetGrid() const { return m_pGrid; }
     uint16_t GetCurrentRecordRow() const { return m_nCurrentRecordRow; }
+    // Whether the grid's cursor is on the row of the component's current record (true while
+    // there is none, or in query state): the row the next edit goes to is the record shown.
+    bool CursorOnCurrentRecord() const;
     int GetRecordLength() const { return m_nRecordLength; }
     // The slot texts of the record buffer, each up to its NUL.
     std::vector<std::string> GetRecordTexts() const;
@@ -234,6 +237,9 @@ protected:
     int m_bTotalRowShown = 0;
     int m_bMultiLineRows = 0;
     uint16_t m_nCurrentRecordRow = kNoRow;
+    // A cell's text refused as too long for its field: the editor opens with it again.
+    COVFieldItem* m_pRefusedItem = nullptr;
+    std::string m_strRefusedText;
     std::vector<char> m_recordBuffer, m_totalBuffer, m_cellBuffer;
     int m_nRecordLength = 3;
     int m_nLargestSlot = 0;

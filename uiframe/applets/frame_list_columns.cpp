@@ -84,7 +84,10 @@ int COVFrameList::SetColumnProfile(COVFLColStateArray* states) {
         auto it = std::find_if(rest.begin(), rest.end(), [&](COVFieldItem* c) { return c->m_strControlName == state->m_strColName; });
         if (it == rest.end()) continue;
         (*it)->m_bHidden = state->m_bHidden;
-        (*it)->m_nWidth = state->m_nWidth;
+        // A saved width is the user's; one no screen shows (a damaged or foreign session file)
+        // leaves the column's own.
+        const long widest = 4L * ovui::system().screenSize().cx;
+        if (state->m_nWidth >= 0 && state->m_nWidth <= widest) (*it)->m_nWidth = state->m_nWidth;
         ordered.push_back(*it);
         rest.erase(it);
     }

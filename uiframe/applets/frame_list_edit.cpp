@@ -3,6 +3,7 @@
 // and floats a field editor over it; the typed text goes to the component when the cell is left.
 // A refused store or write leaves the cursor and the editor where they were.
 #include <algorithm>
+#include <utility>
 
 #include "common/bool_value.h"
 #include "objmgr/buscomp/bus_comp.h"
@@ -26,6 +27,18 @@
 namespace {
 
 constexpr uint16_t kMsgValueMustBePicked = 27133;
+constexpr uint16_t kMsgValueTooLong = 27323;  // %1 the field
+
+// A text longer in bytes than its field holds (a note has no such length), outside query state;
+// errorName the field's name in the message.
+bool ListTextTooLong(COVBusComp& bc, const COVFieldItem& item, const std::string& text, std::string& errorName) {
+    if (bc.IsInQueryState() || item.m_strFieldName.empty() || item.m_nDataType == DTYPE_NOTE) return false;
+    COVField* field = nullptr;
+    if (!bc.GetFieldDef(item.m_strFieldName, field) || !field || field->GetTextLength() <= 0) return false;
+    if (text.size() <= static_cast<size_t>(field->GetTextLength())) return false;
+    errorName = field->GetErrorName();
+    return true;
+}
 constexpr uint16_t kIsNull = 20664, kIsNotNull = 20665;
 
 }  // namespace
@@ -36,7 +49,11 @@ bool COVFrameList::onCommand(uint32_t id, uint32_t code, ovui::Window* control) 
     if (m_pGrid && id == m_nGridId && control == m_pGrid) {
         int answer = 0;
         switch (code) {
-        case ovui::DTN_COLRESIZED: case ovui::DTN_COLRESIZED2: answer = OnColResized(); break;
+        case ovui::DTN_COLRESIZED: case ovui::DTN_COLRESIZED2:
+            answer = OnColResized();
+            // The cell under the floating editor moved or changed its width with the column.
+            if (m_pFloatingEditor && m_pFloatingEditor->isVisible()) PlaceEditor();
+            break;
         case ovui::DTN_SCROLLED:
             // The rows or columns moved under the floating editor.
             PlaceEditor();
@@ -305,10 +322,22 @@ int COVFrameList::StoreFieldData(COVFieldItem* item) {
     const int row = m_pGrid->cursorRow();
     if (row < 0) return 1;
     const int oldColumn = m_pGrid->pointerColumn(), oldRow = m_pGrid->pointerRow();
+    std::string errorName;
+    if (fromEditor && ListTextTooLong(*m_pBusComp, *item, text, errorName)) {
+        // Refused whole, as the record's write would refuse it: the editor keeps the text.
+        m_pRefusedItem = item;
+        m_strRefusedText = text;
+        if (m_pFrameMgr) {
+            m_pFrameMgr->SetErrorMsg(kMsgValueTooLong, errorName.c_str());
+            m_pFrameMgr->ProcessErrorAsync(this);
+        }
+        m_pGrid->moveCursor(item->m_nColumn, row);
+        return 0;
+    }
     m_pGrid->setPointer(item->m_nColumn, row);
     if (fromEditor) {
-        text = CutToSlot(text, std::max(1, m_nLargestSlot));
-        m_pGrid->setCellText(text);
+        // The cell shows what its slot holds; the field gets the whole text.
+        m_pGrid->setCellText(CutToSlot(text, std::max(1, m_nLargestSlot)));
     } else {
         m_pGrid->cellText(text);
         text = CutToSlot(text, SlotLength(*item));
@@ -484,7 +513,12 @@ void COVFrameList::ProcessError() {
     if (!m_pFrameMgr) return;
     if (m_pFrameMgr->GetErrorCode() != kMsgValueMustBePicked) {
         m_pFrameMgr->ProcessError();
-        OpenCursorCell(1);
+        COVFieldItem* refused = std::exchange(m_pRefusedItem, nullptr);
+        const std::string text = std::move(m_strRefusedText);
+        m_strRefusedText.clear();
+        // A refused text comes back into its cell's editor, as typed.
+        if (refused && refused == m_pActiveItem) NotifyNewActiveField(refused, text.c_str());
+        else OpenCursorCell(1);
         return;
     }
     if (m_bPickPopupSuppressed) return;

@@ -231,6 +231,8 @@ void COVFrameList::NotifyNewRecord(int before) {
         m_pGrid->setPointer(column, DataRows() - 1);
         m_pGrid->deleteRecord();
     }
+    // The marks moved down with their rows; the new record is the selected one now.
+    NotifyChangeSelection();
     NotifyChangedRow();
     UpdateTrackText(m_bActive ? 2 : 1);
 }

@@ -2,6 +2,8 @@
 // one more grid row under the data rows, summed over the work set when it holds the whole query,
 // else over the whole query (the component comes back to the same window and row); sorting by
 // the cursor's column or through the sort-order dialog.
+#include <cassert>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -168,7 +170,10 @@ void COVFrameList::CalculateTotal(COVFieldItem* only) {
             a.currency.GetAsFormattedString(text, format);
         } else if (a.kind == 1) {
             text = std::to_string(a.whole);
-            if (format) COVInteger(static_cast<int32_t>(a.whole)).GetAsFormattedString(text, format);
+            // A sum past the 32-bit range is formatted as the number it is, never wrapped.
+            const bool fits = a.whole >= INT32_MIN && a.whole <= INT32_MAX;
+            if (format && fits) COVInteger(static_cast<int32_t>(a.whole)).GetAsFormattedString(text, format);
+            else if (format) COVNumber(static_cast<double>(a.whole)).GetAsFormattedString(text, format);
         } else {
             COVNumber(a.number).GetAsFormattedString(text, format);
         }
@@ -249,7 +254,6 @@ void COVFrameList::OnActionsSortOne(int ascending) {
     ovui::WaitCursor wait;
     if (!PostChangesToBC(1)) return;
     const int columnIndex = std::max(0, m_pGrid->cursorColumn());
-    const int row = m_pGrid->cursorRow();
     COVFieldItem* column = GetColumn(static_cast<unsigned>(columnIndex));
     if (!column || column->m_strFieldName.empty()) return;
     std::string spec = column->m_strFieldName;
@@ -261,7 +265,12 @@ void COVFrameList::OnActionsSortOne(int ascending) {
         if (m_pFrameMgr) m_pFrameMgr->ProcessError(m_pBusComp);
         return;
     }
-    if (row >= 0 && row < DataRows()) SetCellActive(static_cast<uint16_t>(columnIndex), static_cast<uint32_t>(row), 0);
+    // Back to the column on the row of the record the query made current: the row the cursor
+    // was on before holds another record now.
+    uint16_t row = kNoRow;
+    m_pBusComp->GetActiveRow(m_nRegistration, row);
+    if (row != kNoRow && row < DataRows()) SetCellActive(static_cast<uint16_t>(columnIndex), row, 0);
+    assert(CursorOnCurrentRecord());
 }
 
 void COVFrameList::OnActionsSortDlg() {
@@ -282,6 +291,7 @@ void COVFrameList::OnActionsSortDlg() {
     if (status == 0 && !query) status = m_pBusComp->Execute(0, 0, 0);
     if (status == 0 && !query) status = m_pBusComp->Home();
     if (status != 0 && m_pFrameMgr) m_pFrameMgr->ProcessError(m_pBusComp);
+    assert(CursorOnCurrentRecord());
 }
 
 void COVFrameList::OnSortOrder() {

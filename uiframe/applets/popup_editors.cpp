@@ -72,7 +72,7 @@ bool COVPopupEdit::onCreate() {
     if (mgr)
         if (const ovui::Font* font = mgr->GetDataFont(1)) m_pEdit->setFont(font, false);
     if (item) {
-        m_pEdit->setLimitText(frame && frame->IsInQueryMode() ? 0 : item->m_nMaxLength);
+        m_pEdit->setLimitBytes(frame && frame->IsInQueryMode() ? 0 : item->m_nMaxLength);
         m_pEdit->setText(item->m_strDisplayValue);
         m_pEdit->setReadOnly(frame && !frame->CanUpdate(item));
     }

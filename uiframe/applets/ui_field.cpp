@@ -286,7 +286,7 @@ bool COVUIField::onCreate() {
             m_pSubEdit.reset();
             return false;
         }
-        m_pSubEdit->setLimitText(m_pItem->m_nMaxLength);
+        m_pSubEdit->setLimitBytes(m_pItem->m_nMaxLength);
         if (m_pFrameMgr)
             if (const ovui::Font* font = m_pFrameMgr->GetDataFont(IsListCell() ? m_pFrameMgr->GetFontSizeIndex() : 1))
                 m_pSubEdit->setFont(font, true);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <set>
 
 #include "common/bool_value.h"
 #include "common/date_value.h"
@@ -199,6 +200,29 @@ void COVFrameMgr::FinishInit() {
         !BuildView(view.c_str(), BUILDSCREEN_NAVIGATE, bookmark, 1, nullptr, nullptr))
         ProcessError();
     if (m_pThreadArray) m_pThreadArray->RestoreThreadButtons();
+}
+
+void COVFrameMgr::CheckViewTextSize() {
+    if (!m_pModel || !m_pProductConfig || m_pModel->SetLabelQALog(m_pProductConfig->m_labelQAFile)) return;
+    // The views the store knows (the screens' views once logged on); the names first, as
+    // building a view may load more definitions into the store being walked.
+    CStringArray views;
+    COVUdfView* def = nullptr;
+    size_t position = 0;
+    for (int more = m_pModel->EnumUdfViews(1, def, position); more; more = m_pModel->EnumUdfViews(0, def, position))
+        if (def) views.push_back(def->m_name);
+    std::set<std::string> seen;
+    const auto check = [&](COVFrame* applet, const std::string& view) {
+        if (applet && seen.insert(applet->GetName()).second) applet->CheckFrameTextSize(view.c_str());
+    };
+    for (const std::string& view : views) {
+        if (!BuildView(view.c_str(), BUILDSCREEN_NAVIGATE, nullptr, 1, nullptr, nullptr)) continue;
+        for (size_t i = 0; i < m_frames.size(); ++i) {
+            check(m_frames[i], view);
+            if (i < m_toggleGroups.size() && m_toggleGroups[i])
+                for (COVFrame* partner : *m_toggleGroups[i]) check(partner, view);
+        }
+    }
 }
 
 // --- Closing the view ------------------------------------------------------------------------

@@ -78,6 +78,9 @@ public:
     // The start-up view of the preferences, built when it is accessible and defined; a failed
     // build shows its error.
     void FinishInit();
+    // The label check: every view built in turn and each applet's labels measured once into the
+    // configuration's label check log; nothing when that log cannot be opened.
+    void CheckViewTextSize();
     // The start-up view preference's text for "the last view".
     static constexpr uint16_t kLastViewText = 22522;
     void Populate();

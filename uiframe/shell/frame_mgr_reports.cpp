@@ -189,6 +189,8 @@ void COVFrameMgr::InitQueryList(const CStringArray& list, int show, const std::s
     m_pQueryCombo->resetContent();
     m_pQueryCombo->setCurSel(-1);
     m_pQueryCombo->show(show ? ovui::SW_SHOW : ovui::SW_HIDE);
+    // The bar's label shows and goes with the list.
+    if (ovui::Window* bar = m_pQueryCombo->parent()) bar->invalidate();
     if (list.empty()) return;
     for (const std::string& name : list) m_pQueryCombo->addString(name);
     // findStringExact compares without case; the selection must be the name itself.

@@ -45,6 +45,7 @@ protected:
         return true;
     }
     void onPaint(ovui::Painter& painter) override {
+        m_bar.LayOutIfPending();
         painter.fillRect(clientRect(), m_bar.m_barBkBrush);
         m_bar.DoPaint(painter);
     }
@@ -99,6 +100,14 @@ COVIconBar::~COVIconBar() {
 
 bool COVIconBar::Create(ovui::Window* parentFrame, ovui::DockSide side, uint32_t id) {
     return create(parentFrame, kTemplateId, side, id);
+}
+
+void COVIconBar::DetachFrameMgr() {
+    if (!m_pFrameMgr) return;
+    m_pFrameMgr->UnregisterForIdle(this);
+    if (m_pFrameMgr->m_pScreenBar == this) m_pFrameMgr->m_pScreenBar = nullptr;
+    if (m_pFrameMgr->m_pViewBar == this) m_pFrameMgr->m_pViewBar = nullptr;
+    m_pFrameMgr = nullptr;
 }
 
 bool COVIconBar::onCreate() { return OnCreate() != -1; }
@@ -484,8 +493,10 @@ bool COVIconBar::IsSelected(const COVIconBarItem& item) const {
 void COVIconBar::LayoutItems(bool keep) {
     if (!id() || !isVisible()) {
         m_rectLogo = m_rectTitle = m_rectItems = {};
+        m_bLayoutPending = id() != 0;
         return;
     }
+    m_bLayoutPending = false;
     const bool horizontal = m_nOrient == IconBarHorizontal;
     // 1.
     const int g = horizontal ? 0 : 1;
@@ -851,7 +862,13 @@ bool COVIconBar::onEraseBkgnd(ovui::Painter& painter) {
     return true;
 }
 
+// A bar filled while it or its frame was hidden lays out when it first paints.
+void COVIconBar::LayOutIfPending() {
+    if (m_bLayoutPending && id() && isVisible()) LayoutItems(false);
+}
+
 void COVIconBar::onPaint(ovui::Painter& painter) {
+    LayOutIfPending();
     painter.fillRect(clientRect(), m_barBkBrush);
     DoPaint(painter);
 }

@@ -83,6 +83,9 @@ public:
 
     // The window from template 11454, docked on side in a main frame; false when it cannot be made.
     bool Create(ovui::Window* parentFrame, ovui::DockSide side, uint32_t id);
+    // The frame manager goes before the bar's window at the main window's end: from here on the
+    // bar no longer reaches it.
+    void DetachFrameMgr();
 
     void SetIconStyle(IconBarStyle style);
     void SetFonts(const ovui::Font* normal, const ovui::Font* selected, const ovui::Font* title);
@@ -182,6 +185,7 @@ public:
     void ToggleCategory(COVIconBarItem* category);
 
 protected:
+    void LayOutIfPending();
     bool onCreate() override;
     void onDestroy() override;
     void onSize(int cx, int cy) override;
@@ -259,6 +263,7 @@ private:
     int m_nFirstItem = 0;
     ovui::Rect m_rectBar, m_rectRetract, m_rectItems, m_rectLogo, m_rectBack, m_rectForward;
     int m_bCanScrollBack = 0, m_bMoreItems = 0;
+    bool m_bLayoutPending = false;  // a layout skipped while the bar could not be seen
     int m_bMouseCaptured = 0, m_bResizing = 0;
     COVIconBarItem* m_pActive = nullptr;
     COVIconBarItem* m_pHover = nullptr;

@@ -305,6 +305,12 @@ void COVMessageBar::StopBroadcast() {
     CheckTimer();
 }
 
+void COVMessageBar::DetachFrameMgr() {
+    StopBroadcast();
+    if (m_pFrameMgr && m_pFrameMgr->m_pMessageBar == this) m_pFrameMgr->m_pMessageBar = nullptr;
+    m_pFrameMgr = nullptr;
+}
+
 void COVMessageBar::UpdateBroadcastMsgs() {
     // 1.
     if (!m_pService) return;

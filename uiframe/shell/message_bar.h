@@ -140,6 +140,9 @@ public:
     bool Create(ovui::Window* parent, uint32_t id, uint32_t style = ovui::WS_CHILD | ovui::WS_VISIBLE);
     void InitBroadcast();
     void StopBroadcast();
+    // Broadcasting stopped for the frame manager's end, which comes before the bar's window's:
+    // from here on the bar no longer reaches it or its model.
+    void DetachFrameMgr();
     void SetToUserPreference();
     void Show(int show);
     int IsVisible() const { return m_bVisible; }

@@ -95,7 +95,8 @@ int COVToolBarCombo::GetMinHeight() {
 
 void COVToolBarCombo::DoPaint(ovui::Painter& painter) {
     COVToolBar::DoPaint(painter);
-    DrawLabel(painter, m_strLabel, m_rectQuery);
+    // The label names the list: none while the view has no list to show.
+    if (m_pList->id() && (m_pList->style() & ovui::WS_VISIBLE)) DrawLabel(painter, m_strLabel, m_rectQuery);
 }
 
 bool COVToolBarCombo::onCommand(uint32_t id, uint32_t code, ovui::Window* control) {

@@ -13,6 +13,7 @@
 #include "platform/ui/testing/env.h"
 #include "platform/ui/workspace.h"
 #include "common/udf_applet.h"
+#include "datamgr/model/product_config.h"
 #include "uiframe/applets/field_item.h"
 #include "uiframe/applets/frame.h"
 #include "uiframe/shell/prf_velmor.h"
@@ -358,6 +359,38 @@ TEST_F(AppletDrawing, OnlyClippedLabelsReachTheLabelCheckLog) {
     EXPECT_EQ(text.find("Label:        Controls"), std::string::npos);
     EXPECT_NE(text.find("FRAME: Controls Applet"), std::string::npos);
     std::remove((mgr->m_pModel->GetLogFolder() + "/" + logName).c_str());
+}
+
+// The check over every view: each view built in turn, each applet (a hidden toggle partner too)
+// examined once however many views show it; a log that cannot be opened builds nothing.
+TEST_F(AppletDrawing, TheLabelCheckBuildsEveryViewAndExaminesEachAppletOnce) {
+    const std::string logName = "views-label-check.log";
+    const std::string path = mgr->m_pModel->GetLogFolder() + "/" + logName;
+    std::remove(path.c_str());
+    // The store knows the views it loaded (a logged-on client: its screens' views).
+    for (const char* view : {"Bakery Toggle View", "Controls View"}) {
+        COVUdfView* def = nullptr;
+        ASSERT_EQ(mgr->m_pModel->GetViewDef(view, def, 1), 0) << view;
+    }
+    mgr->m_pProductConfig->m_labelQAFile = "../outside/" + logName;
+    mgr->CheckViewTextSize();
+    EXPECT_EQ(mgr->m_strViewName, "");
+    mgr->m_pProductConfig->m_labelQAFile = logName;
+    mgr->CheckViewTextSize();
+    EXPECT_FALSE(mgr->m_strViewName.empty());
+    std::ifstream in(path);
+    std::stringstream log;
+    log << in.rdbuf();
+    const std::string text = log.str();
+    const size_t frame = text.find("FRAME: Bakery Alternate Applet");
+    ASSERT_NE(frame, std::string::npos) << text;
+    EXPECT_EQ(text.find("FRAME: Bakery Alternate Applet", frame + 1), std::string::npos) << text;
+    EXPECT_NE(text.find("Label:        Loaves baked before dawn"), std::string::npos);
+    EXPECT_NE(text.find("CtrlIdName:   Dawn Label"), std::string::npos);
+    EXPECT_NE(text.find("VIEW:  Bakery Toggle View"), std::string::npos) << text;
+    // The labels that fit are not there.
+    EXPECT_EQ(text.find("Label:        Kind\n"), std::string::npos) << text;
+    std::remove(path.c_str());
 }
 
 // The title line: a title that fits moves nothing, a longer one pushes the windows on its rows,

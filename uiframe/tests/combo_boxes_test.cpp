@@ -398,6 +398,16 @@ TEST(FrameCombo, ItemsRowsAndGoingAwayWithTheWindow) {
 
 // Both boxes in both directions: the toolbar's box lowered and raised with its pictures, the
 // applet's box 3-D and flat.
+TEST(ComboPicture, TheToolbarListsShowOnePictureBeforeEachRow) {
+    ComboFixture f;
+    for (unsigned id : {11431u, 11433u}) {  // the query list's, the history list's
+        SCOPED_TRACE(id);
+        COVBitmap picture;
+        ASSERT_TRUE(picture.LoadBitmap(id));
+        EXPECT_EQ(picture.GetWidth(), picture.GetHeight());  // one square, not a strip of them
+    }
+}
+
 TEST(ComboPicture, BothBoxesInBothDirections) {
     for (int rtl : {0, 1}) {
         ComboFixture f;

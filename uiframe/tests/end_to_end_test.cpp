@@ -314,8 +314,19 @@ void EndToEnd::Scenario(Seen& seen) {
             ink += !(c == back) && !(c == alternate);
         }
     EXPECT_GT(ink, 20);
+    // A sample of the picture for the next run to compare, without the open editor: its caret
+    // shows only while the display has given the window the focus.
+    ovui::Rect editor;
+    if (COVUIField* open = list->GetFloatingEditor()) {
+        const ovui::Rect r = open->clientRect();
+        const ovui::Point topLeft = main->screenToClient(open->clientToScreen(ovui::Point{r.left, r.top}));
+        const ovui::Point bottomRight = main->screenToClient(open->clientToScreen(ovui::Point{r.right, r.bottom}));
+        editor = {topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+    }
     for (int y = 0; y < picture.height(); y += 7)
-        for (int x = 0; x < picture.width(); x += 7) seen.pixels.push_back(picture.pixel(x, y).value);
+        for (int x = 0; x < picture.width(); x += 7)
+            if (!(x >= editor.left && x < editor.right && y >= editor.top && y < editor.bottom))
+                seen.pixels.push_back(picture.pixel(x, y).value);
 
     // 6. Another session changes the same row meanwhile: the next write is refused with 27535,
     // shown in the error dialog, and the cursor stays on the row.

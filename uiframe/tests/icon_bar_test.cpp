@@ -186,6 +186,28 @@ TEST_F(IconBarTest, AnItemNeedsEightPixelsAcrossAndSevenDown) {
     }
 }
 
+TEST_F(IconBarTest, ItemsAddedWhileTheFrameIsHiddenArePlacedWhenTheBarFirstPaints) {
+    // The main window fills its screen bar before it first shows; the bar's size does not change
+    // when it does, so the first paint lays the items out.
+    host.show(ovui::SW_HIDE);
+    auto bar = Make(IconBarHorizontal, 0, {0, 0, 800, 30});
+    AddViews(*bar, 3);
+    bar->Rebuild();
+    EXPECT_EQ(Placed(*bar), 0);
+    host.show(ovui::SW_SHOW);
+    const ovui::test::Picture picture = Render();
+    EXPECT_EQ(Placed(*bar), 3);
+    // The first caption's ink is on the screen.
+    const Rect caption = bar->GetItem(0)->m_rectCaption;
+    int ink = 0;
+    for (int y = caption.top; y < caption.bottom; ++y)
+        for (int x = caption.left; x < caption.right; ++x) {
+            const Point at = InHost(*bar, {x, y});
+            ink += picture.pixel(at.x, at.y) == Color{kCaption};
+        }
+    EXPECT_GT(ink, 0);
+}
+
 // --- Categories ----------------------------------------------------------------------------------
 
 TEST_F(IconBarTest, CategoriesGroupWithoutRegardToCaseAndOneIsExpandedAtATime) {

@@ -57,6 +57,28 @@ TEST_F(ListEditing, AClickOpensTheCellsEditorWhereTheCellsLineOfTextIs) {
     EXPECT_EQ(EditorPlace(), ComputedPlace(0, 2));
 }
 
+TEST_F(ListEditing, TheOpenEditorFollowsItsCellWhenAColumnIsWidened) {
+    ASSERT_NE(List("Crate List View"), nullptr);
+    for (int column : {1, 0}) {  // its own column, the one before it
+        SCOPED_TRACE(column);
+        ClickCell(1, 2);
+        ASSERT_NE(list->GetFloatingEditor(), nullptr);
+        // The title's right edge dragged 40 pixels to the right.
+        ovui::Rect title;
+        ASSERT_EQ(grid->cellRect(column, ovui::CDataTbl::TitleRow, title), 0);
+        const int y = (title.top + title.bottom) / 2;
+        env.press(*grid, {title.right - 1, y});
+        env.move(*grid, {title.right + 20, y});
+        env.move(*grid, {title.right + 39, y});
+        env.release(*grid, {title.right + 39, y});
+        ovui::Rect after;
+        ASSERT_EQ(grid->cellRect(column, ovui::CDataTbl::TitleRow, after), 0);
+        ASSERT_GT(after.width(), title.width());
+        ASSERT_NE(list->GetFloatingEditor(), nullptr);
+        EXPECT_EQ(EditorPlace(), ComputedPlace(1, 2));
+    }
+}
+
 TEST_F(ListEditing, TypedTextIsStoredWhenTheCellIsLeftAndWrittenWhenTheRowIs) {
     ASSERT_NE(List("Crate List View"), nullptr);
     ClickCell(1, 2);

@@ -12,6 +12,8 @@
 #include "platform/ui/bitmap.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/system.h"
+#include "uiframe/applets/field_item.h"
 #include "uiframe/applets/frame_xtab.h"
 #include "uiframe/shell/prf_velmor.h"
 #include "uiframe/shell/session.h"
@@ -238,6 +240,33 @@ TEST_F(ListTotals, WidthsAndOrderSurviveTheSession) {
     EXPECT_EQ(Titles(), (std::vector<std::string>{"Port", "Name", "Sealed"}));
     EXPECT_EQ(grid->columnWidth(1), wide);
     EXPECT_EQ(Column(1).front(), "Amber");
+}
+
+// A session file's widths that no screen shows (damaged, or written by another program) leave
+// the columns' own widths; those inside 0 to 4 screen widths are the user's.
+TEST_F(ListTotals, SavedWidthsOutsideFourScreensLeaveTheColumnsOwn) {
+    Sums();
+    const int screen = ovui::system().screenSize().cx;
+    struct Case {
+        int saved;
+        bool taken;
+    };
+    const Case cases[] = {{2147483647, false}, {-1, false}, {4 * screen + 1, false}, {0, true}, {4 * screen, true},
+                          {90, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.saved);
+        COVFieldItem* column = list->GetColumn(0u);
+        ASSERT_NE(column, nullptr);
+        const int own = column->m_nWidth;
+        COVFLColStateArray states;
+        auto state = std::make_unique<COVFLColState>();
+        state->m_strColName = column->m_strControlName;
+        state->m_nWidth = c.saved;
+        states.m_states.push_back(std::move(state));
+        ASSERT_EQ(list->SetColumnProfile(&states), 1);
+        EXPECT_EQ(list->GetColumn(0u)->m_nWidth, c.taken ? c.saved : own);
+        list->GetColumn(0u)->m_nWidth = own;
+    }
 }
 
 TEST_F(ListTotals, TheListsMethodsAndContextMenuEntries) {

@@ -74,6 +74,31 @@ TEST_F(MainToolbar, TheListFollowsTheGripAndHidesWhenItsAreaIsTooNarrow) {
     EXPECT_GE(bar->GetMinHeight(), bar->GetComboBox()->GetRowHeight() + 2);
 }
 
+TEST_F(MainToolbar, TheLabelShowsOnlyWithItsList) {
+    // The label's room: from the grip to the list, on the bar's height.
+    const Rect label{bar->GetGripRect().right + 6, bar->GetBarRect().top, List().left - 6, bar->GetBarRect().bottom};
+    const ovui::Color text = ovui::System::sysColor(ovui::COLOR_BTNTEXT);
+    auto inked = [&] {
+        const ovui::test::Picture p = ovui::test::Env::render(*bar);
+        int n = 0;
+        for (int y = label.top; y < label.bottom; ++y)
+            for (int x = label.left; x < label.right; ++x) n += p.pixel(x, y) == text;
+        return n;
+    };
+    struct Case {
+        const char* what;
+        CStringArray queries;
+        int show;
+    };
+    for (const Case& c : {Case{"a view whose object has no queries", {}, 0},
+                          Case{"a view with its queries", {"Open Accounts"}, 1}}) {
+        SCOPED_TRACE(c.what);
+        mgr->InitQueryList(c.queries, c.show, "");
+        EXPECT_EQ(bar->GetComboBox()->isVisible(), c.show == 1);
+        EXPECT_EQ(inked() > 0, c.show == 1);
+    }
+}
+
 TEST_F(MainToolbar, TheGripStaysAfterTheButtonsStartAndLeavesTheLabelItsRoom) {
     const int label = ovui::System::menuFont().textExtent(bar->GetQueryLabel()).cx;
     struct Case {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -186,6 +187,76 @@ TEST_F(TempFolderTest, CreateExclusiveFileRefusesWhatStandsThereAndNamesThatAreN
     EXPECT_FALSE(ov::PathExists(ov::JoinPath(m_dir, "nowhere")));
     EXPECT_FALSE(ov::PathExists(ov::JoinPath(*folder, "sub/x")));
     EXPECT_FALSE(ov::PathExists(ov::JoinPath(m_dir, "escape")));
+}
+
+// The folder goes with what it holds; a link inside goes, what it names stays.
+TEST_F(TempFolderTest, RemovingTheFolderTakesWhatItHoldsAndLeavesWhatLinksName) {
+    std::string error;
+    auto folder = ov::PrivateTempFolder(error);
+    ASSERT_TRUE(folder) << error;
+    const std::string target = ov::JoinPath(m_dir, "outside");
+    fs::create_directory(target);
+    ASSERT_TRUE(ov::WriteFileBytes(ov::JoinPath(target, "kept.txt"), "kept", error)) << error;
+    ASSERT_TRUE(ov::WriteFileBytes(ov::JoinPath(*folder, "mail.eml"), "x", error)) << error;
+    fs::create_directory(ov::JoinPath(*folder, "sub"));
+    fs::create_symlink(target, ov::JoinPath(*folder, "sub/link"));
+    EXPECT_TRUE(ov::RemovePrivateTempFolder(error)) << error;
+    EXPECT_FALSE(ov::PathExists(*folder));
+    EXPECT_EQ(ov::ReadFileBytes(ov::JoinPath(target, "kept.txt"), error), "kept");
+    // Nothing to remove is no failure; the folder is made again when asked for.
+    EXPECT_TRUE(ov::RemovePrivateTempFolder(error)) << error;
+    EXPECT_EQ(ov::PrivateTempFolder(error), *folder);
+}
+
+// The number of a process that has ended.
+pid_t GonePid() {
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return child;
+}
+
+// Folders of ended processes go, in the runtime folder and in the cache folder; this process's,
+// a running process's, names that are no process's, links and files stay.
+TEST_F(TempFolderTest, AStartClearsTheFoldersOfProcessesThatAreGone) {
+    const std::string cache = ov::JoinPath(m_dir, "cache");
+    setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+    const std::string cacheParent = ov::JoinPath(cache, "orvane");
+    fs::create_directories(cacheParent);
+    std::string error;
+    ASSERT_TRUE(ov::PrivateTempFolder(error)) << error;
+    const std::string gone = std::to_string(GonePid()), goneToo = std::to_string(GonePid());
+    const std::string elsewhere = ov::JoinPath(m_dir, "elsewhere");
+    fs::create_directory(elsewhere);
+    struct Entry {
+        std::string path;
+        enum { Folder, File, Link } kind;
+        bool stays;
+    };
+    const std::vector<Entry> entries = {
+        {ov::JoinPath(m_runtime, "orvane-temp-" + gone), Entry::Folder, false},
+        {ov::JoinPath(cacheParent, "temp-" + goneToo), Entry::Folder, false},
+        {ov::JoinPath(m_runtime, "orvane-temp-" + std::to_string(getppid())), Entry::Folder, true},  // running
+        {ov::JoinPath(m_runtime, "orvane-temp-x" + gone), Entry::Folder, true},
+        {ov::JoinPath(m_runtime, "other-" + gone), Entry::Folder, true},
+        {ov::JoinPath(m_runtime, "orvane-temp-" + goneToo), Entry::Link, true},
+        {ov::JoinPath(cacheParent, "temp-" + gone), Entry::File, true},
+    };
+    for (const Entry& e : entries) {
+        if (e.kind == Entry::Folder) {
+            fs::create_directory(e.path);
+            ASSERT_TRUE(ov::WriteFileBytes(ov::JoinPath(e.path, "left.txt"), "x", error)) << error;
+        } else if (e.kind == Entry::File) {
+            ASSERT_TRUE(ov::WriteFileBytes(e.path, "x", error)) << error;
+        } else {
+            fs::create_directory_symlink(elsewhere, e.path);
+        }
+    }
+    EXPECT_EQ(ov::ClearStaleTempFolders(), 2);
+    for (const Entry& e : entries) EXPECT_EQ(fs::symlink_status(e.path).type() != fs::file_type::not_found, e.stays) << e.path;
+    EXPECT_TRUE(ov::PathExists(m_expected));
+    EXPECT_TRUE(ov::PathExists(elsewhere));
 }
 
 }  // namespace

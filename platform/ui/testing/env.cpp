@@ -8,6 +8,7 @@
 #include <QColorDialog>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -285,7 +286,7 @@ void Env::mouse(Window& window, Point point, int type, bool right, uint32_t mods
         type == int(QEvent::MouseMove) ? Qt::NoButton : (right ? Qt::RightButton : Qt::LeftButton);
     const uint32_t bit = right ? 2 : 1;
     // While a button is down the platform delivers to the pressed widget.
-    static QWidget* grabbed = nullptr;
+    QWidget*& grabbed = m_grabbed;
     QWidget* receiver = nullptr;
     if (m_buttons && grabbed) {
         receiver = grabbed;
@@ -310,6 +311,11 @@ void Env::mouse(Window& window, Point point, int type, bool right, uint32_t mods
     const QPointF local = receiver->mapFromGlobal(global.toPoint());
     QMouseEvent event(QEvent::Type(type), local, global, button, buttons, qtMods(mods));
     QApplication::sendEvent(receiver, &event);
+}
+
+void Env::releaseElsewhere() {
+    m_buttons = 0;
+    m_grabbed = nullptr;
 }
 
 void Env::press(Window& window, Point point, bool right, uint32_t mods) {
@@ -459,6 +465,18 @@ void Env::whenLoopRuns(std::function<void()> fn) {
     QMetaObject::invokeMethod(QApplication::instance(), std::move(fn), Qt::QueuedConnection);
 }
 
+void Env::windowSystemPlaces(Window& top, Rect clientArea) {
+    if (QWidget* w = top.impl().widget; w && w->isWindow()) w->setGeometry(toQRect(clientArea));
+}
+
+void Env::inputMethodCommits(const std::string& text) {
+    QWidget* receiver = keyReceiver();
+    if (!receiver) return;
+    QInputMethodEvent event;
+    event.setCommitString(QString::fromStdString(text));
+    QApplication::sendEvent(receiver, &event);
+}
+
 void Env::userClose(Window& window) {
     if (QWidget* w = window.impl().widget; w && w->windowHandle()) w->windowHandle()->close();
 }
@@ -497,8 +515,33 @@ void Env::key(uint32_t vk, uint32_t mods) {
     keyUp(vk, mods);
 }
 
+namespace {
+// A key of another layout: its Qt key (a Latin-1 letter's capital, else unknown), no scan code
+// and so no virtual key, and its text, as the platform delivers ü, ß or € typed on that layout.
+void typeOtherLayoutKey(char32_t ch) {
+    QWidget* receiver = keyReceiver();
+    if (!receiver) return;
+    const QString text = QString::fromUcs4(&ch, 1);
+    const int qtKey = ch < 0x100 && ch != U'\u00DF' && ch != U'\u00FF' ? int(text.toUpper().at(0).unicode()) : int(Qt::Key_unknown);
+    QKeyEvent over(QEvent::ShortcutOverride, qtKey, Qt::NoModifier, 0, 0, 0, text);
+    QApplication::sendEvent(receiver, &over);
+    QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier, 0, 0, 0, text);
+    QApplication::sendEvent(receiver, &press);
+    if (QWidget* r = keyReceiver()) {
+        QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::NoModifier, 0, 0, 0, text);
+        QApplication::sendEvent(r, &release);
+    }
+}
+}  // namespace
+
 void Env::type(const std::string& text) {
-    for (char c : text) {
+    const std::u32string chars = QString::fromStdString(text).toStdU32String();
+    for (char32_t wide : chars) {
+        if (wide >= 0x80) {
+            typeOtherLayoutKey(wide);
+            continue;
+        }
+        const char c = char(wide);
         bool found = false;
         for (uint32_t vk = 0; vk < 0xFF && !found; ++vk) {
             UsKey k;

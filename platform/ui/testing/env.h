@@ -13,6 +13,8 @@
 #include "platform/ui/testing/fakes.h"
 #include "platform/ui/window.h"
 
+class QWidget;
+
 namespace ovui::test {
 
 inline constexpr uint32_t kNoMods = 0, kShift = 1, kCtrl = 2, kAlt = 4;
@@ -93,10 +95,15 @@ public:
     void rightClick(Window& window, Point point, uint32_t mods = kNoMods);
     void press(Window& window, Point point, bool right = false, uint32_t mods = kNoMods);
     void release(Window& window, Point point, bool right = false, uint32_t mods = kNoMods);
+    // The buttons go up over a window of the platform's (a drop-down's list): no window of the
+    // layer sees the release.
+    void releaseElsewhere();
     void move(Window& window, Point point, uint32_t mods = kNoMods);
     void key(uint32_t vk, uint32_t mods = kNoMods);
     void keyDown(uint32_t vk, uint32_t mods = kNoMods);
     void keyUp(uint32_t vk, uint32_t mods = kNoMods);
+    // Any UTF-8 text: characters of the US layout by their keys, others as the keys of another
+    // layout that have no virtual key deliver them (their text alone).
     void type(const std::string& text);
     void setCursorPos(Point screen) { system.setCursorPos(screen); }
 
@@ -131,6 +138,10 @@ public:
     static void whenLoopRuns(std::function<void()> fn);
     // The close box of a top-level window, through the window system.
     static void userClose(Window& window);
+    // The window system moves and sizes a top-level window on its own, as a window manager does
+    // (client area in screen coordinates), and answers an input method's text to the focus.
+    static void windowSystemPlaces(Window& top, Rect clientArea);
+    static void inputMethodCommits(const std::string& text);
 
     int pump();
     int idle(int maxPasses = 100);
@@ -148,6 +159,7 @@ private:
     void mouse(Window& window, Point point, int type, bool right, uint32_t mods);
     Log m_log;
     uint32_t m_buttons = 0;
+    QWidget* m_grabbed = nullptr;  // the widget the pressed buttons deliver to
 };
 
 }  // namespace ovui::test

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "platform/ui/button.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/dialog.h"
@@ -164,6 +166,29 @@ TEST(Dialog, TheFocusGoesBackToTheViewThatHadItWhenAModalRunEnds) {
     EXPECT_EQ(dlg.doModal(), IDOK);
     EXPECT_EQ(Window::active(), &f.frame);
     EXPECT_EQ(Window::focus(), &child.view);
+}
+
+// A dialog given no parent belongs to the active window: centred over it, it is disabled meanwhile.
+TEST(Dialog, ADialogWithoutAParentBelongsToTheActiveWindow) {
+    FrameFixture f;
+    MemoryResources res;
+    addTemplates(res);
+    f.frame.moveWindow({100, 50, 700, 550});
+    f.frame.activate();
+    ASSERT_EQ(Window::active(), &f.frame);
+    TestDialog dlg(kTemplate);
+    f.env.modal.answer(ModalKind::Dialog, std::to_string(kTemplate), [&](ModalRequest& request) -> intptr_t {
+        EXPECT_EQ(request.owner, &f.frame);
+        EXPECT_FALSE(f.frame.isEnabled());
+        const Rect over = f.frame.windowRect(), at = dlg.windowRect();
+        EXPECT_LE(std::abs((at.left + at.right) - (over.left + over.right)), 1);
+        EXPECT_LE(std::abs((at.top + at.bottom) - (over.top + over.bottom)), 1);
+        dlg.endDialog(IDCANCEL);
+        return 0;
+    });
+    EXPECT_EQ(dlg.doModal(), IDCANCEL);
+    EXPECT_TRUE(f.frame.isEnabled());
+    EXPECT_EQ(Window::active(), &f.frame);
 }
 
 TEST(Dialog, NavigatesByTabAndArrowsAndSetsRadioButtons) {

@@ -2,6 +2,7 @@
 // shared journal.
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -100,11 +101,21 @@ protected:
 
 class NoteFrame : public MainFrame {
 public:
-    explicit NoteFrame(Journal& j) { handles = {&j, "main"}; }
+    explicit NoteFrame(Journal& j) : m_j(j) { handles = {&j, "main"}; }
     Handles handles;
+    // WM_MENUCHAR's answer, noted with its character; unset the frame's own.
+    std::optional<intptr_t> menuCharAnswer;
 
 protected:
     bool handleCmdMsg(uint32_t id, uint32_t code, CmdUI*) override { return handles.answer(id, code); }
+    intptr_t onMessage(const Message& msg) override {
+        if (msg.message != WM_MENUCHAR || !menuCharAnswer) return MainFrame::onMessage(msg);
+        m_j.push_back("main:menuchar " + std::string(1, char(loWord(msg.wParam))));
+        return *menuCharAnswer;
+    }
+
+private:
+    Journal& m_j;
 };
 
 class NoteApp : public Application {

@@ -239,20 +239,40 @@ TEST(DataTblInput, DragStartsBeyondTheSystemDistance) {
              dragThrough(env, k.o.grid, p, {{p.x + 6, p.y + 5}});
          },
          "18 15", "18 at 2,3 area 4 cursor 0,0; 15 cursor 2,3", "2,3"},
-        {"beyond it across: the drag begins, no click follows and the cursor stays", nullptr,
+        {"beyond it across: the pressed row becomes current, then the drag begins; no click follows", nullptr,
          [](Env& env, Sheet& k) {
              env.system.setMetric(SM_CXDRAG, 6);
              const Point p = k.cell(2, 3);
              dragThrough(env, k.o.grid, p, {{p.x + 7, p.y}, {p.x + 30, p.y}});
          },
-         "89", "89 at 2,3 area 4 cursor 0,0", "0,0"},
+         "15 89", "15 cursor 2,3; 89 at 2,3 area 4 cursor 2,3", "2,3"},
         {"beyond it down", nullptr,
          [](Env& env, Sheet& k) {
              env.system.setMetric(SM_CYDRAG, 5);
              const Point p = k.cell(0, 1);
              dragThrough(env, k.o.grid, p, {{p.x, p.y + 6}});
          },
-         "89", "89 at 0,1 area 4 cursor 0,0", "0,0"},
+         "15 89", "15 cursor 0,1; 89 at 0,1 area 4 cursor 0,1", "0,1"},
+        {"from the cursor's row: the drag alone, the cursor stays in its cell", nullptr,
+         [](Env& env, Sheet& k) {
+             const Point p = k.cell(2, 0);
+             dragThrough(env, k.o.grid, p, {{p.x, p.y + 30}});
+         },
+         "89", "89 at 2,0 area 4 cursor 0,0", "0,0"},
+        {"from a row selector: the row becomes current in the cursor's column",
+         [](Sheet& k) { k.o.grid.moveCursor(1, 0); },
+         [](Env& env, Sheet& k) {
+             const Point p = k.header(4);
+             dragThrough(env, k.o.grid, p, {{p.x + 40, p.y}});
+         },
+         "15 89", "15 cursor 1,4; 89 at 65531,4 area 5 cursor 1,4", "1,4"},
+        {"the owner puts the cursor back (a refused write): nothing is dragged",
+         [](Sheet& k) { k.o.actions[DTN_POSCHANGED] = [&k] { k.o.grid.moveCursor(0, 0); }; },
+         [](Env& env, Sheet& k) {
+             const Point p = k.cell(1, 5);
+             dragThrough(env, k.o.grid, p, {{p.x, p.y + 30}, {p.x, p.y + 60}});
+         },
+         "15", "15 cursor 1,5", "0,0"},
         {"a title without column dragging drags as a press does", nullptr,
          [](Env& env, Sheet& k) {
              const Point p = k.title(2);

@@ -138,6 +138,50 @@ TEST_F(PlatformMenus, AMnemonicOpensItsMenuAndAltOrF10AloneTheFirstWithItsFirstI
     EXPECT_FALSE(Env::popupOpen());
 }
 
+// Alt and a letter that is no title's mnemonic asks the frame (WM_MENUCHAR): ignored beeps,
+// closed does nothing, executed or selected opens the title at the answer's position.
+TEST_F(PlatformMenus, ALetterThatIsNoMnemonicGoesToTheFramesMenuCharAnswer) {
+    auto bar = fileMenu();
+    auto window = Menu::createPopupMenu();
+    window->appendMenu(MF_STRING, 57650, "&Cascade");
+    bar->appendMenu(MF_POPUP, window, "&Window");
+    frame.setMenu(bar);
+    env.pump();
+    struct Case {
+        const char* what;
+        std::optional<intptr_t> answer;
+        int opened;  // the title open after, -1 none
+        size_t beeps;
+    };
+    const Case cases[] = {
+        {"the frame's own answer: ignored", std::nullopt, -1, 1},
+        {"ignored", intptr_t(makeWParam(0, MNC_IGNORE)), -1, 1},
+        {"closed", intptr_t(makeWParam(0, MNC_CLOSE)), -1, 0},
+        {"executed: the second title", intptr_t(makeWParam(1, MNC_EXECUTE)), 1, 0},
+        {"selected: the first title", intptr_t(makeWParam(0, MNC_SELECT)), 0, 0},
+        {"a position past the titles", intptr_t(makeWParam(7, MNC_SELECT)), -1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        frame.menuCharAnswer = c.answer;
+        journal.clear();
+        env.prompt.beeps.clear();
+        env.key('Q', kAlt);
+        EXPECT_EQ(journal, c.answer ? Journal{"main:menuchar q"} : Journal{});
+        EXPECT_EQ(env.prompt.beeps.size(), c.beeps);
+        EXPECT_EQ(Env::popupOpen() ? Env::activeMenuTitle(frame) : -1, c.opened);
+        Env::dismissPlatformWindows();
+        env.pump();
+    }
+    // A mnemonic asks nothing.
+    frame.menuCharAnswer = intptr_t(makeWParam(0, MNC_CLOSE));
+    journal.clear();
+    env.key('W', kAlt);
+    EXPECT_EQ(journal, Journal{});
+    EXPECT_EQ(Env::activeMenuTitle(frame), 1);
+    Env::dismissPlatformWindows();
+}
+
 TEST_F(PlatformMenus, AltAndALetterInAnEditOpensTheMenuAndTypesNothing) {
     frame.setMenu(fileMenu());
     frame.handles.command = 57600;

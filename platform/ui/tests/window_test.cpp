@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/ui/painter.h"
 #include "platform/ui/testing/env.h"
 #include "platform/ui/tests/probe.h"
 

@@ -10,8 +10,12 @@
 #include "platform/core/tests/test_folder.h"
 #include "platform/core/tests/test_paths.h"
 #include "plugins/appbase/attach_archive.h"
+#include "plugins/appbase/attach_utl_file.h"
+#include "plugins/appbase/tests/archive_bytes.h"
 
 namespace {
+
+using abtest::OneEntryArchive;
 
 std::string Golden(const std::string& name) {
     return ov::test::SourceDir() + "/plugins/appbase/tests/files/archives/" + name;
@@ -160,6 +164,69 @@ TEST_F(AttachArchiveTest, BrokenArchivesFailWithTheirStepAndLeaveNoDestination) 
         EXPECT_EQ(m_reports.seen.front().second, c.step) << c.golden;
         EXPECT_TRUE(Names().empty()) << c.golden << ": no destination and no temporary file";
     }
+}
+
+// The writer refuses sources of 2 GiB or more, so an entry that declares as much is no entry it
+// wrote: the reader refuses it before anything is extracted, whatever its stream type.
+TEST_F(AttachArchiveTest, AnEntryDeclaringMoreThanTheWriterCanWriteIsRefused) {
+    constexpr uint32_t kThreeGiB = 3u << 30;
+    const std::string plain = std::string(4096, 'p');
+    for (uint32_t type : {0u, 1u, 2u}) {
+        SCOPED_TRACE(type);
+        m_reports.seen.clear();
+        const std::string archive = Path("big.kmqz");
+        std::string error;
+        ASSERT_TRUE(ov::WriteFileBytes(archive, OneEntryArchive(type, kThreeGiB, plain), error)) << error;
+        const std::string into = Path("into");
+        std::filesystem::create_directories(into);
+        EXPECT_EQ(UTLZipExtractAll(archive.c_str(), into.c_str(), nullptr, nullptr, &m_err), 0);
+        ASSERT_FALSE(m_reports.seen.empty());
+        EXPECT_EQ(m_reports.seen.front().first, 1151);
+        EXPECT_EQ(m_reports.seen.front().second, "Unable to open compressed file (entry of 2 GiB or more).");
+        EXPECT_TRUE(std::filesystem::is_empty(into)) << "nothing extracted, no temporary file";
+        long size = -2;
+        EXPECT_EQ(UTLZipGetUncompressedSize(archive.c_str(), &size), 0);
+        std::filesystem::remove_all(into);
+    }
+}
+
+// Free space the test decides, so that a destination can be too small for an entry.
+uintmax_t g_freeBytes = 0;
+bool TestFreeSpace(const std::string&, uintmax_t& available) {
+    available = g_freeBytes;
+    return true;
+}
+
+// An entry larger than the free space of its destination's folder is refused before anything is
+// written there, with the space found and needed; with room enough it is extracted.
+TEST_F(AttachArchiveTest, AnEntryLargerThanTheFreeSpaceIsNotExtracted) {
+    const std::string source = Path("five.txt");
+    std::string error;
+    ASSERT_TRUE(ov::WriteFileBytes(source, std::string(5000, 'f'), error));
+    const std::string archive = Path("five.kmqz");
+    ASSERT_EQ(UTLZipCompressFile(source.c_str(), archive.c_str(), kUtlCompressZlibCrc, nullptr, nullptr, &m_err), 1);
+    const std::string into = Path("into");
+    std::filesystem::create_directories(into);
+    const UTLFileSpaceProbe previous = UTLFileSetFreeSpaceProbe(TestFreeSpace);
+    g_freeBytes = 4999;
+    EXPECT_EQ(UTLZipExtractAll(archive.c_str(), into.c_str(), nullptr, nullptr, &m_err), 0);
+    ASSERT_FALSE(m_reports.seen.empty());
+    EXPECT_EQ(m_reports.seen.front().first, 1218);
+    EXPECT_EQ(m_reports.seen.front().second, "Error insufficent disk space (free space = 4999, required space = 5000)");
+    EXPECT_TRUE(std::filesystem::is_empty(into));
+    const std::string out = Path("out.txt");
+    EXPECT_EQ(UTLZipUncompressFile(archive.c_str(), out.c_str(), nullptr, nullptr, &m_err), 0);
+    EXPECT_FALSE(std::filesystem::exists(out));
+    m_reports.seen.clear();
+    g_freeBytes = 5000;
+    EXPECT_EQ(UTLZipExtractAll(archive.c_str(), into.c_str(), nullptr, nullptr, &m_err), 1);
+    UTLFileSetFreeSpaceProbe(previous);
+    EXPECT_EQ(ArchiveBytes(ov::JoinPath(into, "five.txt")), std::string(5000, 'f'));
+    EXPECT_TRUE(m_reports.seen.empty());
+    // The file system's own answer for a real folder.
+    uintmax_t available = 0;
+    EXPECT_TRUE(UTLFileFreeSpace(m_dir, available));
+    EXPECT_GT(available, 0u);
 }
 
 TEST_F(AttachArchiveTest, AnOverlongStreamStopsBeforeMoreThanItsHeaderIsDelivered) {

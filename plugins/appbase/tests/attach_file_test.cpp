@@ -8,6 +8,7 @@
 
 #include "plugins/appbase/appbase.h"
 #include "plugins/appbase/attach_messages.h"
+#include "plugins/appbase/tests/archive_bytes.h"
 #include "plugins/appbase/tests/attach_fixture.h"
 
 // Counts one row more than its query fetched.
@@ -263,6 +264,52 @@ TEST_F(FileTest, MethodsByNameCheckTheirArguments) {
     EXPECT_EQ(Invoked(doc, "SetCompressType", {"Deflate64"}), "status 65535");
     ASSERT_EQ(doc->PositionById("1-ABD1", 0), 0);
     EXPECT_EQ(Invoked(doc, "GetFileIdValue", {"TemplateFileName"}), "1-ABT1,OV_AB_TEMPLATE");
+}
+
+// A name with a control character could be attached but never fetched again: the file is
+// refused before anything is stored, from a path and from an open file alike.
+TEST_F(FileTest, ANameWithAControlCharacterIsRefusedBeforeAnythingIsStored) {
+    COVBCFile* doc = Document();
+    ASSERT_TRUE(doc);
+    const std::string counter = Column("OV_ID_GENERATOR", "NEXT_FILE_SUFFIX", "0-IDG1");
+    for (const char* name : {"line\nbreak.txt", "tab\tbed.txt", "start\x01.txt", "plain.t\x1fxt"}) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(name)));
+        const std::string source = Source(name, "never stored");
+        EXPECT_EQ(Invoked(doc, "CreateFile", {source, "FileName", "N"}), "status 25752");
+        EXPECT_NE(storetest::FirstMessage(*doc).find(name), std::string::npos) << storetest::FirstMessage(*doc);
+        std::FILE* file = std::tmpfile();
+        ASSERT_TRUE(file);
+        std::fputs("never stored", file);
+        const std::string token = COVBCFile::RegisterOpenFile(file);
+        EXPECT_EQ(Invoked(doc, "CreateFileFromPtr", {token, "FileName", name}), "status 25752");
+        APPBASEWithdrawOpenFile(token.c_str());
+        std::fclose(file);
+        EXPECT_TRUE(Names(m_store).empty());
+        EXPECT_EQ(DocField(doc, "FileName"), "");
+        EXPECT_EQ(DocField(doc, "FileRev"), "");
+        EXPECT_FALSE(doc->IsCommitPending());
+    }
+    EXPECT_EQ(Column("OV_ID_GENERATOR", "NEXT_FILE_SUFFIX", "0-IDG1"), counter);
+    EXPECT_EQ(Doc("FILE_REV_NUM", "1-ABD2"), "");
+}
+
+// A stored archive whose entry declares more than the writer ever writes is not fetched: the
+// fetch fails with the reader's message and leaves nothing in the user's folder.
+TEST_F(FileTest, AStoredEntryDeclaringThreeGibibytesIsNotFetched) {
+    Sql("UPDATE OV_AB_DOC SET FILE_NAME = 'huge', FILE_EXT = 'txt', FILE_REV_NUM = '1-ZZ', FILE_SRC_TYPE = 'FILE' "
+        "WHERE ROW_ID = '1-ABD2'");
+    std::string error;
+    ASSERT_TRUE(ov::WriteFileBytes(ov::JoinPath(m_store, "OV_AB_DOC_1-ABD2_1-ZZ.kmz"),
+                                   OneEntryArchive(0, 3u << 30, std::string(2048, 'h'), "huge.txt"), error))
+        << error;
+    COVBCFile* doc = Document();
+    ASSERT_TRUE(doc);
+    const std::string temp = ov::JoinPath(m_dir, "TEMP");
+    const std::vector<std::string> before = Names(temp);
+    const std::string got = Invoked(doc, "GetFile", {"FileName"});
+    EXPECT_EQ(got.rfind("Success", 0), std::string::npos) << got;
+    EXPECT_NE(AllMessageTexts(*doc).find("2 GiB or more"), std::string::npos) << AllMessageTexts(*doc);
+    EXPECT_EQ(Names(temp), before);
 }
 
 TEST_F(FileTest, TheLibrarysOpenFileEntriesHandOutOneUseTokens) {

@@ -14,6 +14,14 @@ using omtest::Value;
 
 class DeepCopyTest : public StatesTest {
 protected:
+    // Every row of the tables a copy or delete of an account touches, in one sorted list.
+    std::vector<std::string> Stored() const {
+        std::vector<std::string> rows;
+        for (const char* table : {"OV_ACCOUNT", "OV_ST_ACCOUNT_X", "OV_CONTACT", "OV_ST_NOTE"})
+            for (const std::string& row : Sql(std::string("SELECT * FROM ") + table + " ORDER BY ROW_ID"))
+                rows.push_back(std::string(table) + ": " + row);
+        return rows;
+    }
     // The current account copied under a new name and written; its id.
     std::string CopyAs(COVBusComp* account, const char* name) {
         EXPECT_EQ(account->CopyRecord(0), 0) << storetest::FirstMessage(*account);
@@ -153,6 +161,50 @@ TEST_F(DeepCopyTest, AChildRefusingOneDeleteKeepsEverything) {
     EXPECT_EQ(Column("OV_ST_NOTE", "ACCOUNT_ID", "1-STN3"), "0-ACC2");
     EXPECT_EQ(Id(account), "0-ACC2");
     EXPECT_EQ(Value(account, "Name"), "Kettleby Mills");
+}
+
+// A refused deep copy and a refused deep delete leave every stored row as it was, and the
+// account shows its stored row, also read again after moving away and back; a change of it is
+// written, and once the child no longer refuses, the copy or delete goes through.
+TEST_F(DeepCopyTest, AfterARefusedCopyOrDeleteTheStoredRowsStandAndARetryWrites) {
+    for (const bool copy : {true, false}) {
+        SCOPED_TRACE(copy ? "copy" : "delete");
+        Sql("UPDATE OV_CONTACT SET LAST_NAME = 'Refuse' WHERE ROW_ID = '1-STC1'");
+        const std::vector<std::string> before = Stored();
+        const std::string name = Column("OV_ACCOUNT", "NAME", "0-ACC2");
+        COVBusComp* account = OpenOn("ST Guarded", "ST Guarded Account", "0-ACC2");
+        ASSERT_TRUE(account);
+        EXPECT_EQ(copy ? account->CopyRecord(0) : account->DeleteRecord(0), 27200);
+        EXPECT_EQ(Stored(), before);
+        EXPECT_EQ(Id(account), "0-ACC2");
+        EXPECT_EQ(Value(account, "Name"), name);
+        ASSERT_EQ(account->UndoRecord(0), 0) << storetest::FirstMessage(*account);
+        EXPECT_EQ(account->IsCommitPending(), 0);
+        const int moved = account->NextRecord() == 0 ? 1 : 0;
+        if (moved) ASSERT_EQ(account->PriorRecord(), 0) << storetest::FirstMessage(*account);
+        ASSERT_EQ(Id(account), "0-ACC2");
+        EXPECT_EQ(Value(account, "Name"), name);
+
+        ASSERT_EQ(account->SetFieldValue("Name", (name + " North").c_str(), 0, 0), 0) << storetest::FirstMessage(*account);
+        ASSERT_EQ(account->WriteRecord(), 0) << storetest::FirstMessage(*account);
+        EXPECT_EQ(Column("OV_ACCOUNT", "NAME", "0-ACC2"), name + " North");
+
+        Sql("UPDATE OV_CONTACT SET LAST_NAME = 'Refusal' WHERE ROW_ID = '1-STC1'");
+        if (copy) {
+            ASSERT_EQ(account->CopyRecord(0), 0) << storetest::FirstMessage(*account);
+            ASSERT_EQ(account->SetFieldValue("Name", "Kettleby Mills South", 0, 0), 0);
+            ASSERT_EQ(account->WriteRecord(), 0) << storetest::FirstMessage(*account);
+            const std::string id = Id(account);
+            EXPECT_EQ(Column("OV_ACCOUNT", "NAME", id), "Kettleby Mills South");
+            EXPECT_EQ(Count("OV_CONTACT", "ACCOUNT_ID = '" + id + "'"), Count("OV_CONTACT", "ACCOUNT_ID = '0-ACC2'"));
+            EXPECT_EQ(Count("OV_ST_NOTE", "ACCOUNT_ID = '" + id + "'"), 1);
+        } else {
+            ASSERT_EQ(account->DeleteRecord(0), 0) << storetest::FirstMessage(*account);
+            EXPECT_EQ(Count("OV_ACCOUNT", "ROW_ID = '0-ACC2'"), 0);
+            EXPECT_EQ(Count("OV_CONTACT", "ACCOUNT_ID = '0-ACC2'"), 0);
+            EXPECT_EQ(Count("OV_ST_NOTE", "ACCOUNT_ID = '0-ACC2'"), 0);
+        }
+    }
 }
 
 }  // namespace

@@ -40,6 +40,31 @@ TEST_F(MethodsTest, EachMethodCanBeInvokedWhereItsPropertiesAllowIt) {
     EXPECT_FALSE(task->IsCommitPending());
 }
 
+// With another number of arguments than it takes, a method does nothing and answers 0.
+TEST_F(MethodsTest, AMethodGivenTheWrongNumberOfArgumentsDoesNothing) {
+    COVBusComp* task = UnderProject("AB Task", "0-ABP1", "1-ABT2");
+    ASSERT_TRUE(task);
+    struct Case {
+        const char* method;
+        CStringArray args;
+    };
+    const Case cases[] = {
+        {"DoDeDuplicate", {}},
+        {"DoDeDuplicate", {"1-ABT2", "1-ABT3"}},
+        {"UpdateCurrencyAll", {"Currency Code"}},
+        {"UpdateCurrencyAll", {"Currency Code", "EUR", "GBP", "USD"}},
+    };
+    EXPECT_EQ(Invoke(task, "Hello"), "");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.method) + " with " + std::to_string(c.args.size()));
+        std::string result;
+        CStringArray args = c.args;
+        EXPECT_EQ(task->InvokeMethod(c.method, args, result), 0) << storetest::FirstMessage(*task);
+        EXPECT_FALSE(task->IsCommitPending());
+        EXPECT_EQ(Value(task, "Id"), "1-ABT2");
+    }
+}
+
 TEST_F(MethodsTest, RefreshRecordReadsTheRecordAgain) {
     COVBusComp* task = UnderProject("AB Task", "0-ABP1", "1-ABT2");
     Sql("UPDATE OV_AB_TASK SET NOTE = 'Changed meanwhile' WHERE ROW_ID = '1-ABT2'");

@@ -124,6 +124,37 @@ TEST_F(SkillTest, ASkillItemWithoutValuesOrAttributesIsNotWritten) {
     }
 }
 
+// A skill item under a skill without an item type, or with one the repository does not define
+// (a new item cannot even be made there, an item stored before can be edited), has nothing to be
+// stored as: the write is refused, naming what is missing, nothing is written and the record
+// stays pending with its values.
+TEST_F(SkillTest, ASkillItemWithoutAnItemTypeIsRefused) {
+    Sql("INSERT INTO OV_ST_SKILL (ROW_ID, NAME, ITEM_TYPE) VALUES ('1-SK6', 'Retired', 'ST_RETIRED')");
+    Sql("INSERT INTO OV_ST_SKILL_ITEM (ROW_ID, SKILL_ID, LOW_CHAR_1) VALUES ('1-SKI7', '1-SK6', 'Old value')");
+    struct Case {
+        const char* skill;
+        bool isNew;
+        uint16_t status;
+        const char* named;
+    };
+    for (const Case& c : {Case{"1-SK4", true, 26650, "Item Type Name"}, Case{"1-SK6", false, 26973, "ST_RETIRED"}}) {
+        SCOPED_TRACE(c.skill);
+        const std::vector<std::string> items = Sql("SELECT * FROM OV_ST_SKILL_ITEM ORDER BY ROW_ID");
+        COVBusComp* bc = Items(c.skill);
+        ASSERT_TRUE(bc);
+        if (c.isNew) ASSERT_EQ(bc->NewRecord(0), 0) << storetest::FirstMessage(*bc);
+        ASSERT_EQ(bc->SetFieldValue("Note", "Kept note", 0, 0), 0) << storetest::FirstMessage(*bc);
+        EXPECT_EQ(bc->WriteRecord(), c.status);
+        const std::string message = storetest::FirstMessage(*bc);
+        EXPECT_NE(message.find(c.named), std::string::npos) << message;
+        EXPECT_EQ(Sql("SELECT * FROM OV_ST_SKILL_ITEM ORDER BY ROW_ID"), items);
+        EXPECT_EQ(bc->IsNewRecordPending(), c.isNew ? 1 : 0);
+        EXPECT_EQ(bc->IsCommitPending(), 1);
+        EXPECT_EQ(Value(bc, "Note"), "Kept note");
+        bc->UndoRecord(0);
+    }
+}
+
 // An attribute's pick list replaces the field's: an attribute picked by its Id shows the picked
 // account by its user key, one picked by name shows the value as it is.
 TEST_F(SkillTest, AnAttributeFieldUsesTheAttributesPickList) {

@@ -65,6 +65,38 @@ TEST_F(StateModelTest, ARuleIsEvaluatedOnTheRecord) {
     EXPECT_EQ(Column("OV_ST_VISIT", "STATUS", "1-SV3"), "Done");
 }
 
+// A transition with both rules: the simple one is checked first, then the full one, and either
+// one false refuses with its own expression.
+TEST_F(StateModelTest, BothRulesOfATransitionAreChecked) {
+    Sql("INSERT INTO OV_ST_TRANSITION (ROW_ID, MODEL_ID, FROM_STATE, TO_STATE, PUBLIC_FLG, RULE_SIMPLE, RULE_EXPR) "
+        "VALUES ('1-ST9', '1-SM1', 'Confirmed', 'Invoiced', 'Y', '[Cost] > 0', '[Cost] > 100')");
+    struct Case {
+        const char* cost;
+        uint16_t status;
+        const char* rule;
+    };
+    const Case cases[] = {
+        {"12", 25130, "[Cost] > 100"},  // the simple rule holds, the full one does not
+        {"0", 25130, "[Cost] > 0"},     // the simple rule does not
+        {"150", 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("cost ") + c.cost);
+        COVBusComp* visit = Visit("1-SV3");
+        ASSERT_TRUE(visit);
+        ASSERT_EQ(visit->SetFieldValue("Cost", c.cost, 0, 0), 0) << storetest::FirstMessage(*visit);
+        EXPECT_EQ(visit->SetFieldValue("Status", "Invoiced", 0, 0), c.status);
+        if (c.rule) {
+            const std::string message = storetest::FirstMessage(*visit);
+            EXPECT_NE(message.find(std::string("The rule ") + c.rule + " "), std::string::npos) << message;
+            EXPECT_EQ(Value(visit, "Status"), "Confirmed");
+        } else {
+            EXPECT_EQ(Value(visit, "Status"), "Invoiced");
+        }
+        visit->UndoRecord(0);
+    }
+}
+
 TEST_F(StateModelTest, UndoAndRedoAreNotChecked) {
     COVBusComp* visit = Visit("1-SV2");
     ASSERT_TRUE(visit);

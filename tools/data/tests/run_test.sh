@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# orvane-data on a copy of the built sample: lists the accounts with their contacts, restricts
-# them by a search condition, changes a field of the base and of the extension table, adds a
-# contact to an account and deletes the primary contact (each read back from the database with
-# sqlite3), refuses fields the write does not write and values that are no number of the field's
-# type, leaving the database as it was, and fails cleanly on a wrong password, an unknown field,
-# an unknown id and a client root without one of its folders.
+# orvane-data on a copy of the built sample: lists the accounts with their contacts (all, or the
+# first ones with the whole count), restricts them by a search condition, changes a field of the
+# base and of the extension table, adds a contact to an account and deletes the primary contact
+# (each read back from the database with sqlite3), refuses fields the write does not write and
+# values that are no number of the field's type, leaving the database as it was, and fails
+# cleanly on a wrong password, an unknown field, an unknown id and a client root without one of
+# its folders.
 set -uo pipefail
 bin=$1 sample=$2 password_file=$3 sqlite3=$4
 work=$(mktemp -d)
@@ -40,6 +41,15 @@ refuse "no password in the output" "$(cat "$password_file")" "$work/out"
 run --search "[Location] = 'leeds' OR [Name] LIKE 'Blue*'"
 expect "a search ignoring case" "^Accounts where .*: 2$" "$work/out"
 refuse "rows the search leaves out" "Harbour Supplies" "$work/out"
+
+# The first accounts only, the whole count kept; a count that is no number is refused.
+run --first 1
+expect "the whole count" "^Accounts: 3$" "$work/out"
+expect "the rest told" "^  ... and 2 more accounts$" "$work/out"
+[[ $(grep -c "^  0-ACC" "$work/out") == 1 ]] || fail "one account listed: $(cat "$work/out")"
+run --first 5
+refuse "nothing more when all are listed" "more accounts" "$work/out"
+run --first x && fail "a count that is no number is taken"
 
 run --set 0-ACC1 Location Porto
 expect "the change" 'Changed Location of 0-ACC1: "Lisbon" -> "Porto"' "$work/out"

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "common/commonlib.h"
 #include "datamgr/repository/cdf.h"
@@ -111,6 +113,26 @@ TEST_F(RdefTest, MergesFilesAndFindsDuplicatesAcrossThem) {
     ASSERT_EQ(s.Errors().size(), 1u);
     EXPECT_EQ(s.Errors()[0].Text(), "two.rdef:3: duplicate Table \"T1\" (first defined at one.rdef:1)");
     EXPECT_EQ(s.Objects().size(), 2u);
+}
+
+// A fixture's file replaces the earlier files' objects of its types and names in their places;
+// within the fixture, and between files that do not replace, a name is still unique.
+TEST_F(RdefTest, AReplacingFileTakesThePlaceOfEarlierObjects) {
+    repoc::Source s;
+    s.Parse("sample.rdef", "Screen \"A\"\n  Title = old\nTable \"T1\"\nScreen \"B\"\n");
+    s.Parse("fixture.rdef", "Table \"T2\"\nScreen \"A\"\n  Title = new\nScreen \"A\"\n", true);
+    ASSERT_EQ(s.Errors().size(), 1u) << Errors(s);
+    EXPECT_EQ(s.Errors()[0].Text(), "fixture.rdef:4: duplicate Screen \"A\" (first defined at fixture.rdef:2)");
+    std::vector<std::string> order;
+    for (const auto& obj : s.Objects()) order.push_back(obj->type + " " + obj->name + " " + obj->where.file);
+    EXPECT_EQ(order, (std::vector<std::string>{"Screen A fixture.rdef", "Table T1 sample.rdef", "Screen B sample.rdef",
+                                               "Table T2 fixture.rdef"}));
+    const repoc::Object& screen = *s.Objects()[0];
+    EXPECT_EQ(screen.values[static_cast<size_t>(repo::FindProp(*screen.layout, "Title"))], "new");
+    // A file after the fixture that does not replace meets the fixture's object as a duplicate.
+    s.Parse("later.rdef", "Screen \"A\"\n");
+    ASSERT_EQ(s.Errors().size(), 2u) << Errors(s);
+    EXPECT_EQ(s.Errors()[1].Text(), "later.rdef:1: duplicate Screen \"A\" (first defined at fixture.rdef:2)");
 }
 
 TEST_F(RdefTest, WritesRecordsInLayoutOrder) {

@@ -1,0 +1,56 @@
+// Text and message numbers of the calendar components. An activity's fields are named by texts
+// of the language resources, so a component finds them by number (GetLocalString) and recognises
+// a caller's field name by it (IsLocalString). New texts are in resources/appbase/calendar.ENU.str;
+// the others are the common table's.
+#pragma once
+#include <cstdint>
+
+// Fields of an activity.
+inline constexpr uint16_t OVSTR_CAL_ALARM = 25838;
+inline constexpr uint16_t OVSTR_CAL_CONTACT_ID = 25854;
+inline constexpr uint16_t OVSTR_CAL_CONTACT = 25855;       // multi-value where contacts are associated
+inline constexpr uint16_t OVSTR_CAL_DESCRIPTION = 25866;
+inline constexpr uint16_t OVSTR_CAL_DURATION = 25873;      // whole minutes
+inline constexpr uint16_t OVSTR_CAL_END_TIME = 25876;
+inline constexpr uint16_t OVSTR_CAL_OWNER_NAME = 25948;
+inline constexpr uint16_t OVSTR_CAL_OWNER_ID = 25949;
+inline constexpr uint16_t OVSTR_CAL_REPEATING = 25990;
+inline constexpr uint16_t OVSTR_CAL_REPEAT_END = 25991;
+inline constexpr uint16_t OVSTR_CAL_OVERRIDE_TYPE = 25992;
+inline constexpr uint16_t OVSTR_CAL_SERIES_ID = 25993;
+inline constexpr uint16_t OVSTR_CAL_FREQUENCY = 25994;
+inline constexpr uint16_t OVSTR_CAL_START_DATE = 26019;
+inline constexpr uint16_t OVSTR_CAL_START_TIME = 26020;
+inline constexpr uint16_t OVSTR_CAL_EXCLUDE = 26028;
+
+// Values: a flag's yes and no, the frequency's list of values, the duration of a cleared one.
+inline constexpr uint16_t OVSTR_CAL_YES = 26707;
+inline constexpr uint16_t OVSTR_CAL_NO = 26674;
+inline constexpr uint16_t OVSTR_CAL_FREQUENCY_LOV = 26089;
+inline constexpr uint16_t OVSTR_CAL_CLEARED_DURATION = 25693;
+
+// Messages.
+inline constexpr uint16_t OVMSG_CAL_ALARM_PAST = 27127;         // the appointment (its last occurrence) is past
+inline constexpr uint16_t OVMSG_CAL_ALARM_TIME_PASSED = 27128;  // today's start time has passed
+inline constexpr uint16_t OVMSG_CAL_ALARM_OFF = 27143;          // the start moved into the past
+inline constexpr uint16_t OVMSG_CAL_ALARM_NEEDS = 27152;        // %1 alarm field, %2 the empty field
+inline constexpr uint16_t OVMSG_CAL_REPEAT_END = 27215;         // %1 the start date shown
+inline constexpr uint16_t OVMSG_CAL_EXCLUDE_REPEAT = 27240;     // %1 the field set, %2 the one already set
+inline constexpr uint16_t OVMSG_CAL_NO_CONTACT_FIELD = 26947;   // %1 contact id field, %2 component
+inline constexpr uint16_t OVMSG_CAL_DUPLICATE_KEY = 27346;      // from the association's write
+inline constexpr uint16_t OVMSG_CAL_DUPLICATE_USER_KEY = 27347;
+
+// Names the repository gives literally.
+inline constexpr const char* kCalFlagYes = "Y";
+inline constexpr const char* kCalFlagNo = "N";
+inline constexpr const char* kCalIdField = "Id";
+inline constexpr const char* kCalStatusField = "Status";
+inline constexpr const char* kCalDoneField = "Done";
+inline constexpr const char* kCalStatusLov = "EVENT_STATUS";
+inline constexpr const char* kCalDoneCode = "Done";
+inline constexpr const char* kCalActivityIdField = "Activity Id";
+inline constexpr const char* kCalActionContact = "Action Contact";   // business object and component
+inline constexpr const char* kCalSeriesFilter = "Repeating Appointment Override Filter";
+inline constexpr const char* kCalDayFilter = "All Day Event Filter";
+inline constexpr const char* kCalPrefSection = "Calendar";
+inline constexpr const char* kCalPrefDuration = "DefaultAppointmentDuration";
