@@ -1,5 +1,6 @@
 #include "tools/soak/worker.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -844,8 +845,11 @@ private:
             Line({"V", std::to_string(m_op), "Contact", last->field, "", std::to_string(set.status), set.shown});
             sets.push_back(set);
         }
-        for (const Set& set : SetFields(dice, *m_contacts, "Contact", FieldsOf("Contact"), 1 + dice.Pick(2)))
-            if (std::string(set.field->field) != "Last Name" || sets.empty()) sets.push_back(set);
+        // Every value set is in the change; a last name emptied is not set again.
+        std::vector<const FieldInfo*> fields = FieldsOf("Contact");
+        if (!sets.empty())
+            fields.erase(std::remove(fields.begin(), fields.end(), sets.front().field), fields.end());
+        for (const Set& set : SetFields(dice, *m_contacts, "Contact", fields, 1 + dice.Pick(2))) sets.push_back(set);
         bool any = false;
         for (const Set& set : sets) any = any || set.status == 0;
         if (!any || !m_contacts->IsCommitPending()) {
