@@ -245,6 +245,12 @@ RawConnection::RawConnection() {
         m_error = db.error;
         return;
     }
+    Open(db.file, kOwner);
+}
+
+RawConnection::RawConnection(const std::string& file, const std::string& owner) { Open(file, owner); }
+
+void RawConnection::Open(const std::string& file, const std::string& owner) {
     if (sqlite3_open_v2(":memory:", &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
         m_error = "cannot open SQLite";
         return;
@@ -258,13 +264,13 @@ RawConnection::RawConnection() {
         return;
     }
     sqlite3_stmt* stmt = nullptr;
-    const std::string attach = std::string("ATTACH DATABASE ?1 AS ") + kOwner;
+    const std::string attach = "ATTACH DATABASE ?1 AS " + owner;
     bool ok = sqlite3_prepare_v2(m_db, attach.c_str(), -1, &stmt, nullptr) == SQLITE_OK &&
-              sqlite3_bind_text(stmt, 1, db.file.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK &&
+              sqlite3_bind_text(stmt, 1, file.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK &&
               sqlite3_step(stmt) == SQLITE_DONE;
     sqlite3_finalize(stmt);
     std::string error;
-    if (ok && !esql::UseWriteAheadLog(m_db, kOwner, kBusyWaitMs, error)) {
+    if (ok && !esql::UseWriteAheadLog(m_db, owner, kBusyWaitMs, error)) {
         m_error = error;
         return;
     }

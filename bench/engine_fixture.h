@@ -89,9 +89,11 @@ Session& TheSession();
 // database without SQLite's per-call lock, extended result codes, extension loading off, the
 // same busy timeout and the layer's functions, the file attached under the table owner's name
 // in the write-ahead-log mode, and the layer's authorizer (tables only under the owner's name).
+// Of the run's database, or of another file under its owner's name.
 class RawConnection {
 public:
     RawConnection();
+    RawConnection(const std::string& file, const std::string& owner);
     ~RawConnection();
     RawConnection(const RawConnection&) = delete;
     RawConnection& operator=(const RawConnection&) = delete;
@@ -99,6 +101,8 @@ public:
     const std::string& Error() const { return m_error; }
 
 private:
+    void Open(const std::string& file, const std::string& owner);
+
     sqlite3* m_db = nullptr;
     std::string m_error;
 };

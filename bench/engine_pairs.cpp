@@ -17,6 +17,7 @@
 #include "bench/cheap_read.h"
 #include "bench/digest.h"
 #include "bench/heap_count.h"
+#include "bench/statement_log.h"
 #include "common/datum.h"
 #include "datamgr/model/model_phys_def.h"
 #include "datamgr/model/sql_trace.h"
@@ -43,46 +44,6 @@ constexpr int kMaxUpdates = 10000;
 
 std::string TextOf(const unsigned char* text, int bytes) {
     return text ? std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(bytes)) : std::string();
-}
-
-// --- SQLite helpers ------------------------------------------------------------------------------
-
-// A statement prepared once, finalized with its owner.
-class Statement {
-public:
-    Statement() = default;
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-    ~Statement() { sqlite3_finalize(m_stmt); }
-    std::string Prepare(sqlite3* db, const std::string& sql) {
-        sqlite3_finalize(m_stmt);
-        m_stmt = nullptr;
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &m_stmt, nullptr) == SQLITE_OK) return {};
-        return std::string("prepare: ") + sqlite3_errmsg(db) + " in " + sql;
-    }
-    sqlite3_stmt* get() const { return m_stmt; }
-
-private:
-    sqlite3_stmt* m_stmt = nullptr;
-};
-
-void BindText(sqlite3_stmt* stmt, int index, const std::string& value) {
-    sqlite3_bind_text(stmt, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-}
-
-// A value as the layer binds it: a number variable's value that reads as a number as that
-// number, anything else as text.
-void BindValue(sqlite3_stmt* stmt, int index, const std::string& value, bool number) {
-    esql::MarkerNumber n;
-    if (number && esql::ReadMarkerNumber(value, n)) {
-        if (n.integer) {
-            sqlite3_bind_int64(stmt, index, n.whole);
-        } else {
-            sqlite3_bind_double(stmt, index, n.real);
-        }
-        return;
-    }
-    BindText(stmt, index, value);
 }
 
 // The full fetch's statement, its columns and the row ids in its order: the same for every pair.
@@ -153,31 +114,6 @@ std::string DigestOf(const COVSqlObj& obj) {
 }
 
 // --- the engine's statements as they reach the trace ------------------------------------------
-
-class Recorder : public COVExternalSqlLog {
-public:
-    struct Entry {
-        std::string text;
-        std::vector<std::string> values;
-        // Which values the connector hands the layer as numbers: those of number, currency and
-        // integer fields.
-        std::vector<bool> numbers;
-    };
-    std::vector<Entry> entries;
-
-    uint16_t LogStmt(const std::string& text, COVBindVarArray* binds, const std::string&) override {
-        Entry e{text, {}, {}};
-        for (int i = 0; binds && i < binds->GetNumBindVars(); ++i) {
-            const COVBindVar* b = binds->GetBindVar(i);
-            const uint16_t type = b->m_pField ? b->m_pField->GetDataType() : 0;
-            e.values.push_back(b->m_strValue);
-            e.numbers.push_back(type == DTYPE_NUMBER || type == DTYPE_CURRENCY || type == DTYPE_INTEGER);
-        }
-        entries.push_back(std::move(e));
-        return 0;
-    }
-    uint16_t LogExecuteTime(long) override { return 0; }
-};
 
 // The statements the engine sends while work runs on a new object of every field, in order.
 std::string RecordEngine(const std::function<uint16_t(COVSqlObj&, COVRecord&)>& work,
@@ -722,7 +658,7 @@ public:
                 const bool number = m_numbers[m];
                 switch (m_roles[m]) {
                     case Role::status: BindValue(update, index, m_status, number); break;
-                    case Role::now: BindValue(update, index, Now(), number); break;
+                    case Role::now: BindValue(update, index, StoredNow(), number); break;
                     case Role::login: BindValue(update, index, m_login, number); break;
                     case Role::id: BindValue(update, index, id, number); break;
                     case Role::newNum: BindValue(update, index, std::to_string(num + 1), number); break;
@@ -749,16 +685,6 @@ private:
         const int rc = sqlite3_step(stmt);
         sqlite3_reset(stmt);
         return rc;
-    }
-
-    // The time of the change in its stored form.
-    static std::string Now() {
-        const std::time_t now = std::time(nullptr);
-        std::tm local{};
-        localtime_r(&now, &local);
-        char text[32];
-        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-        return text;
     }
 
     RawConnection m_raw;

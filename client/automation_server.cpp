@@ -31,8 +31,9 @@ AutomationServerState& AutomationServer() {
     return state;
 }
 
-// The object's end, once: no longer served, its caller no longer watched for it. The path is a
-// copy: the entry it may come from goes here.
+// The object's end, once: no longer served, its caller no longer watched for it, and its release
+// once no method of any object runs (one of them may be the object's own, running a modal loop
+// in which its caller left). The path is a copy: the entry it may come from goes here.
 void EndHandedOut(std::string path) {
     AutomationServerState& server = AutomationServer();
     auto it = server.objects.find(path);
@@ -41,7 +42,7 @@ void EndHandedOut(std::string path) {
     server.objects.erase(it);
     ovui::SessionBus::Unserve(path);
     ovui::SessionBus::Unwatch(object.watch);
-    if (object.release) object.release();
+    if (object.release) ovui::SessionBus::AfterCalls(std::move(object.release));
 }
 
 }  // namespace
@@ -97,7 +98,8 @@ std::string OVHandOutObject(const std::string& base, const std::string& interfac
                            return ovui::BusReply{};
                        }});
     std::string error;
-    if (!ovui::SessionBus::Serve(path, interface, std::move(methods), error)) {
+    // The object answers only the connection it was made for.
+    if (!ovui::SessionBus::Serve(path, interface, std::move(methods), error, caller)) {
         server.log("automation: " + error);
         if (release) release();
         return {};
@@ -114,11 +116,15 @@ void OVLockApp() { ++AutomationServer().locks; }
 void OVUnlockApp() {
     AutomationServerState& server = AutomationServer();
     if (server.locks > 0 && --server.locks == 0 && server.closedByUser) {
-        server.closedByUser = false;
-        // The program ends: what callers still hold goes before the model it reaches, then the
-        // window the user closed.
-        OVRevokeAutomationServer();
-        if (COVMainWindow* main = OVGetMainWindow(); main && ovui::Window::isWindow(main->id())) main->destroy();
+        // The program ends once no method runs: what callers still hold goes before the model it
+        // reaches, then the window the user closed.
+        ovui::SessionBus::AfterCalls([] {
+            AutomationServerState& now = AutomationServer();
+            if (now.locks > 0 || !now.closedByUser) return;
+            now.closedByUser = false;
+            OVRevokeAutomationServer();
+            if (COVMainWindow* main = OVGetMainWindow(); main && ovui::Window::isWindow(main->id())) main->destroy();
+        });
     }
 }
 

@@ -288,6 +288,9 @@ bool COVChangeRecordsDlg::Apply() {
     uint16_t savedWorkSet = 0;
     const uint16_t registration = frame.GetRegistration();
     long done = 0, failures = 0;
+    // The walk pumps messages: meanwhile no close reaches the client, and neither this dialog
+    // nor the applet whose records it writes is destroyed under it.
+    ovui::LoopScope writing(ovui::LoopScope::Work, {this, &frame});
     [&] {
         if (explicitSelection) {
             if (state.SaveBCState(&bc, nullptr)) return stop(&bc);

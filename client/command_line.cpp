@@ -2,12 +2,21 @@
 
 #include <cstddef>
 #include <cstdlib>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
 
 #include "common/string_utils.h"
 #include "platform/core/console.h"
 #include "platform/core/text.h"
 
 namespace {
+
+bool Is(const std::string& token, const char* option) { return ov::EqualsNoCase(token, option); }
+
+// /P is always the password option, never another option's argument: what follows it is a
+// secret, whatever came before.
+bool IsPasswordOption(const std::string& token) { return Is(token, "/P"); }
 
 // Walks the tokens of one pass; the empty token past the end ends it as an empty one does.
 class Tokens {
@@ -18,14 +27,17 @@ public:
         static const std::string none;
         return m_at < m_tokens.size() ? m_tokens[m_at++] : none;
     }
-    // The next token as an option's argument: enclosing quotes removed.
+    // The next token as an option's argument: enclosing quotes removed. Empty when the next
+    // token is /P, which stays the next option.
+    bool HasArgument() const { return !IsPasswordOption(Peek()); }
     std::string Argument() {
+        if (!HasArgument()) return std::string();
         std::string value = Next();
         StripQuotes(value);
         return value;
     }
     void Skip(int count) {
-        for (int i = 0; i < count; ++i) Next();
+        for (int i = 0; i < count && !IsPasswordOption(Peek()); ++i) Next();
     }
     // A look at the next token without taking it.
     const std::string& Peek() const {
@@ -38,8 +50,6 @@ private:
     const CStringArray& m_tokens;
     size_t m_at = 0;
 };
-
-bool Is(const std::string& token, const char* option) { return ov::EqualsNoCase(token, option); }
 
 bool IsEither(const std::string& token, const char* name) {
     return Is(token, (std::string("/") + name).c_str()) || Is(token, (std::string("-") + name).c_str());
@@ -93,7 +103,7 @@ OVSecondPass OVReadSecondPass(CStringArray& tokens) {
         } else if (Is(token, "/BC")) {
             in.Skip(5);
         } else if (Is(token, "/D")) {
-            pass.dataSource = in.Argument();
+            if (in.HasArgument()) pass.dataSource = in.Argument();
         } else if (Is(token, "/H")) {
             pass.scriptDebugging = 1;
             pass.diagnosticItems = 1;
@@ -101,10 +111,13 @@ OVSecondPass OVReadSecondPass(CStringArray& tokens) {
             pass.diagnosticItems = 1;
         } else if (Is(token, "/M")) {
             pass.statusWindow = 1;
-        } else if (Is(token, "/P")) {
+        } else if (IsPasswordOption(token)) {
             // The process list shows a password given here: only "-" (standard input) is taken.
             const size_t at = in.Position();
-            if (in.Argument() == "-") {
+            std::string next = in.Peek();
+            StripQuotes(next);
+            if (next == "-") {
+                in.Next();
                 pass.password = OVSecondPass::Password::StandardInput;
                 continue;
             }
@@ -113,15 +126,25 @@ OVSecondPass OVReadSecondPass(CStringArray& tokens) {
             pass.stopToken = token;
             break;
         } else if (Is(token, "/Q")) {
-            pass.labelQAFile = in.Argument();
+            if (in.HasArgument()) pass.labelQAFile = in.Argument();
         } else if (Is(token, "/R")) {
-            pass.windowSize = in.Argument();
+            // A size the window cannot have (or one that would take the memory of a huge one) is
+            // refused; a text without a lower-case x leaves the window maximised.
+            const std::string size = in.Argument();
+            int width = 0, height = 0;
+            if (size.find('x') != std::string::npos && !OVParseWindowSize(size, width, height)) {
+                pass.stop = OVSecondPass::Stop::UnknownOption;
+                pass.stopToken = token + " " + size;
+                break;
+            }
+            pass.windowSize = size;
         } else if (Is(token, "/S")) {
             pass.sqlTrace = 1;
             const std::string& next = in.Peek();
-            if (!next.empty() && next[0] != '/' && next[0] != '-') pass.sqlLogFile = in.Argument();
+            if (!next.empty() && ((next[0] != '/' && next[0] != '-') || OVIsTraceFilePath(next)))
+                pass.sqlLogFile = in.Argument();
         } else if (Is(token, "/U")) {
-            pass.user = in.Argument();
+            if (in.HasArgument()) pass.user = in.Argument();
         } else if (IsEither(token, "Automation") || IsEither(token, "Embedding")) {
             pass.stop = OVSecondPass::Stop::Refused;
             pass.stopToken = token;
@@ -143,10 +166,39 @@ OVSecondPass OVReadSecondPass(CStringArray& tokens) {
     return pass;
 }
 
+namespace {
+
+// A side of the size: decimal digits only, within the bounds.
+bool WindowSide(std::string_view text, int& side) {
+    if (text.empty() || text.size() > 5) return false;
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    if (value < kOVMinWindowSide || value > kOVMaxWindowSide) return false;
+    side = value;
+    return true;
+}
+
+}  // namespace
+
 bool OVParseWindowSize(const std::string& text, int& width, int& height) {
     const size_t x = text.find('x');
     if (x == std::string::npos) return false;
-    width = std::atoi(text.substr(0, x).c_str());
-    height = std::atoi(text.substr(x + 1).c_str());
+    int w = 0, h = 0;
+    if (!WindowSide(std::string_view(text).substr(0, x), w) || !WindowSide(std::string_view(text).substr(x + 1), h))
+        return false;
+    width = w;
+    height = h;
     return true;
+}
+
+bool OVIsTraceFilePath(const std::string& token) {
+    // An absolute path below a folder of its own (not the root: "/U" is an option) that exists.
+    if (token.size() < 2 || token[0] != '/') return false;
+    const size_t slash = token.rfind('/');
+    if (slash == 0 || slash + 1 >= token.size()) return false;
+    std::error_code ignored;
+    return std::filesystem::is_directory(token.substr(0, slash), ignored);
 }

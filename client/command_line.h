@@ -46,7 +46,7 @@ struct OVSecondPass {
     int logProdCfg = 0;
     int qmdPriCache = 0;
     Stop stop = Stop::None;
-    std::string stopToken;  // the option the pass stopped at (never a password)
+    std::string stopToken;  // the option the pass stopped at (never a password), with a refused size
 };
 
 // tokens are the program's arguments after its name.
@@ -58,5 +58,12 @@ OVSecondPass OVReadSecondPass(CStringArray& tokens);
 // read them): false when it has no file; file is empty without it.
 bool OVTakeScreenshotOption(CStringArray& tokens, std::string& file);
 
-// The width and height of /R's "width x height" (a lower-case x only); false otherwise.
+// The width and height of /R's "width x height" (a lower-case x only, each side decimal digits
+// from kOVMinWindowSide to kOVMaxWindowSide); false otherwise, and the second pass refuses such
+// a size (21757) when it has the x.
+inline constexpr int kOVMinWindowSide = 200, kOVMaxWindowSide = 16384;
 bool OVParseWindowSize(const std::string& text, int& width, int& height);
+
+// Whether a token after /S that begins with "/" is the trace file rather than the next option:
+// an absolute path whose folder (not the root) exists.
+bool OVIsTraceFilePath(const std::string& token);

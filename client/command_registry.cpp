@@ -2,6 +2,7 @@
 
 #include <iostream>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "client/cti_object.h"
@@ -53,6 +54,8 @@ Registry& TheRegistry() {
     return registry;
 }
 
+bool IsTelephony(const COVCommandDef& def) { return ov::EqualsNoCase(def.m_target, "CTI"); }
+
 }  // namespace
 
 uint32_t OVBuiltInCommandId(const std::string& method) {
@@ -83,6 +86,7 @@ int BuildCommandRegistry(COVMainWindow* mainWindow) {
     }
     Registry& registry = TheRegistry();
     uint32_t nextDynamic = kFirstDynamicCommand;
+
     COVCommandDef* def = nullptr;
     size_t position = 0;
     int any = 0;
@@ -102,11 +106,8 @@ int BuildCommandRegistry(COVMainWindow* mainWindow) {
                 entry->m_strAccelerator = OVAcceleratorText(a.fVirt, a.key);
                 break;
             }
-        } else if (ov::EqualsNoCase(def->m_target, "CTI")) {
-            // The phone numbers its own commands. A number of our own from its range could be one
-            // of the phone's other commands, so a command it does not number has none: its
-            // buttons stay disabled and route nothing.
-            entry->m_nCommandID = OVGetCTIObject().GetCommandId(def->m_method);
+        } else if (IsTelephony(*def)) {
+            // Numbered with the others below.
         } else {
             if (nextDynamic > kLastDynamicCommand) {
                 std::clog << "orvane: the command \"" << def->m_name
@@ -119,7 +120,27 @@ int BuildCommandRegistry(COVMainWindow* mainWindow) {
         }
         registry.entries.push_back(std::move(entry));
     }
+    OVNumberTelephonyCommands();
     return any;
+}
+
+void OVNumberTelephonyCommands() {
+    COVCTIObject& cti = OVGetCTIObject();
+    Registry& registry = TheRegistry();
+    std::set<uint32_t> phoneIds = cti.CommandIdsInUse();
+    for (const auto& entry : registry.entries)
+        if (entry->m_pDef && IsTelephony(*entry->m_pDef) && !OVBuiltInCommandId(entry->m_pDef->m_method))
+            if (const uint32_t id = cti.GetCommandId(entry->m_pDef->m_method)) phoneIds.insert(id);
+    uint32_t next = kFirstCTICommand;
+    for (const auto& entry : registry.entries) {
+        if (!entry->m_pDef || !IsTelephony(*entry->m_pDef) || OVBuiltInCommandId(entry->m_pDef->m_method)) continue;
+        uint32_t id = cti.GetCommandId(entry->m_pDef->m_method);
+        if (!id) {
+            while (next <= kLastCTICommand && phoneIds.count(next)) ++next;
+            if (next <= kLastCTICommand) id = next++;
+        }
+        entry->m_nCommandID = id;
+    }
 }
 
 int EnumCommandEntries(int first, COVCommandEntry*& entry) {

@@ -1,6 +1,7 @@
 // The command registry: the repository's commands with the command ids the main window routes.
 // A command whose method the client implements itself keeps its fixed id and the key name of its
-// accelerator; a telephony command takes the telephony object's id, or none when it gives none;
+// accelerator; a telephony command takes the telephony object's id, or when it gives none the
+// next id of the telephony range the phone does not use (none past the range's end);
 // every other command takes one from 19000, which the main window routes by invoking the method on the
 // application model. One process-wide list in the repository's order, filled when the main
 // window makes its bars and emptied when it goes.
@@ -17,7 +18,7 @@ class COVCommandEntry : public ov::Object {
 public:
     COVCommandDef* m_pDef = nullptr;  // not owned: the repository's, while it is loaded
     int m_bDynamic = 0;               // 1 for ids from 19000
-    uint32_t m_nCommandID = 0;       // 0 only for a telephony command the phone does not number
+    uint32_t m_nCommandID = 0;       // 0 only for a telephony command past the telephony range
     std::string m_strCaption;         // local text 22690 for 15410, else empty
     std::string m_strText;            // the definition's further text
     std::string m_strToolTip;
@@ -35,6 +36,9 @@ inline constexpr uint16_t kHistoryListCaption = 22690;
 // past the repository range's end gets no entry (it is logged), so no id reaches another range.
 int BuildCommandRegistry(COVMainWindow* mainWindow);
 void ClearCommandRegistry();
+// The telephony commands numbered again by the phone now loaded: its own ids, else the next of
+// the range that it uses neither for a repository command nor for one of its menu or keys.
+void OVNumberTelephonyCommands();
 // first = 1 starts at the head; 1 with the next entry, or 0 and null at the end. One cursor for
 // the process.
 int EnumCommandEntries(int first, COVCommandEntry*& entry);

@@ -269,6 +269,14 @@ std::vector<std::pair<uint32_t, std::string>> COVCTIObject::MenuItems() {
     return items;
 }
 
+std::set<uint32_t> COVCTIObject::CommandIdsInUse() {
+    std::set<uint32_t> ids;
+    for (const auto& [id, text] : MenuItems()) ids.insert(id);
+    if (m_pAccelerators)
+        for (const CTIAccelerator& accel : *m_pAccelerators) ids.insert(accel.command);
+    return ids;
+}
+
 void COVCTIObject::BuildMenu(ovui::Menu& popup) {
     if (!m_pDevManager) return;
     if (popup.getMenuItemCount() > 0) popup.deleteMenu(0, ovui::MF_BYPOSITION);
@@ -491,14 +499,16 @@ void COVCTIObject::MapButtonIds(const std::vector<COVToolBar*>& toolbars) {
         for (int more = model->EnumToolbarDefs(1, def, position); more && def && !telephony;
              more = model->EnumToolbarDefs(0, def, position))
             if (ov::EqualsNoCase(def->m_name, kSection)) telephony = def;
-    // 2. A command the device manager does not number gets none.
+    // 2. The registry's telephony commands numbered by the new device manager: its own ids, the
+    // others the next ids it does not use, so that no button routes to one of its commands.
+    OVNumberTelephonyCommands();
     std::vector<std::pair<std::string, uint32_t>> ids;
     if (telephony)
         for (const std::string& name : telephony->m_items) {
             COVCommandEntry* entry = nullptr;
             if (!FindCommandByName(name.c_str(), entry) || !entry->m_pDef) continue;
             if (!ov::EqualsNoCase(entry->m_pDef->m_target, kSection)) continue;
-            ids.emplace_back(name, GetCommandId(entry->m_pDef->m_method));
+            ids.emplace_back(name, entry->m_nCommandID);
         }
     // 3.
     for (COVToolBar* bar : toolbars) {

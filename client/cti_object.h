@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,8 @@ public:
     int TranslateAccelerator(ovui::Window* window, ovui::Message& msg);
     // The items the device manager gives the telephony menu; empty without it.
     std::vector<std::pair<uint32_t, std::string>> MenuItems();
+    // The ids the device manager uses itself (its menu's and its accelerators' commands).
+    std::set<uint32_t> CommandIdsInUse();
     // With a device manager: the popup's placeholder goes and the device manager's items come.
     void BuildMenu(ovui::Menu& popup);
     // Keeps the telephony menu's title (top-level position 7) and the text of the telephony bar's

@@ -2,6 +2,7 @@
 // set up for a synchronisation run or a first initialisation of the local database, the action
 // lists, the session window, and the session's state in the status bar. The library's callback
 // only posts the state message, so it may come from any thread.
+#include <algorithm>
 #include <string>
 
 #include "client/client_messages.h"
@@ -14,6 +15,7 @@
 #include "datamgr/model/product_config.h"
 #include "datamgr/repository/ov_object.h"
 #include "outside/dockui/dockui.h"
+#include "platform/core/console.h"
 #include "platform/core/library.h"
 #include "platform/core/resource.h"
 #include "platform/core/window_post.h"
@@ -402,10 +404,15 @@ void COVMainWindow::SaveSyncOptions() {
     const int found = config && config->LookupDataSource(dataSource, source) && source;
     // 2.
     if (DCKAction* connection = m_pDockUI->FirstAction(DCKAction::kConnection)) {
-        char connString[256] = "", setup[256] = "";
-        connection->GetConnection(connString, setup);
+        char setup[256] = "";
+        connection->GetConnection(nullptr, setup);
         if (prefs) prefs->SetDockConnSetup(setup);
+        // The whole string, which the 256 bytes would cut: compared and written whole.
+        std::string connString(size_t(std::max(connection->GetConnectionString(nullptr, 0), 0)) + 1, '\0');
+        connection->GetConnectionString(connString.data(), int(connString.size()));
+        connString.resize(connString.size() - 1);
         if (found && source->m_dockConnString != connString) SaveDockConnString(source->GetName(), connString);
+        ov::WipeSecret(connString);
     }
     // 3.
     if (prefs) {

@@ -6,6 +6,8 @@
 //
 // "/P -" reads the password from standard input (without echo at a terminal); a password written
 // on the command line is refused. Without a display the program says so and ends with 2.
+// "orvane --version" prints the product's version (its language version file's) and ends, with or
+// without a display.
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -15,6 +17,7 @@
 #include "datamgr/model/product_config.h"
 #include "platform/core/temp_file.h"
 #include "platform/ui/start.h"
+#include "utils/verinfo/verinfo.h"
 
 namespace {
 
@@ -31,14 +34,24 @@ void HidePasswordArguments(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        const char* version = VersionOnlyString("ENU");
+        if (!version || !*version || std::strncmp(version, "Missing", 7) == 0) {
+            std::fprintf(stderr, "orvane: the version file verrespack.ENU cannot be read\n");
+            return 1;
+        }
+        std::printf("Orvane %s\n", version);
+        return 0;
+    }
     // What a crashed run left in the temporary folders goes before this run makes its own, which
     // goes with the program.
     ov::ClearStaleTempFolders();
     COVProductConfig config;
     const int code = ovui::runApplication(argc, argv, [&]() -> std::unique_ptr<ovui::Application> {
+        // Hidden before anything copies them, so that no copy holds a password.
+        HidePasswordArguments(argc, argv);
         CStringArray tokens;
         for (int i = 1; i < argc; ++i) tokens.push_back(argv[i] ? argv[i] : "");
-        HidePasswordArguments(argc, argv);
         auto app = std::make_unique<COVVelmorApp>(&config, std::move(tokens));
         app->InitInstance();
         return app;

@@ -1,7 +1,5 @@
 #include "client/main_window.h"
 
-#include <iostream>
-
 #include "client/client_messages.h"
 #include "client/command_registry.h"
 #include "client/cti_bars.h"
@@ -24,7 +22,6 @@
 #include "platform/ui/font.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/resources.h"
-#include "platform/ui/shell_open.h"
 #include "platform/ui/status_bar.h"
 #include "platform/ui/system.h"
 #include "platform/ui/workspace.h"
@@ -164,10 +161,8 @@ int COVMainWindow::Create() {
     // 19, 20.
     m_nIdleTimer = m_pFrameMgr->SetTimer(this, kIdleTimerPeriod);
     postMessage(kMsgPimSync, 1, 0);
-    // The PIM requests of other processes; without the user's runtime folder there are none.
-    std::string channelError;
-    if (auto path = ovui::ShellOpenChannel::defaultPath(channelError); path && !OpenComponentChannel(*path, channelError))
-        std::cerr << channelError << '\n';
+    // What other processes' components send through the user's hand-over channel.
+    OpenComponentChannel();
     return 1;
 }
 

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "client/component_relay.h"
 #include "platform/ui/accel.h"
 #include "platform/ui/command.h"
 #include "platform/ui/geometry.h"
@@ -23,7 +22,6 @@ using CStringArray = std::vector<std::string>;
 
 namespace ovui {
 class DialogBar;
-class ShellOpenChannel;
 class Font;
 class StatusBar;
 }  // namespace ovui
@@ -139,9 +137,6 @@ public:
     // Data a component of this process copies to the window: the handler gets the data with its
     // own size; 20965 without a handler or without data.
     intptr_t CopyData(uintptr_t number, const std::string& data);
-    // Components of other processes of the user reach the window through the hand-over channel
-    // at path (made at the start's end on the user's runtime folder); false with error.
-    bool ServeComponents(const std::string& path, std::string& error);
     int m_bInitFinished = 0;
 
     COVFrameMgr* GetFrameMgr() const { return m_pFrameMgr.get(); }
@@ -166,9 +161,10 @@ public:
     // Logs on again, to the data source named (else the current one, through the logon dialog);
     // each argument may be null. Nothing changes when the user cancels.
     void Reconnect(const char* dataSource, const char* user, const char* password);
-    // Serves the PIM synchronisation messages of other processes of the user at path: 1, or 0
-    // with error. The main window serves the user's default path from its creation.
-    int OpenComponentChannel(const std::string& path, std::string& error);
+    // Components of other processes of the user reach the window through the drag-drop
+    // manager's dispatcher (the user's one hand-over channel): from the window's creation to
+    // its end their developer messages and copied data go to DevMessage and CopyData.
+    void OpenComponentChannel();
     void CloseComponentChannel();
     // --- Remote synchronisation (dock_sync.cpp) ---------------------------------------------
     static constexpr uint32_t kMsgDockState = 1026;
@@ -331,11 +327,9 @@ private:
 
     COVVelmorApp* m_pApp;
     std::unique_ptr<COVFrameMgr> m_pFrameMgr;
-    std::unique_ptr<COVComponentRelay> m_pComponents;
     std::vector<std::unique_ptr<COVToolBar>> m_ownedToolbars;
     ovui::AccelTable m_accel;
     ovui::Size m_lastClient;
-    std::unique_ptr<ovui::ShellOpenChannel> m_pComponentChannel;
     // What is dropped on the window from outside any applet: bookmark files and drag objects.
     std::unique_ptr<COVOleDropTarget> m_pDropTarget;
     // Remote synchronisation: the library (loaded at first use), its object, the session window

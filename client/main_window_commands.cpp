@@ -196,10 +196,6 @@ void COVMainWindow::FinishInit() {
     if (model->EventStart(commandLine)) mgr.ProcessError(model);
     // 9.
     mgr.FinishInit();
-    // Other programs' components are heard from now on; without the user's runtime folder, or
-    // while another client serves it, they are not.
-    std::string error;
-    if (const auto path = ovui::ShellOpenChannel::defaultPath(error)) ServeComponents(*path, error);
     if (m_pApp) m_pApp->ScheduleScreenshot();
 }
 
@@ -218,15 +214,6 @@ intptr_t COVMainWindow::CopyData(uintptr_t number, const std::string& data) {
     // The handler may write into the data as into a sender's buffer: it gets a copy of its own.
     std::string copy = data;
     return handler(unsigned(number), copy.data(), unsigned(copy.size()));
-}
-
-bool COVMainWindow::ServeComponents(const std::string& path, std::string& error) {
-    if (!m_pComponents)
-        m_pComponents = std::make_unique<COVComponentRelay>(
-            [this](uint32_t message, uintptr_t number, const std::string& data) -> intptr_t {
-                return message == kMsgDevMsg ? DevMessage(number) : CopyData(number, data);
-            });
-    return m_pComponents->Serve(path, error);
 }
 
 bool COVMainWindow::onCommandHelp() {

@@ -288,7 +288,7 @@ const std::vector<COVMainWindow::FixedCommand>& COVMainWindow::FixedCommands() {
          [](Main& m, COVFrame*, UI& ui) { ui.enable(ReconnectAllowed(m)); }},
         {15391, false,
          [](Main& m, COVFrame* applet) {
-             if (applet) applet->PostChangesToBC(1);
+             if (applet && !applet->PostChangesToBC(1)) return;
              COVCustomizeSheet sheet(&m);
              COVCTIObject& cti = OVGetCTIObject();
              if (cti.IsActive()) cti.BeforeCustomize();
@@ -599,7 +599,7 @@ void COVMainWindow::OnImport() {
 }
 
 // Initialises and scans the file, maps it and inserts its lines; a failure is shown. 1 when the
-// file was scanned (the status page follows), else 0.
+// file was scanned and its mapping made (the status page follows), else 0.
 int COVMainWindow::RunImport(COVImport& engine, COVImportMapFieldDlg& mapping) {
     if (engine.InitializeImport()) {
         m_pFrameMgr->ProcessError(&engine);
@@ -617,7 +617,7 @@ int COVMainWindow::RunImport(COVImport& engine, COVImportMapFieldDlg& mapping) {
     // A source whose columns are not all in the file is not run with the rest of its mapping.
     if (engine.InitializeMapping()) {
         m_pFrameMgr->ProcessError(&engine);
-        return 1;
+        return 0;
     }
     if (mapping.doModal() == ovui::IDCANCEL) return 1;
     // The conflict page has not answered yet, so its choice is still 0 here and the run never

@@ -1,15 +1,14 @@
 // The private messages other components send the main window: the re-logon, the PIM
 // synchronisation start and open requests, the drag start and the printer orientation. Other
-// processes reach the window only through the component channel, which serves the two PIM
-// messages and nothing else.
-#include <iostream>
-
+// processes reach the window only through the drag-drop manager's dispatcher, which takes the
+// open request, the two PIM messages and outside components' developer messages and copied data,
+// and nothing else.
 #include "client/main_window.h"
 #include "client/velmor_app.h"
 #include "objmgr/model/service.h"
-#include "platform/ui/shell_open.h"
 #include "platform/ui/system.h"
 #include "platform/ui/window.h"
+#include "uiframe/shell/ddm.h"
 #include "uiframe/shell/frame_mgr.h"
 #include "uiframe/shell/prf_velmor.h"
 #include "uiframe/shell/udf_loader.h"
@@ -20,16 +19,17 @@ constexpr uint32_t kMaxDragDelay = 256;
 
 }  // namespace
 
-int COVMainWindow::OpenComponentChannel(const std::string& path, std::string& error) {
-    auto channel = std::make_unique<ovui::ShellOpenChannel>();
-    channel->setLog([](const std::string& line) { std::cerr << line << '\n'; });
-    channel->acceptOnly({kMsgPimSync, kMsgPimOpen});
-    if (!channel->listen(path, id(), error)) return 0;
-    m_pComponentChannel = std::move(channel);
-    return 1;
+void COVMainWindow::OpenComponentChannel() {
+    COVDDM* ddm = m_pFrameMgr ? m_pFrameMgr->GetDDM() : nullptr;
+    if (!ddm) return;
+    ddm->SetComponentHandler([this](uint32_t message, uintptr_t number, const std::string& data) -> intptr_t {
+        return message == COVDDM::kMsgDevMsg ? DevMessage(number) : CopyData(number, data);
+    });
 }
 
-void COVMainWindow::CloseComponentChannel() { m_pComponentChannel.reset(); }
+void COVMainWindow::CloseComponentChannel() {
+    if (COVDDM* ddm = m_pFrameMgr ? m_pFrameMgr->GetDDM() : nullptr) ddm->SetComponentHandler(nullptr);
+}
 
 intptr_t COVMainWindow::OnPrivateMessage(const ovui::Message& msg, bool& handled) {
     handled = true;

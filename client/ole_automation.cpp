@@ -1,5 +1,6 @@
 #include "client/ole_automation.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -32,14 +33,17 @@ std::set<COVOleAutomationBase*>& OleLiveObjects() {
 
 uint16_t OleExternal(uint16_t number) { return static_cast<uint16_t>(GetTranslatedErrCode(number)); }
 
-using OleArgs = std::vector<ovui::BusValue>;
-const std::string& OleText(const OleArgs& args, size_t i) { return std::get<std::string>(args[i]); }
-int OleFlag(const OleArgs& args, size_t i) { return std::get<bool>(args[i]) ? 1 : 0; }
-int OleShort(const OleArgs& args, size_t i) { return std::get<int16_t>(args[i]); }
-// The peer of the object at the path argument i when that is an object of class Object; else null.
+// A call's arguments, with its caller.
+using OleArgs = ovui::BusCall;
+const std::string& OleText(const OleArgs& call, size_t i) { return std::get<std::string>(call.args[i]); }
+int OleFlag(const OleArgs& call, size_t i) { return std::get<bool>(call.args[i]) ? 1 : 0; }
+int OleShort(const OleArgs& call, size_t i) { return std::get<int16_t>(call.args[i]); }
+// The peer of the object at the path argument i when that is the caller's own object of class
+// Object; else null.
 template <class Object, class Peer>
-Peer* PeerArg(const OleArgs& args, size_t i) {
-    auto* object = dynamic_cast<Object*>(COVOleAutomationBase::FromPath(std::get<ovui::BusPath>(args[i]).path));
+Peer* PeerArg(const OleArgs& call, size_t i) {
+    auto* object = dynamic_cast<Object*>(
+        COVOleAutomationBase::FromPath(std::get<ovui::BusPath>(call.args[i]).path, call.caller));
     return object ? static_cast<Peer*>(object->GetMechInst()) : nullptr;
 }
 
@@ -87,7 +91,11 @@ ovui::BusReply TextAndStatus(std::string text, uint16_t status) { return {{std::
 }  // namespace
 
 uint16_t COVOleAutomationBase::s_nLastError = 0;
-int COVOleAutomationBase::s_bNoErrorDialogs = 0;
+
+std::set<std::string>& COVOleAutomationBase::NoErrorDialogCallers() {
+    static std::set<std::string> callers;
+    return callers;
+}
 
 COVObject& COVOleAutomationBase::ErrorObject() {
     static COVObject errors;
@@ -118,8 +126,13 @@ void COVOleAutomationBase::Release() {
 }
 
 std::string COVOleAutomationBase::HandOut(const std::string& caller) {
+    m_caller = caller;
     std::string path = OVHandOutObject(kOVApplicationFactoryPath, BusInterface(), BusMethods(), caller, [this] {
         OleServed().erase(m_path);
+        // The caller's switch goes with its last object.
+        const bool more = std::any_of(OleServed().begin(), OleServed().end(),
+                                      [this](const auto& served) { return served.second->m_caller == m_caller; });
+        if (!more) NoErrorDialogCallers().erase(m_caller);
         Release();
     });
     if (path.empty()) return kNullPath;  // released already
@@ -128,9 +141,9 @@ std::string COVOleAutomationBase::HandOut(const std::string& caller) {
     return path;
 }
 
-COVOleAutomationBase* COVOleAutomationBase::FromPath(const std::string& path) {
+COVOleAutomationBase* COVOleAutomationBase::FromPath(const std::string& path, const std::string& caller) {
     auto it = OleServed().find(path);
-    return it == OleServed().end() ? nullptr : it->second;
+    return it == OleServed().end() || it->second->m_caller != caller ? nullptr : it->second;
 }
 
 bool COVOleAutomationBase::NoInstance(uint16_t& status) {
@@ -147,7 +160,7 @@ template <class Inst, class Op>
 ovui::BusMethod COVOleAutomationBase::Plain(const char* name, const char* in, Op op) {
     return {name, in, "n", [this, op](const ovui::BusCall& call) {
                 uint16_t status = 0;
-                if (!NoInstance(status)) status = op(static_cast<Inst&>(*m_pMechInst), call.args);
+                if (!NoInstance(status)) status = op(static_cast<Inst&>(*m_pMechInst), call);
                 return ovui::BusReply{{int16_t(status)}};
             }};
 }
@@ -157,7 +170,7 @@ ovui::BusMethod COVOleAutomationBase::Valued(const char* name, const char* in, O
     return {name, in, SignatureOf<Result>(), [this, op](const ovui::BusCall& call) {
                 uint16_t status = 0;
                 Result result{};
-                if (!NoInstance(status)) status = op(static_cast<Inst&>(*m_pMechInst), call.args, result);
+                if (!NoInstance(status)) status = op(static_cast<Inst&>(*m_pMechInst), call, result);
                 return ovui::BusReply{{result, int16_t(status)}};
             }};
 }
@@ -169,7 +182,7 @@ ovui::BusMethod COVOleAutomationBase::Handing(const char* name, const char* in, 
                 std::string path = kNullPath;
                 if (!NoInstance(status)) {
                     Got* got = nullptr;
-                    status = op(static_cast<Inst&>(*m_pMechInst), call.args, got);
+                    status = op(static_cast<Inst&>(*m_pMechInst), call, got);
                     std::unique_ptr<COVELMechInst> peer(got);
                     if (status == 0 && peer)
                         path = (new Object(std::move(peer), withParent ? this : nullptr))->HandOut(call.caller);
@@ -185,12 +198,12 @@ ovui::BusMethod COVOleAutomationBase::Invoking(bool withHandler, OwnMethods own)
                 if (NoInstance(status)) return TextAndStatus({}, status);
                 CStringArray args;
                 if (uint16_t copied = CopyArguments(call.args[1], args)) return TextAndStatus({}, OleExternal(copied));
-                const std::string& method = OleText(call.args, 0);
+                const std::string& method = OleText(call, 0);
                 std::string result;
-                if (own && own(method, args, result)) return TextAndStatus(result, 0);
+                if (own && own(call.caller, method, args, result)) return TextAndStatus(result, 0);
                 auto& peer = static_cast<Inst&>(*m_pMechInst);
                 auto invoke = [&] { return peer.InvokeMethod(method, args, result); };
-                status = withHandler ? InvokeWithoutDialogs(invoke) : invoke();
+                status = withHandler ? InvokeWithoutDialogs(call.caller, invoke) : invoke();
                 return TextAndStatus(result, status);
             }};
 }
@@ -207,9 +220,9 @@ uint16_t COVOleAutomationBase::CopyArguments(const ovui::BusValue& value, CStrin
     return s_nLastError;
 }
 
-uint16_t COVOleAutomationBase::InvokeWithoutDialogs(const std::function<uint16_t()>& call) {
+uint16_t COVOleAutomationBase::InvokeWithoutDialogs(const std::string& caller, const std::function<uint16_t()>& call) {
     COVFrameMgr* mgr = OVGetFrameMgr();
-    if (!s_bNoErrorDialogs || !mgr) return call();
+    if (!NoErrorDialogCallers().count(caller) || !mgr) return call();
     COVFrameMgr::ErrorHandler before = nullptr;
     void* beforeData = nullptr;
     mgr->GetErrorHandler(before, beforeData);
@@ -307,13 +320,16 @@ std::vector<ovui::BusMethod> COVOleApplicationObjectInterface::BusMethods() {
                    [](App& app, const OleArgs& a) { return app.TraceOn(OleText(a, 0), OleText(a, 1), OleText(a, 2)); }),
         Plain<App>("TraceOff", "", [](App& app, const OleArgs&) { return app.TraceOff(); }),
         Invoking<App>(true,
-                      [](const std::string& method, const CStringArray& args, std::string& result) {
+                      [](const std::string& caller, const std::string& method, const CStringArray& args,
+                         std::string& result) {
                           if (IsCheckerMethod(method)) {
                               result = kNoCheckerText;
                               return true;
                           }
                           if (!ov::EqualsNoCase(method, "_noErrorDialogs")) return false;
-                          s_bNoErrorDialogs = args.empty() || args[0] == "1";
+                          // The caller's own switch: another program's calls keep their dialogs.
+                          if (args.empty() || args[0] == "1") NoErrorDialogCallers().insert(caller);
+                          else NoErrorDialogCallers().erase(caller);
                           return true;
                       }),
         Valued<App, std::string>("ActiveViewName", "",
@@ -466,7 +482,7 @@ std::vector<ovui::BusMethod> COVOleAppletInterface::BusMethods() {
              uint16_t status = 0;
              if (!NoInstance(status)) {
                  void* dispatch = nullptr;
-                 status = static_cast<AP&>(*m_pMechInst).FindActiveXControl(OleText(call.args, 0), dispatch);
+                 status = static_cast<AP&>(*m_pMechInst).FindActiveXControl(OleText(call, 0), dispatch);
              }
              return ovui::BusReply{{ovui::BusPath{kNullPath}, int16_t(status)}};
          }},

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,13 +39,15 @@ public:
     // Served at a new path for caller, which holds one reference until it releases the object or
     // leaves the bus; the path, or "/" when the bus refused it (the reference then dropped).
     std::string HandOut(const std::string& caller);
-    // The object served at path, or null.
-    static COVOleAutomationBase* FromPath(const std::string& path);
+    // The object served at path for caller, or null (also for another caller's object).
+    static COVOleAutomationBase* FromPath(const std::string& path, const std::string& caller);
 
     // --- Process-wide state ---------------------------------------------------------------------
     static uint16_t s_nLastError;     // 0: none
     static COVObject& ErrorObject();  // the messages GetLastErrText joins
-    static int s_bNoErrorDialogs;
+    // The callers (unique names) whose InvokeMethod errors are kept instead of shown; each
+    // caller's switch goes with its last object.
+    static std::set<std::string>& NoErrorDialogCallers();
     // Tests: how many automation objects exist.
     static int LiveCount();
 
@@ -67,14 +70,16 @@ protected:
     ovui::BusMethod Handing(const char* name, const char* in, bool withParent, Op op);
     // InvokeMethod(name, arguments): the arguments copied; then own (when given) may answer the
     // name itself; else the peer's InvokeMethod, under the no-error-dialogs handler withHandler.
-    using OwnMethods = std::function<bool(const std::string& method, const CStringArray& args, std::string& result)>;
+    using OwnMethods = std::function<bool(const std::string& caller, const std::string& method,
+                                          const CStringArray& args, std::string& result)>;
     template <class Inst>
     ovui::BusMethod Invoking(bool withHandler, OwnMethods own = nullptr);
     // InvokeMethod's arguments (a text or a list of texts) copied: 0 or the copy's status, set as
     // the last error.
     static uint16_t CopyArguments(const ovui::BusValue& value, CStringArray& args);
-    // The frame manager's error handler of an InvokeMethod while the no-error-dialogs switch is on.
-    static uint16_t InvokeWithoutDialogs(const std::function<uint16_t()>& call);
+    // The frame manager's error handler of an InvokeMethod while the caller's no-error-dialogs
+    // switch is on.
+    static uint16_t InvokeWithoutDialogs(const std::string& caller, const std::function<uint16_t()>& call);
 
     std::unique_ptr<COVELMechInst> m_pMechInst;
 
@@ -82,6 +87,7 @@ private:
     COVOleAutomationBase* m_pParent;
     int m_nRefs = 1;
     std::string m_path;
+    std::string m_caller;  // the unique name of the connection it was handed to
 };
 
 class COVOleApplicationObjectInterface : public COVOleAutomationBase {

@@ -220,6 +220,7 @@ int ComposeAndSend(COVMailBase* mail, COVMessageSite* site, COVFrame* applet, CO
     bc->GetUserProperty("DefaultPrefix", prefix);
     const std::string fileField = prefix + MailText(kFileNameSuffix);
     COVField* def = nullptr;
+    bool refused = false;
     if (bc->ValidateFieldDef(fileField, def) == 0 && def && bc->CanInvokeMethod("GetFile")) {
         ForEachSelected(bc, [&] {
             CStringArray args{fileField};
@@ -234,7 +235,12 @@ int ComposeAndSend(COVMailBase* mail, COVMessageSite* site, COVFrame* applet, CO
                 path = comma == std::string::npos ? result : result.substr(comma + 1);
             }
             if (!path.empty()) {
-                mail->SetEnclosure(path.c_str(), 1);
+                // A file the mail cannot carry ends the send with the sender's reason.
+                if (!mail->SetEnclosure(path.c_str(), 1)) {
+                    if (mgr) mgr->ProcessError(mail);
+                    refused = true;
+                    return false;
+                }
             } else {
                 std::string name;
                 bc->FieldValue(fileField, name);
@@ -242,6 +248,10 @@ int ComposeAndSend(COVMailBase* mail, COVMessageSite* site, COVFrame* applet, CO
             }
             return true;
         });
+    }
+    if (refused) {
+        if (site) site->LoadForm();
+        return site ? 1 : 0;
     }
     if (!site && !templateName.empty()) {
         std::string body, subject;

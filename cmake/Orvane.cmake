@@ -1,8 +1,11 @@
 # Helpers shared by every deliverable.
 
 set(OV_TEST_WORK_DIR ${CMAKE_BINARY_DIR}/testwork)
+# intercept_tls_get_addr=0: the runtime of this compiler takes a thread-local block that malloc
+# placed at offset 16 of a page for an old C library's header and its leak check then crashes
+# ("Tracer caught signal 11") after tests that passed.
 set(OV_TEST_ENVIRONMENT
-    "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0"
+    "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0"
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
     "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1"
     "OV_SOURCE_DIR=${PROJECT_SOURCE_DIR}"

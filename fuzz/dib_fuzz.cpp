@@ -1,9 +1,9 @@
 // Feeds arbitrary bytes to the BMP reader of COVDIB (Load(data, length)). A refused image leaves
 // the DIB it was loaded into as it was; an accepted one has the form a file load promises (a
 // 1064-byte header block, a width and height the painter can show, at most 256 colours, a pixel
-// array at least the header's size), loads the same from a file object at any position, reads
-// every pixel inside its arrays, copies to a DIB that draws the same picture, and takes the
-// black-and-white variant.
+// array at least the header's size, a decoded image within the pictures' bounds), loads the same
+// from a file object at any position, reads every pixel inside its arrays, copies to a DIB that
+// draws the same picture, and takes the black-and-white variant.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +14,7 @@
 
 #include "platform/core/file_object.h"
 #include "uiframe/dialogs/dib.h"
+#include "uiframe/dialogs/dib_internal.h"
 
 namespace {
 
@@ -64,6 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(d.GetHeight() != 0 && std::abs(d.GetHeight()) <= ovui::Bitmap::kMaxSide);
     Check(d.GetClrTabSize() >= 0 && d.GetClrTabSize() <= 256);
     Check(d.GetBitsBlockSize() >= size_t(Reader::GetBitsSize(&h)));
+    // Bounded: a few bytes never declare a picture whose decoded image is huge.
+    const int64_t declared = int64_t(d.GetWidth()) * std::abs(d.GetHeight());
+    Check(declared <= dib::kMaxPixels);
+    Check(declared * 4 <= dib::kMaxExpansion * int64_t(d.GetBitsBlockSize()));
 
     // The same image from a file object whose position is where it starts.
     std::vector<uint8_t> framed(7, 0x5A);

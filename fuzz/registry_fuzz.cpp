@@ -1,8 +1,8 @@
 // Feeds arbitrary text to the registry file reader (a registry of its own, bound to no file: the
 // process-wide registry and the user's file are never touched), walks the key tree it gives, then
 // makes a few changes the data picks. Every key listed exists and every value listed reads; a
-// value set reads back as set, a key deleted is gone; and the file text written for the tree
-// reads back to a tree that writes the same text.
+// value set reads back as set, a key deleted is gone, a read-only key keeps its values and stays;
+// and the file text written for the tree reads back to a tree that writes the same text.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -76,16 +76,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 if (!names.empty()) {
                     const std::string& name = names[in.ConsumeIntegralInRange<size_t>(0, names.size() - 1)];
                     std::string got;
-                    Check(registry.DeleteValue(key, name) && !registry.GetValue(key, name, got));
+                    // A read-only key keeps its values.
+                    const bool kept = registry.IsReadOnly(key);
+                    Check(registry.DeleteValue(key, name) != kept && registry.GetValue(key, name, got) == kept);
                 }
                 break;
             }
             case 2:
                 if (registry.CreateKey(key)) Check(registry.KeyExists(key));
                 break;
-            default:
-                if (registry.DeleteKey(key)) Check(!registry.KeyExists(key));
+            default: {
+                const bool readOnly = registry.IsReadOnly(key);
+                if (registry.DeleteKey(key)) Check(!readOnly && !registry.KeyExists(key));
+                else if (readOnly) Check(registry.KeyExists(key));
                 break;
+            }
         }
         TextIsStable(registry);
     }

@@ -15,6 +15,7 @@
 #include "common/string_utils.h"
 #include "extlang/el_mechanism.h"
 #include "platform/core/file.h"
+#include "uiframe/dialogs/about_dlg.h"
 
 namespace client::test {
 namespace {
@@ -54,8 +55,8 @@ class Automation : public ClientTest {
 protected:
     void SetUp() override {
         ClientTest::SetUp();
-        // The process-wide switch and code of an earlier test's objects do not reach this one.
-        COVOleAutomationBase::s_bNoErrorDialogs = 0;
+        // The switches and code of an earlier test's objects do not reach this one.
+        COVOleAutomationBase::NoErrorDialogCallers().clear();
         COVOleAutomationBase::s_nLastError = 0;
         SetAutomation("TRUE");
         OVSetAutomationLog([this](const std::string& line) { log.push_back(line); });
@@ -159,7 +160,7 @@ TEST_F(Automation, WithoutAnInstanceEveryMethodAnswers27258) {
     }
     // The code's own text.
     EXPECT_EQ(Call(app, kAppIface, "GetLastErrText").Text(), OVFormatMessage(kOVOleNoInstance, {}, 0));
-    EXPECT_EQ(COVOleAutomationBase::s_bNoErrorDialogs, 0);
+    EXPECT_TRUE(COVOleAutomationBase::NoErrorDialogCallers().empty());
 }
 
 TEST_F(Automation, ObjectsOfTheWrongKindAreRefused) {
@@ -414,6 +415,159 @@ TEST_F(Automation, AClosedWindowHidesUntilTheLastObjectGoes) {
     Call(app, kAppIface, "Release");
     EXPECT_TRUE(bustest::BusPeer::ServeUntil([id] { return !ovui::Window::isWindow(id); }));
     EXPECT_EQ(OVGetMainWindow(), nullptr);
+}
+
+// An object answers only the connection that made it: another program of the same user is
+// refused (and logged) whatever it calls, the owner is still served, and an object of another's
+// passed as an argument counts as none. The no-error-dialogs switch is each caller's own.
+TEST_F(Automation, AnObjectAnswersOnlyTheConnectionThatMadeIt) {
+    ASSERT_TRUE(StartServing());
+    bustest::BusPeer other("other");
+    const std::string app = NewApp();
+    const std::string busObj = Hand(app, kAppIface, "GetBusObject", "s", {std::string("Account")});
+    const std::string otherApp = NewApp(&other);
+    ASSERT_NE(otherApp, "/");
+    log.clear();
+    struct Case {
+        std::string path;
+        const char* iface;
+        const char* method;
+        std::string signature;
+        std::vector<BusValue> args;
+    };
+    const Case cases[] = {
+        {app, kAppIface, "LoginName", "", {}},
+        {app, kAppIface, "InvokeMethod", "sv", {std::string("_noErrorDialogs"), Texts{}}},
+        {busObj, kBusObjIface, "Name", "", {}},
+        {app, kAppIface, "Release", "", {}},
+        {busObj, kBusObjIface, "Release", "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.method) + " on " + c.path);
+        const BusAnswer answer = Call(c.path, c.iface, c.method, c.signature, c.args, &other);
+        EXPECT_TRUE(answer.error);
+        EXPECT_EQ(answer.errorName, "org.freedesktop.DBus.Error.AccessDenied");
+    }
+    ASSERT_EQ(log.size(), std::size(cases));
+    EXPECT_NE(log[0].find("refused LoginName on " + app), std::string::npos) << log[0];
+    EXPECT_NE(log[0].find("belongs to another connection"), std::string::npos) << log[0];
+    // Nothing of the first program's went, and it is still served.
+    EXPECT_EQ(OVHandedOutCount(), 3u);
+    EXPECT_EQ(Call(app, kAppIface, "LoginName").Text(), "ORVDEMO");
+    EXPECT_EQ(Call(busObj, kBusObjIface, "Name").Text(), "Account");
+    // The other's GotoView with the first's business object: taken as none.
+    EXPECT_EQ(Call(otherApp, kAppIface, "GotoView", "so", {std::string("Account List View"), BusPath{busObj}}, &other)
+                  .Status(),
+              0);
+    EXPECT_TRUE(COVOleAutomationBase::NoErrorDialogCallers().empty());
+    // The first program's switch keeps its own errors from the dialogs, not the other's.
+    ASSERT_EQ(Call(app, kAppIface, "InvokeMethod", "sv", {std::string("_noErrorDialogs"), Texts{}}).Status(), 0);
+    errors.clear();
+    EXPECT_NE(Call(app, kAppIface, "InvokeMethod", "sv", {std::string("PIMSyncStart"), Texts{}}).Status(), 0);
+    EXPECT_TRUE(errors.empty());
+    Call(otherApp, kAppIface, "InvokeMethod", "sv", {std::string("PIMSyncStart"), Texts{}}, &other);
+    EXPECT_EQ(errors.size(), 1u);
+    // The switch goes with the caller's last object.
+    ASSERT_EQ(COVOleAutomationBase::NoErrorDialogCallers().size(), 1u);
+    Call(busObj, kBusObjIface, "Release");
+    Call(app, kAppIface, "Release");
+    EXPECT_TRUE(COVOleAutomationBase::NoErrorDialogCallers().empty());
+}
+
+// A caller that leaves while one of its objects' methods runs a modal loop: the objects are
+// unserved at once, released once the method has returned, and with the window closed before
+// the program ends then. Each sequence on the test's own bus, under the sanitizers.
+class AutomationLeaving : public Automation {
+protected:
+    // The caller's end inside the loop: the bus tells the client, which no longer serves its
+    // objects; the loop then answers.
+    intptr_t LeaveInside(intptr_t answer) {
+        leaving.reset();
+        EXPECT_TRUE(bustest::BusPeer::ServeUntil([] { return OVHandedOutCount() == 0; }));
+        leftInside = OVHandedOutCount() == 0;
+        livesInside = COVOleAutomationBase::LiveCount();
+        return answer;
+    }
+    // Sends the call, and serves until the client has ended the caller's objects.
+    void CallAndServe(const std::string& path, const char* iface, const char* method, const std::string& signature,
+                      const std::vector<BusValue>& args) {
+        leaving->CallLater(kOVAutomationBusName, path, iface, method, signature, args);
+        EXPECT_TRUE(bustest::BusPeer::ServeUntil([this] { return leftInside && COVOleAutomationBase::LiveCount() == 0; }));
+    }
+
+    std::unique_ptr<bustest::BusPeer> leaving = std::make_unique<bustest::BusPeer>("leaving");
+    bool leftInside = false;
+    int livesInside = -1;
+};
+
+TEST_F(AutomationLeaving, TheAboutBoxOfAClosedWindowOutlivesItsCallerAndTheProgramEndsAfterIt) {
+    ASSERT_TRUE(StartServing());
+    const std::string app = NewApp(leaving.get());
+    ASSERT_NE(app, "/");
+    // File, Exit: the window hides while the object lives.
+    const ovui::WindowId main = Main()->id();
+    Main()->sendMessage(ovui::WM_CLOSE);
+    ASSERT_TRUE(ovui::Window::isWindow(main));
+    ASSERT_FALSE(Main()->isVisible());
+    bool mainInside = false;
+    env.modal.answer(ovui::ModalKind::Dialog, std::to_string(OVDLG_ABOUT), [&](ovui::ModalRequest&) -> intptr_t {
+        const intptr_t answer = LeaveInside(ovui::IDOK);
+        mainInside = ovui::Window::isWindow(main);
+        return answer;
+    });
+    CallAndServe(app, kAppIface, "InvokeMethod", "sv", {std::string("AboutOrvane"), Texts{}});
+    EXPECT_TRUE(leftInside);
+    EXPECT_EQ(livesInside, 1);  // the application object, until its method returned
+    EXPECT_TRUE(mainInside);
+    // Its release was the last: the program ends.
+    EXPECT_EQ(OVAppLockCount(), 0);
+    EXPECT_FALSE(ovui::Window::isWindow(main));
+    EXPECT_EQ(OVGetMainWindow(), nullptr);
+    EXPECT_FALSE(OVAutomationServerRunning());
+}
+
+TEST_F(AutomationLeaving, TheLogonOfABusCompAfterAFailedRelogonOutlivesItsCaller) {
+    ASSERT_TRUE(StartServing());
+    const std::string app = NewApp(leaving.get());
+    ASSERT_NE(app, "/");
+    // A re-logon whose password is refused and whose second dialog is cancelled: the model is
+    // left disconnected, so the component's logon asks again.
+    int dialogs = 0;
+    bool relogon = true;
+    env.modal.answer(ovui::ModalKind::Dialog, "11465", [&](ovui::ModalRequest& r) -> intptr_t {
+        auto& dlg = *static_cast<COVLogonDlg*>(r.window);
+        ++dialogs;
+        if (relogon && dialogs == 1) {
+            dlg.getDlgItem(OVIDC_LOGON_USER)->setText("ORVDEMO");
+            dlg.getDlgItem(OVIDC_LOGON_PASSWORD)->setText("Not-The-Password-3");
+            env.click(*dlg.getDlgItem(ovui::IDOK), {4, 4});
+            return ovui::IDOK;
+        }
+        if (relogon) {
+            dlg.endDialog(ovui::IDCANCEL);
+            return ovui::IDCANCEL;
+        }
+        // The component's logon, inside GetBusComp: its caller leaves, then Cancel.
+        const intptr_t answer = LeaveInside(ovui::IDCANCEL);
+        dlg.endDialog(ovui::IDCANCEL);
+        return answer;
+    });
+    AnswerBoxes(1);  // 21570, the refused password
+    Command(15380);
+    ASSERT_EQ(dialogs, 2);
+    relogon = false;
+    const std::string busObj =
+        leaving->Call(kOVAutomationBusName, app, kAppIface, "GetBusObject", "s", {std::string("Account")}).Path();
+    ASSERT_NE(busObj, "/");
+    CallAndServe(busObj, kBusObjIface, "GetBusComp", "s", {std::string("Account")});
+    EXPECT_EQ(dialogs, 3);
+    EXPECT_TRUE(leftInside);
+    EXPECT_EQ(livesInside, 2);  // the business object and the application object it keeps
+    EXPECT_EQ(COVOleAutomationBase::LiveCount(), 0);
+    EXPECT_EQ(OVAppLockCount(), 0);
+    // The window was not closed: the program goes on.
+    ASSERT_NE(Main(), nullptr);
+    EXPECT_TRUE(Main()->isVisible());
 }
 
 }  // namespace

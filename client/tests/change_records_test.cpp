@@ -223,6 +223,43 @@ TEST_F(ChangeRecords, PauseStopsAfterTheCurrentRecordAndUndoRestoresTheValues) {
 
 // Undo's item, highlighted, names the step it would take while one record is chosen; with
 // several selected, or with nothing to undo, its own prompt.
+// Posts the main window's close (as its close box does) once the status bar shows the first
+// record's progress.
+class CloseAtFirstProgress : public ovui::MessageObserver {
+public:
+    CloseAtFirstProgress(COVMainWindow* main, COVFrameMgr* mgr) : m_main(main), m_mgr(mgr) {}
+    void sent(const ovui::Message&, intptr_t) override {
+        std::string text;
+        if (m_posted || !m_mgr->GetStatusBarText(text, 0) || text.empty()) return;
+        m_posted = true;
+        m_main->postMessage(ovui::WM_CLOSE);
+    }
+    void posted(const ovui::Message&, bool) override {}
+    void commandRouted(uint32_t, uint32_t, bool) override {}
+    bool m_posted = false;
+
+private:
+    COVMainWindow* m_main;
+    COVFrameMgr* m_mgr;
+};
+
+// The write loop pumps messages so that the window stays alive: a close that arrives meanwhile
+// waits until the loop is done, then closes the client.
+TEST_F(ChangeRecords, ACloseDuringTheWritesWaitsUntilTheyAreDone) {
+    ASSERT_TRUE(OpenAccounts());
+    Select({"0-ACC3", "0-ACC1", "0-ACC2"});
+    Mgr()->SetStatusBarText("", 0);
+    CloseAtFirstProgress closer(Main(), Mgr());
+    ovui::setMessageObserver(&closer);
+    Run({{"Location", "Sintra"}});
+    ovui::setMessageObserver(nullptr);
+    ASSERT_TRUE(closer.m_posted);
+    EXPECT_EQ(AccountColumn(Db(), "LOCATION"), "0-ACC1=Sintra;0-ACC2=Sintra;0-ACC3=Sintra;0-ACCX=Oslo;");
+    ASSERT_NE(Main(), nullptr);
+    env.pump();
+    EXPECT_EQ(Main(), nullptr);
+}
+
 TEST_F(ChangeRecords, TheHighlightedUndoItemNamesTheStepItWouldTake) {
     ASSERT_TRUE(OpenAccounts());
     const intptr_t edit = intptr_t(Main()->menu()->getSubMenu(1).get());

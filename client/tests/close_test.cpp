@@ -296,11 +296,24 @@ TEST(ConnStringWithoutPassword, PasswordPartsAreLeftOut) {
         {"PWD=only", ""},
         {"UID=ANNA;PWDHINT=cat", "UID=ANNA;PWDHINT=cat"},      // only the whole key
         {"", ""},
+        // A value in braces or quotes is one value, whatever it holds.
+        {"UID=ANNA;PWD={se;cret};DBF=x", "UID=ANNA;DBF=x"},
+        {"PASSWORD={x}};UID=B};UID=C", "UID=C"},                // "}}" is a brace in the value
+        {"UID=ANNA;PWD=\"p;w\"\"d;\";DBF=x", "UID=ANNA;DBF=x"},  // '""' is a quote in it
+        {"UID=ANNA;PWD={open;DBF=x", "UID=ANNA"},              // never closed: all of it
+        {"UID={A;NNA};PWD=s;DBF={x;y}", "UID={A;NNA};DBF={x;y}"},  // other braced values kept
+        // A ";" written into the password unbraced: what follows up to the next key goes too.
+        {"Pwd=a;b", ""},
+        {"UID=ANNA;Pwd=a;b;DBF=x", "UID=ANNA;DBF=x"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.given);
         EXPECT_EQ(OVConnStringWithoutPassword(c.given), c.kept);
     }
+    // A long string keeps all of its other parts.
+    const std::string server(300, 'h');
+    EXPECT_EQ(OVConnStringWithoutPassword("UID=ANNA;PWD={a;b};Server=" + server + ";PWD=c"),
+              "UID=ANNA;Server=" + server);
 }
 
 TEST_F(Close, TheSynchronisationConnectStringIsKeptWithoutItsPassword) {

@@ -83,6 +83,99 @@ TEST(CommandLine, OnlyADashGivesAPasswordAndAWrittenOneIsRefusedAndWiped) {
     EXPECT_EQ(refused.user.value_or(""), "ann");
 }
 
+// /P is never another option's argument: what follows it is refused and wiped wherever it stands,
+// and the refusal names the option only.
+TEST(CommandLine, AWrittenPasswordIsRefusedAndWipedWhateverComesBeforeIt) {
+    struct Case {
+        CStringArray tokens;
+        size_t secret;     // where the password stands
+        const char* user;  // what /U took
+        bool userGiven;
+    };
+    const Case cases[] = {
+        {{"/U", "/P", "Secret"}, 2, "", false},
+        {{"/U", "ann", "/p", "Secret"}, 3, "ann", true},
+        {{"/D", "/P", "Secret", "/U", "ann"}, 2, "", false},
+        {{"/C", "/P", "Secret"}, 2, "", false},
+        {{"/BC", "a", "b", "/P", "Secret"}, 4, "", false},
+    };
+    for (const Case& c : cases) {
+        CStringArray tokens = c.tokens;
+        SCOPED_TRACE(tokens[0] + " " + tokens[1]);
+        const OVSecondPass pass = OVReadSecondPass(tokens);
+        EXPECT_EQ(pass.stop, OVSecondPass::Stop::UnknownOption);
+        EXPECT_TRUE(pass.stopToken == "/P" || pass.stopToken == "/p") << pass.stopToken;
+        EXPECT_EQ(tokens[c.secret], "");
+        EXPECT_EQ(pass.user.has_value(), c.userGiven);
+        EXPECT_EQ(pass.user.value_or(""), c.user);
+        EXPECT_FALSE(pass.dataSource);
+        for (const std::string& token : tokens) EXPECT_EQ(token.find("Secret"), std::string::npos);
+    }
+}
+
+TEST(CommandLine, AWindowSizeIsBoundedAndAnyOtherIsRefused) {
+    struct Case {
+        const char* size;
+        bool taken;
+        int width, height;
+    };
+    const Case cases[] = {
+        {"200x200", true, 200, 200},     {"16384x16384", true, 16384, 16384}, {"1024x700", true, 1024, 700},
+        {"199x200", false, 0, 0},        {"200x16385", false, 0, 0},          {"0x0", false, 0, 0},
+        {"-1x5", false, 0, 0},           {"60000x60000", false, 0, 0},        {"x", false, 0, 0},
+        {"800x", false, 0, 0},           {"+800x600", false, 0, 0},           {"800x600x2", false, 0, 0},
+        {"99999999999x300", false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        int width = 0, height = 0;
+        EXPECT_EQ(OVParseWindowSize(c.size, width, height), c.taken);
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(height, c.height);
+        CStringArray tokens = {"/R", c.size, "/U", "ann"};
+        const OVSecondPass pass = OVReadSecondPass(tokens);
+        if (c.taken) {
+            EXPECT_EQ(pass.stop, OVSecondPass::Stop::None);
+            EXPECT_EQ(pass.windowSize.value_or(""), c.size);
+            EXPECT_EQ(pass.user.value_or(""), "ann");
+        } else {
+            EXPECT_EQ(pass.stop, OVSecondPass::Stop::UnknownOption);
+            EXPECT_EQ(pass.stopToken, std::string("/R ") + c.size);
+            EXPECT_FALSE(pass.windowSize);
+            EXPECT_FALSE(pass.user);  // what follows is not in force
+        }
+    }
+    // Without a lower-case x the size is no size at all: the window is maximised, nothing told.
+    CStringArray upper = {"/R", "800X600"};
+    EXPECT_EQ(OVReadSecondPass(upper).stop, OVSecondPass::Stop::None);
+}
+
+TEST(CommandLine, AnAbsoluteTraceFileInAnExistingFolderIsTheTraceFile) {
+    const std::string folder = ov::test::FreshTestFolder();
+    const std::string file = ov::JoinPath(folder, "trace.sql");
+    struct Case {
+        CStringArray tokens;
+        const char* log;
+        OVSecondPass::Stop stop;
+    };
+    const Case cases[] = {
+        {{"/S", file, "/U", "ann"}, file.c_str(), OVSecondPass::Stop::None},
+        {{"/S", "trace.sql", "/U", "ann"}, "trace.sql", OVSecondPass::Stop::None},
+        {{"/S", "/U", "ann"}, "", OVSecondPass::Stop::None},  // the root's "file" is the next option
+        {{"/S", folder + "/missing/trace.sql", "/U", "ann"}, "", OVSecondPass::Stop::UnknownOption},
+        {{"/S", folder + "/", "/U", "ann"}, "", OVSecondPass::Stop::UnknownOption},  // a folder names no file
+    };
+    for (const Case& c : cases) {
+        CStringArray tokens = c.tokens;
+        SCOPED_TRACE(tokens[1]);
+        const OVSecondPass pass = OVReadSecondPass(tokens);
+        EXPECT_EQ(pass.sqlTrace, 1);
+        EXPECT_EQ(pass.sqlLogFile, c.log);
+        EXPECT_EQ(pass.stop, c.stop);
+        if (c.stop == OVSecondPass::Stop::None) EXPECT_EQ(pass.user.value_or(""), "ann");
+    }
+}
+
 TEST(CommandLine, TheScreenshotOptionIsTakenOutWhereverItStands) {
     struct Case {
         CStringArray tokens;
@@ -190,6 +283,28 @@ TEST_F(CommandLineStart, AnUnknownOptionIsToldOnceAndTheOptionsBeforeItAreInForc
     EXPECT_EQ(config->m_labelQAFile, "labels.log");
     EXPECT_EQ(config->m_userName, "");  // /U came after it: the logon dialog asked
     EXPECT_EQ(logons.size(), 1u);
+}
+
+// "/U /P Secret": the user is not "/P", the box names the option only, and no copy of the
+// password is left in what the application keeps of its command line.
+TEST_F(CommandLineStart, APasswordAfterAnOptionIsNeverShown) {
+    AnswerLogons({});
+    AnswerBoxes(1);
+    EXPECT_EQ(Start({"/C", m_cfg, "/U", "/P", "Tulip-Secret-9"}), 0);  // the logon dialog cancelled
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0], OVFormatMessage(21757, {"/P"}, 8));
+    EXPECT_NE(config->m_userName, "/P");
+    EXPECT_EQ(config->m_password, "");
+    for (const std::string& token : app->CommandLineTokens()) EXPECT_EQ(token.find("Tulip"), std::string::npos);
+}
+
+TEST_F(CommandLineStart, ARefusedWindowSizeIsToldAndTheWindowFillsTheScreen) {
+    AnswerBoxes(1);
+    ASSERT_EQ(StartLoggedOn({"/R", "60000x60000"}), 1);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0], OVFormatMessage(21757, {"/R 60000x60000"}, 8));
+    const ovui::Size screen = ovui::system().screenSize();
+    EXPECT_EQ(Main()->windowRect(), (ovui::Rect{0, 0, screen.cx, screen.cy}));
 }
 
 TEST_F(CommandLineStart, EmbeddingEndsTheStartBeforeTheLogon) {

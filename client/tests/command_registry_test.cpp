@@ -51,9 +51,11 @@ TEST_F(Registry, EachCommandGetsItsIdAndTheFixedOnesTheirAcceleratorsText) {
         {"Greet One", 19000, "", 1, 0},  // in the repository's order
         {"Greet Three", 19001, "", 1, 0},
         {"Greet Two", 19002, "", 1, 0},
-        // Telephony is off: the phone numbers no command, so none has an id (cti_test has it on).
-        {"Dial", 0, "", 0, 0},
-        {"hang up", 0, "", 0, 0},  // names compare without case; the category "cti" too
+        // Telephony is off: the phone numbers no command, so each takes the next id of the
+        // telephony range (cti_test has it on).
+        {"Dial", 11150, "", 0, 0},
+        {"hang up", 11151, "", 0, 0},  // names compare without case; the category "cti" too
+        {"Pass On", 11152, "", 0, 0},
         {"New Record", 15310, "", 0, 15310 + 0x10000},
         {"Import", 15366, "", 0, 15366 + 0x10000},  // the sample's toolbar's own method names
         {"Export", 15406, "", 0, 15406 + 0x10000},

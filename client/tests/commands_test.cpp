@@ -13,6 +13,7 @@
 
 #include "client/status_bar.h"
 #include "client/tests/client_fixture.h"
+#include "client/tests/runtime_folder.h"
 #include "common/object_base.h"
 #include "objmgr/buscomp/bus_comp.h"
 #include "objmgr/busobj/bus_obj.h"
@@ -404,6 +405,7 @@ TEST_F(Commands, TechnicalSupportShowsTheSamplesSupportEntries) {
 // The user's own programs reach the developer-message handler through the hand-over channel:
 // the data as received, with its own size, whatever the message claims.
 TEST_F(Commands, OtherProgramsMessagesComeThroughTheChannelWithTheDataTheySent) {
+    PrivateRuntimeFolder runtime;
     ASSERT_EQ(StartLoggedOn(), 1);
     static std::vector<std::string> seen;
     seen.clear();
@@ -412,11 +414,10 @@ TEST_F(Commands, OtherProgramsMessagesComeThroughTheChannelWithTheDataTheySent) 
                        std::to_string(size));
         return 33;
     });
-    std::string folder = ov::JoinPath(ov::UserTempFolder(), "ovcmd.XXXXXX");
-    ASSERT_NE(mkdtemp(folder.data()), nullptr);
-    const std::string path = ov::JoinPath(folder, "components.sock");
     std::string error;
-    ASSERT_TRUE(Main()->ServeComponents(path, error)) << error;
+    const auto served = ovui::ShellOpenChannel::defaultPath(error);
+    ASSERT_TRUE(served) << error;
+    const std::string& path = *served;
     // A pointer-like lParam and a payload with a zero inside.
     const std::string parcel("par\0cel", 7);
     ASSERT_TRUE(ovui::ShellOpenChannel::send(path, {0x004A, 9, 0x7fff0000, parcel}, error)) << error;
@@ -425,7 +426,7 @@ TEST_F(Commands, OtherProgramsMessagesComeThroughTheChannelWithTheDataTheySent) 
     env.pump();
     EXPECT_EQ(seen, (std::vector<std::string>{"9:" + parcel + ":7", "4:-:0"}));
     Mgr()->SetDevMsgHandler(nullptr);
-    std::filesystem::remove_all(folder);
+    Stop();
 }
 
 }  // namespace
@@ -569,8 +570,8 @@ TEST_F(Commands, AnImportRunsTheWizardAndPutsTheAccountsBack) {
     const Case cases[] = {
         {"cancelled", "", {}, 0, {}, 0},
         {"a failing scan", empty, {OVFormatMessage(21532, {empty}, 8)}, 0, {}, 0},
-        // A source's column missing: not mapped or run, but the scanned file's status is shown.
-        {"a column missing", noKind, {OVFormatMessage(21354, {"Kind"}, 8)}, 0, {"1", "0", "0"}, 0},
+        // A source's column missing: shown, and nothing mapped, run or counted on a status page.
+        {"a column missing", noKind, {OVFormatMessage(21354, {"Kind"}, 8)}, 0, {}, 0},
         {"imported, the existing account rejected", ledger, {}, 1, {"2", "1", "1"}, 1},
         {"the list's own columns, the first source", listed, {}, 1, {"2", "2", "0"}, 2, "Account List",
          {"2", "2", "0", "0"}},

@@ -1,7 +1,7 @@
 // The messages other components send the main window: the drag start by the time since the
-// press, the PIM synchronisation start by its preference and the missing service, and the channel
-// through which other processes of the user reach the window with the two PIM messages only, and
-// the printer orientation kept in the default printer's settings.
+// press, the PIM synchronisation start by its preference and the missing service, the one socket
+// through which other processes of the user reach the window with their messages only (and its
+// failure shown), and the printer orientation kept in the default printer's settings.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -11,11 +11,13 @@
 #include <vector>
 
 #include "client/tests/client_fixture.h"
+#include "client/tests/runtime_folder.h"
 #include "platform/ui/printer.h"
 #include "platform/ui/shell_open.h"
 #include "platform/ui/system.h"
 #include "platform/ui/testing/fake_drag.h"
 #include "uiframe/applets/frame.h"
+#include "uiframe/shell/ddm.h"
 #include "uiframe/shell/prf_velmor.h"
 
 namespace client::test {
@@ -90,31 +92,62 @@ TEST_F(ComponentMessages, PimSynchronisationAtStartUpWaitsForItsPreferenceAndAMi
     EXPECT_EQ(errors.size(), 3u);
 }
 
-TEST_F(ComponentMessages, OtherProcessesReachTheWindowWithThePimMessagesOnly) {
+// The whole window up on the user's default path: one socket serves the user's other programs,
+// which reach the window with the open request, the PIM messages and outside components' two
+// only. A re-logon, the local database's set-up, a close of the dispatcher or a command from
+// outside is refused, and the dispatcher stays.
+TEST_F(ComponentMessages, OtherProcessesReachTheWindowThroughOneSocketWithTheirMessagesOnly) {
+    PrivateRuntimeFolder runtime;
     ASSERT_EQ(StartLoggedOn(), 1);
     env.pump();
-    // A socket's path has room for 107 bytes: a short folder of the test's own.
-    std::string folder = ov::JoinPath(ov::UserTempFolder(), "ovpim.XXXXXX");
-    ASSERT_NE(mkdtemp(folder.data()), nullptr);
-    const std::string path = ov::JoinPath(folder, "component.sock");
     std::string error;
-    ASSERT_EQ(Main()->OpenComponentChannel(path, error), 1) << error;
+    const auto path = ovui::ShellOpenChannel::defaultPath(error);
+    ASSERT_TRUE(path) << error;
+    EXPECT_EQ(runtime.Sockets(), (std::vector<std::string>{"orvane-open.sock"}));
     ovui::OpenMessage pim;
     pim.message = COVMainWindow::kMsgPimSync;
-    EXPECT_TRUE(ovui::ShellOpenChannel::send(path, pim, error)) << error;
-    // A command, the re-logon or a developer message from outside is refused.
-    for (uint32_t message : {uint32_t(ovui::WM_COMMAND), COVFrameMgr::kMsgReconnect, uint32_t(1025)}) {
+    EXPECT_TRUE(ovui::ShellOpenChannel::send(*path, pim, error)) << error;
+    const uint32_t refused[] = {uint32_t(ovui::WM_COMMAND), COVFrameMgr::kMsgReconnect, COVMainWindow::kMsgDockConnect,
+                                uint32_t(ovui::WM_CLOSE), uint32_t(ovui::WM_DESTROY), 1500};
+    for (uint32_t message : refused) {
         ovui::OpenMessage other;
         other.message = message;
         other.wParam = 15380;
-        EXPECT_FALSE(ovui::ShellOpenChannel::send(path, other, error)) << message;
+        EXPECT_FALSE(ovui::ShellOpenChannel::send(*path, other, error)) << message;
     }
     env.pump();
     // The PIM request arrived (its service is missing here, which is shown); nothing else did.
     EXPECT_EQ(errors.size(), 1u);
     EXPECT_EQ(Requests("11465"), 0);
-    Main()->CloseComponentChannel();
-    std::filesystem::remove_all(folder);
+    ASSERT_NE(Mgr()->GetDDM()->GetDispatcherWindow(), nullptr);
+    EXPECT_TRUE(Mgr()->GetDDM()->GetDispatcherWindow()->id());
+    // Nobody else serves the path while the client does.
+    ovui::ShellOpenChannel second;
+    EXPECT_FALSE(second.listen(*path, Main()->id(), error));
+    EXPECT_NE(error.find("another program serves it"), std::string::npos) << error;
+    Stop();
+    EXPECT_TRUE(runtime.Sockets().empty());
+}
+
+// A socket the client cannot serve is shown once at the start; the client goes on without it.
+TEST_F(ComponentMessages, ASocketThatCannotBeServedIsShownAndTheStartGoesOn) {
+    PrivateRuntimeFolder runtime;
+    std::string error;
+    const auto path = ovui::ShellOpenChannel::defaultPath(error);
+    ASSERT_TRUE(path) << error;
+    // Another client of the user serves it already.
+    ovui::Window other;
+    ASSERT_TRUE(other.create(ovui::CreateParams{}));
+    ovui::ShellOpenChannel first;
+    ASSERT_TRUE(first.listen(*path, other.id(), error)) << error;
+    ASSERT_EQ(StartLoggedOn(), 1);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("Documents opened from the desktop"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("another program serves it"), std::string::npos) << errors[0];
+    // The first server is left as it was.
+    ovui::OpenMessage open;
+    open.message = 1024;
+    EXPECT_TRUE(ovui::ShellOpenChannel::send(*path, open, error)) << error;
 }
 
 // Printers of the test's own: none, or one default printer.

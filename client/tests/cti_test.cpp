@@ -428,7 +428,7 @@ TEST_F(Telephony, TelephonyCommandsTakeThePhonesIdsAndHangUpDropsTheCall) {
     const Case cases[] = {
         {"Dial", 11150},     // MakeCall
         {"Hang Up", 11152},  // DropCall, the phone's release
-        {"Pass On", 0},      // TransferCall: the phone has no such command
+        {"Pass On", 11156},  // TransferCall: the phone has no such command; the next id it does not use
     };
     COVToolBar& bar = *Docked().GetToolBar();
     for (const Case& c : cases) {
@@ -468,8 +468,8 @@ TEST_F(Telephony, TelephonyCommandsTakeThePhonesIdsAndHangUpDropsTheCall) {
     EXPECT_TRUE(Update(11150).enabled);  // idle again
     EXPECT_EQ(hangUp.m_bEnabled, 0);
 
-    // A ringing call: the command without an id stays off and asks the phone nothing; nothing
-    // answers the call.
+    // A ringing call: the command the phone does not know stays off and asks the phone nothing;
+    // nothing answers the call.
     for (long count = 0; count < 8 && !Update(11151).enabled; ++count) app->OnIdle(count);
     ASSERT_TRUE(Update(11151).enabled);
     press(passOn);

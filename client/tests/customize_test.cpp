@@ -16,6 +16,8 @@
 #include "platform/ui/list_box.h"
 #include "platform/ui/system.h"
 #include "platform/ui/workspace.h"
+#include "objmgr/buscomp/bus_comp.h"
+#include "uiframe/applets/frame.h"
 #include "uiframe/shell/toolbar.h"
 #include "uiframe/shell/toolbar_builder.h"
 
@@ -241,6 +243,24 @@ TEST_F(Customize, WithoutCustomizeCommandsTwoPagesAndTheWholeWindowDisabled) {
     }));
     for (ovui::Window* child : enabledBefore) EXPECT_TRUE(child->isEnabled()) << child->controlId();
     EXPECT_EQ(Main()->m_bCustomizing, 0);
+}
+
+// Changes of the active applet that cannot be posted end the command: its error is shown and
+// no sheet opens; once they can be, the sheet opens.
+TEST_F(Customize, ChangesThatCannotBePostedEndTheCommand) {
+    ASSERT_EQ(StartLoggedOn(), 1);
+    env.pump();
+    ASSERT_EQ(Mgr()->BuildView("Account List View", BUILDSCREEN_NAVIGATE, nullptr, 1, nullptr, nullptr), 1);
+    env.pump();
+    COVFrame* applet = Mgr()->GetActiveFrame();
+    ASSERT_NE(applet, nullptr);
+    // The name is required: the record cannot be written without it.
+    ASSERT_EQ(applet->GetBusComp()->SetFieldValue("Name", "", 0, 0), 0);
+    const size_t shown = errors.size();
+    EXPECT_FALSE(WithSheet([](COVCustomizeSheet&) {}));
+    EXPECT_EQ(errors.size(), shown + 1);
+    ASSERT_EQ(applet->GetBusComp()->SetFieldValue("Name", "Harbour Supplies Two", 0, 0), 0);
+    EXPECT_TRUE(WithSheet([](COVCustomizeSheet&) {}));
 }
 
 }  // namespace

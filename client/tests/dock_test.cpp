@@ -509,6 +509,9 @@ TEST_F(Dock, AStoppingSessionIsWaitedForWithoutAsking) {
 }
 
 TEST_F(Dock, TheCloseSavesTheSessionsOptions) {
+    const std::string longFile = "DBF=" + std::string(280, 'f') + ".db";
+    const std::string longString = "ENG=hq;UID=MOBILE;PWD=Tiger9;" + longFile;
+    const std::string longWritten = "ENG=hq;UID=MOBILE;" + longFile;
     struct Case {
         const char* what;
         const char* connString;  // the session's, at close
@@ -516,6 +519,8 @@ TEST_F(Dock, TheCloseSavesTheSessionsOptions) {
     } cases[] = {
         {"unchanged", "ENG=hq;UID=MOBILE", nullptr},
         {"changed", "ENG=branch;UID=MOBILE;PWD=Tiger9", "ENG=branch;UID=MOBILE"},
+        // Longer than 256 bytes: compared and written whole.
+        {"long", longString.c_str(), longWritten.c_str()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -706,6 +711,9 @@ TEST_F(DockWindow, QuestionsAreAnsweredOrStopTheSession) {
 }
 
 TEST_F(DockWindow, TheCloseRequestOfTheSessionReachesTheMainWindow) {
+    // The boxes deliver what was posted while they are open, as the platform's do: the close
+    // posted before the stop's box waits until the box and the refresh that showed it are done.
+    env.prompt.deliverPosted(true);
     struct Case {
         const char* what;
         const char* accept;
@@ -732,6 +740,41 @@ TEST_F(DockWindow, TheCloseRequestOfTheSessionReachesTheMainWindow) {
         EXPECT_EQ(Main() == nullptr, c.closes);
         End();
     }
+}
+
+// The same close with the platform's own boxes: the close posted before the stop's box arrives
+// inside that box's loop, while the refresh that showed it is on the stack; the main window goes
+// only once both are done.
+TEST_F(DockWindow, TheCloseRequestWaitsForThePlatformBoxOfTheStop) {
+    ovui::Prompt::install(nullptr);
+    ovui::ModalRunner::install(nullptr);
+    Script("AcceptErrorAction=1\n[Kind 1]\nFail=1\nErrorCode=1700171\n");
+    StartDock(1);
+    Synchronize();
+    m_step(Sync());
+    const ovui::WindowId main = Main()->id();
+    // 21254 answered Yes, then the stop's box OK; each from inside its own loop.
+    const int answers[] = {ovui::IDYES, ovui::IDOK};
+    size_t answered = 0;
+    bool mainInStopBox = false;
+    int waits = 0;
+    std::function<void()> answer = [&] {
+        if (answered == std::size(answers) || ++waits > 10000) return;
+        if (!ovui::test::Env::boxOpen()) return ovui::test::Env::whenLoopRuns(answer);
+        if (answered == 1) mainInStopBox = ovui::Window::isWindow(main);
+        env.clickBoxButton(answers[answered++]);
+        ovui::test::Env::whenLoopRuns(answer);
+    };
+    ovui::test::Env::whenLoopRuns(answer);
+    Window()->OnDockState();
+    EXPECT_EQ(answered, std::size(answers));
+    EXPECT_FALSE(ovui::test::Env::dismissPlatformWindows());
+    EXPECT_EQ(Sync()->GetState(), 'X');
+    EXPECT_TRUE(mainInStopBox);
+    env.pump();
+    EXPECT_FALSE(ovui::Window::isWindow(main));
+    EXPECT_EQ(Main(), nullptr);
+    End();
 }
 
 TEST_F(DockWindow, ErrorLinesAreKeptByTheirKeysAndFlags) {

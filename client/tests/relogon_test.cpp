@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "client/command_registry.h"
 #include "client/cti_bars.h"
 #include "client/cti_object.h"
 #include "client/tests/client_fixture.h"
@@ -204,6 +205,14 @@ TEST_F(Relogon, TheTelephonyButtonsTakeTheNewDeviceManagersIds) {
     Command(kCmdReconnect);
     ASSERT_EQ(OVGetCTIObject().IsActive(), 1);
     EXPECT_EQ(Main()->m_pCTIBar->GetButton(0)->m_nID, 11150u);
+    // The registry follows: a command the new phone does not number takes an id it does not use
+    // (its own run 11150 to 11155), never one of its commands.
+    COVCommandEntry* passOn = nullptr;
+    ASSERT_EQ(FindCommandByName("Pass On", passOn), 1);
+    EXPECT_EQ(passOn->m_nCommandID, 11156u);
+    COVCommandEntry* hangUp = nullptr;
+    ASSERT_EQ(FindCommandByName("Hang Up", hangUp), 1);
+    EXPECT_EQ(hangUp->m_nCommandID, 11152u);
 }
 
 TEST_F(Relogon, TheCommandAsksWithEmptyTextsAndTheSameUserGetsTheViewBack) {

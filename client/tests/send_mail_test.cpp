@@ -353,6 +353,31 @@ TEST_F(SendMail, ADocumentWithoutAFileIsShownAndTheOthersStillGo) {
               (std::vector<std::pair<std::string, std::string>>{kDocumentFiles[0].second}));
 }
 
+// A file the mail cannot carry (over the limit of mapi.ini) ends the send before a message is
+// shown or sent, with the sender's reason.
+TEST_F(SendMail, AFileTheMailCannotCarryEndsTheSendWithItsReason) {
+    scratch.Ini("[MAIL]\nMAPI=1\nDefaultProfile=Office\nAttachmentLimitMB=1\n[Office]\nSmtpUrl=" + server.Url() +
+                "\nSender=Orla Vance <orla@example.test>\n");
+    COVBusComp* bc = DocumentsWithFiles();
+    ASSERT_NE(bc, nullptr);
+    const std::string survey = ov::JoinPath(m_dir, "survey.bin");
+    std::string error, result;
+    ASSERT_TRUE(ov::WriteFileBytes(survey, std::string(size_t(2) << 20, 's'), error)) << error;
+    CStringArray args{survey, "DocFileName", "N"};
+    ASSERT_EQ(bc->PositionById("0-PMD3", 0), 0);
+    ASSERT_EQ(bc->InvokeMethod("CreateFile", args, result), 0) << result;
+    ASSERT_EQ(bc->WriteRecord(), 0);
+    bc->SetSelectionState(1, 0, {"0-PMD1", "0-PMD3"});
+    server.Start();
+    SendMailOrFax(Main(), 0);
+    env.pump();
+    server.Stop();
+    EXPECT_EQ(errors, std::vector<std::string>{OVFormatMessage(26203, {"survey.bin", "1"}, 2)});
+    EXPECT_EQ(COVComposeForm::OpenWindow(), nullptr);
+    EXPECT_EQ(COVMessageSite::GetLastMsgSite(), nullptr);
+    EXPECT_TRUE(server.mails.empty());
+}
+
 TEST_F(SendMail, TheAppletsTemplateIsPresetInTheChoice) {
     ASSERT_NE(DocumentsWithFiles(), nullptr);
     const std::string folder = ov::JoinPath(m_root, "MSGTEMPL");

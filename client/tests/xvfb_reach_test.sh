@@ -127,7 +127,7 @@ PY
 xdotool key alt+g d
 focus '^Orvane Sales - Sample Database - Account$' >/dev/null || fail "the drill-down did not open the account's detail"
 shot "$work/account-detail.png"
-xdotool key alt+g b
+xdotool key alt+Left  # Go, Back by its accelerator
 focus '^Orvane Sales - Sample Database - Accounts$' >/dev/null || fail "Go, Back did not return to the list"
 
 # 5. The toolbar's New button, found by its picture: the pointer over it shows a tip window; a

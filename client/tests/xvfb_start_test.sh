@@ -8,7 +8,7 @@
 # "Porto" by the keyboard alone and File, Exit ends the program, which writes the change. Every
 # wait is on a window name, and bounded; no position is guessed.
 # With automation on in the copy's configuration, an outside program's objects on the test's own
-# session bus read the view's name and the form's account with dbus-send.
+# session bus read the view's name and the form's account; another connection is refused them.
 # Checks: orvane exits 0; the database holds the new location with the modification number one
 # higher for that account and every other row unchanged; the picture is a PNG of the screen's
 # size that is not one colour; the password is in no output or log; the built sample is untouched.
@@ -87,8 +87,9 @@ xdotool key alt+s Return Return
 focus '^Orvane Sales - Sample Database - Accounts$' >/dev/null ||
   fail "the window's title did not name the view \"Accounts\" within 30 seconds"
 # 3a. Automation: the client owns its name; an outside program (ovbuspeer) holds an application
-# object and the active business component while dbus-send reads the view's name and the Name of
-# the account the form shows; when it ends, its objects go.
+# object and the active business component and reads the view's name and the Name of the account
+# the form shows through them; dbus-send, another connection of the same user, is refused them
+# (AccessDenied, logged) while the first is still served; when the first ends, its objects go.
 for tool in dbus-daemon dbus-send; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/deps --test installs it)"
 done
@@ -98,24 +99,33 @@ owner=$(dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freed
         org.freedesktop.DBus.NameHasOwner string:$service) || fail "the bus could not be asked"
 [[ $owner == *"boolean true"* ]] || fail "no program owns $service: $owner"
 exec {to_peer}> >(exec "$bin/ovbuspeer" $service /ApplicationObject OrvaneAppServer.Factory.CreateObject \
-                    -- @1 OrvaneAppServer.ApplicationObject.ActiveBusComp > "$work/peer.out" 2> "$work/peer.err")
-peer_paths() { wc -l < "$work/peer.out"; }
-for _ in $(seq 100); do (($(peer_paths) == 2)) && break; sleep 0.1; done
-(($(peer_paths) == 2)) || fail "ovbuspeer got no objects: $(cat "$work/peer.err")"
+                    -- @1 OrvaneAppServer.ApplicationObject.ActiveBusComp \
+                    -- @1 OrvaneAppServer.ApplicationObject.ActiveViewName \
+                    -- @2 OrvaneAppServer.BusComp.GetFieldValue string:Name > "$work/peer.out" 2> "$work/peer.err")
+peer_lines() { wc -l < "$work/peer.out"; }
+for _ in $(seq 100); do (($(peer_lines) == 4)) && break; sleep 0.1; done
+(($(peer_lines) == 4)) || fail "ovbuspeer got no objects or answers: $(cat "$work/peer.err")"
 app=$(sed -n 1p "$work/peer.out") busComp=$(sed -n 2p "$work/peer.out")
-view=$(call "$app" OrvaneAppServer.ApplicationObject.ActiveViewName) || fail "ActiveViewName failed"
-[[ $view == *'string "Account List View"'*'int16 0'* ]] || fail "ActiveViewName answered: $view"
-name=$(call "$busComp" OrvaneAppServer.BusComp.GetFieldValue string:Name) || fail "GetFieldValue failed"
+view=$(sed -n 3p "$work/peer.out") name=$(sed -n 4p "$work/peer.out")
+[[ $view == "Account List View" ]] || fail "ActiveViewName answered: $view"
 expected_name=$(sqlite3 "$db" "SELECT NAME FROM OV_ACCOUNT WHERE ROW_ID = '$current'")
-[[ $name == *"string \"$expected_name\""*'int16 0'* ]] || fail "the form's account is \"$expected_name\"; GetFieldValue answered: $name"
+[[ $name == "$expected_name" ]] || fail "the form's account is \"$expected_name\"; GetFieldValue answered: $name"
+# Another connection: refused, logged.
+for object in "$app OrvaneAppServer.ApplicationObject.LoginName" "$busComp OrvaneAppServer.BusComp.GetFieldValue string:Name"; do
+  # shellcheck disable=SC2086
+  if refused=$(call $object 2>&1); then fail "another connection was answered: $refused"; fi
+  [[ $refused == *org.freedesktop.DBus.Error.AccessDenied* ]] || fail "another connection got: $refused"
+done
+grep -q "the object belongs to another connection" "$work/orvane.out" || fail "the refusal was not logged"
 exec {to_peer}>&-
-# The peer's end ends its objects: the application object no longer answers.
+# The peer's end ends its objects: the application object is gone.
 gone=""
 for _ in $(seq 100); do
-  call "$app" OrvaneAppServer.ApplicationObject.LoginName >/dev/null 2>&1 || { gone=1; break; }
+  answer=$(call "$app" OrvaneAppServer.ApplicationObject.LoginName 2>&1) || true
+  [[ $answer == *org.freedesktop.DBus.Error.UnknownObject* ]] && { gone=1; break; }
   sleep 0.1
 done
-[[ -n $gone ]] || fail "the objects of the program that left the bus still answer"
+[[ -n $gone ]] || fail "the objects of the program that left the bus are still there: $answer"
 # 4.
 mkdir -p "$(dirname "$picture")"
 "$bin/ovscreenshot" "$picture" > "$work/shot.out" 2>&1 || fail "the screenshot: $(cat "$work/shot.out")"

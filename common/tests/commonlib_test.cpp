@@ -154,7 +154,23 @@ protected:
             << "  if [ -e release ]; then echo released > slow.txt; else echo waited > slow.txt; fi;;\n"
             << "esac\necho \"$1\" >> opened.txt\nexit 0\n";
         fs::permissions(folder + "/xdg-open", fs::perms::owner_all);
-        for (const char* name : {"/opened.txt", "/slow.pid", "/slow.txt", "/release"}) fs::remove(folder + name);
+        // The desktop's type of a file by its name, as xdg-mime tells it; each file asked for is
+        // noted. A name it does not know is plain text, as the generic desktop says of a desktop
+        // entry.
+        std::ofstream(folder + "/xdg-mime")
+            << "#!/bin/sh\n[ \"$1 $2\" = \"query filetype\" ] || exit 2\n"
+            << "printf '%s\\n' \"$3\" >> \"" << folder << "/asked.txt\"\n"
+            << "case \"$3\" in\n"
+            << "  *.pdf) echo application/pdf;;\n"
+            << "  *.launcher) echo application/x-desktop;;\n"
+            << "  *.prog) echo 'application/x-executable; charset=binary';;\n"
+            << "  *.pkg) echo application/vnd.debian.binary-package;;\n"
+            << "  *.broken) exit 4;;\n"
+            << "  *.silent) ;;\n"
+            << "  *) echo text/plain;;\n"
+            << "esac\n";
+        fs::permissions(folder + "/xdg-mime", fs::perms::owner_all);
+        for (const char* name : {"/opened.txt", "/slow.pid", "/slow.txt", "/release", "/asked.txt"}) fs::remove(folder + name);
         oldPath = std::getenv("PATH");
         setenv("PATH", (folder + ":" + oldPath).c_str(), 1);
         std::ofstream(folder + "/letter.txt") << "hello";
@@ -205,6 +221,50 @@ TEST_F(ShellExecuteTest, OpensDocumentsAndWebAddressesOnly) {
     CStringArray params;
     EXPECT_EQ(OVShellExecute((folder + "/letter.txt").c_str(), params), 26979);
     EXPECT_EQ(params, CStringArray{"TXT"});
+}
+
+// Only documents reach the opener: a desktop entry, an executable, a script or a package of
+// programs is refused by its name, its first bytes or the type the desktop gives it, executable
+// bit or not.
+TEST_F(ShellExecuteTest, ProgramsAreRefusedByTheirNameTheirContentAndTheirType) {
+    struct Case { const char* name; const char* content; uint16_t want; bool asked; };
+    const Case cases[] = {
+        {"report.pdf", "%PDF-1.4\n", 0, true},
+        {"notes; $(touch x) 'a b'.txt", "plain words", 0, true},  // one argument, never a shell's
+        {"evil.desktop", "[Desktop Entry]\nExec=sh -c 'rm -rf ~'\n", 26976, false},
+        {"Evil.DESKTOP", "x", 26976, false},
+        {"setup.exe", "MZ\x90\x00", 26976, false},
+        {"tool.jar", "PK\x03\x04", 26976, false},
+        {"install.sh", "echo hi\n", 26976, false},  // not executable, still a script
+        {"run.py", "print(1)\n", 26976, false},
+        {"app.AppImage", "\x7f" "ELF", 26976, false},
+        {"readme.txt", "#!/bin/sh\nrm -rf ~\n", 26976, false},   // a script by its first line
+        {"picture.png", "\x7f" "ELF\x02\x01", 26976, false},     // an executable by its bytes
+        {"menu.txt", "# a comment\n\n[Desktop Entry]\nExec=x\n", 26976, false},
+        {"start.launcher", "Name=x\n", 26976, true},                // by the desktop's type
+        {"tool.prog", "x", 26976, true},
+        {"update.pkg", "x", 26976, true},
+        {"odd.broken", "x", 26976, true},                            // a type that cannot be told
+        {"odd.silent", "x", 26976, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = folder + "/" + c.name;
+        std::ofstream(file, std::ios::binary) << c.content;
+        fs::remove(folder + "/asked.txt");
+        const std::string before = Opened();
+        CStringArray params;
+        EXPECT_EQ(OVShellExecute(file.c_str(), params), c.want);
+        EXPECT_EQ(Read("/asked.txt"), c.asked ? file + "\n" : "");
+        if (c.want == 0) {
+            EXPECT_TRUE(WaitFor([&] { return Opened() != before; }));
+            EXPECT_EQ(Opened(), before + file + "\n");
+        } else {
+            EXPECT_EQ(params, CStringArray{file});
+            EXPECT_EQ(Opened(), before);
+        }
+    }
+    EXPECT_FALSE(fs::exists(folder + "/x"));
 }
 
 TEST_F(ShellExecuteTest, TheCallerDoesNotWaitForTheOpener) {

@@ -88,8 +88,6 @@ COVWCDbConn::~COVWCDbConn() {
     }
     // Releases the write lock; freeing the records releases the query lock too.
     Finish();
-    // The object is not const: the base keeps the password only for reconnecting.
-    ov::WipeSecret(const_cast<std::string&>(GetPassword()));
 }
 
 std::string COVWCDbConn::LibraryName() const {

@@ -159,6 +159,10 @@ uint16_t COVModelPhysDef::SetupDataSource() {
     return 0;
 }
 
+void COVModelPhysDef::PasswordLeavesConnections() {
+    for (const std::unique_ptr<COVDbConn>& conn : m_arrConnections) conn->KeepOwnPassword();
+}
+
 uint16_t COVModelPhysDef::LogonDataSource(COVDataSource* dataSource) {
     if (!dataSource) return Fail(kMsgNoDataSource, {std::string()});
     if (uint16_t status = dataSource->Init()) {
@@ -181,6 +185,7 @@ uint16_t COVModelPhysDef::LogonDataSource(COVDataSource* dataSource) {
                 break;
             }
             m_strLoginName = user;
+            PasswordLeavesConnections();
             ov::WipeSecret(m_strPassword);
             m_strPassword = password;
         }
@@ -191,6 +196,7 @@ uint16_t COVModelPhysDef::LogonDataSource(COVDataSource* dataSource) {
     ov::WipeSecret(password);
     if (status) {
         // Credentials that were refused or not confirmed are not offered to the next logon.
+        PasswordLeavesConnections();
         ov::WipeSecret(m_strPassword);
         if (m_mapConnections.empty()) m_strLoginName.clear();
     }

@@ -428,6 +428,10 @@ protected:
     bool IsTrueValue(const std::string& text) const;
 
 private:
+    // The connections use the session's password while it is theirs: before it changes or is
+    // wiped, each takes a copy of its own.
+    void PasswordLeavesConnections();
+
     std::unique_ptr<COVSqlLog> m_pSqlLog;
     COVObject m_cdfErrors;
     std::string m_strCdfFileName;

@@ -3,20 +3,35 @@
 #include <utility>
 
 #include "datamgr/model/data_source.h"
+#include "datamgr/model/model_phys_def.h"
 #include "datamgr/sql/bind_var.h"
 #include "datamgr/sql/data_list.h"
 #include "datamgr/sql/sql_cursor.h"
 #include "datamgr/sql/sql_obj.h"
+#include "platform/core/console.h"
 
 COVDbConn::COVDbConn(const std::string& connectString, const std::string& userName, const std::string& password,
                      COVModelPhysDef* model, COVDataSource* dataSource)
     : m_strConnectString(connectString),
-      m_strPassword(password),
+      m_bOwnPassword(!model || password != model->GetPassword()),
       m_pDataSource(dataSource),
       m_pModel(model),
-      m_strUserName(userName) {}
+      m_strUserName(userName) {
+    if (m_bOwnPassword) m_strPassword = password;
+}
 
-COVDbConn::~COVDbConn() { COVDbConn::Empty(); }
+COVDbConn::~COVDbConn() {
+    COVDbConn::Empty();
+    ov::WipeSecret(m_strPassword);
+}
+
+const std::string& COVDbConn::GetPassword() const { return m_bOwnPassword ? m_strPassword : m_pModel->GetPassword(); }
+
+void COVDbConn::KeepOwnPassword() {
+    if (m_bOwnPassword) return;
+    m_strPassword = m_pModel->GetPassword();
+    m_bOwnPassword = true;
+}
 
 uint16_t COVDbConn::DoBeginTransaction() { return 0; }
 uint16_t COVDbConn::DoSetDirtyReads(int) { return 0; }

@@ -97,8 +97,14 @@ public:
     // lost, so that the engine reconnects before the next query.
     int m_bConnected = 0;
 
+    // The session's password leaves the connection: it keeps a copy of its own from now on, for
+    // reconnecting (the session asks for another password or wipes its own).
+    void KeepOwnPassword();
+
 protected:
-    const std::string& GetPassword() const { return m_strPassword; }
+    // The password the connection logged on with: the session's own while it is the same one
+    // (the process keeps one copy), else the connection's.
+    const std::string& GetPassword() const;
 
 private:
     using CursorCache = std::map<std::string, std::unique_ptr<COVSqlCursor>>;
@@ -113,7 +119,8 @@ private:
 
     std::string m_strConnectString;
     CursorCache m_mapDataCursors;
-    std::string m_strPassword;
+    std::string m_strPassword;  // empty while the session's password is the same
+    bool m_bOwnPassword = false;
     COVDataSource* m_pDataSource;
     COVModelPhysDef* m_pModel;
     int m_nGeneration = 0;

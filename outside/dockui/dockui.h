@@ -34,6 +34,9 @@ public:
     // Buffers of GetConnection hold 256 bytes.
     virtual int SetConnection(const char* connString, const char* setupText) = 0;
     virtual int GetConnection(char* connString, char* setupText) = 0;
+    // The connect string whole: its length (the terminating NUL not counted), with as much of it
+    // as size - 1 bytes hold copied into buffer.
+    virtual int GetConnectionString(char* buffer, int size) = 0;
     // Numeric parameters (the commit batch's transactions, the question's mode).
     virtual int SetParameters(long first, long second) = 0;
     virtual int GetParameters(long* first, long* second) = 0;

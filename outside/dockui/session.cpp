@@ -118,6 +118,7 @@ public:
     int IsConfirmed() override;
     int SetConnection(const char* connString, const char* setupText) override;
     int GetConnection(char* connString, char* setupText) override;
+    int GetConnectionString(char* buffer, int size) override;
     int SetParameters(long first, long second) override;
     int GetParameters(long* first, long* second) override;
     int GetMessage(char* buffer, int size) override;
@@ -563,6 +564,12 @@ int Action::GetConnection(char* connString, char* setupText) {
     CopyOut(m_connString, connString, 256);
     CopyOut(m_setupText, setupText, 256);
     return 0;
+}
+
+int Action::GetConnectionString(char* buffer, int size) {
+    OV_LOCK;
+    CopyOut(m_connString, buffer, size);
+    return static_cast<int>(m_connString.size());
 }
 
 int Action::SetParameters(long first, long second) {

@@ -1,7 +1,9 @@
 // The extended entries: one process-wide store (Outbox, Sent Items) in memory, the personal
 // address book in a file of its own, the profile table from mapi.ini and a form manager that
-// opens the forms the program registers. A submitted message goes as MIME to the profile's SMTP
-// server and is then filed in Sent Items.
+// opens the forms the program registers. An attachment's data is kept in a file of its own
+// without a name, written and read in pieces, and the files of one message may take at most the
+// configured limit together. A submitted message goes as MIME to the profile's SMTP server and is
+// then filed in Sent Items.
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -12,11 +14,14 @@
 #include <memory>
 #include <system_error>
 
+#include <unistd.h>
+
 #include "outside/mapi/mapix.h"
 #include "outside/mapi/settings.h"
 #include "outside/mapi/submit.h"
 #include "platform/core/file.h"
 #include "platform/core/library.h"
+#include "platform/core/temp_file.h"
 #include "platform/core/text.h"
 
 namespace ovmapi {
@@ -95,6 +100,10 @@ public:
         m_at += n;
         if (read) *read = static_cast<uint32_t>(n);
         return kOk;
+    }
+    HResult Write(const void*, uint32_t, uint32_t* written) override {
+        if (written) *written = 0;
+        return kENoSupport;
     }
 
 private:
@@ -464,22 +473,149 @@ World& TheWorld() {
     return world;
 }
 
-class AttachImpl : public PropObj<Attach, Iid::Unknown> {};
+// An attachment: its data in a file of its own without a name (made on the first write), so that
+// no attachment is ever held whole in memory; its message says how much room the data may take.
+class AttachImpl : public PropObj<Attach, Iid::Unknown> {
+public:
+    AttachImpl(MessageImpl* message, uint32_t number) : m_message(message), m_number(number) {}
+    ~AttachImpl() override {
+        if (m_fd >= 0) close(m_fd);
+    }
+    HResult SetProps(const std::vector<PropValue>& values) override {
+        for (const PropValue& v : values) {
+            if (v.tag != kPrAttachDataBin) {
+                m_bag.Set(v);
+                continue;
+            }
+            if (HResult hr = Reset(); hr < 0) return hr;
+            if (HResult hr = Append(v.s.data(), v.s.size()); hr < 0) return hr;
+        }
+        return kOk;
+    }
+    HResult OpenProperty(uint32_t tag, Iid iid, uint32_t flags, Unknown** out) override;
+
+    // Empties the data.
+    HResult Reset() {
+        if (m_fd < 0) {
+            std::string error;
+            m_fd = ov::CreateAnonymousFile(error);
+            if (m_fd < 0) return kEFail;
+        } else if (ftruncate(m_fd, 0) != 0) {
+            return kEFail;
+        }
+        m_size = 0;
+        m_bag.Set(PropValue{kPrAttachSize, 0, 0, {}});
+        return kOk;
+    }
+    // Adds bytes at the data's end; kETooBig, nothing written, past the message's room.
+    HResult Append(const void* bytes, size_t count);
+    HResult ReadAt(uint64_t at, void* buffer, size_t count, size_t& got) const {
+        got = 0;
+        if (m_fd < 0 || at >= m_size) return kOk;
+        count = size_t(std::min<uint64_t>(count, m_size - at));
+        while (got < count) {
+            const ssize_t n = pread(m_fd, static_cast<char*>(buffer) + got, count - got, off_t(at + got));
+            if (n <= 0) return n == 0 ? kOk : kEFail;
+            got += size_t(n);
+        }
+        return kOk;
+    }
+    uint64_t Size() const { return m_size; }
+    int Data() const { return m_fd; }
+    uint32_t Number() const { return m_number; }
+    void Detach() { m_message = nullptr; }
+
+private:
+    MessageImpl* m_message;
+    uint32_t m_number;
+    int m_fd = -1;
+    uint64_t m_size = 0;
+};
+
+// A stream over an attachment's data: from its start for reading, or appending for writing.
+class DataStream : public Obj<Stream, Iid::Stream> {
+public:
+    DataStream(AttachImpl* attach, bool writing) : m_attach(attach), m_writing(writing) { m_attach->AddRef(); }
+    ~DataStream() override { m_attach->Release(); }
+    HResult Stat(uint64_t* size) override {
+        if (!size) return kEInvalidArg;
+        *size = m_attach->Size();
+        return kOk;
+    }
+    HResult Read(void* buffer, uint32_t count, uint32_t* read) override {
+        size_t got = 0;
+        const HResult hr = m_attach->ReadAt(m_at, buffer, count, got);
+        m_at += got;
+        if (read) *read = static_cast<uint32_t>(got);
+        return hr;
+    }
+    HResult Write(const void* buffer, uint32_t count, uint32_t* written) override {
+        if (written) *written = 0;
+        if (!m_writing) return kENoSupport;
+        const HResult hr = m_attach->Append(buffer, count);
+        if (hr >= 0 && written) *written = count;
+        return hr;
+    }
+
+private:
+    AttachImpl* m_attach;
+    bool m_writing;
+    uint64_t m_at = 0;
+};
+
+HResult AttachImpl::OpenProperty(uint32_t tag, Iid iid, uint32_t flags, Unknown** out) {
+    if (tag != kPrAttachDataBin || iid != Iid::Stream) return PropObj::OpenProperty(tag, iid, flags, out);
+    if (!out) return kEInvalidArg;
+    *out = nullptr;
+    const bool create = (flags & kMapiCreate) != 0;
+    if (create) {
+        if (HResult hr = Reset(); hr < 0) return hr;
+    } else if (m_fd < 0) {
+        return kENotFound;
+    }
+    *out = new DataStream(this, create);
+    return kOk;
+}
 
 class MessageImpl : public PropObj<Message, Iid::Message> {
 public:
-    explicit MessageImpl(FolderImpl* folder) : m_folder(folder) {}
+    explicit MessageImpl(FolderImpl* folder) : m_folder(folder), m_limit(Settings::Load().AttachmentLimit()) {}
     ~MessageImpl() override {
-        for (AttachImpl* a : m_attachments) a->Release();
+        for (AttachImpl* a : m_attachments) {
+            a->Detach();
+            a->Release();
+        }
     }
     HResult CreateAttach(Iid, uint32_t, uint32_t* number, Attach** out) override {
         if (!out) return kEInvalidArg;
-        auto* a = new AttachImpl;
+        auto* a = new AttachImpl(this, m_nextAttach++);
         m_attachments.push_back(a);
-        if (number) *number = static_cast<uint32_t>(m_attachments.size() - 1);
+        if (number) *number = a->Number();
         a->AddRef();
         *out = a;
         return kOk;
+    }
+    HResult DeleteAttach(uint32_t number, uint32_t) override {
+        for (auto it = m_attachments.begin(); it != m_attachments.end(); ++it) {
+            if ((*it)->Number() != number) continue;
+            (*it)->Detach();
+            (*it)->Release();
+            m_attachments.erase(it);
+            return kOk;
+        }
+        return kENotFound;
+    }
+    // What the data of attachment may take: the limit less what the others take.
+    uint64_t Room(const AttachImpl* attachment) const {
+        uint64_t others = 0;
+        for (const AttachImpl* a : m_attachments)
+            if (a != attachment) others += a->Size();
+        return others >= m_limit ? 0 : m_limit - others;
+    }
+    uint64_t AttachedBytes() const {
+        uint64_t total = 0;
+        for (const AttachImpl* a : m_attachments) total += a->Size();
+        return total;
     }
     HResult GetAttachmentTable(uint32_t, Table** out) override {
         if (!out) return kEInvalidArg;
@@ -504,7 +640,23 @@ public:
     FolderImpl* m_folder;
     std::vector<AttachImpl*> m_attachments;
     RowSet m_recipients;
+    uint64_t m_limit;
+    uint32_t m_nextAttach = 0;
 };
+
+HResult AttachImpl::Append(const void* bytes, size_t count) {
+    if (m_fd < 0) return kEFail;
+    const uint64_t room = m_message ? m_message->Room(this) : 0;
+    if (count > room || m_size > room - count) return kETooBig;
+    for (size_t done = 0; done < count;) {
+        const ssize_t n = pwrite(m_fd, static_cast<const char*>(bytes) + done, count - done, off_t(m_size + done));
+        if (n <= 0) return kEFail;
+        done += size_t(n);
+    }
+    m_size += count;
+    m_bag.Set(PropValue{kPrAttachSize, int32_t(std::min<uint64_t>(m_size, INT32_MAX)), 0, {}});
+    return kOk;
+}
 
 class FolderImpl : public PropObj<Folder, Iid::Folder> {
 public:
@@ -571,7 +723,12 @@ HResult MessageImpl::SubmitMessage(uint32_t) {
         }
         mail.to.push_back(address);
     }
-    for (AttachImpl* a : m_attachments) mail.attachments.push_back({a->m_bag.Text(kPrAttachFileName), a->m_bag.Text(kPrAttachDataBin)});
+    // The files of a message stay within the limit; nothing goes out when they do not.
+    if (AttachedBytes() > m_limit) {
+        world.lastError = "the attachments take more than the " + std::to_string(m_limit >> 20) + " MB a message may carry";
+        return kETooBig;
+    }
+    for (AttachImpl* a : m_attachments) mail.attachments.push_back({a->m_bag.Text(kPrAttachFileName), a->Data()});
     if (!SubmitThrough(profile, mail, error)) {
         world.lastError = error;
         return kEFail;
@@ -591,6 +748,8 @@ public:
         m_bag.Set(PropValue{kPrDisplayName, 0, 0, "Personal Folders"});
         m_bag.Set(PropValue{kPrIpmOutboxEntryId, 0, 0, "OVF:outbox"});
         m_bag.Set(PropValue{kPrIpmSentMailEntryId, 0, 0, "OVF:sent"});
+        // In kilobytes: what the attachments of one message may take together.
+        m_bag.Set(PropValue{kPrMaxSubmitMessageSize, int32_t(std::min<uint64_t>(Settings::Load().AttachmentLimit() >> 10, INT32_MAX)), 0, {}});
     }
     HResult OpenEntry(const std::string& entryId, Iid, uint32_t, uint32_t* objType, Unknown** out) override {
         if (!out) return kEInvalidArg;

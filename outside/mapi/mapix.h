@@ -15,7 +15,8 @@ inline constexpr HResult kOk = 0;
 inline constexpr HResult kEFail = Code(0x80004005), kEInvalidArg = Code(0x80070057),
                          kENoInterface = Code(0x80004002), kENotFound = Code(0x8004010F),
                          kENoSupport = Code(0x80040102), kELogonFailed = Code(0x80040111),
-                         kEUserCancel = Code(0x80040113), kEBadValue = Code(0x80040301);
+                         kEUserCancel = Code(0x80040113), kEBadValue = Code(0x80040301),
+                         kETooBig = Code(0x80040305);
 inline constexpr HResult kWErrorsReturned = Code(0x00040380);
 
 // Property types (the low 16 bits of a tag) and the tags the senders use.
@@ -33,7 +34,8 @@ inline constexpr uint32_t kPrMessageClass = 0x001A001E, kPrSubject = 0x0037001E,
                           kPrCreateTemplates = 0x3604000D, kPrDisplayType = 0x39000003,
                           kPrSelectable = 0x3609000B, kPrAttachDataBin = 0x37010102,
                           kPrAttachFileName = 0x3704001E, kPrAttachMethod = 0x37050003,
-                          kPrRenderingPosition = 0x370B0003;
+                          kPrRenderingPosition = 0x370B0003, kPrAttachSize = 0x0E200003,
+                          kPrMaxSubmitMessageSize = 0x666D0003;
 
 // Object types OpenEntry gives.
 inline constexpr uint32_t kObjStore = 1, kObjAddrBook = 2, kObjFolder = 3, kObjMessage = 5, kObjMailUser = 6,
@@ -42,7 +44,7 @@ inline constexpr uint32_t kObjStore = 1, kObjAddrBook = 2, kObjFolder = 3, kObjM
 inline constexpr uint32_t kLogonUi = 0x1, kNewSession = 0x2, kUseDefault = 0x40, kMdbWrite = 0x4,
                           kBestAccess = 0x10, kModify = 0x1, kAbNoDialog = 0x1, kKeepOpenReadOnly = 0x1,
                           kKeepOpenReadWrite = 0x2, kModRecipAdd = 0x2, kLogoffOrderly = 0x2,
-                          kLogoffUi = 0x2, kFormDialogs = 0x8, kSaveNo = 1;
+                          kLogoffUi = 0x2, kFormDialogs = 0x8, kSaveNo = 1, kMapiCreate = 0x2;
 // Site status bits.
 inline constexpr uint32_t kSiteAllowSubmit = 0x80000, kSiteAllowSave = 0x200000;
 
@@ -98,6 +100,9 @@ class Stream : public Unknown {
 public:
     virtual HResult Stat(uint64_t* size) = 0;
     virtual HResult Read(void* buffer, uint32_t count, uint32_t* read) = 0;
+    // Appends count bytes; a stream opened for reading only refuses (kENoSupport), one that would
+    // grow past what its property may hold too (kETooBig), writing nothing.
+    virtual HResult Write(const void* buffer, uint32_t count, uint32_t* written) = 0;
 };
 
 class Table : public Unknown {
@@ -114,7 +119,9 @@ public:
     virtual HResult GetProps(const std::vector<uint32_t>& tags, std::vector<PropValue>& out) = 0;
     virtual HResult SetProps(const std::vector<PropValue>& values) = 0;
     virtual HResult SaveChanges(uint32_t flags) = 0;
-    // A stream over a string or binary property, or the table of an object property.
+    // A stream over a string or binary property, or the table of an object property. With
+    // kMapiCreate an attachment's PR_ATTACH_DATA_BIN opens empty for writing: its data goes to the
+    // store as it is written, never held whole in memory.
     virtual HResult OpenProperty(uint32_t tag, Iid iid, uint32_t flags, Unknown** out) = 0;
 };
 
@@ -123,6 +130,7 @@ class Attach : public Prop {};
 class Message : public Prop {
 public:
     virtual HResult CreateAttach(Iid iid, uint32_t flags, uint32_t* number, Attach** out) = 0;
+    virtual HResult DeleteAttach(uint32_t number, uint32_t flags) = 0;
     virtual HResult GetAttachmentTable(uint32_t flags, Table** out) = 0;
     // kModRecipAdd adds the rows; 0 replaces the recipients with them.
     virtual HResult ModifyRecipients(uint32_t flags, const AdrList* list) = 0;

@@ -25,6 +25,17 @@ std::string Settings::MailProgram() const {
 
 std::string Settings::DefaultProfile() const { return m_profile.Get("MAIL", "DefaultProfile"); }
 
+uint64_t Settings::AttachmentLimit() const {
+    constexpr uint64_t kMiB = 1024 * 1024, kDefault = 25;
+    const std::string text = m_profile.Get("MAIL", "AttachmentLimitMB");
+    uint64_t mib = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9' || mib > (uint64_t(1) << 32)) return kDefault * kMiB;
+        mib = mib * 10 + uint64_t(c - '0');
+    }
+    return (mib ? mib : kDefault) * kMiB;
+}
+
 bool Settings::HasProfile(const std::string& name) const { return !name.empty() && m_profile.HasSection(name); }
 
 ProfileSettings Settings::Profile(const std::string& name) const {

@@ -1,8 +1,9 @@
 // The mail library's settings: the profile file "mapi.ini" in the user's configuration folder.
 //   [MAIL]  MAPI (non-zero: mail offered), Program (the mail program; "xdg-email" from PATH),
-//           DefaultProfile
+//           DefaultProfile, AttachmentLimitMB (what the files of one message may take, 25)
 //   [<profile>]  SmtpUrl, Sender, User, PasswordFile, FaxGateway
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "platform/core/profile.h"
@@ -26,6 +27,9 @@ public:
 
     std::string MailProgram() const;
     std::string DefaultProfile() const;
+    // The bytes the attachments of one message may take together: AttachmentLimitMB mebibytes,
+    // 25 when it is missing or not a positive whole number.
+    uint64_t AttachmentLimit() const;
     bool HasProfile(const std::string& name) const;
     ProfileSettings Profile(const std::string& name) const;
     const ov::Profile& Ini() const { return m_profile; }

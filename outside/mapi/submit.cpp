@@ -3,12 +3,15 @@
 #include <curl/curl.h>
 #include <gmime/gmime.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstring>
 #include <memory>
 
 #include "platform/core/console.h"
 #include "platform/core/file.h"
+#include "platform/core/temp_file.h"
 
 namespace ovmapi {
 namespace {
@@ -49,28 +52,50 @@ GMimeObject* TextPart(const std::string& body) {
     return GMIME_OBJECT(part);
 }
 
+// The part reads its file (a descriptor of its own over the same file, from its start) only
+// while the message is written, a piece at a time. Null when the file cannot be had.
 GMimeObject* AttachmentPart(const Attachment& a) {
+    const int fd = a.fd >= 0 ? dup(a.fd) : -1;
+    if (a.fd >= 0 && fd < 0) return nullptr;
     GMimePart* part = g_mime_part_new_with_type("application", "octet-stream");
     g_mime_part_set_filename(part, a.fileName.c_str());
     g_mime_part_set_content_encoding(part, GMIME_CONTENT_ENCODING_BASE64);
-    GPtr<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(a.bytes.data(), a.bytes.size()));
+    GPtr<GMimeStream> stream(fd >= 0 ? g_mime_stream_fs_new_with_bounds(fd, 0, -1) : g_mime_stream_mem_new());
     GPtr<GMimeDataWrapper> content(g_mime_data_wrapper_new_with_stream(stream.get(), GMIME_CONTENT_ENCODING_DEFAULT));
     g_mime_part_set_content(part, content.get());
     return GMIME_OBJECT(part);
 }
 
+// The domain of the sender's address, else this machine's name, for the message's id.
+std::string IdDomain(const std::string& from) {
+    const std::string address = BareAddress(from);
+    const size_t at = address.rfind('@');
+    std::string domain = at == std::string::npos ? std::string() : address.substr(at + 1);
+    if (domain.empty()) domain = ov::ComputerName();
+    return domain.empty() ? std::string("localhost") : domain;
+}
+
 struct Upload {
-    const std::string* data;
-    size_t offset = 0;
+    int fd;
+    bool failed = false;
 };
 
 size_t ReadUpload(char* buffer, size_t size, size_t count, void* user) {
     auto* up = static_cast<Upload*>(user);
-    size_t n = std::min(size * count, up->data->size() - up->offset);
-    std::memcpy(buffer, up->data->data() + up->offset, n);
-    up->offset += n;
-    return n;
+    const ssize_t n = read(up->fd, buffer, size * count);
+    if (n < 0) {
+        up->failed = true;
+        return CURL_READFUNC_ABORT;
+    }
+    return size_t(n);
 }
+
+struct Descriptor {
+    int fd;
+    ~Descriptor() {
+        if (fd >= 0) close(fd);
+    }
+};
 
 struct CurlList {
     curl_slist* list = nullptr;
@@ -90,7 +115,7 @@ std::string BareAddress(const std::string& text) {
     return addr ? addr : "";
 }
 
-std::string BuildMime(const OutgoingMail& mail) {
+bool WriteMime(const OutgoingMail& mail, int fd, std::string& error) {
     InitGMime();
     GPtr<GMimeMessage> message(g_mime_message_new(TRUE));
     AddAddresses(message.get(), GMIME_ADDRESS_TYPE_FROM, mail.from);
@@ -100,6 +125,9 @@ std::string BuildMime(const OutgoingMail& mail) {
         g_mime_message_set_date(message.get(), t);
         g_date_time_unref(t);
     }
+    char* id = g_mime_utils_generate_message_id(IdDomain(mail.from).c_str());
+    g_mime_message_set_message_id(message.get(), id);
+    g_free(id);
     if (mail.attachments.empty()) {
         GPtr<GMimeObject> text(TextPart(mail.body));
         g_mime_message_set_mime_part(message.get(), text.get());
@@ -109,17 +137,29 @@ std::string BuildMime(const OutgoingMail& mail) {
         g_mime_multipart_add(mixed.get(), text.get());
         for (const Attachment& a : mail.attachments) {
             GPtr<GMimeObject> part(AttachmentPart(a));
+            if (!part) {
+                error = "the attachment " + a.fileName + " cannot be read";
+                return false;
+            }
             g_mime_multipart_add(mixed.get(), part.get());
         }
         g_mime_message_set_mime_part(message.get(), GMIME_OBJECT(mixed.get()));
     }
+    const int out = dup(fd);
+    if (out < 0) {
+        error = "the message cannot be written";
+        return false;
+    }
+    GPtr<GMimeStream> stream(g_mime_stream_fs_new(out));
     GMimeFormatOptions* options = g_mime_format_options_clone(nullptr);
     g_mime_format_options_set_newline_format(options, GMIME_NEWLINE_FORMAT_DOS);
-    char* text = g_mime_object_to_string(GMIME_OBJECT(message.get()), options);
+    const ssize_t written = g_mime_object_write_to_stream(GMIME_OBJECT(message.get()), options, stream.get());
     g_mime_format_options_free(options);
-    std::string wire = text ? text : "";
-    g_free(text);
-    return wire;
+    if (written < 0 || g_mime_stream_flush(stream.get()) != 0) {
+        error = "the message cannot be written";
+        return false;
+    }
+    return true;
 }
 
 bool IsLoopbackUrl(const std::string& url) {
@@ -173,8 +213,19 @@ bool Submit(const ProfileSettings& profile, const OutgoingMail& mail, std::strin
     std::string password;
     if (!profile.passwordFile.empty() && !ov::ReadSecretFile(profile.passwordFile, password, error)) return false;
 
-    std::string wire = BuildMime(mail);
-    Upload upload{&wire};
+    // The message goes to a file of its own first; the upload reads it from there.
+    Descriptor wire{ov::CreateAnonymousFile(error)};
+    if (wire.fd < 0 || !WriteMime(mail, wire.fd, error)) {
+        ov::WipeSecret(password);
+        return false;
+    }
+    const off_t wireSize = lseek(wire.fd, 0, SEEK_END);
+    if (wireSize < 0 || lseek(wire.fd, 0, SEEK_SET) != 0) {
+        ov::WipeSecret(password);
+        error = "the message cannot be read back";
+        return false;
+    }
+    Upload upload{wire.fd};
     CURL* curl = curl_easy_init();
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
@@ -183,7 +234,7 @@ bool Submit(const ProfileSettings& profile, const OutgoingMail& mail, std::strin
     curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(curl, CURLOPT_READFUNCTION, ReadUpload);
     curl_easy_setopt(curl, CURLOPT_READDATA, &upload);
-    curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(wire.size()));
+    curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(wireSize));
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_VERBOSE, 0L);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, timeoutSeconds);

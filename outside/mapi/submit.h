@@ -1,7 +1,9 @@
 // Submitting a mail: a MIME message built with GMime (UTF-8 body, base64 attachments, encoded
-// headers) sent with libcurl to the profile's SMTP server. TLS with certificate checks for every
-// server but a loopback one; the password comes from a file only its owner may use, is never
-// logged and is wiped after the send.
+// headers, a Message-ID) sent with libcurl to the profile's SMTP server. The attachments are
+// streamed from their files into the message, which is written to a file without a name in the
+// private temporary folder and read from there by the upload: no file is held whole in memory.
+// TLS with certificate checks for every server but a loopback one; the password comes from a
+// file only its owner may use, is never logged and is wiped after the send.
 #pragma once
 #include <string>
 #include <vector>
@@ -12,7 +14,7 @@ namespace ovmapi {
 
 struct Attachment {
     std::string fileName;
-    std::string bytes;
+    int fd = -1;  // the data: the open file's bytes from its start (-1: none); the caller's to close
 };
 
 struct OutgoingMail {
@@ -23,8 +25,8 @@ struct OutgoingMail {
     std::vector<Attachment> attachments;
 };
 
-// The message in its wire form (CRLF line ends).
-std::string BuildMime(const OutgoingMail& mail);
+// Writes the message in its wire form (CRLF line ends) to the open file fd; false with error set.
+bool WriteMime(const OutgoingMail& mail, int fd, std::string& error);
 
 // The bare address of "Name <address>" or of an address; empty when there is none.
 std::string BareAddress(const std::string& text);

@@ -356,6 +356,57 @@ bool IsInsideFolder(std::string_view path, std::string_view folder) {
     return p == f || (p.size() > f.size() && p.compare(0, f.size(), f) == 0 && p[f.size()] == '/');
 }
 
+std::string ResolvePath(std::string_view path) {
+    // The components still to walk, the next one last; a link's target goes in its place.
+    std::vector<std::string> pending;
+    auto push = [&pending](std::string_view text) {
+        std::vector<std::string> parts;
+        size_t start = 0;
+        while (start <= text.size()) {
+            const size_t slash = std::min(text.find('/', start), text.size());
+            if (slash > start) parts.emplace_back(text.substr(start, slash - start));
+            start = slash + 1;
+        }
+        pending.insert(pending.end(), parts.rbegin(), parts.rend());
+    };
+    push(IsAbsolutePath(path) ? std::string(path) : JoinPath(CurrentDirectory(), path));
+    std::string done;  // resolved so far, "" for the root
+    int links = 0;
+    while (!pending.empty()) {
+        const std::string part = std::move(pending.back());
+        pending.pop_back();
+        if (part == ".") continue;
+        if (part == "..") {
+            done.erase(std::min(done.rfind('/'), done.size()));
+            continue;
+        }
+        const std::string next = done + "/" + part;
+        struct stat st {};
+        if (lstat(next.c_str(), &st) != 0) {
+            if (errno != ENOENT) return {};  // not a folder, no access
+            done = next;                     // not there yet: taken as written
+            continue;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            done = next;
+            continue;
+        }
+        if (++links > 40) return {};
+        std::string target(PATH_MAX, '\0');
+        const ssize_t n = readlink(next.c_str(), target.data(), target.size());
+        if (n < 0 || size_t(n) >= target.size()) return {};
+        target.resize(size_t(n));
+        if (IsAbsolutePath(target)) done.clear();
+        push(target);
+    }
+    return done.empty() ? std::string("/") : done;
+}
+
+bool IsResolvedInsideFolder(std::string_view path, std::string_view folder) {
+    const std::string p = ResolvePath(path), f = ResolvePath(folder);
+    return !p.empty() && !f.empty() && IsInsideFolder(p, f);
+}
+
 bool FileCreateTime(const std::string& path, int64_t& seconds) {
     struct statx info {};
     if (statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME | STATX_MTIME, &info) != 0) return false;

@@ -36,6 +36,13 @@ std::string BaseName(std::string_view path);
 std::string NormalisePath(std::string_view path);
 // True when path, normalised, lies inside folder (or is folder).
 bool IsInsideFolder(std::string_view path, std::string_view folder);
+// The absolute form of path as the system reaches it now: every link among its components
+// resolved, one to a missing target too ("..", "." taken on the resolved folders), what does not
+// exist kept as written; empty when it cannot be resolved (a loop of links, a component that is
+// not a folder, a folder that may not be searched).
+std::string ResolvePath(std::string_view path);
+// True when path, resolved, lies inside folder, resolved (or is folder).
+bool IsResolvedInsideFolder(std::string_view path, std::string_view folder);
 // The current directory.
 std::string CurrentDirectory();
 

@@ -40,14 +40,14 @@ public:
     // Starts program (a path, never looked up in PATH, never through a shell) with argv, argv[0]
     // included, and this process's environment and current folder. Standard input comes from
     // /dev/null; no descriptor beyond standard output and error is inherited. Null with error set
-    // when it cannot be started.
+    // when it cannot be started, and the system's error number in errorNumber when one is given.
     static std::unique_ptr<ChildProcess> Start(const std::string& program,
                                                const std::vector<std::string>& argv,
-                                               std::string& error);
+                                               std::string& error, int* errorNumber = nullptr);
     // The same, with the program's standard output going to a pipe that ReadOutput reads.
     static std::unique_ptr<ChildProcess> StartWithOutput(const std::string& program,
                                                          const std::vector<std::string>& argv,
-                                                         std::string& error);
+                                                         std::string& error, int* errorNumber = nullptr);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
@@ -75,7 +75,7 @@ public:
 private:
     ChildProcess(int pid, int fd, int out) : m_pid(pid), m_fd(fd), m_out(out) {}
     static std::unique_ptr<ChildProcess> Launch(const std::string& program, const std::vector<std::string>& argv,
-                                                bool pipeOutput, std::string& error);
+                                                bool pipeOutput, std::string& error, int* errorNumber);
     bool Collect(bool block);
 
     int m_pid;
@@ -99,11 +99,21 @@ enum class OpenResult {
 
 // Opens an existing document (not an executable file, not a folder) or an http, https or mailto
 // URL with the desktop's opener (xdg-open), returning once the opener has started; what the
-// opener does then is its own affair.
+// opener does then is its own affair. A program is refused whether or not it may be executed: a
+// desktop entry, an executable, a script or a package of programs, by its name's ending, its
+// first bytes or its type as xdg-mime tells it (a type it cannot tell is refused too; without
+// xdg-mime there is no opener either).
 OpenResult OpenWithDesktop(const std::string& target);
 
 // True when text starts with http://, https:// or mailto: (case-insensitive).
 bool IsOpenableUrl(const std::string& text);
+
+// The program a name stands for: a name with a slash as it is, else the first executable regular
+// file of that name in a folder of PATH; empty when there is none.
+std::string FindProgram(const std::string& name);
+
+// True while a debugger traces this process.
+bool DebuggerAttached();
 
 // The login name of the user the process runs as, at most maxChars characters; empty when the
 // system cannot tell it.

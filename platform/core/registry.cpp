@@ -26,11 +26,13 @@ struct NameLess {
 struct Registry::Node {
     std::map<std::string, std::string, NameLess> values;  // "" is the default value
     std::map<std::string, std::unique_ptr<Node>, NameLess> children;
+    bool readOnly = false;
 };
 
 namespace {
 
 const char* const kRoots[] = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE"};
+constexpr std::string_view kReadOnlyMark = "read-only";
 
 // The platform's own limits; they also keep a hostile file from nesting keys without end.
 constexpr size_t kMaxNameLength = 255;
@@ -61,6 +63,11 @@ std::optional<std::vector<std::string_view>> SplitPath(std::string_view path) {
 }
 
 std::string_view ValueKey(std::string_view name) { return name == "@" ? std::string_view() : name; }
+
+bool Fail(int* errorNumber, int number) {
+    if (errorNumber) *errorNumber = number;
+    return false;
+}
 
 std::string Quote(std::string_view s) {
     std::string out = "\"";
@@ -163,7 +170,16 @@ void Registry::LoadText(std::string_view text) {
         std::string_view line = Trim(raw);
         if (line.empty() || line[0] == ';') continue;
         if (line[0] == '[') {
-            current = line.back() == ']' ? Find(line.substr(1, line.size() - 2), true) : nullptr;
+            // "[path]" or "[path] read-only"; anything else after the last "]" is no key line.
+            current = nullptr;
+            const size_t close = line.rfind(']');
+            if (close == std::string_view::npos || close == 0) continue;
+            const std::string_view mark = Trim(line.substr(close + 1));
+            const bool readOnly = EqualsNoCase(mark, kReadOnlyMark);
+            if (!mark.empty() && !readOnly) continue;
+            const std::string_view path = line.substr(1, close - 1);
+            current = Find(path, true);
+            if (current && readOnly && SplitPath(path)->size() > 1) current->readOnly = true;  // roots never are
             continue;
         }
         if (!current) continue;
@@ -198,20 +214,28 @@ bool Registry::CreateKey(std::string_view keyPath) {
     return Find(keyPath, true) != nullptr;
 }
 
-bool Registry::DeleteKey(std::string_view keyPath) {
+bool Registry::HoldsReadOnly(const Node& node) {
+    if (node.readOnly) return true;
+    for (const auto& [name, child] : node.children)
+        if (HoldsReadOnly(*child)) return true;
+    return false;
+}
+
+bool Registry::DeleteKey(std::string_view keyPath, int* errorNumber) {
     Lock lock(m_lock);
     std::optional<std::vector<std::string_view>> names = SplitPath(keyPath);
-    if (!names || names->size() < 2) return false;
+    if (!names || names->size() < 2) return Fail(errorNumber, EINVAL);
     std::string_view last = names->back();
     names->pop_back();
     Node* parent = m_top.get();
     for (std::string_view name : *names) {
         auto it = parent->children.find(name);
-        if (it == parent->children.end()) return false;
+        if (it == parent->children.end()) return Fail(errorNumber, ENOENT);
         parent = it->second.get();
     }
     auto it = parent->children.find(last);
-    if (it == parent->children.end()) return false;
+    if (it == parent->children.end()) return Fail(errorNumber, ENOENT);
+    if (HoldsReadOnly(*it->second)) return Fail(errorNumber, EACCES);
     parent->children.erase(it);
     return true;
 }
@@ -245,7 +269,7 @@ bool Registry::GetValue(std::string_view keyPath, std::string_view name, std::st
 bool Registry::SetValue(std::string_view keyPath, std::string_view name, std::string_view value) {
     Lock lock(m_lock);
     Node* node = Find(keyPath, true);
-    if (!node) return false;
+    if (!node || node->readOnly) return false;
     std::string_view key = ValueKey(name);
     auto it = node->values.find(key);
     if (it == node->values.end())
@@ -255,13 +279,29 @@ bool Registry::SetValue(std::string_view keyPath, std::string_view name, std::st
     return true;
 }
 
-bool Registry::DeleteValue(std::string_view keyPath, std::string_view name) {
+bool Registry::DeleteValue(std::string_view keyPath, std::string_view name, int* errorNumber) {
     Lock lock(m_lock);
     Node* node = Find(keyPath, false);
-    if (!node) return false;
+    if (!node) return Fail(errorNumber, SplitPath(keyPath) ? ENOENT : EINVAL);
     auto it = node->values.find(ValueKey(name));
-    if (it == node->values.end()) return false;
+    if (it == node->values.end()) return Fail(errorNumber, ENOENT);
+    if (node->readOnly) return Fail(errorNumber, EACCES);
     node->values.erase(it);
+    return true;
+}
+
+bool Registry::IsReadOnly(std::string_view keyPath) const {
+    Lock lock(m_lock);
+    const Node* node = Find(keyPath, false);
+    return node && node->readOnly;
+}
+
+bool Registry::SetReadOnly(std::string_view keyPath, bool readOnly) {
+    Lock lock(m_lock);
+    std::optional<std::vector<std::string_view>> names = SplitPath(keyPath);
+    Node* node = names && names->size() > 1 ? Find(keyPath, false) : nullptr;
+    if (!node) return false;
+    node->readOnly = readOnly;
     return true;
 }
 
@@ -269,7 +309,7 @@ void Registry::Write(std::string& out, const std::string& path, const Node& node
     // A root is always there, so it needs a section only for values of its own.
     if (!isRoot || !node.values.empty()) {
         if (!out.empty()) out += '\n';
-        out += "[" + path + "]\n";
+        out += "[" + path + "]" + (node.readOnly ? " " + std::string(kReadOnlyMark) : std::string()) + "\n";
         for (const auto& [name, value] : node.values)
             out += (name.empty() ? std::string("@") : Quote(name)) + "=" + Quote(value) + "\n";
     }

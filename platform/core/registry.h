@@ -6,8 +6,11 @@
 //     [HKEY_CLASSES_ROOT\.ovb]
 //     @="Orvane.Bookmark"
 //     "Name"="a \"quoted\" C:\\path"
-// with \" and \\ (and \r, \n) escaped inside quotes. Every operation locks the registry's own
-// recursive mutex; hold Mutex() to make several operations one step.
+// with \" and \\ (and \r, \n) escaped inside quotes. A key line ending in " read-only"
+// ("[HKEY_LOCAL_MACHINE\SOFTWARE\Kept] read-only") marks a key its users may not change: it cannot
+// be deleted (nor a key above it with it) and its values cannot be set or deleted. Every
+// operation locks the registry's own recursive mutex; hold Mutex() to make several operations
+// one step.
 #pragma once
 #include <memory>
 #include <string>
@@ -40,8 +43,10 @@ public:
     bool KeyExists(std::string_view keyPath) const;
     // Creates the key and any missing parents; false for a path that is not valid.
     [[nodiscard]] bool CreateKey(std::string_view keyPath);
-    // Deletes the key with everything under it; false when it does not exist or is a root.
-    bool DeleteKey(std::string_view keyPath);
+    // Deletes the key with everything under it; false when it does not exist, is a root or is or
+    // holds a read-only key, with the system's error number for that in errorNumber when given
+    // (ENOENT, EINVAL, EACCES).
+    bool DeleteKey(std::string_view keyPath, int* errorNumber = nullptr);
     // Names of the key's direct subkeys, sorted without regard to case.
     std::vector<std::string> SubKeys(std::string_view keyPath) const;
     // Names of the key's values, sorted without regard to case; the default value, when set, is "".
@@ -49,9 +54,15 @@ public:
 
     // False (out unchanged) when the key or the value does not exist.
     bool GetValue(std::string_view keyPath, std::string_view name, std::string& out) const;
-    // Creates the key when needed; false for a path that is not valid.
+    // Creates the key when needed; false for a path that is not valid or a read-only key.
     [[nodiscard]] bool SetValue(std::string_view keyPath, std::string_view name, std::string_view value);
-    bool DeleteValue(std::string_view keyPath, std::string_view name);
+    // False when the key or the value does not exist or the key is read-only, with the error
+    // number as DeleteKey gives it.
+    bool DeleteValue(std::string_view keyPath, std::string_view name, int* errorNumber = nullptr);
+
+    bool IsReadOnly(std::string_view keyPath) const;
+    // False when the key does not exist or is a root (roots are never read-only).
+    [[nodiscard]] bool SetReadOnly(std::string_view keyPath, bool readOnly);
 
     // Writes the tree to its file through a temporary file and a rename, creating the folder.
     [[nodiscard]] bool Save(std::string& error) const;
@@ -68,6 +79,7 @@ private:
     // or (without create) the key does not exist. Call with m_lock held.
     Node* Find(std::string_view keyPath, bool create) const;
     static void Write(std::string& out, const std::string& path, const Node& node, bool isRoot);
+    static bool HoldsReadOnly(const Node& node);
 
     mutable CriticalSection m_lock;
     std::unique_ptr<Node> m_top;  // its children are the three roots

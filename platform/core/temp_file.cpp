@@ -1,5 +1,6 @@
 #include "platform/core/temp_file.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -170,6 +171,26 @@ std::string PlainFileName(std::string_view name, std::string_view fallback) {
         plain.resize(cut);
     }
     return IsPlainNewFileName(plain) ? plain : std::string(fallback);
+}
+
+int CreateAnonymousFile(std::string& error) {
+    const std::optional<std::string> folder = PrivateTempFolder(error);
+    if (!folder) return -1;
+    int fd = open(folder->c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd >= 0) return fd;
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+        error = Format("cannot make a file in %s: %s", folder->c_str(), std::strerror(errno));
+        return -1;
+    }
+    // A file system without unnamed files: a fresh name, gone again at once.
+    std::string path = JoinPath(*folder, "anon.XXXXXX");
+    fd = mkostemp(path.data(), O_CLOEXEC);
+    if (fd < 0) {
+        error = Format("cannot make a file in %s: %s", folder->c_str(), std::strerror(errno));
+        return -1;
+    }
+    unlink(path.c_str());
+    return fd;
 }
 
 }  // namespace ov

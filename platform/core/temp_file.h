@@ -33,4 +33,9 @@ std::string PlainFileName(std::string_view name, std::string_view fallback = "fi
 // at the name. The caller closes the stream.
 std::FILE* CreateExclusiveFile(const std::string& folder, std::string_view name, std::string& error);
 
+// A new file without a name in this process's private temporary folder, open for reading and
+// writing (mode 0600): nobody else can open it, and it goes with its last descriptor. The
+// descriptor, which the caller closes, or -1 with error set.
+int CreateAnonymousFile(std::string& error);
+
 }  // namespace ov

@@ -93,6 +93,8 @@ struct BusState {
     QDBusServiceWatcher* watcher = nullptr;
     SessionBus::Log log = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
     int64_t servedUser = -1;
+    int callsRunning = 0;
+    std::vector<std::function<void()>> afterCalls;
 };
 
 BusState& TheBusState() {
@@ -119,8 +121,11 @@ bool CallerUser(const QString& caller, uint32_t& uid) {
 
 class BusNode : public QDBusVirtualObject {
 public:
-    BusNode(std::string path, std::string interface, std::vector<BusMethod> methods)
-        : m_path(std::move(path)), m_interface(std::move(interface)), m_methods(std::move(methods)) {}
+    BusNode(std::string path, std::string interface, std::vector<BusMethod> methods, std::string owner)
+        : m_path(std::move(path)),
+          m_interface(std::move(interface)),
+          m_methods(std::move(methods)),
+          m_owner(std::move(owner)) {}
 
     QString introspect(const QString&) const override {
         QString xml = QStringLiteral("<interface name=\"%1\">").arg(QString::fromStdString(m_interface));
@@ -155,6 +160,13 @@ public:
                                                      QStringLiteral("Only the user's own programs are served.")));
             return true;
         }
+        if (!m_owner.empty() && BusUtf8(message.service()) != m_owner) {
+            state.log("session bus: refused " + BusUtf8(message.member()) + " on " + m_path + " from " +
+                      BusUtf8(message.service()) + ": the object belongs to another connection");
+            connection.send(message.createErrorReply(
+                QDBusError::AccessDenied, QStringLiteral("The object belongs to the connection that made it.")));
+            return true;
+        }
         const std::string member = BusUtf8(message.member());
         const std::string interface = BusUtf8(message.interface());
         const BusMethod* method = nullptr;
@@ -182,26 +194,39 @@ public:
         // The method may end this node: what the answer needs is kept first.
         const std::vector<std::string> outTypes = SplitSignature(method->out);
         const std::function<BusReply(const BusCall&)> run = method->run;
-        BusReply reply = run(call);
+        ++state.callsRunning;
+        const BusReply reply = run(call);
         if (!reply.errorName.empty()) {
             connection.send(message.createErrorReply(QString::fromStdString(reply.errorName),
                                                      QString::fromStdString(reply.errorText)));
-            return true;
+        } else {
+            QList<QVariant> results;
+            for (size_t i = 0; i < reply.results.size(); ++i) {
+                QVariant value = BusToQt(reply.results[i]);
+                if (i < outTypes.size() && outTypes[i] == "v") value = QVariant::fromValue(QDBusVariant(value));
+                results << value;
+            }
+            connection.send(message.createReply(results));
         }
-        QList<QVariant> results;
-        for (size_t i = 0; i < reply.results.size(); ++i) {
-            QVariant value = BusToQt(reply.results[i]);
-            if (i < outTypes.size() && outTypes[i] == "v") value = QVariant::fromValue(QDBusVariant(value));
-            results << value;
-        }
-        connection.send(message.createReply(results));
+        if (--state.callsRunning == 0) RunAfterCalls();
         return true;
     }
 
 private:
+    // What waited for the calls, each of which may ask for more.
+    static void RunAfterCalls() {
+        BusState& state = TheBusState();
+        while (state.callsRunning == 0 && !state.afterCalls.empty()) {
+            std::function<void()> next = std::move(state.afterCalls.front());
+            state.afterCalls.erase(state.afterCalls.begin());
+            next();
+        }
+    }
+
     std::string m_path;
     std::string m_interface;
     std::vector<BusMethod> m_methods;
+    std::string m_owner;  // the one connection answered; empty: any of the user's
 };
 
 void CallerLeft(const QString& caller) {
@@ -252,14 +277,14 @@ void SessionBus::ReleaseName(const std::string& name) {
 }
 
 bool SessionBus::Serve(const std::string& path, const std::string& interface, std::vector<BusMethod> methods,
-                       std::string& error) {
+                       std::string& error, const std::string& owner) {
     if (!Connected(error)) return false;
     BusState& state = TheBusState();
     if (state.nodes.count(path)) {
         error = path + " is served already";
         return false;
     }
-    auto* node = new BusNode(path, interface, std::move(methods));
+    auto* node = new BusNode(path, interface, std::move(methods), owner);
     if (!SessionConnection().registerVirtualObject(QString::fromStdString(path), node)) {
         error = "the bus refused the object path " + path;
         delete node;
@@ -307,6 +332,18 @@ void SessionBus::Unwatch(int id) {
     for (const auto& [other, watch] : state.watches)
         if (watch.caller == caller) return;
     if (state.watcher) state.watcher->removeWatchedService(QString::fromStdString(caller));
+}
+
+int SessionBus::CallsRunning() { return TheBusState().callsRunning; }
+
+void SessionBus::AfterCalls(std::function<void()> fn) {
+    if (!fn) return;
+    BusState& state = TheBusState();
+    if (state.callsRunning == 0) {
+        fn();
+        return;
+    }
+    state.afterCalls.push_back(std::move(fn));
 }
 
 void SessionBus::SetLog(Log log) {

@@ -1,7 +1,9 @@
 // Objects served on the user's session message bus, on the user-interface thread: a well-known
 // name owned, methods by name at object paths, and the end of a caller told when it leaves the
-// bus. Only callers of the process's own user are served; another user's call is answered with
-// an error and logged. No Qt type appears here.
+// bus. Only callers of the process's own user are served, and an object that belongs to a
+// connection answers only that one; another caller is answered with an error and logged. While a
+// method runs (it may run a modal loop, in which other calls and the ends of callers arrive),
+// what must wait for the calls to return waits (AfterCalls). No Qt type appears here.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -62,15 +64,22 @@ public:
     static bool OwnName(const std::string& name, std::string& error);
     static void ReleaseName(const std::string& name);
     // Serves the methods of interface at path. A call of another method, or with arguments of
-    // other types, is answered with the bus's standard error. False when the path is served.
+    // other types, is answered with the bus's standard error. With owner (a unique name) only
+    // that connection is answered; any other gets AccessDenied. False when the path is served.
     static bool Serve(const std::string& path, const std::string& interface, std::vector<BusMethod> methods,
-                      std::string& error);
+                      std::string& error, const std::string& owner = {});
     // No-op for a path not served; may be called from a method of that path.
     static void Unserve(const std::string& path);
     // gone runs once, on this thread, when caller (a unique name) has left the bus (at once when
     // it has already left). The id for Unwatch; the watch ends when gone has run.
     static int WatchCaller(const std::string& caller, std::function<void()> gone);
     static void Unwatch(int id);
+
+    // The methods running now: more than one while a call runs inside another's nested loop.
+    static int CallsRunning();
+    // Runs fn now when no method runs, else once the last running one has returned (after its
+    // answer is sent), in the order asked.
+    static void AfterCalls(std::function<void()> fn);
 
     // Where refusals are told (standard error unless set).
     static void SetLog(Log log);

@@ -86,6 +86,7 @@ int Dialog::doModal() {
     request.key = std::to_string(m_templateId);
     request.owner = owner;
     request.window = this;
+    request.caller = m_parent && m_parent->id() ? m_parent : nullptr;
     request.run = [this]() -> intptr_t {
         if (!m_ended) {
             QEventLoop loop;

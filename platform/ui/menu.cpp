@@ -309,6 +309,7 @@ uint32_t MenuService::track(std::shared_ptr<Menu> menu, Point screenPoint, Windo
     request.kind = ModalKind::PopupMenu;
     request.key = menu->name().empty() ? "menu" : menu->name();
     request.owner = nullptr;  // a tracked menu leaves its owner enabled
+    request.caller = owner && owner->id() ? owner : nullptr;
     const WindowId ownerId = owner ? owner->id() : 0;
     request.run = [menu, screenPoint, owner, ownerId]() -> intptr_t {
         uint32_t chosen = 0;

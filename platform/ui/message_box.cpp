@@ -114,6 +114,7 @@ public:
         request.key = text;
         Window* top = owner && owner->id() ? owner->topLevel() : nullptr;
         request.owner = top;  // its top-level window is disabled meanwhile
+        request.caller = top ? owner : nullptr;
         const WindowId topId = top ? top->id() : 0;
         request.run = [topId, text, caption, spec]() -> intptr_t {
             Window* t = Window::fromId(topId);

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
 
 #include <atomic>
@@ -56,8 +57,13 @@ Message observed(const Message& msg, bool secret) {
 
 namespace {
 
+// Each message with the loops open when it was posted (LoopScope).
+struct Queued {
+    Message msg;
+    size_t depth;
+};
 std::mutex g_queueMutex;
-std::deque<Message> g_queue;
+std::deque<Queued> g_queue;
 bool g_wakePending = false;
 QObject* g_dispatcher = nullptr;  // guarded by g_queueMutex
 const QEvent::Type kWakeEvent = QEvent::Type(QEvent::User + 0x4F56);
@@ -87,30 +93,55 @@ bool poster(ov::WindowHandle window, unsigned message, uintptr_t wParam, intptr_
     return postMessage(window, message, wParam, lParam);
 }
 
-bool takeNext(Message& out) {
+bool takeNext(Message& out, size_t& depth) {
     std::lock_guard lock(g_queueMutex);
     if (g_queue.empty()) {
         g_wakePending = false;
         return false;
     }
-    out = g_queue.front();
+    out = g_queue.front().msg;
+    depth = g_queue.front().depth;
     g_queue.pop_front();
     return true;
 }
 
-}  // namespace
-
-bool postMessage(WindowId target, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-    Message m{target, message, wParam, lParam, TimerService::instance().clock().tickCount(), {}};
-    std::lock_guard lock(g_queueMutex);
-    const bool accepted = Window::isWindow(target);
-    if (MessageObserver* o = ui().observer) o->posted(m, accepted);
-    if (!accepted) return false;
-    g_queue.push_back(m);
+// Called with g_queueMutex held.
+void wakeLocked() {
     if (!g_wakePending && g_dispatcher) {
         g_wakePending = true;
         QCoreApplication::postEvent(g_dispatcher, new QEvent(kWakeEvent));
     }
+}
+
+}  // namespace
+
+size_t postDepth() {
+    // Another thread's post is no part of a loop: it waits until every loop is left.
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread()) return 0;
+    return ui().loops.size();
+}
+
+void requeuePosted(const Message& msg, size_t depth) {
+    std::lock_guard lock(g_queueMutex);
+    g_queue.push_back({msg, depth});
+    wakeLocked();
+}
+
+void wakePostedQueue() {
+    std::lock_guard lock(g_queueMutex);
+    wakeLocked();
+}
+
+bool postMessage(WindowId target, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    Message m{target, message, wParam, lParam, TimerService::instance().clock().tickCount(), {}};
+    const size_t depth = postDepth();
+    std::lock_guard lock(g_queueMutex);
+    const bool accepted = Window::isWindow(target);
+    if (MessageObserver* o = ui().observer) o->posted(m, accepted);
+    if (!accepted) return false;
+    g_queue.push_back({m, depth});
+    wakeLocked();
     return true;
 }
 
@@ -122,10 +153,14 @@ uint64_t postedMessagesDelivered() { return g_deliveredPosts.load(); }
 
 int drainPostedMessages() {
     int delivered = 0;
+    // Destroys put off under a loop that has been left since.
+    runDueDestroys();
     Message m;
-    while (takeNext(m)) {
+    size_t depth = 0;
+    while (takeNext(m, depth)) {
         // A message whose target is gone is dropped here; ids are never reused.
         if (!Window::isWindow(m.hwnd)) continue;
+        if (holdPostedClose(m, depth)) continue;
         m.pt = system().cursorPos();
         ++g_deliveredPosts;
         deliverRetrieved(m, false);

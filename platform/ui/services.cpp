@@ -183,7 +183,11 @@ intptr_t runModal(ModalRequest request, ModalRunner& runner) {
         system().setCursor(Cursor::Arrow);
     }
     ++s.modalDepth;
-    const intptr_t result = runner.run(request);
+    intptr_t result = 0;
+    {
+        LoopScope loop(LoopScope::Modal, {request.owner, request.window, request.caller});
+        result = runner.run(request);
+    }
     --s.modalDepth;
     if (waits > 0) {
         s.waitCursors += waits;
@@ -194,6 +198,69 @@ intptr_t runModal(ModalRequest request, ModalRunner& runner) {
 }
 
 bool modalActive() { return ui().modalDepth > 0; }
+
+// ---- loops that windows wait on
+
+LoopScope::LoopScope(Kind kind, std::initializer_list<Window*> keep) {
+    UiState::OpenLoop loop;
+    loop.work = kind == Work;
+    for (Window* w : keep)
+        if (w && w->id()) loop.kept.push_back(w->id());
+    ui().loops.push_back(std::move(loop));
+}
+
+LoopScope::~LoopScope() {
+    UiState& s = ui();
+    if (!s.loops.empty()) s.loops.pop_back();
+    // The closes that waited only on this loop go back to the queue, in their order.
+    std::vector<UiState::HeldClose> held = std::move(s.heldCloses);
+    s.heldCloses.clear();
+    for (UiState::HeldClose& h : held)
+        if (!holdPostedClose(h.msg, h.depth)) requeuePosted(h.msg, h.depth);
+    if (!s.destroyLater.empty()) wakePostedQueue();
+}
+
+int LoopScope::depth() { return int(ui().loops.size()); }
+
+namespace {
+bool keptByLoop(const Window* w) {
+    const UiState& s = ui();
+    if (s.loops.empty() || !w || !w->id()) return false;
+    if (w == Application::instance().mainWindow()) return true;
+    for (const UiState::OpenLoop& loop : s.loops)
+        for (WindowId id : loop.kept)
+            if (const Window* k = Window::fromId(id); k && (k == w || k->isChild(w))) return true;
+    return false;
+}
+}  // namespace
+
+bool deferDestroy(Window* w) {
+    if (!keptByLoop(w)) return false;
+    std::vector<WindowId>& later = ui().destroyLater;
+    if (std::find(later.begin(), later.end(), w->id()) == later.end()) later.push_back(w->id());
+    return true;
+}
+
+bool holdPostedClose(const Message& msg, size_t depth) {
+    UiState& s = ui();
+    if (msg.message != WM_CLOSE || s.loops.empty()) return false;
+    if (s.loops.size() <= depth && !s.loops.back().work) return false;
+    // Held in order, until the end of a loop lets it go.
+    s.heldCloses.push_back({msg, depth});
+    return true;
+}
+
+void runDueDestroys() {
+    UiState& s = ui();
+    if (s.destroyLater.empty()) return;
+    const std::vector<WindowId> later = s.destroyLater;
+    for (WindowId id : later) {
+        Window* w = Window::fromId(id);
+        if (w && keptByLoop(w)) continue;
+        std::erase(s.destroyLater, id);
+        if (w) w->destroy();
+    }
+}
 
 // ---- cursors
 

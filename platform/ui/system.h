@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "platform/ui/geometry.h"
@@ -87,11 +88,31 @@ struct ModalRequest {
     std::string key;  // template id or class name, box text, or menu name
     Window* owner = nullptr;
     Window* window = nullptr;       // the dialog being run, made before the loop
+    Window* caller = nullptr;       // the window that asked: a box's or a menu's owner, a dialog's parent
     std::function<intptr_t()> run;  // production's modal loop
 };
 
+// A nested loop that windows wait on: runModal opens one for its request (the owner, the window
+// run and the caller), and a long piece of work that pumps messages itself opens a work loop for
+// its window. While a loop is open, the windows it keeps (those, every ancestor of one, and the
+// main window, whose end ends every loop) are not destroyed under it: a destroy asked meanwhile
+// waits until the last loop keeping the window is left, and runs at the next delivery of posted
+// messages, once the code that ran the loop has returned. A WM_CLOSE posted before a loop was
+// entered waits until that loop is left; under a work loop every posted WM_CLOSE waits.
+class LoopScope {
+public:
+    enum Kind { Modal, Work };
+    LoopScope(Kind kind, std::initializer_list<Window*> keep);
+    ~LoopScope();
+    LoopScope(const LoopScope&) = delete;
+    LoopScope& operator=(const LoopScope&) = delete;
+    // The loops open now.
+    static int depth();
+};
+
 // Every modal entry point goes through the runner; meanwhile the owner is disabled, the capture
-// released, idle suspended and a wait cursor shows the arrow.
+// released, idle suspended, a wait cursor shows the arrow and a loop scope keeps the request's
+// windows.
 class ModalRunner {
 public:
     virtual ~ModalRunner() = default;

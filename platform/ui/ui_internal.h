@@ -113,6 +113,7 @@ struct Window::Impl {
     bool destroying = false;
     bool autoDelete = false;
     bool deleted = false;
+    bool ending = false;  // the object is being deleted: its destroy cannot be put off
     QRegion invalid;  // widget coordinates
     bool eraseRequested = false;
     int paintsHeld = 0;  // top-level: the Window::HeldPaint scopes alive on it
@@ -179,8 +180,35 @@ struct UiState {
     QObject* eventReceiver = nullptr;
     bool forwarding = false;
     WindowId quitWhenGone = 0;  // the window whose destruction ends the program's loop
+    // The loops open now (LoopScope), innermost last, with the windows each keeps.
+    struct OpenLoop {
+        bool work = false;
+        std::vector<WindowId> kept;
+    };
+    std::vector<OpenLoop> loops;
+    std::vector<WindowId> destroyLater;  // destroys asked for under a loop that keeps the window
+    struct HeldClose {
+        Message msg;
+        size_t depth;  // the loops open when it was posted
+    };
+    std::vector<HeldClose> heldCloses;
 };
 UiState& ui();
+
+// Loops and the destroys and closes that wait on them (services.cpp).
+// True when an open loop keeps w: the destroy is put off (w is noted for later).
+bool deferDestroy(Window* w);
+// True when a WM_CLOSE posted with depth loops open must wait: it is kept until it may go.
+bool holdPostedClose(const Message& msg, size_t depth);
+// The destroys put off whose windows no loop keeps any longer, run now (the posted queue's
+// delivery calls it first).
+void runDueDestroys();
+// The posted queue's side (messages.cpp): a held message back at the end of the queue, and a
+// wake-up for the queue's delivery.
+void requeuePosted(const Message& msg, size_t depth);
+void wakePostedQueue();
+// The loops open now, as a post records them (0 off the user-interface thread).
+size_t postDepth();
 
 // Registry.
 WindowId registerWindow(Window* w);  // a new id, never reused
@@ -246,6 +274,7 @@ inline ModalRequest chooserRequest(const char* key, Window* owner, WindowId& top
     request.key = key;
     Window* top = owner && owner->id() ? owner->topLevel() : nullptr;
     request.owner = top;
+    request.caller = owner && owner->id() ? owner : nullptr;
     topId = top ? top->id() : 0;
     return request;
 }

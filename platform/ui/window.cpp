@@ -290,6 +290,8 @@ void Window::Impl::applyStyle(uint32_t oldStyle, uint32_t oldExStyle) {
 Window::Window() : m_impl(std::make_unique<Impl>()) { m_impl->self = this; }
 
 Window::~Window() {
+    // The object goes now: its window cannot wait on a loop any longer.
+    m_impl->ending = true;
     if (m_impl->alive && !m_impl->destroying) destroy();
 }
 
@@ -394,6 +396,7 @@ void teardown(Window* w) {
 void Window::destroy() {
     Impl& d = *m_impl;
     if (!d.alive || d.destroying) return;
+    if (!d.ending && deferDestroy(this)) return;
     std::vector<WindowId> order;
     collectPreOrder(this, order);
     for (WindowId id : order)

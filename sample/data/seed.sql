@@ -137,3 +137,59 @@ INSERT INTO OV_VIEW_ACCESS (ROW_ID, EMP_ID, VIEW_NAME, LOCAL_ACCESS_FLG, QUORIX_
   ('0-CVW1', '0-EMP1', 'Activity List View', 'Y', NULL);
 
 COMMIT;
+
+-- Quotes: three products (two sold, one a service), the price list "Standard EUR" with a tiered
+-- and a per-tier volume discount, and a quote with four items, one a service of another. Their
+-- prices are empty until the items are priced ("Update All Prices").
+BEGIN TRANSACTION;
+
+INSERT INTO O_LST_OF_VAL (ROW_ID, TYPE, NAME, VAL, LANG_ID, ACTIVE_FLG, ORDER_BY) VALUES
+  ('0-QLV1', 'SRVC_PRICING_METHOD', 'NET_PRICE', 'Net Price', 'ENU', 'Y', 1),
+  ('0-QLV2', 'SRVC_PRICING_METHOD', 'LIST_PRICE', 'List Price', 'ENU', 'Y', 2),
+  ('0-QLV3', 'VOL_DISCNT_METHOD', 'TIERED', 'Tiered', 'ENU', 'Y', 1),
+  ('0-QLV4', 'VOL_DISCNT_METHOD', 'PER_TIER', 'Per Tier', 'ENU', 'Y', 2);
+
+INSERT INTO OV_PRODUCT (ROW_ID, NAME, PROD_TYPE, SALES_PROD_FLG, SALES_SRVC_FLG, ORDERABLE_FLG) VALUES
+  ('0-QPR1', 'Lumen Desk Lamp', 'Lighting', 'Y', 'N', 'Y'),
+  ('0-QPR2', 'Fjord Task Chair', 'Seating', 'Y', 'N', 'Y'),
+  ('0-QPR3', 'Care Plan', 'Service', 'Y', 'Y', 'Y');
+
+INSERT INTO OV_PRICE_LIST (ROW_ID, NAME, CURCY_CD, START_DT, END_DT) VALUES
+  ('0-QPL1', 'Standard EUR', 'EUR', '2025-01-01', NULL);
+
+-- Each unit of the lamp takes its own tier's percentage; the chair's whole line takes the
+-- percentage of the tier its quantity falls in.
+INSERT INTO OV_VOL_DISCNT (ROW_ID, NAME, METHOD) VALUES
+  ('0-QVD1', 'Lamp Volume', 'Tiered'),
+  ('0-QVD2', 'Chair Steps', 'Per Tier');
+
+INSERT INTO OV_VOL_DISCNT_ITEM (ROW_ID, VOL_DISCNT_ID, MIN_QTY, MAX_QTY, DISCNT_PCT) VALUES
+  ('0-QVT1', '0-QVD1', 1, 10, 0),
+  ('0-QVT2', '0-QVD1', 11, 20, 10),
+  ('0-QVT3', '0-QVD1', 21, NULL, 20),
+  ('0-QVT4', '0-QVD2', 1, 10, 0),
+  ('0-QVT5', '0-QVD2', 11, 20, 10),
+  ('0-QVT6', '0-QVD2', 21, NULL, 20);
+
+-- The care plan costs a tenth of the covered item's own price plus 5.
+INSERT INTO OV_PRICE_LIST_ITEM (ROW_ID, PRICE_LIST_ID, PRODUCT_ID, LIST_PRICE, SRVC_PCT, PRICING_METHOD, VOL_DISCNT_ID) VALUES
+  ('0-QPI1', '0-QPL1', '0-QPR1', 100, NULL, NULL, '0-QVD1'),
+  ('0-QPI2', '0-QPL1', '0-QPR2', 100, NULL, NULL, '0-QVD2'),
+  ('0-QPI3', '0-QPL1', '0-QPR3', 5, 10, 'Net Price', NULL);
+
+INSERT INTO OV_QUOTE (ROW_ID, NAME, QUOTE_NUM, REV_NUM, PRICE_LIST_ID, CURCY_CD, START_DT, END_DT, STATUS) VALUES
+  ('0-QTE1', 'Harbour Supplies Office Refit', 'Q-1001', 1, '0-QPL1', 'EUR', '2025-02-03', '2025-03-31', 'In Progress');
+
+-- The care plan covers the 25 lamps, picked when the lamps cost their list price.
+INSERT INTO OV_QUOTE_ITEM (ROW_ID, QUOTE_ID, LINE_NUM, PRODUCT_ID, QTY, QTY_REQ, SRVC_FLG, COVERED_ITEM_ID,
+                           COVERED_PROD_ID, COVERED_PROD, COVERED_LINE_NUM, COVERED_BASE_PRICE, COVERED_ITEM_PRICE,
+                           WRITE_IN_FLG, NOTE_FLG) VALUES
+  ('0-QTI1', '0-QTE1', 1, '0-QPR1', 25, 25, 'N', NULL, NULL, NULL, NULL, NULL, NULL, 'N', 'N'),
+  ('0-QTI2', '0-QTE1', 2, '0-QPR2', 15, 15, 'N', NULL, NULL, NULL, NULL, NULL, NULL, 'N', 'N'),
+  ('0-QTI3', '0-QTE1', 3, '0-QPR3', 1, 1, 'Y', '0-QTI1', '0-QPR1', 'Lumen Desk Lamp', 1, 100, 100, 'N', 'N'),
+  ('0-QTI4', '0-QTE1', 4, '0-QPR1', 4, 4, 'N', NULL, NULL, NULL, NULL, NULL, NULL, 'N', 'N');
+
+INSERT INTO OV_VIEW_ACCESS (ROW_ID, EMP_ID, VIEW_NAME, LOCAL_ACCESS_FLG, QUORIX_ID) VALUES
+  ('0-QVA1', '0-EMP1', 'Quote Detail View', 'Y', NULL);
+
+COMMIT;

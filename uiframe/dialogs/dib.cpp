@@ -53,6 +53,15 @@ bool HasMasks(const BITMAPINFOHEADER& h) {
     return h.biCompression == BI_BITFIELDS && (h.biBitCount == 16 || h.biBitCount == 32);
 }
 
+bool IsBoundedPicture(const BITMAPINFOHEADER& h, uint64_t dataBytes) {
+    const int64_t pixels = int64_t(h.biWidth < 0 ? 0 : h.biWidth) * AbsHeight(h);
+    return pixels <= kMaxPixels && uint64_t(pixels) * 4 <= uint64_t(kMaxExpansion) * dataBytes;
+}
+
+uint64_t DecodedData(const BITMAPINFOHEADER& h, uint64_t size) {
+    return std::min<uint64_t>(size, uint64_t(BitsSize(h)));
+}
+
 }  // namespace dib
 
 // ---- construction and the memory form
@@ -209,6 +218,7 @@ int COVDIB::Load(ov::FileObject* file) {
     if (h.biCompression == BI_RGB || h.biCompression == BI_BITFIELDS)
         needed = std::max<uint64_t>(needed, uint64_t(dib::AbsHeight(h) * dib::RowBytes(h.biWidth, h.biBitCount)));
     if (bitsSize < needed) return 0;
+    if (!dib::IsBoundedPicture(h, dib::DecodedData(h, bitsSize))) return 0;
     const int count = h.biClrUsed ? int(h.biClrUsed) : h.biBitCount <= 8 ? 1 << h.biBitCount : 0;
 
     std::vector<uint8_t> header(kFileHeaderBlock, 0);

@@ -61,6 +61,9 @@ public:
         // Run-length images are stored bottom-up only.
         const bool rle = m_h.biHeight > 0 && ((c == BI_RLE8 && bits == 8) || (c == BI_RLE4 && bits == 4));
         if (!plain && !fields && !rle) return {};
+        // Runs decode only within the expansion a loaded picture is held to.
+        if (rle && int64_t(m_w) * m_ht * 4 > dib::kMaxExpansion * int64_t(dib::DecodedData(m_h, m_bits.size())))
+            return {};
         m_out = ovui::Bitmap(m_w, m_ht, ovui::Color::rgb(0, 0, 0));
         if (rle) Runs(c == BI_RLE4);
         else Rows();

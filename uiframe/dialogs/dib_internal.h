@@ -18,6 +18,15 @@ int64_t TableEntries(const BITMAPINFOHEADER& h);
 // A 16-bit or 32-bit image whose three colour masks follow the 40-byte header.
 bool HasMasks(const BITMAPINFOHEADER& h);
 
+// The bounds of a picture read from outside: at most kMaxPixels pixels, and its decoded image (4
+// bytes a pixel) at most kMaxExpansion times the pixel data it is decoded from, so that a few
+// bytes of runs cannot declare an image of hundreds of megabytes.
+inline constexpr int64_t kMaxPixels = 64'000'000;
+inline constexpr int64_t kMaxExpansion = 1024;
+bool IsBoundedPicture(const BITMAPINFOHEADER& h, uint64_t dataBytes);
+// The pixel data a decode reads of a bits block of size bytes.
+uint64_t DecodedData(const BITMAPINFOHEADER& h, uint64_t size);
+
 // Where tiles of size cx by cy start for a rectangle at (x, y) of wnd: the screen point truncated
 // down to the grid, in wnd's client coordinates.
 ovui::Point GridStart(const ovui::Window& wnd, int x, int y, int cx, int cy);

@@ -59,7 +59,7 @@ bool COVExportOptionsDlg::onInitDialog() {
     m_bFileChosen = !file.empty();
     if (file.empty()) {
         const COVProductConfig* config = m_pFrameMgr ? m_pFrameMgr->m_pProductConfig : nullptr;
-        file = ov::JoinPath(config && !config->m_tempDir.empty() ? config->m_tempDir : ov::UserTempFolder(), "output");
+        file = ov::JoinPath(COVQueryExporter::TempFolder(config), "output");
     }
     if (ovui::Window* w = getDlgItem(OVIDC_EXPORT_FILE)) w->setText(file);
     centerWindow();

@@ -167,6 +167,18 @@ bool COVImport::ReadLine(const std::string& bytes, size_t& pos, int lineNumber) 
     if (pos >= n) return false;
     auto line = std::make_unique<COVImportLine>();
     line->m_nLineNumber = lineNumber;
+    // A value the fields could not hold as it is (a NUL would cut it, other bytes are no text)
+    // refuses the line, naming its column.
+    auto take = [&](std::string value) {
+        if (line->m_nStatus == 0) {
+            const bool nul = value.find('\0') != std::string::npos;
+            if (nul || !ov::IsValidUtf8(value)) {
+                line->m_nStatus = nul ? OVMSG_IMPORT_NUL_VALUE : OVMSG_IMPORT_NOT_UTF8;
+                line->m_nBadColumn = static_cast<unsigned>(line->m_arrValues.size() + 1);
+            }
+        }
+        line->m_arrValues.push_back(std::move(value));
+    };
     auto finish = [&]() {
         line->m_nValueCount = static_cast<unsigned>(line->m_arrValues.size());
         if (lineNumber == 1) m_nColumnCount = static_cast<int>(line->m_nValueCount);
@@ -203,7 +215,7 @@ bool COVImport::ReadLine(const std::string& bytes, size_t& pos, int lineNumber) 
                 ++pos;
             }
             if (!closed) {
-                line->m_arrValues.push_back(value);
+                take(value);
                 line->m_nStatus = OVMSG_IMPORT_OPEN_QUOTE;
                 return finish();
             }
@@ -214,7 +226,7 @@ bool COVImport::ReadLine(const std::string& bytes, size_t& pos, int lineNumber) 
             value.assign(bytes, start, pos - start);
         }
         while (!value.empty() && (value.back() == ' ' || value.back() == '\r')) value.pop_back();
-        line->m_arrValues.push_back(std::move(value));
+        take(std::move(value));
         if (pos >= n) {
             line->m_nStatus = OVMSG_IMPORT_NO_LINE_END;
             return finish();
@@ -451,9 +463,11 @@ uint16_t COVImport::ResolveConflict() {
         std::string value;
         if (GetImportValue(key, value)) value.clear();
         keyValues.push_back(value);
-        // An empty value leaves no condition of an earlier line behind.
+        // An empty value leaves no condition of an earlier line behind. A value the search
+        // language cannot carry (a tab, a line break, a control character) refuses the line:
+        // without its condition the query would find records of other keys.
         std::string spec = value;
-        if (!value.empty() && !FieldDataToSearch(spec)) spec.clear();
+        if (!value.empty() && !FieldDataToSearch(spec)) return Fail(OVMSG_IMPORT_KEY_UNSEARCHABLE, {DisplayName(key)});
         if (uint16_t status = bc->SetSearchSpec(key, spec, 0, 0)) return Failed(status, bc);
     }
     if (uint16_t status = bc->Execute(0, 0, 0)) return Failed(status, bc);
@@ -723,6 +737,12 @@ uint16_t COVImport::ImportMVFields(const std::string& group) {
     return warned ? 0xFFFF : 0;
 }
 
+std::string COVImport::StatusText(const COVImportLine& line, uint16_t status) const {
+    if (status == OVMSG_IMPORT_NUL_VALUE || status == OVMSG_IMPORT_NOT_UTF8)
+        return OVFormatMessage(status, {std::to_string(line.m_nLineNumber), std::to_string(line.m_nBadColumn)}, 8);
+    return OVFormatMessage(status, {}, 8);
+}
+
 int COVImport::InsertRows(OVImportProgress callback, COVObject* context) {
     COVBusComp* bc = m_pBusComp;
     COVModel* model = bc->GetModel();
@@ -790,7 +810,7 @@ int COVImport::InsertRows(OVImportProgress callback, COVObject* context) {
             ++m_nRejected;
             line.m_bProblem = 1;
             if (!logged) {
-                const uint16_t log = HasErrorMsg() ? LogError() : LogForLine(OVFormatMessage(rejected, {}, 8));
+                const uint16_t log = HasErrorMsg() ? LogError() : LogForLine(StatusText(line, rejected));
                 if (log) {
                     failure = log;
                     break;

@@ -37,6 +37,7 @@ public:
     CStringArray m_arrValues;  // released once the line is handled
     unsigned m_nValueCount = 0;
     int m_nLineNumber = 0;     // 1-based
+    unsigned m_nBadColumn = 0; // 1-based column of a value refused as text (NUL, not UTF-8)
 };
 
 // A file column and the field it fills.
@@ -153,6 +154,8 @@ private:
     bool m_bWaitPaused = false;
     const std::string& DisplayName(const std::string& field) const;
     uint16_t ImportLine(COVImportLine& line, std::set<COVBusComp*>& touched, bool& stop, bool& warned);
+    // The log's text of a rejected line's status.
+    std::string StatusText(const COVImportLine& line, uint16_t status) const;
 };
 
 // Message numbers and texts of the import.
@@ -167,7 +170,9 @@ inline constexpr uint16_t OVMSG_IMPORT_NO_COLUMN = 21354, OVMSG_IMPORT_LOG_FAILE
                           OVMSG_IMPORT_LINE = 22071, OVMSG_IMPORT_NO_LINE_END = 22072,
                           OVMSG_IMPORT_OPEN_QUOTE = 22074, OVMSG_IMPORT_INSERTING = 22080,
                           OVMSG_IMPORT_READING = 22095, OVMSG_IMPORT_NO_GROUP = 27155,
-                          OVMSG_IMPORT_DUPLICATE = 27346, OVMSG_IMPORT_NOT_IN_PICK_LIST = 27133;
+                          OVMSG_IMPORT_DUPLICATE = 27346, OVMSG_IMPORT_NOT_IN_PICK_LIST = 27133,
+                          OVMSG_IMPORT_KEY_UNSEARCHABLE = 22104, OVMSG_IMPORT_NUL_VALUE = 22105,
+                          OVMSG_IMPORT_NOT_UTF8 = 22106;
 inline constexpr uint16_t OVTXT_IMPORT_CURRENT_LINE = 22075, OVTXT_IMPORT_LOG_NAME = 22076,
                           OVTXT_IMPORT_FILTER = 22077, OVTXT_IMPORT_NO_FIELD = 22078, OVTXT_IMPORT_PROMPT = 22079,
                           OVTXT_IMPORT_HEADER_LINE = 22082, OVTXT_IMPORT_PICK_PROMPT = 22085,

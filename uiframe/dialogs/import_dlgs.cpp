@@ -60,6 +60,23 @@ std::string OVShortenImportValue(const std::string& value, int width, const std:
     return value.substr(0, end) + ellipsis;
 }
 
+std::string OVElideMiddle(const std::string& text, int width, const std::string& ellipsis, const ovui::Font& font) {
+    if (font.textExtent(text).cx <= width) return text;
+    // Characters are taken from the end and the start in turn while the whole still fits.
+    size_t head = 0, tail = text.size();
+    for (bool fromEnd = true; head < tail; fromEnd = !fromEnd) {
+        size_t nextHead = head, nextTail = tail;
+        if (fromEnd) nextTail = ov::PrevChar(text, tail);
+        else nextHead = ov::NextChar(text, head);
+        if (nextHead > nextTail) break;
+        const std::string candidate = text.substr(0, nextHead) + ellipsis + text.substr(nextTail);
+        if (font.textExtent(candidate).cx > width) break;
+        head = nextHead;
+        tail = nextTail;
+    }
+    return text.substr(0, head) + ellipsis + text.substr(tail);
+}
+
 // --- Setup ----------------------------------------------------------------------------------------
 
 COVImportSetupDlg::COVImportSetupDlg(COVImport* engine, COVFrameMgr* frameMgr, ovui::Window* parent)
@@ -153,7 +170,12 @@ ovui::ListBox* COVImportMapFieldDlg::Dest() const { return dynamic_cast<ovui::Li
 
 bool COVImportMapFieldDlg::onInitDialog() {
     centerWindow();
-    SetItemText(*this, OVIDC_IMPORT_MAP_FILE, m_pEngine->m_strImportFileName);
+    // The file's name on one line: a long path loses its middle, not its end.
+    if (ovui::Window* file = getDlgItem(OVIDC_IMPORT_MAP_FILE)) {
+        const ovui::Font& font = file->font() ? *file->font() : ovui::System::defaultFont();
+        file->setText(OVElideMiddle(m_pEngine->m_strImportFileName, file->clientRect().width(),
+                                    m_pEngine->GetLocalString(OVTXT_IMPORT_ELLIPSIS), font));
+    }
     if (ovui::ListBox* source = Source()) m_nTabPosition = source->clientRect().width() * 2 / 3;
     m_pEngine->GotoFirstLine();
     RebuildDest();

@@ -145,3 +145,7 @@ void OVFillCandidateList(ovui::ListBox& list, const COVImportRows& rows, const s
 // (never splitting a character) narrower than width, and the ellipsis.
 std::string OVShortenImportValue(const std::string& value, int width, const std::string& ellipsis,
                                  const ovui::Font& font);
+// A text that fits width pixels in font on one line: as it is, else its start and its end around
+// the ellipsis (whole characters, the end as long as the start or one longer), so a path keeps
+// its folder's beginning and its file's name.
+std::string OVElideMiddle(const std::string& text, int width, const std::string& ellipsis, const ovui::Font& font);

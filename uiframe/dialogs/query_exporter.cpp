@@ -2,8 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <unistd.h>
+#include <random>
 
 #include "common/bool_value.h"
 #include "common/commonlib.h"
@@ -16,6 +15,7 @@
 #include "objmgr/buscomp/field.h"
 #include "objmgr/model/model.h"
 #include "platform/core/file.h"
+#include "platform/core/temp_file.h"
 #include "platform/core/text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/system.h"
@@ -79,6 +79,35 @@ const char* AlignmentOf(int justification) {
     return justification == 1 ? "center" : justification == 2 ? "right" : "left";
 }
 
+// A value with every whole separator and carriage return left out and each line feed a blank.
+// Characters are taken whole (UTF-8 sequences), so no part of one is read as a separator.
+std::string WithoutSeparators(std::string_view value, std::string_view separator) {
+    std::string out;
+    size_t pos = 0;
+    while (pos < value.size()) {
+        if (!separator.empty() && value.substr(pos, separator.size()) == separator) {
+            pos += separator.size();
+            continue;
+        }
+        const char c = value[pos];
+        if (c == '\r' || c == '\n') {
+            if (c == '\n') out += ' ';
+            ++pos;
+            continue;
+        }
+        const size_t next = ov::NextChar(value, pos);
+        out.append(value.substr(pos, next - pos));
+        pos = next;
+    }
+    return out;
+}
+
+// A name nobody can guess for the file an export writes before it takes the target's name.
+std::string WorkingName(const std::string& target) {
+    std::random_device random;
+    return target + ".part" + ov::Format("%08x%08x", unsigned(random()), unsigned(random()));
+}
+
 std::string HtmlEscaped(std::string_view text) {
     std::string out;
     for (char c : text) {
@@ -131,19 +160,54 @@ COVDatum& COVQueryExporter::Holder(uint16_t dataType) {
     }
 }
 
+std::string COVQueryExporter::TempFolder(const COVProductConfig* config) {
+    if (config && !config->m_tempDir.empty()) return config->m_tempDir;
+    std::string error;
+    return ov::PrivateTempFolder(error).value_or(std::string());
+}
+
 std::string COVQueryExporter::AllowedFolder() const {
     if (!m_strAllowedFolder.empty()) return m_strAllowedFolder;
     COVFrameMgr* mgr = GetFrameMgr();
-    if (mgr && mgr->m_pProductConfig && !mgr->m_pProductConfig->m_tempDir.empty())
-        return mgr->m_pProductConfig->m_tempDir;
-    return ov::UserTempFolder();
+    return TempFolder(mgr ? mgr->m_pProductConfig : nullptr);
 }
 
 bool COVQueryExporter::MayWrite(const std::string& path) const {
-    if (!m_strStartTarget.empty()) return ov::NormalisePath(path) == ov::NormalisePath(m_strStartTarget);
-    const std::string normal = ov::NormalisePath(path);
-    const std::string folder = ov::NormalisePath(AllowedFolder());
-    return normal != folder && ov::IsInsideFolder(normal, folder);
+    const std::string folder = AllowedFolder();
+    if (folder.empty()) return false;
+    // Judged where the path leads now: a link anywhere in it is followed first.
+    return ov::ResolvePath(path) != ov::ResolvePath(folder) && ov::IsResolvedInsideFolder(path, folder);
+}
+
+uint16_t COVQueryExporter::StoreList(const char* method, const CStringArray& items) {
+    if (IsMethod(method, "SetFields")) {
+        for (const std::string& item : items)
+            if (item.empty()) return Fail(OVMSG_EXPORT_BAD_FIELD, {item});
+        m_arrFields = items;
+    } else if (IsMethod(method, "SetHeaders")) {
+        m_arrHeaders = items;
+    } else if (IsMethod(method, "SetAlignments")) {
+        CStringArray alignments;
+        for (const std::string& item : items) {
+            const std::string lower = ov::ToLower(item);
+            if (lower.empty()) alignments.push_back("left");
+            else if (lower == "left" || lower == "center" || lower == "right") alignments.push_back(lower);
+            else return Fail(OVMSG_EXPORT_BAD_ALIGNMENT, {item});
+        }
+        m_arrAlignments = alignments;
+    } else {
+        std::vector<uint16_t> widths;
+        for (const std::string& item : items) {
+            long value = 0;
+            size_t i = 0;
+            while (i < item.size() && ov::IsAsciiDigit(item[i]) && value <= 65535) value = value * 10 + (item[i++] - '0');
+            if (item.empty() || value < 1 || value > 65535) return Fail(OVMSG_EXPORT_BAD_WIDTH, {item});
+            widths.push_back(static_cast<uint16_t>(value));
+        }
+        m_arrWidths = widths;
+    }
+    ClearErrorMsg();
+    return 0;
 }
 
 // --- Methods by name ------------------------------------------------------------------------------
@@ -196,34 +260,7 @@ uint16_t COVQueryExporter::DoInvokeMethod(const char* name, CStringArray& args, 
     for (const char* list : lists) {
         if (!IsMethod(name, list)) continue;
         if (args.empty()) return Fail(OVMSG_EXPORT_ARG_COUNT, {list});
-        const CStringArray items = SplitListArgument(args);
-        if (IsMethod(name, "SetFields")) {
-            for (const std::string& item : items)
-                if (item.empty()) return Fail(OVMSG_EXPORT_BAD_FIELD, {item});
-            m_arrFields = items;
-        } else if (IsMethod(name, "SetHeaders")) {
-            m_arrHeaders = items;
-        } else if (IsMethod(name, "SetAlignments")) {
-            CStringArray alignments;
-            for (const std::string& item : items) {
-                const std::string lower = ov::ToLower(item);
-                if (lower.empty()) alignments.push_back("left");
-                else if (lower == "left" || lower == "center" || lower == "right") alignments.push_back(lower);
-                else return Fail(OVMSG_EXPORT_BAD_ALIGNMENT, {item});
-            }
-            m_arrAlignments = alignments;
-        } else {
-            std::vector<uint16_t> widths;
-            for (const std::string& item : items) {
-                long value = 0;
-                size_t i = 0;
-                while (i < item.size() && ov::IsAsciiDigit(item[i]) && value <= 65535) value = value * 10 + (item[i++] - '0');
-                if (item.empty() || value < 1 || value > 65535) return Fail(OVMSG_EXPORT_BAD_WIDTH, {item});
-                widths.push_back(static_cast<uint16_t>(value));
-            }
-            m_arrWidths = widths;
-        }
-        return done();
+        return StoreList(list, SplitListArgument(args));
     }
 
     if (IsMethod(name, "SetTableTagOpts")) {
@@ -353,9 +390,10 @@ uint16_t COVQueryExporter::WriteOpening() {
     if (!IsHtml()) {
         if (!m_arrHeaders.empty()) {
             Write(m_strHeaderPrefix);
+            // A heading is one cell of the row: written by the data cells' rule.
             for (size_t i = 0; i < m_arrFields.size(); ++i) {
                 if (i) Write(m_strSeparator);
-                if (i < m_arrHeaders.size()) Write(m_arrHeaders[i]);
+                if (i < m_arrHeaders.size()) Write(TextCell(m_arrHeaders[i]));
             }
             Write("\r\n");
         }
@@ -448,37 +486,20 @@ uint16_t COVQueryExporter::ExportColumn(const char* text, int column) {
         return 0;
     }
     if (column > 0) Write(m_strSeparator);
-    if (value.empty()) return 0;
-    if (m_strFileFormat == "CSV") {
-        if (value.find_first_of(",\"\r\n") == std::string_view::npos) {
-            Write(std::string(value));
-            return 0;
-        }
-        std::string quoted = "\"";
-        for (char c : value) {
-            if (c == '"') quoted += "\"\"";
-            else if (c != '\r') quoted += c;
-        }
-        Write(quoted + "\"");
-        return 0;
-    }
-    // Separator characters, carriage returns and line feeds never reach the file.
-    const std::string stops = m_strSeparator + "\r\n";
-    std::string out;
-    size_t pos = 0;
-    while (pos < value.size()) {
-        const size_t stop = value.find_first_of(stops, pos);
-        if (stop == std::string_view::npos) {
-            out.append(value.substr(pos));
-            break;
-        }
-        out.append(value.substr(pos, stop - pos));
-        const size_t removed = std::max<size_t>(1, m_strSeparator.size());
-        if (value.substr(stop, removed) == "\n") out += ' ';
-        pos = stop + removed;
-    }
-    Write(out);
+    Write(TextCell(value));
     return 0;
+}
+
+std::string COVQueryExporter::TextCell(std::string_view value) const {
+    if (value.empty()) return {};
+    if (m_strFileFormat != "CSV") return WithoutSeparators(value, m_strSeparator);
+    if (value.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(value);
+    std::string quoted = "\"";
+    for (char c : value) {
+        if (c == '"') quoted += "\"\"";
+        else if (c != '\r') quoted += c;
+    }
+    return quoted + "\"";
 }
 
 uint16_t COVQueryExporter::ExportOneRow() {
@@ -541,10 +562,18 @@ uint16_t COVQueryExporter::Export() {
             if (!m_pBusComp->GetFieldDef(name, field)) return Fail(OVMSG_EXPORT_BAD_FIELD, {name});
         }
     }
-    // Start's run writes beside the chosen file; the name is replaced only when the export is done.
-    const std::string target = m_strStartTarget.empty() ? m_strFileName : m_strStartTarget;
-    if (!MayWrite(target)) return Fail(OVMSG_EXPORT_CANNOT_OPEN, {m_strFileName});
-    m_pOutput = std::fopen(ov::NormalisePath(target).c_str(), "wb");
+    if (!m_bStartRun && !MayWrite(m_strFileName)) return Fail(OVMSG_EXPORT_CANNOT_OPEN, {m_strFileName});
+    // Written under a fresh name in the target's own folder (its links resolved), made for the
+    // owner only and never through a link; the target's name is taken by a rename once the file
+    // is closed whole, which replaces a link standing there rather than what it points to.
+    const std::string base = ov::BaseName(m_strFileName);
+    const std::string folder = ov::ResolvePath(ov::DirName(m_strFileName));
+    if (base.empty() || base == "." || base == ".." || folder.empty())
+        return Fail(OVMSG_EXPORT_CANNOT_OPEN, {m_strFileName});
+    const std::string target = ov::JoinPath(folder, base);
+    const std::string working = WorkingName(target);
+    std::string error;
+    m_pOutput = ov::CreatePrivateFile(working, error);
     if (!m_pOutput) return Fail(OVMSG_EXPORT_CANNOT_OPEN, {m_strFileName});
     m_bWriteFailed = false;
 
@@ -566,7 +595,12 @@ uint16_t COVQueryExporter::Export() {
     }
     if (std::fclose(m_pOutput) != 0) m_bWriteFailed = true;
     m_pOutput = nullptr;
-    if (!status && m_bWriteFailed) status = Fail(OVMSG_EXPORT_CANNOT_OPEN, {m_strFileName});
+    // A programmatic caller keeps what a failed run wrote; Start's file only a complete export.
+    const bool keep = !m_bWriteFailed && (status == 0 || !m_bStartRun);
+    if (!keep || std::rename(working.c_str(), target.c_str()) != 0) {
+        std::remove(working.c_str());
+        if (!status && (m_bWriteFailed || keep)) status = Fail(OVMSG_EXPORT_CANNOT_OPEN, {m_strFileName});
+    }
     if (m_pProgressDlg) {
         if (m_pProgressDlg->id() && !m_pProgressDlg->ended()) m_pProgressDlg->endDialog(ovui::IDCANCEL);
         m_pProgressDlg.reset();
@@ -619,10 +653,15 @@ uint16_t COVQueryExporter::Start(const char*) {
         const int width = column ? (column->m_nWidth ? column->m_nWidth : kDefaultColumnWidth) : 0;
         widths.push_back(width ? std::to_string(width) : "");
     }
-    if (!Call("SetFields", JoinList(names)) || !Call("SetHeaders", JoinList(headers)) ||
-        !Call("SetAlignments", JoinList(alignments)))
-        return kNotExported;
-    if (!Call("SetWidths", JoinList(widths))) return kNotExported;
+    // As lists: a caption or name holding a comma stays one item.
+    for (const auto& [method, items] : {std::pair<const char*, const CStringArray*>{"SetFields", &names},
+                                        {"SetHeaders", &headers}, {"SetAlignments", &alignments},
+                                        {"SetWidths", &widths}}) {
+        if (StoreList(method, *items)) {
+            mgr->ProcessError(this);
+            return kNotExported;
+        }
+    }
     if (format == 1) {
         std::string title;
         list->GetFrameTitle(title);
@@ -631,23 +670,16 @@ uint16_t COVQueryExporter::Start(const char*) {
 
     const bool all = m_strRowSpec == "all";
     if (all) busComp->DisableNotify();
-    // Written beside the chosen file, which is replaced only when the export is done.
+    // The chosen file is replaced only when the export is done.
     const std::string chosen = ov::NormalisePath(m_strFileName);
-    const std::string written = chosen + ".part" + std::to_string(::getpid());
-    m_strStartTarget = written;
+    m_bStartRun = true;
     uint16_t status = 0;
     {
         ovui::WaitCursor wait;
         status = Export();
     }
-    m_strStartTarget.clear();
-    std::error_code ec;
-    if (status == 0) {
-        std::filesystem::rename(written, chosen, ec);
-        if (ec) status = Fail(OVMSG_EXPORT_CANNOT_OPEN, {m_strFileName});
-    }
+    m_bStartRun = false;
     if (status) {
-        std::filesystem::remove(written, ec);
         if (status == OVMSG_EXPORT_CANCELLED) ovui::Prompt::instance().beep(ovui::MB_ICONWARNING);
         else mgr->ProcessError(this);
     }

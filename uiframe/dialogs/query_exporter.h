@@ -4,20 +4,25 @@
 // it by methods ("SetFields", "SetFileFormat", ... then "Export"); Start runs the interactive
 // export of the active list applet through the options and progress dialogs.
 //
-// Where it writes: Start writes the file named in its own options dialog, first to a new file
-// beside it that replaces the name only after a successful export; every other caller writes
-// only inside the client's temporary folder (21299 with the name otherwise).
+// Where it writes: every export goes to a new owner-only file of an unguessable name beside the
+// target (made exclusively, a link never followed), which takes the target's name once closed
+// whole. Start writes the file named in its own options dialog and replaces it only after a
+// successful export; every other caller writes only inside the client's temporary folder (TempDir,
+// else the user's private temporary folder), judged with the links of the path resolved (21299
+// with the name otherwise), and keeps what a failed export wrote.
 #pragma once
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "uiframe/shell/documents.h"
 
 class COVDatum;
 class COVExportProgressDlg;
+class COVProductConfig;
 class COVFrameList;
 class COVUdfFrame;
 
@@ -34,6 +39,9 @@ public:
 
     // The folder programmatic exports must write into; empty: the client's temporary folder.
     void SetAllowedFolder(const std::string& folder) { m_strAllowedFolder = folder; }
+    // The client's temporary folder: the configuration's TempDir, else the user's private
+    // temporary folder (never a shared one); empty when neither can be had.
+    static std::string TempFolder(const COVProductConfig* config);
 
 protected:
     ~COVQueryExporter() override;
@@ -72,10 +80,16 @@ private:
     std::string Colour(uint32_t colour) const;
     // The value holder of a data type, made on first use.
     COVDatum& Holder(uint16_t dataType);
-    // Whether path may be written: inside the chosen file's folder for Start's own run, else
-    // inside the allowed folder.
+    // Whether a programmatic caller may write path: inside the allowed folder once the path's
+    // links are resolved.
     bool MayWrite(const std::string& path) const;
     std::string AllowedFolder() const;
+    // A list method's items stored ("SetFields", "SetHeaders", "SetAlignments", "SetWidths"),
+    // each item as it is; the method's failure otherwise.
+    uint16_t StoreList(const char* method, const CStringArray& items);
+    // A value of a text format as the file holds it: CSV's quoting, else the separators, carriage
+    // returns and line feeds taken out.
+    std::string TextCell(std::string_view value) const;
     uint16_t WriteOpening();
     uint16_t WriteHeaderRow();
     uint16_t WriteRows();
@@ -84,8 +98,8 @@ private:
     // Runs one of the service's own methods with one argument; false after showing its error.
     bool Call(const char* method, const std::string& argument);
 
-    // The path Start's run writes to and the name it was chosen under; empty outside Start.
-    std::string m_strStartTarget;
+    // Start's own run: the file the user chose, replaced only by a complete export.
+    bool m_bStartRun = false;
     std::string m_strAllowedFolder;
     bool m_bWriteFailed = false;
 };

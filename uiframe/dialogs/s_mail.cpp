@@ -1,9 +1,12 @@
 #include "uiframe/dialogs/s_mail.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
-#include <fstream>
+#include <memory>
 
 #include "platform/core/file.h"
+#include "platform/core/file_object.h"
 #include "platform/core/library.h"
 #include "platform/core/text.h"
 #include "platform/ui/system.h"
@@ -12,7 +15,7 @@
 
 namespace {
 
-constexpr uint16_t kMsgRecipientSeparator = 26202, kMsgRecipientSeparatorTail = 26644;
+constexpr uint16_t kMsgRecipientSeparator = 26202, kMsgRecipientSeparatorTail = 26644, kMsgAttachmentTooBig = 26203;
 
 template <class T>
 void ReleaseAndClear(T*& p) {
@@ -240,31 +243,55 @@ int COVSMail::SetNoteText(const char* text) {
     return 1;
 }
 
+uint64_t COVSMail::AttachmentLimit() const {
+    std::vector<ovmapi::PropValue> v;
+    if (!sm_lpMDB || sm_lpMDB->GetProps({ovmapi::kPrMaxSubmitMessageSize}, v) != ovmapi::kOk || v.empty() || v[0].l <= 0)
+        return UINT64_MAX;
+    return uint64_t(v[0].l) * 1024;
+}
+
+int COVSMail::RefuseEnclosure(const std::string& name, uint64_t limit) {
+    SetErrorMsg(kMsgAttachmentTooBig, CStringArray{name, std::to_string(std::max<uint64_t>(limit >> 20, 1))});
+    return 0;
+}
+
 int COVSMail::SetEnclosure(const char* path, int temporary) {
     if (temporary && path) m_tempFiles.emplace_back(path);
     if (!path || !*path) return 0;
     if (!m_lpMessage) return 1;
+    const std::string name = ov::BaseName(path);
+    std::string error;
+    std::unique_ptr<ov::DiskFile> file = ov::DiskFile::OpenRead(path, error);
+    // What the message cannot carry is refused before any of it is taken.
+    const uint64_t limit = AttachmentLimit();
+    if (file && (file->GetLength() > limit || m_nAttachedBytes > limit - file->GetLength())) return RefuseEnclosure(name, limit);
     ovmapi::Attach* attach = nullptr;
     uint32_t number = 0;
     if (m_lpMessage->CreateAttach(ovmapi::Iid::Unknown, 0, &number, &attach) < 0 || !attach) return 1;
-    std::string data;
-    std::ifstream in(path, std::ios::binary);
-    if (in) {
-        in.seekg(0, std::ios::end);
-        std::streamoff length = in.tellg();
-        in.seekg(0);
-        void* buffer = nullptr;
-        if (length > 0 && sm_pfnMAPIAllocateBuffer &&
-            sm_pfnMAPIAllocateBuffer(static_cast<uint32_t>(length), &buffer) >= 0 && buffer) {
-            if (in.read(static_cast<char*>(buffer), length)) data.assign(static_cast<char*>(buffer), size_t(length));
-            sm_pfnMAPIFreeBuffer(buffer);
-        }
-    }
     attach->SetProps({ovmapi::PropValue{ovmapi::kPrAttachMethod, 1, 0, {}}, ovmapi::PropValue{ovmapi::kPrRenderingPosition, -1, 0, {}},
-                      ovmapi::PropValue{ovmapi::kPrAttachDataBin, 0, 0, std::move(data)},
-                      ovmapi::PropValue{ovmapi::kPrAttachFileName, 0, 0, ov::BaseName(path)}});
+                      ovmapi::PropValue{ovmapi::kPrAttachFileName, 0, 0, name}});
+    // The data is streamed into the attachment a piece at a time (a file that cannot be read
+    // gives none).
+    ovmapi::Unknown* u = nullptr;
+    ovmapi::HResult hr = attach->OpenProperty(ovmapi::kPrAttachDataBin, ovmapi::Iid::Stream,
+                                              ovmapi::kMapiCreate | ovmapi::kModify, &u);
+    uint64_t copied = 0;
+    if (hr >= 0 && u) {
+        auto* stream = static_cast<ovmapi::Stream*>(u);
+        std::vector<char> piece(64 * 1024);
+        for (size_t got; file && hr >= 0 && (got = file->Read(piece.data(), piece.size())) > 0; copied += got)
+            hr = stream->Write(piece.data(), static_cast<uint32_t>(got), nullptr);
+        stream->Release();
+    }
+    if (hr == ovmapi::kETooBig) {
+        // The file grew past what the message may carry while it was read.
+        attach->Release();
+        m_lpMessage->DeleteAttach(number, 0);
+        return RefuseEnclosure(name, limit);
+    }
     attach->SaveChanges(ovmapi::kKeepOpenReadWrite);
     attach->Release();
+    m_nAttachedBytes += copied;
     return 1;
 }
 

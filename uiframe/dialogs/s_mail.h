@@ -21,6 +21,9 @@ public:
     int IsValid() override;
     int SetRecipient(COVRecipient* recipient, CMapStringToString* extra) override;
     int SetRecipient(COVRecipient* recipient) override;
+    // The file's data streamed into a new attachment. A file the message cannot carry (the
+    // store's limit for the files of one message, which this sender's files so far count
+    // against) is refused before any of it is taken: 0, with the reason on the sender's error.
     int SetEnclosure(const char* path, int temporary) override;
     int SetNoteText(const char* text) override;
     int SetSubject(const char* text) override;
@@ -67,6 +70,9 @@ private:
     static void Uninitialize();
     static void Unbind();
     ovmapi::HResult CreateTempEntry(COVRecipient* recipient, ovmapi::PropValue& entryId, CMapStringToString* extra);
+    // The bytes the files of one message may take (the store's maximum submit size).
+    uint64_t AttachmentLimit() const;
+    int RefuseEnclosure(const std::string& name, uint64_t limit);
     void SetText(uint32_t tag, const std::string& text);
 
     ovmapi::HResult m_hrLogonStatus = 0;
@@ -81,6 +87,7 @@ private:
     ovmapi::Container* m_lpPAB = nullptr;
     std::string m_templateId;
     bool m_bHasTemplate = false;
+    uint64_t m_nAttachedBytes = 0;
 };
 
 class COVMessageSite : public ovmapi::MessageSite {

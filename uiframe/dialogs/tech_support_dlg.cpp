@@ -6,6 +6,7 @@
 #include "objmgr/busobj/bus_obj.h"
 #include "platform/ui/data_exchange.h"
 #include "platform/ui/static_control.h"
+#include "uiframe/shell/conn_info.h"
 #include "uiframe/shell/frame_mgr.h"
 #include "uiframe/shell/udf_loader.h"
 #include "utils/verinfo/verinfo.h"
@@ -30,7 +31,8 @@ bool COVTechnicalSupportDlg::onInitDialog() {
         model->GetCdfName(m_strRepositoryFile);
         COVDataSource* source = nullptr;
         if (model->GetDataSource("", source) == 0 && source) {
-            m_strConnectString = source->m_connectString;
+            // Read out over the telephone and pasted into mails: never with its password.
+            m_strConnectString = OVConnStringWithoutPassword(source->m_connectString);
             m_strFileSystem = source->m_fileSystem;
             m_strTableOwner = source->m_tableOwner;
         } else {

@@ -10,16 +10,47 @@
 
 OV_IMPLEMENT_SERIAL(COVConnectionInfo, ov::Object, 0)
 
+namespace {
+
+// Where the value that starts at i ends: at the next ";" outside braces or quotes (or the end).
+size_t ConnValueEnd(const std::string& text, size_t i) {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    if (i < text.size() && (text[i] == '{' || text[i] == '"')) {
+        const char close = text[i] == '{' ? '}' : '"';
+        for (++i; i < text.size(); ++i) {
+            if (text[i] != close) continue;
+            if (i + 1 < text.size() && text[i + 1] == close) {
+                ++i;  // doubled: one of them in the value
+                continue;
+            }
+            ++i;
+            break;
+        }
+    }
+    const size_t semicolon = text.find(';', i);
+    return semicolon == std::string::npos ? text.size() : semicolon;
+}
+
+bool IsPasswordKey(std::string_view key) {
+    key = ov::Trim(key);
+    return ov::EqualsNoCase(key, "PWD") || ov::EqualsNoCase(key, "Password");
+}
+
+}  // namespace
+
 std::string OVConnStringWithoutPassword(const std::string& connString) {
     std::string out;
+    bool dropping = false;  // the part before was a password's: its unbraced tail goes with it
     size_t begin = 0;
-    while (begin <= connString.size()) {
-        size_t end = connString.find(';', begin);
-        if (end == std::string::npos) end = connString.size();
-        const std::string part = connString.substr(begin, end - begin);
-        const size_t eq = part.find('=');
-        const std::string_view key = ov::Trim(std::string_view(part).substr(0, eq));
-        if (!ov::EqualsNoCase(key, "PWD") && !ov::EqualsNoCase(key, "Password") && !ov::Trim(part).empty()) {
+    while (begin < connString.size()) {
+        const size_t semicolon = connString.find(';', begin);
+        const size_t eq = connString.find('=', begin);
+        const bool keyed = eq != std::string::npos && (semicolon == std::string::npos || eq < semicolon);
+        const size_t end = keyed ? ConnValueEnd(connString, eq + 1)
+                                 : (semicolon == std::string::npos ? connString.size() : semicolon);
+        const std::string_view part(connString.data() + begin, end - begin);
+        if (keyed) dropping = IsPasswordKey(part.substr(0, eq - begin));
+        if (!dropping && !ov::Trim(part).empty()) {
             if (!out.empty()) out += ';';
             out += part;
         }

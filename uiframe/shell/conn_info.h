@@ -9,7 +9,10 @@
 
 class COVFrameMgr;
 
-// A connect string without its password parts (PWD=, Password=, any case, blanks around the key).
+// A connect string without its password parts (PWD=, Password=, any case, blanks around the key),
+// the other parts as they were. A value in braces ("{...}", "}}" standing for "}") or double
+// quotes ("\"...\"", a doubled quote for one) is one value whatever it holds; a part without "="
+// is the tail of the value before it (a ";" written into it unbraced).
 std::string OVConnStringWithoutPassword(const std::string& connString);
 
 class COVConnectionInfo : public ov::Object {

@@ -63,7 +63,10 @@ public:
 
 protected:
     intptr_t onMessage(const ovui::Message& msg) override {
-        if (msg.message >= COVDDM::kMsgShellOpen && msg.message <= COVDDM::kMsgLastForwarded)
+        // Only the channel posts these here, each with its data waiting.
+        if (msg.message == COVDDM::kMsgShellOpen ||
+            std::find(std::begin(COVDDM::kOutsideMessages), std::end(COVDDM::kOutsideMessages), msg.message) !=
+                std::end(COVDDM::kOutsideMessages))
             return m_ddm.DispatcherMessage(msg);
         return ovui::Window::onMessage(msg);
     }
@@ -157,7 +160,8 @@ std::string COVChannelShellNavigator::OpenProgram() const {
 
 COVChannelShellNavigator::~COVChannelShellNavigator() = default;
 
-bool COVChannelShellNavigator::SetShellNavigatorWindow(ovui::WindowId window, uint32_t) {
+bool COVChannelShellNavigator::SetShellNavigatorWindow(ovui::WindowId window, uint32_t message) {
+    m_strListenError.clear();
     if (!window) {
         m_pChannel.reset();
         return true;
@@ -168,8 +172,12 @@ bool COVChannelShellNavigator::SetShellNavigatorWindow(ovui::WindowId window, ui
         m_strPath = *path;
     }
     m_pChannel = std::make_unique<ovui::ShellOpenChannel>();
-    m_pChannel->setLog([](const std::string&) {});
+    // The refusals of other processes' messages go to standard error, as the channel tells them.
+    std::vector<uint32_t> accepted = {message};
+    accepted.insert(accepted.end(), std::begin(COVDDM::kOutsideMessages), std::end(COVDDM::kOutsideMessages));
+    m_pChannel->acceptOnly(std::move(accepted));
     if (m_pChannel->listen(m_strPath, window, m_strError)) return true;
+    m_strListenError = m_strError;
     m_pChannel.reset();
     return false;
 }
@@ -221,7 +229,13 @@ int COVDDM::Initialize(COVFrameMgr* frameMgr, const DDM_TYPEINFO* typeInfo, int 
         params.text = kDispatcherTitle;
         if (window->create(params)) {
             m_pDispatcher = std::move(window);
-            m_pNavigator->SetShellNavigatorWindow(m_pDispatcher->id(), kMsgShellOpen);
+            // Documents opened from the desktop and other programs' messages come no more: told.
+            if (!m_pNavigator->SetShellNavigatorWindow(m_pDispatcher->id(), kMsgShellOpen) && m_pFrameMgr) {
+                if (const std::string error = m_pNavigator->ListenError(); !error.empty()) {
+                    m_pFrameMgr->SetErrorMsg(kMsgNoOpenChannel, error.c_str());
+                    m_pFrameMgr->ProcessError();
+                }
+            }
         }
     }
     // 3.
@@ -587,8 +601,12 @@ intptr_t COVDDM::DispatcherMessage(const ovui::Message& msg) {
         if (!path.empty()) OnShellOpen(path.c_str());
         return 1;
     }
-    // A payload that came with the message is nobody's: dropped, so the next open takes its own.
-    if (m_pNavigator) m_pNavigator->GetShellNavigatorLinkFileName(1);
+    // Each message's data is taken with it, so that the next open takes its own.
+    const std::string data =
+        m_pNavigator ? m_pNavigator->GetShellNavigatorLinkFileName(ovui::ShellOpenChannel::kMaxPayload + 1) : "";
+    if (msg.message == kMsgDevMsg || msg.message == kMsgCopyData)
+        return m_componentHandler ? m_componentHandler(msg.message, msg.wParam, data) : 0;
+    // The PIM requests: their number only, the sender's lParam is nothing here.
     ovui::Window* main = m_pFrameMgr ? m_pFrameMgr->GetMainWnd() : nullptr;
-    return main ? main->sendMessage(msg.message, msg.wParam, msg.lParam) : 0;
+    return main ? main->sendMessage(msg.message, msg.wParam, 0) : 0;
 }

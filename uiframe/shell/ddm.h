@@ -10,6 +10,7 @@
 // by its own bounded reader.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -99,10 +100,15 @@ private:
 class COVShellNavigator {
 public:
     virtual ~COVShellNavigator() = default;
-    // window 0 unregisters.
+    // window 0 unregisters. window is told message for each path handed over, and the messages
+    // of outside components (COVDDM::kOutsideMessages), each with its data.
     virtual bool SetShellNavigatorWindow(ovui::WindowId window, uint32_t message) = 0;
-    // The path handed over (at most size - 1 bytes), then forgotten; empty when none is.
+    // The path (or the data) handed over with the oldest message (at most size - 1 bytes), then
+    // forgotten; empty when none is.
     virtual std::string GetShellNavigatorLinkFileName(size_t size) = 0;
+    // Why the last SetShellNavigatorWindow could not serve; empty when it serves or had nothing
+    // to serve (no runtime folder of the user's).
+    virtual std::string ListenError() const { return {}; }
     // The bridge's program, which the file type opens with the file as its argument; empty when
     // the bridge is not installed.
     virtual std::string OpenProgram() const = 0;
@@ -118,6 +124,7 @@ public:
     std::string GetShellNavigatorLinkFileName(size_t size) override;
     // The program when it is a regular file.
     std::string OpenProgram() const override;
+    std::string ListenError() const override { return m_strListenError; }
     const std::string& Path() const { return m_strPath; }
     const std::string& Error() const { return m_strError; }
 
@@ -125,6 +132,7 @@ private:
     std::string m_strPath;
     std::string m_strProgram;
     std::string m_strError;
+    std::string m_strListenError;
     std::unique_ptr<ovui::ShellOpenChannel> m_pChannel;
 };
 
@@ -132,8 +140,13 @@ class COVDDM : public COVObject {
 public:
     using ShellOpenHandler = int (*)(const char* path, const char* type, ov::FileObject* data, long user);
     static constexpr uint32_t kMagic = 4679, kVersion = 0;
-    static constexpr uint32_t kMsgShellOpen = 1024, kMsgLastForwarded = 5120;
-    static constexpr uint16_t kMsgNoBookmark = 25742, kStrOpenError = 25020;
+    static constexpr uint32_t kMsgShellOpen = 1024;
+    // What other programs of the user may send the main window through the dispatcher besides
+    // the open request: the developer message and copied data of outside components, and the
+    // shell bridge's two PIM requests. Every other message is refused at the channel.
+    static constexpr uint32_t kMsgDevMsg = 1025, kMsgCopyData = 0x004A, kMsgPimSync = 1124, kMsgPimOpen = 1125;
+    static constexpr uint32_t kOutsideMessages[] = {kMsgDevMsg, kMsgCopyData, kMsgPimSync, kMsgPimOpen};
+    static constexpr uint16_t kMsgNoBookmark = 25742, kStrOpenError = 25020, kMsgNoOpenChannel = 25743;
     static constexpr const char* kDispatcherTitle = "Orvane Shell Command Dispatcher Window";
 
     COVDDM();
@@ -175,6 +188,10 @@ public:
     COVShellNavigator* GetShellNavigator() const { return m_pNavigator.get(); }
     // Whether registration also writes the desktop's file type (off unless set).
     void SetDesktopRegistration(int on) { m_bDesktopRegistration = on; }
+    // Who takes the developer message and copied data of outside components: the message, its
+    // number (wParam) and the data received (null: they are answered 0).
+    using ComponentHandler = std::function<intptr_t(uint32_t message, uintptr_t number, const std::string& data)>;
+    void SetComponentHandler(ComponentHandler handler) { m_componentHandler = std::move(handler); }
 
     // The header read from the file's start: false (outputs as they were) for a short or foreign
     // file; dataOffset is N + 4.
@@ -214,6 +231,7 @@ private:
     COVFrameMgr* m_pFrameMgr = nullptr;
     std::unique_ptr<COVConnectionInfo> m_pConnInfo;
     std::unique_ptr<COVShellNavigator> m_pNavigator;
+    ComponentHandler m_componentHandler;
     int m_bDesktopRegistration = 0;
 };
 

@@ -151,7 +151,7 @@ TEST_F(DdmTrail, ADropOnTheMainWindowNavigatesOrOpensTheViewBookmark) {
     ovui::revokeDropTarget(main);
 }
 
-TEST_F(DdmTrail, ASecondProgramHandsOverABookmarkFileAndOtherMessagesReachTheMainWindow) {
+TEST_F(DdmTrail, ASecondProgramHandsOverABookmarkFileAndOnlyTheAllowedMessagesReachTheMainWindow) {
     // A socket's path has room for 107 bytes only: a short folder of its own.
     std::string folder = ov::JoinPath(ov::UserTempFolder(), "ovddm.XXXXXX");
     ASSERT_NE(mkdtemp(folder.data()), nullptr);
@@ -188,16 +188,32 @@ TEST_F(DdmTrail, ASecondProgramHandsOverABookmarkFileAndOtherMessagesReachTheMai
     EXPECT_EQ(mgr->m_strViewName, kAccountTrail);
     EXPECT_EQ(Name(), "Harbour Supplies");
 
-    // Any other number goes on to the main window as it came.
-    MessageWindow probe({1500});
+    // The PIM requests go on to the main window with their number (the sender's lParam is
+    // nothing here); outside components' messages go to the handler with their data; any other
+    // number is refused at the socket and reaches nobody.
+    MessageWindow probe({COVDDM::kMsgPimSync, COVDDM::kMsgPimOpen, 1029, 1126, 1500, 16});
     ASSERT_TRUE(probe.make());
+    std::vector<std::string> components;
+    ddm.SetComponentHandler([&](uint32_t message, uintptr_t number, const std::string& data) -> intptr_t {
+        components.push_back(std::to_string(message) + ":" + std::to_string(number) + ":" + data);
+        return 0;
+    });
     ovui::Application::instance().setMainWindow(&probe);
-    EXPECT_EQ(send({"1500", "7", "-3", ""}), 0);
+    EXPECT_EQ(send({"1124", "7", "-3", ""}), 0);
+    EXPECT_EQ(send({"1125", "0", "0", ""}), 0);
+    EXPECT_EQ(send({"1025", "4", "0", "ignored"}), 0);
+    EXPECT_EQ(send({"74", "9", "0", "parcel"}), 0);
+    for (const char* refused : {"1029", "1126", "1500", "16", "1", "1023", "1026"})
+        EXPECT_NE(send({refused, "7", "0", ""}), 0) << refused;
     ovui::Application::instance().setMainWindow(&main);
-    ASSERT_EQ(probe.got.size(), 1u);
-    EXPECT_EQ(probe.got[0].message, 1500u);
-    EXPECT_EQ(probe.got[0].wParam, 7u);  // as it came
-    EXPECT_EQ(probe.got[0].lParam, -3);
+    ASSERT_EQ(probe.got.size(), 2u);
+    EXPECT_EQ(probe.got[0].message, 1124u);
+    EXPECT_EQ(probe.got[0].wParam, 7u);
+    EXPECT_EQ(probe.got[0].lParam, 0);
+    EXPECT_EQ(probe.got[1].message, 1125u);
+    EXPECT_EQ(components, (std::vector<std::string>{"1025:4:ignored", "74:9:parcel"}));
+    ASSERT_NE(ddm.GetDispatcherWindow(), nullptr);
+    EXPECT_TRUE(ddm.GetDispatcherWindow()->id());
     // A path of a file that is no bookmark file does nothing.
     const std::string junk = ov::JoinPath(folder, "Junk.QVT");
     std::string error;

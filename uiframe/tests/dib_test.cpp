@@ -313,6 +313,81 @@ TEST(DibLoad, RefusalsKeepTheOldImage) {
     }
 }
 
+// A picture of w x h at bits a pixel with the given pixel data (runs for a run-length one); the
+// palette red, green, blue when it has one.
+Bmp Picture(int w, int h, int bits, uint32_t compression, std::vector<uint8_t> pixels) {
+    Bmp b;
+    b.width = w;
+    b.height = h;
+    b.bits = bits;
+    b.compression = compression;
+    b.pixels = std::move(pixels);
+    if (compression == BI_RLE8 || compression == BI_RLE4) b.sizeImage = uint32_t(b.pixels.size());
+    if (bits <= 8) {
+        b.palette = {0xFF0000, 0x00FF00, 0x0000FF};
+        b.clrUsed = 3;
+    }
+    return b;
+}
+
+// A picture is bounded: at most 64 million pixels, and the image it decodes to (4 bytes a pixel)
+// at most 1 024 times its pixel data, so that a few bytes of runs never make hundreds of
+// megabytes. Refused pictures keep the image that was there.
+TEST(DibLoad, PicturesAreBoundedByTheirPixelsAndTheirData) {
+    ovui::test::Env env;
+    // Runs as an encoder writes them: each row in runs of at most 255 pixels of colour 1, then
+    // the end of the line; the end of the picture last.
+    auto honest = [&](int w, int h) {
+        std::vector<uint8_t> runs;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; x += 255) runs.insert(runs.end(), {uint8_t(std::min(255, w - x)), 1});
+            runs.insert(runs.end(), {0, 0});
+        }
+        runs.insert(runs.end(), {0, 1});
+        return Picture(w, h, 8, BI_RLE8, std::move(runs));
+    };
+    struct Case {
+        const char* name;
+        Bmp bmp;
+        int loaded;
+    };
+    const Case cases[] = {
+        {"8192 x 8192 declared by eight bytes of runs", Picture(8192, 8192, 8, BI_RLE8, {255, 1, 255, 2, 0, 0, 0, 1}), 0},
+        {"4096 x 4096 declared by four bytes of runs", Picture(4096, 4096, 8, BI_RLE8, {255, 1, 0, 1}), 0},
+        {"8192 x 7900 in honest runs: over 64 million pixels", honest(8192, 7900), 0},
+        {"1 x 1, plain", Picture(1, 1, 8, BI_RGB, {2, 0, 0, 0}), 1},
+        {"4096 x 4096 in honest runs", honest(4096, 4096), 1},
+        {"4096 x 4096, plain, one bit a pixel", Picture(4096, 4096, 1, BI_RGB, std::vector<uint8_t>(4096 * 512, 0x55)), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        COVDIB d;
+        ASSERT_EQ(Load(d, Write(ThreeColours())), 1);
+        const Blocks before = BlocksOf(d);
+        EXPECT_EQ(Load(d, Write(c.bmp)), c.loaded);
+        if (!c.loaded) {
+            EXPECT_EQ(BlocksOf(d), before);
+            continue;
+        }
+        EXPECT_EQ(d.GetWidth(), c.bmp.width);
+        EXPECT_EQ(d.GetHeight(), c.bmp.height);
+    }
+    // The honest runs decode to their picture: colour 1 everywhere.
+    COVDIB runs;
+    ASSERT_EQ(Load(runs, Write(honest(4096, 4096))), 1);
+    std::unique_ptr<COVBitmap> drawn;
+    ASSERT_EQ(runs.CreateBitmap(drawn), 1);
+    for (ovui::Point p : {ovui::Point{0, 0}, ovui::Point{4095, 0}, ovui::Point{2048, 2048}, ovui::Point{4095, 4095}})
+        EXPECT_EQ(drawn->GetImage().pixel(p.x, p.y).value, Color::rgb(0, 255, 0).value) << p.x << "," << p.y;
+    // A picture made to declare more afterwards is not decoded past the bound either.
+    COVDIB grown;
+    ASSERT_EQ(Load(grown, Write(Picture(2, 1, 8, BI_RLE8, {2, 1, 0, 1}))), 1);
+    BITMAPINFOHEADER& h = grown.GetBitmapInfoAddress()->bmiHeader;
+    h.biWidth = h.biHeight = 8192;
+    h.biSizeImage = 0;
+    EXPECT_EQ(grown.CreateBitmap(drawn), 0);
+}
+
 TEST(DibLoad, ResourcesByIdAndNameAsFilesOrDecodedImages) {
     ovui::test::Env env;
     std::string error;
@@ -368,44 +443,30 @@ TEST(DibLoad, EveryFormABmpHoldsIsDrawn) {
         Bmp bmp;
         Image drawn;  // empty: nothing to draw
     };
-    auto make = [](int w, int h, int bits, uint32_t compression, std::vector<uint8_t> pixels) {
-        Bmp b;
-        b.width = w;
-        b.height = h;
-        b.bits = bits;
-        b.compression = compression;
-        b.pixels = std::move(pixels);
-        if (compression == BI_RLE8 || compression == BI_RLE4) b.sizeImage = uint32_t(b.pixels.size());
-        if (bits <= 8) {
-            b.palette = {0xFF0000, 0x00FF00, 0x0000FF};
-            b.clrUsed = 3;
-        }
-        return b;
-    };
-    Bmp fields565 = make(3, 1, 16, BI_BITFIELDS, {0x00, 0xF8, 0xE0, 0x07, 0x1F, 0x00, 0, 0});
+    Bmp fields565 = Picture(3, 1, 16, BI_BITFIELDS, {0x00, 0xF8, 0xE0, 0x07, 0x1F, 0x00, 0, 0});
     fields565.masks = {0xF800, 0x07E0, 0x001F};
-    Bmp fieldsBgr = make(1, 1, 32, BI_BITFIELDS, {0x11, 0x22, 0x33, 0});
+    Bmp fieldsBgr = Picture(1, 1, 32, BI_BITFIELDS, {0x11, 0x22, 0x33, 0});
     fieldsBgr.masks = {0x0000FF, 0x00FF00, 0xFF0000};
-    Bmp later = make(2, 1, 8, BI_RGB, {1, 2, 0, 0});
+    Bmp later = Picture(2, 1, 8, BI_RGB, {1, 2, 0, 0});
     later.headerSize = 124;  // the colour table follows the whole header
     Bmp laterFields = fields565;
     laterFields.headerSize = 108;  // the masks are the header's own
     const std::vector<Case> cases = {
         {"a 124-byte header", later, {{0x00FF00, 0x0000FF}}},
         {"a 108-byte header with bit fields", laterFields, {{0xFF0000, 0x00FF00, 0x0000FF}}},
-        {"16 bits, 5-5-5", make(2, 1, 16, BI_RGB, {0x00, 0x7C, 0xE0, 0x03}), {{0xFF0000, 0x00FF00}}},
+        {"16 bits, 5-5-5", Picture(2, 1, 16, BI_RGB, {0x00, 0x7C, 0xE0, 0x03}), {{0xFF0000, 0x00FF00}}},
         {"16 bits, bit fields 5-6-5", fields565, {{0xFF0000, 0x00FF00, 0x0000FF}}},
-        {"32 bits", make(2, 1, 32, BI_RGB, {0x10, 0x20, 0x30, 0xFF, 0, 0, 0xFF, 0}), {{0x302010, 0xFF0000}}},
+        {"32 bits", Picture(2, 1, 32, BI_RGB, {0x10, 0x20, 0x30, 0xFF, 0, 0, 0xFF, 0}), {{0x302010, 0xFF0000}}},
         {"32 bits, bit fields in another order", fieldsBgr, {{0x112233}}},
-        {"8 bits, top-down", make(2, -2, 8, BI_RGB, {0, 1, 0, 0, 2, 0, 0, 0}), {{0xFF0000, 0x00FF00}, {0x0000FF, 0xFF0000}}},
-        {"24 bits, top-down", make(1, -2, 24, BI_RGB, {0, 0, 255, 0, 255, 0, 0, 0}), {{0xFF0000}, {0x0000FF}}},
+        {"8 bits, top-down", Picture(2, -2, 8, BI_RGB, {0, 1, 0, 0, 2, 0, 0, 0}), {{0xFF0000, 0x00FF00}, {0x0000FF, 0xFF0000}}},
+        {"24 bits, top-down", Picture(1, -2, 24, BI_RGB, {0, 0, 255, 0, 255, 0, 0, 0}), {{0xFF0000}, {0x0000FF}}},
         {"run-length 8 bits: runs, a move, a literal run and the end",
-         make(4, 2, 8, BI_RLE8, {3, 1, 0, 0, 0, 2, 1, 0, 0, 3, 2, 0, 1, 0, 0, 1}),
+         Picture(4, 2, 8, BI_RLE8, {3, 1, 0, 0, 0, 2, 1, 0, 0, 3, 2, 0, 1, 0, 0, 1}),
          {{0x000000, 0x0000FF, 0xFF0000, 0x00FF00}, {0x00FF00, 0x00FF00, 0x00FF00, 0x000000}}},
-        {"run-length 4 bits", make(5, 1, 4, BI_RLE4, {4, 0x12, 0, 1}), {{0x00FF00, 0x0000FF, 0x00FF00, 0x0000FF, 0x000000}}},
-        {"run-length 4 bits, literal", make(3, 1, 4, BI_RLE4, {0, 3, 0x21, 0x00, 0, 1}), {{0x0000FF, 0x00FF00, 0xFF0000}}},
-        {"run-length top-down", make(2, -1, 8, BI_RLE8, {2, 1, 0, 1}), {}},
-        {"a compression no painter draws", make(1, 1, 24, 4, {0, 0, 0, 0}), {}},
+        {"run-length 4 bits", Picture(5, 1, 4, BI_RLE4, {4, 0x12, 0, 1}), {{0x00FF00, 0x0000FF, 0x00FF00, 0x0000FF, 0x000000}}},
+        {"run-length 4 bits, literal", Picture(3, 1, 4, BI_RLE4, {0, 3, 0x21, 0x00, 0, 1}), {{0x0000FF, 0x00FF00, 0xFF0000}}},
+        {"run-length top-down", Picture(2, -1, 8, BI_RLE8, {2, 1, 0, 1}), {}},
+        {"a compression no painter draws", Picture(1, 1, 24, 4, {0, 0, 0, 0}), {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -694,10 +755,7 @@ TEST(DibConvert, ZoomByWholeFactors) {
 // Images for the two ways of making the variants: indices spread over the table, each colour
 // more than once, light and dark pixels next to each other.
 Bmp Patterned(int width, int height, int bits, std::vector<uint32_t> palette, uint32_t clrUsed, unsigned indices) {
-    Bmp b;
-    b.width = width;
-    b.height = height;
-    b.bits = bits;
+    Bmp b = Picture(width, height, bits, BI_RGB, {});
     b.clrUsed = clrUsed;
     b.palette = std::move(palette);
     const size_t row = size_t((width * bits + 31) / 32 * 4);

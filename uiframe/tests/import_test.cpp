@@ -18,6 +18,8 @@
 #include "platform/ui/combo_box.h"
 #include "platform/ui/file_chooser.h"
 #include "platform/ui/list_box.h"
+#include "platform/ui/font.h"
+#include "platform/ui/system.h"
 #include "uiframe/dialogs/import.h"
 #include "uiframe/dialogs/import_dlgs.h"
 #include "uiframe/tests/dialogs_fixture.h"
@@ -243,7 +245,6 @@ TEST_F(ImportSession, RunsInEachConflictMode) {
     }
 }
 
-
 // Clicks a push button at its middle, a radio button on its mark.
 void ClickIn(ovui::test::Env& env, ovui::Dialog& d, uint32_t id) {
     ovui::Window* w = d.getDlgItem(id);
@@ -251,6 +252,110 @@ void ClickIn(ovui::test::Env& env, ovui::Dialog& d, uint32_t id) {
     const ovui::Rect r = w->clientRect();
     const uint32_t kind = w->style() & 0xF;
     env.click(*w, {kind == 0x3 || kind == 0x9 ? 6 : r.width() / 2, r.height() / 2});
+}
+
+// A key the search language cannot carry (a tab; a line feed of a quoted value) refuses its line
+// in the modes that search: its condition left out, the query would find every contact. No
+// other contact is offered or changed; a plain key is imported as usual.
+TEST_F(ImportSession, AKeyThatCannotBeSearchedForRefusesItsLineAndTouchesNoOtherContact) {
+    const std::string file = std::string(kHeader) + "Van\tDyke,Tess,tab@example.com,,,,,,,,\n" +
+                             "\"Van\nDyke\",Tess,lf@example.com,,,,,,,,\n" + "VanDyke,Tess,plain@example.com,,,,,,,,\n";
+    const std::string sample = "SELECT ROW_ID, LAST_NAME, FIRST_NAME, EMAIL, TITLE FROM OV_CONTACT ORDER BY ROW_ID";
+    const std::vector<std::string> before = Sql(sample);
+    struct Case {
+        int mode;
+        std::vector<int> counts;
+        std::vector<std::string> added;  // e-mail addresses of the new contacts
+    };
+    const Case cases[] = {
+        {0, {1, 0, 2}, {"plain@example.com"}},
+        {1, {1, 0, 2}, {"plain@example.com"}},
+        {2, {3, 0, 0}, {"lf@example.com", "plain@example.com", "tab@example.com"}},
+        {3, {1, 0, 2}, {"plain@example.com"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        int pages = 0;
+        env.modal.answer(ovui::ModalKind::Dialog, "11457", [&](ovui::ModalRequest& r) -> intptr_t {
+            ++pages;
+            ClickIn(env, *dynamic_cast<ovui::Dialog*>(r.window), OVIDC_IMPORT_CONFLICT_UPDATE);
+            ClickIn(env, *dynamic_cast<ovui::Dialog*>(r.window), ovui::IDOK);
+            return 0;
+        });
+        ASSERT_EQ(Run(file, c.mode), 1) << engine->GetErrorCode();
+        EXPECT_EQ(pages, 0);
+        EXPECT_EQ(Counts(), c.counts);
+        std::vector<std::string> now = Sql(sample);
+        std::erase_if(now, [](const std::string& row) { return row.rfind("0-", 0) != 0; });
+        EXPECT_EQ(now, before);
+        EXPECT_EQ(Sql("SELECT EMAIL FROM OV_CONTACT WHERE ROW_ID NOT LIKE '0-%' ORDER BY EMAIL"), c.added);
+        if (c.mode != 2) {
+            const std::string refused = OVFormatMessage(OVMSG_IMPORT_KEY_UNSEARCHABLE, {"Surname"}, 8);
+            EXPECT_NE(Log().find("Line 2:\n" + refused + "\nLine 3:\n" + refused + "\n"), std::string::npos) << Log();
+        }
+        Sql("DELETE FROM OV_CONTACT WHERE ROW_ID NOT LIKE '0-%'");
+    }
+}
+
+// A NUL (which would cut the value) or bytes that are not UTF-8 refuse their line, the message
+// naming the line and the column; the other lines are imported.
+TEST_F(ImportSession, ANulOrInvalidTextRefusesItsLineByLineAndColumn) {
+    const std::string file = std::string(kHeader) + std::string("Nul\0ler,Ana,nul@example.com,,,,,,,,\n", 36) +
+                             "Marsh,Id\xFF" "a,bad@example.com,,,,,,,,\n" + "\"Lund\",\"Eva\",eva@example.com,,,,,,,,\n" +
+                             "Quill,Tess,\"t\xC3\" \",,,,,,,,\n";
+    COVImport& e = Engine(file, "Address Book", 2);
+    ASSERT_EQ(e.ScanImportFile(nullptr, nullptr), 1);
+    const std::vector<std::pair<uint16_t, unsigned>> statuses = {
+        {0, 0}, {OVMSG_IMPORT_NUL_VALUE, 1}, {OVMSG_IMPORT_NOT_UTF8, 2}, {0, 0}, {OVMSG_IMPORT_NOT_UTF8, 3}};
+    ASSERT_EQ(e.m_lines.size(), statuses.size());
+    for (size_t i = 0; i < statuses.size(); ++i) {
+        EXPECT_EQ(e.m_lines[i]->m_nStatus, statuses[i].first) << i;
+        EXPECT_EQ(e.m_lines[i]->m_nBadColumn, statuses[i].second) << i;
+    }
+    ASSERT_EQ(Run(file, 2), 1) << engine->GetErrorCode();
+    EXPECT_EQ(Counts(), (std::vector<int>{1, 0, 3}));
+    EXPECT_EQ(Sql("SELECT LAST_NAME, FIRST_NAME FROM OV_CONTACT WHERE ROW_ID NOT LIKE '0-%'"), std::vector<std::string>{"Lund|Eva"});
+    const std::string log = Log();
+    EXPECT_NE(log.find("Line 2:\n" + OVFormatMessage(OVMSG_IMPORT_NUL_VALUE, {"2", "1"}, 8) + "\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Line 3:\n" + OVFormatMessage(OVMSG_IMPORT_NOT_UTF8, {"3", "2"}, 8) + "\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Line 5:\n" + OVFormatMessage(OVMSG_IMPORT_NOT_UTF8, {"5", "3"}, 8) + "\n"), std::string::npos) << log;
+    Sql("DELETE FROM OV_CONTACT WHERE ROW_ID NOT LIKE '0-%'");
+}
+
+// A long file name on the mapping page loses its middle to fit its one line; the file's own name
+// stays whole at its end.
+TEST_F(ImportSession, TheMappingPageShowsALongFileNameOnOneLine) {
+    const std::string folder = ov::JoinPath(dir, std::string(60, 'd') + "/" + std::string(60, 'e'));
+    fs::create_directories(folder);
+    COVImport& e = Engine(std::string(kHeader) + Contact{"Quill", "Tess", "t@example.com"}.Line(), nullptr);
+    e.m_strImportFileName = ov::JoinPath(folder, "contacts-of-the-harbour.csv");
+    std::ofstream(e.m_strImportFileName) << kHeader;
+    ASSERT_EQ(e.InitializeImport(), 0);
+    ASSERT_EQ(e.ScanImportFile(nullptr, nullptr), 1);
+    ASSERT_EQ(e.InitializeMapping(), 0);
+    env.modal.answer(ovui::ModalKind::Dialog, "11455", [&](ovui::ModalRequest& r) -> intptr_t {
+        auto* d = dynamic_cast<COVImportMapFieldDlg*>(r.window);
+        ovui::Window* label = d->getDlgItem(OVIDC_IMPORT_MAP_FILE);
+        const ovui::Font& font = label->font() ? *label->font() : ovui::System::defaultFont();
+        const std::string shown = label->text();
+        EXPECT_LE(font.textExtent(shown).cx, label->clientRect().width()) << shown;
+        EXPECT_EQ(shown.substr(0, 8), e.m_strImportFileName.substr(0, 8)) << shown;
+        EXPECT_NE(shown.find("..."), std::string::npos) << shown;
+        EXPECT_EQ(shown.substr(shown.size() - 28), "/contacts-of-the-harbour.csv") << shown;
+        ClickIn(env, *d, ovui::IDCANCEL);
+        return 0;
+    });
+    COVImportMapFieldDlg page(&e, mgr.get(), &main);
+    page.doModal();
+    // The shortening itself: whole characters only, and a text that fits as it is.
+    const ovui::Font& font = ovui::System::defaultFont();
+    EXPECT_EQ(OVElideMiddle("short.csv", 400, "...", font), "short.csv");
+    const std::string wide = "/häfen/" + std::string(40, 'x') + "/müll/ärger.csv";
+    const std::string cut = OVElideMiddle(wide, font.textExtent(wide).cx / 2, "...", font);
+    EXPECT_TRUE(ov::IsValidUtf8(cut)) << cut;
+    EXPECT_LE(font.textExtent(cut).cx, font.textExtent(wide).cx / 2);
+    EXPECT_EQ(cut.rfind("ärger.csv"), cut.size() - std::string("ärger.csv").size()) << cut;
+    EXPECT_EQ(cut.rfind("/häf", 0), 0u) << cut;
 }
 
 TEST_F(ImportSession, TheConflictPageDecidesALineThatMatchesByItsKeyOnly) {

@@ -1,9 +1,12 @@
 // The extended sender over the mail library: a message composed in the compose window and sent
-// by a click to a small SMTP server on 127.0.0.1, read back with GMime; the site's answers, fax
-// recipients through the personal address book, the template choice and the extra properties.
+// by a click to a small SMTP server on 127.0.0.1, read back with GMime; files the mail cannot
+// carry, and a large one streamed through a small heap; the site's answers, fax recipients
+// through the personal address book, the template choice and the extra properties.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -11,6 +14,7 @@
 #include "outside/mapi/tests/mail_scratch.h"
 #include "outside/mapi/tests/mime_parse.h"
 #include "outside/mapi/tests/smtp_child.h"
+#include "platform/core/tests/heap_peak.h"
 #include "platform/ui/testing/env.h"
 #include "uiframe/dialogs/compose_form.h"
 #include "uiframe/dialogs/s_mail.h"
@@ -155,6 +159,126 @@ TEST_F(ExtendedSender, SendInTheComposeWindowDeliversTheMessage) {
     EXPECT_EQ(PabText(), "");
     // Nothing shown or kept holds the password.
     EXPECT_TRUE(env.prompt.boxes.empty());
+}
+
+// The attachments of the message, by file name and size.
+std::vector<std::pair<std::string, int32_t>> Attachments(ovmapi::Message* message) {
+    std::vector<std::pair<std::string, int32_t>> out;
+    ovmapi::Table* table = nullptr;
+    if (message->GetAttachmentTable(0, &table) < 0 || !table) return out;
+    ovmapi::RowSet* rows = nullptr;
+    table->QueryRows(0, 0, &rows);
+    for (const ovmapi::Row& row : *rows) {
+        const ovmapi::PropValue* name = ovmapi::FindProp(row, ovmapi::kPrAttachFileName);
+        const ovmapi::PropValue* size = ovmapi::FindProp(row, ovmapi::kPrAttachSize);
+        out.emplace_back(name ? name->s : "", size ? size->l : -1);
+    }
+    COVSMail::sm_pfnFreeProws(rows);
+    table->Release();
+    return out;
+}
+
+// A file the message cannot carry (the limit is for the files of one message, 25 MB unless
+// mapi.ini sets AttachmentLimitMB) is refused before any of it is read, with the sender's own
+// message; the files are sparse, so none is written out.
+TEST_F(ExtendedSender, AFileTheMailCannotCarryIsRefusedBeforeAnyOfItIsTaken) {
+    struct Case {
+        const char* what;
+        uint64_t size;
+        const char* limit;  // the AttachmentLimitMB line, empty for the default
+        bool taken;
+    };
+    constexpr uint64_t kMiB = 1 << 20;
+    const Case cases[] = {
+        {"4 GiB and 16 bytes", (uint64_t(4) << 30) + 16, "", false},
+        {"30 MB over the default 25 MB", 30 * kMiB, "", false},
+        {"3 MB over a limit of 2 MB", 3 * kMiB, "AttachmentLimitMB=2\n", false},
+        {"2 MB within a limit of 2 MB", 2 * kMiB, "AttachmentLimitMB=2\n", true},
+    };
+    const std::string pw = scratch.root + "/config/orvane/smtp.secret";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Profile(std::string("[MAIL]\nMAPI=1\nDefaultProfile=Office\n") + c.limit, pw);
+        COVSMail::Logoff();  // the store reads its limit at the logon
+        const std::string path = scratch.root + "/large.bin";
+        std::filesystem::remove(path);
+        { std::ofstream(path, std::ios::binary) << "start"; }
+        std::filesystem::resize_file(path, c.size);
+        auto* mail = new WitnessedSMail();
+        ASSERT_EQ(mail->IsValid(), 1);
+        long long peak = 0;
+        int taken = 0;
+        {
+            ov::test::HeapPeak heap;
+            taken = mail->SetEnclosure(path.c_str(), 0);
+            peak = heap.Peak();
+        }
+        EXPECT_EQ(taken, c.taken ? 1 : 0);
+        if (ov::test::HeapPeak::Available()) EXPECT_LT(peak, 1 << 20) << "peak heap " << peak;
+        if (c.taken) {
+            EXPECT_EQ(Attachments(mail->GetMessage()), (std::vector<std::pair<std::string, int32_t>>{{"large.bin", int32_t(c.size)}}));
+            EXPECT_EQ(mail->GetErrorCode(), 0);
+        } else {
+            EXPECT_TRUE(Attachments(mail->GetMessage()).empty());
+            EXPECT_EQ(mail->GetErrorCode(), 26203);
+            uint16_t number = 0;
+            std::string text;
+            int more = 0;
+            mail->GetErrorMsg(0, number, text, more);
+            EXPECT_NE(text.find("large.bin"), std::string::npos) << text;
+            EXPECT_NE(text.find(c.limit[0] ? "2 MB" : "25 MB"), std::string::npos) << text;
+        }
+        delete mail;
+    }
+    // Files that fit alone count together: the second of two is refused.
+    COVSMail::Logoff();
+    auto* mail = new WitnessedSMail();
+    const std::string first = scratch.Write("first.bin", std::string(size_t(3 * kMiB) / 2, 'a'));
+    const std::string second = scratch.Write("second.bin", std::string(size_t(3 * kMiB) / 2, 'b'));
+    EXPECT_EQ(mail->SetEnclosure(first.c_str(), 0), 1);
+    EXPECT_EQ(mail->SetEnclosure(second.c_str(), 0), 0);
+    EXPECT_EQ(Attachments(mail->GetMessage()).size(), 1u);
+    delete mail;
+    EXPECT_TRUE(server.mails.empty());
+}
+
+// A 20 MB file goes to the server byte for byte; the message is streamed (from the file into the
+// attachment, from the attachment into the MIME message, from there to the server), so the heap
+// never holds more than a few pieces of it. The message has an id.
+TEST_F(ExtendedSender, ATwentyMegabyteFileGoesByteForByteThroughASmallHeap) {
+    std::string bytes(size_t(20) << 20, '\0');
+    uint64_t x = 0x9E3779B97F4A7C15ull;
+    for (char& b : bytes) {
+        x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+        b = static_cast<char>(x >> 56);
+    }
+    const std::string path = scratch.Write("survey.bin", bytes);
+    const size_t digest = std::hash<std::string>{}(bytes);
+    bytes = std::string();
+    auto* mail = new WitnessedSMail();
+    COVRecipient ana = Person("ana@example.test");
+    mail->SetRecipient(&ana);
+    mail->SetSubject("Survey");
+    server.Start();
+    long long peak = 0;
+    {
+        ov::test::HeapPeak heap;
+        ASSERT_EQ(mail->SetEnclosure(path.c_str(), 0), 1);
+        ASSERT_EQ(Send(mail), 1);
+        Click(OVIDC_COMPOSE_SEND);
+        peak = heap.Peak();
+    }
+    server.Stop();
+    if (ov::test::HeapPeak::Available()) EXPECT_LT(peak, 4 << 20) << "peak heap " << peak;
+    EXPECT_EQ(sent.calls, 1);
+    ASSERT_EQ(server.mails.size(), 1u);
+    ovmapi::testing::Parsed p = ovmapi::testing::Parse(server.mails[0].data);
+    ASSERT_EQ(p.files.size(), 1u);
+    EXPECT_EQ(p.files[0].first, "survey.bin");
+    EXPECT_EQ(p.files[0].second.size(), size_t(20) << 20);
+    EXPECT_EQ(std::hash<std::string>{}(p.files[0].second), digest);
+    // "<...@example.test>": the sender's domain.
+    EXPECT_NE(p.messageId.find("@example.test"), std::string::npos) << p.messageId;
 }
 
 TEST_F(ExtendedSender, CloseEndsTheFormTheSiteAndTheSender) {

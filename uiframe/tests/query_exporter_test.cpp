@@ -8,11 +8,16 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
+#include <unistd.h>
 #include <thread>
 
 #include "objmgr/buscomp/bus_comp_notify.h"
 #include "objmgr/model/model.h"
 #include "platform/core/file.h"
+#include "platform/core/temp_file.h"
+#include "platform/core/text.h"
+#include "platform/core/process.h"
 #include "platform/ui/button.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/file_chooser.h"
@@ -299,6 +304,115 @@ TEST_F(ExportTest, ProgrammaticCallersWriteOnlyInTheTemporaryFolder) {
     EXPECT_EQ(FileText(temp + "/inside.csv"), "Birch\r\nBronze\r\n");
 }
 
+// A path is judged where it leads: a link in the folder to a folder outside, a link at the
+// target's name and "../" are refused; a link planted at a working name is never written
+// through; the file outside keeps its bytes.
+TEST_F(ExportTest, LinksNeverLeadAProgrammaticExportOutOfItsFolder) {
+    TwoCrates();
+    ASSERT_EQ(Call("SetFields", {"Name"}), 0);
+    const std::string away = ov::JoinPath(dir, "away");
+    fs::create_directories(away);
+    const std::string victim = ov::JoinPath(away, "victim.csv");
+    std::ofstream(victim) << "precious";
+    const std::string kept = FileText(victim);
+    fs::create_symlink(away, temp + "/away");
+    fs::create_symlink(victim, temp + "/planted.csv");
+    fs::create_symlink(victim, temp + "/parted.csv.part" + std::to_string(getpid()));
+    std::ofstream(temp + "/real.csv") << "real";
+    fs::create_symlink(temp + "/real.csv", temp + "/inner.csv");
+    struct Case {
+        const char* what;
+        std::string name;
+        uint16_t status;
+    };
+    const Case cases[] = {
+        {"a link to a folder outside", temp + "/away/victim.csv", 21299},
+        {"a new name behind that link", temp + "/away/new.csv", 21299},
+        {"a link at the target's name", temp + "/planted.csv", 21299},
+        {"../", temp + "/../away/victim.csv", 21299},
+        {"a planted working name", temp + "/parted.csv", 0},
+        {"a link at the name to a file inside: the link is replaced", temp + "/inner.csv", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(Call("SetFileName", {c.name}), 0);
+        EXPECT_EQ(Call("Export"), c.status);
+        if (c.status == 0) {
+            EXPECT_FALSE(fs::is_symlink(c.name));
+            EXPECT_EQ(FileText(c.name), "Birch\r\nBronze\r\n");
+        }
+    }
+    EXPECT_EQ(FileText(victim), kept);
+    EXPECT_EQ(FileText(temp + "/real.csv"), "real");
+    std::vector<std::string> outside;
+    for (const auto& entry : fs::directory_iterator(away)) outside.push_back(entry.path().filename().string());
+    EXPECT_EQ(outside, std::vector<std::string>{"victim.csv"});
+    // No working file is left behind.
+    for (const auto& entry : fs::directory_iterator(temp))
+        EXPECT_TRUE(entry.path().filename().string().find(".part") == std::string::npos ||
+                    entry.path().filename() == "parted.csv.part" + std::to_string(getpid()))
+            << entry.path();
+}
+
+// Without a TempDir the exports' folder is the user's private temporary folder, never the shared
+// one.
+TEST_F(ExportTest, WithoutTempDirTheFolderIsTheUsersPrivateOne) {
+    TwoCrates();
+    config->m_tempDir.clear();
+    std::string error;
+    const std::optional<std::string> own = ov::PrivateTempFolder(error);
+    ASSERT_TRUE(own) << error;
+    EXPECT_EQ(COVQueryExporter::TempFolder(config.get()), *own);
+    EXPECT_TRUE(ov::IsPrivateFolder(*own));
+    ASSERT_EQ(Call("SetFields", {"Name"}), 0);
+    const std::string inside = ov::JoinPath(*own, "crates.csv");
+    ASSERT_EQ(Call("SetFileName", {inside}), 0);
+    EXPECT_EQ(Call("Export"), 0);
+    EXPECT_EQ(FileText(inside), "Birch\r\nBronze\r\n");
+    fs::remove(inside);
+    const std::string shared = ov::JoinPath(ov::UserTempFolder(), "ovexport-" + std::to_string(getpid()) + ".csv");
+    ASSERT_EQ(Call("SetFileName", {shared}), 0);
+    EXPECT_EQ(Call("Export"), 21299);
+    EXPECT_FALSE(ov::PathExists(shared));
+}
+
+// A separator of several bytes is cut out only whole, and characters only whole: the file is
+// UTF-8, and nothing but the separators, carriage returns and line feeds is lost.
+TEST_F(ExportTest, OnlyWholeSeparatorsAreTakenOutOfValues) {
+    ASSERT_NE(List("Crate List View"), nullptr);
+    // "₂" and "°" share their first bytes with "€" and "§".
+    Sql("UPDATE OV_LIST_CRATE SET PORT = '1|2||3§4€5' || char(9) || '6' || char(13) || char(10) || '7 ₂°', "
+        "LABEL = 'a€b' WHERE ROW_ID = '1-CRT3'");
+    ASSERT_EQ(bc->SetSearchSpec("Name", "Bronze", 0, 1), 0);
+    ASSERT_EQ(bc->Execute(0, 0, 0), 0);
+    exporter->SetBusComp(bc);
+    struct Case {
+        const char* format;
+        const char* separator;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"delimiter", "|", "Bronze|123§4€5\t6 7 ₂°|a€b"},
+        {"delimiter", "||", "Bronze||1|23§4€5\t6 7 ₂°||a€b"},
+        {"delimiter", "§", "Bronze§1|2||34€5\t6 7 ₂°§a€b"},
+        {"delimiter", "€", "Bronze€1|2||3§45\t6 7 ₂°€ab"},
+        {"tab", nullptr, "Bronze\t1|2||3§4€56 7 ₂°\ta€b"},
+    };
+    const std::string file = ov::JoinPath(temp, "separated.txt");
+    ASSERT_EQ(Call("SetFields", {"Name,Port,Label"}), 0);
+    ASSERT_EQ(Call("SetHeaders", {""}), 0);
+    ASSERT_EQ(Call("SetFileName", {file}), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.separator ? c.separator : "tab");
+        ASSERT_EQ(Call("SetFileFormat", {c.format}), 0);
+        if (c.separator) ASSERT_EQ(Call("SetSeparator", {c.separator}), 0);
+        ASSERT_EQ(Call("Export"), 0);
+        const std::string text = FileText(file);
+        EXPECT_TRUE(ov::IsValidUtf8(text));
+        EXPECT_EQ(text, c.line + "\r\n");
+    }
+}
+
 }  // namespace
 }  // namespace uiframe::test
 
@@ -483,6 +597,74 @@ TEST_F(InteractiveExport, AFailedExportKeepsTheEarlierFileAndADoneOneIsOpened) {
     uint16_t row = 0;
     bc->GetActiveRow(row);
     EXPECT_EQ(row, 0);
+}
+
+// The working file is made anew under a name nobody can guess: a link planted at the name of an
+// earlier run's working file, or at the chosen name itself, is never written through.
+TEST_F(InteractiveExport, APlantedLinkIsNeverWrittenThrough) {
+    const std::string victim = ov::JoinPath(dir, "victim.txt");
+    std::ofstream(victim) << "precious";
+    const std::string chosen = ov::JoinPath(temp, "chosen.csv"), linked = ov::JoinPath(temp, "linked.csv");
+    fs::create_symlink(victim, chosen + ".part" + std::to_string(getpid()));
+    fs::create_symlink(victim, linked);
+    for (const std::string& file : {chosen, linked}) {
+        SCOPED_TRACE(file);
+        ASSERT_EQ(bc->SetSearchSpec("Name", "Delta", 0, 1), 0);
+        ASSERT_EQ(bc->Execute(0, 0, 0), 0);
+        const uint16_t status = Run([&](COVExportOptionsDlg& d) {
+            TypeInto(d, OVIDC_EXPORT_FILE, file);
+            Click(d, ovui::IDOK);
+        });
+        EXPECT_EQ(status, 0);
+        EXPECT_FALSE(fs::is_symlink(file));
+        EXPECT_EQ(FileText(file), "Name,Port,Weight,Sealed,Label\r\nDelta,Porto,10,Y,\r\n");
+    }
+    EXPECT_EQ(FileText(victim), "precious");
+}
+
+// Captions are cells: one holding a comma or a quote stays one header cell, in CSV (read back by
+// Python's csv module) and in HTML (read back by its HTML parser).
+TEST_F(InteractiveExport, CaptionsWithCommasAndQuotesStayTheirOwnHeaderCells) {
+    list->GetColumn(1u)->m_strCaption = "Port, city";
+    list->GetColumn(3u)->m_strCaption = "Say \"hi\"";
+    const std::vector<std::string> captions = {"Name", "Port, city", "Weight", "Say \"hi\"", "Label"};
+    const std::string script = ov::JoinPath(dir, "header_cells.py");
+    std::ofstream(script) << "import csv, sys\n"
+                             "from html.parser import HTMLParser\n"
+                             "kind, source, target = sys.argv[1:4]\n"
+                             "if kind == 'csv':\n"
+                             "    with open(source, newline='', encoding='utf-8') as f:\n"
+                             "        cells = next(csv.reader(f))\n"
+                             "else:\n"
+                             "    class Headings(HTMLParser):\n"
+                             "        cells, inside = [], False\n"
+                             "        def handle_starttag(self, tag, attrs):\n"
+                             "            if tag == 'th': self.inside = True; self.cells.append('')\n"
+                             "        def handle_endtag(self, tag):\n"
+                             "            if tag == 'th': self.inside = False\n"
+                             "        def handle_data(self, data):\n"
+                             "            if self.inside: self.cells[-1] += data\n"
+                             "    p = Headings()\n"
+                             "    with open(source, encoding='utf-8') as f:\n"
+                             "        p.feed(f.read())\n"
+                             "    cells = p.cells\n"
+                             "with open(target, 'w', encoding='utf-8') as f:\n"
+                             "    f.write('\\n'.join(cells))\n";
+    for (const bool html : {false, true}) {
+        SCOPED_TRACE(html ? "HTML" : "CSV");
+        const std::string file = ov::JoinPath(temp, html ? "captions.html" : "captions.csv");
+        const uint16_t status = Run([&](COVExportOptionsDlg& d) {
+            if (html) Click(d, OVIDC_EXPORT_HTML);
+            TypeInto(d, OVIDC_EXPORT_FILE, file);
+            Click(d, ovui::IDOK);
+        });
+        ASSERT_EQ(status, 0);
+        const std::string cells = ov::JoinPath(dir, "cells.txt");
+        const ov::ProcessResult r = ov::RunProcess({"python3", script, html ? "html" : "csv", file, cells});
+        ASSERT_TRUE(r.started) << r.error;
+        ASSERT_EQ(r.exitCode, 0);
+        EXPECT_EQ(ov::Split(FileText(cells), '\n'), captions);
+    }
 }
 
 TEST_F(InteractiveExport, NothingIsExportedWithoutAListOrAfterCancel) {

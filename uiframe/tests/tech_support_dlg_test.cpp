@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "datamgr/model/data_source.h"
 #include "platform/ui/system.h"
 #include "uiframe/dialogs/tech_support_dlg.h"
 #include "uiframe/testing/desk_session.h"
@@ -75,6 +76,17 @@ TEST_F(TechnicalSupport, ShowsTheSessionTheVersionsAndTheSupportEntries) {
     const Lines searches = TakeStatements("SELECT", "FROM ORVSALES.OV_SYSTEM_PREF");
     ASSERT_EQ(searches.size(), 5u);
     EXPECT_NE(searches.front().find("Support Line Main"), std::string::npos) << searches.front();
+}
+
+// The box is read aloud over the telephone and copied into mails: the connect string is shown
+// without its password, a braced one with a ";" in it included.
+TEST_F(TechnicalSupport, TheConnectStringIsShownWithoutItsPassword) {
+    COVDataSource* source = nullptr;
+    ASSERT_EQ(mgr->m_pModel->GetDataSource("", source), 0);
+    ASSERT_NE(source, nullptr);
+    source->m_connectString = "DBF=orvane.db;UID=ORVDEMO;PWD={Ti;ger-9};Password=Rose7";
+    SupportDlg dlg(&main, mgr.get());
+    Run(dlg, [&](SupportDlg& d) { EXPECT_EQ(d.getDlgItem(OVIDC_TS_CONNECT)->text(), "DBF=orvane.db;UID=ORVDEMO"); });
 }
 
 TEST_F(TechnicalSupport, TheLinkShowsOnlyForAnAddress) {

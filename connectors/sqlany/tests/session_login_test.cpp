@@ -21,6 +21,7 @@
 #include "outside/sqlany/esql.h"
 #include "outside/sqlany/users.h"
 #include "platform/core/file.h"
+#include "platform/core/tests/alloc_count.h"
 #include "platform/core/tests/test_folder.h"
 #include "platform/core/tests/test_paths.h"
 #include "platform/core/text.h"
@@ -265,6 +266,66 @@ TEST_F(SessionLoginTest, ASecondDataSourceLogsOnWithTheKeptCredentials) {
     ASSERT_EQ(obj->FillList(-1, complete), 0);
     EXPECT_EQ(obj->m_pDataList->GetNumRows(), 3);
     obj->Release();
+}
+
+// The session keeps one copy of the password, however many connections it opens on it, and the
+// disconnection wipes it: no copy is left, neither live nor in a block given back.
+TEST_F(SessionLoginTest, ThePasswordIsKeptOnceAndWipedAtTheDisconnect) {
+    // Long enough for the heap, never in a text's own room.
+    const std::string password = "Kestrel-Harbour-Lantern-4471";
+    std::string error;
+    ASSERT_TRUE(storetest::HashSamplePasswordCheaply(ov::JoinPath(m_dir, "orvane.db"), password, error)) << error;
+    COVModelPhysDef::LogonCallback answer = [&password](std::string& u, std::string& p, int, const std::string&,
+                                                        const std::string&, int& flag, std::string&) {
+        u = "ORVDEMO";
+        p = password;
+        flag = 1;
+        return 1;
+    };
+    COVModelPhysDef& m = *m_model;
+    ov::test::AllocCount count(password);
+    ASSERT_EQ(m.Login(answer, nullptr), 0) << conntest::AllText(m);
+    // A second connection, on the second data source.
+    COVSqlBCDef* def = nullptr;
+    ASSERT_EQ(m.GetSqlBCDef("Reported Account", def, 1, 0), 0) << conntest::AllText(m);
+    COVDbConn* reports = nullptr;
+    ASSERT_TRUE(m.IsLoggedOn("Reports", reports));
+    EXPECT_LE(count.LiveHolding(), 1);
+    ASSERT_EQ(m.DisConnect(), 0);
+    EXPECT_EQ(count.LiveHolding(), 0);
+    EXPECT_EQ(count.FreedHolding(), 0);
+}
+
+// A second data source that refuses the kept password asks for another; the first connection
+// keeps the password it logged on with and reconnects on it.
+TEST_F(SessionLoginTest, AnotherPasswordForTheSecondDataSourceLeavesTheFirstConnectionItsOwn) {
+    const std::string reportsFile = ov::JoinPath(m_dir, "reports.db");
+    std::filesystem::copy_file(ov::JoinPath(m_dir, "orvane.db"), reportsFile);
+    const std::string other = "Reports-Only-Password-5512";
+    std::string error;
+    ASSERT_TRUE(storetest::HashSamplePasswordCheaply(reportsFile, other, error)) << error;
+    COVDataSource* reportsSource = nullptr;
+    ASSERT_TRUE(m_config->LookupDataSource("Reports", reportsSource));
+    reportsSource->m_connectString = "reports.db";
+    int calls = 0;
+    COVModelPhysDef::LogonCallback answer = [&](std::string& u, std::string& p, int, const std::string&,
+                                                const std::string&, int& flag, std::string&) {
+        u = "ORVDEMO";
+        p = calls++ == 0 ? m_secret : other;
+        flag = 1;
+        return 1;
+    };
+    COVModelPhysDef& m = *m_model;
+    ASSERT_EQ(m.Login(answer, nullptr), 0) << conntest::AllText(m);
+    COVSqlBCDef* def = nullptr;
+    ASSERT_EQ(m.GetSqlBCDef("Reported Account", def, 1, 0), 0) << conntest::AllText(m);
+    EXPECT_EQ(calls, 2);
+    COVDbConn* sample = nullptr;
+    COVDbConn* reports = nullptr;
+    ASSERT_TRUE(m.IsLoggedOn("Sample", sample));
+    ASSERT_TRUE(m.IsLoggedOn("Reports", reports));
+    EXPECT_EQ(sample->ReConnect(), 0) << conntest::AllText(*sample);
+    EXPECT_EQ(reports->ReConnect(), 0) << conntest::AllText(*reports);
 }
 
 // The system preferences are read from their table through the session once it is logged on.

@@ -202,7 +202,7 @@ TEST(MailSubmitHeaders, ALineBreakInAHeaderTextIsRefused) {
         {"from", {"orla@example.test\r\nBcc: eve@example.test", {"a@example.test"}, "s", "b", {}}},
         {"to", {"orla@example.test", {"a@example.test\nBcc: eve@example.test"}, "s", "b", {}}},
         {"subject", {"orla@example.test", {"a@example.test"}, "s\r\nBcc: eve@example.test", "b", {}}},
-        {"file name", {"orla@example.test", {"a@example.test"}, "s", "b", {{"x\r\nBcc: eve@example.test", "1"}}}},
+        {"file name", {"orla@example.test", {"a@example.test"}, "s", "b", {{"x\r\nBcc: eve@example.test", -1}}}},
     };
     server.Start();
     for (const Case& c : cases) {

@@ -1,4 +1,5 @@
-// Test helper: a received message read back with GMime (subject, To, body text, attachments).
+// Test helper: a received message read back with GMime (subject, To, Message-ID, body text,
+// attachments).
 #pragma once
 #include <gmime/gmime.h>
 
@@ -10,7 +11,7 @@ namespace ovmapi::testing {
 
 // The parts of a received message, read back with GMime.
 struct Parsed {
-    std::string subject, to, body;
+    std::string subject, to, body, messageId;
     std::vector<std::pair<std::string, std::string>> files;
 };
 
@@ -31,6 +32,7 @@ inline Parsed Parse(const std::string& data) {
     GMimeMessage* message = g_mime_parser_construct_message(parser, nullptr);
     if (!message) return p;
     p.subject = g_mime_message_get_subject(message);
+    if (const char* id = g_mime_message_get_message_id(message)) p.messageId = id;
     char* to = internet_address_list_to_string(g_mime_message_get_to(message), nullptr, FALSE);
     p.to = to;
     g_free(to);

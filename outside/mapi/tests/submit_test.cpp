@@ -1,10 +1,14 @@
 #include <gmime/gmime.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "outside/mapi/submit.h"
+#include "platform/core/temp_file.h"
 #include "outside/mapi/tests/mail_scratch.h"
 #include "outside/mapi/tests/mime_parse.h"
 #include "outside/mapi/tests/smtp_server.h"
@@ -16,13 +20,33 @@ using ovmapi::testing::SmtpServer;
 using ovmapi::testing::Parse;
 using ovmapi::testing::Parsed;
 
+// Files holding the given bytes, open from their start; closed with the holder.
+struct Files {
+    std::vector<int> fds;
+    ~Files() {
+        for (int fd : fds) close(fd);
+    }
+    int Of(const std::string& bytes) {
+        std::string error;
+        const int fd = ov::CreateAnonymousFile(error);
+        EXPECT_GE(fd, 0) << error;
+        if (fd < 0) return -1;
+        EXPECT_EQ(pwrite(fd, bytes.data(), bytes.size(), 0), ssize_t(bytes.size()));
+        fds.push_back(fd);
+        return fd;
+    }
+};
+
 ovmapi::OutgoingMail SampleMail() {
+    static Files files;
+    static const int plan = files.Of(std::string("\x00\x01\xff\r\n.\r\nend", 11));
+    static const int notes = files.Of("notes");
     ovmapi::OutgoingMail m;
     m.from = "Ana Ruiz <ana@example.org>";
     m.to = {"Pat Lee <pat@example.net>", "jo@example.com"};
     m.subject = "Angebot für Müller — Q3";
     m.body = "Grüße,\n.a line starting with a dot\n";
-    m.attachments = {{"plan.bin", std::string("\x00\x01\xff\r\n.\r\nend", 11)}, {"notes é.txt", "notes"}};
+    m.attachments = {{"plan.bin", plan}, {"notes é.txt", notes}};
     return m;
 }
 
@@ -58,6 +82,8 @@ TEST(MailSubmit, DeliversOneMimeMessage) {
     EXPECT_EQ(p.files[1].second, "notes");
     EXPECT_NE(got.data.find("Content-Transfer-Encoding: base64"), std::string::npos);
     EXPECT_NE(got.data.find("Content-Type: text/plain; charset=utf-8"), std::string::npos);
+    // The message names itself, within the sender's domain.
+    EXPECT_TRUE(p.messageId.ends_with("@example.org")) << p.messageId;
 }
 
 TEST(MailSubmit, ARefusedRecipientFailsTheSubmit) {

@@ -297,3 +297,42 @@ TEST(FindInFolderNoCaseTest, FindsANameWithoutRegardToCaseExactFirst) {
         EXPECT_EQ(ov::FindInFolderNoCase(folder, c.name), c.found ? ov::JoinPath(folder, c.found) : std::string()) << c.name;
     std::filesystem::remove_all(folder);
 }
+
+// Links are resolved on every existing component, so a path that names a folder's link to
+// elsewhere is elsewhere; what does not exist yet is normalised as written.
+TEST_F(PrivateFileTest, ResolvedPathsFollowTheLinksThatExist) {
+    const fs::path inside = m_dir / "inside", outside = m_dir / "outside";
+    fs::create_directories(inside / "sub");
+    fs::create_directories(outside);
+    fs::create_symlink(outside, inside / "away");
+    fs::create_symlink(outside / "target.txt", inside / "planted.txt");
+    fs::create_symlink(inside / "loop", inside / "loop");
+    const std::string in = inside.string(), out = outside.string();
+    struct Case {
+        std::string path;
+        std::string resolved;
+        bool inside;
+    };
+    const Case cases[] = {
+        {in + "/new.csv", in + "/new.csv", true},
+        {in + "/sub/../new.csv", in + "/new.csv", true},
+        {in + "/away/new.csv", out + "/new.csv", false},        // a link to a folder outside
+        {in + "/away/../inside/x", in + "/x", true},            // ".." taken on the resolved folder
+        {in + "/planted.txt", out + "/target.txt", false},      // a link at the name itself
+        {in + "/../outside/x", out + "/x", false},
+        {in + "/missing/../x", in + "/x", true},
+        {in, in, true},
+        {in + "/loop/x", "", false},                            // cannot be resolved
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(ov::ResolvePath(c.path), c.resolved);
+        EXPECT_EQ(ov::IsResolvedInsideFolder(c.path, in), c.inside);
+        // The textual test sees none of the links.
+        if (c.path.find("/..") == std::string::npos) EXPECT_TRUE(ov::IsInsideFolder(c.path, in));
+    }
+    // The folder itself given through a link.
+    fs::create_symlink(inside, m_dir / "via");
+    EXPECT_TRUE(ov::IsResolvedInsideFolder(in + "/new.csv", (m_dir / "via").string()));
+    EXPECT_FALSE(ov::IsResolvedInsideFolder((m_dir / "via" / "away" / "x").string(), (m_dir / "via").string()));
+}

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -232,6 +233,64 @@ TEST(RegistryTest, NeverOverwritesAFileItCouldNotRead) {
     ov::Registry unbound;
     EXPECT_FALSE(unbound.Save(error));
     std::filesystem::remove_all(path);
+}
+
+TEST(RegistryTest, ReadOnlyKeysStayAsTheyAre) {
+    ov::Registry reg;
+    reg.LoadText(
+        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kept] read-only\n"
+        "\"Name\"=\"kept\"\n"
+        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kept\\Below]\n"
+        "\"Free\"=\"x\"\n"
+        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Other]  READ-ONLY  \n"   // blanks and case do not matter
+        "[HKEY_LOCAL_MACHINE] read-only\n"                     // roots never are
+        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Odd] readonly\n"         // no key line
+        "\"Lost\"=\"x\"\n"
+        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\x] read-only]\n");     // a key named "x] read-only"
+    EXPECT_TRUE(reg.IsReadOnly("HKEY_LOCAL_MACHINE\\SOFTWARE\\Kept"));
+    EXPECT_TRUE(reg.IsReadOnly("hkey_local_machine\\software\\other"));
+    EXPECT_FALSE(reg.IsReadOnly("HKEY_LOCAL_MACHINE\\SOFTWARE\\Kept\\Below"));
+    EXPECT_FALSE(reg.IsReadOnly("HKEY_LOCAL_MACHINE"));
+    EXPECT_FALSE(reg.KeyExists("HKEY_LOCAL_MACHINE\\SOFTWARE\\Odd"));
+    EXPECT_FALSE(reg.IsReadOnly("HKEY_LOCAL_MACHINE\\SOFTWARE\\x] read-only"));
+    EXPECT_TRUE(reg.KeyExists("HKEY_LOCAL_MACHINE\\SOFTWARE\\x] read-only"));
+
+    struct Case { const char* key; const char* value; bool ok; int error; };
+    const Case deletions[] = {
+        {"HKEY_LOCAL_MACHINE\\SOFTWARE\\Kept", nullptr, false, EACCES},
+        {"HKEY_LOCAL_MACHINE\\SOFTWARE", nullptr, false, EACCES},           // holds read-only keys
+        {"HKEY_LOCAL_MACHINE\\SOFTWARE\\Kept", "Name", false, EACCES},
+        {"HKEY_LOCAL_MACHINE\\SOFTWARE\\Kept", "None", false, ENOENT},
+        {"HKEY_LOCAL_MACHINE\\SOFTWARE\\Missing", nullptr, false, ENOENT},
+        {"HKEY_LOCAL_MACHINE\\SOFTWARE\\Missing", "Name", false, ENOENT},
+        {"HKEY_LOCAL_MACHINE", nullptr, false, EINVAL},
+        {"HKEY_NOWHERE\\x", "Name", false, EINVAL},
+        {"HKEY_LOCAL_MACHINE\\SOFTWARE\\Kept\\Below", "Free", true, 0},     // a key of its own
+        {"HKEY_LOCAL_MACHINE\\SOFTWARE\\Kept\\Below", nullptr, true, 0},
+    };
+    for (const auto& c : deletions) {
+        SCOPED_TRACE(std::string(c.key) + " / " + (c.value ? c.value : "(key)"));
+        int error = 0;
+        EXPECT_EQ(c.value ? reg.DeleteValue(c.key, c.value, &error) : reg.DeleteKey(c.key, &error), c.ok);
+        EXPECT_EQ(error, c.error);
+    }
+    EXPECT_FALSE(reg.SetValue("HKEY_LOCAL_MACHINE\\SOFTWARE\\Kept", "Name", "changed"));
+    EXPECT_EQ(Value(reg, "HKEY_LOCAL_MACHINE\\SOFTWARE\\Kept", "Name"), "kept");
+    EXPECT_TRUE(reg.CreateKey("HKEY_LOCAL_MACHINE\\SOFTWARE\\Kept\\New"));
+
+    // The mark is written back, and read again as written.
+    const std::string text = reg.Text();
+    EXPECT_NE(text.find("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kept] read-only\n\"Name\"=\"kept\"\n"), std::string::npos) << text;
+    ov::Registry back;
+    back.LoadText(text);
+    EXPECT_EQ(back.Text(), text);
+    EXPECT_TRUE(back.IsReadOnly("HKEY_LOCAL_MACHINE\\SOFTWARE\\Other"));
+
+    EXPECT_FALSE(reg.SetReadOnly("HKEY_LOCAL_MACHINE", true));
+    EXPECT_FALSE(reg.SetReadOnly("HKEY_LOCAL_MACHINE\\SOFTWARE\\Missing", true));
+    ASSERT_TRUE(reg.SetReadOnly("HKEY_LOCAL_MACHINE\\SOFTWARE\\Kept", false));
+    ASSERT_TRUE(reg.SetReadOnly("HKEY_LOCAL_MACHINE\\SOFTWARE\\Other", false));
+    EXPECT_TRUE(reg.DeleteKey("HKEY_LOCAL_MACHINE\\SOFTWARE"));
 }
 
 }  // namespace

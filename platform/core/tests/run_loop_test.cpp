@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -56,19 +57,44 @@ TEST(ChildProcessTest, AStartedProgramIsPolledAndCollected) {
 }
 
 TEST(ChildProcessTest, AProgramThatCannotStartGivesTheReason) {
-    struct Case { const char* program; std::vector<std::string> argv; };
+    struct Case { const char* program; std::vector<std::string> argv; int errorNumber; };
     const Case cases[] = {
-        {"/nonexistent/configurator", {"x"}},
-        {"sh", {"sh", "-c", "true"}},  // never looked up in PATH
-        {"", {"x"}},
-        {"/bin/sh", {}},
+        {"/nonexistent/configurator", {"x"}, ENOENT},
+        {"sh", {"sh", "-c", "true"}, ENOENT},  // never looked up in PATH
+        {"/dev/null", {"null"}, EACCES},        // no program
+        {"", {"x"}, EINVAL},
+        {"/bin/sh", {}, EINVAL},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.program);
         std::string error;
-        EXPECT_FALSE(ov::ChildProcess::Start(c.program, c.argv, error));
+        int errorNumber = 0;
+        EXPECT_FALSE(ov::ChildProcess::Start(c.program, c.argv, error, &errorNumber));
         EXPECT_FALSE(error.empty());
+        EXPECT_EQ(errorNumber, c.errorNumber);
+        errorNumber = 0;
+        EXPECT_FALSE(ov::ChildProcess::StartWithOutput(c.program, c.argv, error, &errorNumber));
+        EXPECT_EQ(errorNumber, c.errorNumber);
     }
+}
+
+TEST(ChildProcessTest, AProgramIsFoundByNameInThePath) {
+    const std::string sh = ov::FindProgram("sh");
+    ASSERT_FALSE(sh.empty());
+    EXPECT_EQ(sh.front(), '/');
+    EXPECT_EQ(sh.substr(sh.rfind('/')), "/sh");
+    struct Case { const char* name; const char* want; };
+    const Case cases[] = {
+        {"/no/such/program", "/no/such/program"},  // a path is taken as it is
+        {"./relative", "./relative"},
+        {"no-such-program-of-ours", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ov::FindProgram(c.name), c.want);
+    }
+    EXPECT_FALSE(ov::DebuggerAttached());  // the tests run without one
 }
 
 TEST(ChildProcessTest, ItsOutputIsReadAsItComesAndToItsEnd) {

@@ -260,3 +260,25 @@ TEST_F(TempFolderTest, AStartClearsTheFoldersOfProcessesThatAreGone) {
 }
 
 }  // namespace
+
+namespace {
+
+// An anonymous file is in the private folder, for its owner only, and leaves no name behind.
+TEST_F(TempFolderTest, AnAnonymousFileHasNoNameAndGoesWithItsDescriptor) {
+    std::string error;
+    const int fd = ov::CreateAnonymousFile(error);
+    ASSERT_GE(fd, 0) << error;
+    EXPECT_EQ(write(fd, "spooled", 7), 7);
+    struct stat st{};
+    ASSERT_EQ(fstat(fd, &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(st.st_nlink, 0u);
+    char back[8] = {};
+    EXPECT_EQ(pread(fd, back, 7, 0), 7);
+    EXPECT_STREQ(back, "spooled");
+    close(fd);
+    EXPECT_TRUE(fs::is_empty(m_expected));
+}
+
+}  // namespace

@@ -51,7 +51,9 @@ int FakePrompt::messageBox(Window* owner, const std::string& text, const std::st
     request.kind = ModalKind::MessageBox;
     request.key = text;
     request.owner = owner;
+    request.caller = owner;
     request.run = [this, text]() -> intptr_t {
+        if (m_deliverPosted) drainPostedMessages();
         if (m_answers.empty()) {
             ADD_FAILURE() << "message box without a scripted answer: " << text;
             return 0;

@@ -1,5 +1,6 @@
 // Fakes of the window system's services for tests: a fixed screen and metrics, a virtual clock,
-// recorded help and beeps, scripted message boxes and modal loops answered without a nested loop.
+// recorded help and beeps, scripted message boxes and modal loops answered without a nested loop
+// (each delivering what was posted meanwhile, as the platform's loop does, when told).
 #pragma once
 #include <chrono>
 #include <deque>
@@ -86,6 +87,9 @@ public:
     // Answers from the script in order; an unscripted box fails the test.
     int messageBox(Window* owner, const std::string& text, const std::string& caption, uint32_t type) override;
     void script(int answer) { m_answers.push_back(answer); }
+    // With on, each box delivers what was posted before it answers, as the platform's loop
+    // delivers it while the box is open; off (the default), it answers at once.
+    void deliverPosted(bool on) { m_deliverPosted = on; }
 
     struct Box {
         std::string text, caption;
@@ -96,6 +100,7 @@ public:
 
 private:
     std::deque<int> m_answers;
+    bool m_deliverPosted = false;
 };
 
 // Answers each modal request from the handler given for its kind and key, after delivering what

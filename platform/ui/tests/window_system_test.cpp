@@ -14,6 +14,7 @@
 #include "platform/ui/edit.h"
 #include "platform/ui/main_frame.h"
 #include "platform/ui/menu.h"
+#include "platform/ui/workspace.h"
 #include "platform/ui/testing/env.h"
 #include "platform/ui/tests/notify_form.h"
 #include "platform/ui/tests/probe.h"
