@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "fuzz/scratch_folder.h"
+#include "platform/core/text.h"
 #include "uiframe/dialogs/import.h"
 
 namespace {
@@ -104,8 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                              !IsWhite(quote) && lineEnd == '\n';
     if (table && tableUsable) {
         // A table of values that read back as written: no leading white space (skipped before a
-        // value), no trailing blank or CR (cut), and no line end inside (a quoted line feed
-        // comes back after a CR).
+        // value), no trailing blank or CR (cut), no line end inside (a quoted line feed comes back
+        // after a CR), and text a field can hold (no NUL, UTF-8: other values refuse the line).
         const size_t columns = in.ConsumeIntegralInRange<size_t>(1, 6);
         const size_t lines = in.ConsumeIntegralInRange<size_t>(1, 20);
         for (size_t r = 0; r < lines; ++r) {
@@ -114,6 +115,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 std::string value = in.ConsumeRandomLengthString(24);
                 std::erase(value, static_cast<char>(lineEnd));
                 std::erase(value, '\r');
+                std::erase(value, '\0');
+                if (!ov::IsValidUtf8(value))
+                    std::erase_if(value, [](char ch) { return static_cast<unsigned char>(ch) >= 0x80; });
                 while (!value.empty() && value.back() == ' ') value.pop_back();
                 row.push_back(value);
             }
