@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     Check(answered == 1);
-    // The lookup reads the specification as a C string.
+    // The lookup reads the requested key as a C string.
     const std::string read = spec.c_str();
     std::string expected = profile.Get(Part(read, 0), Part(read, 1), {}, 199);
     if (const std::string sub = Part(read, 2); !sub.empty()) {
