@@ -132,6 +132,8 @@ uint16_t COVBCMasterForecast::SetupPeriods() {
     COVBCState state;
     uint16_t status = state.SaveBCState(m_pPeriodBC, "");
     COVObjectBase* source = m_pPeriodBC;
+    // Queried again, so that a set-up tried again sees the periods entered since.
+    if (!status) status = m_pPeriodBC->Execute(0, 0, 0);
     if (!status) {
         status = m_pPeriodBC->Home();
         if (!status && !HasRecord(*m_pPeriodBC)) status = OVMSG_NO_ACTIVE_ROW;

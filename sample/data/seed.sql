@@ -283,3 +283,88 @@ INSERT INTO OV_ACTIVITY (ROW_ID, CREATED, DESCRIPTION, START_DT, START_TM, DURAT
    '0-EMP1', 'Y', 'Weekly', date('now', 'localtime'), 'UPDATE', '0-CAS2');
 
 COMMIT;
+
+-- Forecasts: three years of periods (each year, its quarters and its months), two master
+-- forecasts of six months each, the second with its history periods, and three forecasts of the
+-- sample user under each (one of the second's submitted); the user's access to both views.
+BEGIN TRANSACTION;
+
+INSERT INTO O_LST_OF_VAL (ROW_ID, TYPE, NAME, VAL, LANG_ID, ACTIVE_FLG, ORDER_BY) VALUES
+  ('0-FLV1', 'PERIOD_TYPE', 'Month', 'Month', 'ENU', 'Y', 1),
+  ('0-FLV2', 'PERIOD_TYPE', 'Quarter', 'Quarter', 'ENU', 'Y', 2),
+  ('0-FLV3', 'PERIOD_TYPE', 'Year', 'Year', 'ENU', 'Y', 3);
+
+INSERT INTO OV_PERIOD (ROW_ID, NAME, PERIOD_TYPE, START_DT, END_DT, PERIOD_RANK) VALUES
+  ('0-PY25', '2025', 'Year', '2025-01-01', '2025-12-31', 1),
+  ('0-PQ251', 'Q1 2025', 'Quarter', '2025-01-01', '2025-03-31', 2),
+  ('0-PM2501', 'January 2025', 'Month', '2025-01-01', '2025-01-31', 3),
+  ('0-PM2502', 'February 2025', 'Month', '2025-02-01', '2025-02-28', 3),
+  ('0-PM2503', 'March 2025', 'Month', '2025-03-01', '2025-03-31', 3),
+  ('0-PQ252', 'Q2 2025', 'Quarter', '2025-04-01', '2025-06-30', 2),
+  ('0-PM2504', 'April 2025', 'Month', '2025-04-01', '2025-04-30', 3),
+  ('0-PM2505', 'May 2025', 'Month', '2025-05-01', '2025-05-31', 3),
+  ('0-PM2506', 'June 2025', 'Month', '2025-06-01', '2025-06-30', 3),
+  ('0-PQ253', 'Q3 2025', 'Quarter', '2025-07-01', '2025-09-30', 2),
+  ('0-PM2507', 'July 2025', 'Month', '2025-07-01', '2025-07-31', 3),
+  ('0-PM2508', 'August 2025', 'Month', '2025-08-01', '2025-08-31', 3),
+  ('0-PM2509', 'September 2025', 'Month', '2025-09-01', '2025-09-30', 3),
+  ('0-PQ254', 'Q4 2025', 'Quarter', '2025-10-01', '2025-12-31', 2),
+  ('0-PM2510', 'October 2025', 'Month', '2025-10-01', '2025-10-31', 3),
+  ('0-PM2511', 'November 2025', 'Month', '2025-11-01', '2025-11-30', 3),
+  ('0-PM2512', 'December 2025', 'Month', '2025-12-01', '2025-12-31', 3),
+  ('0-PY26', '2026', 'Year', '2026-01-01', '2026-12-31', 1),
+  ('0-PQ261', 'Q1 2026', 'Quarter', '2026-01-01', '2026-03-31', 2),
+  ('0-PM2601', 'January 2026', 'Month', '2026-01-01', '2026-01-31', 3),
+  ('0-PM2602', 'February 2026', 'Month', '2026-02-01', '2026-02-28', 3),
+  ('0-PM2603', 'March 2026', 'Month', '2026-03-01', '2026-03-31', 3),
+  ('0-PQ262', 'Q2 2026', 'Quarter', '2026-04-01', '2026-06-30', 2),
+  ('0-PM2604', 'April 2026', 'Month', '2026-04-01', '2026-04-30', 3),
+  ('0-PM2605', 'May 2026', 'Month', '2026-05-01', '2026-05-31', 3),
+  ('0-PM2606', 'June 2026', 'Month', '2026-06-01', '2026-06-30', 3),
+  ('0-PQ263', 'Q3 2026', 'Quarter', '2026-07-01', '2026-09-30', 2),
+  ('0-PM2607', 'July 2026', 'Month', '2026-07-01', '2026-07-31', 3),
+  ('0-PM2608', 'August 2026', 'Month', '2026-08-01', '2026-08-31', 3),
+  ('0-PM2609', 'September 2026', 'Month', '2026-09-01', '2026-09-30', 3),
+  ('0-PQ264', 'Q4 2026', 'Quarter', '2026-10-01', '2026-12-31', 2),
+  ('0-PM2610', 'October 2026', 'Month', '2026-10-01', '2026-10-31', 3),
+  ('0-PM2611', 'November 2026', 'Month', '2026-11-01', '2026-11-30', 3),
+  ('0-PM2612', 'December 2026', 'Month', '2026-12-01', '2026-12-31', 3),
+  ('0-PY27', '2027', 'Year', '2027-01-01', '2027-12-31', 1),
+  ('0-PQ271', 'Q1 2027', 'Quarter', '2027-01-01', '2027-03-31', 2),
+  ('0-PM2701', 'January 2027', 'Month', '2027-01-01', '2027-01-31', 3),
+  ('0-PM2702', 'February 2027', 'Month', '2027-02-01', '2027-02-28', 3),
+  ('0-PM2703', 'March 2027', 'Month', '2027-03-01', '2027-03-31', 3),
+  ('0-PQ272', 'Q2 2027', 'Quarter', '2027-04-01', '2027-06-30', 2),
+  ('0-PM2704', 'April 2027', 'Month', '2027-04-01', '2027-04-30', 3),
+  ('0-PM2705', 'May 2027', 'Month', '2027-05-01', '2027-05-31', 3),
+  ('0-PM2706', 'June 2027', 'Month', '2027-06-01', '2027-06-30', 3),
+  ('0-PQ273', 'Q3 2027', 'Quarter', '2027-07-01', '2027-09-30', 2),
+  ('0-PM2707', 'July 2027', 'Month', '2027-07-01', '2027-07-31', 3),
+  ('0-PM2708', 'August 2027', 'Month', '2027-08-01', '2027-08-31', 3),
+  ('0-PM2709', 'September 2027', 'Month', '2027-09-01', '2027-09-30', 3),
+  ('0-PQ274', 'Q4 2027', 'Quarter', '2027-10-01', '2027-12-31', 2),
+  ('0-PM2710', 'October 2027', 'Month', '2027-10-01', '2027-10-31', 3),
+  ('0-PM2711', 'November 2027', 'Month', '2027-11-01', '2027-11-30', 3),
+  ('0-PM2712', 'December 2027', 'Month', '2027-12-01', '2027-12-31', 3);
+
+INSERT INTO OV_MSTR_FCST (ROW_ID, NAME, FCST_DT, START_PER_ID, END_PER_ID, HIST_START_PER_ID, HIST_EDIT_PER_ID) VALUES
+  ('0-MF1', 'Spring Outlook 2025', '2025-01-15', '0-PM2501', '0-PM2506', NULL, NULL),
+  ('0-MF2', 'Summer Outlook 2025', '2025-04-15', '0-PM2504', '0-PM2509', '0-PM2501', '0-PM2503');
+
+INSERT INTO OV_FCST_SCENARIO (ROW_ID, NAME) VALUES
+  ('0-FSC1', 'Expected');
+
+INSERT INTO O_PER_FCST (ROW_ID, NAME, FCST_DT, REV_NUM, POSITION_ID, SUBMIT_FLG, START_PER_ID, END_PER_ID,
+                        HIST_START_PER_ID, HIST_EDIT_PER_ID) VALUES
+  ('0-PF1', 'Spring Outlook 2025', '2025-01-16', 1, '0-POS1', 'N', '0-PM2501', '0-PM2506', NULL, NULL),
+  ('0-PF2', 'Spring Outlook 2025', '2025-01-23', 2, '0-POS1', 'N', '0-PM2501', '0-PM2506', NULL, NULL),
+  ('0-PF3', 'Spring Outlook 2025', '2025-01-30', 3, '0-POS1', 'N', '0-PM2501', '0-PM2506', NULL, NULL),
+  ('0-PF4', 'Summer Outlook 2025', '2025-04-16', 1, '0-POS1', 'Y', '0-PM2504', '0-PM2509', '0-PM2501', '0-PM2503'),
+  ('0-PF5', 'Summer Outlook 2025', '2025-04-23', 2, '0-POS1', 'N', '0-PM2504', '0-PM2509', '0-PM2501', '0-PM2503'),
+  ('0-PF6', 'Summer Outlook 2025', '2025-04-30', 3, '0-POS1', 'N', '0-PM2504', '0-PM2509', '0-PM2501', '0-PM2503');
+
+INSERT INTO OV_VIEW_ACCESS (ROW_ID, EMP_ID, VIEW_NAME, LOCAL_ACCESS_FLG, QUORIX_ID) VALUES
+  ('0-FVA1', '0-EMP1', 'Master Forecast View', 'Y', NULL),
+  ('0-FVA2', '0-EMP1', 'Period Administration View', 'Y', NULL);
+
+COMMIT;
