@@ -1,6 +1,8 @@
 #include "plugins/quotefcst/bc_master_forecast.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "common/date_value.h"
@@ -93,6 +95,18 @@ private:
     std::vector<COVBusComp*> m_inactive;
 };
 
+// Makes the fields read of the component active: a view that shows none of them queries it
+// without them. 1 in activated when one was not; the component is then to be queried again.
+uint16_t ActivateRead(COVBusComp& bc, std::initializer_list<std::string> fields, int& activated) {
+    activated = 0;
+    for (const std::string& field : fields) {
+        if (bc.IsFieldActive(field)) continue;
+        if (uint16_t status = bc.ActivateField(field, "", "")) return status;
+        activated = 1;
+    }
+    return 0;
+}
+
 bool IsNoMatch(uint16_t status) {
     return status == OVMSG_NO_NEXT_ROW || status == OVMSG_NO_ACTIVE_ROW || status == OVMSG_NO_ROWS;
 }
@@ -128,6 +142,11 @@ uint16_t COVBCMasterForecast::SetupPeriods() {
     m_arrPeriodStartDates.clear();
     m_arrPeriodEndDates.clear();
     m_mapPeriodIndex.clear();
+
+    int activated = 0;
+    if (uint16_t status = ActivateRead(*m_pPeriodBC, {kFldPeriodType, kFldPeriodStart, kFldPeriodEnd, kFldPeriodName},
+                                       activated))
+        return SetStatus(status, m_pPeriodBC);
 
     COVBCState state;
     uint16_t status = state.SaveBCState(m_pPeriodBC, "");
@@ -412,10 +431,14 @@ uint16_t COVBCMasterForecast::VerifyCanDelete(int& can) {
         COVBusComp* bc = nullptr;
         COVObjectBase* source = nullptr;
         if (uint16_t status = components.Get(GetLocalString(nameId), bc, source)) return SetStatus(status, source);
+        const std::string submitted = GetLocalString(OVSTR_MF_SUBMITTED);
+        int activated = 0;
+        if (uint16_t status = ActivateRead(*bc, {submitted}, activated)) return SetStatus(status, bc);
+        if (activated) bc->SetExecuted(0);
         if (uint16_t status = CheckedComponents::First(*bc)) return SetStatus(status, bc);
         if (HasRecord(*bc)) forecasts = true;
         bc->ClearLocateSpec();
-        if (uint16_t status = bc->SetLocateSpec(GetLocalString(OVSTR_MF_SUBMITTED), GetLocalString(OVSTR_MF_YES)))
+        if (uint16_t status = bc->SetLocateSpec(submitted, GetLocalString(OVSTR_MF_YES)))
             return SetStatus(status, bc);
         const uint16_t status = bc->Locate();
         if (IsNoMatch(status)) continue;

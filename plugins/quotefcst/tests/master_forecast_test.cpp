@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "objmgr/tests/bc_rows.h"
 #include "plugins/quotefcst/forecast_strings.h"
 #include "plugins/quotefcst/tests/forecast_fixture.h"
 
@@ -69,6 +70,22 @@ TEST_F(MasterForecastTest, ThePeriodListsHoldTheMonthsInTheComponentsOrder) {
     periods->GetSearchSpec(spec);
     EXPECT_EQ(spec, "[Rank] < 3");
     EXPECT_EQ(Value(periods, "Id"), "0-PQ252");
+}
+
+// In a view that shows none of the period component's fields (the master forecast view) the
+// fields read are made active for the query.
+TEST_F(MasterForecastTest, ThePeriodListsDoNotNeedThePeriodFieldsShown) {
+    COVBusComp* periods = Get("Period");
+    ASSERT_TRUE(periods);
+    ASSERT_EQ(periods->DeactivateFields(), 0);
+    COVBCMasterForecast* bc = MastersOn();
+    ASSERT_TRUE(bc);
+    ASSERT_EQ(bc->GetPeriodIds().size(), 36u);
+    EXPECT_EQ(bc->GetPeriodNames()[4], MonthName(4));
+    // The dates read too: a date picks its month.
+    ASSERT_EQ(bc->NewRecord(0), 0) << storetest::FirstMessage(*bc);
+    EXPECT_EQ(Set(bc, "Date", "05/15/2025"), "");
+    EXPECT_EQ(Value(bc, "Start Period Id"), Month(4));
 }
 
 class NoMonthTest : public MasterForecastTest {
@@ -189,6 +206,56 @@ TEST_F(MasterForecastTest, TheEndAndHistoryPeriodsStayInOrder) {
     EXPECT_EQ(Periods(bc), (std::vector<int>{5, 5, 2, 3}));
 }
 
+// Each period of a master forecast is picked from the month periods in their order: the pick sets
+// the id, the period rules move the others, and the names show at once and after the write.
+TEST_F(MasterForecastTest, ThePeriodPickListsOfferTheMonthsAndSetTheNames) {
+    COVBCMasterForecast* bc = NewMaster();
+    ASSERT_TRUE(bc);
+    for (const char* field : {"Start Period", "End Period", "History Start Period", "History Edit Period"}) {
+        SCOPED_TRACE(field);
+        EXPECT_EQ(bc->HasPickList(field), 1);
+        COVBusComp* pick = nullptr;
+        ASSERT_EQ(bc->GetPickList(field, pick), 0) << storetest::FirstMessage(*bc);
+        ASSERT_TRUE(pick);
+        ASSERT_EQ(pick->Execute(0, 0, 0), 0) << storetest::FirstMessage(*pick);
+        const std::vector<std::string> names = omtest::Rows(pick, "Period");
+        ASSERT_EQ(names.size(), 36u);
+        EXPECT_EQ(names.front(), MonthName(0));
+        EXPECT_EQ(names[13], MonthName(13));
+        EXPECT_EQ(names.back(), MonthName(35));
+    }
+    struct Step {
+        const char* field;
+        int position;
+    };
+    for (const Step& s : {Step{"Start Period", 5}, Step{"History Edit Period", 4}, Step{"History Start Period", 2}}) {
+        SCOPED_TRACE(s.field);
+        COVBusComp* pick = nullptr;
+        ASSERT_EQ(bc->GetPickList(s.field, pick), 0) << storetest::FirstMessage(*bc);
+        ASSERT_EQ(pick->Execute(0, 0, 0), 0) << storetest::FirstMessage(*pick);
+        ASSERT_EQ(pick->PositionById(Month(s.position), 0), 0) << storetest::FirstMessage(*pick);
+        ASSERT_EQ(pick->PickCurrentRow(), 0) << storetest::FirstMessage(*pick);
+        EXPECT_EQ(Value(bc, s.field), MonthName(s.position));
+    }
+    EXPECT_EQ(Periods(bc), (std::vector<int>{5, 8, 2, 4}));
+    EXPECT_EQ(Value(bc, "End Period"), MonthName(8));
+    // A pick the rules refuse leaves the record as it was.
+    COVBusComp* pick = nullptr;
+    ASSERT_EQ(bc->GetPickList("End Period", pick), 0) << storetest::FirstMessage(*bc);
+    ASSERT_EQ(pick->Execute(0, 0, 0), 0) << storetest::FirstMessage(*pick);
+    ASSERT_EQ(pick->PositionById(Month(3), 0), 0) << storetest::FirstMessage(*pick);
+    EXPECT_NE(pick->PickCurrentRow(), 0);
+    EXPECT_EQ(Value(bc, "End Period"), MonthName(8));
+    const std::string id = Value(bc, "Id");
+    ASSERT_EQ(bc->WriteRecord(), 0) << storetest::FirstMessage(*bc);
+    EXPECT_EQ(Column("OV_MSTR_FCST", "START_PER_ID, END_PER_ID, HIST_START_PER_ID, HIST_EDIT_PER_ID", id),
+              Month(5) + "|" + Month(8) + "|" + Month(2) + "|" + Month(4));
+    ASSERT_EQ(bc->Execute(0, 0, 0), 0) << storetest::FirstMessage(*bc);
+    ASSERT_EQ(bc->PositionById(id, 0), 0);
+    EXPECT_EQ(Value(bc, "Start Period"), MonthName(5));
+    EXPECT_EQ(Value(bc, "History Edit Period"), MonthName(4));
+}
+
 TEST_F(MasterForecastTest, TheDateSelectsTheStartPeriod) {
     COVBCMasterForecast* bc = NewMaster();
     ASSERT_TRUE(bc);
@@ -273,6 +340,22 @@ TEST_F(DeleteCheckTest, AMasterForecastWithForecastsAsksFirst) {
     ASSERT_EQ(bc->NewRecord(0), 0);
     int can = -1;
     EXPECT_EQ(bc->VerifyCanDelete(can), 0);
+    EXPECT_EQ(can, 1);
+}
+
+// The forecast lists without their fields shown, as the view has those it does not show: the
+// submitted forecast is found all the same.
+TEST_F(DeleteCheckTest, TheSubmittedForecastIsFoundWithoutItsFieldShown) {
+    for (const char* name : {"Person Forecast", "Managed Person Forecast", "All Person Forecast"}) {
+        COVBusComp* forecasts = Get(name);
+        ASSERT_TRUE(forecasts) << name;
+        ASSERT_EQ(forecasts->DeactivateFields(), 0) << name;
+        forecasts->SetActiveState(0, 1, 0);
+    }
+    COVBCMasterForecast* bc = MastersOn("0-MF2");
+    ASSERT_TRUE(bc);
+    int can = -1;
+    EXPECT_EQ(bc->VerifyCanDelete(can), OVMSG_MF_HAS_SUBMITTED) << storetest::FirstMessage(*bc);
     EXPECT_EQ(can, 1);
 }
 
