@@ -107,6 +107,17 @@ uint16_t ActivateRead(COVBusComp& bc, std::initializer_list<std::string> fields,
     return 0;
 }
 
+// The start both delete checks share: the base check, then the flag 0, and a new record may go
+// at once. True when that ends the check, with its status.
+bool DeleteCheckDone(COVBusComp& bc, int& can, uint16_t& status) {
+    status = bc.COVBusComp::VerifyCanDelete(can);
+    if (status) return true;
+    can = 0;
+    if (!bc.IsNewRecordPending()) return false;
+    can = 1;
+    return true;
+}
+
 bool IsNoMatch(uint16_t status) {
     return status == OVMSG_NO_NEXT_ROW || status == OVMSG_NO_ACTIVE_ROW || status == OVMSG_NO_ROWS;
 }
@@ -222,6 +233,15 @@ uint16_t COVBCMasterForecast::Current(const char* field, std::string& value) {
     return 0;
 }
 
+uint16_t COVBCMasterForecast::FailNaming(uint16_t message, std::initializer_list<const char*> fields) {
+    CStringArray names;
+    for (const char* field : fields) {
+        names.emplace_back();
+        if (uint16_t status = Current(field, names.back())) return status;
+    }
+    return Fail(message, names);
+}
+
 uint16_t COVBCMasterForecast::LookUp(const std::string& id, int& position) {
     position = FindPeriod(id);
     if (position < 0) return Fail(OVMSG_MF_UNKNOWN_PERIOD, {id});
@@ -313,9 +333,7 @@ uint16_t COVBCMasterForecast::SetEndPeriod(const char* value) {
     int start = -1;
     if (uint16_t status = LookUpOrNone(kFldStartId, start)) return status;
     if (start < 0 || end >= start) return 0;
-    std::string startName;
-    if (uint16_t status = Current(kFldStartName, startName)) return status;
-    return Fail(OVMSG_MF_END_BEFORE_START, {startName});
+    return FailNaming(OVMSG_MF_END_BEFORE_START, {kFldStartName});
 }
 
 uint16_t COVBCMasterForecast::SetHistoryStartPeriod(const char* value) {
@@ -333,9 +351,7 @@ uint16_t COVBCMasterForecast::SetHistoryStartPeriod(const char* value) {
     int limit = 0;
     if (uint16_t status = LookUp(reference, limit)) return status;
     if (historyStart <= limit) return 0;
-    std::string name;
-    if (uint16_t status = Current(referenceName, name)) return status;
-    return Fail(OVMSG_MF_HIST_START_AFTER, {name});
+    return FailNaming(OVMSG_MF_HIST_START_AFTER, {referenceName});
 }
 
 uint16_t COVBCMasterForecast::SetHistoryEditPeriod(const char* value) {
@@ -347,11 +363,7 @@ uint16_t COVBCMasterForecast::SetHistoryEditPeriod(const char* value) {
     if (uint16_t status = LookUpOrNone(kFldStartId, start)) return status;
     if (uint16_t status = LookUpOrNone(kFldHistStartId, historyStart)) return status;
     if (!((historyStart >= 0 && historyEdit < historyStart) || (start >= 0 && historyEdit > start))) return 0;
-    std::string historyStartName;
-    std::string startName;
-    if (uint16_t status = Current(kFldHistStartName, historyStartName)) return status;
-    if (uint16_t status = Current(kFldStartName, startName)) return status;
-    return Fail(OVMSG_MF_HIST_EDIT_OUTSIDE, {historyStartName, startName});
+    return FailNaming(OVMSG_MF_HIST_EDIT_OUTSIDE, {kFldHistStartName, kFldStartName});
 }
 
 uint16_t COVBCMasterForecast::SetDate(const char* value) {
@@ -419,12 +431,8 @@ uint16_t COVBCMasterForecast::CopyAndAdvance(COVRecord* from, COVRecord* to, int
 // --- Delete checks ------------------------------------------------------------------------------------
 
 uint16_t COVBCMasterForecast::VerifyCanDelete(int& can) {
-    if (uint16_t status = COVBusComp::VerifyCanDelete(can)) return status;
-    can = 0;
-    if (IsNewRecordPending()) {
-        can = 1;
-        return 0;
-    }
+    uint16_t started = 0;
+    if (DeleteCheckDone(*this, can, started)) return started;
     CheckedComponents components(m_pBusObj);
     bool forecasts = false;
     for (uint16_t nameId : {OVSTR_MF_PERSON_FCST_BC, OVSTR_MF_MANAGED_FCST_BC, OVSTR_MF_ALL_FCST_BC}) {
@@ -451,12 +459,8 @@ uint16_t COVBCMasterForecast::VerifyCanDelete(int& can) {
 }
 
 uint16_t COVBCPeriod::VerifyCanDelete(int& can) {
-    if (uint16_t status = COVBusComp::VerifyCanDelete(can)) return status;
-    can = 0;
-    if (IsNewRecordPending()) {
-        can = 1;
-        return 0;
-    }
+    uint16_t started = 0;
+    if (DeleteCheckDone(*this, can, started)) return started;
     CheckedComponents components(m_pBusObj);
     COVBusComp* masters = nullptr;
     COVObjectBase* source = nullptr;

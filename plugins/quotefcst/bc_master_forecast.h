@@ -7,6 +7,7 @@
 // forecast or a forecast detail refers to is deleted.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <string>
 
@@ -44,6 +45,8 @@ protected:
 private:
     // A field of the record being edited (the copy while SqlCopyRecord runs).
     uint16_t Current(const char* field, std::string& value);
+    // Fails with the message and the current values of the fields as its parameters.
+    uint16_t FailNaming(uint16_t message, std::initializer_list<const char*> fields);
     // The position of id; 27076 with the id when it is not a month period.
     uint16_t LookUp(const std::string& id, int& position);
     // As LookUp, an empty id giving -1.

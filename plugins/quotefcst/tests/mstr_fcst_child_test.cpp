@@ -33,6 +33,26 @@ protected:
         bc->GetNumRows(count);
         return std::to_string(count) + "@" + current;
     }
+    // A recording observer on a component for the scope, so that a failed assertion does not
+    // leave it registered.
+    class Watched {
+    public:
+        explicit Watched(COVBusComp* bc) : m_bc(bc), m_registration(bc->RegNotifyObj(&observer)) {}
+        ~Watched() { m_bc->UnRegNotifyObj(m_registration); }
+        Watched(const Watched&) = delete;
+        Watched& operator=(const Watched&) = delete;
+        COVRecordingObserver observer;
+
+    private:
+        COVBusComp* m_bc;
+        int m_registration;
+    };
+    // "Person Forecast" queried once.
+    COVBCMstrFcstChild* Queried() {
+        COVBCMstrFcstChild* forecasts = Forecasts();
+        if (forecasts) EXPECT_EQ(forecasts->Execute(0, 0, 0), 0) << storetest::FirstMessage(*forecasts);
+        return forecasts;
+    }
 };
 
 TEST_F(MstrFcstChildTest, TheFirstQueryFollowsTheFirstMasterForecast) {
@@ -63,16 +83,14 @@ TEST_F(MstrFcstChildTest, SetFalseFirstExecuteLeavesTheMasterForecastUnqueried) 
 }
 
 TEST_F(MstrFcstChildTest, TheSearchesPositionTheMasterForecast) {
-    COVBCMstrFcstChild* forecasts = Forecasts();
+    COVBCMstrFcstChild* forecasts = Queried();
     ASSERT_TRUE(forecasts);
-    ASSERT_EQ(forecasts->Execute(0, 0, 0), 0);
     COVBusComp* masters = forecasts->GetMstrFcstBusComp();
-    COVRecordingObserver observer;
-    const int registration = masters->RegNotifyObj(&observer);
+    Watched watch(masters);
 
     // The current master forecast named: set without a move.
     EXPECT_EQ(forecasts->SetNamedSearch(kMFNameSearch, kSpring, 0), 0);
-    EXPECT_TRUE(observer.Take("NotifyNewActiveRow").empty());
+    EXPECT_TRUE(watch.observer.Take("NotifyNewActiveRow").empty());
 
     // Another one named: the master forecast moves to it.
     EXPECT_EQ(forecasts->SetNamedSearch(kMFNameSearch, kSummer, 0), 0) << storetest::FirstMessage(*forecasts);
@@ -88,7 +106,6 @@ TEST_F(MstrFcstChildTest, TheSearchesPositionTheMasterForecast) {
     EXPECT_EQ(forecasts->SetNamedSearch(kMFNameSearch, "[Name] = \"No Such Outlook\"", 0), OVMSG_MF_NOT_FOUND);
     EXPECT_EQ(Value(masters, "Id"), "0-MF2");
     EXPECT_EQ(Search(forecasts), kSummer);
-    masters->UnRegNotifyObj(registration);
 }
 
 TEST_F(MstrFcstChildTest, APreferenceBeforeTheMasterForecastsQueryPositionsIt) {
@@ -122,45 +139,41 @@ TEST_F(MstrFcstChildTest, WithoutAMasterForecastTheNameIsEmpty) {
 }
 
 TEST_F(MstrFcstChildTest, TheForecastsFollowTheMasterForecast) {
-    COVBCMstrFcstChild* forecasts = Forecasts();
+    COVBCMstrFcstChild* forecasts = Queried();
     ASSERT_TRUE(forecasts);
-    ASSERT_EQ(forecasts->Execute(0, 0, 0), 0);
     COVBusComp* masters = forecasts->GetMstrFcstBusComp();
-    COVRecordingObserver observer;
-    const int registration = forecasts->RegNotifyObj(&observer);
+    Watched watch(forecasts);
 
     // A move: the list of the other master forecast, on its latest forecast.
     ASSERT_EQ(masters->NextRecord(), 0);
-    EXPECT_EQ(observer.Take("NotifyExecute").size(), 1u);
+    EXPECT_EQ(watch.observer.Take("NotifyExecute").size(), 1u);
     EXPECT_EQ(Rows(forecasts), "3@0-PF6");
     // A new record: nothing of the new name.
     ASSERT_EQ(masters->NewRecord(0), 0);
-    EXPECT_EQ(observer.Take("NotifyExecute").size(), 1u);
+    EXPECT_EQ(watch.observer.Take("NotifyExecute").size(), 1u);
     EXPECT_EQ(Rows(forecasts), "0@");
     ASSERT_EQ(masters->UndoRecord(0), 0);
     ASSERT_EQ(masters->PositionById("0-MF2", 0), 0);
     EXPECT_EQ(Rows(forecasts), "3@0-PF6");
-    observer.Take();
+    watch.observer.Take();
     // A change of data: the renamed master forecast has no forecasts yet.
     ASSERT_EQ(masters->SetFieldValue("Name", "Summer Outlook 2025 b", 0, 0), 0);
     masters->NotifyNewData();
-    EXPECT_EQ(observer.Take("NotifyExecute").size(), 1u);
+    EXPECT_EQ(watch.observer.Take("NotifyExecute").size(), 1u);
     EXPECT_EQ(Rows(forecasts), "0@");
     ASSERT_EQ(masters->UndoRecord(0), 0);
     // A delete: the master forecast left goes on, and its forecasts with it.
     ASSERT_EQ(masters->PositionById("0-MF2", 0), 0);
-    observer.Take();
+    watch.observer.Take();
     ASSERT_EQ(masters->DeleteRecord(0), 0) << storetest::FirstMessage(*masters);
-    EXPECT_FALSE(observer.Take("NotifyExecute").empty());
+    EXPECT_FALSE(watch.observer.Take("NotifyExecute").empty());
     EXPECT_EQ(Value(masters, "Id"), "0-MF1");
     EXPECT_EQ(Rows(forecasts), "3@0-PF3");
-    forecasts->UnRegNotifyObj(registration);
 }
 
 TEST_F(MstrFcstChildTest, AForgottenMasterForecastIsNoLongerFollowed) {
-    COVBCMstrFcstChild* forecasts = Forecasts();
+    COVBCMstrFcstChild* forecasts = Queried();
     ASSERT_TRUE(forecasts);
-    ASSERT_EQ(forecasts->Execute(0, 0, 0), 0);
     COVBusComp* masters = forecasts->GetMstrFcstBusComp();
     forecasts->NotifyDestroyMstrFcst();
     EXPECT_EQ(forecasts->GetMstrFcstBusComp(), nullptr);
