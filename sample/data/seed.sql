@@ -300,10 +300,11 @@ INSERT INTO O_LST_OF_VAL (ROW_ID, TYPE, NAME, VAL, LANG_ID, ACTIVE_FLG, ORDER_BY
   ('0-XLV25', 'EXPRPT_AUTOGEN', 'DeleteAutogenDftType', 'Redo Autogen', 'ENU', 'Y', 7),
   ('0-XLV26', 'EXPRPT_AUTOGEN', 'DeleteAutogenCmdMenu', 'Delete and Stop Generating', 'ENU', 'Y', 8);
 
--- The activity a meal item was generated from: expense related, on the report in progress.
+-- The activity a meal item was generated from: expense related, on the report in progress. It is
+-- the finance controller's dinner, so that the sample user's calendar stays as it is.
 INSERT INTO OV_ACTIVITY (ROW_ID, DESCRIPTION, START_DT, START_TM, DURATION, OWNER_ID, EXP_RPT_ID, EXP_RELATED_FLG)
   VALUES ('0-XAC1', 'Dinner with Harbour Supplies', date('now', 'localtime', 'start of month', '+4 days'), '19:30:00',
-          120, '0-EMP1', '0-XRP1', 'Y');
+          120, '0-XEM1', '0-XRP1', 'Y');
 
 INSERT INTO OV_EXP_ITEM (ROW_ID, REPORT_ID, PARENT_ITEM_ID, ACTIVITY_ID, TYPE, DESCRIPTION, START_DT, END_DT, AMT,
                          CURCY_CD, EXCH_RATE, SPREAD_FLG, MILEAGE_RATE, MILEAGE_DIST, PAYMENT_TYPE, ROOM_AMT,

@@ -33,7 +33,9 @@ protected:
         if (!bc) return nullptr;
         EXPECT_EQ(bc->Execute(0, 0, 0), 0) << storetest::FirstMessage(*bc);
         bc->Home();
-        if (!id.empty()) EXPECT_EQ(bc->PositionById(id, 0), 0) << id << ": " << storetest::FirstMessage(*bc);
+        if (!id.empty()) {
+            EXPECT_EQ(bc->PositionById(id, 0), 0) << id << ": " << storetest::FirstMessage(*bc);
+        }
         bc->ClearErrorMsg();
         auto* item = dynamic_cast<COVBCExpitm*>(bc);
         EXPECT_TRUE(item) << busComp << " is a " << bc->GetRuntimeClass()->className;
