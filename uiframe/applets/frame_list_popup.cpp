@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "common/datum.h"
 #include "common/udf_applet.h"
 #include "objmgr/buscomp/bus_comp.h"
 #include "platform/core/text.h"
