@@ -27,7 +27,7 @@
 #include "platform/ui/status_bar.h"
 #include "platform/ui/system.h"
 #include "platform/ui/workspace.h"
-#include "uiframe/dialogs/mail.h"
+#include "uiframe/exchange/mail.h"
 #include "uiframe/shell/drop_source.h"
 #include "uiframe/shell/frame_mgr.h"
 #include "uiframe/shell/history.h"

@@ -19,7 +19,7 @@
 #include "uiframe/applets/field_item.h"
 #include "uiframe/applets/frame.h"
 #include "uiframe/applets/ui_field.h"
-#include "uiframe/dialogs/alpha_tab_bar.h"
+#include "uiframe/controls/alpha_tab_bar.h"
 #include "uiframe/shell/frame_mgr.h"
 #include "uiframe/shell/prf_velmor.h"
 #include "uiframe/shell/udf_loader.h"

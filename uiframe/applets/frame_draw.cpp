@@ -9,7 +9,7 @@
 #include "platform/ui/system.h"
 #include "uiframe/applets/field_item.h"
 #include "uiframe/applets/frame.h"
-#include "uiframe/dialogs/dib.h"
+#include "uiframe/controls/dib.h"
 #include "uiframe/shell/frame_mgr.h"
 #include "uiframe/shell/prf_velmor.h"
 #include "uiframe/shell/udf_loader.h"

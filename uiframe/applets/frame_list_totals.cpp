@@ -19,6 +19,7 @@
 #include "uiframe/shell/documents.h"
 #include "uiframe/shell/frame_mgr.h"
 #include "uiframe/shell/prf_velmor.h"
+#include "uiframe/shell/udf_loader.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "platform/ui/window.h"
 #include "platform/ui/workspace.h"
 #include "uiframe/applets/frame.h"
-#include "uiframe/dialogs/report.h"
+#include "uiframe/exchange/report.h"
 #include "uiframe/shell/alarm_mgr.h"
 #include "uiframe/shell/ddm.h"
 #include "uiframe/shell/drag_data.h"

@@ -13,7 +13,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/painter.h"
 #include "platform/ui/system.h"
-#include "uiframe/dialogs/dib.h"
+#include "uiframe/controls/dib.h"
 #include "uiframe/shell/frame_mgr.h"
 #include "uiframe/shell/udf_loader.h"
 

@@ -13,8 +13,7 @@
 #include "platform/ui/bitmap.h"
 #include "platform/ui/button.h"
 
-class COVFrame;
-class COVFrameMgr;
+class COVControlEnv;
 
 namespace ovui {
 class Font;
@@ -28,7 +27,7 @@ public:
 
     // Colours from the preferences and the applet when both are given, else the system's button
     // colours; the font is the frame manager's bold font of size index 1.
-    COVAlphaTabBar(COVFrameMgr* frameMgr, COVFrame* frame, int firstTabId, int lastTabId, int allTabId);
+    COVAlphaTabBar(COVControlEnv* env, const ovui::Color* frameBackground, int firstTabId, int lastTabId, int allTabId);
     ~COVAlphaTabBar() override;
 
     // Builds the tabs from the local strings (labels id 0: each tab labelled with its letters) and
@@ -87,7 +86,7 @@ private:
     int IsKind(unsigned id, TabKind kind) const;
     const ovui::Font& MeasureFont() const;
 
-    COVFrameMgr* m_pFrameMgr;
+    COVControlEnv* m_pEnv;
     int m_nFirstTabId;
     [[maybe_unused]] int m_nLastTabId;  // kept for the applet; the bar does not check it
     int m_nAllTabId;

@@ -9,9 +9,9 @@
 
 #include "platform/ui/combo_box.h"
 #include "platform/ui/owner_draw.h"
-#include "uiframe/dialogs/dib.h"
+#include "uiframe/controls/dib.h"
 
-class COVFrameMgr;
+class COVControlEnv;
 
 // What both boxes share: creation owner-drawn (with the right-to-left styles when the frame
 // manager is in that mode) and their rows measured by themselves.
@@ -20,7 +20,7 @@ public:
     // The extended styles a right-to-left box gets: right alignment, reading order, scroll bar.
     static constexpr uint32_t kRightToLeftStyles = 0x7000;
 
-    explicit COVOwnerCombo(COVFrameMgr* frameMgr) : m_pFrameMgr(frameMgr) {}
+    explicit COVOwnerCombo(COVControlEnv* env) : m_pEnv(env) {}
     bool create(uint32_t style, const ovui::Rect& rect, ovui::Window* parent, uint32_t controlId);
     bool paintsClosedBox() const override { return true; }
     virtual void MeasureItem(ovui::MeasureItem& item) = 0;
@@ -35,7 +35,7 @@ protected:
     // The selected item through drawItem, as the closed field, in rect.
     void DrawSelection(ovui::Painter& p, const ovui::Rect& rect, uint32_t state);
 
-    COVFrameMgr* m_pFrameMgr;
+    COVControlEnv* m_pEnv;
 };
 
 class COVBitmapCombo : public COVOwnerCombo {
@@ -44,7 +44,7 @@ public:
     static constexpr uint32_t kIdleMessage = ovui::WM_USER + 3;
 
     // No picture, lowered, hot tracking on, painting not suspended.
-    explicit COVBitmapCombo(COVFrameMgr* frameMgr);
+    explicit COVBitmapCombo(COVControlEnv* env);
     ~COVBitmapCombo() override;
 
     // The picture before each item: the bitmap resource id (0 none), drawn without the
@@ -85,7 +85,7 @@ private:
 class COVFrameCombo : public COVOwnerCombo {
 public:
     // Loads the arrow (11428; none when missing); the 3-D look in the system's button colours.
-    explicit COVFrameCombo(COVFrameMgr* frameMgr);
+    explicit COVFrameCombo(COVControlEnv* env);
     ~COVFrameCombo() override;
 
     // Stores the look and the colours for the next paint.

@@ -1,4 +1,4 @@
-#include "uiframe/dialogs/alpha_tab_bar.h"
+#include "uiframe/controls/alpha_tab_bar.h"
 
 #include <algorithm>
 
@@ -8,10 +8,8 @@
 #include "platform/ui/font.h"
 #include "platform/ui/painter.h"
 #include "platform/ui/system.h"
-#include "uiframe/applets/frame.h"
-#include "uiframe/dialogs/frame_button.h"
-#include "uiframe/shell/frame_mgr.h"
-#include "uiframe/shell/prf_velmor.h"
+#include "uiframe/controls/control_env.h"
+#include "uiframe/controls/frame_button.h"
 
 using ovui::Color;
 using ovui::Rect;
@@ -22,9 +20,9 @@ constexpr uint32_t kLabelFormat = ovui::DT_CENTER | ovui::DT_VCENTER | ovui::DT_
 
 Color SysColor(int index) { return ovui::System::sysColor(index); }
 
-const std::string& LocalString(COVFrameMgr* mgr, unsigned id) {
+const std::string& LocalString(COVControlEnv* env, unsigned id) {
     static const COVObjectBase strings;
-    return mgr ? mgr->GetLocalString(uint16_t(id)) : strings.GetLocalString(uint16_t(id));
+    return env ? env->ControlString(uint16_t(id)) : strings.GetLocalString(uint16_t(id));
 }
 
 // The whole UTF-8 characters of text, in order.
@@ -45,8 +43,8 @@ std::vector<std::string> BarParts(std::string_view text) {
 
 }  // namespace
 
-COVAlphaTabBar::COVAlphaTabBar(COVFrameMgr* frameMgr, COVFrame* frame, int firstTabId, int lastTabId, int allTabId)
-    : m_pFrameMgr(frameMgr),
+COVAlphaTabBar::COVAlphaTabBar(COVControlEnv* env, const ovui::Color* frameBackground, int firstTabId, int lastTabId, int allTabId)
+    : m_pEnv(env),
       m_nFirstTabId(firstTabId),
       m_nLastTabId(lastTabId),
       m_nAllTabId(allTabId),
@@ -54,14 +52,14 @@ COVAlphaTabBar::COVAlphaTabBar(COVFrameMgr* frameMgr, COVFrame* frame, int first
       m_face(SysColor(ovui::COLOR_BTNFACE)),
       m_text(SysColor(ovui::COLOR_BTNTEXT)),
       m_focus(SysColor(ovui::COLOR_BTNTEXT)) {
-    if (COVPrfVelmor* prefs = frameMgr ? frameMgr->GetPrefs() : nullptr; prefs && frame) {
-        m_b3D = prefs->Get3DControls() != 0;
-        m_background = frame->GetBackgroundColor();
-        m_face = Color{prefs->GetFrameButtonFaceColor(0)};
-        m_text = Color{prefs->GetFrameButtonTextColor(0)};
-        m_focus = Color{prefs->GetFrameButtonFocusColor(0)};
+    if (COVControlEnv::ButtonLook look; env && frameBackground && env->ControlButtonLook(look)) {
+        m_b3D = look.threeD;
+        m_background = *frameBackground;
+        m_face = Color{look.face};
+        m_text = Color{look.text};
+        m_focus = Color{look.focus};
     }
-    if (frameMgr) m_pFont = frameMgr->GetFont(1, 1);
+    if (env) m_pFont = env->ControlFont(1, true);
 }
 
 COVAlphaTabBar::~COVAlphaTabBar() = default;
@@ -70,11 +68,11 @@ COVAlphaTabBar::~COVAlphaTabBar() = default;
 
 int COVAlphaTabBar::CreateTabs(unsigned lettersId, unsigned labelsId, uint32_t style, const Rect& rect,
                                ovui::Window* parent, unsigned controlId) {
-    const std::string& letters = LocalString(m_pFrameMgr, lettersId);
+    const std::string& letters = LocalString(m_pEnv, lettersId);
     if (letters.empty()) return 0;
     std::string labels;
     if (labelsId) {
-        labels = LocalString(m_pFrameMgr, labelsId);
+        labels = LocalString(m_pEnv, labelsId);
         if (labels.empty()) return 0;
     }
     BuildTabs(letters, std::string(ov::TrimLeft(labels)));
@@ -222,7 +220,7 @@ void COVAlphaTabBar::RecalcLayout() {
     }
     int n = w * 3 / 2;
     if (r.width() < count * n + count + 1) n = (r.width() - count - 1) / count;
-    const bool rtl = m_pFrameMgr && m_pFrameMgr->m_bRightToLeft;
+    const bool rtl = m_pEnv && m_pEnv->ControlsRightToLeft();
     for (int i = 0; i < count; ++i) {
         const int left = rtl ? r.width() - n - 1 - i * (n + 1) : 1 + i * (n + 1);
         m_tabs[size_t(i)]->rect = {left, r.top + 1, left + n, r.bottom - 1};

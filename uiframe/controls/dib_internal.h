@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "platform/ui/geometry.h"
-#include "uiframe/dialogs/dib.h"
+#include "uiframe/controls/dib.h"
 
 namespace dib {
 

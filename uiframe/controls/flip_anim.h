@@ -12,7 +12,7 @@
 #include "platform/ui/window.h"
 
 class COVBitmap;
-class COVFrameMgr;
+class COVControlEnv;
 
 class COVWndFlipAnim : public ovui::Window {
 public:
@@ -21,7 +21,7 @@ public:
     // The bitmaps (resources by id) are loaded and tips enabled only for a valid set: ids given,
     // animations above 0 of more than one frame each, the ids a whole number of animations and a
     // positive interval (ms); otherwise the window has no bitmaps and every operation fails.
-    COVWndFlipAnim(const std::vector<unsigned>* bitmapIds, int interval, COVFrameMgr* frameMgr, int animations,
+    COVWndFlipAnim(const std::vector<unsigned>* bitmapIds, int interval, COVControlEnv* env, int animations,
                    unsigned commandId);
     ~COVWndFlipAnim() override;
 
@@ -53,6 +53,6 @@ private:
     bool m_bRunning = false;
     int m_nFramesPerAnim = 0;
     int m_nInterval;
-    COVFrameMgr* m_pFrameMgr;
+    COVControlEnv* m_pEnv;
     unsigned m_nCommandId;
 };

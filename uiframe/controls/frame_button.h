@@ -10,9 +10,9 @@
 
 #include "platform/ui/bitmap.h"
 #include "platform/ui/button.h"
-#include "uiframe/dialogs/dib.h"
+#include "uiframe/controls/dib.h"
 
-class COVFrameMgr;
+class COVControlEnv;
 
 // The fill of a pressed control in the flat look: the pattern bitmap 11410 in black on the face
 // colour; null when the pack has no pattern.
@@ -25,7 +25,7 @@ public:
     static constexpr uint32_t kFocusNotification = 99;
 
     // A push button in the 3-D look, enabled, in the system's button colours.
-    explicit COVFrameButton(COVFrameMgr* frameMgr);
+    explicit COVFrameButton(COVControlEnv* env);
     ~COVFrameButton() override;
 
     // The style's kind sets the type and switches (PreCreateWindow); the window itself is
@@ -95,7 +95,7 @@ private:
     void DrawLabel(ovui::Painter& p, const ovui::Rect& r);
     void MakePattern();
 
-    COVFrameMgr* m_pFrameMgr;
+    COVControlEnv* m_pEnv;
     ButtonType m_type = PushButton;
     bool m_b3D = true;
     bool m_b3State = false;

@@ -1,4 +1,4 @@
-#include "uiframe/dialogs/mail.h"
+#include "uiframe/exchange/mail.h"
 
 #include <filesystem>
 #include <system_error>
@@ -9,8 +9,8 @@
 #include "platform/core/profile.h"
 #include "platform/ui/application.h"
 #include "platform/ui/window.h"
-#include "uiframe/dialogs/s_mail.h"
-#include "uiframe/dialogs/smpl_mapi_mail.h"
+#include "uiframe/exchange/s_mail.h"
+#include "uiframe/exchange/smpl_mapi_mail.h"
 
 std::unique_ptr<ov::Library> COVMailBase::g_hInstMail;
 int COVMailBase::g_bIsMailAvail = 0;

@@ -1,4 +1,4 @@
-#include "uiframe/dialogs/import.h"
+#include "uiframe/exchange/import.h"
 
 #include <algorithm>
 #include <cmath>

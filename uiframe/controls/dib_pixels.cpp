@@ -6,8 +6,8 @@
 
 #include "platform/ui/colors.h"
 #include "platform/ui/system.h"
-#include "uiframe/dialogs/dib.h"
-#include "uiframe/dialogs/dib_internal.h"
+#include "uiframe/controls/dib.h"
+#include "uiframe/controls/dib_internal.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "outside/mapi/mapix.h"
-#include "uiframe/dialogs/mail.h"
+#include "uiframe/exchange/mail.h"
 
 class COVSMail : public COVMailBase {
 public:

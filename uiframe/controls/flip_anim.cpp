@@ -1,16 +1,19 @@
-#include "uiframe/dialogs/flip_anim.h"
+#include "uiframe/controls/flip_anim.h"
 
 #include "platform/ui/painter.h"
-#include "uiframe/dialogs/dib.h"
-#include "uiframe/shell/frame_mgr.h"
+#include "uiframe/controls/control_env.h"
+#include "uiframe/controls/dib.h"
 
+// The file's own names, apart from those of the files batched with it.
+namespace flip_anim_local {
 namespace {
 constexpr ovui::Color kLightGrey = ovui::Color::rgb(192, 192, 192);
 }
+}  // namespace flip_anim_local
 
-COVWndFlipAnim::COVWndFlipAnim(const std::vector<unsigned>* bitmapIds, int interval, COVFrameMgr* frameMgr,
+COVWndFlipAnim::COVWndFlipAnim(const std::vector<unsigned>* bitmapIds, int interval, COVControlEnv* env,
                                int animations, unsigned commandId)
-    : m_nInterval(interval), m_pFrameMgr(frameMgr), m_nCommandId(commandId) {
+    : m_nInterval(interval), m_pEnv(env), m_nCommandId(commandId) {
     const int count = bitmapIds ? int(bitmapIds->size()) : 0;
     if (animations > 0) m_nFramesPerAnim = count / animations;
     if (count == 0 || m_nFramesPerAnim <= 1 || count % m_nFramesPerAnim != 0 || interval <= 0) return;
@@ -29,12 +32,12 @@ bool COVWndFlipAnim::onCreate() {
 }
 
 COVWndFlipAnim::~COVWndFlipAnim() {
-    if (m_bRunning && m_pFrameMgr) m_pFrameMgr->KillTimer(this);
+    if (m_bRunning && m_pEnv) m_pEnv->StopControlTimer(this);
 }
 
 uint16_t COVWndFlipAnim::Start() {
-    if (!HasBitmaps() || m_bRunning || !m_pFrameMgr) return kFailed;
-    if (!m_pFrameMgr->SetTimer(this, uint32_t(m_nInterval))) return kFailed;
+    if (!HasBitmaps() || m_bRunning || !m_pEnv) return kFailed;
+    if (!m_pEnv->StartControlTimer(this, uint32_t(m_nInterval))) return kFailed;
     m_bRunning = true;
     show(ovui::SW_SHOW);
     return 0;
@@ -43,7 +46,7 @@ uint16_t COVWndFlipAnim::Start() {
 uint16_t COVWndFlipAnim::Finish() {
     if (!HasBitmaps()) return kFailed;
     if (m_bRunning) {
-        m_pFrameMgr->KillTimer(this);
+        m_pEnv->StopControlTimer(this);
         m_bRunning = false;
     }
     show(ovui::SW_HIDE);
@@ -77,7 +80,7 @@ void COVWndFlipAnim::onPaint(ovui::Painter& painter) {
     Window::onPaint(painter);
     if (m_nFrame < 0 || m_nFrame >= int(m_bitmaps.size())) return;
     const ovui::Rect r = clientRect();
-    painter.fillRect({0, 0, r.width() + 1, r.height() + 1}, kLightGrey);
+    painter.fillRect({0, 0, r.width() + 1, r.height() + 1}, flip_anim_local::kLightGrey);
     m_bitmaps[size_t(m_nFrame)]->Draw(painter, 0, 0);
 }
 

@@ -1,4 +1,4 @@
-#include "uiframe/dialogs/combo_boxes.h"
+#include "uiframe/controls/combo_boxes.h"
 
 #include <algorithm>
 #include <string>
@@ -7,7 +7,7 @@
 #include "platform/ui/font.h"
 #include "platform/ui/painter.h"
 #include "platform/ui/system.h"
-#include "uiframe/shell/frame_mgr.h"
+#include "uiframe/controls/control_env.h"
 
 using ovui::Color;
 using ovui::Rect;
@@ -46,7 +46,7 @@ bool COVOwnerCombo::PreCreateWindow(ovui::CreateParams& cs) {
     return true;
 }
 
-bool COVOwnerCombo::RightToLeft() const { return m_pFrameMgr && m_pFrameMgr->m_bRightToLeft; }
+bool COVOwnerCombo::RightToLeft() const { return m_pEnv && m_pEnv->ControlsRightToLeft(); }
 
 const ovui::Font& COVOwnerCombo::BoxFont() const { return font() ? *font() : ovui::System::defaultFont(); }
 
@@ -70,7 +70,7 @@ void COVOwnerCombo::DrawSelection(ovui::Painter& p, const Rect& rect, uint32_t s
 
 // ---- the toolbars' box
 
-COVBitmapCombo::COVBitmapCombo(COVFrameMgr* frameMgr) : COVOwnerCombo(frameMgr) {}
+COVBitmapCombo::COVBitmapCombo(COVControlEnv* env) : COVOwnerCombo(env) {}
 COVBitmapCombo::~COVBitmapCombo() = default;
 
 int COVBitmapCombo::LoadBitmap(unsigned id, Color transparent) {
@@ -199,7 +199,7 @@ bool COVBitmapCombo::ctlColor(int, ovui::ColorSpec& spec) {
 
 void COVBitmapCombo::onMouseMove(uint32_t flags, ovui::Point point) {
     if (!m_bSuspended && !getDroppedState()) {
-        const bool focused = m_pFrameMgr && m_pFrameMgr->IsFocusedWindow();
+        const bool focused = m_pEnv && m_pEnv->ControlsFocused();
         SetRaised(m_bHotTrack && focused && clientRect().contains(point));
     }
     COVOwnerCombo::onMouseMove(flags, point);
@@ -208,7 +208,7 @@ void COVBitmapCombo::onMouseMove(uint32_t flags, ovui::Point point) {
 intptr_t COVBitmapCombo::onMessage(const ovui::Message& msg) {
     if (msg.message != kIdleMessage) return COVOwnerCombo::onMessage(msg);
     if (m_bHotTrack && !m_bSuspended) {
-        const bool focused = m_pFrameMgr && m_pFrameMgr->IsFocusedWindow();
+        const bool focused = m_pEnv && m_pEnv->ControlsFocused();
         const bool dropped = getDroppedState();
         if (!m_bRaised && dropped) {
             if (focused) SetRaised(true);
@@ -222,8 +222,8 @@ intptr_t COVBitmapCombo::onMessage(const ovui::Message& msg) {
 
 // ---- the form applets' box
 
-COVFrameCombo::COVFrameCombo(COVFrameMgr* frameMgr)
-    : COVOwnerCombo(frameMgr), m_face(Sys(ovui::COLOR_BTNFACE)), m_focus(Sys(ovui::COLOR_BTNTEXT)), m_text(Sys(ovui::COLOR_BTNTEXT)) {
+COVFrameCombo::COVFrameCombo(COVControlEnv* env)
+    : COVOwnerCombo(env), m_face(Sys(ovui::COLOR_BTNFACE)), m_focus(Sys(ovui::COLOR_BTNTEXT)), m_text(Sys(ovui::COLOR_BTNTEXT)) {
     if (m_arrow.LoadBitmap(kArrowId)) {
         m_nArrowWidth = m_arrow.GetWidth();
         m_nArrowHeight = m_arrow.GetHeight();

@@ -1,4 +1,4 @@
-#include "uiframe/dialogs/query_exporter.h"
+#include "uiframe/exchange/query_exporter.h"
 
 #include <cstdio>
 #include <cstdlib>

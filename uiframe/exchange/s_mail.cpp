@@ -1,4 +1,4 @@
-#include "uiframe/dialogs/s_mail.h"
+#include "uiframe/exchange/s_mail.h"
 
 #include <algorithm>
 #include <cstdint>

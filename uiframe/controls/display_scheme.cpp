@@ -1,4 +1,4 @@
-#include "uiframe/dialogs/display_scheme.h"
+#include "uiframe/controls/display_scheme.h"
 
 #include <algorithm>
 #include <cctype>

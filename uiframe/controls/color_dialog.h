@@ -11,9 +11,9 @@
 
 #include "platform/ui/button.h"
 #include "platform/ui/dialog.h"
-#include "uiframe/dialogs/display_scheme.h"
+#include "uiframe/controls/display_scheme.h"
 
-class COVFrameMgr;
+class COVControlEnv;
 
 // A colour 0xFF000000 stands for no colour.
 inline constexpr COLORREF kOVNoColor = 0xFF000000;
@@ -48,7 +48,7 @@ public:
     enum Arrangement { GenerationOrder = 0, ByHue = 1, ByBrightness = 2 };
 
     // The title is the local string of titleId (0: the template's); the colour becomes current.
-    COVColorDialog(unsigned titleId, COLORREF color, ovui::Window* parent, COVFrameMgr* frameMgr);
+    COVColorDialog(unsigned titleId, COLORREF color, ovui::Window* parent, COVControlEnv* env);
     ~COVColorDialog() override;
 
     COLORREF GetColor() const { return m_color; }
@@ -75,7 +75,7 @@ private:
     COLORREF m_color;
     int m_bChanged = 0;
     int m_nArrangement;
-    COVFrameMgr* m_pFrameMgr;
+    COVControlEnv* m_pEnv;
     // The grid's swatches in their order, then the basic row.
     std::vector<std::unique_ptr<COVColorSwatch>> m_swatches;
     std::unique_ptr<COVColorSwatch> m_pPreview;

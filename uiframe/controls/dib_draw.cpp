@@ -7,8 +7,8 @@
 #include "platform/ui/painter.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/window.h"
-#include "uiframe/dialogs/dib.h"
-#include "uiframe/dialogs/dib_internal.h"
+#include "uiframe/controls/dib.h"
+#include "uiframe/controls/dib_internal.h"
 
 namespace {
 

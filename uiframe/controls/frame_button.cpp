@@ -1,4 +1,4 @@
-#include "uiframe/dialogs/frame_button.h"
+#include "uiframe/controls/frame_button.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -9,7 +9,7 @@
 #include "platform/ui/painter.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/system.h"
-#include "uiframe/shell/frame_mgr.h"
+#include "uiframe/controls/control_env.h"
 
 using ovui::Color;
 using ovui::Rect;
@@ -42,8 +42,8 @@ std::unique_ptr<COVDIB> LoadDib(const char* name) {
 
 }  // namespace
 
-COVFrameButton::COVFrameButton(COVFrameMgr* frameMgr)
-    : m_pFrameMgr(frameMgr),
+COVFrameButton::COVFrameButton(COVControlEnv* env)
+    : m_pEnv(env),
       m_face(ovui::System::sysColor(ovui::COLOR_BTNFACE)),
       m_text(ovui::System::sysColor(ovui::COLOR_BTNTEXT)),
       m_focus(ovui::System::sysColor(ovui::COLOR_BTNTEXT)) {
@@ -393,7 +393,7 @@ Rect COVFrameButton::LabelRect(bool pressed) const {
     return r;
 }
 
-bool COVFrameButton::RightToLeft() const { return m_pFrameMgr && m_pFrameMgr->m_bRightToLeft; }
+bool COVFrameButton::RightToLeft() const { return m_pEnv && m_pEnv->ControlsRightToLeft(); }
 
 uint32_t COVFrameButton::TextFormat() const {
     const uint32_t s = style();

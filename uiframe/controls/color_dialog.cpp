@@ -1,4 +1,4 @@
-#include "uiframe/dialogs/color_dialog.h"
+#include "uiframe/controls/color_dialog.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,8 +10,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/painter.h"
 #include "platform/ui/system.h"
-#include "uiframe/shell/frame_mgr.h"
-#include "uiframe/shell/prf_velmor.h"
+#include "uiframe/controls/control_env.h"
 
 using ovui::Rect;
 
@@ -82,11 +81,11 @@ void COVColorSwatch::drawItem(ovui::DrawItem& item) {
 
 int COVColorDialog::s_nArrangement = GenerationOrder;
 
-COVColorDialog::COVColorDialog(unsigned titleId, COLORREF color, ovui::Window* parent, COVFrameMgr* frameMgr)
-    : Dialog(kTemplateId, parent), m_color(color), m_nArrangement(s_nArrangement), m_pFrameMgr(frameMgr) {
+COVColorDialog::COVColorDialog(unsigned titleId, COLORREF color, ovui::Window* parent, COVControlEnv* env)
+    : Dialog(kTemplateId, parent), m_color(color), m_nArrangement(s_nArrangement), m_pEnv(env) {
     if (titleId) {
         static const COVObjectBase strings;
-        m_strTitle = frameMgr ? frameMgr->GetLocalString(uint16_t(titleId)) : strings.GetLocalString(uint16_t(titleId));
+        m_strTitle = env ? env->ControlString(uint16_t(titleId)) : strings.GetLocalString(uint16_t(titleId));
     }
 }
 
@@ -180,17 +179,15 @@ void COVColorDialog::SelectSwatch(unsigned id) {
 }
 
 void COVColorDialog::ChooseCustomColor() {
-    COVPrfVelmor* prefs = m_pFrameMgr ? m_pFrameMgr->GetPrefs() : nullptr;
-    if (!prefs) return;
     COLORREF stored[16] = {};
-    prefs->GetCustomColors(stored);
+    if (!m_pEnv || !m_pEnv->LoadCustomColors(stored)) return;
     ovui::ColorChooser::CustomColors custom;
     for (size_t i = 0; i < custom.size(); ++i) custom[i] = ovui::Color{stored[i]};
     ovui::ColorChooser chooser(ovui::Color{m_color}, custom);
     if (!chooser.run(this)) return;
     SetColor(chooser.color().value);
     for (size_t i = 0; i < custom.size(); ++i) stored[i] = chooser.customColors()[i].value;
-    prefs->SetCustomColors(stored);
+    m_pEnv->StoreCustomColors(stored);
 }
 
 void COVColorDialog::ChangeArrangement() {

@@ -1,4 +1,4 @@
-#include "uiframe/dialogs/report.h"
+#include "uiframe/exchange/report.h"
 
 #include <cerrno>
 #include <filesystem>

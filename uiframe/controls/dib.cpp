@@ -1,4 +1,4 @@
-#include "uiframe/dialogs/dib.h"
+#include "uiframe/controls/dib.h"
 
 #include <algorithm>
 #include <bit>
@@ -11,7 +11,7 @@
 #include "platform/core/resource.h"
 #include "platform/core/text.h"
 #include "platform/ui/system.h"
-#include "uiframe/dialogs/dib_internal.h"
+#include "uiframe/controls/dib_internal.h"
 
 static_assert(std::endian::native == std::endian::little, "the packed form is little-endian");
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "outside/mapi/mapi.h"
-#include "uiframe/dialogs/mail.h"
+#include "uiframe/exchange/mail.h"
 
 class COVSmplMapiMail : public COVMailBase {
 public:

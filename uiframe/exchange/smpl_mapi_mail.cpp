@@ -1,4 +1,4 @@
-#include "uiframe/dialogs/smpl_mapi_mail.h"
+#include "uiframe/exchange/smpl_mapi_mail.h"
 
 #include "platform/core/library.h"
 #include "platform/ui/system.h"
