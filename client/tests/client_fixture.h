@@ -143,22 +143,30 @@ protected:
     virtual std::unique_ptr<COVVelmorApp> MakeApp(const CStringArray& tokens) {
         return std::make_unique<COVVelmorApp>(config.get(), tokens, m_program);
     }
-    // The sample copy's configuration, logged on as ORVDEMO with the password from standard input.
     // The sample with the pages' fixture (paging.rdef) in place of the client's, under its own
     // application.
     void UsePagingSample() {
         const std::string fixtures = ov::test::BuildDir() + "/client/fixtures/";
+        UseSampleFiles(fixtures + "paging.db", fixtures + "paging.rep", "Orvane Paging Test");
+    }
+    // The built sample itself, its own application and screens, in place of the client's fixture.
+    void UseBuiltSample() {
+        UseSampleFiles(ov::JoinPath(ov::test::SampleDir(), "orvane.db"), ov::test::SampleRepository(), "Orvane Sales");
+    }
+    // The copy's database and repository from these files, run as this application.
+    void UseSampleFiles(const std::string& database, const std::string& repository, const std::string& application) {
         const std::string db = ov::JoinPath(m_root, "orvane.db");
         const auto overwrite = std::filesystem::copy_options::overwrite_existing;
-        std::filesystem::copy_file(fixtures + "paging.db", db, overwrite);
-        std::filesystem::copy_file(fixtures + "paging.rep", ov::JoinPath(m_root, "OBJECTS/orvane.rep"), overwrite);
+        std::filesystem::copy_file(database, db, overwrite);
+        std::filesystem::copy_file(repository, ov::JoinPath(m_root, "OBJECTS/orvane.rep"), overwrite);
         std::string error;
         ASSERT_TRUE(storetest::HashSamplePasswordCheaply(db, m_secret, error)) << error;
         auto profile = ov::Profile::Open(m_cfg, error);
         ASSERT_TRUE(profile) << error;
-        ASSERT_TRUE(profile->Set("Orvane", "ApplicationName", "Orvane Paging Test"));
+        ASSERT_TRUE(profile->Set("Orvane", "ApplicationName", application));
         ASSERT_TRUE(profile->Save(error)) << error;
     }
+    // The sample copy's configuration, logged on as ORVDEMO with the password from standard input.
     int StartLoggedOn(CStringArray more = {}) {
         CStringArray tokens = {"/C", m_cfg, "/U", "ORVDEMO", "/P", "-"};
         tokens.insert(tokens.end(), more.begin(), more.end());

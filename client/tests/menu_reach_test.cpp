@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "client/tests/client_fixture.h"
+#include "platform/ui/grid.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/resources.h"
+#include "uiframe/applets/frame_list.h"
 #include "uiframe/shell/frame_mgr.h"
 
 namespace client::test {
@@ -97,6 +100,44 @@ TEST_F(MenuReach, EveryFixedCommandIsInTheMenusAndItsUpdateRuleAnswers) {
     Command(ViewId("Contact List View"));
     env.pump();
     EXPECT_TRUE(Update(15388).enabled);
+}
+
+// On the built sample, the Screens menu's Expenses item opens the expense reports: the list shows
+// each report with its status, and the expense component's library was loaded for it.
+TEST_F(MenuReach, TheSampleScreensMenuOpensTheExpenseReportsWithTheirStatus) {
+    ASSERT_NO_FATAL_FAILURE(UseBuiltSample());
+    ASSERT_EQ(StartLoggedOn(), 1);
+    env.pump();
+    std::map<uint32_t, std::string> items;
+    Walk(*Main()->menu(), "", items);
+    uint32_t expenses = 0;
+    for (const auto& [id, path] : items)
+        if (path == "&Screens > All Expense Reports") expenses = id;
+    ASSERT_NE(expenses, 0u) << "no expense reports in the Screens menu";
+    Command(expenses);
+    env.pump();
+    ASSERT_EQ(Mgr()->m_strViewName, "Expense List View");
+    auto* list = dynamic_cast<COVFrameList*>(Mgr()->GetActiveFrame());
+    ASSERT_NE(list, nullptr);
+    EXPECT_STREQ(list->GetBusComp()->GetRuntimeClass()->className, "COVBCExprpt");
+    ovui::CDataTbl* grid = list->GetGrid();
+    ASSERT_NE(grid, nullptr);
+    // The columns by their titles, then each row's name and status.
+    std::map<std::string, int> columns;
+    for (int c = 0; c < grid->columnCount(); ++c)
+        if (std::optional<std::string> title = grid->columnTitle(c)) columns[*title] = c;
+    ASSERT_TRUE(columns.count("Name") && columns.count("Status"));
+    std::multiset<std::string> rows;
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        std::vector<std::string> texts;
+        ASSERT_EQ(grid->setPointer(0, r), 0);
+        ASSERT_GE(grid->readRecord(texts), 0);
+        rows.insert(texts.at(size_t(columns["Name"])) + ": " + texts.at(size_t(columns["Status"])));
+    }
+    EXPECT_EQ(rows, (std::multiset<std::string>{"Lisbon customer visits: In Progress", "Northern accounts tour: Submitted",
+                                                "Utrecht trade fair: Paid", "Quarterly finance review travel: Submitted",
+                                                "Auditor training course: Submitted"}));
+    EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
 }
 
 }  // namespace

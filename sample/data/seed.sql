@@ -193,3 +193,93 @@ INSERT INTO OV_VIEW_ACCESS (ROW_ID, EMP_ID, VIEW_NAME, LOCAL_ACCESS_FLG, QUORIX_
   ('0-QVA1', '0-EMP1', 'Quote Detail View', 'Y', NULL);
 
 COMMIT;
+
+-- Expenses: the report status list and its neighbours, the sample user's reports (one in
+-- progress, one submitted, one paid) and two submitted reports of the finance controller, who
+-- approved and accepted the paid one; the user's access to "Expense List View". Dated from the
+-- day the database is built.
+BEGIN TRANSACTION;
+
+INSERT INTO OV_EMPLOYEE (ROW_ID, LOGIN_NAME, FIRST_NAME, LAST_NAME, JOB_TITLE) VALUES
+  ('0-XEM1', 'KVALENTE', 'Kasia', 'Valente', 'Finance Controller');
+
+-- The two rejections of a report (by the approver, and of an approval revoked) share the code
+-- Rejected, so the status list has eight codes for its nine statuses.
+INSERT INTO O_LST_OF_VAL (ROW_ID, TYPE, NAME, VAL, LANG_ID, ACTIVE_FLG, ORDER_BY) VALUES
+  ('0-XLV01', 'EXP_STATUS', 'In Progress', 'In Progress', 'ENU', 'Y', 1),
+  ('0-XLV02', 'EXP_STATUS', 'Submitted', 'Submitted', 'ENU', 'Y', 2),
+  ('0-XLV03', 'EXP_STATUS', 'Cancelled', 'Cancelled', 'ENU', 'Y', 3),
+  ('0-XLV04', 'EXP_STATUS', 'Approved', 'Approved', 'ENU', 'Y', 4),
+  ('0-XLV05', 'EXP_STATUS', 'Accepted', 'Accepted', 'ENU', 'Y', 5),
+  ('0-XLV06', 'EXP_STATUS', 'Rejected', 'Rejected', 'ENU', 'Y', 6),
+  ('0-XLV07', 'EXP_STATUS', 'Part Paid', 'Part Paid', 'ENU', 'Y', 7),
+  ('0-XLV08', 'EXP_STATUS', 'Paid', 'Paid', 'ENU', 'Y', 8),
+  -- The expense type of generated items, and the four parts of the search for the user's own
+  -- expense-related activities not yet on a report (the date it ends with is appended).
+  ('0-XLV09', 'EXPRPT_AUTOGEN', 'EXPRPT_AUTOGEN_EXPTYPE', 'Meals', 'ENU', 'Y', 1),
+  ('0-XLV10', 'EXPRPT_AUTOGEN', 'EXPRPT_AUTOGEN_ACT_SRCHSPEC1', '[Expense Related Flag] = ''Y''', 'ENU', 'Y', 2),
+  ('0-XLV11', 'EXPRPT_AUTOGEN', 'EXPRPT_AUTOGEN_ACT_SRCHSPEC2', 'AND [Owner Id] = LoginId ()', 'ENU', 'Y', 3),
+  ('0-XLV12', 'EXPRPT_AUTOGEN', 'EXPRPT_AUTOGEN_ACT_SRCHSPEC3', 'AND [Expense Report Id] IS NULL', 'ENU', 'Y', 4),
+  ('0-XLV13', 'EXPRPT_AUTOGEN', 'EXPRPT_AUTOGEN_ACT_SRCHSPEC4', 'AND [Started] <', 'ENU', 'Y', 5),
+  ('0-XLV14', 'EXP_ITEM_TYPE', 'Air', 'Air', 'ENU', 'Y', 1),
+  ('0-XLV15', 'EXP_ITEM_TYPE', 'Hotel', 'Hotel', 'ENU', 'Y', 2),
+  ('0-XLV16', 'EXP_ITEM_TYPE', 'Meals', 'Meals', 'ENU', 'Y', 3),
+  ('0-XLV17', 'EXP_ITEM_TYPE', 'Mileage', 'Mileage', 'ENU', 'Y', 4),
+  ('0-XLV18', 'EXP_ITEM_TYPE', 'Taxi', 'Taxi', 'ENU', 'Y', 5);
+
+INSERT INTO OV_EXP_RPT (ROW_ID, NAME, OWNER_LOGIN, PERIOD_START_DT, PERIOD_END_DT, STATUS, COMMENTS, PAID_AMT,
+                        CHARGE_NUM, CASH_ADV_AMT, PER_DIEM_AMT, SUBMIT_DT, SUBMIT_FLG, APPR_DT, APPR_BY,
+                        APPR_BY_LOGIN, APPR_FLG, ACCPT_DT, ACCPT_BY, ACCPT_BY_LOGIN, ACCPT_FLG) VALUES
+  ('0-XRP1', 'Lisbon customer visits', 'ORVDEMO', date('now', 'localtime', 'start of month'),
+   date('now', 'localtime', 'start of month', '+1 month', '-1 day'), 'In Progress', NULL, NULL, 'ORV-2041', 150,
+   40, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  ('0-XRP2', 'Northern accounts tour', 'ORVDEMO', date('now', 'localtime', 'start of month', '-1 month'),
+   date('now', 'localtime', 'start of month', '-1 day'), 'Submitted', 'Hotel receipts attached', NULL, 'ORV-2041',
+   NULL, 40, datetime('now', 'localtime', '-2 days'), 'Y', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  ('0-XRP3', 'Utrecht trade fair', 'ORVDEMO', date('now', 'localtime', 'start of month', '-2 months'),
+   date('now', 'localtime', 'start of month', '-1 month', '-1 day'), 'Paid', NULL, 612.4, 'ORV-1980', NULL, 40,
+   datetime('now', 'localtime', '-40 days'), 'Y', datetime('now', 'localtime', '-38 days'), '0-XEM1', 'KVALENTE',
+   'Y', datetime('now', 'localtime', '-35 days'), '0-XEM1', 'KVALENTE', 'Y'),
+  ('0-XRP4', 'Quarterly finance review travel', 'KVALENTE', date('now', 'localtime', 'start of month', '-1 month'),
+   date('now', 'localtime', 'start of month', '-1 day'), 'Submitted', NULL, NULL, 'FIN-310', NULL, 35,
+   datetime('now', 'localtime', '-3 days'), 'Y', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  ('0-XRP5', 'Auditor training course', 'KVALENTE', date('now', 'localtime', 'start of month'),
+   date('now', 'localtime', 'start of month', '+13 days'), 'Submitted', 'Course fee paid by card', NULL, 'FIN-311',
+   NULL, 35, datetime('now', 'localtime', '-1 day'), 'Y', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);
+
+INSERT INTO OV_VIEW_ACCESS (ROW_ID, EMP_ID, VIEW_NAME, LOCAL_ACCESS_FLG, QUORIX_ID) VALUES
+  ('0-XVW1', '0-EMP1', 'Expense List View', 'Y', NULL);
+
+COMMIT;
+
+-- The calendar of the sample's user: repeating appointments (series) around the day the database
+-- is built, override records of single occurrences (made after their series, so read after them),
+-- an excluded appointment and plain ones of this week.
+BEGIN TRANSACTION;
+
+INSERT INTO OV_ACTIVITY (ROW_ID, CREATED, DESCRIPTION, START_DT, START_TM, DURATION, ALARM_FLG, OWNER_ID, REPEAT_FLG,
+                         REPEAT_FREQ, REPEAT_END_DT, EXCLUDE_FLG, STATUS) VALUES
+  ('0-CAS1', datetime('now', 'localtime', '-1 day'), 'Morning stand-up', date('now', 'localtime', '-3 days'),
+   '09:00:00', 15, 'N', '0-EMP1', 'Y', 'Daily', date('now', 'localtime', '+10 days'), 'N', NULL),
+  ('0-CAS2', datetime('now', 'localtime', '-1 day'), 'Team review', date('now', 'localtime', '-14 days'), '11:00:00', 60,
+   'N', '0-EMP1', 'Y', 'Weekly', NULL, 'N', NULL),
+  ('0-CAS3', datetime('now', 'localtime', '-1 day'), 'Month-end figures', strftime('%Y', 'now', 'localtime') || '-01-31',
+   '15:00:00', 30, 'N', '0-EMP1', 'Y', 'Monthly', NULL, 'N', NULL),
+  ('0-CAS4', datetime('now', 'localtime', '-1 day'), 'Leap-day supplier call', '2000-02-29', '10:00:00', 45, 'N',
+   '0-EMP1', 'Y', 'Yearly', NULL, 'N', NULL),
+  ('0-CAX1', datetime('now', 'localtime', '-1 day'), 'Blocked for the trade fair', date('now', 'localtime'), '13:00:00',
+   120, 'N', '0-EMP1', 'N', NULL, NULL, 'Y', 'Not Started'),
+  ('0-CAP1', datetime('now', 'localtime', '-1 day'), 'Review the Harbour Supplies contract', date('now', 'localtime'),
+   '16:30:00', 30, 'N', '0-EMP1', 'N', NULL, NULL, 'N', 'Not Started'),
+  ('0-CAP2', datetime('now', 'localtime', '-1 day'), 'Plan the Utrecht visit', date('now', 'localtime', '+2 days'),
+   '08:30:00', 60, 'N', '0-EMP1', 'N', NULL, NULL, 'N', 'Not Started');
+
+-- The weekly review: not next week; this week's later in the day.
+INSERT INTO OV_ACTIVITY (ROW_ID, CREATED, DESCRIPTION, START_DT, START_TM, DURATION, OWNER_ID, REPEAT_FLG, REPEAT_FREQ,
+                         REPEAT_END_DT, OVERRIDE_TYPE, SERIES_ID) VALUES
+  ('0-CAO1', datetime('now', 'localtime'), 'Team review', date('now', 'localtime', '+7 days'), '11:00:00', 60, '0-EMP1',
+   'Y', 'Weekly', date('now', 'localtime', '+7 days'), 'DELETE', '0-CAS2'),
+  ('0-CAO2', datetime('now', 'localtime'), 'Team review, after lunch', date('now', 'localtime'), '14:30:00', 60,
+   '0-EMP1', 'Y', 'Weekly', date('now', 'localtime'), 'UPDATE', '0-CAS2');
+
+COMMIT;

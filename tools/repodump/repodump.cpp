@@ -285,7 +285,11 @@ int Source(COVCdf& cdf) {
             std::printf("Extension Table %s\n  Base Table = %s\n\n", Quoted(n).c_str(), SourceValue(base).c_str());
     }
     for (const std::string& type : Types(cdf)) {
-        for (const std::string& name : ObjectsOf(cdf, type)) {
+        // By name: repoc numbers the names as it meets them, across the types, so the file's own
+        // order would not come back from what it compiles.
+        std::vector<std::string> names = ObjectsOf(cdf, type);
+        std::sort(names.begin(), names.end());
+        for (const std::string& name : names) {
             status |= DumpObject(cdf, type, name);
             std::printf("\n");
         }
