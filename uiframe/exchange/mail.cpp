@@ -7,8 +7,8 @@
 #include "platform/core/file.h"
 #include "platform/core/library.h"
 #include "platform/core/profile.h"
-#include "platform/ui/application.h"
 #include "platform/ui/window.h"
+#include "uiframe/controls/frame_owner.h"
 #include "uiframe/exchange/s_mail.h"
 #include "uiframe/exchange/smpl_mapi_mail.h"
 
@@ -44,7 +44,7 @@ int COVMailBase::IsAvailable(void*) {
 
 unsigned long COVMailBase::SafeOwnerOf(ovui::Window* window) {
     if (window) return static_cast<unsigned long>(window->id());
-    ovui::Window* main = ovui::Application::instance().mainWindow();
+    ovui::Window* main = OVFrameMainWindow();
     if (!main || !main->id()) return 0;
     ovui::Window* top = main->topLevel();
     return static_cast<unsigned long>((top ? top : main)->id());

@@ -34,6 +34,7 @@ class COVFontSpec;
 class COVFrame;
 class COVIconBar;
 class COVMessageBar;
+class COVModel;
 class COVPrfVelmor;
 class COVSession;
 class COVThreadArray;
@@ -115,8 +116,10 @@ public:
     void FrameUnRotated() { --m_nRotated; }
     int IsAnyFrameRotated() const { return m_nRotated != 0; }
 
-    // The application's main window; null before it exists.
+    // The application's main window (its owner's, frame_owner.h); null before it exists.
     ovui::Window* GetMainWnd() const;
+    // The application model as the applets and dialogs use it: the object manager's (null: none).
+    COVModel* GetModel() const;
     // Non-zero when the keyboard focus is in the main window's top-level window.
     int IsFocusedWindow() const;
 
