@@ -13,6 +13,7 @@
 #include "datamgr/model/product_config.h"
 #include "objmgr/buscomp/bus_comp.h"
 #include "objmgr/buscomp/field.h"
+#include "objmgr/model/model.h"
 #include "platform/core/text.h"
 #include "platform/ui/font.h"
 #include "platform/ui/grid.h"
@@ -26,7 +27,6 @@
 #include "uiframe/controls/dib.h"
 #include "uiframe/shell/frame_mgr.h"
 #include "uiframe/shell/prf_velmor.h"
-#include "uiframe/shell/udf_loader.h"
 
 OV_IMPLEMENT_DYNCREATE(COVFrameList, COVFrame)
 
@@ -659,7 +659,7 @@ int COVFrameList::OnPaintLate() {
 }
 
 void COVFrameList::PaintCellGlyph(ovui::Painter& painter, const ovui::Rect& rect, COVFieldItem* column) {
-    COVUdfLoader* model = m_pFrameMgr ? m_pFrameMgr->m_pModel : nullptr;
+    COVModel* model = m_pFrameMgr ? m_pFrameMgr->GetModel() : nullptr;
     if (!model || !column || column->m_strDefText.empty()) return;
     COVBitmapDef* def = nullptr;
     void* data = nullptr;

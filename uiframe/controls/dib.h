@@ -19,6 +19,9 @@ class FileObject;
 struct ResourceTable;
 }  // namespace ov
 
+class COVBitmapDef;
+class COVModel;
+
 namespace ovui {
 class Painter;
 class Window;
@@ -203,3 +206,7 @@ public:
 private:
     ovui::Bitmap m_image;
 };
+
+// The picture of a repository bitmap, which the caller owns; null without a model or data, or
+// when the data does not load.
+COVDIB* OVPictureOfBitmapDef(COVModel* model, COVBitmapDef* bitmap);

@@ -21,7 +21,6 @@
 #include "platform/core/process.h"
 #include "uiframe/applets/frame.h"
 #include "uiframe/shell/frame_mgr.h"
-#include "uiframe/shell/udf_loader.h"
 
 OV_IMPLEMENT_DYNCREATE(COVReport, ov::Object)
 
@@ -129,7 +128,7 @@ uint16_t COVReport::CreateBookmark() {
         m_pBookmark.reset(bookmark);
         m_pBusObj = m_pFrameMgr->m_pBusObj;
     } else {
-        COVModel* model = m_pFrameMgr->m_pModel;
+        COVModel* model = m_pFrameMgr->GetModel();
         if (uint16_t status = model->GetBusObj(def.m_busObj.c_str(), m_pBusObj)) {
             m_pBusObj = nullptr;
             m_pFrameMgr->ProcessError(model);

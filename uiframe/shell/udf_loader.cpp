@@ -125,14 +125,7 @@ void COVUdfLoader::PreloadViews() {
     ClearErrorMsg();
 }
 
-COVDIB* COVUdfLoader::CreateDIB(COVBitmapDef* bitmap) {
-    void* data = nullptr;
-    int size = 0;
-    if (!bitmap || !GetBitmapData(bitmap, data, size) || !data || size <= 0) return nullptr;
-    auto picture = std::make_unique<COVDIB>();
-    if (!picture->Load(data, size)) return nullptr;
-    return picture.release();
-}
+COVDIB* COVUdfLoader::CreateDIB(COVBitmapDef* bitmap) { return OVPictureOfBitmapDef(this, bitmap); }
 
 // --- Argument splitting --------------------------------------------------------------------------
 

@@ -21,7 +21,7 @@ constexpr uint16_t kNotLoaded = 27025;
 constexpr uint16_t kNotInView = 27026;
 constexpr uint16_t kNoAppletName = 27039;
 constexpr uint16_t kNoViewName = 27047;
-constexpr uint16_t kNoApplet = 27054;
+constexpr uint16_t kNoSuchApplet = 27054;
 constexpr uint16_t kNoView = 27057;
 
 // The box's title: the given one, else the client's name.
@@ -81,7 +81,7 @@ uint16_t COVUdfLoader::ELFindApplet(const std::string& name, COVELAppletIface*& 
     if (!m_pFrameMgr) return ELRefuse(*this, kGone);
     if (name.empty()) return ELRefuse(*this, kNoAppletName);
     auto it = m_pFrameMgr->m_frameMap.find(name);
-    if (it == m_pFrameMgr->m_frameMap.end() || !it->second) return ELRefuse(*this, kNoApplet, {name});
+    if (it == m_pFrameMgr->m_frameMap.end() || !it->second) return ELRefuse(*this, kNoSuchApplet, {name});
     ClearErrorMsg();
     applet = COVELAppletImpl::Of(it->second);
     return 0;
