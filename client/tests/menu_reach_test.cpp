@@ -18,7 +18,7 @@
 #include "uiframe/applets/frame_list.h"
 #include "uiframe/applets/quick_pick.h"
 #include "uiframe/applets/ui_field.h"
-#include "uiframe/dialogs/frame_button.h"
+#include "uiframe/controls/frame_button.h"
 #include "uiframe/shell/frame_mgr.h"
 
 namespace client::test {

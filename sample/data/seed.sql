@@ -367,6 +367,8 @@ INSERT INTO OV_VIEW_ACCESS (ROW_ID, EMP_ID, VIEW_NAME, LOCAL_ACCESS_FLG, QUORIX_
   ('0-FVA1', '0-EMP1', 'Master Forecast View', 'Y', NULL),
   ('0-FVA2', '0-EMP1', 'Period Administration View', 'Y', NULL);
 
+COMMIT;
+
 -- Expense items: the item settings' lists, the items of the report in progress (an air fare, a
 -- hotel stay of two nights with its itemization, a drive with its mileage, a meal item over three
 -- days with attendees, and a meal generated from an expense-related activity) and the user's
