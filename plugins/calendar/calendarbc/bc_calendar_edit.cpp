@@ -263,9 +263,8 @@ uint16_t COVBCCalendar::SqlWriteRecord() {
         if (uint16_t status = m_pRepApptMgr->ProcessOverrideRec(row, entry)) return SetStatus(status, m_pRepApptMgr);
         return SetStatus(0, nullptr);
     }
-    const int isNew = IsNewRecordPending();
-    if (uint16_t status = COVBCActCal::SqlWriteRecord()) return status;
-    if (!isNew) {
+    if (!IsNewRecordPending()) {
+        if (uint16_t status = COVBCActCal::SqlWriteRecord()) return status;
         if (COVApptHeader* entry = m_nCurrent >= 0 && m_nCurrent < GetApptCount() ? m_arrAppts[static_cast<size_t>(m_nCurrent)].get()
                                                                                  : nullptr) {
             auto copy = std::make_unique<COVRecord>();
@@ -274,7 +273,8 @@ uint16_t COVBCCalendar::SqlWriteRecord() {
         }
         return 0;
     }
-    // A new appointment stands at the end until the next execution.
+    // A new appointment stands at the end until the next execution; its entry is there before the
+    // write, which positions on it.
     COVDate date;
     COVTime time;
     std::string duration, newId;
@@ -282,11 +282,18 @@ uint16_t COVBCCalendar::SqlWriteRecord() {
     if (uint16_t status = m_pSqlObj->FieldValue(row, FieldName(OVSTR_CAL_START_TIME), time)) return SetStatus(status, m_pSqlObj);
     if (uint16_t status = m_pSqlObj->FieldValue(row, FieldName(OVSTR_CAL_DURATION), duration)) return SetStatus(status, m_pSqlObj);
     if (uint16_t status = m_pSqlObj->FieldValue(row, kCalIdField, newId)) return SetStatus(status, m_pSqlObj);
+    const int current = m_nCurrent;
+    m_arrAppts.push_back(std::make_unique<COVApptHeader>(date, time, COVApptHeader::ReadMinutes(duration), std::string(),
+                                                         newId, 0, nullptr));
+    m_nCurrent = GetApptCount() - 1;
+    if (uint16_t status = COVBCActCal::SqlWriteRecord()) {
+        m_arrAppts.pop_back();
+        m_nCurrent = current;
+        return status;
+    }
     auto copy = std::make_unique<COVRecord>();
     copy->CopyRecord(*row, 1);
-    m_arrAppts.push_back(std::make_unique<COVApptHeader>(date, time, COVApptHeader::ReadMinutes(duration), std::string(),
-                                                         newId, 0, copy.release()));
-    m_nCurrent = GetApptCount() - 1;
+    m_arrAppts.back()->m_pRecord = std::move(copy);
     return 0;
 }
 
