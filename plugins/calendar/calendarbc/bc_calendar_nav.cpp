@@ -162,9 +162,24 @@ uint16_t COVBCCalendar::SqlPositionByRowNum(long rowNumber, COVRecord* record) {
 }
 
 uint16_t COVBCCalendar::SqlPositionOnRec(COVRecord* record) {
+    if (!record) return 0;
     std::string id;
     if (uint16_t status = m_pSqlObj->FieldValue(record, kCalIdField, id)) return SetStatus(status, m_pSqlObj);
-    return SqlPositionById(id, record);
+    const int found = FindAppt(id);
+    if (found < 0) {
+        // A new appointment has its entry from its write on; until then the array stays where it was.
+        if (IsNewRecordPending() && m_nActiveRow >= 0 && m_nActiveRow < static_cast<int>(m_arrRowCache.size()) &&
+            record == m_arrRowCache[static_cast<size_t>(m_nActiveRow)])
+            return 0;
+        m_nCurrent = -1;
+        return Fail(OVMSG_CAL_PAST_LAST);
+    }
+    // Only the position moves: the record keeps its values and its pending changes.
+    m_nCurrent = found;
+    const COVApptHeader* entry = GetAppt(found);
+    if (entry->IsGenerated())
+        if (uint16_t status = m_pRepApptMgr->PositionOnAppt(entry)) return SetStatus(status, m_pRepApptMgr);
+    return 0;
 }
 
 uint16_t COVBCCalendar::SqlFieldValue(COVRecord* record, std::string_view field, std::string& value) {

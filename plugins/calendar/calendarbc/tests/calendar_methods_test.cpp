@@ -194,9 +194,21 @@ TEST_F(CalendarMethodsTest, AnotherCalendarIsShownOnlyWhenViewableAndChangedOnly
     EXPECT_EQ(calendar->CanDelete(), 0);
     EXPECT_EQ(calendar->CanInsert(1), 0);
     EXPECT_EQ(calendar->CanUpdate(1), 0);
-    // The editable share may be changed.
+    // The editable share: a new appointment is that employee's, on the view date (in list mode
+    // it followed the director's appointment of 11 May) at the day's start.
     EXPECT_EQ(Call(calendar, "SetEmployeeId", {"0-CEM1"}), "OK");
     EXPECT_EQ(calendar->CanInsert(1), 1);
+    ASSERT_EQ(calendar->GetApptCount(), 0);
+    ASSERT_EQ(calendar->NewRecord(0), 0) << storetest::FirstMessage(*calendar);
+    ASSERT_EQ(Set(calendar, OVSTR_CAL_DESCRIPTION, "Sample crates"), 0);
+    ASSERT_EQ(calendar->WriteRecord(), 0) << storetest::FirstMessage(*calendar);
+    ASSERT_EQ(calendar->GetApptCount(), 1);
+    const std::string id = calendar->GetAppt(0)->GetId();
+    EXPECT_EQ(Column("OV_ACTIVITY", "OWNER_ID || '|' || START_DT || '|' || START_TM || '|' || DESCRIPTION", id),
+              "0-CEM1|1999-05-11|08:00:00|Sample crates");
+    std::string current;
+    ASSERT_EQ(calendar->GetIdValue(current), 0);
+    EXPECT_EQ(current, id);
 }
 
 TEST_F(CalendarMethodsTest, NavigationRunsOverTheArray) {
@@ -221,11 +233,12 @@ TEST_F(CalendarMethodsTest, NavigationRunsOverTheArray) {
     calendar = Week("01/04/1999");
     ASSERT_TRUE(calendar);
     ASSERT_EQ(calendar->GetApptCount(), 0);
-    // Home and End find no entry (the component takes that for an empty result): no current record.
+    // The array's first and last entries are missing (27459), which the component takes for an
+    // empty result: no failure and no current record.
     std::string id;
-    calendar->Home();
+    EXPECT_EQ(calendar->Home(), 0);
     EXPECT_NE(calendar->GetIdValue(id), 0);
-    calendar->End();
+    EXPECT_EQ(calendar->End(), 0);
     EXPECT_NE(calendar->GetIdValue(id), 0);
     EXPECT_EQ(calendar->NextRecord(), OVMSG_CAL_PAST_LAST);
     EXPECT_EQ(calendar->PriorRecord(), OVMSG_CAL_NO_PRIOR);
@@ -353,6 +366,13 @@ TEST_F(CalendarMethodsTest, EditingKeepsTheAppointmentInItsDayAndItsRepeatSettin
     // An occurrence cannot be copied.
     ASSERT_EQ(calendar->PositionById("1-KS305/03/1999", 0), 0);
     EXPECT_EQ(calendar->CopyRecord(0), OVMSG_CAL_COPY_OCCURRENCE);
+    // A new appointment of the week stands at the end of the array.
+    ASSERT_EQ(calendar->NewRecord(0), 0) << storetest::FirstMessage(*calendar);
+    ASSERT_EQ(Set(calendar, OVSTR_CAL_START_TIME, "07:00:00"), 0);
+    ASSERT_EQ(calendar->WriteRecord(), 0) << storetest::FirstMessage(*calendar);
+    const COVApptHeader* last = calendar->GetAppt(calendar->GetApptCount() - 1);
+    EXPECT_EQ(Text(last->GetStartTime()), "07:00:00");
+    EXPECT_EQ(Column("OV_ACTIVITY", "OWNER_ID", last->GetId()), "0-EMP1");
 }
 
 TEST_F(CalendarMethodsTest, OccurrencesAreChangedAndDeletedThroughTheirSeries) {
