@@ -25,34 +25,10 @@
 #include "common/object_base.h"
 #include "plugins/calendar/calendarbc/appt_header.h"
 #include "plugins/calendar/calendarbc/bc_act_cal.h"
+#include "plugins/calendar/calendarbc/cal_bookmark.h"
 
 class COVBCBookmark;
 class COVRepApptMgr;
-
-// The calendar's settings kept in a component bookmark's extra strings (view date, grid begin and
-// end dates, day start and end times, grid mode, kind), and their restore: 0 with settings filled,
-// or 27160 with settings untouched for fewer than seven strings or an unknown kind.
-struct OVCalendarSettings {
-    COVDate viewDate;
-    COVDate gridBegin;
-    COVDate gridEnd;
-    COVTime dayStart;
-    COVTime dayEnd;
-    int gridMode = 0;
-    int kind = 0;  // a CALENDARTYPE
-};
-uint16_t ParseCalendarBookmark(const CStringArray& strings, OVCalendarSettings& settings);
-// The seven strings of the settings, in that order.
-void CalendarBookmarkStrings(const OVCalendarSettings& settings, CStringArray& strings);
-
-// The canonical text of a date or time.
-inline std::string OVCalText(const COVDateTime& value) {
-    std::string text;
-    value.GetAsString(text);
-    return text;
-}
-
-enum CALENDARTYPE : int { CALENDARTYPE_DAY = 1, CALENDARTYPE_WEEK = 2, CALENDARTYPE_MONTH = 3 };
 
 class COVBCCalendar : public COVBCActCal {
     OV_DECLARE_DYNCREATE(COVBCCalendar)

@@ -3,13 +3,18 @@
 // sample's two colleagues who share their calendars (0-CEM1 may be changed, 0-CEM2 only seen).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "common/method_args.h"
+#include "common/property_set.h"
 #include "objmgr/buscomp/bus_comp_notify.h"
 #include "objmgr/busobj/bookmark.h"
+#include "platform/core/file.h"
+#include "platform/core/tests/test_paths.h"
 #include "plugins/calendar/calendarbc/tests/repeat_fixture.h"
 
 namespace {
@@ -29,6 +34,26 @@ Lines Unpacked(const std::string& text) {
     CStringArray values;
     EXPECT_EQ(COVInvokeMethodUtility::StringToArray(text.c_str(), values), 1) << text;
     return values;
+}
+
+// A bookmark's property-set bytes, the form calendar_bookmark_fuzz reads.
+std::string SetBytes(const COVBCBookmark& bookmark) { return bookmark.GetAsPropertySet("")->ToBytes(); }
+
+// The fuzz target's seeds are the bookmarks this test makes: with OV_WRITE_CALENDAR_SEEDS naming a
+// folder they are written there; the checked-in seed of that name must still read back to the
+// same strings.
+void CheckSeed(const char* name, const COVBCBookmark& bookmark) {
+    SCOPED_TRACE(name);
+    std::string error;
+    if (const char* folder = std::getenv("OV_WRITE_CALENDAR_SEEDS"))
+        ASSERT_TRUE(ov::WriteFileBytes(std::string(folder) + "/" + name, SetBytes(bookmark), error)) << error;
+    auto bytes = ov::ReadFileBytes(ov::test::SourceDir() + "/fuzz/corpus/calendar_bookmark_fuzz/" + name, error);
+    ASSERT_TRUE(bytes) << error;
+    COVPropertySet set;
+    ASSERT_TRUE(set.FromBytes(*bytes, &error)) << error;
+    COVBCBookmark seed;
+    ASSERT_TRUE(seed.SetAsPropertySet(&set));
+    EXPECT_EQ(seed.m_arrExtraInfo, bookmark.m_arrExtraInfo);
 }
 
 // The generic notifications the calendar sends, as "name:arg|arg".
@@ -274,6 +299,21 @@ TEST_F(CalendarMethodsTest, ABookmarkRestoresTheViewAndQueryWithoutPositioning) 
         settings.kind = 9;
         EXPECT_EQ(ParseCalendarBookmark(strings, settings), OVMSG_CAL_BAD_BOOKMARK);
         EXPECT_EQ(settings.kind, 9);
+        CheckSeed(strings.size() == 6 ? "six-strings" : "unknown-kind", bad);
+    }
+    CheckSeed("month-grid", *bookmark);
+    // A week in list mode, and a day.
+    for (const char* kind : {"WEEK", "DAY"}) {
+        SCOPED_TRACE(kind);
+        EXPECT_EQ(Call(calendar, "InitCalendar", {"05/10/1999", "", "", "", "", "N", kind}), "OK");
+        COVBCBookmark* made = nullptr;
+        ASSERT_EQ(calendar->CreateBookmark(made, 0), 0);
+        std::unique_ptr<COVBCBookmark> own(made);
+        OVCalendarSettings settings;
+        ASSERT_EQ(ParseCalendarBookmark(made->m_arrExtraInfo, settings), 0);
+        EXPECT_EQ(settings.kind, std::string(kind) == "WEEK" ? CALENDARTYPE_WEEK : CALENDARTYPE_DAY);
+        EXPECT_EQ(settings.gridMode, 0);
+        CheckSeed(std::string(kind) == "WEEK" ? "week-list" : "day-list", *made);
     }
 }
 
