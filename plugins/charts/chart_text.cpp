@@ -82,7 +82,7 @@ int COVChartText::IsTrueValue(const char* text) {
 }
 
 int COVChartText::SameClassName(const std::string& name, const std::string& wanted) {
-    return LeftChars(name, kMaxChars) == LeftChars(wanted, kMaxChars) ? 1 : 0;
+    return ov::EqualsNoCase(LeftChars(name, kMaxChars), LeftChars(wanted, kMaxChars)) ? 1 : 0;
 }
 
 int COVChartText::ReadRange(const char* text, int singleAllowed, double& minimum, double& maximum) {

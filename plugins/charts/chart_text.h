@@ -22,7 +22,7 @@ public:
     static int GetRGB(const char* text, int& r, int& g, int& b);
     // The word of the true switch (either of its two texts), any case.
     static int IsTrueValue(const char* text);
-    // A window class name against the wanted one, both taken to kMaxChars whole characters.
+    // A window class name against the wanted one (any case), both taken to kMaxChars whole characters.
     static int SameClassName(const std::string& name, const std::string& wanted);
     // "first second" with second above first: both set, 1. With single allowed one number sets
     // the minimum and clears the maximum. Anything else 0, nothing set.
