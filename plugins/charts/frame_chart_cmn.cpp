@@ -479,7 +479,15 @@ void COVFrameChartCmn::onSize(int cx, int cy) {
     m_bCompact = layout.compact;
     if (ovui::Window* maximize = GetControl(kCtlMaximize)) maximize->moveWindow(layout.maximize, true);
     if (restore) restore->moveWindow(layout.restore, true);
-    if (type) type->moveWindow(layout.typePick, true);
+    if (type) {
+        // Its label keeps its place beside it.
+        if (ovui::Window* label = GetControl(kCtlTypeLabel)) {
+            const ovui::Rect at = screenToClient(label->windowRect());
+            const int dx = layout.typePick.left - typeRect.left;
+            label->moveWindow(at.offset(dx, 0), true);
+        }
+        type->moveWindow(layout.typePick, true);
+    }
 }
 
 void COVFrameChartCmn::onPaint(ovui::Painter& painter) {
@@ -524,22 +532,30 @@ int COVFrameChartCmn::BeginPrint(const ovui::Rect& chart, std::unique_ptr<ovui::
     return 1;
 }
 
+std::string COVFrameChartCmn::ComposeContext(const std::string& login, const std::string& position,
+                                             const std::string& mode, const std::string& queryWord,
+                                             const std::string& query, std::string search) {
+    std::string text = login;
+    if (!position.empty()) text += " (" + position + ")";
+    text += ", " + mode;
+    if (query.empty() && search.empty()) return text;
+    while (search.find("  ") != std::string::npos) search = ov::ReplaceAll(search, "  ", " ");
+    text += queryWord;
+    if (!query.empty()) text += query;
+    if (!query.empty() && !search.empty()) text += " ";
+    if (!search.empty()) text += "(" + search + ")";
+    return text;
+}
+
 std::string COVFrameChartCmn::ContextText() const {
     if (!m_pBusComp) return {};
-    std::string text = m_pBusComp->GetLoginName();
-    const std::string& position = m_pBusComp->GetPositionName();
-    if (!position.empty()) text += " (" + position + ")";
     const char* mode = GetViewModeStr(m_pBusComp->GetViewMode());
-    text += ", ";
-    text += mode ? std::string(mode) : GetLocalString(kWordNoViewMode);
     std::string query, search;
     if (COVBusObj* bo = m_pBusComp->GetBusObj()) bo->GetNamedQuery(query);
     m_pBusComp->GetSearchSpec(search);
-    if (!query.empty() || !search.empty()) {
-        while (search.find("  ") != std::string::npos) search = ov::ReplaceAll(search, "  ", " ");
-        text += GetLocalString(kWordQuery) + query + " (" + search + ")";
-    }
-    return text;
+    return ComposeContext(m_pBusComp->GetLoginName(), m_pBusComp->GetPositionName(),
+                          mode ? std::string(mode) : GetLocalString(kWordNoViewMode), GetLocalString(kWordQuery), query,
+                          search);
 }
 
 int COVFrameChartCmn::PrintContextInfo(ovui::Painter& painter, const ovui::Rect& rect, int pixelsPerInch) {

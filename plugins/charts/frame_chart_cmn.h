@@ -101,8 +101,11 @@ public:
     int BeginPrint(const ovui::Rect& chart, std::unique_ptr<ovui::PrintJob>& job, ovui::Rect& onPage);
     int PrintContextInfo(ovui::Painter& painter, const ovui::Rect& rect, int pixelsPerInch);
     void EndPrint(std::unique_ptr<ovui::PrintJob>& job);
-    // The context header's text.
+    // The context header's text: login, " (" position ")", ", " view mode, then the query word,
+    // the named query and " (" the search specification, every doubled blank reduced ")".
     std::string ContextText() const;
+    static std::string ComposeContext(const std::string& login, const std::string& position, const std::string& mode,
+                                      const std::string& queryWord, const std::string& query, std::string search);
 
     // The layout of the top row, the buttons and the plot (OnSize), for a client area.
     struct Layout {

@@ -6,6 +6,7 @@
 
 #include "datamgr/model/product_config.h"
 #include "objmgr/tests/client_root.h"
+#include "platform/ui/message_box.h"
 #include "platform/core/file.h"
 #include "platform/core/tests/test_paths.h"
 #include "uiframe/testing/session.h"
@@ -17,6 +18,8 @@ class ChartSession : public uiframe::test::UiSession {
 protected:
     void SetUp() override {
         uiframe::test::LinkTestClasses();
+        // The error dialog is closed as it opens; the shown messages are in GetShownErrors.
+        env.modal.answer(ovui::ModalKind::Dialog, "11448", [](ovui::ModalRequest&) -> intptr_t { return ovui::IDOK; });
         ASSERT_EQ(QRXUIMgrDLLInit("ENU"), 0);
         ASSERT_TRUE(conn) << conn.Error();
         conn->Reset();
