@@ -51,7 +51,9 @@ int AddDefaultElements(COVUdfChart& chart) {
     auto it = Defaulted().find(&chart);
     if (it != Defaulted().end() && chart.m_elements.size() >= kDefaultCount) {
         // The first default is the last one inserted; the repository's follow the defaults.
-        if (chart.m_elements.front().get() == it->second) return 0;
+        const COVUdfChartElement& front = *chart.m_elements.front();
+        if (&front == it->second && front.m_fontName == kDefaultChartFont && front.m_type == DefWord(kKindMainTitle))
+            return 0;
     }
     AddNewElement(chart, kKindGrid, kAxisY, "64 64 64", nullptr);
     AddNewElement(chart, kKindPlot, 0, "255 255 255", nullptr);

@@ -91,6 +91,22 @@ TEST_F(ChartLayout, PlotButtonsPickListsAndBackground) {
     EXPECT_EQ(picture.pixel(plot.right - 1, plot.bottom - 1), background);
 }
 
+TEST_F(ChartLayout, FontSizesAtTheScreensResolution) {
+    COVTestChartFrame* chart = Build();
+    ASSERT_NE(chart, nullptr);
+    const int saved = COVFrameChartCmn::m_iYPixPerInch;
+    COVFrameChartCmn::m_iYPixPerInch = 96;
+    EXPECT_EQ(chart->AdjustFontSize(10), 13);
+    EXPECT_EQ(chart->AdjustFontSize(0), 0);
+    // Measured once from the main window when not yet known.
+    COVFrameChartCmn::m_iYPixPerInch = 1;
+    const int dpi = mgr->GetMainWnd()->logicalDpiY();
+    ASSERT_GT(dpi, 0);
+    EXPECT_EQ(chart->AdjustFontSize(12), (12 * dpi + 36) / 72);
+    EXPECT_EQ(COVFrameChartCmn::m_iYPixPerInch, dpi);
+    COVFrameChartCmn::m_iYPixPerInch = saved;
+}
+
 TEST_F(ChartLayout, RightToLeftPutsTheButtonsAtTheLeftEdge) {
     mgr->m_bRightToLeft = 1;
     COVTestChartFrame* chart = Build();

@@ -109,6 +109,11 @@ TEST_F(ChartScheduling, ExecuteNewAndDeletedRecordsInBothModes) {
     EXPECT_EQ(region->computes, r1);
     EXPECT_EQ(region->IsRecomputeNeeded(), 1);
 
+    // In current-record mode a deleted record is shown at once: the base's new data computes.
+    const int s1 = stage->computes;
+    stage->NotifyDeleteRecord(0, 0);
+    EXPECT_EQ(stage->computes, s1 + 1);
+
     // Execute computes and clears the mark.
     region->NotifyExecute();
     EXPECT_EQ(region->computes, r1 + 1);
