@@ -1,5 +1,6 @@
 #include "plugins/quotefcst/bc_quote.h"
 
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <vector>
@@ -81,6 +82,14 @@ std::string Amount(double value, const std::string& currency) {
     std::string text;
     amount.GetAsFormattedString(text, nullptr);
     return text;
+}
+
+// The fields read of a component reached by a multi-value field, active before its query.
+uint16_t ActivateAll(COVBusComp& bc, std::initializer_list<std::string> fields) {
+    for (const std::string& field : fields)
+        if (!bc.IsFieldActive(field))
+            if (uint16_t status = bc.ActivateField(field, std::string(), std::string())) return status;
+    return 0;
 }
 
 double NumberOf(const std::string& text) {
@@ -177,6 +186,15 @@ uint16_t COVBCQuote::Quote() {
     COVBusComp* target = nullptr;
     uint16_t status = [&]() -> uint16_t {
         if (uint16_t s = NewRecord(1)) return s;
+        // The quote is written before its items, which are priced from its price list: one made
+        // for an opportunity is named after it unless a name came with the new record.
+        std::string name;
+        if (uint16_t s = FieldValue(OVSTR_QI_SOLUTION_NAME, name)) return s;
+        if (name.empty() && m_pParent) {
+            if (uint16_t s = m_pParent->FieldValue(OVSTR_QI_SOLUTION_NAME, name)) return SetStatus(s, m_pParent);
+            if (uint16_t s = Set(GetLocalString(OVSTR_QI_SOLUTION_NAME), name)) return s;
+        }
+        if (uint16_t s = WriteRecord()) return s;
         const std::string productsField = GetLocalString(OVSTR_QT_OPPTY_PRODUCTS);
         const std::string itemsField = GetLocalString(OVSTR_QT_ITEMS);
         if (uint16_t s = UpdateMvgField(productsField)) return s;
@@ -184,6 +202,10 @@ uint16_t COVBCQuote::Quote() {
         if (uint16_t s = GetMvgBusComp(productsField.c_str(), source, 1)) return SetStatus(s, this);
         if (uint16_t s = GetMvgBusComp(itemsField.c_str(), target, 1)) return SetStatus(s, this);
         if (!source || !target) return Fail(OVMSG_QS_NOT_MADE, {source ? itemsField : productsField});
+        if (uint16_t s = ActivateAll(*source, {GetLocalString(OVSTR_QI_PRODUCT_ID), "Product Quantity", "Write-In Product",
+                                               "Expected Delivery Date", "Quote Number", "Sales Service Flag",
+                                               "Covered Oppty Product Id", "Note Flag", "Line Number"}))
+            return SetStatus(s, source);
         if (uint16_t s = source->SetSearchSpec(std::string())) return SetStatus(s, source);
         if (uint16_t s = source->SetSearchSpec("Note Flag", "N", 0, 0)) return SetStatus(s, source);
         if (uint16_t s = source->SetSortSpec(kProductSort, 0)) return SetStatus(s, source);
@@ -194,7 +216,9 @@ uint16_t COVBCQuote::Quote() {
 
         std::map<std::string, std::string> productMap;
         bool serviceMet = false;
+        // An empty result leaves no current record: nothing to take.
         uint16_t s = source->Home();
+        if (!s) s = source->CheckActiveRow();
         while (!s) {
             std::string value, sourceId, targetId;
             auto copy = [&](const std::string& from, const std::string& to) -> uint16_t {
@@ -276,6 +300,15 @@ uint16_t COVBCQuote::UpdateOppty() {
         if (uint16_t s = GetMvgBusComp(itemsField.c_str(), items, 1)) return SetStatus(s, this);
         if (uint16_t s = GetMvgBusComp(productsField.c_str(), products, 1)) return SetStatus(s, this);
         if (!items || !products) return Fail(OVMSG_QS_NOT_MADE, {items ? productsField : itemsField});
+        if (uint16_t s = ActivateAll(*products, {GetLocalString(OVSTR_QI_PRODUCT_ID), "Product", "Product Quantity",
+                                                 "Product Price", "Write-In Product", "Comment", "Expected Delivery Date",
+                                                 "Quote Number", "Covered Oppty Product Id", "Covered Product Id",
+                                                 "Sales Service Flag", "Line Number", "Note Flag"}))
+            return SetStatus(s, products);
+        if (uint16_t s = ActivateAll(*items, {"Covered Quote Item Id", "Covered Product Id", "Write-In Product Flag",
+                                              "Write-In Product", "Requested Delivery Date", "Opportunity Product Id",
+                                              "Note Flag", "Sales Service Flag"}))
+            return SetStatus(s, items);
         COVField* field = nullptr;
         if (products->GetFieldDef("Product", field) && field) field->SetRequired(0);
         if (uint16_t s = products->SetSearchSpec(std::string())) return SetStatus(s, products);
