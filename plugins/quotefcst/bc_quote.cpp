@@ -229,9 +229,12 @@ uint16_t COVBCQuote::Quote() {
             if (uint16_t n = target->NewRecord(0)) return SetStatus(n, target);
             if (uint16_t c = copy(GetLocalString(OVSTR_QI_PRODUCT_ID), GetLocalString(OVSTR_QI_PRODUCT_ID))) return c;
             if (uint16_t r = source->FieldValue("Product Quantity", value)) return SetStatus(r, source);
+            // The item is quoted for the quantity wanted: written back, an empty quantity would
+            // empty the product's.
             if (!value.empty()) {
                 ErrorLock lock(*target);
-                target->SetFieldValue("Quantity Requested", value.c_str(), 0, 0);
+                if (target->SetFieldValue("Quantity Requested", value.c_str(), 0, 0) == 0)
+                    target->SetFieldValue(GetLocalString(OVSTR_QI_QUANTITY).c_str(), value.c_str(), 0, 0);
             }
             if (uint16_t c = copy("Write-In Product", "Write-In Product")) return c;
             if (uint16_t c = copy("Expected Delivery Date", "Requested Delivery Date")) return c;

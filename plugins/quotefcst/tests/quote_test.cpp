@@ -3,6 +3,7 @@
 // the methods by name; the quotes each view mode shows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,7 @@ protected:
     // The quote's items: "product|service flag|covered item|opportunity product|base price".
     std::vector<std::string> QuoteItems(const std::string& quoteId) const {
         return Sql("SELECT PRODUCT_ID, SRVC_FLG, IFNULL(COVERED_ITEM_ID, ''), IFNULL(OPTY_PROD_ID, ''), "
-                   "IFNULL(BASE_PRICE, '') FROM OV_QUOTE_ITEM WHERE QUOTE_ID = '" + quoteId + "' ORDER BY LINE_NUM");
+                   "IFNULL(ROUND(BASE_PRICE, 2), '') FROM OV_QUOTE_ITEM WHERE QUOTE_ID = '" + quoteId + "' ORDER BY LINE_NUM");
     }
     std::vector<std::string> ItemIds(const std::string& quoteId) const {
         return Sql("SELECT ROW_ID FROM OV_QUOTE_ITEM WHERE QUOTE_ID = '" + quoteId + "' ORDER BY LINE_NUM");
@@ -46,8 +47,9 @@ protected:
 };
 
 // Products first in line order, then the service, which covers the lamp's new item; the note
-// is left out; every item is priced from the price list the new quote starts on (the care plan
-// at 5 plus a tenth of the lamp's 100).
+// is left out; every item is quoted for the quantity wanted and priced from the price list the
+// new quote starts on (the twelve lamps' last two a tenth off, so the care plan costs 5 plus a
+// tenth of the lamps' 98.33).
 TEST_F(QuoteCompTest, AQuoteTakesTheOpportunitysProductsThenItsServices) {
     COVBCQuote* quotes = OpportunityQuotes();
     ASSERT_TRUE(quotes);
@@ -62,8 +64,8 @@ TEST_F(QuoteCompTest, AQuoteTakesTheOpportunitysProductsThenItsServices) {
               "Harbour Supplies Second Floor|0-QPL1|EUR");
     const std::vector<std::string> ids = ItemIds(quoteId);
     ASSERT_EQ(ids.size(), 3u);
-    EXPECT_EQ(QuoteItems(quoteId), (std::vector<std::string>{"0-QPR1|||0-OPP1|100", "0-QPR2|||0-OPP2|100",
-                                                             "0-QPR3|Y|" + ids[0] + "|0-OPP3|15"}));
+    EXPECT_EQ(QuoteItems(quoteId), (std::vector<std::string>{"0-QPR1|||0-OPP1|100.0", "0-QPR2|||0-OPP2|100.0",
+                                                             "0-QPR3|Y|" + ids[0] + "|0-OPP3|14.83"}));
 }
 
 // Undo removes the made quote with its items; redo makes it again under the same row id.
@@ -81,6 +83,85 @@ TEST_F(QuoteCompTest, UndoRemovesTheQuoteAndRedoMakesItAgain) {
     ASSERT_EQ(quotes->Redo(), 0) << storetest::FirstMessage(*quotes);
     EXPECT_EQ(Column("OV_QUOTE", "OPTY_ID", quoteId), kOpportunity);
     EXPECT_EQ(ItemIds(quoteId).size(), 3u);
+}
+
+// Written back twice: the first run claims each product for the quote and prices it, the second
+// finds every item through its product and changes nothing.
+TEST_F(QuoteCompTest, WritingBackTwiceChangesNothingTheSecondTime) {
+    COVBCQuote* quotes = OpportunityQuotes();
+    ASSERT_TRUE(quotes);
+    ASSERT_EQ(quotes->Quote(), 0) << storetest::FirstMessage(*quotes);
+    std::string quoteId;
+    ASSERT_EQ(quotes->GetIdValue(quoteId), 0);
+    ASSERT_EQ(quotes->SetFieldValue("Quote Number", "Q-2001", 0, 0), 0);
+    ASSERT_EQ(quotes->WriteRecord(), 0) << storetest::FirstMessage(*quotes);
+    const std::string products = "SELECT IFNULL(PRODUCT_ID, '') || '|' || IFNULL(QTY, '') || '|' || IFNULL(ROUND(PRICE, 2), '') || '|' || "
+                                 "IFNULL(QUOTE_NUM, '') || '|' || IFNULL(COVERED_OPTY_PROD_ID, '') FROM OV_OPTY_PROD "
+                                 "WHERE OPTY_ID = '0-OPT1' ORDER BY LINE_NUM";
+    ASSERT_EQ(Invoke(quotes, "UpdateOppty"), "") << storetest::FirstMessage(*quotes);
+    const std::vector<std::string> first = Sql(products);
+    EXPECT_EQ(first, (std::vector<std::string>{"0-QPR1|12|98.33|Q-2001|", "0-QPR2|6|100.0|Q-2001|",
+                                               "0-QPR3|1|14.83|Q-2001|0-OPP1", "||||"}));
+    const std::string links = "SELECT IFNULL(OPTY_PROD_ID, '') FROM OV_QUOTE_ITEM WHERE QUOTE_ID = '" + quoteId + "' ORDER BY LINE_NUM";
+    EXPECT_EQ(Sql(links), (std::vector<std::string>{"0-OPP1", "0-OPP2", "0-OPP3"}));
+    ASSERT_EQ(quotes->UpdateOppty(), 0) << storetest::FirstMessage(*quotes);
+    EXPECT_EQ(Sql(products), first);
+    EXPECT_EQ(Sql(links), (std::vector<std::string>{"0-OPP1", "0-OPP2", "0-OPP3"}));
+    EXPECT_EQ(Sql("SELECT count(*) FROM OV_OPTY_PROD"), std::vector<std::string>{"4"});
+}
+
+// Only a quote with an opportunity can be written back; a quote is always made; a check needs
+// an active record. A method that cannot be invoked does nothing with 0.
+TEST_F(QuoteCompTest, TheMethodsCanBeInvokedByTheirRules) {
+    COVBCQuote* quotes = OpportunityQuotes();
+    ASSERT_TRUE(quotes);
+    for (const char* method : {"Quote", "updateoppty", "Verify"}) EXPECT_EQ(quotes->CanInvokeMethod(method), 1) << method;
+    COVBusObj* bo = BusObj("Quote");
+    auto* plain = dynamic_cast<COVBCQuote*>(BusComp(bo, "Quote"));
+    ASSERT_TRUE(plain);
+    ASSERT_EQ(plain->SetSearchSpec("Id", qttest::kSampleQuote, 1, 0), 0);
+    ASSERT_EQ(plain->Execute(0, 0, 0), 0) << storetest::FirstMessage(*plain);
+    ASSERT_EQ(plain->Home(), 0);
+    EXPECT_EQ(plain->CanInvokeMethod("UpdateOppty"), 0) << "no opportunity";
+    EXPECT_EQ(Invoke(plain, "UpdateOppty"), "");
+    ASSERT_EQ(plain->SetSearchSpec("Id", "0-NONE", 1, 0), 0);
+    ASSERT_EQ(plain->Execute(0, 0, 0), 0) << storetest::FirstMessage(*plain);
+    plain->Home();
+    EXPECT_EQ(plain->CanInvokeMethod("Quote"), 1);
+    for (const char* method : {"UpdateOppty", "Verify"}) {
+        EXPECT_EQ(plain->CanInvokeMethod(method), 0) << method;
+        EXPECT_EQ(Invoke(plain, method), "") << method;
+    }
+}
+
+// The view modes of a top-level quote list: the user's position, the positions reporting to it,
+// the quotes the user made for another position, all; mode 4 and a list under its opportunity
+// stay as they are.
+TEST_F(QuoteCompTest, EachViewModeShowsItsQuotes) {
+    // Q-1001 of the user's position, one of the Lisbon lead (reporting to it) made by the user,
+    // one of the director made by someone else.
+    Sql("INSERT INTO OV_QUOTE (ROW_ID, NAME, QUOTE_NUM, POSTN_ID, CREATED_BY) VALUES "
+        "('0-VQ1', 'Lisbon Refit', 'Q-3001', '0-POS1', '0-EMP1'), ('0-VQ2', 'Board Room', 'Q-3002', '0-POS3', '0-XEM1')");
+    const struct {
+        uint16_t mode;
+        std::vector<std::string> numbers;
+    } cases[] = {{0, {"Q-1001", "Q-1002", "Q-9001", "Q-9002", "Q-9003", "Q-9005"}},
+                 {1, {"Q-3001"}},
+                 {2, {"Q-3001"}},
+                 {3, {"Q-1001", "Q-1002", "Q-3001", "Q-3002"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        auto* quotes = dynamic_cast<COVBCQuote*>(BusComp(BusObj("Quote"), "Quote"));
+        ASSERT_TRUE(quotes);
+        ASSERT_EQ(quotes->SetViewMode(c.mode, 0), 0) << storetest::FirstMessage(*quotes);
+        EXPECT_EQ(quotes->GetViewMode(), c.mode);
+        ASSERT_EQ(quotes->Execute(0, 0, 0), 0) << storetest::FirstMessage(*quotes);
+        std::vector<std::string> numbers;
+        for (uint16_t s = quotes->Home(); !s; s = quotes->NextRecord()) numbers.push_back(Value(quotes, "Quote Number"));
+        for (const std::string& want : c.numbers)
+            EXPECT_NE(std::find(numbers.begin(), numbers.end(), want), numbers.end()) << want;
+        if (c.mode == 1 || c.mode == 2) EXPECT_EQ(numbers, c.numbers);
+    }
 }
 
 }  // namespace
