@@ -413,6 +413,8 @@ uint16_t COVBCQuote::UpdateOppty() {
 
         // Pass 1 over the items, pass 2 over those whose product was only located.
         uint16_t s = items->Home();
+    if (!s) s = items->CheckActiveRow();
+        if (!s) s = items->CheckActiveRow();
         while (!s) {
             std::string note;
             if (uint16_t r = items->FieldValue("Note Flag", note)) return SetStatus(r, items);
@@ -432,6 +434,7 @@ uint16_t COVBCQuote::UpdateOppty() {
         // Clean-up: products of this quote no item matches any more go; services point at the
         // products of the items they cover.
         s = products->Home();
+        if (!s) s = products->CheckActiveRow();
         while (!s) {
             std::string productRowId, claimed;
             if (uint16_t r = products->GetIdValue(productRowId)) return SetStatus(r, products);
@@ -550,6 +553,7 @@ uint16_t COVBCQuote::VerifyQuote(CStringArray& errors, CStringArray& warnings, C
     if (!items) return Fail(OVMSG_QS_NOT_MADE, {itemsField});
     auto* quoteItems = dynamic_cast<COVBCQuoteItem*>(items);
     uint16_t s = items->Home();
+    if (!s) s = items->CheckActiveRow();
     while (!s) {
         if (PausePressed()) return Fail(OVMSG_QT_STOPPED);
         std::string writeIn, note, line, name, productId;
@@ -614,6 +618,7 @@ uint16_t COVBCQuote::VerifySolutions(CStringArray& configMessages) {
     auto* configured = dynamic_cast<COVBCQuoteSolution*>(solutions);
     std::string name;
     uint16_t s = solutions->Home();
+    if (!s) s = solutions->CheckActiveRow();
     while (!s) {
         if (PausePressed()) {
             std::string stopped = GetLocalString(OVMSG_QT_STOPPED);

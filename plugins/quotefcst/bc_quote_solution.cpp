@@ -112,6 +112,7 @@ uint16_t COVBCQuoteSolution::RunConfigurator(int interactive, CStringArray& mess
     if (uint16_t status = GetMvgBusComp(itemsField.c_str(), items, 1)) return SetStatus(status, this);
     if (!items) return Fail(OVMSG_QS_NOT_MADE, {itemsField});
     uint16_t status = items->Home();
+    if (!status) status = items->CheckActiveRow();
     while (!status) {
         COVModelLine line;
         std::string value;

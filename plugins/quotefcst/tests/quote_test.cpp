@@ -110,6 +110,69 @@ TEST_F(QuoteCompTest, WritingBackTwiceChangesNothingTheSecondTime) {
     EXPECT_EQ(Sql("SELECT count(*) FROM OV_OPTY_PROD"), std::vector<std::string>{"4"});
 }
 
+// Written back after the quote changed behind the component's back (the rows changed with
+// SQLite, then a fresh business object): the opportunity's products that follow.
+TEST_F(QuoteCompTest, WritingBackFollowsTheQuotesItems) {
+    const std::string products = "SELECT IFNULL(PRODUCT_ID, '') || '|' || IFNULL(QUOTE_NUM, '') FROM OV_OPTY_PROD "
+                                 "WHERE OPTY_ID = '0-OPT1' ORDER BY LINE_NUM";
+    const struct {
+        const char* name;
+        const char* change;  // %Q stands for the quote's row id
+        std::vector<std::string> products;
+    } cases[] = {
+        // The chair's item is gone: its product, claimed by the quote, goes too.
+        {"deleted item", "DELETE FROM OV_QUOTE_ITEM WHERE QUOTE_ID = '%Q' AND PRODUCT_ID = '0-QPR2'",
+         {"0-QPR1|Q-2001", "0-QPR3|Q-2001", "|"}},
+        // No item left: every claimed product goes and the run still succeeds.
+        {"every item deleted", "DELETE FROM OV_QUOTE_ITEM WHERE QUOTE_ID = '%Q'", {"|"}},
+        // A note among the items is passed over; the items after it still are written.
+        {"note item", "UPDATE OV_QUOTE_ITEM SET NOTE_FLG = 'Y', PRODUCT_ID = NULL, OPTY_PROD_ID = NULL "
+                      "WHERE QUOTE_ID = '%Q' AND PRODUCT_ID = '0-QPR1' AND SRVC_FLG IS NULL",
+         {"0-QPR2|Q-2001", "0-QPR3|Q-2001", "|"}},
+        // Nothing linked, the service first: each item is located by its own conditions, so the
+        // lamp is found among the products no quote claims although the service before it named
+        // a covered product.
+        {"located, service first", "UPDATE OV_QUOTE_ITEM SET OPTY_PROD_ID = NULL, LINE_NUM = CASE WHEN SRVC_FLG = 'Y' "
+                                   "THEN 0 ELSE LINE_NUM END WHERE QUOTE_ID = '%Q'; "
+                                   "UPDATE OV_OPTY_PROD SET QUOTE_NUM = NULL",
+         {"0-QPR1|Q-2001", "0-QPR2|Q-2001", "0-QPR3|Q-2001", "|"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        COVBCQuote* quotes = OpportunityQuotes();
+        ASSERT_TRUE(quotes);
+        ASSERT_EQ(quotes->Quote(), 0) << storetest::FirstMessage(*quotes);
+        std::string quoteId;
+        ASSERT_EQ(quotes->GetIdValue(quoteId), 0);
+        ASSERT_EQ(quotes->SetFieldValue("Quote Number", "Q-2001", 0, 0), 0);
+        ASSERT_EQ(quotes->WriteRecord(), 0) << storetest::FirstMessage(*quotes);
+        ASSERT_EQ(quotes->UpdateOppty(), 0) << storetest::FirstMessage(*quotes);
+
+        std::string change = c.change;
+        for (size_t at; (at = change.find("%Q")) != std::string::npos;) change.replace(at, 2, quoteId);
+        for (size_t start = 0; start < change.size();) {
+            const size_t end = change.find("; ", start);
+            Sql(change.substr(start, end == std::string::npos ? std::string::npos : end - start));
+            start = end == std::string::npos ? change.size() : end + 2;
+        }
+        quotes = OpportunityQuotes();
+        ASSERT_TRUE(quotes);
+        ASSERT_EQ(quotes->PositionById(quoteId, 0), 0) << storetest::FirstMessage(*quotes);
+        EXPECT_EQ(Invoke(quotes, "UpdateOppty"), "") << storetest::FirstMessage(*quotes);
+        EXPECT_EQ(Sql(products), c.products);
+        // Start the next case from the sample's products again.
+        Sql("DELETE FROM OV_QUOTE_ITEM WHERE QUOTE_ID = '" + quoteId + "'");
+        Sql("DELETE FROM OV_QUOTE WHERE ROW_ID = '" + quoteId + "'");
+        Sql("DELETE FROM OV_OPTY_PROD");
+        Sql("INSERT INTO OV_OPTY_PROD (ROW_ID, OPTY_ID, LINE_NUM, PRODUCT_ID, QTY, CURCY_CD, COVERED_OPTY_PROD_ID, "
+            "COVERED_PROD_ID, SRVC_FLG, NOTE_FLG, COMMENTS) VALUES "
+            "('0-OPP1', '0-OPT1', 1, '0-QPR1', 12, 'EUR', NULL, NULL, 'N', 'N', NULL), "
+            "('0-OPP2', '0-OPT1', 2, '0-QPR2', 6, 'EUR', NULL, NULL, 'N', 'N', NULL), "
+            "('0-OPP3', '0-OPT1', 3, '0-QPR3', 1, 'EUR', '0-OPP1', '0-QPR1', 'Y', 'N', NULL), "
+            "('0-OPP4', '0-OPT1', 4, NULL, NULL, 'EUR', NULL, NULL, 'N', 'Y', 'Deliver after the refit')");
+    }
+}
+
 // Only a quote with an opportunity can be written back; a quote is always made; a check needs
 // an active record. A method that cannot be invoked does nothing with 0.
 TEST_F(QuoteCompTest, TheMethodsCanBeInvokedByTheirRules) {
