@@ -521,7 +521,12 @@ uint16_t COVBCQuote::VerifyQuote(CStringArray& errors, CStringArray& warnings, C
         COVBusComp* lists = nullptr;
         if (uint16_t s = GetPickList(priceListField.c_str(), lists)) return s;
         if (!lists) return Fail(OVMSG_QS_NOT_MADE, {priceListField});
-        if (!lists->IsExecuted())
+        // The dates are read of the list: a list queried without them is queried again.
+        const bool dated = lists->IsFieldActive(GetLocalString(OVSTR_QT_START_DATE)) &&
+                           lists->IsFieldActive(GetLocalString(OVSTR_QT_END_DATE));
+        if (uint16_t s = ActivateAll(*lists, {GetLocalString(OVSTR_QT_START_DATE), GetLocalString(OVSTR_QT_END_DATE)}))
+            return SetStatus(s, lists);
+        if (!lists->IsExecuted() || !dated)
             if (uint16_t s = lists->Execute(0, 0, 1)) return SetStatus(s, lists);
         uint16_t found = 0;
         {
@@ -546,6 +551,8 @@ uint16_t COVBCQuote::VerifyQuote(CStringArray& errors, CStringArray& warnings, C
     COVBusComp* offered = nullptr;
     if (uint16_t s = GetPickList(offeredField.c_str(), offered)) return s;
     if (!offered) return Fail(OVMSG_QS_NOT_MADE, {offeredField});
+    if (uint16_t s = ActivateAll(*offered, {GetLocalString(OVSTR_QT_START_DATE), GetLocalString(OVSTR_QT_END_DATE)}))
+        return SetStatus(s, offered);
 
     const std::string itemsField = GetLocalString(OVSTR_QT_ITEMS);
     if (uint16_t s = UpdateMvgField(itemsField)) return s;

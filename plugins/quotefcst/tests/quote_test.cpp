@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/method_args.h"
 #include "plugins/quotefcst/bc_quote.h"
 #include "plugins/quotefcst/quote_strings.h"
 #include "plugins/quotefcst/tests/quote_fixture.h"
@@ -225,6 +226,140 @@ TEST_F(QuoteCompTest, EachViewModeShowsItsQuotes) {
             EXPECT_NE(std::find(numbers.begin(), numbers.end(), want), numbers.end()) << want;
         if (c.mode == 1 || c.mode == 2) EXPECT_EQ(numbers, c.numbers);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The check of the sample's quote Q-1001 (dates 2025-02-03 to 2025-03-31 on "Standard EUR", from
+// 2025-01-01, open-ended) after the rows were changed with SQLite: errors, warnings and
+// configuration messages as "Verify" packs them.
+TEST_F(QuoteCompTest, TheCheckReportsTheQuotesFindings) {
+    const struct {
+        const char* name;
+        const char* change;
+        std::vector<std::string> errors;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {"no dates", "UPDATE OV_QUOTE SET START_DT = NULL, END_DT = NULL WHERE ROW_ID = '0-QTE1'",
+         {"27294", "27292"}, {}},
+        {"price list outside the quote's dates",
+         "UPDATE OV_PRICE_LIST SET START_DT = '2025-03-01', END_DT = '2025-03-15' WHERE ROW_ID = '0-QPL1'",
+         {"27283|02/03/2025|Standard EUR|03/01/2025", "27282|Standard EUR|03/15/2025"}, {}},
+        {"an item not in the price list ends the walk",
+         "DELETE FROM OV_PRICE_LIST_ITEM WHERE PRODUCT_ID = '0-QPR2'", {"27284|2|Fjord Task Chair"}, {}},
+        {"a changed price", "UPDATE OV_PRICE_LIST_ITEM SET LIST_PRICE = 120 WHERE PRODUCT_ID = '0-QPR2'", {}, {"27289|2"}},
+    };
+    auto sampleQuote = [&]() {
+        auto* quotes = dynamic_cast<COVBCQuote*>(BusComp(BusObj("Quote"), "Quote"));
+        EXPECT_TRUE(quotes);
+        if (!quotes) return quotes;
+        EXPECT_EQ(quotes->SetSearchSpec("Id", qttest::kSampleQuote, 1, 0), 0);
+        EXPECT_EQ(quotes->Execute(0, 0, 0), 0) << storetest::FirstMessage(*quotes);
+        EXPECT_EQ(quotes->Home(), 0);
+        return quotes;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The sample's items wait for their prices: a first check prices every one.
+        {
+            COVBCQuote* first = sampleQuote();
+            ASSERT_TRUE(first);
+            CStringArray errors, warnings, messages;
+            ASSERT_EQ(first->Verify(errors, warnings, messages), 0) << storetest::FirstMessage(*first);
+            EXPECT_EQ(warnings.size(), 4u);
+        }
+        Sql(c.change);
+        COVBCQuote* quotes = sampleQuote();
+        ASSERT_TRUE(quotes);
+        CStringArray errors{"old"}, warnings{"old"}, messages;
+        ASSERT_EQ(quotes->Verify(errors, warnings, messages), 0) << storetest::FirstMessage(*quotes);
+        auto expand = [](const std::vector<std::string>& findings) {
+            CStringArray texts;
+            for (const std::string& f : findings) {
+                CStringArray parts;
+                for (size_t start = 0;;) {
+                    const size_t bar = f.find('|', start);
+                    parts.push_back(f.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+                    if (bar == std::string::npos) break;
+                    start = bar + 1;
+                }
+                const uint16_t number = static_cast<uint16_t>(std::stoi(parts.front()));
+                texts.push_back(Message(number, CStringArray(parts.begin() + 1, parts.end())));
+            }
+            return texts;
+        };
+        EXPECT_EQ(errors, expand(c.errors));
+        if (c.warnings.empty()) {
+            EXPECT_TRUE(warnings.empty()) << (warnings.empty() ? "" : warnings[0]);
+        } else {
+            ASSERT_EQ(warnings.size(), 1u);
+            const std::string head = Message(OVMSG_QT_REPRICED, {"2", "", ""});
+            EXPECT_EQ(warnings[0].substr(0, 8), head.substr(0, 8)) << warnings[0];
+            EXPECT_NE(warnings[0].find("100"), std::string::npos) << warnings[0];
+            EXPECT_NE(warnings[0].find("120"), std::string::npos) << warnings[0];
+            EXPECT_EQ(Column("OV_QUOTE_ITEM", "BASE_PRICE", "0-QTI2"), "120") << "the new price kept";
+        }
+        omtest::SampleTest::TearDown();
+        SetUp();
+    }
+}
+
+// "Verify" packs the three lists with their counts; with nothing found the result is left as
+// the invocation began it.
+TEST_F(QuoteCompTest, TheFindingsArePackedWithTheirCounts) {
+    auto* quotes = dynamic_cast<COVBCQuote*>(BusComp(BusObj("Quote"), "Quote"));
+    ASSERT_TRUE(quotes);
+    ASSERT_EQ(quotes->SetSearchSpec("Id", qttest::kSampleQuote, 1, 0), 0);
+    ASSERT_EQ(quotes->Execute(0, 0, 0), 0) << storetest::FirstMessage(*quotes);
+    ASSERT_EQ(quotes->Home(), 0);
+    CStringArray none;
+    std::string result;
+    ASSERT_EQ(quotes->InvokeMethod("Verify", none, result), 0) << storetest::FirstMessage(*quotes);
+    CStringArray unpacked;
+    COVInvokeMethodUtility::StringToArray(result.c_str(), unpacked);
+    ASSERT_EQ(unpacked.size(), 7u) << result;  // 0 errors, 4 repriced items, no configuration message
+    EXPECT_EQ(unpacked[0], "0");
+    EXPECT_EQ(unpacked[1], "4");
+    EXPECT_EQ(unpacked[6], "0");
+
+    // The second check finds nothing: the result stays as the invocation began it, empty.
+    ASSERT_EQ(quotes->InvokeMethod("verify", none, result), 0) << storetest::FirstMessage(*quotes);
+    EXPECT_EQ(result, "");
+}
+
+// The pause key: pressed before the check starts it stops with 27247; pressed while the
+// solutions are walked, the check ends with the stop noted among the configuration messages.
+TEST_F(QuoteCompTest, ThePauseKeyStopsTheCheck) {
+    int asked = 0;
+    int pressedAt = 0;
+    m_model->SetPauseCheck([&] { return ++asked == pressedAt; });
+    std::string stopped;
+    COVObject::ovwsprintf(OVMSG_QT_STOPPED, CStringArray{}, stopped);
+    const struct {
+        const char* quote;
+        int pressedAt;  // the ask that finds the key pressed (the first one drops an earlier press)
+        uint16_t status;
+        CStringArray messages;
+    } cases[] = {{qttest::kSampleQuote, 1, 0, {}},  // an earlier press does not count
+                 {qttest::kSampleQuote, 2, OVMSG_QT_STOPPED, {}},
+                 // Q-1002: two asks at the start, three items, then its solution.
+                 {"0-QTE2", 6, 0, {"", stopped, ""}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pressedAt);
+        asked = 0;
+        pressedAt = c.pressedAt;
+        auto* quotes = dynamic_cast<COVBCQuote*>(BusComp(BusObj("Quote"), "Quote"));
+        ASSERT_TRUE(quotes);
+        ASSERT_EQ(quotes->SetSearchSpec("Id", c.quote, 1, 0), 0);
+        ASSERT_EQ(quotes->Execute(0, 0, 0), 0) << storetest::FirstMessage(*quotes);
+        ASSERT_EQ(quotes->Home(), 0);
+        CStringArray errors, warnings, messages;
+        EXPECT_EQ(quotes->Verify(errors, warnings, messages), c.status) << storetest::FirstMessage(*quotes);
+        EXPECT_EQ(messages, c.messages);
+    }
+    EXPECT_EQ(stopped.find('\n'), std::string::npos);
 }
 
 }  // namespace
