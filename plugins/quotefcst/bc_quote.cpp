@@ -51,14 +51,6 @@ std::string Quoted(const std::string& value) {
     return text + "\"";
 }
 
-std::string LineText(const std::string& line) {
-    COVNumber number;
-    if (line.empty() || number.SetAsString(line.c_str())) return line;
-    std::string text;
-    number.GetAsFormattedString(text, kQSLineNumberFormat);
-    return text;
-}
-
 std::string Message(uint16_t number, const CStringArray& parameters) {
     std::string text;
     COVObject::ovwsprintf(number, parameters, text);
@@ -569,7 +561,7 @@ uint16_t COVBCQuote::VerifyQuote(CStringArray& errors, CStringArray& warnings, C
         if (writeIn != kFlagYes && note != kFlagYes) {
             if (uint16_t r = items->FieldValue(OVSTR_QI_LINE_NUMBER, line)) return SetStatus(r, items);
             if (uint16_t r = items->FieldValue(OVSTR_QI_PRODUCT, name)) return SetStatus(r, items);
-            line = LineText(line);
+            line = COVBCQuoteSolution::LineText(line, "");
             NotifyLongOpProgress(Message(OVSTR_QT_PROGRESS_LINE, {line}).c_str());
             if (uint16_t r = items->FieldValue(OVSTR_QI_PRODUCT_ID, productId)) return SetStatus(r, items);
             uint16_t found = 0;

@@ -29,16 +29,6 @@ bool IsSolutionMethod(const char* name) {
 
 bool IsOutOfItems(uint16_t status) { return status == OVMSG_NO_ACTIVE_ROW || COVBusComp::IsEndOfRows(status); }
 
-// The line item as a number in the message's picture; "---" for none.
-std::string LineItemText(const std::string& lineItem) {
-    if (lineItem.empty()) return "---";
-    COVNumber number;
-    if (number.SetAsString(lineItem.c_str())) return lineItem;
-    std::string text;
-    number.GetAsFormattedString(text, kQSLineNumberFormat);
-    return text;
-}
-
 }  // namespace
 
 // --- Methods by name ------------------------------------------------------------------------------
@@ -149,7 +139,7 @@ uint16_t COVBCQuoteSolution::RunConfigurator(int interactive, CStringArray& mess
                 ErrorLock lock(*items);
                 items->UndoRecord(0);
             }
-            messages.push_back(Message(OVMSG_QS_LINE, {LineItemText(line->GetLineItem()), line->GetProductName(), error}));
+            messages.push_back(Message(OVMSG_QS_LINE, {LineText(line->GetLineItem(), "---"), line->GetProductName(), error}));
         }
         return SetStatus(0, nullptr);
     }
@@ -159,7 +149,7 @@ uint16_t COVBCQuoteSolution::RunConfigurator(int interactive, CStringArray& mess
         if (line->GetProductName().empty() && !line->GetErrorText().empty())
             messages.push_back(line->GetErrorText());
         else
-            messages.push_back(Message(OVMSG_QS_LINE, {LineItemText(line->GetLineItem()), line->GetProductName(),
+            messages.push_back(Message(OVMSG_QS_LINE, {LineText(line->GetLineItem(), "---"), line->GetProductName(),
                                                         line->GetErrorText()}));
     }
     return SetStatus(0, nullptr);
@@ -309,6 +299,15 @@ uint16_t COVBCQuoteSolution::SqlValue(COVRecord* record, const std::string& fiel
     value.clear();
     if (uint16_t status = m_pSqlObj->FieldValue(record, field, value)) return SetStatus(status, m_pSqlObj);
     return 0;
+}
+
+std::string COVBCQuoteSolution::LineText(const std::string& lineItem, const std::string& none) {
+    if (lineItem.empty()) return none;
+    COVNumber number;
+    if (number.SetAsString(lineItem.c_str())) return lineItem;
+    std::string text;
+    number.GetAsFormattedString(text, kQSLineNumberFormat);
+    return text;
 }
 
 std::string COVBCQuoteSolution::Message(uint16_t number, const CStringArray& parameters) {

@@ -37,6 +37,8 @@ public:
     // cannot be written becoming a message; else the configuration is only checked, one message
     // per invalid line. 0 and nothing done when "Configure" cannot be invoked.
     uint16_t Configure(int interactive, CStringArray& messages);
+    // A line number as messages show it; none for an empty one.
+    static std::string LineText(const std::string& lineItem, const std::string& none);
 
 private:
     // The items of source copied onto copy, by an item component of its own.

@@ -199,8 +199,8 @@ TEST_F(QuoteCompTest, TheMethodsCanBeInvokedByTheirRules) {
 }
 
 // The view modes of a top-level quote list: the user's position, the positions reporting to it,
-// the quotes the user made for another position, all; mode 4 and a list under its opportunity
-// stay as they are.
+// the quotes the user made for another position, all; administration mode and a list under
+// its opportunity stay as they are.
 TEST_F(QuoteCompTest, EachViewModeShowsItsQuotes) {
     // Q-1001 of the user's position, one of the Lisbon lead (reporting to it) made by the user,
     // one of the director made by someone else.
@@ -226,6 +226,23 @@ TEST_F(QuoteCompTest, EachViewModeShowsItsQuotes) {
             EXPECT_NE(std::find(numbers.begin(), numbers.end(), want), numbers.end()) << want;
         if (c.mode == 1 || c.mode == 2) EXPECT_EQ(numbers, c.numbers);
     }
+    // Administration mode and a list under its opportunity install no restriction.
+    auto* plain = dynamic_cast<COVBCQuote*>(BusComp(BusObj("Quote"), "Quote"));
+    ASSERT_TRUE(plain);
+    ASSERT_EQ(plain->SetAdminMode(1), 0) << storetest::FirstMessage(*plain);
+    EXPECT_EQ(plain->IsPositionDependent(), 0);
+    ASSERT_EQ(plain->SetViewMode(1, 0), 0) << storetest::FirstMessage(*plain);
+    ASSERT_EQ(plain->Execute(0, 0, 0), 0) << storetest::FirstMessage(*plain);
+    int shown = 0;
+    for (uint16_t s = plain->Home(); !s; s = plain->NextRecord()) ++shown;
+    EXPECT_EQ(shown, 12) << "no restriction in administration mode: the fixture's ten and the two above";
+    COVBCQuote* child = OpportunityQuotes();
+    ASSERT_TRUE(child);
+    EXPECT_EQ(child->IsPositionDependent(), 1);
+    ASSERT_EQ(child->SetViewMode(1, 0), 0) << storetest::FirstMessage(*child);
+    ASSERT_EQ(child->Execute(0, 0, 0), 0) << storetest::FirstMessage(*child);
+    ASSERT_EQ(child->Home(), 0) << "the opportunity's quote, though its position reports to nobody here";
+    EXPECT_EQ(Value(child, "Quote Number"), "Q-1002");
 }
 
 }  // namespace
