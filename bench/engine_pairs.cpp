@@ -23,7 +23,9 @@
 #include "datamgr/model/sql_trace.h"
 #include "datamgr/sql/bind_var.h"
 #include "datamgr/sql/data_list.h"
+#include "datamgr/sql/db_conn.h"
 #include "datamgr/sql/record.h"
+#include "datamgr/sql/sql_cursor.h"
 #include "datamgr/sql/sql_field.h"
 #include "datamgr/sql/sql_obj.h"
 #include "outside/sqlany/dialect.h"
@@ -1011,6 +1013,12 @@ std::vector<Outcome> MeasureMemory() {
     // within the count.
     auto obj = FullObj(error);
     if (!obj) return failed(error);
+    // A cursor the connection kept from an earlier fetch of the statement would bring the row
+    // chunks and arrays it allocated before the count: the fetch takes a new one.
+    if (COVDbConn* conn = TheSession().Conn()) {
+        for (COVSqlCursor* kept = nullptr; conn->GetSqlCursor(obj->GetSqlText(), kept);) delete kept;
+        conn->ClearDataSqlCursor("");
+    }
     COVRecord record;
     int rows = 0;
     HeapFigures outside, whole, sqlite;

@@ -212,16 +212,54 @@ function(ov_add_test name)
   endforeach()
 endfunction()
 
-# ov_add_display_test(<program>): runs the test program <program> again, as CTest <program>_xcb,
-# in a private X server on the xcb platform (label display), where windows are mapped, exposed
-# and focused by the server as they are for a user; in as many shards as the program's offscreen
-# run (<program>_xcb-<i>of<n>), each on a server of its own. Not under ThreadSanitizer.
+# ov_add_display_test(<program> [SUITES <file>]): runs the test program <program> again, as CTest
+# <program>_xcb, in a private X server on the xcb platform (label display), where windows are
+# mapped, exposed and focused by the server as they are for a user; in as many shards as the
+# program's offscreen run (<program>_xcb-<i>of<n>), each on a server of its own. SUITES names the
+# file beside the tests that lists the test suites whose results the real display can change (one
+# a line, "#" starts a comment): only those run again; without it the whole program does. A
+# listed suite that the program's sources do not define fails the configuration. Not under
+# ThreadSanitizer.
 function(ov_add_display_test name)
+  cmake_parse_arguments(A "" "SUITES" "" ${ARGN})
   if(OV_TSAN)
     return()
   endif()
   get_target_property(launcher ${name} OV_TEST_LAUNCHER)
   get_target_property(shards ${name} OV_TEST_SHARDS)
+  set(filter)
+  if(A_SUITES)
+    get_filename_component(list_file ${A_SUITES} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${list_file})
+    file(STRINGS ${list_file} lines)
+    set(suites)
+    foreach(line ${lines})
+      string(REGEX REPLACE "#.*" "" line "${line}")
+      string(STRIP "${line}" line)
+      if(line)
+        list(APPEND suites ${line})
+      endif()
+    endforeach()
+    # The suites the program defines: TEST(Suite, ...), TEST_F(Suite, ...) and the like.
+    get_target_property(sources ${name} SOURCES)
+    set(defined)
+    foreach(src ${sources})
+      get_filename_component(src ${src} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+      file(STRINGS ${src} heads REGEX "^(TEST|TEST_F|TEST_P|TYPED_TEST)\\( *[A-Za-z0-9_]+ *,")
+      foreach(head ${heads})
+        string(REGEX REPLACE "^[A-Z_]+\\( *([A-Za-z0-9_]+).*" "\\1" suite "${head}")
+        list(APPEND defined ${suite})
+      endforeach()
+    endforeach()
+    foreach(suite ${suites})
+      if(NOT suite IN_LIST defined)
+        message(FATAL_ERROR "${list_file}: ${name} has no test suite ${suite}")
+      endif()
+    endforeach()
+    list(TRANSFORM suites APPEND ".*")
+    list(JOIN suites ":" filter)
+    set(filter "GTEST_FILTER=${filter}")
+  endif()
   set(tests ${name})
   if(shards GREATER 1)
     set(tests)
@@ -238,6 +276,9 @@ function(ov_add_display_test name)
     list(FILTER env EXCLUDE REGEX "^QT_QPA_PLATFORM=")
     # The registry file of the test's own folder.
     list(TRANSFORM env REPLACE "/${offscreen}/registry.reg$" "/${test}/registry.reg")
+    if(filter)
+      list(APPEND env "${filter}")
+    endif()
     set_tests_properties(${test} PROPERTIES LABELS display SKIP_RETURN_CODE 77 ENVIRONMENT "${env}")
   endforeach()
 endfunction()

@@ -17,6 +17,7 @@
 #include "client/upgrade_check.h"
 #include "common/object_base.h"
 #include "platform/core/file.h"
+#include "platform/core/tests/file_wait.h"
 
 namespace client::test {
 namespace {
@@ -44,8 +45,7 @@ protected:
     }
     // The recorded arguments, once the wizard wrote them (empty when it never ran).
     std::vector<std::string> Arguments(bool expectRun) const {
-        for (int i = 0; expectRun && i < 200 && !fs::exists(In("args.txt")); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (expectRun) ov::test::WaitInFolder(m_program, [&] { return fs::exists(In("args.txt")); });
         std::vector<std::string> lines;
         std::ifstream in(In("args.txt"));
         for (std::string line; std::getline(in, line);) lines.push_back(line);

@@ -19,3 +19,18 @@ xvfb_begin() {
 
 # find_window and window_gone, shared with the window layer's own tests.
 source "$(dirname "${BASH_SOURCE[0]}")/../../platform/ui/tests/xwindow.sh"
+
+# xvfb_logon PASSWORD_FILE: the legal terms when they come (I Agree, the default button), then the
+# sample user's logon. Uses the calling script's focus (prints the window's name) and fail.
+xvfb_logon() {
+  local first
+  first=$(focus '^(Legal Terms|Orvane Sales)$') || fail "neither the legal terms nor the logon dialog came"
+  if [[ $first == "Legal Terms" ]]; then
+    xdotool key Return
+    focus '^Orvane Sales$' >/dev/null || fail "no logon dialog after the legal terms"
+  fi
+  xdotool type ORVDEMO
+  xdotool key Tab
+  tr -d '\n' < "$1" | xdotool type --file -
+  xdotool key Return
+}

@@ -66,15 +66,7 @@ gone() { window_gone "$1"; }
 shot() { "$bin/ovscreenshot" "$1" 2 > "$work/shot.out" 2>&1 || fail "the screenshot $1: $(cat "$work/shot.out")"; }
 
 # 1. The legal terms when they come (the program folder's first start), the logon, the view.
-first=$(focus '^(Legal Terms|Orvane Sales)$') || fail "neither the legal terms nor the logon dialog came"
-if [[ $first == "Legal Terms" ]]; then
-  xdotool key Return
-  focus '^Orvane Sales$' >/dev/null || fail "no logon dialog after the legal terms"
-fi
-xdotool type ORVDEMO
-xdotool key Tab
-tr -d '\n' < "$password_file" | xdotool type --file -
-xdotool key Return
+xvfb_logon "$password_file"
 main=$(window '^Orvane Sales - Sample Database - Accounts$') || fail "the start-up view did not come"
 xdotool windowactivate --sync "$main"
 shot "$work/start.png"

@@ -68,16 +68,7 @@ focus() {
 }
 
 # 1. The legal terms when they come, then the logon dialog (titled by the application).
-first=$(focus '^(Legal Terms|Orvane Sales)$') || fail "neither the legal terms nor the logon dialog came"
-if [[ $first == "Legal Terms" ]]; then
-  xdotool key Return                    # I Agree, the default button
-  focus '^Orvane Sales$' >/dev/null || fail "no logon dialog after the legal terms"
-fi
-# 2.
-xdotool type ORVDEMO
-xdotool key Tab
-tr -d '\n' < "$password_file" | xdotool type --file -
-xdotool key Return
+xvfb_logon "$password_file"
 title=$(focus '^Orvane Sales - Sample Database') || fail "no main window after the logon"
 [[ $title == "Orvane Sales - Sample Database" ]] || fail "the main window came as \"$title\", before any view"
 [[ -f $bin/ORVANE.TRM ]] || fail "the legal terms' marker was not made"

@@ -53,6 +53,10 @@ q "INSERT INTO OV_SAVED_QUERY (ROW_ID, BUSOBJ_NAME, DESCRIPTION, QUERY_TEXT) VAL
 accounts() { q "SELECT ROW_ID, NAME, hex(LOCATION), MAIN_PHONE, MODIFICATION_NUM FROM OV_ACCOUNT ORDER BY ROW_ID"; }
 id_of() { q "SELECT ROW_ID FROM OV_ACCOUNT WHERE NAME = '$1'"; }
 location_hex() { q "SELECT hex(LOCATION) FROM OV_ACCOUNT WHERE NAME = '$1'"; }
+# Conditions for until_true that read the database again at each poll (an argument like
+# "$(q ...)" is read once, when until_true is called).
+answers() { [[ $(q "$1") == "$2" ]]; }  # answers SQL VALUE
+location_is() { [[ $(location_hex "$1") == "$2" ]]; }  # location_is NAME HEX
 # Every account but the one named is as it was.
 others_unchanged() {  # others_unchanged BEFORE NAME...
   local before=$1; shift
@@ -119,6 +123,7 @@ current_row_is() {  # current_row_is ROW: the marker of the current record is on
   return 1
 }
 selects() { grep -c SELECT "$root/TEMP/trace.sql"; }
+selects_above() { (($(selects) > $1)); }  # more statements traced than that, at each poll
 cell() {  # cell ROW COLUMN_START [DX]: a click inside that row's cell of the column
   xdotool mousemove --sync $((${2} + 8 + ${3:-0})) $((list_bottom + $1 * row_height + row_height / 2)) click 1
 }
@@ -171,7 +176,7 @@ cell 1 "$col_location"
 type_zurich
 cell 2 "$col_location"
 until_true "Harbour Supplies' Location is $(location_hex 'Harbour Supplies'), not \"Zürich ßé €\" ($zurich)" \
-  test "$(location_hex 'Harbour Supplies')" == "$zurich"
+  location_is 'Harbour Supplies' "$zurich"
 others_unchanged "$before" "Harbour Supplies" || fail "an account under no click changed"
 
 # 3. The form's Location of the current account (Kettleby Mills): the next applet, Name, Location.
@@ -180,7 +185,7 @@ xdotool key ctrl+Tab Tab Tab
 type_zurich
 cell 0 "$col_location"  # back to the list, another row: the form's record is written
 until_true "the form did not write Kettleby Mills' Location: $(location_hex 'Kettleby Mills')" \
-  test "$(location_hex 'Kettleby Mills')" == "$zurich"
+  location_is 'Kettleby Mills' "$zurich"
 others_unchanged "$before" "Kettleby Mills" || fail "another account than the form's changed"
 
 # 4. A new account by the keyboard alone, before the second row: Ctrl+Up leaves it for the first.
@@ -191,7 +196,7 @@ xdotool type "Quillon Works"
 xdotool key Tab
 xdotool type "Oslo"
 xdotool key ctrl+Up
-until_true "Ctrl+N, Tab, Ctrl+Up wrote no new account" test "$(q "SELECT LOCATION FROM OV_ACCOUNT WHERE NAME = 'Quillon Works'")" == Oslo
+until_true "Ctrl+N, Tab, Ctrl+Up wrote no new account" answers "SELECT LOCATION FROM OV_ACCOUNT WHERE NAME = 'Quillon Works'" Oslo
 (($(q 'SELECT count(*) FROM OV_ACCOUNT') == 4)) || fail "not one new account: $(accounts)"
 
 # 5. Sort Ascending on Location from the second row: Oslo, Utrecht, then the two in Zürich.
@@ -205,7 +210,7 @@ before=$(accounts)
 cell 1 "$col_location" 20
 xdotool type "Arnhem"
 cell 3 "$col_location"
-until_true "the edit on the second row did not reach $second: $(accounts)" test "$(q "SELECT LOCATION FROM OV_ACCOUNT WHERE NAME = '$second'")" == Arnhem
+until_true "the edit on the second row did not reach $second: $(accounts)" answers "SELECT LOCATION FROM OV_ACCOUNT WHERE NAME = '$second'" Arnhem
 others_unchanged "$before" "$second" || fail "the edit on the second row reached another account"
 
 # 6. The Queries list by the mouse: its white box on the toolbar (the top-most white band), then
@@ -225,7 +230,7 @@ before=$(accounts)
 cell 0 "$col_location"
 xdotool type "Delft"
 cell 1 "$col_location"
-until_true "the click on a cell after the query's pick took no value" test "$(q "SELECT count(*) FROM OV_ACCOUNT WHERE LOCATION = 'Delft'")" == 1
+until_true "the click on a cell after the query's pick took no value" answers "SELECT count(*) FROM OV_ACCOUNT WHERE LOCATION = 'Delft'" 1
 
 # 7. The frame's keys while the view is open: KEY, what its command does, the answer to it.
 cell 0 "$col_location"
@@ -254,7 +259,7 @@ for entry in "${keys[@]}"; do
     xdotool key "$key"
     sleep 0.5
     xdotool key "$answer"
-    until_true "$key, $answer ran no query" test "$(selects)" -gt "$n"
+    until_true "$key, $answer ran no query" selects_above "$n"
     ;;
   row)
     rows=$(q 'SELECT count(*) FROM OV_ACCOUNT')  # the queries' Return: all of them

@@ -13,6 +13,7 @@
 #include "platform/core/file.h"
 #include "platform/core/registry.h"
 #include "platform/core/resource.h"
+#include "platform/core/tests/file_wait.h"
 
 // Defined by the program itself as well as by the test plug-ins.
 class COVTestShadow : public COVObjectBase {
@@ -184,11 +185,8 @@ protected:
         return ov::ReadFileBytes(folder + name, error).value_or("");
     }
     std::string Opened() { return Read("/opened.txt"); }
-    // The opener runs on its own: waits up to 20 s for done to hold.
-    static bool WaitFor(const std::function<bool()>& done) {
-        for (int i = 0; i < 400 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        return done();
-    }
+    // The opener runs on its own: waits for done to hold after a change in its folder.
+    bool WaitFor(const std::function<bool()>& done) const { return ov::test::WaitInFolder(folder, done); }
     std::string folder, oldPath;
 };
 
@@ -278,7 +276,13 @@ TEST_F(ShellExecuteTest, TheCallerDoesNotWaitForTheOpener) {
     // Once the opener has ended it is collected: no finished process is left behind.
     std::string pid = Read("/slow.pid");
     pid.erase(pid.find_last_not_of('\n') + 1);
-    EXPECT_TRUE(WaitFor([&] { return !fs::exists("/proc/" + pid); })) << pid;
+    // Its collection changes no file to watch: looked for a bounded number of times.
+    bool collected = !fs::exists("/proc/" + pid);
+    for (int i = 0; i < 400 && !collected; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        collected = !fs::exists("/proc/" + pid);
+    }
+    EXPECT_TRUE(collected) << pid;
 }
 
 }  // namespace

@@ -637,12 +637,22 @@ uint16_t COVCdf::LoadModel() {
             bool header = false;
             for (const char* h : kHeaderStreams) header = header || e.name == h;
             if (header) continue;
+            if (m_otherStreams.count(e.name)) {
+                m_detail = e.name + ": two streams of that name";
+                return Fail(kErrOpen, {m_fileName});
+            }
             std::string& bytes = m_otherStreams[e.name];
             if (!m_root->ReadStream(e.id, bytes, error)) {
                 m_detail = e.name + ": " + error;
                 return Fail(kErrOpen, {m_fileName});
             }
             continue;
+        }
+        // Two elements of one name are a damaged directory too: the reader finds one of them, the
+        // writer would keep another.
+        if (m_storages.count(e.name)) {
+            m_detail = e.name + ": two storages of that name";
+            return Fail(kErrOpen, {m_fileName});
         }
         auto& streams = m_storages[e.name];
         if (!m_root->Children(e.id, inType, error)) {
@@ -652,6 +662,10 @@ uint16_t COVCdf::LoadModel() {
         for (const ov::CompoundFile::Entry& s : inType) {
             if (s.isStorage) {
                 m_detail = e.name + "/" + s.name + ": a storage inside a type storage";
+                return Fail(kErrOpen, {m_fileName});
+            }
+            if (streams.count(s.name)) {
+                m_detail = e.name + "/" + s.name + ": two streams of that name";
                 return Fail(kErrOpen, {m_fileName});
             }
             if (!m_root->ReadStream(s.id, streams[s.name], error)) {

@@ -29,6 +29,10 @@ struct PropLayout {
     uint16_t afterFormat = 0;
 };
 
+// The layout of every user property (an applet's, a list column's, a control's, a field's, a
+// component's): its name and value.
+inline constexpr PropLayout kUserProp[] = {{"Name", PropKind::Text}, {"Value", PropKind::Text}};
+
 struct TypeLayout {
     const char* typeName;               // exactly as in "Types" and in child-type symbols
     std::span<const PropLayout> props;  // in stored order

@@ -38,8 +38,6 @@ constexpr const char* kAppletChildren[] = {
     "Applet Toggle", "Applet Method Menu Item", "Tree", "Applet User Prop",
 };
 
-constexpr PropLayout kUserProp[] = {{"Name", K::Text}, {"Value", K::Text}};
-
 constexpr PropLayout kList[] = {
     {"Alpha Tab Field", K::Text}, {"Unused 2", K::Text},        {"Show Totals", K::YesNo},
     {"Totals Allowed", K::YesNo}, {"Multi Line Rows", K::YesNo},

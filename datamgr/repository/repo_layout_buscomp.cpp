@@ -80,7 +80,6 @@ constexpr PropLayout kField[] = {
 };
 constexpr const char* kFieldChildren[] = {"Field User Prop", "Pick Map"};
 
-constexpr PropLayout kUserProp[] = {{"Name", K::Text}, {"Value", K::Text}};
 constexpr PropLayout kScript[] = {{"Name", K::Text}};
 
 constexpr TypeLayout kBusCompTypes[] = {

@@ -21,8 +21,8 @@
 namespace {
 
 constexpr uint16_t kMsgAlreadyAssociated = 27313;  // %1 business component
-constexpr uint16_t kMsgDuplicateKey = 27346;
-constexpr uint16_t kMsgDuplicateUserKey = 27347;
+using dmsqlobj::kMsgDuplicateKey;
+using dmsqlobj::kMsgDuplicateUserKey;
 constexpr uint16_t kMsgNoAssocObj = 27314;         // %1 business component
 constexpr uint16_t kMsgDenormNoField = 27341;      // %1 source column, %2 table, %3 business component
 using dmsqlobj::kStrIdField;

@@ -13,6 +13,8 @@ inline constexpr uint16_t kStrIdField = 26723;             // "Id"
 inline constexpr uint16_t kMsgOtherRecordEdited = 27530;
 inline constexpr uint16_t kMsgNoMVLink = 27455;             // %1 link, %2 business component
 inline constexpr uint16_t kStrModIdField = 26724;           // "Mod Id"
+inline constexpr uint16_t kMsgDuplicateKey = 27346;         // %1 index (from the connector)
+inline constexpr uint16_t kMsgDuplicateUserKey = 27347;     // %1 key fields, %2 business component
 // The companion fields of a field with translated values.
 inline constexpr const char* kTransValJoinSuffix = ".TransValJoin";
 inline constexpr const char* kTransValCalcSuffix = ".TransValCalc";

@@ -23,6 +23,7 @@
 #include "datamgr/sql/bind_var.h"
 #include "datamgr/sql/cached_upd.h"
 #include "datamgr/sql/data_list.h"
+#include "datamgr/sql/planted_fault.h"
 #include "datamgr/sql/db_conn.h"
 #include "datamgr/sql/record.h"
 #include "datamgr/sql/row_id.h"
@@ -43,8 +44,8 @@ using dmsqlobj::kStrModIdField;
 using Style = COVSqlStyle;
 
 // Messages of the write path.
-constexpr uint16_t kMsgDuplicateKey = 27346;        // %1 index (from the connector)
-constexpr uint16_t kMsgDuplicateUserKey = 27347;    // %1 key fields, %2 business component
+using dmsqlobj::kMsgDuplicateKey;
+using dmsqlobj::kMsgDuplicateUserKey;
 constexpr uint16_t kMsgNoLinkDestField = 27417;     // %1 link, %2 field, %3 business component
 constexpr uint16_t kMsgNoBaseTable = 27445;
 constexpr uint16_t kMsgNoModNum = 27467;
@@ -1179,6 +1180,15 @@ uint16_t COVSqlObj::WriteRecordArray(COVSqlStmtArray& batch) {
             LogSqlError();
             std::string fields;
             std::string busComp;
+            // The record's extension row that another session made since the record was read:
+            // the record changed meanwhile, as when a guarded update meets another number.
+            if (status == kMsgDuplicateKey && stmt->m_strSql.find("INSERT") != std::string::npos && m_pBCDef)
+                for (const auto& join : m_pBCDef->m_joinDefs) {
+                    std::string physical;
+                    if (!IsExtensionJoin(m_pBCDef, join.get())) continue;
+                    PhysNameFromAlias(join->m_alias, physical);
+                    if (physical == stmt->m_strTable) return Fail(OVMSG_ROW_NOT_UPDATED);
+                }
             if (status == kMsgDuplicateKey && BldDupConflictErrParms(stmt->m_strTable, stmt->m_strIndexName, fields, busComp))
                 return Fail(kMsgDuplicateUserKey, {fields, busComp});
             if (!GetErrorCode()) SetErrorMsg(status);
@@ -1416,7 +1426,7 @@ uint16_t COVSqlObj::WriteRecord(COVSqlStmtArray* batch, int commit) {
             // The refused change of a row read again is given up: the record and its list row
             // show the row as it now is, and only a change made again is written, on the number
             // just read.
-            if (!refreshed && !isNew) {
+            if (!refreshed && !isNew && !OVIsFaultPlanted(OVPlantedFault::refusedChangeKept)) {
                 record->EmptyNewFieldData();
                 UpdateListRow(0);
                 m_bForceUpdate = 0;

@@ -871,6 +871,37 @@ TEST_F(CdfTest, ACyclicSectorChainFailsCleanly) {
     EXPECT_TRUE(bytes.empty());
 }
 
+// A type storage holding two streams of one name (the directory entry of "2" renamed "1"): the
+// reader finds one of them; the writer, which would keep only one, does not open the file.
+TEST_F(CdfTest, TwoStreamsOfOneNameAreNotOpenedForUpdate) {
+    WriteSmall("twice.rep");
+    Streams streams = ReadStreams("twice.rep");
+    streams["Business Component/2"] = Symbol(1) + Symbol(0);
+    WriteStreams("twice.rep", streams);
+    std::string error;
+    auto bytes = ov::ReadFileBytes("twice.rep", error);
+    ASSERT_TRUE(bytes) << error;
+    std::string& b = *bytes;
+    const std::string two("2\0\0\0", 4), one("1\0\0\0", 4);
+    size_t renamed = 0;
+    for (size_t at = 512; at + 128 <= b.size(); at += 128)
+        if (b.compare(at, 4, two) == 0 && b[at + 0x40] == 4 && b[at + 0x42] == 2) {
+            b.replace(at, 4, one);
+            ++renamed;
+        }
+    ASSERT_EQ(renamed, 1u);
+    ASSERT_TRUE(ov::WriteFileBytes("twice.rep", b, error)) << error;
+
+    COVCdf reader;
+    ASSERT_EQ(reader.OpenRead("twice.rep"), 0) << reader.GetDetail();
+    EXPECT_EQ(reader.OpenObj("Account", "Business Component"), 0);
+    COVCdf writer;
+    EXPECT_EQ(writer.OpenUpdate("twice.rep", "2.0", ""), 26971);
+    EXPECT_NE(writer.GetDetail().find("Business Component/1: two streams of that name"), std::string::npos)
+        << writer.GetDetail();
+    EXPECT_FALSE(writer.IsOpen());
+}
+
 TEST_F(CdfTest, GetQMFInfoReadsTheVersionText) {
     WriteSmall("qmf.rep");  // version text "1.0"
     char buffer[16];

@@ -47,8 +47,14 @@ COVBusComp::COVBusComp() : m_pMaster(this), m_pUndo(std::make_unique<COVUndo>())
 
 COVBusComp::~COVBusComp() {
     if (m_nType == 1) m_pBusObj = nullptr;
-    // A deferred delete is carried out, as undoing it would, while the component is whole.
-    if (m_pDeferDelRecord) UndoRecord(0);
+    // A deferred delete is carried out and a pending change given up, as undoing them would,
+    // while the component is whole: a new record takes the association and visibility rows
+    // written for it along. Nothing is queried or written again for the children meanwhile. (A
+    // group's pending change is its master's, settled by the master's undo.)
+    if (m_pDeferDelRecord || (m_bCommitPending && m_nType != 2)) {
+        m_bDestroying = 1;
+        UndoRecord(0);
+    }
     // The script peer hears of it first: an engine may call back while it lets go.
     if (COVELBusCompImpl* peer = m_pELImpl) {
         peer->AboutToRelease();

@@ -69,7 +69,7 @@ uint16_t COVBusComp::GotoBookmark(COVBCBookmark* bookmark, int ignoreContext, in
     if (!bookmark || !bookmark->HasKnownModes()) return Fail(OVMSG_BOOKMARK_REFUSED);
     const COVBCBookmark& bm = *bookmark;
     // The cache is filled anew: the pending change is written first, as by every move.
-    if (uint16_t status = WriteRecord()) return status;
+    if (uint16_t status = WriteChildRecs()) return status;
     EmptyWorkSet();
     m_nActiveRow = -1;
     m_bPositionSearchLimited = searchLimited;

@@ -300,7 +300,7 @@ uint16_t COVBusComp::AddAssociation(int before) {
         if (uint16_t status = m_pMaster->UpdateRecord()) return SetStatus(status, m_pMaster);
     if (!m_pAssocList) return Fail(OVMSG_CANNOT_ASSOCIATE);
     COVUndoRecording undo(*this, [&] { return new COVUndoAssoc(this, m_pAssocList, before); });
-    if (uint16_t status = WriteRecord()) return status;
+    if (uint16_t status = WriteChildRecs()) return status;
     if (HasCurrentRecord() && !m_bForwardOnly)
         if (uint16_t status = SqlPositionOnRec(m_arrRowCache[static_cast<size_t>(m_nActiveRow)])) return status;
     if (m_bNoInsertMark) return Fail(OVMSG_CANNOT_INSERT);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "datamgr/repository/bo_def.h"
+#include "datamgr/sql/planted_fault.h"
 #include "datamgr/sql/record.h"
 #include "objmgr/buscomp/bus_comp_notify.h"
 #include "objmgr/buscomp/bc_guards.h"
@@ -45,7 +46,7 @@ uint16_t COVBusComp::AfterRefill(uint16_t failure) {
 }
 
 uint16_t COVBusComp::Home() {
-    if (uint16_t status = WriteRecord()) return status;
+    if (uint16_t status = WriteChildRecs()) return status;
     uint16_t failure = 0;
     if (!m_bExecuted) {
         EmptyWorkSet();
@@ -71,7 +72,7 @@ uint16_t COVBusComp::Home() {
 
 uint16_t COVBusComp::End() {
     if (m_bForwardOnly) return Fail(OVMSG_FORWARD_ONLY);
-    if (uint16_t status = WriteRecord()) return status;
+    if (uint16_t status = WriteChildRecs()) return status;
     uint16_t failure = 0;
     bool atEnd = false;
     if (m_bExecuted && HasCurrentRecord()) {
@@ -95,7 +96,7 @@ uint16_t COVBusComp::End() {
 // --- Next and previous record ------------------------------------------------------------------------
 
 uint16_t COVBusComp::NextRecord() {
-    if (uint16_t status = WriteRecord()) return status;
+    if (uint16_t status = WriteChildRecs()) return status;
     if (uint16_t status = CheckExecuted()) return status;
     if (!HasCurrentRecord()) return Fail(OVMSG_NO_NEXT_ROW);
     return StepRecord(true);
@@ -103,7 +104,7 @@ uint16_t COVBusComp::NextRecord() {
 
 uint16_t COVBusComp::PriorRecord() {
     if (m_bForwardOnly) return Fail(OVMSG_FORWARD_ONLY);
-    if (uint16_t status = WriteRecord()) return status;
+    if (uint16_t status = WriteChildRecs()) return status;
     if (uint16_t status = CheckExecuted()) return status;
     if (!HasCurrentRecord()) return Fail(OVMSG_NO_PRIOR_ROW);
     return StepRecord(false);
@@ -202,7 +203,7 @@ uint16_t COVBusComp::SetActiveRow(int row) {
         return status;
     };
     if (HasCurrentRecord() && row != m_nActiveRow)
-        if (uint16_t status = WriteRecord()) return fail(status);
+        if (uint16_t status = WriteChildRecs()) return fail(status);
     if (row < 0 || row >= static_cast<int>(m_arrRowCache.size())) return fail(Fail(OVMSG_NO_ACTIVE_ROW));
     if (!m_bMultiSelect) NotifyNewSelection(0);
     m_nActiveRow = row;
@@ -244,7 +245,7 @@ uint16_t COVBusComp::PriorSet(uint16_t registration) { return MoveSet(registrati
 
 uint16_t COVBusComp::MoveSet(uint16_t registration, bool forward) {
     if (m_bForwardOnly) return Fail(OVMSG_FORWARD_ONLY);
-    if (uint16_t status = WriteRecord()) return status;
+    if (uint16_t status = WriteChildRecs()) return status;
     if (uint16_t status = CheckExecuted()) return status;
     COVNotifyInfo* r = Registration(registration);
     if (!r) return OVMSG_NO_REGISTRATION;
@@ -348,7 +349,7 @@ uint16_t COVBusComp::PositionAnew(Position position) {
 
 uint16_t COVBusComp::PositionById(const std::string& id, int searchLimited) {
     if (uint16_t status = CheckExecuted()) return status;
-    if (uint16_t status = WriteRecord()) return status;
+    if (uint16_t status = WriteChildRecs()) return status;
     for (size_t i = 0; i < m_arrRowCache.size(); ++i) {
         std::string rowId;
         if (uint16_t status = SqlGetIdValue(m_arrRowCache[i], rowId)) return status;
@@ -365,7 +366,7 @@ uint16_t COVBusComp::PositionById(const std::string& id, int searchLimited) {
 
 uint16_t COVBusComp::PositionByRowNum(long rowNumber) {
     if (uint16_t status = CheckExecuted()) return status;
-    if (uint16_t status = WriteRecord()) return status;
+    if (uint16_t status = WriteChildRecs()) return status;
     for (size_t i = 0; i < m_arrRowCache.size(); ++i) {
         long number = 0;
         if (uint16_t status = GetRowNum(m_arrRowCache[i], number)) return status;
@@ -378,7 +379,7 @@ uint16_t COVBusComp::PositionByRowNum(long rowNumber) {
 
 uint16_t COVBusComp::Locate() {
     if (uint16_t status = CheckExecuted()) return status;
-    if (uint16_t status = WriteRecord()) return status;
+    if (uint16_t status = WriteChildRecs()) return status;
     if (uint16_t status = CheckExecuted()) return status;
     return PositionAnew([&](COVRecord* record) { return SqlLocate(record); });
 }
@@ -386,7 +387,7 @@ uint16_t COVBusComp::Locate() {
 uint16_t COVBusComp::LocateNext() {
     if (uint16_t status = CheckExecuted()) return status;
     // The cache is filled anew: the pending change is written first, as by every move.
-    if (uint16_t status = WriteRecord()) return status;
+    if (uint16_t status = WriteChildRecs()) return status;
     if (uint16_t status = CheckActiveRow()) return status;
     if (SqlPositionOnRec(m_arrRowCache[static_cast<size_t>(m_nActiveRow)])) return Fail(OVMSG_LOCATE_NEXT_FAILED);
     return PositionAnew([&](COVRecord* record) { return SqlLocateNext(record); });
@@ -420,6 +421,7 @@ void COVBusComp::UpdateLinks(int linkSpecsOnly) {
             child->SetExecuted(0);
             continue;
         }
+        if (OVIsFaultPlanted(OVPlantedFault::childOnOldParent)) continue;
         const bool quiet = m_bLinkNotifyGuard && !m_bNotifyEnabled && child->m_bNotifyEnabled;
         if (quiet) child->DisableNotify();
         if (HasCurrentRecord()) {

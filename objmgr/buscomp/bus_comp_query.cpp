@@ -77,7 +77,7 @@ uint16_t COVBusComp::Execute(int forwardOnly, int noQuery, int ignoreMaxCursorSi
         if (uint16_t status = SetViewMode(4, 0)) return fail(status);
     if (uint16_t status = EventPreQuery()) return fail(status);
     SetQueryState(0);
-    if (uint16_t status = WriteRecord()) return fail(status);
+    if (uint16_t status = WriteChildRecs()) return fail(status);
     if (m_bMultiSelect) {
         SetMultiSelMode(0);
         SetInverseSelection(0);

@@ -135,7 +135,7 @@ uint16_t COVBusComp::NewRecord(int before, int noChecks, const char* id) {
     if (m_nType == 2 && m_pMaster && m_pMaster != this && !m_pMaster->IsCommitPending())
         if (uint16_t status = m_pMaster->UpdateRecord()) return SetStatus(status, m_pMaster);
     COVUndoRecording undo(*this, [&] { return new COVUndoInsert(this, before, 0); });
-    if (uint16_t status = WriteRecord()) return status;
+    if (uint16_t status = WriteChildRecs()) return status;
     if (HasCurrentRecord())
         if (uint16_t status = SqlPositionOnRec(m_arrRowCache[static_cast<size_t>(m_nActiveRow)])) return status;
     if (uint16_t status = EventPreNewRecord()) return status;
@@ -169,7 +169,7 @@ uint16_t COVBusComp::CopyRecord(int before) {
     if (!CanInsert(1)) return Fail(OVMSG_CANNOT_INSERT);
     if (uint16_t status = CheckActiveRow()) return status;
     COVUndoRecording undo(*this, [&] { return new COVUndoInsert(this, before, 1); });
-    if (uint16_t status = WriteRecord()) return status;
+    if (uint16_t status = WriteChildRecs()) return status;
     if (uint16_t status = CheckActiveRow()) return status;
     COVRecord* from = m_arrRowCache[static_cast<size_t>(m_nActiveRow)];
     if (uint16_t status = SqlPositionOnRec(from)) return status;
@@ -215,6 +215,15 @@ uint16_t COVBusComp::DeleteRecord(int deferred) {
     if (m_pDeferDelRecord)
         if (uint16_t status = WriteRecord()) return status;
     if (uint16_t status = CheckActiveRow()) return status;
+    // The children show the rows of the record that goes: their pending changes are written
+    // first, as before a move, so that none is written later under a record no longer there;
+    // under a record never written (or one going with its component) they go with it.
+    const bool childrenGo = m_bNewRecordPending || m_bDestroying;
+    int firstChild = 1;
+    std::string childName, childPosition;
+    for (COVBusComp* child = nullptr; EnumChildBusComps(firstChild, childName, child, childPosition); firstChild = 0)
+        if (uint16_t status = childrenGo ? child->UndoChildRecs() : child->WriteChildRecs())
+            return SetStatus(status, child);
     if (!m_bTakingBack)
         if (uint16_t status = EventPreDeleteRecord()) return status;
     std::optional<COVUndoRecording> undo;

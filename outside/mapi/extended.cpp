@@ -217,7 +217,8 @@ Entries LoadPab() {
         if (type == kPtString8 || type == kPtBinary) v.s = value;
         else if (type == kPtR4 || type == kPtR8) v.d = std::strtod(value.c_str(), nullptr);
         else v.l = static_cast<int32_t>(std::strtol(value.c_str(), nullptr, 10));
-        entries[std::string(line.substr(0, a))].push_back(std::move(v));
+        // The id is escaped as the value is: read back, it is the id written.
+        entries[Unescape(std::string_view(line).substr(0, a))].push_back(std::move(v));
     }
     return entries;
 }

@@ -3,6 +3,7 @@
 #include <sodium.h>
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -16,6 +17,7 @@
 #include "outside/sqlany/log_index.h"
 #include "outside/sqlany/users.h"
 #include "platform/core/file.h"
+#include "platform/core/file_system.h"
 #include "platform/core/short_copy.h"
 #include "platform/core/text.h"
 
@@ -699,6 +701,33 @@ const std::string* Param(const Parameters& p, const char* key) {
     return it == p.values.end() ? nullptr : &it->second;
 }
 
+// Why the database file cannot be opened, named as SQLite gives the cause: the file is no
+// database, its folder or its file system cannot be written (the write-ahead log's files are made
+// beside it), or the disk is full; SQLite's own words follow.
+std::string OpenFailure(sqlite3* db, const std::string& path, const std::string& walError) {
+    const int code = sqlite3_extended_errcode(db);
+    const int primary = code & 0xFF;
+    const int system = sqlite3_system_errno(db);
+    std::string said = sqlite3_errmsg(db);
+    if (primary == SQLITE_OK && !walError.empty()) said = walError;
+    const std::string folder = ov::DirName(path);
+    std::string cause;
+    if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT)
+        return "the file " + path + " is not a database: " + said;
+    if (primary == SQLITE_FULL || system == ENOSPC)
+        cause = "the disk that holds it is full";
+    else if (system == EROFS || ov::IsOnReadOnlyFileSystem(folder))
+        cause = "the file system that holds it is mounted read-only";
+    else if (code == SQLITE_READONLY_DIRECTORY || ((primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY) &&
+                                                   (system == EACCES || system == EPERM)))
+        cause = "its folder " + folder + " cannot be written (the database keeps its log files beside it)";
+    else if (primary == SQLITE_READONLY)
+        cause = "the file cannot be written";
+    else
+        cause = "the database library cannot read it";
+    return "the database file " + path + " cannot be opened: " + cause + " (SQLite: " + said + ")";
+}
+
 void Connect(EsqlArea* area, State& state, const char* text) {
     if (state.conn) {
         Fail(area, ESQL_BAD_CALL, "the area is connected already");
@@ -763,7 +792,7 @@ void Connect(EsqlArea* area, State& state, const char* text) {
     ok = ok && esql::UseWriteAheadLog(c->db, c->owner, kBusyWaitMs, error);
     ok = ok && sqlite3_exec(c->db, check.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
     if (!ok) {
-        Fail(area, ESQL_NO_DATABASE, "the file " + path + " is not a database: " + sqlite3_errmsg(c->db));
+        Fail(area, ESQL_NO_DATABASE, OpenFailure(c->db, path, error));
         return;
     }
     switch (esql::CheckLogon(c->db, c->owner, *user, *password, error)) {

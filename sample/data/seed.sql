@@ -280,3 +280,35 @@ INSERT INTO OV_VIEW_ACCESS (ROW_ID, EMP_ID, VIEW_NAME, LOCAL_ACCESS_FLG, QUORIX_
   ('0-XVW1', '0-EMP1', 'Expense List View', 'Y', NULL);
 
 COMMIT;
+
+-- The calendar of the sample's user: repeating appointments (series) around the day the database
+-- is built, override records of single occurrences (made after their series, so read after them),
+-- an excluded appointment and plain ones of this week.
+BEGIN TRANSACTION;
+
+INSERT INTO OV_ACTIVITY (ROW_ID, CREATED, DESCRIPTION, START_DT, START_TM, DURATION, ALARM_FLG, OWNER_ID, REPEAT_FLG,
+                         REPEAT_FREQ, REPEAT_END_DT, EXCLUDE_FLG, STATUS) VALUES
+  ('0-CAS1', datetime('now', 'localtime', '-1 day'), 'Morning stand-up', date('now', 'localtime', '-3 days'),
+   '09:00:00', 15, 'N', '0-EMP1', 'Y', 'Daily', date('now', 'localtime', '+10 days'), 'N', NULL),
+  ('0-CAS2', datetime('now', 'localtime', '-1 day'), 'Team review', date('now', 'localtime', '-14 days'), '11:00:00', 60,
+   'N', '0-EMP1', 'Y', 'Weekly', NULL, 'N', NULL),
+  ('0-CAS3', datetime('now', 'localtime', '-1 day'), 'Month-end figures', strftime('%Y', 'now', 'localtime') || '-01-31',
+   '15:00:00', 30, 'N', '0-EMP1', 'Y', 'Monthly', NULL, 'N', NULL),
+  ('0-CAS4', datetime('now', 'localtime', '-1 day'), 'Leap-day supplier call', '2000-02-29', '10:00:00', 45, 'N',
+   '0-EMP1', 'Y', 'Yearly', NULL, 'N', NULL),
+  ('0-CAX1', datetime('now', 'localtime', '-1 day'), 'Blocked for the trade fair', date('now', 'localtime'), '13:00:00',
+   120, 'N', '0-EMP1', 'N', NULL, NULL, 'Y', 'Not Started'),
+  ('0-CAP1', datetime('now', 'localtime', '-1 day'), 'Review the Harbour Supplies contract', date('now', 'localtime'),
+   '16:30:00', 30, 'N', '0-EMP1', 'N', NULL, NULL, 'N', 'Not Started'),
+  ('0-CAP2', datetime('now', 'localtime', '-1 day'), 'Plan the Utrecht visit', date('now', 'localtime', '+2 days'),
+   '08:30:00', 60, 'N', '0-EMP1', 'N', NULL, NULL, 'N', 'Not Started');
+
+-- The weekly review: not next week; this week's later in the day.
+INSERT INTO OV_ACTIVITY (ROW_ID, CREATED, DESCRIPTION, START_DT, START_TM, DURATION, OWNER_ID, REPEAT_FLG, REPEAT_FREQ,
+                         REPEAT_END_DT, OVERRIDE_TYPE, SERIES_ID) VALUES
+  ('0-CAO1', datetime('now', 'localtime'), 'Team review', date('now', 'localtime', '+7 days'), '11:00:00', 60, '0-EMP1',
+   'Y', 'Weekly', date('now', 'localtime', '+7 days'), 'DELETE', '0-CAS2'),
+  ('0-CAO2', datetime('now', 'localtime'), 'Team review, after lunch', date('now', 'localtime'), '14:30:00', 60,
+   '0-EMP1', 'Y', 'Weekly', date('now', 'localtime'), 'UPDATE', '0-CAS2');
+
+COMMIT;

@@ -38,7 +38,7 @@ expect("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"
 foreach(pair "OV_ACCOUNT=3" "OV_ACCOUNT_EXTRA=1" "OV_CONTACT=4" "OV_CONTACT_ACCOUNT=4" "O_LST_OF_VAL=38"
              "OV_DIVISION=3" "OV_POSITION=3" "OV_POSITION_RPT=6" "OV_EMPLOYEE=2" "OV_EMPLOYEE_POSITION=2" "OV_ID_GENERATOR=1" "OV_LANGUAGE=3"
              "OV_SYSTEM_PREF=8" "OV_TXN_LOG=0" "OV_DB_VERSION=1" "OV_VIEW_ACCESS=6"
-             "OV_ACTIVITY=6" "OV_ACT_CONTACT=1"
+             "OV_ACTIVITY=15" "OV_ACT_CONTACT=1"
              "OV_EXP_RPT=5")
   string(REPLACE "=" ";" pair "${pair}")
   list(GET pair 0 table)
@@ -70,10 +70,14 @@ expect("SELECT NAME || '|' || VAL FROM O_LST_OF_VAL WHERE TYPE = 'TODO_TYPE' ORD
 expect("SELECT P.NAME || '|' || D.NAME || '|' || O.NAME FROM OV_EMPLOYEE E JOIN OV_EMPLOYEE_POSITION I ON I.EMPLOYEE_ID = E.ROW_ID JOIN OV_POSITION P ON P.ROW_ID = I.POSITION_ID JOIN OV_DIVISION D ON D.ROW_ID = P.DIVISION_ID JOIN OV_DIVISION O ON O.ROW_ID = P.ORG_ID WHERE E.LOGIN_NAME = '${USER}' ORDER BY 1"
        "Lisbon Sales Lead|Iberia Sales|Orvane Trading;Northern Accounts Manager|Northern Sales|Orvane Trading")
 expect("PRAGMA foreign_key_check" "")
-# The activities are the sample user's, dated from the day before the database was built to the
-# day after next.
-expect("SELECT count(*) || '|' || (julianday(max(START_DT)) - julianday(min(START_DT))) FROM OV_ACTIVITY WHERE OWNER_ID = '0-EMP1'"
-       "6|3.0")
+# The activities are the sample user's; those that do not repeat are dated from the day before the
+# database was built to the day after next.
+expect("SELECT count(*) || '|' || (julianday(max(START_DT)) - julianday(min(START_DT))) FROM OV_ACTIVITY WHERE OWNER_ID = '0-EMP1' AND REPEAT_FLG IS NOT 'Y'"
+       "9|3.0")
+# Four series of the user's, and two override records, each of a series of the user's.
+expect("SELECT count(*) FROM OV_ACTIVITY WHERE OWNER_ID = '0-EMP1' AND REPEAT_FLG = 'Y' AND OVERRIDE_TYPE IS NULL" "4")
+expect("SELECT O.OVERRIDE_TYPE || '|' || S.ROW_ID FROM OV_ACTIVITY O JOIN OV_ACTIVITY S ON S.ROW_ID = O.SERIES_ID AND S.OWNER_ID = O.OWNER_ID AND S.REPEAT_FLG = 'Y' ORDER BY 1"
+       "DELETE|0-CAS2;UPDATE|0-CAS2")
 expect("SELECT NAME || '|' || VAL FROM O_LST_OF_VAL WHERE TYPE = 'EVENT_STATUS' ORDER BY ORDER_BY"
        "Not Started|Not Started;In Progress|In Progress;Done|Done")
 # The expense reports: the sample user's in progress, submitted and paid, two submitted of another

@@ -1,10 +1,12 @@
 #include "tools/soak/checker.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <optional>
 #include <set>
+#include <sstream>
 
 #include "tools/soak/generator.h"
 #include "tools/soak/replay.h"
@@ -16,6 +18,11 @@ namespace soak {
 namespace {
 
 constexpr int kConflict = 27535;
+constexpr int kRowGone = 27494;
+constexpr int kRequired = 27497;
+constexpr int kTooLong = 27323;
+constexpr int kNoMatch = 27208;
+constexpr int kAlreadyAssociated = 27313;
 
 struct ClaimValue {
     std::string field;
@@ -39,6 +46,37 @@ struct Tried {
     std::string component;
     std::string id;
     std::string seen;
+    std::string extensionSeen;  // an account's extension row's number as read; empty without one
+};
+
+// The numbers a record showed after its refused write read it again ("C").
+struct ReadAgain {
+    std::string component;
+    std::string id;
+    std::string mod;
+    std::string extensionMod;
+};
+
+// The outcome of a step that writes ("O").
+struct Outcome {
+    std::string component;
+    std::string step;
+    int status = 0;
+    std::string message;
+};
+
+// A value set ("V"): its field, the text and the set's status.
+struct SetValue {
+    std::string component;
+    std::string field;
+    std::string text;
+    int status = 0;
+};
+
+// A contact shown under an account ("H").
+struct Shown {
+    std::string contact;
+    std::string account;
 };
 
 struct OpRecord {
@@ -54,7 +92,15 @@ struct OpRecord {
     bool query = false;
     std::vector<Claim> claims;
     std::vector<Tried> tried;
+    std::vector<ReadAgain> readAgain;
+    std::vector<Outcome> outcomes;
+    std::vector<SetValue> sets;
+    std::vector<Shown> shown;
     std::vector<std::string> violations;
+    std::string associating;  // the account a contact was given ("N ... associate")
+    std::set<std::string> associatedBefore;  // the contact's accounts as the op read them
+    bool newRecord = false;  // the op made a new record ("T ... new")
+    bool conflictStep = false;  // a step that writes was refused as a conflict
 };
 
 using OpKey = std::pair<int, int>;
@@ -71,6 +117,8 @@ public:
         if (!LoadBefore(error)) return false;
         if (!Replay(error)) return false;
         CheckConflicts();
+        CheckCauses();
+        CheckShown();
         CheckReferences(error);
         CheckTexts(error);
         return error.empty();
@@ -147,7 +195,32 @@ private:
                         record->violations.push_back(f.size() > 2 ? f[2] : "");
                         break;
                     case 'T':
-                        if (f.size() > 4) record->tried.push_back({f[2], f[3], f[4]});
+                        if (f.size() > 4) {
+                            record->tried.push_back({f[2], f[3], f[4], f.size() > 5 ? f[5] : ""});
+                            if (f[4] == "new") record->newRecord = true;
+                        }
+                        break;
+                    case 'C':
+                        if (f.size() > 4) record->readAgain.push_back({f[2], f[3], f[4], f.size() > 5 ? f[5] : ""});
+                        break;
+                    case 'O':
+                        if (f.size() > 4) {
+                            record->outcomes.push_back({f[2], f[3], ToInt(f[4]), f.size() > 5 ? f[5] : ""});
+                            if (ToInt(f[4]) == kConflict) record->conflictStep = true;
+                        }
+                        break;
+                    case 'V':
+                        if (f.size() > 5) record->sets.push_back({f[2], f[3], f[4], ToInt(f[5])});
+                        break;
+                    case 'H':
+                        if (f.size() > 4) record->shown.push_back({f[3], f[4]});
+                        break;
+                    case 'N':
+                        if (f.size() > 4 && f[3] == "associate") {
+                            record->associating = f[4];
+                            std::istringstream listed(f.size() > 6 ? f[6] : "");
+                            for (std::string account; listed >> account;) record->associatedBefore.insert(account);
+                        }
                         break;
                     case 'W': {
                         if (f.size() < 7) break;
@@ -175,6 +248,7 @@ private:
         for (const auto& [key, record] : m_ops) {
             for (const std::string& violation : record.violations) Failed(key.first, key.second, violation);
             m_sum.writes += static_cast<int>(record.claims.size());
+            if (record.status == 0 || !record.outcomes.empty() || record.query) ++m_sum.acted;
             if (record.query && record.ended && record.status != 0 && !record.fired)
                 Failed(key.first, key.second, "a query failed without a fault: " + record.message);
         }
@@ -273,7 +347,7 @@ private:
     bool Replay(std::string& error) {
         Replayer replayer(ExtensionTables());
         if (!replayer.Open(m_in.before, m_in.replayed, error)) return false;
-        std::vector<Group> groups;
+        std::vector<Group>& groups = m_groups;
         for (size_t i = 0; i < m_entries.size(); ++i) {
             if (groups.empty() || m_entries[i].parent != m_entries[groups.back().first].parent) groups.push_back({i, i});
             groups.back().last = i;
@@ -286,7 +360,7 @@ private:
         // (The writes of one op may commit in any order.)
         std::map<int, size_t> nextGroup;
         std::map<size_t, std::vector<std::pair<const OpRecord*, const Claim*>>> claimsOf;
-        std::map<size_t, OpKey> taken;  // a group is one op's
+        std::map<size_t, OpKey>& taken = m_groupOwner;  // a group is one op's
         // Every change an op was told is written counts, also when a later step of the op failed.
         for (const auto& [key, record] : m_ops) {
             const size_t from = nextGroup[key.first];
@@ -303,8 +377,10 @@ private:
                             // Two workers may both delete a row (the second deletes nothing):
                             // the group a delete takes, and the parent's primary that moved on
                             // with it, may be the other worker's, later in the log.
-                            if (claim.action != 'D' && !claim.shared)
+                            if (claim.action != 'D' && !claim.shared) {
                                 nextGroup[key.first] = std::max(nextGroup[key.first], g + 1);
+                                m_ownWrites[key.first].emplace_back(g, key.second);
+                            }
                             found = true;
                         }
                 // The association of a replaced primary goes only when it was one of the group's.
@@ -460,6 +536,12 @@ private:
             return;
         }
         const bool haveExtension = replayer.ReadRow("OV_ACCOUNT_EXTRA", "PAR_ROW_ID", claim.id, extension);
+        // A write of extension values alone leaves the base row as it is, unguarded (the
+        // extension row has numbers of its own): when another writer changed the base row since
+        // it was read, the base values shown are older than the database's.
+        auto mod = base.find("MODIFICATION_NUM");
+        const bool baseMovedOn = claim.action == 'U' && !Changes(claim, false) && mod != base.end() &&
+                                 ToInt(mod->second) != ToInt(claim.seen);
         for (const ClaimValue& v : claim.values) {
             const std::string& field = v.field;
             const std::string& shown = v.value;
@@ -471,6 +553,7 @@ private:
             // database's; an extension value the write did not change may be older than another
             // writer's since (the record is not read again).
             if (info->extension && !v.changed) continue;
+            if (!info->extension && baseMovedOn) continue;
             auto it = row.find(info->column);
             const std::string stored = it == row.end() ? "" : it->second;
             const std::string expected = info->kind == FieldKind::date ? StoredForm('D', shown) : shown;
@@ -481,39 +564,155 @@ private:
         }
     }
 
-    // Whether a write changed or deleted the row the op tried since it read it. An account's
-    // extension row has modification numbers of its own, not read by the soak: any change of it
-    // counts.
-    bool ChangedSince(const Tried& tried) const {
-        if (tried.seen == "new") return true;
-        const std::pair<std::string, std::string> row{BaseTable(tried.component), tried.id};
-        if (m_deleted.count(row)) return true;
-        for (const LogEntry& entry : m_entries) {
-            if (entry.table == row.first && entry.rowId == row.second &&
-                (entry.operation == 'D' || (entry.operation == 'U' && ToInt(entry.modId) > ToInt(tried.seen))))
-                return true;
-            if (entry.table == "OV_ACCOUNT_EXTRA" && row.first == "OV_ACCOUNT") {
-                auto parent = m_extensionOf.find(entry.rowId);
-                if (parent != m_extensionOf.end() && parent->second == tried.id) return true;
+    // Where in the log the op's refused write stands at the latest: before the first write of
+    // the worker's later ops (a worker writes one thing after the other).
+    size_t LogPositionBefore(int worker, int op) const {
+        size_t upper = m_entries.size();
+        auto own = m_ownWrites.find(worker);
+        if (own != m_ownWrites.end())
+            for (const auto& [g, later] : own->second)
+                if (later > op) upper = std::min(upper, m_groups[g].first);
+        return upper;
+    }
+
+    // Whether a write of the row the op tried committed between the op's read of it and its
+    // refused write: an update with a modification number above the one read (and, when the
+    // refused write read the record again, not above the one read then), a delete, or for an
+    // account a change of its extension row (on the extension row's own numbers, an insert when
+    // there was none); before the worker's next write in the log.
+    bool ChangedBetween(const OpRecord& record, const Tried& tried) const {
+        if (tried.seen == "new") return false;
+        const std::string table = BaseTable(tried.component);
+        const ReadAgain* again = nullptr;
+        for (const ReadAgain& r : record.readAgain)
+            if (r.component == tried.component && r.id == tried.id) again = &r;
+        auto within = [](const std::string& number, const std::string& read, const std::string& after) {
+            const int n = ToInt(number);
+            return (read.empty() || n > ToInt(read)) && (after.empty() || n <= ToInt(after));
+        };
+        const size_t upper = LogPositionBefore(record.worker, record.op);
+        for (size_t e = 0; e < upper && e < m_entries.size(); ++e) {
+            const LogEntry& entry = m_entries[e];
+            if (entry.table == table && entry.rowId == tried.id) {
+                if (entry.operation == 'D') return true;
+                if (entry.operation == 'U' && !tried.seen.empty() &&
+                    within(entry.modId, tried.seen, again ? again->mod : ""))
+                    return true;
+                continue;
             }
+            if (entry.table != "OV_ACCOUNT_EXTRA" || table != "OV_ACCOUNT" || tried.seen.empty()) continue;
+            auto parent = m_extensionOf.find(entry.rowId);
+            if (parent == m_extensionOf.end() || parent->second != tried.id) continue;
+            if (entry.operation == 'I' && tried.extensionSeen.empty()) return true;
+            if (entry.operation == 'U' &&
+                (tried.extensionSeen.empty() ||
+                 within(entry.modId, tried.extensionSeen, again ? again->extensionMod : "")))
+                return true;
         }
         return false;
     }
 
-    // A conflict was met only where another write changed or deleted a row the op tried (the
-    // record it wrote, or the account it associated) since it was read.
+    // Whether another write associated the op's contact with the account it was given, before
+    // the worker's next write in the log.
+    bool AssociatedBetween(const OpRecord& record) const {
+        std::string contact;
+        for (const Tried& tried : record.tried)
+            if (tried.component == "Contact") contact = tried.id;
+        const size_t upper = LogPositionBefore(record.worker, record.op);
+        for (size_t e = 0; e < upper && e < m_entries.size(); ++e) {
+            const LogEntry& entry = m_entries[e];
+            if (entry.table != "OV_CONTACT_ACCOUNT" || entry.operation != 'I') continue;
+            const std::string* c = entry.NewValue("CONTACT_ID");
+            const std::string* a = entry.NewValue("ACCOUNT_ID");
+            if (c && a && *c == contact && *a == record.associating) return true;
+        }
+        return false;
+    }
+
+    // A conflict counts only where a write of a row the op tried (the record it wrote, the
+    // account it associated or made a contact under) committed between the op's read of that
+    // row and its refused write.
     void CheckConflicts() {
         for (const auto& [key, record] : m_ops) {
-            if (record.status != kConflict || record.tried.empty()) continue;
+            if ((record.status != kConflict && !record.conflictStep) || record.tried.empty() || record.fired) continue;
             bool changed = false;
-            for (const Tried& tried : record.tried) changed = changed || ChangedSince(tried);
+            for (const Tried& tried : record.tried) changed = changed || ChangedBetween(record, tried);
             if (!changed) {
                 const Tried& tried = record.tried.front();
                 Failed(key.first, key.second,
                        "a conflict (27535) on " + tried.component + " " + tried.id + " at modification number " +
-                           tried.seen + ", which no write changed");
+                           tried.seen + ", which no write of that row committed between the worker's read and its write");
             }
         }
+    }
+
+    // Every refused or failed write has its cause: a fault planned for the op that fired, a
+    // conflict (checked above), a row of the op another write deleted, or a rule the model
+    // predicts (a required field set empty, a new record's required field not set, a text too
+    // long for its column, an account given to a contact that has it already).
+    void CheckCauses() {
+        for (const auto& [key, record] : m_ops) {
+            if (record.fired) continue;
+            for (const Outcome& o : record.outcomes) {
+                if (o.status == 0 || o.status == kConflict) continue;
+                bool cause = false;
+                // A row the op tried, changed or deleted meanwhile: gone, or an account whose name
+                // typed into a contact matches none now.
+                if (o.status == kRowGone || o.status == kNoMatch)
+                    for (const Tried& tried : record.tried) cause = cause || ChangedBetween(record, tried);
+                if (o.status == kRequired) {
+                    bool set = false;
+                    for (const SetValue& v : record.sets)
+                        if (IsRequired(v.component, v.field)) {
+                            if (v.status == 0 && v.text.empty()) cause = true;
+                            if (v.status == 0 && !v.text.empty()) set = true;
+                        }
+                    if (record.newRecord && !set) cause = true;
+                }
+                // An account the contact has already is refused as one of its list: one the op
+                // read with the contact, or one another write associated with it since.
+                if (o.status == kAlreadyAssociated && !record.associating.empty())
+                    cause = record.associatedBefore.count(record.associating) || AssociatedBetween(record);
+                // A text past its column is refused (the column's length counts bytes, as the
+                // database holds them: a text of multibyte characters fills it sooner).
+                if (o.status == kTooLong)
+                    for (const SetValue& v : record.sets) {
+                        const FieldInfo* info = FindField(v.component, v.field);
+                        if (v.status == 0 && info && info->length > 0 && v.text.size() > static_cast<size_t>(info->length))
+                            cause = true;
+                    }
+                if (!cause)
+                    Failed(key.first, key.second,
+                           "a write refused or failed without a cause (no planned fault, no conflict, no rule the model "
+                           "predicts): " + o.component + " " + o.step + " ended with " + std::to_string(o.status) + " " +
+                               o.message);
+            }
+        }
+    }
+
+    // A contact shown under an account is one of that account's: the account it was made
+    // under (its account is only ever cleared, with the account's delete).
+    void CheckShown() {
+        std::map<std::string, std::string> accountOf;
+        std::vector<Row> rows;
+        std::string error;
+        if (QueryRows(m_in.before, "SELECT ROW_ID, ACCOUNT_ID FROM OV_CONTACT", rows, error))
+            for (const Row& row : rows)
+                if (row.count("ROW_ID")) accountOf[row.at("ROW_ID")] = row.count("ACCOUNT_ID") ? row.at("ACCOUNT_ID") : "";
+        for (const LogEntry& entry : m_entries)
+            if (entry.table == "OV_CONTACT" && entry.operation == 'I') {
+                const std::string* account = entry.NewValue("ACCOUNT_ID");
+                accountOf[entry.rowId] = account ? *account : "";
+            }
+        for (const auto& [key, record] : m_ops)
+            for (const Shown& shown : record.shown) {
+                auto it = accountOf.find(shown.contact);
+                if (it == accountOf.end() || it->second == shown.account) continue;
+                Failed(key.first, key.second,
+                       "the contact " + shown.contact + ", shown under the account " + shown.account +
+                           ", belongs to the account " + (it->second.empty() ? std::string("(none)") : it->second));
+                break;
+            }
     }
 
     // --- Referential state ----------------------------------------------------------------------------
@@ -596,6 +795,11 @@ private:
     std::set<std::pair<std::string, std::string>> m_deleted, m_changed;
     std::map<std::pair<std::string, std::string>, OpKey> m_lastWriter;
     std::map<std::string, std::string> m_extensionOf;  // extension row id -> account id
+    std::vector<Group> m_groups;                        // the log's groups of rows, one write each
+    std::map<size_t, OpKey> m_groupOwner;               // the op whose write a group is
+    // Per worker, the groups its writes took in the order it wrote them (deletes and shared
+    // writes left out: their group may be another worker's), with their ops.
+    std::map<int, std::vector<std::pair<size_t, int>>> m_ownWrites;
 };
 
 }  // namespace
@@ -626,6 +830,51 @@ bool CheckReplay(const std::string& database, const std::string& before, const s
     for (const std::string& difference : differences)
         summary.failures.push_back({0, 0, "the replayed log differs from the database: " + difference});
     return true;
+}
+
+std::vector<std::string> InterleavingAround(const std::vector<std::string>& journals, int worker, int op) {
+    struct Span {
+        int worker = 0, op = 0;
+        std::string kind, status = "-";
+        long long begin = 0, end = 0;  // 0: not known
+    };
+    std::vector<Span> spans;
+    for (size_t w = 0; w < journals.size(); ++w) {
+        std::vector<JournalLine> lines;
+        std::string error;
+        if (!ReadJournal(journals[w], static_cast<int>(w + 1), lines, error)) continue;
+        for (const JournalLine& line : lines) {
+            const std::vector<std::string>& f = line.fields;
+            if (f.size() < 2 || (f[0] != "B" && f[0] != "E")) continue;
+            if (f[0] == "B") {
+                Span span{static_cast<int>(w + 1), ToInt(f[1]), f.size() > 2 ? f[2] : ""};
+                span.begin = f.size() > 4 ? std::atoll(f[4].c_str()) : 0;
+                spans.push_back(span);
+            } else if (!spans.empty() && spans.back().worker == static_cast<int>(w + 1) && spans.back().op == ToInt(f[1])) {
+                spans.back().status = f.size() > 2 ? f[2] : "-";
+                spans.back().end = f.size() > 4 ? std::atoll(f[4].c_str()) : 0;
+            }
+        }
+    }
+    const Span* failed = nullptr;
+    for (const Span& span : spans)
+        if (span.worker == worker && span.op == op) failed = &span;
+    if (!failed || !failed->begin) return {};
+    const long long from = failed->begin, to = failed->end ? failed->end : failed->begin;
+    std::vector<std::string> out;
+    char line[256];
+    std::snprintf(line, sizeof line, "worker %d op %d %s (status %s) ran %.3f s; while it ran:", failed->worker,
+                  failed->op, failed->kind.c_str(), failed->status.c_str(), (to - from) / 1e6);
+    out.push_back(line);
+    for (const Span& span : spans) {
+        if (span.worker == worker || !span.begin) continue;
+        const long long end = span.end ? span.end : span.begin;
+        if (end < from || span.begin > to) continue;
+        std::snprintf(line, sizeof line, "  worker %d op %d %s (status %s), from %+.3f s to %+.3f s", span.worker, span.op,
+                      span.kind.c_str(), span.status.c_str(), (span.begin - from) / 1e6, (end - from) / 1e6);
+        out.push_back(line);
+    }
+    return out;
 }
 
 std::vector<std::string> JournalAround(const std::string& journal, int op, int context) {

@@ -9,7 +9,11 @@
 //   undone or killed is in the log.
 // - No lost update: each update of a row raises its modification number by exactly one, so a
 //   write told written was written over the row as the worker read it; a write refused as a
-//   conflict (27535) met a row that another write had changed or deleted.
+//   conflict (27535) met a row that another write changed or deleted between the worker's read
+//   of it and its write (the modification numbers read before and after, and the log's order).
+// - Every refused or failed write has its cause: a planned fault that fired, a conflict, a row
+//   another write deleted, or a rule the model predicts (a required field left empty).
+// - A contact shown under an account, or made under it, is that account's.
 // - Referential state: no contact of an account that is not there, no intersection or extension
 //   row naming nothing, every primary id an existing associated row (or the no-match marker); a
 //   primary id naming a row that is no longer there counts as none, as the engine shows it until
@@ -34,6 +38,7 @@ struct Failure {
 
 struct CheckSummary {
     int operations = 0;
+    int acted = 0;         // operations that acted: ended well, wrote or tried to, or queried
     int writes = 0;        // told written
     int refused = 0;       // ended with a status other than 0
     int conflicts = 0;     // 27535
@@ -60,5 +65,9 @@ bool CheckReplay(const std::string& database, const std::string& before, const s
 
 // The journal lines of worker around op: its own lines and context lines before and after.
 std::vector<std::string> JournalAround(const std::string& journal, int op, int context);
+
+// The interleaving around worker's op: the other workers' operations that ran while it ran (by
+// the journals' times), each with its kind, its end status and when it began and ended.
+std::vector<std::string> InterleavingAround(const std::vector<std::string>& journals, int worker, int op);
 
 }  // namespace soak

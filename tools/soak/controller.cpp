@@ -86,6 +86,7 @@ private:
                                          "--kill-at",
                                          atCommit ? "commit" : "statement"};
         if (m_o.trace) argv.insert(argv.end(), {"--trace", m_folder.Journal(r.worker) + ".sql"});
+        if (!m_o.plant.empty()) argv.insert(argv.end(), {"--plant", m_o.plant});
         std::string error;
         r.child = ov::ChildProcess::StartWithOutput(ov::ProgramPath(), argv, error);
         if (!r.child) {
@@ -206,10 +207,10 @@ private:
             std::fprintf(stderr, "soak: the check cannot be made: %s\n", error.c_str());
             return 1;
         }
-        std::printf("soak: %d operations (%d writes, %d refused or failed), %d conflicts, %d faults planned and %d "
-                    "fired, %d kills, %d log entries replayed, in %.0f s\n",
-                    summary.operations, summary.writes, summary.refused, summary.conflicts, summary.faultsPlanned,
-                    summary.faultsFired, summary.kills, summary.logEntries, Elapsed());
+        std::printf("soak: %d operations (%d acted; %d writes, %d refused or failed), %d conflicts, %d faults planned "
+                    "and %d fired, %d kills, %d log entries replayed, in %.0f s\n",
+                    summary.operations, summary.acted, summary.writes, summary.refused, summary.conflicts,
+                    summary.faultsPlanned, summary.faultsFired, summary.kills, summary.logEntries, Elapsed());
         if (ran && summary.failures.empty()) {
             std::printf("soak: every check passed (seed %llu)\n", static_cast<unsigned long long>(m_o.seed));
             return 0;
@@ -230,9 +231,13 @@ private:
             if (kinds[kind] > 1) std::printf("(%d failures of this kind, the first:)\n", kinds[kind]);
             std::printf("FAILED (seed %llu, worker %d, op %d): %s\n", static_cast<unsigned long long>(m_o.seed), f.worker,
                         f.op, f.text.c_str());
-            if (f.worker > 0)
+            if (f.worker > 0) {
                 for (const std::string& line : JournalAround(m_folder.Journal(f.worker), f.op, 3))
                     std::printf("    %s\n", line.c_str());
+                // The interleaving: what the other workers did meanwhile.
+                for (const std::string& line : InterleavingAround(input.journals, f.worker, f.op))
+                    std::printf("    %s\n", line.c_str());
+            }
         }
         if (firsts.size() > shown) std::printf("... and %zu kinds of failure more\n", firsts.size() - shown);
         std::printf("soak: %zu failures\n", summary.failures.size());

@@ -21,6 +21,7 @@ struct RunOptions {
     bool kill = true;          // one kill per round
     int opTimeoutSeconds = 120;
     bool trace = false;        // each worker's SQL statements into <journal>.sql
+    std::string plant;         // a fault every worker plants (faults.h), for a test of the checks
 };
 
 // The exit code: 0 when every check passed.

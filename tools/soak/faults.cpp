@@ -4,7 +4,10 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <regex>
+#include <string>
 
+#include "datamgr/sql/planted_fault.h"
 #include "outside/sqlany/esql.h"
 #include "platform/core/library.h"
 #include "platform/core/text.h"
@@ -12,6 +15,11 @@
 namespace soak {
 
 namespace {
+
+// A statement as the planted faults see it.
+enum class Shape { other, logInsert, guardedAccountUpdate, update };
+
+enum class Planted { none, droppedLogRow, guardAlwaysTrue, falseConflict, writeOutage };
 
 struct State {
     const EsqlApi* real = nullptr;
@@ -24,6 +32,9 @@ struct State {
     std::map<const EsqlArea*, bool> injected;
     // The statements that change rows, by area and number, and the areas with such a change run.
     std::map<std::pair<const EsqlArea*, int32_t>, bool> writes;
+    std::map<std::pair<const EsqlArea*, int32_t>, Shape> shapes;
+    Planted planted = Planted::none;
+    int plantedSeen = 0;  // statements of the planted fault's shape run so far
     std::map<const EsqlArea*, bool> writing;
     bool killArmed = false;
     bool killAtCommit = true;
@@ -37,6 +48,7 @@ State& S() {
 }
 
 const char kInjected[] = "soak: a failure injected into the embedded-SQL layer";
+const char kOutage[] = "soak: a planted write outage";
 
 // Whether the call is the one planned to fail; counts it.
 bool Fails(LayerCall call, EsqlArea* area) {
@@ -61,6 +73,42 @@ bool IsChange(const char* sql) {
     return false;
 }
 
+bool StartsWithWord(const char* sql, const char* word) {
+    while (*sql == ' ' || *sql == '\n' || *sql == '\t' || *sql == '(') ++sql;
+    return ov::StartsWithNoCase(sql, word);
+}
+
+Shape ShapeOf(const std::string& sql) {
+    if (StartsWithWord(sql.c_str(), "INSERT") && sql.find("OV_TXN_LOG") != std::string::npos) return Shape::logInsert;
+    if (!StartsWithWord(sql.c_str(), "UPDATE")) return Shape::other;
+    static const std::regex account("^\\s*UPDATE\\s+(\\S+\\.)?\"?OV_ACCOUNT\"?\\s");
+    const size_t where = sql.find("WHERE");
+    if (std::regex_search(sql, account) && where != std::string::npos &&
+        sql.find("MODIFICATION_NUM", where) != std::string::npos)
+        return Shape::guardedAccountUpdate;
+    return Shape::update;
+}
+
+// An update whose modification-number guard always holds: "MODIFICATION_NUM = x" after WHERE
+// becomes "(MODIFICATION_NUM = x OR 1 = 1)", its variables as they were.
+std::string GuardAlwaysTrue(const std::string& sql) {
+    const size_t where = sql.find("WHERE");
+    if (where == std::string::npos || !StartsWithWord(sql.c_str(), "UPDATE")) return sql;
+    static const std::regex guard("MODIFICATION_NUM\\s*=\\s*([^\\s)]+)");
+    return sql.substr(0, where) + std::regex_replace(sql.substr(where), guard, "(MODIFICATION_NUM = $1 OR 1 = 1)");
+}
+
+// Whether the planted fault takes this run of a statement.
+bool PlantedTakes(Shape shape) {
+    State& s = S();
+    switch (s.planted) {
+        case Planted::droppedLogRow: return shape == Shape::logInsert && ++s.plantedSeen % 4 == 0;
+        case Planted::falseConflict: return shape == Shape::guardedAccountUpdate && ++s.plantedSeen % 10 == 0;
+        case Planted::writeOutage: return shape == Shape::update || shape == Shape::guardedAccountUpdate;
+        default: return false;
+    }
+}
+
 void Stop() {
     State& s = S();
     s.killArmed = false;
@@ -69,13 +117,34 @@ void Stop() {
 
 void Prepare(EsqlArea* area, const char* sql, int32_t* statement) {
     if (Fails(LayerCall::prepare, area)) return;
-    S().real->prepare(area, sql, statement);
-    if (area->code == ESQL_OK && statement) S().writes[{area, *statement}] = IsChange(sql);
+    State& s = S();
+    const std::string text = sql ? sql : "";
+    const std::string run = s.planted == Planted::guardAlwaysTrue ? GuardAlwaysTrue(text) : text;
+    s.real->prepare(area, run.c_str(), statement);
+    if (area->code == ESQL_OK && statement) {
+        s.writes[{area, *statement}] = IsChange(text.c_str());
+        s.shapes[{area, *statement}] = ShapeOf(text);
+    }
 }
 
 void Execute(EsqlArea* area, int32_t statement, const EsqlDescriptor* binds) {
     if (Fails(LayerCall::execute, area)) return;
     State& s = S();
+    auto shape = s.shapes.find({area, statement});
+    if (shape != s.shapes.end() && PlantedTakes(shape->second)) {
+        std::memset(area->arg, 0, sizeof area->arg);
+        area->argLength = 0;
+        if (s.planted == Planted::writeOutage) {
+            s.injected[area] = true;
+            area->diag[2] = 0;
+            area->code = ESQL_ERROR;
+            return;
+        }
+        // Answered as done without running: a log row not written, or an update of no row.
+        area->diag[2] = s.planted == Planted::droppedLogRow ? 1 : 0;
+        area->code = ESQL_OK;
+        return;
+    }
     s.real->execute(area, statement, binds);
     auto it = s.writes.find({area, statement});
     if (it != s.writes.end() && it->second && (area->code == ESQL_OK || area->code == ESQL_NO_ROW)) {
@@ -86,6 +155,7 @@ void Execute(EsqlArea* area, int32_t statement, const EsqlDescriptor* binds) {
 
 void Drop(EsqlArea* area, int32_t statement) {
     S().writes.erase({area, statement});
+    S().shapes.erase({area, statement});
     S().real->drop(area, statement);
 }
 
@@ -126,12 +196,13 @@ void Disconnect(EsqlArea* area) {
     s.writing.erase(area);
     s.injected.erase(area);
     for (auto it = s.writes.begin(); it != s.writes.end();) it = it->first.first == area ? s.writes.erase(it) : ++it;
+    for (auto it = s.shapes.begin(); it != s.shapes.end();) it = it->first.first == area ? s.shapes.erase(it) : ++it;
     s.real->disconnect(area);
 }
 
 void ErrorText(const EsqlArea* area, char* buffer, int32_t size) {
     if (S().injected.count(area) && size > 0) {
-        std::snprintf(buffer, static_cast<size_t>(size), "%s", kInjected);
+        std::snprintf(buffer, static_cast<size_t>(size), "%s", S().planted == Planted::writeOutage ? kOutage : kInjected);
         return;
     }
     S().real->errorText(area, buffer, size);
@@ -203,5 +274,27 @@ void FaultLayer::ArmKill(bool atCommit, std::function<void()> stop) {
 }
 
 bool FaultLayer::KillArmed() { return S().killArmed; }
+
+bool PlantFault(const std::string& name, std::string& error) {
+    static const std::pair<const char*, Planted> kLayer[] = {{"dropped-log-row", Planted::droppedLogRow},
+                                                             {"guard-always-true", Planted::guardAlwaysTrue},
+                                                             {"false-conflict", Planted::falseConflict},
+                                                             {"write-outage", Planted::writeOutage}};
+    for (const auto& [known, fault] : kLayer)
+        if (name == known) {
+            S().planted = fault;
+            return true;
+        }
+    if (name == "refused-change-kept") {
+        OVPlantFault(OVPlantedFault::refusedChangeKept);
+        return true;
+    }
+    if (name == "child-on-old-parent") {
+        OVPlantFault(OVPlantedFault::childOnOldParent);
+        return true;
+    }
+    error = "no fault to plant is called " + name;
+    return false;
+}
 
 }  // namespace soak

@@ -39,4 +39,15 @@ public:
     static bool KillArmed();
 };
 
+// The faults a test plants to show that a check finds each (none in a real run): in the layer,
+// "dropped-log-row" (every fourth transaction-log row answered written, not written),
+// "guard-always-true" (an update's modification-number guard holds whatever the row's number),
+// "false-conflict" (every tenth guarded update of an account answered as changing no row,
+// without running), "write-outage" (every update fails); in the engine, "refused-change-kept"
+// (a change refused as a conflict stays pending, for a later write) and "child-on-old-parent"
+// (a parent's move leaves its children on the old rows). False with error for another name.
+bool PlantFault(const std::string& name, std::string& error);
+inline const char* const kPlantedFaults[] = {"dropped-log-row",     "guard-always-true",  "false-conflict",
+                                             "write-outage",        "refused-change-kept", "child-on-old-parent"};
+
 }  // namespace soak

@@ -4,7 +4,8 @@
 // it behind whole.
 //
 //   S <worker> <first op>                        a session logged on, going on from that op
-//   B <op> <kind> <what>                         an operation begins
+//   B <op> <kind> <what> <time>                  an operation begins (time: the machine's
+//                                                monotonic clock in microseconds)
 //   P <op> <call> <nth>                          a fault planned for the op's nth call of that kind
 //   F <op> <call> <nth>                          the planned fault fired
 //   K <op>                                       the worker stopped in the middle of a write, to be killed
@@ -12,8 +13,13 @@
 //   N <op> <component> <step> [<what>]...        a move or a step of an edit (write, undo, move, ...)
 //   V <op> <component> <field> <text> <status> <shown>
 //                                                a value set, its status and what the record shows
-//   T <op> <component> <id> <seen>               a record tried, its modification number as read
-//                                                ("new" for a new record)
+//   T <op> <component> <id> <seen> [<ext seen>]  a record tried, its modification number as read
+//                                                ("new" for a new record), an account's extension
+//                                                row's too (empty without one)
+//   C <op> <component> <id> <mod> [<ext mod>]    the numbers a record shows after its refused
+//                                                write read it again
+//   O <op> <component> <step> <status> <message> the outcome of a step that writes
+//   H <op> Contact <id> <account>                a contact shown (or made) under that account
 //   W <op> <component> <id> <I|U|D|A|a> <seen> <after> [[+]<field>=<value>]...
 //                                                a change the op was told is written (A an
 //                                                association, a the replaced one's removal); "+"
@@ -22,7 +28,7 @@
 //   M <op> <status> <message>                    a move after a refused write
 //   U <op> <status> <message>                    giving up what an op left pending failed
 //   X <op> <text>                                a fault the worker saw itself
-//   E <op> <status> <message>                    the operation ended with that status
+//   E <op> <status> <message> <time>             the operation ended with that status
 #pragma once
 #include <cstdio>
 #include <string>

@@ -18,13 +18,14 @@ namespace {
 int Usage() {
     std::fprintf(stderr,
                  "usage: soak run --password-file FILE [--workers N] [--ops N] [--seed N] [--minutes M]\n"
-                 "                [--faults PERCENT] [--kill 0|1] [--folder F] [--sample DIR]\n"
+                 "                [--faults PERCENT] [--kill 0|1] [--folder F] [--sample DIR] [--plant FAULT]\n"
                  "       soak check --folder F [--workers N]\n"
                  "       soak replay --database DB --before DB [--replayed DB]\n"
                  "       soak log --database DB\n"
                  "       soak prepare --folder F --sample DIR --password-file FILE [--workers N]\n"
                  "       soak worker --root DIR --journal FILE --password-file FILE --worker N --seed S\n"
-                 "                   --first N --last N [--faults PERCENT] [--kill-op N] [--kill-at commit|statement]\n");
+                 "                   --first N --last N [--faults PERCENT] [--kill-op N] [--kill-at commit|statement]\n"
+                 "                   [--plant FAULT]\n");
     return 2;
 }
 
@@ -71,6 +72,7 @@ int main(int argc, char** argv) {
         o.faultPercent = static_cast<int>(faults);
         o.kill = kill != 0;
         o.trace = get("trace", "0") == "1";
+        o.plant = get("plant");
         o.minutes = std::atof(get("minutes", "0").c_str());
         o.folder = get("folder", ov::JoinPath(ov::UserTempFolder(), "orvane-soak"));
         o.sampleDir = get("sample", sample);
@@ -143,6 +145,7 @@ int main(int argc, char** argv) {
         o.killOp = static_cast<int>(kill);
         o.killAtCommit = get("kill-at", "commit") == "commit";
         o.trace = get("trace");
+        o.plant = get("plant");
         if (o.root.empty() || o.journal.empty() || o.passwordFile.empty()) return Usage();
         return soak::RunWorker(o);
     }
@@ -158,8 +161,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "soak: %s\n", error.c_str());
             return 1;
         }
-        std::printf("%d operations, %d writes, %d conflicts, %d faults fired, %d kills, %d log entries replayed\n",
-                    summary.operations, summary.writes, summary.conflicts, summary.faultsFired, summary.kills,
+        std::printf("%d operations (%d acted), %d writes, %d conflicts, %d faults fired, %d kills, %d log entries replayed\n",
+                    summary.operations, summary.acted, summary.writes, summary.conflicts, summary.faultsFired, summary.kills,
                     summary.logEntries);
         for (const soak::Failure& f : summary.failures)
             std::printf("FAILED worker %d op %d: %s\n", f.worker, f.op, f.text.c_str());

@@ -42,4 +42,8 @@ const FieldInfo* FindField(const std::string& component, const std::string& fiel
 
 const char* BaseTable(const std::string& component) { return component == "Account" ? "OV_ACCOUNT" : "OV_CONTACT"; }
 
+bool IsRequired(const std::string& component, const std::string& field) {
+    return (component == "Account" && field == "Name") || (component == "Contact" && field == "Last Name");
+}
+
 }  // namespace soak

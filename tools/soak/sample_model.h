@@ -28,6 +28,12 @@ std::vector<const FieldInfo*> FieldsOf(const std::string& component);
 const FieldInfo* FindField(const std::string& component, const std::string& field);
 // The base table of a component.
 const char* BaseTable(const std::string& component);
+// Whether the component's write refuses the field empty (the repository's Required flag).
+bool IsRequired(const std::string& component, const std::string& field);
+// The fields whose values are the extension row's id and modification number, as the component
+// reads them (accounts only; the id is empty without an extension row).
+inline const char* const kExtensionIdField = "OV_ACCOUNT_EXTRA.Id";
+inline const char* const kExtensionModField = "OV_ACCOUNT_EXTRA.Mod Id";
 
 // The tables of the sample that the soak changes, whose rows the checker and the replay compare.
 inline const char* const kTables[] = {"OV_ACCOUNT", "OV_ACCOUNT_EXTRA", "OV_CONTACT", "OV_CONTACT_ACCOUNT"};

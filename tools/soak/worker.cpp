@@ -1,5 +1,7 @@
 #include "tools/soak/worker.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -49,7 +51,18 @@ std::string FirstMessage(COVObjectBase& object) {
     return all;
 }
 
-enum class Op { query, navigate, editAccount, editContact, newContact, newAccount, deleteContact, deleteAccount, associate };
+enum class Op {
+    query,
+    navigate,
+    editAccount,
+    editContact,
+    newContact,
+    newAccount,
+    deleteContact,
+    deleteAccount,
+    associate,
+    moveWithChildChange
+};
 
 const char* OpName(Op op) {
     switch (op) {
@@ -62,15 +75,23 @@ const char* OpName(Op op) {
         case Op::deleteContact: return "delete-contact";
         case Op::deleteAccount: return "delete-account";
         case Op::associate: return "associate";
+        case Op::moveWithChildChange: return "move-with-child-change";
     }
     return "?";
 }
 
 // How often each operation comes, in the order of Op.
-const std::vector<int> kWeights = {14, 16, 20, 18, 10, 5, 9, 3, 8};
+const std::vector<int> kWeights = {14, 16, 20, 18, 10, 5, 9, 3, 8, 8};
 
 // Ids that never named a row: plain, and texts that would change a statement made of them.
 const char* const kNeverIds[] = {"9-NOSUCH", "0-ACC1' OR '1'='1", "東京-1", "", "0-CON1;", "1-ZZZZZZZZ"};
+
+// The machine's monotonic clock in microseconds, the same for every process: the journals'
+// times of the operations, which give the workers' interleaving.
+std::string Now() {
+    return std::to_string(
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
+}
 
 // How an edit ends.
 enum class Finish { write, undo, move };
@@ -97,6 +118,7 @@ public:
         std::string error;
         if (!m_journal.Open(m_o.journal, error)) return Fail(error);
         if (!FaultLayer::Install(error)) return Fail(error);
+        if (!m_o.plant.empty() && !PlantFault(m_o.plant, error)) return Fail(error);
         FaultLayer::OnFired([this](const FaultPlan& plan) {
             ++m_faults;
             Line({"F", std::to_string(m_op), CallName(plan.call), std::to_string(plan.nth)});
@@ -192,7 +214,11 @@ private:
     void RunOp() {
         Dice dice = Dice::ForOp(m_o.seed, m_o.worker, m_op);
         g_traceOp = m_op;
-        Op op = static_cast<Op>(dice.Weighted(kWeights));
+        // Only an operation that finds something to act on is drawn.
+        std::vector<int> weights = kWeights;
+        for (size_t i = 0; i < weights.size(); ++i)
+            if (!CanAct(static_cast<Op>(i))) weights[i] = 0;
+        Op op = static_cast<Op>(dice.Weighted(weights));
         if (m_o.killOp > 0 && m_op >= m_o.killOp) {
             // From here on every operation writes until the kill has come.
             if (!FaultLayer::KillArmed()) FaultLayer::ArmKill(m_o.killAtCommit, [this] { StopForKill(); });
@@ -204,7 +230,7 @@ private:
                                                LayerCall::fetch, LayerCall::commit};
             plan = FaultPlan{kCalls[dice.Pick(5)], 1 + dice.Pick(3)};
         }
-        Line({"B", std::to_string(m_op), OpName(op), ""});
+        Line({"B", std::to_string(m_op), OpName(op), "", Now()});
         if (plan) Line({"P", std::to_string(m_op), CallName(plan->call), std::to_string(plan->nth)});
         FaultLayer::BeginOp(plan);
         uint16_t status = 0;
@@ -219,10 +245,11 @@ private:
             case Op::deleteContact: status = Delete(dice, *m_contacts, "Contact"); break;
             case Op::deleteAccount: status = Delete(dice, *m_accounts, "Account"); break;
             case Op::associate: status = Associate(dice); break;
+            case Op::moveWithChildChange: status = MoveWithChildChange(dice); break;
         }
         FaultLayer::BeginOp(std::nullopt);
         Settle();
-        Line({"E", std::to_string(m_op), std::to_string(status), m_message});
+        Line({"E", std::to_string(m_op), std::to_string(status), m_message, Now()});
         // Now and then the business object is made anew, as a view opened again does.
         if (m_op % 150 == 0 || m_broken) {
             std::string error;
@@ -232,6 +259,79 @@ private:
             }
             m_broken = false;
         }
+    }
+
+    // Whether the component has a current record, after going to its first one if it had none.
+    bool HasRow(COVBusComp& bc) {
+        if (bc.CheckActiveRow() == 0) return true;
+        return bc.Home() == 0 && bc.CheckActiveRow() == 0;
+    }
+
+    static bool IsSeedAccount(const std::string& id) {
+        for (const char* seedId : kSeedAccounts)
+            if (id == seedId) return true;
+        return false;
+    }
+
+    // Whether the operation finds what it acts on: a current account or contact, an account
+    // that is not one of the seed's to delete, an account known by name to associate.
+    bool CanAct(Op op) {
+        switch (op) {
+            case Op::query:
+            case Op::navigate:
+            case Op::newAccount: return true;
+            case Op::editAccount:
+            case Op::newContact: return HasRow(*m_accounts);
+            case Op::deleteAccount: return HasRow(*m_accounts) && !IsSeedAccount(Id(*m_accounts));
+            case Op::editContact:
+            case Op::deleteContact: return HasRow(*m_contacts);
+            case Op::associate: return HasRow(*m_contacts) && !m_accountNames.empty();
+            case Op::moveWithChildChange: return HasRow(*m_accounts) && HasRow(*m_contacts);
+        }
+        return false;
+    }
+
+    // The outcome of a step that writes (a write, a move or query that writes first, a delete, an
+    // association): every refused or failed one needs a cause, which the checker looks for.
+    void Outcome(const char* component, const char* step, uint16_t status, COVObjectBase& source) {
+        Line({"O", std::to_string(m_op), component, step, std::to_string(status), status ? FirstMessage(source) : ""});
+    }
+
+    // The status of the write a move made first: the move's own when the change is still pending
+    // or was refused as changed or gone, else 0 (written, whatever became of the move after it).
+    static uint16_t WriteStatus(COVBusComp& bc, uint16_t moved) {
+        if (moved == 0 || moved == OVMSG_ROW_CHANGED || moved == OVMSG_ROW_GONE || bc.IsCommitPending()) return moved;
+        return 0;
+    }
+
+    // The modification numbers a record shows after a refused write read it again: its row's,
+    // and for an account its extension row's.
+    void ReadAgain(COVBusComp& bc, const char* component, const std::string& id) {
+        if (bc.CheckActiveRow() != 0 || Id(bc) != id) return;
+        std::vector<std::string> fields = {"C", std::to_string(m_op), component, id, Value(bc, "Mod Id")};
+        if (std::string(component) == "Account") fields.push_back(ExtensionMod(bc));
+        Line(fields);
+    }
+
+    // An account's extension row's modification number as the record shows it; empty without
+    // an extension row.
+    std::string ExtensionMod(COVBusComp& bc) {
+        return Value(bc, kExtensionIdField).empty() ? "" : Value(bc, kExtensionModField);
+    }
+
+    // A record tried: its row's modification number as read, and an account's extension row's
+    // (read before the values are set: a value set for an extension row the record does not
+    // have makes one, numbered 0, that is not read).
+    void Tried(const char* component, const std::string& id, const std::string& seen, const std::string& extensionSeen) {
+        std::vector<std::string> fields = {"T", std::to_string(m_op), component, id, seen};
+        if (std::string(component) == "Account" && seen != "new") fields.push_back(extensionSeen);
+        Line(fields);
+    }
+
+    // The contacts shown under the current account: each is one of that account's.
+    void ShownUnder(const std::string& account) {
+        for (uint16_t at = m_contacts->Home(); at == 0 && m_contacts->CheckActiveRow() == 0; at = m_contacts->NextRecord())
+            Line({"H", std::to_string(m_op), "Contact", Id(*m_contacts), account});
     }
 
     // Never returns: the soak kills the worker here, in the middle of its write.
@@ -291,7 +391,10 @@ private:
     // Reads every field of the current record; a value that is no UTF-8 is a fault.
     void ReadRecord(COVBusComp& bc, const char* component) {
         Remember(component, Id(bc));
-        if (std::string(component) == "Account") m_accountNames[Id(bc)] = Value(bc, "Name");
+        if (std::string(component) == "Account") {
+            m_accountNames[Id(bc)] = Value(bc, "Name");
+            m_accountMods[Id(bc)] = Value(bc, "Mod Id");
+        }
         for (const FieldInfo* field : FieldsOf(component)) {
             const std::string value = Value(bc, field->field);
             if (!IsUtf8(value))
@@ -316,9 +419,12 @@ private:
         for (int rows = 0; status == 0 && bc.CheckActiveRow() == 0 && rows < 8; ++rows) {
             ReadRecord(bc, component);
             if (!contacts && dice.Chance(30)) {
+                const std::string account = Id(bc);
                 for (uint16_t c = m_contacts->Home(); c == 0 && m_contacts->CheckActiveRow() == 0;
-                     c = m_contacts->NextRecord())
+                     c = m_contacts->NextRecord()) {
                     ReadRecord(*m_contacts, "Contact");
+                    Line({"H", std::to_string(m_op), "Contact", Id(*m_contacts), account});
+                }
             }
             status = bc.NextRecord();
         }
@@ -469,7 +575,9 @@ private:
         if (finish == Finish::undo) {
             Line({"N", std::to_string(m_op), component, "undo"});
             Refused(component, id, sets);
-            return Status(bc.UndoRecord(0), bc);
+            const uint16_t undone = bc.UndoRecord(0);
+            if (isNew) Outcome(component, "undo", undone, bc);  // takes the new record's rows away
+            return Status(undone, bc);
         }
         // What the record shows before the write, for a move that leaves it.
         for (Written& w : values) w.value = Value(bc, w.field);
@@ -478,6 +586,7 @@ private:
         if (finish == Finish::write) {
             Line({"N", std::to_string(m_op), component, "write"});
             status = bc.WriteRecord();
+            Outcome(component, "write", status, bc);
             if (status == 0) {
                 after = Value(bc, "Mod Id");
                 for (Written& w : values) w.value = Value(bc, w.field);
@@ -485,6 +594,7 @@ private:
         } else {
             Line({"N", std::to_string(m_op), component, "move"});
             status = bc.Home();
+            Outcome(component, "move", WriteStatus(bc, status), bc);
             if (status == 0 && bc.IsCommitPending()) {
                 Line({"X", std::to_string(m_op), std::string(component) + ": a move left the change pending"});
                 status = 1;
@@ -513,6 +623,7 @@ private:
             // Another session changed the row: the record shows what the database holds, and no
             // later move writes what was refused.
             ++m_conflicts;
+            if (!isNew) ReadAgain(bc, component, id);
             Refused(component, id, sets);
             if (dice.Chance(60)) {
                 Line({"N", std::to_string(m_op), component, "undo"});
@@ -529,7 +640,14 @@ private:
             Line({"N", std::to_string(m_op), component, "move-retry"});
             for (Written& w : values) w.value = Value(bc, w.field);
             const uint16_t moved = bc.Home();
+            Outcome(component, "move-retry", WriteStatus(bc, moved), bc);
             Line({"M", std::to_string(m_op), std::to_string(moved), moved ? FirstMessage(bc) : ""});
+            if (moved != 0 && WriteStatus(bc, moved) == 0) {
+                Line({"M", std::to_string(m_op), std::to_string(moved), "written, then the move failed: " + FirstMessage(bc)});
+                Claim(component, id, action, seen, "", values);
+                m_editWritten = true;
+                return Status(moved, bc);
+            }
             if (moved == 0 && !bc.IsCommitPending()) {
                 after.clear();
                 if (bc.PositionById(id, 0) == 0 && Id(bc) == id) {
@@ -552,6 +670,7 @@ private:
         if (uint16_t status = OnRow(bc)) return status;
         const std::string id = Id(bc);
         const std::string seen = Value(bc, "Mod Id");
+        const std::string extensionSeen = std::string(component) == "Account" ? ExtensionMod(bc) : "";
         Remember(component, id);
         std::vector<Set> sets = SetFields(dice, bc, component, FieldsOf(component), 1 + dice.Pick(3));
         bool any = false;
@@ -560,16 +679,19 @@ private:
             bc.UndoRecord(0);
             return sets.empty() ? 0 : sets.front().status;
         }
-        Line({"T", std::to_string(m_op), component, id, seen});
+        Tried(component, id, seen, extensionSeen);
         return FinishEdit(dice, bc, component, id, "U", seen, sets, 72);
     }
 
     uint16_t NewContact(Dice& dice) {
         if (uint16_t status = OnRow(*m_accounts)) return status;
         const std::string account = Id(*m_accounts);
+        const std::string accountSeen = Value(*m_accounts, "Mod Id");
         if (uint16_t status = m_contacts->NewRecord(dice.Chance(50) ? 1 : 0)) return Status(status, *m_contacts);
         const std::string id = Id(*m_contacts);
         Line({"T", std::to_string(m_op), "Contact", id, "new"});
+        // The account it is made under: one another session deleted meanwhile refuses it.
+        Line({"T", std::to_string(m_op), "Account", account, ""});
         std::vector<const FieldInfo*> fields = {FindField("Contact", "Last Name")};
         std::vector<Set> sets = SetFields(dice, *m_contacts, "Contact", fields, 1);
         std::vector<const FieldInfo*> more = FieldsOf("Contact");
@@ -577,6 +699,9 @@ private:
         for (const Set& set : SetFields(dice, *m_contacts, "Contact", more, dice.Pick(3))) sets.push_back(set);
         const uint16_t status = FinishEdit(dice, *m_contacts, "Contact", id, "I", "", sets, 80, {"Account Id"});
         if (status == 0) Remember("Contact", id);
+        // Written, the new contact is the account's it was made under, the one shown.
+        if (m_editWritten) Line({"H", std::to_string(m_op), "Contact", id, account});
+        (void)accountSeen;
         return status;
     }
 
@@ -597,9 +722,7 @@ private:
         if (uint16_t status = OnRow(bc)) return status;
         const std::string id = Id(bc);
         // The seed's accounts stay, so that the workers keep meeting on them.
-        if (std::string(component) == "Account")
-            for (const char* seedId : kSeedAccounts)
-                if (id == seedId) return 0;
+        if (std::string(component) == "Account" && IsSeedAccount(id)) return 0;
         const std::string seen = Value(bc, "Mod Id");
         const bool deferred = dice.Chance(40);
         // A contact's account, whose primary contact may move on to the next one.
@@ -610,6 +733,7 @@ private:
         Line({"T", std::to_string(m_op), component, id, seen});
         Line({"N", std::to_string(m_op), component, deferred ? "delete-deferred" : "delete"});
         uint16_t status = bc.DeleteRecord(deferred ? 1 : 0);
+        Outcome(component, deferred ? "delete-deferred" : "delete", status, bc);
         if (status == 0 && deferred && bc.IsDeleteRecordPending()) {
             // Carried out by a write or a move, or put back.
             const int how = dice.Pick(4);
@@ -620,6 +744,9 @@ private:
             }
             Line({"N", std::to_string(m_op), component, how == 1 ? "move" : "write"});
             status = how == 1 ? bc.Home() : bc.WriteRecord();
+            // A move carries the delete out first: a failure after it is the move's.
+            Outcome(component, how == 1 ? "move" : "write",
+                    how == 1 && status != 0 && !bc.IsDeleteRecordPending() && Id(bc) != id ? 0 : status, bc);
             if (status == 0 && bc.IsDeleteRecordPending()) {
                 Line({"X", std::to_string(m_op), std::string(component) + ": the deferred delete stays pending"});
                 status = 1;
@@ -652,7 +779,9 @@ private:
     }
 
     // An account typed into the contact's related accounts: associated and made the primary, the
-    // association of the primary it replaces removed; then the contact is written or undone.
+    // association of the primary it replaces removed; then the contact is written or undone. One
+    // of the contact's accounts already is refused (27313), as is one another session associated
+    // with it meanwhile.
     uint16_t Associate(Dice& dice) {
         if (uint16_t status = OnRow(*m_contacts)) return status;
         if (m_accountNames.empty()) return 0;
@@ -673,25 +802,105 @@ private:
         // name it shows changes nothing.
         const std::string shown = Value(*m_contacts, "Related Account Name");
         Line({"T", std::to_string(m_op), "Contact", id, seen});
-        // The account is tried too: one another session deleted meanwhile is refused as changed.
-        Line({"T", std::to_string(m_op), "Account", account, ""});
+        // The account is tried too, as its name was read: one another session renamed or deleted
+        // meanwhile is refused.
+        Line({"T", std::to_string(m_op), "Account", account, m_accountMods[account]});
         Line({"N", std::to_string(m_op), "Contact", "associate", account, name, accounts});
         if (name.empty() || name == shown) return 0;
         const uint16_t status = m_contacts->SetFieldValue("Related Account Name", name.c_str(), 0, 0);
+        Outcome("Contact", "associate", status, *m_contacts);
         if (status) {
             Status(status, *m_contacts);
             m_contacts->UndoRecord(0);
             return status;
         }
-        // The association is written at once, unless the account was one of the contact's
-        // already; the association of the primary it replaces goes with the contact's write.
-        if (!associated.count(account)) Claim("Contact", id, "A", "", "", {{"Account", account, "", true}});
+        // The association is written at once; the association of the primary it replaces goes
+        // with the contact's write.
+        Claim("Contact", id, "A", "", "", {{"Account", account, "", true}});
         Set set{FindField("Contact", "Primary Account Id"), {account, true, false}, 0, Value(*m_contacts, "Primary Account Id"),
                 primary};
         const uint16_t finished = FinishEdit(dice, *m_contacts, "Contact", id, "U", seen, {set}, 80);
         if (m_editWritten && associated.count(primary) && primary != account)
             Claim("Contact", id, "a", "", "", {{"Account", primary, "", true}});
         return finished;
+    }
+
+    // A change of the account's current contact left pending, then the account moves: the move
+    // writes the contact's change first, and a refused write refuses the move with the contact's
+    // message (the account stays, the contact's rows stay the account's); at times the change
+    // empties the contact's last name, which its write refuses.
+    uint16_t MoveWithChildChange(Dice& dice) {
+        if (uint16_t status = OnRow(*m_accounts)) return status;
+        if (uint16_t status = OnRow(*m_contacts)) return status;
+        const std::string account = Id(*m_accounts);
+        const std::string id = Id(*m_contacts);
+        const std::string seen = Value(*m_contacts, "Mod Id");
+        Remember("Contact", id);
+        std::vector<Set> sets;
+        if (dice.Chance(20)) {
+            const FieldInfo* last = FindField("Contact", "Last Name");
+            Set set{last, {"", true, false}, 0, "", Value(*m_contacts, last->field)};
+            set.status = m_contacts->SetFieldValue(last->field, "", 0, 0);
+            set.shown = Value(*m_contacts, last->field);
+            Line({"V", std::to_string(m_op), "Contact", last->field, "", std::to_string(set.status), set.shown});
+            sets.push_back(set);
+        }
+        // Every value set is in the change; a last name emptied is not set again.
+        std::vector<const FieldInfo*> fields = FieldsOf("Contact");
+        if (!sets.empty())
+            fields.erase(std::remove(fields.begin(), fields.end(), sets.front().field), fields.end());
+        for (const Set& set : SetFields(dice, *m_contacts, "Contact", fields, 1 + dice.Pick(2))) sets.push_back(set);
+        bool any = false;
+        for (const Set& set : sets) any = any || set.status == 0;
+        if (!any || !m_contacts->IsCommitPending()) {
+            m_contacts->UndoRecord(0);
+            return sets.empty() ? 0 : Status(sets.front().status, *m_contacts);
+        }
+        Line({"T", std::to_string(m_op), "Contact", id, seen});
+        std::vector<Written> values;
+        for (const Set& set : sets)
+            if (set.status == 0) values.push_back({set.field->field, Value(*m_contacts, set.field->field), set.before, false});
+        static const char* const kMoves[] = {"next", "prior", "home", "by-id"};
+        const int move = dice.Pick(4);
+        std::string target;
+        if (move == 3 && !m_accountIds.empty()) {
+            auto it = m_accountIds.begin();
+            std::advance(it, dice.Pick(static_cast<int>(m_accountIds.size())));
+            target = *it;
+        }
+        Line({"N", std::to_string(m_op), "Account", std::string("move-with-child-change ") + kMoves[move], target});
+        uint16_t status = move == 0   ? m_accounts->NextRecord()
+                          : move == 1 ? m_accounts->PriorRecord()
+                          : move == 2 ? m_accounts->Home()
+                                      : m_accounts->PositionById(target.empty() ? account : target, 0);
+        if (status == 0 && m_contacts->IsCommitPending())
+            Line({"X", std::to_string(m_op), "the account moved and left its contact's change pending"});
+        const bool refused = status == OVMSG_ROW_CHANGED || status == OVMSG_ROW_GONE || m_contacts->IsCommitPending();
+        Outcome("Account", "move-with-child-change", refused ? status : 0, *m_accounts);
+        if (status == OVMSG_NO_NEXT_ROW || status == OVMSG_NO_PRIOR_ROW) status = 0;
+        if (!refused) {
+            // The contact's change is written (also when the move failed after it).
+            Claim("Contact", id, "U", seen, "", values);
+            m_editWritten = true;
+            if (m_accounts->CheckActiveRow() == 0) ShownUnder(Id(*m_accounts));
+            return Status(status, *m_accounts);
+        }
+        Status(status, *m_accounts);
+        // Refused: the account stays where it was, its contacts shown under it.
+        if (Id(*m_accounts) != account)
+            Line({"X", std::to_string(m_op), "the account moved from " + account + " to " + Id(*m_accounts) +
+                                               " though its contact's change was refused"});
+        if (status == OVMSG_ROW_CHANGED) {
+            ++m_conflicts;
+            ReadAgain(*m_contacts, "Contact", id);
+        }
+        Refused("Contact", id, sets);
+        if (m_contacts->IsCommitPending()) {
+            Line({"N", std::to_string(m_op), "Contact", "undo"});
+            m_contacts->UndoRecord(0);
+        }
+        ShownUnder(Id(*m_accounts));
+        return status;
     }
 
     const WorkerOptions& m_o;
@@ -703,6 +912,7 @@ private:
     BusCompPtr m_contacts;
     std::set<std::string> m_accountIds, m_contactIds, m_goneIds;
     std::map<std::string, std::string> m_accountNames;
+    std::map<std::string, std::string> m_accountMods;  // the modification number read with the name
     int m_op = 0;
     int m_conflicts = 0;
     int m_faults = 0;

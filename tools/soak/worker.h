@@ -22,6 +22,7 @@ struct WorkerOptions {
     int killOp = 0;            // from this operation on, the first write stops to be killed (0: none)
     bool killAtCommit = true;  // at its commit, or right after its first statement
     std::string trace;         // when set, the session's SQL statements are appended to this file
+    std::string plant;         // a fault planted for a test of the checks (faults.h), or empty
 };
 
 // Runs the worker; the process's exit code.

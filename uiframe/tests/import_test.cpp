@@ -14,6 +14,7 @@
 #include "objmgr/model/model.h"
 #include "platform/core/file.h"
 #include "platform/core/text.h"
+#include "platform/core/tests/file_wait.h"
 #include "platform/ui/button.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/file_chooser.h"
@@ -753,10 +754,10 @@ TEST_F(ImportSession, TheStatusPageCountsAndShowsTheLog) {
         EXPECT_EQ(page.doModal(), ovui::IDOK);
     }
     std::string args;
-    for (int i = 0; i < 400 && args.empty(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ov::test::WaitInFolder(bin, [&] {
         args = ov::PathExists(bin + "/args.txt") ? FileText(bin + "/args.txt") : "";
-    }
+        return !args.empty();
+    });
     EXPECT_EQ(args, "[" + engine->m_strErrorLogName + "]\n");
     EXPECT_EQ(ShownNumbers(), std::vector<int>{22066});
 }

@@ -16,6 +16,7 @@
 #include "objmgr/model/model.h"
 #include "platform/core/file.h"
 #include "platform/core/temp_file.h"
+#include "platform/core/tests/file_wait.h"
 #include "platform/core/text.h"
 #include "platform/core/process.h"
 #include "platform/ui/button.h"
@@ -588,10 +589,10 @@ TEST_F(InteractiveExport, AFailedExportKeepsTheEarlierFileAndADoneOneIsOpened) {
     setenv("PATH", path.c_str(), 1);
     EXPECT_EQ(FileText(file), "Name,Port,Weight,Sealed,Label\r\nDelta,Porto,10,Y,\r\n");
     std::string opened;
-    for (int i = 0; i < 400 && opened.empty(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ov::test::WaitInFolder(bin, [&] {
         opened = ov::PathExists(bin + "/opened.txt") ? FileText(bin + "/opened.txt") : "";
-    }
+        return !opened.empty();
+    });
     EXPECT_EQ(opened, file + "\n");
     // The component was told again and is back on its first record.
     uint16_t row = 0;

@@ -582,16 +582,23 @@ TEST_F(RecordsTest, DeletingThePrimaryChildStillSucceedsWhenTheParentCannotTakeT
 // A change of extension fields alone on an account without its extension row inserts that row:
 // the write checks the account is still there, so that an account another session deleted
 // meanwhile is told as changed by someone else and gets no extension row naming nothing.
+// An account's extension row is written only over the account as it was read: not for an
+// account another session deleted, and not as a second extension row when another session made
+// one meanwhile (a conflict: the record shows the other session's row, the change is given up).
 TEST_F(RecordsTest, AnExtensionRowIsNotWrittenForAnAccountAnotherSessionDeleted) {
     struct Case {
         const char* what;
-        bool deleted;
+        const char* other;  // what another session does meanwhile
         uint16_t status;
-        const char* rows;  // extension rows of the account afterwards
+        const char* rows;    // extension rows of the account afterwards
+        const char* region;  // the region shown after the write
     };
     const Case cases[] = {
-        {"the account is there", false, 0, "1"},
-        {"another session deleted it", true, OVMSG_ROW_CHANGED, "0"},
+        {"the account is there", nullptr, 0, "1", "Douro"},
+        {"another session deleted it", "DELETE FROM OV_ACCOUNT WHERE ROW_ID = '0-ACC2'", OVMSG_ROW_CHANGED, "0", "-"},
+        {"another session made its extension row",
+         "INSERT INTO OV_ACCOUNT_EXTRA (ROW_ID, PAR_ROW_ID, REGION, MODIFICATION_NUM) VALUES ('X-2', '0-ACC2', 'Minho', 0)",
+         OVMSG_ROW_CHANGED, "1", "Minho"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -601,9 +608,14 @@ TEST_F(RecordsTest, AnExtensionRowIsNotWrittenForAnAccountAnotherSessionDeleted)
         }
         Goto(m_account, "0-ACC2");
         ASSERT_EQ(m_account->SetFieldValue("Region", "Douro", 0, 0), 0) << storetest::FirstMessage(*m_account);
-        if (c.deleted) Sql("DELETE FROM OV_ACCOUNT WHERE ROW_ID = '0-ACC2'");
+        if (c.other) Sql(c.other);
         EXPECT_EQ(m_account->WriteRecord(), c.status) << storetest::FirstMessage(*m_account);
         EXPECT_EQ(One("SELECT COUNT(*) FROM OV_ACCOUNT_EXTRA WHERE PAR_ROW_ID = '0-ACC2'"), c.rows);
+        // Read again, the record shows the row as it is now.
+        if (std::string(c.region) != "-") {
+            EXPECT_EQ(Value(m_account, "Region"), c.region);
+            EXPECT_EQ(m_account->IsCommitPending(), 0);
+        }
         m_account->UndoRecord(0);
     }
 }
@@ -618,6 +630,112 @@ TEST_F(RecordsTest, APendingChangeThatCannotBeWrittenStopsTheMove) {
     EXPECT_EQ(Value(m_account, "Id"), "0-ACC3");
     EXPECT_EQ(m_observer.Take("NotifyNewActiveRow"), Lines{"NotifyNewActiveRow"});
     EXPECT_EQ(m_account->IsCommitPending(), 1);
+}
+
+// The parent's move writes its child's pending change first; a refused write refuses the move
+// with the child's message: the parent stays, the child keeps the parent's rows (its conflict
+// given up as its own write gives it up), and a new child is stored under the parent shown.
+TEST_F(RecordsTest, AParentMovesOnlyOnceItsChildsPendingChangeIsWritten) {
+    struct Move {
+        const char* what;
+        uint16_t (*run)(COVBusComp* account);
+    };
+    const Move moves[] = {
+        {"next record", [](COVBusComp* bc) { return bc->NextRecord(); }},
+        {"by id", [](COVBusComp* bc) { return bc->PositionById("0-ACC2", 0); }},
+        {"a query", [](COVBusComp* bc) {
+             uint16_t status = bc->Execute(0, 0, 0);
+             if (!status) status = bc->PositionById("0-ACC2", 0);
+             return status;
+         }},
+    };
+    struct Case {
+        const char* what;
+        const char* field;
+        const char* value;
+        bool otherSession;    // another session changes the contact before the move
+        uint16_t status;      // of the move
+        bool childPending;    // the contact's change still pending after a refusal
+        const char* account;  // the account shown afterwards
+        const char* email;    // the contact's email in the database afterwards
+    };
+    const Case cases[] = {
+        {"a conflict on the child's change", "Email", "rui@example.net", true, OVMSG_ROW_CHANGED, false, "0-ACC1",
+         "rui@elsewhere.example"},
+        {"a required field emptied", "Last Name", "", false, OVMSG_FIELD_REQUIRED, true, "0-ACC1",
+         "rui.teixeira@example.com"},
+        {"no refusal", "Email", "rui@example.net", false, 0, false, "0-ACC2", "rui@example.net"},
+    };
+    for (const Move& move : moves)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(move.what) + ", " + c.what);
+            TearDown();
+            SetUp();
+            Goto(m_account, "0-ACC1");
+            ASSERT_EQ(m_contact->PositionById("0-CON2", 0), 0) << storetest::FirstMessage(*m_contact);
+            ASSERT_EQ(m_contact->SetFieldValue(c.field, c.value, 0, 0), 0) << storetest::FirstMessage(*m_contact);
+            if (c.otherSession)
+                Sql("UPDATE OV_CONTACT SET EMAIL = 'rui@elsewhere.example', MODIFICATION_NUM = MODIFICATION_NUM + 1 "
+                    "WHERE ROW_ID = '0-CON2'");
+            EXPECT_EQ(move.run(m_account), c.status) << storetest::FirstMessage(*m_account);
+            if (c.status) {
+                // The child's message, with the child's messages behind it.
+                EXPECT_EQ(storetest::FirstMessage(*m_account), storetest::FirstMessage(*m_contact));
+                EXPECT_EQ(m_contact->IsCommitPending(), c.childPending ? 1 : 0);
+            }
+            EXPECT_EQ(Value(m_account, "Id"), c.account);
+            EXPECT_EQ(One("SELECT EMAIL FROM OV_CONTACT WHERE ROW_ID = '0-CON2'"), c.email);
+            if (m_contact->IsCommitPending()) {
+                ASSERT_EQ(m_contact->UndoRecord(0), 0) << storetest::FirstMessage(*m_contact);
+            }
+            // The contacts shown are the account's.
+            int shown = 0;
+            for (uint16_t at = m_contact->Home(); at == 0 && m_contact->CheckActiveRow() == 0; at = m_contact->NextRecord()) {
+                EXPECT_EQ(Value(m_contact, "Account Id"), c.account) << Value(m_contact, "Id");
+                ++shown;
+            }
+            EXPECT_EQ(std::to_string(shown), One(std::string("SELECT COUNT(*) FROM OV_CONTACT WHERE ACCOUNT_ID = '") +
+                                                 c.account + "'"));
+            // A new contact goes under the account shown.
+            ASSERT_EQ(m_contact->NewRecord(0), 0) << storetest::FirstMessage(*m_contact);
+            ASSERT_EQ(m_contact->SetFieldValue("Last Name", "Quaresma", 0, 0), 0) << storetest::FirstMessage(*m_contact);
+            ASSERT_EQ(m_contact->WriteRecord(), 0) << storetest::FirstMessage(*m_contact);
+            EXPECT_EQ(One("SELECT ACCOUNT_ID FROM OV_CONTACT WHERE LAST_NAME = 'Quaresma'"), c.account);
+        }
+}
+
+// Deleting the parent's record writes the child's pending change first; a child's new record
+// under a parent record never written goes with it. No contact is left naming a deleted account.
+TEST_F(RecordsTest, DeletingAParentWritesOrGivesUpItsChildsPendingChangeFirst) {
+    struct Case {
+        const char* what;
+        bool newAccount;
+        const char* contacts;  // contacts named Quaresma afterwards: their account
+    };
+    const Case cases[] = {
+        {"an account read from the database", false, ""},       // written, then cleared by the cascade
+        {"a new account never written", true, "(none)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        if (c.newAccount) {
+            ASSERT_EQ(m_account->NewRecord(0), 0) << storetest::FirstMessage(*m_account);
+            ASSERT_EQ(m_account->SetFieldValue("Name", "Tagus Works", 0, 0), 0) << storetest::FirstMessage(*m_account);
+        } else {
+            Goto(m_account, "0-ACC2");
+        }
+        ASSERT_EQ(m_contact->NewRecord(0), 0) << storetest::FirstMessage(*m_contact);
+        ASSERT_EQ(m_contact->SetFieldValue("Last Name", "Quaresma", 0, 0), 0) << storetest::FirstMessage(*m_contact);
+        ASSERT_EQ(m_account->DeleteRecord(0), 0) << storetest::FirstMessage(*m_account);
+        EXPECT_EQ(m_contact->IsCommitPending(), 0);
+        EXPECT_EQ(One("SELECT COALESCE(ACCOUNT_ID, '') FROM OV_CONTACT WHERE LAST_NAME = 'Quaresma'"), c.contacts);
+        EXPECT_EQ(One("SELECT COUNT(*) FROM OV_CONTACT c WHERE c.ACCOUNT_ID IS NOT NULL AND NOT EXISTS "
+                      "(SELECT 1 FROM OV_ACCOUNT a WHERE a.ROW_ID = c.ACCOUNT_ID)"),
+                  "0");
+        EXPECT_EQ(One("SELECT COUNT(*) FROM OV_ACCOUNT WHERE NAME = 'Tagus Works'"), "0");
+    }
 }
 
 TEST_F(RecordsTest, CachedUpdates) {

@@ -75,6 +75,20 @@ protected:
         return group;
     }
     void Run(const std::string& statement) { Sql(statement); }
+    // A new contact on contact's component, associated at once with the account 0-ACC3 (its
+    // intersection row written); its id in id.
+    void NewContactAssociated(COVBusComp* contact, std::string& id) {
+        ASSERT_EQ(contact->NewRecord(0), 0) << storetest::FirstMessage(*contact);
+        id = Value(contact, "Id");
+        COVBusComp* group = Group(contact);
+        ASSERT_TRUE(group);
+        COVAssocList* list = nullptr;
+        ASSERT_EQ(group->GetAssocList(list, 1), 0) << storetest::FirstMessage(*group);
+        ASSERT_EQ(list->Execute(0, 0, 0), 0) << storetest::FirstMessage(*list);
+        ASSERT_EQ(list->PositionById("0-ACC3", 0), 0) << storetest::FirstMessage(*list);
+        ASSERT_EQ(list->AssocCurrentRow(0), 0) << storetest::FirstMessage(*list);
+        ASSERT_EQ(Sql("SELECT ACCOUNT_ID FROM OV_CONTACT_ACCOUNT WHERE CONTACT_ID = '" + id + "'"), Lines{"0-ACC3"});
+    }
     // The contact's accounts and its primary account as the database holds them.
     void ExpectStored(const std::string& contact, const Lines& accounts, const char* primary) {
         const std::string inter = "SELECT ACCOUNT_ID FROM OV_CONTACT_ACCOUNT WHERE CONTACT_ID = '" + contact + "'";
@@ -473,22 +487,46 @@ TEST_F(MvgTest, AnAssociationOfANewMasterGoesWithTheMaster) {
         SetUp();
         COVBusComp* contact = Contact("0-CON1");
         ASSERT_TRUE(contact);
-        ASSERT_EQ(contact->NewRecord(0), 0) << storetest::FirstMessage(*contact);
-        const std::string id = Value(contact, "Id");
-        COVBusComp* group = Group(contact);
-        ASSERT_TRUE(group);
-        COVAssocList* list = nullptr;
-        ASSERT_EQ(group->GetAssocList(list, 1), 0) << storetest::FirstMessage(*group);
-        ASSERT_EQ(list->Execute(0, 0, 0), 0) << storetest::FirstMessage(*list);
-        ASSERT_EQ(list->PositionById("0-ACC3", 0), 0) << storetest::FirstMessage(*list);
-        ASSERT_EQ(list->AssocCurrentRow(0), 0) << storetest::FirstMessage(*list);
-        ASSERT_EQ(Sql("SELECT ACCOUNT_ID FROM OV_CONTACT_ACCOUNT WHERE CONTACT_ID = '" + id + "'"), Lines{"0-ACC3"});
+        std::string id;
+        ASSERT_NO_FATAL_FAILURE(NewContactAssociated(contact, id));
         c.giveUp(contact);
         EXPECT_EQ(Sql("SELECT COUNT(*) FROM OV_CONTACT WHERE ROW_ID = '" + id + "'"), Lines{"0"});
         EXPECT_EQ(Sql("SELECT COUNT(*) FROM OV_CONTACT_ACCOUNT WHERE CONTACT_ID = '" + id + "'"), Lines{"0"});
         EXPECT_EQ(Sql("SELECT COUNT(*) FROM OV_CONTACT_ACCOUNT"), Lines{"4"});
         m_bo->Release();
         m_bo = nullptr;
+    }
+}
+
+// A component destroyed with a pending new record (its view closed, the changes lost) takes the
+// association written at once for it along; a pending deferred delete is carried out, its
+// intersection rows with it. No intersection row names a contact that is not there.
+TEST_F(MvgTest, AComponentDestroyedLeavesNoRowOfItsPendingRecord) {
+    struct Case {
+        const char* what;
+        bool newContact;
+    };
+    const Case cases[] = {{"a pending new contact with an association", true}, {"a pending deferred delete", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        COVBusComp* contact = Contact("0-CON1");
+        ASSERT_TRUE(contact);
+        std::string id = "0-CON1";
+        if (c.newContact) {
+            ASSERT_NO_FATAL_FAILURE(NewContactAssociated(contact, id));
+        } else {
+            ASSERT_EQ(contact->DeleteRecord(1), 0) << storetest::FirstMessage(*contact);
+            ASSERT_TRUE(contact->IsDeleteRecordPending());
+        }
+        m_bo->Release();
+        m_bo = nullptr;
+        EXPECT_EQ(Sql("SELECT COUNT(*) FROM OV_CONTACT WHERE ROW_ID = '" + id + "'"), Lines{"0"});
+        EXPECT_EQ(Sql("SELECT COUNT(*) FROM OV_CONTACT_ACCOUNT WHERE CONTACT_ID = '" + id + "'"), Lines{"0"});
+        EXPECT_EQ(Sql("SELECT COUNT(*) FROM OV_CONTACT_ACCOUNT x WHERE NOT EXISTS "
+                      "(SELECT 1 FROM OV_CONTACT c WHERE c.ROW_ID = x.CONTACT_ID)"),
+                  Lines{"0"});
     }
 }
 

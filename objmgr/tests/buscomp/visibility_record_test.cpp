@@ -81,16 +81,27 @@ TEST_F(VisibilityRecordTest, ANewOrCopiedTeamIsSeenByTheSessionsPositionAtOnce) 
     }
 }
 
-TEST_F(VisibilityRecordTest, ANewTeamUndoneTakesItsVisibilityRowAlong) {
-    COVBusComp* teams = Queried("VM Team");
-    ASSERT_TRUE(teams);
-    ASSERT_EQ(teams->NewRecord(0), 0) << storetest::FirstMessage(*teams);
-    std::string id;
-    ASSERT_EQ(teams->GetIdValue(id), 0);
-    ASSERT_EQ(Sql("SELECT COUNT(*) FROM OV_VM_TEAM_POSTN WHERE TEAM_ID = '" + id + "'"), Lines{"1"});
-    ASSERT_EQ(teams->UndoRecord(0), 0) << storetest::FirstMessage(*teams);
-    EXPECT_EQ(Sql("SELECT COUNT(*) FROM OV_VM_TEAM_POSTN WHERE TEAM_ID = '" + id + "'"), Lines{"0"});
-    EXPECT_EQ(Sql("SELECT COUNT(*) FROM OV_VM_TEAM_POSTN"), Lines{"1"});
+// A team made and never written takes its visibility row along when it is undone, and when its
+// component is destroyed (its view closed, the changes lost): no position row names a team that
+// is not there.
+TEST_F(VisibilityRecordTest, ANewTeamGivenUpTakesItsVisibilityRowAlong) {
+    for (const bool destroyed : {false, true}) {
+        SCOPED_TRACE(destroyed ? "its component destroyed" : "undone");
+        COVBusComp* teams = Queried("VM Team");
+        ASSERT_TRUE(teams);
+        ASSERT_EQ(teams->NewRecord(0), 0) << storetest::FirstMessage(*teams);
+        std::string id;
+        ASSERT_EQ(teams->GetIdValue(id), 0);
+        ASSERT_EQ(Sql("SELECT COUNT(*) FROM OV_VM_TEAM_POSTN WHERE TEAM_ID = '" + id + "'"), Lines{"1"});
+        if (!destroyed) ASSERT_EQ(teams->UndoRecord(0), 0) << storetest::FirstMessage(*teams);
+        m_bo->Release();
+        m_bo = nullptr;
+        EXPECT_EQ(Sql("SELECT COUNT(*) FROM OV_VM_TEAM_POSTN WHERE TEAM_ID = '" + id + "'"), Lines{"0"});
+        EXPECT_EQ(Sql("SELECT COUNT(*) FROM OV_VM_TEAM_POSTN"), Lines{"1"});
+        EXPECT_EQ(Sql("SELECT COUNT(*) FROM OV_VM_TEAM_POSTN p WHERE NOT EXISTS "
+                      "(SELECT 1 FROM OV_VM_TEAM t WHERE t.ROW_ID = p.TEAM_ID)"),
+                  Lines{"0"});
+    }
 }
 
 TEST_F(VisibilityRecordTest, ANewOrCopiedTeamWhoseVisibilityRowFailsIsGoneWithItsMessage) {

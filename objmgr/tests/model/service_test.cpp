@@ -218,8 +218,12 @@ TEST_F(AlarmTest, AnEmptyDayGivesTheEmptyList) {
     EXPECT_EQ(result, "");
 }
 
-// The sample application itself defines no calendar: no alarms, and nothing to show.
-class AlarmWithoutCalendarTest : public omtest::SampleTest {};
+// An application that defines no calendar (the sample without its own): no alarms, and nothing
+// to show.
+class AlarmWithoutCalendarTest : public omtest::SampleTest {
+protected:
+    std::string Fixture() const override { return "nocalendar"; }
+};
 
 TEST_F(AlarmWithoutCalendarTest, AnApplicationWithoutACalendarHasNoAlarms) {
     COVService* alarms = nullptr;

@@ -1,4 +1,5 @@
-// The session on its own thread, driven from its sources with scripts written per test.
+// The session on its own thread (the thread of outside/dockui/session.cpp), driven from its
+// sources with scripts written per test.
 #include <gtest/gtest.h>
 
 #include <condition_variable>

@@ -64,6 +64,17 @@ protected:
         m->ModifyRecipients(kModRecipAdd, &list);
         return m;
     }
+    // The personal address book's container, through the session's address book (book).
+    Container* OpenPab(AddrBook*& book) {
+        book = nullptr;
+        EXPECT_EQ(session->OpenAddressBook(0, Iid::Unknown, kAbNoDialog, &book), kOk);
+        if (!book) return nullptr;
+        std::string pab;
+        book->GetPAB(pab);
+        Unknown* u = nullptr;
+        EXPECT_EQ(book->OpenEntry(pab, Iid::Container, kModify, nullptr, &u), kOk);
+        return As<Container>(u);
+    }
     static Row Named(const std::string& name) {
         return {PropValue{kPrRecipientType, 1, 0, {}}, PropValue{kPrDisplayName, 0, 0, name}};
     }
@@ -78,12 +89,8 @@ protected:
 TEST_F(Extended, RecipientsBecomeAddressesTheServerTakes) {
     // A personal address book entry made from the fax template, found by its id and by its name.
     AddrBook* book = nullptr;
-    ASSERT_EQ(session->OpenAddressBook(0, Iid::Unknown, kAbNoDialog, &book), kOk);
-    std::string pab;
-    book->GetPAB(pab);
-    Unknown* u = nullptr;
-    ASSERT_EQ(book->OpenEntry(pab, Iid::Container, kModify, nullptr, &u), kOk);
-    Container* container = As<Container>(u);
+    Container* container = OpenPab(book);
+    ASSERT_TRUE(container);
     Prop* entry = nullptr;
     ASSERT_EQ(container->CreateEntry("OVT:Fax", 0, &entry), kOk);
     entry->SetProps({PropValue{kPrDisplayName, 0, 0, "Pat\tLee"}, PropValue{kPrEmailAddress, 0, 0, "+1 555 0100"}});
@@ -143,6 +150,31 @@ TEST_F(Extended, AFaxWithoutAGatewayOrAnUnknownNameFails) {
     }
     server.Stop();
     EXPECT_TRUE(server.mails.empty());
+}
+
+TEST_F(Extended, TheAddressBookWrittenAgainIsTheSameBytes) {
+    // Entry ids and values with the escaped characters, a line without its tabs, a value with a
+    // CR of a file written elsewhere: the book written once is its own fixed point.
+    const std::string book = "OVP:back\\\\slash\t3001001E\ta\\\\b\\nc\r\n"
+                             "OVP:tab\\tid\t3003001E\t+1 555 0100\n"
+                             "a line without its tabs\n"
+                             "OVP:entry-2\t0FFE0003\t6\n";
+    scratch.Write("config/orvane/pab.txt", book);
+    AddrBook* ab = nullptr;
+    Container* container = OpenPab(ab);
+    ASSERT_TRUE(container);
+    ASSERT_EQ(container->DeleteEntries({}, 0), kOk);
+    const std::string once = scratch.Read("config/orvane/pab.txt");
+    EXPECT_EQ(once, "OVP:back\\\\slash\t3001001E\ta\\\\b\\nc\\r\n"
+                    "OVP:entry-2\t0FFE0003\t6\n"
+                    "OVP:tab\\tid\t3003001E\t+1 555 0100\n");
+    ASSERT_EQ(container->DeleteEntries({}, 0), kOk);
+    EXPECT_EQ(scratch.Read("config/orvane/pab.txt"), once);
+    // The entry whose id holds a backslash goes by that id.
+    ASSERT_EQ(container->DeleteEntries({"OVP:back\\slash"}, 0), kOk);
+    EXPECT_EQ(scratch.Read("config/orvane/pab.txt").find("back"), std::string::npos);
+    container->Release();
+    ab->Release();
 }
 
 TEST(ExtendedLogon, AnUnknownProfileOrNoInitialisationFails) {

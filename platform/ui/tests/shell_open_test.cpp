@@ -1,3 +1,4 @@
+// The open-request channel of platform/ui/shell_open.cpp, whose server listens on a thread of its own.
 #include "platform/ui/shell_open.h"
 
 #include <gtest/gtest.h>

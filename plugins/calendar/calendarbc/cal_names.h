@@ -29,6 +29,24 @@ inline constexpr uint16_t OVSTR_CAL_NO = 26674;
 inline constexpr uint16_t OVSTR_CAL_FREQUENCY_LOV = 26089;
 inline constexpr uint16_t OVSTR_CAL_CLEARED_DURATION = 25693;
 
+// Repeating appointments: the frequency's codes and the values shown, the system fields the
+// manager reads and writes, the owner's and the shown dates' named searches.
+inline constexpr uint16_t OVSTR_CAL_CODE_DAILY = 25445;
+inline constexpr uint16_t OVSTR_CAL_CODE_MONTHLY = 25446;
+inline constexpr uint16_t OVSTR_CAL_CODE_QUARTERLY = 25447;
+inline constexpr uint16_t OVSTR_CAL_CODE_WEEKLY = 25448;
+inline constexpr uint16_t OVSTR_CAL_CODE_YEARLY = 25449;
+inline constexpr uint16_t OVSTR_CAL_SHOWN_DAILY = 25450;
+inline constexpr uint16_t OVSTR_CAL_SHOWN_MONTHLY = 25451;
+inline constexpr uint16_t OVSTR_CAL_SHOWN_QUARTERLY = 25452;
+inline constexpr uint16_t OVSTR_CAL_SHOWN_WEEKLY = 25453;
+inline constexpr uint16_t OVSTR_CAL_SHOWN_YEARLY = 25454;
+inline constexpr uint16_t OVSTR_CAL_CREATED = 26720;
+inline constexpr uint16_t OVSTR_CAL_ROW_ID = 26723;
+inline constexpr uint16_t OVSTR_CAL_MOD_ID = 26724;
+inline constexpr uint16_t OVSTR_CAL_OWNER_SEARCH = 26135;
+inline constexpr uint16_t OVSTR_CAL_RANGE_SEARCH = 26136;
+
 // Messages.
 inline constexpr uint16_t OVMSG_CAL_ALARM_PAST = 27127;         // the appointment (its last occurrence) is past
 inline constexpr uint16_t OVMSG_CAL_ALARM_TIME_PASSED = 27128;  // today's start time has passed
@@ -54,3 +72,14 @@ inline constexpr const char* kCalSeriesFilter = "Repeating Appointment Override 
 inline constexpr const char* kCalDayFilter = "All Day Event Filter";
 inline constexpr const char* kCalPrefSection = "Calendar";
 inline constexpr const char* kCalPrefDuration = "DefaultAppointmentDuration";
+inline constexpr const char* kCalActivityUid = "Activity UID";
+inline constexpr const char* kCalAlarmSearch = "Calendar Alarm Filter Named Search";
+inline constexpr const char* kCalAlarmSpec = "[Alarm] = 'Y'";
+inline constexpr const char* kCalRepeatSearch = "Calendar Repeating Appointment Named Search";
+inline constexpr const char* kCalMgrAlarmSearch = "Rep Appt Mgr Alarm Filter Named Search";
+inline constexpr const char* kCalMgrAlarmSpec = "[Alarm] = 'Y' OR [Override Type] IS NOT NULL";
+// Override types: what an override record does to its series' occurrence of its date.
+inline constexpr const char* kCalOverrideUpdate = "UPDATE";
+inline constexpr const char* kCalOverrideUpdateToo = "NUPDATE";
+inline constexpr const char* kCalOverrideDelete = "DELETE";
+inline constexpr const char* kCalOverrideDeleteToo = "NDELETE";

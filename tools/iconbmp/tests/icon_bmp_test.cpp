@@ -44,7 +44,7 @@ struct PngSpec {
     std::vector<int> filters;      // one per row, cycling
 };
 
-// A PNG of the spec, its rows filtered as the spec says.
+// A PNG of the given shape, its rows filtered as that shape asks.
 std::string MakePng(const PngSpec& spec) {
     const int channels = spec.colourType == 6 ? 4 : spec.colourType == 4 ? 2 : spec.colourType == 2 ? 3 : 1;
     const size_t rowBytes = size_t(spec.width) * size_t(channels);

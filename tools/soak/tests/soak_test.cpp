@@ -313,7 +313,22 @@ TEST_F(SoakCheckTest, EachFaultIsFoundAndNamesItsOperation) {
                            {"T", "1", "Account", "0-ACC2", "0"},
                            {"E", "1", "27535", "[27535] changed"}});
          },
-         1, "which no write changed"},
+         1, "which no write of that row committed between"},
+        {"a write refused without a cause",
+         [](SoakCheckTest& t) {
+             t.Journal(1, {{"B", "1", "edit-account", ""},
+                           {"T", "1", "Account", "0-ACC2", "0"},
+                           {"O", "1", "Account", "write", "27105", "[27105] soak: a write outage"},
+                           {"E", "1", "27105", "[27105] soak: a write outage"}});
+         },
+         1, "a write refused or failed without a cause"},
+        {"a contact shown under an account not its own",
+         [](SoakCheckTest& t) {
+             t.Journal(1, {{"B", "1", "move-with-child-change", ""},
+                           {"H", "1", "Contact", "0-CON3", "0-ACC1"},
+                           {"E", "1", "0", ""}});
+         },
+         1, "the contact 0-CON3, shown under the account 0-ACC1, belongs to the account 0-ACC2"},
         {"a change the log does not tell",
          [](SoakCheckTest& t) {
              t.Sql("UPDATE OV_ACCOUNT SET MAIN_PHONE = '1' WHERE ROW_ID = '0-ACC2'");
@@ -536,7 +551,7 @@ TEST_F(SoakCheckTest, AConflictIsExplainedByAChangeOfAnyRowTheOpTried) {
         refused.push_back({"E", "2", "27535", "[27535] changed"});
         Journal(1, refused);
         const soak::CheckSummary summary = Check(2);
-        EXPECT_EQ(Failures(summary).find("which no write changed") != std::string::npos, c.fault) << Failures(summary);
+        EXPECT_EQ(Failures(summary).find("which no write of that row committed between") != std::string::npos, c.fault) << Failures(summary);
         if (!c.fault) {
             EXPECT_TRUE(summary.failures.empty()) << Failures(summary);
         }
@@ -547,6 +562,42 @@ TEST_F(SoakCheckTest, AConflictIsExplainedByAChangeOfAnyRowTheOpTried) {
 // as the engine read it last (newer, at times, than what the worker saw). When both workers
 // delete the child, each sees the new primary written, but only one wrote it: the claim of the
 // other shares that write. A primary claimed moved on that no write moved is a fault.
+TEST_F(SoakCheckTest, ARefusalTheModelPredictsHasItsCause) {
+    struct Case {
+        const char* what;
+        std::vector<Lines> lines;  // the op's between its B and E lines
+        const char* status;
+    };
+    const Case cases[] = {
+        {"a required field set empty",
+         {{"V", "1", "Contact", "Last Name", "", "0", ""},
+          {"T", "1", "Contact", "0-CON1", "0"},
+          {"O", "1", "Contact", "write", "27497", "[27497] required"}},
+         "27497"},
+        {"a text longer than its column in bytes",
+         {{"V", "1", "Account", "Name", std::string(99, 'a') + "\xc3\xa9", "0", ""},
+          {"T", "1", "Account", "0-ACC1", "0"},
+          {"O", "1", "Account", "write", "27323", "[27323] too long"}},
+         "27323"},
+        {"an account the contact has already",
+         {{"T", "1", "Contact", "0-CON1", "0"},
+          {"N", "1", "Contact", "associate", "0-ACC1", "Harbour Supplies", "0-ACC1 0-ACC2"},
+          {"O", "1", "Contact", "associate", "27313", "[27313] already"}},
+         "27313"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        std::vector<Lines> lines = {{"B", "1", "edit", ""}};
+        lines.insert(lines.end(), c.lines.begin(), c.lines.end());
+        lines.push_back({"E", "1", c.status, ""});
+        Journal(1, lines);
+        const soak::CheckSummary summary = Check(2);
+        EXPECT_TRUE(summary.failures.empty()) << Failures(summary);
+    }
+}
+
 TEST_F(SoakCheckTest, APrimaryMovedOnByBothWorkersDeletesIsOneWrite) {
     struct Case {
         const char* what;
@@ -647,6 +698,45 @@ TEST_F(SoakCheckTest, AnExtensionValueAWriteLeftMayBeOlderThanTheDatabases) {
                     {"E", "1", "0", ""}});
         const soak::CheckSummary summary = Check(2);
         EXPECT_EQ(Failures(summary).find("Region: told written as \"South\"") != std::string::npos, changed)
+            << Failures(summary);
+    }
+}
+
+// A write of extension values alone leaves the base row unguarded: a base value it shows may be
+// older than another writer's since its read, but not when the base row is still as read.
+TEST_F(SoakCheckTest, ABaseValueAnExtensionWriteLeftMayBeOlderThanTheDatabases) {
+    struct Case {
+        const char* what;
+        bool baseChanged;   // worker 1 changed the account's location after worker 2 read it
+        const char* shown;  // the location worker 2's record shows after its write
+        bool fails;
+    };
+    const Case cases[] = {
+        {"another writer changed the base row", true, "Lisbon", false},
+        {"the base row is as read", false, "Porto", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        if (c.baseChanged) {
+            LocationWritten("w1o1 Porto", "w1o1 Porto");
+            Journal(1, {{"B", "1", "edit-account", ""},
+                        {"W", "1", "Account", "0-ACC1", "U", "0", "1", "+Location=w1o1 Porto"},
+                        {"E", "1", "0", ""}});
+        }
+        Logged("UPDATE OV_ACCOUNT_EXTRA SET REGION = 'w2o1 North', MODIFICATION_NUM = 1, LAST_UPD = "
+               "'2026-12-16 10:00:00', LAST_UPD_BY = '0-EMP1' WHERE ROW_ID = '0-ACX1'",
+               {"1-L2", "OV_ACCOUNT_EXTRA", "U", "0-ACX1", "1", "1-L2",
+                Items({"C1", "CREGION", "N1", "w2o1 North", "O1", "South"})});
+        Journal(2, {{"B", "1", "edit-account", ""},
+                    {"W", "1", "Account", "0-ACC1", "U", "0", "", std::string("Location=") + c.shown,
+                     "+Region=w2o1 North"},
+                    {"E", "1", "0", ""}});
+        const soak::CheckSummary summary = Check(2);
+        EXPECT_EQ(Failures(summary).find(std::string("Location: told written as \"") + c.shown + "\"") !=
+                      std::string::npos,
+                  c.fails)
             << Failures(summary);
     }
 }
