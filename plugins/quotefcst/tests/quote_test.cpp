@@ -63,6 +63,7 @@ TEST_F(QuoteCompTest, AQuoteTakesTheOpportunitysProductsThenItsServices) {
     // Named after the opportunity, on the price list a new quote starts on.
     EXPECT_EQ(Column("OV_QUOTE", "NAME || '|' || PRICE_LIST_ID || '|' || CURCY_CD", quoteId),
               "Harbour Supplies Second Floor|0-QPL1|EUR");
+    EXPECT_EQ(Column("OV_QUOTE", "IFNULL(POSTN_ID, '')", quoteId), "0-POS2") << "the user's current position";
     const std::vector<std::string> ids = ItemIds(quoteId);
     ASSERT_EQ(ids.size(), 3u);
     EXPECT_EQ(QuoteItems(quoteId), (std::vector<std::string>{"0-QPR1|||0-OPP1|100.0", "0-QPR2|||0-OPP2|100.0",
