@@ -268,6 +268,13 @@ TEST_F(QuoteCompTest, TheCheckReportsTheQuotesFindings) {
         {"an item not in the price list ends the walk",
          "DELETE FROM OV_PRICE_LIST_ITEM WHERE PRODUCT_ID = '0-QPR2'", {"27284|2|Fjord Task Chair"}, {}},
         {"a changed price", "UPDATE OV_PRICE_LIST_ITEM SET LIST_PRICE = 120 WHERE PRODUCT_ID = '0-QPR2'", {}, {"27289|2"}},
+        {"an item's price outside the quote's dates",
+         "UPDATE OV_PRICE_LIST_ITEM SET START_DT = '2025-03-01', END_DT = '2025-03-15' WHERE PRODUCT_ID = '0-QPR1'",
+         {"27290|1|Lumen Desk Lamp|03/01/2025", "27285|1|Lumen Desk Lamp|03/15/2025",
+          "27290|4|Lumen Desk Lamp|03/01/2025", "27285|4|Lumen Desk Lamp|03/15/2025"},
+         {}},
+        {"a price gone", "UPDATE OV_PRICE_LIST_ITEM SET LIST_PRICE = NULL WHERE PRODUCT_ID = '0-QPR2'",
+         {"27286|2|Fjord Task Chair|Standard EUR"}, {}},
     };
     auto sampleQuote = [&]() {
         auto* quotes = dynamic_cast<COVBCQuote*>(BusComp(BusObj("Quote"), "Quote"));
