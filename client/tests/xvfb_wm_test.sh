@@ -66,10 +66,8 @@ others_unchanged() {  # others_unchanged BEFORE NAME...
   [[ $(grep -Ev "$skip" <<<"$before") == $(accounts | grep -Ev "$skip") ]]
 }
 zurich=5AC3BC7269636820C39FC3A920E282AC  # "Zürich ßé €" in UTF-8
-type_zurich() {  # "Zürich ßé €" on the German layout: é is ´ then e
-  xdotool type "Zürich ß"
-  xdotool key dead_acute e
-  xdotool type " €"
+type_zurich() {  # "Zürich ßé €" on the German layout: é is ´ then e; one xdotool, keys in order
+  xdotool key --delay 20 Z udiaeresis r i c h space ssharp dead_acute e space EuroSign
 }
 
 pids=()

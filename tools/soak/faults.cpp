@@ -90,10 +90,13 @@ Shape ShapeOf(const std::string& sql) {
 }
 
 // An update whose modification-number guard always holds: "MODIFICATION_NUM = x" after WHERE
-// becomes "(MODIFICATION_NUM = x OR 1 = 1)", its variables as they were.
+// becomes "(MODIFICATION_NUM = x OR 1 = 1)", its variables as they were. The id counter keeps
+// its guard: without it two writers take the same ids, and the run fails on a repeated key
+// before any update is lost.
 std::string GuardAlwaysTrue(const std::string& sql) {
     const size_t where = sql.find("WHERE");
     if (where == std::string::npos || !StartsWithWord(sql.c_str(), "UPDATE")) return sql;
+    if (sql.substr(0, where).find("OV_ID_GENERATOR") != std::string::npos) return sql;
     static const std::regex guard("MODIFICATION_NUM\\s*=\\s*([^\\s)]+)");
     return sql.substr(0, where) + std::regex_replace(sql.substr(where), guard, "(MODIFICATION_NUM = $1 OR 1 = 1)");
 }
