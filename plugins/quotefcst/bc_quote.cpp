@@ -550,6 +550,12 @@ uint16_t COVBCQuote::VerifyQuote(CStringArray& errors, CStringArray& warnings, C
     if (uint16_t s = UpdateMvgField(itemsField)) return s;
     if (uint16_t s = GetMvgBusComp(itemsField.c_str(), items, 1)) return SetStatus(s, this);
     if (!items) return Fail(OVMSG_QS_NOT_MADE, {itemsField});
+    // The floor price is no field the items always read: a query without it is run again.
+    const std::string floorField = GetLocalString(OVSTR_QT_FLOOR_PRICE);
+    if (!items->IsFieldActive(floorField)) {
+        if (uint16_t s = ActivateAll(*items, {floorField})) return SetStatus(s, items);
+        if (uint16_t s = items->Execute(0, 0, 0)) return SetStatus(s, items);
+    }
     auto* quoteItems = dynamic_cast<COVBCQuoteItem*>(items);
     uint16_t s = items->Home();
     if (!s) s = items->CheckActiveRow();

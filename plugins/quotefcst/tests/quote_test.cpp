@@ -16,6 +16,11 @@ namespace {
 
 constexpr const char* kOpportunity = "0-OPT1";
 
+// The component's own view-mode step, which the object manager never hands mode 4.
+struct ViewModeStep : COVBCQuote {
+    static uint16_t Run(COVBCQuote& quotes, uint16_t mode) { return (quotes.*(&ViewModeStep::SqlSetViewMode))(mode); }
+};
+
 class QuoteCompTest : public qttest::QuoteTest {
 protected:
     // The opportunity's quotes in an "Opportunity" business object of their own.
@@ -227,6 +232,18 @@ TEST_F(QuoteCompTest, EachViewModeShowsItsQuotes) {
             EXPECT_NE(std::find(numbers.begin(), numbers.end(), want), numbers.end()) << want;
         if (c.mode == 1 || c.mode == 2) EXPECT_EQ(numbers, c.numbers);
     }
+    // Mode 4 leaves the mode and its restriction as they were.
+    {
+        auto* quotes = dynamic_cast<COVBCQuote*>(BusComp(BusObj("Quote"), "Quote"));
+        ASSERT_TRUE(quotes);
+        ASSERT_EQ(quotes->SetViewMode(1, 0), 0) << storetest::FirstMessage(*quotes);
+        EXPECT_EQ(ViewModeStep::Run(*quotes, 4), 0);
+        EXPECT_EQ(quotes->GetViewMode(), 1);
+        ASSERT_EQ(quotes->Execute(0, 0, 0), 0) << storetest::FirstMessage(*quotes);
+        std::vector<std::string> numbers;
+        for (uint16_t s = quotes->Home(); !s; s = quotes->NextRecord()) numbers.push_back(Value(quotes, "Quote Number"));
+        EXPECT_EQ(numbers, std::vector<std::string>{"Q-3001"});
+    }
     // Administration mode and a list under its opportunity install no restriction.
     auto* plain = dynamic_cast<COVBCQuote*>(BusComp(BusObj("Quote"), "Quote"));
     ASSERT_TRUE(plain);
@@ -259,6 +276,7 @@ TEST_F(QuoteCompTest, TheCheckReportsTheQuotesFindings) {
         const char* change;
         std::vector<std::string> errors;
         std::vector<std::string> warnings;
+        bool afterRead = false;  // the change made after the quote was read
     } cases[] = {
         {"no dates", "UPDATE OV_QUOTE SET START_DT = NULL, END_DT = NULL WHERE ROW_ID = '0-QTE1'",
          {"27294", "27292"}, {}},
@@ -275,6 +293,15 @@ TEST_F(QuoteCompTest, TheCheckReportsTheQuotesFindings) {
          {}},
         {"a price gone", "UPDATE OV_PRICE_LIST_ITEM SET LIST_PRICE = NULL WHERE PRODUCT_ID = '0-QPR2'",
          {"27286|2|Fjord Task Chair|Standard EUR"}, {}},
+        // No price list: the list's checks and the repricing are skipped, and no product is offered.
+        {"no price list", "UPDATE OV_QUOTE SET PRICE_LIST_ID = NULL WHERE ROW_ID = '0-QTE1'",
+         {"27293", "27284|1|Lumen Desk Lamp"}, {}},
+        // The list is deleted after the quote was read: it is not found, its dates are not checked
+        // and nothing is repriced.
+        {"price list gone after the quote was read", "DELETE FROM OV_PRICE_LIST WHERE ROW_ID = '0-QPL1'",
+         {"27281|Standard EUR"}, {}, true},
+        {"a base price below the item's floor", "UPDATE OV_QUOTE_ITEM SET FLOOR_PRICE = 150 WHERE ROW_ID = '0-QTI2'",
+         {"27288|2|Fjord Task Chair|0.00000"}, {}},
     };
     auto sampleQuote = [&]() {
         auto* quotes = dynamic_cast<COVBCQuote*>(BusComp(BusObj("Quote"), "Quote"));
@@ -295,9 +322,10 @@ TEST_F(QuoteCompTest, TheCheckReportsTheQuotesFindings) {
             ASSERT_EQ(first->Verify(errors, warnings, messages), 0) << storetest::FirstMessage(*first);
             EXPECT_EQ(warnings.size(), 4u);
         }
-        Sql(c.change);
+        if (!c.afterRead) Sql(c.change);
         COVBCQuote* quotes = sampleQuote();
         ASSERT_TRUE(quotes);
+        if (c.afterRead) Sql(c.change);
         CStringArray errors{"old"}, warnings{"old"}, messages;
         ASSERT_EQ(quotes->Verify(errors, warnings, messages), 0) << storetest::FirstMessage(*quotes);
         auto expand = [](const std::vector<std::string>& findings) {
