@@ -311,4 +311,8 @@ INSERT INTO OV_ACTIVITY (ROW_ID, CREATED, DESCRIPTION, START_DT, START_TM, DURAT
   ('0-CAO2', datetime('now', 'localtime'), 'Team review, after lunch', date('now', 'localtime'), '14:30:00', 60,
    '0-EMP1', 'Y', 'Weekly', date('now', 'localtime'), 'UPDATE', '0-CAS2');
 
+-- The opportunities' view, where quotes are made from an opportunity's products.
+INSERT INTO OV_VIEW_ACCESS (ROW_ID, EMP_ID, VIEW_NAME, LOCAL_ACCESS_FLG, QUORIX_ID) VALUES
+  ('0-OVA1', '0-EMP1', 'Opportunity Detail View', 'Y', NULL);
+
 COMMIT;
