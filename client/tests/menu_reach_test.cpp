@@ -102,7 +102,7 @@ TEST_F(MenuReach, EveryFixedCommandIsInTheMenusAndItsUpdateRuleAnswers) {
     EXPECT_TRUE(Update(15388).enabled);
 }
 
-// On the built sample, the Screens menu's Expenses item opens the expense reports: the list shows
+// On the built sample, the Screens menu's Expenses submenu opens the expense reports: the list shows
 // each report with its status, and the expense component's library was loaded for it.
 TEST_F(MenuReach, TheSampleScreensMenuOpensTheExpenseReportsWithTheirStatus) {
     ASSERT_NO_FATAL_FAILURE(UseBuiltSample());
@@ -112,7 +112,7 @@ TEST_F(MenuReach, TheSampleScreensMenuOpensTheExpenseReportsWithTheirStatus) {
     Walk(*Main()->menu(), "", items);
     uint32_t expenses = 0;
     for (const auto& [id, path] : items)
-        if (path == "&Screens > All &Expense Reports") expenses = id;
+        if (path == "&Screens > &Expenses > All &Expense Reports") expenses = id;
     ASSERT_NE(expenses, 0u) << "no expense reports in the Screens menu";
     Command(expenses);
     env.pump();
