@@ -84,7 +84,7 @@ TEST_F(Menus, TheScreensMenuHoldsTheViewsTheUserMayOpenByScreenAndCategory) {
     // One accessible view: a plain item with the view's text; several: the screen's pop-up with
     // the categories after the plain items, "Admin" and "ADMIN" in one; a view kept out of the
     // menu and a screen without accessible views are not there.
-    EXPECT_EQ(Describe(Screens()), "&Accounts (All Accounts, Account Detail), All Contacts, "
+    EXPECT_EQ(Describe(Screens()), "&Accounts (All &Accounts, Account &Detail), All &Contacts, "
                                    "&Desk (Desk One, Desk Five, Admin (Desk Two, Desk Three)), Solo Items");
     EXPECT_EQ(Mgr()->m_pModel->m_viewMenuList,
               (CStringArray{"Account List View", "Account Detail View", "Contact List View", "Desk One View",
@@ -162,10 +162,10 @@ TEST_F(Menus, ColumnsBreakByTheScreensHeightInMenuLines) {
         const char* screens;
     };
     const Case cases[] = {
-        {768, 19, "&Accounts (All Accounts, Account Detail), All Contacts, &Desk (Desk One, Desk Five, Admin (Desk Two, Desk Three)), Solo Items"},
-        {76, 19, "&Accounts (All Accounts, Account Detail), All Contacts, [break]&Desk (Desk One, Desk Five, [break]Admin (Desk Two, Desk Three)), "
+        {768, 19, "&Accounts (All &Accounts, Account &Detail), All &Contacts, &Desk (Desk One, Desk Five, Admin (Desk Two, Desk Three)), Solo Items"},
+        {76, 19, "&Accounts (All &Accounts, Account &Detail), All &Contacts, [break]&Desk (Desk One, Desk Five, [break]Admin (Desk Two, Desk Three)), "
                  "Solo Items"},
-        {38, 19, "&Accounts (All Accounts, Account Detail), All Contacts, &Desk (Desk One, Desk Five, Admin (Desk Two, Desk Three)), Solo Items"},
+        {38, 19, "&Accounts (All &Accounts, Account &Detail), All &Contacts, &Desk (Desk One, Desk Five, Admin (Desk Two, Desk Three)), Solo Items"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.screen);

@@ -163,7 +163,7 @@ screenshot
 cp "$file" "$work/dialog.png"
 xdotool key Escape
 window_gone '^Orvane Sales$' || fail "the About box did not close"
-xdotool key alt+s Return Return  # Screens, Accounts, All Accounts
+xdotool key alt+s a a  # Screens, &Accounts, All &Accounts: by their letters
 until_true "the account list did not open" bash -c "xdotool getwindowname $main | grep -q ' - Accounts$'"
 find_list
 cp "$file" "$work/main-window.png"

@@ -283,3 +283,61 @@ INSERT INTO OV_ACTIVITY (ROW_ID, CREATED, DESCRIPTION, START_DT, START_TM, DURAT
    '0-EMP1', 'Y', 'Weekly', date('now', 'localtime'), 'UPDATE', '0-CAS2');
 
 COMMIT;
+
+-- Expense items: the item settings' lists, the items of the report in progress (an air fare, a
+-- hotel stay of two nights with its itemization, a drive with its mileage, a meal item over three
+-- days with attendees, and a meal generated from an expense-related activity) and the user's
+-- access to "Expense Report Detail View".
+BEGIN TRANSACTION;
+
+INSERT INTO O_LST_OF_VAL (ROW_ID, TYPE, NAME, VAL, LANG_ID, ACTIVE_FLG, ORDER_BY) VALUES
+  ('0-XLV19', 'EXP_ITEM_AUTOREFRESH', 'RefreshExpitmParent', 'Y', 'ENU', 'Y', 1),
+  ('0-XLV20', 'EXP_ITEM_AUTOREFRESH', 'RefreshExphtlParent', 'Y', 'ENU', 'Y', 2),
+  ('0-XLV21', 'EXP_ITEM_CONCAT', 'Delimiter', ';', 'ENU', 'Y', 1),
+  ('0-XLV22', 'EXP_ITEM_CONCAT', 'DelimiterSp', 'Space', 'ENU', 'Y', 2),
+  ('0-XLV23', 'EXP_ITEM_SPREAD', 'ToEndDate', 'Y', 'ENU', 'Y', 1),
+  ('0-XLV24', 'EXPRPT_AUTOGEN', 'DeleteAutogenCmdType', 'Nomore Autogen', 'ENU', 'Y', 6),
+  ('0-XLV25', 'EXPRPT_AUTOGEN', 'DeleteAutogenDftType', 'Redo Autogen', 'ENU', 'Y', 7),
+  ('0-XLV26', 'EXPRPT_AUTOGEN', 'DeleteAutogenCmdMenu', 'Delete and Stop Generating', 'ENU', 'Y', 8);
+
+-- The activity a meal item was generated from: expense related, on the report in progress. It is
+-- the finance controller's dinner, so that the sample user's calendar stays as it is.
+INSERT INTO OV_ACTIVITY (ROW_ID, DESCRIPTION, START_DT, START_TM, DURATION, OWNER_ID, EXP_RPT_ID, EXP_RELATED_FLG)
+  VALUES ('0-XAC1', 'Dinner with Harbour Supplies', date('now', 'localtime', 'start of month', '+4 days'), '19:30:00',
+          120, '0-XEM1', '0-XRP1', 'Y');
+
+INSERT INTO OV_EXP_ITEM (ROW_ID, REPORT_ID, PARENT_ITEM_ID, ACTIVITY_ID, TYPE, DESCRIPTION, START_DT, END_DT, AMT,
+                         CURCY_CD, EXCH_RATE, SPREAD_FLG, MILEAGE_RATE, MILEAGE_DIST, PAYMENT_TYPE, ROOM_AMT,
+                         ROOM_TAX_AMT, ROOM_OTHER_TAX_AMT, DINNER_AMT) VALUES
+  ('0-XIT1', '0-XRP1', NULL, NULL, 'Air', 'Flight to Lisbon', date('now', 'localtime', 'start of month'), NULL, 310,
+   'EUR', 1, 'N', NULL, NULL, 'Company Card', NULL, NULL, NULL, NULL),
+  ('0-XIT2', '0-XRP1', NULL, NULL, 'Hotel', 'Hotel Alfama', date('now', 'localtime', 'start of month'),
+   date('now', 'localtime', 'start of month', '+2 days'), 241, 'EUR', 1, 'N', NULL, NULL, 'Company Card', NULL, NULL,
+   NULL, NULL),
+  ('0-XIT3', '0-XRP1', '0-XIT2', NULL, 'Hotel', 'First night', date('now', 'localtime', 'start of month'), NULL, NULL,
+   'EUR', 1, 'N', NULL, NULL, NULL, 95, 9.5, 2, NULL),
+  ('0-XIT4', '0-XRP1', '0-XIT2', NULL, 'Hotel', 'Second night', date('now', 'localtime', 'start of month', '+1 day'),
+   NULL, NULL, 'EUR', 1, 'N', NULL, NULL, NULL, 95, 9.5, 2, 28),
+  ('0-XIT5', '0-XRP1', NULL, NULL, 'Mileage', 'Drive to the Setubal warehouse',
+   date('now', 'localtime', 'start of month', '+1 day'), NULL, 36, 'EUR', 1, 'N', 0.3, 120, 'Cash', NULL, NULL, NULL,
+   NULL),
+  ('0-XIT6', '0-XRP1', NULL, NULL, 'Meals', 'Workshop lunches', date('now', 'localtime', 'start of month'),
+   date('now', 'localtime', 'start of month', '+2 days'), 100, 'EUR', 1, 'N', NULL, NULL, 'Cash', NULL, NULL, NULL,
+   NULL),
+  ('0-XIT7', '0-XRP1', NULL, '0-XAC1', 'Meals', 'Dinner with Harbour Supplies',
+   date('now', 'localtime', 'start of month', '+4 days'), NULL, 64.8, 'EUR', 1, 'N', NULL, NULL, 'Company Card', NULL,
+   NULL, NULL, NULL);
+
+INSERT INTO OV_EXP_ITEM_EMP (ROW_ID, ITEM_ID, EMP_ID) VALUES
+  ('0-XIE1', '0-XIT6', '0-EMP1'),
+  ('0-XIE2', '0-XIT6', '0-XEM1');
+
+INSERT INTO OV_EXP_ITEM_CON (ROW_ID, ITEM_ID, CONTACT_ID, ACCOUNT_ID) VALUES
+  ('0-XIC1', '0-XIT6', '0-CON1', '0-ACC1'),
+  ('0-XIC2', '0-XIT6', '0-CON3', '0-ACC2'),
+  ('0-XIC3', '0-XIT7', '0-CON2', '0-ACC1');
+
+INSERT INTO OV_VIEW_ACCESS (ROW_ID, EMP_ID, VIEW_NAME, LOCAL_ACCESS_FLG, QUORIX_ID) VALUES
+  ('0-XVW2', '0-EMP1', 'Expense Report Detail View', 'Y', NULL);
+
+COMMIT;
