@@ -12,7 +12,7 @@
 
 #include "bench/harness.h"
 #include "platform/ui/painter.h"
-#include "uiframe/dialogs/dib.h"
+#include "uiframe/controls/dib.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "objmgr/buscomp/field.h"
 #include "objmgr/model/model.h"
 #include "platform/core/file.h"
-#include "uiframe/dialogs/query_exporter.h"
+#include "uiframe/exchange/query_exporter.h"
 
 namespace {
 

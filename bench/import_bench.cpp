@@ -18,7 +18,7 @@
 #include "bench/harness.h"
 #include "objmgr/objmgr.h"
 #include "platform/core/file.h"
-#include "uiframe/dialogs/import.h"
+#include "uiframe/exchange/import.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/system.h"
 #include "uiframe/applets/frame.h"
-#include "uiframe/dialogs/flip_anim.h"
+#include "uiframe/controls/flip_anim.h"
 #include "uiframe/shell/frame_mgr.h"
 #include "uiframe/shell/prf_velmor.h"
 #include "uiframe/shell/udf_loader.h"

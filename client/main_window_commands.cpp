@@ -19,7 +19,7 @@
 #include "platform/ui/system.h"
 #include "platform/ui/workspace.h"
 #include "uiframe/applets/frame.h"
-#include "uiframe/dialogs/report.h"
+#include "uiframe/exchange/report.h"
 #include "uiframe/shell/frame_mgr.h"
 #include "uiframe/shell/icon_bar.h"
 #include "uiframe/shell/posted_commands.h"

@@ -15,6 +15,7 @@
 #include "uiframe/applets/frame.h"
 #include "uiframe/shell/frame_mgr.h"
 #include "uiframe/shell/prf_velmor.h"
+#include "uiframe/shell/udf_loader.h"
 
 namespace {
 

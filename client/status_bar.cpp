@@ -7,7 +7,7 @@
 #include "platform/core/resource.h"
 #include "platform/ui/colors.h"
 #include "platform/ui/painter.h"
-#include "uiframe/dialogs/flip_anim.h"
+#include "uiframe/controls/flip_anim.h"
 #include "uiframe/shell/frame_mgr.h"
 #include "uiframe/shell/prf_velmor.h"
 

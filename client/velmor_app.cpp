@@ -85,11 +85,13 @@ COVVelmorApp::COVVelmorApp(COVProductConfig* config, CStringArray tokens, std::s
       m_tokens(std::move(tokens)) {
     g_app = this;
     g_config = config;
+    OVInstallFrameOwner(this);
     OVSetLogonConfig(config);
     OVResetLogonState();
 }
 
 COVVelmorApp::~COVVelmorApp() {
+    OVUninstallFrameOwner(this);
     ReleaseAll();
     for (std::string& token : m_tokens) ov::WipeSecret(token);
     if (g_app == this) {

@@ -12,6 +12,7 @@
 #include "client/command_line.h"
 #include "platform/ui/application.h"
 #include "platform/ui/printer.h"
+#include "uiframe/controls/frame_owner.h"
 
 namespace ov {
 class Library;
@@ -24,7 +25,7 @@ class COVMainWindow;
 class COVProductConfig;
 class COVStatusWindow;
 
-class COVVelmorApp : public ovui::Application {
+class COVVelmorApp : public ovui::Application, public COVFrameOwner {
 public:
     // config: the process's configuration, which outlives this object. tokens: the program's
     // arguments after its name. programFolder: where the configuration, the legal-terms marker
@@ -33,6 +34,9 @@ public:
     // Releases the resource library and leaves the framework library once more (both do nothing
     // after ExitInstance).
     ~COVVelmorApp() override;
+
+    // The frame manager's owner while this object lives: the framework's road to the main window.
+    ovui::Window* OwnerMainWindow() const override { return mainWindow(); }
 
     // The start-up; false ends the program (ExitInstance still runs).
     int InitInstance();

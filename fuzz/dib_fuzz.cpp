@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/core/file_object.h"
-#include "uiframe/dialogs/dib.h"
-#include "uiframe/dialogs/dib_internal.h"
+#include "uiframe/controls/dib.h"
+#include "uiframe/controls/dib_internal.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 
 #include "fuzz/scratch_folder.h"
 #include "platform/core/text.h"
-#include "uiframe/dialogs/import.h"
+#include "uiframe/exchange/import.h"
 
 namespace {
 

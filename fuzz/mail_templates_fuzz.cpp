@@ -21,7 +21,7 @@
 #include "fuzz/scratch_folder.h"
 #include "platform/core/profile.h"
 #include "platform/core/text.h"
-#include "uiframe/dialogs/s_mail.h"
+#include "uiframe/exchange/s_mail.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "platform/ui/message_box.h"
 #include "uiframe/applets/frame.h"
 #include "uiframe/applets/ui_field.h"
-#include "uiframe/dialogs/s_mail.h"
+#include "uiframe/exchange/s_mail.h"
 
 namespace client::test {
 namespace {

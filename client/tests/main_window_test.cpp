@@ -14,7 +14,7 @@
 #include "platform/ui/message_box.h"
 #include "client/status_bar.h"
 #include "platform/ui/status_bar.h"
-#include "uiframe/dialogs/dib.h"
+#include "uiframe/controls/dib.h"
 #include "uiframe/shell/icon_bar.h"
 #include "uiframe/shell/prf_velmor.h"
 #include "uiframe/shell/thread_bar.h"

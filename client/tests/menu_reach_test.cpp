@@ -112,7 +112,7 @@ TEST_F(MenuReach, TheSampleScreensMenuOpensTheExpenseReportsWithTheirStatus) {
     Walk(*Main()->menu(), "", items);
     uint32_t expenses = 0;
     for (const auto& [id, path] : items)
-        if (path == "&Screens > All &Expense Reports") expenses = id;
+        if (path == "&Screens > &Expenses > All &Expense Reports") expenses = id;
     ASSERT_NE(expenses, 0u) << "no expense reports in the Screens menu";
     Command(expenses);
     env.pump();

@@ -13,7 +13,7 @@
 #include "platform/ui/message_box.h"
 #include "uiframe/applets/frame.h"
 #include "objmgr/buscomp/bus_comp.h"
-#include "uiframe/dialogs/report.h"
+#include "uiframe/exchange/report.h"
 #include "uiframe/shell/prf_velmor.h"
 
 // The fixture's applet: it records the record moves and answers the edit tests.

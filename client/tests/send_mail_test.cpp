@@ -25,7 +25,7 @@
 #include "platform/ui/list_box.h"
 #include "uiframe/applets/frame.h"
 #include "uiframe/dialogs/compose_form.h"
-#include "uiframe/dialogs/s_mail.h"
+#include "uiframe/exchange/s_mail.h"
 
 namespace client::test {
 namespace {

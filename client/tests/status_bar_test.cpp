@@ -9,7 +9,7 @@
 #include "client/status_bar.h"
 #include "client/tests/client_fixture.h"
 #include "platform/ui/painter.h"
-#include "uiframe/dialogs/flip_anim.h"
+#include "uiframe/controls/flip_anim.h"
 
 namespace client::test {
 namespace {

@@ -8,6 +8,12 @@
 #include "datamgr/sql/sql_obj_shared.h"
 #include "datamgr/sql/sql_stmt.h"
 
+namespace {
+
+using dmsqlobj::kStrIdField;
+
+}  // namespace
+
 uint16_t COVSqlObj::BldParentGuardStmt(COVSqlStmtArray& batch) {
     // Collected changes run later, when the parent is checked by its own requests.
     if (m_bCachedUpdates || m_strLinkName.empty() || m_strLinkValue.empty() || !m_pModel)

@@ -13,6 +13,7 @@
 #include "datamgr/sql/query.h"
 #include "datamgr/sql/sql_field.h"
 #include "datamgr/sql/sql_obj.h"
+#include "objmgr/buscomp/bc_guards.h"
 #include "objmgr/buscomp/bc_state.h"
 #include "objmgr/buscomp/field.h"
 #include "objmgr/busobj/bus_obj.h"

@@ -17,7 +17,6 @@ using omguard::ErrorLock;
 
 constexpr const char* kSuccess = "SUCCESS";
 constexpr const char* kFailure = "FAILURE";
-constexpr const char* kYes = "Y";
 
 enum class QuoteItemMethod { UpdatePrice, UpdatePriceAll, UpdateServicePrice, UpdateVolDiscount, Service,
                              GetSalesServiceProduct, None };

@@ -11,7 +11,7 @@ using ov::DialogTemplate;
 
 // The window system's style bits the templates use.
 constexpr uint32_t kChild = 0x40000000, kVisible = 0x10000000, kTabStop = 0x00010000, kGroup = 0x00020000,
-                   kBorder = 0x00800000, kVScroll = 0x00200000, kPopup = 0x80000000, kCaption = 0x00C00000,
+                   kVScroll = 0x00200000, kPopup = 0x80000000, kCaption = 0x00C00000,
                    kSysMenu = 0x00080000;
 constexpr uint32_t kPush = 0x0, kDefPush = 0x1, kAutoCheck = 0x3, kGroupBox = 0x7, kAutoRadio = 0x9, kOwnerDraw = 0xB;
 constexpr uint32_t kEsRight = 0x2, kEsReadOnly = 0x800, kSsCenter = 0x1, kSsRight = 0x2;

@@ -284,6 +284,27 @@ INSERT INTO OV_ACTIVITY (ROW_ID, CREATED, DESCRIPTION, START_DT, START_TM, DURAT
 
 COMMIT;
 
+-- Two colleagues who share their calendars with the sample's user: the assistant's may be changed,
+-- the regional director's only seen; each has appointments of this week.
+BEGIN TRANSACTION;
+
+INSERT INTO OV_EMPLOYEE (ROW_ID, LOGIN_NAME, FIRST_NAME, LAST_NAME, JOB_TITLE) VALUES
+  ('0-CEM1', 'TBRANDT', 'Tomas', 'Brandt', 'Sales Assistant'),
+  ('0-CEM2', 'IOKAFOR', 'Ines', 'Okafor', 'Regional Director');
+
+INSERT INTO OV_CAL_SHARE (ROW_ID, OWNER_EMP_ID, GRANTEE_EMP_ID, UPDATE_FLG) VALUES
+  ('0-CSH1', '0-CEM1', '0-EMP1', 'Y'),
+  ('0-CSH2', '0-CEM2', '0-EMP1', 'N');
+
+INSERT INTO OV_ACTIVITY (ROW_ID, CREATED, DESCRIPTION, START_DT, START_TM, DURATION, ALARM_FLG, OWNER_ID, REPEAT_FLG,
+                         EXCLUDE_FLG, STATUS) VALUES
+  ('0-CAT1', datetime('now', 'localtime', '-1 day'), 'Prepare the Utrecht samples', date('now', 'localtime'), '10:00:00',
+   90, 'N', '0-CEM1', 'N', 'N', 'Not Started'),
+  ('0-CAT2', datetime('now', 'localtime', '-1 day'), 'Regional forecast call', date('now', 'localtime', '+1 day'),
+   '15:00:00', 45, 'N', '0-CEM2', 'N', 'N', 'Not Started');
+
+COMMIT;
+
 -- Expense items: the item settings' lists, the items of the report in progress (an air fare, a
 -- hotel stay of two nights with its itemization, a drive with its mileage, a meal item over three
 -- days with attendees, and a meal generated from an expense-related activity) and the user's

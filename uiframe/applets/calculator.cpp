@@ -4,13 +4,13 @@
 #include <cmath>
 
 #include "common/locale.h"
+#include "objmgr/model/model.h"
 #include "platform/core/resource.h"
 #include "platform/core/text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/message_box.h"
 #include "uiframe/applets/popup.h"
 #include "uiframe/shell/frame_mgr.h"
-#include "uiframe/shell/udf_loader.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ int CharCount(std::string_view text) { return static_cast<int>(ov::CharCount(tex
 
 COVCalculatorDlg::COVCalculatorDlg(COVPopup* popup, COVFrameMgr* frameMgr, const COVNumber& start, OPERATORTYPE op)
     : ovui::Dialog(kTemplateId, popup), m_nOperation(op), m_pFrameMgr(frameMgr), m_pPopup(popup) {
-    COVUdfLoader* model = frameMgr ? frameMgr->m_pModel : nullptr;
+    COVModel* model = frameMgr ? frameMgr->GetModel() : nullptr;
     m_strDecimal = model ? model->GetLocaleProfile(OVFMT_DECIMAL_SEP) : COVDatum::GetLocale()->GetDefaultFormat(OVFMT_DECIMAL_SEP);
     if (m_strDecimal.empty()) m_strDecimal = ".";
     m_start.Copy(start);

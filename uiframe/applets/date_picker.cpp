@@ -460,8 +460,8 @@ void COVDateTimePickerDlg::DayPicked(const COVDate& date) {
 
 // --- The time picker -----------------------------------------------------------------------------
 
-COVTimePickerDlg::COVTimePickerDlg(COVPopup* popup, COVFrameMgr* frameMgr, const COVTime& start)
-    : ovui::Dialog(kTemplateId, popup), m_start(start), m_working(start), m_pFrameMgr(frameMgr), m_pPopup(popup),
+COVTimePickerDlg::COVTimePickerDlg(COVPopup* popup, COVFrameMgr*, const COVTime& start)
+    : ovui::Dialog(kTemplateId, popup), m_start(start), m_working(start), m_pPopup(popup),
       m_boxes(*this, m_working, "%2d") {}
 
 bool COVTimePickerDlg::Create() { return createModeless(m_pPopup); }

@@ -171,7 +171,6 @@ private:
     void Close(bool keep);
 
     COVTime m_start, m_working;
-    COVFrameMgr* m_pFrameMgr;
     COVPopup* m_pPopup;
     COVTimeBoxes m_boxes;
     int m_bHelp = 0;

@@ -7,7 +7,7 @@
 #include "platform/ui/combo_box.h"
 #include "uiframe/applets/frame.h"
 #include "uiframe/applets/ui_field.h"
-#include "uiframe/dialogs/frame_button.h"
+#include "uiframe/controls/frame_button.h"
 #include "uiframe/shell/documents.h"
 #include "uiframe/shell/frame_mgr.h"
 #include "uiframe/shell/script_objects.h"

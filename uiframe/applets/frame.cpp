@@ -9,6 +9,7 @@
 #include "common/commonlib.h"
 #include "objmgr/buscomp/bus_comp.h"
 #include "objmgr/busobj/bus_obj.h"
+#include "objmgr/model/model.h"
 #include "platform/core/text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/button.h"
@@ -26,14 +27,13 @@
 #include "uiframe/applets/popup.h"
 #include "uiframe/applets/ui_field.h"
 #include "uiframe/dialogs/activex_container.h"
-#include "uiframe/dialogs/combo_boxes.h"
-#include "uiframe/dialogs/dib.h"
-#include "uiframe/dialogs/frame_button.h"
+#include "uiframe/controls/combo_boxes.h"
+#include "uiframe/controls/dib.h"
+#include "uiframe/controls/frame_button.h"
 #include "uiframe/shell/documents.h"
 #include "uiframe/shell/frame_mgr.h"
 #include "uiframe/shell/prf_velmor.h"
 #include "uiframe/shell/script_objects.h"
-#include "uiframe/shell/udf_loader.h"
 
 OV_IMPLEMENT_DYNCREATE(COVFrame, ov::Object)
 
@@ -122,7 +122,7 @@ int COVFrame::Create(const char* name, ovui::Window* parent, COVFrameMgr* frameM
     COVUdfFrame* def = nullptr;
     std::unique_ptr<COVUdfFrame> local;
     if (!m_strName.empty()) {
-        if (!frameMgr || !frameMgr->m_pModel || frameMgr->m_pModel->GetFrameDef(m_strName, def) || !def) {
+        if (!frameMgr || !frameMgr->GetModel() || frameMgr->GetModel()->GetFrameDef(m_strName, def) || !def) {
             KillFrame();
             return 0;
         }
@@ -245,7 +245,7 @@ int COVFrame::DeclareFrame(COVUdfFrame* def) {
     }
     for (const auto& control : def->m_controls) AddField(control.get());
     // A drill-down to a view the user may not open is dropped.
-    COVUdfLoader* viewModel = m_pFrameMgr ? m_pFrameMgr->m_pModel : nullptr;
+    COVModel* viewModel = m_pFrameMgr ? m_pFrameMgr->GetModel() : nullptr;
     for (const auto& drillDown : def->m_drilldowns) {
         const std::string& view = drillDown->m_viewName;
         if (view.empty() || view == COVDrilldownDef::kSameView || (viewModel && viewModel->IsViewAccessible(view)))
@@ -259,10 +259,10 @@ int COVFrame::DeclareFrame(COVUdfFrame* def) {
     m_bNoUpdate = def->m_noUpdate;
     m_nBkMode = BackgroundMode(def->m_backgroundStyle);
     if (COVPrfVelmor* prefs = m_pFrameMgr ? m_pFrameMgr->GetPrefs() : nullptr) m_bkColor = ovui::Color{prefs->GetFrameFormBkColor(0)};
-    COVUdfLoader* model = m_pFrameMgr ? m_pFrameMgr->m_pModel : nullptr;
+    COVModel* model = m_pFrameMgr ? m_pFrameMgr->GetModel() : nullptr;
     COVBitmapDef* bitmap = nullptr;
     if (model && model->GetBitmapDef("Applet Backgrounds", def->m_background.empty() ? "Default" : def->m_background, bitmap))
-        m_pBkPicture.reset(model->CreateDIB(bitmap));
+        m_pBkPicture.reset(OVPictureOfBitmapDef(model, bitmap));
     if (!m_pBkPicture) m_nBkMode = 0;
     SetupHideViews();
     return 1;
@@ -505,7 +505,7 @@ int COVFrame::IsLocalString(const char* text, uint16_t id) const {
 
 int COVFrame::EnumUserProps(int restart, std::string& name, std::string& value, size_t& position) {
     COVUdfFrame* def = nullptr;
-    if (!m_pFrameMgr || !m_pFrameMgr->m_pModel || m_pFrameMgr->m_pModel->GetFrameDef(m_strName, def) || !def) return 0;
+    if (!m_pFrameMgr || !m_pFrameMgr->GetModel() || m_pFrameMgr->GetModel()->GetFrameDef(m_strName, def) || !def) return 0;
     if (restart) position = 0;
     if (position >= def->m_userProps.size()) return 0;
     auto it = def->m_userProps.begin();
@@ -535,7 +535,7 @@ int COVFrame::FindAccelKey(const char* caption, unsigned& key) {
 
 uint32_t COVFrame::GetHelpContext() const {
     constexpr uint32_t kAppletHelp = 0x20000, kViewHelp = 0x10000;
-    COVUdfLoader* model = m_pFrameMgr ? m_pFrameMgr->m_pModel : nullptr;
+    COVModel* model = m_pFrameMgr ? m_pFrameMgr->GetModel() : nullptr;
     if (!model) return kAppletHelp;
     COVUdfFrame* applet = nullptr;
     if (!model->GetFrameDef(m_strName, applet) && applet && applet->m_helpId)

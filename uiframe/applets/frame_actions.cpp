@@ -10,6 +10,7 @@
 #include "objmgr/buscomp/bus_comp.h"
 #include "objmgr/buscomp/field.h"
 #include "objmgr/busobj/bus_obj.h"
+#include "objmgr/model/model.h"
 #include "objmgr/om_messages.h"
 #include "platform/core/text.h"
 #include "platform/ui/edit.h"
@@ -19,10 +20,9 @@
 #include "uiframe/applets/field_item.h"
 #include "uiframe/applets/frame.h"
 #include "uiframe/applets/ui_field.h"
-#include "uiframe/dialogs/alpha_tab_bar.h"
+#include "uiframe/controls/alpha_tab_bar.h"
 #include "uiframe/shell/frame_mgr.h"
 #include "uiframe/shell/prf_velmor.h"
-#include "uiframe/shell/udf_loader.h"
 
 namespace {
 
@@ -368,7 +368,7 @@ int COVFrame::OnAlphaTabBarCommand(COVFieldItem* item, unsigned id) {
     m_pAlphaTabBar->updateWindow();
     ovui::WaitCursor wait;
     COVUdfFrame* def = nullptr;
-    COVUdfLoader* model = m_pFrameMgr ? m_pFrameMgr->m_pModel : nullptr;
+    COVModel* model = m_pFrameMgr ? m_pFrameMgr->GetModel() : nullptr;
     if (model && model->GetFrameDef(m_strName, def)) def = nullptr;
     if (def && m_pBusComp) {
         const std::string& name = GetLocalString(kAlphaTabSearchName);
@@ -462,7 +462,7 @@ int COVFrame::CanSelectAll() { return CanInvertSelection(); }
 int COVFrame::CanMergeRecords() {
     if (!m_pBusComp) return 0;
     int style = 0;
-    COVUdfLoader* model = m_pFrameMgr ? m_pFrameMgr->m_pModel : nullptr;
+    COVModel* model = m_pFrameMgr ? m_pFrameMgr->GetModel() : nullptr;
     if (model && model->GetSystemPreference(kSqlStylePreference, style) == 0 && style == kStyleWithoutMerge) return 0;
     if (m_bNoMerge || m_bNoDelete || m_bNoUpdate || !m_pBusComp->CanMergeRecords() || !IsMultiRecSelected() || IsInQueryMode())
         return 0;

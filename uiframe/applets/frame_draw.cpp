@@ -1,6 +1,7 @@
 // The applet's looks: background, control colours, the frame and the owner-drawn title and labels.
 #include <algorithm>
 
+#include "objmgr/model/model.h"
 #include "platform/core/text.h"
 #include "platform/ui/button.h"
 #include "platform/ui/tool_tip.h"
@@ -9,10 +10,9 @@
 #include "platform/ui/system.h"
 #include "uiframe/applets/field_item.h"
 #include "uiframe/applets/frame.h"
-#include "uiframe/dialogs/dib.h"
+#include "uiframe/controls/dib.h"
 #include "uiframe/shell/frame_mgr.h"
 #include "uiframe/shell/prf_velmor.h"
-#include "uiframe/shell/udf_loader.h"
 
 namespace {
 
@@ -260,7 +260,7 @@ bool COVFrame::onToolTipText(const ovui::ToolHit& hit, std::string& text) {
 }
 
 void COVFrame::CheckFrameTextSize(const char* logName) {
-    COVUdfLoader* model = m_pFrameMgr ? m_pFrameMgr->m_pModel : nullptr;
+    COVModel* model = m_pFrameMgr ? m_pFrameMgr->GetModel() : nullptr;
     const ovui::Font* font = m_pFrameMgr ? m_pFrameMgr->GetFont(1, 0) : nullptr;
     if (!model || !font) return;
     for (ovui::Window* child : children()) {

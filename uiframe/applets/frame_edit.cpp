@@ -17,7 +17,7 @@
 #include "uiframe/applets/popup_applet.h"
 #include "uiframe/applets/popup_editors.h"
 #include "uiframe/applets/ui_field.h"
-#include "uiframe/dialogs/frame_button.h"
+#include "uiframe/controls/frame_button.h"
 #include "uiframe/shell/frame_mgr.h"
 
 namespace {

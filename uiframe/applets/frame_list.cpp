@@ -13,6 +13,7 @@
 #include "datamgr/model/product_config.h"
 #include "objmgr/buscomp/bus_comp.h"
 #include "objmgr/buscomp/field.h"
+#include "objmgr/model/model.h"
 #include "platform/core/text.h"
 #include "platform/ui/font.h"
 #include "platform/ui/grid.h"
@@ -22,11 +23,10 @@
 #include "uiframe/applets/drill_down.h"
 #include "uiframe/applets/field_item.h"
 #include "uiframe/applets/ui_field.h"
-#include "uiframe/dialogs/alpha_tab_bar.h"
-#include "uiframe/dialogs/dib.h"
+#include "uiframe/controls/alpha_tab_bar.h"
+#include "uiframe/controls/dib.h"
 #include "uiframe/shell/frame_mgr.h"
 #include "uiframe/shell/prf_velmor.h"
-#include "uiframe/shell/udf_loader.h"
 
 OV_IMPLEMENT_DYNCREATE(COVFrameList, COVFrame)
 
@@ -252,7 +252,7 @@ int COVFrameList::InitializeFrame() {
             m_nGridId = item->m_nControlId;
         } else if (item->m_nItemType == kTabBarItem) {
             if (!m_pGrid) return fail(kGridControl);
-            auto* bar = new COVAlphaTabBar(m_pFrameMgr, this, kFirstTabId, kLastTabId, kAllTabId);
+            auto* bar = new COVAlphaTabBar(m_pFrameMgr, &m_bkColor, kFirstTabId, kLastTabId, kAllTabId);
             bar->setAutoDelete(false);
             const ovui::Rect r{m_gridFull.left, m_gridFull.bottom - kTabBarHeight, m_gridFull.right, m_gridFull.bottom};
             if (!bar->CreateTabs(kTabLetters, kTabLabels, ovui::WS_CHILD | ovui::WS_VISIBLE, r, this, item->m_nControlId)) {
@@ -659,7 +659,7 @@ int COVFrameList::OnPaintLate() {
 }
 
 void COVFrameList::PaintCellGlyph(ovui::Painter& painter, const ovui::Rect& rect, COVFieldItem* column) {
-    COVUdfLoader* model = m_pFrameMgr ? m_pFrameMgr->m_pModel : nullptr;
+    COVModel* model = m_pFrameMgr ? m_pFrameMgr->GetModel() : nullptr;
     if (!model || !column || column->m_strDefText.empty()) return;
     COVBitmapDef* def = nullptr;
     void* data = nullptr;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "objmgr/buscomp/bus_comp.h"
+#include "objmgr/model/model.h"
 #include "objmgr/model/service.h"
 #include "platform/core/object.h"
 #include "platform/core/text.h"
@@ -21,7 +22,6 @@
 #include "uiframe/shell/frame_mgr.h"
 #include "uiframe/shell/prf_velmor.h"
 #include "uiframe/shell/session.h"
-#include "uiframe/shell/udf_loader.h"
 #include "uiframe/shell/view_bookmark.h"
 
 namespace {
@@ -134,7 +134,7 @@ void COVFrameList::RearrangeColumns(CStringArray& captions) {
     if (wanted.empty()) {
         // The definition's visible columns in its order, at its widths.
         COVUdfFrame* def = nullptr;
-        COVUdfLoader* model = m_pFrameMgr ? m_pFrameMgr->m_pModel : nullptr;
+        COVModel* model = m_pFrameMgr ? m_pFrameMgr->GetModel() : nullptr;
         if (model && !model->GetFrameDef(m_strName, def) && def)
             for (const auto& field : def->m_listColumns) {
                 auto it = std::find_if(m_columns.begin(), m_columns.end(),
@@ -393,7 +393,7 @@ uint16_t COVFrameList::DoInvokeMethod(const char* name, CStringArray& args, std:
         OnColsDisplayed();
     } else if (name && IsListMethod(name, "ExportQuery")) {
         COVService* service = nullptr;
-        COVUdfLoader* model = m_pFrameMgr ? m_pFrameMgr->m_pModel : nullptr;
+        COVModel* model = m_pFrameMgr ? m_pFrameMgr->GetModel() : nullptr;
         if (model && model->GetService(kQueryExportService, service) == 0 && service) {
             service->Start("");
         } else if (m_pFrameMgr) {

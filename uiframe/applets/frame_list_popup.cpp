@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <string>
 
+#include "common/datum.h"
 #include "common/udf_applet.h"
 #include "objmgr/buscomp/bus_comp.h"
+#include "objmgr/model/model.h"
 #include "platform/core/text.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/edit.h"
@@ -15,7 +17,6 @@
 #include "uiframe/applets/popup.h"
 #include "uiframe/applets/ui_field.h"
 #include "uiframe/shell/frame_mgr.h"
-#include "uiframe/shell/udf_loader.h"
 
 OV_IMPLEMENT_DYNCREATE(COVFrameListPopup, COVFrameList)
 OV_IMPLEMENT_DYNCREATE(COVFrameListPick, COVFrameListPopup)
@@ -89,7 +90,7 @@ void COVFrameListPopup::SetHost(COVPopup* host) { m_nHostId = host ? host->id() 
 int COVFrameListPopup::Create(COVBusComp* busComp, ovui::Window* parent, int readOnlyColumns, int, std::string& appletName,
                               int, COVFrameMgr* frameMgr) {
     m_pBusComp = busComp;
-    COVUdfLoader* model = frameMgr ? frameMgr->m_pModel : nullptr;
+    COVModel* model = frameMgr ? frameMgr->GetModel() : nullptr;
     COVUdfFrame* def = nullptr;
     if (!model || model->GetFrameDef(appletName, def) || !def) {
         if (frameMgr) {

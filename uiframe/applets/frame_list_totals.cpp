@@ -9,6 +9,7 @@
 
 #include "common/number_value.h"
 #include "objmgr/buscomp/bus_comp.h"
+#include "objmgr/model/model.h"
 #include "objmgr/om_messages.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/system.h"
@@ -50,7 +51,7 @@ int TotalKind(const COVFieldItem& column) {
 void COVFrameList::CanCalculateTotal(int& enable, int& check) {
     enable = check = 0;
     COVUdfFrame* def = nullptr;
-    COVUdfLoader* model = m_pFrameMgr ? m_pFrameMgr->m_pModel : nullptr;
+    COVModel* model = m_pFrameMgr ? m_pFrameMgr->GetModel() : nullptr;
     if (!model || model->GetFrameDef(m_strName, def) || !def) return;
     enable = def->m_totalsAllowed && m_pBusComp && !m_pBusComp->IsInQueryState() ? 1 : 0;
     check = enable && m_bTotalsShown ? 1 : 0;

@@ -6,6 +6,7 @@
 
 #include "common/udf_app.h"
 #include "objmgr/buscomp/bus_comp.h"
+#include "objmgr/model/model.h"
 #include "platform/core/text.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/message_box.h"
@@ -14,7 +15,6 @@
 #include "uiframe/applets/field_item.h"
 #include "uiframe/applets/frame.h"
 #include "uiframe/shell/frame_mgr.h"
-#include "uiframe/shell/udf_loader.h"
 
 namespace {
 
@@ -157,7 +157,7 @@ uint16_t COVFrame::DoInvokeMethod(const char* name, CStringArray& args, std::str
 
 int COVFrame::LookupMenuMethod(unsigned commandId, std::string& method) {
     method.clear();
-    COVUdfLoader* model = m_pFrameMgr ? m_pFrameMgr->m_pModel : nullptr;
+    COVModel* model = m_pFrameMgr ? m_pFrameMgr->GetModel() : nullptr;
     COVUdfFrame* def = nullptr;
     if (!model || model->GetFrameDef(m_strName, def) || !def || !def->m_methodMenu) return 0;
     return def->m_methodMenu->GetInvokeMethod(commandId, method);
@@ -299,7 +299,7 @@ int COVFrame::Navigate(COVDrillDownField* drillDown, int async) {
     m_drillDownWay.push_back(drillDown);
     COVDrilldownDef* def = drillDown->m_pDef;
     const std::string view = drillDown->m_strTargetView;
-    COVUdfLoader* model = m_pFrameMgr ? m_pFrameMgr->m_pModel : nullptr;
+    COVModel* model = m_pFrameMgr ? m_pFrameMgr->GetModel() : nullptr;
     COVUdfView* viewDef = nullptr;
     if (view != COVDrilldownDef::kSameView && (!model || model->GetViewDef(view, viewDef, 1) || !viewDef)) {
         m_drillDownWay.clear();

@@ -12,6 +12,7 @@
 #include "extlang/el_mechanism.h"
 #include "objmgr/busobj/bus_obj.h"
 #include "objmgr/buscomp/bus_comp.h"
+#include "objmgr/model/model.h"
 #include "platform/core/archive.h"
 #include "platform/ui/data_transfer.h"
 #include "platform/ui/system.h"
@@ -23,7 +24,6 @@
 #include "uiframe/shell/drag_data.h"
 #include "uiframe/shell/frame_mgr.h"
 #include "uiframe/shell/script_objects.h"
-#include "uiframe/shell/udf_loader.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ void COVFrame::ELMechChanged() {
 }
 
 uint16_t COVFrame::SetupScript() {
-    COVUdfLoader* model = m_pFrameMgr ? m_pFrameMgr->m_pModel : nullptr;
+    COVModel* model = m_pFrameMgr ? m_pFrameMgr->GetModel() : nullptr;
     COVProductConfig* config = model ? model->GetProductConfig() : nullptr;
     if (!config || !config->m_bEnableBasic) return 0;
     // A failure goes to the frame manager, which the applet's creation shows.

@@ -3,6 +3,7 @@
 // reference extent to the size (mirrored right to left), then the title fits its text.
 #include <algorithm>
 
+#include "objmgr/model/model.h"
 #include "platform/ui/button.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/main_frame.h"
@@ -10,7 +11,6 @@
 #include "uiframe/applets/field_item.h"
 #include "uiframe/applets/frame.h"
 #include "uiframe/shell/frame_mgr.h"
-#include "uiframe/shell/udf_loader.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ void COVFrame::SizeToFit(ovui::Size& size, int keep, int toDefinition) {
     const ovui::Size fromSectors{m_nWidthShare > 0 ? sectorsX * m_nWidthShare * kSectorUnitsX / 6 : sectorsX * kSectorUnitsX,
                                  sectorsY * kSectorUnitsY};
     COVUdfFrame* def = nullptr;
-    COVUdfLoader* model = m_pFrameMgr ? m_pFrameMgr->m_pModel : nullptr;
+    COVModel* model = m_pFrameMgr ? m_pFrameMgr->GetModel() : nullptr;
     if (model && !m_strName.empty() && (model->GetFrameDef(m_strName, def) || !def)) def = nullptr;
     const bool definitionFits =
         def && def->m_width == sectorsX * kSectorUnitsX && def->m_height == sectorsY * kSectorUnitsY;

@@ -2,6 +2,7 @@
 
 #include "datamgr/model/model_phys_def.h"
 #include "objmgr/buscomp/bus_comp.h"
+#include "objmgr/model/model.h"
 #include "platform/core/text.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/system.h"
@@ -9,7 +10,6 @@
 #include "uiframe/applets/frame_tree_bookmark.h"
 #include "uiframe/shell/frame_mgr.h"
 #include "uiframe/shell/prf_velmor.h"
-#include "uiframe/shell/udf_loader.h"
 
 OV_IMPLEMENT_DYNCREATE(COVFrameTree, COVFrame)
 

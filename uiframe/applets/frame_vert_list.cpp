@@ -18,7 +18,7 @@
 #include "uiframe/applets/frame_list.h"
 #include "uiframe/applets/list_grid_wnd.h"
 #include "uiframe/applets/ui_field.h"
-#include "uiframe/dialogs/alpha_tab_bar.h"
+#include "uiframe/controls/alpha_tab_bar.h"
 #include "uiframe/shell/frame_mgr.h"
 #include "uiframe/shell/prf_velmor.h"
 #include "uiframe/shell/session.h"
@@ -214,7 +214,7 @@ int COVFrameVertList::InitializeFrame() {
             item->m_rect = {r.left, r.top, r.right, r.bottom};
         } else if (item->m_nItemType == kVlTabBarItem) {
             if (!m_pGrid) return fail(kVlGridControl);
-            auto* bar = new COVAlphaTabBar(m_pFrameMgr, this, kVlFirstTabId, kVlLastTabId, kVlAllTabId);
+            auto* bar = new COVAlphaTabBar(m_pFrameMgr, &m_bkColor, kVlFirstTabId, kVlLastTabId, kVlAllTabId);
             bar->setAutoDelete(false);
             const ovui::Rect r{m_gridRect.left, m_gridRect.bottom - kTabBarHeight, m_gridRect.right, m_gridRect.bottom};
             if (!bar->CreateTabs(kVlTabLetters, kVlTabLabels, ovui::WS_CHILD | ovui::WS_VISIBLE, r, this, item->m_nControlId)) {

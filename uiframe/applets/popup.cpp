@@ -3,6 +3,7 @@
 #include "common/commonlib.h"
 #include "datamgr/model/product_config.h"
 #include "objmgr/buscomp/bus_comp.h"
+#include "objmgr/model/model.h"
 #include "platform/core/resource.h"
 #include "platform/ui/application.h"
 #include "platform/ui/colors.h"
@@ -15,8 +16,8 @@
 #include "uiframe/applets/frame.h"
 #include "uiframe/applets/ui_field.h"
 #include "uiframe/applets/undo_popup.h"
+#include "uiframe/controls/frame_owner.h"
 #include "uiframe/shell/frame_mgr.h"
-#include "uiframe/shell/udf_loader.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ void COVPopup::Beep() { ovui::Prompt::instance().beep(ovui::MB_OK); }
 bool COVPopup::ShiftHeld() { return ovui::system().keyState(ovui::VK_SHIFT) < 0; }
 
 ovui::Workspace* COVPopup::MdiClient() const {
-    auto* main = dynamic_cast<ovui::MainFrame*>(ovui::Application::instance().mainWindow());
+    auto* main = dynamic_cast<ovui::MainFrame*>(OVFrameMainWindow());
     return main ? main->clientArea() : nullptr;
 }
 
@@ -257,7 +258,7 @@ bool COVPopup::onEraseBkgnd(ovui::Painter& painter) {
 int COVPopup::MakeHostedApplet(const std::string& name, const ov::RuntimeClass* base, const char* baseName,
                                COVUdfFrame*& def, ov::Object*& object, const FailFn& fail) const {
     constexpr uint16_t kMsgNoDefinition = 21510, kMsgWrongBase = 21555, kMsgNoClass = 21759;
-    COVUdfLoader* model = m_pFrameMgr ? m_pFrameMgr->m_pModel : nullptr;
+    COVModel* model = m_pFrameMgr ? m_pFrameMgr->GetModel() : nullptr;
     def = nullptr;
     object = nullptr;
     if (!model || model->GetFrameDef(name, def) || !def) {

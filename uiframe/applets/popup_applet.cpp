@@ -2,13 +2,13 @@
 
 #include "common/commonlib.h"
 #include "objmgr/buscomp/bus_comp.h"
+#include "objmgr/model/model.h"
 #include "platform/core/object.h"
 #include "platform/ui/document.h"
 #include "platform/ui/message.h"
 #include "uiframe/applets/field_item.h"
 #include "uiframe/applets/ui_field.h"
 #include "uiframe/shell/frame_mgr.h"
-#include "uiframe/shell/udf_loader.h"
 
 OV_IMPLEMENT_DYNCREATE(COVFramePopup, COVFrame)
 
@@ -29,7 +29,7 @@ COVPopup* COVFramePopup::GetHost() const { return dynamic_cast<COVPopup*>(ovui::
 int COVFramePopup::Create(COVBusComp* busComp, ovui::Window* parent, std::string& appletName, COVFrameMgr* frameMgr) {
     m_pBusComp = busComp;
     if (appletName.empty()) return 0;
-    COVUdfLoader* model = frameMgr ? frameMgr->m_pModel : nullptr;
+    COVModel* model = frameMgr ? frameMgr->GetModel() : nullptr;
     COVUdfFrame* def = nullptr;
     if (!model || model->GetFrameDef(appletName, def) || !def) {
         if (model && frameMgr) frameMgr->ProcessError(model);

@@ -3,6 +3,7 @@
 #include "common/udf_applet.h"
 #include "objmgr/buscomp/bus_comp.h"
 #include "objmgr/busobj/bus_obj.h"
+#include "objmgr/model/model.h"
 #include "objmgr/special/assoc_list.h"
 #include "common/commonlib.h"
 #include "platform/core/object.h"
@@ -10,7 +11,6 @@
 #include "uiframe/applets/frame_list_popup.h"
 #include "uiframe/applets/ui_field.h"
 #include "uiframe/shell/frame_mgr.h"
-#include "uiframe/shell/udf_loader.h"
 
 // --- What the list hosts share ------------------------------------------------------------------
 
@@ -137,7 +137,7 @@ bool COVPopupAssoc::onCreate() {
     if (!COVPopup::onCreate()) return false;
     COVFrame* owner = GetOwner();
     COVFrameMgr* mgr = GetFrameMgr();
-    COVUdfLoader* model = mgr ? mgr->m_pModel : nullptr;
+    COVModel* model = mgr ? mgr->GetModel() : nullptr;
     COVUdfFrame* def = nullptr;
     std::string name;
     if (owner && model && !model->GetFrameDef(owner->GetName(), def) && def) name = def->m_assocApplet;

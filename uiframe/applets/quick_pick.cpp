@@ -5,6 +5,7 @@
 
 #include "common/udf_applet.h"
 #include "objmgr/buscomp/bus_comp.h"
+#include "objmgr/model/model.h"
 #include "platform/ui/font.h"
 #include "platform/ui/list_box.h"
 #include "platform/ui/message.h"
@@ -13,7 +14,6 @@
 #include "uiframe/applets/frame.h"
 #include "uiframe/applets/ui_field.h"
 #include "uiframe/shell/frame_mgr.h"
-#include "uiframe/shell/udf_loader.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ COVPopupQuickPick::~COVPopupQuickPick() = default;
 bool COVPopupQuickPick::IsWanted(COVFrameMgr* mgr, const std::string& pickApplet, COVBusComp* pickList) {
     if (!pickList) return false;
     COVUdfFrame* def = nullptr;
-    COVUdfLoader* model = mgr ? mgr->m_pModel : nullptr;
+    COVModel* model = mgr ? mgr->GetModel() : nullptr;
     const bool oneColumn =
         pickApplet.empty() || !model || model->GetFrameDef(pickApplet, def) || !def || def->m_listColumns.size() == 1;
     const COVPickListDef* list = pickList->GetPickListDef();

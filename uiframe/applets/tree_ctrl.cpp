@@ -5,12 +5,12 @@
 
 #include "datamgr/model/model_phys_def.h"
 #include "objmgr/buscomp/bus_comp.h"
+#include "objmgr/model/model.h"
 #include "platform/ui/image_list.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/system.h"
 #include "uiframe/applets/frame_tree.h"
 #include "uiframe/shell/frame_mgr.h"
-#include "uiframe/shell/udf_loader.h"
 
 namespace {
 
@@ -657,7 +657,7 @@ void COVTreeCtrl::BuildFrame(const char* appletName, COVBusComp*) {
     frame->SetVisible(1);
     std::unique_ptr<std::vector<COVFrame*>> group;
     COVUdfFrame* def = nullptr;
-    if (m_pFrameMgr->m_pModel && m_pFrameMgr->m_pModel->GetFrameDef(name, def) == 0 && def &&
+    if (m_pFrameMgr->GetModel() && m_pFrameMgr->GetModel()->GetFrameDef(name, def) == 0 && def &&
         !def->m_toggleApplets.empty()) {
         group = std::make_unique<std::vector<COVFrame*>>();
         group->push_back(frame);

@@ -6,9 +6,9 @@
 #include "datamgr/model/model_phys_def.h"
 #include "objmgr/buscomp/bus_comp.h"
 #include "objmgr/busobj/bus_obj.h"
+#include "objmgr/model/model.h"
 #include "uiframe/applets/frame_tree.h"
 #include "uiframe/shell/frame_mgr.h"
-#include "uiframe/shell/udf_loader.h"
 
 COVTreeNode::COVTreeNode(ovui::TreeItem groupItem, COVTreeNode* parent, COVTreeCtrl* tree, COVTreeNodeDef* def,
                          COVBusObj* busObj, int ownsBusObj)
@@ -91,13 +91,13 @@ uint16_t COVTreeNode::GetBusComp(COVBusComp*& busComp) {
         bc->ActivateField(m_pDef->m_displayField, "", "");
         COVFrameMgr* mgr = m_pTree ? m_pTree->GetFrameMgr() : nullptr;
         COVUdfFrame* applet = nullptr;
-        if (mgr && mgr->m_pModel && !m_pDef->m_appletName.empty() &&
-            mgr->m_pModel->GetFrameDef(m_pDef->m_appletName, applet) == 0 && applet) {
+        if (mgr && mgr->GetModel() && !m_pDef->m_appletName.empty() &&
+            mgr->GetModel()->GetFrameDef(m_pDef->m_appletName, applet) == 0 && applet) {
             bc->ActivateFields(applet);
             const CStringArray toggles = applet->m_toggleApplets;
             for (const std::string& name : toggles) {
                 COVUdfFrame* toggle = nullptr;
-                if (mgr->m_pModel->GetFrameDef(name, toggle) == 0 && toggle && toggle->m_busCompName == bc->GetName())
+                if (mgr->GetModel()->GetFrameDef(name, toggle) == 0 && toggle && toggle->m_busCompName == bc->GetName())
                     bc->ActivateFields(toggle);
             }
         }

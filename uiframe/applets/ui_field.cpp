@@ -21,8 +21,8 @@
 #include "uiframe/applets/popup_editors.h"
 #include "uiframe/applets/popup_lists.h"
 #include "uiframe/applets/quick_pick.h"
-#include "uiframe/dialogs/dib.h"
-#include "uiframe/dialogs/frame_button.h"
+#include "uiframe/controls/dib.h"
+#include "uiframe/controls/frame_button.h"
 #include "uiframe/shell/frame_mgr.h"
 #include "uiframe/shell/prf_velmor.h"
 

@@ -4,11 +4,11 @@
 #include <ctime>
 
 #include "datamgr/repository/cdf.h"
+#include "objmgr/model/model.h"
 #include "platform/ui/button.h"
 #include "platform/ui/data_exchange.h"
 #include "platform/ui/edit.h"
 #include "uiframe/shell/frame_mgr.h"
-#include "uiframe/shell/udf_loader.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ COVAboutCDFDlg::COVAboutCDFDlg(ovui::Window* parent, const COVCdfVersionInfo* ve
 
 COVAboutCDFDlg::COVAboutCDFDlg(ovui::Window* parent, COVFrameMgr* frameMgr, int editable)
     : ovui::Dialog(OVDLG_ABOUT_CDF, parent), m_bEditable(editable) {
-    COVUdfLoader* model = frameMgr ? frameMgr->m_pModel : nullptr;
+    COVModel* model = frameMgr ? frameMgr->GetModel() : nullptr;
     if (!model || !model->GetCdfVersionInfo(m_pVersion) || !m_pVersion) {
         m_pVersion = nullptr;
         if (frameMgr) {

@@ -6,7 +6,7 @@
 #include "platform/ui/font.h"
 #include "platform/ui/painter.h"
 #include "platform/ui/resources.h"
-#include "uiframe/dialogs/dib.h"
+#include "uiframe/controls/dib.h"
 #include "uiframe/shell/frame_mgr.h"
 #include "utils/verinfo/verinfo.h"
 

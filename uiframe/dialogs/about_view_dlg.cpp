@@ -10,13 +10,13 @@
 #include "datamgr/sql/sql_obj.h"
 #include "objmgr/buscomp/bus_comp.h"
 #include "objmgr/busobj/bus_obj.h"
+#include "objmgr/model/model.h"
 #include "platform/ui/button.h"
 #include "platform/ui/data_exchange.h"
 #include "platform/ui/font.h"
 #include "platform/ui/static_control.h"
 #include "uiframe/applets/frame.h"
 #include "uiframe/shell/frame_mgr.h"
-#include "uiframe/shell/udf_loader.h"
 
 namespace {
 
@@ -68,9 +68,9 @@ void COVAboutViewDlg::ArrangeSixSectors() {
 }
 
 bool COVAboutViewDlg::onInitDialog() {
-    if (!updateData(false) || !m_pFrameMgr || !m_pFrameMgr->m_pModel) return true;
+    if (!updateData(false) || !m_pFrameMgr || !m_pFrameMgr->GetModel()) return true;
     COVUdfView* view = nullptr;
-    if (!m_pFrameMgr->m_strViewName.empty() && m_pFrameMgr->m_pModel->GetViewDef(m_pFrameMgr->m_strViewName, view) == 0 &&
+    if (!m_pFrameMgr->m_strViewName.empty() && m_pFrameMgr->GetModel()->GetViewDef(m_pFrameMgr->m_strViewName, view) == 0 &&
         view) {
         if (m_ctlTitle) m_ctlTitle->setText(view->m_title);
         if (m_ctlName) m_ctlName->setText(view->m_name);
@@ -208,7 +208,7 @@ bool COVAboutRecordDlg::ReadFields(COVBusComp* busComp) {
 }
 
 void COVAboutRecordDlg::LookUpEmployees() {
-    COVUdfLoader* model = m_pFrameMgr->m_pModel;
+    COVModel* model = m_pFrameMgr->GetModel();
     COVSqlBCDef* def = nullptr;
     COVSqlObj* employees = nullptr;
     if (model->GetSqlBCDef(m_pFrameMgr->GetLocalString(OVSTR_AR_EMPLOYEES), def, 1, 0) || !def ||
@@ -236,7 +236,7 @@ void COVAboutRecordDlg::LookUpEmployees() {
 }
 
 bool COVAboutRecordDlg::onInitDialog() {
-    if (!m_pFrameMgr || !m_pFrameMgr->m_pModel) return ovui::Dialog::onInitDialog();
+    if (!m_pFrameMgr || !m_pFrameMgr->GetModel()) return ovui::Dialog::onInitDialog();
     setText(ApplicationTitle(m_pFrameMgr));
     if (COVBusComp* bc = CurrentBusComp(); bc && ReadFields(bc)) LookUpEmployees();
     updateData(false);

@@ -7,7 +7,7 @@
 #include "platform/ui/edit.h"
 #include "platform/ui/list_box.h"
 #include "platform/ui/system.h"
-#include "uiframe/dialogs/mail.h"
+#include "uiframe/exchange/mail.h"
 
 
 namespace {

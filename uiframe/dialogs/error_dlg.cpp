@@ -6,7 +6,6 @@
 #include "platform/ui/data_exchange.h"
 #include "uiframe/shell/frame_mgr.h"
 #include "uiframe/shell/splash_wnd.h"
-#include "uiframe/shell/udf_loader.h"
 
 COVErrorDlg::COVErrorDlg(ovui::Window* parent, COVFrameMgr* frameMgr)
     : ovui::Dialog(OVDLG_ERROR, parent), m_pFrameMgr(frameMgr) {}
@@ -23,7 +22,7 @@ void COVErrorDlg::ProcessError(COVObjectBase* object) {
 }
 
 void COVErrorDlg::ReplaceErrorMsg(std::string& text) {
-    if (!m_pFrameMgr || text.empty() || !m_pFrameMgr->m_pModel || m_pFrameMgr->m_pModel->GetDirMgr().IsDocked()) return;
+    if (!m_pFrameMgr || text.empty() || !m_pFrameMgr->GetModel() || m_pFrameMgr->GetModel()->GetDirMgr().IsDocked()) return;
     const std::string& by = m_pFrameMgr->GetLocalString(OVSTR_ERRWORD_SERVER);
     for (uint16_t id : {OVSTR_ERRWORD_LOCAL, OVSTR_ERRWORD_LOCAL2}) {
         const std::string& word = m_pFrameMgr->GetLocalString(id);

@@ -9,7 +9,7 @@
 #include "platform/ui/system.h"
 #include "uiframe/applets/field_item.h"
 #include "uiframe/applets/frame_list.h"
-#include "uiframe/dialogs/query_exporter.h"
+#include "uiframe/exchange/query_exporter.h"
 #include "uiframe/shell/frame_mgr.h"
 #include "uiframe/shell/ov_message_box.h"
 

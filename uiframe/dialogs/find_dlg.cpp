@@ -9,6 +9,7 @@
 #include "objmgr/buscomp/bus_comp.h"
 #include "objmgr/buscomp/field.h"
 #include "objmgr/buscomp/undo.h"
+#include "objmgr/model/model.h"
 #include "platform/core/text.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/data_exchange.h"
@@ -18,7 +19,6 @@
 #include "uiframe/applets/field_item.h"
 #include "uiframe/applets/frame.h"
 #include "uiframe/shell/frame_mgr.h"
-#include "uiframe/shell/udf_loader.h"
 
 COVFindDlg::COVFindDlg(COVFrameMgr* frameMgr, ovui::Window* parent, const char* findName)
     : ovui::Dialog(OVDLG_FIND, parent), m_pFrameMgr(frameMgr), m_strFindName(findName ? findName : "") {}
@@ -38,7 +38,7 @@ void COVFindDlg::doDataExchange(ovui::DataExchange& dx) {
 
 bool COVFindDlg::IsOpenable(const std::string& view) const {
     COVUdfView* def = nullptr;
-    COVUdfLoader* model = m_pFrameMgr->m_pModel;
+    COVModel* model = m_pFrameMgr->GetModel();
     return model->IsViewAccessible(view) && model->GetViewDef(view, def, 1) == 0 && def;
 }
 
@@ -52,7 +52,7 @@ void COVFindDlg::EnableOK() {
 bool COVFindDlg::onInitDialog() {
     updateData(false);
     if (ovui::Window* ok = getDlgItem(uint32_t(ovui::IDOK))) ok->enable(false);
-    COVUdfLoader* model = m_pFrameMgr ? m_pFrameMgr->m_pModel : nullptr;
+    COVModel* model = m_pFrameMgr ? m_pFrameMgr->GetModel() : nullptr;
     auto* list = dynamic_cast<ovui::ListBox*>(getDlgItem(OVIDC_FIND_LIST));
     if (!model || !list) {
         endDialog(ovui::IDCANCEL);
@@ -91,7 +91,7 @@ void COVFindDlg::OnListSelChange() {
     const int sel = list ? list->getCurSel() : -1;
     COVFindDef* def = nullptr;
     if (sel >= 0 && size_t(sel) < m_arrFindNames.size())
-        m_pFrameMgr->m_pModel->GetFindDef(m_arrFindNames[size_t(sel)], def);
+        m_pFrameMgr->GetModel()->GetFindDef(m_arrFindNames[size_t(sel)], def);
     m_arrFindFields.clear();
     m_arrViewNames.clear();
     m_strAppletName.clear();
@@ -186,7 +186,7 @@ bool COVFindDlg::CanCreateRecord(COVFrame* frame) const {
     if (!bc) return false;
 
     COVUdfFrame* def = nullptr;
-    if (m_pFrameMgr->m_pModel->GetFrameDef(frame->GetName(), def) || !def || def->m_noInsert) return false;
+    if (m_pFrameMgr->GetModel()->GetFrameDef(frame->GetName(), def) || !def || def->m_noInsert) return false;
     if (frame->IsMultiRecSelected() || bc->IsInQueryState() || !bc->CanInsert(1)) return false;
     COVSqlObj* sqlObj = nullptr;
     bc->GetSqlObj(sqlObj);

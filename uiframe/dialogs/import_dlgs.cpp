@@ -3,6 +3,7 @@
 #include "common/string_utils.h"
 #include "datamgr/model/product_config.h"
 #include "datamgr/repository/side_defs.h"
+#include "objmgr/model/model.h"
 #include "platform/core/file.h"
 #include "platform/core/process.h"
 #include "platform/core/text.h"
@@ -14,7 +15,6 @@
 #include "platform/ui/list_box.h"
 #include "platform/ui/system.h"
 #include "uiframe/shell/frame_mgr.h"
-#include "uiframe/shell/udf_loader.h"
 
 namespace {
 
@@ -148,7 +148,7 @@ void COVImportSetupDlg::onOK() {
     std::string root = config ? config->m_clientRootDir : std::string();
     // The client root as the model resolved it: an empty ClientRootDir is the configuration
     // file's folder, never the file system's root.
-    if (COVUdfLoader* model = m_pFrameMgr ? m_pFrameMgr->m_pModel : nullptr)
+    if (COVModel* model = m_pFrameMgr ? m_pFrameMgr->GetModel() : nullptr)
         if (!model->GetDirMgr().GetClientRoot().empty()) root = model->GetDirMgr().GetClientRoot();
     m_pEngine->m_strErrorLogName =
         root + m_pEngine->GetLocalString(OVTXT_IMPORT_LOG_FOLDER) + m_pEngine->GetLocalString(OVTXT_IMPORT_LOG_NAME);

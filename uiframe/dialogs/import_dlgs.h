@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/ui/dialog.h"
-#include "uiframe/dialogs/import.h"
+#include "uiframe/exchange/import.h"
 
 class COVFrameMgr;
 namespace ovui {

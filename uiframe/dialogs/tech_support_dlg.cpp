@@ -4,11 +4,11 @@
 #include "datamgr/model/data_source.h"
 #include "objmgr/buscomp/bus_comp.h"
 #include "objmgr/busobj/bus_obj.h"
+#include "objmgr/model/model.h"
 #include "platform/ui/data_exchange.h"
 #include "platform/ui/static_control.h"
 #include "uiframe/shell/conn_info.h"
 #include "uiframe/shell/frame_mgr.h"
-#include "uiframe/shell/udf_loader.h"
 #include "utils/verinfo/verinfo.h"
 
 COVTechnicalSupportDlg::COVTechnicalSupportDlg(ovui::Window* parent, COVFrameMgr* frameMgr)
@@ -26,7 +26,7 @@ void COVTechnicalSupportDlg::doDataExchange(ovui::DataExchange& dx) {
 }
 
 bool COVTechnicalSupportDlg::onInitDialog() {
-    COVUdfLoader* model = m_pFrameMgr ? m_pFrameMgr->m_pModel : nullptr;
+    COVModel* model = m_pFrameMgr ? m_pFrameMgr->GetModel() : nullptr;
     if (model) {
         model->GetCdfName(m_strRepositoryFile);
         COVDataSource* source = nullptr;
@@ -51,7 +51,7 @@ bool COVTechnicalSupportDlg::onInitDialog() {
 }
 
 void COVTechnicalSupportDlg::InitSchemaVersion() {
-    COVUdfLoader* model = m_pFrameMgr->m_pModel;
+    COVModel* model = m_pFrameMgr->GetModel();
     std::string db, dock, import;
     if (model->InitSchemaVersion(db, dock, import)) {
         m_pFrameMgr->ProcessError(model);
@@ -64,7 +64,7 @@ void COVTechnicalSupportDlg::InitSchemaVersion() {
 }
 
 void COVTechnicalSupportDlg::InitSupportNumbers() {
-    COVUdfLoader* model = m_pFrameMgr->m_pModel;
+    COVModel* model = m_pFrameMgr->GetModel();
     COVBusObj* busObj = nullptr;
     if (model->GetBusObj(OVSTR_TS_ENTRIES, busObj) || !busObj) {
         m_pFrameMgr->ProcessError(model);

@@ -1,7 +1,7 @@
 #include "uiframe/shell/dialog_bar.h"
 
 #include "objmgr/model/model.h"
-#include "uiframe/dialogs/dib.h"
+#include "uiframe/controls/dib.h"
 #include "uiframe/shell/frame_mgr.h"
 #include "uiframe/shell/udf_loader.h"
 

@@ -12,7 +12,6 @@
 #include "objmgr/busobj/bus_obj.h"
 #include "platform/core/console.h"
 #include "platform/core/text.h"
-#include "platform/ui/application.h"
 #include "platform/ui/font.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/main_frame.h"
@@ -22,7 +21,8 @@
 #include "platform/ui/window.h"
 #include "platform/ui/workspace.h"
 #include "uiframe/applets/frame.h"
-#include "uiframe/dialogs/report.h"
+#include "uiframe/controls/frame_owner.h"
+#include "uiframe/exchange/report.h"
 #include "uiframe/shell/alarm_mgr.h"
 #include "uiframe/shell/ddm.h"
 #include "uiframe/shell/drag_data.h"
@@ -135,7 +135,9 @@ void COVFrameMgr::Init() {
     InitDragDrop();
 }
 
-ovui::Window* COVFrameMgr::GetMainWnd() const { return ovui::Application::instance().mainWindow(); }
+ovui::Window* COVFrameMgr::GetMainWnd() const { return OVFrameMainWindow(); }
+
+COVModel* COVFrameMgr::GetModel() const { return m_pModel; }
 
 int COVFrameMgr::IsFocusedWindow() const {
     ovui::Window* focus = ovui::Window::focus();

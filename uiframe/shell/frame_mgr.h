@@ -13,6 +13,7 @@
 #include "common/udf_font.h"
 #include "datamgr/repository/ov_object.h"
 #include "platform/ui/geometry.h"
+#include "uiframe/controls/control_env.h"
 
 namespace ovui {
 class ChildFrame;
@@ -33,6 +34,7 @@ class COVFontSpec;
 class COVFrame;
 class COVIconBar;
 class COVMessageBar;
+class COVModel;
 class COVPrfVelmor;
 class COVSession;
 class COVThreadArray;
@@ -59,7 +61,7 @@ enum BUILDSCREEN : int {
     BUILDSCREEN_BOOKMARK = 7,
 };
 
-class COVFrameMgr : public COVObject {
+class COVFrameMgr : public COVObject, public COVControlEnv {
 public:
     // The frame manager of no configuration, for the controls' tests.
     COVFrameMgr();
@@ -67,6 +69,17 @@ public:
     ~COVFrameMgr() override;
     COVFrameMgr(const COVFrameMgr&) = delete;
     COVFrameMgr& operator=(const COVFrameMgr&) = delete;
+
+    // What the controls it shows take of it.
+    bool ControlsRightToLeft() const override;
+    bool ControlsFocused() const override;
+    const std::string& ControlString(uint16_t id) const override;
+    const ovui::Font* ControlFont(int sizeIndex, bool bold) override;
+    bool StartControlTimer(ovui::Window* control, uint32_t interval) override;
+    void StopControlTimer(ovui::Window* control) override;
+    bool ControlButtonLook(ButtonLook& look) override;
+    bool LoadCustomColors(COLORREF (&colors)[16]) override;
+    void StoreCustomColors(const COLORREF (&colors)[16]) override;
 
     // Second stage after logon: fonts and the application-method menu.
     void Init();
@@ -103,8 +116,10 @@ public:
     void FrameUnRotated() { --m_nRotated; }
     int IsAnyFrameRotated() const { return m_nRotated != 0; }
 
-    // The application's main window; null before it exists.
+    // The application's main window (its owner's, frame_owner.h); null before it exists.
     ovui::Window* GetMainWnd() const;
+    // The application model as the applets and dialogs use it: the object manager's (null: none).
+    COVModel* GetModel() const;
     // Non-zero when the keyboard focus is in the main window's top-level window.
     int IsFocusedWindow() const;
 

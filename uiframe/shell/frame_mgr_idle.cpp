@@ -6,12 +6,12 @@
 #include "common/date_value.h"
 #include "objmgr/buscomp/bus_comp.h"
 #include "objmgr/busobj/bus_obj.h"
-#include "platform/ui/application.h"
 #include "platform/ui/data_transfer.h"
 #include "platform/ui/message.h"
 #include "platform/ui/system.h"
 #include "platform/ui/window.h"
 #include "uiframe/applets/frame.h"
+#include "uiframe/controls/frame_owner.h"
 #include "uiframe/shell/alarm_mgr.h"
 #include "uiframe/shell/icon_bar.h"
 #include "uiframe/shell/ui_clock.h"
@@ -89,7 +89,7 @@ int COVFrameMgr::GetErrorHandler(ErrorHandler& handler, void*& userData) const {
 
 namespace {
 void PostCommand(uint32_t id) {
-    if (ovui::Window* main = ovui::Application::instance().mainWindow()) main->postMessage(ovui::WM_COMMAND, id, 0);
+    if (ovui::Window* main = OVFrameMainWindow()) main->postMessage(ovui::WM_COMMAND, id, 0);
 }
 }  // namespace
 

@@ -15,7 +15,7 @@
 #include "platform/ui/menu.h"
 #include "platform/ui/system.h"
 #include "uiframe/applets/frame.h"
-#include "uiframe/dialogs/report.h"
+#include "uiframe/exchange/report.h"
 #include "uiframe/shell/frame_mgr.h"
 #include "uiframe/shell/prf_velmor.h"
 #include "uiframe/shell/udf_loader.h"

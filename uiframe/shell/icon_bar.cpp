@@ -6,14 +6,14 @@
 
 #include "objmgr/model/model.h"
 #include "platform/core/text.h"
-#include "platform/ui/application.h"
 #include "platform/ui/feedback_line.h"
 #include "platform/ui/main_frame.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/painter.h"
 #include "platform/ui/system.h"
-#include "uiframe/dialogs/dib.h"
+#include "uiframe/controls/dib.h"
+#include "uiframe/controls/frame_owner.h"
 #include "uiframe/shell/frame_mgr.h"
 #include "uiframe/shell/udf_loader.h"
 
@@ -1021,7 +1021,7 @@ void COVIconBar::onLButtonDown(uint32_t, Point point) {
     if (IsOnResizeEdge(m_lastMouse)) {
         m_bResizing = 1;
         setCapture();
-        ovui::Window* main = m_pFrameMgr ? m_pFrameMgr->GetMainWnd() : ovui::Application::instance().mainWindow();
+        ovui::Window* main = OVFrameMainWindow();
         if (!main) main = parent();
         m_pResizeLine = std::make_unique<ovui::FeedbackLine>(main);
         Point from, to;
@@ -1114,7 +1114,7 @@ int COVIconBar::ActivateItem(int index) {
     ovui::WaitCursor wait;
     if (IsPoppedUp() && item->m_nType != COVIconBarItem::Category) {
         SetRetracted(1);
-        if (ovui::Window* main = ovui::Application::instance().mainWindow()) {
+        if (ovui::Window* main = OVFrameMainWindow()) {
             main->invalidate();
             main->updateWindow();
         }
@@ -1154,7 +1154,7 @@ void COVIconBar::onContextMenu(ovui::Window*, Point screenPoint) {
         return;
     }
     for (const auto& entry : item->m_menu) menu->appendMenu(ovui::MF_STRING, entry->m_nCommandId, entry->m_strCaption);
-    ovui::MenuService::track(menu, screenPoint, ovui::Application::instance().mainWindow(), ovui::TPM_RIGHTBUTTON);
+    ovui::MenuService::track(menu, screenPoint, OVFrameMainWindow(), ovui::TPM_RIGHTBUTTON);
 }
 
 uint32_t COVIconBar::onHelpHitTest(Point point) {

@@ -15,7 +15,7 @@
 
 #include "platform/ui/colors.h"
 #include "platform/ui/font.h"
-#include "uiframe/dialogs/display_scheme.h"
+#include "uiframe/controls/display_scheme.h"
 #include "uiframe/shell/dialog_bar.h"
 
 class COVBitmapDef;

@@ -4,7 +4,7 @@
 
 #include "platform/ui/painter.h"
 #include "platform/ui/system.h"
-#include "uiframe/dialogs/dib.h"
+#include "uiframe/controls/dib.h"
 #include "uiframe/shell/icon_bar.h"
 
 using ovui::Color;

@@ -7,11 +7,11 @@
 #include "common/object_base.h"
 #include "objmgr/model/service.h"
 #include "platform/core/resource.h"
-#include "platform/ui/application.h"
 #include "platform/ui/main_frame.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/painter.h"
 #include "platform/ui/system.h"
+#include "uiframe/controls/frame_owner.h"
 #include "uiframe/shell/frame_mgr.h"
 #include "uiframe/shell/prf_velmor.h"
 #include "uiframe/shell/udf_loader.h"
@@ -445,7 +445,7 @@ void COVMessageBar::Reset() {
 
 void COVMessageBar::Alert(void* owner, const COVMessageBarMsg& msg) {
     (void)owner;
-    ovui::Prompt::instance().messageBox(ovui::Application::instance().mainWindow(), msg.GetParsedMessage(),
+    ovui::Prompt::instance().messageBox(OVFrameMainWindow(), msg.GetParsedMessage(),
                                         kAlertCaption, ovui::MB_OK | ovui::MB_ICONEXCLAMATION);
 }
 

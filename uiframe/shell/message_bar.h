@@ -14,7 +14,7 @@
 #include "common/date_value.h"
 #include "platform/ui/font.h"
 #include "platform/ui/status_bar.h"
-#include "uiframe/dialogs/display_scheme.h"
+#include "uiframe/controls/display_scheme.h"
 
 class COVFrameMgr;
 class COVObjectBase;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/core/object.h"
-#include "uiframe/dialogs/display_scheme.h"
+#include "uiframe/controls/display_scheme.h"
 
 class COVFrameMgr;
 class COVModel;

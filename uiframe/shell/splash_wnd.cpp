@@ -5,10 +5,10 @@
 
 #include "platform/core/resource.h"
 #include "platform/core/text.h"
-#include "platform/ui/application.h"
 #include "platform/ui/painter.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/system.h"
+#include "uiframe/controls/frame_owner.h"
 
 namespace {
 
@@ -198,7 +198,7 @@ void COVSplashWnd::DestroySplashScreen() {
     m_palette.clear();
     if (!id()) return;
     destroy();
-    if (ovui::Window* main = ovui::Application::instance().mainWindow()) {
+    if (ovui::Window* main = OVFrameMainWindow()) {
         main->invalidate();
         main->updateWindow();
     }

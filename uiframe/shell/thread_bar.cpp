@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "platform/ui/application.h"
 #include "platform/ui/font.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/painter.h"
 #include "platform/ui/system.h"
-#include "uiframe/dialogs/combo_boxes.h"
+#include "uiframe/controls/combo_boxes.h"
+#include "uiframe/controls/frame_owner.h"
 #include "uiframe/shell/frame_mgr.h"
 
 using ovui::Point;
@@ -379,7 +379,7 @@ bool COVThreadBar::onCommand(uint32_t id, uint32_t code, ovui::Window* control) 
     if (step && GetThreadBtnIndex(step) >= 0) {
         // Posted: the history rebuilds the step buttons, this one among them.
         if (code == ovui::BN_CLICKED)
-            if (ovui::Window* main = ovui::Application::instance().mainWindow())
+            if (ovui::Window* main = OVFrameMainWindow())
                 main->postMessage(ovui::WM_COMMAND, ovui::makeWParam(id, 0), 0);
         return true;
     }

@@ -3,7 +3,7 @@
 #include "common/udf_app.h"
 #include "platform/core/text.h"
 #include "platform/ui/main_frame.h"
-#include "uiframe/dialogs/combo_boxes.h"
+#include "uiframe/controls/combo_boxes.h"
 #include "uiframe/shell/frame_mgr.h"
 #include "uiframe/shell/history.h"
 #include "uiframe/shell/prf_velmor.h"

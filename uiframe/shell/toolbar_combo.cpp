@@ -5,7 +5,7 @@
 #include "platform/ui/font.h"
 #include "platform/ui/painter.h"
 #include "platform/ui/system.h"
-#include "uiframe/dialogs/combo_boxes.h"
+#include "uiframe/controls/combo_boxes.h"
 #include "uiframe/shell/frame_mgr.h"
 
 using ovui::Rect;

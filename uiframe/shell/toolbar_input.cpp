@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "platform/core/text.h"
-#include "platform/ui/application.h"
 #include "platform/ui/feedback_line.h"
 #include "platform/ui/main_frame.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/system.h"
 #include "platform/ui/tool_tip.h"
+#include "uiframe/controls/frame_owner.h"
 #include "uiframe/shell/frame_mgr.h"
 #include "uiframe/shell/toolbar.h"
 
@@ -99,7 +99,7 @@ void COVToolBar::ActivateButton(COVToolBarBtn* button) {
     if (!button->m_pControl) RepaintButton(button);
     const ovui::WindowId me = id();
     const uint32_t command = button->m_nID;
-    if (ovui::Window* main = ovui::Application::instance().mainWindow())
+    if (ovui::Window* main = OVFrameMainWindow())
         main->sendMessage(ovui::WM_COMMAND, ovui::makeWParam(command, 0), 0);
     // The command may have taken the bar or the button away.
     if (!isWindow(me)) return;
@@ -132,7 +132,7 @@ void COVToolBar::onCaptureChanged(ovui::Window* newCapture) {
 void COVToolBar::DragLineAt(int x, Point& from, Point& to) {
     int gripX = x;
     AdjustGripX(gripX);
-    ovui::Window* main = ovui::Application::instance().mainWindow();
+    ovui::Window* main = OVFrameMainWindow();
     const Rect bar = main ? main->screenToClient(windowRect()) : clientRect();
     from = {bar.left + gripX, bar.top + 1};
     to = {bar.left + gripX, bar.bottom - 1};
@@ -142,7 +142,7 @@ void COVToolBar::StartGripDrag(Point point) {
     setCapture();
     m_bCapture = 1;
     m_bGripDrag = 1;
-    ovui::Window* main = ovui::Application::instance().mainWindow();
+    ovui::Window* main = OVFrameMainWindow();
     m_pDragLine = std::make_unique<ovui::FeedbackLine>(main ? main : parent());
     Point from, to;
     DragLineAt(point.x, from, to);
@@ -180,7 +180,7 @@ void COVToolBar::SetHot(COVToolBarBtn* button) {
     RepaintButton(old);
     RepaintButton(button);
     // The hot button's prompt in the main window's status bar, the idle text once none is hot.
-    if (ovui::Window* main = ovui::Application::instance().mainWindow(); main && !IsCustomizing())
+    if (ovui::Window* main = OVFrameMainWindow(); main && !IsCustomizing())
         main->sendMessage(ovui::WM_SETMESSAGESTRING, button ? button->m_nID : ovui::IDS_IDLEMESSAGE, 0);
 }
 

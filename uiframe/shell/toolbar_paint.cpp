@@ -6,7 +6,7 @@
 #include "platform/ui/combo_box.h"
 #include "platform/ui/painter.h"
 #include "platform/ui/system.h"
-#include "uiframe/dialogs/dib.h"
+#include "uiframe/controls/dib.h"
 #include "uiframe/shell/toolbar.h"
 
 using ovui::Rect;

@@ -2,7 +2,7 @@
 // interface attached. It answers the application methods that menus, toolbar buttons, scripts
 // and the client invoke by name, hands the frame manager to the services that have a user
 // interface, warms the definition caches and answers the scripts' user-interface requests
-// (client_model.cpp, client_model_scripts.cpp).
+// (udf_loader.cpp, udf_loader_scripts.cpp).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -24,7 +24,7 @@ public:
     uint16_t DisConnect() override;
     uint16_t Load(COVProductConfig* config) override;
 
-    // --- Script requests (client_model_scripts.cpp): each answers the external number, the
+    // --- Script requests (udf_loader_scripts.cpp): each answers the external number, the
     // internal one with its text on the model's error stack; 27051 without a frame manager.
     uint16_t ELActiveApplet(COVELAppletIface*& applet) override;
     uint16_t ELActiveControl(COVELControlIface*& control) override;
@@ -80,7 +80,7 @@ protected:
     uint16_t DoInvokeMethod(const char* name, CStringArray& args, std::string& result) override;
 
 private:
-    // The application methods (client_model.cpp): each with its availability test.
+    // The application methods (udf_loader.cpp): each with its availability test.
     struct AppMethod;
     static const AppMethod* FindMethod(const char* name);
     // The status set on the model's error stack (0 clears it) and its external number.

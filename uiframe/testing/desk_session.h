@@ -14,7 +14,7 @@
 #include "datamgr/model/product_config.h"
 #include "platform/ui/application.h"
 #include "platform/ui/testing/env.h"
-#include "uiframe/dialogs/report.h"
+#include "uiframe/exchange/report.h"
 #include "uiframe/shell/frame_mgr.h"
 #include "uiframe/shell/udf_loader.h"
 #include "uiframe/testing/main_window.h"

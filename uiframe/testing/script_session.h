@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "uiframe/applets/frame.h"
-#include "uiframe/dialogs/report.h"
+#include "uiframe/exchange/report.h"
 #include "uiframe/shell/documents.h"
 #include "uiframe/testing/desk_session.h"
 

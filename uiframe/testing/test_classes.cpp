@@ -14,7 +14,7 @@
 #include "platform/ui/grid.h"
 #include "uiframe/testing/list_test_classes.h"
 #include "uiframe/testing/method_bus_comp.h"
-#include "uiframe/dialogs/report.h"
+#include "uiframe/exchange/report.h"
 #include "uiframe/shell/frame_mgr.h"
 #include "uiframe/testing/desk_session.h"
 #include "uiframe/testing/recording_frame.h"

@@ -12,7 +12,7 @@
 #include "platform/ui/resources.h"
 #include "platform/ui/testing/memory_resources.h"
 #include "uiframe/applets/frame.h"
-#include "uiframe/dialogs/alpha_tab_bar.h"
+#include "uiframe/controls/alpha_tab_bar.h"
 #include "uiframe/shell/frame_mgr.h"
 #include "uiframe/shell/prf_velmor.h"
 #include "uiframe/testing/session.h"
@@ -458,7 +458,8 @@ TEST_F(AlphaTabBarColours, ThePreferencesAndTheAppletGiveTheColours) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Probe bar(c.mgr, c.frame, 11000, 11099, 11350);
+        const Color frameBackground = c.frame ? c.frame->GetBackgroundColor() : btnFace;
+        Probe bar(c.mgr, c.frame ? &frameBackground : nullptr, 11000, 11099, 11350);
         ASSERT_EQ(bar.CreateTabs(letters, 0, kStyle, {10, 10, 290, 40}, &form, kBarId), 1);
         env.press(bar, Centre(bar.Rects()[0]));
         env.pump();

@@ -6,7 +6,7 @@
 #include "platform/ui/testing/env.h"
 #include "uiframe/applets/field_item.h"
 #include "uiframe/applets/frame.h"
-#include "uiframe/dialogs/frame_button.h"
+#include "uiframe/controls/frame_button.h"
 #include "uiframe/testing/session.h"
 
 namespace uiframe::test {

@@ -20,7 +20,7 @@
 #include "platform/ui/control_bar.h"
 #include "platform/ui/main_frame.h"
 #include "platform/ui/status_bar.h"
-#include "uiframe/dialogs/dib.h"
+#include "uiframe/controls/dib.h"
 #include "uiframe/shell/prf_velmor.h"
 #include "uiframe/testing/script_session.h"
 #include "uiframe/testing/session.h"

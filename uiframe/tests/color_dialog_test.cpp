@@ -12,7 +12,7 @@
 #include "platform/ui/color_chooser.h"
 #include "platform/ui/colors.h"
 #include "platform/ui/testing/memory_resources.h"
-#include "uiframe/dialogs/color_dialog.h"
+#include "uiframe/controls/color_dialog.h"
 #include "uiframe/shell/frame_mgr.h"
 #include "uiframe/shell/prf_velmor.h"
 #include "uiframe/shell/udf_loader.h"

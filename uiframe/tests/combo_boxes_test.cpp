@@ -13,7 +13,7 @@
 #include "platform/ui/resources.h"
 #include "platform/ui/testing/env.h"
 #include "platform/ui/testing/memory_resources.h"
-#include "uiframe/dialogs/combo_boxes.h"
+#include "uiframe/controls/combo_boxes.h"
 #include "uiframe/shell/frame_mgr.h"
 #include "uiframe/tests/bmp_fixture.h"
 #include "uiframe/tests/windows.h"

@@ -6,7 +6,7 @@
 #include "platform/ui/painter.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/testing/env.h"
-#include "uiframe/dialogs/dib.h"
+#include "uiframe/controls/dib.h"
 #include "uiframe/tests/bmp_fixture.h"
 #include "uiframe/tests/windows.h"
 

@@ -16,7 +16,7 @@
 #include "platform/ui/system.h"
 #include "platform/ui/testing/env.h"
 #include "platform/ui/testing/memory_resources.h"
-#include "uiframe/dialogs/dib.h"
+#include "uiframe/controls/dib.h"
 #include "uiframe/tests/bmp_fixture.h"
 
 namespace uiframe::test {

@@ -10,7 +10,7 @@
 #include "common/property_set.h"
 #include "objmgr/model/model.h"
 #include "platform/core/tests/test_paths.h"
-#include "uiframe/dialogs/display_scheme.h"
+#include "uiframe/controls/display_scheme.h"
 #include "uiframe/tests/dialogs_fixture.h"
 
 namespace uiframe::test {

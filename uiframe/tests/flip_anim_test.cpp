@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/ui/testing/memory_resources.h"
-#include "uiframe/dialogs/flip_anim.h"
+#include "uiframe/controls/flip_anim.h"
 #include "uiframe/shell/frame_mgr.h"
 #include "uiframe/tests/dialogs_fixture.h"
 

@@ -11,7 +11,7 @@
 #include "uiframe/applets/field_item.h"
 #include "uiframe/applets/frame.h"
 #include "uiframe/applets/ui_field.h"
-#include "uiframe/dialogs/frame_button.h"
+#include "uiframe/controls/frame_button.h"
 #include "uiframe/testing/recording_frame.h"
 #include "uiframe/testing/sample_session.h"
 #include "uiframe/testing/session.h"

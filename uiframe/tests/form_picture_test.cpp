@@ -6,7 +6,7 @@
 #include "platform/ui/bitmap.h"
 #include "uiframe/applets/frame.h"
 #include "uiframe/applets/ui_field.h"
-#include "uiframe/dialogs/frame_button.h"
+#include "uiframe/controls/frame_button.h"
 #include "uiframe/shell/prf_velmor.h"
 #include "uiframe/testing/sample_session.h"
 #include "uiframe/tests/windows.h"

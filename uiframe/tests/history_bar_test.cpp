@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "uiframe/dialogs/combo_boxes.h"
+#include "uiframe/controls/combo_boxes.h"
 #include "uiframe/shell/thread_bar.h"
 #include "uiframe/tests/trail_fixture.h"
 

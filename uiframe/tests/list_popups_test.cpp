@@ -9,7 +9,7 @@
 
 #include "platform/ui/combo_box.h"
 #include "platform/ui/list_box.h"
-#include "uiframe/dialogs/frame_button.h"
+#include "uiframe/controls/frame_button.h"
 #include "uiframe/applets/frame_list_popup.h"
 #include "uiframe/applets/popup_editors.h"
 #include "uiframe/applets/popup_lists.h"

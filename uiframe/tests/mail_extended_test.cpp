@@ -17,7 +17,7 @@
 #include "platform/core/tests/heap_peak.h"
 #include "platform/ui/testing/env.h"
 #include "uiframe/dialogs/compose_form.h"
-#include "uiframe/dialogs/s_mail.h"
+#include "uiframe/exchange/s_mail.h"
 #include "uiframe/tests/dialogs_fixture.h"
 
 namespace uiframe::test::extended_mail {

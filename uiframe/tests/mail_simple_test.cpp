@@ -8,7 +8,7 @@
 
 #include "outside/mapi/tests/mail_scratch.h"
 #include "platform/ui/testing/env.h"
-#include "uiframe/dialogs/smpl_mapi_mail.h"
+#include "uiframe/exchange/smpl_mapi_mail.h"
 
 namespace uiframe::test {
 namespace {

@@ -23,7 +23,7 @@
 #include "platform/ui/edit.h"
 #include "platform/ui/file_chooser.h"
 #include "uiframe/dialogs/export_dlgs.h"
-#include "uiframe/dialogs/query_exporter.h"
+#include "uiframe/exchange/query_exporter.h"
 #include "uiframe/shell/udf_loader.h"
 #include "uiframe/tests/dialogs_fixture.h"
 #include "uiframe/tests/list_fixture.h"

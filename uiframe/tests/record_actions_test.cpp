@@ -7,7 +7,7 @@
 #include "objmgr/tests/sample_fixture.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/testing/memory_resources.h"
-#include "uiframe/dialogs/alpha_tab_bar.h"
+#include "uiframe/controls/alpha_tab_bar.h"
 #include "uiframe/shell/prf_velmor.h"
 #include "uiframe/tests/list_fixture.h"
 

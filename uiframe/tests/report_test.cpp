@@ -27,7 +27,7 @@
 #include "platform/core/process.h"
 #include "platform/ui/status_bar.h"
 #include "uiframe/applets/frame.h"
-#include "uiframe/dialogs/report.h"
+#include "uiframe/exchange/report.h"
 #include "uiframe/testing/desk_session.h"
 #include "uiframe/testing/session.h"
 

@@ -8,7 +8,7 @@
 #include "platform/ui/bitmap.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/system.h"
-#include "uiframe/dialogs/combo_boxes.h"
+#include "uiframe/controls/combo_boxes.h"
 #include "uiframe/shell/frame_mgr.h"
 #include "uiframe/shell/prf_velmor.h"
 #include "uiframe/shell/thread_bar.h"

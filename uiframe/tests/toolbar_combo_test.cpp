@@ -9,7 +9,7 @@
 #include "platform/ui/font.h"
 #include "platform/ui/system.h"
 #include "uiframe/applets/frame.h"
-#include "uiframe/dialogs/combo_boxes.h"
+#include "uiframe/controls/combo_boxes.h"
 #include "uiframe/shell/toolbar_combo.h"
 #include "uiframe/testing/desk_session.h"
 #include "uiframe/tests/windows.h"

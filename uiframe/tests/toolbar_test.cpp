@@ -10,7 +10,7 @@
 #include "platform/ui/font.h"
 #include "platform/ui/system.h"
 #include "platform/ui/tool_tip.h"
-#include "uiframe/dialogs/dib.h"
+#include "uiframe/controls/dib.h"
 #include "uiframe/shell/frame_mgr.h"
 #include "uiframe/tests/toolbar_fixture.h"
 

@@ -14,7 +14,7 @@
 #include "uiframe/applets/frame.h"
 #include "uiframe/applets/popup_editors.h"
 #include "uiframe/applets/ui_field.h"
-#include "uiframe/dialogs/frame_button.h"
+#include "uiframe/controls/frame_button.h"
 #include "uiframe/tests/bmp_fixture.h"
 #include "uiframe/testing/sample_session.h"
 

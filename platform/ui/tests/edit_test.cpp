@@ -4,6 +4,7 @@
 #include "platform/ui/data_exchange.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/font.h"
+#include "platform/ui/message_box.h"
 #include "platform/ui/testing/env.h"
 #include "platform/ui/tests/notify_form.h"
 

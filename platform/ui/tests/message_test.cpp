@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/ui/message_box.h"
 #include "platform/ui/testing/env.h"
 #include "platform/ui/tests/probe.h"
 

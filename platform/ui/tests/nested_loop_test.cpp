@@ -14,6 +14,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/testing/env.h"
 #include "platform/ui/testing/memory_resources.h"
+#include "platform/ui/workspace.h"
 #include "platform/ui/tests/probe.h"
 
 namespace ovui::test {

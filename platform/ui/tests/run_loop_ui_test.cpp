@@ -12,6 +12,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/start.h"
 #include "platform/ui/system.h"
+#include "platform/ui/message_box.h"
 #include "platform/ui/testing/env.h"
 #include "platform/ui/window.h"
 
