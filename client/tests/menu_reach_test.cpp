@@ -145,7 +145,7 @@ TEST_F(MenuReach, EveryFixedCommandIsInTheMenusAndItsUpdateRuleAnswers) {
     EXPECT_TRUE(Update(15388).enabled);
 }
 
-// On the built sample, the Screens menu's Expenses item opens the expense reports: the list shows
+// On the built sample, the Screens menu's Expenses submenu opens the expense reports: the list shows
 // each report with its status, and the expense component's library was loaded for it.
 TEST_F(MenuReach, TheSampleScreensMenuOpensTheExpenseReportsWithTheirStatus) {
     ASSERT_NO_FATAL_FAILURE(UseBuiltSample());

@@ -192,6 +192,35 @@ INSERT INTO OV_QUOTE_ITEM (ROW_ID, QUOTE_ID, LINE_NUM, PRODUCT_ID, QTY, QTY_REQ,
 INSERT INTO OV_VIEW_ACCESS (ROW_ID, EMP_ID, VIEW_NAME, LOCAL_ACCESS_FLG, QUORIX_ID) VALUES
   ('0-QVA1', '0-EMP1', 'Quote Detail View', 'Y', NULL);
 
+-- The quote belongs to the user's current position.
+UPDATE OV_QUOTE SET POSTN_ID = '0-POS2' WHERE ROW_ID = '0-QTE1';
+
+-- An opportunity with the lamp, the chair, a care plan covering the lamp and a note, and a quote
+-- made from it with a configured desk bundle of two items.
+INSERT INTO OV_OPTY (ROW_ID, NAME, CURCY_CD, POSTN_ID) VALUES
+  ('0-OPT1', 'Harbour Supplies Second Floor', 'EUR', '0-POS2');
+
+INSERT INTO OV_OPTY_PROD (ROW_ID, OPTY_ID, LINE_NUM, PRODUCT_ID, QTY, PRICE, CURCY_CD, WRITE_IN_PROD, COMMENTS,
+                          EXP_DLVRY_DT, QUOTE_NUM, COVERED_OPTY_PROD_ID, COVERED_PROD_ID, SRVC_FLG, NOTE_FLG) VALUES
+  ('0-OPP1', '0-OPT1', 1, '0-QPR1', 12, NULL, 'EUR', NULL, NULL, '2025-04-01', NULL, NULL, NULL, 'N', 'N'),
+  ('0-OPP2', '0-OPT1', 2, '0-QPR2', 6, NULL, 'EUR', NULL, NULL, '2025-04-01', NULL, NULL, NULL, 'N', 'N'),
+  ('0-OPP3', '0-OPT1', 3, '0-QPR3', 1, NULL, 'EUR', NULL, NULL, NULL, NULL, '0-OPP1', '0-QPR1', 'Y', 'N'),
+  ('0-OPP4', '0-OPT1', 4, NULL, NULL, NULL, 'EUR', NULL, 'Deliver after the refit', NULL, NULL, NULL, NULL, 'N', 'Y');
+
+INSERT INTO OV_QUOTE (ROW_ID, NAME, QUOTE_NUM, REV_NUM, PRICE_LIST_ID, CURCY_CD, START_DT, END_DT, STATUS,
+                      OPTY_ID, POSTN_ID) VALUES
+  ('0-QTE2', 'Harbour Supplies Second Floor', 'Q-1002', 1, '0-QPL1', 'EUR', '2025-03-01', '2025-05-31',
+   'In Progress', '0-OPT1', '0-POS2');
+
+INSERT INTO OV_QUOTE_SOLN (ROW_ID, QUOTE_ID, NAME, MODEL_FILE, MODEL_PROD) VALUES
+  ('0-QSL1', '0-QTE2', 'Desk Bundle', 'desk-bundle.ovm', 'Fjord Task Chair');
+
+INSERT INTO OV_QUOTE_ITEM (ROW_ID, QUOTE_ID, LINE_NUM, PRODUCT_ID, QTY, QTY_REQ, SRVC_FLG, WRITE_IN_FLG, NOTE_FLG,
+                           CFG_INFO, SOLUTION, SOLN_ID) VALUES
+  ('0-QTI5', '0-QTE2', 1, '0-QPR2', 2, 2, 'N', 'N', 'N', 'base', 'Desk Bundle', '0-QSL1'),
+  ('0-QTI6', '0-QTE2', 2, '0-QPR1', 2, 2, 'N', 'N', 'N', 'arm', 'Desk Bundle', '0-QSL1'),
+  ('0-QTI7', '0-QTE2', 3, '0-QPR3', 1, 1, 'N', 'N', 'N', 'care', 'Desk Bundle', '0-QSL1');
+
 COMMIT;
 
 -- Expenses: the report status list and its neighbours, the sample user's reports (one in
@@ -281,6 +310,31 @@ INSERT INTO OV_ACTIVITY (ROW_ID, CREATED, DESCRIPTION, START_DT, START_TM, DURAT
    'Y', 'Weekly', date('now', 'localtime', '+7 days'), 'DELETE', '0-CAS2'),
   ('0-CAO2', datetime('now', 'localtime'), 'Team review, after lunch', date('now', 'localtime'), '14:30:00', 60,
    '0-EMP1', 'Y', 'Weekly', date('now', 'localtime'), 'UPDATE', '0-CAS2');
+
+-- The opportunities' view, where quotes are made from an opportunity's products.
+INSERT INTO OV_VIEW_ACCESS (ROW_ID, EMP_ID, VIEW_NAME, LOCAL_ACCESS_FLG, QUORIX_ID) VALUES
+  ('0-OVA1', '0-EMP1', 'Opportunity Detail View', 'Y', NULL);
+
+COMMIT;
+
+-- Two colleagues who share their calendars with the sample's user: the assistant's may be changed,
+-- the regional director's only seen; each has appointments of this week.
+BEGIN TRANSACTION;
+
+INSERT INTO OV_EMPLOYEE (ROW_ID, LOGIN_NAME, FIRST_NAME, LAST_NAME, JOB_TITLE) VALUES
+  ('0-CEM1', 'TBRANDT', 'Tomas', 'Brandt', 'Sales Assistant'),
+  ('0-CEM2', 'IOKAFOR', 'Ines', 'Okafor', 'Regional Director');
+
+INSERT INTO OV_CAL_SHARE (ROW_ID, OWNER_EMP_ID, GRANTEE_EMP_ID, UPDATE_FLG) VALUES
+  ('0-CSH1', '0-CEM1', '0-EMP1', 'Y'),
+  ('0-CSH2', '0-CEM2', '0-EMP1', 'N');
+
+INSERT INTO OV_ACTIVITY (ROW_ID, CREATED, DESCRIPTION, START_DT, START_TM, DURATION, ALARM_FLG, OWNER_ID, REPEAT_FLG,
+                         EXCLUDE_FLG, STATUS) VALUES
+  ('0-CAT1', datetime('now', 'localtime', '-1 day'), 'Prepare the Utrecht samples', date('now', 'localtime'), '10:00:00',
+   90, 'N', '0-CEM1', 'N', 'N', 'Not Started'),
+  ('0-CAT2', datetime('now', 'localtime', '-1 day'), 'Regional forecast call', date('now', 'localtime', '+1 day'),
+   '15:00:00', 45, 'N', '0-CEM2', 'N', 'N', 'Not Started');
 
 COMMIT;
 
