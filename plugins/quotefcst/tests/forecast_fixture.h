@@ -19,7 +19,7 @@ namespace fctest {
 
 // The sample's month period at position p (January 2025 is 0, December 2027 35) and its name.
 inline std::string Month(int p) {
-    char id[16];
+    char id[32];
     std::snprintf(id, sizeof id, "0-PM%02d%02d", 25 + p / 12, p % 12 + 1);
     return id;
 }

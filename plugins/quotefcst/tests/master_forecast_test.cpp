@@ -153,7 +153,9 @@ TEST_F(MasterForecastTest, TheStartPeriodMovesTheEndAndTheHistory) {
         EXPECT_EQ(Set(bc, "Start Period Id", Month(c.start)), "");
         EXPECT_EQ(Periods(bc), c.periods);
         EXPECT_EQ(Value(bc, "End Period"), MonthName(c.periods[1]));
-        if (c.periods[2] >= 0) EXPECT_EQ(Value(bc, "History Start Period"), MonthName(c.periods[2]));
+        if (c.periods[2] >= 0) {
+            EXPECT_EQ(Value(bc, "History Start Period"), MonthName(c.periods[2]));
+        }
         EXPECT_EQ(bc->UndoRecord(0), 0);
     }
 }

@@ -50,7 +50,9 @@ protected:
     // "Person Forecast" queried once.
     COVBCMstrFcstChild* Queried() {
         COVBCMstrFcstChild* forecasts = Forecasts();
-        if (forecasts) EXPECT_EQ(forecasts->Execute(0, 0, 0), 0) << storetest::FirstMessage(*forecasts);
+        if (forecasts) {
+            EXPECT_EQ(forecasts->Execute(0, 0, 0), 0) << storetest::FirstMessage(*forecasts);
+        }
         return forecasts;
     }
 };
