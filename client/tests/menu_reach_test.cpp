@@ -280,3 +280,55 @@ TEST_F(MenuReach, AStartPeriodPickedInTheMasterForecastListShowsItsName) {
 
 }  // namespace
 }  // namespace client::test
+
+namespace client::test {
+namespace {
+
+// The rows of a list applet's grid by the titles of two columns, "first: second" each.
+std::vector<std::string> GridRows(COVFrameList* list, const std::string& first, const std::string& second) {
+    std::vector<std::string> rows;
+    ovui::CDataTbl* grid = list ? list->GetGrid() : nullptr;
+    if (!grid) return {"<no grid>"};
+    std::map<std::string, int> columns;
+    for (int c = 0; c < grid->columnCount(); ++c)
+        if (std::optional<std::string> title = grid->columnTitle(c)) columns[*title] = c;
+    if (!columns.count(first) || !columns.count(second)) return {"<no columns " + first + ", " + second + ">"};
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        std::vector<std::string> texts;
+        if (grid->setPointer(0, r) != 0 || grid->readRecord(texts) < 0) return {"<unreadable row>"};
+        rows.push_back(texts.at(size_t(columns[first])) + ": " + texts.at(size_t(columns[second])));
+    }
+    return rows;
+}
+
+class ProposalMenuReach : public ClientTest {};
+
+// On the built sample, the Screens menu's Proposal Templates item opens the templates: the list
+// shows the default template, made by the proposal library's class, above its five sections.
+TEST_F(ProposalMenuReach, TheSampleScreensMenuOpensTheTemplatesWithTheirSections) {
+    ASSERT_NO_FATAL_FAILURE(UseBuiltSample());
+    ASSERT_EQ(StartLoggedOn(), 1);
+    env.pump();
+    std::map<uint32_t, std::string> items;
+    Walk(*Main()->menu(), "", items);
+    uint32_t templates = 0;
+    for (const auto& [id, path] : items)
+        if (path == "&Screens > &Proposal Templates") templates = id;
+    ASSERT_NE(templates, 0u) << "no proposal templates in the Screens menu";
+    Command(templates);
+    env.pump();
+    ASSERT_EQ(Mgr()->m_strViewName, "Proposal Template View");
+    auto* list = dynamic_cast<COVFrameList*>(Mgr()->GetFrame("Proposal Template List Applet"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_STREQ(list->GetBusComp()->GetRuntimeClass()->className, "COVBCProposal");
+    EXPECT_EQ(GridRows(list, "Name", "Application"), std::vector<std::string>{"Standard Offer: MSWord"});
+    auto* sections = dynamic_cast<COVFrameList*>(Mgr()->GetFrame("Proposal Template Section List Applet"));
+    ASSERT_NE(sections, nullptr);
+    EXPECT_EQ(GridRows(sections, "Name", "Section Type"),
+              (std::vector<std::string>{"Cover Letter: Insert File", "Price Table: Fill Table", "Order Volume: Draw Chart",
+                                        "Delivery Address: Find Locator", "Discount Terms: Insert File"}));
+    EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+}
+
+}  // namespace
+}  // namespace client::test

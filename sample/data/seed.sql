@@ -480,3 +480,48 @@ INSERT INTO OV_VIEW_ACCESS (ROW_ID, EMP_ID, VIEW_NAME, LOCAL_ACCESS_FLG, QUORIX_
   ('0-XVW2', '0-EMP1', 'Expense Report Detail View', 'Y', NULL);
 
 COMMIT;
+
+-- Proposals: the section types of documents and of presentations, each code with the name a user
+-- chooses; the default offer template with a file section over a table (with a sub-section), a
+-- chart and a locator, made in sequences 3, 1, 2; an offer for Harbour Supplies on it; and the
+-- user's access to the templates' view.
+BEGIN TRANSACTION;
+
+INSERT INTO O_LST_OF_VAL (ROW_ID, TYPE, NAME, VAL, LANG_ID, ACTIVE_FLG, ORDER_BY) VALUES
+  ('0-PLV01', 'PROPOSAL_SECTION_GEN_METHOD', 'File', 'Insert File', 'ENU', 'Y', 1),
+  ('0-PLV02', 'PROPOSAL_SECTION_GEN_METHOD', 'Report', 'Run Report', 'ENU', 'Y', 2),
+  ('0-PLV03', 'PROPOSAL_SECTION_GEN_METHOD', 'Chart', 'Draw Chart', 'ENU', 'Y', 3),
+  ('0-PLV04', 'PROPOSAL_SECTION_GEN_METHOD', 'Organization Chart', 'Draw Organization Chart', 'ENU', 'Y', 4),
+  ('0-PLV05', 'PROPOSAL_SECTION_GEN_METHOD', 'Table', 'Fill Table', 'ENU', 'Y', 5),
+  ('0-PLV06', 'PROPOSAL_SECTION_GEN_METHOD', 'Locator', 'Find Locator', 'ENU', 'Y', 6),
+  ('0-PLV07', 'PRSNT_SECTION_GEN_METHOD', 'File', 'Insert Slides', 'ENU', 'Y', 1),
+  ('0-PLV08', 'PRSNT_SECTION_GEN_METHOD', 'Chart', 'Chart Slide', 'ENU', 'Y', 2),
+  ('0-PLV09', 'PRSNT_SECTION_GEN_METHOD', 'Organization Chart', 'Organization Chart Slide', 'ENU', 'Y', 3),
+  ('0-PLV10', 'PRSNT_SECTION_GEN_METHOD', 'Table', 'Table Slide', 'ENU', 'Y', 4),
+  ('0-PLV11', 'PRSNT_SECTION_GEN_METHOD', 'Bullet Slide', 'Bullet Points', 'ENU', 'Y', 5),
+  ('0-PLV12', 'PRSNT_SECTION_GEN_METHOD', 'Two-Column Slide', 'Two Columns', 'ENU', 'Y', 6),
+  ('0-PLV13', 'PRSNT_SECTION_GEN_METHOD', 'Locator', 'Locator Slide', 'ENU', 'Y', 7);
+
+INSERT INTO OV_PROPOSAL_TMPL (ROW_ID, NAME, TMPL_TYPE, APP_TYPE, DFLT_TMPL_FLG) VALUES
+  ('0-PTM1', 'Standard Offer', 'Offer', 'MSWord', 'Y');
+
+INSERT INTO OV_PROPOSAL_TMPL_SECT (ROW_ID, PPSL_ID, PAR_SECT_ID, NAME, HEADING, SEQ_NUM, SECT_TYPE, FILE_NAME,
+                                   BUSOBJ_NAME, BUSCOMP_NAME, CHART_TBL_NAME, LOCATOR, DESCRIPTION) VALUES
+  ('0-PTS1', '0-PTM1', NULL, 'Cover Letter', 'Dear Customer', '1', 'Insert File', 'cover_letter', NULL, NULL, NULL,
+   NULL, 'The letter the offer opens with'),
+  ('0-PTS2', '0-PTM1', '0-PTS1', 'Price Table', 'Our Prices', '3', 'Fill Table', NULL, 'Quote', 'Quote Item',
+   'Quote Items', NULL, 'The quoted items and their prices'),
+  ('0-PTS3', '0-PTM1', '0-PTS1', 'Order Volume', 'Your Orders', '1', 'Draw Chart', NULL, 'Quote', 'Quote Item',
+   'Order Volume by Product', NULL, 'The ordered quantities by product'),
+  ('0-PTS4', '0-PTM1', '0-PTS1', 'Delivery Address', 'Delivery', '2', 'Find Locator', NULL, NULL, NULL, NULL,
+   'Account Address', 'Where the goods are delivered'),
+  ('0-PTS5', '0-PTM1', '0-PTS2', 'Discount Terms', 'Discounts', '1', 'Insert File', 'discount_terms', NULL, NULL,
+   NULL, NULL, 'The volume discounts under the prices');
+
+INSERT INTO OV_PROPOSAL (ROW_ID, NAME, ACCOUNT_ID, TMPL_ID, PPSL_TYPE, APP_TYPE) VALUES
+  ('0-PPS1', 'Harbour Supplies Offer', '0-ACC1', '0-PTM1', 'Offer', 'MSWord');
+
+INSERT INTO OV_VIEW_ACCESS (ROW_ID, EMP_ID, VIEW_NAME, LOCAL_ACCESS_FLG, QUORIX_ID) VALUES
+  ('0-PVW1', '0-EMP1', 'Proposal Template View', 'Y', NULL);
+
+COMMIT;
