@@ -230,7 +230,9 @@ TEST_F(QuoteCompTest, EachViewModeShowsItsQuotes) {
         for (uint16_t s = quotes->Home(); !s; s = quotes->NextRecord()) numbers.push_back(Value(quotes, "Quote Number"));
         for (const std::string& want : c.numbers)
             EXPECT_NE(std::find(numbers.begin(), numbers.end(), want), numbers.end()) << want;
-        if (c.mode == 1 || c.mode == 2) EXPECT_EQ(numbers, c.numbers);
+        if (c.mode == 1 || c.mode == 2) {
+            EXPECT_EQ(numbers, c.numbers);
+        }
     }
     // Mode 4 leaves the mode and its restriction as they were.
     {
