@@ -179,8 +179,8 @@ TEST_F(MenuReach, TheSampleScreensMenuOpensTheMasterForecastsAndThePeriods) {
     ASSERT_NO_FATAL_FAILURE(UseBuiltSample());
     ASSERT_EQ(StartLoggedOn(), 1);
     env.pump();
-    const uint32_t masters = MenuItem("&Screens > &Forecasts > Master Forecasts");
-    const uint32_t periods = MenuItem("&Screens > &Forecasts > Periods");
+    const uint32_t masters = MenuItem("&Screens > &Forecasts > &Master Forecasts");
+    const uint32_t periods = MenuItem("&Screens > &Forecasts > &Periods");
     ASSERT_NE(masters, 0u) << "no master forecasts in the Screens menu";
     ASSERT_NE(periods, 0u) << "no periods in the Screens menu";
     Command(masters);
@@ -235,7 +235,7 @@ TEST_F(MenuReach, AStartPeriodPickedInTheMasterForecastListShowsItsName) {
     ASSERT_NO_FATAL_FAILURE(UseBuiltSample());
     ASSERT_EQ(StartLoggedOn(), 1);
     env.pump();
-    const uint32_t masters = MenuItem("&Screens > &Forecasts > Master Forecasts");
+    const uint32_t masters = MenuItem("&Screens > &Forecasts > &Master Forecasts");
     ASSERT_NE(masters, 0u);
     Command(masters);
     env.pump();
