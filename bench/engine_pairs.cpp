@@ -1009,16 +1009,24 @@ std::vector<Outcome> MeasureMemory() {
     }
     sqlite3_reset(stmt.get());
 
-    // The engine's: a new object's first fetch, its cursor prepared and its row cache made
-    // within the count.
+    // The engine's: a new object's first fetch, its row cache made within the count. A cursor
+    // the connection kept from an earlier fetch of the statement keeps the row chunk it cut last
+    // and would cut the first rows from it, allocated before the count; and an object takes such a
+    // cursor as it prepares its statement. So the kept cursors go (those of the object that tells
+    // the statement's text too) before the measured object prepares a new one.
+    {
+        auto probe = FullObj(error);
+        if (!probe) return failed(error);
+        const std::string sql = probe->GetSqlText();
+        COVDbConn* conn = probe->GetDbConn();
+        probe.reset();
+        if (conn) {
+            for (COVSqlCursor* kept = nullptr; conn->GetSqlCursor(sql, kept);) delete kept;
+            conn->ClearDataSqlCursor("");
+        }
+    }
     auto obj = FullObj(error);
     if (!obj) return failed(error);
-    // A cursor the connection kept from an earlier fetch of the statement would bring the row
-    // chunks and arrays it allocated before the count: the fetch takes a new one.
-    if (COVDbConn* conn = TheSession().Conn()) {
-        for (COVSqlCursor* kept = nullptr; conn->GetSqlCursor(obj->GetSqlText(), kept);) delete kept;
-        conn->ClearDataSqlCursor("");
-    }
     COVRecord record;
     int rows = 0;
     HeapFigures outside, whole, sqlite;

@@ -138,10 +138,11 @@ std::string Generate(const std::string& file) {
                                return true;
                            });
     if (error.empty())
+        // The quote belongs to the user's current position, whose quotes the user sees.
         error = Exec(db, std::string("INSERT INTO OV_QUOTE (ROW_ID, NAME, QUOTE_NUM, REV_NUM, PRICE_LIST_ID, CURCY_CD, "
-                                     "START_DT, END_DT, STATUS) VALUES ('") +
+                                     "START_DT, END_DT, STATUS, POSTN_ID) VALUES ('") +
                              kQuote + "', 'Bench Quote', 'B-0001', 1, '" + kPriceList +
-                             "', 'EUR', '2025-02-03', '2025-03-31', 'In Progress')");
+                             "', 'EUR', '2025-02-03', '2025-03-31', 'In Progress', '0-POS2')");
     // Quantities 0 to 30 (every tier, below the first and the upsell to each); a service covers
     // the item before it at that item's list price, as picked before pricing.
     if (error.empty())

@@ -173,6 +173,8 @@ int COVMainWindow::CreateModel() {
     COVUdfLoader* model = NewModel();
     m_pFrameMgr->m_pModel = model;
     model->SetLanguage(m_pFrameMgr->m_strLanguage, m_pFrameMgr->m_strResLanguage.c_str());
+    // Long operations of the components stop when the user presses the pause key.
+    model->SetPauseCheck([] { return ovui::pausePressed(); });
     uint16_t status = 0;
     {
         ovui::WaitCursor wait;

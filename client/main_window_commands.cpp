@@ -94,7 +94,7 @@ int COVMainWindow::RouteDynamicCommand(uintptr_t commandWord) {
             ovui::Prompt::instance().beep(ovui::MB_ICONWARNING);
             return 1;
         }
-        if (applet->InvokeMethod(method.c_str())) m_pFrameMgr->ProcessError();
+        if (applet->InvokeMenuMethod(method)) m_pFrameMgr->ProcessError();
         return 1;
     }
     return 0;

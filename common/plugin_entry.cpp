@@ -49,3 +49,16 @@ void COVPluginEntry::TakeOutPack() {
     if (auto exit = m_pack->EntryAs<PackExit>(kPackExit)) exit();
     m_pack.reset();
 }
+
+int16_t COVForwardingEntry::Init(const char* language) {
+    ov::Lock guard(m_lock);
+    if (m_useCount++ != 0) return 0;
+    return m_init(language);
+}
+
+void COVForwardingEntry::Exit() {
+    ov::UniqueLock guard(m_lock, std::defer_lock);
+    if (m_attached) guard.lock();
+    if (m_useCount <= 0) return;
+    if (--m_useCount == 0) m_exit();
+}

@@ -8,3 +8,9 @@ foreach(cfg ${OV_SAMPLE_ENGINE_CONFIGS})
 endforeach()
 # The messages the broadcast service shows in the message bar, read again at each of its queries.
 configure_file(${CMAKE_CURRENT_SOURCE_DIR}/data/broadcast.txt ${CMAKE_BINARY_DIR}/sample/MSGTEMPL/broadcast.txt COPYONLY)
+# The configurator's model files of the sample's quote solutions.
+file(GLOB OV_SAMPLE_MODELS ${CMAKE_CURRENT_SOURCE_DIR}/models/*.ovm)
+foreach(model ${OV_SAMPLE_MODELS})
+  get_filename_component(model_name ${model} NAME)
+  configure_file(${model} ${CMAKE_BINARY_DIR}/sample/models/${model_name} COPYONLY)
+endforeach()

@@ -328,6 +328,13 @@ TEST_F(BenchHarnessTest, MemoryFiguresComeFromACheckedFetch) {
     }
     // The rows stay in the row cache: it holds at least the text of the data.
     EXPECT_GE(outcomes[0].wall.median, 1.0);
+    // Measured again after a fetch of the same statement (whose cursor the connection keeps), the
+    // row cache is counted whole again: nothing it takes was allocated before the count.
+    const auto again = bench::MeasureMemory();
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_EQ(again[0].error, "");
+    EXPECT_NEAR(again[0].engineWall, outcomes[0].engineWall, 0.02 * outcomes[0].engineWall);
+    EXPECT_GE(again[0].wall.median, 1.0);
 }
 
 }  // namespace

@@ -39,6 +39,14 @@ int COVBusObj::IsBusCompLoaded(const std::string& name, COVBusComp*& busComp) co
     return busComp ? 1 : 0;
 }
 
+int COVBusObj::GetBCState(const char* name, int& active) const {
+    active = 0;
+    COVBusComp* loaded = nullptr;
+    if (!IsBusCompLoaded(name ? name : "", loaded)) return 0;
+    active = loaded->IsActivated();
+    return 1;
+}
+
 void COVBusObj::RemoveBusComp(const COVBusComp* busComp) {
     for (auto it = m_mapBusComps.begin(); it != m_mapBusComps.end(); ++it)
         if (it->second == busComp) {

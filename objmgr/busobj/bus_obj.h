@@ -42,6 +42,8 @@ public:
         return GetBusComp(GetLocalString(nameId).c_str(), busComp);
     }
     int IsBusCompLoaded(const std::string& name, COVBusComp*& busComp) const;
+    // 1 with the component's active flag when it is loaded; 0 with active 0 when it is not.
+    int GetBCState(const char* name, int& active) const;
     int EnumBusComps(int first, std::string& name, COVBCDef*& def);
     int EnumLoadedBusComps(int first, COVBusComp*& busComp);
     // The definition's link name for the component; whether it is not empty.

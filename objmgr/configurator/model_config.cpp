@@ -115,7 +115,11 @@ void COVModelConfig::SetCfgFile(const COVProductConfig* config) {
     m_strConfigDLLName = config->m_configuratorDLLName;
     m_strConfigExeDir = StorePath(config->m_configuratorExeDir);
     m_strConfigExeFileName = config->m_configuratorExeFileName;
-    m_strModelDir = StorePath(config->m_configuratorModelDir);
+    // A relative model folder belongs beside the configuration file, wherever the program runs.
+    std::string modelDir = config->m_configuratorModelDir;
+    if (!modelDir.empty() && !ov::IsAbsolutePath(modelDir) && !config->m_cfgFileName.empty())
+        modelDir = ov::JoinPath(ov::DirName(config->m_cfgFileName), modelDir);
+    m_strModelDir = StorePath(modelDir);
     m_strModelExportFileName = config->m_configuratorModelExportFileName;
 }
 

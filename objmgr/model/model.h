@@ -4,6 +4,7 @@
 // components, the views the user may open and the preference and session files.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -174,6 +175,12 @@ public:
     // Forgets the first registration of service; nothing when it is not registered.
     void UnRegisterService(COVService* service);
 
+    // --- Pause key --------------------------------------------------------------------------------
+    // A long operation asks whether the user pressed the pause key since the last ask. The user
+    // interface installs the probe; without one the key is never pressed.
+    void SetPauseCheck(std::function<bool()> probe) { m_pauseCheck = std::move(probe); }
+    bool PausePressed() const { return m_pauseCheck && m_pauseCheck(); }
+
 private:
     void DeleteBusObjs();
     // The preference ("pre") or session ("osf") file of the user; false with the directory
@@ -272,4 +279,6 @@ private:
     int m_bOleLoaded = 0;
     int m_bCorbaLoaded = 0;
     std::shared_ptr<COVModelExport> m_pExportState;  // made by the first export
+
+    std::function<bool()> m_pauseCheck;
 };

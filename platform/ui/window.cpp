@@ -443,6 +443,8 @@ uint32_t Window::controlId() const { return m_impl->controlId; }
 void Window::setControlId(uint32_t id) { m_impl->controlId = id; }
 const std::string& Window::className() const { return m_impl->className; }
 
+int Window::logicalDpiY() const { return m_impl->widget ? m_impl->widget->logicalDpiY() : 0; }
+
 Window* Window::childFromControlId(uint32_t controlId) const {
     for (Window* c : m_impl->children)
         if (c->m_impl->controlId == controlId) return c;

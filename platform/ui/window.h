@@ -86,6 +86,8 @@ public:
     uint32_t controlId() const;
     void setControlId(uint32_t id);
     const std::string& className() const;
+    // The window's logical pixels per inch upright; 0 without a window.
+    int logicalDpiY() const;
     Window* childFromControlId(uint32_t controlId) const;
 
     virtual std::string text() const;

@@ -75,7 +75,7 @@ uint16_t COVBCFile::SqlCreate(COVSqlBCDef* def, COVBusObj* busObj, uint16_t kind
     m_strLocalFilesDir = ov::JoinPath(ov::JoinPath(root, COVDirectoryMgr::SafeUserFolderName(source->GetName())), "files");
     m_arrFileSystems.clear();
     if (IsLocal()) m_arrFileSystems.push_back(std::make_unique<COVDirectFileSystem>(m_strLocalFilesDir, this));
-    OVBuildFileSystems(source->m_fileSystem, GetLocalString(OVSTR_FILE_URL_ENTRY), this, m_arrFileSystems);
+    OVBuildFileSystems(source->m_fileSystem, GetLocalString(OVSTR_FILE_URL_ENTRY), this, m_arrFileSystems, root);
     if (m_arrFileSystems.empty()) return Fail(OVMSG_FILE_NO_STORE);
     m_strUserDirectory = m_pModel->GetDirMgr().GetDir(COVDirectoryMgr::TempDir);
     if (m_strUserDirectory.size() > 1 && m_strUserDirectory.back() == '/') m_strUserDirectory.pop_back();

@@ -53,7 +53,7 @@ bool OVFileParseDateTime(const std::string& text, std::time_t& seconds) {
 }
 
 void OVBuildFileSystems(const std::string& value, const std::string& urlPrefix, COVBCFile* owner,
-                        std::vector<std::unique_ptr<COVFileSystem>>& stores) {
+                        std::vector<std::unique_ptr<COVFileSystem>>& stores, const std::string& baseDir) {
     if (value.empty()) return;
     for (const std::string& entry : ov::Split(value, ',')) {
         if (!urlPrefix.empty() && entry.compare(0, urlPrefix.size(), urlPrefix) == 0) {
@@ -61,7 +61,8 @@ void OVBuildFileSystems(const std::string& value, const std::string& urlPrefix, 
             while (at < entry.size() && (entry[at] == ' ' || entry[at] == '=')) ++at;
             stores.push_back(std::make_unique<COVInternetFileSystem>(entry.substr(at), owner));
         } else {
-            stores.push_back(std::make_unique<COVDirectFileSystem>(entry, owner));
+            const bool inBase = !baseDir.empty() && !entry.empty() && !ov::IsAbsolutePath(entry);
+            stores.push_back(std::make_unique<COVDirectFileSystem>(inBase ? ov::JoinPath(baseDir, entry) : entry, owner));
         }
     }
 }

@@ -135,9 +135,10 @@ private:
 
 // The stores of a data source's "FileSystem" value, in order: a directory store per entry, an
 // internet store for an entry that begins with urlPrefix (its root the rest behind blanks and
-// "=").
+// "="). A directory that is no absolute path lies in baseDir (the client root) when one is given.
 void OVBuildFileSystems(const std::string& value, const std::string& urlPrefix, COVBCFile* owner,
-                        std::vector<std::unique_ptr<COVFileSystem>>& stores);
+                        std::vector<std::unique_ptr<COVFileSystem>>& stores,
+                        const std::string& baseDir = "");
 // A time as the canonical date-time text ("%m/%d/%Y %H:%M:%S", local time), and back.
 std::string OVFileDateTimeText(std::time_t seconds);
 bool OVFileParseDateTime(const std::string& text, std::time_t& seconds);

@@ -66,6 +66,8 @@ public:
     // There is a current record, the field is active and it reads "Y".
     int IsYes(const std::string& field);
     int IsRevising() const { return m_bRevising; }
+    // New records and copies numbered after the highest sequence (on), or after their neighbour.
+    void SetSequenceUseMax(int on) { m_bSequenceUseMax = on ? 1 : 0; }
     // The current record of the active work set; 27125 without one.
     uint16_t GetActiveRecord(COVRecord*& record);
 

@@ -79,10 +79,7 @@ uint16_t COVBCBase::CurrentNumber(const std::string& field, double& value, std::
 
 int COVBCBase::GetBCState(const std::string& name, int& active) {
     active = 0;
-    COVBusComp* loaded = nullptr;
-    if (!m_pBusObj || !m_pBusObj->IsBusCompLoaded(name, loaded) || !loaded) return 0;
-    active = loaded->IsActivated();
-    return 1;
+    return m_pBusObj ? m_pBusObj->GetBCState(name.c_str(), active) : 0;
 }
 
 // --- Sequence numbers -------------------------------------------------------------------------------

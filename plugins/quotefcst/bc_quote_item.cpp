@@ -158,6 +158,13 @@ uint16_t COVBCQuoteItem::GetPriceList(COVBusComp*& priceListItem) {
     std::string listId, productId;
     if (uint16_t status = SqlValue(OVSTR_QI_PRICE_LIST_ID, listId)) return status;
     if (uint16_t status = SqlValue(OVSTR_QI_PRODUCT_ID, productId)) return status;
+    // A new item does not read its quote's price list through the join until it is read back:
+    // the quote it is made under has it.
+    if (listId.empty() && m_pParent && IsNewRecordPending()) {
+        COVField* field = nullptr;
+        if (m_pParent->GetFieldDef(OVSTR_QI_PRICE_LIST_ID, field) && field)
+            if (uint16_t status = m_pParent->FieldValue(OVSTR_QI_PRICE_LIST_ID, listId)) return SetStatus(status, m_pParent);
+    }
     if (listId.empty() || productId.empty()) return 0;
     COVBusComp* items = nullptr;
     if (uint16_t status = m_pBusObj->GetBusComp(kQIPriceListItemBC, items)) return SetStatus(status, m_pBusObj);

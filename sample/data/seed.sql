@@ -192,6 +192,35 @@ INSERT INTO OV_QUOTE_ITEM (ROW_ID, QUOTE_ID, LINE_NUM, PRODUCT_ID, QTY, QTY_REQ,
 INSERT INTO OV_VIEW_ACCESS (ROW_ID, EMP_ID, VIEW_NAME, LOCAL_ACCESS_FLG, QUORIX_ID) VALUES
   ('0-QVA1', '0-EMP1', 'Quote Detail View', 'Y', NULL);
 
+-- The quote belongs to the user's current position.
+UPDATE OV_QUOTE SET POSTN_ID = '0-POS2' WHERE ROW_ID = '0-QTE1';
+
+-- An opportunity with the lamp, the chair, a care plan covering the lamp and a note, and a quote
+-- made from it with a configured desk bundle of two items.
+INSERT INTO OV_OPTY (ROW_ID, NAME, CURCY_CD, POSTN_ID) VALUES
+  ('0-OPT1', 'Harbour Supplies Second Floor', 'EUR', '0-POS2');
+
+INSERT INTO OV_OPTY_PROD (ROW_ID, OPTY_ID, LINE_NUM, PRODUCT_ID, QTY, PRICE, CURCY_CD, WRITE_IN_PROD, COMMENTS,
+                          EXP_DLVRY_DT, QUOTE_NUM, COVERED_OPTY_PROD_ID, COVERED_PROD_ID, SRVC_FLG, NOTE_FLG) VALUES
+  ('0-OPP1', '0-OPT1', 1, '0-QPR1', 12, NULL, 'EUR', NULL, NULL, '2025-04-01', NULL, NULL, NULL, 'N', 'N'),
+  ('0-OPP2', '0-OPT1', 2, '0-QPR2', 6, NULL, 'EUR', NULL, NULL, '2025-04-01', NULL, NULL, NULL, 'N', 'N'),
+  ('0-OPP3', '0-OPT1', 3, '0-QPR3', 1, NULL, 'EUR', NULL, NULL, NULL, NULL, '0-OPP1', '0-QPR1', 'Y', 'N'),
+  ('0-OPP4', '0-OPT1', 4, NULL, NULL, NULL, 'EUR', NULL, 'Deliver after the refit', NULL, NULL, NULL, NULL, 'N', 'Y');
+
+INSERT INTO OV_QUOTE (ROW_ID, NAME, QUOTE_NUM, REV_NUM, PRICE_LIST_ID, CURCY_CD, START_DT, END_DT, STATUS,
+                      OPTY_ID, POSTN_ID) VALUES
+  ('0-QTE2', 'Harbour Supplies Second Floor', 'Q-1002', 1, '0-QPL1', 'EUR', '2025-03-01', '2025-05-31',
+   'In Progress', '0-OPT1', '0-POS2');
+
+INSERT INTO OV_QUOTE_SOLN (ROW_ID, QUOTE_ID, NAME, MODEL_FILE, MODEL_PROD) VALUES
+  ('0-QSL1', '0-QTE2', 'Desk Bundle', 'desk-bundle.ovm', 'Fjord Task Chair');
+
+INSERT INTO OV_QUOTE_ITEM (ROW_ID, QUOTE_ID, LINE_NUM, PRODUCT_ID, QTY, QTY_REQ, SRVC_FLG, WRITE_IN_FLG, NOTE_FLG,
+                           CFG_INFO, SOLUTION, SOLN_ID) VALUES
+  ('0-QTI5', '0-QTE2', 1, '0-QPR2', 2, 2, 'N', 'N', 'N', 'base', 'Desk Bundle', '0-QSL1'),
+  ('0-QTI6', '0-QTE2', 2, '0-QPR1', 2, 2, 'N', 'N', 'N', 'arm', 'Desk Bundle', '0-QSL1'),
+  ('0-QTI7', '0-QTE2', 3, '0-QPR3', 1, 1, 'N', 'N', 'N', 'care', 'Desk Bundle', '0-QSL1');
+
 COMMIT;
 
 -- Expenses: the report status list and its neighbours, the sample user's reports (one in
@@ -282,6 +311,116 @@ INSERT INTO OV_ACTIVITY (ROW_ID, CREATED, DESCRIPTION, START_DT, START_TM, DURAT
   ('0-CAO2', datetime('now', 'localtime'), 'Team review, after lunch', date('now', 'localtime'), '14:30:00', 60,
    '0-EMP1', 'Y', 'Weekly', date('now', 'localtime'), 'UPDATE', '0-CAS2');
 
+-- The opportunities' view, where quotes are made from an opportunity's products.
+INSERT INTO OV_VIEW_ACCESS (ROW_ID, EMP_ID, VIEW_NAME, LOCAL_ACCESS_FLG, QUORIX_ID) VALUES
+  ('0-OVA1', '0-EMP1', 'Opportunity Detail View', 'Y', NULL);
+
+COMMIT;
+
+-- Two colleagues who share their calendars with the sample's user: the assistant's may be changed,
+-- the regional director's only seen; each has appointments of this week.
+BEGIN TRANSACTION;
+
+INSERT INTO OV_EMPLOYEE (ROW_ID, LOGIN_NAME, FIRST_NAME, LAST_NAME, JOB_TITLE) VALUES
+  ('0-CEM1', 'TBRANDT', 'Tomas', 'Brandt', 'Sales Assistant'),
+  ('0-CEM2', 'IOKAFOR', 'Ines', 'Okafor', 'Regional Director');
+
+INSERT INTO OV_CAL_SHARE (ROW_ID, OWNER_EMP_ID, GRANTEE_EMP_ID, UPDATE_FLG) VALUES
+  ('0-CSH1', '0-CEM1', '0-EMP1', 'Y'),
+  ('0-CSH2', '0-CEM2', '0-EMP1', 'N');
+
+INSERT INTO OV_ACTIVITY (ROW_ID, CREATED, DESCRIPTION, START_DT, START_TM, DURATION, ALARM_FLG, OWNER_ID, REPEAT_FLG,
+                         EXCLUDE_FLG, STATUS) VALUES
+  ('0-CAT1', datetime('now', 'localtime', '-1 day'), 'Prepare the Utrecht samples', date('now', 'localtime'), '10:00:00',
+   90, 'N', '0-CEM1', 'N', 'N', 'Not Started'),
+  ('0-CAT2', datetime('now', 'localtime', '-1 day'), 'Regional forecast call', date('now', 'localtime', '+1 day'),
+   '15:00:00', 45, 'N', '0-CEM2', 'N', 'N', 'Not Started');
+
+COMMIT;
+
+-- Forecasts: three years of periods (each year, its quarters and its months), two master
+-- forecasts of six months each, the second with its history periods, and three forecasts of the
+-- sample user under each (one of the second's submitted); the user's access to both views.
+BEGIN TRANSACTION;
+
+INSERT INTO O_LST_OF_VAL (ROW_ID, TYPE, NAME, VAL, LANG_ID, ACTIVE_FLG, ORDER_BY) VALUES
+  ('0-FLV1', 'PERIOD_TYPE', 'Month', 'Month', 'ENU', 'Y', 1),
+  ('0-FLV2', 'PERIOD_TYPE', 'Quarter', 'Quarter', 'ENU', 'Y', 2),
+  ('0-FLV3', 'PERIOD_TYPE', 'Year', 'Year', 'ENU', 'Y', 3);
+
+INSERT INTO OV_PERIOD (ROW_ID, NAME, PERIOD_TYPE, START_DT, END_DT, PERIOD_RANK) VALUES
+  ('0-PY25', '2025', 'Year', '2025-01-01', '2025-12-31', 1),
+  ('0-PQ251', 'Q1 2025', 'Quarter', '2025-01-01', '2025-03-31', 2),
+  ('0-PM2501', 'January 2025', 'Month', '2025-01-01', '2025-01-31', 3),
+  ('0-PM2502', 'February 2025', 'Month', '2025-02-01', '2025-02-28', 3),
+  ('0-PM2503', 'March 2025', 'Month', '2025-03-01', '2025-03-31', 3),
+  ('0-PQ252', 'Q2 2025', 'Quarter', '2025-04-01', '2025-06-30', 2),
+  ('0-PM2504', 'April 2025', 'Month', '2025-04-01', '2025-04-30', 3),
+  ('0-PM2505', 'May 2025', 'Month', '2025-05-01', '2025-05-31', 3),
+  ('0-PM2506', 'June 2025', 'Month', '2025-06-01', '2025-06-30', 3),
+  ('0-PQ253', 'Q3 2025', 'Quarter', '2025-07-01', '2025-09-30', 2),
+  ('0-PM2507', 'July 2025', 'Month', '2025-07-01', '2025-07-31', 3),
+  ('0-PM2508', 'August 2025', 'Month', '2025-08-01', '2025-08-31', 3),
+  ('0-PM2509', 'September 2025', 'Month', '2025-09-01', '2025-09-30', 3),
+  ('0-PQ254', 'Q4 2025', 'Quarter', '2025-10-01', '2025-12-31', 2),
+  ('0-PM2510', 'October 2025', 'Month', '2025-10-01', '2025-10-31', 3),
+  ('0-PM2511', 'November 2025', 'Month', '2025-11-01', '2025-11-30', 3),
+  ('0-PM2512', 'December 2025', 'Month', '2025-12-01', '2025-12-31', 3),
+  ('0-PY26', '2026', 'Year', '2026-01-01', '2026-12-31', 1),
+  ('0-PQ261', 'Q1 2026', 'Quarter', '2026-01-01', '2026-03-31', 2),
+  ('0-PM2601', 'January 2026', 'Month', '2026-01-01', '2026-01-31', 3),
+  ('0-PM2602', 'February 2026', 'Month', '2026-02-01', '2026-02-28', 3),
+  ('0-PM2603', 'March 2026', 'Month', '2026-03-01', '2026-03-31', 3),
+  ('0-PQ262', 'Q2 2026', 'Quarter', '2026-04-01', '2026-06-30', 2),
+  ('0-PM2604', 'April 2026', 'Month', '2026-04-01', '2026-04-30', 3),
+  ('0-PM2605', 'May 2026', 'Month', '2026-05-01', '2026-05-31', 3),
+  ('0-PM2606', 'June 2026', 'Month', '2026-06-01', '2026-06-30', 3),
+  ('0-PQ263', 'Q3 2026', 'Quarter', '2026-07-01', '2026-09-30', 2),
+  ('0-PM2607', 'July 2026', 'Month', '2026-07-01', '2026-07-31', 3),
+  ('0-PM2608', 'August 2026', 'Month', '2026-08-01', '2026-08-31', 3),
+  ('0-PM2609', 'September 2026', 'Month', '2026-09-01', '2026-09-30', 3),
+  ('0-PQ264', 'Q4 2026', 'Quarter', '2026-10-01', '2026-12-31', 2),
+  ('0-PM2610', 'October 2026', 'Month', '2026-10-01', '2026-10-31', 3),
+  ('0-PM2611', 'November 2026', 'Month', '2026-11-01', '2026-11-30', 3),
+  ('0-PM2612', 'December 2026', 'Month', '2026-12-01', '2026-12-31', 3),
+  ('0-PY27', '2027', 'Year', '2027-01-01', '2027-12-31', 1),
+  ('0-PQ271', 'Q1 2027', 'Quarter', '2027-01-01', '2027-03-31', 2),
+  ('0-PM2701', 'January 2027', 'Month', '2027-01-01', '2027-01-31', 3),
+  ('0-PM2702', 'February 2027', 'Month', '2027-02-01', '2027-02-28', 3),
+  ('0-PM2703', 'March 2027', 'Month', '2027-03-01', '2027-03-31', 3),
+  ('0-PQ272', 'Q2 2027', 'Quarter', '2027-04-01', '2027-06-30', 2),
+  ('0-PM2704', 'April 2027', 'Month', '2027-04-01', '2027-04-30', 3),
+  ('0-PM2705', 'May 2027', 'Month', '2027-05-01', '2027-05-31', 3),
+  ('0-PM2706', 'June 2027', 'Month', '2027-06-01', '2027-06-30', 3),
+  ('0-PQ273', 'Q3 2027', 'Quarter', '2027-07-01', '2027-09-30', 2),
+  ('0-PM2707', 'July 2027', 'Month', '2027-07-01', '2027-07-31', 3),
+  ('0-PM2708', 'August 2027', 'Month', '2027-08-01', '2027-08-31', 3),
+  ('0-PM2709', 'September 2027', 'Month', '2027-09-01', '2027-09-30', 3),
+  ('0-PQ274', 'Q4 2027', 'Quarter', '2027-10-01', '2027-12-31', 2),
+  ('0-PM2710', 'October 2027', 'Month', '2027-10-01', '2027-10-31', 3),
+  ('0-PM2711', 'November 2027', 'Month', '2027-11-01', '2027-11-30', 3),
+  ('0-PM2712', 'December 2027', 'Month', '2027-12-01', '2027-12-31', 3);
+
+INSERT INTO OV_MSTR_FCST (ROW_ID, NAME, FCST_DT, START_PER_ID, END_PER_ID, HIST_START_PER_ID, HIST_EDIT_PER_ID) VALUES
+  ('0-MF1', 'Spring Outlook 2025', '2025-01-15', '0-PM2501', '0-PM2506', NULL, NULL),
+  ('0-MF2', 'Summer Outlook 2025', '2025-04-15', '0-PM2504', '0-PM2509', '0-PM2501', '0-PM2503');
+
+INSERT INTO OV_FCST_SCENARIO (ROW_ID, NAME) VALUES
+  ('0-FSC1', 'Expected');
+
+INSERT INTO O_PER_FCST (ROW_ID, NAME, FCST_DT, REV_NUM, POSITION_ID, SUBMIT_FLG, START_PER_ID, END_PER_ID,
+                        HIST_START_PER_ID, HIST_EDIT_PER_ID) VALUES
+  ('0-PF1', 'Spring Outlook 2025', '2025-01-16', 1, '0-POS1', 'N', '0-PM2501', '0-PM2506', NULL, NULL),
+  ('0-PF2', 'Spring Outlook 2025', '2025-01-23', 2, '0-POS1', 'N', '0-PM2501', '0-PM2506', NULL, NULL),
+  ('0-PF3', 'Spring Outlook 2025', '2025-01-30', 3, '0-POS1', 'N', '0-PM2501', '0-PM2506', NULL, NULL),
+  ('0-PF4', 'Summer Outlook 2025', '2025-04-16', 1, '0-POS1', 'Y', '0-PM2504', '0-PM2509', '0-PM2501', '0-PM2503'),
+  ('0-PF5', 'Summer Outlook 2025', '2025-04-23', 2, '0-POS1', 'N', '0-PM2504', '0-PM2509', '0-PM2501', '0-PM2503'),
+  ('0-PF6', 'Summer Outlook 2025', '2025-04-30', 3, '0-POS1', 'N', '0-PM2504', '0-PM2509', '0-PM2501', '0-PM2503');
+
+INSERT INTO OV_VIEW_ACCESS (ROW_ID, EMP_ID, VIEW_NAME, LOCAL_ACCESS_FLG, QUORIX_ID) VALUES
+  ('0-FVA1', '0-EMP1', 'Master Forecast View', 'Y', NULL),
+  ('0-FVA2', '0-EMP1', 'Period Administration View', 'Y', NULL);
+
 COMMIT;
 
 -- Expense items: the item settings' lists, the items of the report in progress (an air fare, a
@@ -339,5 +478,50 @@ INSERT INTO OV_EXP_ITEM_CON (ROW_ID, ITEM_ID, CONTACT_ID, ACCOUNT_ID) VALUES
 
 INSERT INTO OV_VIEW_ACCESS (ROW_ID, EMP_ID, VIEW_NAME, LOCAL_ACCESS_FLG, QUORIX_ID) VALUES
   ('0-XVW2', '0-EMP1', 'Expense Report Detail View', 'Y', NULL);
+
+COMMIT;
+
+-- Proposals: the section types of documents and of presentations, each code with the name a user
+-- chooses; the default offer template with a file section over a table (with a sub-section), a
+-- chart and a locator, made in sequences 3, 1, 2; an offer for Harbour Supplies on it; and the
+-- user's access to the templates' view.
+BEGIN TRANSACTION;
+
+INSERT INTO O_LST_OF_VAL (ROW_ID, TYPE, NAME, VAL, LANG_ID, ACTIVE_FLG, ORDER_BY) VALUES
+  ('0-PLV01', 'PROPOSAL_SECTION_GEN_METHOD', 'File', 'Insert File', 'ENU', 'Y', 1),
+  ('0-PLV02', 'PROPOSAL_SECTION_GEN_METHOD', 'Report', 'Run Report', 'ENU', 'Y', 2),
+  ('0-PLV03', 'PROPOSAL_SECTION_GEN_METHOD', 'Chart', 'Draw Chart', 'ENU', 'Y', 3),
+  ('0-PLV04', 'PROPOSAL_SECTION_GEN_METHOD', 'Organization Chart', 'Draw Organization Chart', 'ENU', 'Y', 4),
+  ('0-PLV05', 'PROPOSAL_SECTION_GEN_METHOD', 'Table', 'Fill Table', 'ENU', 'Y', 5),
+  ('0-PLV06', 'PROPOSAL_SECTION_GEN_METHOD', 'Locator', 'Find Locator', 'ENU', 'Y', 6),
+  ('0-PLV07', 'PRSNT_SECTION_GEN_METHOD', 'File', 'Insert Slides', 'ENU', 'Y', 1),
+  ('0-PLV08', 'PRSNT_SECTION_GEN_METHOD', 'Chart', 'Chart Slide', 'ENU', 'Y', 2),
+  ('0-PLV09', 'PRSNT_SECTION_GEN_METHOD', 'Organization Chart', 'Organization Chart Slide', 'ENU', 'Y', 3),
+  ('0-PLV10', 'PRSNT_SECTION_GEN_METHOD', 'Table', 'Table Slide', 'ENU', 'Y', 4),
+  ('0-PLV11', 'PRSNT_SECTION_GEN_METHOD', 'Bullet Slide', 'Bullet Points', 'ENU', 'Y', 5),
+  ('0-PLV12', 'PRSNT_SECTION_GEN_METHOD', 'Two-Column Slide', 'Two Columns', 'ENU', 'Y', 6),
+  ('0-PLV13', 'PRSNT_SECTION_GEN_METHOD', 'Locator', 'Locator Slide', 'ENU', 'Y', 7);
+
+INSERT INTO OV_PROPOSAL_TMPL (ROW_ID, NAME, TMPL_TYPE, APP_TYPE, DFLT_TMPL_FLG) VALUES
+  ('0-PTM1', 'Standard Offer', 'Offer', 'MSWord', 'Y');
+
+INSERT INTO OV_PROPOSAL_TMPL_SECT (ROW_ID, PPSL_ID, PAR_SECT_ID, NAME, HEADING, SEQ_NUM, SECT_TYPE, FILE_NAME,
+                                   BUSOBJ_NAME, BUSCOMP_NAME, CHART_TBL_NAME, LOCATOR, DESCRIPTION) VALUES
+  ('0-PTS1', '0-PTM1', NULL, 'Cover Letter', 'Dear Customer', '1', 'Insert File', 'cover_letter', NULL, NULL, NULL,
+   NULL, 'The letter the offer opens with'),
+  ('0-PTS2', '0-PTM1', '0-PTS1', 'Price Table', 'Our Prices', '3', 'Fill Table', NULL, 'Quote', 'Quote Item',
+   'Quote Items', NULL, 'The quoted items and their prices'),
+  ('0-PTS3', '0-PTM1', '0-PTS1', 'Order Volume', 'Your Orders', '1', 'Draw Chart', NULL, 'Quote', 'Quote Item',
+   'Order Volume by Product', NULL, 'The ordered quantities by product'),
+  ('0-PTS4', '0-PTM1', '0-PTS1', 'Delivery Address', 'Delivery', '2', 'Find Locator', NULL, NULL, NULL, NULL,
+   'Account Address', 'Where the goods are delivered'),
+  ('0-PTS5', '0-PTM1', '0-PTS2', 'Discount Terms', 'Discounts', '1', 'Insert File', 'discount_terms', NULL, NULL,
+   NULL, NULL, 'The volume discounts under the prices');
+
+INSERT INTO OV_PROPOSAL (ROW_ID, NAME, ACCOUNT_ID, TMPL_ID, PPSL_TYPE, APP_TYPE) VALUES
+  ('0-PPS1', 'Harbour Supplies Offer', '0-ACC1', '0-PTM1', 'Offer', 'MSWord');
+
+INSERT INTO OV_VIEW_ACCESS (ROW_ID, EMP_ID, VIEW_NAME, LOCAL_ACCESS_FLG, QUORIX_ID) VALUES
+  ('0-PVW1', '0-EMP1', 'Proposal Template View', 'Y', NULL);
 
 COMMIT;

@@ -8,6 +8,13 @@
 //
 // --first lists only the first N accounts with their contacts; the count stays the whole one.
 //
+//   orvane-data [/C configuration] [/U user] --calendar DATE DAY|WEEK|MONTH [--owner ID]
+//
+// --calendar lists, through the business object "Calendar" and the calendar's method names alone,
+// the calendars the user may see and the entries of the range shown for DATE (a week from its
+// Monday, a month from its first day), of the user's calendar or of the employee ID's; an
+// occurrence of a repeating appointment is marked with its series.
+//
 // The password is read from standard input (without echo at a terminal), never from the command
 // line. The configuration defaults to the sample's, beside the program folder; its folder is the
 // client root unless it names another.
@@ -17,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "common/method_args.h"
 #include "datamgr/model/datamgr_state.h"
 #include "datamgr/model/product_config.h"
 #include "datamgr/sql/sql_field.h"
@@ -76,6 +84,8 @@ struct Options {
     std::string deleteContact;
     bool remove = false;
     int first = -1;  // --first: the accounts listed, -1 all
+    std::string calendarDate, calendarKind, calendarOwner;
+    bool calendar = false;
 };
 
 class Session {
@@ -338,6 +348,81 @@ public:
         return 0;
     }
 
+    // The calendar by its method names: the calendars the user may see, the chosen one, the range
+    // of the date and kind, and its entries in the calendar's order.
+    int ListCalendar() {
+        BusObjPtr bo = NewBusObj("Calendar");
+        BusCompPtr calendar = bo ? GetBusComp(*bo, "Calendar") : nullptr;
+        if (!calendar) return 1;
+        auto call = [&](const char* method, CStringArray args, std::string& reply) {
+            reply.clear();
+            return calendar->InvokeMethod(method, args, reply);
+        };
+        std::string reply;
+        if (call("InitCalendar", {m_options.calendarDate, "", "", "", "", "N", m_options.calendarKind}, reply) != 0 ||
+            reply != "OK") {
+            PrintErrors("cannot show the " + m_options.calendarKind + " of " + m_options.calendarDate, *calendar);
+            return 1;
+        }
+        CStringArray ids, names;
+        std::string packedIds, packedNames;
+        if (call("SetAvailCalendars", {}, reply) != 0 || reply != "OK" || call("GetAvailEmpId", {}, packedIds) != 0 ||
+            call("GetAvailEmpName", {}, packedNames) != 0 ||
+            !COVInvokeMethodUtility::StringToArray(packedIds.c_str(), ids) ||
+            !COVInvokeMethodUtility::StringToArray(packedNames.c_str(), names) || ids.size() != names.size()) {
+            PrintErrors("cannot read the calendars you may see", *calendar);
+            return 1;
+        }
+        std::printf("Calendars: %zu\n", ids.size());
+        for (size_t i = 0; i < ids.size(); ++i) std::printf("  %-8s %s\n", ids[i].c_str(), names[i].c_str());
+        // The owner's id is handed to the calendar as it is; the calendar refuses one the user may not see.
+        std::string owner = ids.empty() ? std::string() : ids.front();
+        if (!m_options.calendarOwner.empty()) {
+            if (call("SetEmployeeId", {m_options.calendarOwner}, reply) != 0 || reply != "OK") {
+                PrintErrors("cannot show the calendar of " + m_options.calendarOwner, *calendar);
+                return 1;
+            }
+            owner = m_options.calendarOwner;
+        }
+        if (calendar->Execute(0, 0, 0) != 0) {
+            PrintErrors("cannot query the calendar", *calendar);
+            return 1;
+        }
+        std::string range;
+        call("IsInited", {}, range);
+        CStringArray settings;
+        COVInvokeMethodUtility::StringToArray(range.c_str(), settings);
+        std::vector<std::string> lines;
+        uint16_t status = calendar->Home();
+        if (status == 0) status = calendar->CheckActiveRow();
+        for (; status == 0; status = calendar->NextRecord()) {
+            std::string date, time, duration, description, id, series;
+            calendar->FieldValue("Start Date", date);
+            calendar->FieldValue("Start Time", time);
+            calendar->FieldValue("Duration", duration);
+            calendar->FieldValue("Description", description);
+            calendar->GetIdValue(id);
+            CStringArray repeating;
+            if (call("IsRepApptId", {id}, series) == 0 && COVInvokeMethodUtility::StringToArray(series.c_str(), repeating) &&
+                repeating.size() == 2 && repeating[1] == "Y")
+                series = "  (occurrence of " + repeating[0] + ")";
+            else
+                series.clear();
+            char head[96];
+            std::snprintf(head, sizeof head, "  %-10s %-8s %4s  ", date.c_str(), time.empty() ? "-" : time.c_str(),
+                          duration.c_str());
+            lines.push_back(head + description + "  [" + id + "]" + series);
+        }
+        if (!EndOfRows(status)) {
+            PrintErrors("cannot read the calendar", *calendar);
+            return 1;
+        }
+        std::printf("Calendar of %s, %s of %s: %zu entries\n", owner.c_str(), m_options.calendarKind.c_str(),
+                    settings.empty() ? m_options.calendarDate.c_str() : settings.front().c_str(), lines.size());
+        for (const std::string& line : lines) std::printf("%s\n", line.c_str());
+        return 0;
+    }
+
 private:
     const Options& m_options;
     std::unique_ptr<COVProductConfig> m_config;
@@ -348,8 +433,9 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: %s [/C configuration] [/U user] [--search SPEC] [--set ID FIELD VALUE]\n"
                  "       [--new-contact ACCOUNT-ID LAST-NAME] [--delete-contact ID] [--first N]\n"
+                 "       %s [/C configuration] [/U user] --calendar DATE DAY|WEEK|MONTH [--owner ID]\n"
                  "  The password is read from standard input.\n",
-                 kProgram);
+                 kProgram, kProgram);
     return 2;
 }
 
@@ -377,6 +463,12 @@ int main(int argc, char** argv) {
             const long n = std::strtol(argv[++i], &end, 10);
             if (!*argv[i] || *end || n < 0 || n > 1000000) return Usage();
             options.first = int(n);
+        } else if (a == "--calendar" && i + 2 < argc) {
+            options.calendar = true;
+            options.calendarDate = argv[++i];
+            options.calendarKind = argv[++i];
+        } else if (a == "--owner" && i + 1 < argc) {
+            options.calendarOwner = argv[++i];
         } else if (a == "--delete-contact" && i + 1 < argc) {
             options.remove = true;
             options.deleteContact = argv[++i];
@@ -388,6 +480,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: cannot start the object manager\n", kProgram);
         return 1;
     }
+    if (!options.calendarOwner.empty() && !options.calendar) return Usage();
     int rc = 0;
     {
         Session session(options);
@@ -395,7 +488,7 @@ int main(int argc, char** argv) {
         if (rc == 0 && options.set) rc = session.SetField();
         if (rc == 0 && options.newContact) rc = session.NewContact();
         if (rc == 0 && options.remove) rc = session.DeleteContact();
-        if (rc == 0) rc = session.ListAccounts();
+        if (rc == 0) rc = options.calendar ? session.ListCalendar() : session.ListAccounts();
     }
     QRXObjMgrDLLExit();
     return rc;

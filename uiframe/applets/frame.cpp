@@ -634,7 +634,7 @@ bool COVFrame::handleCmdMsg(uint32_t id, uint32_t code, ovui::CmdUI* cmdUI) {
     if (update) return false;
     std::string method;
     LookupMenuMethod(id, method);
-    if (!method.empty() && InvokeMethod(method.c_str()) != 0 && m_pFrameMgr) m_pFrameMgr->ProcessError();
+    if (!method.empty() && InvokeMenuMethod(method) != 0 && m_pFrameMgr) m_pFrameMgr->ProcessError();
     return true;
 }
 

@@ -334,6 +334,9 @@ public:
     uint16_t InvokeMethod(const char* name, CStringArray& args, std::string& result);
     uint16_t InvokeMethod(const char* name);
     int LookupMenuMethod(unsigned commandId, std::string& method);
+    // A method of the applet menu: its arguments are the applet's user property "<method> Menu
+    // Arguments" (comma-separated, none without it); a packed list it returns is shown to the user.
+    uint16_t InvokeMenuMethod(const std::string& method);
     void RunCallScript(const char* a, const char* b, const char* c, const char* d);
     int EnumDrillDowns(int restart, COVDrillDownField*& field);
     int GetDrillDown(const char* name, COVDrillDownField*& field);

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "common/method_args.h"
 #include "common/udf_app.h"
 #include "objmgr/buscomp/bus_comp.h"
 #include "objmgr/model/model.h"
@@ -161,6 +162,31 @@ int COVFrame::LookupMenuMethod(unsigned commandId, std::string& method) {
     COVUdfFrame* def = nullptr;
     if (!model || model->GetFrameDef(m_strName, def) || !def || !def->m_methodMenu) return 0;
     return def->m_methodMenu->GetInvokeMethod(commandId, method);
+}
+
+uint16_t COVFrame::InvokeMenuMethod(const std::string& method) {
+    CStringArray args;
+    COVUdfLoader* model = m_pFrameMgr ? m_pFrameMgr->m_pModel : nullptr;
+    COVUdfFrame* def = nullptr;
+    if (model && !model->GetFrameDef(m_strName, def) && def) {
+        auto prop = def->m_userProps.find(method + " Menu Arguments");
+        if (prop != def->m_userProps.end())
+            for (size_t start = 0; start <= prop->second.size();) {
+                const size_t comma = std::min(prop->second.find(',', start), prop->second.size());
+                args.emplace_back(ov::Trim(std::string_view(prop->second).substr(start, comma - start)));
+                start = comma + 1;
+            }
+    }
+    std::string result;
+    if (uint16_t status = InvokeMethod(method.c_str(), args, result)) return status;
+    // A packed list (messages, findings) is shown one element a line; another result is a status
+    // word for scripts, not for the user.
+    CStringArray lines;
+    if (result.empty() || !COVInvokeMethodUtility::StringToArray(result.c_str(), lines) || lines.empty()) return 0;
+    std::string text;
+    for (size_t i = 0; i < lines.size(); ++i) text += (i ? "\n" : "") + lines[i];
+    ovui::Prompt::instance().messageBox(this, text, method, ovui::MB_OK | ovui::MB_ICONINFORMATION);
+    return 0;
 }
 
 void COVFrame::RunCallScript(const char*, const char*, const char*, const char*) {

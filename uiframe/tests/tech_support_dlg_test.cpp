@@ -62,7 +62,7 @@ TEST_F(TechnicalSupport, ShowsTheSessionTheVersionsAndTheSupportEntries) {
     Run(dlg, [&](SupportDlg& d) {
         EXPECT_EQ(Texts(d, {OVIDC_TS_REPOSITORY, OVIDC_TS_CONNECT, OVIDC_TS_FILE_SYSTEM, OVIDC_TS_TABLE_OWNER,
                             OVIDC_TS_LOGIN, OVIDC_TS_VERSION}),
-                  (Lines{config->m_cdfName, "orvane.db", "", "ORVSALES", "ORVDEMO", VersionString("ENU")}));
+                  (Lines{config->m_cdfName, "orvane.db", "FILES", "ORVSALES", "ORVDEMO", VersionString("ENU")}));
         // The four version numbers joined by single dots; the sample has no custom versions.
         EXPECT_EQ(Texts(d, {OVIDC_TS_SCHEMA, OVIDC_TS_DOCK_VERSION, OVIDC_TS_IMPORT_VERSION}), (Lines{"1.0.0.0", "", ""}));
         // Asia's value is the word for none (in another case), Europe has no row.

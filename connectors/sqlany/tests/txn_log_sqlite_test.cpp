@@ -375,7 +375,7 @@ TEST_F(TxnLogSqliteTest, AMergeLogsItsDeleteAndItsStatements) {
     EXPECT_EQ(Rows("SELECT ROW_ID, CONTACT_ID, ACCOUNT_ID FROM ORVSALES.OV_CONTACT_ACCOUNT ORDER BY ROW_ID", 3),
               (TxnLogTable{{"0-CXA1", "0-CON1", "0-ACC1"}, {"0-CXA3", "0-CON3", "0-ACC1"}, {"0-CXA4", "0-CON3", "0-ACC3"}}));
     const TxnLogTable log = Rows("SELECT ITEM, OPERATION, TXN_ROW_ID, LOG_DATA1 FROM ORVSALES.OV_TXN_LOG ORDER BY OPERATION, ITEM", 4);
-    ASSERT_EQ(log.size(), 4u) << ::testing::PrintToString(log);
+    ASSERT_EQ(log.size(), 5u) << ::testing::PrintToString(log);
     EXPECT_EQ(log[0], (std::vector<std::string>{"OV_ACCOUNT", "D", "0-ACC2",
                                                 "2*C37*CROW_ID12*CCONFLICT_ID16*CMAIN_CONTACT_ID2*O36*0-ACC21*06*0-CON3x"}));
     // The duplicate intersection rows: the owner-qualified names of the sub-select are marked.
@@ -389,6 +389,8 @@ TEST_F(TxnLogSqliteTest, AMergeLogsItsDeleteAndItsStatements) {
     const std::string repointed = "39*SET ACCOUNT_ID = ?\nWHERE ACCOUNT_ID = ?2*B210*OV_ACCOUNT7*CROW_ID6*0-ACC110*OV_ACCOUNT7*CROW_ID6*0-ACC2x";
     EXPECT_EQ(log[2], (std::vector<std::string>{"OV_CONTACT", "V", "", repointed}));
     EXPECT_EQ(log[3], (std::vector<std::string>{"OV_CONTACT_ACCOUNT", "V", "", repointed}));
+    // The account's proposals follow it too.
+    EXPECT_EQ(log[4], (std::vector<std::string>{"OV_PROPOSAL", "V", "", repointed}));
     EXPECT_EQ(m_log->GetNumSavedStatements(), 0);
 }
 
@@ -404,7 +406,7 @@ TEST_F(TxnLogSqliteTest, AMergeLogsTheSurvivorsUpdateButNotItsLock) {
     const TxnLogTable log = Rows("SELECT ITEM, OPERATION, TXN_ROW_ID, TXN_MOD_ID, LOG_DATA1 FROM ORVSALES.OV_TXN_LOG ORDER BY OPERATION, ITEM", 5);
     // The first contact by last name, in the same transaction as the merge.
     EXPECT_EQ(rows, (TxnLogTable{{"0-CON3", "1"}}));
-    ASSERT_EQ(log.size(), 5u) << ::testing::PrintToString(log);
+    ASSERT_EQ(log.size(), 6u) << ::testing::PrintToString(log);
     EXPECT_EQ(log[2], (std::vector<std::string>{"OV_ACCOUNT", "U", "0-ACC3", "1", "2*C116*CMAIN_CONTACT_ID2*N16*0-CON32*O10*x"}));
     // Nothing else of the survivor: its lock left it as it was.
     int survivorRows = 0;

@@ -173,6 +173,31 @@ TEST_F(ModelConfigTest, AddModelInfoDerivesThePaths) {
     EXPECT_EQ(Launches(), 0u);
 }
 
+// A relative model folder is the configuration file's neighbour, not the current folder's; an
+// absolute one, or none, stays as given.
+TEST_F(ModelConfigTest, ARelativeModelFolderLiesBesideTheConfigurationFile) {
+    const struct {
+        const char* cfgFile;
+        const char* modelDir;
+        const char* model;
+    } cases[] = {{"/srv/orvane/ORVANE.CFG", "models", "/srv/orvane/models/desk.ovm"},
+                 {"/srv/orvane/ORVANE.CFG", "models/", "/srv/orvane/models/desk.ovm"},
+                 {"/srv/orvane/ORVANE.CFG", "/opt/models", "/opt/models/desk.ovm"},
+                 {"/srv/orvane/ORVANE.CFG", "", "desk.ovm"},
+                 {"", "models", "models/desk.ovm"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.cfgFile) + " " + c.modelDir);
+        m_config.m_cfgFileName = c.cfgFile;
+        m_config.m_configuratorExeDir = "/opt/cfg";
+        m_config.m_configuratorModelDir = c.modelDir;
+        COVModelConfig run(nullptr, &m_config);
+        COVModelInfo info;
+        info.SetConfigModelFileName("desk.ovm");
+        ASSERT_EQ(run.AddModelInfo(info), 0);
+        EXPECT_EQ(run.GetModelInfo()->GetConfigModelFileName(), c.model);
+    }
+}
+
 TEST_F(ModelConfigTest, ModelClassesKeepTheirValues) {
     COVModelInfo info;
     EXPECT_EQ(info.SetAttribute("b", "2"), 0);

@@ -180,9 +180,11 @@ TEST_F(ScriptPeersTest, ABusinessObjectHandsOutItsComponentsWithTheirFieldsToAct
 
     COVELIfaceList all;
     ASSERT_EQ(peer->BusComps(all), 0);
-    ASSERT_EQ(all.size(), 2u);
+    // The sample's Account holds the account, its contacts and its proposals.
+    ASSERT_EQ(all.size(), 3u);
     EXPECT_EQ(static_cast<COVELBusCompImpl*>(all[1])->GetBusComp()->GetName(), "Contact");
     EXPECT_EQ(all[1], contact);
+    EXPECT_EQ(static_cast<COVELBusCompImpl*>(all[2])->GetBusComp()->GetName(), "Proposal");
 
     COVELBusCompIface* missing = contact;
     EXPECT_NE(peer->GetBusComp("No Such Component", missing, ELMechBasic), 0);

@@ -58,6 +58,16 @@ TEST(AttachStores, TheFileSystemValueGivesTheStoresInOrder) {
     }
 }
 
+// In the client root: a relative folder lies in it; an absolute one and an internet store stay.
+TEST(AttachStores, ARelativeFolderLiesInTheClientRoot) {
+    std::vector<std::unique_ptr<COVFileSystem>> stores;
+    OVBuildFileSystems("FILES,/srv/shared,URL=http://files.example,store/a", "URL", nullptr, stores, "/opt/orvane");
+    std::vector<std::string> roots;
+    for (const auto& store : stores) roots.push_back(store->GetRoot());
+    EXPECT_EQ(roots, (std::vector<std::string>{"/opt/orvane/FILES", "/srv/shared", "http://files.example",
+                                              "/opt/orvane/store/a"}));
+}
+
 class FileTest : public FileAttachTest {};
 
 TEST_F(FileTest, CreateFileStoresTheBytesAndGetFileGivesThemBack) {

@@ -13,16 +13,6 @@ OV_IMPLEMENT_DYNCREATE(COVBCCalendar, COVBCActCal)
 
 namespace {
 
-// The SQL object's navigation past its last row or on an empty result.
-constexpr uint16_t kPastLastRow = 27356;
-constexpr uint16_t kNoRows = 27459;
-// The answer of "InitCalendar" that fails, whatever the failure was.
-constexpr uint16_t kInitCalendarFailed = 0xFFFF;
-
-constexpr const char* kMethodInitCalendar = "InitCalendar";
-constexpr const char* kMethodSetAlarmFilter = "SetAlarmFilter";
-constexpr const char* kMethodIsRecordRepAppt = "IsRecordRepAppt";
-
 // The Monday on or before date (a Sunday goes back six days).
 COVDate WeekStart(const COVDate& date) {
     const int weekday = date.GetDayOfWeek();
@@ -30,12 +20,6 @@ COVDate WeekStart(const COVDate& date) {
 }
 
 COVDate FirstOfMonth(const COVDate& date) { return COVDate(date.GetYear(), date.GetMonth(), 1); }
-
-std::string Text(const COVDateTime& value) {
-    std::string text;
-    value.GetAsString(text);
-    return text;
-}
 
 }  // namespace
 
@@ -145,8 +129,6 @@ uint16_t COVBCCalendar::SetCurrentViewDate() {
     return 0;
 }
 
-void COVBCCalendar::NotifySetCurrentViewDate(const COVDate&) {}
-
 void COVBCCalendar::CalcDateRange(COVDate& begin, COVDate& end) {
     if (!m_gridBegin.IsNull() && !m_gridEnd.IsNull() && m_gridBegin.GetDayNumber() < m_gridEnd.GetDayNumber()) {
         begin = m_gridBegin;
@@ -211,8 +193,10 @@ uint16_t COVBCCalendar::ShowEmployee(const std::string& id) {
 
 uint16_t COVBCCalendar::SqlExecute(int, int, int) {
     EmptyApptArray();
-    if (m_strCurrentEmpId.empty())
+    if (m_strCurrentEmpId.empty()) {
         if (uint16_t status = ShowEmployee(GetLoginId())) return status;
+        m_strCurrentEmpName = GetModel()->GetLoginName();
+    }
     if (uint16_t status = SqlSetNamedSearch(kCalAlarmSearch, m_bAlarmFilter ? kCalAlarmSpec : "", 1)) return status;
     if (uint16_t status = COVBCActCal::SqlExecute(0, 0, 1)) return status;
     COVDate begin, end;
@@ -250,7 +234,7 @@ uint16_t COVBCCalendar::BuildApptArray() {
         rows.push_back(std::make_unique<COVApptHeader>(date, time, COVApptHeader::ReadMinutes(duration), std::string(), id,
                                                        0, copy.release()));
     }
-    if (status != kPastLastRow && status != kNoRows) {
+    if (status != OVMSG_CAL_PAST_LAST && status != OVMSG_CAL_NO_ROWS) {
         m_arrAppts = std::move(rows);
         return SetStatus(status, m_pSqlObj);
     }
@@ -277,6 +261,7 @@ uint16_t COVBCCalendar::BuildApptArray() {
 
 void COVBCCalendar::EmptyApptArray() {
     m_arrAppts.clear();
+    m_nCurrent = -1;
     m_mapOverrideIds.clear();
 }
 
@@ -309,8 +294,8 @@ uint16_t COVBCCalendar::InitRepApptRec(COVRecord* record, const COVApptHeader* e
     COVNumber(static_cast<double>(entry->GetDuration())).GetAsString(duration);
     const std::pair<std::string, std::string> values[] = {
         {kCalIdField, entry->GetId()},
-        {FieldName(OVSTR_CAL_START_DATE), Text(entry->GetStartDate())},
-        {FieldName(OVSTR_CAL_START_TIME), Text(entry->GetStartTime())},
+        {FieldName(OVSTR_CAL_START_DATE), OVCalText(entry->GetStartDate())},
+        {FieldName(OVSTR_CAL_START_TIME), OVCalText(entry->GetStartTime())},
         {FieldName(OVSTR_CAL_DURATION), duration},
         {FieldName(OVSTR_CAL_DESCRIPTION), entry->GetDescription()},
     };
@@ -330,40 +315,4 @@ int COVBCCalendar::IsRecordRepAppt(COVRecord* record) {
         return 0;
     }
     return IsYesValue(flag);
-}
-
-// --- Methods by name -------------------------------------------------------------------------------------
-
-int COVBCCalendar::CanInvokeMethod(const char* name) {
-    for (const char* method : {kMethodInitCalendar, kMethodSetAlarmFilter, kMethodIsRecordRepAppt})
-        if (name && ov::EqualsNoCase(name, method)) return 1;
-    return COVBCActCal::CanInvokeMethod(name);
-}
-
-uint16_t COVBCCalendar::DoInvokeMethod(const char* name, CStringArray& args, std::string& result) {
-    const std::string method = name ? name : "";
-    if (ov::EqualsNoCase(method, kMethodSetAlarmFilter)) {
-        if (uint16_t status = CheckNumMethodParms(name, args, 1)) return status;
-        SetAlarmFilter(args[0] == "ON");
-        return 0;
-    }
-    if (ov::EqualsNoCase(method, kMethodIsRecordRepAppt)) {
-        result = IsRecordRepAppt(nullptr) ? kCalFlagYes : kCalFlagNo;
-        return 0;
-    }
-    if (ov::EqualsNoCase(method, kMethodInitCalendar)) {
-        result = "NOTOK";
-        if (uint16_t status = CheckNumMethodParms(name, args, 7)) return status;
-        const std::string& view = args[6];
-        const CALENDARTYPE kind = view == "DAY"     ? CALENDARTYPE_DAY
-                                  : view == "WEEK"  ? CALENDARTYPE_WEEK
-                                  : view == "MONTH" ? CALENDARTYPE_MONTH
-                                                    : CALENDARTYPE(0);
-        if (!kind || InitCalendar(COVDate(args[0].c_str()), COVDate(args[1].c_str()), COVDate(args[2].c_str()),
-                                  COVTime(args[3].c_str()), COVTime(args[4].c_str()), args[5] == "Y", kind))
-            return Fail(kInitCalendarFailed);
-        result = "OK";
-        return 0;
-    }
-    return COVBCActCal::DoInvokeMethod(name, args, result);
 }

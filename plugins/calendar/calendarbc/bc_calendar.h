@@ -7,11 +7,14 @@
 //
 // InitCalendar sets the view (its date, the kind, the working day, grid mode for the calendar grid
 // or list mode for the calendar list and the alarm service) and the query of its range; the next
-// access executes. Until an employee is chosen the calendar shows the login user's. The methods the
-// object manager's alarm service sends ("SetAlarmFilter", "InitCalendar", "IsRecordRepAppt") are
-// answered by name.
+// access executes. Until an employee is chosen the calendar shows the login user's; another
+// employee is shown only when the user may view that calendar (SetAvailCalendars), and changed
+// only when the user may edit it. The applets and the alarm service reach it by method names
+// (DoInvokeMethod); the record machinery reaches the array through the Sql* overrides, and the
+// calendar list hears of its duration bars through generic notifications.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -19,12 +22,13 @@
 #include <vector>
 
 #include "common/date_value.h"
+#include "common/object_base.h"
 #include "plugins/calendar/calendarbc/appt_header.h"
 #include "plugins/calendar/calendarbc/bc_act_cal.h"
+#include "plugins/calendar/calendarbc/cal_bookmark.h"
 
+class COVBCBookmark;
 class COVRepApptMgr;
-
-enum CALENDARTYPE : int { CALENDARTYPE_DAY = 1, CALENDARTYPE_WEEK = 2, CALENDARTYPE_MONTH = 3 };
 
 class COVBCCalendar : public COVBCActCal {
     OV_DECLARE_DYNCREATE(COVBCCalendar)
@@ -42,8 +46,32 @@ public:
                                   int gridMode, CALENDARTYPE kind);
     // The named search of the range and the sort of start date, start time and duration.
     virtual uint16_t SetCalendarSearchSpec();
-    // Tells the calendar's observers that the view date moved (nothing is sent yet).
+    // "SetCurrentViewDate" with the date's canonical text (list mode, notifications on).
     virtual void NotifySetCurrentViewDate(const COVDate& date);
+    // The duration bars of the calendar list (nothing in grid mode or with notifications off):
+    // all of them ("DurWndApptData"), the current record's ("DurWndApptDataAppend"), its removal
+    // ("DeleteApptDurBar" with the id the list knows it by and its start date), and both.
+    virtual void NotifyPopulateApptDurBar();
+    virtual void NotifyAddRecordApptDurBar();
+    virtual void NotifyDeleteRecordApptDurBar();
+    virtual void NotifyUpdateRecordApptDurBar();
+    // The current record's bar: start date, start time, end time, duration and id, packed.
+    uint16_t GetRecordDurWndApptData(std::string& out);
+    // Every record's bar in array order; the component's state is restored afterwards.
+    uint16_t GetDurWndApptData(CStringArray& out);
+
+    // --- The calendars the user may see and change ------------------------------------------------
+    // Once per component: the login user, the employees below a manager's primary position (when
+    // the system preference allows) and those who share their calendar with the user.
+    uint16_t SetAvailCalendars();
+    void GetAvailEmpName(CStringArray& out) const { out = m_arrViewableNames; }
+    void GetAvailEmpId(CStringArray& out) const { out = m_arrViewableIds; }
+    // Shows that employee's calendar; an id the user may not view is refused (reply "NOTOK").
+    uint16_t SetEmployeeId(const char* id);
+    // The occurrence id an override record's id was written for, else the id itself.
+    void GetOverrideMappedId(const char* id, std::string& out) const;
+    int IsRepApptId(const char* id, std::string& seriesId) const;
+    int IsRecordRepApptOverride(COVRecord* record);
 
     // The query of the current settings again; the manager reads its series again.
     uint16_t InitCalendarReset();
@@ -97,11 +125,51 @@ public:
     }
     const std::map<std::string, std::string>& GetOverrideIds() const { return m_mapOverrideIds; }
 
-    int CanInvokeMethod(const char* name) override;
     uint16_t SqlCreate(COVSqlBCDef* def, COVBusObj* busObj, uint16_t kind, COVSqlObj* sqlObj) override;
+    uint16_t CreateBookmark(COVBCBookmark*& bookmark, int withChildren) override;
+    uint16_t GotoBookmark(COVBCBookmark* bookmark, int ignoreContext, int withChildren) override;
+    using COVBusComp::GotoBookmark;
+    int CanDeferDelete() override { return 0; }
+    int CanMergeRecords() override { return 0; }
+    int CanDelete() override;
+    int CanInsert(int strict) override;
+    int CanUpdate(int strict) override;
+    int CanUpdate(const char* field) override;
+    void NotifyExecute() override;
+    void NotifyNewData() override;
+    void NotifyNewData(const char* field) override;
+    void NotifyNewRecordData() override;
+    uint16_t OnActiveRowChanged() override;
+    uint16_t OnDeleteRecord() override;
+    uint16_t OnWriteRecord() override;
 
 protected:
     uint16_t DoInvokeMethod(const char* name, CStringArray& args, std::string& result) override;
+    void NotifyDeleteRecord(int before, int rowsKept) override;
+    void NotifyNewRecord(int before) override;
+    void RegInternalFields() override;
+    uint16_t SqlCopyRecord(COVRecord* from, COVRecord* to, int before) override;
+    uint16_t SqlCurrentRecord(COVRecord* record) override;
+    uint16_t SqlDeleteRecord(COVRecord* record) override;
+    uint16_t SqlEnd(COVRecord* record) override;
+    uint16_t SqlFieldValue(COVRecord* record, std::string_view field, std::string& value) override;
+    int SqlGetNumRows(long& rows) override;
+    uint16_t SqlGetRowNum(COVRecord* record, long& rowNumber) override;
+    uint16_t SqlHome(COVRecord* record) override;
+    uint16_t SqlNewRecord(COVRecord* record, int before, const char* id) override;
+    uint16_t SqlNextRecord(COVRecord* record) override;
+    uint16_t SqlPositionById(std::string& id, COVRecord* record) override;
+    uint16_t SqlPositionByRowNum(long rowNumber, COVRecord* record) override;
+    uint16_t SqlPositionOnRec(COVRecord* record) override;
+    uint16_t SqlPriorRecord(COVRecord* record) override;
+    uint16_t SqlRedoRecord() override { return 0; }
+    uint16_t SqlSetFieldValue(const char* field, const char* value) override;
+    uint16_t SqlSetSearchSpec(const char* field, const char* spec, int option) override;
+    using COVBCActCal::SqlSetSearchSpec;
+    uint16_t SqlSetSortSpec(const char* spec, int force) override;
+    uint16_t SqlUndoRecord() override;
+    uint16_t SqlUpdateRecord(COVRecord* record) override;
+    uint16_t SqlWriteRecord() override;
     // Empties the array, chooses the login user when no employee is chosen, runs the query with
     // the alarm filter, lets the manager expand the range and builds the array; its three
     // arguments are not used.
@@ -110,6 +178,19 @@ protected:
 private:
     // The owner's named search on this component and the manager's Init.
     uint16_t ShowEmployee(const std::string& id);
+    // The entry at index current (with its buffer filled), or status when there is none.
+    uint16_t MoveTo(int index, COVRecord* record);
+    // The first entry of that id, from the current one; -1 when there is none.
+    int FindAppt(const std::string& id) const;
+    // Adds an employee met for the first time to the viewable lists.
+    void AddViewable(const std::string& id, const std::string& name, int editable);
+    // The rows of a component of the definitions, one field searched with a literal.
+    uint16_t ReadEmployees(uint16_t busCompId, const CStringArray& fields, uint16_t searchField,
+                           const std::string& value, int forwardOnly, const std::function<void(const CStringArray&)>& row);
+    // The field rules of SqlSetFieldValue, with the guards held by the caller.
+    uint16_t SetFieldWithRules(const char* field, const char* value);
+    // The duration of the record (the manager's value for an occurrence edit).
+    uint16_t RecordValue(int occurrenceEdit, COVRecord* row, uint16_t nameId, std::string& value);
 
     int m_bGridMode = 0;
     int m_bInited = 0;
@@ -127,4 +208,15 @@ private:
     COVDate m_gridEnd;
     std::vector<std::unique_ptr<COVApptHeader>> m_arrAppts;
     std::map<std::string, std::string> m_mapOverrideIds;
+    int m_nCurrent = -1;
+    CStringArray m_arrViewableIds;
+    CStringArray m_arrViewableNames;
+    // The notifications' flags: the record deleted was repeating, the bars of a changed time are
+    // due, an execution's bars are being sent.
+    int m_bDeletedRepeating = 0;
+    int m_bRefreshDurBar = 0;
+    int m_bNotifyingExecute = 0;
+    // The field rules running (the frequency's, the repeating flag's).
+    int m_bFrequencyRule = 0;
+    int m_bRepeatingRule = 0;
 };

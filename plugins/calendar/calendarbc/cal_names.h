@@ -47,6 +47,20 @@ inline constexpr uint16_t OVSTR_CAL_MOD_ID = 26724;
 inline constexpr uint16_t OVSTR_CAL_OWNER_SEARCH = 26135;
 inline constexpr uint16_t OVSTR_CAL_RANGE_SEARCH = 26136;
 
+// The calendars the user may see: the positions below the user's and the employee holding each,
+// the employees who share their calendar with the user and whether the user may change it.
+inline constexpr uint16_t OVSTR_CAL_POSITION_BC = 25408;
+inline constexpr uint16_t OVSTR_CAL_EMPLOYEE_NAME = 25835;
+inline constexpr uint16_t OVSTR_CAL_EMPLOYEE_ID = 25971;
+inline constexpr uint16_t OVSTR_CAL_PARENT_POSITION = 25955;
+inline constexpr uint16_t OVSTR_CAL_SHARE_BC = 25354;
+inline constexpr uint16_t OVSTR_CAL_SHARE_GRANTEE = 26013;
+inline constexpr uint16_t OVSTR_CAL_LOGIN_NAME = 25924;
+inline constexpr uint16_t OVSTR_CAL_SHARE_UPDATE = 25839;
+// The business object and component the alarm service opens, refreshed after a delete.
+inline constexpr uint16_t OVSTR_CAL_ALARM_BUSOBJ = 25352;
+inline constexpr uint16_t OVSTR_CAL_ALARM_BUSCOMP = 25336;
+
 // Messages.
 inline constexpr uint16_t OVMSG_CAL_ALARM_PAST = 27127;         // the appointment (its last occurrence) is past
 inline constexpr uint16_t OVMSG_CAL_ALARM_TIME_PASSED = 27128;  // today's start time has passed
@@ -57,6 +71,16 @@ inline constexpr uint16_t OVMSG_CAL_EXCLUDE_REPEAT = 27240;     // %1 the field 
 inline constexpr uint16_t OVMSG_CAL_NO_CONTACT_FIELD = 26947;   // %1 contact id field, %2 component
 inline constexpr uint16_t OVMSG_CAL_DUPLICATE_KEY = 27346;      // from the association's write
 inline constexpr uint16_t OVMSG_CAL_DUPLICATE_USER_KEY = 27347;
+inline constexpr uint16_t OVMSG_CAL_START_EMPTY = 26941;        // start date or time emptied
+inline constexpr uint16_t OVMSG_CAL_COPY_OCCURRENCE = 27296;    // an occurrence cannot be copied
+inline constexpr uint16_t OVMSG_CAL_NOT_VIEWABLE = 27701;       // %1 the employee id refused
+inline constexpr uint16_t OVMSG_CAL_BAD_BOOKMARK = 27160;
+inline constexpr uint16_t OVMSG_CAL_NOT_SEARCHABLE = 27367;     // %1 the field's display name
+inline constexpr uint16_t OVMSG_CAL_NO_SORT = 27237;
+// Navigation: past the last row (or none there), no rows at all, none before the first.
+inline constexpr uint16_t OVMSG_CAL_PAST_LAST = 27356;
+inline constexpr uint16_t OVMSG_CAL_NO_ROWS = 27459;
+inline constexpr uint16_t OVMSG_CAL_NO_PRIOR = 27321;
 
 // Names the repository gives literally.
 inline constexpr const char* kCalFlagYes = "Y";

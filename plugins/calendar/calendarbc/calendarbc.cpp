@@ -1,36 +1,18 @@
 #include "plugins/calendar/calendarbc/calendarbc.h"
 
-#include "platform/core/lock.h"
+#include "common/plugin_entry.h"
 #include "plugins/appbase/appbase.h"
 
 namespace {
 
-// Made when the library is loaded; after it is gone an exit runs without the lock.
-struct EntryState {
-    ~EntryState() { attached = false; }
-    ov::CriticalSection lock;
-    int16_t useCount = 0;
-    bool attached = true;
-};
-
-EntryState g_entry;
+// Made when the library is loaded: the count of its uses. Its texts are in the application
+// base's pack, entered under the base's own count, so two libraries never enter one pack each.
+COVForwardingEntry g_entry(APPBASEDLLInit, APPBASEDLLExit);
 
 // The library's own entries: a library linking this one exports QRXDLLInit too, so the forwarding
 // pair calls these rather than the names.
-int16_t InitLibrary(const char* language) {
-    ov::Lock guard(g_entry.lock);
-    if (g_entry.useCount++ != 0) return 0;
-    // The texts are in the application base's pack, entered under the base's own count: a pack's
-    // table leaves the chain at its first exit, so two libraries never enter one pack each.
-    return APPBASEDLLInit(language);
-}
-
-void ExitLibrary() {
-    ov::UniqueLock guard(g_entry.lock, std::defer_lock);
-    if (g_entry.attached) guard.lock();
-    if (g_entry.useCount <= 0) return;
-    if (--g_entry.useCount == 0) APPBASEDLLExit();
-}
+int16_t InitLibrary(const char* language) { return g_entry.Init(language); }
+void ExitLibrary() { g_entry.Exit(); }
 
 }  // namespace
 

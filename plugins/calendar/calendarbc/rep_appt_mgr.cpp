@@ -433,11 +433,7 @@ uint16_t COVRepApptMgr::OwnerDates(std::string& occurrenceDate, std::string& old
     return 0;
 }
 
-namespace {
-
-// The owner's employee into a new record; a name the record only shows (joined or computed) is
-// left to the employee id.
-uint16_t SetOwnerFields(COVSqlObj* target, const std::string& idField, const std::string& id,
+uint16_t OVSetOwnerFields(COVSqlObj* target, const std::string& idField, const std::string& id,
                         const std::string& nameField, const std::string& name) {
     if (uint16_t status = target->SetFieldValue(idField, id)) return status;
     COVSqlField* field = nullptr;
@@ -445,8 +441,6 @@ uint16_t SetOwnerFields(COVSqlObj* target, const std::string& idField, const std
         return 0;
     return target->SetFieldValue(nameField, name);
 }
-
-}  // namespace
 
 uint16_t COVRepApptMgr::OverrideRepAppt(const char* date) {
     COVSqlObj* aux = nullptr;
@@ -469,7 +463,7 @@ uint16_t COVRepApptMgr::OverrideRepAppt(const char* date) {
     for (const auto& [name, value] : values)
         if ((status = aux->SetFieldValue(name, value))) break;
     if (!status)
-        status = SetOwnerFields(aux, FieldName(OVSTR_CAL_OWNER_ID), m_pOwner->GetCurrentEmployeeId(),
+        status = OVSetOwnerFields(aux, FieldName(OVSTR_CAL_OWNER_ID), m_pOwner->GetCurrentEmployeeId(),
                                 FieldName(OVSTR_CAL_OWNER_NAME), m_pOwner->GetCurrentEmployeeName());
     if (!status) status = aux->WriteRecord(nullptr, 1);
     if (status) {
@@ -568,7 +562,7 @@ uint16_t COVRepApptMgr::SqlWriteRecord() {
                                                     FieldName(OVSTR_CAL_REPEAT_END), kCalActivityUid});
         if (!status) status = target->SetFieldValue(startField, occurrenceDate);
         if (!status)
-            status = SetOwnerFields(target, ownerIdField, m_pOwner->GetCurrentEmployeeId(), ownerNameField,
+            status = OVSetOwnerFields(target, ownerIdField, m_pOwner->GetCurrentEmployeeId(), ownerNameField,
                                     m_pOwner->GetCurrentEmployeeName());
         if (!status) status = target->WriteRecord(nullptr, 1);
         if (status) return giveUp(status, target, &made, false);

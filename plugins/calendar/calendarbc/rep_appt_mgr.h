@@ -31,6 +31,11 @@
 class COVBCCalendar;
 class COVQuery;
 
+// The shown employee into a new record of target; a name the record only shows (joined or
+// computed) is left to the employee id.
+uint16_t OVSetOwnerFields(COVSqlObj* target, const std::string& idField, const std::string& id,
+                          const std::string& nameField, const std::string& name);
+
 class COVRepApptMgr : public COVBCActCal {
     friend class COVBCCalendar;
 

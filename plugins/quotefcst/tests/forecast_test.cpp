@@ -58,7 +58,9 @@ TEST_F(ForecastTest, TheCheckFindsTheProductOnADatedQuote) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.product);
         EXPECT_EQ(bc->CheckForecast(c.product), c.status);
-        if (c.status) EXPECT_EQ(bc->GetErrorCode(), c.status);
+        if (c.status) {
+            EXPECT_EQ(bc->GetErrorCode(), c.status);
+        }
     }
     // The current record and its values are untouched.
     EXPECT_EQ(Value(bc, "Id"), "0-TFI1");

@@ -5,7 +5,7 @@
 # (each read back from the database with sqlite3), refuses fields the write does not write and
 # values that are no number of the field's type, leaving the database as it was, and fails
 # cleanly on a wrong password, an unknown field, an unknown id and a client root without one of
-# its folders.
+# its folders; lists the calendar's week and another employee's day, refusing one not shared.
 set -uo pipefail
 bin=$1 sample=$2 password_file=$3 sqlite3=$4
 work=$(mktemp -d)
@@ -145,6 +145,36 @@ refuse "a refusal is no cancel" "27329" "$work/err"
 refuse "no accounts without a logon" "Accounts" "$work/out"
 "$bin/orvane-data" /C "$work/ORVANE.CFG" < /dev/null > "$work/out" 2> "$work/err" && fail "no password logs on"
 expect "no password given cancels the logon" "\[27329\] The logon was cancelled" "$work/err"
+
+# The calendar through its method names. The sample's rows are dated from the day it was built:
+# that day's week holds the daily stand-up's occurrences from three days before it on, and the
+# weekly review's occurrence of that day as its override changed it (14:30, its own description);
+# the excluded appointment is not shown.
+day() { db "SELECT strftime('%m/%d/%Y', START_DT, '$1') FROM OV_ACTIVITY WHERE ROW_ID = '0-ACT1'"; }
+built=$(day '+0 days')
+run --calendar "$built" WEEK || { fail "the calendar's week exits with $?"; cat "$work/err"; }
+expect "the calendars the user may see" "^Calendars: 3$" "$work/out"
+for who in "0-EMP1   ORVDEMO" "0-CEM1   TBRANDT" "0-CEM2   IOKAFOR"; do expect "the calendar of $who" "^  $who$" "$work/out"; done
+monday=$(db "SELECT date(START_DT, '-' || ((strftime('%w', START_DT) + 6) % 7) || ' days') FROM OV_ACTIVITY WHERE ROW_ID = '0-ACT1'")
+expect "the week from its Monday" "^Calendar of 0-EMP1, WEEK of $built: " "$work/out"
+standups=$(db "SELECT 7 - max(0, julianday(date(START_DT, '-3 days')) - julianday('$monday')) FROM OV_ACTIVITY WHERE ROW_ID = '0-ACT1'")
+[[ $(grep -c "09:00:00   15  Morning stand-up  \[0-CAS1[0-9/]*\]  (occurrence of 0-CAS1)$" "$work/out") == "${standups%.*}" ]] ||
+  fail "${standups%.*} stand-ups of the week: $(cat "$work/out")"
+expect "the review changed by its override" "^  $built 14:30:00   60  Team review, after lunch  \[0-CAS2$built\]  (occurrence of 0-CAS2)$" "$work/out"
+refuse "the review at its series' time" "  Team review  \[" "$work/out"
+expect "a plain appointment" "^  $built 14:00:00   30  Call Kettleby Mills about the spring order  \[0-ACT1\]$" "$work/out"
+refuse "an excluded appointment" "Blocked for the trade fair" "$work/out"
+# The director's calendar may be seen: her appointment of the next day; an employee whose calendar
+# is not shared, or an id with quotes in it, is refused with the calendar's message.
+next=$(day '+1 days')
+run --calendar "$next" DAY --owner 0-CEM2 || { fail "the director's day exits with $?"; cat "$work/err"; }
+expect "the director's day" "^Calendar of 0-CEM2, DAY of $next: 1 entries$" "$work/out"
+expect "her appointment" "^  $next 15:00:00   45  Regional forecast call  \[0-CAT2\]$" "$work/out"
+for owner in 0-EMP2 "0-CEM2' OR 'x' = 'x"; do
+  run --calendar "$built" WEEK --owner "$owner" && fail "the calendar of $owner is shown"
+  expect "the calendar of $owner refused" "\[27701\] You may not see the calendar of the employee $owner" "$work/err"
+  refuse "no entries of $owner" "^Calendar of" "$work/out"
+done
 
 # The client root's folders are checked before anything is read.
 mv "$work/MSGTEMPL" "$work/MSGTEMPL.away"

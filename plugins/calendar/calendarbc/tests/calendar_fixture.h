@@ -43,7 +43,9 @@ protected:
         if (!bc) return nullptr;
         EXPECT_EQ(bc->Execute(0, 0, 0), 0) << storetest::FirstMessage(*bc);
         bc->Home();
-        if (!id.empty()) EXPECT_EQ(bc->PositionById(id, 0), 0) << id << ": " << storetest::FirstMessage(*bc);
+        if (!id.empty()) {
+            EXPECT_EQ(bc->PositionById(id, 0), 0) << id << ": " << storetest::FirstMessage(*bc);
+        }
         bc->ClearErrorMsg();
         return bc;
     }

@@ -62,6 +62,15 @@ INSERT INTO OV_QUOTE_ITEM (ROW_ID, QUOTE_ID, LINE_NUM, PRODUCT_ID, QTY, QTY_REQ,
 INSERT INTO OV_QUOTE_SOLN (ROW_ID, QUOTE_ID, NAME) VALUES
   ('0-TQS1', '0-TQT1', 'Reading Corner');
 
+-- A quote with a solution that names no model, holding one of the quote's two items.
+INSERT INTO OV_QUOTE (ROW_ID, NAME, QUOTE_NUM, REV_NUM, PRICE_LIST_ID, CURCY_CD, START_DT, END_DT, STATUS) VALUES
+  ('0-TSQ1', 'Loose Parts', 'Q-9005', 1, '0-QPL1', 'EUR', '2025-02-03', '2025-03-31', 'In Progress');
+INSERT INTO OV_QUOTE_SOLN (ROW_ID, QUOTE_ID, NAME) VALUES
+  ('0-TSS1', '0-TSQ1', 'Spare Lamps');
+INSERT INTO OV_QUOTE_ITEM (ROW_ID, QUOTE_ID, LINE_NUM, PRODUCT_ID, QTY, QTY_REQ, SRVC_FLG, SOLN_ID) VALUES
+  ('0-TSI1', '0-TSQ1', 1, '0-QPR1', 2, 2, 'N', '0-TSS1'),
+  ('0-TSI2', '0-TSQ1', 2, '0-QPR2', 1, 1, 'N', NULL);
+
 -- The forecast's quotes: Q-7001 in its second revision (the first no longer counts) in April,
 -- Q-7002 from mid April to May, Q-7003 without dates.
 INSERT INTO OV_QUOTE (ROW_ID, NAME, QUOTE_NUM, REV_NUM, PRICE_LIST_ID, CURCY_CD, START_DT, END_DT, STATUS) VALUES
@@ -76,5 +85,8 @@ INSERT INTO OV_QUOTE_ITEM (ROW_ID, QUOTE_ID, LINE_NUM, PRODUCT_ID, QTY, BASE_PRI
   ('0-TFI4', '0-TFQ3', 1, '0-QPR1', 5, 120, '0-QVT2'),
   ('0-TFI5', '0-TFQ3', 2, '0-QPR2', -1, 70, NULL),
   ('0-TFI6', '0-TFQ4', 1, '0-TPR3', 2, 250, NULL);
+
+-- The cases' quotes belong to the user's current position, so the quote list shows them.
+UPDATE OV_QUOTE SET POSTN_ID = '0-POS2' WHERE POSTN_ID IS NULL;
 
 COMMIT;
