@@ -18,6 +18,7 @@
 #include "common/object_base.h"
 #include "datamgr/model/product_config.h"
 #include "datamgr/repository/cdf.h"
+#include "ids/command_ids.h"
 #include "objmgr/buscomp/bus_comp.h"
 #include "objmgr/busobj/bookmark.h"
 #include "objmgr/busobj/bus_obj.h"
@@ -128,7 +129,7 @@ const std::vector<COVMainWindow::FixedCommand>& COVMainWindow::FixedCommands() {
              ui.enable(f->CanCancelRecordEdits(&textId));
              ui.setText(OVFormatMessage(uint16_t(textId ? textId : kMsgUndoRecordText), {}, 0));
          }},
-        {15304, true,
+        {cmd::kCreateRecord, true,
          [](Main&, COVFrame* f) {
              ovui::WaitCursor w;
              COVProductConfig* c = OVGetProductConfig();
@@ -138,7 +139,7 @@ const std::vector<COVMainWindow::FixedCommand>& COVMainWindow::FixedCommands() {
              COVProductConfig* c = OVGetProductConfig();
              ui.enable(c && c->m_bEnableInsertRecord && f->CanNewAndBOL(1, 0));
          }},
-        {15310, true, [](Main&, COVFrame* f) { ovui::WaitCursor w; if (SingleRecordBusComp(*f)) f->NewRecord(1); },
+        {cmd::kNewRecord, true, [](Main&, COVFrame* f) { ovui::WaitCursor w; if (SingleRecordBusComp(*f)) f->NewRecord(1); },
          [](Main&, COVFrame* f, UI& ui) { ui.enable(f->CanNewAndBOL(1, 1)); }},
         {15305, true, [](Main&, COVFrame* f) { ovui::WaitCursor w; if (SingleRecordBusComp(*f)) f->OnActionsDeleteitem(); },
          [](Main&, COVFrame* f, UI& ui) { ui.enable(f->CanDeleteRecord()); }},

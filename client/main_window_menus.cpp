@@ -11,6 +11,7 @@
 #include "common/udf_app.h"
 #include "datamgr/repository/report_def.h"
 #include "datamgr/model/product_config.h"
+#include "ids/command_ids.h"
 #include "objmgr/buscomp/bus_comp.h"
 #include "platform/core/text.h"
 #include "platform/ui/menu.h"
@@ -25,7 +26,7 @@
 
 namespace {
 
-constexpr uint32_t kCmdLogOnAgain = 15380, kCmdMergeRecords = 15361, kCmdCreateRecord = 15304,
+constexpr uint32_t kCmdLogOnAgain = 15380, kCmdMergeRecords = 15361,
                    kCmdShowTotals = 15347, kCmdChangePosition = 15362, kCmdTelephonyBar = 15377,
                    kCmdAboutView = 15373, kCmdAboutRepository = 15405;
 constexpr int kPosFile = 0, kPosEdit = 1, kPosView = 2, kPosScreens = 3, kPosTelephony = 7, kPosHelp = 8;
@@ -160,7 +161,7 @@ void COVMainWindow::BuildMenus() {
     }
     auto edit = popupAt(kPosEdit);
     if (!edit) return;
-    if (!config->m_bEnableInsertRecord) RemoveCommand(*edit, kCmdCreateRecord);
+    if (!config->m_bEnableInsertRecord) RemoveCommand(*edit, cmd::kCreateRecord);
     if (!config->m_bEnableShowTotals) RemoveCommand(*edit, kCmdShowTotals);
     if (!config->m_bEnableChangePosition) RemoveCommand(*edit, kCmdChangePosition);
     // 4. The Screens menu.

@@ -30,6 +30,9 @@ set(OV_LARGE_TEST_PCH_HEADERS ${OV_TEST_PCH_HEADERS} <chrono> <filesystem> <fstr
 # ov_target_defaults(<target>): include root and common settings for a target of ours.
 function(ov_target_defaults target)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
+  if(TARGET ov_ids)
+    add_dependencies(${target} ov_ids)
+  endif()
 endfunction()
 
 # ov_add_shared(<name> SOURCES ... LIBS ...): a deliverable shared library (lib<name>.so in bin/).

@@ -15,6 +15,7 @@
 #include "client/tests/client_fixture.h"
 #include "client/tests/runtime_folder.h"
 #include "common/object_base.h"
+#include "ids/command_ids.h"
 #include "objmgr/buscomp/bus_comp.h"
 #include "objmgr/busobj/bus_obj.h"
 #include "platform/core/file.h"
@@ -120,10 +121,10 @@ TEST_F(Commands, TheFixedCommandsOnTheAccountList) {
         {"next moves to the second account", none, 15307, true, true,
          [&] { EXPECT_EQ(Name(), "Harbour Supplies"); }},
         {"previous moves back", none, 15306, true, true, [&] { EXPECT_EQ(Name(), "Blue Fern Studio"); }},
-        {"no create record while insertion is off", [] { OVGetProductConfig()->m_bEnableInsertRecord = 0; }, 15304,
+        {"no create record while insertion is off", [] { OVGetProductConfig()->m_bEnableInsertRecord = 0; }, cmd::kCreateRecord,
          false, false, [] { OVGetProductConfig()->m_bEnableInsertRecord = 1; }},
-        {"create record while it is on", none, 15304, true, false, none},
-        {"a new record", none, 15310, true, true, [&] { EXPECT_EQ(Name(), ""); }},
+        {"create record while it is on", none, cmd::kCreateRecord, true, false, none},
+        {"a new record", none, cmd::kNewRecord, true, true, [&] { EXPECT_EQ(Name(), ""); }},
         {"undone: no new row", none, 15303, true, true,
          [&] {
              EXPECT_EQ(Count(Db(), "SELECT COUNT(*) FROM OV_ACCOUNT"), accounts);

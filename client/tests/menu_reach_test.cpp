@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "client/tests/client_fixture.h"
+#include "ids/command_ids.h"
+#include "objmgr/buscomp/bus_comp.h"
 #include "objmgr/tests/sample_fixture.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/list_box.h"
@@ -130,7 +132,7 @@ TEST_F(MenuReach, EveryFixedCommandIsInTheMenusAndItsUpdateRuleAnswers) {
         bool enabled;
     };
     const Case states[] = {
-        {15310, true},   // a new record
+        {cmd::kNewRecord, true},   // a new record
         {15342, true},   // the name's drill-down
         {15406, true},   // the list's export
         {11356, true},   // the list's columns

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "client/tests/client_fixture.h"
+#include "ids/command_ids.h"
 #include "objmgr/tests/sample_fixture.h"
 #include "platform/core/run_loop.h"
 #include "platform/ui/menu.h"
@@ -113,7 +114,7 @@ TEST_F(Menus, SwitchedOffFeaturesTakeTheirItemsOut) {
     };
     const Case cases[] = {
         {"EnableReconnect", {15380}},
-        {"EnableInsertRecord", {15304}},
+        {"EnableInsertRecord", {cmd::kCreateRecord}},
         {"EnableShowTotals", {15347}},
         {"EnableChangePosition", {15362}},
     };

@@ -26,7 +26,7 @@
 #include "uiframe/applets/frame_notify.h"
 #include "uiframe/applets/popup.h"
 #include "uiframe/applets/ui_field.h"
-#include "uiframe/dialogs/activex_container.h"
+#include "uiframe/controls/activex_container.h"
 #include "uiframe/controls/combo_boxes.h"
 #include "uiframe/controls/dib.h"
 #include "uiframe/controls/frame_button.h"
@@ -112,6 +112,8 @@ void COVFrame::Destroyed() {
     RevokeDropTarget();
     m_pDropTarget.reset();
 }
+
+COVAppletHost* COVFrame::GetAppletHost() const { return m_pFrameMgr; }
 
 // --- Creation --------------------------------------------------------------------------------
 

@@ -15,6 +15,7 @@
 #include "platform/ui/form_view.h"
 #include "platform/ui/geometry.h"
 #include "platform/ui/system.h"
+#include "uiframe/controls/activex_events.h"
 
 namespace ov {
 class FileObject;
@@ -38,6 +39,7 @@ class COVTipWnd;
 class COVELAppletImpl;
 class COVFieldItem;
 class COVFrameBookmark;
+class COVAppletHost;
 class COVFrameMgr;
 class COVFrameNotify;
 class COVInternalDragData;
@@ -45,7 +47,7 @@ class COVPopup;
 class COVUIField;
 class COVVelmorDoc;
 
-class COVFrame : public ovui::FormView, public ov::Object {
+class COVFrame : public ovui::FormView, public ov::Object, public COVActiveXEvents {
     OV_DECLARE_DYNCREATE(COVFrame)
 
 public:
@@ -188,10 +190,10 @@ public:
     virtual int IsMultiRecSelected() { return 0; }
     // An embedded control's event to the script (its control name, the event, the arguments): 1,
     // or 0 without the control's item or a script object, or when the script failed (shown).
-    virtual int EventActiveX(const std::string& event, CStringArray& args, ovui::Window* control);
+    int EventActiveX(const std::string& event, CStringArray& args, ovui::Window* control) override;
     // The watched property of an embedded control bound to a field, read from the host and stored
     // into the field: 1, or 0 (the error shown).
-    virtual int EventActiveXPropChanged(ovui::Window* control);
+    int EventActiveXPropChanged(ovui::Window* control) override;
     virtual int AcceptDragObject(const char*, int, ovui::DataObject*, ovui::Point) { return 0; }
     virtual int AcceptDropHere(ovui::Point, ovui::DataObject*) { return 0; }
     // The dragged records into the drag object: names, parents, ids (at most 100; more shows
@@ -426,6 +428,8 @@ public:
     const std::string& GetName() const { return m_strName; }
     COVBusComp* GetBusComp() const { return m_pBusComp; }
     COVFrameMgr* GetFrameMgr() const { return m_pFrameMgr; }
+    // The same manager as the services an applet asks of it (applet_host.h); null without one.
+    COVAppletHost* GetAppletHost() const;
     ovui::ChildFrame* GetChildFrame() const { return m_pChildFrame; }
     const std::vector<COVFieldItem*>& GetFieldItems() const { return m_fieldItems; }
     COVFrameNotify* GetNotify() const { return m_pNotify; }

@@ -3,9 +3,9 @@
 #include "common/property_set.h"
 #include "platform/core/archive.h"
 #include "platform/ui/window.h"
+#include "uiframe/applets/applet_host.h"
 #include "uiframe/applets/field_item.h"
 #include "uiframe/applets/frame.h"
-#include "uiframe/shell/frame_mgr.h"
 #include "uiframe/shell/stored_sets.h"
 
 OV_IMPLEMENT_SERIAL(COVFrameBookmark, ov::Object, 0)
@@ -95,7 +95,7 @@ void COVFrame::CreateBookmark(std::unique_ptr<COVFrameBookmark>& bookmark) {
 
 void COVFrame::GotoBookmark(COVFrameBookmark* bookmark) {
     if (!bookmark || !bookmark->m_bIsActive) return;
-    if (m_pFrameMgr) m_pFrameMgr->FrameHasFocus(this);
+    if (GetAppletHost()) GetAppletHost()->FrameHasFocus(this);
     if (bookmark->m_nActiveFieldItemType != FIELDITEM_FORM || bookmark->m_strActiveFieldItemName.empty()) return;
     COVFieldItem* item = GetFieldItem(bookmark->m_strActiveFieldItemName.c_str());
     if (!item || item->m_nKind != FIELDITEM_FORM) return;

@@ -19,7 +19,7 @@
 #include "uiframe/applets/frame_notify.h"
 #include "uiframe/applets/popup.h"
 #include "uiframe/applets/ui_field.h"
-#include "uiframe/dialogs/activex_container.h"
+#include "uiframe/controls/activex_container.h"
 #include "uiframe/shell/frame_mgr.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/edit.h"
+#include "uiframe/applets/applet_host.h"
 #include "uiframe/applets/field_item.h"
 #include "uiframe/applets/frame.h"
 #include "uiframe/applets/popup.h"
@@ -18,7 +19,6 @@
 #include "uiframe/applets/popup_editors.h"
 #include "uiframe/applets/ui_field.h"
 #include "uiframe/controls/frame_button.h"
-#include "uiframe/shell/frame_mgr.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ int COVFrame::SetFieldActive(COVFieldItem* item) {
         if (item && item->m_nKind == FIELDITEM_FORM)
             if (COVUIField* editor = GetUIField(item)) editor->SetModify(0);
     }
-    if (m_pFrameMgr) m_pFrameMgr->SetStatusBarText(m_pActiveItem ? m_pActiveItem->m_strStatusText.c_str() : "", 0);
+    if (GetAppletHost()) GetAppletHost()->SetStatusBarText(m_pActiveItem ? m_pActiveItem->m_strStatusText.c_str() : "", 0);
     if (m_pActiveItem && m_pActiveItem->m_nKind == FIELDITEM_FORM &&
         (m_pActiveItem->IsUIField() || m_pActiveItem->m_nItemType == OV_FIELD_CHECKBOX))
         m_pActiveItem->SetReadOnly(!CanUpdate(m_pActiveItem));
@@ -104,9 +104,9 @@ int COVFrame::StoreText(COVFieldItem* item, const std::string& text) {
         if (!stored.empty() && !item->ToStored(stored, 0)) {
             // The control shows the stored value again; the error comes once this message is done.
             NotifyNewData(item);
-            if (m_pFrameMgr) {
-                m_pFrameMgr->SetErrorMsg(kMsgNotReadable);
-                m_pFrameMgr->ProcessErrorAsync(this);
+            if (GetAppletHost()) {
+                GetAppletHost()->ErrorStack().SetErrorMsg(kMsgNotReadable);
+                GetAppletHost()->ProcessErrorAsync(this);
             }
             return 0;
         }
@@ -120,9 +120,9 @@ void COVFrame::SetFieldValue(COVFieldItem* item, const char* value, int& ok) {
     const std::string& name = item->m_strFieldName;
     const std::string text = value ? value : "";
     auto fail = [&] {
-        if (m_pFrameMgr) {
-            m_pFrameMgr->CopyErrorMsg(m_pBusComp);
-            m_pFrameMgr->ProcessErrorAsync(this);
+        if (GetAppletHost()) {
+            GetAppletHost()->ErrorStack().CopyErrorMsg(m_pBusComp);
+            GetAppletHost()->ProcessErrorAsync(this);
         }
         ok = 0;
     };
@@ -154,19 +154,19 @@ void COVFrame::SetSearchSpec(COVFieldItem* item, const char* spec, int& ok) {
     if (m_pBusComp->ValidateFieldDef(item->m_strFieldName, field) == 0 &&
         m_pBusComp->SetSearchSpec(item->m_strFieldName, spec ? spec : "", 0, 1) == 0)
         return;
-    if (m_pFrameMgr) {
-        m_pFrameMgr->CopyErrorMsg(m_pBusComp);
-        m_pFrameMgr->ProcessErrorAsync(this);
+    if (GetAppletHost()) {
+        GetAppletHost()->ErrorStack().CopyErrorMsg(m_pBusComp);
+        GetAppletHost()->ProcessErrorAsync(this);
     }
     ok = 0;
 }
 
 int COVFrame::PostChangesToBC(int commit) {
-    if (!m_pBusComp || (m_pFrameMgr && !m_pFrameMgr->m_bPostChanges)) return 1;
+    if (!m_pBusComp || (GetAppletHost() && !GetAppletHost()->IsPostingChanges())) return 1;
     const bool query = m_pBusComp->IsInQueryState() != 0;
     if (!query && !HasCurrentRow(m_pBusComp)) {
         if (commit && m_pBusComp->IsDeleteRecordPending() && m_pBusComp->WriteRecord() != 0) {
-            if (m_pFrameMgr) m_pFrameMgr->ProcessError(m_pBusComp);
+            if (GetAppletHost()) GetAppletHost()->ProcessError(m_pBusComp);
             return 0;
         }
         return 1;
@@ -177,7 +177,7 @@ int COVFrame::PostChangesToBC(int commit) {
     int result = 1;
     if (!query && commit && m_pBusComp->WriteRecord() != 0) {
         result = 0;
-        if (!HandleBCWriteError(result) && m_pFrameMgr) m_pFrameMgr->ProcessError(m_pBusComp);
+        if (!HandleBCWriteError(result) && GetAppletHost()) GetAppletHost()->ProcessError(m_pBusComp);
     }
     m_pRedoItem = nullptr;
     m_strRedoText.clear();
@@ -338,7 +338,7 @@ int COVFrame::OnButtonCommand(COVFieldItem* item, ovui::Window* control, uint32_
     if (code != ovui::BN_CLICKED || item != m_pActiveItem) return 0;
     if (auto* button = dynamic_cast<COVFrameButton*>(control); button && button->IsReadOnly()) return 1;
     if (!item->m_strMethod.empty()) {
-        if (InvokeMethod(item->m_strMethod.c_str()) != 0 && m_pFrameMgr) m_pFrameMgr->ProcessError();
+        if (InvokeMethod(item->m_strMethod.c_str()) != 0 && GetAppletHost()) GetAppletHost()->ProcessError();
         return 1;
     }
     if (!item->m_strDetailApplet.empty()) {

@@ -20,9 +20,9 @@
 #include "uiframe/applets/field_item.h"
 #include "uiframe/applets/frame_list.h"
 
+#include "uiframe/applets/applet_host.h"
 #include "uiframe/applets/frame_bookmark.h"
 #include "uiframe/applets/ui_field.h"
-#include "uiframe/shell/frame_mgr.h"
 
 namespace {
 
@@ -122,8 +122,8 @@ int COVFrameList::OnClick() {
         const uint32_t keys = m_pGrid->keyFlags();
         if (row >= 0 && m_pBusComp->SelectRow(m_nRegistration, static_cast<uint16_t>(row), (keys & ovui::CDataTbl::KeyCtrl) != 0,
                                                (keys & ovui::CDataTbl::KeyShift) != 0, 0) != 0 &&
-            m_pFrameMgr)
-            m_pFrameMgr->ProcessError(m_pBusComp);
+            GetAppletHost())
+            GetAppletHost()->ProcessError(m_pBusComp);
         return 1;
     }
     // Another row: the grid moves its cursor, and its row change follows.
@@ -134,7 +134,7 @@ int COVFrameList::OnPositionChange() {
     if (!m_pBusComp || !m_pGrid || IsInQueryMode()) return 1;
     uint16_t active = kNoRow;
     if (m_pBusComp->GetActiveRow(m_nRegistration, active) != 0) {
-        if (m_pFrameMgr) m_pFrameMgr->ProcessError(m_pBusComp);
+        if (GetAppletHost()) GetAppletHost()->ProcessError(m_pBusComp);
         return 1;
     }
     const int row = m_pGrid->cursorRow();
@@ -144,8 +144,8 @@ int COVFrameList::OnPositionChange() {
         // A refused write: the component's notifications put the cursor back.
         if (m_pBusComp->SelectRow(m_nRegistration, static_cast<uint16_t>(row), (keys & ovui::CDataTbl::KeyCtrl) != 0,
                                   (keys & ovui::CDataTbl::KeyShift) != 0, 1) != 0 &&
-            m_pFrameMgr)
-            m_pFrameMgr->ProcessError(m_pBusComp);
+            GetAppletHost())
+            GetAppletHost()->ProcessError(m_pBusComp);
     }
     return 1;
 }
@@ -254,9 +254,9 @@ int COVFrameList::OpenEditor(COVFieldItem* column, int row) {
     if (!editor->Create(style, r, this, column->m_nControlId)) {
         m_pFloatingEditor = nullptr;
         delete editor;
-        if (m_pFrameMgr) {
-            m_pFrameMgr->SetErrorMsg(error);
-            m_pFrameMgr->ProcessError();
+        if (GetAppletHost()) {
+            GetAppletHost()->ErrorStack().SetErrorMsg(error);
+            GetAppletHost()->ProcessError();
         }
         return 0;
     }
@@ -327,9 +327,9 @@ int COVFrameList::StoreFieldData(COVFieldItem* item) {
         // Refused whole, as the record's write would refuse it: the editor keeps the text.
         m_pRefusedItem = item;
         m_strRefusedText = text;
-        if (m_pFrameMgr) {
-            m_pFrameMgr->SetErrorMsg(kMsgValueTooLong, errorName.c_str());
-            m_pFrameMgr->ProcessErrorAsync(this);
+        if (GetAppletHost()) {
+            GetAppletHost()->ErrorStack().SetErrorMsg(kMsgValueTooLong, errorName.c_str());
+            GetAppletHost()->ProcessErrorAsync(this);
         }
         m_pGrid->moveCursor(item->m_nColumn, row);
         return 0;
@@ -510,9 +510,9 @@ void COVFrameList::ProcessError() {
         COVFrame::ProcessError();
         return;
     }
-    if (!m_pFrameMgr) return;
-    if (m_pFrameMgr->GetErrorCode() != kMsgValueMustBePicked) {
-        m_pFrameMgr->ProcessError();
+    if (!GetAppletHost()) return;
+    if (GetAppletHost()->ErrorStack().GetErrorCode() != kMsgValueMustBePicked) {
+        GetAppletHost()->ProcessError();
         COVFieldItem* refused = std::exchange(m_pRefusedItem, nullptr);
         const std::string text = std::move(m_strRefusedText);
         m_strRefusedText.clear();
@@ -522,7 +522,7 @@ void COVFrameList::ProcessError() {
         return;
     }
     if (m_bPickPopupSuppressed) return;
-    m_pFrameMgr->ClearErrorMsg();
+    GetAppletHost()->ErrorStack().ClearErrorMsg();
     COVFieldItem* field = m_pActiveItem;
     OpenCursorCell(1);
     NotifyPickRequired(field->m_strFieldName.c_str());
@@ -590,7 +590,7 @@ int COVFrameList::SetFrameActive(int active, COVFrame* other) {
 int COVFrameList::IsMultiRecSelected() { return m_pBusComp && m_pBusComp->IsInMultiSelMode() ? 1 : 0; }
 
 void COVFrameList::RestoreBookmarkFocus(int wasActive, COVFieldItem* activeItem) {
-    if (wasActive && m_pFrameMgr) m_pFrameMgr->FrameHasFocus(this);
+    if (wasActive && GetAppletHost()) GetAppletHost()->FrameHasFocus(this);
     if (!activeItem) return;
     if (activeItem->m_nKind == FIELDITEM_FORM) {
         if (ovui::Window* window = GetFieldItemWnd(activeItem)) window->setFocus();
@@ -640,7 +640,7 @@ void COVFrameList::onKillFocus(ovui::Window* next) {
 }
 
 intptr_t COVFrameList::onMessage(const ovui::Message& msg) {
-    if (msg.message == COVFrameMgr::kMsgIdle) {
+    if (msg.message == COVFrameServices::kMsgIdle) {
         // The cell under the pointer lets go once the pointer has left the grid.
         if (m_pGrid && m_pGrid->hoverRow() != ovui::CDataTbl::NoCell &&
             !m_pGrid->windowRect().contains(ovui::system().cursorPos()))

@@ -9,10 +9,10 @@
 #include "objmgr/om_messages.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/scroll_bar.h"
+#include "uiframe/applets/applet_host.h"
 #include "uiframe/applets/field_item.h"
 #include "uiframe/applets/frame_list.h"
 #include "uiframe/applets/ui_field.h"
-#include "uiframe/shell/frame_mgr.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ void COVFrameList::NotifyNewData() {
     if (m_pBusComp) {
         uint16_t active = kNoRow;
         if (m_pBusComp->GetActiveRow(m_nRegistration, active) != 0) {
-            if (m_pFrameMgr) m_pFrameMgr->ProcessError(m_pBusComp);
+            if (GetAppletHost()) GetAppletHost()->ProcessError(m_pBusComp);
             UpdateTrackText(2);
         } else if (active == kNoRow) {
             m_pActiveItem = nullptr;
@@ -76,7 +76,7 @@ void COVFrameList::NotifyNewData() {
                 SetRowHeight(m_pGrid->rowCount() - 1);
             }
             if (!EndsWalk(status)) {
-                if (m_pFrameMgr) m_pFrameMgr->ProcessError(m_pBusComp);
+                if (GetAppletHost()) GetAppletHost()->ProcessError(m_pBusComp);
             } else {
                 m_pBusComp->ClearErrorMsg();
             }
@@ -131,7 +131,7 @@ void COVFrameList::NotifyNewActiveRow() {
     if (m_bVisible && m_pBusComp && m_pGrid) {
         uint16_t active = kNoRow;
         if (m_pBusComp->GetActiveRow(m_nRegistration, active) != 0) {
-            if (m_pFrameMgr) m_pFrameMgr->ProcessError(m_pBusComp);
+            if (GetAppletHost()) GetAppletHost()->ProcessError(m_pBusComp);
         } else if (active != kNoRow) {
             m_pGrid->moveCursor(std::max(0, m_pGrid->cursorColumn()), active);
             ChangeCurrentRecord(active);
@@ -146,14 +146,14 @@ void COVFrameList::NotifyScrollData(int down) {
     if (!m_bVisible || !m_pBusComp || !m_pGrid) return;
     uint16_t active = kNoRow;
     if (m_pBusComp->GetActiveRow(m_nRegistration, active) != 0) {
-        if (m_pFrameMgr) m_pFrameMgr->ProcessError(m_pBusComp);
+        if (GetAppletHost()) GetAppletHost()->ProcessError(m_pBusComp);
         return;
     }
     const int column = std::max(0, m_pGrid->cursorColumn());
     // A row the work set cannot give still takes its place, so the rows stay as many.
     auto workSetRow = [&](uint16_t status) {
         if (status != 0) {
-            if (m_pFrameMgr) m_pFrameMgr->ProcessError(m_pBusComp);
+            if (GetAppletHost()) GetAppletHost()->ProcessError(m_pBusComp);
             return std::vector<std::string>(m_columns.size());
         }
         BuildDataTableRecord(1);
@@ -260,7 +260,7 @@ void COVFrameList::NotifyDeleteRecord(int announce, int fromEnd) {
             const uint16_t status = m_pBusComp->WSEnd(m_nRegistration);
             std::vector<std::string> texts(m_columns.size());
             if (status != 0) {
-                if (m_pFrameMgr) m_pFrameMgr->ProcessError(m_pBusComp);
+                if (GetAppletHost()) GetAppletHost()->ProcessError(m_pBusComp);
             } else {
                 BuildDataTableRecord(1);
                 texts = GetRecordTexts();
@@ -273,8 +273,8 @@ void COVFrameList::NotifyDeleteRecord(int announce, int fromEnd) {
             if (m_pBusComp->WSHome(m_nRegistration) == 0) {
                 BuildDataTableRecord(1);
                 texts = GetRecordTexts();
-            } else if (m_pFrameMgr) {
-                m_pFrameMgr->ProcessError(m_pBusComp);
+            } else if (GetAppletHost()) {
+                GetAppletHost()->ProcessError(m_pBusComp);
             }
             m_pGrid->setPointer(column, 0);
             m_pGrid->replaceRecord(texts);

@@ -18,7 +18,7 @@
 #include "platform/ui/system.h"
 #include "uiframe/applets/field_item.h"
 #include "uiframe/applets/frame.h"
-#include "uiframe/dialogs/activex_container.h"
+#include "uiframe/controls/activex_container.h"
 #include "uiframe/shell/conn_info.h"
 #include "uiframe/shell/ddm.h"
 #include "uiframe/shell/drag_data.h"

@@ -4,9 +4,9 @@
 #include "platform/ui/message.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/system.h"
+#include "uiframe/applets/applet_host.h"
 #include "uiframe/applets/field_item.h"
 #include "uiframe/applets/frame.h"
-#include "uiframe/shell/frame_mgr.h"
 #include "uiframe/shell/tip_wnd.h"
 
 namespace {
@@ -18,7 +18,7 @@ bool UnderCursor(const ovui::Window* window, ovui::Point screen) {
 }  // namespace
 
 intptr_t COVFrame::onMessage(const ovui::Message& msg) {
-    if (msg.message == COVFrameMgr::kMsgIdle) return OnIdle(static_cast<long>(msg.wParam));
+    if (msg.message == COVFrameServices::kMsgIdle) return OnIdle(static_cast<long>(msg.wParam));
     return ovui::FormView::onMessage(msg);
 }
 

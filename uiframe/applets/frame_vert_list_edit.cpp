@@ -16,12 +16,12 @@
 #include "platform/ui/painter.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/system.h"
+#include "uiframe/applets/applet_host.h"
 #include "uiframe/applets/cell_editor.h"
 #include "uiframe/applets/field_item.h"
 #include "uiframe/applets/frame_vert_list.h"
 #include "uiframe/applets/list_grid_wnd.h"
 #include "uiframe/applets/ui_field.h"
-#include "uiframe/shell/frame_mgr.h"
 
 namespace {
 
@@ -75,9 +75,9 @@ int COVFrameVertList::SetCellActive(int column, int row, int withEditor) {
                 if (!editor->Create(kEditorStyle, r, this, 0)) {
                     m_pFloatingEditor = nullptr;
                     delete editor;
-                    if (m_pFrameMgr) {
-                        m_pFrameMgr->SetErrorMsg(error);
-                        m_pFrameMgr->ProcessError();
+                    if (GetAppletHost()) {
+                        GetAppletHost()->ErrorStack().SetErrorMsg(error);
+                        GetAppletHost()->ProcessError();
                     }
                 } else {
                     m_pGrid->coverCell(column, row);
@@ -274,15 +274,15 @@ void COVFrameVertList::ProcessError() {
         COVFrame::ProcessError();
         return;
     }
-    if (!m_pFrameMgr) return;
+    if (!GetAppletHost()) return;
     const int column = m_pGrid->cursorColumn(), row = m_pGrid->cursorRow();
-    if (m_pFrameMgr->GetErrorCode() != kVlMsgValueMustBePicked) {
-        m_pFrameMgr->ProcessError();
+    if (GetAppletHost()->ErrorStack().GetErrorCode() != kVlMsgValueMustBePicked) {
+        GetAppletHost()->ProcessError();
         SetCellActive(column, row, 1);
         return;
     }
     if (m_bPickPopupSuppressed) return;
-    m_pFrameMgr->ClearErrorMsg();
+    GetAppletHost()->ErrorStack().ClearErrorMsg();
     COVFieldItem* item = m_pActiveItem;
     SetCellActive(column, row, 1);
     NotifyPickRequired(item->m_strFieldName.c_str());

@@ -4,9 +4,9 @@
 #include "objmgr/buscomp/bus_comp.h"
 #include "objmgr/busobj/bus_obj.h"
 #include "platform/ui/system.h"
+#include "uiframe/applets/applet_host.h"
 #include "uiframe/applets/field_item.h"
 #include "uiframe/applets/frame_notify.h"
-#include "uiframe/shell/frame_mgr.h"
 
 OV_IMPLEMENT_DYNCREATE(COVFrameXTab, COVFrameList)
 
@@ -30,19 +30,19 @@ std::string COVFrameXTab::VisibleFieldSpec() const {
 }
 
 int COVFrameXTab::DeclareFrame(COVUdfFrame* def) {
-    COVBusObj* bo = m_pFrameMgr ? m_pFrameMgr->m_pBusObj : nullptr;
+    COVBusObj* bo = GetAppletHost() ? GetAppletHost()->GetBusObj() : nullptr;
     COVBusComp* base = nullptr;
     if (!bo || bo->GetBusComp(def->m_busCompName.c_str(), base) != 0 || !base) {
-        if (m_pFrameMgr) {
-            m_pFrameMgr->SetErrorMsg(kMsgNoXTabBusComp, CStringArray{def->m_busCompName, def->m_name}, bo);
-            m_pFrameMgr->ProcessError();
+        if (GetAppletHost()) {
+            GetAppletHost()->ErrorStack().SetErrorMsg(kMsgNoXTabBusComp, CStringArray{def->m_busCompName, def->m_name}, bo);
+            GetAppletHost()->ProcessError();
         }
         return 0;
     }
     if (base->CanAggregate()) {
         COVBusComp* aggregate = nullptr;
         if (base->DeactivateFields() != 0 || base->GetAggregateBC("", aggregate) != 0 || !aggregate) {
-            if (m_pFrameMgr) m_pFrameMgr->ProcessError(base);
+            if (GetAppletHost()) GetAppletHost()->ProcessError(base);
             return 0;
         }
         m_pBaseBusComp = base;
@@ -55,7 +55,7 @@ int COVFrameXTab::DeclareFrame(COVUdfFrame* def) {
 }
 
 int COVFrameXTab::InitializeFrame() {
-    if (m_pAggregate && m_pAggregate->DeactivateFields() != 0 && m_pFrameMgr) m_pFrameMgr->ProcessError(m_pAggregate);
+    if (m_pAggregate && m_pAggregate->DeactivateFields() != 0 && GetAppletHost()) GetAppletHost()->ProcessError(m_pAggregate);
     return COVFrameList::InitializeFrame();
 }
 
@@ -63,8 +63,8 @@ void COVFrameXTab::Populate() {
     if (m_pAggregate) {
         CStringArray spec;
         m_pAggregate->GetAggregateSpec(spec);
-        if (spec.empty() && m_pAggregate->SetAggregateSpec(VisibleFieldSpec()) != 0 && m_pFrameMgr)
-            m_pFrameMgr->ProcessError(m_pAggregate);
+        if (spec.empty() && m_pAggregate->SetAggregateSpec(VisibleFieldSpec()) != 0 && GetAppletHost())
+            GetAppletHost()->ProcessError(m_pAggregate);
     }
     COVFrame::Populate();
 }
@@ -77,7 +77,7 @@ void COVFrameXTab::RearrangeColumns(CStringArray& captions) {
     uint16_t status = m_pAggregate->SetAggregateSpec(VisibleFieldSpec());
     if (status == 0) status = m_pAggregate->Execute(0, 0, 0);
     if (status == 0) status = m_pAggregate->Home();
-    if (status != 0 && !COVBusComp::IsEndOfRows(status) && m_pFrameMgr) m_pFrameMgr->ProcessError(m_pAggregate);
+    if (status != 0 && !COVBusComp::IsEndOfRows(status) && GetAppletHost()) GetAppletHost()->ProcessError(m_pAggregate);
 }
 
 void COVFrameXTab::NotifyBeginQuery() {

@@ -8,7 +8,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/data_exchange.h"
 #include "platform/ui/edit.h"
-#include "uiframe/shell/frame_mgr.h"
+#include "uiframe/controls/frame_services.h"
 
 namespace {
 
@@ -38,14 +38,14 @@ COVAboutCDFDlg::COVAboutCDFDlg(ovui::Window* parent, const COVCdfVersionInfo* ve
       m_pIncremental(incremental),
       m_bEditable(editable) {}
 
-COVAboutCDFDlg::COVAboutCDFDlg(ovui::Window* parent, COVFrameMgr* frameMgr, int editable)
+COVAboutCDFDlg::COVAboutCDFDlg(ovui::Window* parent, COVFrameServices* frameMgr, int editable)
     : ovui::Dialog(OVDLG_ABOUT_CDF, parent), m_bEditable(editable) {
     COVModel* model = frameMgr ? frameMgr->GetModel() : nullptr;
     if (!model || !model->GetCdfVersionInfo(m_pVersion) || !m_pVersion) {
         m_pVersion = nullptr;
         if (frameMgr) {
-            frameMgr->SetErrorMsg(OV_MSG_NO_CDF_VERSION);
-            frameMgr->ProcessError(frameMgr);
+            frameMgr->ErrorStack().SetErrorMsg(OV_MSG_NO_CDF_VERSION);
+            frameMgr->ProcessError(&frameMgr->ErrorStack());
         }
         return;
     }

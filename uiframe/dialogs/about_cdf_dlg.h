@@ -8,7 +8,7 @@
 
 struct COVCdfCompileInfo;
 struct COVCdfVersionInfo;
-class COVFrameMgr;
+class COVFrameServices;
 
 inline constexpr uint16_t OVDLG_ABOUT_CDF = 11438;
 inline constexpr uint32_t OVIDC_CDF_VERSION_NUMBER = 11574, OVIDC_CDF_VERSION_TEXT = 11573, OVIDC_CDF_FILE = 11746,
@@ -24,7 +24,7 @@ public:
                    const COVCdfCompileInfo* incremental, std::string fileName, int editable);
     // The records of the frame manager's model; without a version record 21598 is shown and the
     // dialog stays empty.
-    COVAboutCDFDlg(ovui::Window* parent, COVFrameMgr* frameMgr, int editable);
+    COVAboutCDFDlg(ovui::Window* parent, COVFrameServices* frameMgr, int editable);
 
     void OnFull();
     void OnIncremental();

@@ -7,7 +7,7 @@
 #include "platform/ui/painter.h"
 #include "platform/ui/resources.h"
 #include "uiframe/controls/dib.h"
-#include "uiframe/shell/frame_mgr.h"
+#include "uiframe/controls/frame_services.h"
 #include "utils/verinfo/verinfo.h"
 
 namespace {
@@ -34,16 +34,16 @@ void OVDrawDialogLogo(ovui::Painter& painter, const ovui::Rect& place) {
 
 // --- The about box -----------------------------------------------------------------------------------
 
-COVAboutDlg::COVAboutDlg(ovui::Window* parent, COVFrameMgr* frameMgr)
+COVAboutDlg::COVAboutDlg(ovui::Window* parent, COVFrameServices* frameMgr)
     : ovui::Dialog(OVDLG_ABOUT, parent), m_pFrameMgr(frameMgr) {}
 
 void COVAboutDlg::doDataExchange(ovui::DataExchange& dx) { ovui::ddxText(dx, OVIDC_ABOUT_VERSION, m_strVersion); }
 
 bool COVAboutDlg::onInitDialog() {
-    COVProductConfig* config = m_pFrameMgr ? m_pFrameMgr->m_pProductConfig : nullptr;
+    COVProductConfig* config = m_pFrameMgr ? m_pFrameMgr->GetProductConfig() : nullptr;
     if (config) setText(config->m_clientName);
     if (ovui::Window* version = getDlgItem(OVIDC_ABOUT_VERSION)) m_strVersion = version->text();
-    const std::string language = m_pFrameMgr ? m_pFrameMgr->m_strLanguage : std::string();
+    const std::string language = m_pFrameMgr ? m_pFrameMgr->GetLanguage() : std::string();
     m_strVersion += VersionOnlyString(language.c_str());
     if (ovui::Window* title = getDlgItem(OVIDC_ABOUT_TITLE); title && config) title->setText(config->m_clientName);
     auto url = std::make_unique<COVURLButton>();

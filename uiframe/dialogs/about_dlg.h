@@ -5,9 +5,9 @@
 #include <string>
 
 #include "platform/ui/dialog.h"
-#include "uiframe/shell/url_button.h"
+#include "uiframe/controls/url_button.h"
 
-class COVFrameMgr;
+class COVFrameServices;
 
 inline constexpr uint16_t OVDLG_ABOUT = 11437, OVDLG_LEGAL_TERMS = 11461;
 inline constexpr uint32_t OVIDC_ABOUT_VERSION = 11525, OVIDC_ABOUT_TITLE = 11587, OVIDC_ABOUT_LOGO = 11720,
@@ -18,7 +18,7 @@ inline constexpr uint16_t OVBMP_ABOUT_LOGO = 11434, OVSTR_ABOUT_URL = 22603;
 // configuration and language, so it may be null (then they stay as the template has them).
 class COVAboutDlg : public ovui::Dialog {
 public:
-    COVAboutDlg(ovui::Window* parent, COVFrameMgr* frameMgr);
+    COVAboutDlg(ovui::Window* parent, COVFrameServices* frameMgr);
 
     std::string m_strVersion;  // the text of control 11525
     COVURLButton* m_pURLButton = nullptr;  // deletes itself with its window
@@ -30,7 +30,7 @@ protected:
     bool onCommand(uint32_t id, uint32_t code, ovui::Window* control) override;
     void OnViewLegalTerms();
 
-    COVFrameMgr* m_pFrameMgr;
+    COVFrameServices* m_pFrameMgr;
     ovui::Rect m_rectLogo;
 };
 

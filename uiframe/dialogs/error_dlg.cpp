@@ -4,10 +4,10 @@
 #include "objmgr/model/model.h"
 #include "platform/ui/button.h"
 #include "platform/ui/data_exchange.h"
-#include "uiframe/shell/frame_mgr.h"
+#include "uiframe/controls/frame_services.h"
 #include "uiframe/shell/splash_wnd.h"
 
-COVErrorDlg::COVErrorDlg(ovui::Window* parent, COVFrameMgr* frameMgr)
+COVErrorDlg::COVErrorDlg(ovui::Window* parent, COVFrameServices* frameMgr)
     : ovui::Dialog(OVDLG_ERROR, parent), m_pFrameMgr(frameMgr) {}
 
 COVErrorDlg::~COVErrorDlg() = default;
@@ -23,9 +23,9 @@ void COVErrorDlg::ProcessError(COVObjectBase* object) {
 
 void COVErrorDlg::ReplaceErrorMsg(std::string& text) {
     if (!m_pFrameMgr || text.empty() || !m_pFrameMgr->GetModel() || m_pFrameMgr->GetModel()->GetDirMgr().IsDocked()) return;
-    const std::string& by = m_pFrameMgr->GetLocalString(OVSTR_ERRWORD_SERVER);
+    const std::string& by = m_pFrameMgr->ControlString(OVSTR_ERRWORD_SERVER);
     for (uint16_t id : {OVSTR_ERRWORD_LOCAL, OVSTR_ERRWORD_LOCAL2}) {
-        const std::string& word = m_pFrameMgr->GetLocalString(id);
+        const std::string& word = m_pFrameMgr->ControlString(id);
         if (word.empty()) continue;
         for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + by.size()))
             text.replace(at, word.size(), by);

@@ -6,7 +6,7 @@
 
 #include "platform/ui/dialog.h"
 
-class COVFrameMgr;
+class COVFrameServices;
 class COVObjectBase;
 
 inline constexpr uint16_t OVDLG_ERROR = 11448;
@@ -17,7 +17,7 @@ inline constexpr uint16_t OVSTR_ERRWORD_LOCAL = 26833, OVSTR_ERRWORD_LOCAL2 = 26
 class COVErrorDlg : public ovui::Dialog {
 public:
     // frameMgr gives the localized words and the docked state; may be null.
-    explicit COVErrorDlg(ovui::Window* parent = nullptr, COVFrameMgr* frameMgr = nullptr);
+    explicit COVErrorDlg(ovui::Window* parent = nullptr, COVFrameServices* frameMgr = nullptr);
     ~COVErrorDlg() override;
 
     // Shows the object's first message (nothing for null) and runs the dialog modally.
@@ -36,7 +36,7 @@ protected:
     int m_bMore = 0;
     int16_t m_nIndex = 0;
     COVObjectBase* m_pErrorObj = nullptr;
-    COVFrameMgr* m_pFrameMgr;
+    COVFrameServices* m_pFrameMgr;
     std::string m_strMsgText;
 
 private:

@@ -14,16 +14,14 @@
 #include "platform/ui/font.h"
 #include "platform/ui/list_box.h"
 #include "platform/ui/system.h"
-#include "uiframe/shell/frame_mgr.h"
+#include "uiframe/controls/frame_services.h"
 
 namespace {
 
 constexpr size_t kMaxShownBytes = 25;
 
-void ShowError(COVFrameMgr* mgr, uint16_t number, const CStringArray& parameters = {}) {
-    if (!mgr) return;
-    mgr->SetErrorMsg(number, parameters);
-    mgr->ProcessError();
+void ShowError(COVFrameServices* mgr, uint16_t number, const CStringArray& parameters = {}) {
+    if (mgr) mgr->ShowFrameError(number, parameters);
 }
 
 std::string Joined(const CStringArray& values, const std::string& separator) {
@@ -36,6 +34,30 @@ void SetItemText(ovui::Dialog& dlg, uint32_t id, const std::string& text) {
     if (ovui::Window* w = dlg.getDlgItem(id)) w->setText(text);
 }
 
+}  // namespace
+
+// The wizard's conflict and pick pages, which every import of the framework shows.
+namespace {
+class DialogPages : public COVImportPages {
+public:
+    DialogPages() { OVInstallImportPages(this); }
+    int ShowConflictPage(COVImport& engine, const CStringArray& keyValues, const CStringArray& auxValues,
+                         const COVImportRows& rows) override {
+        COVImportConfResDlg page(keyValues, auxValues, rows, &engine, engine.m_pFrameMgr, Parent(engine));
+        return page.doModal();
+    }
+    int ShowPickPage(COVImport& engine, const CStringArray& values, const COVImportRows& rows,
+                     const std::string& field) override {
+        COVImportPickDlg page(values, rows, &engine, field, engine.m_pFrameMgr, Parent(engine));
+        return page.doModal();
+    }
+
+private:
+    static ovui::Window* Parent(const COVImport& engine) {
+        return engine.m_pFrameMgr ? engine.m_pFrameMgr->GetMainWnd() : nullptr;
+    }
+};
+DialogPages g_dialogPages;
 }  // namespace
 
 void OVFillCandidateList(ovui::ListBox& list, const COVImportRows& rows, const std::string& separator) {
@@ -79,7 +101,7 @@ std::string OVElideMiddle(const std::string& text, int width, const std::string&
 
 // --- Setup ----------------------------------------------------------------------------------------
 
-COVImportSetupDlg::COVImportSetupDlg(COVImport* engine, COVFrameMgr* frameMgr, ovui::Window* parent)
+COVImportSetupDlg::COVImportSetupDlg(COVImport* engine, COVFrameServices* frameMgr, ovui::Window* parent)
     : ovui::Dialog(OVDLG_IMPORT_SETUP, parent), m_pEngine(engine), m_pFrameMgr(frameMgr) {}
 
 void COVImportSetupDlg::doDataExchange(ovui::DataExchange& dx) {
@@ -144,7 +166,7 @@ void COVImportSetupDlg::onOK() {
     else if (m_nDelimiterChoice == 1) m_pEngine->m_nDelimiter = '\t';
     auto* header = dynamic_cast<ovui::Button*>(getDlgItem(OVIDC_IMPORT_HEADER));
     m_pEngine->m_nHeaderLines = header && header->getCheck() == 1 ? 1 : 0;
-    const COVProductConfig* config = m_pFrameMgr ? m_pFrameMgr->m_pProductConfig : nullptr;
+    const COVProductConfig* config = m_pFrameMgr ? m_pFrameMgr->GetProductConfig() : nullptr;
     std::string root = config ? config->m_clientRootDir : std::string();
     // The client root as the model resolved it: an empty ClientRootDir is the configuration
     // file's folder, never the file system's root.
@@ -161,7 +183,7 @@ void COVImportSetupDlg::onOK() {
 
 // --- Field mapping --------------------------------------------------------------------------------
 
-COVImportMapFieldDlg::COVImportMapFieldDlg(COVImport* engine, COVFrameMgr* frameMgr, ovui::Window* parent)
+COVImportMapFieldDlg::COVImportMapFieldDlg(COVImport* engine, COVFrameServices* frameMgr, ovui::Window* parent)
     : ovui::Dialog(OVDLG_IMPORT_MAP, parent), m_pEngine(engine), m_pFrameMgr(frameMgr) {}
 
 ovui::ListBox* COVImportMapFieldDlg::Source() const { return dynamic_cast<ovui::ListBox*>(getDlgItem(OVIDC_IMPORT_MAP_SOURCE)); }
@@ -315,7 +337,7 @@ void COVImportMapFieldDlg::onOK() {
 
 // --- Status ---------------------------------------------------------------------------------------
 
-COVImportStatusDlg::COVImportStatusDlg(COVImport* engine, COVFrameMgr* frameMgr, ovui::Window* parent)
+COVImportStatusDlg::COVImportStatusDlg(COVImport* engine, COVFrameServices* frameMgr, ovui::Window* parent)
     : ovui::Dialog(OVDLG_IMPORT_STATUS, parent), m_pEngine(engine), m_pFrameMgr(frameMgr) {}
 
 void COVImportStatusDlg::doDataExchange(ovui::DataExchange& dx) {
@@ -359,7 +381,7 @@ bool COVImportStatusDlg::onCommand(uint32_t id, uint32_t code, ovui::Window* con
 // --- Conflict resolution --------------------------------------------------------------------------
 
 COVImportConfResDlg::COVImportConfResDlg(const CStringArray& keyValues, const CStringArray& auxValues,
-                                         const COVImportRows& rows, COVImport* engine, COVFrameMgr* frameMgr,
+                                         const COVImportRows& rows, COVImport* engine, COVFrameServices* frameMgr,
                                          ovui::Window* parent)
     : ovui::Dialog(OVDLG_IMPORT_CONFLICT, parent), m_arrKeyValues(keyValues), m_arrAuxValues(auxValues), m_rows(rows),
       m_pEngine(engine), m_pFrameMgr(frameMgr) {}
@@ -408,7 +430,7 @@ bool COVImportConfResDlg::onCommand(uint32_t id, uint32_t code, ovui::Window* co
 // --- Pick -----------------------------------------------------------------------------------------
 
 COVImportPickDlg::COVImportPickDlg(const CStringArray& values, const COVImportRows& rows, COVImport* engine,
-                                   const std::string& field, COVFrameMgr* frameMgr, ovui::Window* parent)
+                                   const std::string& field, COVFrameServices* frameMgr, ovui::Window* parent)
     : ovui::Dialog(OVDLG_IMPORT_PICK, parent), m_arrValues(values), m_rows(rows), m_pEngine(engine), m_strField(field),
       m_pFrameMgr(frameMgr) {}
 

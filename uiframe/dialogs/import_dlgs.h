@@ -10,7 +10,7 @@
 #include "platform/ui/dialog.h"
 #include "uiframe/exchange/import.h"
 
-class COVFrameMgr;
+class COVFrameServices;
 namespace ovui {
 class Font;
 class ListBox;
@@ -37,7 +37,7 @@ inline constexpr uint16_t OVTXT_IMPORT_ELLIPSIS = 21262;
 
 class COVImportSetupDlg : public ovui::Dialog {
 public:
-    COVImportSetupDlg(COVImport* engine, COVFrameMgr* frameMgr, ovui::Window* parent = nullptr);
+    COVImportSetupDlg(COVImport* engine, COVFrameServices* frameMgr, ovui::Window* parent = nullptr);
 
     virtual void OnSelectImportSrc();
 
@@ -52,12 +52,12 @@ protected:
     void OnBrowse();
 
     COVImport* m_pEngine;
-    COVFrameMgr* m_pFrameMgr;
+    COVFrameServices* m_pFrameMgr;
 };
 
 class COVImportMapFieldDlg : public ovui::Dialog {
 public:
-    COVImportMapFieldDlg(COVImport* engine, COVFrameMgr* frameMgr, ovui::Window* parent = nullptr);
+    COVImportMapFieldDlg(COVImport* engine, COVFrameServices* frameMgr, ovui::Window* parent = nullptr);
 
     void OnSelSource();
     void OnSelDest();
@@ -79,13 +79,13 @@ protected:
     ovui::ListBox* Dest() const;
 
     COVImport* m_pEngine;
-    COVFrameMgr* m_pFrameMgr;
+    COVFrameServices* m_pFrameMgr;
     int m_nTabPosition = 0;
 };
 
 class COVImportStatusDlg : public ovui::Dialog {
 public:
-    COVImportStatusDlg(COVImport* engine, COVFrameMgr* frameMgr, ovui::Window* parent = nullptr);
+    COVImportStatusDlg(COVImport* engine, COVFrameServices* frameMgr, ovui::Window* parent = nullptr);
 
     virtual void OnMore();
 
@@ -95,14 +95,14 @@ protected:
     bool onCommand(uint32_t id, uint32_t code, ovui::Window* control) override;
 
     COVImport* m_pEngine;
-    COVFrameMgr* m_pFrameMgr;
+    COVFrameServices* m_pFrameMgr;
     int m_nDataLines = 0;
 };
 
 class COVImportConfResDlg : public ovui::Dialog {
 public:
     COVImportConfResDlg(const CStringArray& keyValues, const CStringArray& auxValues, const COVImportRows& rows,
-                        COVImport* engine, COVFrameMgr* frameMgr, ovui::Window* parent = nullptr);
+                        COVImport* engine, COVFrameServices* frameMgr, ovui::Window* parent = nullptr);
 
     virtual void OnAbort();
 
@@ -115,14 +115,14 @@ protected:
     CStringArray m_arrKeyValues, m_arrAuxValues;
     const COVImportRows& m_rows;
     COVImport* m_pEngine;
-    COVFrameMgr* m_pFrameMgr;
+    COVFrameServices* m_pFrameMgr;
     int m_nChoice = 0;
 };
 
 class COVImportPickDlg : public ovui::Dialog {
 public:
     COVImportPickDlg(const CStringArray& values, const COVImportRows& rows, COVImport* engine, const std::string& field,
-                     COVFrameMgr* frameMgr, ovui::Window* parent = nullptr);
+                     COVFrameServices* frameMgr, ovui::Window* parent = nullptr);
 
     virtual void OnNew();
     virtual void OnPick();
@@ -135,7 +135,7 @@ protected:
     const COVImportRows& m_rows;
     COVImport* m_pEngine;
     std::string m_strField;
-    COVFrameMgr* m_pFrameMgr;
+    COVFrameServices* m_pFrameMgr;
 };
 
 // The rows of candidate records as list entries: each value followed by the separator, the row id

@@ -17,8 +17,7 @@
 #include "platform/core/text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/system.h"
-#include "uiframe/dialogs/import_dlgs.h"
-#include "uiframe/shell/frame_mgr.h"
+#include "uiframe/controls/frame_services.h"
 
 namespace {
 
@@ -39,7 +38,7 @@ std::vector<COVPickMapDef*> PickMaps(const COVBusComp* pick) {
 
 }  // namespace
 
-COVImport::COVImport(COVBusComp* target, COVFrameMgr* frameMgr) : m_pFrameMgr(frameMgr), m_pBusComp(target) {
+COVImport::COVImport(COVBusComp* target, COVFrameServices* frameMgr) : m_pFrameMgr(frameMgr), m_pBusComp(target) {
     m_strErrorLogName = GetLocalString(OVTXT_IMPORT_LOG_NAME);
     if (m_pBusComp) m_pBusComp->GetImportObjDef(m_pImportObjDef);
     if (m_pImportObjDef) {
@@ -445,14 +444,18 @@ uint16_t COVImport::GetImportValue(const std::string& field, std::string& value)
 
 // --- The run --------------------------------------------------------------------------------------
 
+namespace {
+COVImportPages* g_pImportPages = nullptr;
+}  // namespace
+
+void OVInstallImportPages(COVImportPages* pages) { g_pImportPages = pages; }
+
 int COVImport::ShowConflictPage(const CStringArray& keyValues, const CStringArray& auxValues, const COVImportRows& rows) {
-    COVImportConfResDlg page(keyValues, auxValues, rows, this, m_pFrameMgr, m_pFrameMgr ? m_pFrameMgr->GetMainWnd() : nullptr);
-    return page.doModal();
+    return g_pImportPages ? g_pImportPages->ShowConflictPage(*this, keyValues, auxValues, rows) : 0;
 }
 
 int COVImport::ShowPickPage(const CStringArray& values, const COVImportRows& rows, const std::string& field) {
-    COVImportPickDlg page(values, rows, this, field, m_pFrameMgr, m_pFrameMgr ? m_pFrameMgr->GetMainWnd() : nullptr);
-    return page.doModal();
+    return g_pImportPages ? g_pImportPages->ShowPickPage(*this, values, rows, field) : 0;
 }
 
 uint16_t COVImport::ResolveConflict() {

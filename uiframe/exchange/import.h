@@ -21,7 +21,8 @@
 #include "datamgr/repository/ov_object.h"
 
 class COVBusComp;
-class COVFrameMgr;
+class COVFrameServices;
+class COVImport;
 class COVImportObjDef;
 class COVImportSrcDef;
 class COVPickListDef;
@@ -51,9 +52,22 @@ public:
 using OVImportProgress = void (*)(COVObject* context, int percent);
 using COVImportRows = std::vector<CStringArray>;
 
+// The conflict and pick pages an import shows, which the dialogs make (import_dlgs.cpp installs
+// them when the framework loads). Each answers the page's result; the choice goes into the engine.
+class COVImportPages {
+public:
+    virtual ~COVImportPages() = default;
+    virtual int ShowConflictPage(COVImport& engine, const CStringArray& keyValues, const CStringArray& auxValues,
+                                 const COVImportRows& rows) = 0;
+    virtual int ShowPickPage(COVImport& engine, const CStringArray& values, const COVImportRows& rows,
+                             const std::string& field) = 0;
+};
+// The pages from now on (null: none, and a page to show answers 0 as a cancelled one would).
+void OVInstallImportPages(COVImportPages* pages);
+
 class COVImport : public COVObject {
 public:
-    COVImport(COVBusComp* target, COVFrameMgr* frameMgr);
+    COVImport(COVBusComp* target, COVFrameServices* frameMgr);
     ~COVImport() override;
 
     uint16_t InitializeImport();
@@ -115,7 +129,7 @@ public:
     int m_nWarned = 0;
     std::string m_strChosenId;
     std::unique_ptr<ovui::WaitCursor> m_pWaitCursor;
-    COVFrameMgr* m_pFrameMgr;
+    COVFrameServices* m_pFrameMgr;
     COVImportObjDef* m_pImportObjDef = nullptr;
     COVImportSrcDef* m_pImportSrcDef = nullptr;
     std::set<std::string> m_setPickMapped;

@@ -12,8 +12,9 @@
 #include "common/udf_app.h"
 #include "common/udf_font.h"
 #include "datamgr/repository/ov_object.h"
+#include "ids/command_ids.h"
 #include "platform/ui/geometry.h"
-#include "uiframe/controls/control_env.h"
+#include "uiframe/applets/applet_host.h"
 
 namespace ovui {
 class ChildFrame;
@@ -61,7 +62,7 @@ enum BUILDSCREEN : int {
     BUILDSCREEN_BOOKMARK = 7,
 };
 
-class COVFrameMgr : public COVObject, public COVControlEnv {
+class COVFrameMgr : public COVObject, public COVAppletHost {
 public:
     // The frame manager of no configuration, for the controls' tests.
     COVFrameMgr();
@@ -117,9 +118,9 @@ public:
     int IsAnyFrameRotated() const { return m_nRotated != 0; }
 
     // The application's main window (its owner's, frame_owner.h); null before it exists.
-    ovui::Window* GetMainWnd() const;
+    ovui::Window* GetMainWnd() const override;
     // The application model as the applets and dialogs use it: the object manager's (null: none).
-    COVModel* GetModel() const;
+    COVModel* GetModel() const override;
     // Non-zero when the keyboard focus is in the main window's top-level window.
     int IsFocusedWindow() const;
 
@@ -156,9 +157,11 @@ public:
     // Shows the object's error stack (copied onto this manager's) in the error dialog, or hands
     // it to the installed error handler; nothing for null, an empty stack, 27052, or while an
     // error is already being shown. Without a handler this manager's stack is cleared.
-    void ProcessError(COVObjectBase* object);
+    void ProcessError(COVObjectBase* object) override;
     // This manager's own stack shown, then cleared.
-    void ProcessError();
+    void ProcessError() override;
+    COVObjectBase& ErrorStack() override { return *this; }
+    void ShowFrameError(uint16_t number, const CStringArray& parameters) override;
     using ErrorHandler = void (*)(COVObjectBase* frameMgr, void* userData);
     void SetErrorHandler(ErrorHandler handler, void* userData);
     int GetErrorHandler(ErrorHandler& handler, void*& userData) const;
@@ -173,13 +176,15 @@ public:
     void ClearShownErrors() { m_shownErrors.clear(); }
 
     // --- Commands posted to the main window ------------------------------------------------------
-    static constexpr uint32_t kCmdCreateRecord = 15304, kCmdNewRecord = 15310, kCmdProcessError = 15312,
-                              kCmdActivateFrame = 15313, kCmdShowViewMenu = 15314, kCmdBuildView = 15317;
-    static constexpr uint32_t kMsgDragDrop = 1127, kMsgReconnect = 1029, kMsgPrinterOrientation = 11360;
-    static constexpr uint32_t kMsgIdle = 1027;
+    // Their names are generated from resources/uiframe/commands.ids (ids/command_ids.h).
+    static constexpr uint32_t kCmdCreateRecord = cmd::kCreateRecord, kCmdNewRecord = cmd::kNewRecord,
+                              kCmdProcessError = cmd::kProcessError, kCmdActivateFrame = cmd::kActivateFrame,
+                              kCmdShowViewMenu = cmd::kShowViewMenu, kCmdBuildView = cmd::kBuildView;
+    static constexpr uint32_t kMsgDragDrop = wmsg::kDragDrop, kMsgReconnect = wmsg::kReconnect,
+                              kMsgPrinterOrientation = wmsg::kPrinterOrientation;
     void CreateRecordAsync();
     void NewRecordAsync();
-    void ProcessErrorAsync(COVFrame* frame);
+    void ProcessErrorAsync(COVFrame* frame) override;
     void ShowViewMenuAsync();
     void BuildViewAsync(const char* view, BUILDSCREEN mode, COVBusObj* busObj, COVDrilldownDef* drilldown);
     // Posts 1127 with the focus window and the current message's time.
@@ -279,8 +284,8 @@ public:
     // Three normal, three bold and three data fonts by size index 0-2, and the applet title font.
     void CreateFonts(int uniform);
     // An index above 2 is 2 (below 0 is 0).
-    const ovui::Font* GetFont(int sizeIndex, int bold);
-    const ovui::Font* GetDataFont(int sizeIndex);
+    const ovui::Font* GetFont(int sizeIndex, int bold) override;
+    const ovui::Font* GetDataFont(int sizeIndex) override;
     const ovui::Font* GetTitleFont();
     // The main specification's point size; 0 before any fonts exist.
     int GetFontSize() const { return m_fonts.empty() ? 0 : m_mainFontSpec.m_pointSize; }
@@ -317,7 +322,7 @@ public:
     ovui::StatusBar* GetStatusBar() const;
     // A pane's text (0 the messages, 1 the record position) with the bar repainted; nothing
     // without a status bar.
-    void SetStatusBarText(const char* text, int pane);
+    void SetStatusBarText(const char* text, int pane) override;
     // The pane's text and 1; empty and 0 without a status bar.
     int GetStatusBarText(std::string& text, int pane) const;
 
@@ -336,7 +341,7 @@ public:
     // Switches a dynamic group to the member whose field condition holds.
     int ToggleFrameDynamic(COVFrame* frame);
     // The applet received the focus: it becomes the active applet.
-    void FrameHasFocus(COVFrame* frame);
+    void FrameHasFocus(COVFrame* frame) override;
     void FocusOnFirstFrame();
     // An applet refused to give up activation: it is activated again by a posted command.
     void ActivateFrameAsync(COVFrame* frame);
@@ -353,6 +358,8 @@ public:
     // --- Public members -----------------------------------------------------------------------
     COVProductConfig* m_pProductConfig = nullptr;
     std::string m_strLanguage, m_strResLanguage;
+    COVProductConfig* GetProductConfig() const override { return m_pProductConfig; }
+    const std::string& GetLanguage() const override { return m_strLanguage; }
     COVUdfLoader* m_pModel = nullptr;
     std::unique_ptr<COVDDM> m_pDDM;
     std::unique_ptr<COVInternalDragData> m_pDragData;
@@ -362,6 +369,7 @@ public:
     // Init's drag-drop manager, its open handler, the drag data and the drop source.
     void InitDragDrop();
     COVBusObj* m_pBusObj = nullptr;
+    COVBusObj* GetBusObj() const override { return m_pBusObj; }
     std::string m_strViewName;
     COVFrame* m_pActiveFrame = nullptr;
     std::vector<COVFrame*> m_frames;
@@ -407,6 +415,7 @@ public:
     ovui::StatusBar* m_pStatusBar = nullptr;
     // Off: the applets keep their typed values and write no records (PostChangesToBC).
     int m_bPostChanges = 1;
+    int IsPostingChanges() const override { return m_bPostChanges; }
     // The last find: its name and its six values (made by the find dialog on first use).
     std::string m_strLastFind;
     std::unique_ptr<CStringArray> m_pLastFindValues;

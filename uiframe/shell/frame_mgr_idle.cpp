@@ -74,6 +74,11 @@ void COVFrameMgr::ProcessError() {
     ClearErrorMsg();
 }
 
+void COVFrameMgr::ShowFrameError(uint16_t number, const CStringArray& parameters) {
+    SetErrorMsg(number, parameters);
+    ProcessError();
+}
+
 void COVFrameMgr::SetErrorHandler(ErrorHandler handler, void* userData) {
     m_pfnErrorHandler = handler;
     m_pErrorHandlerData = userData;

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "platform/ui/application.h"
+#include "uiframe/shell/toolbar.h"  // the bars it owns
 
 class COVFrameMgr;
-class COVToolBar;
 
 namespace ovui {
 class MainFrame;

@@ -12,7 +12,7 @@
 #include "platform/ui/testing/env.h"
 #include "uiframe/applets/frame.h"
 #include "uiframe/applets/ui_field.h"
-#include "uiframe/dialogs/activex_container.h"
+#include "uiframe/controls/activex_container.h"
 #include "uiframe/tests/dialogs_fixture.h"
 #include "uiframe/testing/sample_session.h"
 

@@ -17,7 +17,7 @@
 #include "platform/ui/list_box.h"
 #include "platform/ui/property_sheet.h"
 #include "uiframe/applets/frame.h"
-#include "uiframe/dialogs/activex_container.h"
+#include "uiframe/controls/activex_container.h"
 #include "uiframe/shell/frame_mgr.h"
 #include "uiframe/tests/activex_probe.h"
 #include "uiframe/tests/dialogs_fixture.h"

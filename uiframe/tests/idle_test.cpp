@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "ids/command_ids.h"
 #include "objmgr/buscomp/bus_comp.h"
 #include "objmgr/busobj/bus_obj.h"
 #include "platform/ui/message.h"
@@ -115,11 +116,11 @@ TEST_F(FrameMgrIdle, EachCommandIsPostedOnceAndTheTestMainWindowAnswersIt) {
     };
     // The error is shown before the new records run, which show their own.
     const Case cases[] = {
-        {"show the error", [](COVFrameMgr& m, COVFrame* f) { m.ProcessErrorAsync(f); }, 15312},
-        {"activate", [](COVFrameMgr& m, COVFrame* f) { m.ActivateFrameAsync(f); }, 15313},
-        {"create record", [](COVFrameMgr& m, COVFrame*) { m.CreateRecordAsync(); }, 15304},
-        {"new record", [](COVFrameMgr& m, COVFrame*) { m.NewRecordAsync(); }, 15310},
-        {"view menu", [](COVFrameMgr& m, COVFrame*) { m.ShowViewMenuAsync(); }, 15314},
+        {"show the error", [](COVFrameMgr& m, COVFrame* f) { m.ProcessErrorAsync(f); }, cmd::kProcessError},
+        {"activate", [](COVFrameMgr& m, COVFrame* f) { m.ActivateFrameAsync(f); }, cmd::kActivateFrame},
+        {"create record", [](COVFrameMgr& m, COVFrame*) { m.CreateRecordAsync(); }, cmd::kCreateRecord},
+        {"new record", [](COVFrameMgr& m, COVFrame*) { m.NewRecordAsync(); }, cmd::kNewRecord},
+        {"view menu", [](COVFrameMgr& m, COVFrame*) { m.ShowViewMenuAsync(); }, cmd::kShowViewMenu},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -133,17 +134,17 @@ TEST_F(FrameMgrIdle, EachCommandIsPostedOnceAndTheTestMainWindowAnswersIt) {
     // The applet shows the error pending on the frame manager, where a failed store copies it.
     mgr->SetErrorMsg(27201);
     env.pump();
-    EXPECT_EQ(main.newRecords, (std::vector<uint32_t>{15304, 15310}));
+    EXPECT_EQ(main.newRecords, (std::vector<uint32_t>{cmd::kCreateRecord, cmd::kNewRecord}));
     EXPECT_EQ(main.viewMenus, 1);
     EXPECT_EQ(mgr->m_pAsyncErrorFrame, nullptr);
     EXPECT_EQ(mgr->m_pAsyncActivateFrame, nullptr);
     EXPECT_EQ(ShownNumbers(), (std::vector<int>{27201}));  // the applet's ProcessError
     EXPECT_EQ(main.clientArea()->activeChild(), batch->GetChildFrame());
     EXPECT_EQ(mgr->GetActiveFrame(), batch);
-    // 15317 builds the stored view and clears the members.
+    // The posted build-view command builds the stored view and clears the members.
     env.log().clear();
     mgr->BuildViewAsync("Bakery Single View", BUILDSCREEN_NAVIGATE, nullptr, nullptr);
-    EXPECT_EQ(PostedCommands(), (std::vector<uintptr_t>{15317}));
+    EXPECT_EQ(PostedCommands(), (std::vector<uintptr_t>{cmd::kBuildView}));
     EXPECT_EQ(mgr->m_strAsyncView, "Bakery Single View");
     EXPECT_EQ(mgr->m_strViewName, "Recording Toggle View");
     env.pump();
@@ -256,7 +257,7 @@ TEST_F(FrameMgrIdle, ThePlayerStartQueuesItsMethodsWithHandlesThatGoStale) {
     ASSERT_EQ(mgr->StartQuorix({{"ViewName", ""}, {"Mode", "Fast"}}, {{"Line", "7"}}, bo, {bc}), 1);
     EXPECT_EQ(mgr->m_strPlayerView, "Quorix Player View");
     EXPECT_EQ(mgr->m_strAsyncView, "Quorix Player View");
-    EXPECT_EQ(PostedCommands(), (std::vector<uintptr_t>{15317}));
+    EXPECT_EQ(PostedCommands(), (std::vector<uintptr_t>{cmd::kBuildView}));
     const auto& queue = mgr->GetQueuedMethods();
     ASSERT_EQ(queue.size(), 5u);
     EXPECT_EQ(queue[0].method, "SetPlayMode");

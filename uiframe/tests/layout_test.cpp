@@ -3,6 +3,7 @@
 
 #include "datamgr/sql/sql_field.h"
 #include "datamgr/sql/sql_obj.h"
+#include "ids/command_ids.h"
 #include "objmgr/buscomp/bus_comp.h"
 #include "platform/ui/font.h"
 #include "platform/ui/message.h"
@@ -166,7 +167,7 @@ TEST_F(Layout, FocusRefusedPostsTheActivationAndReentryIsIgnored) {
     EXPECT_EQ(mgr->m_pAsyncActivateFrame, batch);
     int posted = 0;
     for (const auto& e : env.log().entries())
-        if (e.kind == ovui::test::Log::Entry::Posted && e.message == ovui::WM_COMMAND && e.wParam == 15313) ++posted;
+        if (e.kind == ovui::test::Log::Entry::Posted && e.message == ovui::WM_COMMAND && e.wParam == cmd::kActivateFrame) ++posted;
     EXPECT_EQ(posted, 1);
     // While an applet waits for its error, nothing is posted.
     mgr->m_pAsyncActivateFrame = nullptr;

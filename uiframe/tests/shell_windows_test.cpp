@@ -14,7 +14,7 @@
 #include "uiframe/shell/frame_mgr.h"
 #include "uiframe/shell/ov_message_box.h"
 #include "uiframe/shell/splash_wnd.h"
-#include "uiframe/shell/url_button.h"
+#include "uiframe/controls/url_button.h"
 #include "uiframe/tests/dialogs_fixture.h"
 
 namespace uiframe::test {

@@ -1,6 +1,8 @@
 // Windows the tests draw in and drive: a top-level window whose paint runs a test's drawing, and
 // a form that records the commands its controls send it.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <functional>
 #include <ostream>

@@ -1,4 +1,4 @@
-#include "uiframe/dialogs/activex_container.h"
+#include "uiframe/controls/activex_container.h"
 
 #include <cstring>
 #include <utility>
@@ -7,8 +7,8 @@
 #include "platform/core/compound_file.h"
 #include "platform/core/text.h"
 #include "platform/ui/list_box.h"
-#include "uiframe/applets/frame.h"
-#include "uiframe/shell/frame_mgr.h"
+#include "uiframe/controls/activex_events.h"
+#include "uiframe/controls/frame_services.h"
 
 OV_IMPLEMENT_DYNCREATE(COVActiveXContainer, ov::Object)
 
@@ -61,7 +61,7 @@ COVActiveXContainer::~COVActiveXContainer() {
     FreeCtrl();
 }
 
-int COVActiveXContainer::Create(COVFrameMgr* mgr, uint32_t style, const ovui::Rect* rect, ovui::Window* parent,
+int COVActiveXContainer::Create(COVFrameServices* mgr, uint32_t style, const ovui::Rect* rect, ovui::Window* parent,
                                 uint32_t id, COVBLOB* state, int keep) {
     // 1. Containment needs no switch here.
     if (!parent || !rect) return 0;
@@ -104,7 +104,7 @@ int COVActiveXContainer::Create(COVFrameMgr* mgr, uint32_t style, const ovui::Re
     // 7.
     if (!ReadTypeInfo()) return 0;
     // 8. Only now does the window own the object (unless it is kept).
-    m_pFrame = dynamic_cast<COVFrame*>(parent);
+    m_pFrame = dynamic_cast<COVActiveXEvents*>(parent);
     setAutoDelete(!m_bKeepObject);
     return 1;
 }
@@ -174,8 +174,7 @@ void COVActiveXContainer::onNcDestroy() {
 
 void COVActiveXContainer::Report(uint16_t number, const CStringArray& parameters) {
     if (!m_pFrameMgr) return;
-    m_pFrameMgr->SetErrorMsg(number, parameters);
-    m_pFrameMgr->ProcessError();
+    m_pFrameMgr->ShowFrameError(number, parameters);
 }
 
 // --- Saving, naming, pages ---------------------------------------------------------------------------

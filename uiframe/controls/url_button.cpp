@@ -1,4 +1,4 @@
-#include "uiframe/shell/url_button.h"
+#include "uiframe/controls/url_button.h"
 
 #include <algorithm>
 #include <cctype>

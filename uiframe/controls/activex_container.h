@@ -24,8 +24,8 @@ class CompoundFileWriter;
 }
 
 class COVBLOB;
-class COVFrame;
-class COVFrameMgr;
+class COVActiveXEvents;
+class COVFrameServices;
 
 // One member of a control: a property, a method or an event.
 class COVEventInfo : public COVObjectBase {
@@ -56,7 +56,7 @@ public:
     ~COVActiveXContainer() override;
 
     // The host window and its control: 1, or 0 (reported) with the object left to the caller.
-    int Create(COVFrameMgr* mgr, uint32_t style, const ovui::Rect* rect, ovui::Window* parent, uint32_t id,
+    int Create(COVFrameServices* mgr, uint32_t style, const ovui::Rect* rect, ovui::Window* parent, uint32_t id,
                COVBLOB* state, int keep);
     // The control saved into value: 1; 0 for a null value, a control without an object, or a
     // storage that cannot be made (nothing written then).
@@ -81,7 +81,7 @@ public:
 
     const ovui::ClassId& GetClassId() const { return m_clsid; }
     ovui::EmbeddedControl* GetControl() const { return m_pControl.get(); }
-    COVFrame* GetApplet() const { return m_pFrame; }
+    COVActiveXEvents* GetApplet() const { return m_pFrame; }
 
     // The text of a value and the value of a text, as the model converts them.
     static bool TextFromValue(const ov::Variant& value, std::string& text);
@@ -121,8 +121,8 @@ private:
     std::unique_ptr<ovui::EmbeddedControl> m_pControl;
     std::unique_ptr<ovui::EmbeddedControl> m_pGone;  // released while the window goes
     bool m_bDestroying = false;
-    COVFrameMgr* m_pFrameMgr = nullptr;
-    COVFrame* m_pFrame = nullptr;
+    COVFrameServices* m_pFrameMgr = nullptr;
+    COVActiveXEvents* m_pFrame = nullptr;
     int m_bWatching = 0;
     long m_lWatchedId = 0;
 };
