@@ -166,7 +166,7 @@ int COVFrame::LookupMenuMethod(unsigned commandId, std::string& method) {
 
 uint16_t COVFrame::InvokeMenuMethod(const std::string& method) {
     CStringArray args;
-    COVUdfLoader* model = m_pFrameMgr ? m_pFrameMgr->m_pModel : nullptr;
+    COVModel* model = m_pFrameMgr ? m_pFrameMgr->GetModel() : nullptr;
     COVUdfFrame* def = nullptr;
     if (model && !model->GetFrameDef(m_strName, def) && def) {
         auto prop = def->m_userProps.find(method + " Menu Arguments");
